@@ -1,0 +1,111 @@
+# Compiler settings and the helper functions every folder of the project uses.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
+endif()
+
+find_program(QUOR_CCACHE ccache)
+if(QUOR_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${QUOR_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${QUOR_CCACHE})
+endif()
+
+# Programs and libraries land in one folder each, so that a program finds its libraries
+# and the files shipped beside it the same way in the build tree as when installed.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+
+# The system's texts are code page 1251 inside: every narrow literal of the project is
+# compiled to it, and Qt may never turn a narrow text into a QString on its own.
+add_compile_options(-fexec-charset=CP1251 -Wall -Wextra)
+add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(QUOR_COMPANY "Amberline Systems Inc")
+set(QUOR_COPYRIGHT "Copyright (C) 2026 Amberline Systems Inc")
+set(QUOR_PRODUCT "Quor Server")
+set(QUOR_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# quor_version_table(<target> [DESCRIPTION text])
+# Gives the target its version table: product name, product and file version, company,
+# copyright, found by name as QuorVersionTable_<target>.
+function(quor_version_table target)
+    cmake_parse_arguments(ARG "" "DESCRIPTION" "" ${ARGN})
+    set(QUOR_TARGET ${target})
+    set(QUOR_DESCRIPTION "${ARG_DESCRIPTION}")
+    if(NOT QUOR_DESCRIPTION)
+        set(QUOR_DESCRIPTION ${target})
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        set(QUOR_FILENAME ${target})
+    else()
+        set(QUOR_FILENAME lib${target}.so)
+    endif()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp)
+    configure_file(${QUOR_CMAKE_DIR}/VersionTable.cpp.in ${out} @ONLY)
+    target_sources(${target} PRIVATE ${out})
+    target_link_libraries(${target} PRIVATE PlatformVersion)
+endfunction()
+
+# quor_add_library(<name> [STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A shared library whose public headers sit in <folder>/<lowercase name>/.
+function(quor_add_library name)
+    cmake_parse_arguments(ARG "STATIC;NO_VERSION" "DESCRIPTION" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    if(ARG_STATIC)
+        add_library(${name} STATIC ${ARG_SOURCES})
+    else()
+        add_library(${name} SHARED ${ARG_SOURCES})
+    endif()
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    if(NOT ARG_NO_VERSION)
+        quor_version_table(${name} DESCRIPTION "${ARG_DESCRIPTION}")
+    endif()
+endfunction()
+
+# quor_add_program(<name> SOURCES ... [LIBS ...])
+function(quor_add_program name)
+    cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    quor_version_table(${name} DESCRIPTION "${ARG_DESCRIPTION}")
+endfunction()
+
+# quor_add_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT seconds] [LABELS ...])
+# A GoogleTest program; each test case runs as its own process with its own temporary
+# home, XDG and machine folders (the test main of platform/testing sets them up).
+# QT gives the process a QApplication on the offscreen platform.
+function(quor_add_test name)
+    cmake_parse_arguments(ARG "QT;DATABASE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_QT)
+        target_link_libraries(${name} PRIVATE PlatformTestingQtMain)
+    else()
+        target_link_libraries(${name} PRIVATE PlatformTestingMain)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 60)
+    endif()
+    set(props TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_LABELS)
+        list(APPEND props LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_DATABASE AND COMMAND quor_database_test_properties)
+        quor_database_test_properties(props)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES ${props})
+endfunction()
