@@ -25,7 +25,19 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
 
 # The system's texts are code page 1251 inside: every narrow literal of the project is
 # compiled to it, and Qt may never turn a narrow text into a QString on its own.
-add_compile_options(-fexec-charset=CP1251 -Wall -Wextra)
+option(QUOR_FUZZ "Build the libFuzzer programs (needs clang)" OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fexec-charset=CP1251)
+elseif(QUOR_FUZZ)
+    # clang compiles literals only as UTF-8: a fuzzing build looks for crashes and hangs,
+    # not for the texts' bytes.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+    add_link_options(-fsanitize=address,undefined)
+else()
+    message(FATAL_ERROR "The system's literals are code page 1251, which only GCC compiles; "
+                        "clang is for -DQUOR_FUZZ=ON builds only")
+endif()
+add_compile_options(-Wall -Wextra)
 add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
 
@@ -108,4 +120,24 @@ function(quor_add_test name)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ${props})
+endfunction()
+
+# quor_add_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <folder>)
+# The sources define LLVMFuzzerTestOneInput. Every build gets a corpus runner, registered as
+# a test, that feeds each file of CORPUS once; a QUOR_FUZZ build also gets <name>_fuzz, the
+# libFuzzer program for long runs.
+function(quor_add_fuzz_target name)
+    cmake_parse_arguments(ARG "" "CORPUS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name}_corpus ${ARG_SOURCES})
+    target_link_libraries(${name}_corpus PRIVATE PlatformFuzzCorpusMain ${ARG_LIBS})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${ARG_CORPUS})
+    set_tests_properties(${name}_corpus PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS fuzz)
+    if(QUOR_FUZZ)
+        add_executable(${name}_fuzz ${ARG_SOURCES})
+        target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
+        target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    endif()
 endfunction()
