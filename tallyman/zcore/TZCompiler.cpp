@@ -886,6 +886,15 @@ void TZCompiler::Impl::OpInt(ZOp small, ZOp large, std::int32_t value)
     ListInstruction(lastInstruction);
 }
 
+void TZCompiler::Impl::Op4(ZOp op, std::int32_t value)
+{
+    Need(5);
+    lastInstruction = length;
+    Byte(static_cast<int>(op));
+    Word32(value);
+    ListInstruction(lastInstruction);
+}
+
 void TZCompiler::Impl::PushConst(std::int32_t value)
 {
     OpInt(ZOp::PUSHA, ZOp::PUSHA4, value);
@@ -965,7 +974,7 @@ void TZCompiler::Impl::Literal(double value)
             return;
         }
         if (value >= -2147483648.0 && value <= 2147483647.0) {
-            OpInt(ZOp::PUSHA4, ZOp::PUSHA4, static_cast<std::int32_t>(value));
+            Op4(ZOp::PUSHA4, static_cast<std::int32_t>(value));
             return;
         }
     }

@@ -160,6 +160,7 @@ struct TZCompiler::Impl
     void Word32(std::int32_t value);
     void Op(ZOp op);
     void OpInt(ZOp small, ZOp large, std::int32_t value);
+    void Op4(ZOp op, std::int32_t value);
     void PushConst(std::int32_t value);
     void PushGlobalAddress(std::int32_t address);   // relocated PUSHA4
     std::int32_t JumpForward(ZOp op, std::int32_t chain);   // 4-byte form, returns the site

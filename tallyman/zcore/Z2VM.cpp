@@ -1018,8 +1018,7 @@ void Z2VM::dumpCode(std::FILE* file, int start)
             zcode::InstructionLength(p, static_cast<std::size_t>(end - at));
         if (name == nullptr || length == 0)
             break;
-        if (op < 50)
-            std::fprintf(file, "%3d %-6.6s  ", offset, name);
+        std::fprintf(file, "%3d %-6.6s  ", offset, name);
         switch (static_cast<ZOp>(op)) {
         case ZOp::PUSH: case ZOp::POPD: case ZOp::PUSHA: case ZOp::INCT: case ZOp::JMP:
         case ZOp::JZD: case ZOp::JNZD:
@@ -1084,8 +1083,7 @@ void Z2VM::dumpCode(std::FILE* file, int start)
         default:
             break;
         }
-        if (op < 50)
-            std::fputs("\n", file);
+        std::fputs("\n", file);
         at += static_cast<std::int32_t>(length);
     }
     std::fputs("\n\nЧастота команд\n", file);

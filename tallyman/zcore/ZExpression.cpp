@@ -681,7 +681,7 @@ void Impl::Index(Operand& o)
             }
             Op(ZOp::CHKD);
         } else {
-            OpInt(ZOp::CHK4, ZOp::CHK4, array.count);
+            Op4(ZOp::CHK4, array.count);
         }
         if (s > 1) {
             PushConst(s);
@@ -1171,7 +1171,7 @@ Operand Impl::Call(Operand callee)
         fs.chain = site;
         ListInstruction(site);
     } else if (fs.defined) {
-        OpInt(ZOp::CALL4, ZOp::CALL4, fs.address);
+        Op4(ZOp::CALL4, fs.address);
     } else {
         fs.chain = JumpForward(ZOp::CALL4, fs.chain);
     }

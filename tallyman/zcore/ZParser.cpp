@@ -33,11 +33,6 @@ bool StartsStatement(int token)
     }
 }
 
-bool Commutative(int op)
-{
-    return op == '+' || op == TPlus || op == '*' || op == TEq || op == TNe;
-}
-
 }
 
 // Lexer state kept for one-token look-ahead at the start of top-level declarations.
@@ -175,7 +170,7 @@ void Impl::ParseProgram()
             returnSeen = false;
             lastReturn = false;
             const std::int32_t frame = Here();
-            OpInt(ZOp::INCT4, ZOp::INCT4, 0);
+            Op4(ZOp::INCT4, 0);
             NextToken();
             ParseBlockBody(true);
             zcode::WriteInt32(codeBuffer.data() + frame + 1, frameMax);
@@ -807,7 +802,7 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
     Op(ZOp::POPB);
     Op(ZOp::DROPD);
     const std::int32_t frame = Here();
-    OpInt(ZOp::INCT4, ZOp::INCT4, 0);
+    Op4(ZOp::INCT4, 0);
     const bool outerLocal = local;
     local = true;
     function = symbol;
@@ -838,7 +833,9 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
     Byte(cellsTotal);
     ListInstruction(lastInstruction);
     zcode::WriteInt32(codeBuffer.data() + frame + 1, frameMax);
-    ResolveHere(over);
+    // Written directly: the jump may be the module's first instruction, at offset 0, which
+    // no chain can hold.
+    zcode::WriteInt32(codeBuffer.data() + over + 1, Here());
     for (int q = symbols[static_cast<std::size_t>(symbol)].first; q != 0; q = symbols[static_cast<std::size_t>(q)].next)
         if (symbols[static_cast<std::size_t>(q)].usage == 2 && std::strcmp(symbols[static_cast<std::size_t>(q)].name, "this") != 0)
             Warning(200, symbols[static_cast<std::size_t>(q)].line, symbols[static_cast<std::size_t>(q)].name);
