@@ -589,7 +589,12 @@ bool Impl::ConstantCells(int type, std::vector<std::uint8_t>& cells, std::size_t
                 break;
             }
             const Symbol& f = symbols[static_cast<std::size_t>(fields[index])];
-            ConstantCells(f.type, cells, at + static_cast<std::size_t>(f.address) * 8);
+            if (f.type == FNumber && token != TNumber && token != TMinus && token != TPlus) {
+                Error(31);
+                NextToken();
+            } else {
+                ConstantCells(f.type, cells, at + static_cast<std::size_t>(f.address) * 8);
+            }
             ++index;
             if (token == ',') {
                 NextToken();
