@@ -140,14 +140,15 @@ const VS_FIXEDFILEINFO* CVersionInfo::GetFixedFileInfo() const
 
 std::string CVersionInfo::GetFmtProductVersion(char separator) const
 {
-    return m_table ? quorkit::FormatVersion(m_fixed.dwProductVersionMS, m_fixed.dwProductVersionLS,
-                                   separator)
-                   : std::string();
+    if (!m_table)
+        return {};
+    return quorkit::FormatVersion(m_fixed.dwProductVersionMS, m_fixed.dwProductVersionLS,
+                                  separator);
 }
 
 std::string CVersionInfo::GetFmtFileVersion(char separator) const
 {
-    return m_table
-               ? quorkit::FormatVersion(m_fixed.dwFileVersionMS, m_fixed.dwFileVersionLS, separator)
-               : std::string();
+    if (!m_table)
+        return {};
+    return quorkit::FormatVersion(m_fixed.dwFileVersionMS, m_fixed.dwFileVersionLS, separator);
 }

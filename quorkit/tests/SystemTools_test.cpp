@@ -258,10 +258,9 @@ protected:
     void InstallCommand(int exitStatus, const char* interpreter = "/bin/sh")
     {
         const std::string script = m_bin.Path() + quorkit::MailCommand;
-        testsupport::WriteFile(script, std::string("#!") + interpreter
-                                           + "\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                           + ArgumentsFile() + "'\nexit "
-                                           + std::to_string(exitStatus) + "\n");
+        const std::string body = "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                                 + ArgumentsFile() + "'\nexit " + std::to_string(exitStatus);
+        testsupport::WriteFile(script, std::string("#!") + interpreter + "\n" + body + "\n");
         ::chmod(script.c_str(), 0755);
     }
     std::string ArgumentsFile() const { return m_bin.Path() + "arguments.txt"; }
