@@ -29,6 +29,8 @@ char ToCp1251(char16_t unit)
 {
     if (unit < 0x80)
         return static_cast<char>(unit);
+    if (unit >= 0x0410 && unit <= 0x044F)   // А..я, most of a Russian text
+        return static_cast<char>(0xC0 + (unit - 0x0410));
     const int mapped = text::UnicodeToCp1251(unit);
     return mapped < 0 ? '?' : static_cast<char>(mapped);
 }
@@ -47,19 +49,20 @@ QString ToQString(std::string_view cp1251)
 
 std::string FromQString(const QString& text)
 {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
+    std::string out(static_cast<std::size_t>(text.size()), '\0');
+    char* written = out.data();
     const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = units[i];
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size()
             && QChar::isLowSurrogate(units[i + 1])) {
-            out.push_back('?');   // beyond the basic plane: never in the code page
+            *written++ = '?';   // beyond the basic plane: never in the code page
             ++i;
             continue;
         }
-        out.push_back(ToCp1251(unit));
+        *written++ = ToCp1251(unit);
     }
+    out.resize(static_cast<std::size_t>(written - out.data()));
     return out;
 }
 
