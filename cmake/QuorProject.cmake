@@ -88,9 +88,12 @@ function(quor_add_library name)
 endfunction()
 
 # quor_add_program(<name> SOURCES ... [LIBS ...])
+# A program exports its symbols, so that its version table and the entry points its
+# libraries look up by name in their host are found with dlsym.
 function(quor_add_program name)
     cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     quor_version_table(${name} DESCRIPTION "${ARG_DESCRIPTION}")
 endfunction()
