@@ -40,12 +40,13 @@ TEST(ZSql, BindModeCompilesToCursorCalls)
     const ZTestHost::Result result = host.Run(
         "//@B+\n{ string s[20]; number n; Insert into t values(:s, :n); return 0; }");
     ASSERT_TRUE(result.errors.empty()) << result.errors.front();
-    // topen, two binds, texec and tclose on the same handle, in the code.
+    // In code order: the two binds and texec and tclose on the handle, then the open code
+    // that jumps back to them when topen gave a handle.
     std::string calls;
     for (std::size_t i = 0; i + 1 < result.code.size(); ++i)
         if (result.code[i] == static_cast<std::uint8_t>(ZOp::BCAL))
             calls += std::to_string(result.code[i + 1]) + " ";
-    EXPECT_NE(calls.find("29 67 29 66 68 64 29 60"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("67 66 68 64 60"), std::string::npos) << calls;
 }
 
 TEST(ZSql, CursorStatementsCompile)

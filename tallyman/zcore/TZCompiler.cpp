@@ -486,9 +486,9 @@ int TZCompiler::Impl::NextToken()
         const int mode = rawMode;
         rawMode = 0;
         if (mode == 2 || mode == 3) {
-            const int want = mode == 2 ? '}' : ')';
-            // The closing character was the last token; the piece starts after it.
-            if (token != want)
+            // The closing character of a host variable comes first; the piece follows it.
+            const int wanted = mode == 2 ? static_cast<int>(TRBrace) : ')';
+            if (ReadToken() != wanted)
                 Error(mode == 2 ? 28 : 16);
         }
         token = ReadRawSql();

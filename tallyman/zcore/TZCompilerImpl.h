@@ -314,6 +314,7 @@ struct TZCompiler::Impl
     std::vector<zcompiler::Type> types;
     std::vector<zcompiler::Module> modules;
     std::vector<int> scopes;            // scope marker symbols, innermost last
+    int globalScope = 0;                // its entries stay for the image after it closes
     std::vector<int> scopeTails;
     std::int32_t globalCells = 0;
     std::int32_t frameSize = 0;

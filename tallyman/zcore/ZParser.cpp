@@ -89,6 +89,7 @@ void Impl::ParseProgram()
     symbols.emplace_back();   // root
     types.emplace_back();     // type 0: none
     OpenScope();
+    globalScope = scopes.back();
     NewType(FNumber, 1);
     NewType(FStringBase, 1);
     for (const char* name : {"number", "число", "var", "перем"}) {

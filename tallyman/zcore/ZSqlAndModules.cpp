@@ -856,8 +856,7 @@ void Impl::WriteImage()
     std::vector<bool> written(types.size() + 1, false);
     std::vector<bool> modulesNamed(modules.size() + 1, false);
     // Export section: the global scope in declaration order.
-    const int global = scopes.empty() ? 0 : scopes.front();
-    for (int i = symbols[static_cast<std::size_t>(global)].chain; i != 0; i = symbols[static_cast<std::size_t>(i)].next) {
+    for (int i = symbols[static_cast<std::size_t>(globalScope)].chain; i != 0; i = symbols[static_cast<std::size_t>(i)].next) {
         const Symbol& s = symbols[static_cast<std::size_t>(i)];
         if (s.exported == 0 || s.module != 0)
             continue;
