@@ -129,6 +129,8 @@ private:
     void InstallStub();
     void Fail(const std::string& text);
     int ModuleRowOf(std::int32_t codeBase) const;
+    ModuleRow& RowAt(int index) { return m_modules[static_cast<std::size_t>(index)]; }
+    const ModuleRow& RowAt(int index) const { return m_modules[static_cast<std::size_t>(index)]; }
     void FormatOperand(const std::uint8_t* code, char* out, std::size_t size) const;
 
     ZEnvironment* m_environment;

@@ -157,7 +157,8 @@ double MemoryBounds(Z2VM& machine)
 {
     machine.popNum();
     machine.popNum();
-    machine.zRuntimeError("выход за границы памяти (максим. объем памяти для всех переменных 256M)");
+    machine.zRuntimeError(
+        "выход за границы памяти (максим. объем памяти для всех переменных 256M)");
     return 1;
 }
 
@@ -328,7 +329,8 @@ double GetParameterNumbers(Z2VM& machine)
     std::int32_t cells = 0;
     double* target = machine.popNumArray(cells);
     const int n = std::min(cells, ZEnvironment::ParameterCount);
-    std::memcpy(target, Env(machine).m_parameterNumbers, static_cast<std::size_t>(n) * sizeof(double));
+    std::memcpy(target, Env(machine).m_parameterNumbers,
+                static_cast<std::size_t>(n) * sizeof(double));
     return 0;
 }
 
@@ -337,7 +339,8 @@ double SetParameterNumbers(Z2VM& machine)
     std::int32_t cells = 0;
     const double* source = machine.popNumArray(cells);
     const int n = std::min(cells, ZEnvironment::ParameterCount);
-    std::memcpy(Env(machine).m_parameterNumbers, source, static_cast<std::size_t>(n) * sizeof(double));
+    std::memcpy(Env(machine).m_parameterNumbers, source,
+                static_cast<std::size_t>(n) * sizeof(double));
     return 0;
 }
 

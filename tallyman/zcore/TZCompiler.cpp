@@ -101,7 +101,8 @@ const char* ErrorMessage(int n)
     case 59: return "неверны символы после #";
     case 60: return "нельзя экспортировать функцию, если структура не экспортируется";
     case 61: return "нельзя экспортировать структуру, если ее предок не экспортируется";
-    case 62: return "нельзя определять функцию, связанную со структурой, определенной в другом модуле";
+    case 62:
+        return "нельзя определять функцию, связанную со структурой, определенной в другом модуле";
     case 63: return "нельзя экспортировать функцию, если она заменяет не экспортированную";
     case 64: return "нельзя экспортировать поле, если структура не экспортируется";
     case 65: return "не экспортируется структура, являющаяся параметром связанной функции";
@@ -140,9 +141,9 @@ int TZExtConstTable::find(const char* name, std::int32_t& value, int& type)
         });
         m_sorted = true;
     }
-    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), name, [](const Row& row, const char* key) {
-        return std::strncmp(row.name, key, 31) < 0;
-    });
+    auto it = std::lower_bound(
+        m_rows.begin(), m_rows.end(), name,
+        [](const Row& row, const char* key) { return std::strncmp(row.name, key, 31) < 0; });
     if (it == m_rows.end() || std::strncmp(it->name, name, 31) != 0)
         return 0;
     value = it->value;
@@ -316,7 +317,8 @@ void TZCompiler::relist(const char* source)
             depth += c == '{' ? 1 : c == '}' ? -1 : 0;
         for (const ErrorText& error : s.errors)
             if (error.line == number)
-                std::fprintf(s.listing, "*****%*s ^ %s\n", error.column + 12, "", error.text.c_str());
+                std::fprintf(s.listing, "*****%*s ^ %s\n", error.column + 12, "",
+                             error.text.c_str());
         for (const ErrorText& warning : s.warnings)
             if (warning.line == number)
                 std::fprintf(s.listing, "???? %s\n", warning.text.c_str());
@@ -342,7 +344,8 @@ void TZCompiler::Impl::Error(int number, int place, const std::string& extra)
         line += text::Format("%s  Line %d", "ошибка компилятора", place);
     } else if (message != nullptr) {
         line += message;
-        if (number == 2 || number == 11 || number == 12 || number == 18 || number == 46 || number == 47)
+        if (number == 2 || number == 11 || number == 12 || number == 18 || number == 46
+            || number == 47)
             line += "  " + text.substr(0, 31);
         if (number == 52 || number == 53 || number == 57 || number == 58)
             line += "  " + extra;
@@ -361,9 +364,12 @@ void TZCompiler::Impl::Error(int number, int place, const std::string& extra)
 
 void TZCompiler::Impl::Warning(int number, int atLine, const char* name)
 {
-    const char* format = number == 200   ? "Предупреждение_%2d (%d,0): имя %s определено, но не используется"
-                         : number == 201 ? "Предупреждение_%2d (%d,0): имя %s возможно используется до инициализации"
-                                         : "Предупреждение_%2d (%d,0): Для параметра %s подставляемое значение ограничено 1023 символами";
+    const char* format
+        = number == 200 ? "Предупреждение_%2d (%d,0): имя %s определено, но не используется"
+          : number == 201
+              ? "Предупреждение_%2d (%d,0): имя %s возможно используется до инициализации"
+              : "Предупреждение_%2d (%d,0): Для параметра %s подставляемое значение ограничено "
+                "1023 символами";
     const std::string line = text::Format(format, number, atLine, name);
     if (warnings.size() < 20) {
         warnings.push_back({line, atLine, 0});
@@ -382,7 +388,8 @@ void TZCompiler::Impl::FatalError(int number)
         std::fclose(listing);
         listing = nullptr;
     }
-    environment->Information(false, 0, text::Format("%s:\n%s", "Z compile Error", textFatal.c_str()));
+    environment->Information(false, 0,
+                             text::Format("%s:\n%s", "Z compile Error", textFatal.c_str()));
     tokensSinceError = 2;
     Error(0, 0);
     throw Fatal{};
@@ -407,7 +414,8 @@ void TZCompiler::Impl::ListInstruction(std::int32_t at)
     else if (op == static_cast<int>(ZOp::LITD))
         std::fprintf(listing, "%5d    %s  %.12g\n", at, name, zcode::ReadDouble(q));
     else if (op == static_cast<int>(ZOp::BCAL) || op == static_cast<int>(ZOp::BCAL2)) {
-        const ZBuiltinRow* rows = op == static_cast<int>(ZOp::BCAL) ? zbuiltin::Table1() : zbuiltin::Table2();
+        const ZBuiltinRow* rows
+            = op == static_cast<int>(ZOp::BCAL) ? zbuiltin::Table1() : zbuiltin::Table2();
         std::fprintf(listing, "%5d    %s  %s\n", at, name, rows[q[0]].name);
     } else if (op == static_cast<int>(ZOp::AMOVE))
         std::fprintf(listing, "%5d    %s  %d,%d,%d\n", at, name, zcode::ReadInt32(q),
@@ -450,7 +458,8 @@ int TZCompiler::Impl::NextChar()
             const char* end = p;
             while (*end != 0 && *end != '\n' && *end != '\r')
                 ++end;
-            std::fprintf(listing, "   %4d  %d ;%.*s\n", line, braceDepth, static_cast<int>(end - p), p);
+            std::fprintf(listing, "   %4d  %d ;%.*s\n", line, braceDepth,
+                         static_cast<int>(end - p), p);
         }
         lineStart = false;
     }
@@ -558,7 +567,8 @@ void TZCompiler::Impl::ReadOptionComment(const std::string& body)
         return;
     const char letter = body[1];
     const char sign = body[2];
-    if ((sign != '+' && sign != '-') || (body.size() > 3 && !std::isspace(static_cast<unsigned char>(body[3]))))
+    if ((sign != '+' && sign != '-')
+        || (body.size() > 3 && !std::isspace(static_cast<unsigned char>(body[3]))))
         return;
     if (letter == 'B')
         optionBind = sign == '+';
@@ -968,7 +978,8 @@ std::int32_t TZCompiler::Impl::JoinChains(std::int32_t a, std::int32_t b)
 
 void TZCompiler::Impl::Literal(double value)
 {
-    if (value == static_cast<double>(static_cast<std::int64_t>(value)) && !(value == 0 && std::signbit(value))) {
+    if (value == static_cast<double>(static_cast<std::int64_t>(value))
+        && !(value == 0 && std::signbit(value))) {
         if (value >= -32700 && value <= 32700) {
             PushConst(static_cast<std::int32_t>(value));
             return;
@@ -987,7 +998,8 @@ void TZCompiler::Impl::Literal(double value)
     ListInstruction(lastInstruction);
 }
 
-void TZCompiler::Impl::Alit(const std::vector<std::uint8_t>& cells, std::int32_t address, bool global)
+void TZCompiler::Impl::Alit(const std::vector<std::uint8_t>& cells, std::int32_t address,
+                            bool global)
 {
     const std::int32_t count = static_cast<std::int32_t>(cells.size() / 8);
     Need(9 + cells.size());
@@ -1000,7 +1012,8 @@ void TZCompiler::Impl::Alit(const std::vector<std::uint8_t>& cells, std::int32_t
     std::memcpy(codeBuffer.data() + length, cells.data(), cells.size());
     length += static_cast<std::int32_t>(cells.size());
     if (listing != nullptr && listingLevel >= 1 && listingLevel <= 3)
-        std::fprintf(listing, "%5d    %s  %5d,%d\n", lastInstruction, global ? "ALITG" : "ALIT4", count, address);
+        std::fprintf(listing, "%5d    %s  %5d,%d\n", lastInstruction, global ? "ALITG" : "ALIT4",
+                     count, address);
 }
 
 ZOp TZCompiler::Impl::LastOp() const
@@ -1026,9 +1039,9 @@ int TZCompiler::Impl::NewSymbol(const char* name, int kind, int type, bool link)
     if (link && kind != KScope && !scopes.empty()) {
         int& tail = scopeTails.back();
         if (tail == 0)
-            symbols[static_cast<std::size_t>(scopes.back())].chain = index;
+            SymbolAt(scopes.back()).chain = index;
         else
-            symbols[static_cast<std::size_t>(tail)].next = index;
+            SymbolAt(tail).next = index;
         tail = index;
     }
     if (listingLevel == 3)
@@ -1043,7 +1056,7 @@ void TZCompiler::Impl::OpenScope()
     scopeTails.push_back(0);
     // The marker itself is not linked into its outer scope.
     const int marker = NewSymbol("*scope", KScope, 0);
-    symbols[static_cast<std::size_t>(marker)].first = outer;
+    SymbolAt(marker).first = outer;
     scopes.back() = marker;
 }
 
@@ -1052,11 +1065,11 @@ void TZCompiler::Impl::CloseScope()
     if (scopes.empty())
         return;
     const int marker = scopes.back();
-    for (int i = symbols[static_cast<std::size_t>(marker)].chain; i != 0; i = symbols[static_cast<std::size_t>(i)].next) {
-        const Symbol& s = symbols[static_cast<std::size_t>(i)];
-        if ((s.usage == 0 || s.usage == 2) && s.kind != KField && s.kind != KTypeName && s.kind != KScope
-            && s.kind != KModule && s.module == 0 && s.name[0] != '?' && s.name[0] != '*' && s.name[0] != '~'
-            && s.exported == 0 && s.kind != KFree)
+    for (int i = SymbolAt(marker).chain; i != 0; i = SymbolAt(i).next) {
+        const Symbol& s = SymbolAt(i);
+        if ((s.usage == 0 || s.usage == 2) && s.kind != KField && s.kind != KTypeName
+            && s.kind != KScope && s.kind != KModule && s.module == 0 && s.name[0] != '?'
+            && s.name[0] != '*' && s.name[0] != '~' && s.exported == 0 && s.kind != KFree)
             Warning(200, s.line, s.name);
     }
     if (listingLevel == 2)
@@ -1071,13 +1084,13 @@ int TZCompiler::Impl::FindInScope(const char* name)
 {
     if (scopes.empty())
         return -1;
-    for (int i = symbols[static_cast<std::size_t>(scopes.back())].chain; i != 0; i = symbols[static_cast<std::size_t>(i)].next)
-        if (std::strncmp(symbols[static_cast<std::size_t>(i)].name, name, 31) == 0 && symbols[static_cast<std::size_t>(i)].kind != KFree)
+    for (int i = SymbolAt(scopes.back()).chain; i != 0; i = SymbolAt(i).next)
+        if (std::strncmp(SymbolAt(i).name, name, 31) == 0 && SymbolAt(i).kind != KFree)
             return i;
     // Parameters are declared in the function's own scope.
     if (function != 0 && scopes.size() >= 2 && scopes.back() == scopes[1])
-        for (int i = symbols[static_cast<std::size_t>(function)].first; i != 0; i = symbols[static_cast<std::size_t>(i)].next)
-            if (std::strncmp(symbols[static_cast<std::size_t>(i)].name, name, 31) == 0)
+        for (int i = SymbolAt(function).first; i != 0; i = SymbolAt(i).next)
+            if (std::strncmp(SymbolAt(i).name, name, 31) == 0)
                 return i;
     return -1;
 }
@@ -1085,14 +1098,14 @@ int TZCompiler::Impl::FindInScope(const char* name)
 int TZCompiler::Impl::Lookup(const char* name)
 {
     for (std::size_t level = scopes.size(); level-- > 0;) {
-        for (int i = symbols[static_cast<std::size_t>(scopes[level])].chain; i != 0; i = symbols[static_cast<std::size_t>(i)].next) {
-            const Symbol& s = symbols[static_cast<std::size_t>(i)];
+        for (int i = SymbolAt(scopes[level]).chain; i != 0; i = SymbolAt(i).next) {
+            const Symbol& s = SymbolAt(i);
             if (s.kind != KFree && std::strncmp(s.name, name, 31) == 0)
                 return i;
         }
         if (level == 1 && function != 0)
-            for (int i = symbols[static_cast<std::size_t>(function)].first; i != 0; i = symbols[static_cast<std::size_t>(i)].next)
-                if (std::strncmp(symbols[static_cast<std::size_t>(i)].name, name, 31) == 0)
+            for (int i = SymbolAt(function).first; i != 0; i = SymbolAt(i).next)
+                if (std::strncmp(SymbolAt(i).name, name, 31) == 0)
                     return i;
     }
     return -1;
@@ -1100,9 +1113,9 @@ int TZCompiler::Impl::Lookup(const char* name)
 
 int TZCompiler::Impl::FindMember(int structType, const char* name, bool visibleOnly)
 {
-    for (int t = structType; t != 0; t = types[static_cast<std::size_t>(t)].element) {
-        for (int i = types[static_cast<std::size_t>(t)].firstMember; i != 0; i = symbols[static_cast<std::size_t>(i)].next) {
-            const Symbol& s = symbols[static_cast<std::size_t>(i)];
+    for (int t = structType; t != 0; t = TypeAt(t).element) {
+        for (int i = TypeAt(t).firstMember; i != 0; i = SymbolAt(i).next) {
+            const Symbol& s = SymbolAt(i);
             if (std::strncmp(s.name, name, 31) == 0) {
                 if (visibleOnly && s.module != 0 && s.exported == 0)
                     return -1;
@@ -1131,10 +1144,11 @@ int TZCompiler::Impl::ArrayType(int element, std::int32_t count)
             return static_cast<int>(i);
     const std::int64_t size = element == FStringBase
                                   ? (static_cast<std::int64_t>(count) - 1) / 8 + 1
-                                  : static_cast<std::int64_t>(types[static_cast<std::size_t>(element)].size) * count;
-    const int type = NewType(FArray, static_cast<std::int32_t>(std::min<std::int64_t>(size, 0x7FFFFFFF)));
-    types[static_cast<std::size_t>(type)].element = element;
-    types[static_cast<std::size_t>(type)].count = count;
+                                  : static_cast<std::int64_t>(TypeAt(element).size) * count;
+    const int type
+        = NewType(FArray, static_cast<std::int32_t>(std::min<std::int64_t>(size, 0x7FFFFFFF)));
+    TypeAt(type).element = element;
+    TypeAt(type).count = count;
     return type;
 }
 
@@ -1145,25 +1159,26 @@ int TZCompiler::Impl::StringType(std::int32_t length)
 
 bool TZCompiler::Impl::IsString(int type) const
 {
-    const Type& t = types[static_cast<std::size_t>(type)];
+    const Type& t = TypeAt(type);
     return t.form == FArray && t.element == FStringBase;
 }
 
 bool TZCompiler::Impl::IsNumberArray(int type) const
 {
-    const Type& t = types[static_cast<std::size_t>(type)];
+    const Type& t = TypeAt(type);
     return t.form == FArray && (t.element == FNumber || IsNumberArray(t.element));
 }
 
 bool TZCompiler::Impl::IsStringArray(int type) const
 {
-    const Type& t = types[static_cast<std::size_t>(type)];
-    return t.form == FArray && t.element != FStringBase && (IsString(t.element) || IsStringArray(t.element));
+    const Type& t = TypeAt(type);
+    return t.form == FArray && t.element != FStringBase
+           && (IsString(t.element) || IsStringArray(t.element));
 }
 
 bool TZCompiler::Impl::Extends(int type, int base) const
 {
-    for (int t = type; t != 0; t = types[static_cast<std::size_t>(t)].element)
+    for (int t = type; t != 0; t = TypeAt(t).element)
         if (t == base)
             return true;
     return false;

@@ -173,6 +173,16 @@ struct TZCompiler::Impl
     ZOp LastOp() const;
 
     // Symbols and types
+    zcompiler::Symbol& SymbolAt(int index) { return symbols[static_cast<std::size_t>(index)]; }
+    const zcompiler::Symbol& SymbolAt(int index) const
+    {
+        return symbols[static_cast<std::size_t>(index)];
+    }
+    zcompiler::Type& TypeAt(int index) { return types[static_cast<std::size_t>(index)]; }
+    const zcompiler::Type& TypeAt(int index) const
+    {
+        return types[static_cast<std::size_t>(index)];
+    }
     int NewSymbol(const char* name, int kind, int type, bool link = true);
     int Lookup(const char* name);
     int FindInScope(const char* name);
@@ -183,7 +193,7 @@ struct TZCompiler::Impl
     bool IsString(int type) const;
     bool IsNumberArray(int type) const;
     bool IsStringArray(int type) const;
-    bool IsStruct(int type) const { return types[static_cast<std::size_t>(type)].form == zcompiler::FStruct; }
+    bool IsStruct(int type) const { return TypeAt(type).form == zcompiler::FStruct; }
     bool Extends(int type, int base) const;
     void OpenScope();
     void CloseScope();

@@ -394,7 +394,8 @@ double Z2VM::Execute()
             break;
         }
         case ZOp::JMP: {
-            const std::int64_t target = static_cast<std::int64_t>(CS) + zcode::ReadInt16(code + ip);
+            const std::int64_t target
+                = static_cast<std::int64_t>(CS) + zcode::ReadInt16(code + ip);
             if (target < 0 || target >= codeLimit) [[unlikely]]
                 goto codeFault;
             ip = static_cast<std::uint32_t>(target);
@@ -403,7 +404,8 @@ double Z2VM::Execute()
             break;
         }
         case ZOp::JMP4: {
-            const std::int64_t target = static_cast<std::int64_t>(CS) + zcode::ReadInt32(code + ip);
+            const std::int64_t target
+                = static_cast<std::int64_t>(CS) + zcode::ReadInt32(code + ip);
             if (target < 0 || target >= codeLimit) [[unlikely]]
                 goto codeFault;
             ip = static_cast<std::uint32_t>(target);
@@ -415,7 +417,8 @@ double Z2VM::Execute()
         case ZOp::JNZD: {
             const bool zero = data[t--].number == 0;
             const bool jump = (code[ip - 1] == static_cast<std::uint8_t>(ZOp::JZD)) == zero;
-            const std::int64_t target = static_cast<std::int64_t>(CS) + zcode::ReadInt16(code + ip);
+            const std::int64_t target
+                = static_cast<std::int64_t>(CS) + zcode::ReadInt16(code + ip);
             ip += 2;
             if (jump) {
                 if (target < 0 || target >= codeLimit) [[unlikely]]
@@ -430,7 +433,8 @@ double Z2VM::Execute()
         case ZOp::JNZD4: {
             const bool zero = data[t--].number == 0;
             const bool jump = (code[ip - 1] == static_cast<std::uint8_t>(ZOp::JZD4)) == zero;
-            const std::int64_t target = static_cast<std::int64_t>(CS) + zcode::ReadInt32(code + ip);
+            const std::int64_t target
+                = static_cast<std::int64_t>(CS) + zcode::ReadInt32(code + ip);
             ip += 4;
             if (jump) {
                 if (target < 0 || target >= codeLimit) [[unlikely]]
@@ -442,7 +446,8 @@ double Z2VM::Execute()
             break;
         }
         case ZOp::CALL4: {
-            const std::int64_t target = static_cast<std::int64_t>(CS) + zcode::ReadInt32(code + ip);
+            const std::int64_t target
+                = static_cast<std::int64_t>(CS) + zcode::ReadInt32(code + ip);
             ip += 4;
             if (target < 0 || target >= codeLimit) [[unlikely]]
                 goto codeFault;
@@ -721,9 +726,10 @@ bool Z2VM::GrowStack()
     const std::int32_t oldSize = m_ssize;
     m_ssize = static_cast<std::int32_t>(wanted);
     if (m_trace)
-        TraceLine(text::Format("           INCT t = %d D = %d  B = %d B1 = %d SS = %d ssize = %d\n",
-                               m_t, m_D, m_B, oldSize, m_SS, m_ssize)
-                      .c_str());
+        TraceLine(
+            text::Format("           INCT t = %d D = %d  B = %d B1 = %d SS = %d ssize = %d\n", m_t,
+                         m_D, m_B, oldSize, m_SS, m_ssize)
+                .c_str());
     return true;
 }
 
@@ -775,8 +781,8 @@ void Z2VM::ReportRow(int row, const char*)
 int Z2VM::ModuleRowOf(std::int32_t codeBase) const
 {
     for (int i = 0; i < m_rowsUsed; ++i)
-        if (m_modules[static_cast<std::size_t>(i)].kind == 1
-            && m_modules[static_cast<std::size_t>(i)].CS == codeBase)
+        if (RowAt(i).kind == 1
+            && RowAt(i).CS == codeBase)
             return i;
     return -1;
 }
@@ -784,14 +790,14 @@ int Z2VM::ModuleRowOf(std::int32_t codeBase) const
 std::string Z2VM::moduleName(std::int32_t codeBase) const
 {
     const int row = ModuleRowOf(codeBase < 0 ? m_CS : codeBase);
-    return row < 0 ? std::string() : std::string(m_modules[static_cast<std::size_t>(row)].name);
+    return row < 0 ? std::string() : std::string(RowAt(row).name);
 }
 
 const char* Z2VM::procedureAt(std::int32_t codeBase, std::int32_t offset) const
 {
     const ModuleRow* best = nullptr;
     for (int i = 0; i < m_rowsUsed; ++i) {
-        const ModuleRow& row = m_modules[static_cast<std::size_t>(i)];
+        const ModuleRow& row = RowAt(i);
         if (row.kind == 2 && row.CS == codeBase && row.adr <= offset
             && (best == nullptr || row.adr >= best->adr))
             best = &row;
@@ -980,7 +986,8 @@ void Z2VM::FormatOperand(const std::uint8_t* code, char* out, std::size_t size) 
         std::snprintf(out, size, "%12g", zcode::ReadDouble(code + 1));
         return;
     case ZOp::CALLG:
-        std::snprintf(out, size, "%5d:%6d", zcode::ReadInt32(code + 1), zcode::ReadInt32(code + 5));
+        std::snprintf(out, size, "%5d:%6d", zcode::ReadInt32(code + 1),
+                      zcode::ReadInt32(code + 5));
         return;
     default:
         break;
@@ -1091,7 +1098,8 @@ void Z2VM::dumpCode(std::FILE* file, int start)
         int best = -1;
         for (int i = 0; i < 50; ++i)
             if (env.m_opcodeFrequency[i].count > 0
-                && (best < 0 || env.m_opcodeFrequency[i].count > env.m_opcodeFrequency[best].count))
+                && (best < 0
+                    || env.m_opcodeFrequency[i].count > env.m_opcodeFrequency[best].count))
                 best = i;
         if (best < 0)
             break;

@@ -229,14 +229,16 @@ bool Z2VM::Loader::AllocateCode(std::int32_t codeBytes)
         const std::int32_t oldStub = vm.m_stubPosition;
         vm.m_stubPosition = vm.m_codeCapacity - StubLength;
         for (int i = 0; i < vm.m_rowsUsed; ++i)
-            if (vm.m_modules[static_cast<std::size_t>(i)].CS == oldStub)
-                vm.m_modules[static_cast<std::size_t>(i)].CS = vm.m_stubPosition;
+            if (vm.RowAt(i).CS == oldStub)
+                vm.RowAt(i).CS = vm.m_stubPosition;
         vm.InstallStub();
         if (vm.m_trace)
-            vm.TraceLine(text::Format("Allocate code: CS = %d cssize = %d glbdata = %d tdsize = %d start = %d\n",
-                                      vm.m_codeUsed, vm.m_codeCapacity, header.globalCells,
-                                      header.descriptorCells, vm.m_codeUsed)
-                             .c_str());
+            vm.TraceLine(
+                text::Format(
+                    "Allocate code: CS = %d cssize = %d glbdata = %d tdsize = %d start = %d\n",
+                    vm.m_codeUsed, vm.m_codeCapacity, header.globalCells, header.descriptorCells,
+                    vm.m_codeUsed)
+                    .c_str());
     }
     CS = vm.m_codeUsed;
     vm.m_codeUsed += codeBytes;
@@ -300,7 +302,7 @@ int Z2VM::Loader::AddRow(const ModuleRow& row)
                              .c_str());
         vm.m_modules.resize(grown);
     }
-    vm.m_modules[static_cast<std::size_t>(vm.m_rowsUsed)] = row;
+    vm.RowAt(vm.m_rowsUsed) = row;
     if (vm.m_trace)
         vm.TraceLine(text::Format("... %3d %3d %2d %3d %-31.31s  %8g %11d %4d %d\n", vm.m_rowsUsed,
                                   row.m, row.kind, row.t, row.name,
@@ -312,7 +314,7 @@ int Z2VM::Loader::AddRow(const ModuleRow& row)
 int Z2VM::Loader::FindRow(int kind, int module, const std::string& name, int owner) const
 {
     for (int i = 0; i < vm.m_rowsUsed; ++i) {
-        const ModuleRow& row = vm.m_modules[static_cast<std::size_t>(i)];
+        const ModuleRow& row = vm.RowAt(i);
         if (row.kind == kind && row.m == module && name == row.name
             && (owner < 0 || row.t == owner))
             return i;
@@ -334,12 +336,14 @@ void Z2VM::Loader::Load()
     } else {
         // The sections must lie in the block in their order, the code and its line table
         // after them.
-        const std::int64_t codeEnd = static_cast<std::int64_t>(header.codeOffset) + header.codeLength;
+        const std::int64_t codeEnd
+            = static_cast<std::int64_t>(header.codeOffset) + header.codeLength;
         if (header.codeLength < 0 || header.globalCells < 0 || header.descriptorCells < 0
             || header.globalCells >= MaxCells || header.descriptorCells >= MaxCells
             || static_cast<std::int64_t>(header.globalCells) + header.descriptorCells >= MaxCells
             || header.importOffset < zcode::HeaderSize || header.typeOffset < header.importOffset
-            || header.codeOffset < header.typeOffset || codeEnd > static_cast<std::int64_t>(length)) {
+            || header.codeOffset < header.typeOffset
+            || codeEnd > static_cast<std::int64_t>(length)) {
             Invalid();
             usable = false;
             header.codeLength = 0;
@@ -351,7 +355,8 @@ void Z2VM::Loader::Load()
     if (!AllocateCode(codeLength))
         usable = false;
     if (vm.m_trace)
-        vm.TraceLine(text::Format("Allocate memory\n glbdata = %d tdsize = %d dsize = %d ssize = %d cssize = %d SS = %d D = %d CS = %d\n ...\n",
+        vm.TraceLine(text::Format("Allocate memory\n glbdata = %d tdsize = %d dsize = %d ssize = "
+                                  "%d cssize = %d SS = %d D = %d CS = %d\n ...\n",
                                   header.globalCells, header.descriptorCells, vm.m_dsize,
                                   vm.m_ssize, vm.m_codeCapacity, vm.m_SS, vm.m_D, CS)
                          .c_str());
@@ -380,12 +385,13 @@ void Z2VM::Loader::Load()
             ReadTypes(static_cast<std::size_t>(header.codeOffset), header.descriptorCells);
     }
 
-    if (invalid || failed || !usable || vm.m_modules[static_cast<std::size_t>(moduleRow >= 0 ? moduleRow : 0)].CS == vm.m_stubPosition) {
+    if (invalid || failed || !usable
+        || vm.RowAt(moduleRow >= 0 ? moduleRow : 0).CS == vm.m_stubPosition) {
         if (invalid && !failed)
             Failure(text::Format("4. Неверная структура модуля %s. Крах\n", moduleName.c_str()));
         if (moduleRow >= 0) {
-            vm.m_modules[static_cast<std::size_t>(moduleRow)].CS = vm.m_stubPosition;
-            vm.m_modules[static_cast<std::size_t>(moduleRow)].key = StubLength;
+            vm.RowAt(moduleRow).CS = vm.m_stubPosition;
+            vm.RowAt(moduleRow).key = StubLength;
         }
         vm.m_CS = vm.m_stubPosition;
         vm.m_codeLength = StubLength;
@@ -394,12 +400,14 @@ void Z2VM::Loader::Load()
         vm.m_codeLength = codeLength;
     }
     if (vm.m_trace)
-        vm.TraceLine(text::Format("Load0 %-31.31s is OK\n  mi = %d mi_p = %d cx = %d CS = %d D = %d SS = %d\n\n",
-                                  moduleName.c_str(), vm.m_rowsUsed, moduleRow, codeLength,
-                                  vm.m_CS, vm.m_D, vm.m_SS)
-                         .c_str());
+        vm.TraceLine(
+            text::Format(
+                "Load0 %-31.31s is OK\n  mi = %d mi_p = %d cx = %d CS = %d D = %d SS = %d\n\n",
+                moduleName.c_str(), vm.m_rowsUsed, moduleRow, codeLength, vm.m_CS, vm.m_D, vm.m_SS)
+                .c_str());
     if (usable && moduleRow >= 0)
-        ReadLineTable(static_cast<std::size_t>(header.codeOffset) + static_cast<std::size_t>(codeLength));
+        ReadLineTable(static_cast<std::size_t>(header.codeOffset)
+                      + static_cast<std::size_t>(codeLength));
 }
 
 void Z2VM::Loader::ReadExports(std::size_t end)
@@ -505,10 +513,10 @@ void Z2VM::Loader::ReadExports(std::size_t end)
             r.Name();
             break;
         default:
-            Failure(text::Format("1. Неверная структура модуля. Крах\n%s mcode = %p p = %p p-mcode = %d p= <%s>\n",
-                                 moduleName.c_str(), static_cast<const void*>(block),
-                                 static_cast<const void*>(block + r.at), static_cast<int>(r.at - 1),
-                                 ""));
+            Failure(text::Format(
+                "1. Неверная структура модуля. Крах\n%s mcode = %p p = %p p-mcode = %d p= <%s>\n",
+                moduleName.c_str(), static_cast<const void*>(block),
+                static_cast<const void*>(block + r.at), static_cast<int>(r.at - 1), ""));
             return;
         }
         if (!r.ok || failed) {
@@ -552,10 +560,10 @@ void Z2VM::Loader::ReadImports(std::size_t end)
     std::uint8_t tag = r.U8();
     while (r.ok && tag != 0) {
         if (tag != 'L') {
-            Failure(text::Format("2. Неверная структура модуля %s. Крах\nmcode = %p p = %p p-mcode = %d p= <%s>\n",
-                                 moduleName.c_str(), static_cast<const void*>(block),
-                                 static_cast<const void*>(block + r.at), static_cast<int>(r.at - 1),
-                                 ""));
+            Failure(text::Format(
+                "2. Неверная структура модуля %s. Крах\nmcode = %p p = %p p-mcode = %d p= <%s>\n",
+                moduleName.c_str(), static_cast<const void*>(block),
+                static_cast<const void*>(block + r.at), static_cast<int>(r.at - 1), ""));
             return;
         }
         const int index = r.U8();
@@ -567,8 +575,8 @@ void Z2VM::Loader::ReadImports(std::size_t end)
         }
         int row = FindRow(1, -1, module);
         for (int i = 0; i < vm.m_rowsUsed && row < 0; ++i)
-            if (vm.m_modules[static_cast<std::size_t>(i)].kind == 1
-                && module == vm.m_modules[static_cast<std::size_t>(i)].name)
+            if (vm.RowAt(i).kind == 1
+                && module == vm.RowAt(i).name)
                 row = i;
         if (row < 0) {
             ZCompiledCode code;
@@ -579,11 +587,11 @@ void Z2VM::Loader::ReadImports(std::size_t end)
             Loader inner(vm, module.c_str(), code.data(), code.size(), depth + 1);
             inner.Load();
             for (int i = 0; i < vm.m_rowsUsed && row < 0; ++i)
-                if (vm.m_modules[static_cast<std::size_t>(i)].kind == 1
-                    && module == vm.m_modules[static_cast<std::size_t>(i)].name)
+                if (vm.RowAt(i).kind == 1
+                    && module == vm.RowAt(i).name)
                     row = i;
-            if (row >= 0 && vm.m_modules[static_cast<std::size_t>(row)].CS != vm.m_stubPosition) {
-                vm.m_CS = vm.m_modules[static_cast<std::size_t>(row)].CS;
+            if (row >= 0 && vm.RowAt(row).CS != vm.m_stubPosition) {
+                vm.m_CS = vm.RowAt(row).CS;
                 if (vm.m_trace)
                     vm.TraceLine(text::Format("EXECUTE module body %s\n", module.c_str()).c_str());
                 vm.run();
@@ -594,13 +602,13 @@ void Z2VM::Loader::ReadImports(std::size_t end)
             }
             vm.m_CS = CS;
         }
-        if (row < 0 || vm.m_modules[static_cast<std::size_t>(row)].CS == vm.m_stubPosition
+        if (row < 0 || vm.RowAt(row).CS == vm.m_stubPosition
             || static_cast<int>(imports.size()) >= LinkTableSize) {
             Invalid();
             return;
         }
         imports.push_back({index, row, module});
-        const ModuleRow moduleEntry = vm.m_modules[static_cast<std::size_t>(row)];
+        const ModuleRow moduleEntry = vm.RowAt(row);
 
         for (tag = r.U8(); r.ok && tag != 0 && tag != 'L'; tag = r.U8()) {
             if (tag == 'C') {
@@ -610,13 +618,15 @@ void Z2VM::Loader::ReadImports(std::size_t end)
                     break;
                 const int found = FindRow(3, row, name);
                 if (found < 0) {
-                    Failure(text::Format("%s. Не найдена %s %s в модуле %s. Крах\n", moduleName.c_str(),
-                                         "константа", name.c_str(), module.c_str()));
+                    Failure(text::Format("%s. Не найдена %s %s в модуле %s. Крах\n",
+                                         moduleName.c_str(), "константа", name.c_str(),
+                                         module.c_str()));
                     return;
                 }
-                if (vm.m_modules[static_cast<std::size_t>(found)].value != value) {
-                    Failure(text::Format("%s. %s %s в модуле %s имеет %s. Крах\n", moduleName.c_str(),
-                                         "Константа", name.c_str(), module.c_str(), "другое значение"));
+                if (vm.RowAt(found).value != value) {
+                    Failure(text::Format("%s. %s %s в модуле %s имеет %s. Крах\n",
+                                         moduleName.c_str(), "Константа", name.c_str(),
+                                         module.c_str(), "другое значение"));
                     return;
                 }
             } else if (tag == 'S') {
@@ -630,14 +640,16 @@ void Z2VM::Loader::ReadImports(std::size_t end)
                 if (found >= 0 && static_cast<int>(structs.size()) < LinkTableSize)
                     structs.push_back({index, localSymbol, found, name});
                 if (found < 0) {
-                    Failure(text::Format("%s. Не найдена %s %s в модуле %s. Крах\n", moduleName.c_str(),
-                                         "структура", name.c_str(), module.c_str()));
+                    Failure(text::Format("%s. Не найдена %s %s в модуле %s. Крах\n",
+                                         moduleName.c_str(), "структура", name.c_str(),
+                                         module.c_str()));
                     return;
                 }
-                const ModuleRow& entry = vm.m_modules[static_cast<std::size_t>(found)];
+                const ModuleRow& entry = vm.RowAt(found);
                 if (entry.key != signature) {
-                    Failure(text::Format("%s. %s %s в модуле %s имеет %s. Крах\n", moduleName.c_str(),
-                                         "Структура", name.c_str(), module.c_str(), "другую сигнатуру"));
+                    Failure(text::Format("%s. %s %s в модуле %s имеет %s. Крах\n",
+                                         moduleName.c_str(), "Структура", name.c_str(),
+                                         module.c_str(), "другую сигнатуру"));
                     return;
                 }
                 if (!WalkChain(chain, 1, entry.adr + moduleEntry.adr, 0, false, "TDadr ", name))
@@ -651,25 +663,28 @@ void Z2VM::Loader::ReadImports(std::size_t end)
                     break;
                 int ownerT = 0;
                 if (owner != 0) {
-                    const auto link = std::find_if(structs.begin(), structs.end(), [&](const StructLink& s) {
-                        return s.index == index && s.localSymbol == owner;
-                    });
+                    const auto link
+                        = std::find_if(structs.begin(), structs.end(), [&](const StructLink& s) {
+                              return s.index == index && s.localSymbol == owner;
+                          });
                     if (link == structs.end()) {
                         Failure(text::Format("3. Не найдена структура N = %d. Крах\n", owner));
                         return;
                     }
-                    ownerT = vm.m_modules[static_cast<std::size_t>(link->structRow)].t;
+                    ownerT = vm.RowAt(link->structRow).t;
                 }
                 const int found = FindRow(2, row, name, ownerT);
                 if (found < 0) {
-                    Failure(text::Format("%s. Не найдена %s %s в модуле %s. Крах\n", moduleName.c_str(),
-                                         "функция", name.c_str(), module.c_str()));
+                    Failure(text::Format("%s. Не найдена %s %s в модуле %s. Крах\n",
+                                         moduleName.c_str(), "функция", name.c_str(),
+                                         module.c_str()));
                     return;
                 }
-                const ModuleRow& entry = vm.m_modules[static_cast<std::size_t>(found)];
+                const ModuleRow& entry = vm.RowAt(found);
                 if (entry.key != signature) {
-                    Failure(text::Format("%s. %s %s в модуле %s имеет %s. Крах\n", moduleName.c_str(),
-                                         "Функция", name.c_str(), module.c_str(), "другую сигнатуру"));
+                    Failure(text::Format("%s. %s %s в модуле %s имеет %s. Крах\n",
+                                         moduleName.c_str(), "Функция", name.c_str(),
+                                         module.c_str(), "другую сигнатуру"));
                     return;
                 }
                 if (owner == 0 && !WalkChain(chain, 5, entry.CS, entry.adr, true, "", name))
@@ -714,21 +729,26 @@ void Z2VM::Loader::ReadTypes(std::size_t end, std::int32_t descriptorCells)
         const std::size_t recordCells = r.at;
         ZCell* area = &vm.m_data[static_cast<std::size_t>(descriptorArea + used)];
         std::memcpy(area, block + recordCells, static_cast<std::size_t>(n) * 8);
-        const std::string name(reinterpret_cast<const char*>(block + recordCells + static_cast<std::size_t>(k) * 8),
-                               strnlen(reinterpret_cast<const char*>(block + recordCells + static_cast<std::size_t>(k) * 8), 31));
+        const std::string name(
+            reinterpret_cast<const char*>(block + recordCells + static_cast<std::size_t>(k) * 8),
+            strnlen(reinterpret_cast<const char*>(block + recordCells
+                                                  + static_cast<std::size_t>(k) * 8),
+                    31));
         const std::int32_t nameAddress = descriptorArea + used + k;
         vm.m_data[static_cast<std::size_t>(globalBase + descriptorCell)].number = nameAddress;
         if (vm.m_trace)
-            vm.TraceLine(text::Format("TD tno = %d k = %d tdsize = %d td_adr = %d typ= <%s>\n", 0, k,
-                                      n, descriptorCell, name.c_str())
+            vm.TraceLine(text::Format("TD tno = %d k = %d tdsize = %d td_adr = %d typ= <%s>\n", 0,
+                                      k, n, descriptorCell, name.c_str())
                              .c_str());
         const int structRow = FindRow(4, moduleRow, name);
         if (structRow >= 0)
-            vm.m_modules[static_cast<std::size_t>(structRow)].adr = descriptorCell;
+            vm.RowAt(structRow).adr = descriptorCell;
 
-        auto resolve = [&](int moduleIndex, int localSymbol, StructLink*& link) -> const ImportLink* {
-            const auto import = std::find_if(imports.begin(), imports.end(),
-                                             [&](const ImportLink& l) { return l.index == moduleIndex; });
+        auto resolve
+            = [&](int moduleIndex, int localSymbol, StructLink*& link) -> const ImportLink* {
+            const auto import
+                = std::find_if(imports.begin(), imports.end(),
+                               [&](const ImportLink& l) { return l.index == moduleIndex; });
             if (import == imports.end())
                 return nullptr;
             link = nullptr;
@@ -739,9 +759,12 @@ void Z2VM::Loader::ReadTypes(std::size_t end, std::int32_t descriptorCells)
         };
         for (int j = 0; j < k; ++j) {
             ZCell& cell = area[j];
-            const int moduleIndex = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes));
-            const int symbol = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 2);
-            const std::int32_t value = zcode::ReadInt32(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 4);
+            const int moduleIndex
+                = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes));
+            const int symbol
+                = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 2);
+            const std::int32_t value
+                = zcode::ReadInt32(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 4);
             if (moduleIndex == 0) {
                 cell.pair[0] = CS;
                 cell.pair[1] = value;
@@ -750,32 +773,39 @@ void Z2VM::Loader::ReadTypes(std::size_t end, std::int32_t descriptorCells)
             StructLink* link = nullptr;
             const ImportLink* import = resolve(moduleIndex, symbol, link);
             if (import == nullptr) {
-                Failure(text::Format("3.1. Не найден модуль. Крах (%d в %s)\n", moduleIndex, moduleName.c_str()));
+                Failure(text::Format("3.1. Не найден модуль. Крах (%d в %s)\n", moduleIndex,
+                                     moduleName.c_str()));
                 return;
             }
             if (link == nullptr) {
-                Failure(text::Format("3.1. Не найдена структура. Крах (%d в %s)\n", symbol, moduleName.c_str()));
+                Failure(text::Format("3.1. Не найдена структура. Крах (%d в %s)\n", symbol,
+                                     moduleName.c_str()));
                 return;
             }
-            const int owner = vm.m_modules[static_cast<std::size_t>(link->structRow)].t;
+            const int owner = vm.RowAt(link->structRow).t;
             int found = -1;
             for (int i = 0; i < vm.m_rowsUsed && found < 0; ++i) {
-                const ModuleRow& row = vm.m_modules[static_cast<std::size_t>(i)];
-                if (row.kind == 2 && row.m == import->moduleRow && row.t == owner && row.fno == value)
+                const ModuleRow& row = vm.RowAt(i);
+                if (row.kind == 2 && row.m == import->moduleRow && row.t == owner
+                    && row.fno == value)
                     found = i;
             }
             if (found < 0) {
-                Failure(text::Format("3.1. Не найдена функция. Крах (в %s)\n", moduleName.c_str()));
+                Failure(
+                    text::Format("3.1. Не найдена функция. Крах (в %s)\n", moduleName.c_str()));
                 return;
             }
-            cell.pair[0] = vm.m_modules[static_cast<std::size_t>(found)].CS;
-            cell.pair[1] = vm.m_modules[static_cast<std::size_t>(found)].adr;
+            cell.pair[0] = vm.RowAt(found).CS;
+            cell.pair[1] = vm.RowAt(found).adr;
         }
         for (int j = k + 4; j < n; ++j) {
             ZCell& cell = area[j];
-            const int moduleIndex = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes));
-            const int symbol = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 2);
-            const std::int32_t value = zcode::ReadInt32(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 4);
+            const int moduleIndex
+                = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes));
+            const int symbol
+                = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 2);
+            const std::int32_t value
+                = zcode::ReadInt32(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 4);
             if (moduleIndex == 0) {
                 cell.number = static_cast<double>(globalBase) + value;
                 continue;
@@ -783,16 +813,18 @@ void Z2VM::Loader::ReadTypes(std::size_t end, std::int32_t descriptorCells)
             StructLink* link = nullptr;
             const ImportLink* import = resolve(moduleIndex, symbol, link);
             if (import == nullptr) {
-                Failure(text::Format("3.2. Не найден модуль. Крах (%d в %s)\n", moduleIndex, moduleName.c_str()));
+                Failure(text::Format("3.2. Не найден модуль. Крах (%d в %s)\n", moduleIndex,
+                                     moduleName.c_str()));
                 return;
             }
             if (link == nullptr) {
-                Failure(text::Format("3.2. Не найдена структура. Крах (%d в %s)\n", symbol, moduleName.c_str()));
+                Failure(text::Format("3.2. Не найдена структура. Крах (%d в %s)\n", symbol,
+                                     moduleName.c_str()));
                 return;
             }
-            const ModuleRow& entry = vm.m_modules[static_cast<std::size_t>(link->structRow)];
+            const ModuleRow& entry = vm.RowAt(link->structRow);
             cell.number = static_cast<double>(entry.adr)
-                          + vm.m_modules[static_cast<std::size_t>(import->moduleRow)].adr;
+                          + vm.RowAt(import->moduleRow).adr;
         }
         r.Skip(static_cast<std::size_t>(n) * 8);
         used += n;
@@ -807,7 +839,8 @@ void Z2VM::Loader::ReadLineTable(std::size_t at)
     if (r.Has(4) && block[at] == zcode::LineTableTag) {
         r.Skip(2);
         const int count = r.I16();
-        if (count > 0 && count <= zcode::MaxLineTableLines && r.Has(static_cast<std::size_t>(count) * 4)) {
+        if (count > 0 && count <= zcode::MaxLineTableLines
+            && r.Has(static_cast<std::size_t>(count) * 4)) {
             table.starts.reserve(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i)
                 table.starts.push_back(r.I32());

@@ -34,14 +34,15 @@ bool Impl::NeedsCode(const Operand& o) const
 bool Impl::IsNumber(const Operand& o) const
 {
     return o.type == FNumber && o.kind != OperandKind::Function && o.kind != OperandKind::Bound
-           && o.kind != OperandKind::TypeName && o.kind != OperandKind::Module && o.kind != OperandKind::None;
+           && o.kind != OperandKind::TypeName && o.kind != OperandKind::Module
+           && o.kind != OperandKind::None;
 }
 
 void Impl::MarkRead(int symbol)
 {
     if (symbol <= 0)
         return;
-    Symbol& s = symbols[static_cast<std::size_t>(symbol)];
+    Symbol& s = SymbolAt(symbol);
     if (usage == Usage::Target) {
         s.usage = 3;
         return;
@@ -49,7 +50,8 @@ void Impl::MarkRead(int symbol)
     if (usage == Usage::None) {
         return;
     }
-    if ((s.usage == 0 || s.usage == 1) && s.kind == KVar && s.type == FNumber && s.name[0] != '?') {
+    if ((s.usage == 0 || s.usage == 1) && s.kind == KVar && s.type == FNumber
+        && s.name[0] != '?') {
         Warning(201, tokenLine, s.name);
         s.usage = 1;
     }
@@ -252,7 +254,8 @@ Operand Impl::AddLevel()
     Operand left = MulLevel();
     while (token == TPlus || token == TMinus) {
         const int op = token;
-        if (op == TPlus && left.kind != OperandKind::Const && (IsString(left.type) || left.kind == OperandKind::Temp)) {
+        if (op == TPlus && left.kind != OperandKind::Const
+            && (IsString(left.type) || left.kind == OperandKind::Temp)) {
             left = Concatenate(left);
             continue;
         }
@@ -464,7 +467,7 @@ Operand Impl::Factor()
 Operand Impl::NameOperand(int s)
 {
     Operand o;
-    const Symbol& sym = symbols[static_cast<std::size_t>(s)];
+    const Symbol& sym = SymbolAt(s);
     o.symbol = s;
     o.type = sym.type;
     switch (sym.kind) {
@@ -472,8 +475,8 @@ Operand Impl::NameOperand(int s)
         o.kind = OperandKind::Const;
         o.value = sym.value;
         o.type = FNumber;
-        symbols[static_cast<std::size_t>(s)].usage = 3;
-        symbols[static_cast<std::size_t>(s)].used = true;
+        SymbolAt(s).usage = 3;
+        SymbolAt(s).used = true;
         break;
     case KVar:
         o.kind = sym.level == 0 ? OperandKind::Global : OperandKind::Local;
@@ -489,8 +492,8 @@ Operand Impl::NameOperand(int s)
         break;
     case KFunction:
         o.kind = OperandKind::Function;
-        symbols[static_cast<std::size_t>(s)].usage = 3;
-        symbols[static_cast<std::size_t>(s)].used = true;
+        SymbolAt(s).usage = 3;
+        SymbolAt(s).used = true;
         break;
     case KModule:
         o.kind = OperandKind::Module;
@@ -512,7 +515,8 @@ Operand Impl::Designator(bool)
     }
     NextToken();
     Operand o = NameOperand(s);
-    if (o.kind == OperandKind::Local || o.kind == OperandKind::Global || o.kind == OperandKind::Ref)
+    if (o.kind == OperandKind::Local || o.kind == OperandKind::Global
+        || o.kind == OperandKind::Ref)
         if (token != '.' && token != '[')
             MarkRead(s);
     Select(o);
@@ -537,9 +541,9 @@ void Impl::Select(Operand& o)
         }
         if (o.kind == OperandKind::Module) {
             int item = -1;
-            for (int i = symbols[static_cast<std::size_t>(o.symbol)].first; i != 0; i = symbols[static_cast<std::size_t>(i)].next)
-                if (std::strncmp(symbols[static_cast<std::size_t>(i)].name, text.c_str(), 31) == 0
-                    && symbols[static_cast<std::size_t>(i)].exported != 0)
+            for (int i = SymbolAt(o.symbol).first; i != 0; i = SymbolAt(i).next)
+                if (std::strncmp(SymbolAt(i).name, text.c_str(), 31) == 0
+                    && SymbolAt(i).exported != 0)
                     item = i;
             if (item < 0) {
                 Error(11);
@@ -548,19 +552,20 @@ void Impl::Select(Operand& o)
                 o.kind = OperandKind::Const;
                 return;
             }
-            symbols[static_cast<std::size_t>(item)].used = true;
+            SymbolAt(item).used = true;
             NextToken();
             o = NameOperand(item);
             continue;
         }
-        if (o.kind == OperandKind::Local || o.kind == OperandKind::Global || o.kind == OperandKind::Ref)
-            symbols[static_cast<std::size_t>(o.symbol)].usage = 3;
+        if (o.kind == OperandKind::Local || o.kind == OperandKind::Global
+            || o.kind == OperandKind::Ref)
+            SymbolAt(o.symbol).usage = 3;
         if (!IsStruct(o.type)) {
             Error(46);
             NextToken();
             return;
         }
-        const bool foreign = types[static_cast<std::size_t>(o.type)].module != 0;
+        const bool foreign = TypeAt(o.type).module != 0;
         const int member = FindMember(o.type, text.c_str(), foreign);
         if (member < 0) {
             Error(47);
@@ -568,7 +573,7 @@ void Impl::Select(Operand& o)
             return;
         }
         NextToken();
-        if (symbols[static_cast<std::size_t>(member)].kind == KBound) {
+        if (SymbolAt(member).kind == KBound) {
             // The result cell, then the receiver by reference: address and descriptor.
             Op(ZOp::DUPD);
             Operand receiver = o;
@@ -587,7 +592,7 @@ void Impl::Select(Operand& o)
             bound.receiverSymbol = o.kind == OperandKind::Ref ? o.symbol : 0;
             bound.address = o.address;
             bound.receiverType = o.type;
-            symbols[static_cast<std::size_t>(member)].used = true;
+            SymbolAt(member).used = true;
             o = bound;
             continue;
         }
@@ -597,7 +602,7 @@ void Impl::Select(Operand& o)
 
 void Impl::Field(Operand& o, int member)
 {
-    const Symbol& f = symbols[static_cast<std::size_t>(member)];
+    const Symbol& f = SymbolAt(member);
     const std::int32_t offset = f.address;
     switch (o.kind) {
     case OperandKind::Local:
@@ -627,14 +632,15 @@ void Impl::Field(Operand& o, int member)
 void Impl::Index(Operand& o)
 {
     NextToken();
-    const Type array = types[static_cast<std::size_t>(o.type)];
+    const Type array = TypeAt(o.type);
     const bool isArray = array.form == FArray
-                         && (o.kind == OperandKind::Local || o.kind == OperandKind::Global || o.kind == OperandKind::Ref
-                             || o.kind == OperandKind::FrameAddr || o.kind == OperandKind::AbsAddr);
+                         && (o.kind == OperandKind::Local || o.kind == OperandKind::Global
+                             || o.kind == OperandKind::Ref || o.kind == OperandKind::FrameAddr
+                             || o.kind == OperandKind::AbsAddr);
     if (!isArray)
         Error(3);
     if (o.symbol > 0)
-        symbols[static_cast<std::size_t>(o.symbol)].usage = 3;
+        SymbolAt(o.symbol).usage = 3;
     const Usage saved = usage;
     usage = Usage::Input;
     Operand index = Expression();
@@ -643,9 +649,10 @@ void Impl::Index(Operand& o)
     if (!isArray)
         return;
     const int element = array.element;
-    const std::int32_t s = types[static_cast<std::size_t>(element)].size;
+    const std::int32_t s = TypeAt(element).size;
     if (index.kind == OperandKind::Const) {
-        if (!o.sizeUnknown && (!IsWhole(index.value) || index.value < 0 || index.value >= array.count))
+        if (!o.sizeUnknown
+            && (!IsWhole(index.value) || index.value < 0 || index.value >= array.count))
             Error(34);
         const std::int32_t offset = static_cast<std::int32_t>(index.value) * s;
         switch (o.kind) {
@@ -739,7 +746,7 @@ std::int32_t Impl::OperandCells(const Operand& o) const
 {
     if (o.kind == OperandKind::Temp)
         return o.estimate;
-    return types[static_cast<std::size_t>(o.type)].size;
+    return TypeAt(o.type).size;
 }
 
 void Impl::PushReference(Operand& o)
@@ -761,7 +768,7 @@ void Impl::PushReference(Operand& o)
     }
     const bool reference = o.kind == OperandKind::Ref;
     const std::int32_t address = o.address;
-    const std::int32_t size = types[static_cast<std::size_t>(o.type)].size;
+    const std::int32_t size = TypeAt(o.type).size;
     PushAddress(o);
     if (reference)
         OpInt(ZOp::PUSH, ZOp::PUSH4, address + 1);
@@ -775,7 +782,7 @@ void Impl::PushAddressAndSize(Operand& o)
 {
     const bool reference = o.kind == OperandKind::Ref;
     const std::int32_t address = o.address;
-    const std::int32_t size = types[static_cast<std::size_t>(o.type)].size;
+    const std::int32_t size = TypeAt(o.type).size;
     PushAddress(o);
     if (reference)
         OpInt(ZOp::PUSH, ZOp::PUSH4, address + 1);
@@ -785,12 +792,12 @@ void Impl::PushAddressAndSize(Operand& o)
 
 void Impl::PushDescriptorOfType(int type)
 {
-    Type& t = types[static_cast<std::size_t>(type)];
+    Type& t = TypeAt(type);
     if (t.module == 0) {
         PushGlobalAddress(t.descriptorCell);
     } else {
         t.descriptorChain = JumpForward(ZOp::PUSHA4, t.descriptorChain);
-        symbols[static_cast<std::size_t>(t.nameSymbol)].used = true;
+        SymbolAt(t.nameSymbol).used = true;
     }
     Op(ZOp::PUSHGC);
 }
@@ -821,13 +828,13 @@ void Impl::BuiltinByName(const char* name)
 Operand Impl::StringLiteral(const std::string& literal)
 {
     const int type = StringType(static_cast<std::int32_t>(literal.size()) + 1);
-    const std::int32_t cells = types[static_cast<std::size_t>(type)].size;
+    const std::int32_t cells = TypeAt(type).size;
     const std::int32_t address = local ? AllocateLocal(cells) : AllocateGlobal(cells);
     std::vector<std::uint8_t> block(static_cast<std::size_t>(cells) * 8, 0);
     std::memcpy(block.data(), literal.data(), literal.size());
     Alit(block, address, !local);
     const int s = NewSymbol("?lit", KConst, type);
-    symbols[static_cast<std::size_t>(s)].address = address;
+    SymbolAt(s).address = address;
     Operand o;
     o.kind = local ? OperandKind::Local : OperandKind::Global;
     o.type = type;
@@ -852,7 +859,8 @@ void Impl::FixTemp(Operand& temp, std::int32_t cells)
     cells = std::max(cells, 1);
     TempSlot* best = nullptr;
     for (TempSlot& slot : temps)
-        if (!slot.inUse && slot.global == !local && slot.cells >= cells && (best == nullptr || slot.cells < best->cells))
+        if (!slot.inUse && slot.global == !local && slot.cells >= cells
+            && (best == nullptr || slot.cells < best->cells))
             best = &slot;
     if (best == nullptr) {
         const std::int32_t address = local ? AllocateLocal(cells) : AllocateGlobal(cells);
@@ -1000,7 +1008,7 @@ void Impl::Store(Operand& target, Operand& value)
         return;
     }
     if (target.symbol > 0)
-        symbols[static_cast<std::size_t>(target.symbol)].usage = 3;
+        SymbolAt(target.symbol).usage = 3;
     if (IsString(target.type)) {
         AssignString(target, value);
         return;
@@ -1040,9 +1048,10 @@ void Impl::Store(Operand& target, Operand& value)
         return;
     }
     // Arrays and structs: whole copies.
-    const Type& t = types[static_cast<std::size_t>(target.type)];
-    const bool compatible = t.form == FStruct ? (IsStruct(value.type) && Extends(value.type, target.type))
-                                              : value.type == target.type;
+    const Type& t = TypeAt(target.type);
+    const bool compatible = t.form == FStruct
+                                ? (IsStruct(value.type) && Extends(value.type, target.type))
+                                : value.type == target.type;
     if (!compatible || value.kind == OperandKind::Const) {
         Error(48);
         return;
@@ -1085,14 +1094,14 @@ Operand Impl::Call(Operand callee)
         Op(ZOp::DUPD);
     if (token == TLParen)
         NextToken();
-    int param = symbols[static_cast<std::size_t>(f)].first;
+    int param = SymbolAt(f).first;
     if (bound && param != 0)
-        param = symbols[static_cast<std::size_t>(param)].next;   // the receiver is pushed
+        param = SymbolAt(param).next;   // the receiver is pushed
     int given = 0;
     bool countError = false;
     while (token != ')' && token != TEnd) {
-        const int kind = param != 0 ? symbols[static_cast<std::size_t>(param)].kind : KVar;
-        const int ptype = param != 0 ? symbols[static_cast<std::size_t>(param)].type : FNumber;
+        const int kind = param != 0 ? SymbolAt(param).kind : KVar;
+        const int ptype = param != 0 ? SymbolAt(param).type : FNumber;
         usage = kind == KRefParam ? Usage::Target : Usage::Input;
         Operand arg = Expression();
         ++given;
@@ -1103,9 +1112,10 @@ Operand Impl::Call(Operand callee)
                 Error(33);
             PushValue(arg);
         } else if (ptype == FNumber) {
-            const bool addressable = arg.kind == OperandKind::Local || arg.kind == OperandKind::Global
-                                     || arg.kind == OperandKind::Ref || arg.kind == OperandKind::FrameAddr
-                                     || arg.kind == OperandKind::AbsAddr;
+            const bool addressable
+                = arg.kind == OperandKind::Local || arg.kind == OperandKind::Global
+                  || arg.kind == OperandKind::Ref || arg.kind == OperandKind::FrameAddr
+                  || arg.kind == OperandKind::AbsAddr;
             if (!addressable || arg.type != FNumber)
                 Error(33);
             PushAddress(arg);
@@ -1126,9 +1136,9 @@ Operand Impl::Call(Operand callee)
         } else {
             if (arg.kind == OperandKind::Temp)
                 FixTemp(arg, arg.estimate);
-            const Type& pt = types[static_cast<std::size_t>(ptype)];
-            const Type& at = types[static_cast<std::size_t>(arg.type)];
-            const bool open = symbols[static_cast<std::size_t>(param)].sizeUnknown;
+            const Type& pt = TypeAt(ptype);
+            const Type& at = TypeAt(arg.type);
+            const bool open = SymbolAt(param).sizeUnknown;
             bool ok = at.form == FArray && at.element == pt.element;
             if (ok && !open && !IsString(ptype))
                 ok = at.count == pt.count;
@@ -1139,7 +1149,7 @@ Operand Impl::Call(Operand callee)
             PushAddressAndSize(arg);
         }
         if (param != 0)
-            param = symbols[static_cast<std::size_t>(param)].next;
+            param = SymbolAt(param).next;
         if (token == ',') {
             NextToken();
             if (token == ')')
@@ -1151,7 +1161,7 @@ Operand Impl::Call(Operand callee)
     Expect(')', 16);
     if (countError || param != 0)
         Error(29);
-    Symbol& fs = symbols[static_cast<std::size_t>(f)];
+    Symbol& fs = SymbolAt(f);
     if (bound) {
         if (callee.receiverSymbol != 0)
             OpInt(ZOp::PUSH, ZOp::PUSH4, callee.address + 1);
@@ -1235,7 +1245,8 @@ Operand Impl::BuiltinCall(int table, int row)
     else
         NextToken();
     int given = 0;
-    const bool strTable = std::strcmp(r.name, "tbind_str_array") == 0 || std::strcmp(r.name, "tbind_str_table") == 0;
+    const bool strTable = std::strcmp(r.name, "tbind_str_array") == 0
+                          || std::strcmp(r.name, "tbind_str_table") == 0;
     while (token != ')' && token != TEnd) {
         if ((kind == zbuiltin::Fixed || kind == zbuiltin::LastOptional) && given == 8)
             Error(41);
@@ -1248,12 +1259,18 @@ Operand Impl::BuiltinCall(int table, int row)
         Operand arg = Expression();
         if (kind == zbuiltin::Values) {
             code = IsNumber(arg) ? zbuiltin::Number
-                   : (IsString(arg.type) || IsStringArray(arg.type) || arg.kind == OperandKind::Temp) ? zbuiltin::String
-                   : IsNumberArray(arg.type) ? zbuiltin::NumberArray : -1;
+                   : (IsString(arg.type) || IsStringArray(arg.type)
+                      || arg.kind == OperandKind::Temp)
+                       ? zbuiltin::String
+                   : IsNumberArray(arg.type) ? zbuiltin::NumberArray
+                                             : -1;
         } else if (kind == zbuiltin::References || kind == zbuiltin::TextReferences) {
             code = IsNumber(arg) ? zbuiltin::NumberReference
-                   : (IsString(arg.type) || IsStringArray(arg.type) || arg.kind == OperandKind::Temp) ? zbuiltin::String
-                   : IsNumberArray(arg.type) ? zbuiltin::NumberArray : -1;
+                   : (IsString(arg.type) || IsStringArray(arg.type)
+                      || arg.kind == OperandKind::Temp)
+                       ? zbuiltin::String
+                   : IsNumberArray(arg.type) ? zbuiltin::NumberArray
+                                             : -1;
             if (kind == zbuiltin::TextReferences && code == zbuiltin::NumberReference)
                 code = -1;
         }
@@ -1268,7 +1285,7 @@ Operand Impl::BuiltinCall(int table, int row)
                 if (!IsStringArray(arg.type))
                     Error(33);
                 else
-                    PushConst(types[static_cast<std::size_t>(types[static_cast<std::size_t>(arg.type)].element)].size);
+                    PushConst(TypeAt(TypeAt(arg.type).element).size);
             }
             PushArgument(arg, code, given, row);
         }
@@ -1331,7 +1348,7 @@ Operand Impl::SizeofOperand()
         }
     }
     result.kind = OperandKind::Const;
-    result.value = o.kind == OperandKind::Const || o.type == FNumber ? 1 : types[static_cast<std::size_t>(o.type)].size;
+    result.value = o.kind == OperandKind::Const || o.type == FNumber ? 1 : TypeAt(o.type).size;
     return result;
 }
 
@@ -1349,7 +1366,8 @@ Operand Impl::IsstructOperand()
     result.kind = OperandKind::Const;
     result.type = FNumber;
     result.value = 0;
-    const bool variable = o.kind == OperandKind::Local || o.kind == OperandKind::Global || o.kind == OperandKind::Ref;
+    const bool variable = o.kind == OperandKind::Local || o.kind == OperandKind::Global
+                          || o.kind == OperandKind::Ref;
     if (!variable || !IsStruct(o.type) || !IsStruct(tested)) {
         Error(82);
         return result;
@@ -1363,15 +1381,15 @@ Operand Impl::IsstructOperand()
     // The dynamic descriptor's base chain entry at the tested level against the tested
     // type's own entry: the absolute address of its descriptor cell.
     OpInt(ZOp::PUSH, ZOp::PUSH4, o.address + 1);
-    PushConst(4 + types[static_cast<std::size_t>(tested)].level);
+    PushConst(4 + TypeAt(tested).level);
     Op(ZOp::ADDD);
     Op(ZOp::PUSHGC);
-    Type& t = types[static_cast<std::size_t>(tested)];
+    Type& t = TypeAt(tested);
     if (t.module == 0) {
         PushGlobalAddress(t.descriptorCell);
     } else {
         t.descriptorChain = JumpForward(ZOp::PUSHA4, t.descriptorChain);
-        symbols[static_cast<std::size_t>(t.nameSymbol)].used = true;
+        SymbolAt(t.nameSymbol).used = true;
     }
     Op(ZOp::EQLD);
     result.kind = OperandKind::Value;

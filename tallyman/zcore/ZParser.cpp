@@ -94,14 +94,14 @@ void Impl::ParseProgram()
     NewType(FStringBase, 1);
     for (const char* name : {"number", "число", "var", "перем"}) {
         const int s = NewSymbol(name, KTypeName, FNumber);
-        symbols[static_cast<std::size_t>(s)].usage = 3;
+        SymbolAt(s).usage = 3;
     }
     for (const char* name : {"string", "строка"}) {
         const int s = NewSymbol(name, KTypeName, FStringBase);
-        symbols[static_cast<std::size_t>(s)].usage = 3;
+        SymbolAt(s).usage = 3;
     }
     const int hidden = NewSymbol("?global", KVar, FNumber);
-    symbols[static_cast<std::size_t>(hidden)].address = AllocateGlobal(1);
+    SymbolAt(hidden).address = AllocateGlobal(1);
     modules.push_back({moduleName, 0, zcode::ModuleKey});
 
     NextToken();
@@ -129,19 +129,19 @@ void Impl::ParseProgram()
             break;
         case TIdent: {
             const int s = Lookup(text.c_str());
-            if (s >= 0 && symbols[static_cast<std::size_t>(s)].kind == KModule) {
+            if (s >= 0 && SymbolAt(s).kind == KModule) {
                 const int type = ParseTypeName();
                 if (type > 0)
                     ParseVariables(type);
                 break;
             }
-            if (s < 0 || symbols[static_cast<std::size_t>(s)].kind != KTypeName) {
+            if (s < 0 || SymbolAt(s).kind != KTypeName) {
                 Error(s < 0 ? 11 : 1);
                 NextToken();
                 break;
             }
-            const int type = symbols[static_cast<std::size_t>(s)].type;
-            symbols[static_cast<std::size_t>(s)].usage = 3;
+            const int type = SymbolAt(s).type;
+            SymbolAt(s).usage = 3;
             if (IsStruct(type)) {
                 const LexerMark mark = Mark(*this);
                 NextToken();
@@ -179,7 +179,8 @@ void Impl::ParseProgram()
                 Error(27);
             else if (!lastReturn)
                 Error(54);
-            if (!(LastOp() == ZOp::JMP && zcode::ReadInt16(codeBuffer.data() + lastInstruction + 1) == 0))
+            if (!(LastOp() == ZOp::JMP
+                  && zcode::ReadInt16(codeBuffer.data() + lastInstruction + 1) == 0))
                 JumpBack(ZOp::JMP, ZOp::JMP4, 0);
             local = false;
             break;
@@ -211,7 +212,7 @@ int Impl::ParseTypeName()
         NextToken();
         return FNumber;
     }
-    if (symbols[static_cast<std::size_t>(s)].kind == KModule) {
+    if (SymbolAt(s).kind == KModule) {
         const int module = s;
         NextToken();
         if (token != '.') {
@@ -220,24 +221,24 @@ int Impl::ParseTypeName()
         }
         NextToken();
         s = -1;
-        for (int i = symbols[static_cast<std::size_t>(module)].first; i != 0; i = symbols[static_cast<std::size_t>(i)].next)
-            if (std::strncmp(symbols[static_cast<std::size_t>(i)].name, text.c_str(), 31) == 0)
+        for (int i = SymbolAt(module).first; i != 0; i = SymbolAt(i).next)
+            if (std::strncmp(SymbolAt(i).name, text.c_str(), 31) == 0)
                 s = i;
-        if (s < 0 || symbols[static_cast<std::size_t>(s)].kind != KTypeName) {
+        if (s < 0 || SymbolAt(s).kind != KTypeName) {
             Error(46);
             NextToken();
             return FNumber;
         }
-        symbols[static_cast<std::size_t>(s)].used = true;
+        SymbolAt(s).used = true;
     }
-    if (symbols[static_cast<std::size_t>(s)].kind != KTypeName) {
+    if (SymbolAt(s).kind != KTypeName) {
         Error(46);
         NextToken();
         return FNumber;
     }
-    symbols[static_cast<std::size_t>(s)].usage = 3;
+    SymbolAt(s).usage = 3;
     NextToken();
-    return symbols[static_cast<std::size_t>(s)].type;
+    return SymbolAt(s).type;
 }
 
 void Impl::ParseConst()
@@ -270,8 +271,8 @@ void Impl::ParseConst()
         if (FindInScope(name.c_str()) >= 0)
             Error(18);
         const int s = NewSymbol(name.c_str(), KConst, FNumber);
-        symbols[static_cast<std::size_t>(s)].value = value;
-        symbols[static_cast<std::size_t>(s)].exported = exported ? 1 : 0;
+        SymbolAt(s).value = value;
+        SymbolAt(s).exported = exported ? 1 : 0;
         if (token != ',')
             break;
         NextToken();
@@ -304,26 +305,26 @@ void Impl::ParseStruct()
             Error(46);
         } else {
             base = baseType;
-            if (types[static_cast<std::size_t>(base)].level >= 7)
+            if (TypeAt(base).level >= 7)
                 Error(17);
-            const Symbol& baseName = symbols[static_cast<std::size_t>(types[static_cast<std::size_t>(base)].nameSymbol)];
-            if (exported && types[static_cast<std::size_t>(base)].module == 0 && baseName.exported == 0)
+            const Symbol& baseName = SymbolAt(TypeAt(base).nameSymbol);
+            if (exported && TypeAt(base).module == 0 && baseName.exported == 0)
                 Error(61);
         }
     }
-    const int type = NewType(FStruct, base != 0 ? types[static_cast<std::size_t>(base)].size : 0);
-    Type& t = types[static_cast<std::size_t>(type)];
+    const int type = NewType(FStruct, base != 0 ? TypeAt(base).size : 0);
+    Type& t = TypeAt(type);
     t.element = base;
-    t.level = base != 0 ? types[static_cast<std::size_t>(base)].level + 1 : 0;
+    t.level = base != 0 ? TypeAt(base).level + 1 : 0;
     t.tag = ++structTags;
     const int nameSymbol = NewSymbol(name.c_str(), KTypeName, type);
-    symbols[static_cast<std::size_t>(nameSymbol)].exported = exported ? 1 : 0;
-    symbols[static_cast<std::size_t>(nameSymbol)].usage = 3;
-    types[static_cast<std::size_t>(type)].nameSymbol = nameSymbol;
-    types[static_cast<std::size_t>(type)].descriptorCell = AllocateGlobal(1);
+    SymbolAt(nameSymbol).exported = exported ? 1 : 0;
+    SymbolAt(nameSymbol).usage = 3;
+    TypeAt(type).nameSymbol = nameSymbol;
+    TypeAt(type).descriptorCell = AllocateGlobal(1);
     Expect(TLBrace, 42);
     int tail = 0;
-    std::int32_t offset = types[static_cast<std::size_t>(type)].size;
+    std::int32_t offset = TypeAt(type).size;
     while (token == TIdent) {
         const int fieldType = ParseTypeName();
         for (;;) {
@@ -347,15 +348,15 @@ void Impl::ParseStruct()
             if (FindMember(type, fieldName.c_str(), false) >= 0)
                 Error(18);
             const int field = NewSymbol(fieldName.c_str(), KField, declared, false);
-            Symbol& f = symbols[static_cast<std::size_t>(field)];
+            Symbol& f = SymbolAt(field);
             f.address = offset;
             f.exported = fieldExported ? 1 : 0;
             f.usage = 3;
-            offset += types[static_cast<std::size_t>(declared)].size;
+            offset += TypeAt(declared).size;
             if (tail == 0)
-                types[static_cast<std::size_t>(type)].firstMember = field;
+                TypeAt(type).firstMember = field;
             else
-                symbols[static_cast<std::size_t>(tail)].next = field;
+                SymbolAt(tail).next = field;
             tail = field;
             if (token != ',')
                 break;
@@ -363,7 +364,7 @@ void Impl::ParseStruct()
         }
         Expect(TSemicolon, 10);
     }
-    types[static_cast<std::size_t>(type)].size = offset;
+    TypeAt(type).size = offset;
     Expect(TRBrace, 28);
     Expect(TSemicolon, 10);
 }
@@ -383,7 +384,8 @@ int Impl::ParseDimensions(int baseType, bool allowOpen, bool& open)
         }
         Operand o = Expression();
         std::int32_t count = 1;
-        if (o.kind != OperandKind::Const || !IsWhole(o.value) || o.value < 1 || o.value > 2147483646)
+        if (o.kind != OperandKind::Const || !IsWhole(o.value) || o.value < 1
+            || o.value > 2147483646)
             Error(6);
         else
             count = static_cast<std::int32_t>(o.value);
@@ -399,7 +401,7 @@ int Impl::ParseDimensions(int baseType, bool allowOpen, bool& open)
             counts.pop_back();
         }
         type = StringType(length);
-        largestString = std::max(largestString, types[static_cast<std::size_t>(type)].size);
+        largestString = std::max(largestString, TypeAt(type).size);
     }
     for (std::size_t i = counts.size(); i-- > 0;)
         type = ArrayType(type, counts[i] == 0 ? 1 : counts[i]);
@@ -436,7 +438,7 @@ void Impl::ParseDeclarator(int baseType)
     bool hasValue = false;
     if (token == '=') {
         NextToken();
-        const Type& t = types[static_cast<std::size_t>(type)];
+        const Type& t = TypeAt(type);
         if (type == FNumber) {
             usage = Usage::Input;
             value = Expression();
@@ -450,7 +452,7 @@ void Impl::ParseDeclarator(int baseType)
             } else {
                 if (open)
                     type = StringType(static_cast<std::int32_t>(text.size()) + 1);
-                const Type& st = types[static_cast<std::size_t>(type)];
+                const Type& st = TypeAt(type);
                 if (static_cast<std::int32_t>(text.size()) > st.count
                     || text.size() + 1 > static_cast<std::size_t>(st.size) * 8)
                     Error(35);
@@ -480,14 +482,14 @@ void Impl::ParseDeclarator(int baseType)
                 Restore(*this, mark);
                 type = ArrayType(t.element, std::max(count, 1));
             }
-            cells.assign(static_cast<std::size_t>(types[static_cast<std::size_t>(type)].size) * 8, 0);
+            cells.assign(static_cast<std::size_t>(TypeAt(type).size) * 8, 0);
             ConstantCells(type, cells, 0);
             hasBlock = true;
         }
     } else if (open) {
         Error(6);
     }
-    const std::int32_t size = types[static_cast<std::size_t>(type)].size;
+    const std::int32_t size = TypeAt(type).size;
     const std::int32_t address = local ? AllocateLocal(size) : AllocateGlobal(size);
     if (hasBlock)
         Alit(cells, address, !local);
@@ -499,14 +501,14 @@ void Impl::ParseDeclarator(int baseType)
         Store(target, value);
     }
     const int s = NewSymbol(name.c_str(), KVar, type);
-    symbols[static_cast<std::size_t>(s)].address = address;
-    symbols[static_cast<std::size_t>(s)].usage = (hasBlock || hasValue) ? 3 : 0;
+    SymbolAt(s).address = address;
+    SymbolAt(s).usage = (hasBlock || hasValue) ? 3 : 0;
 }
 
 // Constant cells of an initializer for `type` at byte offset `at` of the block.
 bool Impl::ConstantCells(int type, std::vector<std::uint8_t>& cells, std::size_t at)
 {
-    const Type t = types[static_cast<std::size_t>(type)];
+    const Type t = TypeAt(type);
     auto number = [&](std::size_t where) {
         bool negative = false;
         while (token == TMinus || token == TPlus) {
@@ -534,7 +536,8 @@ bool Impl::ConstantCells(int type, std::vector<std::uint8_t>& cells, std::size_t
             NextToken();
             return false;
         }
-        if (static_cast<std::int32_t>(text.size()) > t.count || text.size() + 1 > static_cast<std::size_t>(t.size) * 8)
+        if (static_cast<std::int32_t>(text.size()) > t.count
+            || text.size() + 1 > static_cast<std::size_t>(t.size) * 8)
             Error(35);
         const std::size_t n = std::min(text.size(), static_cast<std::size_t>(t.size) * 8 - 1);
         std::memcpy(cells.data() + at, text.data(), std::min(n, cells.size() - at));
@@ -553,7 +556,7 @@ bool Impl::ConstantCells(int type, std::vector<std::uint8_t>& cells, std::size_t
     }
     NextToken();
     if (t.form == FArray) {
-        const std::int32_t elementSize = types[static_cast<std::size_t>(t.element)].size;
+        const std::int32_t elementSize = TypeAt(t.element).size;
         std::int32_t index = 0;
         while (token != TRBrace && token != TEnd) {
             if (index >= t.count) {
@@ -562,7 +565,8 @@ bool Impl::ConstantCells(int type, std::vector<std::uint8_t>& cells, std::size_t
                     NextToken();
                 break;
             }
-            ConstantCells(t.element, cells, at + static_cast<std::size_t>(index) * elementSize * 8);
+            ConstantCells(t.element, cells,
+                          at + static_cast<std::size_t>(index) * elementSize * 8);
             ++index;
             if (token == ',') {
                 NextToken();
@@ -575,11 +579,11 @@ bool Impl::ConstantCells(int type, std::vector<std::uint8_t>& cells, std::size_t
         // Fields in memory order: the base's fields first.
         std::vector<int> fields;
         std::vector<int> chain;
-        for (int s = type; s != 0; s = types[static_cast<std::size_t>(s)].element)
+        for (int s = type; s != 0; s = TypeAt(s).element)
             chain.insert(chain.begin(), s);
         for (int s : chain)
-            for (int f = types[static_cast<std::size_t>(s)].firstMember; f != 0; f = symbols[static_cast<std::size_t>(f)].next)
-                if (symbols[static_cast<std::size_t>(f)].kind == KField)
+            for (int f = TypeAt(s).firstMember; f != 0; f = SymbolAt(f).next)
+                if (SymbolAt(f).kind == KField)
                     fields.push_back(f);
         std::size_t index = 0;
         while (token != TRBrace && token != TEnd) {
@@ -589,7 +593,7 @@ bool Impl::ConstantCells(int type, std::vector<std::uint8_t>& cells, std::size_t
                     NextToken();
                 break;
             }
-            const Symbol& f = symbols[static_cast<std::size_t>(fields[index])];
+            const Symbol& f = SymbolAt(fields[index]);
             if (f.type == FNumber && token != TNumber && token != TMinus && token != TPlus) {
                 Error(31);
                 NextToken();
@@ -641,7 +645,7 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
         int type = FNumber;
         if (token == TIdent) {
             const int s = Lookup(text.c_str());
-            if (s >= 0 && (symbols[static_cast<std::size_t>(s)].kind == KTypeName || symbols[static_cast<std::size_t>(s)].kind == KModule))
+            if (s >= 0 && (SymbolAt(s).kind == KTypeName || SymbolAt(s).kind == KModule))
                 type = ParseTypeName();
         }
         bool byRef = false;
@@ -675,18 +679,18 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
     int f = -1;
     if (boundType != 0) {
         f = FindMember(boundType, name.c_str(), false);
-        if (f >= 0 && symbols[static_cast<std::size_t>(f)].kind != KBound) {
+        if (f >= 0 && SymbolAt(f).kind != KBound) {
             Error(18);
             f = -1;
         }
-        if (types[static_cast<std::size_t>(boundType)].module != 0)
+        if (TypeAt(boundType).module != 0)
             Error(62);
-        const Symbol& structName = symbols[static_cast<std::size_t>(types[static_cast<std::size_t>(boundType)].nameSymbol)];
+        const Symbol& structName = SymbolAt(TypeAt(boundType).nameSymbol);
         if (exported && structName.exported == 0)
             Error(60);
     } else {
         f = FindInScope(name.c_str());
-        if (f >= 0 && (symbols[static_cast<std::size_t>(f)].kind != KFunction || symbols[static_cast<std::size_t>(f)].defined)) {
+        if (f >= 0 && (SymbolAt(f).kind != KFunction || SymbolAt(f).defined)) {
             Error(18);
             f = -1;
         }
@@ -694,11 +698,11 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
     bool ownForward = false;
     int slot = 0;
     if (f >= 0) {
-        Symbol& old = symbols[static_cast<std::size_t>(f)];
+        Symbol& old = SymbolAt(f);
         // Compare the parameter lists (after the receiver for bound functions).
         std::vector<std::pair<int, int>> oldParams;
-        for (int q = old.first; q != 0; q = symbols[static_cast<std::size_t>(q)].next)
-            oldParams.push_back({symbols[static_cast<std::size_t>(q)].kind, symbols[static_cast<std::size_t>(q)].type});
+        for (int q = old.first; q != 0; q = SymbolAt(q).next)
+            oldParams.push_back({SymbolAt(q).kind, SymbolAt(q).type});
         std::vector<std::pair<int, int>> newParams;
         for (const Param& p : params)
             newParams.push_back({p.kind, p.type});
@@ -721,39 +725,40 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
         }
     } else if (boundType != 0) {
         int highest = -1;
-        for (int t = boundType; t != 0; t = types[static_cast<std::size_t>(t)].element)
-            for (int q = types[static_cast<std::size_t>(t)].firstMember; q != 0; q = symbols[static_cast<std::size_t>(q)].next)
-                if (symbols[static_cast<std::size_t>(q)].kind == KBound)
-                    highest = std::max(highest, symbols[static_cast<std::size_t>(q)].level);
+        for (int t = boundType; t != 0; t = TypeAt(t).element)
+            for (int q = TypeAt(t).firstMember; q != 0; q = SymbolAt(q).next)
+                if (SymbolAt(q).kind == KBound)
+                    highest = std::max(highest, SymbolAt(q).level);
         slot = highest + 1;
     }
     if (boundType != 0)
         for (std::size_t i = 1; i < params.size(); ++i)
-            if (IsStruct(params[i].type) && types[static_cast<std::size_t>(params[i].type)].module == 0
-                && symbols[static_cast<std::size_t>(types[static_cast<std::size_t>(params[i].type)].nameSymbol)].exported == 0
+            if (IsStruct(params[i].type) && TypeAt(params[i].type).module == 0
+                && SymbolAt(TypeAt(params[i].type).nameSymbol).exported == 0
                 && exported)
                 Error(65);
 
     int symbol = f;
     if (f < 0 || (boundType != 0 && !ownForward)) {
         const bool link = boundType == 0;
-        symbol = NewSymbol(name.c_str(), boundType != 0 ? KBound : KFunction, boundType != 0 ? boundType : FNumber, link);
-        symbols[static_cast<std::size_t>(symbol)].level = slot;
+        symbol = NewSymbol(name.c_str(), boundType != 0 ? KBound : KFunction,
+                           boundType != 0 ? boundType : FNumber, link);
+        SymbolAt(symbol).level = slot;
         if (boundType != 0) {
             // Bound functions follow the struct's own fields in its member list.
-            int& head = types[static_cast<std::size_t>(boundType)].firstMember;
+            int& head = TypeAt(boundType).firstMember;
             if (head == 0) {
                 head = symbol;
             } else {
                 int q = head;
-                while (symbols[static_cast<std::size_t>(q)].next != 0)
-                    q = symbols[static_cast<std::size_t>(q)].next;
-                symbols[static_cast<std::size_t>(q)].next = symbol;
+                while (SymbolAt(q).next != 0)
+                    q = SymbolAt(q).next;
+                SymbolAt(q).next = symbol;
             }
         }
     }
     {
-        Symbol& fs = symbols[static_cast<std::size_t>(symbol)];
+        Symbol& fs = SymbolAt(symbol);
         fs.exported = exported ? 1 : fs.exported;
         fs.paramCells = cellsTotal;
         fs.owner = boundType;
@@ -761,19 +766,19 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
     // Fresh parameter entries for this declaration.
     int previous = 0;
     int offset = -(cellsTotal + 3);
-    symbols[static_cast<std::size_t>(symbol)].first = 0;
+    SymbolAt(symbol).first = 0;
     for (const Param& p : params) {
         const int q = NewSymbol(p.name.c_str(), p.kind, p.type, false);
-        Symbol& ps = symbols[static_cast<std::size_t>(q)];
+        Symbol& ps = SymbolAt(q);
         ps.address = offset;
         ps.usage = 2;
         ps.level = 1;
         ps.sizeUnknown = p.open;
         offset += p.cells;
         if (previous == 0)
-            symbols[static_cast<std::size_t>(symbol)].first = q;
+            SymbolAt(symbol).first = q;
         else
-            symbols[static_cast<std::size_t>(previous)].next = q;
+            SymbolAt(previous).next = q;
         previous = q;
     }
 
@@ -795,7 +800,7 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
         return;
     }
     const std::int32_t over = JumpForward(ZOp::JMP4, 0);
-    Symbol& fs = symbols[static_cast<std::size_t>(symbol)];
+    Symbol& fs = SymbolAt(symbol);
     fs.address = Here();
     fs.defined = true;
     if (boundType == 0) {
@@ -823,7 +828,8 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
     else if (!lastReturn)
         Error(54);
     // The jump of a last return would land on the next instruction.
-    if (returnChain != 0 && returnChain == lastInstruction && LastOp() == ZOp::JMP4 && lastInstruction + 5 == Here()) {
+    if (returnChain != 0 && returnChain == lastInstruction && LastOp() == ZOp::JMP4
+        && lastInstruction + 5 == Here()) {
         returnChain = zcode::ReadInt32(codeBuffer.data() + returnChain + 1);
         length -= 5;
         lastInstruction = -1;
@@ -842,9 +848,9 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
     // Written directly: the jump may be the module's first instruction, at offset 0, which
     // no chain can hold.
     zcode::WriteInt32(codeBuffer.data() + over + 1, Here());
-    for (int q = symbols[static_cast<std::size_t>(symbol)].first; q != 0; q = symbols[static_cast<std::size_t>(q)].next)
-        if (symbols[static_cast<std::size_t>(q)].usage == 2 && std::strcmp(symbols[static_cast<std::size_t>(q)].name, "this") != 0)
-            Warning(200, symbols[static_cast<std::size_t>(q)].line, symbols[static_cast<std::size_t>(q)].name);
+    for (int q = SymbolAt(symbol).first; q != 0; q = SymbolAt(q).next)
+        if (SymbolAt(q).usage == 2 && std::strcmp(SymbolAt(q).name, "this") != 0)
+            Warning(200, SymbolAt(q).line, SymbolAt(q).name);
     local = outerLocal;
     function = 0;
     frameSize = frameMax = 0;
@@ -918,24 +924,24 @@ void Impl::ParseStatement()
         return;
     case TIdent: {
         const int s = Lookup(text.c_str());
-        if (s >= 0 && symbols[static_cast<std::size_t>(s)].kind == KTypeName) {
-            symbols[static_cast<std::size_t>(s)].usage = 3;
-            const int type = symbols[static_cast<std::size_t>(s)].type;
+        if (s >= 0 && SymbolAt(s).kind == KTypeName) {
+            SymbolAt(s).usage = 3;
+            const int type = SymbolAt(s).type;
             NextToken();
             ParseVariables(type);
             return;
         }
-        if (s >= 0 && symbols[static_cast<std::size_t>(s)].kind == KModule) {
+        if (s >= 0 && SymbolAt(s).kind == KModule) {
             // module.Struct declares a variable; module.function is a call.
             const LexerMark mark = Mark(*this);
             NextToken();
             if (token == '.') {
                 NextToken();
                 int item = -1;
-                for (int i = symbols[static_cast<std::size_t>(s)].first; i != 0; i = symbols[static_cast<std::size_t>(i)].next)
-                    if (std::strncmp(symbols[static_cast<std::size_t>(i)].name, text.c_str(), 31) == 0)
+                for (int i = SymbolAt(s).first; i != 0; i = SymbolAt(i).next)
+                    if (std::strncmp(SymbolAt(i).name, text.c_str(), 31) == 0)
                         item = i;
-                if (item >= 0 && symbols[static_cast<std::size_t>(item)].kind == KTypeName) {
+                if (item >= 0 && SymbolAt(item).kind == KTypeName) {
                     Restore(*this, mark);
                     const int type = ParseTypeName();
                     ParseVariables(type);
@@ -1022,7 +1028,7 @@ void Impl::ParseReturn()
         Operand result;
         result.kind = OperandKind::Local;
         result.type = FNumber;
-        result.address = -(symbols[static_cast<std::size_t>(function)].paramCells + 4);
+        result.address = -(SymbolAt(function).paramCells + 4);
         if (!IsNumber(value))
             Error(48);
         else
@@ -1037,7 +1043,7 @@ int Impl::DeclareNumberVariable(const char* name)
 {
     const std::int32_t address = local ? AllocateLocal(1) : AllocateGlobal(1);
     const int s = NewSymbol(name, KVar, FNumber);
-    symbols[static_cast<std::size_t>(s)].address = address;
+    SymbolAt(s).address = address;
     return s;
 }
 

@@ -88,7 +88,8 @@ void Impl::ParseSql()
         usage = Usage::Target;
         cursor = Designator(false);
         usage = Usage::Input;
-        if (cursor.kind == OperandKind::Function || cursor.kind == OperandKind::Bound || cursor.kind == OperandKind::Value) {
+        if (cursor.kind == OperandKind::Function || cursor.kind == OperandKind::Bound
+            || cursor.kind == OperandKind::Value) {
             Error(38);
             return false;
         }
@@ -243,7 +244,8 @@ void Impl::ParseSql()
             if (value.type == FNumber) {
                 PushAddress(value);
                 BuiltinByName("tbind_num");
-            } else if (IsString(value.type) || IsStringArray(value.type) || IsNumberArray(value.type)) {
+            } else if (IsString(value.type) || IsStringArray(value.type)
+                       || IsNumberArray(value.type)) {
                 PushReference(value);
                 BuiltinByName("tbind_str");
             } else {
@@ -261,9 +263,10 @@ void Impl::ParseSql()
             BuiltinByName("nummem");
             Op(ZOp::DROPD);
             append(std::string(17, ' '));
-        } else if (IsString(value.type) || IsStringArray(value.type) || IsNumberArray(value.type)) {
+        } else if (IsString(value.type) || IsStringArray(value.type)
+                   || IsNumberArray(value.type)) {
             const bool unknown = value.sizeUnknown;
-            const std::int32_t cells = types[static_cast<std::size_t>(value.type)].size;
+            const std::int32_t cells = TypeAt(value.type).size;
             if (unknown)
                 Warning(202, tokenLine, hostName.c_str());
             pushText();
@@ -271,7 +274,8 @@ void Impl::ParseSql()
             PushConst(static_cast<std::int32_t>(sql.size()));
             BuiltinByName(quoted ? "strmem" : "strmem2");
             Op(ZOp::DROPD);
-            append(std::string(unknown ? 1024 : static_cast<std::size_t>(cells) * 8 + (quoted ? 2 : 0), ' '));
+            append(std::string(
+                unknown ? 1024 : static_cast<std::size_t>(cells) * 8 + (quoted ? 2 : 0), ' '));
         } else {
             Error(33);
         }
@@ -289,7 +293,7 @@ void Impl::ParseSql()
     }
     // The statement text variable: its cells are the whole text plus one character.
     const int textType = StringType(static_cast<std::int32_t>(sql.size()) + 1);
-    const std::int32_t cells = types[static_cast<std::size_t>(textType)].size;
+    const std::int32_t cells = TypeAt(textType).size;
     const std::int32_t address = local ? AllocateLocal(cells) : AllocateGlobal(cells);
     NewSymbol("?sql", KConst, textType);
     Operand textOperand;
@@ -396,7 +400,8 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
         return;
     }
     zcode::Header header;
-    if (!zcode::ReadHeader(image.data(), image.size(), header) || header.importOffset > static_cast<std::int32_t>(image.size())
+    if (!zcode::ReadHeader(image.data(), image.size(), header)
+        || header.importOffset > static_cast<std::int32_t>(image.size())
         || header.importOffset < zcode::HeaderSize) {
         Error(102, 0, text::Format("Неверен код модуля %s", module.c_str()));
         return;
@@ -410,9 +415,33 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
     const std::size_t end = static_cast<std::size_t>(header.importOffset);
     bool ok = true;
     auto u8 = [&]() -> int { if (at + 1 > end) { ok = false; return 0; } return image[at++]; };
-    auto i16 = [&]() -> int { if (at + 2 > end) { ok = false; return 0; } const int v = zcode::ReadInt16(&image[at]); at += 2; return v; };
-    auto i32 = [&]() -> std::int32_t { if (at + 4 > end) { ok = false; return 0; } const std::int32_t v = zcode::ReadInt32(&image[at]); at += 4; return v; };
-    auto f64 = [&]() -> double { if (at + 8 > end) { ok = false; return 0; } const double v = zcode::ReadDouble(&image[at]); at += 8; return v; };
+    auto i16 = [&]() -> int {
+        if (at + 2 > end) {
+            ok = false;
+            return 0;
+        }
+        const int v = zcode::ReadInt16(&image[at]);
+        at += 2;
+        return v;
+    };
+    auto i32 = [&]() -> std::int32_t {
+        if (at + 4 > end) {
+            ok = false;
+            return 0;
+        }
+        const std::int32_t v = zcode::ReadInt32(&image[at]);
+        at += 4;
+        return v;
+    };
+    auto f64 = [&]() -> double {
+        if (at + 8 > end) {
+            ok = false;
+            return 0;
+        }
+        const double v = zcode::ReadDouble(&image[at]);
+        at += 8;
+        return v;
+    };
     auto name = [&](bool& exported) -> std::string {
         std::string n;
         while (at < end && image[at] != 0) {
@@ -432,26 +461,26 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
         return it != typeMap.end() ? it->second : FNumber;
     };
     auto appendMember = [&](int owner, int symbol) {
-        Symbol& o = symbols[static_cast<std::size_t>(owner)];
+        Symbol& o = SymbolAt(owner);
         if (o.first == 0) {
             o.first = symbol;
             return;
         }
         int q = o.first;
-        while (symbols[static_cast<std::size_t>(q)].next != 0)
-            q = symbols[static_cast<std::size_t>(q)].next;
-        symbols[static_cast<std::size_t>(q)].next = symbol;
+        while (SymbolAt(q).next != 0)
+            q = SymbolAt(q).next;
+        SymbolAt(q).next = symbol;
     };
     auto appendField = [&](int type, int symbol) {
-        int& head = types[static_cast<std::size_t>(type)].firstMember;
+        int& head = TypeAt(type).firstMember;
         if (head == 0) {
             head = symbol;
             return;
         }
         int q = head;
-        while (symbols[static_cast<std::size_t>(q)].next != 0)
-            q = symbols[static_cast<std::size_t>(q)].next;
-        symbols[static_cast<std::size_t>(q)].next = symbol;
+        while (SymbolAt(q).next != 0)
+            q = SymbolAt(q).next;
+        SymbolAt(q).next = symbol;
     };
     while (ok && at < end) {
         const int tag = u8();
@@ -490,8 +519,8 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
                 }
                 const std::string symbolName = n == module ? localName : n;
                 const int s = NewSymbol(symbolName.c_str(), KModule, 0);
-                symbols[static_cast<std::size_t>(s)].module = static_cast<int>(modules.size());
-                symbols[static_cast<std::size_t>(s)].usage = 3;
+                SymbolAt(s).module = static_cast<int>(modules.size());
+                SymbolAt(s).usage = 3;
                 modules.push_back({n, s, key});
                 row = static_cast<int>(modules.size()) - 1;
             }
@@ -505,10 +534,10 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             if (!ok || currentModuleSymbol == 0)
                 break;
             const int s = NewSymbol(n.c_str(), KConst, FNumber, false);
-            Symbol& c = symbols[static_cast<std::size_t>(s)];
+            Symbol& c = SymbolAt(s);
             c.value = value;
             c.exported = 1;
-            c.module = symbols[static_cast<std::size_t>(currentModuleSymbol)].module;
+            c.module = SymbolAt(currentModuleSymbol).module;
             c.owner = currentModuleSymbol;
             appendMember(currentModuleSymbol, s);
             break;
@@ -544,27 +573,27 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             int type = 0;
             for (std::size_t i = 1; i < types.size(); ++i)
                 if (types[i].form == FStruct && types[i].module == row
-                    && std::strncmp(symbols[static_cast<std::size_t>(types[i].nameSymbol)].name, n.c_str(), 31) == 0)
+                    && std::strncmp(SymbolAt(types[i].nameSymbol).name, n.c_str(), 31) == 0)
                     type = static_cast<int>(i);
             if (type == 0) {
                 const int baseType = mapType(base);
                 type = NewType(FStruct, size);
-                Type& t = types[static_cast<std::size_t>(type)];
+                Type& t = TypeAt(type);
                 t.element = baseType;
-                t.level = baseType != 0 ? types[static_cast<std::size_t>(baseType)].level + 1 : 0;
+                t.level = baseType != 0 ? TypeAt(baseType).level + 1 : 0;
                 t.module = row;
                 t.tag = tag;
                 t.importSymbol = symbolNumber;
                 t.signature = signature;
                 t.hasSignature = true;
                 const int s = NewSymbol(n.c_str(), KTypeName, type, false);
-                Symbol& ts = symbols[static_cast<std::size_t>(s)];
+                Symbol& ts = SymbolAt(s);
                 ts.exported = exported ? 1 : 0;
                 ts.module = row;
                 ts.signature = signature;
                 ts.hasSignature = true;
                 ts.importSymbol = symbolNumber;
-                types[static_cast<std::size_t>(type)].nameSymbol = s;
+                TypeAt(type).nameSymbol = s;
                 appendMember(modules[static_cast<std::size_t>(row)].symbol, s);
             }
             typeMap[own] = type;
@@ -582,9 +611,9 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             if (st == symbolMap.end() || FindMember(st->second, n.c_str(), false) >= 0)
                 break;
             const int s = NewSymbol(n.c_str(), KField, mapType(fieldType), false);
-            symbols[static_cast<std::size_t>(s)].address = offset;
-            symbols[static_cast<std::size_t>(s)].exported = exported ? 1 : 0;
-            symbols[static_cast<std::size_t>(s)].module = types[static_cast<std::size_t>(st->second)].module;
+            SymbolAt(s).address = offset;
+            SymbolAt(s).exported = exported ? 1 : 0;
+            SymbolAt(s).module = TypeAt(st->second).module;
             appendField(st->second, s);
             break;
         }
@@ -599,27 +628,28 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
                 break;
             int s = -1;
             if (owner == 0) {
-                for (int q = symbols[static_cast<std::size_t>(currentModuleSymbol)].first; q != 0; q = symbols[static_cast<std::size_t>(q)].next)
-                    if (symbols[static_cast<std::size_t>(q)].kind == KFunction && std::strncmp(symbols[static_cast<std::size_t>(q)].name, n.c_str(), 31) == 0)
+                for (int q = SymbolAt(currentModuleSymbol).first; q != 0; q = SymbolAt(q).next)
+                    if (SymbolAt(q).kind == KFunction
+                        && std::strncmp(SymbolAt(q).name, n.c_str(), 31) == 0)
                         s = q;
                 if (s < 0) {
                     s = NewSymbol(n.c_str(), KFunction, FNumber, false);
                     appendMember(currentModuleSymbol, s);
                 }
-                symbols[static_cast<std::size_t>(s)].module = symbols[static_cast<std::size_t>(currentModuleSymbol)].module;
+                SymbolAt(s).module = SymbolAt(currentModuleSymbol).module;
             } else {
                 const auto st = symbolMap.find(owner);
                 if (st == symbolMap.end())
                     break;
                 s = FindMember(st->second, n.c_str(), false);
-                if (s < 0 || symbols[static_cast<std::size_t>(s)].kind != KBound || symbols[static_cast<std::size_t>(s)].type != st->second) {
+                if (s < 0 || SymbolAt(s).kind != KBound || SymbolAt(s).type != st->second) {
                     s = NewSymbol(n.c_str(), KBound, st->second, false);
                     appendField(st->second, s);
                 }
-                symbols[static_cast<std::size_t>(s)].module = types[static_cast<std::size_t>(st->second)].module;
-                symbols[static_cast<std::size_t>(s)].owner = st->second;
+                SymbolAt(s).module = TypeAt(st->second).module;
+                SymbolAt(s).owner = st->second;
             }
-            Symbol& f = symbols[static_cast<std::size_t>(s)];
+            Symbol& f = SymbolAt(s);
             f.usage = 0;
             f.level = slot;
             f.exported = exported ? 1 : 0;
@@ -646,18 +676,19 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             const int f = fp != symbolMap.end() ? fp->second : lastFunction;
             if (f == 0)
                 break;
-            const int s = NewSymbol(n.c_str(), passing == 2 ? KRefParam : KVar, mapType(paramType), false);
-            symbols[static_cast<std::size_t>(s)].address = offset;
-            symbols[static_cast<std::size_t>(s)].usage = 3;
-            Symbol& fs = symbols[static_cast<std::size_t>(f)];
+            const int s
+                = NewSymbol(n.c_str(), passing == 2 ? KRefParam : KVar, mapType(paramType), false);
+            SymbolAt(s).address = offset;
+            SymbolAt(s).usage = 3;
+            Symbol& fs = SymbolAt(f);
             fs.paramCells += (passing == 2 && mapType(paramType) != FNumber) ? 2 : 1;
             if (fs.first == 0) {
                 fs.first = s;
             } else {
                 int q = fs.first;
-                while (symbols[static_cast<std::size_t>(q)].next != 0)
-                    q = symbols[static_cast<std::size_t>(q)].next;
-                symbols[static_cast<std::size_t>(q)].next = s;
+                while (SymbolAt(q).next != 0)
+                    q = SymbolAt(q).next;
+                SymbolAt(q).next = s;
             }
             break;
         }
@@ -677,7 +708,7 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
 std::int32_t Impl::TypeHash(int type)
 {
     std::uint32_t h = 7;
-    const Type& t = types[static_cast<std::size_t>(type)];
+    const Type& t = TypeAt(type);
     h = Mix(h, static_cast<std::uint32_t>(t.form));
     if (t.form == FArray) {
         h = Mix(h, static_cast<std::uint32_t>(t.size));
@@ -690,20 +721,20 @@ std::int32_t Impl::TypeHash(int type)
 
 std::int32_t Impl::StructHash(int nameSymbol)
 {
-    const Symbol& s = symbols[static_cast<std::size_t>(nameSymbol)];
+    const Symbol& s = SymbolAt(nameSymbol);
     if (s.hasSignature)
         return s.signature;
-    const Type& t = types[static_cast<std::size_t>(s.type)];
+    const Type& t = TypeAt(s.type);
     std::uint32_t h = MixName(59, s.name);
     if (t.element != 0)
-        h = Mix(h, static_cast<std::uint32_t>(StructHash(types[static_cast<std::size_t>(t.element)].nameSymbol)));
+        h = Mix(h, static_cast<std::uint32_t>(StructHash(TypeAt(t.element).nameSymbol)));
     h = Mix(h, static_cast<std::uint32_t>(t.size));
-    for (int type = s.type; type != 0; type = types[static_cast<std::size_t>(type)].element)
-        for (int f = types[static_cast<std::size_t>(type)].firstMember; f != 0; f = symbols[static_cast<std::size_t>(f)].next) {
-            const Symbol& field = symbols[static_cast<std::size_t>(f)];
+    for (int type = s.type; type != 0; type = TypeAt(type).element)
+        for (int f = TypeAt(type).firstMember; f != 0; f = SymbolAt(f).next) {
+            const Symbol& field = SymbolAt(f);
             if (field.kind != KField || field.exported == 0)
                 continue;
-            const Type& ft = types[static_cast<std::size_t>(field.type)];
+            const Type& ft = TypeAt(field.type);
             h = Mix(h, static_cast<std::uint32_t>(ft.form));
             if (ft.form == FStruct)
                 h = Mix(h, static_cast<std::uint32_t>(StructHash(ft.nameSymbol)));
@@ -717,26 +748,27 @@ std::int32_t Impl::StructHash(int nameSymbol)
 
 std::int32_t Impl::FunctionHash(int symbol)
 {
-    const Symbol& f = symbols[static_cast<std::size_t>(symbol)];
+    const Symbol& f = SymbolAt(symbol);
     if (f.hasSignature)
         return f.signature;
     std::uint32_t h = MixName(61, f.name);
     if (f.kind == KBound)
         h = Mix(h, static_cast<std::uint32_t>(f.level + 1));
     bool receiver = f.kind == KBound;
-    for (int q = f.first; q != 0; q = symbols[static_cast<std::size_t>(q)].next) {
-        const Symbol& p = symbols[static_cast<std::size_t>(q)];
+    for (int q = f.first; q != 0; q = SymbolAt(q).next) {
+        const Symbol& p = SymbolAt(q);
         int type = p.type;
         if (receiver) {
             // The highest base that already has a bound function of this name.
-            for (int t = types[static_cast<std::size_t>(type)].element; t != 0; t = types[static_cast<std::size_t>(t)].element)
-                for (int m = types[static_cast<std::size_t>(t)].firstMember; m != 0; m = symbols[static_cast<std::size_t>(m)].next)
-                    if (symbols[static_cast<std::size_t>(m)].kind == KBound && std::strncmp(symbols[static_cast<std::size_t>(m)].name, f.name, 31) == 0)
+            for (int t = TypeAt(type).element; t != 0; t = TypeAt(t).element)
+                for (int m = TypeAt(t).firstMember; m != 0; m = SymbolAt(m).next)
+                    if (SymbolAt(m).kind == KBound
+                        && std::strncmp(SymbolAt(m).name, f.name, 31) == 0)
                         type = t;
             receiver = false;
         }
         h = Mix(h, static_cast<std::uint32_t>(p.kind));
-        const Type& pt = types[static_cast<std::size_t>(type)];
+        const Type& pt = TypeAt(type);
         h = Mix(h, static_cast<std::uint32_t>(pt.form));
         if (pt.form == FStruct)
             h = Mix(h, static_cast<std::uint32_t>(StructHash(pt.nameSymbol)));
@@ -748,7 +780,7 @@ std::int32_t Impl::FunctionHash(int symbol)
 
 std::int32_t Impl::SymbolHash(int symbol)
 {
-    const Symbol& s = symbols[static_cast<std::size_t>(symbol)];
+    const Symbol& s = SymbolAt(symbol);
     if (s.hasSignature)
         return s.signature;
     if (s.kind == KTypeName && IsStruct(s.type))
@@ -765,7 +797,7 @@ void Impl::WriteTypeRecords(std::vector<std::uint8_t>& out, int type, std::vecto
         return;
     written[static_cast<std::size_t>(type)] = true;
     Writer w{out};
-    const Type& t = types[static_cast<std::size_t>(type)];
+    const Type& t = TypeAt(type);
     if (t.form == FArray) {
         WriteTypeRecords(out, t.element, written, modulesNamed);
         w.U8('A');
@@ -777,9 +809,9 @@ void Impl::WriteTypeRecords(std::vector<std::uint8_t>& out, int type, std::vecto
     }
     if (t.element != 0)
         WriteTypeRecords(out, t.element, written, modulesNamed);
-    for (int f = t.firstMember; f != 0; f = symbols[static_cast<std::size_t>(f)].next)
-        if (symbols[static_cast<std::size_t>(f)].kind == KField)
-            WriteTypeRecords(out, symbols[static_cast<std::size_t>(f)].type, written, modulesNamed);
+    for (int f = t.firstMember; f != 0; f = SymbolAt(f).next)
+        if (SymbolAt(f).kind == KField)
+            WriteTypeRecords(out, SymbolAt(f).type, written, modulesNamed);
     if (t.module != 0 && !modulesNamed[static_cast<std::size_t>(t.module)]) {
         modulesNamed[static_cast<std::size_t>(t.module)] = true;
         w.U8('M');
@@ -787,7 +819,7 @@ void Impl::WriteTypeRecords(std::vector<std::uint8_t>& out, int type, std::vecto
         w.I32(0);
         w.Name(modules[static_cast<std::size_t>(t.module)].name.c_str(), true);
     }
-    const Symbol& name = symbols[static_cast<std::size_t>(t.nameSymbol)];
+    const Symbol& name = SymbolAt(t.nameSymbol);
     w.U8('S');
     w.I32(t.size);
     w.I16(t.module != 0 ? t.importSymbol : t.nameSymbol);
@@ -799,8 +831,8 @@ void Impl::WriteTypeRecords(std::vector<std::uint8_t>& out, int type, std::vecto
     w.Name(name.name, name.exported != 0);
     if (t.module != 0)
         return;
-    for (int f = t.firstMember; f != 0; f = symbols[static_cast<std::size_t>(f)].next) {
-        const Symbol& field = symbols[static_cast<std::size_t>(f)];
+    for (int f = t.firstMember; f != 0; f = SymbolAt(f).next) {
+        const Symbol& field = SymbolAt(f);
         if (field.kind == KField) {
             w.U8('F');
             w.I16(t.nameSymbol);
@@ -809,17 +841,17 @@ void Impl::WriteTypeRecords(std::vector<std::uint8_t>& out, int type, std::vecto
             w.Name(field.name, field.exported != 0);
         }
     }
-    for (int f = t.firstMember; f != 0; f = symbols[static_cast<std::size_t>(f)].next)
-        if (symbols[static_cast<std::size_t>(f)].kind == KBound && symbols[static_cast<std::size_t>(f)].module == 0)
+    for (int f = t.firstMember; f != 0; f = SymbolAt(f).next)
+        if (SymbolAt(f).kind == KBound && SymbolAt(f).module == 0)
             WriteFunctionRecords(out, f, t.nameSymbol, written, modulesNamed);
 }
 
 void Impl::WriteFunctionRecords(std::vector<std::uint8_t>& out, int symbol, int owner,
                                 std::vector<bool>& written, std::vector<bool>& modulesNamed)
 {
-    const Symbol& f = symbols[static_cast<std::size_t>(symbol)];
-    for (int q = f.first; q != 0; q = symbols[static_cast<std::size_t>(q)].next)
-        WriteTypeRecords(out, symbols[static_cast<std::size_t>(q)].type, written, modulesNamed);
+    const Symbol& f = SymbolAt(symbol);
+    for (int q = f.first; q != 0; q = SymbolAt(q).next)
+        WriteTypeRecords(out, SymbolAt(q).type, written, modulesNamed);
     Writer w{out};
     w.U8('P');
     w.I16(owner);
@@ -828,8 +860,8 @@ void Impl::WriteFunctionRecords(std::vector<std::uint8_t>& out, int symbol, int 
     w.I16(owner != 0 ? f.level : 0);
     w.I32(FunctionHash(symbol));
     w.Name(f.name, f.exported != 0);
-    for (int q = f.first; q != 0; q = symbols[static_cast<std::size_t>(q)].next) {
-        const Symbol& p = symbols[static_cast<std::size_t>(q)];
+    for (int q = f.first; q != 0; q = SymbolAt(q).next) {
+        const Symbol& p = SymbolAt(q);
         w.U8('X');
         w.I16(symbol);
         w.I16(p.type);
@@ -856,8 +888,8 @@ void Impl::WriteImage()
     std::vector<bool> written(types.size() + 1, false);
     std::vector<bool> modulesNamed(modules.size() + 1, false);
     // Export section: the global scope in declaration order.
-    for (int i = symbols[static_cast<std::size_t>(globalScope)].chain; i != 0; i = symbols[static_cast<std::size_t>(i)].next) {
-        const Symbol& s = symbols[static_cast<std::size_t>(i)];
+    for (int i = SymbolAt(globalScope).chain; i != 0; i = SymbolAt(i).next) {
+        const Symbol& s = SymbolAt(i);
         if (s.exported == 0 || s.module != 0)
             continue;
         if (s.kind == KConst) {
@@ -874,9 +906,9 @@ void Impl::WriteImage()
     const std::int32_t importOffset = static_cast<std::int32_t>(sections.size());
     for (std::size_t m = 1; m < modules.size(); ++m) {
         std::vector<int> items;
-        for (int q = symbols[static_cast<std::size_t>(modules[m].symbol)].first; q != 0; q = symbols[static_cast<std::size_t>(q)].next) {
-            const Symbol& s = symbols[static_cast<std::size_t>(q)];
-            const bool usedStruct = s.kind == KTypeName && types[static_cast<std::size_t>(s.type)].descriptorChain != 0;
+        for (int q = SymbolAt(modules[m].symbol).first; q != 0; q = SymbolAt(q).next) {
+            const Symbol& s = SymbolAt(q);
+            const bool usedStruct = s.kind == KTypeName && TypeAt(s.type).descriptorChain != 0;
             if (s.used || usedStruct || (s.kind == KFunction && s.chain != 0))
                 items.push_back(q);
         }
@@ -888,21 +920,21 @@ void Impl::WriteImage()
         w.I32(0);
         w.Name(modules[m].name.c_str(), true);
         for (int q : items) {
-            const Symbol& s = symbols[static_cast<std::size_t>(q)];
+            const Symbol& s = SymbolAt(q);
             if (s.kind == KConst) {
                 w.U8('C');
                 w.F64(s.value);
                 w.Name(s.name, true);
             } else if (s.kind == KTypeName) {
-                const Type& t = types[static_cast<std::size_t>(s.type)];
+                const Type& t = TypeAt(s.type);
                 w.U8('S');
                 w.I32(s.signature);
                 w.I16(t.importSymbol);
                 w.I32(t.descriptorChain);
                 w.Name(s.name, true);
-                for (int f = t.firstMember; f != 0; f = symbols[static_cast<std::size_t>(f)].next)
-                    if (symbols[static_cast<std::size_t>(f)].kind == KBound) {
-                        const Symbol& b = symbols[static_cast<std::size_t>(f)];
+                for (int f = t.firstMember; f != 0; f = SymbolAt(f).next)
+                    if (SymbolAt(f).kind == KBound) {
+                        const Symbol& b = SymbolAt(f);
                         w.U8('P');
                         w.I32(b.signature);
                         w.I16(t.importSymbol);
@@ -926,10 +958,10 @@ void Impl::WriteImage()
         if (t.form != FStruct || t.module != 0)
             continue;
         int slots = 0;
-        for (int s = static_cast<int>(type); s != 0; s = types[static_cast<std::size_t>(s)].element)
-            for (int f = types[static_cast<std::size_t>(s)].firstMember; f != 0; f = symbols[static_cast<std::size_t>(f)].next)
-                if (symbols[static_cast<std::size_t>(f)].kind == KBound)
-                    slots = std::max(slots, symbols[static_cast<std::size_t>(f)].level + 1);
+        for (int s = static_cast<int>(type); s != 0; s = TypeAt(s).element)
+            for (int f = TypeAt(s).firstMember; f != 0; f = SymbolAt(f).next)
+                if (SymbolAt(f).kind == KBound)
+                    slots = std::max(slots, SymbolAt(f).level + 1);
         const int n = slots + 4 + t.level + 1;
         descriptorCells += n;
         w.U8('T');
@@ -939,30 +971,30 @@ void Impl::WriteImage()
         w.I32(t.descriptorCell);
         for (int slot = slots - 1; slot >= 0; --slot) {
             int found = 0;
-            for (int s = static_cast<int>(type); s != 0 && found == 0; s = types[static_cast<std::size_t>(s)].element)
-                for (int f = types[static_cast<std::size_t>(s)].firstMember; f != 0 && found == 0; f = symbols[static_cast<std::size_t>(f)].next)
-                    if (symbols[static_cast<std::size_t>(f)].kind == KBound && symbols[static_cast<std::size_t>(f)].level == slot)
+            for (int s = static_cast<int>(type); s != 0 && found == 0; s = TypeAt(s).element)
+                for (int f = TypeAt(s).firstMember; f != 0 && found == 0; f = SymbolAt(f).next)
+                    if (SymbolAt(f).kind == KBound && SymbolAt(f).level == slot)
                         found = f;
-            const Symbol& f = symbols[static_cast<std::size_t>(found)];
+            const Symbol& f = SymbolAt(found);
             if (found == 0 || f.module == 0) {
                 w.I16(0);
                 w.I16(0);
                 w.I32(found == 0 ? 0 : f.address);
             } else {
-                const Type& owner = types[static_cast<std::size_t>(f.owner)];
+                const Type& owner = TypeAt(f.owner);
                 w.I16(f.module);
                 w.I16(owner.importSymbol);
                 w.I32(slot);
             }
         }
         char name[32] = {};
-        std::strncpy(name, symbols[static_cast<std::size_t>(t.nameSymbol)].name, 31);
+        std::strncpy(name, SymbolAt(t.nameSymbol).name, 31);
         sections.insert(sections.end(), name, name + 32);
         std::vector<int> chain;
-        for (int s = static_cast<int>(type); s != 0; s = types[static_cast<std::size_t>(s)].element)
+        for (int s = static_cast<int>(type); s != 0; s = TypeAt(s).element)
             chain.insert(chain.begin(), s);
         for (int s : chain) {
-            const Type& b = types[static_cast<std::size_t>(s)];
+            const Type& b = TypeAt(s);
             if (b.module == 0) {
                 w.I16(0);
                 w.I16(0);

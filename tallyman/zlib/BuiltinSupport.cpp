@@ -182,9 +182,10 @@ std::string xput(Z2VM& machine, std::size_t size, const std::vector<ZCell>& args
             while (i < format.size() && format[i] >= '0' && format[i] <= '9')
                 precision = std::min(precision * 10 + (format[i++] - '0'), 30);
         }
-        const std::size_t width = widthDigits.empty()
-                                      ? 0
-                                      : static_cast<std::size_t>(std::min(std::atoi(widthDigits.c_str()), 8000));
+        const std::size_t width
+            = widthDigits.empty()
+                  ? 0
+                  : static_cast<std::size_t>(std::min(std::atoi(widthDigits.c_str()), 8000));
         const char letter = i < format.size() ? format[i++] : 0;
         if (letter == 's') {
             const ZCell cell = args[next];
@@ -226,7 +227,8 @@ std::string xput(Z2VM& machine, std::size_t size, const std::vector<ZCell>& args
                 if (zeroFill && number.size() < width) {
                     const bool negative = !number.empty() && number[0] == '-';
                     const std::string digits = negative ? number.substr(1) : number;
-                    number = (negative ? "-" : "") + std::string(width - number.size(), '0') + digits;
+                    number
+                        = (negative ? "-" : "") + std::string(width - number.size(), '0') + digits;
                 }
             }
             const std::size_t w = widthDigits.empty() ? number.size() : width;
@@ -357,7 +359,8 @@ void TraceBuiltinCall(Z2VM& machine, const ZBuiltinRow& row, const BuiltinCallCo
                 break;
             }
             default:
-                piece = text::Format("\"%-.50s\"", Flatten(zbuiltin::TextOfCell(machine, cell)).c_str());
+                piece = text::Format("\"%-.50s\"",
+                                     Flatten(zbuiltin::TextOfCell(machine, cell)).c_str());
                 break;
             }
         }

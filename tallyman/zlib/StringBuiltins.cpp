@@ -100,7 +100,8 @@ double Strncpy(Z2VM& machine)
     const std::string_view text = View(source);
     if (dest.Capacity() <= static_cast<std::size_t>(n)) {
         Put(dest, source.text, std::min(text.size(), dest.Capacity() - 1));
-        ReportTooSmall(machine, "strncpy(назнач, source, n)", dest.cells, static_cast<std::size_t>(n));
+        ReportTooSmall(machine, "strncpy(назнач, source, n)", dest.cells,
+                       static_cast<std::size_t>(n));
         return 1;
     }
     Put(dest, source.text, std::min(text.size(), static_cast<std::size_t>(n)));
@@ -154,7 +155,8 @@ double Strcmp(Z2VM& machine)
 
 double Strncmp(Z2VM& machine)
 {
-    const std::int32_t n = NonNegative(machine, machine.popNum(), "n", "strncmp(назнач, source, n)");
+    const std::int32_t n
+        = NonNegative(machine, machine.popNum(), "n", "strncmp(назнач, source, n)");
     const StringArgument b = PopString(machine);
     const StringArgument a = PopString(machine);
     return Compare(View(a), View(b), static_cast<std::size_t>(n));
@@ -262,12 +264,14 @@ double Strlow(Z2VM& machine)
 
 double Strscpy(Z2VM& machine)
 {
-    const std::int32_t n = NonNegative(machine, machine.popNum(), "n", "strscpy(назнач, source, n)");
+    const std::int32_t n
+        = NonNegative(machine, machine.popNum(), "n", "strscpy(назнач, source, n)");
     const StringArgument source = PopString(machine);
     const StringArgument dest = PopString(machine);
     const std::string_view text = View(source);
-    const std::string tail(static_cast<std::size_t>(n) < text.size() ? text.substr(static_cast<std::size_t>(n))
-                                                                    : std::string_view());
+    const std::string tail(static_cast<std::size_t>(n) < text.size()
+                               ? text.substr(static_cast<std::size_t>(n))
+                               : std::string_view());
     StoreOrReport(machine, dest, tail, "strscpy(назнач, source, n)");
     return 1;
 }
@@ -314,7 +318,8 @@ double Strn2cpy(Z2VM& machine)
         dest.text[0] = 0;
         return 0;
     }
-    const std::string text(View(source).substr(std::min<std::size_t>(static_cast<std::size_t>(pos), source.Length())));
+    const std::string text(View(source).substr(
+        std::min<std::size_t>(static_cast<std::size_t>(pos), source.Length())));
     len = std::min<std::int32_t>(len, static_cast<std::int32_t>(text.size()));
     if (static_cast<std::size_t>(len) < dest.Capacity()) {
         Put(dest, text.data(), static_cast<std::size_t>(len));
@@ -370,7 +375,8 @@ double Strdel(Z2VM& machine)
         s.text[pos] = 0;
         return 0;
     }
-    std::memmove(s.text + pos, s.text + pos + count, length - static_cast<std::size_t>(pos + count) + 1);
+    std::memmove(s.text + pos, s.text + pos + count,
+                 length - static_cast<std::size_t>(pos + count) + 1);
     return 0;
 }
 
