@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One compiled module: header, export, import and type sections, code, line table.
@@ -83,5 +84,24 @@ inline void WriteInt32(std::uint8_t* p, std::int32_t v)
 }
 double ReadDouble(const std::uint8_t* p);
 void WriteDouble(std::uint8_t* p, double v);
+
+// Reads the records of a section; a read past `end` gives 0 and clears `ok`, so a damaged
+// block can be walked without a check at every field.
+struct RecordReader
+{
+    const std::uint8_t* block;
+    std::size_t end;
+    std::size_t at;
+    bool ok = true;
+
+    bool Has(std::size_t n) const { return ok && at <= end && end - at >= n; }
+    std::uint8_t U8();
+    std::int16_t I16();
+    std::int32_t I32();
+    double F64();
+    void Skip(std::size_t n);
+    // A zero-terminated name; at most 31 characters are kept.
+    std::string Name();
+};
 
 }

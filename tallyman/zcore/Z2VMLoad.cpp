@@ -24,78 +24,6 @@ constexpr int MaxLoadDepth = 32;
 // dynamic type reads zeros there, never another module's variables.
 constexpr std::int32_t DescriptorGuard = 8;
 
-struct Reader
-{
-    const std::uint8_t* block;
-    std::size_t end;
-    std::size_t at;
-    bool ok = true;
-
-    bool Has(std::size_t n) const { return ok && at <= end && end - at >= n; }
-    std::uint8_t U8()
-    {
-        if (!Has(1)) {
-            ok = false;
-            return 0;
-        }
-        return block[at++];
-    }
-    std::int16_t I16()
-    {
-        if (!Has(2)) {
-            ok = false;
-            return 0;
-        }
-        const std::int16_t v = zcode::ReadInt16(block + at);
-        at += 2;
-        return v;
-    }
-    std::int32_t I32()
-    {
-        if (!Has(4)) {
-            ok = false;
-            return 0;
-        }
-        const std::int32_t v = zcode::ReadInt32(block + at);
-        at += 4;
-        return v;
-    }
-    double F64()
-    {
-        if (!Has(8)) {
-            ok = false;
-            return 0;
-        }
-        const double v = zcode::ReadDouble(block + at);
-        at += 8;
-        return v;
-    }
-    void Skip(std::size_t n)
-    {
-        if (!Has(n))
-            ok = false;
-        else
-            at += n;
-    }
-    // A zero-terminated name; at most 31 characters are kept.
-    std::string Name()
-    {
-        std::string name;
-        while (ok) {
-            if (!Has(1)) {
-                ok = false;
-                break;
-            }
-            const char c = static_cast<char>(block[at++]);
-            if (c == 0)
-                break;
-            if (name.size() < 31)
-                name += c;
-        }
-        return name;
-    }
-};
-
 void CopyName(char (&target)[32], const std::string& name)
 {
     std::memset(target, 0, sizeof target);
@@ -412,7 +340,7 @@ void Z2VM::Loader::Load()
 
 void Z2VM::Loader::ReadExports(std::size_t end)
 {
-    Reader r{block, end, static_cast<std::size_t>(zcode::HeaderSize)};
+    zcode::RecordReader r{block, end, static_cast<std::size_t>(zcode::HeaderSize)};
     bool first = true;
     for (;;) {
         const std::uint8_t tag = r.U8();
@@ -556,7 +484,7 @@ bool Z2VM::Loader::WalkChain(std::int32_t head, int operandOffset, std::int32_t 
 
 void Z2VM::Loader::ReadImports(std::size_t end)
 {
-    Reader r{block, end, static_cast<std::size_t>(header.importOffset)};
+    zcode::RecordReader r{block, end, static_cast<std::size_t>(header.importOffset)};
     std::uint8_t tag = r.U8();
     while (r.ok && tag != 0) {
         if (tag != 'L') {
@@ -707,7 +635,7 @@ void Z2VM::Loader::ReadImports(std::size_t end)
 
 void Z2VM::Loader::ReadTypes(std::size_t end, std::int32_t descriptorCells)
 {
-    Reader r{block, end, static_cast<std::size_t>(header.typeOffset)};
+    zcode::RecordReader r{block, end, static_cast<std::size_t>(header.typeOffset)};
     std::int32_t used = 0;
     for (;;) {
         const std::uint8_t tag = r.U8();
@@ -835,7 +763,7 @@ void Z2VM::Loader::ReadLineTable(std::size_t at)
 {
     LineTable table;
     table.moduleRow = moduleRow;
-    Reader r{block, length, at};
+    zcode::RecordReader r{block, length, at};
     if (r.Has(4) && block[at] == zcode::LineTableTag) {
         r.Skip(2);
         const int count = r.I16();

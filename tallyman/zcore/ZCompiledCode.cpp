@@ -153,4 +153,70 @@ void WriteDouble(std::uint8_t* p, double v)
     std::memcpy(p, &v, sizeof v);
 }
 
+namespace {
+
+template <typename Value>
+Value Take(RecordReader& reader, std::size_t size, Value (*read)(const std::uint8_t*))
+{
+    if (!reader.Has(size)) {
+        reader.ok = false;
+        return Value{};
+    }
+    const Value v = read(reader.block + reader.at);
+    reader.at += size;
+    return v;
+}
+
+std::uint8_t ReadByte(const std::uint8_t* p)
+{
+    return *p;
+}
+
+}
+
+std::uint8_t RecordReader::U8()
+{
+    return Take(*this, 1, ReadByte);
+}
+
+std::int16_t RecordReader::I16()
+{
+    return Take(*this, 2, ReadInt16);
+}
+
+std::int32_t RecordReader::I32()
+{
+    return Take(*this, 4, ReadInt32);
+}
+
+double RecordReader::F64()
+{
+    return Take(*this, 8, ReadDouble);
+}
+
+void RecordReader::Skip(std::size_t n)
+{
+    if (!Has(n))
+        ok = false;
+    else
+        at += n;
+}
+
+std::string RecordReader::Name()
+{
+    std::string name;
+    while (ok) {
+        if (!Has(1)) {
+            ok = false;
+            break;
+        }
+        const char c = static_cast<char>(block[at++]);
+        if (c == 0)
+            break;
+        if (name.size() < 31)
+            name += c;
+    }
+    return name;
+}
+
 }

@@ -411,45 +411,11 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
     std::map<int, int> moduleMap;
     int currentModuleSymbol = 0;
     int lastFunction = 0;
-    std::size_t at = zcode::HeaderSize;
-    const std::size_t end = static_cast<std::size_t>(header.importOffset);
-    bool ok = true;
-    auto u8 = [&]() -> int { if (at + 1 > end) { ok = false; return 0; } return image[at++]; };
-    auto i16 = [&]() -> int {
-        if (at + 2 > end) {
-            ok = false;
-            return 0;
-        }
-        const int v = zcode::ReadInt16(&image[at]);
-        at += 2;
-        return v;
-    };
-    auto i32 = [&]() -> std::int32_t {
-        if (at + 4 > end) {
-            ok = false;
-            return 0;
-        }
-        const std::int32_t v = zcode::ReadInt32(&image[at]);
-        at += 4;
-        return v;
-    };
-    auto f64 = [&]() -> double {
-        if (at + 8 > end) {
-            ok = false;
-            return 0;
-        }
-        const double v = zcode::ReadDouble(&image[at]);
-        at += 8;
-        return v;
-    };
+    zcode::RecordReader r{image.data(), static_cast<std::size_t>(header.importOffset),
+                          static_cast<std::size_t>(zcode::HeaderSize)};
+    // A stored name that does not start with an identifier character is not exported.
     auto name = [&](bool& exported) -> std::string {
-        std::string n;
-        while (at < end && image[at] != 0) {
-            if (n.size() < 31)
-                n += static_cast<char>(image[at]);
-            ++at;
-        }
-        if (at >= end) ok = false; else ++at;
+        std::string n = r.Name();
         exported = !n.empty() && zcode::IsIdentifierStart(static_cast<std::uint8_t>(n[0]));
         if (!exported && !n.empty())
             n[0] = static_cast<char>(zcode::ShowNameStart(static_cast<std::uint8_t>(n[0])));
@@ -482,23 +448,23 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             q = SymbolAt(q).next;
         SymbolAt(q).next = symbol;
     };
-    while (ok && at < end) {
-        const int tag = u8();
-        if (tag == 0 || !ok)
+    while (r.ok && r.at < r.end) {
+        const int tag = r.U8();
+        if (tag == 0 || !r.ok)
             break;
         bool exported = false;
         switch (tag) {
         case 'R': {
-            const int n = static_cast<std::uint16_t>(i16());
-            for (int i = 0; i < n && ok; ++i)
-                i32();
+            const int n = static_cast<std::uint16_t>(r.I16());
+            for (int i = 0; i < n && r.ok; ++i)
+                r.I32();
             break;
         }
         case 'M': {
-            const int index = u8();
-            const std::int32_t key = i32();
+            const int index = r.U8();
+            const std::int32_t key = r.I32();
             const std::string n = name(exported);
-            if (!ok)
+            if (!r.ok)
                 break;
             if (text::EqualNoCase(n, moduleName)) {
                 Error(79);
@@ -529,9 +495,9 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             break;
         }
         case 'C': {
-            const double value = f64();
+            const double value = r.F64();
             const std::string n = name(exported);
-            if (!ok || currentModuleSymbol == 0)
+            if (!r.ok || currentModuleSymbol == 0)
                 break;
             const int s = NewSymbol(n.c_str(), KConst, FNumber, false);
             Symbol& c = SymbolAt(s);
@@ -543,11 +509,11 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             break;
         }
         case 'A': {
-            const std::int32_t size = i32();
-            const int element = i16();
-            const std::int32_t count = i32();
-            const int own = i16();
-            if (!ok)
+            const std::int32_t size = r.I32();
+            const int element = r.I16();
+            const std::int32_t count = r.I32();
+            const int own = r.I16();
+            if (!r.ok)
                 break;
             const int mapped = ArrayType(mapType(element), count);
             (void)size;
@@ -555,15 +521,15 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             break;
         }
         case 'S': {
-            const std::int32_t size = i32();
-            int symbolNumber = i16();
-            const int base = i16();
-            const int moduleIndex = u8();
-            const int own = i16();
-            const int tag = u8();
-            const std::int32_t signature = i32();
+            const std::int32_t size = r.I32();
+            int symbolNumber = r.I16();
+            const int base = r.I16();
+            const int moduleIndex = r.U8();
+            const int own = r.I16();
+            const int tag = r.U8();
+            const std::int32_t signature = r.I32();
             const std::string n = name(exported);
-            if (!ok)
+            if (!r.ok)
                 break;
             if (symbolNumber > 1600) { Error(104); symbolNumber = 0; }
             const auto mm = moduleMap.find(moduleIndex);
@@ -601,11 +567,11 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             break;
         }
         case 'F': {
-            const int structSymbol = i16();
-            const int fieldType = i16();
-            const std::int32_t offset = i32();
+            const int structSymbol = r.I16();
+            const int fieldType = r.I16();
+            const std::int32_t offset = r.I32();
             const std::string n = name(exported);
-            if (!ok)
+            if (!r.ok)
                 break;
             const auto st = symbolMap.find(structSymbol);
             if (st == symbolMap.end() || FindMember(st->second, n.c_str(), false) >= 0)
@@ -618,13 +584,13 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             break;
         }
         case 'P': {
-            const int owner = i16();
-            const int symbolNumber = i16();
-            i32();
-            const int slot = i16();
-            const std::int32_t signature = i32();
+            const int owner = r.I16();
+            const int symbolNumber = r.I16();
+            r.I32();
+            const int slot = r.I16();
+            const std::int32_t signature = r.I32();
             const std::string n = name(exported);
-            if (!ok)
+            if (!r.ok)
                 break;
             int s = -1;
             if (owner == 0) {
@@ -665,12 +631,12 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
             break;
         }
         case 'X': {
-            const int procedure = i16();
-            const int paramType = i16();
-            const int passing = u8();
-            const int offset = i16();
+            const int procedure = r.I16();
+            const int paramType = r.I16();
+            const int passing = r.U8();
+            const int offset = r.I16();
             const std::string n = name(exported);
-            if (!ok)
+            if (!r.ok)
                 break;
             const auto fp = symbolMap.find(10000 + procedure);
             const int f = fp != symbolMap.end() ? fp->second : lastFunction;
