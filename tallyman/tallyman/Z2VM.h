@@ -45,6 +45,13 @@ public:
     void setParams(int count, const char* const* arguments);
     void setParams(const std::vector<std::string>& arguments);
     void setTrace(bool trace);
+    // A limit on the instructions that this machine, the modules it loads and the programs
+    // it starts may execute together; 0, the default, is none. For runs of code nobody
+    // vouches for (fuzzing): a program that loops for ever is legitimate Z. The budget must
+    // be set before the module is loaded, since loading runs the imported main blocks.
+    void setInstructionBudget(std::int64_t instructions);
+    // The instructions still allowed, or -1 without a budget.
+    std::int64_t instructionsLeft() const;
 
     // Runs from the current code base; the top cell at the end.
     double run();
@@ -119,13 +126,16 @@ private:
     class Loader;
     friend class Loader;
 
-    template <bool Traced>
+    // Checked runs trace every instruction and count it against the budget.
+    template <bool Checked>
     double Execute();
+    void Adopt(Z2VM* parent);
     bool CallBuiltin(int table, int row, std::uint32_t instruction);
     bool GrowStack();
     void ReportRow(int row, const char* text);
     std::string CallChain() const;
     void TraceLine(const char* text);
+    void TraceInstruction(std::uint32_t ip, std::int32_t B, std::int32_t t);
     void InstallStub();
     void Fail(const std::string& text);
     int ModuleRowOf(std::int32_t codeBase) const;
@@ -162,6 +172,9 @@ private:
     std::vector<LineTable> m_lineTables;
 
     bool m_trace = false;
+    // The budget of the machine that set it, shared by the machines it starts.
+    std::int64_t m_ownBudget = 0;
+    std::int64_t* m_budget = nullptr;
     bool m_stop = false;          // a built-in asked to end the run
     bool m_memoryFault = false;
     std::int32_t m_failedSqlText = -1;

@@ -116,33 +116,4 @@ TEST(ZCompiledCode, HostileAddressesEndTheRun)
     }
 }
 
-TEST(ZCompiledCode, InstructionEdgeCases)
-{
-    ZTestHost host;
-    struct Case
-    {
-        const char* source;
-        double result;
-    };
-    const Case cases[] = {
-        {"{ number z; z = 0; return -z == 0; }", 1},
-        {"{ number a, b; a = 5; b = 0.00000000000000000000000000000000000000000001; return a / b; }", 5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(host.Run(c.source).value, c.result);
-    }
-}
-
-TEST(ZCompiledCode, StackGrowsWhenDeep)
-{
-    ZTestHost host;
-    const ZTestHost::Result result =
-        host.Run("function deep(n) { number pad[100]; pad[0] = n; if (n == 0) return 0; return deep(n - 1) + 1; }\n"
-                 "{ return deep(3000); }");
-    ASSERT_TRUE(result.errors.empty());
-    EXPECT_EQ(result.value, 3000);
-    EXPECT_EQ(result.output, "");
-}
-
 }

@@ -86,6 +86,27 @@ void ZTestHost::LoadExternalConstants(TZExtConstTable& table)
     table.add("ВНЕШНЯЯ", 77, 1);
 }
 
+std::string ZTestHost::TraceFilePath(const std::string& machineName)
+{
+    return m_traceFolder + machineName + ".dbg";
+}
+
+ZCompiledCode ZTestHost::CodeImage(const std::vector<std::uint8_t>& code, int globalCells)
+{
+    ZCompiledCode image(zcode::HeaderSize, 0);
+    const std::uint8_t sections[] = {'M', 0, 0x8A, 0xA2, 0xCE, 0x46, 't', 0, 0, 0, 0};
+    image.insert(image.end(), std::begin(sections), std::end(sections));
+    zcode::Header header;
+    header.codeLength = static_cast<std::int32_t>(code.size());
+    header.globalCells = globalCells;
+    header.codeOffset = static_cast<std::int32_t>(image.size());
+    header.importOffset = header.codeOffset - 2;
+    header.typeOffset = header.codeOffset - 1;
+    zcode::WriteHeader(image.data(), header);
+    image.insert(image.end(), code.begin(), code.end());
+    return image;
+}
+
 std::vector<std::string> ZTestHost::AddModule(const std::string& name, const std::string& source)
 {
     TZCompiler compiler(name.c_str(), source.c_str(), 200000, this);

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// Instructions a fuzzed image or source may run before the machine stops it.
+constexpr std::int64_t FuzzInstructionBudget = 1000000;
+
 class ZTestHost : public ZEnvironment
 {
 public:
@@ -24,6 +27,11 @@ public:
     double CompileToStore(const std::string& source, const std::string& target,
                           int flags) override;
     void LoadExternalConstants(TZExtConstTable& table) override;
+    bool HasBoundCursors() override { return m_boundCursors; }
+    std::string TraceFilePath(const std::string& machineName) override;
+
+    // A module image with these code bytes and nothing to export, import or describe.
+    static ZCompiledCode CodeImage(const std::vector<std::uint8_t>& code, int globalCells = 1);
 
     // Compiles a module into the store; the compiler's errors, empty when it compiled.
     std::vector<std::string> AddModule(const std::string& name, const std::string& source);
@@ -44,6 +52,8 @@ public:
     std::vector<std::string> m_statements;   // texts handed to the host's statement runner
     std::map<std::string, ZCompiledCode> m_compiled;
     std::map<std::string, std::string> m_sources;
+    bool m_boundCursors = false;     // an open cursor holds variables of a machine
+    std::string m_traceFolder;       // where machine traces go (ending with "/")
 
 private:
     static int RunSql(const char* text);

@@ -14,6 +14,8 @@ namespace zbuiltin {
 namespace {
 
 constexpr std::int32_t MaxMemoryCells = 33552976;
+// A program that starts itself would otherwise nest machines until the process stack ends.
+constexpr int MaxNestedMachines = 100;
 
 ZEnvironment& Env(Z2VM& machine)
 {
@@ -28,6 +30,18 @@ std::vector<std::string> Texts(const Z2VM& machine, const std::vector<ZCell>& ce
     for (std::size_t i = first; i < cells.size(); ++i)
         texts.push_back(TextOfCell(machine, cells[i]));
     return texts;
+}
+
+// The arguments of zexec, zexecc and zexecs, or none when no further machine may start.
+std::vector<ZCell> ProgramArguments(Z2VM& machine)
+{
+    std::vector<ZCell> cells = PopVariableArguments(machine);
+    if (!cells.empty() && Env(machine).m_machineDepth >= MaxNestedMachines) {
+        machine.zRuntimeErrorF("Слишком глубокая вложенность Z-программ (%d)",
+                               Env(machine).m_machineDepth);
+        cells.clear();
+    }
+    return cells;
 }
 
 bool ValidSlot(std::int32_t slot)
@@ -186,7 +200,7 @@ double Platform(Z2VM& machine)
 
 double Zexec(Z2VM& machine)
 {
-    const std::vector<ZCell> cells = PopVariableArguments(machine);
+    const std::vector<ZCell> cells = ProgramArguments(machine);
     if (cells.empty())
         return 0;
     return Env(machine).RunCompiled(TextOfCell(machine, cells[0]), Texts(machine, cells, 1),
@@ -195,7 +209,7 @@ double Zexec(Z2VM& machine)
 
 double Zexecc(Z2VM& machine)
 {
-    const std::vector<ZCell> cells = PopVariableArguments(machine);
+    const std::vector<ZCell> cells = ProgramArguments(machine);
     if (cells.empty())
         return 0;
     return Env(machine).RunSource(TextOfCell(machine, cells[0]), Texts(machine, cells, 2),
@@ -204,7 +218,7 @@ double Zexecc(Z2VM& machine)
 
 double Zexecs(Z2VM& machine)
 {
-    const std::vector<ZCell> cells = PopVariableArguments(machine);
+    const std::vector<ZCell> cells = ProgramArguments(machine);
     if (cells.empty())
         return 0;
     return Env(machine).RunSourceText(TextOfCell(machine, cells[0]), Texts(machine, cells, 1),

@@ -9,6 +9,7 @@
 
 #include <text/Format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -57,7 +58,7 @@ Z2VM::Z2VM(const char* name, const std::uint8_t* code, std::int32_t length, Z2VM
     : Z2VM(environment != nullptr ? environment
                                   : parent != nullptr ? parent->m_environment : nullptr)
 {
-    m_parent = parent;
+    Adopt(parent);
     reload(name, code, length);
 }
 
@@ -66,8 +67,15 @@ Z2VM::Z2VM(int number, const std::uint8_t* code, std::int32_t length, Z2VM* pare
     : Z2VM(environment != nullptr ? environment
                                   : parent != nullptr ? parent->m_environment : nullptr)
 {
-    m_parent = parent;
+    Adopt(parent);
     loadNumbered(number, code, length);
+}
+
+void Z2VM::Adopt(Z2VM* parent)
+{
+    m_parent = parent;
+    if (parent != nullptr)
+        m_budget = parent->m_budget;
 }
 
 Z2VM::~Z2VM()
@@ -94,6 +102,17 @@ void Z2VM::setParams(const std::vector<std::string>& arguments)
 void Z2VM::setTrace(bool trace)
 {
     m_trace = trace;
+}
+
+void Z2VM::setInstructionBudget(std::int64_t instructions)
+{
+    m_ownBudget = instructions;
+    m_budget = instructions > 0 ? &m_ownBudget : nullptr;
+}
+
+std::int64_t Z2VM::instructionsLeft() const
+{
+    return m_budget != nullptr ? std::max<std::int64_t>(*m_budget, 0) : -1;
 }
 
 const std::string* Z2VM::param(int index) const
@@ -164,10 +183,10 @@ double Z2VM::run()
     m_memoryFault = false;
     if (m_trace)
         TraceLine(text::Format("D = %7d   SS = %7d ssize = %7d\n", m_D, m_SS, m_ssize).c_str());
-    return m_trace ? Execute<true>() : Execute<false>();
+    return (m_trace || m_budget != nullptr) ? Execute<true>() : Execute<false>();
 }
 
-template <bool Traced>
+template <bool Checked>
 double Z2VM::Execute()
 {
     ZCell* data = m_data.data();
@@ -201,6 +220,11 @@ double Z2VM::Execute()
     auto inData = [&](std::int64_t index) {
         return index >= 0 && index < static_cast<std::int64_t>(ssize);
     };
+    // A top set by an instruction: one below the stack is reported as an underflow, one
+    // beyond the memory ends the run when the stack cannot grow that far.
+    auto clampTop = [&](std::int64_t next) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(next, lowT - 1, INT32_MAX));
+    };
     auto rangeInData = [&](std::int64_t first, std::int64_t count) {
         return count >= 0 && first >= 0 && first + count <= static_cast<std::int64_t>(ssize);
     };
@@ -227,19 +251,15 @@ double Z2VM::Execute()
             }
         }
         at = ip;
-        if constexpr (Traced) {
-            save();
-            char operand[40];
-            FormatOperand(code + ip, operand, sizeof operand);
-            const char* name = zcode::OpcodeName(code[ip]);
-            auto cell = [&](std::int32_t i) {
-                const ZCell* c = cellAt(i);
-                return c != nullptr ? c->number : 0.0;
-            };
-            TraceLine(text::Format("%6d %-6.6s[%s] B=%6d t=%7d  s= [%.13g, %.13g, %.13g, %.13g]\n",
-                                   static_cast<int>(ip), name != nullptr ? name : "?", operand,
-                                   B, t - SS, cell(t - 3), cell(t - 2), cell(t - 1), cell(t))
-                          .c_str());
+        if constexpr (Checked) {
+            if (m_budget != nullptr && --*m_budget < 0) {
+                save();
+                *m_budget = 0;
+                zRuntimeError("исчерпан лимит команд машины");
+                return 0;
+            }
+            if (m_trace)
+                TraceInstruction(ip, B, t);
         }
         switch (static_cast<ZOp>(code[ip++])) {
         case ZOp::PUSHT:
@@ -247,10 +267,7 @@ double Z2VM::Execute()
             data[t].number = t - 1 - SS;
             break;
         case ZOp::POPT: {
-            const std::int32_t v = ToInt(data[t].number);
-            t = (v == INT32_MIN) ? INT32_MIN : SS + v;
-            if (t < lowT)
-                t = lowT - 1;   // reported as underflow
+            t = clampTop(static_cast<std::int64_t>(SS) + ToInt(data[t].number));
             break;
         }
         case ZOp::PUSHDS:
@@ -382,15 +399,13 @@ double Z2VM::Execute()
         case ZOp::INCT: {
             const std::int64_t next = static_cast<std::int64_t>(t) + zcode::ReadInt16(code + ip);
             ip += 2;
-            t = (next < lowT || next > INT32_MAX) ? (next < lowT ? lowT - 1 : INT32_MAX)
-                                                  : static_cast<std::int32_t>(next);
+            t = clampTop(next);
             break;
         }
         case ZOp::INCT4: {
             const std::int64_t next = static_cast<std::int64_t>(t) + zcode::ReadInt32(code + ip);
             ip += 4;
-            t = (next < lowT || next > INT32_MAX) ? (next < lowT ? lowT - 1 : INT32_MAX)
-                                                  : static_cast<std::int32_t>(next);
+            t = clampTop(next);
             break;
         }
         case ZOp::JMP: {
@@ -962,6 +977,21 @@ void Z2VM::TraceLine(const char* text)
             return;
     }
     env.WriteTrace(text);
+}
+
+void Z2VM::TraceInstruction(std::uint32_t ip, std::int32_t B, std::int32_t t)
+{
+    char operand[40];
+    FormatOperand(m_code.data() + ip, operand, sizeof operand);
+    const char* name = zcode::OpcodeName(m_code[ip]);
+    auto cell = [&](std::int32_t i) {
+        const ZCell* c = cellAt(i);
+        return c != nullptr ? c->number : 0.0;
+    };
+    TraceLine(text::Format("%6d %-6.6s[%s] B=%6d t=%7d  s= [%.13g, %.13g, %.13g, %.13g]\n",
+                           static_cast<int>(ip), name != nullptr ? name : "?", operand, B,
+                           t - m_SS, cell(t - 3), cell(t - 2), cell(t - 1), cell(t))
+                  .c_str());
 }
 
 void Z2VM::FormatOperand(const std::uint8_t* code, char* out, std::size_t size) const

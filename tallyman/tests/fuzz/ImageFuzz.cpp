@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static ZTestHost host;
     host.m_output.clear();
-    Z2VM machine("fuzz", data, static_cast<std::int32_t>(size), nullptr, &host);
+    Z2VM machine(&host);
+    machine.setInstructionBudget(FuzzInstructionBudget);
+    machine.reload("fuzz", data, static_cast<std::int32_t>(size));
     machine.run();
     return 0;
 }

@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(source.c_str());   // the compiler reads up to the first zero
     TZCompiler compiler("fuzz", text.c_str(), 20000, &host);
     if (compiler.compile(nullptr, nullptr, 20000) == 0) {
-        Z2VM machine("fuzz", compiler.code().data(), compiler.codeLength(), nullptr, &host);
+        Z2VM machine(&host);
+        machine.setInstructionBudget(FuzzInstructionBudget);
+        machine.reload("fuzz", compiler.code().data(), compiler.codeLength());
         machine.run();
     }
     return 0;
