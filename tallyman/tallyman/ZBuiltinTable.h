@@ -35,6 +35,11 @@ int Table2Size();
 // First row with exactly that name, or -1.
 int FindRow(const ZBuiltinRow* table, int size, const char* name);
 
+// The rows that copy numbers between an array and the global stores type that array as a
+// string, as the compiled code stored with them was checked against; the compiler takes a
+// number array there too (both pass as the same packed reference).
+bool TakesNumbersAsString(const ZBuiltinRow& row);
+
 // Rows the machine itself calls.
 enum MachineRow {
     RowDivisionByZero = 0, RowArrayBounds = 1, RowMemoryBounds = 2, RowStackMayGrow = 4,

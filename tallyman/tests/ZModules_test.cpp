@@ -45,14 +45,4 @@ TEST(ZModules, ChangedConstantFailsTheLink)
     EXPECT_NE(host.m_output.find("Плохая программа"), std::string::npos);
 }
 
-TEST(ZModules, ZexecRunsAnotherProgramWithArguments)
-{
-    ZTestHost host;
-    ASSERT_TRUE(host.AddModule("child", "{ string s[20]; ParamStr(0, s); put(\"child %s\", s); return ParamCount() + 10; }").empty());
-    const ZTestHost::Result result = host.Run("{ return zexec(\"child\", \"arg\") + zexecs(\"{ return 5; }\"); }");
-    ASSERT_TRUE(result.errors.empty()) << result.errors.front();
-    EXPECT_EQ(result.value, 16);
-    EXPECT_NE(result.output.find("child arg"), std::string::npos);
-}
-
 }

@@ -72,8 +72,10 @@ double ZTestHost::RunSource(const std::string& specification,
     return RunSourceText(it->second, arguments, parent);
 }
 
-double ZTestHost::CompileToStore(const std::string& source, const std::string& target, int)
+double ZTestHost::CompileToStore(const std::string& source, const std::string& target,
+                                 int flags)
 {
+    m_compilations.push_back({source, target, flags});
     const auto it = m_sources.find(source);
     if (it == m_sources.end())
         return 1;

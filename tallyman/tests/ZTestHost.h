@@ -52,6 +52,13 @@ public:
     std::vector<std::string> m_statements;   // texts handed to the host's statement runner
     std::map<std::string, ZCompiledCode> m_compiled;
     std::map<std::string, std::string> m_sources;
+    struct Compilation
+    {
+        std::string source;
+        std::string target;
+        int flags;
+    };
+    std::vector<Compilation> m_compilations;   // the compilations into the store asked for
     bool m_boundCursors = false;     // an open cursor holds variables of a machine
     std::string m_traceFolder;       // where machine traces go (ending with "/")
 

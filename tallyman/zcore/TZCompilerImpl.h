@@ -244,7 +244,8 @@ struct TZCompiler::Impl
     void Field(zcompiler::Operand& operand, int member);
     zcompiler::Operand Call(zcompiler::Operand callee);
     zcompiler::Operand BuiltinCall(int table, int row);
-    void PushArgument(zcompiler::Operand& operand, int code, int position, int row);
+    int VariableArgumentCode(const zcompiler::Operand& arg, int kind) const;
+    void PushArgument(zcompiler::Operand& operand, int code);
     zcompiler::Operand SizeofOperand();
     zcompiler::Operand IsstructOperand();
     void Compare(zcompiler::Operand& left, int op);

@@ -1192,10 +1192,22 @@ Operand Impl::Call(Operand callee)
     return result;
 }
 
-void Impl::PushArgument(Operand& o, int code, int position, int row)
+// How an argument of a variable list passes: by its own type, numbers by value in a list
+// of values and by address in a list of references; -1 when it cannot pass.
+int Impl::VariableArgumentCode(const Operand& arg, int kind) const
 {
-    (void)position;
-    (void)row;
+    if (IsNumber(arg)) {
+        if (kind == zbuiltin::Values)
+            return zbuiltin::Number;
+        return kind == zbuiltin::References ? zbuiltin::NumberReference : -1;
+    }
+    if (IsString(arg.type) || IsStringArray(arg.type) || arg.kind == OperandKind::Temp)
+        return zbuiltin::String;
+    return IsNumberArray(arg.type) ? zbuiltin::NumberArray : -1;
+}
+
+void Impl::PushArgument(Operand& o, int code)
+{
     switch (code) {
     case zbuiltin::Number:
         if (!IsNumber(o))
@@ -1257,23 +1269,12 @@ Operand Impl::BuiltinCall(int table, int row)
         if (kind == zbuiltin::References || kind == zbuiltin::TextReferences)
             usage = Usage::Target;
         Operand arg = Expression();
-        if (kind == zbuiltin::Values) {
-            code = IsNumber(arg) ? zbuiltin::Number
-                   : (IsString(arg.type) || IsStringArray(arg.type)
-                      || arg.kind == OperandKind::Temp)
-                       ? zbuiltin::String
-                   : IsNumberArray(arg.type) ? zbuiltin::NumberArray
-                                             : -1;
-        } else if (kind == zbuiltin::References || kind == zbuiltin::TextReferences) {
-            code = IsNumber(arg) ? zbuiltin::NumberReference
-                   : (IsString(arg.type) || IsStringArray(arg.type)
-                      || arg.kind == OperandKind::Temp)
-                       ? zbuiltin::String
-                   : IsNumberArray(arg.type) ? zbuiltin::NumberArray
-                                             : -1;
-            if (kind == zbuiltin::TextReferences && code == zbuiltin::NumberReference)
-                code = -1;
-        }
+        if (kind == zbuiltin::Values || kind == zbuiltin::References
+            || kind == zbuiltin::TextReferences)
+            code = VariableArgumentCode(arg, kind);
+        else if (code == zbuiltin::String && IsNumberArray(arg.type)
+                 && zbuiltin::TakesNumbersAsString(r))
+            code = zbuiltin::NumberArray;
         if (code < 0) {
             Error(33);
             if (NeedsCode(arg))
@@ -1287,7 +1288,7 @@ Operand Impl::BuiltinCall(int table, int row)
                 else
                     PushConst(TypeAt(TypeAt(arg.type).element).size);
             }
-            PushArgument(arg, code, given, row);
+            PushArgument(arg, code);
         }
         ++given;
         if (token == ',') {

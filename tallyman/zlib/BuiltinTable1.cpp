@@ -243,4 +243,13 @@ int FindRow(const ZBuiltinRow* table, int size, const char* name)
     return -1;
 }
 
+bool TakesNumbersAsString(const ZBuiltinRow& row)
+{
+    for (ZBuiltinHandler handler : {PutArrGlobArray, GetArrGlobArray, GMputArr, GMgetArr,
+                                    UGMputArr, UGMgetArr})
+        if (row.handler == handler)
+            return true;
+    return false;
+}
+
 }
