@@ -69,13 +69,29 @@ public:
 
     // Taking a built-in's arguments off the stack, last first. A reference that does not lie
     // inside the memory gives a zero scratch area and ends the run after the built-in.
-    std::int32_t popNum();
-    double popDouble();
+    std::int32_t popNum() { return ToInt(popDouble()); }
+    double popDouble() { return popCell().number; }
     double* popRef();
     // address (when given) gets the string's first cell index.
-    char* popString(std::int32_t& cells, std::int32_t* address = nullptr);
+    char* popString(std::int32_t& cells, std::int32_t* address = nullptr)
+    {
+        const ZCell cell = popCell();
+        const std::int64_t first = cell.pair[0];
+        const std::int64_t size = cell.pair[1];
+        if (first < 0 || size <= 0 || first + size >= m_ssize) [[unlikely]]
+            return BadStringReference(cells, address);
+        cells = cell.pair[1];
+        if (address != nullptr)
+            *address = cell.pair[0];
+        return m_data[static_cast<std::size_t>(first)].bytes;
+    }
     double* popNumArray(std::int32_t& cells);
-    ZCell popCell();
+    ZCell popCell()
+    {
+        if (m_t < m_SS || m_t >= m_ssize) [[unlikely]]
+            return ZCell{};
+        return m_data[static_cast<std::size_t>(m_t--)];
+    }
     // Cells still on the stack above the built-in's first argument (for variable lists).
     std::int32_t stackDepth() const { return m_t - m_SS + 1; }
 
@@ -117,6 +133,15 @@ public:
         double value = 0;
     };
 
+    // A number as a signed index; values outside the 32-bit range (and NaN) become INT32_MIN,
+    // which every range check refuses.
+    static std::int32_t ToInt(double value)
+    {
+        if (!(value > -2147483649.0 && value < 2147483648.0))
+            return INT32_MIN;
+        return static_cast<std::int32_t>(value);
+    }
+
 private:
     struct LineTable
     {
@@ -129,7 +154,10 @@ private:
     // Checked runs trace every instruction and count it against the budget.
     template <bool Checked>
     double Execute();
+    [[gnu::noinline]] void StoreRegisters(std::int64_t t, std::int64_t B, std::int64_t CS,
+                                          std::uint64_t ip, std::uint64_t at);
     void Adopt(Z2VM* parent);
+    char* BadStringReference(std::int32_t& cells, std::int32_t* address);
     bool CallBuiltin(int table, int row, std::uint32_t instruction);
     bool GrowStack();
     void ReportRow(int row, const char* text);

@@ -296,7 +296,8 @@ double Strmem2(Z2VM& machine)
     const std::int32_t position = machine.popNum();
     const StringArgument value = PopString(machine);
     const StringArgument text = PopString(machine);
-    const std::string piece = " " + std::string(value.text, value.Length());
+    std::string piece(1, ' ');
+    piece.append(value.text, value.Length());
     if (!WriteAt(text, position, piece.data(), piece.size())) {
         machine.zRuntimeErrorF("strmem2(): позиция %d вне строки SQL оператора", position);
         machine.markSqlTextFailed(text.address);

@@ -22,19 +22,6 @@ constexpr std::int32_t CodePadding = 32;
 constexpr std::int32_t MaxCells = 33552976;   // 256 MB of cells
 constexpr double DivisionEpsilon = 1e-40;
 
-// A number as a signed index; values outside the 32-bit range (and NaN) become INT32_MIN,
-// which every range check refuses.
-inline std::int32_t ToInt(double value)
-{
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return INT32_MIN;
-    return static_cast<std::int32_t>(value);
-}
-
-inline double Cell(const ZCell& cell)
-{
-    return cell.number;
-}
 
 }
 
@@ -186,529 +173,535 @@ double Z2VM::run()
     return (m_trace || m_budget != nullptr) ? Execute<true>() : Execute<false>();
 }
 
+// Out of line: kept in the run loop, these stores would be merged with its hot paths.
+void Z2VM::StoreRegisters(std::int64_t t, std::int64_t B, std::int64_t CS, std::uint64_t ip,
+                          std::uint64_t at)
+{
+    m_t = static_cast<std::int32_t>(t);
+    m_B = static_cast<std::int32_t>(B);
+    m_CS = static_cast<std::int32_t>(CS);
+    m_IP = static_cast<std::int32_t>(ip);
+    m_currentInstruction = static_cast<std::int32_t>(at);
+}
+
+namespace {
+
+// Compared unsigned, which refuses negative addresses too.
+inline bool InData(std::uint64_t cells, std::int64_t index)
+{
+    return static_cast<std::uint64_t>(index) < cells;
+}
+
+inline bool RangeInData(std::uint64_t cells, std::int64_t first, std::int64_t count)
+{
+    return count >= 0 && first >= 0 && static_cast<std::uint64_t>(first + count) <= cells;
+}
+
+inline bool InCode(std::uint64_t bytes, std::int64_t offset)
+{
+    return static_cast<std::uint64_t>(offset) < bytes;
+}
+
+// A top set by an instruction, relative to the cell below the stack: one below the stack is
+// reported as an underflow, one beyond the memory ends the run when the stack cannot grow
+// that far.
+inline std::int64_t ClampTop(std::int64_t lowT, std::int64_t next)
+{
+    return std::clamp<std::int64_t>(next, -1, INT32_MAX - lowT);
+}
+
+}
+
+// The machine's dispatch: each instruction's code ends by jumping straight to the next
+// one's (a computed goto, as the compiler offers it), which the processor predicts far better
+// than the single jump of a switch. In checked runs the instruction is first counted against
+// the budget and traced.
+#define ZVM_NEXT()                                                                              \
+    do {                                                                                        \
+        if (static_cast<std::uint64_t>(top) > spanT) [[unlikely]]                               \
+            goto stackBounds;                                                                   \
+        if constexpr (Checked) {                                                                \
+            if (m_budget != nullptr && --*m_budget < 0)                                         \
+                goto budgetSpent;                                                               \
+            if (m_trace)                                                                        \
+                TraceInstruction(static_cast<std::uint32_t>(ip),                                \
+                                 static_cast<std::int32_t>(F - SS),                             \
+                                 static_cast<std::int32_t>(lowT + top));                        \
+        }                                                                                       \
+        goto* handlers[code[ip++]];                                                             \
+    } while (false)
+
 template <bool Checked>
 double Z2VM::Execute()
 {
+    // The registers live in 64-bit locals, stored back at every exit and around every call
+    // out of the loop. The stack top is kept relative to the cell below the stack: `top`
+    // stays within [0, spanT] between instructions, so that the few cells an instruction
+    // takes or leaves around it are always in memory, and one unsigned compare checks both
+    // ends.
     ZCell* data = m_data.data();
     const std::uint8_t* const code = m_code.data();
-    const std::uint32_t codeLimit = static_cast<std::uint32_t>(m_codeCapacity);
-    std::uint32_t ssize = static_cast<std::uint32_t>(m_ssize);
-    const std::int32_t SS = m_SS;
-    std::int32_t t = m_t;
-    std::int32_t B = m_B;
-    std::int32_t F = SS + B;
-    std::int32_t CS = m_CS;
-    std::int32_t D = m_D;
-    std::uint32_t ip = static_cast<std::uint32_t>(m_IP);
-    std::uint32_t at = ip;
-    // The stack top stays within [SS - 1, ssize - 10] between instructions, so that the
-    // few cells an instruction takes or leaves around the top are always in memory.
-    const std::int32_t lowT = SS - 1;
-    std::uint32_t spanT = ssize - 10 - static_cast<std::uint32_t>(lowT);
-    double result = 0;
+    const std::uint64_t codeLimit = static_cast<std::uint64_t>(m_codeCapacity);
+    std::uint64_t ssize = static_cast<std::uint64_t>(m_ssize);
+    const std::int64_t SS = m_SS;
+    const std::int64_t lowT = SS - 1;
+    ZCell* stack = data + lowT;
+    std::uint64_t spanT = ssize - 10 - static_cast<std::uint64_t>(lowT);
+    std::int64_t top = m_t - lowT;
+    std::int64_t F = SS + m_B;
+    std::int64_t CS = m_CS;
+    std::uint64_t ip = static_cast<std::uint64_t>(m_IP);
 
-    auto save = [&] {
-        m_t = t;
-        m_B = B;
-        m_CS = CS;
-        m_D = D;
-        m_IP = static_cast<std::int32_t>(ip);
-        m_currentInstruction = static_cast<std::int32_t>(at);
+    // Each instruction jumps straight to the next one's code (threaded dispatch), which the
+    // processor predicts far better than one shared jump. Bytes above the instruction set
+    // lead to the unknown-instruction report.
+    const void* handlers[256] = {
+        &&opUnknown, &&opPUSHT, &&opPOPT, &&opPUSHDS, &&opPOPDS, &&opADDDS, &&opPUSHB, &&opPOPB,
+        &&opADDB, &&opPUSH, &&opPUSH4, &&opPOPD, &&opPOPD4, &&opPUSHC, &&opPOPDC, &&opPUSHA,
+        &&opPUSHA4, &&opPUSHP, &&opPUSHV, &&opPUSHVC, &&opPUSHGC, &&opPOPGC, &&opDUPD, &&opDROPD,
+        &&opSWAPD, &&opINCT, &&opINCT4, &&opJMP, &&opJMP4, &&opJZD, &&opJZD4, &&opJNZD, &&opJNZD4,
+        &&opCALL4, &&opCALLC, &&opCALLG, &&opCALLGC, &&opRETN, &&opBCAL, &&opBCAL2, &&opCHK4,
+        &&opLITD, &&opALIT, &&opALIT2, &&opALIT4, &&opALITG, &&opAMOVE, &&opAMOVG, &&opADDD,
+        &&opSUBD, &&opMULD, &&opDIVD, &&opMODD, &&opEQLD, &&opNEQD, &&opLSSD, &&opGEQD, &&opGTRD,
+        &&opLEQD, &&opANDD, &&opORD, &&opNOTD, &&opNEGD, &&opCHKD,
     };
-    // Frame and absolute addresses are unsigned-compared against the memory size, which
-    // refuses negative ones too.
-    auto inData = [&](std::int64_t index) {
-        return index >= 0 && index < static_cast<std::int64_t>(ssize);
-    };
-    // A top set by an instruction: one below the stack is reported as an underflow, one
-    // beyond the memory ends the run when the stack cannot grow that far.
-    auto clampTop = [&](std::int64_t next) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(next, lowT - 1, INT32_MAX));
-    };
-    auto rangeInData = [&](std::int64_t first, std::int64_t count) {
-        return count >= 0 && first >= 0 && first + count <= static_cast<std::int64_t>(ssize);
-    };
+    static_assert(zcode::OpcodeCount == 64);
+    std::fill(std::begin(handlers) + zcode::OpcodeCount, std::end(handlers), &&opUnknown);
+    // The offset in the code memory that a jump, call or return goes to; one at the running
+    // module's first byte ends the run.
+    std::int64_t target = 0;
+    // The cells that follow an ALIT instruction and where they go.
+    std::int64_t literalCells = 0;
+    std::int64_t literalAddress = 0;
 
-    for (;;) {
-        if (static_cast<std::uint32_t>(t - lowT) > spanT) [[unlikely]] {
-            save();
-            if (t < lowT) {
-                // Underflow: reported, and the run goes on from a sane top.
-                data[SS + 2].number = t;
-                data[SS + 3].number = static_cast<double>(ip);
-                m_t = SS + 3;
-                ReportRow(zbuiltin::RowMemoryBounds, nullptr);
-                t = m_t;
-                if (m_stop)
-                    goto stopped;
-            } else {
-                if (!GrowStack())
-                    goto ended;
-                data = m_data.data();
-                ssize = static_cast<std::uint32_t>(m_ssize);
-                spanT = ssize - 10 - static_cast<std::uint32_t>(lowT);
-                t = m_t;
-            }
-        }
-        at = ip;
-        if constexpr (Checked) {
-            if (m_budget != nullptr && --*m_budget < 0) {
-                save();
-                *m_budget = 0;
-                zRuntimeError("исчерпан лимит команд машины");
-                return 0;
-            }
-            if (m_trace)
-                TraceInstruction(ip, B, t);
-        }
-        switch (static_cast<ZOp>(code[ip++])) {
-        case ZOp::PUSHT:
-            ++t;
-            data[t].number = t - 1 - SS;
-            break;
-        case ZOp::POPT: {
-            t = clampTop(static_cast<std::int64_t>(SS) + ToInt(data[t].number));
-            break;
-        }
-        case ZOp::PUSHDS:
-            data[++t].number = D;
-            break;
-        case ZOp::POPDS:
-            D = ToInt(data[t--].number);
-            break;
-        case ZOp::ADDDS:
-            data[t].number += D;
-            break;
-        case ZOp::PUSHB:
-            data[++t].number = B;
-            break;
-        case ZOp::POPB:
-            B = ToInt(data[t--].number);
-            F = static_cast<std::int32_t>(static_cast<std::uint32_t>(SS)
-                                          + static_cast<std::uint32_t>(B));
-            break;
-        case ZOp::ADDB:
-            data[t].number += static_cast<double>(SS) + B;
-            break;
-        case ZOp::PUSH: {
-            const std::int64_t index = static_cast<std::int64_t>(F) + zcode::ReadInt16(code + ip);
-            ip += 2;
-            if (!inData(index)) [[unlikely]]
-                goto memoryFault;
-            ++t;
-            data[t] = data[index];
-            break;
-        }
-        case ZOp::PUSH4: {
-            const std::int64_t index = static_cast<std::int64_t>(F) + zcode::ReadInt32(code + ip);
-            ip += 4;
-            if (!inData(index)) [[unlikely]]
-                goto memoryFault;
-            ++t;
-            data[t] = data[index];
-            break;
-        }
-        case ZOp::POPD: {
-            const std::int64_t index = static_cast<std::int64_t>(F) + zcode::ReadInt16(code + ip);
-            ip += 2;
-            if (!inData(index)) [[unlikely]]
-                goto memoryFault;
-            data[index] = data[t--];
-            break;
-        }
-        case ZOp::POPD4: {
-            const std::int64_t index = static_cast<std::int64_t>(F) + zcode::ReadInt32(code + ip);
-            ip += 4;
-            if (!inData(index)) [[unlikely]]
-                goto memoryFault;
-            data[index] = data[t--];
-            break;
-        }
-        case ZOp::PUSHC: {
-            const std::int64_t index = static_cast<std::int64_t>(F) + ToInt(data[t].number);
-            if (!inData(index)) [[unlikely]]
-                goto memoryFault;
-            data[t] = data[index];
-            break;
-        }
-        case ZOp::POPDC: {
-            const std::int64_t index = static_cast<std::int64_t>(F) + ToInt(data[t - 1].number);
-            if (!inData(index)) [[unlikely]]
-                goto memoryFault;
-            data[index] = data[t];
-            t -= 2;
-            break;
-        }
-        case ZOp::PUSHA:
-            data[++t].number = zcode::ReadInt16(code + ip);
-            ip += 2;
-            break;
-        case ZOp::PUSHA4:
-            data[++t].number = zcode::ReadInt32(code + ip);
-            ip += 4;
-            break;
-        case ZOp::PUSHP: {
-            const std::int64_t index = ToInt(data[t].number);
-            if (!inData(index)) [[unlikely]]
-                goto memoryFault;
-            const ZCell pairCell = data[index];
-            data[t].number = pairCell.pair[0];
-            data[++t].number = pairCell.pair[1];
-            break;
-        }
-        case ZOp::PUSHV:
-            std::memcpy(&data[++t], code + ip, 8);
-            ip += 8;
-            break;
-        case ZOp::PUSHVC: {
-            const std::int32_t x = ToInt(data[t - 1].number);
-            const std::int32_t y = ToInt(data[t].number);
-            --t;
-            data[t].pair[0] = x;
-            data[t].pair[1] = y;
-            break;
-        }
-        case ZOp::PUSHGC: {
-            const std::int64_t index = ToInt(data[t].number);
-            if (!inData(index)) [[unlikely]]
-                goto memoryFault;
-            data[t] = data[index];
-            break;
-        }
-        case ZOp::POPGC: {
-            const std::int64_t index = ToInt(data[t - 1].number);
-            if (!inData(index)) [[unlikely]]
-                goto memoryFault;
-            data[index] = data[t];
-            t -= 2;
-            break;
-        }
-        case ZOp::DUPD:
-            data[t + 1] = data[t];
-            ++t;
-            break;
-        case ZOp::DROPD:
-            --t;
-            break;
-        case ZOp::SWAPD: {
-            const ZCell top = data[t];
-            data[t] = data[t - 1];
-            data[t - 1] = top;
-            break;
-        }
-        case ZOp::INCT: {
-            const std::int64_t next = static_cast<std::int64_t>(t) + zcode::ReadInt16(code + ip);
-            ip += 2;
-            t = clampTop(next);
-            break;
-        }
-        case ZOp::INCT4: {
-            const std::int64_t next = static_cast<std::int64_t>(t) + zcode::ReadInt32(code + ip);
-            ip += 4;
-            t = clampTop(next);
-            break;
-        }
-        case ZOp::JMP: {
-            const std::int64_t target
-                = static_cast<std::int64_t>(CS) + zcode::ReadInt16(code + ip);
-            if (target < 0 || target >= codeLimit) [[unlikely]]
-                goto codeFault;
-            ip = static_cast<std::uint32_t>(target);
-            if (target == CS)
-                goto ended;
-            break;
-        }
-        case ZOp::JMP4: {
-            const std::int64_t target
-                = static_cast<std::int64_t>(CS) + zcode::ReadInt32(code + ip);
-            if (target < 0 || target >= codeLimit) [[unlikely]]
-                goto codeFault;
-            ip = static_cast<std::uint32_t>(target);
-            if (target == CS)
-                goto ended;
-            break;
-        }
-        case ZOp::JZD:
-        case ZOp::JNZD: {
-            const bool zero = data[t--].number == 0;
-            const bool jump = (code[ip - 1] == static_cast<std::uint8_t>(ZOp::JZD)) == zero;
-            const std::int64_t target
-                = static_cast<std::int64_t>(CS) + zcode::ReadInt16(code + ip);
-            ip += 2;
-            if (jump) {
-                if (target < 0 || target >= codeLimit) [[unlikely]]
-                    goto codeFault;
-                ip = static_cast<std::uint32_t>(target);
-                if (target == CS)
-                    goto ended;
-            }
-            break;
-        }
-        case ZOp::JZD4:
-        case ZOp::JNZD4: {
-            const bool zero = data[t--].number == 0;
-            const bool jump = (code[ip - 1] == static_cast<std::uint8_t>(ZOp::JZD4)) == zero;
-            const std::int64_t target
-                = static_cast<std::int64_t>(CS) + zcode::ReadInt32(code + ip);
-            ip += 4;
-            if (jump) {
-                if (target < 0 || target >= codeLimit) [[unlikely]]
-                    goto codeFault;
-                ip = static_cast<std::uint32_t>(target);
-                if (target == CS)
-                    goto ended;
-            }
-            break;
-        }
-        case ZOp::CALL4: {
-            const std::int64_t target
-                = static_cast<std::int64_t>(CS) + zcode::ReadInt32(code + ip);
-            ip += 4;
-            if (target < 0 || target >= codeLimit) [[unlikely]]
-                goto codeFault;
-            data[t + 1].number = CS;
-            data[t + 2].number = ip;
-            t += 2;
-            ip = static_cast<std::uint32_t>(target);
-            if (target == CS)
-                goto ended;
-            break;
-        }
-        case ZOp::CALLC: {
-            const std::int64_t target = static_cast<std::int64_t>(CS) + ToInt(data[t].number);
-            if (target < 0 || target >= codeLimit) [[unlikely]]
-                goto codeFault;
-            data[t].number = CS;
-            data[++t].number = ip;
-            ip = static_cast<std::uint32_t>(target);
-            if (target == CS)
-                goto ended;
-            break;
-        }
-        case ZOp::CALLG: {
-            const std::int64_t base = zcode::ReadInt32(code + ip);
-            const std::int64_t target = base + zcode::ReadInt32(code + ip + 4);
-            ip += 8;
-            if (base < 0 || base >= codeLimit || target < 0 || target >= codeLimit) [[unlikely]]
-                goto codeFault;
-            data[t + 1].number = CS;
-            data[t + 2].number = ip;
-            t += 2;
-            CS = static_cast<std::int32_t>(base);
-            ip = static_cast<std::uint32_t>(target);
-            if (target == CS)
-                goto ended;
-            break;
-        }
-        case ZOp::CALLGC: {
-            const std::int64_t base = ToInt(data[t - 1].number);
-            const std::int64_t target = base + ToInt(data[t].number);
-            if (base < 0 || base >= codeLimit || target < 0 || target >= codeLimit) [[unlikely]]
-                goto codeFault;
-            data[t - 1].number = CS;
-            data[t].number = ip;
-            CS = static_cast<std::int32_t>(base);
-            ip = static_cast<std::uint32_t>(target);
-            if (target == CS)
-                goto ended;
-            break;
-        }
-        case ZOp::RETN: {
-            const int k = code[ip];
-            const std::int64_t target = ToInt(data[t].number);
-            const std::int64_t base = ToInt(data[t - 1].number);
-            if (base < 0 || base >= codeLimit || target < 0 || target >= codeLimit) [[unlikely]]
-                goto codeFault;
-            ip = static_cast<std::uint32_t>(target);
-            CS = static_cast<std::int32_t>(base);
-            t = t - k - 2;
-            if (target == CS)
-                goto ended;
-            break;
-        }
-        case ZOp::BCAL:
-        case ZOp::BCAL2: {
-            const int table = code[ip - 1] == static_cast<std::uint8_t>(ZOp::BCAL) ? 1 : 2;
-            const int row = code[ip++];
-            save();
-            const bool goOn = CallBuiltin(table, row, at);
-            t = m_t;
-            if (!goOn)
-                goto stopped;
-            break;
-        }
-        case ZOp::CHK4: {
-            const double v = data[t].number;
-            const std::int32_t n = zcode::ReadInt32(code + ip);
-            ip += 4;
-            if (!(v >= 0 && v < n)) [[unlikely]] {
-                save();
-                ReportRow(zbuiltin::RowArrayBounds, nullptr);
-                t = m_t;
-                if (m_stop)
-                    goto stopped;
-            }
-            break;
-        }
-        case ZOp::LITD:
-            std::memcpy(&data[++t], code + ip, 8);
-            ip += 8;
-            break;
-        case ZOp::ALIT:
-        case ZOp::ALIT2:
-        case ZOp::ALIT4:
-        case ZOp::ALITG: {
-            const ZOp op = static_cast<ZOp>(code[ip - 1]);
-            std::int64_t cells = 0;
-            std::int64_t address = 0;
-            if (op == ZOp::ALIT) {
-                cells = code[ip];
-                address = static_cast<std::int64_t>(F) + zcode::ReadInt16(code + ip + 1);
-                ip += 3;
-            } else if (op == ZOp::ALIT2) {
-                cells = zcode::ReadInt16(code + ip);
-                address = static_cast<std::int64_t>(F) + zcode::ReadInt16(code + ip + 2);
-                ip += 4;
-            } else {
-                cells = zcode::ReadInt32(code + ip);
-                address = zcode::ReadInt32(code + ip + 4);
-                if (op == ZOp::ALIT4)
-                    address += F;
-                ip += 8;
-            }
-            if (cells < 0 || static_cast<std::int64_t>(ip) + cells * 8 > codeLimit) [[unlikely]]
-                goto codeFault;
-            if (!rangeInData(address, cells)) [[unlikely]]
-                goto memoryFault;
-            std::memcpy(&data[address], code + ip, static_cast<std::size_t>(cells) * 8);
-            ip += static_cast<std::uint32_t>(cells * 8);
-            break;
-        }
-        case ZOp::AMOVE: {
-            const std::int64_t d = static_cast<std::int64_t>(F) + zcode::ReadInt32(code + ip);
-            const std::int64_t s = static_cast<std::int64_t>(F) + zcode::ReadInt32(code + ip + 4);
-            const std::int64_t n = zcode::ReadInt32(code + ip + 8);
-            ip += 12;
-            if (!rangeInData(d, n) || !rangeInData(s, n)) [[unlikely]]
-                goto memoryFault;
-            std::memmove(&data[d], &data[s], static_cast<std::size_t>(n) * 8);
-            break;
-        }
-        case ZOp::AMOVG: {
-            const std::int64_t n = ToInt(data[t].number);
-            const std::int64_t s = ToInt(data[t - 1].number);
-            const std::int64_t d = ToInt(data[t - 2].number);
-            t -= 3;
-            if (!rangeInData(d, n) || !rangeInData(s, n)) [[unlikely]]
-                goto memoryFault;
-            std::memmove(&data[d], &data[s], static_cast<std::size_t>(n) * 8);
-            break;
-        }
-        case ZOp::ADDD:
-            data[t - 1].number += data[t].number;
-            --t;
-            break;
-        case ZOp::SUBD:
-            data[t - 1].number -= data[t].number;
-            --t;
-            break;
-        case ZOp::MULD:
-            data[t - 1].number *= data[t].number;
-            --t;
-            break;
-        case ZOp::DIVD:
-        case ZOp::MODD: {
-            const double b = data[t--].number;
-            if (std::fabs(b) < DivisionEpsilon) [[unlikely]] {
-                save();
-                ReportRow(zbuiltin::RowDivisionByZero, nullptr);
-                t = m_t;
-                if (m_stop)
-                    goto stopped;
-            } else if (code[ip - 1] == static_cast<std::uint8_t>(ZOp::DIVD)) {
-                data[t].number /= b;
-            } else {
-                data[t].number = std::fmod(data[t].number, b);
-            }
-            break;
-        }
-        case ZOp::EQLD:
-            data[t - 1].number = data[t - 1].number == data[t].number ? 1 : 0;
-            --t;
-            break;
-        case ZOp::NEQD:
-            data[t - 1].number = data[t - 1].number != data[t].number ? 1 : 0;
-            --t;
-            break;
-        case ZOp::LSSD:
-            data[t - 1].number = data[t - 1].number < data[t].number ? 1 : 0;
-            --t;
-            break;
-        case ZOp::GEQD:
-            data[t - 1].number = data[t - 1].number >= data[t].number ? 1 : 0;
-            --t;
-            break;
-        case ZOp::GTRD:
-            data[t - 1].number = data[t - 1].number > data[t].number ? 1 : 0;
-            --t;
-            break;
-        case ZOp::LEQD:
-            data[t - 1].number = data[t - 1].number <= data[t].number ? 1 : 0;
-            --t;
-            break;
-        case ZOp::ANDD:
-            data[t - 1].number = (data[t - 1].number != 0 && data[t].number != 0) ? 1 : 0;
-            --t;
-            break;
-        case ZOp::ORD:
-            data[t - 1].number = (data[t - 1].number != 0 || data[t].number != 0) ? 1 : 0;
-            --t;
-            break;
-        case ZOp::NOTD:
-            data[t].number = data[t].number == 0 ? 1 : 0;
-            break;
-        case ZOp::NEGD:
-            data[t].raw ^= 0x8000000000000000ULL;
-            break;
-        case ZOp::CHKD: {
-            const double bound = data[t].number;
-            const double v = data[t - 1].number;
-            t -= 2;
-            if (!(v >= 0 && v < bound)) [[unlikely]] {
-                save();
-                ReportRow(zbuiltin::RowArrayBounds, nullptr);
-                t = m_t;
-                if (m_stop)
-                    goto stopped;
-            }
-            break;
-        }
-        default:
-            save();
-            ReportRow(zbuiltin::RowUnknownInstruction, nullptr);
-            m_t = t;
-            return 0;
-        }
+    ZVM_NEXT();
+
+opPUSHT:
+    ++top;
+    stack[top].number = static_cast<double>(top - 2);
+    ZVM_NEXT();
+opPOPT:
+    top = ClampTop(lowT, static_cast<std::int64_t>(ToInt(stack[top].number)) + 1);
+    ZVM_NEXT();
+opPUSHDS:
+    stack[++top].number = m_D;
+    ZVM_NEXT();
+opPOPDS:
+    m_D = ToInt(stack[top--].number);
+    ZVM_NEXT();
+opADDDS:
+    stack[top].number += m_D;
+    ZVM_NEXT();
+opPUSHB:
+    stack[++top].number = static_cast<double>(F - SS);
+    ZVM_NEXT();
+opPOPB:
+    F = SS + ToInt(stack[top--].number);
+    ZVM_NEXT();
+opADDB:
+    stack[top].number += static_cast<double>(F);
+    ZVM_NEXT();
+opPUSH: {
+    const std::int64_t index = F + zcode::ReadInt16(code + ip);
+    ip += 2;
+    if (!InData(ssize, index)) [[unlikely]]
+        goto memoryFault;
+    ++top;
+    stack[top] = data[index];
+    ZVM_NEXT();
+}
+opPUSH4: {
+    const std::int64_t index = F + zcode::ReadInt32(code + ip);
+    ip += 4;
+    if (!InData(ssize, index)) [[unlikely]]
+        goto memoryFault;
+    ++top;
+    stack[top] = data[index];
+    ZVM_NEXT();
+}
+opPOPD: {
+    const std::int64_t index = F + zcode::ReadInt16(code + ip);
+    ip += 2;
+    if (!InData(ssize, index)) [[unlikely]]
+        goto memoryFault;
+    data[index] = stack[top--];
+    ZVM_NEXT();
+}
+opPOPD4: {
+    const std::int64_t index = F + zcode::ReadInt32(code + ip);
+    ip += 4;
+    if (!InData(ssize, index)) [[unlikely]]
+        goto memoryFault;
+    data[index] = stack[top--];
+    ZVM_NEXT();
+}
+opPUSHC: {
+    const std::int64_t index = F + ToInt(stack[top].number);
+    if (!InData(ssize, index)) [[unlikely]]
+        goto memoryFault;
+    stack[top] = data[index];
+    ZVM_NEXT();
+}
+opPOPDC: {
+    const std::int64_t index = F + ToInt(stack[top - 1].number);
+    if (!InData(ssize, index)) [[unlikely]]
+        goto memoryFault;
+    data[index] = stack[top];
+    top -= 2;
+    ZVM_NEXT();
+}
+opPUSHA:
+    stack[++top].number = zcode::ReadInt16(code + ip);
+    ip += 2;
+    ZVM_NEXT();
+opPUSHA4:
+    stack[++top].number = zcode::ReadInt32(code + ip);
+    ip += 4;
+    ZVM_NEXT();
+opPUSHP: {
+    const std::int64_t index = ToInt(stack[top].number);
+    if (!InData(ssize, index)) [[unlikely]]
+        goto memoryFault;
+    const ZCell pair = data[index];
+    stack[top].number = pair.pair[0];
+    stack[++top].number = pair.pair[1];
+    ZVM_NEXT();
+}
+opPUSHV:
+    std::memcpy(&stack[++top], code + ip, 8);
+    ip += 8;
+    ZVM_NEXT();
+opPUSHVC: {
+    const std::int32_t x = ToInt(stack[top - 1].number);
+    const std::int32_t y = ToInt(stack[top].number);
+    --top;
+    stack[top].pair[0] = x;
+    stack[top].pair[1] = y;
+    ZVM_NEXT();
+}
+opPUSHGC: {
+    const std::int64_t index = ToInt(stack[top].number);
+    if (!InData(ssize, index)) [[unlikely]]
+        goto memoryFault;
+    stack[top] = data[index];
+    ZVM_NEXT();
+}
+opPOPGC: {
+    const std::int64_t index = ToInt(stack[top - 1].number);
+    if (!InData(ssize, index)) [[unlikely]]
+        goto memoryFault;
+    data[index] = stack[top];
+    top -= 2;
+    ZVM_NEXT();
+}
+opDUPD:
+    stack[top + 1] = stack[top];
+    ++top;
+    ZVM_NEXT();
+opDROPD:
+    --top;
+    ZVM_NEXT();
+opSWAPD:
+    std::swap(stack[top], stack[top - 1]);
+    ZVM_NEXT();
+opINCT:
+    top = ClampTop(lowT, top + zcode::ReadInt16(code + ip));
+    ip += 2;
+    ZVM_NEXT();
+opINCT4:
+    top = ClampTop(lowT, top + zcode::ReadInt32(code + ip));
+    ip += 4;
+    ZVM_NEXT();
+opJMP:
+    target = CS + zcode::ReadInt16(code + ip);
+    goto jump;
+opJMP4:
+    target = CS + zcode::ReadInt32(code + ip);
+    goto jump;
+opJZD:
+    ip += 2;
+    if (stack[top--].number != 0)
+        ZVM_NEXT();
+    target = CS + zcode::ReadInt16(code + ip - 2);
+    goto jump;
+opJZD4:
+    ip += 4;
+    if (stack[top--].number != 0)
+        ZVM_NEXT();
+    target = CS + zcode::ReadInt32(code + ip - 4);
+    goto jump;
+opJNZD:
+    ip += 2;
+    if (stack[top--].number == 0)
+        ZVM_NEXT();
+    target = CS + zcode::ReadInt16(code + ip - 2);
+    goto jump;
+opJNZD4:
+    ip += 4;
+    if (stack[top--].number == 0)
+        ZVM_NEXT();
+    target = CS + zcode::ReadInt32(code + ip - 4);
+    goto jump;
+jump:
+    if (!InCode(codeLimit, target)) [[unlikely]]
+        goto codeFault;
+    ip = static_cast<std::uint64_t>(target);
+    if (target == CS)
+        goto ended;
+    ZVM_NEXT();
+opCALL4:
+    target = CS + zcode::ReadInt32(code + ip);
+    ip += 4;
+    stack[top + 1].number = static_cast<double>(CS);
+    stack[top + 2].number = static_cast<double>(ip);
+    top += 2;
+    goto jump;
+opCALLC:
+    target = CS + ToInt(stack[top].number);
+    stack[top].number = static_cast<double>(CS);
+    stack[++top].number = static_cast<double>(ip);
+    goto jump;
+opCALLG: {
+    const std::int64_t base = zcode::ReadInt32(code + ip);
+    target = base + zcode::ReadInt32(code + ip + 4);
+    ip += 8;
+    if (!InCode(codeLimit, base)) [[unlikely]]
+        goto codeFault;
+    stack[top + 1].number = static_cast<double>(CS);
+    stack[top + 2].number = static_cast<double>(ip);
+    top += 2;
+    CS = base;
+    goto jump;
+}
+opCALLGC: {
+    const std::int64_t base = ToInt(stack[top - 1].number);
+    target = base + ToInt(stack[top].number);
+    if (!InCode(codeLimit, base)) [[unlikely]]
+        goto codeFault;
+    stack[top - 1].number = static_cast<double>(CS);
+    stack[top].number = static_cast<double>(ip);
+    CS = base;
+    goto jump;
+}
+opRETN: {
+    const std::int64_t base = ToInt(stack[top - 1].number);
+    target = ToInt(stack[top].number);
+    if (!InCode(codeLimit, base)) [[unlikely]]
+        goto codeFault;
+    top -= code[ip] + 2;
+    CS = base;
+    goto jump;
+}
+opBCAL:
+opBCAL2: {
+    const int table = code[ip - 1] == static_cast<std::uint8_t>(ZOp::BCAL) ? 1 : 2;
+    const int row = code[ip++];
+    StoreRegisters(lowT + top, F - SS, CS, ip, ip - 2);
+    const bool goOn = CallBuiltin(table, row, static_cast<std::uint32_t>(ip - 2));
+    top = m_t - lowT;
+    if (!goOn)
+        goto stopped;
+    ZVM_NEXT();
+}
+opCHK4: {
+    const double v = stack[top].number;
+    const std::int32_t n = zcode::ReadInt32(code + ip);
+    ip += 4;
+    if (!(v >= 0 && v < n)) [[unlikely]] {
+        StoreRegisters(lowT + top, F - SS, CS, ip, ip - 5);
+        ReportRow(zbuiltin::RowArrayBounds, nullptr);
+        top = m_t - lowT;
+        if (m_stop)
+            goto stopped;
     }
+    ZVM_NEXT();
+}
+opLITD:
+    std::memcpy(&stack[++top], code + ip, 8);
+    ip += 8;
+    ZVM_NEXT();
+opALIT:
+    literalCells = code[ip];
+    literalAddress = F + zcode::ReadInt16(code + ip + 1);
+    ip += 3;
+    goto copyLiteral;
+opALIT2:
+    literalCells = zcode::ReadInt16(code + ip);
+    literalAddress = F + zcode::ReadInt16(code + ip + 2);
+    ip += 4;
+    goto copyLiteral;
+opALIT4:
+    literalCells = zcode::ReadInt32(code + ip);
+    literalAddress = F + zcode::ReadInt32(code + ip + 4);
+    ip += 8;
+    goto copyLiteral;
+opALITG:
+    literalCells = zcode::ReadInt32(code + ip);
+    literalAddress = zcode::ReadInt32(code + ip + 4);
+    ip += 8;
+    goto copyLiteral;
+copyLiteral:
+    if (literalCells < 0
+        || ip + static_cast<std::uint64_t>(literalCells) * 8 > codeLimit) [[unlikely]]
+        goto codeFault;
+    if (!RangeInData(ssize, literalAddress, literalCells)) [[unlikely]]
+        goto memoryFault;
+    std::memcpy(&data[literalAddress], code + ip, static_cast<std::size_t>(literalCells) * 8);
+    ip += static_cast<std::uint64_t>(literalCells) * 8;
+    ZVM_NEXT();
+opAMOVE: {
+    const std::int64_t d = F + zcode::ReadInt32(code + ip);
+    const std::int64_t s = F + zcode::ReadInt32(code + ip + 4);
+    const std::int64_t n = zcode::ReadInt32(code + ip + 8);
+    ip += 12;
+    if (!RangeInData(ssize, d, n) || !RangeInData(ssize, s, n)) [[unlikely]]
+        goto memoryFault;
+    std::memmove(&data[d], &data[s], static_cast<std::size_t>(n) * 8);
+    ZVM_NEXT();
+}
+opAMOVG: {
+    const std::int64_t n = ToInt(stack[top].number);
+    const std::int64_t s = ToInt(stack[top - 1].number);
+    const std::int64_t d = ToInt(stack[top - 2].number);
+    top -= 3;
+    if (!RangeInData(ssize, d, n) || !RangeInData(ssize, s, n)) [[unlikely]]
+        goto memoryFault;
+    std::memmove(&data[d], &data[s], static_cast<std::size_t>(n) * 8);
+    ZVM_NEXT();
+}
+opADDD:
+    stack[top - 1].number += stack[top].number;
+    --top;
+    ZVM_NEXT();
+opSUBD:
+    stack[top - 1].number -= stack[top].number;
+    --top;
+    ZVM_NEXT();
+opMULD:
+    stack[top - 1].number *= stack[top].number;
+    --top;
+    ZVM_NEXT();
+opDIVD: {
+    const double b = stack[top--].number;
+    if (std::fabs(b) < DivisionEpsilon) [[unlikely]]
+        goto divisionByZero;
+    stack[top].number /= b;
+    ZVM_NEXT();
+}
+opMODD: {
+    const double b = stack[top--].number;
+    if (std::fabs(b) < DivisionEpsilon) [[unlikely]]
+        goto divisionByZero;
+    stack[top].number = std::fmod(stack[top].number, b);
+    ZVM_NEXT();
+}
+opEQLD:
+    stack[top - 1].number = stack[top - 1].number == stack[top].number ? 1 : 0;
+    --top;
+    ZVM_NEXT();
+opNEQD:
+    stack[top - 1].number = stack[top - 1].number != stack[top].number ? 1 : 0;
+    --top;
+    ZVM_NEXT();
+opLSSD:
+    stack[top - 1].number = stack[top - 1].number < stack[top].number ? 1 : 0;
+    --top;
+    ZVM_NEXT();
+opGEQD:
+    stack[top - 1].number = stack[top - 1].number >= stack[top].number ? 1 : 0;
+    --top;
+    ZVM_NEXT();
+opGTRD:
+    stack[top - 1].number = stack[top - 1].number > stack[top].number ? 1 : 0;
+    --top;
+    ZVM_NEXT();
+opLEQD:
+    stack[top - 1].number = stack[top - 1].number <= stack[top].number ? 1 : 0;
+    --top;
+    ZVM_NEXT();
+opANDD:
+    stack[top - 1].number = (stack[top - 1].number != 0 && stack[top].number != 0) ? 1 : 0;
+    --top;
+    ZVM_NEXT();
+opORD:
+    stack[top - 1].number = (stack[top - 1].number != 0 || stack[top].number != 0) ? 1 : 0;
+    --top;
+    ZVM_NEXT();
+opNOTD:
+    stack[top].number = stack[top].number == 0 ? 1 : 0;
+    ZVM_NEXT();
+opNEGD:
+    stack[top].raw ^= 0x8000000000000000ULL;
+    ZVM_NEXT();
+opCHKD: {
+    const double bound = stack[top].number;
+    const double v = stack[top - 1].number;
+    top -= 2;
+    if (!(v >= 0 && v < bound)) [[unlikely]] {
+        StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
+        ReportRow(zbuiltin::RowArrayBounds, nullptr);
+        top = m_t - lowT;
+        if (m_stop)
+            goto stopped;
+    }
+    ZVM_NEXT();
+}
 
+    // Cold paths, out of the instructions' way.
+divisionByZero:
+    StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
+    ReportRow(zbuiltin::RowDivisionByZero, nullptr);
+    top = m_t - lowT;
+    if (m_stop)
+        goto stopped;
+    ZVM_NEXT();
+stackBounds:
+    StoreRegisters(lowT + top, F - SS, CS, ip, ip);
+    if (top < 0) {
+        // Underflow: reported, and the run goes on from a sane top.
+        data[SS + 2].number = static_cast<double>(lowT + top);
+        data[SS + 3].number = static_cast<double>(ip);
+        m_t = static_cast<std::int32_t>(SS + 3);
+        ReportRow(zbuiltin::RowMemoryBounds, nullptr);
+        top = m_t - lowT;
+        if (m_stop)
+            goto stopped;
+    } else {
+        if (!GrowStack())
+            goto ended;
+        data = m_data.data();
+        stack = data + lowT;
+        ssize = static_cast<std::uint64_t>(m_ssize);
+        spanT = ssize - 10 - static_cast<std::uint64_t>(lowT);
+        top = m_t - lowT;
+    }
+    ZVM_NEXT();
+[[maybe_unused]] budgetSpent:
+    StoreRegisters(lowT + top, F - SS, CS, ip, ip);
+    *m_budget = 0;
+    zRuntimeError("исчерпан лимит команд машины");
+    return 0;
+    // A fault's address is that of a byte inside its instruction.
 memoryFault:
-    save();
+    StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
     failMemory();
     ReportRow(zbuiltin::RowMemoryBounds, nullptr);
     return 0;
 codeFault:
-    save();
+opUnknown:
+    StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
     ReportRow(zbuiltin::RowUnknownInstruction, nullptr);
     return 0;
 stopped:
     if (m_memoryFault)
         return 0;
 ended:
-    save();
-    if (m_t >= 0 && m_t < m_ssize)
-        result = m_data[static_cast<std::size_t>(m_t)].number;
-    return result;
+    StoreRegisters(lowT + top, F - SS, CS, ip, ip);
+    return (m_t >= 0 && m_t < m_ssize) ? m_data[static_cast<std::size_t>(m_t)].number : 0;
 }
+
+
+#undef ZVM_NEXT
 
 template double Z2VM::Execute<true>();
 template double Z2VM::Execute<false>();
@@ -759,17 +752,21 @@ bool Z2VM::CallBuiltin(int table, int row, std::uint32_t instruction)
     const ZBuiltinRow& entry = rows[row];
     m_builtinTable = table;
     m_builtinRow = row;
-    const bool traced = (m_environment->z_debug & 4) != 0;
-    BuiltinCallCopy copy;
-    if (traced)
-        copy = CopyBuiltinArguments(*this, entry);
+    // The handler has taken its arguments; its result takes their place.
+    auto pushResult = [this](double value) {
+        if (m_t < m_SS - 1)
+            m_t = m_SS - 1;
+        if (m_t + 1 < m_ssize)
+            m_data[static_cast<std::size_t>(++m_t)].number = value;
+    };
+    if ((m_environment->z_debug & 4) == 0) [[likely]] {
+        pushResult(entry.handler(*this));
+        return !m_stop;
+    }
+    const BuiltinCallCopy copy = CopyBuiltinArguments(*this, entry);
     const double value = entry.handler(*this);
-    if (m_t < m_SS - 1)
-        m_t = m_SS - 1;
-    if (m_t + 1 < m_ssize)
-        m_data[static_cast<std::size_t>(++m_t)].number = value;
-    if (traced)
-        TraceBuiltinCall(*this, entry, copy, value, static_cast<std::int32_t>(instruction) - m_CS);
+    pushResult(value);
+    TraceBuiltinCall(*this, entry, copy, value, static_cast<std::int32_t>(instruction) - m_CS);
     return !m_stop;
 }
 
@@ -911,26 +908,6 @@ void Z2VM::zRuntimeErrorF(const char* format, ...)
     zRuntimeError(text.c_str());
 }
 
-std::int32_t Z2VM::popNum()
-{
-    return ToInt(popDouble());
-}
-
-double Z2VM::popDouble()
-{
-    return popCell().number;
-}
-
-ZCell Z2VM::popCell()
-{
-    if (m_t < m_SS || m_t >= m_ssize) {
-        ZCell zero;
-        zero.raw = 0;
-        return zero;
-    }
-    return m_data[static_cast<std::size_t>(m_t--)];
-}
-
 double* Z2VM::popRef()
 {
     const ZCell cell = popCell();
@@ -942,21 +919,14 @@ double* Z2VM::popRef()
     return &m_data[static_cast<std::size_t>(ToInt(cell.number))].number;
 }
 
-char* Z2VM::popString(std::int32_t& cells, std::int32_t* address)
+char* Z2VM::BadStringReference(std::int32_t& cells, std::int32_t* address)
 {
-    const ZCell cell = popCell();
-    if (checkAddress(cell, 3, cell.pair[1]) != 0) {
-        failMemory();
-        std::memset(m_scratch, 0, sizeof m_scratch);
-        cells = 1;
-        if (address != nullptr)
-            *address = -1;
-        return m_scratch[0].bytes;
-    }
-    cells = cell.pair[1];
+    failMemory();
+    std::memset(m_scratch, 0, sizeof m_scratch);
+    cells = 1;
     if (address != nullptr)
-        *address = cell.pair[0];
-    return m_data[static_cast<std::size_t>(cell.pair[0])].bytes;
+        *address = -1;
+    return m_scratch[0].bytes;
 }
 
 double* Z2VM::popNumArray(std::int32_t& cells)

@@ -953,9 +953,11 @@ void Impl::WriteImage()
                 w.I32(slot);
             }
         }
-        char name[32] = {};
-        std::strncpy(name, SymbolAt(t.nameSymbol).name, 31);
-        sections.insert(sections.end(), name, name + 32);
+        // The name in 32 bytes, zero-padded.
+        const char* name = SymbolAt(t.nameSymbol).name;
+        const std::size_t nameLength = strnlen(name, 31);
+        sections.insert(sections.end(), name, name + nameLength);
+        sections.insert(sections.end(), 32 - nameLength, 0);
         std::vector<int> chain;
         for (int s = static_cast<int>(type); s != 0; s = TypeAt(s).element)
             chain.insert(chain.begin(), s);

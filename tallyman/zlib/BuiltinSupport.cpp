@@ -9,6 +9,7 @@
 #include <text/Format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -88,9 +89,18 @@ std::string numToStr(double value)
         return text::Format("%.18g", value);
     if (value > -1e-23 && value < 1e-23)
         return "0";
-    std::string text = text::Format("%.6f", value);
-    if (text.size() > 31)
-        text.resize(31);
+    // A whole number's six decimals are all zeros and go: its digits alone.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits,
+                                       static_cast<std::int64_t>(value)).ptr;
+        return std::string(digits, end);
+    }
+    // Six decimals, as printf's "%.6f" gives them, cut to 31 characters.
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::fixed, 6).ptr;
+    std::string text(buffer, std::min<std::size_t>(static_cast<std::size_t>(end - buffer), 31));
     const std::size_t point = text.find('.');
     if (point != std::string::npos) {
         while (!text.empty() && text.back() == '0')
@@ -225,10 +235,9 @@ std::string xput(Z2VM& machine, std::size_t size, const std::vector<ZCell>& args
                 if (!number.empty() && !(number.back() >= '0' && number.back() <= '9'))
                     number.pop_back();
                 if (zeroFill && number.size() < width) {
-                    const bool negative = !number.empty() && number[0] == '-';
-                    const std::string digits = negative ? number.substr(1) : number;
-                    number
-                        = (negative ? "-" : "") + std::string(width - number.size(), '0') + digits;
+                    // The zeros go after a minus sign.
+                    const std::size_t sign = !number.empty() && number[0] == '-' ? 1 : 0;
+                    number.insert(sign, width - number.size(), '0');
                 }
             }
             const std::size_t w = widthDigits.empty() ? number.size() : width;
