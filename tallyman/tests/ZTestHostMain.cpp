@@ -1,5 +1,6 @@
 // Command-line test host: compiles a Z source file (UTF-8 on disk, code page 1251 inside)
-// and runs it, printing what the program shows, the errors and the result.
+// and runs it, printing what the program shows, the statements it hands to the host, the
+// errors, the warnings and the result.
 #include "ZTestHost.h"
 
 #include <text/Cp1251.h>
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
     }
     const ZTestHost::Result result = host.Run(source, "main");
     std::fputs(text::Cp1251ToUtf8(result.output).c_str(), stdout);
+    for (const std::string& statement : host.m_statements)
+        std::printf("SQL: %s\n", text::Cp1251ToUtf8(statement).c_str());
     for (const std::string& error : result.errors)
         std::printf("%s\n", text::Cp1251ToUtf8(error).c_str());
     for (const std::string& warning : result.warnings)

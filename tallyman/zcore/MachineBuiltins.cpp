@@ -44,6 +44,14 @@ std::vector<ZCell> ProgramArguments(Z2VM& machine)
     return cells;
 }
 
+// Copies count numbers between the program's memory and a store; nothing for none (an
+// empty store has no cells to point at).
+void CopyNumbers(double* to, const double* from, std::int64_t count)
+{
+    if (count > 0)
+        std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(double));
+}
+
 bool ValidSlot(std::int32_t slot)
 {
     return slot >= 0 && slot < ZEnvironment::GlobArrayCount;
@@ -118,7 +126,7 @@ double MemoryPutArray(Z2VM& machine, std::vector<double>& memory, const char* na
     if (n < count)
         machine.zRuntimeErrorF("%sArr(%d, ..., %d): в массиве только %d чисел", name, address,
                                count, cells);
-    std::memcpy(memory.data() + address, source, static_cast<std::size_t>(n) * sizeof(double));
+    CopyNumbers(memory.data() + address, source, n);
     return 0;
 }
 
@@ -139,7 +147,7 @@ double MemoryGetArray(Z2VM& machine, const std::vector<double>& memory, char pre
         return 0;
     }
     const std::int32_t n = std::min(count, cells);
-    std::memcpy(target, memory.data() + address, static_cast<std::size_t>(n) * sizeof(double));
+    CopyNumbers(target, memory.data() + address, n);
     return 0;
 }
 
@@ -344,8 +352,7 @@ double GetParameterNumbers(Z2VM& machine)
     std::int32_t cells = 0;
     double* target = machine.popNumArray(cells);
     const int n = std::min(cells, ZEnvironment::ParameterCount);
-    std::memcpy(target, Env(machine).m_parameterNumbers,
-                static_cast<std::size_t>(n) * sizeof(double));
+    CopyNumbers(target, Env(machine).m_parameterNumbers, n);
     return 0;
 }
 
@@ -354,8 +361,7 @@ double SetParameterNumbers(Z2VM& machine)
     std::int32_t cells = 0;
     const double* source = machine.popNumArray(cells);
     const int n = std::min(cells, ZEnvironment::ParameterCount);
-    std::memcpy(Env(machine).m_parameterNumbers, source,
-                static_cast<std::size_t>(n) * sizeof(double));
+    CopyNumbers(Env(machine).m_parameterNumbers, source, n);
     return 0;
 }
 
@@ -378,7 +384,7 @@ double PutGlobArray(Z2VM& machine)
         array.cells.assign(static_cast<std::size_t>(count), 0.0);
     array.allocated = true;
     array.count = count;
-    std::memcpy(array.cells.data(), source, static_cast<std::size_t>(count) * sizeof(double));
+    CopyNumbers(array.cells.data(), source, count);
     return count;
 }
 
@@ -396,7 +402,7 @@ double GetGlobArray(Z2VM& machine)
         return 0;
     }
     const std::int32_t n = std::max(0, std::min({count, array.count, cells}));
-    std::memcpy(target, array.cells.data(), static_cast<std::size_t>(n) * sizeof(double));
+    CopyNumbers(target, array.cells.data(), n);
     return n;
 }
 
@@ -453,8 +459,7 @@ double PutArrGlobArray(Z2VM& machine)
     if (!ValidSlot(slot) || !ElementRange(machine, "PutArrGlobArray", slot, offset, count))
         return 0;
     const std::int32_t n = std::min(count, cells);
-    std::memcpy(Env(machine).m_globArrays[slot].cells.data() + offset, source,
-                static_cast<std::size_t>(n) * sizeof(double));
+    CopyNumbers(Env(machine).m_globArrays[slot].cells.data() + offset, source, n);
     return 0;
 }
 
@@ -468,8 +473,7 @@ double GetArrGlobArray(Z2VM& machine)
     if (!ValidSlot(slot) || !ElementRange(machine, "GetArrGlobArray", slot, offset, count))
         return 0;
     const std::int32_t n = std::min(count, cells);
-    std::memcpy(target, Env(machine).m_globArrays[slot].cells.data() + offset,
-                static_cast<std::size_t>(n) * sizeof(double));
+    CopyNumbers(target, Env(machine).m_globArrays[slot].cells.data() + offset, n);
     return 0;
 }
 

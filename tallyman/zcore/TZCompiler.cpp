@@ -1009,7 +1009,8 @@ void TZCompiler::Impl::Alit(const std::vector<std::uint8_t>& cells, std::int32_t
     Byte(static_cast<int>(global ? ZOp::ALITG : ZOp::ALIT4));
     Word32(count);
     Word32(address);
-    std::memcpy(codeBuffer.data() + length, cells.data(), cells.size());
+    if (!cells.empty())
+        std::memcpy(codeBuffer.data() + length, cells.data(), cells.size());
     length += static_cast<std::int32_t>(cells.size());
     if (listing != nullptr && listingLevel >= 1 && listingLevel <= 3)
         std::fprintf(listing, "%5d    %s  %5d,%d\n", lastInstruction, global ? "ALITG" : "ALIT4",

@@ -121,8 +121,10 @@ struct Loop
     std::int32_t breakChain = 0;
 };
 
-// Which number kind of operand a usage-tracked read is.
-enum class Usage { Input, Target, None };
+// How a name in an expression is used: read as a value (warned when nothing was assigned
+// to it yet), set (a target or reference argument), or looked at without its value (sizeof,
+// isstruct), which uses it without a warning.
+enum class Usage { Input, Target, Quiet };
 
 }
 
@@ -209,6 +211,7 @@ struct TZCompiler::Impl
     void ParseConst();
     void ParseStruct();
     void ParseFunction(int boundType, const char* receiverName);
+    void ParseOutsideBinding();
     void ParseVariables(int baseType);
     void ParseDeclarator(int baseType);
     int ParseDimensions(int baseType, bool allowOpen, bool& open);

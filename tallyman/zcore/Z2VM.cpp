@@ -223,10 +223,12 @@ inline std::int64_t ClampTop(std::int64_t lowT, std::int64_t next)
         if constexpr (Checked) {                                                                \
             if (m_budget != nullptr && --*m_budget < 0)                                         \
                 goto budgetSpent;                                                               \
-            if (m_trace)                                                                        \
+            if (m_trace) {                                                                      \
+                stack[top].number = tos;                                                        \
                 TraceInstruction(static_cast<std::uint32_t>(ip),                                \
                                  static_cast<std::int32_t>(F - SS),                             \
                                  static_cast<std::int32_t>(lowT + top));                        \
+            }                                                                                   \
         }                                                                                       \
         goto* handlers[code[ip++]];                                                             \
     } while (false)
@@ -238,7 +240,8 @@ double Z2VM::Execute()
     // out of the loop. The stack top is kept relative to the cell below the stack: `top`
     // stays within [0, spanT] between instructions, so that the few cells an instruction
     // takes or leaves around it are always in memory, and one unsigned compare checks both
-    // ends.
+    // ends. The top cell itself is held in `tos`; its place in memory is written ("flushed")
+    // before anything reads the memory as a whole.
     ZCell* data = m_data.data();
     const std::uint8_t* const code = m_code.data();
     const std::uint64_t codeLimit = static_cast<std::uint64_t>(m_codeCapacity);
@@ -251,10 +254,10 @@ double Z2VM::Execute()
     std::int64_t F = SS + m_B;
     std::int64_t CS = m_CS;
     std::uint64_t ip = static_cast<std::uint64_t>(m_IP);
+    double tos = 0;
 
-    // Each instruction jumps straight to the next one's code (threaded dispatch), which the
-    // processor predicts far better than one shared jump. Bytes above the instruction set
-    // lead to the unknown-instruction report.
+    // The code of each instruction; bytes above the instruction set lead to the
+    // unknown-instruction report.
     const void* handlers[256] = {
         &&opUnknown, &&opPUSHT, &&opPOPT, &&opPUSHDS, &&opPOPDS, &&opADDDS, &&opPUSHB, &&opPOPB,
         &&opADDB, &&opPUSH, &&opPUSH4, &&opPOPD, &&opPOPD4, &&opPUSHC, &&opPOPDC, &&opPUSHA,
@@ -274,40 +277,49 @@ double Z2VM::Execute()
     std::int64_t literalCells = 0;
     std::int64_t literalAddress = 0;
 
-    ZVM_NEXT();
+    goto reloadTop;
 
 opPUSHT:
+    stack[top].number = tos;
     ++top;
-    stack[top].number = static_cast<double>(top - 2);
+    tos = static_cast<double>(top - 2);
     ZVM_NEXT();
 opPOPT:
-    top = ClampTop(lowT, static_cast<std::int64_t>(ToInt(stack[top].number)) + 1);
-    ZVM_NEXT();
+    stack[top].number = tos;
+    top = ClampTop(lowT, static_cast<std::int64_t>(ToInt(tos)) + 1);
+    goto reloadTop;
 opPUSHDS:
-    stack[++top].number = m_D;
+    stack[top].number = tos;
+    ++top;
+    tos = m_D;
     ZVM_NEXT();
 opPOPDS:
-    m_D = ToInt(stack[top--].number);
+    m_D = ToInt(tos);
+    tos = stack[--top].number;
     ZVM_NEXT();
 opADDDS:
-    stack[top].number += m_D;
+    tos += m_D;
     ZVM_NEXT();
 opPUSHB:
-    stack[++top].number = static_cast<double>(F - SS);
+    stack[top].number = tos;
+    ++top;
+    tos = static_cast<double>(F - SS);
     ZVM_NEXT();
 opPOPB:
-    F = SS + ToInt(stack[top--].number);
+    F = SS + ToInt(tos);
+    tos = stack[--top].number;
     ZVM_NEXT();
 opADDB:
-    stack[top].number += static_cast<double>(F);
+    tos += static_cast<double>(F);
     ZVM_NEXT();
 opPUSH: {
     const std::int64_t index = F + zcode::ReadInt16(code + ip);
     ip += 2;
     if (!InData(ssize, index)) [[unlikely]]
         goto memoryFault;
+    stack[top].number = tos;
     ++top;
-    stack[top] = data[index];
+    tos = data[index].number;
     ZVM_NEXT();
 }
 opPUSH4: {
@@ -315,8 +327,9 @@ opPUSH4: {
     ip += 4;
     if (!InData(ssize, index)) [[unlikely]]
         goto memoryFault;
+    stack[top].number = tos;
     ++top;
-    stack[top] = data[index];
+    tos = data[index].number;
     ZVM_NEXT();
 }
 opPOPD: {
@@ -324,7 +337,8 @@ opPOPD: {
     ip += 2;
     if (!InData(ssize, index)) [[unlikely]]
         goto memoryFault;
-    data[index] = stack[top--];
+    data[index].number = tos;
+    tos = stack[--top].number;
     ZVM_NEXT();
 }
 opPOPD4: {
@@ -332,116 +346,145 @@ opPOPD4: {
     ip += 4;
     if (!InData(ssize, index)) [[unlikely]]
         goto memoryFault;
-    data[index] = stack[top--];
+    data[index].number = tos;
+    tos = stack[--top].number;
     ZVM_NEXT();
 }
 opPUSHC: {
-    const std::int64_t index = F + ToInt(stack[top].number);
+    const std::int64_t index = F + ToInt(tos);
     if (!InData(ssize, index)) [[unlikely]]
         goto memoryFault;
-    stack[top] = data[index];
+    stack[top].number = tos;
+    tos = data[index].number;
     ZVM_NEXT();
 }
 opPOPDC: {
     const std::int64_t index = F + ToInt(stack[top - 1].number);
     if (!InData(ssize, index)) [[unlikely]]
         goto memoryFault;
-    data[index] = stack[top];
+    data[index].number = tos;
     top -= 2;
+    tos = stack[top].number;
     ZVM_NEXT();
 }
 opPUSHA:
-    stack[++top].number = zcode::ReadInt16(code + ip);
+    stack[top].number = tos;
+    ++top;
+    tos = zcode::ReadInt16(code + ip);
     ip += 2;
     ZVM_NEXT();
 opPUSHA4:
-    stack[++top].number = zcode::ReadInt32(code + ip);
+    stack[top].number = tos;
+    ++top;
+    tos = zcode::ReadInt32(code + ip);
     ip += 4;
     ZVM_NEXT();
 opPUSHP: {
-    const std::int64_t index = ToInt(stack[top].number);
+    const std::int64_t index = ToInt(tos);
     if (!InData(ssize, index)) [[unlikely]]
         goto memoryFault;
+    stack[top].number = tos;
     const ZCell pair = data[index];
     stack[top].number = pair.pair[0];
-    stack[++top].number = pair.pair[1];
+    ++top;
+    tos = pair.pair[1];
     ZVM_NEXT();
 }
 opPUSHV:
-    std::memcpy(&stack[++top], code + ip, 8);
+    stack[top].number = tos;
+    ++top;
+    std::memcpy(&tos, code + ip, 8);
     ip += 8;
     ZVM_NEXT();
 opPUSHVC: {
     const std::int32_t x = ToInt(stack[top - 1].number);
-    const std::int32_t y = ToInt(stack[top].number);
+    const std::int32_t y = ToInt(tos);
     --top;
-    stack[top].pair[0] = x;
-    stack[top].pair[1] = y;
+    ZCell pair;
+    pair.pair[0] = x;
+    pair.pair[1] = y;
+    tos = pair.number;
     ZVM_NEXT();
 }
 opPUSHGC: {
-    const std::int64_t index = ToInt(stack[top].number);
+    const std::int64_t index = ToInt(tos);
     if (!InData(ssize, index)) [[unlikely]]
         goto memoryFault;
-    stack[top] = data[index];
+    stack[top].number = tos;
+    tos = data[index].number;
     ZVM_NEXT();
 }
 opPOPGC: {
     const std::int64_t index = ToInt(stack[top - 1].number);
     if (!InData(ssize, index)) [[unlikely]]
         goto memoryFault;
-    data[index] = stack[top];
+    data[index].number = tos;
     top -= 2;
+    tos = stack[top].number;
     ZVM_NEXT();
 }
 opDUPD:
-    stack[top + 1] = stack[top];
+    stack[top].number = tos;
     ++top;
     ZVM_NEXT();
 opDROPD:
-    --top;
+    tos = stack[--top].number;
     ZVM_NEXT();
 opSWAPD:
-    std::swap(stack[top], stack[top - 1]);
+    std::swap(tos, stack[top - 1].number);
     ZVM_NEXT();
 opINCT:
+    stack[top].number = tos;
     top = ClampTop(lowT, top + zcode::ReadInt16(code + ip));
     ip += 2;
-    ZVM_NEXT();
+    goto reloadTop;
 opINCT4:
+    stack[top].number = tos;
     top = ClampTop(lowT, top + zcode::ReadInt32(code + ip));
     ip += 4;
-    ZVM_NEXT();
+    goto reloadTop;
 opJMP:
     target = CS + zcode::ReadInt16(code + ip);
     goto jump;
 opJMP4:
     target = CS + zcode::ReadInt32(code + ip);
     goto jump;
-opJZD:
+opJZD: {
+    const bool zero = tos == 0;
+    tos = stack[--top].number;
     ip += 2;
-    if (stack[top--].number != 0)
+    if (!zero)
         ZVM_NEXT();
     target = CS + zcode::ReadInt16(code + ip - 2);
     goto jump;
-opJZD4:
+}
+opJZD4: {
+    const bool zero = tos == 0;
+    tos = stack[--top].number;
     ip += 4;
-    if (stack[top--].number != 0)
+    if (!zero)
         ZVM_NEXT();
     target = CS + zcode::ReadInt32(code + ip - 4);
     goto jump;
-opJNZD:
+}
+opJNZD: {
+    const bool zero = tos == 0;
+    tos = stack[--top].number;
     ip += 2;
-    if (stack[top--].number == 0)
+    if (zero)
         ZVM_NEXT();
     target = CS + zcode::ReadInt16(code + ip - 2);
     goto jump;
-opJNZD4:
+}
+opJNZD4: {
+    const bool zero = tos == 0;
+    tos = stack[--top].number;
     ip += 4;
-    if (stack[top--].number == 0)
+    if (zero)
         ZVM_NEXT();
     target = CS + zcode::ReadInt32(code + ip - 4);
     goto jump;
+}
 jump:
     if (!InCode(codeLimit, target)) [[unlikely]]
         goto codeFault;
@@ -452,14 +495,16 @@ jump:
 opCALL4:
     target = CS + zcode::ReadInt32(code + ip);
     ip += 4;
+    stack[top].number = tos;
     stack[top + 1].number = static_cast<double>(CS);
-    stack[top + 2].number = static_cast<double>(ip);
     top += 2;
+    tos = static_cast<double>(ip);
     goto jump;
 opCALLC:
-    target = CS + ToInt(stack[top].number);
+    target = CS + ToInt(tos);
     stack[top].number = static_cast<double>(CS);
-    stack[++top].number = static_cast<double>(ip);
+    ++top;
+    tos = static_cast<double>(ip);
     goto jump;
 opCALLG: {
     const std::int64_t base = zcode::ReadInt32(code + ip);
@@ -467,57 +512,69 @@ opCALLG: {
     ip += 8;
     if (!InCode(codeLimit, base)) [[unlikely]]
         goto codeFault;
+    stack[top].number = tos;
     stack[top + 1].number = static_cast<double>(CS);
-    stack[top + 2].number = static_cast<double>(ip);
     top += 2;
+    tos = static_cast<double>(ip);
     CS = base;
     goto jump;
 }
 opCALLGC: {
     const std::int64_t base = ToInt(stack[top - 1].number);
-    target = base + ToInt(stack[top].number);
+    target = base + ToInt(tos);
     if (!InCode(codeLimit, base)) [[unlikely]]
         goto codeFault;
     stack[top - 1].number = static_cast<double>(CS);
-    stack[top].number = static_cast<double>(ip);
+    tos = static_cast<double>(ip);
     CS = base;
     goto jump;
 }
 opRETN: {
+    // The new top is not known to lie in memory: it is checked before its cell is read.
     const std::int64_t base = ToInt(stack[top - 1].number);
-    target = ToInt(stack[top].number);
-    if (!InCode(codeLimit, base)) [[unlikely]]
+    target = ToInt(tos);
+    if (!InCode(codeLimit, base) || !InCode(codeLimit, target)) [[unlikely]]
         goto codeFault;
+    stack[top].number = tos;
     top -= code[ip] + 2;
     CS = base;
-    goto jump;
+    ip = static_cast<std::uint64_t>(target);
+    if (target == CS)
+        goto endedFlushed;
+    goto reloadTop;
 }
 opBCAL:
 opBCAL2: {
     const int table = code[ip - 1] == static_cast<std::uint8_t>(ZOp::BCAL) ? 1 : 2;
     const int row = code[ip++];
+    stack[top].number = tos;
     StoreRegisters(lowT + top, F - SS, CS, ip, ip - 2);
     const bool goOn = CallBuiltin(table, row, static_cast<std::uint32_t>(ip - 2));
     top = m_t - lowT;
+    tos = stack[top].number;
     if (!goOn)
         goto stopped;
     ZVM_NEXT();
 }
 opCHK4: {
-    const double v = stack[top].number;
+    const double v = tos;
     const std::int32_t n = zcode::ReadInt32(code + ip);
     ip += 4;
     if (!(v >= 0 && v < n)) [[unlikely]] {
+        stack[top].number = tos;
         StoreRegisters(lowT + top, F - SS, CS, ip, ip - 5);
         ReportRow(zbuiltin::RowArrayBounds, nullptr);
         top = m_t - lowT;
+        tos = stack[top].number;
         if (m_stop)
             goto stopped;
     }
     ZVM_NEXT();
 }
 opLITD:
-    std::memcpy(&stack[++top], code + ip, 8);
+    stack[top].number = tos;
+    ++top;
+    std::memcpy(&tos, code + ip, 8);
     ip += 8;
     ZVM_NEXT();
 opALIT:
@@ -546,7 +603,10 @@ copyLiteral:
         goto codeFault;
     if (!RangeInData(ssize, literalAddress, literalCells)) [[unlikely]]
         goto memoryFault;
+    // The cells may be those of the top.
+    stack[top].number = tos;
     std::memcpy(&data[literalAddress], code + ip, static_cast<std::size_t>(literalCells) * 8);
+    tos = stack[top].number;
     ip += static_cast<std::uint64_t>(literalCells) * 8;
     ZVM_NEXT();
 opAMOVE: {
@@ -556,106 +616,108 @@ opAMOVE: {
     ip += 12;
     if (!RangeInData(ssize, d, n) || !RangeInData(ssize, s, n)) [[unlikely]]
         goto memoryFault;
+    stack[top].number = tos;
     std::memmove(&data[d], &data[s], static_cast<std::size_t>(n) * 8);
+    tos = stack[top].number;
     ZVM_NEXT();
 }
 opAMOVG: {
-    const std::int64_t n = ToInt(stack[top].number);
+    const std::int64_t n = ToInt(tos);
     const std::int64_t s = ToInt(stack[top - 1].number);
     const std::int64_t d = ToInt(stack[top - 2].number);
-    top -= 3;
     if (!RangeInData(ssize, d, n) || !RangeInData(ssize, s, n)) [[unlikely]]
         goto memoryFault;
+    top -= 3;
     std::memmove(&data[d], &data[s], static_cast<std::size_t>(n) * 8);
+    tos = stack[top].number;
     ZVM_NEXT();
 }
 opADDD:
-    stack[top - 1].number += stack[top].number;
-    --top;
+    tos = stack[--top].number + tos;
     ZVM_NEXT();
 opSUBD:
-    stack[top - 1].number -= stack[top].number;
-    --top;
+    tos = stack[--top].number - tos;
     ZVM_NEXT();
 opMULD:
-    stack[top - 1].number *= stack[top].number;
-    --top;
+    tos = stack[--top].number * tos;
     ZVM_NEXT();
-opDIVD: {
-    const double b = stack[top--].number;
-    if (std::fabs(b) < DivisionEpsilon) [[unlikely]]
+opDIVD:
+    if (std::fabs(tos) < DivisionEpsilon) [[unlikely]]
         goto divisionByZero;
-    stack[top].number /= b;
+    tos = stack[--top].number / tos;
     ZVM_NEXT();
-}
-opMODD: {
-    const double b = stack[top--].number;
-    if (std::fabs(b) < DivisionEpsilon) [[unlikely]]
+opMODD:
+    if (std::fabs(tos) < DivisionEpsilon) [[unlikely]]
         goto divisionByZero;
-    stack[top].number = std::fmod(stack[top].number, b);
+    tos = std::fmod(stack[--top].number, tos);
     ZVM_NEXT();
-}
 opEQLD:
-    stack[top - 1].number = stack[top - 1].number == stack[top].number ? 1 : 0;
-    --top;
+    tos = stack[--top].number == tos ? 1 : 0;
     ZVM_NEXT();
 opNEQD:
-    stack[top - 1].number = stack[top - 1].number != stack[top].number ? 1 : 0;
-    --top;
+    tos = stack[--top].number != tos ? 1 : 0;
     ZVM_NEXT();
 opLSSD:
-    stack[top - 1].number = stack[top - 1].number < stack[top].number ? 1 : 0;
-    --top;
+    tos = stack[--top].number < tos ? 1 : 0;
     ZVM_NEXT();
 opGEQD:
-    stack[top - 1].number = stack[top - 1].number >= stack[top].number ? 1 : 0;
-    --top;
+    tos = stack[--top].number >= tos ? 1 : 0;
     ZVM_NEXT();
 opGTRD:
-    stack[top - 1].number = stack[top - 1].number > stack[top].number ? 1 : 0;
-    --top;
+    tos = stack[--top].number > tos ? 1 : 0;
     ZVM_NEXT();
 opLEQD:
-    stack[top - 1].number = stack[top - 1].number <= stack[top].number ? 1 : 0;
-    --top;
+    tos = stack[--top].number <= tos ? 1 : 0;
     ZVM_NEXT();
 opANDD:
-    stack[top - 1].number = (stack[top - 1].number != 0 && stack[top].number != 0) ? 1 : 0;
-    --top;
+    tos = (stack[--top].number != 0 && tos != 0) ? 1 : 0;
     ZVM_NEXT();
 opORD:
-    stack[top - 1].number = (stack[top - 1].number != 0 || stack[top].number != 0) ? 1 : 0;
-    --top;
+    tos = (stack[--top].number != 0 || tos != 0) ? 1 : 0;
     ZVM_NEXT();
 opNOTD:
-    stack[top].number = stack[top].number == 0 ? 1 : 0;
+    tos = tos == 0 ? 1 : 0;
     ZVM_NEXT();
 opNEGD:
-    stack[top].raw ^= 0x8000000000000000ULL;
+    tos = -tos;   // the sign bit flips: 0 becomes -0
     ZVM_NEXT();
 opCHKD: {
-    const double bound = stack[top].number;
+    const double bound = tos;
     const double v = stack[top - 1].number;
     top -= 2;
+    tos = stack[top].number;
     if (!(v >= 0 && v < bound)) [[unlikely]] {
         StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
         ReportRow(zbuiltin::RowArrayBounds, nullptr);
         top = m_t - lowT;
+        tos = stack[top].number;
         if (m_stop)
             goto stopped;
     }
     ZVM_NEXT();
 }
 
-    // Cold paths, out of the instructions' way.
+    // Cold paths, out of the instructions' way. The division report leaves the dividend,
+    // the divisor's cell being taken.
 divisionByZero:
+    tos = stack[--top].number;
     StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
     ReportRow(zbuiltin::RowDivisionByZero, nullptr);
     top = m_t - lowT;
+    tos = stack[top].number;
     if (m_stop)
         goto stopped;
     ZVM_NEXT();
+    // A top reached step by step lies within a few cells of the stack, in memory.
 stackBounds:
+    stack[top].number = tos;
+    // A top set by POPT, INCT or RETN may lie anywhere: its cell is read only once it is
+    // checked.
+reloadTop:
+    if (static_cast<std::uint64_t>(top) <= spanT) {
+        tos = stack[top].number;
+        ZVM_NEXT();
+    }
     StoreRegisters(lowT + top, F - SS, CS, ip, ip);
     if (top < 0) {
         // Underflow: reported, and the run goes on from a sane top.
@@ -666,22 +728,26 @@ stackBounds:
         top = m_t - lowT;
         if (m_stop)
             goto stopped;
+    } else if (!GrowStack()) {
+        top = m_t - lowT;   // the last cell of the memory
+        goto endedFlushed;
     } else {
-        if (!GrowStack())
-            goto ended;
         data = m_data.data();
         stack = data + lowT;
         ssize = static_cast<std::uint64_t>(m_ssize);
         spanT = ssize - 10 - static_cast<std::uint64_t>(lowT);
-        top = m_t - lowT;
     }
+    top = m_t - lowT;
+    tos = stack[top].number;
     ZVM_NEXT();
 [[maybe_unused]] budgetSpent:
+    stack[top].number = tos;
     StoreRegisters(lowT + top, F - SS, CS, ip, ip);
     *m_budget = 0;
     zRuntimeError("исчерпан лимит команд машины");
     return 0;
-    // A fault's address is that of a byte inside its instruction.
+    // A fault's address is that of a byte inside its instruction; the fault ends the run, so
+    // the top cell is not written back.
 memoryFault:
     StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
     failMemory();
@@ -695,11 +761,13 @@ opUnknown:
 stopped:
     if (m_memoryFault)
         return 0;
+    goto endedFlushed;
 ended:
+    stack[top].number = tos;
+endedFlushed:
     StoreRegisters(lowT + top, F - SS, CS, ip, ip);
     return (m_t >= 0 && m_t < m_ssize) ? m_data[static_cast<std::size_t>(m_t)].number : 0;
 }
-
 
 #undef ZVM_NEXT
 

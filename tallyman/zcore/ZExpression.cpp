@@ -43,22 +43,16 @@ void Impl::MarkRead(int symbol)
     if (symbol <= 0)
         return;
     Symbol& s = SymbolAt(symbol);
-    if (usage == Usage::Target) {
+    if (usage != Usage::Input) {
         s.usage = 3;
         return;
     }
-    if (usage == Usage::None) {
-        return;
-    }
-    if ((s.usage == 0 || s.usage == 1) && s.kind == KVar && s.type == FNumber
-        && s.name[0] != '?') {
+    // Read while nothing has been assigned to it yet.
+    if (s.usage <= 1 && s.kind == KVar && !IsStruct(s.type) && s.name[0] != '?') {
         Warning(201, tokenLine, s.name);
         s.usage = 1;
-    }
-    if (s.usage == 2 || s.usage == 1 || s.usage == 0)
-        s.usage = s.usage == 2 ? 3 : s.usage;
-    if (s.usage == 1)
         return;
+    }
     s.usage = 3;
 }
 
@@ -1331,7 +1325,7 @@ Operand Impl::SizeofOperand()
 {
     NextToken();
     const Usage saved = usage;
-    usage = Usage::None;
+    usage = Usage::Quiet;
     const std::int32_t before = Here();
     Operand o = Unary();
     usage = saved;
@@ -1357,7 +1351,7 @@ Operand Impl::IsstructOperand()
 {
     NextToken();
     Expect(TLParen, 26);
-    usage = Usage::None;
+    usage = Usage::Quiet;
     Operand o = Expression();
     usage = Usage::Input;
     Expect(',', 5);

@@ -195,7 +195,7 @@ void Impl::ParseProgram()
         Error(49);
     for (std::size_t i = 1; i < symbols.size(); ++i) {
         const Symbol& s = symbols[i];
-        if (s.kind == KFunction && s.module == 0 && !s.defined && s.usage != 0) {
+        if (s.kind == KFunction && s.module == 0 && !s.defined) {
             tokensSinceError = 2;
             Error(52, 0, s.name);
         }
@@ -205,10 +205,11 @@ void Impl::ParseProgram()
 
 int Impl::ParseTypeName()
 {
-    // A type name, or a module's exported struct: module . name.
+    // A type name, or a module's exported struct: module . name. Anything else is no type:
+    // error 46, and the caller goes on with a number.
     int s = Lookup(text.c_str());
     if (s < 0) {
-        Error(11);
+        Error(46);
         NextToken();
         return FNumber;
     }
@@ -717,7 +718,7 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
         if (boundType != 0 && !ownForward) {
             // Replaces a function of a base struct.
             if (old.module != 0 && old.exported == 0)
-                Error(57);
+                Error(57, 0, name);
             if (exported && old.exported == 0)
                 Error(63);
         } else if (ownForward && old.defined) {
@@ -787,11 +788,7 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
         return;
     }
     if (token == '[') {
-        // Bound to a function of an outside module: accepted, left undefined.
-        while (token != ']' && token != TEnd)
-            NextToken();
-        Expect(']', 9);
-        Expect(TSemicolon, 10);
+        ParseOutsideBinding();
         return;
     }
     if (token != TLBrace) {
@@ -854,6 +851,34 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
     local = outerLocal;
     function = 0;
     frameSize = frameMax = 0;
+}
+
+// `[` z-word module [function] `]` `;`: a function of an outside library. The module name is
+// entered as a module; the function stays undefined here, so the compilation ends with
+// error 52 for it.
+void Impl::ParseOutsideBinding()
+{
+    NextToken();
+    const bool zWord = (token == TIdent || token == TBuiltin1 || token == TBuiltin2)
+                       && !text.empty() && (text[0] == 'z' || text[0] == 'Z');
+    if (!zWord)
+        Error(4);
+    else
+        NextToken();
+    if (token != TIdent) {
+        Error(4);
+    } else {
+        const int existing = Lookup(text.c_str());
+        if (existing < 0)
+            SymbolAt(NewSymbol(text.c_str(), KModule, 0)).usage = 3;
+        else if (SymbolAt(existing).kind != KModule)
+            Error(65);
+        NextToken();
+        if (token == TIdent)
+            NextToken();
+    }
+    Expect(']', 9);
+    Expect(TSemicolon, 10);
 }
 
 void Impl::ParseBlockBody(bool newScope)

@@ -264,7 +264,9 @@ void Impl::ParseSql()
             Op(ZOp::DROPD);
             append(std::string(17, ' '));
         } else if (IsString(value.type) || IsStringArray(value.type)
-                   || IsNumberArray(value.type)) {
+                   || IsNumberArray(value.type) || value.kind == OperandKind::Temp) {
+            if (value.kind == OperandKind::Temp)
+                FixTemp(value, value.estimate);
             const bool unknown = value.sizeUnknown;
             const std::int32_t cells = TypeAt(value.type).size;
             if (unknown)
@@ -491,7 +493,10 @@ void Impl::ImportModule(const std::string& module, const std::string& localName)
                 row = static_cast<int>(modules.size()) - 1;
             }
             moduleMap[index] = row;
-            currentModuleSymbol = modules[static_cast<std::size_t>(row)].symbol;
+            // Constants and plain functions belong to the module itself, whose record has
+            // index 0; the others name the modules of types it uses.
+            if (index == 0)
+                currentModuleSymbol = modules[static_cast<std::size_t>(row)].symbol;
             break;
         }
         case 'C': {
@@ -816,8 +821,6 @@ void Impl::WriteFunctionRecords(std::vector<std::uint8_t>& out, int symbol, int 
                                 std::vector<bool>& written, std::vector<bool>& modulesNamed)
 {
     const Symbol& f = SymbolAt(symbol);
-    for (int q = f.first; q != 0; q = SymbolAt(q).next)
-        WriteTypeRecords(out, SymbolAt(q).type, written, modulesNamed);
     Writer w{out};
     w.U8('P');
     w.I16(owner);
@@ -826,6 +829,8 @@ void Impl::WriteFunctionRecords(std::vector<std::uint8_t>& out, int symbol, int 
     w.I16(owner != 0 ? f.level : 0);
     w.I32(FunctionHash(symbol));
     w.Name(f.name, f.exported != 0);
+    for (int q = f.first; q != 0; q = SymbolAt(q).next)
+        WriteTypeRecords(out, SymbolAt(q).type, written, modulesNamed);
     for (int q = f.first; q != 0; q = SymbolAt(q).next) {
         const Symbol& p = SymbolAt(q);
         w.U8('X');

@@ -2,6 +2,7 @@
 #pragma once
 #include <tallyman/Z2VM.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,9 @@ struct StringArgument
     std::int32_t address = -1;
     std::size_t Capacity() const { return static_cast<std::size_t>(cells) * 8; }
     std::size_t Length() const;
+    // The length an in-place change works on: a text that fills its cells without a
+    // terminating zero gives up its last byte to one.
+    std::size_t WritableLength() const { return std::min(Length(), Capacity() - 1); }
 };
 StringArgument PopString(Z2VM& machine);
 

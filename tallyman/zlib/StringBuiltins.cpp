@@ -36,7 +36,7 @@ std::int32_t NonNegative(Z2VM& machine, std::int32_t n, const char* what, const 
 // Appends text to dest as strcat does, with the report of `call` when it does not fit.
 void Append(Z2VM& machine, const StringArgument& dest, std::string_view text, const char* call)
 {
-    const std::size_t length = dest.Length();
+    const std::size_t length = dest.WritableLength();
     const std::size_t capacity = dest.Capacity();
     if (length + text.size() + 1 > capacity) {
         const std::size_t fits = capacity - 1 - length;
@@ -123,7 +123,7 @@ double Strncat(Z2VM& machine)
     const StringArgument dest = PopString(machine);
     n = std::min<std::int32_t>(n, static_cast<std::int32_t>(source.Capacity()));
     const std::string_view text = View(source).substr(0, static_cast<std::size_t>(n));
-    const std::size_t length = dest.Length();
+    const std::size_t length = dest.WritableLength();
     if (length + static_cast<std::size_t>(n) + 1 > dest.Capacity()) {
         const std::size_t fits = std::min(text.size(), dest.Capacity() - 1 - length);
         std::memmove(dest.text + length, text.data(), fits);
@@ -333,7 +333,7 @@ double Strn2cpy(Z2VM& machine)
 double Ltrim(Z2VM& machine)
 {
     const StringArgument s = PopString(machine);
-    const std::size_t length = s.Length();
+    const std::size_t length = s.WritableLength();
     std::size_t first = 0;
     while (first < length && s.text[first] == ' ')
         ++first;
@@ -344,7 +344,7 @@ double Ltrim(Z2VM& machine)
 double Rtrim(Z2VM& machine)
 {
     const StringArgument s = PopString(machine);
-    std::size_t length = s.Length();
+    std::size_t length = s.WritableLength();
     while (length > 0 && s.text[length - 1] == ' ')
         --length;
     s.text[length] = 0;
@@ -354,7 +354,7 @@ double Rtrim(Z2VM& machine)
 double Mtrim(Z2VM& machine)
 {
     const StringArgument s = PopString(machine);
-    const std::size_t length = s.Length();
+    const std::size_t length = s.WritableLength();
     std::size_t out = 0;
     for (std::size_t i = 0; i < length; ++i)
         if (!(s.text[i] == ' ' && i + 1 < length && s.text[i + 1] == ' '))
@@ -368,7 +368,7 @@ double Strdel(Z2VM& machine)
     std::int32_t count = machine.popNum();
     const std::int32_t pos = machine.popNum();
     const StringArgument s = PopString(machine);
-    const std::size_t length = s.Length();
+    const std::size_t length = s.WritableLength();
     if (pos < 0 || static_cast<std::size_t>(pos) >= length || count <= 0)
         return 0;
     if (static_cast<std::size_t>(pos) + static_cast<std::size_t>(count) >= length) {
