@@ -239,7 +239,7 @@ double Zcompile(Z2VM& machine)
     if (cells.empty())
         return 0;
     const std::string name = TextOfCell(machine, cells[0]);
-    const int listing = cells.size() > 1 ? static_cast<int>(cells[1].number) : 0;
+    const int listing = cells.size() > 1 ? Z2VM::ToInt(cells[1].number) : 0;
     return Env(machine).CompileToStore(name, name, (listing & 1) != 0 ? 3 : 2);
 }
 

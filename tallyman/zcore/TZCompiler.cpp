@@ -294,13 +294,15 @@ void TZCompiler::setListing(int level, const char* path, bool open)
 void TZCompiler::relist(const char* source)
 {
     Impl& s = *d;
-    if (s.listing == nullptr) {
-        if (s.listingLevel == 0)
-            s.listingLevel = 1;
-        setListing(s.listingLevel, s.listingPath.empty() ? nullptr : s.listingPath.c_str(), true);
-        if (s.listing == nullptr)
-            return;
-    }
+    if (s.listingLevel == 0)
+        s.listingLevel = 1;
+    // The relisting follows the listing of the compilation when it went to a file.
+    if (s.listing == nullptr && !s.listingPath.empty())
+        s.listing = std::fopen(s.listingPath.c_str(), "a");
+    if (s.listing == nullptr)
+        setListing(s.listingLevel, nullptr, true);
+    if (s.listing == nullptr)
+        return;
     s.listingLevel += 10;
     const char* at = source != nullptr ? source : "";
     int number = 1;
@@ -397,34 +399,105 @@ void TZCompiler::Impl::FatalError(int number)
 
 void TZCompiler::Impl::ListLine(const std::string& line)
 {
-    if (listing != nullptr && listingLevel >= 1 && listingLevel <= 3)
+    if (Listing())
         std::fputs(line.c_str(), listing);
 }
 
-void TZCompiler::Impl::ListInstruction(std::int32_t at)
+bool TZCompiler::Impl::Listing() const
 {
-    if (listing == nullptr || listingLevel < 1 || listingLevel > 3)
+    return listing != nullptr && listingLevel >= 1 && listingLevel <= 3;
+}
+
+// The name of the local variable or parameter at a frame cell, or "B:" and the cell.
+std::string TZCompiler::Impl::FrameCellName(std::int32_t address) const
+{
+    if (local) {
+        for (std::size_t level = scopes.size(); level-- > 1;)
+            for (int i = SymbolAt(scopes[level]).chain; i != 0; i = SymbolAt(i).next)
+                if (SymbolAt(i).level == 1 && SymbolAt(i).address == address
+                    && (SymbolAt(i).kind == KVar || SymbolAt(i).kind == KConst))
+                    return SymbolAt(i).name;
+        if (function != 0)
+            for (int i = SymbolAt(function).first; i != 0; i = SymbolAt(i).next)
+                if (SymbolAt(i).address == address)
+                    return SymbolAt(i).name;
+    }
+    return text::Format("B:%d", address);
+}
+
+void TZCompiler::Impl::ListInstruction(std::int32_t at, const char* callee)
+{
+    if (!Listing())
         return;
     const int op = codeBuffer[static_cast<std::size_t>(at)];
     const char* name = zcode::OpcodeName(op);
     const int operand = zcode::OperandLength(op);
     const std::uint8_t* q = codeBuffer.data() + at + 1;
-    if (operand == 0)
-        std::fprintf(listing, "%5d    %s\n", at, name);
-    else if (op == static_cast<int>(ZOp::LITD))
-        std::fprintf(listing, "%5d    %s  %.12g\n", at, name, zcode::ReadDouble(q));
-    else if (op == static_cast<int>(ZOp::BCAL) || op == static_cast<int>(ZOp::BCAL2)) {
+    switch (static_cast<ZOp>(op)) {
+    case ZOp::PUSH:
+    case ZOp::POPD:
+        std::fprintf(listing, "%5d    %s  %s\n", at, name,
+                     FrameCellName(zcode::ReadInt16(q)).c_str());
+        return;
+    case ZOp::PUSH4:
+    case ZOp::POPD4:
+        std::fprintf(listing, "%5d    %s  %s\n", at, name,
+                     FrameCellName(zcode::ReadInt32(q)).c_str());
+        return;
+    case ZOp::CALL4:
+    case ZOp::CALLG:
+        std::fprintf(listing, "%5d    %s  %s\n", at, name, callee != nullptr ? callee : "");
+        return;
+    case ZOp::JMP:
+    case ZOp::JZD:
+    case ZOp::JNZD:
+        std::fprintf(listing, "%5d    %s  lab%d\n", at, name, zcode::ReadInt16(q));
+        return;
+    case ZOp::JMP4:
+    case ZOp::JZD4:
+    case ZOp::JNZD4:
+        std::fprintf(listing, "%5d    %s  lab%d\n", at, name, zcode::ReadInt32(q));
+        return;
+    case ZOp::BCAL:
+    case ZOp::BCAL2: {
         const ZBuiltinRow* rows
             = op == static_cast<int>(ZOp::BCAL) ? zbuiltin::Table1() : zbuiltin::Table2();
         std::fprintf(listing, "%5d    %s  %s\n", at, name, rows[q[0]].name);
-    } else if (op == static_cast<int>(ZOp::AMOVE))
-        std::fprintf(listing, "%5d    %s  %d,%d,%d\n", at, name, zcode::ReadInt32(q),
-                     zcode::ReadInt32(q + 4), zcode::ReadInt32(q + 8));
+        return;
+    }
+    case ZOp::LITD:
+        std::fprintf(listing, "%5d    %s  %.12g\n", at, name, zcode::ReadDouble(q));
+        return;
+    case ZOp::AMOVE:
+        std::fprintf(listing, "%5d    %s  %s,%s,%d\n", at, name,
+                     FrameCellName(zcode::ReadInt32(q)).c_str(),
+                     FrameCellName(zcode::ReadInt32(q + 4)).c_str(), zcode::ReadInt32(q + 8));
+        return;
+    case ZOp::ALIT4:
+    case ZOp::ALITG: {
+        const std::int32_t cells = zcode::ReadInt32(q);
+        std::fprintf(listing, "%5d    %s  %5d,%d\n", at, name, cells, zcode::ReadInt32(q + 4));
+        for (std::int32_t i = 0; i < cells; ++i) {
+            const std::uint8_t* cell = q + 8 + static_cast<std::size_t>(i) * 8;
+            char bytes[9] = {};
+            for (int k = 0; k < 8; ++k)
+                bytes[k] = cell[k] >= 32 ? static_cast<char>(cell[k]) : ' ';
+            std::fprintf(listing, "%5d        %.12g  | %-8.8s\n",
+                         at + 9 + static_cast<std::int32_t>(i) * 8, zcode::ReadDouble(cell),
+                         bytes);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    if (operand == 0)
+        std::fprintf(listing, "%5d    %s\n", at, name);
     else if (operand == 1)
         std::fprintf(listing, "%5d    %s  %6d\n", at, name, q[0]);
     else if (operand == 2)
         std::fprintf(listing, "%5d    %s  %6d\n", at, name, zcode::ReadInt16(q));
-    else if (operand >= 4)
+    else
         std::fprintf(listing, "%5d    %s  %6d\n", at, name, zcode::ReadInt32(q));
 }
 
@@ -447,6 +520,13 @@ void TZCompiler::Impl::ListSymbols()
                      t.form, t.element, t.firstMember, t.size, t.count, t.tag, t.level, t.module,
                      t.nameSymbol);
     }
+    std::fputs("   ReLoc\n", listing);
+    for (std::size_t i = 0; i < relocations.size(); ++i) {
+        std::fprintf(listing, "%8d", relocations[i]);
+        if (i == 8 || (i > 8 && (i - 8) % 8 == 0))
+            std::fputs("\n", listing);
+    }
+    std::fputs("\n", listing);
 }
 
 // Reader: one character, line and column counting, listing echo and line starts.
@@ -454,7 +534,7 @@ int TZCompiler::Impl::NextChar()
 {
     if (lineStart) {
         lineStarts.push_back(length);
-        if (listing != nullptr && listingLevel >= 1 && listingLevel <= 3) {
+        if (Listing()) {
             const char* end = p;
             while (*end != 0 && *end != '\n' && *end != '\r')
                 ++end;
@@ -896,13 +976,13 @@ void TZCompiler::Impl::OpInt(ZOp small, ZOp large, std::int32_t value)
     ListInstruction(lastInstruction);
 }
 
-void TZCompiler::Impl::Op4(ZOp op, std::int32_t value)
+void TZCompiler::Impl::Op4(ZOp op, std::int32_t value, const char* callee)
 {
     Need(5);
     lastInstruction = length;
     Byte(static_cast<int>(op));
     Word32(value);
-    ListInstruction(lastInstruction);
+    ListInstruction(lastInstruction, callee);
 }
 
 void TZCompiler::Impl::PushConst(std::int32_t value)
@@ -920,14 +1000,14 @@ void TZCompiler::Impl::PushGlobalAddress(std::int32_t address)
     ListInstruction(lastInstruction);
 }
 
-std::int32_t TZCompiler::Impl::JumpForward(ZOp op, std::int32_t chain)
+std::int32_t TZCompiler::Impl::JumpForward(ZOp op, std::int32_t chain, const char* callee)
 {
     Need(5);
     lastInstruction = length;
     const std::int32_t site = length;
     Byte(static_cast<int>(op));
     Word32(chain);
-    ListInstruction(site);
+    ListInstruction(site, callee);
     return site;
 }
 
@@ -952,11 +1032,18 @@ void TZCompiler::Impl::Resolve(std::int32_t chain, std::int32_t target)
     for (int guard = 0; site > 0 && guard < 1000000; ++guard) {
         std::uint8_t* operand = codeBuffer.data() + site + 1;
         const std::int32_t next = zcode::ReadInt32(operand);
-        if (listing != nullptr && listingLevel >= 1 && listingLevel <= 3)
+        if (Listing())
             std::fprintf(listing, "      replace %5d:%6d  --> %6d\n", site + 1, next, target);
         zcode::WriteInt32(operand, target);
         site = next;
     }
+}
+
+void TZCompiler::Impl::ResolveHere(std::int32_t chain)
+{
+    if (chain != 0 && Listing())
+        std::fprintf(listing, "%5d  lab%d:\n", Here(), Here());
+    Resolve(chain, Here());
 }
 
 std::int32_t TZCompiler::Impl::JoinChains(std::int32_t a, std::int32_t b)
@@ -978,16 +1065,14 @@ std::int32_t TZCompiler::Impl::JoinChains(std::int32_t a, std::int32_t b)
 
 void TZCompiler::Impl::Literal(double value)
 {
-    if (value == static_cast<double>(static_cast<std::int64_t>(value))
-        && !(value == 0 && std::signbit(value))) {
-        if (value >= -32700 && value <= 32700) {
+    // Whole numbers of the 32-bit range go as integer operands; -0 keeps its sign as a double.
+    const bool whole = std::trunc(value) == value && !(value == 0 && std::signbit(value));
+    if (whole && value >= -2147483648.0 && value <= 2147483647.0) {
+        if (value >= -32700 && value <= 32700)
             PushConst(static_cast<std::int32_t>(value));
-            return;
-        }
-        if (value >= -2147483648.0 && value <= 2147483647.0) {
+        else
             Op4(ZOp::PUSHA4, static_cast<std::int32_t>(value));
-            return;
-        }
+        return;
     }
     Need(9);
     lastInstruction = length;
@@ -1012,9 +1097,7 @@ void TZCompiler::Impl::Alit(const std::vector<std::uint8_t>& cells, std::int32_t
     if (!cells.empty())
         std::memcpy(codeBuffer.data() + length, cells.data(), cells.size());
     length += static_cast<std::int32_t>(cells.size());
-    if (listing != nullptr && listingLevel >= 1 && listingLevel <= 3)
-        std::fprintf(listing, "%5d    %s  %5d,%d\n", lastInstruction, global ? "ALITG" : "ALIT4",
-                     count, address);
+    ListInstruction(lastInstruction);
 }
 
 ZOp TZCompiler::Impl::LastOp() const

@@ -151,7 +151,10 @@ struct TZCompiler::Impl
     void Warning(int number, int line, const char* name);
     [[noreturn]] void FatalError(int number);
     void ListLine(const std::string& text);
-    void ListInstruction(std::int32_t at);
+    bool Listing() const;
+    std::string FrameCellName(std::int32_t address) const;
+    // callee names the function of a call.
+    void ListInstruction(std::int32_t at, const char* callee = nullptr);
     void ListSymbols();
 
     // Code
@@ -162,13 +165,14 @@ struct TZCompiler::Impl
     void Word32(std::int32_t value);
     void Op(ZOp op);
     void OpInt(ZOp small, ZOp large, std::int32_t value);
-    void Op4(ZOp op, std::int32_t value);
+    void Op4(ZOp op, std::int32_t value, const char* callee = nullptr);
     void PushConst(std::int32_t value);
     void PushGlobalAddress(std::int32_t address);   // relocated PUSHA4
-    std::int32_t JumpForward(ZOp op, std::int32_t chain);   // 4-byte form, returns the site
+    // 4-byte form, returns the site; callee names the function of a call.
+    std::int32_t JumpForward(ZOp op, std::int32_t chain, const char* callee = nullptr);
     void JumpBack(ZOp small, ZOp large, std::int32_t target);
     void Resolve(std::int32_t chain, std::int32_t target);
-    void ResolveHere(std::int32_t chain) { Resolve(chain, Here()); }
+    void ResolveHere(std::int32_t chain);
     std::int32_t JoinChains(std::int32_t a, std::int32_t b);
     void Literal(double value);
     void Alit(const std::vector<std::uint8_t>& cells, std::int32_t address, bool global);

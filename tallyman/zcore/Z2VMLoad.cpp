@@ -9,6 +9,7 @@
 #include <text/Format.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <new>
 
@@ -20,6 +21,10 @@ constexpr std::int32_t MaxCells = 33552976;
 constexpr int LinkTableSize = 48;
 constexpr int MaxLineTables = 49;
 constexpr int MaxLoadDepth = 32;
+constexpr const char* RowsBeforeLink = "BEFORE Link\n  №   m  k   t name                        "
+                                       "          adr         key  fno CS\n";
+constexpr const char* RowsAfterLoad = "\n  №   m  k   t name                                  adr "
+                                      "        key  fno CS\n";
 // Zero cells after each module's descriptors: a struct test at a level deeper than the
 // dynamic type reads zeros there, never another module's variables.
 constexpr std::int32_t DescriptorGuard = 8;
@@ -43,6 +48,20 @@ struct StructLink
     int structRow;
     std::string name;
 };
+// An entry of a descriptor record: i16 module index, i16 local symbol, i32 value.
+struct DescriptorEntry
+{
+    int module;
+    int symbol;
+    std::int32_t value;
+};
+
+DescriptorEntry ReadEntry(const ZCell& cell)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(cell.bytes);
+    return {zcode::ReadInt16(bytes), zcode::ReadInt16(bytes + 2), zcode::ReadInt32(bytes + 4)};
+}
+
 
 }
 
@@ -66,6 +85,10 @@ private:
         failed = true;
     }
     void Invalid() { invalid = true; }
+    // A line of the machine trace, when the machine traces.
+    void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void TraceRows(const char* heading);
+    void TraceLinkTables();
     bool AllocateCode(std::int32_t codeLength);
     bool AllocateData(std::int32_t globals, std::int32_t descriptors);
     int AddRow(const ModuleRow& row);
@@ -73,6 +96,8 @@ private:
     void ReadExports(std::size_t end);
     void ReadImports(std::size_t end);
     void ReadTypes(std::size_t end, std::int32_t descriptorCells);
+    const StructLink* ForeignStruct(const DescriptorEntry& entry, const char* step,
+                                    const ImportLink*& import);
     void ReadLineTable(std::size_t at);
     bool WalkChain(std::int32_t head, int operandOffset, std::int32_t first,
                    std::int32_t second, bool pair, const char* what, const std::string& item);
@@ -97,6 +122,39 @@ private:
     std::vector<ImportLink> imports;
     std::vector<StructLink> structs;
 };
+
+void Z2VM::Loader::Trace(const char* format, ...)
+{
+    if (!vm.m_trace)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    const std::string line = text::FormatV(format, args);
+    va_end(args);
+    vm.TraceLine(line.c_str());
+}
+
+void Z2VM::Loader::TraceRows(const char* heading)
+{
+    Trace("%s", heading);
+    for (int i = 0; i < vm.m_rowsUsed; ++i) {
+        const ModuleRow& row = vm.RowAt(i);
+        Trace("%3d %3d %2d %3d %-31.31s  %8g %11d %4d %d\n", i, row.m, row.kind, row.t, row.name,
+              row.kind == 3 ? row.value : row.adr, row.key, row.fno, row.CS);
+    }
+}
+
+void Z2VM::Loader::TraceLinkTables()
+{
+    Trace("m_№   m  ix name\n");
+    for (std::size_t i = 0; i < imports.size(); ++i)
+        Trace("%3d %3d %3d %s\n", static_cast<int>(i), imports[i].moduleRow, imports[i].index,
+              imports[i].name.c_str());
+    Trace("t_№   m  ix   t name\n");
+    for (std::size_t i = 0; i < structs.size(); ++i)
+        Trace("%3d %3d %3d %3d %s\n", static_cast<int>(i), structs[i].structRow, structs[i].index,
+              structs[i].localSymbol, structs[i].name.c_str());
+}
 
 void Z2VM::Fail(const std::string& text)
 {
@@ -160,13 +218,9 @@ bool Z2VM::Loader::AllocateCode(std::int32_t codeBytes)
             if (vm.RowAt(i).CS == oldStub)
                 vm.RowAt(i).CS = vm.m_stubPosition;
         vm.InstallStub();
-        if (vm.m_trace)
-            vm.TraceLine(
-                text::Format(
-                    "Allocate code: CS = %d cssize = %d glbdata = %d tdsize = %d start = %d\n",
-                    vm.m_codeUsed, vm.m_codeCapacity, header.globalCells, header.descriptorCells,
-                    vm.m_codeUsed)
-                    .c_str());
+        Trace("Allocate code: CS = %d cssize = %d glbdata = %d tdsize = %d start = %d\n",
+              vm.m_codeUsed, vm.m_codeCapacity, header.globalCells, header.descriptorCells,
+              vm.m_codeUsed);
     }
     CS = vm.m_codeUsed;
     vm.m_codeUsed += codeBytes;
@@ -208,10 +262,8 @@ bool Z2VM::Loader::AllocateData(std::int32_t globals, std::int32_t descriptors)
     globalBase += vm.m_D;
     descriptorArea = vm.m_dsize + vm.m_D;
     vm.m_dsize += descriptors + guard;
-    if (vm.m_trace)
-        vm.TraceLine(text::Format(" dsize = %d ssize = %d  SS = %d D = %d CS = %d\n", vm.m_dsize,
-                                  vm.m_ssize, vm.m_SS, vm.m_D, CS)
-                         .c_str());
+    Trace(" dsize = %d ssize = %d  SS = %d D = %d CS = %d\n", vm.m_dsize, vm.m_ssize, vm.m_SS,
+          vm.m_D, CS);
     return true;
 }
 
@@ -223,19 +275,17 @@ int Z2VM::Loader::AddRow(const ModuleRow& row)
             Failure("Превышено максимальное количество загружаемых функций. Крах\n");
             return -1;
         }
-        if (vm.m_trace)
-            vm.TraceLine(text::Format(" REALLOCATE m_data max_m: %d --> %d\n",
-                                      static_cast<int>(vm.m_modules.size()),
-                                      static_cast<int>(grown))
-                             .c_str());
+        Trace(" REALLOCATE m_data max_m: %d --> %d\n", static_cast<int>(vm.m_modules.size()),
+              static_cast<int>(grown));
         vm.m_modules.resize(grown);
     }
     vm.RowAt(vm.m_rowsUsed) = row;
-    if (vm.m_trace)
-        vm.TraceLine(text::Format("... %3d %3d %2d %3d %-31.31s  %8g %11d %4d %d\n", vm.m_rowsUsed,
-                                  row.m, row.kind, row.t, row.name,
-                                  row.kind == 3 ? row.value : row.adr, row.key, row.fno, row.CS)
-                         .c_str());
+    if (row.kind == 1)
+        Trace("... %3d %3d %2d     %-31.31s  %8d %11d      %d\n", vm.m_rowsUsed, row.m, row.kind,
+              row.name, row.adr, row.key, row.CS);
+    else
+        Trace("... %3d %3d %2d %3d %-31.31s  %8g %11d %4d %d\n", vm.m_rowsUsed, row.m, row.kind,
+              row.t, row.name, row.kind == 3 ? row.value : row.adr, row.key, row.fno, row.CS);
     return vm.m_rowsUsed++;
 }
 
@@ -252,8 +302,8 @@ int Z2VM::Loader::FindRow(int kind, int module, const std::string& name, int own
 
 void Z2VM::Loader::Load()
 {
-    if (vm.m_trace && vm.m_rowsUsed == 0)
-        vm.TraceLine(text::Format("Load %-31.31s\n", moduleName.c_str()).c_str());
+    if (vm.m_rowsUsed == 0)
+        Trace("Load %-31.31s\n", moduleName.c_str());
 
     bool usable = zcode::ReadHeader(block, length, header);
     if (!usable) {
@@ -282,12 +332,10 @@ void Z2VM::Loader::Load()
     codeLength = usable ? header.codeLength : 0;
     if (!AllocateCode(codeLength))
         usable = false;
-    if (vm.m_trace)
-        vm.TraceLine(text::Format("Allocate memory\n glbdata = %d tdsize = %d dsize = %d ssize = "
-                                  "%d cssize = %d SS = %d D = %d CS = %d\n ...\n",
-                                  header.globalCells, header.descriptorCells, vm.m_dsize,
-                                  vm.m_ssize, vm.m_codeCapacity, vm.m_SS, vm.m_D, CS)
-                         .c_str());
+    Trace("Allocate memory\n glbdata = %d tdsize = %d dsize = %d ssize = %d cssize = %d SS = %d "
+          "D = %d CS = %d\n ...\n",
+          header.globalCells, header.descriptorCells, vm.m_dsize, vm.m_ssize, vm.m_codeCapacity,
+          vm.m_SS, vm.m_D, CS);
     const bool dataOk = AllocateData(header.globalCells, usable ? header.descriptorCells : 0);
     if (!dataOk)
         usable = false;
@@ -299,14 +347,14 @@ void Z2VM::Loader::Load()
     row.CS = CS;
     CopyName(row.name, moduleName);
     row.m = static_cast<std::int16_t>(std::min(vm.m_rowsUsed, 32767));
-    if (vm.m_trace)
-        vm.TraceLine("Module Exports\n");
+    Trace("Module Exports\n");
     moduleRow = AddRow(row);
     if (moduleRow < 0)
         usable = false;
 
     if (usable && !failed) {
         ReadExports(static_cast<std::size_t>(header.importOffset));
+        TraceRows(RowsBeforeLink);
         if (!failed && !invalid)
             ReadImports(static_cast<std::size_t>(header.typeOffset));
         if (!failed && !invalid)
@@ -327,12 +375,11 @@ void Z2VM::Loader::Load()
         vm.m_CS = CS;
         vm.m_codeLength = codeLength;
     }
-    if (vm.m_trace)
-        vm.TraceLine(
-            text::Format(
-                "Load0 %-31.31s is OK\n  mi = %d mi_p = %d cx = %d CS = %d D = %d SS = %d\n\n",
-                moduleName.c_str(), vm.m_rowsUsed, moduleRow, codeLength, vm.m_CS, vm.m_D, vm.m_SS)
-                .c_str());
+    Trace("Load0 %-31.31s is OK\n  mi = %d mi_p = %d cx = %d CS = %d D = %d SS = %d",
+          moduleName.c_str(), vm.m_rowsUsed, moduleRow, codeLength, vm.m_CS, vm.m_D, vm.m_SS);
+    TraceRows(RowsAfterLoad);
+    if (depth == 0)
+        Trace("\n\n");
     if (usable && moduleRow >= 0)
         ReadLineTable(static_cast<std::size_t>(header.codeOffset)
                       + static_cast<std::size_t>(codeLength));
@@ -357,8 +404,8 @@ void Z2VM::Loader::ReadExports(std::size_t end)
                 return;
             }
             const int count = static_cast<std::uint16_t>(r.I16());
-            if (vm.m_trace && globalBase != 0)
-                vm.TraceLine("Global Variables Relocated\n");
+            if (globalBase != 0)
+                Trace("Global Variables Relocated\n");
             for (int i = 0; i < count && r.ok; ++i) {
                 const std::int32_t offset = r.I32();
                 if (!r.ok || !CodeRange(static_cast<std::int64_t>(offset) + 1, 4)) {
@@ -370,10 +417,7 @@ void Z2VM::Loader::ReadExports(std::size_t end)
                     const std::int32_t old = zcode::ReadInt32(operand);
                     zcode::WriteInt32(operand, static_cast<std::int32_t>(
                                                    static_cast<std::uint32_t>(old) + globalBase));
-                    if (vm.m_trace)
-                        vm.TraceLine(text::Format("... %6d  %6d --> %6d\n", offset, old,
-                                                  old + globalBase)
-                                         .c_str());
+                    Trace("... %6d  %6d --> %6d\n", offset, old, old + globalBase);
                 }
             }
             continue;
@@ -467,10 +511,8 @@ bool Z2VM::Loader::WalkChain(std::int32_t head, int operandOffset, std::int32_t 
         }
         std::uint8_t* p = vm.m_code.data() + CS + site;
         const std::int32_t next = zcode::ReadInt32(p + operandOffset);
-        if (vm.m_trace)
-            vm.TraceLine(text::Format("fixup %s%s  %d:%d --> %d:%d  mi_p = %d\n", what,
-                                      item.c_str(), CS, site, first, second, moduleRow)
-                             .c_str());
+        Trace("fixup %s%s  %d:%d --> %d:%d  mi_p = %d\n", what, item.c_str(), CS, site, first,
+              second, moduleRow);
         if (pair) {
             zcode::WriteInt32(p + 1, first);
             zcode::WriteInt32(p + 5, second);
@@ -520,13 +562,10 @@ void Z2VM::Loader::ReadImports(std::size_t end)
                     row = i;
             if (row >= 0 && vm.RowAt(row).CS != vm.m_stubPosition) {
                 vm.m_CS = vm.RowAt(row).CS;
-                if (vm.m_trace)
-                    vm.TraceLine(text::Format("EXECUTE module body %s\n", module.c_str()).c_str());
+                Trace("EXECUTE module body %s\n", module.c_str());
                 vm.run();
-                if (vm.m_trace)
-                    vm.TraceLine(text::Format("EXECUTE module body %s is OK\n\nCONTINUE %s\n",
-                                              module.c_str(), moduleName.c_str())
-                                     .c_str());
+                Trace("EXECUTE module body %s is OK\n\nCONTINUE %s\n", module.c_str(),
+                      moduleName.c_str());
             }
             vm.m_CS = CS;
         }
@@ -539,45 +578,50 @@ void Z2VM::Loader::ReadImports(std::size_t end)
         const ModuleRow moduleEntry = vm.RowAt(row);
 
         for (tag = r.U8(); r.ok && tag != 0 && tag != 'L'; tag = r.U8()) {
+            // The item's row in the imported module, found or reported missing.
+            auto search = [&](int kind, const char* what, const std::string& name, int owner,
+                              std::int32_t key) {
+                const int found = FindRow(kind, row, name, owner);
+                Trace("SEARCH m = %3d c = %3d  %-31.31s  %4d %8d %11d\n", row, kind, name.c_str(),
+                      owner, vm.m_rowsUsed, key);
+                Trace("    j = %3d    code = %d\n", found, found >= 0 ? vm.RowAt(found).adr : 0);
+                if (found < 0)
+                    Failure(text::Format("%s. Не найдена %s %s в модуле %s. Крах\n",
+                                         moduleName.c_str(), what, name.c_str(), module.c_str()));
+                return found;
+            };
+            auto differs = [&](const char* what, const std::string& name, const char* how) {
+                Failure(text::Format("%s. %s %s в модуле %s имеет %s. Крах\n", moduleName.c_str(),
+                                     what, name.c_str(), module.c_str(), how));
+            };
+            std::string name;
             if (tag == 'C') {
                 const double value = r.F64();
-                const std::string name = r.Name();
+                name = r.Name();
                 if (!r.ok)
                     break;
-                const int found = FindRow(3, row, name);
-                if (found < 0) {
-                    Failure(text::Format("%s. Не найдена %s %s в модуле %s. Крах\n",
-                                         moduleName.c_str(), "константа", name.c_str(),
-                                         module.c_str()));
+                const int found = search(3, "константа", name, -1, 0);
+                if (found < 0)
                     return;
-                }
                 if (vm.RowAt(found).value != value) {
-                    Failure(text::Format("%s. %s %s в модуле %s имеет %s. Крах\n",
-                                         moduleName.c_str(), "Константа", name.c_str(),
-                                         module.c_str(), "другое значение"));
+                    differs("Константа", name, "другое значение");
                     return;
                 }
             } else if (tag == 'S') {
                 const std::int32_t signature = r.I32();
                 const int localSymbol = r.I16();
                 const std::int32_t chain = r.I32();
-                const std::string name = r.Name();
+                name = r.Name();
                 if (!r.ok)
                     break;
-                const int found = FindRow(4, row, name);
-                if (found >= 0 && static_cast<int>(structs.size()) < LinkTableSize)
-                    structs.push_back({index, localSymbol, found, name});
-                if (found < 0) {
-                    Failure(text::Format("%s. Не найдена %s %s в модуле %s. Крах\n",
-                                         moduleName.c_str(), "структура", name.c_str(),
-                                         module.c_str()));
+                const int found = search(4, "структура", name, -1, signature);
+                if (found < 0)
                     return;
-                }
+                if (static_cast<int>(structs.size()) < LinkTableSize)
+                    structs.push_back({index, localSymbol, found, name});
                 const ModuleRow& entry = vm.RowAt(found);
                 if (entry.key != signature) {
-                    Failure(text::Format("%s. %s %s в модуле %s имеет %s. Крах\n",
-                                         moduleName.c_str(), "Структура", name.c_str(),
-                                         module.c_str(), "другую сигнатуру"));
+                    differs("Структура", name, "другую сигнатуру");
                     return;
                 }
                 if (!WalkChain(chain, 1, entry.adr + moduleEntry.adr, 0, false, "TDadr ", name))
@@ -586,7 +630,7 @@ void Z2VM::Loader::ReadImports(std::size_t end)
                 const std::int32_t signature = r.I32();
                 const int owner = r.I16();
                 const std::int32_t chain = r.I32();
-                const std::string name = r.Name();
+                name = r.Name();
                 if (!r.ok)
                     break;
                 int ownerT = 0;
@@ -601,18 +645,12 @@ void Z2VM::Loader::ReadImports(std::size_t end)
                     }
                     ownerT = vm.RowAt(link->structRow).t;
                 }
-                const int found = FindRow(2, row, name, ownerT);
-                if (found < 0) {
-                    Failure(text::Format("%s. Не найдена %s %s в модуле %s. Крах\n",
-                                         moduleName.c_str(), "функция", name.c_str(),
-                                         module.c_str()));
+                const int found = search(2, "функция", name, ownerT, signature);
+                if (found < 0)
                     return;
-                }
                 const ModuleRow& entry = vm.RowAt(found);
                 if (entry.key != signature) {
-                    Failure(text::Format("%s. %s %s в модуле %s имеет %s. Крах\n",
-                                         moduleName.c_str(), "Функция", name.c_str(),
-                                         module.c_str(), "другую сигнатуру"));
+                    differs("Функция", name, "другую сигнатуру");
                     return;
                 }
                 if (owner == 0 && !WalkChain(chain, 5, entry.CS, entry.adr, true, "", name))
@@ -621,8 +659,8 @@ void Z2VM::Loader::ReadImports(std::size_t end)
                 Failure("3.0. Неверная структура модуля. Крах\n");
                 return;
             }
-            if (vm.m_trace)
-                vm.TraceLine("LINK is OK\n");
+            Trace("LINK %-31.31s is OK\n", name.c_str());
+            TraceLinkTables();
         }
         if (!r.ok) {
             Invalid();
@@ -631,6 +669,27 @@ void Z2VM::Loader::ReadImports(std::size_t end)
     }
     if (!r.ok)
         Invalid();
+}
+
+// The struct an entry of another module names, through the import and struct link tables;
+// a failure of `step` when either is missing.
+const StructLink* Z2VM::Loader::ForeignStruct(const DescriptorEntry& entry, const char* step,
+                                              const ImportLink*& import)
+{
+    const auto link = std::find_if(imports.begin(), imports.end(),
+                                   [&](const ImportLink& l) { return l.index == entry.module; });
+    if (link == imports.end()) {
+        Failure(text::Format("%s. Не найден модуль. Крах (%d в %s)\n", step, entry.module,
+                             moduleName.c_str()));
+        return nullptr;
+    }
+    import = &*link;
+    for (const StructLink& s : structs)
+        if (s.index == entry.module && s.localSymbol == entry.symbol)
+            return &s;
+    Failure(text::Format("%s. Не найдена структура. Крах (%d в %s)\n", step, entry.symbol,
+                         moduleName.c_str()));
+    return nullptr;
 }
 
 void Z2VM::Loader::ReadTypes(std::size_t end, std::int32_t descriptorCells)
@@ -645,7 +704,7 @@ void Z2VM::Loader::ReadTypes(std::size_t end, std::int32_t descriptorCells)
         }
         if (tag == 0)
             return;
-        r.U8();   // tag number
+        const int tagNumber = r.U8();
         const int k = r.U8();
         const int n = r.I16();
         const std::int32_t descriptorCell = r.I32();
@@ -654,105 +713,71 @@ void Z2VM::Loader::ReadTypes(std::size_t end, std::int32_t descriptorCells)
             Invalid();
             return;
         }
-        const std::size_t recordCells = r.at;
-        ZCell* area = &vm.m_data[static_cast<std::size_t>(descriptorArea + used)];
-        std::memcpy(area, block + recordCells, static_cast<std::size_t>(n) * 8);
-        const std::string name(
-            reinterpret_cast<const char*>(block + recordCells + static_cast<std::size_t>(k) * 8),
-            strnlen(reinterpret_cast<const char*>(block + recordCells
-                                                  + static_cast<std::size_t>(k) * 8),
-                    31));
-        const std::int32_t nameAddress = descriptorArea + used + k;
-        vm.m_data[static_cast<std::size_t>(globalBase + descriptorCell)].number = nameAddress;
-        if (vm.m_trace)
-            vm.TraceLine(text::Format("TD tno = %d k = %d tdsize = %d td_adr = %d typ= <%s>\n", 0,
-                                      k, n, descriptorCell, name.c_str())
-                             .c_str());
+        const std::uint8_t* record = block + r.at;
+        const auto* nameBytes
+            = reinterpret_cast<const char*>(record + static_cast<std::size_t>(k) * 8);
+        const std::string name(nameBytes, strnlen(nameBytes, 31));
+        const std::int32_t start = descriptorArea + used;
+        ZCell* area = &vm.m_data[static_cast<std::size_t>(start)];
+        std::memcpy(area, record, static_cast<std::size_t>(n) * 8);
+        Trace("TD tno = %d k = %d tdsize = %d td_adr = %d typ= <%s>\n", tagNumber, k, n,
+              descriptorCell, name.c_str());
+        // The descriptor cell holds the address of the name part.
+        vm.m_data[static_cast<std::size_t>(globalBase + descriptorCell)].number = start + k;
+        Trace("   TD d0 = %d adr = %d d1 = %d k = %d\n", start, globalBase + descriptorCell,
+              start + k, k);
         const int structRow = FindRow(4, moduleRow, name);
         if (structRow >= 0)
             vm.RowAt(structRow).adr = descriptorCell;
 
-        auto resolve
-            = [&](int moduleIndex, int localSymbol, StructLink*& link) -> const ImportLink* {
-            const auto import
-                = std::find_if(imports.begin(), imports.end(),
-                               [&](const ImportLink& l) { return l.index == moduleIndex; });
-            if (import == imports.end())
-                return nullptr;
-            link = nullptr;
-            for (StructLink& s : structs)
-                if (s.index == moduleIndex && s.localSymbol == localSymbol)
-                    link = &s;
-            return &*import;
-        };
+        // Method slots: pairs of code base and address.
         for (int j = 0; j < k; ++j) {
+            const DescriptorEntry entry = ReadEntry(area[j]);
             ZCell& cell = area[j];
-            const int moduleIndex
-                = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes));
-            const int symbol
-                = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 2);
-            const std::int32_t value
-                = zcode::ReadInt32(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 4);
-            if (moduleIndex == 0) {
+            if (entry.module == 0) {
                 cell.pair[0] = CS;
-                cell.pair[1] = value;
-                continue;
+                cell.pair[1] = entry.value;
+            } else {
+                const ImportLink* import = nullptr;
+                const StructLink* link = ForeignStruct(entry, "3.1", import);
+                if (link == nullptr)
+                    return;
+                const int owner = vm.RowAt(link->structRow).t;
+                int found = -1;
+                for (int i = 0; i < vm.m_rowsUsed && found < 0; ++i) {
+                    const ModuleRow& row = vm.RowAt(i);
+                    if (row.kind == 2 && row.m == import->moduleRow && row.t == owner
+                        && row.fno == entry.value)
+                        found = i;
+                }
+                if (found < 0) {
+                    Failure(text::Format("3.1. Не найдена функция. Крах (в %s)\n",
+                                         moduleName.c_str()));
+                    return;
+                }
+                cell.pair[0] = vm.RowAt(found).CS;
+                cell.pair[1] = vm.RowAt(found).adr;
             }
-            StructLink* link = nullptr;
-            const ImportLink* import = resolve(moduleIndex, symbol, link);
-            if (import == nullptr) {
-                Failure(text::Format("3.1. Не найден модуль. Крах (%d в %s)\n", moduleIndex,
-                                     moduleName.c_str()));
-                return;
-            }
-            if (link == nullptr) {
-                Failure(text::Format("3.1. Не найдена структура. Крах (%d в %s)\n", symbol,
-                                     moduleName.c_str()));
-                return;
-            }
-            const int owner = vm.RowAt(link->structRow).t;
-            int found = -1;
-            for (int i = 0; i < vm.m_rowsUsed && found < 0; ++i) {
-                const ModuleRow& row = vm.RowAt(i);
-                if (row.kind == 2 && row.m == import->moduleRow && row.t == owner
-                    && row.fno == value)
-                    found = i;
-            }
-            if (found < 0) {
-                Failure(
-                    text::Format("3.1. Не найдена функция. Крах (в %s)\n", moduleName.c_str()));
-                return;
-            }
-            cell.pair[0] = vm.RowAt(found).CS;
-            cell.pair[1] = vm.RowAt(found).adr;
+            Trace("  FNC  m = %d  t = %d  adr = %d  j = %d  d1 = %d\n", entry.module, entry.symbol,
+                  entry.value, j, cell.pair[1]);
         }
+        // Base chain: the absolute address of each level's descriptor cell.
         for (int j = k + 4; j < n; ++j) {
-            ZCell& cell = area[j];
-            const int moduleIndex
-                = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes));
-            const int symbol
-                = zcode::ReadInt16(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 2);
-            const std::int32_t value
-                = zcode::ReadInt32(reinterpret_cast<const std::uint8_t*>(cell.bytes) + 4);
-            if (moduleIndex == 0) {
-                cell.number = static_cast<double>(globalBase) + value;
-                continue;
+            const DescriptorEntry entry = ReadEntry(area[j]);
+            Trace("  TYP  m = %d  adr = %d  j = %d  d1 = %d ", entry.module, entry.value, j,
+                  start + j);
+            std::int32_t moduleBase = globalBase;
+            std::int32_t address = entry.value;
+            if (entry.module != 0) {
+                const ImportLink* import = nullptr;
+                const StructLink* link = ForeignStruct(entry, "3.2", import);
+                if (link == nullptr)
+                    return;
+                moduleBase = vm.RowAt(import->moduleRow).adr;
+                address = vm.RowAt(link->structRow).adr;
             }
-            StructLink* link = nullptr;
-            const ImportLink* import = resolve(moduleIndex, symbol, link);
-            if (import == nullptr) {
-                Failure(text::Format("3.2. Не найден модуль. Крах (%d в %s)\n", moduleIndex,
-                                     moduleName.c_str()));
-                return;
-            }
-            if (link == nullptr) {
-                Failure(text::Format("3.2. Не найдена структура. Крах (%d в %s)\n", symbol,
-                                     moduleName.c_str()));
-                return;
-            }
-            const ModuleRow& entry = vm.RowAt(link->structRow);
-            cell.number = static_cast<double>(entry.adr)
-                          + vm.RowAt(import->moduleRow).adr;
+            area[j].number = static_cast<double>(moduleBase) + address;
+            Trace("   -->  m_adr = %d  adr = %d\n", moduleBase, address);
         }
         r.Skip(static_cast<std::size_t>(n) * 8);
         used += n;

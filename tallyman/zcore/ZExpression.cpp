@@ -645,10 +645,13 @@ void Impl::Index(Operand& o)
     const int element = array.element;
     const std::int32_t s = TypeAt(element).size;
     if (index.kind == OperandKind::Const) {
-        if (!o.sizeUnknown
-            && (!IsWhole(index.value) || index.value < 0 || index.value >= array.count))
+        // An open array's count is not known here; its index must still be a cell offset.
+        const double limit = o.sizeUnknown ? 2147483647.0 / std::max(s, 1) : array.count;
+        std::int32_t offset = 0;
+        if (!IsWhole(index.value) || index.value < 0 || index.value >= limit)
             Error(34);
-        const std::int32_t offset = static_cast<std::int32_t>(index.value) * s;
+        else
+            offset = static_cast<std::int32_t>(index.value) * s;
         switch (o.kind) {
         case OperandKind::Local:
         case OperandKind::Global:
@@ -1173,11 +1176,11 @@ Operand Impl::Call(Operand callee)
         Word32(0);
         Word32(fs.chain);
         fs.chain = site;
-        ListInstruction(site);
+        ListInstruction(site, fs.name);
     } else if (fs.defined) {
-        Op4(ZOp::CALL4, fs.address);
+        Op4(ZOp::CALL4, fs.address, fs.name);
     } else {
-        fs.chain = JumpForward(ZOp::CALL4, fs.chain);
+        fs.chain = JumpForward(ZOp::CALL4, fs.chain, fs.name);
     }
     Operand result;
     result.kind = OperandKind::Value;

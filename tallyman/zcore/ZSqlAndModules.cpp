@@ -988,6 +988,20 @@ void Impl::WriteImage()
     header.importOffset = importOffset;
     header.typeOffset = typeOffset;
     zcode::WriteHeader(sections.data(), header);
+    if (Listing()) {
+        // The header and records, 16 bytes a line: as characters, then as numbers.
+        for (std::size_t at = 0; at < sections.size(); at += 16) {
+            const std::size_t end = std::min(at + 16, sections.size());
+            std::string characters;
+            std::string numbers;
+            for (std::size_t i = at; i < end; ++i) {
+                characters += sections[i] >= 32 ? static_cast<char>(sections[i]) : '.';
+                numbers += text::Format(" %d", sections[i]);
+            }
+            std::fprintf(listing, "%5d  %-16s %s\n", static_cast<int>(at), characters.c_str(),
+                         numbers.c_str());
+        }
+    }
     image = std::move(sections);
     image.insert(image.end(), codeBuffer.begin(), codeBuffer.begin() + length);
     const int lines = static_cast<int>(std::min<std::size_t>(lineStarts.size(), 32767));

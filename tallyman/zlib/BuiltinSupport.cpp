@@ -296,7 +296,7 @@ BuiltinCallCopy CopyBuiltinArguments(const Z2VM& machine, const ZBuiltinRow& row
     int count = 0;
     if (row.Kind() >= zbuiltin::Values && row.Kind() <= zbuiltin::TextReferences) {
         const ZCell* cell = machine.cellAt(top);
-        count = cell != nullptr ? static_cast<int>(cell->number) : 0;
+        count = cell != nullptr ? Z2VM::ToInt(cell->number) : 0;
         --top;
     } else {
         count = row.Kind() == zbuiltin::LastOptional ? row.Count() - 1 : row.Count();
