@@ -244,7 +244,8 @@ struct TZCompiler::Impl
     zcompiler::Operand MulLevel();
     zcompiler::Operand Unary();
     zcompiler::Operand Factor();
-    zcompiler::Operand Designator(bool declareUndeclared);
+    zcompiler::Operand Designator();
+    void NotAFunction(const std::string& name, int line, int column);
     zcompiler::Operand NameOperand(int symbol);
     void Select(zcompiler::Operand& operand);
     void Index(zcompiler::Operand& operand);

@@ -443,9 +443,17 @@ Operand Impl::Factor()
     case TBuiltin2:
         return BuiltinCall(token == TBuiltin1 ? 1 : 2, tokenRow);
     case TIdent: {
-        o = Designator(false);
+        const std::string name = text;
+        const int line = tokenLine;
+        const int column = tokenColumn;
+        o = Designator();
         if (o.kind == OperandKind::Function || o.kind == OperandKind::Bound)
             return Call(o);
+        if (token == TLParen) {
+            NotAFunction(name, line, column);
+            o = Operand{};
+            o.kind = OperandKind::Const;
+        }
         return o;
     }
     default:
@@ -456,6 +464,23 @@ Operand Impl::Factor()
         o.value = 0;
         return o;
     }
+}
+
+// A name that is called but is no function: reported, and its argument list skipped.
+void Impl::NotAFunction(const std::string& name, int line, int column)
+{
+    text = name;
+    tokenLine = line;
+    tokenColumn = column;
+    Error(2);
+    int depth = 0;
+    do {
+        if (token == TLParen)
+            ++depth;
+        else if (token == ')')
+            --depth;
+        NextToken();
+    } while (depth > 0 && token != TSemicolon && token != TEnd);
 }
 
 Operand Impl::NameOperand(int s)
@@ -500,7 +525,7 @@ Operand Impl::NameOperand(int s)
     return o;
 }
 
-Operand Impl::Designator(bool)
+Operand Impl::Designator()
 {
     int s = Lookup(text.c_str());
     if (s < 0) {

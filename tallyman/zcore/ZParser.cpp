@@ -1080,12 +1080,20 @@ void Impl::ParseDesignatorStatement()
         DeclareNumberVariable(text.c_str());
     }
     usage = Usage::Target;
-    Operand target = Designator(false);
+    const std::string name = text;
+    const int line = tokenLine;
+    const int column = tokenColumn;
+    Operand target = Designator();
     if (target.kind == OperandKind::Function || target.kind == OperandKind::Bound) {
         if (token != TLParen)
             Error(26);
         Operand result = Call(target);
         DropOperand(result);
+        Expect(TSemicolon, 10);
+        return;
+    }
+    if (token == TLParen) {
+        NotAFunction(name, line, column);
         Expect(TSemicolon, 10);
         return;
     }

@@ -86,7 +86,7 @@ void Impl::ParseSql()
             DeclareNumberVariable(text.c_str());
         }
         usage = Usage::Target;
-        cursor = Designator(false);
+        cursor = Designator();
         usage = Usage::Input;
         if (cursor.kind == OperandKind::Function || cursor.kind == OperandKind::Bound
             || cursor.kind == OperandKind::Value) {
@@ -114,7 +114,7 @@ void Impl::ParseSql()
                     break;
                 }
                 usage = Usage::Target;
-                Operand o = Designator(false);
+                Operand o = Designator();
                 usage = Usage::Input;
                 if (count == 0 || o.type == FNumber) {
                     PushAddress(o);
