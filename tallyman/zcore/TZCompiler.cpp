@@ -153,6 +153,7 @@ int TZExtConstTable::find(const char* name, std::int32_t& value, int& type)
 
 TZCompiler::Impl::Impl(const char* module, const char* sourceText, int limit, ZEnvironment* env)
     : moduleName(module != nullptr && *module ? std::string(module).substr(0, 31) : "111"),
+      givenName(module != nullptr && *module ? module : "111"),
       source(sourceText), codeLimit(limit),
       environment(env != nullptr ? env : &ZEnvironment::Current())
 {
@@ -204,8 +205,10 @@ TZExtConstTable& TZCompiler::externalConstants()
 int TZCompiler::compile(const char* module, const char* source, int minimumCodeLimit)
 {
     Impl& s = *d;
-    if (module != nullptr && *module)
+    if (module != nullptr && *module) {
         s.moduleName = std::string(module).substr(0, 31);
+        s.givenName = module;
+    }
     if (s.moduleName.empty())
         s.moduleName = "111";
     if (source != nullptr)
@@ -276,7 +279,7 @@ void TZCompiler::setListing(int level, const char* path, bool open)
         if (path != nullptr && *path) {
             name = path;
         } else {
-            name = d->moduleName;
+            name = d->givenName;
             const std::size_t slash = name.find_last_of("\\/");
             const std::size_t dot = name.find_last_of('.');
             if (dot != std::string::npos && (slash == std::string::npos || dot > slash))

@@ -293,7 +293,8 @@ struct TZCompiler::Impl
                               std::vector<bool>& written, std::vector<bool>& modulesNamed);
 
     // Configuration
-    std::string moduleName;
+    std::string moduleName;   // at most 31 characters, as the image keeps it
+    std::string givenName;    // as given, a path perhaps: the listing goes beside it
     const char* source = nullptr;
     int codeLimit = 0;
     ZEnvironment* environment = nullptr;

@@ -128,38 +128,29 @@ void Impl::ParseProgram()
             ParseFunction(0, nullptr);
             break;
         case TIdent: {
+            // A declaration starting with a type name (a module's struct too): variables, or a
+            // function bound to the struct.
             const int s = Lookup(text.c_str());
-            if (s >= 0 && SymbolAt(s).kind == KModule) {
-                const int type = ParseTypeName();
-                if (type > 0)
-                    ParseVariables(type);
-                break;
-            }
-            if (s < 0 || SymbolAt(s).kind != KTypeName) {
+            if (s < 0 || (SymbolAt(s).kind != KTypeName && SymbolAt(s).kind != KModule)) {
                 Error(s < 0 ? 11 : 1);
                 NextToken();
                 break;
             }
-            const int type = SymbolAt(s).type;
-            SymbolAt(s).usage = 3;
-            if (IsStruct(type)) {
+            const int type = ParseTypeName();
+            if (IsStruct(type) && token == TFunction) {
+                ParseFunction(type, "this");
+                break;
+            }
+            if (IsStruct(type) && token == TIdent) {
                 const LexerMark mark = Mark(*this);
+                const std::string receiver = text;
                 NextToken();
                 if (token == TFunction) {
-                    ParseFunction(type, "this");
+                    ParseFunction(type, receiver.c_str());
                     break;
-                }
-                if (token == TIdent) {
-                    const std::string receiver = text;
-                    NextToken();
-                    if (token == TFunction) {
-                        ParseFunction(type, receiver.c_str());
-                        break;
-                    }
                 }
                 Restore(*this, mark);
             }
-            NextToken();
             ParseVariables(type);
             break;
         }

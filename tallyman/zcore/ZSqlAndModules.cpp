@@ -386,8 +386,11 @@ void Impl::ParseImport()
             NextToken();
             continue;
         }
-        if (token != TSemicolon && token != TEnd && token != TIdent)
+        // A name right after an item is the next item without its comma.
+        if (token == TIdent) {
             Error(5);
+            continue;
+        }
         break;
     }
     Expect(TSemicolon, 10);
