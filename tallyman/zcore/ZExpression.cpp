@@ -669,11 +669,15 @@ void Impl::Index(Operand& o)
         return;
     const int element = array.element;
     const std::int32_t s = TypeAt(element).size;
-    if (index.kind == OperandKind::Const) {
-        // An open array's count is not known here; its index must still be a cell offset.
-        const double limit = o.sizeUnknown ? 2147483647.0 / std::max(s, 1) : array.count;
+    // An open array's count is known only at run time: a constant index into it is checked
+    // there like a computed one, so that it cannot reach the caller's other variables.
+    const bool openArray = o.kind == OperandKind::Ref && o.sizeUnknown;
+    if (index.kind == OperandKind::Const && openArray
+        && (!IsWhole(index.value) || index.value < 0))
+        Error(34);
+    if (index.kind == OperandKind::Const && !openArray) {
         std::int32_t offset = 0;
-        if (!IsWhole(index.value) || index.value < 0 || index.value >= limit)
+        if (!IsWhole(index.value) || index.value < 0 || index.value >= array.count)
             Error(34);
         else
             offset = static_cast<std::int32_t>(index.value) * s;
@@ -701,7 +705,7 @@ void Impl::Index(Operand& o)
         if (!IsNumber(index))
             Error(21);
         PushValue(index);
-        if (o.kind == OperandKind::Ref && o.sizeUnknown) {
+        if (openArray) {
             Op(ZOp::DUPD);
             OpInt(ZOp::PUSH, ZOp::PUSH4, o.address + 1);
             if (s > 1) {
