@@ -1,12 +1,35 @@
 // Embedded SQL: text mode hands the host the statement with the values pasted in; bind
-// mode compiles to the cursor built-ins.
+// mode and the cursor statements compile to the cursor built-ins, whose calls are checked in
+// the code.
 #include "ZTestHost.h"
 
-#include <tallyman/Z2VM.h>
+#include <tallyman/TZCompiler.h>
+#include <tallyman/ZBuiltinTable.h>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The names of the built-ins the module's code calls, in code order.
+std::string BuiltinCalls(const ZCompiledCode& image)
+{
+    zcode::Header header;
+    EXPECT_TRUE(zcode::ReadHeader(image.data(), image.size(), header));
+    std::string calls;
+    std::size_t at = static_cast<std::size_t>(header.codeOffset);
+    const std::size_t end = at + static_cast<std::size_t>(header.codeLength);
+    while (at < end) {
+        const std::size_t length = zcode::InstructionLength(image.data() + at, end - at);
+        if (length == 0) {
+            ADD_FAILURE() << "undecodable code at " << at;
+            break;
+        }
+        if (image[at] == static_cast<std::uint8_t>(ZOp::BCAL))
+            calls += std::string(calls.empty() ? "" : " ") + zbuiltin::Table1()[image[at + 1]].name;
+        at += length;
+    }
+    return calls;
+}
 
 TEST(ZSql, TextModePastesValuesForTheHost)
 {
@@ -14,13 +37,19 @@ TEST(ZSql, TextModePastesValuesForTheHost)
     const ZTestHost::Result result = host.Run(
         "{ string name[20]; number id; name = \"O'Brien\"; id = 3.5;\n"
         "  Update people set name = :name where id = :id;\n"
-        "  Delete from t where n = :(name);\n"
+        "  Delete from t where n = :(name) -- the rest of the line stays\n"
+        "    and m = :{id * 2} and s = :({name + \"!\"}) /* kept */ // dropped\n;\n"
         "  return SQLcode(); }");
     ASSERT_TRUE(result.errors.empty()) << result.errors.front();
     ASSERT_EQ(host.m_statements.size(), 2u);
-    EXPECT_EQ(host.m_statements[0].substr(0, 52), "Update people set name =  'O''Brien'                ");
-    EXPECT_NE(host.m_statements[0].find("where id =  3.5  "), std::string::npos) << host.m_statements[0];
-    EXPECT_NE(host.m_statements[1].find("n =   O'Brien"), std::string::npos) << host.m_statements[1];
+    // A string of 20 characters takes 3 cells: 24 places and 2 for the quotes; a number 17.
+    // Inside braces any expression; a concatenation gets a temporary of its parts' sizes.
+    EXPECT_EQ(host.m_statements[0], "Update people set name =  'O''Brien'" + std::string(16, ' ')
+                                        + " where id =  3.5" + std::string(14, ' '));
+    EXPECT_EQ(host.m_statements[1],
+              "Delete from t where n =   O'Brien" + std::string(16, ' ')
+                  + " -- the rest of the line stays\n    and m = 7" + std::string(16, ' ')
+                  + " and s =  O'Brien!" + std::string(23, ' ') + " /* kept */ ");
 }
 
 TEST(ZSql, ValueWithTooManyQuotesIsNotRun)
@@ -31,31 +60,74 @@ TEST(ZSql, ValueWithTooManyQuotesIsNotRun)
     ASSERT_TRUE(result.errors.empty()) << result.errors.front();
     EXPECT_TRUE(host.m_statements.empty());
     EXPECT_EQ(result.value, -1);
-    EXPECT_NE(result.output.find("Слишком много `'` в подстановочной переменной"), std::string::npos);
+    EXPECT_NE(result.output.find("Слишком много `'` в подстановочной переменной\n'''''''\n"
+                                 "Увеличьте её размер"),
+              std::string::npos)
+        << result.output;
 }
 
-TEST(ZSql, BindModeCompilesToCursorCalls)
+struct ShapeCase
 {
-    ZTestHost host;
-    const ZTestHost::Result result = host.Run(
-        "//@B+\n{ string s[20]; number n; Insert into t values(:s, :n); return 0; }");
-    ASSERT_TRUE(result.errors.empty()) << result.errors.front();
-    // In code order: the two binds and texec and tclose on the handle, then the open code
-    // that jumps back to them when topen gave a handle.
-    std::string calls;
-    for (std::size_t i = 0; i + 1 < result.code.size(); ++i)
-        if (result.code[i] == static_cast<std::uint8_t>(ZOp::BCAL))
-            calls += std::to_string(result.code[i + 1]) + " ";
-    EXPECT_NE(calls.find("67 66 68 64 60"), std::string::npos) << calls;
+    const char* name;
+    const char* source;
+    const char* calls;
+};
+
+const ShapeCase Shapes[] = {
+    {"close", "{ number c; close c; return 0; }", "tclose"},
+    {"fetch", "{ number c, a; string b[10]; Fetch c, a, b; Fetch c; return 0; }", "tget tget"},
+    {"open in text mode", "{ number a; open c select x from t where x = :a; return 0; }",
+     "nummem topen"},
+    {"opent", "{ string s[5]; opent c select x from t where y = :s; return 0; }", "strmem topen"},
+    {"update in text mode", "{ string s[5]; Update t set a = :(s); return 0; }", "strmem2 DO_SQL"},
+    // Bind mode: the binds and texec and tclose on the handle, then the open code that jumps
+    // back to them when topen gave a handle.
+    {"insert in bind mode", "//@B+\n{ string s[20]; number n; Insert into t values(:s, :n); "
+                            "return 0; }",
+     "tbind_str tbind_num texec tclose topen"},
+    {"sql block with a cursor",
+     "{ number c, n; #sql c { select a from t where b = :n and c := 1 } return c; }",
+     "tbind_num topen"},
+    {"sql block without a cursor", "{ number n; #SQL { delete from t where b = :(n) } return 0; }",
+     "tbind_num texec tclose topen"},
+};
+
+TEST(ZSql, StatementsCompileToTheCursorBuiltins)
+{
+    for (const ShapeCase& c : Shapes) {
+        SCOPED_TRACE(c.name);
+        ZTestHost host;
+        TZCompiler compiler("m", c.source, 40000, &host);
+        ASSERT_EQ(compiler.compile(nullptr, nullptr, 0), 0) << compiler.errors().front();
+        EXPECT_EQ(BuiltinCalls(compiler.code()), c.calls);
+    }
 }
 
-TEST(ZSql, CursorStatementsCompile)
+TEST(ZSql, Errors)
 {
-    ZTestHost host;
-    const ZTestHost::Result result = host.Run(
-        "{ number c, a; string b[10]; open c select a, b from t where a > :a;\n"
-        "  Fetch c, a, b; close c; #sql { update t set a = :a } return 0; }");
-    EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+    const struct
+    {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"{ close c; return 0; }", "Ошибка_11 (1,9): неописанный идентификатор  c"},
+        {"//@D+\n{ open c select 1; return 0; }", "Ошибка_11 (2,8): неописанный идентификатор  c"},
+        {"{ number c; Fetch c, ; return 0; }", "Ошибка_33 (1,22): недопустимый тип аргумента"},
+        {"{ number c; close ; return 0; }", "Ошибка_ 4 (1,19): ожидался идентификатор"},
+        {"{ number c; close c return 0; }",
+         "Ошибка_10 (1,21): пропущена точка с запятой между операторами"},
+        {"{ #sql { select 'abc } return 0; }", "Ошибка_45 (1,9): незавершенная строка"},
+        {"//@B+\n{ number a; Update t set a = :{a}; return 0; }",
+         "Ошибка_ 4 (2,31): ожидался идентификатор"},
+        {"{ Update t set a = :x; return 0; }", "Ошибка_11 (1,21): неописанный идентификатор  x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        ZTestHost host;
+        const ZTestHost::Result result = host.Run(c.source);
+        ASSERT_FALSE(result.errors.empty());
+        EXPECT_EQ(result.errors.front(), c.error);
+    }
 }
 
 }
