@@ -37,16 +37,66 @@ TEST(ZCompiledCode, KnownProgramHasItsExactImage)
     EXPECT_FALSE(machine.failed());
 }
 
-TEST(ZCompiledCode, GlobalsAreRelocatedAndListed)
+// The declaration hash of the Part: mix(h, v) = ((h << 25) | ((h & 0x7FFFFFFF) >> 7)) ^ v.
+std::uint32_t Mix(std::uint32_t h, std::uint32_t v)
+{
+    return ((h << 25) | ((h & 0x7FFFFFFFu) >> 7)) ^ v;
+}
+
+// Relocations, an exported constant, an exported function with its parameter, a call, a
+// global store and the line table, derived by hand from the format.
+TEST(ZCompiledCode, ExportsAndRelocationsHaveTheirExactImage)
 {
     ZTestHost host;
-    TZCompiler compiler("m", "number g = 3;\n{ return g * 2; }", 40000, &host);
+    const char* source = "const K* = 3;\n"
+                         "number g;\n"
+                         "function f*(x) { return x + g; }\n"
+                         "{ g = K; return f(2); }";
+    TZCompiler compiler("m", source, 40000, &host);
     ASSERT_EQ(compiler.compile(nullptr, nullptr, 0), 0);
-    const ZCompiledCode& code = compiler.code();
-    ASSERT_GT(code.size(), 30u);
-    EXPECT_EQ(code[28], 'R');
-    Z2VM machine("m", code.data(), static_cast<std::int32_t>(code.size()), nullptr, &host);
-    EXPECT_EQ(machine.run(), 6);
+    // f: name, then its value parameter (kind 12) of the number form (1).
+    const std::uint32_t hash = Mix(Mix(Mix(61, 'f'), 12), 1);
+    auto i32 = [](std::uint32_t v) {
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                         static_cast<std::uint8_t>(v >> 16),
+                                         static_cast<std::uint8_t>(v >> 24)};
+    };
+    ZCompiledCode expected = {
+        0xFE, 0xFF, 22, 0, 60, 0, 0, 0,   // magic, format, code length
+        2, 0, 0, 0, 0, 0, 0, 0,           // global cells (the hidden cell, g), descriptors
+        88, 0, 0, 0, 86, 0, 0, 0, 87, 0, 0, 0,   // code, import and type offsets
+        'R', 2, 0, 18, 0, 0, 0, 39, 0, 0, 0,     // the two PUSHA4 of g's address
+        'M', 0, 0x8A, 0xA2, 0xCE, 0x46, 'm', 0,
+        'C', 0, 0, 0, 0, 0, 0, 0x08, 0x40, 'K', 0,   // K = 3.0
+        'P', 0, 0, 11, 0, 5, 0, 0, 0, 0, 0,          // owner 0, symbol 11, address 5, slot 0
+    };
+    const std::vector<std::uint8_t> signature = i32(hash);
+    expected.insert(expected.end(), signature.begin(), signature.end());
+    const ZCompiledCode rest = {
+        'f', 0,
+        'X', 11, 0, 1, 0, 1, 0xFC, 0xFF, 'x', 0,   // of f: number, by value, at frame cell -4
+        0,                                         // end of exports
+        0,                                         // no imports
+        0,                                         // no types
+        28, 34, 0, 0, 0,                           // 0: JMP4 over f
+        6, 1, 1, 7, 23,                            // 5: PUSHB PUSHT PUSHT POPB DROPD
+        26, 0, 0, 0, 0,                            // 10: INCT4 0
+        9, 0xFC, 0xFF,                             // 15: PUSH x
+        16, 1, 0, 0, 0, 20,                        // 18: PUSHA4 g, PUSHGC
+        48,                                        // 24: ADDD
+        11, 0xFB, 0xFF,                            // 25: POPD into the result cell
+        6, 2, 23, 7, 37, 1,                        // 28: PUSHB POPT DROPD POPB RETN 1
+        26, 0, 0, 0, 0,                            // 34: INCT4 0
+        16, 1, 0, 0, 0, 15, 3, 0, 21,              // 39: PUSHA4 g, PUSHA 3, POPGC
+        22, 15, 2, 0, 33, 5, 0, 0, 0,              // 48: DUPD, PUSHA 2, CALL4 f
+        27, 0, 0,                                  // 57: JMP 0
+        '4', 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // lines 1-3 start at 0,
+        33, 0, 0, 0,                               // line 4 where the reader met it
+    };
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(compiler.code(), expected);
+    Z2VM machine("m", expected.data(), static_cast<std::int32_t>(expected.size()), nullptr, &host);
+    EXPECT_EQ(machine.run(), 5);
 }
 
 struct DamageCase
