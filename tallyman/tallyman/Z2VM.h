@@ -60,7 +60,9 @@ public:
     std::string moduleName(std::int32_t codeBase) const;
     const char* procedureAt(std::int32_t codeBase, std::int32_t offset) const;
     int lineAt(std::int32_t codeBase, std::int32_t offset) const;
-    // 0 valid, -1 invalid, >0 the cells that are left (see the kinds in the .cpp).
+    // Kind 1: a number reference; kind 2: a string reference, need in bytes; kinds 3 and 4:
+    // array and struct references, need in cells. 0 valid, -1 invalid, or the cells left
+    // when fewer than needed lie in memory.
     int checkAddress(ZCell reference, int kind, int need) const;
 
     // Run-time error report with the call chain; the program goes on.
@@ -120,6 +122,18 @@ public:
     // Cell of the data memory by absolute index (tests and the built-ins' trace).
     const ZCell* cellAt(std::int32_t index) const;
 
+
+    // A number as a signed index; values outside the 32-bit range (and NaN) become INT32_MIN,
+    // which every range check refuses.
+    static std::int32_t ToInt(double value)
+    {
+        if (!(value > -2147483649.0 && value < 2147483648.0))
+            return INT32_MIN;
+        return static_cast<std::int32_t>(value);
+    }
+
+private:
+    // A row of the module table: a module, or one of its procedures, constants or structs.
     struct ModuleRow
     {
         std::int16_t m = 0;
@@ -132,17 +146,6 @@ public:
         std::int32_t CS = 0;
         double value = 0;
     };
-
-    // A number as a signed index; values outside the 32-bit range (and NaN) become INT32_MIN,
-    // which every range check refuses.
-    static std::int32_t ToInt(double value)
-    {
-        if (!(value > -2147483649.0 && value < 2147483648.0))
-            return INT32_MIN;
-        return static_cast<std::int32_t>(value);
-    }
-
-private:
     struct LineTable
     {
         int moduleRow = -1;
@@ -160,7 +163,8 @@ private:
     char* BadStringReference(std::int32_t& cells, std::int32_t* address);
     bool CallBuiltin(int table, int row, std::uint32_t instruction);
     bool GrowStack();
-    void ReportRow(int row, const char* text);
+    // A run-time error row of table 1, called by the machine itself.
+    void ReportRow(int row);
     std::string CallChain() const;
     void TraceLine(const char* text);
     void TraceInstruction(std::uint32_t ip, std::int32_t B, std::int32_t t);

@@ -822,20 +822,11 @@ void TZCompiler::Impl::ReadString()
             NextChar();
         }
         // Adjacent literals join; a slash that opens no comment is dropped.
-        for (;;) {
-            while (ch != -1 && std::isspace(ch))
-                NextChar();
-            if (ch == '/') {
-                if (*p == '/' || *p == '*') {
-                    NextChar();
-                    SkipComment(ch);
-                    continue;
-                }
-                Error(55);
-                NextChar();
-                return;
-            }
-            break;
+        SkipBlanksAndComments();
+        if (ch == '/') {
+            Error(55);
+            NextChar();
+            return;
         }
         if (ch != '"')
             return;
@@ -965,11 +956,12 @@ void TZCompiler::Impl::Op(ZOp op)
     ListInstruction(lastInstruction);
 }
 
-void TZCompiler::Impl::OpInt(ZOp small, ZOp large, std::int32_t value)
+// The 2-byte form when the operand fits it, else the 4-byte form.
+void TZCompiler::Impl::OpSized(ZOp small, ZOp large, std::int32_t value, bool small16)
 {
     Need(5);
     lastInstruction = length;
-    if (value >= -32700 && value <= 32700) {
+    if (small16) {
         Byte(static_cast<int>(small));
         Word16(value);
     } else {
@@ -977,6 +969,11 @@ void TZCompiler::Impl::OpInt(ZOp small, ZOp large, std::int32_t value)
         Word32(value);
     }
     ListInstruction(lastInstruction);
+}
+
+void TZCompiler::Impl::OpInt(ZOp small, ZOp large, std::int32_t value)
+{
+    OpSized(small, large, value, value >= -32700 && value <= 32700);
 }
 
 void TZCompiler::Impl::Op4(ZOp op, std::int32_t value, const char* callee)
@@ -1016,16 +1013,7 @@ std::int32_t TZCompiler::Impl::JumpForward(ZOp op, std::int32_t chain, const cha
 
 void TZCompiler::Impl::JumpBack(ZOp small, ZOp large, std::int32_t target)
 {
-    Need(5);
-    lastInstruction = length;
-    if (target < 32000) {
-        Byte(static_cast<int>(small));
-        Word16(target);
-    } else {
-        Byte(static_cast<int>(large));
-        Word32(target);
-    }
-    ListInstruction(lastInstruction);
+    OpSized(small, large, target, target < 32000);
 }
 
 // Writes the target into every 4-byte operand of a chain of open jumps.

@@ -2,6 +2,7 @@
 #pragma once
 #include <tallyman/TZCompiler.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -121,6 +122,11 @@ struct Loop
     std::int32_t breakChain = 0;
 };
 
+inline bool IsWhole(double v)
+{
+    return std::isfinite(v) && v == std::floor(v);
+}
+
 // How a name in an expression is used: read as a value (warned when nothing was assigned
 // to it yet), set (a target or reference argument), or looked at without its value (sizeof,
 // isstruct), which uses it without a warning.
@@ -164,6 +170,7 @@ struct TZCompiler::Impl
     void Word16(int value);
     void Word32(std::int32_t value);
     void Op(ZOp op);
+    void OpSized(ZOp small, ZOp large, std::int32_t value, bool small16);
     void OpInt(ZOp small, ZOp large, std::int32_t value);
     void Op4(ZOp op, std::int32_t value, const char* callee = nullptr);
     void PushConst(std::int32_t value);
@@ -212,6 +219,7 @@ struct TZCompiler::Impl
     void ParseProgram();
     void ParseImport();
     void ImportModule(const std::string& module, const std::string& local);
+    bool DeclaredName(std::string& name, bool* exported, bool unique);
     void ParseConst();
     void ParseStruct();
     void ParseFunction(int boundType, const char* receiverName);
@@ -238,6 +246,7 @@ struct TZCompiler::Impl
     zcompiler::Operand Expression();
     zcompiler::Operand OrLevel();
     zcompiler::Operand AndLevel();
+    zcompiler::Operand LogicLevel(int op, zcompiler::Operand (Impl::*operand)());
     zcompiler::Operand EqualityLevel();
     zcompiler::Operand RelationLevel();
     zcompiler::Operand AddLevel();
@@ -249,6 +258,7 @@ struct TZCompiler::Impl
     zcompiler::Operand NameOperand(int symbol);
     void Select(zcompiler::Operand& operand);
     void Index(zcompiler::Operand& operand);
+    void AddOffset(zcompiler::Operand& operand, std::int32_t offset);
     void Field(zcompiler::Operand& operand, int member);
     zcompiler::Operand Call(zcompiler::Operand callee);
     zcompiler::Operand BuiltinCall(int table, int row);
@@ -263,8 +273,7 @@ struct TZCompiler::Impl
     bool NeedsCode(const zcompiler::Operand& o) const;
     bool IsNumber(const zcompiler::Operand& o) const;
     void PushValue(zcompiler::Operand& o);
-    void ToCondition(zcompiler::Operand& o);
-    void JumpIfTrue(zcompiler::Operand& o);
+    void JumpOut(zcompiler::Operand& o, bool whenTrue);
     void PushAddress(zcompiler::Operand& o);        // absolute address of a variable
     void PushReference(zcompiler::Operand& o);      // packed string/array reference
     void PushAddressAndSize(zcompiler::Operand& o); // two cells, for Z function arguments

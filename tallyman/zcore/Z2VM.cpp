@@ -563,7 +563,7 @@ opCHK4: {
     if (!(v >= 0 && v < n)) [[unlikely]] {
         stack[top].number = tos;
         StoreRegisters(lowT + top, F - SS, CS, ip, ip - 5);
-        ReportRow(zbuiltin::RowArrayBounds, nullptr);
+        ReportRow(zbuiltin::RowArrayBounds);
         top = m_t - lowT;
         tos = stack[top].number;
         if (m_stop)
@@ -688,7 +688,7 @@ opCHKD: {
     tos = stack[top].number;
     if (!(v >= 0 && v < bound)) [[unlikely]] {
         StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
-        ReportRow(zbuiltin::RowArrayBounds, nullptr);
+        ReportRow(zbuiltin::RowArrayBounds);
         top = m_t - lowT;
         tos = stack[top].number;
         if (m_stop)
@@ -702,7 +702,7 @@ opCHKD: {
 divisionByZero:
     tos = stack[--top].number;
     StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
-    ReportRow(zbuiltin::RowDivisionByZero, nullptr);
+    ReportRow(zbuiltin::RowDivisionByZero);
     top = m_t - lowT;
     tos = stack[top].number;
     if (m_stop)
@@ -724,7 +724,7 @@ reloadTop:
         data[SS + 2].number = static_cast<double>(lowT + top);
         data[SS + 3].number = static_cast<double>(ip);
         m_t = static_cast<std::int32_t>(SS + 3);
-        ReportRow(zbuiltin::RowMemoryBounds, nullptr);
+        ReportRow(zbuiltin::RowMemoryBounds);
         top = m_t - lowT;
         if (m_stop)
             goto stopped;
@@ -751,12 +751,12 @@ reloadTop:
 memoryFault:
     StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
     failMemory();
-    ReportRow(zbuiltin::RowMemoryBounds, nullptr);
+    ReportRow(zbuiltin::RowMemoryBounds);
     return 0;
 codeFault:
 opUnknown:
     StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
-    ReportRow(zbuiltin::RowUnknownInstruction, nullptr);
+    ReportRow(zbuiltin::RowUnknownInstruction);
     return 0;
 stopped:
     if (m_memoryFault)
@@ -787,7 +787,7 @@ bool Z2VM::GrowStack()
         m_t = m_ssize - 1;
         m_data[static_cast<std::size_t>(m_t - 1)].number = m_ssize - 2;
         m_data[static_cast<std::size_t>(m_t)].number = m_IP;
-        ReportRow(zbuiltin::RowMemoryBounds, nullptr);
+        ReportRow(zbuiltin::RowMemoryBounds);
         m_t = m_ssize - 1;
         return false;
     }
@@ -795,7 +795,7 @@ bool Z2VM::GrowStack()
         m_data.resize(static_cast<std::size_t>(wanted));
     } catch (const std::bad_alloc&) {
         m_t = m_ssize - 1;
-        ReportRow(zbuiltin::RowMemoryBounds, nullptr);
+        ReportRow(zbuiltin::RowMemoryBounds);
         m_t = m_ssize - 1;
         return false;
     }
@@ -814,7 +814,7 @@ bool Z2VM::CallBuiltin(int table, int row, std::uint32_t instruction)
     const ZBuiltinRow* rows = table == 1 ? zbuiltin::Table1() : zbuiltin::Table2();
     const int size = table == 1 ? zbuiltin::Table1Size() : zbuiltin::Table2Size();
     if (row >= size || rows[row].handler == nullptr) {
-        ReportRow(zbuiltin::RowUnknownInstruction, nullptr);
+        ReportRow(zbuiltin::RowUnknownInstruction);
         return false;
     }
     const ZBuiltinRow& entry = rows[row];
@@ -844,7 +844,7 @@ void Z2VM::failMemory()
     m_memoryFault = true;
 }
 
-void Z2VM::ReportRow(int row, const char*)
+void Z2VM::ReportRow(int row)
 {
     const ZBuiltinRow& entry = zbuiltin::Table1()[row];
     if (row == zbuiltin::RowMemoryBounds) {

@@ -13,10 +13,6 @@ using Impl = TZCompiler::Impl;
 
 namespace {
 
-bool IsWhole(double v)
-{
-    return std::isfinite(v) && v == std::floor(v);
-}
 
 bool HasCodeOnStack(OperandKind k)
 {
@@ -97,8 +93,9 @@ void Impl::PushValue(Operand& o)
     o.falseChain = o.trueChain = 0;
 }
 
-// Leaves the operand as open chains: false chain taken when it is 0.
-void Impl::ToCondition(Operand& o)
+// Tests the operand as a condition: a jump joins the chain of the outcome `whenTrue` names,
+// the other outcome falls through. A condition's own chains are kept.
+void Impl::JumpOut(Operand& o, bool whenTrue)
 {
     std::int32_t falseChain = 0;
     std::int32_t trueChain = 0;
@@ -109,23 +106,12 @@ void Impl::ToCondition(Operand& o)
         PushValue(o);
     }
     o.kind = OperandKind::Cond;
-    o.falseChain = JumpForward(ZOp::JZD4, falseChain);
-    o.trueChain = trueChain;
-}
-
-void Impl::JumpIfTrue(Operand& o)
-{
-    std::int32_t falseChain = 0;
-    std::int32_t trueChain = 0;
-    if (o.kind == OperandKind::Cond) {
-        falseChain = o.falseChain;
-        trueChain = o.trueChain;
-    } else {
-        PushValue(o);
-    }
-    o.kind = OperandKind::Cond;
-    o.trueChain = JumpForward(ZOp::JNZD4, trueChain);
+    if (whenTrue)
+        trueChain = JumpForward(ZOp::JNZD4, trueChain);
+    else
+        falseChain = JumpForward(ZOp::JZD4, falseChain);
     o.falseChain = falseChain;
+    o.trueChain = trueChain;
 }
 
 Operand Impl::Expression()
@@ -135,42 +121,28 @@ Operand Impl::Expression()
 
 Operand Impl::OrLevel()
 {
-    Operand left = AndLevel();
-    while (token == TOr) {
-        NextToken();
-        if (!IsNumber(left))
-            Error(21);
-        JumpIfTrue(left);
-        ResolveHere(left.falseChain);
-        Operand right = AndLevel();
-        if (!IsNumber(right))
-            Error(21);
-        std::int32_t rightFalse = 0;
-        std::int32_t rightTrue = 0;
-        if (right.kind == OperandKind::Cond) {
-            rightFalse = right.falseChain;
-            rightTrue = right.trueChain;
-        } else {
-            PushValue(right);
-        }
-        left.kind = OperandKind::Cond;
-        left.type = FNumber;
-        left.trueChain = JoinChains(left.trueChain, rightTrue);
-        left.falseChain = rightFalse;
-    }
-    return left;
+    return LogicLevel(TOr, &Impl::AndLevel);
 }
 
 Operand Impl::AndLevel()
 {
-    Operand left = EqualityLevel();
-    while (token == TAnd) {
+    return LogicLevel(TAnd, &Impl::EqualityLevel);
+}
+
+// `||` and `&&`, short-circuit: the left operand jumps out through the chain of its outcome
+// (true for `||`, false for `&&`) and falls through to the right one, whose chains, or whose
+// value still to be tested, continue the condition.
+Operand Impl::LogicLevel(int op, Operand (Impl::*operand)())
+{
+    const bool isOr = op == TOr;
+    Operand left = (this->*operand)();
+    while (token == op) {
         NextToken();
         if (!IsNumber(left))
             Error(21);
-        ToCondition(left);
-        ResolveHere(left.trueChain);
-        Operand right = EqualityLevel();
+        JumpOut(left, isOr);
+        ResolveHere(isOr ? left.falseChain : left.trueChain);
+        Operand right = (this->*operand)();
         if (!IsNumber(right))
             Error(21);
         std::int32_t rightFalse = 0;
@@ -183,8 +155,13 @@ Operand Impl::AndLevel()
         }
         left.kind = OperandKind::Cond;
         left.type = FNumber;
-        left.falseChain = JoinChains(left.falseChain, rightFalse);
-        left.trueChain = rightTrue;
+        if (isOr) {
+            left.trueChain = JoinChains(left.trueChain, rightTrue);
+            left.falseChain = rightFalse;
+        } else {
+            left.falseChain = JoinChains(left.falseChain, rightFalse);
+            left.trueChain = rightTrue;
+        }
     }
     return left;
 }
@@ -619,30 +596,32 @@ void Impl::Select(Operand& o)
     }
 }
 
-void Impl::Field(Operand& o, int member)
+// A field or an element at a constant offset: added at compile time to a variable's address,
+// else to the address on the stack.
+void Impl::AddOffset(Operand& o, std::int32_t offset)
 {
-    const Symbol& f = SymbolAt(member);
-    const std::int32_t offset = f.address;
     switch (o.kind) {
     case OperandKind::Local:
     case OperandKind::Global:
         o.address += offset;
-        break;
+        return;
     case OperandKind::Ref:
         OpInt(ZOp::PUSH, ZOp::PUSH4, o.address);
-        if (offset != 0) {
-            PushConst(offset);
-            Op(ZOp::ADDD);
-        }
         o.kind = OperandKind::AbsAddr;
         break;
     default:
-        if (offset != 0) {
-            PushConst(offset);
-            Op(ZOp::ADDD);
-        }
         break;
     }
+    if (offset != 0) {
+        PushConst(offset);
+        Op(ZOp::ADDD);
+    }
+}
+
+void Impl::Field(Operand& o, int member)
+{
+    const Symbol& f = SymbolAt(member);
+    AddOffset(o, f.address);
     o.type = f.type;
     o.sizeUnknown = false;
     o.symbol = 0;
@@ -681,26 +660,7 @@ void Impl::Index(Operand& o)
             Error(34);
         else
             offset = static_cast<std::int32_t>(index.value) * s;
-        switch (o.kind) {
-        case OperandKind::Local:
-        case OperandKind::Global:
-            o.address += offset;
-            break;
-        case OperandKind::Ref:
-            OpInt(ZOp::PUSH, ZOp::PUSH4, o.address);
-            if (offset != 0) {
-                PushConst(offset);
-                Op(ZOp::ADDD);
-            }
-            o.kind = OperandKind::AbsAddr;
-            break;
-        default:
-            if (offset != 0) {
-                PushConst(offset);
-                Op(ZOp::ADDD);
-            }
-            break;
-        }
+        AddOffset(o, offset);
     } else {
         if (!IsNumber(index))
             Error(21);

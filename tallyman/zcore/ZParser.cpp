@@ -16,10 +16,6 @@ using Impl = TZCompiler::Impl;
 
 namespace {
 
-bool IsWhole(double v)
-{
-    return std::isfinite(v) && v == std::floor(v);
-}
 
 bool StartsStatement(int token)
 {
@@ -233,22 +229,36 @@ int Impl::ParseTypeName()
     return SymbolAt(s).type;
 }
 
+// The name of a declaration, new in its scope when `unique` (error 18 otherwise), and its
+// export mark `*` when the declaration can have one; false, with the statement skipped, when
+// no name stands there.
+bool Impl::DeclaredName(std::string& name, bool* exported, bool unique)
+{
+    if (token != TIdent) {
+        Error(4);
+        SkipToStatement();
+        return false;
+    }
+    if (unique && FindInScope(text.c_str()) >= 0)
+        Error(18);
+    name = text;
+    NextToken();
+    if (exported != nullptr) {
+        *exported = token == '*';
+        if (*exported)
+            NextToken();
+    }
+    return true;
+}
+
 void Impl::ParseConst()
 {
     NextToken();
     for (;;) {
-        if (token != TIdent) {
-            Error(4);
-            SkipToStatement();
-            return;
-        }
-        const std::string name = text;
-        NextToken();
+        std::string name;
         bool exported = false;
-        if (token == '*') {
-            exported = true;
-            NextToken();
-        }
+        if (!DeclaredName(name, &exported, true))
+            return;
         double value = 0;
         if (token != '=') {
             Error(13);
@@ -260,8 +270,6 @@ void Impl::ParseConst()
             else
                 value = o.value;
         }
-        if (FindInScope(name.c_str()) >= 0)
-            Error(18);
         const int s = NewSymbol(name.c_str(), KConst, FNumber);
         SymbolAt(s).value = value;
         SymbolAt(s).exported = exported ? 1 : 0;
@@ -275,20 +283,10 @@ void Impl::ParseConst()
 void Impl::ParseStruct()
 {
     NextToken();
-    if (token != TIdent) {
-        Error(4);
-        SkipToStatement();
-        return;
-    }
-    const std::string name = text;
-    if (FindInScope(name.c_str()) >= 0)
-        Error(18);
-    NextToken();
+    std::string name;
     bool exported = false;
-    if (token == '*') {
-        exported = true;
-        NextToken();
-    }
+    if (!DeclaredName(name, &exported, true))
+        return;
     int base = 0;
     if (token == ':') {
         NextToken();
@@ -413,15 +411,9 @@ void Impl::ParseVariables(int baseType)
 
 void Impl::ParseDeclarator(int baseType)
 {
-    if (token != TIdent) {
-        Error(4);
-        SkipToStatement();
+    std::string name;
+    if (!DeclaredName(name, nullptr, true))
         return;
-    }
-    const std::string name = text;
-    if (FindInScope(name.c_str()) >= 0)
-        Error(18);
-    NextToken();
     bool open = false;
     int type = ParseDimensions(baseType, false, open);
     std::vector<std::uint8_t> cells;
@@ -608,18 +600,10 @@ bool Impl::ConstantCells(int type, std::vector<std::uint8_t>& cells, std::size_t
 void Impl::ParseFunction(int boundType, const char* receiverName)
 {
     NextToken();
-    if (token != TIdent) {
-        Error(4);
-        SkipToStatement();
-        return;
-    }
-    const std::string name = text;
-    NextToken();
+    std::string name;
     bool exported = false;
-    if (token == '*') {
-        exported = true;
-        NextToken();
-    }
+    if (!DeclaredName(name, &exported, false))
+        return;
     // Parameters, kept under the function and not in any scope.
     struct Param
     {
@@ -986,7 +970,7 @@ void Impl::ParseIf()
     if (!IsNumber(c))
         Error(32);
     Expect(')', 16);
-    ToCondition(c);
+    JumpOut(c, false);
     ResolveHere(c.trueChain);
     ParseStatement();
     FreeTemps();
@@ -1017,7 +1001,7 @@ void Impl::ParseWhile()
     if (!IsNumber(c))
         Error(32);
     Expect(')', 16);
-    ToCondition(c);
+    JumpOut(c, false);
     ResolveHere(c.trueChain);
     loops.push_back({head, 0});
     ParseStatement();

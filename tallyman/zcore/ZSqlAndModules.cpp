@@ -95,6 +95,16 @@ void Impl::ParseSql()
         }
         return true;
     };
+    // The handle topen left on the stack goes to the cursor, or is dropped without one.
+    auto storeHandle = [&] {
+        Operand handle;
+        handle.kind = OperandKind::Value;
+        handle.type = FNumber;
+        if (hasCursor)
+            Store(cursor, handle);
+        else
+            Op(ZOp::DROPD);
+    };
     if (kind == 1) {
         NextToken();
         if (cursorDesignator(false))
@@ -323,13 +333,7 @@ void Impl::ParseSql()
         else
             Literal(1);
         BuiltinByName("topen");
-        Operand handle;
-        handle.kind = OperandKind::Value;
-        handle.type = FNumber;
-        if (hasCursor)
-            Store(cursor, handle);
-        else
-            Op(ZOp::DROPD);
+        storeHandle();
         return;
     }
     std::int32_t toEnd = 0;
@@ -352,13 +356,7 @@ void Impl::ParseSql()
     Op(ZOp::LSSD);
     JumpBack(ZOp::JZD, ZOp::JZD4, fillCode);
     ResolveHere(toEnd);
-    Operand handle;
-    handle.kind = OperandKind::Value;
-    handle.type = FNumber;
-    if (hasCursor)
-        Store(cursor, handle);
-    else
-        Op(ZOp::DROPD);
+    storeHandle();
 }
 
 void Impl::ParseImport()

@@ -44,8 +44,11 @@ std::string NumberText(double value);   // numstr, strcat_n, nummem
 double roundTo(double value, double step);
 double truncTo(double value, double step);
 
-// The formatter of the formatted output built-ins: format is args[0].
-std::string xput(Z2VM& machine, std::size_t size, const std::vector<ZCell>& args);
+// The formatter of the formatted output built-ins: the text of at most size - 1 bytes.
+// args[0] is the format's cell (arguments are counted from it); the conversions take the
+// cells after it.
+std::string xput(Z2VM& machine, std::size_t size, const std::string& format,
+                 const std::vector<ZCell>& args);
 
 // Rows built beyond this library's core come with their own Parts; until then a call
 // removes its arguments, reports that the function is not available and gives 0.

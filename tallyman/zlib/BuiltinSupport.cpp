@@ -142,12 +142,12 @@ double truncTo(double value, double step)
     return value - std::fmod(value, step);
 }
 
-std::string xput(Z2VM& machine, std::size_t size, const std::vector<ZCell>& args)
+std::string xput(Z2VM& machine, std::size_t size, const std::string& format,
+                 const std::vector<ZCell>& args)
 {
     std::string out;
     if (size == 0 || args.empty())
         return out;
-    const std::string format = TextOfCell(machine, args[0]);
     const std::size_t limit = size - 1;
     std::size_t next = 1;
     auto append = [&](const std::string& piece) {

@@ -13,39 +13,25 @@ namespace {
 
 constexpr std::size_t TextSize = 8008;
 
-// The format must be a string; otherwise the report and the format ">:<".
-std::vector<ZCell> WithFormat(Z2VM& machine, std::vector<ZCell> args, const char* report,
-                              std::string& replacement)
+// The format of put and z_debug must be a string; otherwise the report and the format ">:<".
+std::string FormatOf(Z2VM& machine, ZCell cell, const char* report)
 {
-    if (!args.empty() && !IsStringReference(machine, args[0])) {
-        machine.zRuntimeError(report);
-        replacement = ">:<";
-    }
-    return args;
-}
-
-std::string Format(Z2VM& machine, std::size_t size, std::vector<ZCell> args,
-                   const std::string& replacement)
-{
-    if (replacement.empty())
-        return xput(machine, size, args);
-    // A format that is not a string: its text is the replacement, the rest are values.
-    std::string out = replacement;
-    (void)args;
-    return out;
+    if (IsStringReference(machine, cell))
+        return TextOfCell(machine, cell);
+    machine.zRuntimeError(report);
+    return ">:<";
 }
 
 }
 
 double Put(Z2VM& machine)
 {
-    std::string replacement;
-    const std::vector<ZCell> args = WithFormat(machine, PopVariableArguments(machine),
-                                               "put(str...) 1-й аргумент должен быть строкой",
-                                               replacement);
+    const std::vector<ZCell> args = PopVariableArguments(machine);
     if (args.empty())
         return 0;
-    machine.environment().Information(false, 0, Format(machine, TextSize, args, replacement));
+    const std::string format =
+        FormatOf(machine, args[0], "put(str...) 1-й аргумент должен быть строкой");
+    machine.environment().Information(false, 0, xput(machine, TextSize, format, args));
     return static_cast<double>(args.size());
 }
 
@@ -64,7 +50,8 @@ double Sput(Z2VM& machine)
     dest.cells = destinationCell.pair[1];
     dest.address = destinationCell.pair[0];
     dest.text = const_cast<char*>(machine.cellAt(dest.address)->bytes);
-    const std::string text = xput(machine, std::max(TextSize, dest.Capacity()), args);
+    const std::string text =
+        xput(machine, std::max(TextSize, dest.Capacity()), TextOfCell(machine, args[0]), args);
     if (!StoreText(dest, text))
         machine.zRuntimeErrorF("Мала размерность строки в функции sput(...).\nВыделено %d "
                                "(8-байтовых слов) - необходимо > %d слов",
@@ -74,15 +61,14 @@ double Sput(Z2VM& machine)
 
 double ZDebug(Z2VM& machine)
 {
-    std::string replacement;
-    const std::vector<ZCell> args = WithFormat(machine, PopVariableArguments(machine),
-                                               "z_debug(str...) 1-й аргумент должен быть строкой",
-                                               replacement);
+    const std::vector<ZCell> args = PopVariableArguments(machine);
     if (args.empty())
         return 0;
+    const std::string format =
+        FormatOf(machine, args[0], "z_debug(str...) 1-й аргумент должен быть строкой");
     if (machine.environment().z_debug != 0)
         machine.environment().Trace(
-            text::Format("%-.7928s", Format(machine, TextSize, args, replacement).c_str()));
+            text::Format("%-.7928s", xput(machine, TextSize, format, args).c_str()));
     return static_cast<double>(args.size());
 }
 
