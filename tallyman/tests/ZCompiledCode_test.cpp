@@ -37,7 +37,7 @@ TEST(ZCompiledCode, KnownProgramHasItsExactImage)
     EXPECT_FALSE(machine.failed());
 }
 
-// The declaration hash of the Part: mix(h, v) = ((h << 25) | ((h & 0x7FFFFFFF) >> 7)) ^ v.
+// The declaration hash mixes by h = ((h << 25) | ((h & 0x7FFFFFFF) >> 7)) ^ v.
 std::uint32_t Mix(std::uint32_t h, std::uint32_t v)
 {
     return ((h << 25) | ((h & 0x7FFFFFFFu) >> 7)) ^ v;

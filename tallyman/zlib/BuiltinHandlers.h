@@ -50,8 +50,9 @@ double truncTo(double value, double step);
 std::string xput(Z2VM& machine, std::size_t size, const std::string& format,
                  const std::vector<ZCell>& args);
 
-// Rows built beyond this library's core come with their own Parts; until then a call
-// removes its arguments, reports that the function is not available and gives 0.
+// The rows whose functions this build of the library does not have yet (cursors, files,
+// reports, documents, consoles, dates): a call removes its arguments, reports that the
+// function is not available and gives 0.
 double NotBuilt(Z2VM& machine);
 
 // The machine's own rows.
