@@ -138,8 +138,9 @@ TEST(ZModules, ImportErrors)
     host.m_compiled["badsymbol"] = badSymbol;
     std::string twenty = "import ";
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(host.AddModule("n" + std::to_string(i), "{ return 0; }").empty());
-        twenty += (i > 0 ? ", n" : "n") + std::to_string(i);
+        const std::string name = std::string(1, 'n') + std::to_string(i);
+        ASSERT_TRUE(host.AddModule(name, "{ return 0; }").empty());
+        twenty += (i > 0 ? ", " : "") + name;
     }
     const struct
     {

@@ -4,6 +4,8 @@
 #include <tallyman/TZCompiler.h>
 #include <tallyman/Z2VM.h>
 
+#include <cstring>
+
 ZTestHost* ZTestHost::s_active = nullptr;
 
 ZTestHost::ZTestHost()
@@ -95,17 +97,19 @@ std::string ZTestHost::TraceFilePath(const std::string& machineName)
 
 ZCompiledCode ZTestHost::CodeImage(const std::vector<std::uint8_t>& code, int globalCells)
 {
-    ZCompiledCode image(zcode::HeaderSize, 0);
+    // This module's record, then the ends of the three sections.
     const std::uint8_t sections[] = {'M', 0, 0x8A, 0xA2, 0xCE, 0x46, 't', 0, 0, 0, 0};
-    image.insert(image.end(), std::begin(sections), std::end(sections));
+    ZCompiledCode image(zcode::HeaderSize + sizeof sections + code.size(), 0);
+    std::memcpy(image.data() + zcode::HeaderSize, sections, sizeof sections);
+    if (!code.empty())
+        std::memcpy(image.data() + zcode::HeaderSize + sizeof sections, code.data(), code.size());
     zcode::Header header;
     header.codeLength = static_cast<std::int32_t>(code.size());
     header.globalCells = globalCells;
-    header.codeOffset = static_cast<std::int32_t>(image.size());
+    header.codeOffset = static_cast<std::int32_t>(zcode::HeaderSize + sizeof sections);
     header.importOffset = header.codeOffset - 2;
     header.typeOffset = header.codeOffset - 1;
     zcode::WriteHeader(image.data(), header);
-    image.insert(image.end(), code.begin(), code.end());
     return image;
 }
 
