@@ -4,7 +4,6 @@
 #include "ZTestHost.h"
 
 #include <tallyman/TZCompiler.h>
-#include <tallyman/ZBuiltinTable.h>
 
 #include <gtest/gtest.h>
 
@@ -13,20 +12,12 @@ namespace {
 // The names of the built-ins the module's code calls, in code order.
 std::string BuiltinCalls(const ZCompiledCode& image)
 {
-    zcode::Header header;
-    EXPECT_TRUE(zcode::ReadHeader(image.data(), image.size(), header));
     std::string calls;
-    std::size_t at = static_cast<std::size_t>(header.codeOffset);
-    const std::size_t end = at + static_cast<std::size_t>(header.codeLength);
-    while (at < end) {
-        const std::size_t length = zcode::InstructionLength(image.data() + at, end - at);
-        if (length == 0) {
-            ADD_FAILURE() << "undecodable code at " << at;
-            break;
-        }
-        if (image[at] == static_cast<std::uint8_t>(ZOp::BCAL))
-            calls += std::string(calls.empty() ? "" : " ") + zbuiltin::Table1()[image[at + 1]].name;
-        at += length;
+    const std::string code = ZTestHost::CodeText(image) + "; ";
+    for (std::size_t at = code.find("BCAL "); at != std::string::npos;
+         at = code.find("BCAL ", at + 1)) {
+        const std::size_t end = code.find(';', at);
+        calls += (calls.empty() ? "" : " ") + code.substr(at + 5, end - at - 5);
     }
     return calls;
 }

@@ -2,6 +2,7 @@
 #include "ZTestHost.h"
 
 #include <tallyman/TZCompiler.h>
+#include <tallyman/ZBuiltinTable.h>
 #include <tallyman/Z2VM.h>
 
 #include <cstring>
@@ -93,6 +94,36 @@ void ZTestHost::LoadExternalConstants(TZExtConstTable& table)
 std::string ZTestHost::TraceFilePath(const std::string& machineName)
 {
     return m_traceFolder + machineName + ".dbg";
+}
+
+std::string ZTestHost::CodeText(const ZCompiledCode& image)
+{
+    zcode::Header header;
+    if (!zcode::ReadHeader(image.data(), image.size(), header))
+        return "?";
+    std::string text;
+    std::size_t at = static_cast<std::size_t>(header.codeOffset);
+    const std::size_t end = at + static_cast<std::size_t>(header.codeLength);
+    while (at < end) {
+        const std::uint8_t* p = image.data() + at;
+        const std::size_t length = zcode::InstructionLength(p, end - at);
+        if (length == 0)
+            return text + "?";
+        if (!text.empty())
+            text += "; ";
+        text += zcode::OpcodeName(p[0]);
+        const int operand = zcode::OperandLength(p[0]);
+        if (p[0] == static_cast<std::uint8_t>(ZOp::BCAL))
+            text += std::string(" ") + zbuiltin::Table1()[p[1]].name;
+        else if (operand == 1)
+            text += " " + std::to_string(p[1]);
+        else if (operand == 2)
+            text += " " + std::to_string(zcode::ReadInt16(p + 1));
+        else if (operand == 4 || operand == 8)
+            text += " " + std::to_string(zcode::ReadInt32(p + 1));
+        at += length;
+    }
+    return text;
 }
 
 ZCompiledCode ZTestHost::CodeImage(const std::vector<std::uint8_t>& code, int globalCells)

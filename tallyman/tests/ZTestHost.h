@@ -30,6 +30,9 @@ public:
     bool HasBoundCursors() override { return m_boundCursors; }
     std::string TraceFilePath(const std::string& machineName) override;
 
+    // The module's code as text, one instruction after the other: its name, then its
+    // operand (a built-in's name for BCAL), for instance "PUSHA 7; JMP 0".
+    static std::string CodeText(const ZCompiledCode& image);
     // A module image with these code bytes and nothing to export, import or describe.
     static ZCompiledCode CodeImage(const std::vector<std::uint8_t>& code, int globalCells = 1);
 

@@ -1037,18 +1037,15 @@ void Z2VM::FormatOperand(const std::uint8_t* code, char* out, std::size_t size) 
     const int op = code[0];
     const int length = zcode::OperandLength(op);
     switch (static_cast<ZOp>(op)) {
+    // The literal copies show their first operand byte, as the byte operands do.
     case ZOp::RETN:
     case ZOp::BCAL:
     case ZOp::BCAL2:
     case ZOp::ALIT:
-        std::snprintf(out, size, "%12d", code[1]);
-        return;
     case ZOp::ALIT2:
-        std::snprintf(out, size, "%12d", zcode::ReadInt16(code + 1));
-        return;
     case ZOp::ALIT4:
     case ZOp::ALITG:
-        std::snprintf(out, size, "%12d", zcode::ReadInt32(code + 1));
+        std::snprintf(out, size, "%12d", code[1]);
         return;
     case ZOp::LITD:
         std::snprintf(out, size, "%12g", zcode::ReadDouble(code + 1));

@@ -303,7 +303,7 @@ BuiltinCallCopy CopyBuiltinArguments(const Z2VM& machine, const ZBuiltinRow& row
     }
     count = std::clamp(count, 0, 50);
     copy.count = count;
-    copy.position = top - count;
+    copy.position = top - count + 1;
     for (int i = 0; i < count; ++i) {
         const ZCell* cell = machine.cellAt(top - count + 1 + i);
         if (cell != nullptr)
@@ -318,7 +318,7 @@ void TraceBuiltinCall(Z2VM& machine, const ZBuiltinRow& row, const BuiltinCallCo
     std::string call = text::Format("%s(", row.name);
     auto pairText = [&](ZCell cell, std::string& out) {
         if (cell.pair[1] > 0 && cell.pair[0] >= 0
-            && static_cast<std::int64_t>(cell.pair[0]) + cell.pair[1] <= copy.position
+            && cell.pair[0] < copy.position
             && zbuiltin::IsStringReference(machine, cell)) {
             out = text::Format("\"%-.50s\"", Flatten(zbuiltin::TextOfCell(machine, cell)).c_str());
             return true;

@@ -11,7 +11,7 @@ struct BuiltinCallCopy
 {
     ZCell cells[51] = {};
     int count = 0;
-    std::int32_t position = 0;
+    std::int32_t position = 0;   // the first argument's cell: texts lie below it
 };
 
 BuiltinCallCopy CopyBuiltinArguments(const Z2VM& machine, const ZBuiltinRow& row);
