@@ -99,6 +99,51 @@ TEST(ZCompiledCode, ExportsAndRelocationsHaveTheirExactImage)
     EXPECT_EQ(machine.run(), 5);
 }
 
+// The code of expressions and statements: folding, identities, the place of a constant left
+// operand, conditions through jump chains, returns and frames.
+TEST(ZCompiledCode, CodeShapes)
+{
+    const struct
+    {
+        const char* source;
+        const char* code;
+    } cases[] = {
+        {"{ number x; x = 2 * 3 + 1; return x; }", "INCT4 1; PUSHA 7; POPD 0; PUSH 0; JMP 0"},
+        {"{ number x; x = x * 1; x = 0 - x; x = x + 0; return x; }",
+         "INCT4 1; PUSH 0; POPD 0; PUSH 0; NEGD; POPD 0; PUSH 0; POPD 0; PUSH 0; JMP 0"},
+        {"{ number x; x = 10 - x; x = 10 - x * 2; x = 10 + x * 2; return x; }",
+         "INCT4 1; PUSHA 10; PUSH 0; SUBD; POPD 0; PUSH 0; PUSHA 2; MULD; PUSHA 10; SWAPD; SUBD; "
+         "POPD 0; PUSH 0; PUSHA 2; MULD; PUSHA 10; ADDD; POPD 0; PUSH 0; JMP 0"},
+        {"{ number x; x = x != 0; x = x == 0; x = (x > 1) && (x < 5); return x; }",
+         "INCT4 1; PUSH 0; POPD 0; PUSH 0; NOTD; POPD 0; PUSH 0; PUSHA 1; GTRD; JZD4 50; PUSH 0; "
+         "PUSHA 5; LSSD; JZD4 50; PUSHA 1; JMP4 53; PUSHA 0; POPD 0; PUSH 0; JMP 0"},
+        {"{ number x; x = 1.5; x = 100000; x = -0.0; return x; }",
+         "INCT4 1; LITD 1.5; POPD 0; PUSHA4 100000; POPD 0; LITD -0; POPD 0; PUSH 0; JMP 0"},
+        {"{ string a, b; return a < b; }",
+         "INCT4 64; PUSHA 0; ADDB; PUSHA 32; PUSHVC; PUSHA 32; ADDB; PUSHA 32; PUSHVC; "
+         "BCAL strcmp; PUSHA 0; LSSD; JMP 0"},
+        // The last return of a body jumps nowhere: the epilogue follows it.
+        {"function f(x) { return x; }\n{ return f(1); }",
+         "JMP4 27; PUSHB; PUSHT; PUSHT; POPB; DROPD; INCT4 0; PUSH -4; POPD -5; PUSHB; POPT; "
+         "DROPD; POPB; RETN 1; INCT4 0; DUPD; PUSHA 1; CALL4 5; JMP 0"},
+        // The second block reuses the first one's cells; the frame is the larger of the two.
+        {"{ { number a, b; a = 1; } { number c; c = 2; } return 0; }",
+         "INCT4 2; PUSHA 1; POPD 0; PUSHA 2; POPD 0; PUSHA 0; JMP 0"},
+        {"{ number i; while (i < 3) i = i + 1; return i; }",
+         "INCT4 1; PUSH 0; PUSHA 3; LSSD; JZD4 30; PUSH 0; PUSHA 1; ADDD; POPD 0; JMP 5; PUSH 0; "
+         "JMP 0"},
+        {"{ number a; if (a) a = 1; else a = 2; return a; }",
+         "INCT4 1; PUSH 0; JZD4 24; PUSHA 1; POPD 0; JMP4 30; PUSHA 2; POPD 0; PUSH 0; JMP 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        ZTestHost host;
+        TZCompiler compiler("m", c.source, 40000, &host);
+        ASSERT_EQ(compiler.compile(nullptr, nullptr, 0), 0);
+        EXPECT_EQ(ZTestHost::CodeText(compiler.code()), c.code);
+    }
+}
+
 struct DamageCase
 {
     const char* name;

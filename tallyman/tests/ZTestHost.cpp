@@ -5,6 +5,8 @@
 #include <tallyman/ZBuiltinTable.h>
 #include <tallyman/Z2VM.h>
 
+#include <text/Format.h>
+
 #include <cstring>
 
 ZTestHost* ZTestHost::s_active = nullptr;
@@ -115,6 +117,8 @@ std::string ZTestHost::CodeText(const ZCompiledCode& image)
         const int operand = zcode::OperandLength(p[0]);
         if (p[0] == static_cast<std::uint8_t>(ZOp::BCAL))
             text += std::string(" ") + zbuiltin::Table1()[p[1]].name;
+        else if (p[0] == static_cast<std::uint8_t>(ZOp::LITD))
+            text += text::Format(" %.12g", zcode::ReadDouble(p + 1));
         else if (operand == 1)
             text += " " + std::to_string(p[1]);
         else if (operand == 2)
