@@ -79,7 +79,8 @@ TEST(BuiltinCalls, VariableListsLeaveTheStackBalanced)
     const ZTestHost::Result result = host.Run(
         "{ number a, i; a = 5; i = 0;\n"
         "  while (i < 1000) { sput(\"\", \"\", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11); i = i + 1; }\n"
-        "  return a + put(\"%d %d %d %d %d %d %d %d %d %d %d\", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11); }");
+        "  return a\n"
+        "    + put(\"%d %d %d %d %d %d %d %d %d %d %d\", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11); }");
     ASSERT_TRUE(result.errors.empty()) << result.errors.front();
     EXPECT_EQ(result.value, 5 + 12);
     EXPECT_NE(result.output.find("1 2 3 4 5 6 7 8 9 10 11"), std::string::npos);

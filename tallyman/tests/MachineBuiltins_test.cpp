@@ -93,9 +93,10 @@ TEST(MachineBuiltins, SqlTextFilling)
               "  small = \"012345678\"; strmem(small, v, 10); put(\"[%s]\", small);\n"
               "  return 0; }",
               0,
-              {"[01234'O''Brien'5678901234567890123456]", "[01 O'Brien012345678901234567890123456]",
-               "[3.5             678901234567890123456]",
-               "позиция 10 вне строки SQL оператора", "[012345678]"});
+              {"[01234'O''Brien'5678901234567890123456]",
+               "[01 O'Brien012345678901234567890123456]",
+               "[3.5             678901234567890123456]", "позиция 10 вне строки SQL оператора",
+               "[012345678]"});
 }
 
 TEST(MachineBuiltins, ParameterNumbersAreSharedWithStartedPrograms)

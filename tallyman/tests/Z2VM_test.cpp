@@ -49,7 +49,8 @@ private:
     Code& Append(int width, std::int32_t value)
     {
         for (int i = 0; i < width; ++i)
-            m_bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+            m_bytes.push_back(
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
         return *this;
     }
     std::vector<std::uint8_t> m_bytes;
@@ -134,7 +135,8 @@ TEST(Z2VM, InstructionEdgeCases)
 TEST(Z2VM, NegatedZeroKeepsItsSign)
 {
     ZTestHost host;
-    const RunResult run = RunCode(host, Code().Op16(ZOp::PUSHA, 0).Op(ZOp::NEGD).Op16(ZOp::JMP, 0));
+    const RunResult run
+        = RunCode(host, Code().Op16(ZOp::PUSHA, 0).Op(ZOp::NEGD).Op16(ZOp::JMP, 0));
     EXPECT_EQ(run.value, 0);
     EXPECT_TRUE(std::signbit(run.value));
 }
@@ -257,7 +259,8 @@ TEST(Z2VM, TraceWritesEachInstruction)
     ZTestHost host;
     host.m_traceFolder = folder.Path();
     host.z_debug = 0x80;
-    const ZCompiledCode image = ZTestHost::CodeImage(Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::JMP, 0).Bytes());
+    const ZCompiledCode image
+        = ZTestHost::CodeImage(Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::JMP, 0).Bytes());
     {
         Z2VM machine("traced", image.data(), static_cast<std::int32_t>(image.size()), nullptr,
                      &host);
@@ -281,9 +284,10 @@ TEST(Z2VM, RunTimeErrorShowsTheCallChain)
                                               "  return f(0);\n"
                                               "}");
     ASSERT_TRUE(result.errors.empty());
-    EXPECT_NE(result.output.find("z runtime Error: деление на ноль\n\n   в ?f(...) (test  строка: 2  "
-                                 "адрес: "),
-              std::string::npos)
+    EXPECT_NE(
+        result.output.find("z runtime Error: деление на ноль\n\n   в ?f(...) (test  строка: 2  "
+                           "адрес: "),
+        std::string::npos)
         << result.output;
     // The caller's frame: the main block follows the function, and a frame is named after the
     // exported procedure that starts last before its address.

@@ -57,9 +57,9 @@ TEST(ZCompiledCode, ExportsAndRelocationsHaveTheirExactImage)
     // f: name, then its value parameter (kind 12) of the number form (1).
     const std::uint32_t hash = Mix(Mix(Mix(61, 'f'), 12), 1);
     auto i32 = [](std::uint32_t v) {
-        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                         static_cast<std::uint8_t>(v >> 16),
-                                         static_cast<std::uint8_t>(v >> 24)};
+        return std::vector<std::uint8_t>{
+            static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
     };
     ZCompiledCode expected = {
         0xFE, 0xFF, 22, 0, 60, 0, 0, 0,   // magic, format, code length
@@ -154,7 +154,8 @@ struct DamageCase
 TEST(ZCompiledCode, DamagedImagesRunTheStub)
 {
     ZTestHost host;
-    TZCompiler compiler("m", "number g = 3;\nfunction f(x) { return x + g; }\n{ return f(2); }", 40000, &host);
+    TZCompiler compiler("m", "number g = 3;\nfunction f(x) { return x + g; }\n{ return f(2); }",
+                        40000, &host);
     ASSERT_EQ(compiler.compile(nullptr, nullptr, 0), 0);
     const ZCompiledCode good = compiler.code();
     const DamageCase cases[] = {

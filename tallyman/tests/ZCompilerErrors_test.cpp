@@ -31,7 +31,8 @@ const ErrorCase Errors[] = {
     {"{ number x; x(1); return 0; }", "Ошибка_ 2 (1,13): не является функцией имя  x"},
     {"{ number a; a[1] = 2; return 0; }", "Ошибка_ 3 (1,15): не является массивом имя"},
     {"{ number ; return 0; }", "Ошибка_ 4 (1,10): ожидался идентификатор"},
-    {"import base base;\n{ return 0; }", "Ошибка_ 5 (1,13): пропущена запятая или точка с запятой"},
+    {"import base base;\n{ return 0; }",
+     "Ошибка_ 5 (1,13): пропущена запятая или точка с запятой"},
     {"{ number a[0]; return 0; }",
      "Ошибка_ 6 (1,13): границы массива должны быть целой положительной константой"},
     {"{ number a[2; return 0; }", "Ошибка_ 9 (1,13): требуется ]"},
@@ -53,7 +54,8 @@ const ErrorCase Errors[] = {
     {"{ return ; }", "Ошибка_24 (1,10): неверный символ в начале выражения"},
     {"const C = 1;\n{ C = 2; return 0; }",
      "Ошибка_25 (2,8): недопустимо выражение слева от знака присваивания"},
-    {"function f(x) { return x; }\n{ f 1; return 0; }", "Ошибка_26 (2,5): отсутствует левая скобка ("},
+    {"function f(x) { return x; }\n{ f 1; return 0; }",
+     "Ошибка_26 (2,5): отсутствует левая скобка ("},
     {"function f(x) { number y; y = x; }\n{ return 0; }", "Ошибка_27 (2,1): отсутствует return"},
     {"{ number a; a = 1; return 0; ", "Ошибка_28 (1,29): требуется }"},
     {"function f(x) { return x; }\n{ return f(1, 2); }",
@@ -180,8 +182,9 @@ TEST(ZCompilerErrors, FatalLimitsEndTheCompilation)
         TZCompiler compiler("m", c.source.c_str(), c.limit, &host);
         EXPECT_GT(compiler.compile(nullptr, nullptr, 0), 0);
         EXPECT_TRUE(compiler.code().empty());
-        EXPECT_NE(host.m_output.find(std::string("Z compile Error:\n") + c.text + "\nАварийный выход"),
-                  std::string::npos)
+        EXPECT_NE(
+            host.m_output.find(std::string("Z compile Error:\n") + c.text + "\nАварийный выход"),
+            std::string::npos)
             << host.m_output;
         ASSERT_FALSE(compiler.errors().empty());
         EXPECT_NE(compiler.errors().back().find("ошибка компилятора  Line 0"), std::string::npos);

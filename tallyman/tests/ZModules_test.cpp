@@ -30,7 +30,9 @@ std::vector<Record> Records(const ZCompiledCode& image, bool imports)
         records.push_back({tag, at});
         ++at;
         switch (tag) {
-        case 'R': at += 2 + 4 * static_cast<std::size_t>(zcode::ReadInt16(image.data() + at)); break;
+        case 'R':
+            at += 2 + 4 * static_cast<std::size_t>(zcode::ReadInt16(image.data() + at));
+            break;
         case 'M': at += 5; skipName(); break;
         case 'L': at += 5; skipName(); break;
         case 'C': at += 8; skipName(); break;
@@ -148,7 +150,8 @@ TEST(ZModules, ImportErrors)
         const char* name;
         const char* error;
     } cases[] = {
-        {"import nothere;\n{ return 0; }", "test", "Ошибка_101 (1,15):   Не найден модуль nothere"},
+        {"import nothere;\n{ return 0; }", "test",
+         "Ошибка_101 (1,15):   Не найден модуль nothere"},
         {"import m1;\n{ return m1.D; }", "test", "Ошибка_11 (2,13): неописанный идентификатор  D"},
         {"import m1;\n{ return 0; }", "m1", "Ошибка_79 (1,10):   Line 0"},
         {"import wrongformat;\n{ return 0; }", "test",
@@ -195,7 +198,8 @@ TEST(ZModules, StructSignatures)
         EXPECT_TRUE(errors.empty());
         return StructSignature(host.m_compiled["s"], false);
     };
-    const std::int32_t original = exported("struct P* { number a*, b*; number h; };\n{ return 0; }");
+    const std::int32_t original
+        = exported("struct P* { number a*, b*; number h; };\n{ return 0; }");
     EXPECT_NE(exported("struct P* { number b*, a*; number h; };\n{ return 0; }"), original);
     EXPECT_EQ(exported("struct P* { number a*, b*; number other; };\n{ return 0; }"), original);
     exported("struct P* { number a*, b*; number h; };\n{ return 0; }");

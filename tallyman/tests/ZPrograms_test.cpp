@@ -48,7 +48,8 @@ const ProgramCase Programs[] = {
      "a!", 1},
     {"nested loops and breaks",
      "{ number i, j, n; i = 0; n = 0;\n"
-     "  while (i < 5) { j = 0; while (1) { j = j + 1; if (j > i) break; n = n + 1; } i = i + 1; }\n"
+     "  while (i < 5) { j = 0; while (1) { j = j + 1; if (j > i) break; n = n + 1; }\n"
+     "    i = i + 1; }\n"
      "  return n; }",
      "", 10},
     {"undeclared names become numbers", "{ x = 4; return x * 2; }", "", 8},
@@ -66,8 +67,9 @@ const ProgramCase Programs[] = {
      "f\n", 2},
     {"condition as value", "{ number a, b; a = 1; b = 0; return (a && !b) * 10 + (a || b); }", "",
      11},
-    {"comparisons", "{ number a; a = 3; return (a < 4) + (a <= 3) * 2 + (a > 3) * 4 + (a >= 3) * 8 "
-                    "+ (a == 3) * 16 + (a != 3) * 32; }",
+    {"comparisons",
+     "{ number a; a = 3; return (a < 4) + (a <= 3) * 2 + (a > 3) * 4 + (a >= 3) * 8 "
+     "+ (a == 3) * 16 + (a != 3) * 32; }",
      "", 27},
     {"constants fold", "const A = 2, B = A * 10 + 1 % 1;\n{ return B + A; }", "", 22},
     {"external constants", "{ return ВНЕШНЯЯ + Z_MsSQL; }", "", 79},
@@ -79,8 +81,9 @@ const ProgramCase Programs[] = {
      "{ string s[40]; number n; n = 3; s = \"a\" + n + \"b\" + 2.5; put(\"%s\", s);\n"
      "  return strlen(s); }",
      "a3b2.5", 6},
-    {"number to string", "{ string s; s = 2.5; put(\"[%s]\", s); s = 0.000000000000001; put(\"[%s]\", s);\n"
-                         "  return 0; }",
+    {"number to string",
+     "{ string s; s = 2.5; put(\"[%s]\", s); s = 0.000000000000001; put(\"[%s]\", s);\n"
+     "  return 0; }",
      "[2.5]\n[0]", 0},
     {"string comparisons",
      "{ string a[10], b[10]; a = \"abc\"; b = \"abd\"; number r;\n"
@@ -98,23 +101,28 @@ const ProgramCase Programs[] = {
      "  while (i < 3) { t[i] = \"s\" + i; i = i + 1; }\n"
      "  put(\"%s %s %s\", t[0], t[1], t[2]); return sizeof t; }",
      "s0 s1 s2", 3},
-    {"string initializers", "string g = \"glob\";\n{ string s[] = \"abc\"; number a[2] = \"12345678\";\n"
-                            "  put(\"%s %s\", g, s); return sizeof s + sizeof a; }",
+    {"string initializers",
+     "string g = \"glob\";\n{ string s[] = \"abc\"; number a[2] = \"12345678\";\n"
+     "  put(\"%s %s\", g, s); return sizeof s + sizeof a; }",
      "glob abc", 3},
 
     // Arrays.
-    {"arrays", "{ number a[5], i; i = 0; while (i < 5) { a[i] = i * i; i = i + 1; }\n"
-               "  return a[4] + a[2]; }",
+    {"arrays",
+     "{ number a[5], i; i = 0; while (i < 5) { a[i] = i * i; i = i + 1; }\n"
+     "  return a[4] + a[2]; }",
      "", 20},
-    {"two dimensions", "{ number m[3][4], i, j; i = 0;\n"
-                       "  while (i < 3) { j = 0; while (j < 4) { m[i][j] = i * 10 + j; j = j + 1; }\n"
-                       "  i = i + 1; } return m[2][3] + m[1][0] + sizeof m + sizeof m[1]; }",
+    {"two dimensions",
+     "{ number m[3][4], i, j; i = 0;\n"
+     "  while (i < 3) { j = 0; while (j < 4) { m[i][j] = i * 10 + j; j = j + 1; }\n"
+     "  i = i + 1; } return m[2][3] + m[1][0] + sizeof m + sizeof m[1]; }",
      "", 23 + 10 + 12 + 4},
-    {"array copy", "{ number a[3], b[3]; a[0] = 1; a[1] = 2; a[2] = 3; b = a;\n"
-                   "  return b[0] + b[1] + b[2]; }",
+    {"array copy",
+     "{ number a[3], b[3]; a[0] = 1; a[1] = 2; a[2] = 3; b = a;\n"
+     "  return b[0] + b[1] + b[2]; }",
      "", 6},
-    {"array initializers", "number h[3] = {1, -2, - -3};\n{ number v[] = {4, 5}; number w[4] = {7};\n"
-                           "  return h[0] + h[1] + h[2] + v[1] + sizeof v + w[0] + w[3]; }",
+    {"array initializers",
+     "number h[3] = {1, -2, - -3};\n{ number v[] = {4, 5}; number w[4] = {7};\n"
+     "  return h[0] + h[1] + h[2] + v[1] + sizeof v + w[0] + w[3]; }",
      "", 1 - 2 - 3 + 5 + 2 + 7},
     {"array bounds at run time", "{ number a[3], i; i = 3; a[i] = 1; return 5; }",
      "z runtime Error: выход за границы массива", 5},
@@ -133,11 +141,13 @@ const ProgramCase Programs[] = {
      "number g = 5;\nnumber h = g + 1;\nfunction f() { g = g + h; return g; }\n"
      "{ return f() + g; }",
      "", 22},
-    {"forward declaration", "function g(x);\nfunction f(x) { return g(x) * 2; }\n"
-                            "function g(x) { return x + 1; }\n{ return f(3); }",
+    {"forward declaration",
+     "function g(x);\nfunction f(x) { return g(x) * 2; }\n"
+     "function g(x) { return x + 1; }\n{ return f(3); }",
      "", 8},
-    {"recursion", "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
-                  "{ return fib(15); }",
+    {"recursion",
+     "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
+     "{ return fib(15); }",
      "", 610},
     {"blocks reuse frame cells",
      "{ number r; r = 0; { number a; a = 5; r = r + a; } { number b; r = r + b + 6; }\n"
@@ -145,7 +155,8 @@ const ProgramCase Programs[] = {
      "", 16},
 
     // Structs.
-    {"structs", "struct P { number x, y; };\n{ P p; p.x = 3; p.y = 4; return p.x * p.y; }", "", 12},
+    {"structs", "struct P { number x, y; };\n{ P p; p.x = 3; p.y = 4; return p.x * p.y; }", "",
+     12},
     {"nested structs and arrays of structs",
      "struct P { number x, y; };\nstruct L { P a, b; string name[8]; };\n"
      "{ L l[2]; l[1].b.y = 5; l[1].name = \"line\"; put(\"%s\", l[1].name);\n"
@@ -155,8 +166,9 @@ const ProgramCase Programs[] = {
      "struct A { number a; };\nstruct B : A { number b; };\n"
      "{ B v; A w; v.a = 1; v.b = 2; w = v; return w.a + v.b * 10 + sizeof v; }",
      "", 23},
-    {"struct initializer", "struct P { number x; string n[8]; };\nP g = {5, \"ab\"};\n"
-                           "{ put(\"%s\", g.n); return g.x; }",
+    {"struct initializer",
+     "struct P { number x; string n[8]; };\nP g = {5, \"ab\"};\n"
+     "{ put(\"%s\", g.n); return g.x; }",
      "ab", 5},
     {"bound functions and overrides",
      "struct A { number v; };\nA function value() { return this.v; }\n"
@@ -164,21 +176,25 @@ const ProgramCase Programs[] = {
      "function call(A &x) { return x.value(); }\n"
      "{ A a; B b; a.v = 1; b.v = 2; b.w = 3; return call(a) * 10 + call(b) + b.value() * 100; }",
      "", 515},
-    {"receiver named", "struct C { number n; };\nC self function add(d) { self.n = self.n + d;\n"
-                       "  return self.n; }\n{ C c; c.n = 1; c.add(4); return c.add(2); }",
+    {"receiver named",
+     "struct C { number n; };\nC self function add(d) { self.n = self.n + d;\n"
+     "  return self.n; }\n{ C c; c.n = 1; c.add(4); return c.add(2); }",
      "", 7},
-    {"isstruct", "struct A { number v; };\nstruct B : A { number w; };\nstruct C : B { number z; };\n"
-                 "function test(A &x) { return isstruct(x, B) * 10 + isstruct(x, C); }\n"
-                 "{ A a; B b; C c; return test(a) * 100 + test(b) * 10 + test(c)\n"
-                 "  + isstruct(c, A) * 1000; }",
+    {"isstruct",
+     "struct A { number v; };\nstruct B : A { number w; };\nstruct C : B { number z; };\n"
+     "function test(A &x) { return isstruct(x, B) * 10 + isstruct(x, C); }\n"
+     "{ A a; B b; C c; return test(a) * 100 + test(b) * 10 + test(c)\n"
+     "  + isstruct(c, A) * 1000; }",
      "", 1000 + 100 + 11},
 
     // Built-ins the compiler itself uses, and the machine's.
-    {"formatted strings", "{ string s[40]; sput(s, \"%5.2d|%05d|%-4s|%g\", 3.14159, -42, \"ab\", 0);\n"
-                          "  put(\"%s\", s); return 0; }",
+    {"formatted strings",
+     "{ string s[40]; sput(s, \"%5.2d|%05d|%-4s|%g\", 3.14159, -42, \"ab\", 0);\n"
+     "  put(\"%s\", s); return 0; }",
      " 3.14|-0042|ab  | ", 0},
-    {"string built-ins", "{ string s[20]; s = \"  Abc Def \"; ltrim(s); rtrim(s); strupr(s);\n"
-                         "  put(\"%s\", s); return strstr(s, \"DEF\"); }",
+    {"string built-ins",
+     "{ string s[20]; s = \"  Abc Def \"; ltrim(s); rtrim(s); strupr(s);\n"
+     "  put(\"%s\", s); return strstr(s, \"DEF\"); }",
      "ABC DEF", 4},
     {"round and trunc", "{ return round(2.5, 1) * 100 + trunc(-2.99, 1) * 10 + round(8, 5); }", "",
      300 - 20 + 10},

@@ -61,7 +61,8 @@ double ZTestHost::RunCompiled(const std::string& specification,
         Information(false, 0, "z: отсутствует скрипт " + specification);
         return 0;
     }
-    Z2VM machine(specification.c_str(), code.data(), static_cast<std::int32_t>(code.size()), parent, this);
+    Z2VM machine(specification.c_str(), code.data(), static_cast<std::int32_t>(code.size()),
+                 parent, this);
     machine.setParams(arguments);
     return machine.run();
 }
@@ -167,7 +168,8 @@ ZTestHost::Result ZTestHost::Run(const std::string& source, const std::string& n
     result.warnings = compiler.warnings();
     result.code = compiler.code();
     if (compiler.errorCount() == 0) {
-        Z2VM machine(name.c_str(), result.code.data(), static_cast<std::int32_t>(result.code.size()), nullptr, this);
+        Z2VM machine(name.c_str(), result.code.data(),
+                     static_cast<std::int32_t>(result.code.size()), nullptr, this);
         result.value = machine.run();
     }
     result.output = m_output;

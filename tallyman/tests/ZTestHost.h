@@ -38,7 +38,10 @@ public:
 
     // Compiles a module into the store; the compiler's errors, empty when it compiled.
     std::vector<std::string> AddModule(const std::string& name, const std::string& source);
-    void AddSource(const std::string& name, const std::string& source) { m_sources[name] = source; }
+    void AddSource(const std::string& name, const std::string& source)
+    {
+        m_sources[name] = source;
+    }
 
     struct Result
     {
