@@ -39,7 +39,10 @@ else()
 endif()
 add_compile_options(-Wall -Wextra)
 add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
-add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
+# A sanitizer build leaves the sanitizer's symbols in shared libraries to the program.
+if(NOT QUOR_FUZZ)
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
+endif()
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
