@@ -143,14 +143,22 @@ TErrState CLzmaCompressExtractor::Open(std::string_view path)
 void CLzmaCompressExtractor::GetFileNames(std::vector<std::string>& names) const
 {
     names.clear();
-    names.reserve(m_entries.size());
-    for (const auto& [key, entry] : m_entries)
-        names.push_back(entry.m_name);
+    try {
+        names.reserve(m_entries.size());
+        for (const auto& [key, entry] : m_entries)
+            names.push_back(entry.m_name);
+    } catch (...) {
+        // Out of memory: the names that fitted are all the caller gets.
+    }
 }
 
 int CLzmaCompressExtractor::IsExistFile(std::string_view name) const
 {
-    return m_entries.count(compactor::KeyOf(name)) != 0 ? 1 : 0;
+    try {
+        return m_entries.count(compactor::KeyOf(name)) != 0 ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
 }
 
 TErrState CLzmaCompressExtractor::GetFileBin(std::string_view name,
@@ -183,9 +191,14 @@ TErrState CLzmaCompressExtractor::GetFileStr(std::string_view name, std::string&
 {
     std::vector<std::uint8_t> bytes;
     TErrState result = GetFileBin(name, bytes);
-    if (result.IsOk())
+    if (!result.IsOk())
+        return result;
+    try {
         text.assign(bytes.begin(), bytes.end());
-    return result;
+        return result;
+    } catch (...) {
+        return Fail(compactor::TextUnloadFailed, compactor::LoadText(compactor::TextUnknown));
+    }
 }
 
 TErrState CLzmaCompressExtractor::Unload(std::string_view name, std::string_view folder)

@@ -22,6 +22,8 @@ TErrState CLzmaSimpleBase::CloseArch()
         return TErrState();
     } catch (const CException& exception) {
         return TErrState(TErrState::Failure, compactor::ExceptionText(exception));
+    } catch (...) {
+        return compactor::Fail(compactor::TextUnknown);
     }
 }
 

@@ -2,8 +2,24 @@
 #include "compactor/Compression.h"
 
 #include "Chunk_p.h"
+#include "Texts_p.h"
 
 #include <cstring>
+
+namespace {
+
+// Copies the bytes into the output, under the same guard as the chunk operations.
+TErrState Deliver(const std::vector<std::uint8_t>& bytes, std::string& output)
+{
+    try {
+        output.assign(bytes.begin(), bytes.end());
+        return TErrState();
+    } catch (const std::exception& exception) {
+        return compactor::Fail(compactor::TextLzmaUnknown, compactor::ExceptionText(exception));
+    }
+}
+
+}
 
 TErrState CompressBinary(const std::vector<std::uint8_t>& input,
                          std::vector<std::uint8_t>& output)
@@ -26,9 +42,7 @@ TErrState CompressString(const char* text, std::string& output)
     std::vector<std::uint8_t> chunk;
     compactor::ChunkEncoder encoder;
     TErrState result = encoder.Encode(bytes, std::strlen(text), chunk);
-    if (result.IsOk())
-        output.assign(chunk.begin(), chunk.end());
-    return result;
+    return result.IsOk() ? Deliver(chunk, output) : result;
 }
 
 TErrState UnCompressString(const std::string* compressed, std::string& output)
@@ -38,7 +52,5 @@ TErrState UnCompressString(const std::string* compressed, std::string& output)
     std::vector<std::uint8_t> decoded;
     TErrState result = compactor::DecodeChunk(
         reinterpret_cast<const std::uint8_t*>(compressed->data()), compressed->size(), decoded);
-    if (result.IsOk())
-        output.assign(decoded.begin(), decoded.end());
-    return result;
+    return result.IsOk() ? Deliver(decoded, output) : result;
 }

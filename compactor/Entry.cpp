@@ -20,6 +20,7 @@ constexpr std::size_t PackedSizeOffset = 8;
 constexpr std::size_t ChunkCountOffset = 12;
 constexpr std::size_t ChunkRawSizeOffset = 12;
 constexpr std::size_t ChunkPackedSizeOffset = 16;
+constexpr std::uint64_t ReserveRatio = 64;
 
 void PutEntryHeader(std::uint8_t* header, std::uint32_t rawSize, std::uint32_t packedSize,
                     std::uint32_t chunkCount)
@@ -75,6 +76,11 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
     const std::uint64_t length = archive.Length();
     if (length < headerPosition || length - headerPosition < packedSize)
         return Fail(TextUnpackDamaged);
+
+    // Growing a large entry step by step costs more than decoding it; the raw size is only
+    // trusted as far as LZMA usually compresses, so a lying one cannot claim much memory.
+    sink.Reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(rawSize, packedSize * ReserveRatio + ChunkRawLimit)));
 
     std::uint64_t left = packedSize;
     std::uint64_t decodedSize = 0;
@@ -142,6 +148,11 @@ std::size_t MemorySource::Read(std::uint8_t* data, std::size_t size)
 void FileSink::Write(const std::uint8_t* data, std::size_t size)
 {
     m_file.Write(data, size);
+}
+
+void MemorySink::Reserve(std::size_t size)
+{
+    m_bytes.reserve(size);
 }
 
 void MemorySink::Write(const std::uint8_t* data, std::size_t size)

@@ -24,6 +24,8 @@ class EntrySink
 {
 public:
     virtual ~EntrySink();
+    // The size the entry is likely to have, before the first Write.
+    virtual void Reserve(std::size_t) {}
     virtual void Write(const std::uint8_t* data, std::size_t size) = 0;
 };
 
@@ -62,6 +64,7 @@ private:
 class MemorySink : public EntrySink
 {
 public:
+    void Reserve(std::size_t size) override;
     void Write(const std::uint8_t* data, std::size_t size) override;
     std::vector<std::uint8_t>& Bytes() { return m_bytes; }
 

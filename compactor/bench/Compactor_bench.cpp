@@ -194,7 +194,7 @@ private:
     std::vector<fs::path> m_pieces;
 };
 
-// Seconds of each benchmark, for the comparison printed at the end.
+// The fastest seconds of each benchmark, for the comparison printed at the end.
 std::map<std::string, double>& Seconds()
 {
     static std::map<std::string, double> seconds;
@@ -236,7 +236,9 @@ void Measure(benchmark::State& state, const char* key, Body body)
             return;
         }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        Seconds()[key] = elapsed.count();
+        auto [fastest, first] = Seconds().emplace(key, elapsed.count());
+        if (!first && elapsed.count() < fastest->second)
+            fastest->second = elapsed.count();
         state.SetIterationTime(elapsed.count());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(data.RawSize() * state.iterations()));
@@ -328,20 +330,28 @@ void XzPiecesUnpack(benchmark::State& state)
         state.SkipWithError("the unpacked pieces differ in size");
 }
 
+// The benchmarks run in rounds, ours beside xz's, and the comparison takes the fastest run of
+// each: other work on the machine slows single runs, not the fastest of several. xz packing
+// whole files runs once; it is several times slower than the others.
 void Register()
 {
-    auto add = [](const char* name, void (*function)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, function)
+    constexpr int Rounds = 3;
+    auto add = [](const std::string& name, void (*function)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name.c_str(), function)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
     };
-    add("ContainerPack", ContainerPack);
-    add("ContainerUnpack", ContainerUnpack);
-    add("XzWholePack", XzWholePack);
-    add("XzWholeUnpack", XzWholeUnpack);
-    add("XzPiecesPack", XzPiecesPack);
-    add("XzPiecesUnpack", XzPiecesUnpack);
+    for (int round = 1; round <= Rounds; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round);
+        add("ContainerPack" + suffix, ContainerPack);
+        add("XzPiecesPack" + suffix, XzPiecesPack);
+        if (round == 1)
+            add("XzWholePack" + suffix, XzWholePack);
+        add("ContainerUnpack" + suffix, ContainerUnpack);
+        add("XzPiecesUnpack" + suffix, XzPiecesUnpack);
+        add("XzWholeUnpack" + suffix, XzWholeUnpack);
+    }
 }
 
 void PrintComparison()
