@@ -92,12 +92,12 @@ std::string Reader::ReadText()
     bool wide = false;
     const std::uint64_t length = ReadTextLength(wide);
     if (!wide) {
-        ExpectElements(length, 1);
-        const auto* bytes = reinterpret_cast<const char*>(Take(length));
+        ExpectElements(length, 1);   // before the length is narrowed to a size
+        const auto* bytes = reinterpret_cast<const char*>(Take(static_cast<std::size_t>(length)));
         return std::string(bytes, length);
     }
     ExpectElements(length, 2);
-    const std::uint8_t* units = Take(length * 2);
+    const std::uint8_t* units = Take(static_cast<std::size_t>(length * 2));
     std::string text;
     text.reserve(length);
     for (std::uint64_t i = 0; i < length; ++i) {
