@@ -39,7 +39,11 @@ else()
 endif()
 add_compile_options(-Wall -Wextra)
 add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
-add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
+# A sanitized shared library finds the sanitizer runtime in the program that loads it, so
+# a fuzzing build cannot ask for every symbol to be resolved at link time.
+if(NOT QUOR_FUZZ)
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
+endif()
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
