@@ -38,14 +38,13 @@ SET search_path = dbo, tsql, pg_catalog, public;
 DO $$
 BEGIN
     IF to_regcollation('ci') IS NULL THEN
-        RAISE EXCEPTION 'the repository needs the case-insensitive collation "ci" of the compatibility schema';
+        RAISE EXCEPTION 'the repository needs the case-insensitive collation "ci"'
+            USING HINT = 'Install the compatibility schema first.';
     END IF;
 END
 $$;
 
--- ======================================================================================
--- Version
--- ======================================================================================
+-- Version.
 
 -- [xRepositoryVer]: one row. A program of version a.b.c.d works with this repository when
 -- b = ResVer and c = ModelVer; the version text is ResVer.ResSubVer.ModelVer.ModelSubVer.
@@ -57,9 +56,7 @@ CREATE TABLE dbo.xrepositoryver (
 );
 INSERT INTO dbo.xrepositoryver (resver, ressubver, modelver, modelsubver) VALUES (0, 0, 0, 1);
 
--- ======================================================================================
--- Functions used by the defaults and triggers
--- ======================================================================================
+-- Functions used by the defaults and triggers.
 
 -- The workstation of the current session, as [xLock].[HostName] records it: the client's
 -- host name when the server resolves it, else its address; a connection over the local
@@ -82,9 +79,7 @@ AS $$
     SELECT coalesce(current_setting(name, true), '') IN ('1', 'on', 'true')
 $$;
 
--- ======================================================================================
--- Stored objects
--- ======================================================================================
+-- Stored objects.
 
 -- [xObjectTypes]: the object kinds with the names the lists show. 6 is the system (rights
 -- that belong to no object), 11 the module; 4 procedures and 12 Z procedures have no rights.
@@ -160,9 +155,7 @@ CREATE TABLE dbo.xtemplates (
     PRIMARY KEY (id_objecttype, templatename)
 );
 
--- ======================================================================================
--- Functional groups: substitution objects and extra code segments
--- ======================================================================================
+-- Functional groups: substitution objects and extra code segments.
 
 -- [xSegmentGroups]: the functional groups; the server numbers a new group. Names are not
 -- unique: the programs look a group up by its number.
@@ -285,9 +278,7 @@ CREATE TABLE dbo.xuser_extrasegment (
 );
 CREATE INDEX xuser_extrasegment_user ON dbo.xuser_extrasegment (id_user);
 
--- ======================================================================================
--- Design locks, changed objects, deferred actions
--- ======================================================================================
+-- Design locks, changed objects, deferred actions.
 
 -- [xLock]: an object taken for editing. The designer writes the key (kind, name, group,
 -- replacement); the server records the taking session, its workstation and the time. The key
@@ -324,9 +315,7 @@ CREATE TABLE dbo.xdeferredaction (
     passed      integer NOT NULL DEFAULT 0
 );
 
--- ======================================================================================
--- Automatic backups
--- ======================================================================================
+-- Automatic backups.
 
 -- Earlier versions of objects, written by the triggers of the object tables whenever an
 -- object's data is written over ([BackupReason] 1) or the object is deleted (2).
@@ -421,9 +410,7 @@ CREATE TABLE dbo.xesautobackup (
 );
 CREATE INDEX xesautobackup_segment ON dbo.xesautobackup (id_replacement, objectname);
 
--- ======================================================================================
--- Permissions and privileged roles
--- ======================================================================================
+-- Permissions and privileged roles.
 
 -- [xPermissionType]: the functions a right can allow, by number; 11, 12, 15 and 16 are
 -- functions of the system, the others functions of objects.
@@ -432,7 +419,8 @@ CREATE TABLE dbo.xpermissiontype (
     permissiontypename    varchar(255) NOT NULL,
     permissiontypecomment varchar(255)
 );
-INSERT INTO dbo.xpermissiontype (id_permissiontype, permissiontypename, permissiontypecomment) VALUES
+INSERT INTO dbo.xpermissiontype
+    (id_permissiontype, permissiontypename, permissiontypecomment) VALUES
     (1, 'USING OBJECT', 'У Вас нет права на использование объекта!'),
     (2, 'USING OBJECT MENU', 'У Вас нет права на использование меню объекта!'),
     (3, 'USING OBJECT SLINE', 'У Вас нет права на использование статусной строки объекта!'),
@@ -447,7 +435,8 @@ INSERT INTO dbo.xpermissiontype (id_permissiontype, permissiontypename, permissi
     (12, 'DEBUGGING', 'У Вас нет права на использование функций отладки!'),
     (13, '', ''),
     (14, '', ''),
-    (15, 'USING UP INTERFACE', 'У Вас нет разрешения на вход в интерфейс разграничения прав доступа!'),
+    (15, 'USING UP INTERFACE',
+     'У Вас нет разрешения на вход в интерфейс разграничения прав доступа!'),
     (16, '', '');
 
 -- [xPermissions]: the functions that exist for each object kind; a function an object kind
@@ -526,9 +515,7 @@ CREATE TABLE dbo.xlogins_roles (
     PRIMARY KEY (rolename, login)
 );
 
--- ======================================================================================
--- Applications, developers, pictures, help, assemblies, import history
--- ======================================================================================
+-- Applications, developers, pictures, help, assemblies, import history.
 
 -- [xApp]: the applications of the repository.
 CREATE TABLE dbo.xapp (
@@ -615,9 +602,7 @@ CREATE TABLE dbo.ximporthistory (
 );
 CREATE INDEX ximporthistory_file ON dbo.ximporthistory (id_importfile);
 
--- ======================================================================================
--- Tables of the running applications
--- ======================================================================================
+-- Tables of the running applications.
 
 -- [xOptions]: how a user left the window of an object: one row per object, group and login.
 -- A new row leaves [Login] to the server, which writes the session's login.
@@ -692,8 +677,11 @@ CREATE TABLE dbo.xdesignerstrings (
 -- the title). Every comma separates an entry.
 INSERT INTO dbo.xdesignerstrings (kind, id_string, id_language, text) VALUES
     (4, 35, 1, 'Поле,Сортировка,По убыванию'),
-    (4, 36, 1, 'равно,0,не равно,0,меньше,0,больше,0,между,0,из списка,0,не задано,0,меньше или равно,0,больше или равно,0'),
-    (4, 37, 1, 'содержит,0,оканчивается на,0,начинается с,0,по шаблону,0,между,0,из списка,0,не задано,0,равно,0,не равно,0,меньше,0,меньше или равно,0,больше,0,больше или равно,0'),
+    (4, 36, 1, 'равно,0,не равно,0,меньше,0,больше,0,между,0,из списка,0,не задано,0,'
+               'меньше или равно,0,больше или равно,0'),
+    (4, 37, 1, 'содержит,0,оканчивается на,0,начинается с,0,по шаблону,0,между,0,'
+               'из списка,0,не задано,0,равно,0,не равно,0,меньше,0,меньше или равно,0,'
+               'больше,0,больше или равно,0'),
     (4, 38, 1, '=,0,<>,0,<,0,>,0,between,0,in,0,is null,0,<=,0,>=,0'),
     (4, 39, 1, 'like,0,like,0,like,0,like,0,between,0,in,0,is null,0,=,0,<>,0,<,0,<=,0,>,0,>=,0'),
     (4, 40, 1, E'\tИ,\tИЛИ,через И,и,НЕ,через ИЛИ,Построитель фильтра,');
@@ -889,9 +877,7 @@ CREATE TABLE dbo.quor_tablescripts (
     script     text
 );
 
--- ======================================================================================
--- Z procedures
--- ======================================================================================
+-- Z procedures.
 
 -- [z_scripts]: Z program sources per program name and project ('.' the base project).
 CREATE TABLE dbo.z_scripts (
@@ -917,9 +903,7 @@ CREATE TABLE dbo.z_extconst (
     tp    integer NOT NULL DEFAULT 10
 );
 
--- ======================================================================================
--- Triggers: who and when, backups, changed objects
--- ======================================================================================
+-- Triggers: who and when, backups, changed objects.
 
 -- New objects, modules, substitution objects and templates: creator and creation time unless
 -- the insert gives them (a restored copy keeps its own), editor and edit time likewise.
@@ -1198,9 +1182,7 @@ CREATE TRIGGER x_query_changed BEFORE UPDATE OF memo ON dbo.x_query
 CREATE TRIGGER x_help_type BEFORE INSERT OR UPDATE ON dbo.x_help
     FOR EACH ROW EXECUTE FUNCTION dbo.x_help_type();
 
--- ======================================================================================
--- Views
--- ======================================================================================
+-- Views.
 
 -- [xvObjects]: every version of every object a user may get: the base object or module (no
 -- user, [IsSubst] 0) and each substitution object assigned to a user taking part in
@@ -1379,9 +1361,7 @@ SELECT h.id_importfile, h.id_objecttype, ot.objecttype, h.objectname,
 FROM dbo.ximporthistory h
 LEFT JOIN dbo.xobjecttypes ot ON ot.id_objecttype = h.id_objecttype;
 
--- ======================================================================================
--- Server procedures
--- ======================================================================================
+-- Server procedures.
 
 -- des_getcurstation: the number of the workstation the runtime runs on, which keys the
 -- scratch rows of one running program (report previews, payroll runs): the server's number
@@ -1512,8 +1492,9 @@ BEGIN
     WHERE a.appver = versionapp AND octet_length(d.supportlettertemplate) > 0
     ORDER BY a.appname
     LIMIT 1;
-    IF template IS NULL AND
-       (SELECT count(*) FROM dbo.xdevelopers d WHERE octet_length(d.supportlettertemplate) > 0) = 1 THEN
+    IF template IS NULL
+       AND (SELECT count(*) FROM dbo.xdevelopers d
+            WHERE octet_length(d.supportlettertemplate) > 0) = 1 THEN
         SELECT d.supportlettertemplate INTO template
         FROM dbo.xdevelopers d WHERE octet_length(d.supportlettertemplate) > 0;
     END IF;
