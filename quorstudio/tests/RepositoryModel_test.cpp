@@ -87,7 +87,12 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
     // The programs' sessions: code page 1251 texts and the search path of the repository.
     environment.push_back("PGCLIENTENCODING=WIN1251");
     environment.push_back("PGOPTIONS=-c search_path=dbo,tsql,pg_catalog,public");
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    for (const auto& extra : extraEnvironment) {
+        const std::string name = extra.substr(0, extra.find('=') + 1);
+        std::erase_if(environment,
+                      [&](const std::string& entry) { return entry.rfind(name, 0) == 0; });
+        environment.push_back(extra);
+    }
 
     static int counter = 0;
     const std::string base = testsupport::ProcessFolder() + "run" + std::to_string(++counter);
@@ -993,6 +998,15 @@ TEST(CreateRepository, MakesTheDatabaseOrLeavesNone)
     EXPECT_EQ(Database(name).Value("SELECT ResVer || '.' || ResSubVer || '.' || ModelVer || '.' "
                                    "|| ModelSubVer FROM xRepositoryVer"),
               "0.0.0.1");
+    // The model runs once: a second run on the repository fails as a whole and changes nothing.
+    const ProgramResult again
+        = RunProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "--single-transaction", "-d",
+                      name, "-f", server.model},
+                     {"PGCLIENTENCODING=UTF8"});
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_EQ(Database(name).Value("SELECT (SELECT count(*) FROM xRepositoryVer) || ':'"
+                                   " || (SELECT count(*) FROM xObjectTypes)"),
+              "1:8");
     Database("postgres").Execute("DROP DATABASE " + name);
 
     const std::string broken = testsupport::ProcessFolder() + "broken model.sql";
