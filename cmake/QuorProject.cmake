@@ -39,7 +39,8 @@ else()
 endif()
 add_compile_options(-Wall -Wextra)
 add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
-# A sanitizer build leaves the sanitizer's symbols in shared libraries to the program.
+# A sanitized shared library finds the sanitizer runtime in the program that loads it, so
+# a fuzzing build cannot ask for every symbol to be resolved at link time.
 if(NOT QUOR_FUZZ)
     add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
 endif()
@@ -91,9 +92,12 @@ function(quor_add_library name)
 endfunction()
 
 # quor_add_program(<name> SOURCES ... [LIBS ...])
+# A program exports its symbols, so that its version table and the entry points its
+# libraries look up by name in their host are found with dlsym.
 function(quor_add_program name)
     cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     quor_version_table(${name} DESCRIPTION "${ARG_DESCRIPTION}")
 endfunction()

@@ -3,7 +3,7 @@
 // work on one archive at the same time.
 #include "ArchiveFile_p.h"
 
-#include <except/CFileException.h>
+#include <except/CException.h>
 
 #include <cerrno>
 #include <limits>
@@ -47,8 +47,9 @@ ArchiveFile::ArchiveFile(std::string displayName, const std::string& osPath, Acc
     int error = S_ISDIR(status.st_mode) ? EISDIR : 0;
     if (error == 0) {
         const int lock = (access == Access::Read ? LOCK_SH : LOCK_EX) | LOCK_NB;
+        // A lock held by another reader or writer is a file in use, a sharing violation.
         if (::flock(m_descriptor, lock) != 0)
-            error = errno;
+            error = errno == EWOULDBLOCK ? EBUSY : errno;
     }
     // The lock is taken before truncating, so a file in use by a reader keeps its content.
     if (error == 0 && access == Access::CreateWrite && ::ftruncate(m_descriptor, 0) != 0)
@@ -68,7 +69,7 @@ ArchiveFile::~ArchiveFile()
 
 void ArchiveFile::Throw(int osError) const
 {
-    throw CFileException::FromErrno(osError, m_displayName);
+    throw CFileException(osError, m_displayName);
 }
 
 std::size_t ArchiveFile::Read(void* data, std::size_t size)

@@ -8,9 +8,10 @@
 #include "Paths_p.h"
 #include "Texts_p.h"
 
-#include <except/CFileException.h>
+#include <archive/Writer.h>
+#include <except/CException.h>
+#include <folders/Folders.h>
 #include <text/CaseRules.h>
-#include <text/Cp1251.h>
 
 #include <cstring>
 #include <filesystem>
@@ -34,7 +35,7 @@ TErrState AddOneFile(Entries& entries, const std::string& osPath, std::string_vi
         if (entries.count(key) != 0)
             return Fail(compactor::TextDuplicateName);
         try {
-            compactor::ArchiveFile check(text::Utf8ToCp1251(osPath), osPath,
+            compactor::ArchiveFile check(folders::FromOsPath(osPath), osPath,
                                          compactor::ArchiveFile::Access::Read);
         } catch (const CException& exception) {
             return TErrState(TErrState::Failure, compactor::ExceptionText(exception));
@@ -62,7 +63,7 @@ TErrState AddFolder(Entries& entries, const std::string& osPath, const std::stri
         for (; !error && items != fs::directory_iterator(); items.increment(error)) {
             const std::string itemName = items->path().filename().string();
             const std::string itemPath = osPath + "/" + itemName;
-            const std::string entryName = prefix + "\\" + text::Utf8ToCp1251(itemName);
+            const std::string entryName = prefix + "\\" + folders::FromOsPath(itemName);
             std::error_code kindError;
             if (items->is_directory(kindError)) {
                 TErrState result = AddFolder(entries, itemPath, entryName);
@@ -76,8 +77,8 @@ TErrState AddFolder(Entries& entries, const std::string& osPath, const std::stri
         }
         if (error)
             throw TErrState(TErrState::Failure,
-                            compactor::ExceptionText(CFileException::FromErrno(
-                                error.value(), text::Utf8ToCp1251(osPath))));
+                            compactor::ExceptionText(
+                                CFileException(error.value(), folders::FromOsPath(osPath))));
         return TErrState();
     } catch (const TErrState& inner) {
         return Fail(compactor::TextAddFailed, inner);
@@ -97,7 +98,7 @@ TErrState WriteEntryOf(compactor::ArchiveFile& archive, const TArchiveEntry& ent
                        compactor::ChunkEncoder& encoder)
 {
     if (!entry.m_sourcePath.empty()) {
-        compactor::ArchiveFile source(text::Utf8ToCp1251(entry.m_sourcePath), entry.m_sourcePath,
+        compactor::ArchiveFile source(folders::FromOsPath(entry.m_sourcePath), entry.m_sourcePath,
                                       compactor::ArchiveFile::Access::Read);
         compactor::FileSource reader(source);
         return compactor::WriteEntry(archive, reader, encoder);
@@ -119,9 +120,10 @@ TErrState CLzmaCompressCreator::Create(std::string_view path)
         return Fail(compactor::TextNoName);
     try {
         m_file.reset();
+        using Access = compactor::ArchiveFile::Access;
         m_file = std::make_unique<compactor::ArchiveFile>(std::string(path),
                                                           compactor::OsPath(path),
-                                                          compactor::ArchiveFile::Access::CreateWrite);
+                                                          Access::CreateWrite);
         return TErrState();
     } catch (const CException& exception) {
         return Fail(compactor::TextCreateFailed, compactor::ExceptionText(exception));
@@ -213,14 +215,14 @@ TErrState CLzmaCompressCreator::DoArchive()
         const std::uint64_t tableOffset = archive.Position();
         if (tableOffset > compactor::SizeLimit)
             throw Fail(compactor::TextSizeLimit);
-        std::vector<std::uint8_t> table;
-        compactor::AppendU32(table, static_cast<std::uint32_t>(m_entries.size()));
+        archive::Writer table;
+        table.WriteUInt32(static_cast<std::uint32_t>(m_entries.size()));
         for (const auto& [key, entry] : m_entries) {
-            compactor::AppendArchiveString(table, entry.m_name);
-            compactor::AppendU32(table, entry.m_attributes);
-            compactor::AppendU32(table, entry.m_offset);
+            table.WriteText(entry.m_name);
+            table.WriteUInt32(entry.m_attributes);
+            table.WriteUInt32(entry.m_offset);
         }
-        archive.Write(table.data(), table.size());
+        archive.Write(table.Bytes().data(), table.Bytes().size());
         FillArchiveHeader(header, static_cast<std::uint32_t>(tableOffset));
         archive.WriteAt(0, header, sizeof header);
         archive.Seek(compactor::ArchiveHeaderSize);

@@ -7,9 +7,11 @@
 #include "Paths_p.h"
 #include "Texts_p.h"
 
-#include <except/CFileException.h>
+#include <archive/CArchiveException.h>
+#include <archive/Reader.h>
+#include <except/CException.h>
+#include <folders/Folders.h>
 #include <text/CaseRules.h>
-#include <text/Cp1251.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,23 +33,29 @@ void LoadTable(compactor::ArchiveFile& file, Entries& entries)
         || compactor::GetU32(header) != compactor::Signature
         || compactor::GetU32(header + 8) < compactor::GetU32(header + 4))
         throw Fail(compactor::TextDamagedArchive);
+    // The table runs from its offset to the end of the file, so the file's length bounds
+    // what is read; every length inside it is checked against the bytes left.
     const std::uint32_t tableOffset = compactor::GetU32(header + 8);
     const std::uint64_t length = file.Length();
+    std::vector<std::uint8_t> table(length > tableOffset ? length - tableOffset : 0);
     file.Seek(tableOffset);
-    compactor::TableReader reader(file, length > tableOffset ? length - tableOffset : 0);
-    std::uint32_t count = 0;
-    if (!reader.ReadU32(count))
+    if (file.Read(table.data(), table.size()) < table.size())
         throw Fail(compactor::TextIndexFailed);
-    // The count is a signed number in the file; a negative one holds no elements.
-    const auto signedCount = static_cast<std::int32_t>(count);
-    for (std::int32_t i = 0; i < signedCount; ++i) {
-        TArchiveEntry entry;
-        if (!reader.ReadArchiveString(entry.m_name) || !reader.ReadU32(entry.m_attributes)
-            || !reader.ReadU32(entry.m_offset))
-            throw Fail(compactor::TextIndexFailed);
-        std::string key = compactor::KeyOf(entry.m_name);
-        if (!entries.emplace(std::move(key), std::move(entry)).second)
-            throw Fail(compactor::TextIndexFailed);
+    archive::Reader reader(table);
+    try {
+        // The count is a signed number in the file; a negative one holds no elements.
+        const std::int32_t count = reader.ReadInt32();
+        for (std::int32_t i = 0; i < count; ++i) {
+            TArchiveEntry entry;
+            entry.m_name = reader.ReadText();
+            entry.m_attributes = reader.ReadUInt32();
+            entry.m_offset = reader.ReadUInt32();
+            std::string key = compactor::KeyOf(entry.m_name);
+            if (!entries.emplace(std::move(key), std::move(entry)).second)
+                throw Fail(compactor::TextIndexFailed);
+        }
+    } catch (const CArchiveException&) {
+        throw Fail(compactor::TextIndexFailed);
     }
 }
 
@@ -61,7 +69,7 @@ void MakeFolder(const std::string& osPath)
         return;
     throw Fail(compactor::TextFolderCreateFailed,
                compactor::ExceptionText(
-                   CFileException::FromErrno(error, text::Utf8ToCp1251(osPath))));
+                   CFileException(error, folders::FromOsPath(osPath))));
 }
 
 // The file an entry is decoded into, beside its target. It becomes the target only when
@@ -79,8 +87,9 @@ public:
                           static_cast<unsigned long long>(random()));
             m_path = folder + suffix;
             try {
-                m_file = std::make_unique<compactor::ArchiveFile>(
-                    text::Utf8ToCp1251(m_path), m_path, compactor::ArchiveFile::Access::CreateNew);
+                using Access = compactor::ArchiveFile::Access;
+                m_file = std::make_unique<compactor::ArchiveFile>(folders::FromOsPath(m_path),
+                                                                  m_path, Access::CreateNew);
                 return;
             } catch (const CFileException& exception) {
                 if (exception.m_lOsError != EEXIST || attempt == 100)
@@ -104,7 +113,7 @@ public:
         m_file->Close();
         compactor::ApplyAttributes(m_path, attributes);
         if (::rename(m_path.c_str(), target.c_str()) != 0)
-            throw CFileException::FromErrno(errno, text::Utf8ToCp1251(target));
+            throw CFileException(errno, folders::FromOsPath(target));
         m_file.reset();
     }
 
@@ -225,10 +234,10 @@ TErrState CLzmaCompressExtractor::Unload(std::string_view name, std::string_view
             targetFolder.pop_back();
         for (std::size_t i = 0; i + 1 < components.size(); ++i) {
             targetFolder += '/';
-            targetFolder += text::Cp1251ToUtf8(components[i]);
+            targetFolder += folders::ToOsPath(components[i]);
             MakeFolder(targetFolder);
         }
-        const std::string target = targetFolder + "/" + text::Cp1251ToUtf8(components.back());
+        const std::string target = targetFolder + "/" + folders::ToOsPath(components.back());
 
         m_file->Seek(entry.m_offset);
         TemporaryTarget output(targetFolder);

@@ -3,7 +3,7 @@
 
 #include "ArchiveFormat_p.h"
 
-#include <text/Cp1251.h>
+#include <folders/Folders.h>
 
 #include <algorithm>
 
@@ -22,9 +22,7 @@ bool IsSeparator(char c)
 
 std::string OsPath(std::string_view path)
 {
-    std::string result = text::Cp1251ToUtf8(path);
-    std::replace(result.begin(), result.end(), '\\', '/');
-    return result;
+    return folders::ToOsPath(folders::FromWindowsSeparators(path));
 }
 
 std::string_view FileNameOf(std::string_view path)

@@ -159,7 +159,8 @@ TEST_F(Creator, CreateFailsWithoutANameOrAFolder)
     result = creator.Create(path);
     EXPECT_EQ(result.m_code, 1);
     EXPECT_EQ(result.m_text,
-              Chain({"Ошибка создания файла архива.", "Файл \"" + path + "\" не найден."}));
+              Chain({"Ошибка создания файла архива.",
+                     "Файл \"" + path + "\": No such file or directory"}));
 }
 
 TEST_F(Creator, DoArchiveWithoutAFileFails)
@@ -184,7 +185,7 @@ TEST_F(Creator, FileGoneBeforeDoArchiveLeavesAnArchiveReadersRefuse)
     TErrState result = creator.DoArchive();
     EXPECT_EQ(result.m_code, 1);
     EXPECT_EQ(result.m_text, Chain({ArchiveFailed, "Исключение MFC.",
-                                    "Файл \"" + source + "\" не найден."}));
+                                    "Файл \"" + source + "\": No such file or directory"}));
     ASSERT_TRUE(creator.CloseArch().IsOk());
 
     CLzmaCompressExtractor extractor;
@@ -204,7 +205,7 @@ TEST_F(Creator, AnArchiveIsNotReadWhileItIsWrittenNorWrittenWhileItIsRead)
     TErrState result = early.Open(m_archive);
     EXPECT_EQ(result.m_text,
               Chain({OpenFailed, "Ошибка открытия файла архива.",
-                     "Файл \"" + m_archive + "\" используется другой программой."}));
+                     "Файл \"" + m_archive + "\": Device or resource busy"}));
     ASSERT_TRUE(creator.CloseArch().IsOk());
 
     CLzmaCompressExtractor reader;
@@ -214,6 +215,6 @@ TEST_F(Creator, AnArchiveIsNotReadWhileItIsWrittenNorWrittenWhileItIsRead)
     result = second.Create(m_archive);
     EXPECT_EQ(result.m_text,
               Chain({"Ошибка создания файла архива.",
-                     "Файл \"" + m_archive + "\" используется другой программой."}));
+                     "Файл \"" + m_archive + "\": Device or resource busy"}));
     EXPECT_EQ(ReadFile(m_archive), before);
 }

@@ -89,9 +89,9 @@ TEST_F(Extractor, OpenFailsWithTheTextOfEachCause)
         {"no name", "", "", Chain({OpenFailed, NoName})},
         {"missing file", "", missing,
          Chain({OpenFailed, "Ошибка открытия файла архива.",
-                "Файл \"" + missing + "\" не найден."})},
+                "Файл \"" + missing + "\": No such file or directory"})},
         {"a folder", "", m_root, Chain({OpenFailed, "Ошибка открытия файла архива.",
-                                        "Нет доступа к файлу \"" + m_root + "\"."})},
+                                        "Файл \"" + m_root + "\": Is a directory"})},
         {"writing interrupted", interrupted, m_archive, Chain({OpenFailed, Damaged})},
         {"not an archive", "Это не архив, а просто текст.", m_archive,
          Chain({OpenFailed, Damaged})},
@@ -337,7 +337,7 @@ TEST_F(Extractor, UnloadFailsWithTheTextOfEachCause)
          Chain({UnloadFailed, MissingInArchive})},
         {"subfolder that is a file", extractor.Unload("sub\\b.txt", folder),
          Chain({UnloadFailed, "Ошибка создания директории.",
-                "Ошибка файла \"" + folder + "/sub\": File exists."})},
+                "Файл \"" + folder + "/sub\": File exists"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // Test main of the programs with windows: a QApplication on the offscreen platform,
-// created after the private folders are set up.
+// created after the private folders are set up, with the dialog font, and a guard that
+// fails a test on any modal window it did not expect.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +9,10 @@
 
 #include <clocale>
 
+#include "testing/ModalDriver.h"
 #include "testing/TestEnvironment.h"
+
+#include <ui/DialogUnits.h>
 
 namespace {
 
@@ -33,6 +37,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     previousHandler = qInstallMessageHandler(FilterMessages);
     QApplication application(argc, argv);
+    // The font is set, not left to the machine's configuration, so layouts and pictures
+    // of widgets are the same on every machine.
+    QApplication::setFont(ui::DialogFont());
+    testsupport::InstallModalWindowGuard();
     // Qt sets the C library's locale from the environment; numbers stay in the "C" form.
     std::setlocale(LC_NUMERIC, "C");
     return RUN_ALL_TESTS();

@@ -26,3 +26,35 @@ public:
     using CException::CException;
     ~CInvalidArgException() override;
 };
+
+// A file could not be opened, read or written.
+class CFileException : public CException
+{
+public:
+    enum Cause
+    {
+        none = 0,
+        genericException = 1,
+        fileNotFound = 2,
+        badPath = 3,
+        tooManyOpenFiles = 4,
+        accessDenied = 5,
+        invalidFile = 6,
+        removeCurrentDir = 7,
+        directoryFull = 8,
+        badSeek = 9,
+        hardIO = 10,
+        sharingViolation = 11,
+        lockViolation = 12,
+        diskFull = 13,
+        endOfFile = 14,
+    };
+
+    // The cause follows from the system's error number; the message names the file.
+    CFileException(int osError, std::string fileName);
+    ~CFileException() override;
+
+    int m_cause = none;
+    long m_lOsError = 0;
+    std::string m_strFileName;   // code page 1251
+};

@@ -1,0 +1,174 @@
+// Message boxes on QMessageBox, with the framework's button sets, icons and results.
+#include "ui/MessageBox.h"
+
+#include "ui/MainWindow.h"
+#include "ui/QtText.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+
+#include <utility>
+
+namespace ui {
+namespace {
+
+struct ButtonKind
+{
+    QMessageBox::StandardButton button;
+    int result;
+    const char16_t* text;
+};
+
+constexpr ButtonKind ButtonOk{QMessageBox::Ok, IDOK, u"OK"};
+constexpr ButtonKind ButtonCancel{QMessageBox::Cancel, IDCANCEL, u"Отмена"};
+constexpr ButtonKind ButtonAbort{QMessageBox::Abort, IDABORT, u"Прервать"};
+constexpr ButtonKind ButtonRetry{QMessageBox::Retry, IDRETRY, u"Повторить"};
+constexpr ButtonKind ButtonIgnore{QMessageBox::Ignore, IDIGNORE, u"Пропустить"};
+constexpr ButtonKind ButtonYes{QMessageBox::Yes, IDYES, u"Да"};
+constexpr ButtonKind ButtonNo{QMessageBox::No, IDNO, u"Нет"};
+
+// The buttons of a style's set, in the order the framework numbers them for the
+// default-button bits.
+std::vector<ButtonKind> ButtonsOfStyle(std::uint32_t style)
+{
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {ButtonOk, ButtonCancel};
+    case MB_ABORTRETRYIGNORE: return {ButtonAbort, ButtonRetry, ButtonIgnore};
+    case MB_YESNOCANCEL: return {ButtonYes, ButtonNo, ButtonCancel};
+    case MB_YESNO: return {ButtonYes, ButtonNo};
+    case MB_RETRYCANCEL: return {ButtonRetry, ButtonCancel};
+    default: return {ButtonOk};
+    }
+}
+
+std::size_t DefaultIndex(std::uint32_t style, std::size_t buttonCount)
+{
+    std::size_t index = 0;
+    switch (style & MB_DEFMASK) {
+    case MB_DEFBUTTON2: index = 1; break;
+    case MB_DEFBUTTON3: index = 2; break;
+    default: break;
+    }
+    return index < buttonCount ? index : 0;
+}
+
+int EscapeResult(const std::vector<ButtonKind>& buttons)
+{
+    for (int wanted : {IDCANCEL, IDNO, IDABORT})
+        for (const ButtonKind& kind : buttons)
+            if (kind.result == wanted)
+                return wanted;
+    return buttons.front().result;
+}
+
+MessageBoxHook& Hook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+}
+
+MessageIcon IconOfStyle(std::uint32_t style)
+{
+    switch (style & MB_ICONMASK) {
+    case MB_ICONSTOP: return MessageIcon::Stop;
+    case MB_ICONQUESTION: return MessageIcon::Question;
+    case MB_ICONEXCLAMATION: return MessageIcon::Exclamation;
+    case MB_ICONINFORMATION: return MessageIcon::Information;
+    case MB_USERICON: return MessageIcon::Application;
+    default: return MessageIcon::None;
+    }
+}
+
+QPixmap MessageIconPixmap(MessageIcon icon, const QWidget* widget)
+{
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, widget);
+    QIcon picture;
+    switch (icon) {
+    case MessageIcon::None: return {};
+    case MessageIcon::Stop:
+        picture = style->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, widget);
+        break;
+    case MessageIcon::Question:
+        picture = style->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, widget);
+        break;
+    case MessageIcon::Exclamation:
+        picture = style->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, widget);
+        break;
+    case MessageIcon::Information:
+        picture = style->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, widget);
+        break;
+    case MessageIcon::Application: picture = QApplication::windowIcon(); break;
+    }
+    return picture.isNull() ? QPixmap() : picture.pixmap(size, size);
+}
+
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
+{
+    return std::exchange(Hook(), std::move(hook));
+}
+
+int MessageBox(QWidget* owner, std::string_view text, const char* caption,
+               std::uint32_t style)
+{
+    const std::vector<ButtonKind> kinds = ButtonsOfStyle(style);
+    MessageBoxRequest request;
+    request.text = std::string(text);
+    request.caption = caption ? caption : DefaultMessageCaption;
+    request.style = style;
+    request.icon = IconOfStyle(style);
+    for (const ButtonKind& kind : kinds)
+        request.buttons.push_back(kind.result);
+    request.defaultButton = kinds[DefaultIndex(style, kinds.size())].result;
+    request.owner = owner;
+    if (Hook())
+        if (const std::optional<int> answer = Hook()(request))
+            return *answer;
+
+    QMessageBox box(owner);
+    box.setWindowTitle(ToQString(request.caption));
+    box.setText(ToDisplayText(request.text));
+    box.setTextFormat(Qt::PlainText);
+    switch (request.icon) {
+    case MessageIcon::None: break;
+    case MessageIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Application:
+        box.setIconPixmap(MessageIconPixmap(request.icon, &box));
+        break;
+    }
+    const int escapeResult = EscapeResult(kinds);
+    for (const ButtonKind& kind : kinds) {
+        QPushButton* button = box.addButton(kind.button);
+        button->setText(QString::fromUtf16(kind.text));
+        if (kind.result == request.defaultButton)
+            box.setDefaultButton(button);
+        if (kind.result == escapeResult)
+            box.setEscapeButton(button);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked)
+        return escapeResult;
+    const QMessageBox::StandardButton pressed = box.standardButton(clicked);
+    for (const ButtonKind& kind : kinds)
+        if (kind.button == pressed)
+            return kind.result;
+    return escapeResult;
+}
+
+int AppMessageBox(std::string_view text, std::uint32_t style)
+{
+    const std::string caption = FromQString(QGuiApplication::applicationDisplayName());
+    return MessageBox(MainWindow(), text, caption.c_str(), style);
+}
+
+}
