@@ -231,7 +231,7 @@ BEGIN
                     result := result || regexp_replace(substr(members, m), '([\[\]\\])',
                                                        '\\\1', 'g') || ']';
                 END IF;
-                position := position + close_at;
+                position := position + close_at + 1;
             END IF;
         ELSE
             result := result || regexp_replace(c, '([.^$|?*+()\[\]{}\\])', '\\\1');
@@ -303,14 +303,14 @@ BEGIN
         ELSIF c = '"' THEN
             closing := '"';
         ELSIF c = '.' THEN
-            parts := parts || lower(part);
+            parts := parts || lower(part COLLATE "default");
             part := '';
         ELSIF c <> ' ' THEN
             part := part || c;
         END IF;
         position := position + 1;
     END LOOP;
-    RETURN parts || lower(part);
+    RETURN parts || lower(part COLLATE "default");
 END $$;
 
 -- OBJECT_ID(name[, type]): the object of sys.objects the name finds on the search path.
@@ -350,7 +350,7 @@ SELECT CASE lower(property COLLATE "default")
     WHEN 'useraccess' THEN 'MULTI_USER'
     ELSE NULL
 END
-FROM pg_database WHERE datname = database_name
+FROM pg_database WHERE datname = database_name COLLATE "C"
 $$;
 
 CREATE OR REPLACE FUNCTION tsql.serverproperty(property text) RETURNS text
@@ -373,7 +373,7 @@ SELECT CASE
                      THEN 1 ELSE 0 END
          FROM pg_database d WHERE d.datname = current_database())
     WHEN lower($1 COLLATE "default") = 'public' THEN 1
-    WHEN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $1) THEN NULL
+    WHEN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $1 COLLATE "C") THEN NULL
     WHEN pg_has_role(current_user, $1, 'MEMBER') THEN 1
     ELSE 0
 END

@@ -132,7 +132,7 @@ FROM pg_attribute a
 JOIN pg_class r ON r.oid = a.attrelid AND r.relkind IN ('r', 'p', 'v', 'm')
 JOIN pg_type ty ON ty.oid = a.atttypid
 LEFT JOIN sys.types t ON t.schema_id = ty.typnamespace::bigint::integer
-                     AND t.name = ty.typname::varchar
+                     AND t.name = ty.typname::text COLLATE "default"
 WHERE a.attnum > 0 AND NOT a.attisdropped;
 
 -- The text of views, functions, procedures and triggers.
