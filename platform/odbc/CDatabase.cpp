@@ -72,7 +72,7 @@ bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
         SQLSetConnectAttr(connection, SQL_ATTR_ACCESS_MODE,
                           reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
 
-    std::string driverText = odbc::DriverConnectString(m_strConnect);
+    std::string driverText = odbc::DriverConnectString(m_strConnect, options & openReadOnly);
     // The driver's completed string would hold the password again, percent-encoded:
     // it is neither kept nor read.
     result = odbc::Call([&] {
@@ -122,6 +122,8 @@ void CDatabase::ReadServerInformation()
     SQLUSMALLINT capable = 0;
     SQLGetInfo(m_hdbc, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr);
     m_bTransactions = capable != SQL_TC_NONE;
+    if (InfoText(m_hdbc, SQL_DATA_SOURCE_READ_ONLY) == "Y")
+        m_bUpdatable = false;
 
     tsql::RewriteContext& context = d->rewriter.Context();
     context = tsql::RewriteContext();

@@ -221,7 +221,7 @@ constexpr char ClientEncodingSetting[] = "SET client_encoding TO 'WIN1251'";
 
 }
 
-std::string DriverConnectString(std::string_view callerText)
+std::string DriverConnectString(std::string_view callerText, bool readOnly)
 {
     std::string_view text = text::TrimLeftView(callerText);
     if (text.substr(0, 5) == "ODBC;")
@@ -256,9 +256,18 @@ std::string DriverConnectString(std::string_view callerText)
             attributes.Set(key, value);
 
     // The driver ignores APP=; libpq takes the name in its start-up packet.
+    std::string libpq;
     std::string application;
-    if (attributes.Get("APP", application) && !attributes.Has("pqopt"))
-        attributes.Set("pqopt", "application_name=" + LibpqQuote(application));
+    const bool ownOptions = attributes.Get("pqopt", libpq);
+    if (!ownOptions && attributes.Get("APP", application))
+        libpq = "application_name=" + LibpqQuote(application);
+    // The driver's own read-only mode refuses the SET statements of ConnSettings; the
+    // server's session setting refuses every write.
+    if (readOnly)
+        libpq += std::string(libpq.empty() ? "" : " ")
+                 + "options='-c default_transaction_read_only=on'";
+    if (!libpq.empty())
+        attributes.Set("pqopt", libpq);
     return attributes.ToString();
 }
 

@@ -42,8 +42,9 @@ std::string QuoteConnectValue(std::string_view value);
 // The connect string given to the driver for a caller's string: a leading "ODBC;" removed,
 // and, for the PostgreSQL driver, the settings every connection of the system needs added
 // where the caller did not give them (client encoding, type reporting, statement
-// rollback, the application name from APP=).
-std::string DriverConnectString(std::string_view callerText);
+// rollback, the application name from APP=). That driver ignores the read-only access
+// mode: a read-only connection asks the server for read-only transactions instead.
+std::string DriverConnectString(std::string_view callerText, bool readOnly = false);
 
 // The driver of a data source as its definition names it (odbc.ini); empty when unknown.
 std::string DataSourceDriver(std::string_view dataSource);

@@ -146,6 +146,19 @@ TEST(DriverConnectString, CallersSettingsWin)
     EXPECT_EQ(value, "application_name='O\\'Brien\\\\x'");
 }
 
+TEST(DriverConnectString, ReadOnlyConnectionsAskTheServer)
+{
+    std::string value;
+    ConnectAttributes(odbc::DriverConnectString("Driver={PostgreSQL ANSI};APP=a", true))
+        .Get("pqopt", value);
+    EXPECT_EQ(value, "application_name='a' options='-c default_transaction_read_only=on'");
+    ConnectAttributes(odbc::DriverConnectString("Driver={PostgreSQL ANSI}", true))
+        .Get("pqopt", value);
+    EXPECT_EQ(value, "options='-c default_transaction_read_only=on'");
+    EXPECT_FALSE(
+        ConnectAttributes(odbc::DriverConnectString("Driver={PostgreSQL ANSI}")).Has("pqopt"));
+}
+
 TEST(DriverConnectString, OtherDriversAreLeftAlone)
 {
     EXPECT_EQ(odbc::DriverConnectString("ODBC;Driver={SQL Server};Server=s;APP=a"),

@@ -36,7 +36,7 @@ BEGIN
                    current_database());
 END $$;
 
-SELECT tsql.apply_database_settings();
+DO $$ BEGIN PERFORM tsql.apply_database_settings(); END $$;
 SET search_path = dbo, tsql, pg_catalog, public;
 
 -- The application roles of the database: NOLOGIN roles named here.
