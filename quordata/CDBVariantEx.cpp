@@ -356,33 +356,31 @@ std::int32_t CDBVariantEx::GetData(std::uint8_t& value) const
     return 1;
 }
 
+bool CDBVariantEx::ReadWhole(std::int64_t& whole, bool longs, bool reals) const
+{
+    if (m_dwType == DBVT_STRING) {
+        const std::string text(TextOf(*this, Datum<std::string>(), IsRawBuffer()));
+        return ReadDecimal(text.c_str(), whole);
+    }
+    if (m_dwType == DBVT_LONG && !longs)
+        return false;
+    std::int64_t integer = 0;
+    double real = 0;
+    bool isReal = false;
+    if (!ReadWide(integer, real, isReal))
+        return false;
+    if (isReal)
+        return reals && TowardZero(real, whole);
+    whole = integer;
+    return true;
+}
+
 std::int32_t CDBVariantEx::GetData(std::int16_t& value) const
 {
-    if (!Readable())
+    std::int64_t whole = 0;
+    if (!Readable() || !ReadWhole(whole, false, false) || !Fits<std::int16_t>(whole))
         return Refused;
-    std::int64_t wide = 0;
-    switch (m_dwType) {
-    case DBVT_BOOL:
-    case DBVT_UCHAR:
-    case DBVT_SHORT:
-    case DBVT_INT64: {
-        double real;
-        bool isReal;
-        ReadWide(wide, real, isReal);
-        break;
-    }
-    case DBVT_STRING: {
-        const std::string text(TextOf(*this, Datum<std::string>(), IsRawBuffer()));
-        if (!ReadDecimal(text.c_str(), wide))
-            return Refused;
-        break;
-    }
-    default:
-        return Refused;
-    }
-    if (!Fits<std::int16_t>(wide))
-        return Refused;
-    value = static_cast<std::int16_t>(wide);
+    value = static_cast<std::int16_t>(whole);
     return 2;
 }
 
@@ -397,32 +395,10 @@ std::int32_t CDBVariantEx::GetData(std::uint16_t& value) const
 
 std::int32_t CDBVariantEx::GetData(std::int32_t& value) const
 {
-    if (!Readable())
+    std::int64_t whole = 0;
+    if (!Readable() || !ReadWhole(whole, true, false) || !Fits<std::int32_t>(whole))
         return Refused;
-    std::int64_t wide = 0;
-    switch (m_dwType) {
-    case DBVT_BOOL:
-    case DBVT_UCHAR:
-    case DBVT_SHORT:
-    case DBVT_LONG:
-    case DBVT_INT64: {
-        double real;
-        bool isReal;
-        ReadWide(wide, real, isReal);
-        break;
-    }
-    case DBVT_STRING: {
-        const std::string text(TextOf(*this, Datum<std::string>(), IsRawBuffer()));
-        if (!ReadDecimal(text.c_str(), wide))
-            return Refused;
-        break;
-    }
-    default:
-        return Refused;
-    }
-    if (!Fits<std::int32_t>(wide))
-        return Refused;
-    value = static_cast<std::int32_t>(wide);
+    value = static_cast<std::int32_t>(whole);
     return 4;
 }
 
@@ -470,25 +446,10 @@ std::int32_t CDBVariantEx::GetData(float& value) const
 
 std::int32_t CDBVariantEx::GetData(std::int64_t& value) const
 {
-    if (!Readable())
+    std::int64_t whole = 0;
+    if (!Readable() || !ReadWhole(whole, true, true))
         return Refused;
-    std::int64_t integer = 0;
-    double real = 0;
-    bool isReal = false;
-    if (m_dwType == DBVT_STRING) {
-        const std::string text(TextOf(*this, Datum<std::string>(), IsRawBuffer()));
-        if (!ReadDecimal(text.c_str(), integer))
-            return Refused;
-        value = integer;
-        return 8;
-    }
-    if (!ReadWide(integer, real, isReal))
-        return Refused;
-    if (isReal) {
-        if (!TowardZero(real, integer))
-            return Refused;
-    }
-    value = integer;
+    value = whole;
     return 8;
 }
 

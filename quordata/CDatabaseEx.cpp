@@ -171,22 +171,24 @@ std::string CDatabaseEx::SQLGetInfoString(std::uint16_t infoType)
     return buffer;
 }
 
-std::uint16_t CDatabaseEx::SQLGetInfoShort(std::uint16_t infoType)
+template <class Number>
+Number CDatabaseEx::InfoNumber(std::uint16_t infoType)
 {
-    SQLUSMALLINT value = 0;
+    Number value = 0;
     const SQLRETURN result = SQLGetInfo(m_hdbc, infoType, &value, sizeof value, nullptr);
     if (!Check(result))
         ThrowDBException(result);
     return value;
 }
 
+std::uint16_t CDatabaseEx::SQLGetInfoShort(std::uint16_t infoType)
+{
+    return InfoNumber<SQLUSMALLINT>(infoType);
+}
+
 std::uint32_t CDatabaseEx::SQLGetInfoLong(std::uint16_t infoType)
 {
-    SQLUINTEGER value = 0;
-    const SQLRETURN result = SQLGetInfo(m_hdbc, infoType, &value, sizeof value, nullptr);
-    if (!Check(result))
-        ThrowDBException(result);
-    return value;
+    return InfoNumber<SQLUINTEGER>(infoType);
 }
 
 std::uint32_t CDatabaseEx::GetConnectOption() const

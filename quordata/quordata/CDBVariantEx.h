@@ -132,4 +132,6 @@ private:
     bool StoreTimestamp(const TIMESTAMP_STRUCT& value);
     bool PutNumber(int sourceKind, std::int64_t integer, double real);
     bool ReadWide(std::int64_t& integer, double& real, bool& isReal) const;
+    // Integers as they are, texts read as decimals, reals cut toward zero when allowed.
+    bool ReadWhole(std::int64_t& whole, bool longs, bool reals) const;
 };

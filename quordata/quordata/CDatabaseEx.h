@@ -68,6 +68,8 @@ protected:
 private:
     void RequireOpen();
     void DriverText(std::uint16_t infoType, std::string& out);
+    template <class Number>
+    Number InfoNumber(std::uint16_t infoType);
 };
 
 // The value of the part `key` ("PWD=" or "PWD") of a connect string; false and an empty
