@@ -99,8 +99,8 @@ endfunction()
 # A GoogleTest program; each test case runs as its own process with its own temporary
 # home, XDG and machine folders (the test main of platform/testing sets them up).
 # QT gives the process a QApplication on the offscreen platform. DATABASE makes the cases
-# need the database fixture; such a test links PlatformTestingDatabase and gets its own
-# database from testsupport::TestConnectString().
+# need the database fixture; such a test is linked with PlatformTestingDatabase and gets
+# its own database from testsupport::TestConnectString() (testing/TestDatabase.h).
 function(quor_add_test name)
     cmake_parse_arguments(ARG "QT;DATABASE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -119,6 +119,7 @@ function(quor_add_test name)
     endif()
     if(ARG_DATABASE AND COMMAND quor_database_test_properties)
         quor_database_test_properties(props)
+        target_link_libraries(${name} PRIVATE PlatformTestingDatabase)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ${props})

@@ -197,7 +197,8 @@ std::string ServerConnectString(std::string_view database, std::string_view logi
     const DatabaseServer& server = TestDatabaseServer();
     std::string text = "Driver={PostgreSQL ANSI};Servername=" + server.socketFolder
                        + ";Port=" + server.port + ";Database=" + odbc::QuoteConnectValue(database)
-                       + ";UID=" + odbc::QuoteConnectValue(login) + ";PWD=" + odbc::QuoteConnectValue(password);
+                       + ";UID=" + odbc::QuoteConnectValue(login)
+                       + ";PWD=" + odbc::QuoteConnectValue(password);
     if (!application.empty())
         text += ";APP=" + odbc::QuoteConnectValue(application);
     return text;

@@ -9,8 +9,10 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
+#include <type_traits>
 
 namespace timetext {
 
@@ -47,22 +49,28 @@ std::string SystemLocaleName()
     return "C.UTF-8";
 }
 
+struct FreeLocale
+{
+    void operator()(locale_t locale) const { freelocale(locale); }
+};
+using LocaleHandle = std::unique_ptr<std::remove_pointer_t<locale_t>, FreeLocale>;
+
 locale_t Open(Locale which)
 {
     static std::mutex mutex;
-    static std::map<std::string, locale_t> opened;
+    static std::map<std::string, LocaleHandle> opened;
     const std::string name = which == Locale::User ? UserLocaleName() : SystemLocaleName();
     std::lock_guard lock(mutex);
     const auto found = opened.find(name);
     if (found != opened.end())
-        return found->second;
+        return found->second.get();
     locale_t locale = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, name.c_str(), nullptr);
     // A locale that is not installed: the dates of the C locale.
     if (!locale)
         locale = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C.UTF-8", nullptr);
     if (!locale)
         locale = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C", nullptr);
-    opened.emplace(name, locale);
+    opened.emplace(name, LocaleHandle(locale));
     return locale;
 }
 

@@ -17,7 +17,8 @@ namespace {
 constexpr const char* Refused = "-";
 constexpr const char* DateFormat = "%Y-%m-%d %H:%M:%S";
 
-const GUID SampleGuid = {0x01234567, 0x89AB, 0xCDEF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+const GUID SampleGuid = {0x01234567, 0x89AB, 0xCDEF,
+                         {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
 constexpr const char* SampleGuidText = "{01234567-89AB-CDEF-0123-456789ABCDEF}";
 
 std::string Hex(const std::uint8_t* bytes, std::size_t count)
@@ -34,8 +35,14 @@ std::string Show(std::int32_t v) { return std::to_string(v); }
 std::string Show(std::int64_t v) { return std::to_string(v); }
 std::string Show(float v) { return text::Format("%.10g", v); }
 std::string Show(double v) { return text::Format("%.10g", v); }
-std::string Show(const DATE_STRUCT& d) { return text::Format("%04d-%02d-%02d", d.year, d.month, d.day); }
-std::string Show(const TIME_STRUCT& t) { return text::Format("%02d:%02d:%02d", t.hour, t.minute, t.second); }
+std::string Show(const DATE_STRUCT& d)
+{
+    return text::Format("%04d-%02d-%02d", d.year, d.month, d.day);
+}
+std::string Show(const TIME_STRUCT& t)
+{
+    return text::Format("%02d:%02d:%02d", t.hour, t.minute, t.second);
+}
 std::string Show(const TIMESTAMP_STRUCT& t)
 {
     return text::Format("%04d-%02d-%02d %02d:%02d:%02d.%u", t.year, t.month, t.day, t.hour,
@@ -173,7 +180,8 @@ struct ReadRow
 };
 
 const ReadRow ReadMatrix[] = {
-    {"unsigned char", Read<std::uint8_t>, {"1", "200", "-", "-", "-", "-", "-", "-", "-", "-", "-"}},
+    {"unsigned char", Read<std::uint8_t>,
+     {"1", "200", "-", "-", "-", "-", "-", "-", "-", "-", "-"}},
     {"short", Read<std::int16_t>, {"1", "200", "-300", "-", "-", "-", "-", "42", "-", "-", "-"}},
     {"int", Read<std::int32_t>,
      {"1", "200", "-300", "70000", "-", "-", "-", "42", "-", "-", "-"}},
@@ -397,7 +405,8 @@ TEST(CDBVariantEx, WritingMatrix)
 {
     for (const WriteRow& row : WriteMatrix) {
         for (std::size_t target = 0; target < std::size(TargetTypes); ++target) {
-            SCOPED_TRACE(testing::Message() << row.source << " into type " << TargetTypes[target]);
+            SCOPED_TRACE(testing::Message()
+                         << row.source << " into type " << TargetTypes[target]);
             CDBVariantEx value = Target(TargetTypes[target]);
             const std::string before = ReadText(value);
             const bool written = row.write(value);
@@ -653,38 +662,48 @@ TEST(CDBVariantEx, FilesIn)
 TEST(CDBVariantEx, TypedAssignmentsGiveTheSourcesType)
 {
     CDBVariantEx v;
-    std::istringstream file("z");
-    struct Case
-    {
-        std::uint32_t type;
-        CDBVariantEx& (*assign)(CDBVariantEx&, std::istringstream&);
-    };
-    const Case cases[] = {
-        {DBVT_UCHAR, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = std::uint8_t{1}; }},
-        {DBVT_SHORT, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = std::int16_t{1}; }},
-        {DBVT_SHORT, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = std::uint16_t{1}; }},
-        {DBVT_LONG, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = 1; }},
-        {DBVT_LONG, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = 1u; }},
-        {DBVT_SINGLE, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = 1.0f; }},
-        {DBVT_DOUBLE, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = 1.0; }},
-        {DBVT_STRING, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = "a"; }},
-        {DBVT_INT64, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = std::int64_t{1}; }},
-        {DBVT_INT64, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = std::uint64_t{1}; }},
-        {DBVT_DATE, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = DATE_STRUCT{2024, 1, 1}; }},
-        {DBVT_DATE, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = TIME_STRUCT{1, 2, 3}; }},
-        {DBVT_DATE, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = TIMESTAMP_STRUCT{}; }},
-        {DBVT_DATE, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = SYSTEMTIME{}; }},
-        {DBVT_GUID, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = SampleGuid; }},
-        {DBVT_BINARY, [](CDBVariantEx& x, std::istringstream&) -> CDBVariantEx& { return x = std::vector<std::uint8_t>{1}; }},
-        {DBVT_BINARY, [](CDBVariantEx& x, std::istringstream& f) -> CDBVariantEx& { return x = f; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        v = "previous";
-        c.assign(v, file);
-        EXPECT_EQ(v.m_dwType, c.type);
+    int line = 0;
+    auto expect = [&](std::uint32_t type) {
+        SCOPED_TRACE(++line);
+        EXPECT_EQ(v.m_dwType, type);
         EXPECT_FALSE(v.m_bRef);
-    }
+        v = "previous";
+    };
+    std::istringstream file("z");
+    v = std::uint8_t{1};
+    expect(DBVT_UCHAR);
+    v = std::int16_t{1};
+    expect(DBVT_SHORT);
+    v = std::uint16_t{1};
+    expect(DBVT_SHORT);
+    v = 1;
+    expect(DBVT_LONG);
+    v = 1u;
+    expect(DBVT_LONG);
+    v = 1.0f;
+    expect(DBVT_SINGLE);
+    v = 1.0;
+    expect(DBVT_DOUBLE);
+    v = "a";
+    expect(DBVT_STRING);
+    v = std::int64_t{1};
+    expect(DBVT_INT64);
+    v = std::uint64_t{1};
+    expect(DBVT_INT64);
+    v = DATE_STRUCT{2024, 1, 1};
+    expect(DBVT_DATE);
+    v = TIME_STRUCT{1, 2, 3};
+    expect(DBVT_DATE);
+    v = TIMESTAMP_STRUCT{};
+    expect(DBVT_DATE);
+    v = SYSTEMTIME{};
+    expect(DBVT_DATE);
+    v = SampleGuid;
+    expect(DBVT_GUID);
+    v = std::vector<std::uint8_t>{1};
+    expect(DBVT_BINARY);
+    v = file;
+    expect(DBVT_BINARY);
 }
 
 TEST(CDBVariantEx, CopiesAndClear)

@@ -51,7 +51,8 @@ TEST(FatalDBError, OrdinaryErrorsReturn)
     const CDBException syntax(SQL_ERROR, "syntax error\n", "State:42000,Native:1,Origin:\n");
     FatalDBError(syntax);
     // A failed connect, though its state says the link failed, is an ordinary error.
-    const CDBException connect(SQL_ERROR, "could not connect\n", "State:08001,Native:101,Origin:\n");
+    const CDBException connect(SQL_ERROR, "could not connect\n",
+                               "State:08001,Native:101,Origin:\n");
     FatalDBError(connect);
     EXPECT_EQ(Watched().messages, 0);
     EXPECT_EQ(Watched().endings, 0);

@@ -2,9 +2,11 @@
 // and out of transactions, time-outs, long values, and a link that is cut.
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
+#include <odbc/ConnectAttributes.h>
 #include <odbc/Statement.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,23 @@ TEST_F(Connection, KeepsTheCallersConnectString)
     second.Close();
     EXPECT_FALSE(second.IsOpen());
     EXPECT_EQ(second.GetConnect(), connect);
+}
+
+TEST_F(Connection, OpenWithADataSourceName)
+{
+    const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
+    testsupport::WriteFile(std::getenv("ODBCINI"),
+                           "[quorodbc]\nDriver=PostgreSQL ANSI\nServername="
+                               + server.socketFolder + "\nPort=" + server.port
+                               + "\nDatabase=" + testsupport::TestDatabaseName() + "\n");
+    const std::string rest =
+        "ODBC;UID=" + server.login + ";PWD=" + odbc::QuoteConnectValue(server.password);
+    CDatabase other;
+    ASSERT_TRUE(other.Open("quorodbc", false, true, rest.c_str()));
+    EXPECT_FALSE(other.CanUpdate());
+    EXPECT_EQ(other.GetConnect().rfind("ODBC;", 0), 0u);
+    EXPECT_NE(other.GetConnect().find("DSN=quorodbc"), std::string::npos);
+    EXPECT_EQ(QueryValue(other, "SHOW transaction_read_only", Native), "on");
 }
 
 TEST_F(Connection, WrongPasswordIsAnOrdinaryError)
