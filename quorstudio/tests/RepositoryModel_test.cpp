@@ -20,7 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "testing/TestEnvironment.h"
+#include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
 
 extern char** environ;
 
@@ -28,14 +29,13 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// How to reach the test server: the one place that knows the database fixture. The fixture
-// names a state file of NAME=value lines in QUOR_TEST_REPOSITORY.
+// How to reach the test server: the one place that knows the database fixture.
 struct Server
 {
     std::string host;
     std::string user;
     std::string password;
-    std::string repository;  // the database made by the fixture; the tests clone it
+    std::string repository;  // the fixture's repository template; the tests clone it
     std::string root;        // the source tree, for tools/create-repository
     std::string model;       // the model script that ships beside the programs
 };
@@ -43,20 +43,9 @@ struct Server
 const Server& TheServer()
 {
     static const Server server = [] {
-        const char* statePath = std::getenv("QUOR_TEST_REPOSITORY");
-        if (!statePath || !*statePath)
-            throw std::runtime_error("QUOR_TEST_REPOSITORY does not name the database fixture");
-        std::ifstream state(statePath);
-        if (!state)
-            throw std::runtime_error(std::string("cannot read the database fixture ") + statePath);
-        std::map<std::string, std::string> values;
-        for (std::string line; std::getline(state, line);) {
-            const auto equals = line.find('=');
-            if (equals != std::string::npos)
-                values[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-        return Server{values["PGHOST"],     values["PGUSER"], values["PGPASSWORD"],
-                      values["REPOSITORY"], values["ROOT"],   values["MODEL"]};
+        const testsupport::DatabaseServer& fixture = testsupport::TestDatabaseServer();
+        return Server{fixture.socketFolder, fixture.login,   fixture.password,
+                      fixture.repositoryName, QUOR_SOURCE_DIR, QUOR_MODEL_FILE};
     }();
     return server;
 }

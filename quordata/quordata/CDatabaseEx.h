@@ -1,0 +1,85 @@
+// The ODBC connection of every program and library of the system: a connect string that
+// stays readable (login, password and application name read back, a second connection
+// opened like the first), driver and server information, connection options.
+#pragma once
+#include <odbc/CDatabase.h>
+
+#include <cstdint>
+#include <string>
+
+class CDatabaseEx : public CDatabase
+{
+public:
+    CDatabaseEx();
+    ~CDatabaseEx() override;
+
+    // Every open of this class adds noOdbcDialog.
+    bool OpenEx(const char* connect, std::uint32_t options = 0) override;
+    // Opens this connection with the other's connect string, the data source replaced
+    // when `dataSource` is given; options -1 take the other's access mode.
+    bool OpenDBEx(const CDatabaseEx& other, const char* dataSource = nullptr,
+                  std::uint32_t options = static_cast<std::uint32_t>(-1));
+    // 1 when opened, 0 when not: a database error comes back in `error` (and in a message
+    // box with the exclamation icon when `showMessage`).
+    int OpenDBExStr(const char* connect, bool showMessage, std::string& error);
+
+    // "DSN=…;UID=…;PWD=…;APP=…" from the connect string, values quoted where needed;
+    // empty when closed.
+    std::string GetShortConnect() const;
+
+    // These raise CDBException (SQL_INVALID_HANDLE) on a closed connection.
+    // The login: for a data source of trusted connection the process's user, else UID.
+    void GetUserNameA(std::string& out);
+    void GetPassword(std::string& out);
+    void GetAppName(std::string& out);
+    void GetHostName(std::string& out);
+    // Driver information; these also raise when the driver answers anything but
+    // SQL_SUCCESS, a value cut to the 255 characters asked for included.
+    void GetDSN(std::string& out);
+    void GetServerName(std::string& out);
+    // The driver's file name with "(ODBC)" appended, and its version.
+    void GetDriverName(std::string& name, std::string& version);
+    void GetDBMSName(std::string& name, std::string& version);
+
+    // Driver information of any kind; a failing call raises.
+    std::string SQLGetInfoString(std::uint16_t infoType);
+    std::uint16_t SQLGetInfoShort(std::uint16_t infoType);
+    std::uint32_t SQLGetInfoLong(std::uint16_t infoType);
+
+    // openReadOnly when the connection is read-only, else 0 (also when closed).
+    std::uint32_t GetConnectOption() const;
+    [[nodiscard]] bool SetConnectOption(std::uint16_t attribute, std::uint32_t value);
+    bool IsAsyncConnect();
+    bool IsAsyncStatement();
+    bool SetAsyncModeOn();
+
+    std::uint32_t GetQueryTimeout() const { return m_dwQueryTimeout; }
+    std::uint32_t GetUpdateOptions() const { return m_dwUpdateOptions; }
+    bool IsSetRole() const { return !m_appRoleName.empty(); }
+
+    [[noreturn]] void ThrowDBException(SQLRETURN result,
+                                       SQLHSTMT statement = SQL_NULL_HSTMT) override;
+
+protected:
+    // The application role active on this connection and its password; empty when none.
+    std::string m_appRoleName;
+    std::string m_appRolePassword;
+
+private:
+    void RequireOpen();
+    void DriverText(std::uint16_t infoType, std::string& out);
+    template <class Number>
+    Number InfoNumber(std::uint16_t infoType);
+};
+
+// The value of the part `key` ("PWD=" or "PWD") of a connect string; false and an empty
+// value when it has none. Keys match at the start of a part, ignoring case.
+bool GetPartOfString(const char* connect, const char* key, std::string& out);
+// Sets the part `key` (the first one; repeats are removed), or appends it.
+void SetPartOfString(std::string& connect, const char* key, const char* value);
+
+// The data source is defined with Trusted_Connection=Yes (system definitions, then the
+// user's).
+bool IsTrustedConnection(const char* dataSource);
+// The data source is defined and, when driverPart is given, its driver's name contains it.
+bool IsDSNDriver(const char* dataSource, const char* driverPart);
