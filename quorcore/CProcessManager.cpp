@@ -131,6 +131,9 @@ struct CProcessManager::Impl
     std::uint32_t nextSerial = 0;
     bool starting = false;
     std::chrono::milliseconds startTimeLimit = DefaultStartTimeLimit;
+    // The receiver of the link's signals and queued calls; it goes first when the link
+    // goes, taking with it whatever is still queued for it.
+    QObject context;
 
     void Show(int code)
     {
@@ -205,7 +208,7 @@ struct CProcessManager::Impl
     {
         if (peer && (!received.empty() || peer->bytesAvailable() > 0))
             QMetaObject::invokeMethod(
-                peer.get(), [this] { ServeIdle(); }, Qt::QueuedConnection);
+                &context, [this] { ServeIdle(); }, Qt::QueuedConnection);
     }
 
     void ServeIdle()
@@ -292,7 +295,7 @@ struct CProcessManager::Impl
     {
         peer = std::move(socket);
         received = std::move(leftover);
-        QObject::connect(peer.get(), &QLocalSocket::readyRead, peer.get(),
+        QObject::connect(peer.get(), &QLocalSocket::readyRead, &context,
                          [this] { ServeIdle(); });
         QueueIdleFrames();
     }
@@ -410,7 +413,7 @@ bool CProcessManager::CreateExchangeWindow()
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(OsPathToQt(path)))
         return false;
-    QObject::connect(server.get(), &QLocalServer::newConnection, server.get(),
+    QObject::connect(server.get(), &QLocalServer::newConnection, &d->context,
                      [this] { d->RefuseConnections(); });
     d->server = std::move(server);
     d->serverPath = path;

@@ -60,7 +60,8 @@ TEST(GetModuleName, GivesTheFileNameWithoutItsFolder)
 
 TEST(GetFileVersion, ReadsTheNumbersTheBuildGaveTheModule)
 {
-    const VS_FIXEDFILEINFO* table = CVersionInfo(GetQuorCoreInstance()).GetFixedFileInfo();
+    const CVersionInfo versionInfo(GetQuorCoreInstance());
+    const VS_FIXEDFILEINFO* table = versionInfo.GetFixedFileInfo();
     ASSERT_NE(table, nullptr);
     std::uint32_t numbers[4] = {};
     ASSERT_TRUE(GetFileVersion(QuorCoreFile().c_str(), &numbers[0], &numbers[1], &numbers[2],
