@@ -31,26 +31,16 @@ void Wipe(std::string& secret)
     secret.clear();
 }
 
-std::string QuoteName(std::string_view name)
+// A name in double quotes or a literal in single quotes, the quote doubled inside.
+std::string Quote(std::string_view text, char quote)
 {
-    std::string out = "\"";
-    for (const char c : name) {
+    std::string out(1, quote);
+    for (const char c : text) {
         out += c;
-        if (c == '"')
-            out += '"';
+        if (c == quote)
+            out += quote;
     }
-    return out + "\"";
-}
-
-std::string QuoteLiteral(std::string_view value)
-{
-    std::string out = "'";
-    for (const char c : value) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
+    return out + quote;
 }
 
 // The three steps, inside the transaction begun for them; SET ROLE takes the name as the
@@ -75,7 +65,7 @@ void GrantSetRevoke(CDatabase& database, std::string_view role, std::string_view
         throw;
     }
     Wipe(secret);
-    database.ExecuteSQL(("SET ROLE " + QuoteName(spelled)).c_str(), Native);
+    database.ExecuteSQL(("SET ROLE " + Quote(spelled, '"')).c_str(), Native);
     odbc::Statement statement(database);
     database.OnSetOptions(statement.Handle());
     BindText(statement, 1, spelled, nameLength);
@@ -109,9 +99,9 @@ void ActivateApplicationRole(CDatabase& database, std::string_view role,
 
 std::string ApplicationRoleActivationText(std::string_view role, std::string_view password)
 {
-    const std::string name = QuoteLiteral(role);
+    const std::string name = Quote(role, '\'');
     return "BEGIN;\nSELECT set_config('role', tsql.grant_application_role(" + name + ", "
-           + QuoteLiteral(password) + "), false);\nSELECT tsql.revoke_application_role(" + name
+           + Quote(password, '\'') + "), false);\nSELECT tsql.revoke_application_role(" + name
            + ");\nCOMMIT;";
 }
 
