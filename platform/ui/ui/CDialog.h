@@ -26,6 +26,11 @@ public:
     void EndDialog(int result);
     std::uint32_t TemplateId() const { return m_templateId; }
 
+    // Enter on the default button, Escape and the window system's close go through OnOK
+    // and OnCancel, as the framework routes IDOK and IDCANCEL.
+    void accept() override;
+    void reject() override;
+
 protected:
     // The default puts the members into the controls; true lets the first control of the
     // tab order take the focus.
@@ -37,11 +42,6 @@ protected:
     virtual void OnCancel();
     // A push button of the template other than OK (1) and Cancel (2) was pressed.
     virtual void OnCommand(int id);
-
-    // Enter on the default button and the window system's close go through OnOK and
-    // OnCancel, as the framework routes IDOK and IDCANCEL.
-    void accept() override;
-    void reject() override;
 
 private:
     std::uint32_t m_templateId;

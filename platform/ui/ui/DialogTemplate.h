@@ -24,7 +24,8 @@ namespace ui {
 //             open list, the box itself keeps its own height
 //   button    QPushButton; "default"
 // Every control takes part in the tab order in template order; "disabled" and "hidden"
-// apply to every kind.
+// apply to every kind. Other styles of the original template (border, tab stop, scroll
+// bars) may stand in the file as a record; Qt's controls have them anyway.
 enum class ControlKind { Static, Edit, ComboBox, Button };
 
 struct DialogControl
