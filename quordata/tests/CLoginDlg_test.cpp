@@ -84,7 +84,11 @@ protected:
 TEST_F(LoginDialog, ListsTheDataSourcesOfTheAllowedDrivers)
 {
     CLoginDlg dialog(nullptr, "CONNECT", m_drivers.Names(), m_drivers.Count());
+    const ui::ResourceModule program("program", QStringLiteral(":/logintest"));
+    dialog.LoadIconDlg(&program, 1007);
+    EXPECT_FALSE(dialog.m_hIcon.isNull());
     m_driver.HandleDialog<CLoginDlg>([](CLoginDlg& shown) {
+        EXPECT_FALSE(shown.windowIcon().isNull());
         EXPECT_EQ(Entries(*shown.m_cbDSN), QStringList({QStringLiteral("QuorTest"),
                                                         QStringLiteral("Trusted")}));
         EXPECT_EQ(shown.m_cbDSN->currentText(), QStringLiteral("QuorTest"));
@@ -356,6 +360,13 @@ TEST_F(LoginDialog, OpenExLogonDlgAsksForTheLogin)
     EXPECT_FALSE(m_db.OpenExLogonDlg("Trusted", "x", nullptr, 0, m_drivers.Names(),
                                      m_drivers.Count(), false));
     EXPECT_EQ(m_endings, 0);
+    // Without a login the trusted data source is not tried: the dialog comes at once.
+    m_driver.HandleDialog<CLoginDlg>([](CLoginDlg& shown) {
+        EXPECT_EQ(shown.m_cbDSN->currentText(), QStringLiteral("Trusted"));
+        shown.reject();
+    });
+    EXPECT_FALSE(m_db.OpenExLogonDlg("Trusted", nullptr, nullptr, 0, m_drivers.Names(),
+                                     m_drivers.Count(), false));
 }
 
 TEST_F(LoginDialog, ListFillers)
