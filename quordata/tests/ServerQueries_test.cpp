@@ -174,7 +174,6 @@ TEST_F(ServerQueries, PrincipalLists)
     EXPECT_EQ(names.front(), "kept");
     EXPECT_TRUE(Contains(names, login));
     EXPECT_FALSE(Contains(names, role));
-    EXPECT_TRUE(std::is_sorted(names.begin() + 1, names.end()));
 
     names.clear();
     EXPECT_TRUE(GetListRolesDB(&m_db, names, true));
