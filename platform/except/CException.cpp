@@ -23,6 +23,8 @@ const char* CException::what() const noexcept
 
 CInvalidArgException::~CInvalidArgException() = default;
 
+CUserException::~CUserException() = default;
+
 namespace {
 
 int CauseOfError(int osError)

@@ -27,8 +27,8 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The end of a quoted run starting at `position` (the opening character), where the
-// closing character doubled stands for itself.
+}
+
 std::size_t QuotedEnd(std::string_view text, std::size_t position, char close)
 {
     for (std::size_t i = position + 1; i < text.size(); ++i)
@@ -40,8 +40,6 @@ std::size_t QuotedEnd(std::string_view text, std::size_t position, char close)
             return i + 1;
         }
     return text.size();
-}
-
 }
 
 void Tokenize(std::string_view text, std::vector<Token>& tokens)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+struct SYSTEMTIME;
+
 class CDatabaseEx : public CDatabase
 {
 public:
@@ -22,6 +24,13 @@ public:
     // 1 when opened, 0 when not: a database error comes back in `error` (and in a message
     // box with the exclamation icon when `showMessage`).
     int OpenDBExStr(const char* connect, bool showMessage, std::string& error);
+    // Opens the connection, asking for the login with the login dialog (CLoginDlg) of
+    // the allowed drivers: a data source of trusted connection is tried without asking
+    // when a login is given. The dialog stays until the connection opens or the user
+    // cancels (false); a refused login is shown there.
+    virtual bool OpenExLogonDlg(const char* dsn, const char* login, const char* appName,
+                                std::uint32_t options, const char** driverNames,
+                                std::int16_t driverCount, bool lockDSN);
 
     // "DSN=…;UID=…;PWD=…;APP=…" from the connect string, values quoted where needed;
     // empty when closed.
@@ -56,6 +65,50 @@ public:
     std::uint32_t GetQueryTimeout() const { return m_dwQueryTimeout; }
     std::uint32_t GetUpdateOptions() const { return m_dwUpdateOptions; }
     bool IsSetRole() const { return !m_appRoleName.empty(); }
+
+    // Closing ends the session and with it the application role: the role is forgotten
+    // (and its password wiped), so a reopened connection is never believed to have it.
+    void Close() override;
+
+    // The repository version check: the program's version a.b.c.d fits when b is the
+    // repository's [ResVer] and c its [ModelVer]. Shows the message of a misfit, a missing
+    // version or a database error and answers false; never raises.
+    bool CheckModelVer(const std::string& required);
+    // The first column of the first row of `sql` as a 32-bit number; a missing row or a
+    // database error is shown and gives false.
+    bool GetVersion(const std::string& sql, std::int32_t& value);
+    // "%d.%d.%d.%d" of the repository's four version numbers; empty (message shown) when
+    // there are none or the query fails.
+    std::string GetVersion();
+
+    // Server queries. They raise CDBException; an empty text or 0 without a row.
+    std::string GetSuser_sname();
+    std::string GetCurrentuser();
+    std::string GetSERVERNAME();
+    std::string GetDB_Name();
+    std::int32_t GetTrancount();
+    // The last identity as text (empty for a null; `out` unchanged without a row).
+    void GetIDENTITY(std::string& out);
+    // The last identity; 0 for a null, -1 without a row.
+    std::int32_t GetIDENTITY();
+    // The server's time; all zero without a row.
+    void GetDate(SYSTEMTIME& out);
+    // The table and column are checked to be names and quoted; a text that is not a name
+    // raises CDBException without reaching the server. 0 without a row or for a null.
+    std::int32_t GetMaxDataLengthField(const char* table, const char* column);
+    std::int32_t GetMaxRecordCount(const char* table);
+
+    // Activates an application role on the server and holds its name and password. The
+    // same role again (ignoring case) does nothing; another one while a role is held
+    // raises CDBException (-1). The password reaches no ODBC trace, the connection's or
+    // the process's. A failure is handed to FatalDBError and raised again.
+    virtual void SetAppRole(const char* name, const char* password);
+    // Gives this connection the role of `other` (nothing when it has none); raises as
+    // SetAppRole when this connection holds another role.
+    void CopyAppRole(CDatabaseEx* other);
+    // The statement text that activates the held role, password included (never trace or
+    // log it); empty when no role is held.
+    std::string GetRoleCMD() const;
 
     [[noreturn]] void ThrowDBException(SQLRETURN result,
                                        SQLHSTMT statement = SQL_NULL_HSTMT) override;

@@ -28,6 +28,15 @@ public:
     ~CInvalidArgException() override;
 };
 
+// A user action was refused and the user has already been told why (a dialog's data
+// exchange that failed on a control); the handler only stops the action.
+class CUserException : public CException
+{
+public:
+    using CException::CException;
+    ~CUserException() override;
+};
+
 // A file could not be opened, read or written.
 class CFileException : public CException
 {

@@ -35,6 +35,10 @@ struct Token
 // unterminated string, name or comment runs to the end of the text.
 void Tokenize(std::string_view text, std::vector<Token>& tokens);
 
+// The end of a quoted run whose opening character is at `position`: the closing
+// character doubled stands for itself; an unclosed run ends with the text.
+std::size_t QuotedEnd(std::string_view text, std::size_t position, char close);
+
 inline std::string_view TokenText(std::string_view text, const Token& token)
 {
     return text.substr(token.begin, token.length);
