@@ -70,7 +70,6 @@ CNotSupportedException::~CNotSupportedException() = default;
 
 CResourceException::~CResourceException() = default;
 
-CUserException::~CUserException() = default;
 
 COleException::COleException(std::int32_t status, std::string message)
     : CException(std::move(message)), m_sc(status)

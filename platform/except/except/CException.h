@@ -95,15 +95,6 @@ public:
     ~CResourceException() override;
 };
 
-// An operation was stopped on purpose after the user had been told why; it carries no
-// message of its own.
-class CUserException : public CException
-{
-public:
-    CUserException() = default;
-    ~CUserException() override;
-};
-
 // A failure of an automation call, with its status code.
 class COleException : public CException
 {
