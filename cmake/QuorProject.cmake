@@ -39,7 +39,11 @@ else()
 endif()
 add_compile_options(-Wall -Wextra)
 add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
-add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
+# A sanitized shared library finds the sanitizer runtime in the program that loads it, so
+# a fuzzing build cannot ask for every symbol to be resolved at link time.
+if(NOT QUOR_FUZZ)
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
+endif()
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -98,12 +102,15 @@ function(quor_add_program name)
     quor_version_table(${name} DESCRIPTION "${ARG_DESCRIPTION}")
 endfunction()
 
-# quor_add_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT seconds] [LABELS ...])
+# quor_add_test(<name> SOURCES ... [LIBS ...] [QT] [DATABASE] [TIMEOUT seconds] [LABELS ...])
 # A GoogleTest program; each test case runs as its own process with its own temporary
 # home, XDG and machine folders (the test main of platform/testing sets them up).
-# QT gives the process a QApplication on the offscreen platform.
+# QT gives the process a QApplication on the offscreen platform. DATABASE makes the cases
+# need the database fixture; such a test is linked with PlatformTestingDatabase and gets
+# its own database from testsupport::TestConnectString() (testing/TestDatabase.h).
 function(quor_add_test name)
-    cmake_parse_arguments(ARG "QT;DATABASE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;DATABASE;SCHEMA_DATABASE" "TIMEOUT" "SOURCES;LIBS;LABELS"
+        ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_QT)
         target_link_libraries(${name} PRIVATE PlatformTestingQtMain)
@@ -118,11 +125,46 @@ function(quor_add_test name)
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
     endif()
-    if(ARG_DATABASE AND COMMAND quor_database_test_properties)
+    if(ARG_SCHEMA_DATABASE)
         quor_database_test_properties(props)
+        target_link_libraries(${name} PRIVATE PlatformTestingDatabase
+            PlatformTestingSchemaOnly)
+    elseif(ARG_DATABASE)
+        quor_database_test_properties(props)
+        target_link_libraries(${name} PRIVATE PlatformTestingDatabase)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ${props})
+endfunction()
+
+# The database tests of a ctest run share one private PostgreSQL cluster, started by the
+# fixture QuorDatabase (platform/testing), which records where it is in this file.
+set(QUOR_TEST_DATABASE_FILE ${CMAKE_BINARY_DIR}/testdb/fixture.conf)
+# A test's database is a clone of a repository (compatibility schema and model); with
+# quor_add_test's SCHEMA_DATABASE, of the bare compatibility schema, for the platform
+# layers' own tests.
+function(quor_database_test_properties properties_variable)
+    set(${properties_variable} ${${properties_variable}} FIXTURES_REQUIRED QuorDatabase
+        ENVIRONMENT QUOR_TEST_DATABASE=${QUOR_TEST_DATABASE_FILE} PARENT_SCOPE)
+endfunction()
+
+# quor_add_benchmark(<name> SOURCES ... [LIBS ...] [DATABASE])
+# A Google Benchmark program, registered as a test with the label bench: tools/test leaves
+# it out, `ctest -L bench` runs it (with the database fixture when DATABASE is given).
+function(quor_add_benchmark name)
+    cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;LIBS" ${ARGN})
+    find_package(benchmark QUIET)
+    if(NOT benchmark_FOUND)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.05)
+    set(props LABELS bench TIMEOUT 300)
+    if(ARG_DATABASE)
+        quor_database_test_properties(props)
+    endif()
+    set_tests_properties(${name} PROPERTIES ${props})
 endfunction()
 
 # quor_add_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <folder>)

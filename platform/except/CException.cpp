@@ -23,6 +23,8 @@ const char* CException::what() const noexcept
 
 CInvalidArgException::~CInvalidArgException() = default;
 
+CUserException::~CUserException() = default;
+
 namespace {
 
 int CauseOfError(int osError)
@@ -61,3 +63,24 @@ CFileException::CFileException(int osError, std::string fileName)
 }
 
 CFileException::~CFileException() = default;
+
+CMemoryException::~CMemoryException() = default;
+
+CNotSupportedException::~CNotSupportedException() = default;
+
+CResourceException::~CResourceException() = default;
+
+
+COleException::COleException(std::int32_t status, std::string message)
+    : CException(std::move(message)), m_sc(status)
+{
+}
+
+COleException::~COleException() = default;
+
+COleDispatchException::COleDispatchException(std::uint16_t code, std::string description)
+    : CException(description), m_wCode(code), m_strDescription(std::move(description))
+{
+}
+
+COleDispatchException::~COleDispatchException() = default;

@@ -83,15 +83,18 @@ private:
                         m_handled.end());
         m_handled.emplace_back(window);
         QPointer<QWidget> target(window);
-        QTimer::singleShot(0, this, [target] {
+        QTimer::singleShot(0, this, [this, target] {
             if (!target || !target->isVisible())
                 return;
             if (Drivers().empty()) {
                 ADD_FAILURE() << "a window nobody expected: " << Describe(*target);
                 CloseWindow(*target);
-                return;
+            } else {
+                Drivers().back()->OnModalWindow(*target);
             }
-            Drivers().back()->OnModalWindow(*target);
+            // Handled and closed: the same window shown again is a window of its own.
+            m_handled.erase(std::remove(m_handled.begin(), m_handled.end(), target),
+                            m_handled.end());
         });
     }
 

@@ -88,6 +88,11 @@ void InitTestEnvironment()
     SetFolderVariable("QUOR_COMMON_DOCUMENTS", root + "machine/srv");
     SetFolderVariable("QUOR_SYSCONF_DIR", root + "machine/etc");
     SetFolderVariable("TMPDIR", root + "tmp");
+    // The project's driver registration, with the driver's log off. The driver manager
+    // finds the user's data sources through the password database, not HOME, and creates
+    // the file when missing: ODBCINI keeps it in the private home.
+    ::setenv("ODBCSYSINI", QUOR_TEST_ODBCSYSINI, 1);
+    ::setenv("ODBCINI", (root + "home/.odbc.ini").c_str(), 1);
 }
 
 const std::string& ProcessFolder()

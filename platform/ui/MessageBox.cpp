@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <text/Cp1251.h>
+
+#include <cstdio>
 #include <utility>
 
 namespace ui {
@@ -130,6 +133,14 @@ int MessageBox(QWidget* owner, std::string_view text, const char* caption,
     if (Hook())
         if (const std::optional<int> answer = Hook()(request))
             return *answer;
+    // A program without windows (a batch run, a tool) cannot ask: it reports the text on
+    // standard error and takes the default button.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s: %s\n", text::Cp1251ToUtf8(request.caption).c_str(),
+                     text::Cp1251ToUtf8(request.text).c_str());
+        std::fflush(stderr);
+        return request.defaultButton;
+    }
 
     QMessageBox box(owner);
     box.setWindowTitle(ToQString(request.caption));

@@ -1,6 +1,7 @@
 // Base of the system's exceptions, in place of the framework's exception classes.
 // Exceptions are thrown by value and caught by reference.
 #pragma once
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -25,6 +26,15 @@ class CInvalidArgException : public CException
 public:
     using CException::CException;
     ~CInvalidArgException() override;
+};
+
+// A user action was refused and the user has already been told why (a dialog's data
+// exchange that failed on a control); the handler only stops the action.
+class CUserException : public CException
+{
+public:
+    using CException::CException;
+    ~CUserException() override;
 };
 
 // A file could not be opened, read or written.
@@ -57,4 +67,51 @@ public:
     int m_cause = none;
     long m_lOsError = 0;
     std::string m_strFileName;   // code page 1251
+};
+
+// Memory could not be had. Code that runs out of memory throws std::bad_alloc; this is for
+// the places that report the condition themselves.
+class CMemoryException : public CException
+{
+public:
+    using CException::CException;
+    ~CMemoryException() override;
+};
+
+// An operation the object does not offer was called.
+class CNotSupportedException : public CException
+{
+public:
+    using CException::CException;
+    ~CNotSupportedException() override;
+};
+
+// A resource of a library (a picture, a dialog template, a text) was not found or could
+// not be made.
+class CResourceException : public CException
+{
+public:
+    using CException::CException;
+    ~CResourceException() override;
+};
+
+// A failure of an automation call, with its status code.
+class COleException : public CException
+{
+public:
+    COleException(std::int32_t status, std::string message);
+    ~COleException() override;
+
+    std::int32_t m_sc = 0;
+};
+
+// An automation server refused a call and said why.
+class COleDispatchException : public CException
+{
+public:
+    COleDispatchException(std::uint16_t code, std::string description);
+    ~COleDispatchException() override;
+
+    std::uint16_t m_wCode = 0;
+    std::string m_strDescription;   // code page 1251
 };

@@ -1,0 +1,173 @@
+// Writing and reading entries of the archive container, chunk by chunk.
+#include "Entry_p.h"
+
+#include "ArchiveFile_p.h"
+#include "ArchiveFormat_p.h"
+#include "Chunk_p.h"
+#include "Texts_p.h"
+
+#include <except/CException.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace compactor {
+
+namespace {
+
+constexpr std::size_t RawSizeOffset = 4;
+constexpr std::size_t PackedSizeOffset = 8;
+constexpr std::size_t ChunkCountOffset = 12;
+constexpr std::size_t ChunkRawSizeOffset = 12;
+constexpr std::size_t ChunkPackedSizeOffset = 16;
+constexpr std::uint64_t ReserveRatio = 64;
+
+void PutEntryHeader(std::uint8_t* header, std::uint32_t rawSize, std::uint32_t packedSize,
+                    std::uint32_t chunkCount)
+{
+    PutU32(header, Signature);
+    PutU32(header + RawSizeOffset, rawSize);
+    PutU32(header + PackedSizeOffset, packedSize);
+    PutU32(header + ChunkCountOffset, chunkCount);
+}
+
+TErrState WriteChunks(ArchiveFile& archive, EntrySource& source, ChunkEncoder& encoder)
+{
+    const std::uint64_t headerPosition = archive.Position();
+    std::uint8_t header[EntryHeaderSize];
+    PutEntryHeader(header, 0, 0, 0);
+    archive.Write(header, sizeof header);
+
+    std::vector<std::uint8_t> buffer(ChunkRawLimit);
+    std::vector<std::uint8_t> chunk;
+    std::uint64_t rawSize = 0;
+    std::uint32_t chunkCount = 0;
+    for (;;) {
+        const std::size_t n = source.Read(buffer.data(), buffer.size());
+        if (n == 0)
+            break;
+        TErrState result = encoder.Encode(buffer.data(), n, chunk);
+        if (!result.IsOk())
+            throw result;
+        rawSize += n;
+        if (rawSize > SizeLimit || archive.Position() + chunk.size() > SizeLimit)
+            throw Fail(TextSizeLimit);
+        archive.Write(chunk.data(), chunk.size());
+        ++chunkCount;
+    }
+    const std::uint64_t packedSize = archive.Position() - headerPosition - EntryHeaderSize;
+    PutEntryHeader(header, static_cast<std::uint32_t>(rawSize),
+                   static_cast<std::uint32_t>(packedSize), chunkCount);
+    archive.WriteAt(headerPosition, header, sizeof header);
+    return TErrState();
+}
+
+TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
+{
+    const std::uint64_t headerPosition = archive.Position();
+    std::uint8_t header[EntryHeaderSize];
+    if (archive.Read(header, sizeof header) < sizeof header)
+        throw Fail(TextUnpackDamaged);
+    if (GetU32(header) != Signature)
+        return Fail(TextUnpackDamaged);
+    const std::uint32_t rawSize = GetU32(header + RawSizeOffset);
+    const std::uint32_t packedSize = GetU32(header + PackedSizeOffset);
+    const std::uint32_t chunkCount = GetU32(header + ChunkCountOffset);
+    const std::uint64_t length = archive.Length();
+    if (length < headerPosition || length - headerPosition < packedSize)
+        return Fail(TextUnpackDamaged);
+
+    // Growing a large entry step by step costs more than decoding it; the raw size is only
+    // trusted as far as LZMA usually compresses, so a lying one cannot claim much memory.
+    sink.Reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(rawSize, packedSize * ReserveRatio + ChunkRawLimit)));
+
+    std::uint64_t left = packedSize;
+    std::uint64_t decodedSize = 0;
+    std::vector<std::uint8_t> chunk;
+    std::vector<std::uint8_t> decoded;
+    for (std::uint32_t i = 0; i < chunkCount; ++i) {
+        chunk.resize(ChunkHeaderSize);
+        if (archive.Read(chunk.data(), ChunkHeaderSize) < ChunkHeaderSize
+            || GetU32(chunk.data()) != Signature)
+            throw Fail(TextUnpackDamaged);
+        const std::uint32_t chunkRawSize = GetU32(chunk.data() + ChunkRawSizeOffset);
+        const std::uint32_t chunkPackedSize = GetU32(chunk.data() + ChunkPackedSizeOffset);
+        // Inside an archive a chunk holds at most 65,535 bytes and lies within its entry.
+        if (left < ChunkHeaderSize || chunkRawSize > ChunkRawLimit
+            || chunkPackedSize > left - ChunkHeaderSize)
+            return Fail(TextUnpackDamaged);
+        chunk.resize(ChunkHeaderSize + chunkPackedSize);
+        if (archive.Read(chunk.data() + ChunkHeaderSize, chunkPackedSize) < chunkPackedSize)
+            return Fail(TextUnpackDamaged);
+        TErrState result = DecodeChunk(chunk.data(), chunk.size(), decoded);
+        if (!result.IsOk())
+            throw result;
+        sink.Write(decoded.data(), decoded.size());
+        left -= chunk.size();
+        decodedSize += decoded.size();
+    }
+    if (decodedSize != rawSize)
+        return Fail(TextUnpackDamaged);
+    return TErrState();
+}
+
+// Raised failures and failures of the file layer get the entry's own line in front; the
+// same guard serves writing and reading.
+template <typename Operation>
+TErrState GuardEntry(Operation operation)
+{
+    try {
+        return operation();
+    } catch (const TErrState& inner) {
+        return Fail(TextUnpackUnknown, inner);
+    } catch (const CException& exception) {
+        return Fail(TextUnpackUnknown, ExceptionText(exception));
+    }
+}
+
+}
+
+EntrySource::~EntrySource() = default;
+EntrySink::~EntrySink() = default;
+
+std::size_t FileSource::Read(std::uint8_t* data, std::size_t size)
+{
+    return m_file.Read(data, size);
+}
+
+std::size_t MemorySource::Read(std::uint8_t* data, std::size_t size)
+{
+    const std::size_t n = std::min(size, m_size - m_position);
+    if (n > 0)
+        std::memcpy(data, m_data + m_position, n);
+    m_position += n;
+    return n;
+}
+
+void FileSink::Write(const std::uint8_t* data, std::size_t size)
+{
+    m_file.Write(data, size);
+}
+
+void MemorySink::Reserve(std::size_t size)
+{
+    m_bytes.reserve(size);
+}
+
+void MemorySink::Write(const std::uint8_t* data, std::size_t size)
+{
+    m_bytes.insert(m_bytes.end(), data, data + size);
+}
+
+TErrState WriteEntry(ArchiveFile& archive, EntrySource& source, ChunkEncoder& encoder)
+{
+    return GuardEntry([&] { return WriteChunks(archive, source, encoder); });
+}
+
+TErrState ReadEntry(ArchiveFile& archive, EntrySink& sink)
+{
+    return GuardEntry([&] { return ReadChunks(archive, sink); });
+}
+
+}

@@ -1,0 +1,384 @@
+// Packs and unpacks 100 MB of mixed data (text, a database dump, random bytes) through the
+// archive container, and the same data with xz in the LZMA format with the coder settings
+// the container uses: once as whole files, and once split into the container's 65,535-byte
+// pieces, which gives the same ratio as the container. A Release build is what counts.
+#include <compactor/CLzmaCompressCreator.h>
+#include <compactor/CLzmaCompressExtractor.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The settings LzmaEncProps_Normalize gives for the SDK's defaults: level 5, a dictionary
+// of 1 << 24, lc 3, lp 0, pb 2, the normal (optimising) coder, 32 fast bytes, a binary tree
+// match finder over 4-byte hashes, and a cut value of 16 + 32 / 2.
+const char* const XzOptions =
+    "--format=lzma --lzma1=dict=16MiB,lc=3,lp=0,pb=2,mode=normal,nice=32,mf=bt4,depth=32";
+
+constexpr std::size_t FileSize = 10'000'000;
+constexpr std::size_t PieceSize = 65535;
+
+struct Xorshift
+{
+    std::uint64_t state;
+    std::uint64_t Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+    std::uint32_t Below(std::uint32_t limit)
+    {
+        return static_cast<std::uint32_t>((Next() >> 11) % limit);
+    }
+};
+
+// Words of Latin and code page 1251 Cyrillic letters.
+std::vector<std::string> Vocabulary(Xorshift& random)
+{
+    std::vector<std::string> words;
+    for (int i = 0; i < 3000; ++i) {
+        std::string word;
+        const bool cyrillic = i % 3 != 0;
+        for (std::uint32_t k = 0, length = 2 + random.Below(9); k < length; ++k)
+            word += cyrillic ? static_cast<char>(0xE0 + random.Below(32))
+                             : static_cast<char>('a' + random.Below(26));
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Prose: frequent words more often than rare ones, with punctuation and line breaks.
+std::string Prose(std::uint64_t seed)
+{
+    Xorshift random{seed};
+    const std::vector<std::string> words = Vocabulary(random);
+    std::string text;
+    text.reserve(FileSize + 100);
+    std::size_t column = 0;
+    while (text.size() < FileSize) {
+        const std::string& word = words[random.Below(3000) * random.Below(3000) / 3000];
+        text += word;
+        column += word.size() + 1;
+        const std::uint32_t mark = random.Below(100);
+        text += mark < 6 ? ". " : mark < 10 ? ", " : " ";
+        if (column > 72) {
+            text += "\r\n";
+            column = 0;
+        }
+    }
+    text.resize(FileSize);
+    return text;
+}
+
+// An installation script of table rows, as an export writes them.
+std::string Dump(std::uint64_t seed)
+{
+    Xorshift random{seed};
+    const std::vector<std::string> words = Vocabulary(random);
+    std::string text;
+    text.reserve(FileSize + 400);
+    std::uint64_t id = 100000;
+    char line[512];
+    while (text.size() < FileSize) {
+        id += 1 + random.Below(3);
+        std::snprintf(line, sizeof line,
+                      "INSERT INTO [dbo].[sl_Lic] ([id], [emp_id], [month], [pay_type], [amount], "
+                      "[days], [date_from], [comment]) VALUES (%llu, %u, %u, %u, %u.%02u, %u, "
+                      "'20%02u-%02u-%02uT00:00:00', '%s %s')\r\n\r\nGO\r\n\r\n",
+                      static_cast<unsigned long long>(id), 1000 + random.Below(5000),
+                      24290 + random.Below(24), 100 + random.Below(300), random.Below(200000),
+                      random.Below(100), random.Below(100), 10 + random.Below(10),
+                      1 + random.Below(12), 1 + random.Below(28),
+                      words[random.Below(3000)].c_str(), words[random.Below(300)].c_str());
+        text += line;
+    }
+    text.resize(FileSize);
+    return text;
+}
+
+std::string Noise(std::uint64_t seed)
+{
+    Xorshift random{seed};
+    std::string bytes(FileSize, '\0');
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+        const std::uint64_t value = random.Next();
+        for (std::size_t k = 0; k < 8 && i + k < bytes.size(); ++k)
+            bytes[i + k] = static_cast<char>(value >> (8 * k));
+    }
+    return bytes;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint64_t FolderSize(const fs::path& folder, const std::string& extension = {})
+{
+    std::uint64_t size = 0;
+    for (const auto& item : fs::recursive_directory_iterator(folder))
+        if (item.is_regular_file()
+            && (extension.empty() || item.path().extension() == extension))
+            size += item.file_size();
+    return size;
+}
+
+void MakeEmptyFolder(const fs::path& folder)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+}
+
+// The data set, made once: 4 files of prose, 4 of dump and 2 of random bytes, 100 MB, and
+// the same bytes split into pieces for xz.
+class DataSet
+{
+public:
+    static DataSet& Instance()
+    {
+        static DataSet data;
+        return data;
+    }
+    ~DataSet() { fs::remove_all(m_root); }
+
+    const fs::path& Root() const { return m_root; }
+    fs::path Data() const { return m_root / "data"; }
+    std::uint64_t RawSize() const { return m_rawSize; }
+    const std::vector<std::string>& FileNames() const { return m_fileNames; }
+    const std::vector<fs::path>& Pieces() const { return m_pieces; }
+
+private:
+    DataSet()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/compactor-bench-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        m_root = pattern;
+        fs::create_directories(Data());
+        fs::create_directories(m_root / "pieces");
+        for (int i = 0; i < 10; ++i) {
+            const char* kind = i < 4 ? "prose" : i < 8 ? "dump" : "noise";
+            const std::string name = kind + std::to_string(i);
+            const std::string bytes = i < 4 ? Prose(i + 1) : i < 8 ? Dump(i + 1) : Noise(i + 1);
+            WriteFile(Data() / name, bytes);
+            m_fileNames.push_back(name);
+            m_rawSize += bytes.size();
+            for (std::size_t at = 0; at < bytes.size(); at += PieceSize) {
+                char suffix[32];
+                std::snprintf(suffix, sizeof suffix, ".%05zu", at / PieceSize);
+                m_pieces.push_back(m_root / "pieces" / (name + suffix));
+                WriteFile(m_pieces.back(), bytes.substr(at, PieceSize));
+            }
+        }
+    }
+
+    fs::path m_root;
+    std::uint64_t m_rawSize = 0;
+    std::vector<std::string> m_fileNames;
+    std::vector<fs::path> m_pieces;
+};
+
+// The fastest seconds of each benchmark, for the comparison printed at the end.
+std::map<std::string, double>& Seconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+bool RunShell(const std::string& command)
+{
+    FILE* shell = ::popen(command.c_str(), "r");
+    if (!shell)
+        return false;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, shell))
+        std::fputs(buffer, stderr);
+    return ::pclose(shell) == 0;
+}
+
+// Writes the list of files for xz --files0 (names ended by zero bytes).
+fs::path FileList(const std::string& name, const std::vector<fs::path>& files,
+                  const std::string& extension = {})
+{
+    const fs::path list = DataSet::Instance().Root() / name;
+    std::ofstream out(list, std::ios::binary | std::ios::trunc);
+    for (const fs::path& file : files) {
+        const std::string path = file.string() + extension;
+        out.write(path.c_str(), static_cast<std::streamsize>(path.size() + 1));
+    }
+    return list;
+}
+
+template <typename Body>
+void Measure(benchmark::State& state, const char* key, Body body)
+{
+    DataSet& data = DataSet::Instance();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!body()) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        auto [fastest, first] = Seconds().emplace(key, elapsed.count());
+        if (!first && elapsed.count() < fastest->second)
+            fastest->second = elapsed.count();
+        state.SetIterationTime(elapsed.count());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(data.RawSize() * state.iterations()));
+}
+
+void ContainerPack(benchmark::State& state)
+{
+    DataSet& data = DataSet::Instance();
+    const std::string archive = (data.Root() / "container.pack").string();
+    Measure(state, "container pack", [&] {
+        CLzmaCompressCreator creator;
+        return creator.Create(archive).IsOk() && creator.Add(data.Data().string()).IsOk()
+               && creator.DoArchive().IsOk() && creator.CloseArch().IsOk();
+    });
+    state.counters["ratio"] = static_cast<double>(fs::file_size(archive)) / data.RawSize();
+}
+
+void ContainerUnpack(benchmark::State& state)
+{
+    DataSet& data = DataSet::Instance();
+    const std::string archive = (data.Root() / "container.pack").string();
+    const fs::path target = data.Root() / "container-out";
+    MakeEmptyFolder(target);
+    Measure(state, "container unpack", [&] {
+        CLzmaCompressExtractor extractor;
+        return extractor.Open(archive).IsOk() && extractor.UnloadAll(target.string()).IsOk()
+               && extractor.CloseArch().IsOk();
+    });
+    state.counters["ratio"] = static_cast<double>(fs::file_size(archive)) / data.RawSize();
+    if (FolderSize(target) != data.RawSize())
+        state.SkipWithError("the unpacked files differ in size");
+}
+
+void XzWholePack(benchmark::State& state)
+{
+    DataSet& data = DataSet::Instance();
+    const fs::path out = data.Root() / "xz-whole";
+    MakeEmptyFolder(out);
+    std::string script;
+    for (const std::string& name : data.FileNames())
+        script += std::string("xz ") + XzOptions + " -c < '" + (data.Data() / name).string()
+                  + "' > '" + (out / name).string() + ".lzma' && ";
+    script += "true";
+    Measure(state, "xz whole pack", [&] { return RunShell(script); });
+    state.counters["ratio"] = static_cast<double>(FolderSize(out)) / data.RawSize();
+}
+
+void XzWholeUnpack(benchmark::State& state)
+{
+    DataSet& data = DataSet::Instance();
+    const fs::path packed = data.Root() / "xz-whole";
+    const fs::path out = data.Root() / "xz-whole-out";
+    MakeEmptyFolder(out);
+    std::string script;
+    for (const std::string& name : data.FileNames())
+        script += "xz --format=lzma -d -c < '" + (packed / name).string() + ".lzma' > '"
+                  + (out / name).string() + "' && ";
+    script += "true";
+    Measure(state, "xz whole unpack", [&] { return RunShell(script); });
+    state.counters["ratio"] = static_cast<double>(FolderSize(packed)) / data.RawSize();
+    if (FolderSize(out) != data.RawSize())
+        state.SkipWithError("the unpacked files differ in size");
+}
+
+void XzPiecesPack(benchmark::State& state)
+{
+    DataSet& data = DataSet::Instance();
+    const fs::path list = FileList("pieces.list", data.Pieces());
+    const std::string command = std::string("xz ") + XzOptions + " -k -f --files0='"
+                                + list.string() + "'";
+    Measure(state, "xz pieces pack", [&] { return RunShell(command); });
+    state.counters["ratio"] =
+        static_cast<double>(FolderSize(data.Root() / "pieces", ".lzma")) / data.RawSize();
+}
+
+void XzPiecesUnpack(benchmark::State& state)
+{
+    DataSet& data = DataSet::Instance();
+    const fs::path list = FileList("pieces-packed.list", data.Pieces(), ".lzma");
+    // xz -d writes each piece beside its .lzma file; the originals make way first.
+    for (const fs::path& piece : data.Pieces())
+        fs::remove(piece);
+    const std::string command = "xz --format=lzma -d -k -f --files0='" + list.string() + "'";
+    Measure(state, "xz pieces unpack", [&] { return RunShell(command); });
+    state.counters["ratio"] =
+        static_cast<double>(FolderSize(data.Root() / "pieces", ".lzma")) / data.RawSize();
+    if (FolderSize(data.Root() / "pieces") - FolderSize(data.Root() / "pieces", ".lzma")
+        != data.RawSize())
+        state.SkipWithError("the unpacked pieces differ in size");
+}
+
+// The benchmarks run in rounds, ours beside xz's, and the comparison takes the fastest run of
+// each: other work on the machine slows single runs, not the fastest of several. xz packing
+// whole files runs once; it is several times slower than the others.
+void Register()
+{
+    constexpr int Rounds = 3;
+    auto add = [](const std::string& name, void (*function)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name.c_str(), function)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    };
+    for (int round = 1; round <= Rounds; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round);
+        add("ContainerPack" + suffix, ContainerPack);
+        add("XzPiecesPack" + suffix, XzPiecesPack);
+        if (round == 1)
+            add("XzWholePack" + suffix, XzWholePack);
+        add("ContainerUnpack" + suffix, ContainerUnpack);
+        add("XzPiecesUnpack" + suffix, XzPiecesUnpack);
+        add("XzWholeUnpack" + suffix, XzWholeUnpack);
+    }
+}
+
+void PrintComparison()
+{
+    const auto& seconds = Seconds();
+    auto speed = [&](const char* ours, const char* theirs) {
+        if (!seconds.count(ours) || !seconds.count(theirs))
+            return;
+        std::printf("%-17s is %.2f of the speed of %s\n", ours,
+                    seconds.at(theirs) / seconds.at(ours), theirs);
+    };
+    speed("container pack", "xz pieces pack");
+    speed("container unpack", "xz pieces unpack");
+    speed("container pack", "xz whole pack");
+    speed("container unpack", "xz whole unpack");
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    Register();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintComparison();
+    return 0;
+}

@@ -1,0 +1,253 @@
+// The connection: open, options, direct execution, transactions, and the one place where
+// statement texts are rewritten for PostgreSQL.
+#include "odbc/CDatabase.h"
+
+#include "odbc/CDBException.h"
+#include "odbc/ConnectAttributes.h"
+#include "odbc/Statement.h"
+
+#include <sqlext.h>
+#include <tsql/Rewriter.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// The connect string holds the password: its copies do not outlive their use.
+void Wipe(std::string& secret)
+{
+    if (!secret.empty())
+        explicit_bzero(secret.data(), secret.size());
+    secret.clear();
+}
+
+std::string InfoText(SQLHDBC connection, SQLUSMALLINT type)
+{
+    char buffer[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(connection, type, buffer, sizeof buffer, &length)))
+        return {};
+    return buffer;
+}
+
+}
+
+struct CDatabase::Impl
+{
+    tsql::Rewriter rewriter;
+};
+
+CDatabase::CDatabase() : d(std::make_unique<Impl>()) {}
+
+CDatabase::~CDatabase()
+{
+    Close();
+    Wipe(m_strConnect);
+}
+
+bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
+{
+    Close();
+    Wipe(m_strConnect);
+    m_strConnect = connect ? connect : "";
+
+    SQLHDBC connection = SQL_NULL_HDBC;
+    SQLRETURN result = SQLAllocHandle(SQL_HANDLE_DBC, odbc::EnvironmentHandle(), &connection);
+    if (!SQL_SUCCEEDED(result))
+        throw CDBException::FromHandles(result, nullptr, nullptr, false);
+    struct ConnectionGuard
+    {
+        SQLHDBC& handle;
+        ~ConnectionGuard()
+        {
+            if (handle)
+                SQLFreeHandle(SQL_HANDLE_DBC, handle);
+        }
+    } guard{connection};
+
+    SQLSetConnectAttr(connection, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_dwLoginTimeout)), 0);
+    if (options & openReadOnly)
+        SQLSetConnectAttr(connection, SQL_ATTR_ACCESS_MODE,
+                          reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+
+    std::string driverText = odbc::DriverConnectString(m_strConnect, options & openReadOnly);
+    // The driver's completed string would hold the password again, percent-encoded:
+    // it is neither kept nor read.
+    result = odbc::Call([&] {
+        return SQLDriverConnect(connection, nullptr,
+                                reinterpret_cast<SQLCHAR*>(driverText.data()),
+                                static_cast<SQLSMALLINT>(driverText.size()), nullptr, 0,
+                                nullptr, SQL_DRIVER_NOPROMPT);
+    });
+    Wipe(driverText);
+    if (result == SQL_NO_DATA)
+        return false;
+    if (!SQL_SUCCEEDED(result))
+        throw CDBException::FromHandles(result, connection, nullptr, false);
+
+    m_hdbc = connection;
+    connection = SQL_NULL_HDBC;
+    m_bUpdatable = !(options & openReadOnly);
+    ReadServerInformation();
+    return true;
+}
+
+bool CDatabase::Open(const char* dataSource, bool exclusive, bool readOnly,
+                     const char* connect, bool useCursorLib)
+{
+    std::string text = connect ? connect : "";
+    if (dataSource && *dataSource) {
+        odbc::ConnectAttributes attributes(text.substr(0, 5) == "ODBC;" ? text.substr(5) : text);
+        attributes.Set("DSN", dataSource);
+        text = "ODBC;" + attributes.ToString();
+    }
+    std::uint32_t options = noOdbcDialog;
+    if (exclusive)
+        options |= openExclusive;
+    if (readOnly)
+        options |= openReadOnly;
+    if (useCursorLib)
+        options |= CDatabase::useCursorLib;
+    const bool opened = OpenEx(text.c_str(), options);
+    Wipe(text);
+    return opened;
+}
+
+void CDatabase::ReadServerInformation()
+{
+    m_dialect = InfoText(m_hdbc, SQL_DBMS_NAME) == "PostgreSQL" ? odbc::ServerDialect::PostgreSql
+                                                                 : odbc::ServerDialect::SqlServer;
+    SQLUSMALLINT capable = 0;
+    SQLGetInfo(m_hdbc, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr);
+    m_bTransactions = capable != SQL_TC_NONE;
+    if (InfoText(m_hdbc, SQL_DATA_SOURCE_READ_ONLY) == "Y")
+        m_bUpdatable = false;
+
+    tsql::RewriteContext& context = d->rewriter.Context();
+    context = tsql::RewriteContext();
+    // Over a Unix socket the driver names the socket's folder: the machine is the server.
+    std::string server = InfoText(m_hdbc, SQL_SERVER_NAME);
+    if (server.empty() || server.front() == '/' || server == "localhost") {
+        char host[256] = {};
+        if (gethostname(host, sizeof host - 1) == 0)
+            server = host;
+    }
+    context.serverName = server;
+}
+
+void CDatabase::Close()
+{
+    if (!IsOpen())
+        return;
+    if (m_bTransactionPending) {
+        SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
+        m_bTransactionPending = false;
+    }
+    SQLDisconnect(m_hdbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
+    m_hdbc = SQL_NULL_HDBC;
+    m_bUpdatable = false;
+    m_bTransactions = false;
+    m_linkLost = false;
+    d->rewriter.Context() = tsql::RewriteContext();
+}
+
+std::string CDatabase::GetDatabaseName() const
+{
+    if (!IsOpen())
+        return {};
+    return InfoText(m_hdbc, SQL_DATABASE_NAME);
+}
+
+void CDatabase::OnSetOptions(SQLHSTMT statement)
+{
+    if (m_dwQueryTimeout != static_cast<std::uint32_t>(-1))
+        SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_dwQueryTimeout)), 0);
+}
+
+void CDatabase::ExecuteSQL(const char* sql, odbc::TextDialect dialect)
+{
+    odbc::Statement statement(*this);
+    OnSetOptions(statement.Handle());
+    statement.ExecuteDirect(sql ? sql : "", dialect);
+    statement.DrainResults();
+}
+
+bool CDatabase::BeginTrans()
+{
+    if (!IsOpen())
+        ThrowDBException(SQL_INVALID_HANDLE);
+    if (m_bTransactionPending || !m_bTransactions)
+        return false;
+    const SQLRETURN result = SQLSetConnectAttr(
+        m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    if (!SQL_SUCCEEDED(result))
+        ThrowDBException(result);
+    m_bTransactionPending = true;
+    d->rewriter.Context().transactionDepth = 1;
+    return true;
+}
+
+void CDatabase::EndTransaction(SQLSMALLINT completion)
+{
+    if (!IsOpen())
+        ThrowDBException(SQL_INVALID_HANDLE);
+    // Whatever the outcome, the transaction is over: a failed commit has rolled back.
+    m_bTransactionPending = false;
+    d->rewriter.Context().transactionDepth = 0;
+    // Once the link is gone the driver reports a commit of nothing as a success; the
+    // transaction's work is lost and the caller must hear so.
+    if (m_linkLost) {
+        CDBException e(SQL_ERROR, "The connection to the server is lost.\n",
+                       "State:08S01,Native:0,Origin:\n");
+        e.m_connectionLost = true;
+        throw e;
+    }
+    const SQLRETURN ended =
+        odbc::Call([&] { return SQLEndTran(SQL_HANDLE_DBC, m_hdbc, completion); });
+    if (!SQL_SUCCEEDED(ended)) {
+        SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
+                          reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        ThrowDBException(ended);
+    }
+    const SQLRETURN restored = SQLSetConnectAttr(
+        m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    if (!SQL_SUCCEEDED(restored))
+        ThrowDBException(restored);
+}
+
+bool CDatabase::CommitTrans()
+{
+    if (!m_bTransactionPending)
+        return false;
+    EndTransaction(SQL_COMMIT);
+    return true;
+}
+
+bool CDatabase::Rollback()
+{
+    if (!m_bTransactionPending)
+        return false;
+    EndTransaction(SQL_ROLLBACK);
+    return true;
+}
+
+void CDatabase::ThrowDBException(SQLRETURN result, SQLHSTMT statement)
+{
+    AfxThrowDBException(result, this, statement);
+}
+
+std::string_view CDatabase::StatementText(std::string_view text, odbc::TextDialect dialect,
+                                          tsql::RewriteResult& rewrite)
+{
+    if (m_dialect == odbc::ServerDialect::PostgreSql && dialect == odbc::TextDialect::TSql) {
+        d->rewriter.Rewrite(text, rewrite);
+        return rewrite.text;
+    }
+    rewrite.Clear();
+    rewrite.text.assign(text);
+    return rewrite.text;
+}

@@ -1,0 +1,170 @@
+// Statement handles: execution, results, rows and column values.
+#include "odbc/Statement.h"
+
+#include "odbc/CDBException.h"
+#include "odbc/CDatabase.h"
+
+#include <sqlext.h>
+#include <text/CaseRules.h>
+#include <tsql/Rewriter.h>
+
+namespace odbc {
+
+Statement::Statement(CDatabase& database)
+    : m_database(database), m_rewrite(std::make_unique<tsql::RewriteResult>())
+{
+    if (!database.IsOpen())
+        database.ThrowDBException(SQL_INVALID_HANDLE);
+    const SQLRETURN result = SQLAllocHandle(SQL_HANDLE_STMT, database.m_hdbc, &m_handle);
+    if (!SQL_SUCCEEDED(result)) {
+        m_handle = SQL_NULL_HSTMT;
+        database.ThrowDBException(result);
+    }
+}
+
+Statement::~Statement()
+{
+    if (m_handle)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+}
+
+std::string_view Statement::Text(std::string_view text, TextDialect dialect)
+{
+    const std::string_view sent = m_database.StatementText(text, dialect, *m_rewrite);
+    if (!m_rewrite->error.empty())
+        throw CDBException(SQL_ERROR, m_rewrite->error + "\n");
+    // An empty text is an error to the driver; a statement of blanks runs as nothing.
+    if (text::TrimView(sent).empty()) {
+        m_rewrite->text = ";";
+        return m_rewrite->text;
+    }
+    return sent;
+}
+
+void Statement::Check(SQLRETURN result)
+{
+    if (!Passed(result))
+        Throw(result);
+}
+
+void Statement::Throw(SQLRETURN result)
+{
+    AfxThrowDBException(result, &m_database, m_handle);
+}
+
+void Statement::Prepare(std::string_view text, TextDialect dialect)
+{
+    const std::string_view sent = Text(text, dialect);
+    Check(Call([&] {
+        return SQLPrepare(m_handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sent.data())),
+                          static_cast<SQLINTEGER>(sent.size()));
+    }));
+}
+
+void Statement::Execute()
+{
+    Check(Call([&] { return SQLExecute(m_handle); }));
+}
+
+void Statement::ExecuteDirect(std::string_view text, TextDialect dialect)
+{
+    if (m_database.IsTransactionPending()) {
+        Prepare(text, dialect);
+        Execute();
+        return;
+    }
+    const std::string_view sent = Text(text, dialect);
+    Check(Call([&] {
+        return SQLExecDirect(m_handle,
+                             reinterpret_cast<SQLCHAR*>(const_cast<char*>(sent.data())),
+                             static_cast<SQLINTEGER>(sent.size()));
+    }));
+}
+
+SQLSMALLINT Statement::ResultColumns()
+{
+    SQLSMALLINT columns = 0;
+    Check(Call([&] { return SQLNumResultCols(m_handle, &columns); }));
+    return columns;
+}
+
+bool Statement::Fetch()
+{
+    const SQLRETURN result = Call([&] { return SQLFetch(m_handle); });
+    Check(result);
+    return result != SQL_NO_DATA;
+}
+
+bool Statement::MoreResults()
+{
+    const SQLRETURN result = Call([&] { return SQLMoreResults(m_handle); });
+    Check(result);
+    return result != SQL_NO_DATA;
+}
+
+SQLLEN Statement::RowCount()
+{
+    // The driver leaves the count unwritten after SET and DDL.
+    SQLLEN rows = -1;
+    Check(SQLRowCount(m_handle, &rows));
+    return rows;
+}
+
+void Statement::DrainResults()
+{
+    do {
+        if (ResultColumns() > 0)
+            while (Fetch()) {
+            }
+    } while (MoreResults());
+}
+
+bool Statement::GetText(SQLUSMALLINT column, std::string& value)
+{
+    value.clear();
+    char buffer[4096];
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN result = Call([&] {
+            return SQLGetData(m_handle, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        });
+        if (result == SQL_NO_DATA)
+            return true;
+        Check(result);
+        if (indicator == SQL_NULL_DATA)
+            return false;
+        // A piece that did not fit fills the buffer but for its terminating zero.
+        const bool more = result == SQL_SUCCESS_WITH_INFO
+                          && (indicator == SQL_NO_TOTAL
+                              || indicator >= static_cast<SQLLEN>(sizeof buffer));
+        if (!more) {
+            value.append(buffer, static_cast<std::size_t>(indicator));
+            return true;
+        }
+        value.append(buffer, sizeof buffer - 1);
+    }
+}
+
+std::string Statement::ColumnName(SQLUSMALLINT column)
+{
+    SQLCHAR name[512] = {};
+    SQLSMALLINT length = 0;
+    Check(Call([&] {
+        return SQLDescribeCol(m_handle, column, name, sizeof name, &length, nullptr, nullptr,
+                              nullptr, nullptr);
+    }));
+    const std::string_view reported(reinterpret_cast<const char*>(name));
+    return std::string(m_rewrite->Spelling(column - 1u, reported));
+}
+
+void Statement::Cancel()
+{
+    SQLCancel(m_handle);
+}
+
+void Statement::CloseCursor()
+{
+    SQLFreeStmt(m_handle, SQL_CLOSE);
+}
+
+}

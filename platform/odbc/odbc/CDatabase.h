@@ -1,0 +1,108 @@
+// The ODBC connection, in place of the framework's: open with a connect string, options
+// of every statement, direct execution, transactions. Every statement text of the layer
+// passes StatementText, where T-SQL is rewritten for PostgreSQL.
+#pragma once
+#include <odbc/Odbc.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tsql {
+struct RewriteResult;
+}
+
+class CDatabase;
+[[noreturn]] void AfxThrowDBException(SQLRETURN retCode, CDatabase* db, SQLHSTMT statement);
+
+class CDatabase
+{
+public:
+    // Open options, as the framework numbers them.
+    enum OpenOptions : std::uint32_t {
+        openExclusive = 0x01,
+        openReadOnly = 0x02,
+        useCursorLib = 0x04,
+        noOdbcDialog = 0x08,
+        forceOdbcDialog = 0x10,
+    };
+
+    CDatabase();
+    virtual ~CDatabase();
+    CDatabase(const CDatabase&) = delete;
+    CDatabase& operator=(const CDatabase&) = delete;
+
+    // The driver never prompts: there is no dialog of the driver's on this platform, so a
+    // connect string that lacks something fails instead. Returns false only when the
+    // driver reports that the connection was cancelled; errors raise CDBException.
+    virtual bool OpenEx(const char* connect, std::uint32_t options = 0);
+    // The framework's older form: a data source name and the rest of a connect string.
+    virtual bool Open(const char* dataSource, bool exclusive = false, bool readOnly = false,
+                      const char* connect = "ODBC;", bool useCursorLib = true);
+    // Rolls back a pending transaction, then disconnects. Never raises.
+    virtual void Close();
+    bool IsOpen() const { return m_hdbc != SQL_NULL_HDBC; }
+
+    // The connect string exactly as the caller gave it to OpenEx.
+    const std::string& GetConnect() const { return m_strConnect; }
+    std::string GetDatabaseName() const;
+    bool CanUpdate() const { return m_bUpdatable; }
+    bool CanTransact() const { return m_bTransactions; }
+    odbc::ServerDialect Dialect() const { return m_dialect; }
+
+    // Seconds; the framework's default is 15 for both.
+    void SetLoginTimeout(std::uint32_t seconds) { m_dwLoginTimeout = seconds; }
+    void SetQueryTimeout(std::uint32_t seconds) { m_dwQueryTimeout = seconds; }
+
+    // Called for every statement the layer allocates, before it runs.
+    virtual void OnSetOptions(SQLHSTMT statement);
+
+    // Runs a statement text (several statements allowed) and reads past every result,
+    // raising the first error; a text that fails in the middle leaves nothing of its
+    // earlier statements behind.
+    void ExecuteSQL(const char* sql, odbc::TextDialect dialect = odbc::TextDialect::TSql);
+
+    // Inside a transaction every statement is prepared and then executed, because the
+    // PostgreSQL driver rolls back the whole transaction on a syntax error sent directly.
+    bool BeginTrans();
+    bool CommitTrans();
+    bool Rollback();
+    bool IsTransactionPending() const { return m_bTransactionPending; }
+    // An error on this connection has shown that the link to the server is gone.
+    bool IsConnectionLost() const { return m_linkLost; }
+
+    // The framework's return-code test: success, success with information, no data.
+    bool Check(SQLRETURN result) const { return odbc::Passed(result); }
+    // Raises the database exception of a failed call on this connection.
+    [[noreturn]] virtual void ThrowDBException(SQLRETURN result,
+                                               SQLHSTMT statement = SQL_NULL_HSTMT);
+
+    // The text to send for a statement: T-SQL rewritten when the server is PostgreSQL.
+    // `rewrite` receives the result (text and the select list's spellings) and keeps it.
+    std::string_view StatementText(std::string_view text, odbc::TextDialect dialect,
+                                   tsql::RewriteResult& rewrite);
+
+    SQLHDBC m_hdbc = SQL_NULL_HDBC;
+    // The base's statement handle, as the framework has it; statements of the layer have
+    // their own.
+    SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
+    std::string m_strConnect;
+    std::uint32_t m_dwLoginTimeout = 15;
+    std::uint32_t m_dwQueryTimeout = 15;
+    std::uint32_t m_dwUpdateOptions = 0;
+    bool m_bUpdatable = false;
+    bool m_bTransactions = false;
+    bool m_bTransactionPending = false;
+
+private:
+    friend void AfxThrowDBException(SQLRETURN, CDatabase*, SQLHSTMT);
+
+    void EndTransaction(SQLSMALLINT completion);
+    void ReadServerInformation();
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    odbc::ServerDialect m_dialect = odbc::ServerDialect::SqlServer;
+    bool m_linkLost = false;
+};

@@ -1,0 +1,43 @@
+// The ODBC types of the layer and the one rule for calls: a call that answers
+// SQL_STILL_EXECUTING is repeated until it answers something else.
+#pragma once
+#include <sql.h>
+
+#include <cstdint>
+
+// sqltypes.h names the structure only SQLGUID; the system's code calls it GUID.
+using GUID = SQLGUID;
+
+namespace odbc {
+
+// Which server a connection talks to; texts that differ by server are chosen by it.
+enum class ServerDialect : std::uint8_t { SqlServer, PostgreSql };
+
+// The language a statement text is written in. Texts of the system are T-SQL and pass
+// through the rewriter on PostgreSQL; a Native text is already in the server's dialect
+// (the compatibility schema, PostgreSQL texts kept beside the T-SQL ones).
+enum class TextDialect : std::uint8_t { TSql, Native };
+
+namespace detail {
+void WaitWhileExecuting();
+}
+
+template <class Function>
+SQLRETURN Call(Function&& function)
+{
+    SQLRETURN result;
+    while ((result = function()) == SQL_STILL_EXECUTING)
+        detail::WaitWhileExecuting();
+    return result;
+}
+
+// SQL_SUCCESS, SQL_SUCCESS_WITH_INFO and SQL_NO_DATA pass; anything else is a failure.
+inline bool Passed(SQLRETURN result)
+{
+    return result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO || result == SQL_NO_DATA;
+}
+
+// The process's one ODBC 3 environment, made on first use.
+SQLHENV EnvironmentHandle();
+
+}

@@ -1,0 +1,70 @@
+// A statement handle of a connection, owned for its lifetime, with the calls the layer
+// and the recordsets make on it. Every text goes through the connection's StatementText.
+#pragma once
+#include <odbc/Odbc.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CDatabase;
+
+namespace tsql {
+struct RewriteResult;
+}
+
+namespace odbc {
+
+class Statement
+{
+public:
+    // Allocates the handle; raises CDBException when the connection is closed or refuses.
+    explicit Statement(CDatabase& database);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    SQLHSTMT Handle() const { return m_handle; }
+    CDatabase& Database() const { return m_database; }
+
+    void Prepare(std::string_view text, TextDialect dialect = TextDialect::TSql);
+    void Execute();
+    // Executes a text once: directly, or prepared and executed inside a transaction.
+    void ExecuteDirect(std::string_view text, TextDialect dialect = TextDialect::TSql);
+
+    SQLSMALLINT ResultColumns();
+    // False at the end of the rows.
+    bool Fetch();
+    // False when there is no further result.
+    bool MoreResults();
+    SQLLEN RowCount();
+    // Reads and drops every row of every remaining result; errors raise.
+    void DrainResults();
+
+    // The whole value of a column of the current row as text (long values read in
+    // pieces); false for a null value.
+    bool GetText(SQLUSMALLINT column, std::string& value);
+    // The column's name as the text wrote it: the select list's spelling where the
+    // rewriter knows it, else the driver's name.
+    std::string ColumnName(SQLUSMALLINT column);
+
+    void Cancel();
+    // Closes the cursor so the handle can run another text.
+    void CloseCursor();
+
+    // Raises the database exception unless the result passed (see Passed).
+    void Check(SQLRETURN result);
+    [[noreturn]] void Throw(SQLRETURN result);
+
+    // The last text sent and what the rewriter knows of its select list.
+    const tsql::RewriteResult& Rewrite() const { return *m_rewrite; }
+
+private:
+    std::string_view Text(std::string_view text, TextDialect dialect);
+
+    CDatabase& m_database;
+    SQLHSTMT m_handle = SQL_NULL_HSTMT;
+    std::unique_ptr<tsql::RewriteResult> m_rewrite;
+};
+
+}

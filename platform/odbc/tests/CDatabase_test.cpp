@@ -1,0 +1,246 @@
+// The connection on the private cluster: opening, the kept connect string, statements in
+// and out of transactions, time-outs, long values, and a link that is cut.
+#include <odbc/CDBException.h>
+#include <odbc/CDatabase.h>
+#include <odbc/ConnectAttributes.h>
+#include <odbc/Statement.h>
+#include <testing/DatabaseQuery.h>
+#include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
+#include <text/Cp1251.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace {
+
+using testsupport::QueryValue;
+
+constexpr odbc::TextDialect Native = odbc::TextDialect::Native;
+
+class Connection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+        db.ExecuteSQL("CREATE TABLE dbo.rows (id int PRIMARY KEY, name varchar(40))", Native);
+    }
+    std::string Ids()
+    {
+        return QueryValue(db, "SELECT string_agg(id::text, ',' ORDER BY id) FROM dbo.rows",
+                          Native);
+    }
+
+    CDatabase db;
+};
+
+TEST_F(Connection, KeepsTheCallersConnectString)
+{
+    const std::string connect = testsupport::TestConnectString("Quor Test;App");
+    CDatabase second;
+    ASSERT_TRUE(second.OpenEx(connect.c_str()));
+    EXPECT_EQ(second.GetConnect(), connect);
+    EXPECT_EQ(second.Dialect(), odbc::ServerDialect::PostgreSql);
+    EXPECT_EQ(second.GetDatabaseName(), testsupport::TestDatabaseName());
+    EXPECT_EQ(QueryValue(second, "SHOW client_encoding", Native), "WIN1251");
+    EXPECT_EQ(QueryValue(second, "SELECT current_setting('application_name')", Native),
+              "Quor Test;App");
+    EXPECT_EQ(QueryValue(second, "SHOW search_path", Native),
+              "dbo, tsql, pg_catalog, public");
+    second.Close();
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_EQ(second.GetConnect(), connect);
+}
+
+TEST_F(Connection, OpenWithADataSourceName)
+{
+    const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
+    testsupport::WriteFile(std::getenv("ODBCINI"),
+                           "[quorodbc]\nDriver=PostgreSQL ANSI\nServername="
+                               + server.socketFolder + "\nPort=" + server.port
+                               + "\nDatabase=" + testsupport::TestDatabaseName() + "\n");
+    const std::string rest =
+        "ODBC;UID=" + server.login + ";PWD=" + odbc::QuoteConnectValue(server.password);
+    CDatabase other;
+    ASSERT_TRUE(other.Open("quorodbc", false, true, rest.c_str()));
+    EXPECT_FALSE(other.CanUpdate());
+    EXPECT_EQ(other.GetConnect().rfind("ODBC;", 0), 0u);
+    EXPECT_NE(other.GetConnect().find("DSN=quorodbc"), std::string::npos);
+    EXPECT_EQ(QueryValue(other, "SHOW transaction_read_only", Native), "on");
+}
+
+TEST_F(Connection, WrongPasswordIsAnOrdinaryError)
+{
+    const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
+    CDatabase other;
+    try {
+        other.OpenEx(testsupport::ServerConnectString(testsupport::TestDatabaseName(),
+                                                      server.login, "wrong")
+                         .c_str());
+        FAIL() << "a wrong password opened the connection";
+    } catch (const CDBException& e) {
+        EXPECT_FALSE(e.m_connectionLost);
+        EXPECT_TRUE(e.HasState("08001")) << e.m_strStateNativeOrigin;
+        EXPECT_NE(e.m_strError.find("password authentication failed"), std::string::npos);
+    }
+    EXPECT_FALSE(other.IsOpen());
+}
+
+TEST_F(Connection, CyrillicTextRoundTrips)
+{
+    std::string longText;
+    while (longText.size() < 20000)
+        longText += "Съешь же ещё этих мягких французских булок; ";
+    db.ExecuteSQL("CREATE TABLE dbo.texts (value text)", Native);
+    db.ExecuteSQL(("INSERT INTO dbo.texts VALUES ('" + longText + "')").c_str(), Native);
+    EXPECT_EQ(QueryValue(db, "SELECT value FROM dbo.texts", Native), longText);
+    EXPECT_EQ(QueryValue(db, "SELECT length(value) FROM dbo.texts", Native),
+              std::to_string(longText.size()));
+}
+
+TEST_F(Connection, MultiStatementTextFailingInTheMiddleLeavesNothing)
+{
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (1, 'a')", Native);
+    const char* text = "INSERT INTO dbo.rows VALUES (2, 'b'); INSERT INTO dbo.rows VALUES "
+                       "(1, 'dup'); INSERT INTO dbo.rows VALUES (3, 'c')";
+    EXPECT_THROW(db.ExecuteSQL(text, Native), CDBException);
+    EXPECT_EQ(Ids(), "1");
+
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (4, 'd')", Native);
+    EXPECT_THROW(db.ExecuteSQL(text, Native), CDBException);
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (5, 'e')", Native);
+    ASSERT_TRUE(db.CommitTrans());
+    EXPECT_EQ(Ids(), "1,4,5");
+}
+
+TEST_F(Connection, ErrorsInsideATransactionKeepItsEarlierWork)
+{
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_TRUE(db.IsTransactionPending());
+    db.ExecuteSQL("INSERT INTO [dbo].[Rows] VALUES (1, 'a')");
+    EXPECT_THROW(db.ExecuteSQL("selec syntax error"), CDBException);
+    EXPECT_THROW(db.ExecuteSQL("INSERT INTO [dbo].[Rows] VALUES (1, 'dup')"), CDBException);
+    EXPECT_THROW(db.ExecuteSQL("SELECT 1/0"), CDBException);
+    db.ExecuteSQL("INSERT INTO [dbo].[Rows] VALUES (2, 'b')");
+    ASSERT_TRUE(db.CommitTrans());
+    EXPECT_FALSE(db.IsTransactionPending());
+    EXPECT_EQ(Ids(), "1,2");
+
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO [dbo].[Rows] VALUES (3, 'c')");
+    ASSERT_TRUE(db.Rollback());
+    EXPECT_EQ(Ids(), "1,2");
+    EXPECT_FALSE(db.Rollback());
+    EXPECT_FALSE(db.CommitTrans());
+}
+
+TEST_F(Connection, CloseRollsBackAPendingTransaction)
+{
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_FALSE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (7, 'x')", Native);
+    db.Close();
+    ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+    EXPECT_EQ(Ids(), "(null)");
+}
+
+TEST_F(Connection, QueryTimeout)
+{
+    db.SetQueryTimeout(1);
+    try {
+        db.ExecuteSQL("SELECT pg_sleep(3)", Native);
+        FAIL() << "the statement ran past its time-out";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("57014")) << e.m_strStateNativeOrigin;
+        EXPECT_FALSE(e.m_connectionLost);
+    }
+    EXPECT_EQ(QueryValue(db, "SELECT 1", Native), "1");
+}
+
+TEST_F(Connection, ColumnNamesKeepTheirSpelling)
+{
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (1, 'a')", Native);
+    odbc::Statement statement(db);
+    statement.ExecuteDirect("SELECT [Id], [Name] AS [Имя], COUNT(*) OVER () FROM [dbo].[Rows]");
+    ASSERT_EQ(statement.ResultColumns(), 3);
+    EXPECT_EQ(statement.ColumnName(1), "Id");
+    EXPECT_EQ(statement.ColumnName(2), "Имя");
+    EXPECT_EQ(statement.ColumnName(3), "");
+    ASSERT_TRUE(statement.Fetch());
+    std::string value;
+    EXPECT_TRUE(statement.GetText(2, value));
+    EXPECT_EQ(value, "a");
+    EXPECT_FALSE(statement.Fetch());
+}
+
+TEST_F(Connection, NativeTextsAreNotRewritten)
+{
+    EXPECT_EQ(QueryValue(db, "SELECT 'a' LIKE 'A'", Native), "0");
+    EXPECT_EQ(QueryValue(db, "SELECT CASE WHEN 'a' LIKE 'A' THEN 1 ELSE 0 END"), "1");
+}
+
+TEST_F(Connection, ClosedConnectionRaisesInvalidHandle)
+{
+    CDatabase closed;
+    try {
+        odbc::Statement statement(closed);
+        FAIL() << "a statement was made on a closed connection";
+    } catch (const CDBException& e) {
+        EXPECT_EQ(e.m_nRetCode, SQL_INVALID_HANDLE);
+        EXPECT_FALSE(e.m_connectionLost);
+    }
+    EXPECT_THROW(closed.BeginTrans(), CDBException);
+}
+
+TEST_F(Connection, CutLinkIsReportedAsLost)
+{
+    const std::string pid = QueryValue(db, "SELECT pg_backend_pid()", Native);
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (1, 'a')", Native);
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "SELECT pg_terminate_backend(" + pid + ")");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            db.ExecuteSQL("SELECT 1", Native);
+            FAIL() << "a statement ran on a terminated session";
+        } catch (const CDBException& e) {
+            EXPECT_TRUE(e.m_connectionLost) << e.m_strStateNativeOrigin;
+        }
+    }
+    try {
+        db.CommitTrans();
+        FAIL() << "a transaction of a terminated session was committed";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.m_connectionLost) << e.m_strStateNativeOrigin;
+    }
+    db.Close();
+    ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+    EXPECT_EQ(Ids(), "(null)");
+}
+
+TEST_F(Connection, DriverWritesNoLogFiles)
+{
+    namespace fs = std::filesystem;
+    db.Close();
+    const char* const folders[] = {"/tmp", std::getenv("TMPDIR"), "."};
+    for (const char* folder : folders) {
+        if (!folder)
+            continue;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.rfind("psqlodbc_", 0) == 0
+                         && name.find(std::to_string(::getpid())) != std::string::npos)
+                << entry.path();
+        }
+    }
+}
+
+}

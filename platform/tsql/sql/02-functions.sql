@@ -1,0 +1,402 @@
+-- Compatibility schema, part 2: the T-SQL functions and the text "+" operator. Name
+-- columns use a nondeterministic collation, which refuses substring searches: functions
+-- that search compare under "C" or the default collation themselves.
+
+CREATE OR REPLACE FUNCTION tsql.getdate() RETURNS timestamp(3)
+LANGUAGE sql STABLE AS 'SELECT localtimestamp(3)';
+
+CREATE OR REPLACE FUNCTION tsql.getutcdate() RETURNS timestamp(3)
+LANGUAGE sql STABLE AS $$SELECT (now() AT TIME ZONE 'UTC')::timestamp(3)$$;
+
+CREATE OR REPLACE FUNCTION tsql.isnull(check_value anycompatible,
+                                       replacement anycompatible)
+RETURNS anycompatible LANGUAGE sql IMMUTABLE AS 'SELECT coalesce($1, $2)';
+
+-- Characters without trailing blanks.
+CREATE OR REPLACE FUNCTION tsql.len(value text) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$SELECT length(rtrim($1 COLLATE "C", ' '))$$;
+
+-- The system's texts are code page 1251, one byte per character.
+CREATE OR REPLACE FUNCTION tsql.datalength(value text) RETURNS integer
+LANGUAGE sql IMMUTABLE AS 'SELECT length($1)';
+CREATE OR REPLACE FUNCTION tsql.datalength(value bytea) RETURNS integer
+LANGUAGE sql IMMUTABLE AS 'SELECT octet_length($1)';
+
+-- Position of the first occurrence, ignoring case; 0 when absent.
+CREATE OR REPLACE FUNCTION tsql.charindex(search text, value text) RETURNS integer
+LANGUAGE sql IMMUTABLE AS
+$$SELECT strpos(lower($2 COLLATE "default"), lower($1 COLLATE "default"))$$;
+
+CREATE OR REPLACE FUNCTION tsql.charindex(search text, value text, start_at integer)
+RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE
+    WHEN $3 IS NULL OR $3 <= 1 THEN tsql.charindex($1, $2)
+    WHEN tsql.charindex($1, substr($2 COLLATE "default", $3)) = 0 THEN 0
+    ELSE tsql.charindex($1, substr($2 COLLATE "default", $3)) + $3 - 1
+END
+$$;
+
+CREATE OR REPLACE FUNCTION tsql.replicate(value text, times integer) RETURNS text
+LANGUAGE sql IMMUTABLE AS 'SELECT repeat($1, $2)';
+
+CREATE OR REPLACE FUNCTION tsql.space(times integer) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$SELECT repeat(' ', $1)$$;
+
+CREATE OR REPLACE FUNCTION tsql.suser_sname() RETURNS tsql.sysname
+LANGUAGE sql STABLE AS 'SELECT session_user::varchar';
+
+CREATE OR REPLACE FUNCTION tsql.user_name() RETURNS tsql.sysname
+LANGUAGE sql STABLE AS 'SELECT current_user::varchar';
+
+CREATE OR REPLACE FUNCTION tsql.db_name() RETURNS tsql.sysname
+LANGUAGE sql STABLE AS 'SELECT current_database()::varchar';
+
+CREATE OR REPLACE FUNCTION tsql.newid() RETURNS uuid
+LANGUAGE sql VOLATILE AS 'SELECT gen_random_uuid()';
+
+-- Date parts as T-SQL names them, with their abbreviations.
+CREATE OR REPLACE FUNCTION tsql.date_part_name(part text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    name text COLLATE "C" := lower(part COLLATE "C");
+BEGIN
+    RETURN CASE
+        WHEN name IN ('year', 'yy', 'yyyy') THEN 'year'
+        WHEN name IN ('quarter', 'qq', 'q') THEN 'quarter'
+        WHEN name IN ('month', 'mm', 'm') THEN 'month'
+        WHEN name IN ('dayofyear', 'dy', 'y') THEN 'dayofyear'
+        WHEN name IN ('day', 'dd', 'd') THEN 'day'
+        WHEN name IN ('week', 'wk', 'ww') THEN 'week'
+        WHEN name IN ('weekday', 'dw', 'w') THEN 'weekday'
+        WHEN name IN ('hour', 'hh') THEN 'hour'
+        WHEN name IN ('minute', 'mi', 'n') THEN 'minute'
+        WHEN name IN ('second', 'ss', 's') THEN 'second'
+        WHEN name IN ('millisecond', 'ms') THEN 'millisecond'
+        ELSE tsql.raise_invalid_date_part(part)
+    END;
+END $$;
+
+CREATE OR REPLACE FUNCTION tsql.raise_invalid_date_part(part text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RAISE EXCEPTION 'invalid date part "%"', part USING ERRCODE = '22023';
+END $$;
+
+CREATE OR REPLACE FUNCTION tsql.dateadd(part text, number integer, date_value timestamp)
+RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+SELECT date_value + CASE tsql.date_part_name(part)
+    WHEN 'year' THEN make_interval(years => number)
+    WHEN 'quarter' THEN make_interval(months => number * 3)
+    WHEN 'month' THEN make_interval(months => number)
+    WHEN 'week' THEN make_interval(weeks => number)
+    WHEN 'hour' THEN make_interval(hours => number)
+    WHEN 'minute' THEN make_interval(mins => number)
+    WHEN 'second' THEN make_interval(secs => number)
+    WHEN 'millisecond' THEN make_interval(secs => number / 1000.0)
+    ELSE make_interval(days => number)
+END
+$$;
+
+-- The number of part boundaries crossed from start_date to end_date, as T-SQL counts
+-- them (weeks begin on Sunday).
+CREATE OR REPLACE FUNCTION tsql.datediff(part text, start_date timestamp, end_date timestamp)
+RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+SELECT (CASE tsql.date_part_name(part)
+    WHEN 'year' THEN extract(year FROM end_date) - extract(year FROM start_date)
+    WHEN 'quarter' THEN (extract(year FROM end_date) * 4 + extract(quarter FROM end_date))
+                      - (extract(year FROM start_date) * 4 + extract(quarter FROM start_date))
+    WHEN 'month' THEN (extract(year FROM end_date) * 12 + extract(month FROM end_date))
+                    - (extract(year FROM start_date) * 12 + extract(month FROM start_date))
+    WHEN 'week' THEN ((end_date::date - extract(dow FROM end_date)::integer)
+                    - (start_date::date - extract(dow FROM start_date)::integer)) / 7
+    WHEN 'hour' THEN (extract(epoch FROM date_trunc('hour', end_date))
+                    - extract(epoch FROM date_trunc('hour', start_date))) / 3600
+    WHEN 'minute' THEN (extract(epoch FROM date_trunc('minute', end_date))
+                      - extract(epoch FROM date_trunc('minute', start_date))) / 60
+    WHEN 'second' THEN extract(epoch FROM date_trunc('second', end_date))
+                     - extract(epoch FROM date_trunc('second', start_date))
+    WHEN 'millisecond' THEN (extract(epoch FROM date_trunc('milliseconds', end_date))
+                           - extract(epoch FROM date_trunc('milliseconds', start_date))) * 1000
+    ELSE end_date::date - start_date::date
+END)::integer
+$$;
+
+CREATE OR REPLACE FUNCTION tsql.datepart(part text, date_value timestamp) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$
+SELECT (CASE tsql.date_part_name(part)
+    WHEN 'year' THEN extract(year FROM date_value)
+    WHEN 'quarter' THEN extract(quarter FROM date_value)
+    WHEN 'month' THEN extract(month FROM date_value)
+    WHEN 'dayofyear' THEN extract(doy FROM date_value)
+    WHEN 'week' THEN floor((extract(doy FROM date_value)
+                            + extract(dow FROM date_trunc('year', date_value)) - 1) / 7) + 1
+    WHEN 'weekday' THEN extract(dow FROM date_value) + 1
+    WHEN 'hour' THEN extract(hour FROM date_value)
+    WHEN 'minute' THEN extract(minute FROM date_value)
+    WHEN 'second' THEN floor(extract(second FROM date_value))
+    WHEN 'millisecond' THEN floor(extract(milliseconds FROM date_value))
+                          - floor(extract(second FROM date_value)) * 1000
+    ELSE extract(day FROM date_value)
+END)::integer
+$$;
+
+CREATE OR REPLACE FUNCTION tsql.year(date_value timestamp) RETURNS integer
+LANGUAGE sql IMMUTABLE AS 'SELECT extract(year FROM $1)::integer';
+CREATE OR REPLACE FUNCTION tsql.month(date_value timestamp) RETURNS integer
+LANGUAGE sql IMMUTABLE AS 'SELECT extract(month FROM $1)::integer';
+CREATE OR REPLACE FUNCTION tsql.day(date_value timestamp) RETURNS integer
+LANGUAGE sql IMMUTABLE AS 'SELECT extract(day FROM $1)::integer';
+
+-- CONVERT with a style: the date styles T-SQL code uses; anything else as plain text.
+CREATE OR REPLACE FUNCTION tsql.convert_text(value text, style integer) RETURNS text
+LANGUAGE sql IMMUTABLE AS 'SELECT $1';
+
+CREATE OR REPLACE FUNCTION tsql.convert_text(value anyelement, style integer) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    picture text;
+BEGIN
+    IF value IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF pg_typeof(value) IN ('timestamp without time zone'::regtype,
+                            'timestamp with time zone'::regtype, 'date'::regtype) THEN
+        picture := CASE style
+            WHEN 1 THEN 'MM/DD/YY' WHEN 101 THEN 'MM/DD/YYYY'
+            WHEN 2 THEN 'YY.MM.DD' WHEN 102 THEN 'YYYY.MM.DD'
+            WHEN 3 THEN 'DD/MM/YY' WHEN 103 THEN 'DD/MM/YYYY'
+            WHEN 4 THEN 'DD.MM.YY' WHEN 104 THEN 'DD.MM.YYYY'
+            WHEN 5 THEN 'DD-MM-YY' WHEN 105 THEN 'DD-MM-YYYY'
+            WHEN 8 THEN 'HH24:MI:SS' WHEN 108 THEN 'HH24:MI:SS'
+            WHEN 10 THEN 'MM-DD-YY' WHEN 110 THEN 'MM-DD-YYYY'
+            WHEN 11 THEN 'YY/MM/DD' WHEN 111 THEN 'YYYY/MM/DD'
+            WHEN 12 THEN 'YYMMDD' WHEN 112 THEN 'YYYYMMDD'
+            WHEN 114 THEN 'HH24:MI:SS:MS'
+            WHEN 20 THEN 'YYYY-MM-DD HH24:MI:SS' WHEN 120 THEN 'YYYY-MM-DD HH24:MI:SS'
+            WHEN 21 THEN 'YYYY-MM-DD HH24:MI:SS.MS' WHEN 121 THEN 'YYYY-MM-DD HH24:MI:SS.MS'
+            WHEN 126 THEN 'YYYY-MM-DD"T"HH24:MI:SS.MS'
+            ELSE NULL
+        END;
+        IF picture IS NOT NULL THEN
+            RETURN to_char(value::timestamp, picture);
+        END IF;
+    END IF;
+    RETURN value::text;
+END $$;
+
+-- A T-SQL LIKE pattern as an anchored regular expression, for patterns that are not
+-- literals of the statement (the rewriter translates those itself).
+CREATE OR REPLACE FUNCTION tsql.like_regex(pattern text, escape_character text DEFAULT NULL)
+RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    source text COLLATE "C" := pattern;
+    escape_with text COLLATE "C" := escape_character;
+    result text COLLATE "C" := '^';
+    size integer := length(pattern);
+    position integer := 1;
+    c text COLLATE "C";
+    close_at integer;
+    members text COLLATE "C";
+    m integer;
+BEGIN
+    IF pattern IS NULL THEN
+        RETURN NULL;
+    END IF;
+    WHILE position <= size LOOP
+        c := substr(source, position, 1);
+        IF escape_with IS NOT NULL AND c = escape_with AND position < size THEN
+            position := position + 1;
+            result := result || regexp_replace(substr(source, position, 1),
+                                               '([.^$|?*+()\[\]{}\\])', '\\\1');
+        ELSIF c = '%' THEN
+            result := result || '.*';
+        ELSIF c = '_' THEN
+            result := result || '.';
+        ELSIF c = '[' THEN
+            close_at := strpos(substr(source, position + 2), ']');
+            IF close_at = 0 THEN
+                result := result || '\[';
+            ELSE
+                members := substr(source, position + 1, close_at);
+                IF length(members) = 1 AND members <> '^' THEN
+                    result := result || regexp_replace(members, '([.^$|?*+()\[\]{}\\])',
+                                                       '\\\1');
+                ELSE
+                    result := result || '[';
+                    m := 1;
+                    IF substr(members, 1, 1) = '^' THEN
+                        result := result || '^';
+                        m := 2;
+                    END IF;
+                    result := result || regexp_replace(substr(members, m), '([\[\]\\])',
+                                                       '\\\1', 'g') || ']';
+                END IF;
+                position := position + close_at + 1;
+            END IF;
+        ELSE
+            result := result || regexp_replace(c, '([.^$|?*+()\[\]{}\\])', '\\\1');
+        END IF;
+        position := position + 1;
+    END LOOP;
+    RETURN result || '$';
+END $$;
+
+-- @@IDENTITY: the last value any sequence gave this session (an insert trigger's too);
+-- NULL before the first.
+CREATE OR REPLACE FUNCTION tsql.last_identity() RETURNS numeric(38, 0)
+LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    RETURN lastval();
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+    RETURN NULL;
+END $$;
+
+-- SCOPE_IDENTITY(): the identity this session last gave a row of the table; NULL when
+-- the table has no identity column or none was given yet.
+CREATE OR REPLACE FUNCTION tsql.scope_identity(table_name text) RETURNS numeric(38, 0)
+LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+    relation regclass := to_regclass(table_name);
+    sequence_name text;
+BEGIN
+    IF relation IS NULL THEN
+        RETURN NULL;
+    END IF;
+    SELECT pg_get_serial_sequence(relation::text, a.attname) INTO sequence_name
+    FROM pg_attribute a
+    WHERE a.attrelid = relation AND a.attnum > 0 AND NOT a.attisdropped
+      AND pg_get_serial_sequence(relation::text, a.attname) IS NOT NULL
+    ORDER BY a.attnum LIMIT 1;
+    IF sequence_name IS NULL THEN
+        RETURN NULL;
+    END IF;
+    RETURN currval(sequence_name);
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+    RETURN NULL;
+END $$;
+
+-- The parts of a T-SQL object name ([dbo].[Name], dbo.Name, "Name"), unquoted and
+-- folded to lower case as the rewriter folds names.
+CREATE OR REPLACE FUNCTION tsql.name_parts(object_name text) RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    source text COLLATE "C" := object_name;
+    parts text[] := '{}';
+    part text COLLATE "C" := '';
+    c text COLLATE "C";
+    closing text COLLATE "C" := NULL;
+    position integer := 1;
+BEGIN
+    WHILE position <= length(source) LOOP
+        c := substr(source, position, 1);
+        IF closing IS NOT NULL THEN
+            IF c = closing AND substr(source, position + 1, 1) = closing THEN
+                part := part || c;
+                position := position + 1;
+            ELSIF c = closing THEN
+                closing := NULL;
+            ELSE
+                part := part || c;
+            END IF;
+        ELSIF c = '[' THEN
+            closing := ']';
+        ELSIF c = '"' THEN
+            closing := '"';
+        ELSIF c = '.' THEN
+            parts := parts || lower(part COLLATE "default");
+            part := '';
+        ELSIF c <> ' ' THEN
+            part := part || c;
+        END IF;
+        position := position + 1;
+    END LOOP;
+    RETURN parts || lower(part COLLATE "default");
+END $$;
+
+-- OBJECT_ID(name[, type]): the object of sys.objects the name finds on the search path.
+CREATE OR REPLACE FUNCTION tsql.object_id(object_name text, object_type text DEFAULT NULL)
+RETURNS integer LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    parts text[] := tsql.name_parts(object_name);
+    object_schema text COLLATE "C";
+    wanted_name text COLLATE "C";
+    wanted text COLLATE "C" := upper(btrim(object_type COLLATE "C"));
+    found integer;
+BEGIN
+    IF object_name IS NULL THEN
+        RETURN NULL;
+    END IF;
+    wanted_name := parts[array_length(parts, 1)];
+    IF array_length(parts, 1) >= 2 THEN
+        object_schema := parts[array_length(parts, 1) - 1];
+    END IF;
+    SELECT o.object_id INTO found
+    FROM sys.objects o JOIN pg_namespace n ON n.oid::bigint::integer = o.schema_id
+    WHERE o.name COLLATE "C" = wanted_name
+      AND (wanted IS NULL OR o.type COLLATE "C" = wanted)
+      AND (n.nspname = object_schema
+           OR (object_schema IS NULL AND n.nspname = ANY (current_schemas(false))))
+    ORDER BY array_position(current_schemas(false), n.nspname::text)
+    LIMIT 1;
+    RETURN found;
+END $$;
+
+CREATE OR REPLACE FUNCTION tsql.databasepropertyex(database_name text, property text)
+RETURNS text LANGUAGE sql STABLE AS $$
+SELECT CASE lower(property COLLATE "default")
+    WHEN 'collation' THEN 'ci'
+    WHEN 'status' THEN 'ONLINE'
+    WHEN 'updateability' THEN 'READ_WRITE'
+    WHEN 'useraccess' THEN 'MULTI_USER'
+    ELSE NULL
+END
+FROM pg_database WHERE datname = database_name COLLATE "C"
+$$;
+
+CREATE OR REPLACE FUNCTION tsql.serverproperty(property text) RETURNS text
+LANGUAGE sql STABLE AS $$
+SELECT CASE lower(property COLLATE "default")
+    WHEN 'collation' THEN 'ci'
+    WHEN 'productversion' THEN current_setting('server_version')
+    WHEN 'edition' THEN 'PostgreSQL'
+    ELSE NULL
+END
+$$;
+
+-- 1 when the current user is a member of the role, 0 when not, NULL for no such role.
+CREATE OR REPLACE FUNCTION tsql.is_member(role_name text) RETURNS integer
+LANGUAGE sql STABLE AS $$
+SELECT CASE
+    WHEN lower($1 COLLATE "default") = 'db_owner' THEN
+        (SELECT CASE WHEN pg_has_role(current_user, d.datdba, 'MEMBER')
+                       OR (SELECT rolsuper FROM pg_roles WHERE rolname = current_user)
+                     THEN 1 ELSE 0 END
+         FROM pg_database d WHERE d.datname = current_database())
+    WHEN lower($1 COLLATE "default") = 'public' THEN 1
+    WHEN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = $1 COLLATE "C") THEN NULL
+    WHEN pg_has_role(current_user, $1, 'MEMBER') THEN 1
+    ELSE 0
+END
+$$;
+
+CREATE OR REPLACE FUNCTION tsql.is_srvrolemember(role_name text) RETURNS integer
+LANGUAGE sql STABLE AS $$
+SELECT CASE lower($1 COLLATE "default")
+    WHEN 'sysadmin' THEN (SELECT CASE WHEN rolsuper THEN 1 ELSE 0 END
+                          FROM pg_roles WHERE rolname = current_user)
+    ELSE NULL
+END
+$$;
+
+-- T-SQL's "+" on texts; numbers keep the built-in operators.
+CREATE OR REPLACE FUNCTION tsql.concat_op(left_text text, right_text text) RETURNS text
+LANGUAGE sql IMMUTABLE AS 'SELECT $1 || $2';
+
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                   WHERE n.nspname = 'tsql' AND o.oprname = '+'
+                     AND o.oprleft = 'text'::regtype AND o.oprright = 'text'::regtype) THEN
+        CREATE OPERATOR tsql.+ (LEFTARG = text, RIGHTARG = text, FUNCTION = tsql.concat_op);
+    END IF;
+END $$;

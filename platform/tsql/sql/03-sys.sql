@@ -1,0 +1,224 @@
+-- Compatibility schema, part 3: the catalog views of sys over pg_catalog, with the
+-- columns the system reads. Object and principal ids are the PostgreSQL oids; names and
+-- type letters compare case-insensitively, as in a case-insensitive SQL Server database.
+
+CREATE OR REPLACE VIEW sys.schemas AS
+SELECT n.nspname::varchar::tsql.sysname AS name,
+       n.oid::bigint::integer AS schema_id,
+       n.nspowner::bigint::integer AS principal_id
+FROM pg_namespace n
+WHERE n.nspname NOT LIKE 'pg\_toast%' AND n.nspname NOT LIKE 'pg\_temp%';
+
+-- Tables ('U', and 'S' for the server's own), views ('V'), procedures ('P'), functions
+-- ('FN', 'TF' for those returning rows) and triggers ('TR') of the database.
+CREATE OR REPLACE VIEW sys.objects AS
+SELECT c.relname::varchar::tsql.sysname AS name,
+       c.oid::bigint::integer AS object_id,
+       NULL::integer AS principal_id,
+       c.relnamespace::bigint::integer AS schema_id,
+       0 AS parent_object_id,
+       (CASE WHEN c.relkind IN ('v', 'm') THEN 'V'
+             WHEN n.nspname IN ('pg_catalog', 'information_schema') THEN 'S'
+             ELSE 'U' END)::varchar(2) COLLATE tsql.ci AS type,
+       (CASE WHEN c.relkind IN ('v', 'm') THEN 'VIEW'
+             WHEN n.nspname IN ('pg_catalog', 'information_schema') THEN 'SYSTEM_TABLE'
+             ELSE 'USER_TABLE' END)::varchar(60) AS type_desc,
+       NULL::timestamp(3) AS create_date,
+       NULL::timestamp(3) AS modify_date,
+       n.nspname IN ('pg_catalog', 'information_schema', 'tsql', 'sys') AS is_ms_shipped
+FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+WHERE c.relkind IN ('r', 'p', 'v', 'm')
+  AND (n.nspname NOT IN ('information_schema', 'tsql', 'sys')
+       AND n.nspname NOT LIKE 'pg\_toast%' AND n.nspname NOT LIKE 'pg\_temp%')
+  AND (n.nspname <> 'pg_catalog' OR c.relkind IN ('r', 'p'))
+UNION ALL
+SELECT p.proname::varchar::tsql.sysname,
+       p.oid::bigint::integer,
+       NULL::integer,
+       p.pronamespace::bigint::integer,
+       0,
+       (CASE WHEN p.prokind = 'p' THEN 'P' WHEN p.proretset THEN 'TF'
+             ELSE 'FN' END)::varchar(2) COLLATE tsql.ci,
+       (CASE WHEN p.prokind = 'p' THEN 'SQL_STORED_PROCEDURE'
+             WHEN p.proretset THEN 'SQL_TABLE_VALUED_FUNCTION'
+             ELSE 'SQL_SCALAR_FUNCTION' END)::varchar(60),
+       NULL::timestamp(3),
+       NULL::timestamp(3),
+       false
+FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+WHERE p.prokind IN ('f', 'p')
+  AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
+  AND p.prorettype <> 'trigger'::regtype
+UNION ALL
+SELECT t.tgname::varchar::tsql.sysname,
+       t.oid::bigint::integer,
+       NULL::integer,
+       c.relnamespace::bigint::integer,
+       c.oid::bigint::integer,
+       'TR'::varchar(2) COLLATE tsql.ci,
+       'SQL_TRIGGER'::varchar(60),
+       NULL::timestamp(3),
+       NULL::timestamp(3),
+       false
+FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+WHERE NOT t.tgisinternal;
+
+CREATE OR REPLACE VIEW sys.tables AS
+SELECT name, object_id, principal_id, schema_id, parent_object_id, type, type_desc,
+       create_date, modify_date, is_ms_shipped
+FROM sys.objects WHERE type = 'U';
+
+CREATE OR REPLACE VIEW sys.views AS
+SELECT name, object_id, principal_id, schema_id, parent_object_id, type, type_desc,
+       create_date, modify_date, is_ms_shipped
+FROM sys.objects WHERE type = 'V';
+
+-- The server's types and the types of tsql are system types (ids below 257, numbered
+-- in oid order); domains and other types of the database are user types (id = oid).
+CREATE OR REPLACE VIEW sys.types AS
+WITH listed AS (
+    SELECT t.oid, t.typname, t.typnamespace, t.typtype, t.typbasetype, t.typlen,
+           t.typnotnull, t.typcollation, n.nspname,
+           n.nspname IN ('pg_catalog', 'tsql') AS is_system
+    FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
+    WHERE t.typisdefined AND t.typname NOT LIKE '\_%'
+      AND ((n.nspname = 'pg_catalog' AND t.typtype = 'b'
+            AND t.typcategory IN ('B', 'D', 'N', 'S', 'T', 'U', 'V'))
+           OR (n.nspname NOT IN ('pg_catalog', 'information_schema', 'sys')
+               AND n.nspname NOT LIKE 'pg\_%' AND t.typtype IN ('d', 'e')))
+), numbered AS (
+    SELECT l.*,
+           CASE WHEN l.is_system THEN row_number() OVER (PARTITION BY l.is_system ORDER BY l.oid)
+                ELSE l.oid::bigint END::integer AS type_id
+    FROM listed l
+)
+SELECT t.typname::varchar::tsql.sysname AS name,
+       coalesce(b.type_id, t.type_id) AS system_type_id,
+       t.type_id AS user_type_id,
+       t.typnamespace::bigint::integer AS schema_id,
+       NULL::integer AS principal_id,
+       t.typlen::smallint AS max_length,
+       0::smallint AS precision,
+       0::smallint AS scale,
+       (SELECT c.collname::varchar::tsql.sysname FROM pg_collation c
+        WHERE c.oid = t.typcollation) AS collation_name,
+       NOT t.typnotnull AS is_nullable,
+       NOT t.is_system AS is_user_defined,
+       false AS is_assembly_type,
+       0 AS default_object_id,
+       0 AS rule_object_id,
+       false AS is_table_type
+FROM numbered t LEFT JOIN numbered b ON b.oid = t.typbasetype;
+
+CREATE OR REPLACE VIEW sys.columns AS
+SELECT a.attrelid::bigint::integer AS object_id,
+       a.attname::varchar::tsql.sysname AS name,
+       a.attnum::integer AS column_id,
+       coalesce(t.system_type_id, 0) AS system_type_id,
+       coalesce(t.user_type_id, 0) AS user_type_id,
+       (CASE WHEN a.atttypmod > 4 AND ty.typcategory = 'S' THEN a.atttypmod - 4
+             ELSE ty.typlen END)::smallint AS max_length,
+       (CASE WHEN ty.typname = 'numeric' AND a.atttypmod > 4
+             THEN ((a.atttypmod - 4) >> 16) & 65535 ELSE 0 END)::smallint AS precision,
+       (CASE WHEN ty.typname = 'numeric' AND a.atttypmod > 4
+             THEN (a.atttypmod - 4) & 65535 ELSE 0 END)::smallint AS scale,
+       (SELECT c.collname::varchar::tsql.sysname FROM pg_collation c
+        WHERE c.oid = a.attcollation AND a.attcollation <> 0) AS collation_name,
+       NOT a.attnotnull AS is_nullable,
+       (a.attidentity <> '' OR pg_get_serial_sequence(a.attrelid::regclass::text, a.attname)
+                               IS NOT NULL) AS is_identity,
+       a.attgenerated <> '' AS is_computed
+FROM pg_attribute a
+JOIN pg_class r ON r.oid = a.attrelid AND r.relkind IN ('r', 'p', 'v', 'm')
+JOIN pg_type ty ON ty.oid = a.atttypid
+LEFT JOIN sys.types t ON t.schema_id = ty.typnamespace::bigint::integer
+                     AND t.name = ty.typname::text COLLATE "default"
+WHERE a.attnum > 0 AND NOT a.attisdropped;
+
+-- The text of views, functions, procedures and triggers.
+CREATE OR REPLACE VIEW sys.sql_modules AS
+SELECT c.oid::bigint::integer AS object_id,
+       ('CREATE VIEW ' || quote_ident(n.nspname) || '.' || quote_ident(c.relname) || E' AS\n'
+        || pg_get_viewdef(c.oid))::text AS definition,
+       true AS uses_ansi_nulls,
+       true AS uses_quoted_identifier
+FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+WHERE c.relkind IN ('v', 'm')
+  AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
+UNION ALL
+SELECT p.oid::bigint::integer, pg_get_functiondef(p.oid), true, true
+FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+WHERE p.prokind IN ('f', 'p')
+  AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
+UNION ALL
+SELECT t.oid::bigint::integer, pg_get_triggerdef(t.oid, true), true, true
+FROM pg_trigger t WHERE NOT t.tgisinternal;
+
+-- Roles that log in are users ('S'), the roles named in tsql.application_roles are
+-- application roles ('A'), other roles are database roles ('R'), as is public. The
+-- server's own pg_ roles are left out.
+CREATE OR REPLACE VIEW sys.database_principals AS
+SELECT r.rolname::varchar::tsql.sysname AS name,
+       r.oid::bigint::integer AS principal_id,
+       (CASE WHEN a.role_name IS NOT NULL THEN 'A' WHEN r.rolcanlogin THEN 'S'
+             ELSE 'R' END)::varchar(1) COLLATE tsql.ci AS type,
+       (CASE WHEN a.role_name IS NOT NULL THEN 'APPLICATION_ROLE'
+             WHEN r.rolcanlogin THEN 'SQL_USER' ELSE 'DATABASE_ROLE' END)::varchar(60)
+           AS type_desc,
+       (CASE WHEN r.rolcanlogin OR a.role_name IS NOT NULL THEN 'dbo' END)::varchar
+           ::tsql.sysname AS default_schema_name,
+       NULL::timestamp(3) AS create_date,
+       NULL::timestamp(3) AS modify_date,
+       NULL::integer AS owning_principal_id,
+       false AS is_fixed_role
+FROM pg_roles r LEFT JOIN tsql.application_roles a ON a.role_name = r.rolname
+WHERE r.rolname NOT LIKE 'pg\_%'
+UNION ALL
+SELECT 'public', 0, 'R', 'DATABASE_ROLE', NULL, NULL, NULL, NULL, true;
+
+CREATE OR REPLACE VIEW sys.database_role_members AS
+SELECT m.roleid::bigint::integer AS role_principal_id,
+       m.member::bigint::integer AS member_principal_id
+FROM pg_auth_members m
+JOIN pg_roles r ON r.oid = m.roleid
+JOIN pg_roles u ON u.oid = m.member
+WHERE r.rolname NOT LIKE 'pg\_%' AND u.rolname NOT LIKE 'pg\_%';
+
+-- The CONNECT permission ('CO') of every user that may connect to this database.
+CREATE OR REPLACE VIEW sys.database_permissions AS
+SELECT 0::smallint AS class,
+       'DATABASE'::varchar(60) AS class_desc,
+       0 AS major_id,
+       0 AS minor_id,
+       r.oid::bigint::integer AS grantee_principal_id,
+       d.datdba::bigint::integer AS grantor_principal_id,
+       'CO'::varchar(4) COLLATE tsql.ci AS type,
+       'CONNECT'::varchar(128) AS permission_name,
+       'G'::varchar(1) AS state,
+       'GRANT'::varchar(60) AS state_desc
+FROM pg_roles r CROSS JOIN pg_database d
+WHERE d.datname = current_database() AND r.rolcanlogin AND r.rolname NOT LIKE 'pg\_%'
+  AND has_database_privilege(r.oid, d.oid, 'CONNECT');
+
+CREATE OR REPLACE VIEW sys.dm_exec_sessions AS
+SELECT a.pid AS session_id,
+       a.backend_start::timestamp(3) AS login_time,
+       a.client_hostname::varchar::tsql.sysname AS host_name,
+       a.application_name::varchar::tsql.sysname AS program_name,
+       a.usename::varchar::tsql.sysname AS login_name,
+       a.state::varchar(30) AS status,
+       a.datid::bigint::integer AS database_id
+FROM pg_stat_activity a
+WHERE a.backend_type = 'client backend';
+
+GRANT SELECT ON ALL TABLES IN SCHEMA sys TO PUBLIC;
+
+-- DATABASE_PRINCIPAL_ID(name): the principal of sys.database_principals; the current
+-- user's without a name.
+CREATE OR REPLACE FUNCTION tsql.database_principal_id(principal_name text DEFAULT NULL)
+RETURNS integer LANGUAGE sql STABLE AS $$
+SELECT CASE
+    WHEN $1 IS NULL THEN (SELECT oid::bigint::integer FROM pg_roles WHERE rolname = current_user)
+    ELSE (SELECT p.principal_id FROM sys.database_principals p WHERE p.name = $1 LIMIT 1)
+END
+$$;

@@ -1,0 +1,156 @@
+-- Compatibility schema, part 4: application roles. An application role is a NOLOGIN role
+-- named in tsql.application_roles, whose password is kept there only as a salted hash that
+-- no one but the schema's owner can read. A session takes the role in one transaction of
+-- its own, with the password as a bound parameter:
+--     SELECT tsql.grant_application_role(?, ?);   -- checks the password, grants the role
+--     SET ROLE <the name it returned>;
+--     SELECT tsql.revoke_application_role(?);     -- takes the grant back
+--     COMMIT;
+-- After the commit the session acts as the role while its login is no member of it, so
+-- no other session ever sees the membership, and a failure rolls all of it back. The
+-- functions run as the schema's owner, which needs CREATEROLE (or superuser) to grant.
+
+-- The hashes: bcrypt with a salt of its own per password, of the password's SHA-256 (bcrypt
+-- reads no more than 72 bytes, a password may be longer).
+CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA tsql;
+DO $$
+BEGIN
+    IF (SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace
+        WHERE e.extname = 'pgcrypto') <> 'tsql' THEN
+        RAISE EXCEPTION 'pgcrypto is installed in another schema than tsql; the application '
+                        'roles need it in tsql';
+    END IF;
+END $$;
+
+ALTER TABLE tsql.application_roles ADD COLUMN IF NOT EXISTS password_hash text;
+REVOKE ALL ON tsql.application_roles FROM PUBLIC;
+
+CREATE OR REPLACE FUNCTION tsql.application_role_hash(role_password text) RETURNS text
+LANGUAGE sql VOLATILE SET search_path = pg_catalog, tsql, pg_temp AS $$
+SELECT crypt(encode(digest(role_password, 'sha256'), 'hex'), gen_salt('bf'))
+$$;
+
+-- The application role whose name matches, ignoring case as SQL Server does; NULL when
+-- there is none.
+CREATE OR REPLACE FUNCTION tsql.application_role_name(application_role text) RETURNS name
+LANGUAGE sql STABLE SET search_path = pg_catalog, tsql, pg_temp AS $$
+SELECT a.role_name FROM tsql.application_roles a
+WHERE a.role_name::text = application_role COLLATE tsql.ci
+LIMIT 1
+$$;
+
+REVOKE ALL ON FUNCTION tsql.application_role_hash(text), tsql.application_role_name(text)
+    FROM PUBLIC;
+
+-- Activation, step 1: the password is checked and the role granted to the session's login.
+-- Returns the role's name as the server spells it, for SET ROLE.
+CREATE OR REPLACE FUNCTION tsql.grant_application_role(application_role text,
+                                                       role_password text)
+RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
+AS $$
+DECLARE
+    found name;
+    stored text;
+BEGIN
+    found := tsql.application_role_name(application_role);
+    SELECT a.password_hash INTO stored FROM tsql.application_roles a WHERE a.role_name = found;
+    IF found IS NULL OR stored IS NULL OR role_password IS NULL
+       OR crypt(encode(digest(role_password, 'sha256'), 'hex'), stored) <> stored THEN
+        RAISE EXCEPTION 'The application role "%" cannot be activated: the name or the '
+                        'password is wrong.', application_role
+            USING ERRCODE = '28P01';
+    END IF;
+    EXECUTE format('GRANT %I TO %I', found, session_user);
+    RETURN found;
+END $$;
+
+-- Activation, step 3: the grant of step 1 is taken back; the session keeps the role it set.
+CREATE OR REPLACE FUNCTION tsql.revoke_application_role(application_role text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
+AS $$
+DECLARE
+    found name := tsql.application_role_name(application_role);
+BEGIN
+    IF found IS NOT NULL AND EXISTS (
+            SELECT 1 FROM pg_auth_members m
+            JOIN pg_roles r ON r.oid = m.roleid
+            JOIN pg_roles u ON u.oid = m.member
+            WHERE r.rolname = found AND u.rolname = session_user) THEN
+        EXECUTE format('REVOKE %I FROM %I', found, session_user);
+    END IF;
+END $$;
+
+GRANT EXECUTE ON FUNCTION tsql.grant_application_role(text, text),
+    tsql.revoke_application_role(text) TO PUBLIC;
+
+-- Creating and dropping application roles and changing their passwords: for the schema's
+-- owner, who may grant these functions to the administrators of the permissions.
+CREATE OR REPLACE FUNCTION tsql.create_application_role(application_role text,
+                                                        role_password text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
+AS $$
+BEGIN
+    IF coalesce(application_role, '') = '' THEN
+        RAISE EXCEPTION 'An application role needs a name.' USING ERRCODE = '22023';
+    END IF;
+    IF coalesce(role_password, '') = '' THEN
+        RAISE EXCEPTION 'The application role "%" needs a password.', application_role
+            USING ERRCODE = '22023';
+    END IF;
+    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname::text = application_role COLLATE tsql.ci)
+    THEN
+        RAISE EXCEPTION 'A role named "%" exists already.', application_role
+            USING ERRCODE = '42710';
+    END IF;
+    EXECUTE format('CREATE ROLE %I NOLOGIN', application_role);
+    INSERT INTO tsql.application_roles (role_name, password_hash)
+    VALUES (application_role, tsql.application_role_hash(role_password));
+END $$;
+
+CREATE OR REPLACE FUNCTION tsql.set_application_role_password(application_role text,
+                                                              role_password text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
+AS $$
+BEGIN
+    IF coalesce(role_password, '') = '' THEN
+        RAISE EXCEPTION 'The application role "%" needs a password.', application_role
+            USING ERRCODE = '22023';
+    END IF;
+    UPDATE tsql.application_roles SET password_hash = tsql.application_role_hash(role_password)
+    WHERE role_name = tsql.application_role_name(application_role);
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'There is no application role "%".', application_role
+            USING ERRCODE = '42704';
+    END IF;
+END $$;
+
+-- Its rights in this database go with it; a role that still owns objects is kept, as
+-- SQL Server keeps an application role that owns securables.
+CREATE OR REPLACE FUNCTION tsql.drop_application_role(application_role text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
+AS $$
+DECLARE
+    found name := tsql.application_role_name(application_role);
+BEGIN
+    IF found IS NULL THEN
+        RAISE EXCEPTION 'There is no application role "%".', application_role
+            USING ERRCODE = '42704';
+    END IF;
+    IF EXISTS (SELECT 1 FROM pg_shdepend d JOIN pg_database db ON db.oid = d.dbid
+               JOIN pg_roles r ON r.oid = d.refobjid
+               WHERE db.datname = current_database() AND r.rolname = found
+                 AND d.deptype = 'o') THEN
+        RAISE EXCEPTION 'The application role "%" owns objects of the database and cannot be '
+                        'dropped.', found
+            USING ERRCODE = '2BP01';
+    END IF;
+    -- Taking its rights away needs the role's privileges.
+    EXECUTE format('GRANT %I TO %I', found, current_user);
+    EXECUTE format('DROP OWNED BY %I', found);
+    DELETE FROM tsql.application_roles WHERE role_name = found;
+    EXECUTE format('DROP ROLE %I', found);
+END $$;
+
+REVOKE ALL ON FUNCTION tsql.create_application_role(text, text),
+    tsql.set_application_role_password(text, text), tsql.drop_application_role(text)
+    FROM PUBLIC;

@@ -1,0 +1,245 @@
+// The compatibility schema in a database: installed again without harm, its functions
+// answer as T-SQL's do, its catalog views describe the database.
+#include <odbc/CDBException.h>
+#include <odbc/CDatabase.h>
+#include <testing/DatabaseQuery.h>
+#include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
+#include <text/Cp1251.h>
+#include <tsql/CompatibilitySchema.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::QueryValue;
+
+constexpr odbc::TextDialect Native = odbc::TextDialect::Native;
+
+class CompatibilitySchema : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str())); }
+    CDatabase db;
+};
+
+TEST_F(CompatibilitySchema, InstallsAgainWithoutHarm)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.kept (name tsql.sysname); INSERT INTO dbo.kept VALUES ('x')",
+                  Native);
+    tsql::InstallCompatibilitySchema(db);
+    tsql::InstallCompatibilitySchema(db);
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.kept WHERE name = 'X'", Native), "1");
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_operator WHERE oprname = '+' AND "
+                             "oprnamespace = 'tsql'::regnamespace",
+                         Native),
+              "1");
+}
+
+TEST_F(CompatibilitySchema, FolderIsBesideTheProgram)
+{
+    const std::string folder = tsql::CompatibilitySchemaFolder();
+    EXPECT_EQ(folder.substr(folder.size() - 10), "/sql/tsql/");
+    EXPECT_TRUE(testsupport::FileExists(folder + "01-schemas.sql"));
+}
+
+TEST_F(CompatibilitySchema, FunctionsAnswerAsTsqlDoes)
+{
+    struct Case
+    {
+        const char* expression;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"ISNULL(NULL, 'b')", "b"},
+        {"ISNULL(1, 2.5)", "1"},
+        {"ISNULL(NULL, NULL)", "(null)"},
+        {"LEN('abc  ')", "3"},
+        {"LEN(N'Ёжик ')", "4"},
+        {"DATALENGTH('ёж ')", "3"},
+        {"DATALENGTH(0x0A0B)", "2"},
+        {"CHARINDEX('B', 'abcb')", "2"},
+        {"CHARINDEX('Ж', 'ёжик')", "2"},
+        {"CHARINDEX('b', 'abcb', 3)", "4"},
+        {"CHARINDEX('z', 'abc')", "0"},
+        {"'a' + 'b' + N'в'", "abв"},
+        {"'a' + NULL", "(null)"},
+        {"1 + 2", "3"},
+        {"REPLICATE('ab', 3) + SPACE(2) + '|'", "ababab  |"},
+        {"DATEADD(day, 1, '2024-02-28')", "2024-02-29 00:00:00"},
+        {"DATEADD(mm, -1, '2024-03-31 10:00')", "2024-02-29 10:00:00"},
+        {"DATEADD(yy, 1, '2024-02-29')", "2025-02-28 00:00:00"},
+        {"DATEADD(ss, 90, '2024-01-01')", "2024-01-01 00:01:30"},
+        {"DATEDIFF(day, '2024-01-01 23:59', '2024-01-02 00:01')", "1"},
+        {"DATEDIFF(yy, '2023-12-31', '2024-01-01')", "1"},
+        {"DATEDIFF(mi, '2024-01-01 09:00:59', '2024-01-01 09:01:00')", "1"},
+        {"DATEDIFF(ss, '2024-01-01 00:00:00', '2024-01-01 00:01:30')", "90"},
+        {"DATEDIFF(wk, '2024-01-06', '2024-01-07')", "1"},
+        {"DATEDIFF(month, '2024-03-01', '2024-01-31')", "-2"},
+        {"DATEPART(yyyy, '2024-05-10')", "2024"},
+        {"DATEPART(dw, '2024-05-12')", "1"},
+        {"DATEPART(dy, '2024-03-01')", "61"},
+        {"DATEPART(wk, '2024-01-07')", "2"},
+        {"DATEPART(ms, '2024-01-01 00:00:01.250')", "250"},
+        {"YEAR('2024-05-10') * 100 + MONTH('2024-05-10')", "202405"},
+        {"CONVERT(varchar(10), CAST('2024-05-09' AS datetime), 104)", "09.05.2024"},
+        {"CONVERT(varchar(8), CAST('2024-05-09 13:04:05' AS datetime), 108)", "13:04:05"},
+        {"CONVERT(varchar(30), CAST('2024-05-09 13:04:05' AS datetime), 120)",
+         "2024-05-09 13:04:05"},
+        {"CONVERT(varchar, 'text', 104)", "text"},
+        {"CONVERT(INT, 42.7)", "43"},
+        {"CAST(1 AS bit)", "1"},
+        {"LEN(CAST(NEWID() AS varchar(36)))", "36"},
+        {"DATABASEPROPERTYEX(DB_NAME(), 'Collation')", "ci"},
+        {"SERVERPROPERTY('Collation')", "ci"},
+        {"IS_SRVROLEMEMBER('sysadmin')", "1"},
+        {"IS_MEMBER('db_owner')", "1"},
+        {"IS_MEMBER('no such role')", "(null)"},
+        {"tsql.like_regex('a[_]b%[^x-z]')", "^a_b.*[^x-z]$"},
+        {"tsql.like_regex('50!%', '!')", "^50%$"},
+        {"tsql.like_regex('a.b(c)')", "^a\\.b\\(c\\)$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text::Cp1251ToUtf8(c.expression));
+        try {
+            EXPECT_EQ(text::Cp1251ToUtf8(QueryValue(db, std::string("SELECT ") + c.expression)),
+                      text::Cp1251ToUtf8(c.value));
+        } catch (const CDBException& e) {
+            ADD_FAILURE() << text::Cp1251ToUtf8(e.m_strError);
+        }
+    }
+}
+
+TEST_F(CompatibilitySchema, InvalidDatePartIsAnError)
+{
+    try {
+        db.ExecuteSQL("SELECT DATEADD(fortnight, 1, getdate())");
+        FAIL() << "an unknown date part was accepted";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("22023")) << e.m_strStateNativeOrigin;
+        EXPECT_NE(e.m_strError.find("fortnight"), std::string::npos);
+    }
+}
+
+TEST_F(CompatibilitySchema, IdentitiesOfInserts)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.parents (id int GENERATED BY DEFAULT AS IDENTITY, x int);"
+                  "CREATE TABLE dbo.logs (id serial, note text);"
+                  "CREATE FUNCTION dbo.log_insert() RETURNS trigger LANGUAGE plpgsql AS "
+                  "$$BEGIN INSERT INTO dbo.logs (note) VALUES ('x'); INSERT INTO dbo.logs "
+                  "(note) VALUES ('y'); RETURN NEW; END$$;"
+                  "CREATE TRIGGER parents_log AFTER INSERT ON dbo.parents FOR EACH ROW "
+                  "EXECUTE FUNCTION dbo.log_insert();"
+                  "CREATE TABLE dbo.plain (x int)",
+                  Native);
+    EXPECT_EQ(QueryValue(db, "SELECT tsql.scope_identity('dbo.parents')", Native), "(null)");
+    EXPECT_EQ(QueryValue(db, "SELECT tsql.scope_identity('dbo.missing')", Native), "(null)");
+    EXPECT_EQ(QueryValue(db, "SELECT tsql.scope_identity('dbo.plain')", Native), "(null)");
+    db.ExecuteSQL("INSERT INTO [dbo].[Parents] ([x]) VALUES (1), (2)");
+    // SCOPE_IDENTITY is the row's; @@IDENTITY the trigger's last insert, as on SQL Server.
+    EXPECT_EQ(QueryValue(db, "SELECT SCOPE_IDENTITY()"), "2");
+    EXPECT_EQ(QueryValue(db, "SELECT @@IDENTITY"), "4");
+}
+
+TEST_F(CompatibilitySchema, ObjectIdFindsTablesViewsAndFunctions)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.\"объекты\" (x int); CREATE VIEW dbo.v AS SELECT 1 AS a;"
+                  "CREATE FUNCTION dbo.f(a int) RETURNS int LANGUAGE sql AS 'SELECT $1'",
+                  Native);
+    const std::string table = QueryValue(db, "SELECT 'dbo.\"объекты\"'::regclass::oid", Native);
+    struct Case
+    {
+        const char* call;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"OBJECT_ID(N'[dbo].[Объекты]', N'U')", table},
+        {"OBJECT_ID('dbo.ОБЪЕКТЫ')", table},
+        {"OBJECT_ID('[Объекты]')", table},
+        {"OBJECT_ID('[dbo].[Объекты]', 'V')", "(null)"},
+        {"OBJECT_ID('dbo.v', 'v')", QueryValue(db, "SELECT 'dbo.v'::regclass::oid", Native)},
+        {"OBJECT_ID('dbo.F', 'FN')",
+         QueryValue(db, "SELECT 'dbo.f(int)'::regprocedure::oid", Native)},
+        {"OBJECT_ID('other.v')", "(null)"},
+        {"OBJECT_ID(NULL)", "(null)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text::Cp1251ToUtf8(c.call));
+        EXPECT_EQ(QueryValue(db, std::string("SELECT ") + c.call), c.value);
+    }
+}
+
+TEST_F(CompatibilitySchema, CatalogViewsDescribeTheDatabase)
+{
+    db.ExecuteSQL("CREATE DOMAIN dbo.code AS varchar(10);"
+                  "CREATE TABLE dbo.xobjects (id int GENERATED BY DEFAULT AS IDENTITY, "
+                  "objectname varchar(128) COLLATE ci NOT NULL, price numeric(12,2), c dbo.code);"
+                  "CREATE VIEW dbo.xvobjects AS SELECT objectname FROM dbo.xobjects;"
+                  "CREATE PROCEDURE dbo.p() LANGUAGE sql AS 'SELECT 1';"
+                  "CREATE FUNCTION dbo.trg() RETURNS trigger LANGUAGE plpgsql AS "
+                  "'BEGIN RETURN NEW; END';"
+                  "CREATE TRIGGER xobjects_t BEFORE INSERT ON dbo.xobjects FOR EACH ROW "
+                  "EXECUTE FUNCTION dbo.trg()",
+                  Native);
+    struct Case
+    {
+        const char* query;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"SELECT s.[name] FROM sys.objects o JOIN sys.schemas s ON s.schema_id = o.schema_id "
+         "WHERE o.[name] = 'XOBJECTS'",
+         "dbo"},
+        {"SELECT [type] FROM sys.objects WHERE [name] = 'xvObjects'", "V"},
+        {"SELECT [type] FROM sys.objects WHERE [name] = 'p'", "P"},
+        {"SELECT [type] FROM sys.objects WHERE [name] = 'xobjects_t'", "TR"},
+        {"SELECT count(*) FROM sys.objects WHERE [name] = 'trg'", "0"},
+        {"SELECT count(*) FROM sys.objects WHERE [type] = 's' AND [name] = 'pg_class'", "1"},
+        {"SELECT count(*) FROM sys.tables WHERE [name] = 'xObjects'", "1"},
+        {"SELECT count(*) FROM sys.views WHERE [name] = 'xvObjects'", "1"},
+        {"SELECT count(*) FROM sys.tables t JOIN sys.schemas s ON s.schema_id = t.schema_id "
+         "WHERE s.[name] IN ('tsql', 'sys')",
+         "0"},
+        {"SELECT string_agg(c.[name] + ':' + CAST(c.column_id AS varchar) + ':' + "
+         "CAST(c.max_length AS varchar) + ':' + CAST(c.is_nullable AS varchar) + ':' + "
+         "CAST(c.is_identity AS varchar), ',' ORDER BY c.column_id) FROM sys.columns c "
+         "WHERE c.object_id = OBJECT_ID('dbo.xObjects')",
+         "id:1:4:false:true,objectname:2:128:false:false,price:3:-1:true:false,"
+         "c:4:-1:true:false"},
+        {"SELECT CAST(c.[precision] AS varchar) + ',' + CAST(c.scale AS varchar) FROM "
+         "sys.columns c WHERE c.object_id = OBJECT_ID('dbo.xObjects') AND c.[name] = 'price'",
+         "12,2"},
+        {"SELECT t.[name] FROM sys.columns c JOIN sys.types t ON t.user_type_id = "
+         "c.user_type_id WHERE c.object_id = OBJECT_ID('dbo.xObjects') AND c.[name] = 'c'",
+         "code"},
+        {"SELECT CASE WHEN user_type_id >= 257 AND is_user_defined THEN 'user' END FROM "
+         "sys.types WHERE [name] = 'code'",
+         "user"},
+        {"SELECT CASE WHEN max(user_type_id) < 257 THEN 'system' END FROM sys.types WHERE "
+         "NOT is_user_defined",
+         "system"},
+        {"SELECT count(*) FROM sys.types WHERE [name] IN ('int4', 'varchar', 'sysname')", "3"},
+        {"SELECT CASE WHEN [definition] LIKE 'CREATE VIEW dbo.xvobjects AS%' THEN 'ok' END "
+         "FROM sys.sql_modules WHERE object_id = OBJECT_ID('dbo.xvObjects')",
+         "ok"},
+        {"SELECT CASE WHEN [definition] LIKE '%PROCEDURE dbo.p()%' THEN 'ok' END FROM "
+         "sys.sql_modules WHERE [OBJECT_ID] = OBJECT_ID(N'dbo.p', N'P')",
+         "ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        try {
+            EXPECT_EQ(QueryValue(db, c.query), c.value);
+        } catch (const CDBException& e) {
+            ADD_FAILURE() << text::Cp1251ToUtf8(e.m_strError);
+        }
+    }
+}
+
+TEST_F(CompatibilitySchema, SysIsNotOnTheSearchPath)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.objects (a int); INSERT INTO dbo.objects VALUES (7)", Native);
+    EXPECT_EQ(QueryValue(db, "SELECT [a] FROM [objects]"), "7");
+}
+
+}

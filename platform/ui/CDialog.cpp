@@ -1,0 +1,156 @@
+// Template dialogs with the framework's initialisation, data exchange and OK/Cancel flow.
+#include "ui/CDialog.h"
+
+#include "ui/DialogTemplate.h"
+#include "ui/MessageBoxStyles.h"
+#include "ui/QtText.h"
+
+#include <except/CException.h>
+#include <text/Format.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+CDialog::CDialog(std::uint32_t templateId, QWidget* parent)
+    : QDialog(parent), m_templateId(templateId)
+{
+}
+
+CDialog::~CDialog() = default;
+
+int CDialog::DoModal()
+{
+    ui::DialogTemplate dialogTemplate;
+    if (!ui::LoadDialogTemplate(m_templateId, dialogTemplate))
+        return -1;
+    const std::vector<QWidget*> controls = ui::BuildDialog(*this, dialogTemplate);
+    setResult(IDCANCEL);
+    for (QWidget* widget : controls)
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            const int id = ui::DialogItemId(*button);
+            connect(button, &QPushButton::clicked, this, [this, id] {
+                if (id == IDOK)
+                    OnOK();
+                else if (id == IDCANCEL)
+                    OnCancel();
+                else
+                    OnCommand(id);
+            });
+        }
+    if (OnInitDialog()) {
+        const auto first = std::find_if(controls.begin(), controls.end(), [this](QWidget* w) {
+            return w->isEnabledTo(this) && !w->isHidden() && (w->focusPolicy() & Qt::TabFocus);
+        });
+        if (first != controls.end())
+            (*first)->setFocus(Qt::TabFocusReason);
+    }
+    return exec();
+}
+
+bool CDialog::UpdateData(bool saveAndValidate)
+{
+    CDataExchange exchange(this, saveAndValidate);
+    try {
+        DoDataExchange(&exchange);
+        return true;
+    } catch (const CUserException&) {
+        return false;
+    }
+}
+
+QWidget* CDialog::GetDlgItem(int id) const
+{
+    return ui::DialogItem(*this, id);
+}
+
+void CDialog::EndDialog(int result)
+{
+    done(result);
+}
+
+bool CDialog::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::OnCommand(int) {}
+
+void CDialog::accept()
+{
+    OnOK();
+}
+
+void CDialog::reject()
+{
+    OnCancel();
+}
+
+CDataExchange::CDataExchange(CDialog* dialog, bool saveAndValidate)
+    : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
+{
+}
+
+QWidget* CDataExchange::PrepareCtrl(int id)
+{
+    QWidget* control = m_pDlgWnd->GetDlgItem(id);
+    if (!control)
+        throw CInvalidArgException(text::Format("The dialog has no control %d.", id));
+    m_idLastControl = id;
+    m_bEditLastControl = false;
+    return control;
+}
+
+QWidget* CDataExchange::PrepareEditCtrl(int id)
+{
+    QWidget* control = PrepareCtrl(id);
+    m_bEditLastControl = true;
+    return control;
+}
+
+void CDataExchange::Fail()
+{
+    if (QWidget* control = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
+        control->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(control); edit && m_bEditLastControl)
+            edit->selectAll();
+    }
+    throw CUserException();
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::string& value)
+{
+    auto* edit = qobject_cast<QLineEdit*>(pDX->PrepareEditCtrl(id));
+    if (!edit)
+        ui::detail::ThrowWrongControl(id);
+    if (pDX->m_bSaveAndValidate)
+        value = ui::FromQString(edit->text());
+    else
+        edit->setText(ui::ToQString(value));
+}
+
+namespace ui::detail {
+
+void ThrowWrongControl(int id)
+{
+    throw CInvalidArgException(
+        text::Format("Control %d of the dialog is not of the kind its data exchange needs.", id));
+}
+
+}

@@ -1,0 +1,184 @@
+// Command ids routed to handlers along a chain of routers, their actions and keys.
+#include "ui/CommandRouter.h"
+
+#include "ui/QtText.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include <map>
+
+CCmdUI::CCmdUI(std::uint32_t id, QAction& action) : m_nID(id), m_action(action) {}
+
+void CCmdUI::Enable(bool on)
+{
+    m_action.setEnabled(on);
+}
+
+void CCmdUI::SetCheck(int check)
+{
+    m_action.setCheckable(true);
+    m_action.setChecked(check != 0);
+}
+
+void CCmdUI::SetText(std::string_view text)
+{
+    m_action.setText(ui::ToQString(text));
+}
+
+namespace ui {
+namespace {
+
+// Virtual-key codes of the window system and Qt's keys, for the keys that are not letters
+// or digits (those have the codes of their characters).
+struct VirtualKey
+{
+    std::uint16_t code;
+    int key;
+};
+
+constexpr VirtualKey VirtualKeys[] = {
+    {0x08, Qt::Key_Backspace}, {0x09, Qt::Key_Tab},      {0x0D, Qt::Key_Return},
+    {0x13, Qt::Key_Pause},     {0x1B, Qt::Key_Escape},   {0x20, Qt::Key_Space},
+    {0x21, Qt::Key_PageUp},    {0x22, Qt::Key_PageDown}, {0x23, Qt::Key_End},
+    {0x24, Qt::Key_Home},      {0x25, Qt::Key_Left},     {0x26, Qt::Key_Up},
+    {0x27, Qt::Key_Right},     {0x28, Qt::Key_Down},     {0x2C, Qt::Key_Print},
+    {0x2D, Qt::Key_Insert},    {0x2E, Qt::Key_Delete},   {0x6A, Qt::Key_Asterisk},
+    {0x6B, Qt::Key_Plus},      {0x6D, Qt::Key_Minus},    {0x6E, Qt::Key_Period},
+    {0x6F, Qt::Key_Slash},     {0xBA, Qt::Key_Semicolon}, {0xBB, Qt::Key_Equal},
+    {0xBC, Qt::Key_Comma},     {0xBD, Qt::Key_Minus},    {0xBE, Qt::Key_Period},
+    {0xBF, Qt::Key_Slash},     {0xC0, Qt::Key_QuoteLeft}, {0xDB, Qt::Key_BracketLeft},
+    {0xDC, Qt::Key_Backslash}, {0xDD, Qt::Key_BracketRight}, {0xDE, Qt::Key_Apostrophe},
+};
+
+int QtKeyOfVirtualKey(std::uint16_t code, Qt::KeyboardModifiers& modifiers)
+{
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+        return code;
+    if (code >= 0x60 && code <= 0x69) {   // the number pad's digits
+        modifiers |= Qt::KeypadModifier;
+        return Qt::Key_0 + (code - 0x60);
+    }
+    if (code >= 0x70 && code <= 0x87)     // F1 .. F24
+        return Qt::Key_F1 + (code - 0x70);
+    if (code >= 0x6A && code <= 0x6F)
+        modifiers |= Qt::KeypadModifier;
+    for (const VirtualKey& entry : VirtualKeys)
+        if (entry.code == code)
+            return entry.key;
+    return 0;
+}
+
+}
+
+QKeySequence KeySequenceOf(std::uint8_t flags, std::uint16_t key)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (flags & FSHIFT)
+        modifiers |= Qt::ShiftModifier;
+    if (flags & FCONTROL)
+        modifiers |= Qt::ControlModifier;
+    if (flags & FALT)
+        modifiers |= Qt::AltModifier;
+    int qtKey = 0;
+    if (flags & FVIRTKEY) {
+        qtKey = QtKeyOfVirtualKey(key, modifiers);
+    } else if (key > ' ' && key < 0x100) {
+        // A character: its Unicode key, the letter's upper case as Qt names keys.
+        qtKey = ToQString(std::string(1, static_cast<char>(key))).toUpper().at(0).unicode();
+    }
+    if (!qtKey)
+        return {};
+    return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(qtKey)));
+}
+
+struct CommandRouter::Impl
+{
+    QWidget* window = nullptr;
+    CommandRouter* next = nullptr;
+    std::map<std::uint32_t, QAction*> actions;   // owned by the window
+    std::map<std::uint32_t, std::function<void()>> handlers;
+    std::map<std::uint32_t, std::function<void(CCmdUI&)>> updates;
+};
+
+CommandRouter::CommandRouter(QWidget& window) : d(std::make_unique<Impl>())
+{
+    d->window = &window;
+}
+
+CommandRouter::~CommandRouter() = default;
+
+void CommandRouter::SetNext(CommandRouter* next)
+{
+    d->next = next;
+}
+
+QAction& CommandRouter::Action(std::uint32_t id)
+{
+    QAction*& action = d->actions[id];
+    if (!action) {
+        action = new QAction(d->window);
+        d->window->addAction(action);
+        QObject::connect(action, &QAction::triggered, action, [this, id] { Route(id); });
+    }
+    return *action;
+}
+
+void CommandRouter::OnCommand(std::uint32_t id, std::function<void()> handler)
+{
+    d->handlers[id] = std::move(handler);
+}
+
+void CommandRouter::OnUpdate(std::uint32_t id, std::function<void(CCmdUI&)> handler)
+{
+    d->updates[id] = std::move(handler);
+}
+
+bool CommandRouter::Route(std::uint32_t id)
+{
+    for (CommandRouter* router = this; router; router = router->d->next) {
+        const auto found = router->d->handlers.find(id);
+        if (found != router->d->handlers.end() && found->second) {
+            found->second();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CommandRouter::UpdateCommands()
+{
+    for (const auto& [id, action] : d->actions) {
+        bool handled = false;
+        const std::function<void(CCmdUI&)>* update = nullptr;
+        for (CommandRouter* router = this; router; router = router->d->next) {
+            if (!handled && router->d->handlers.count(id))
+                handled = true;
+            const auto found = router->d->updates.find(id);
+            if (!update && found != router->d->updates.end())
+                update = &found->second;
+        }
+        action->setEnabled(handled);
+        if (update && *update) {
+            CCmdUI state(id, *action);
+            (*update)(state);
+        }
+    }
+}
+
+void CommandRouter::SetAccelerators(const std::vector<Accelerator>& table)
+{
+    std::map<std::uint32_t, QList<QKeySequence>> keys;
+    for (const Accelerator& entry : table) {
+        const QKeySequence sequence = KeySequenceOf(entry.flags, entry.key);
+        if (!sequence.isEmpty())
+            keys[entry.command].push_back(sequence);
+    }
+    for (const auto& [id, action] : d->actions)
+        if (!keys.count(id))
+            action->setShortcuts({});
+    for (const auto& [id, sequences] : keys)
+        Action(id).setShortcuts(sequences);
+}
+
+}

@@ -1,0 +1,238 @@
+// The resource chain: modules in the order they joined, the current module first, string
+// tables read once per module in the language chosen once.
+#include "ui/Resources.h"
+
+#include "ui/QtText.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace ui {
+namespace {
+
+struct LanguageChoice
+{
+    std::mutex mutex;
+    std::optional<Language> language;
+};
+
+LanguageChoice& TheLanguage()
+{
+    static LanguageChoice choice;
+    return choice;
+}
+
+Language LanguageOfEnvironment()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return (value[0] == 'r' && value[1] == 'u') ? Language::Russian : Language::English;
+    }
+    return Language::English;
+}
+
+struct Chain
+{
+    std::mutex mutex;
+    std::vector<ResourceModule*> modules;
+    ResourceModule* current = nullptr;
+};
+
+Chain& TheChain()
+{
+    static Chain chain;
+    return chain;
+}
+
+// The modules in the order they are searched.
+std::vector<ResourceModule*> SearchOrder()
+{
+    Chain& chain = TheChain();
+    std::lock_guard lock(chain.mutex);
+    std::vector<ResourceModule*> order;
+    order.reserve(chain.modules.size() + 1);
+    if (chain.current)
+        order.push_back(chain.current);
+    for (ResourceModule* module : chain.modules)
+        if (module != chain.current)
+            order.push_back(module);
+    return order;
+}
+
+const char* KindFolder(ResourceKind kind)
+{
+    switch (kind) {
+    case ResourceKind::Bitmap: return "/bitmap/";
+    case ResourceKind::Icon: return "/icon/";
+    case ResourceKind::Dialog: return "/dialog/";
+    }
+    return "/";
+}
+
+const char* KindExtension(ResourceKind kind)
+{
+    return kind == ResourceKind::Dialog ? ".json" : ".png";
+}
+
+}
+
+Language UiLanguage()
+{
+    LanguageChoice& choice = TheLanguage();
+    std::lock_guard lock(choice.mutex);
+    if (!choice.language)
+        choice.language = LanguageOfEnvironment();
+    return *choice.language;
+}
+
+bool SetUiLanguage(Language language)
+{
+    LanguageChoice& choice = TheLanguage();
+    std::lock_guard lock(choice.mutex);
+    if (choice.language)
+        return *choice.language == language;
+    choice.language = language;
+    return true;
+}
+
+struct ResourceModule::Impl
+{
+    std::string name;
+    QString folder;
+    std::once_flag stringsRead;
+    std::unordered_map<std::uint32_t, std::string> strings;
+
+    void ReadStrings()
+    {
+        const QString file = folder + (UiLanguage() == Language::Russian
+                                           ? QStringLiteral("/strings/ru.json")
+                                           : QStringLiteral("/strings/en.json"));
+        QFile input(file);
+        if (!input.open(QIODevice::ReadOnly))
+            return;
+        const QJsonObject table = QJsonDocument::fromJson(input.readAll()).object();
+        for (auto entry = table.begin(); entry != table.end(); ++entry) {
+            bool number = false;
+            const std::uint32_t id = entry.key().toUInt(&number);
+            if (number && entry.value().isString())
+                strings.emplace(id, FromQString(entry.value().toString()));
+        }
+    }
+};
+
+ResourceModule::ResourceModule(std::string name, QString folder) : d(std::make_unique<Impl>())
+{
+    d->name = std::move(name);
+    d->folder = std::move(folder);
+    Chain& chain = TheChain();
+    std::lock_guard lock(chain.mutex);
+    chain.modules.push_back(this);
+}
+
+ResourceModule::~ResourceModule()
+{
+    Chain& chain = TheChain();
+    std::lock_guard lock(chain.mutex);
+    chain.modules.erase(std::remove(chain.modules.begin(), chain.modules.end(), this),
+                        chain.modules.end());
+    if (chain.current == this)
+        chain.current = nullptr;
+}
+
+const std::string& ResourceModule::Name() const
+{
+    return d->name;
+}
+
+bool ResourceModule::FindString(std::uint32_t id, std::string& text) const
+{
+    std::call_once(d->stringsRead, [this] { d->ReadStrings(); });
+    const auto found = d->strings.find(id);
+    if (found == d->strings.end())
+        return false;
+    text = found->second;
+    return true;
+}
+
+QString ResourceModule::Path(ResourceKind kind, std::uint32_t id) const
+{
+    const QString path = d->folder + QLatin1String(KindFolder(kind)) + QString::number(id)
+                         + QLatin1String(KindExtension(kind));
+    return QFile::exists(path) ? path : QString();
+}
+
+ResourceModule* CurrentResourceModule()
+{
+    Chain& chain = TheChain();
+    std::lock_guard lock(chain.mutex);
+    return chain.current;
+}
+
+void SetCurrentResourceModule(ResourceModule* module)
+{
+    Chain& chain = TheChain();
+    std::lock_guard lock(chain.mutex);
+    chain.current = module;
+}
+
+bool FindString(std::uint32_t id, std::string& text)
+{
+    for (const ResourceModule* module : SearchOrder())
+        if (module->FindString(id, text))
+            return true;
+    return false;
+}
+
+std::string LoadString(std::uint32_t id)
+{
+    std::string text;
+    FindString(id, text);
+    return text;
+}
+
+QString FindResource(ResourceKind kind, std::uint32_t id)
+{
+    for (const ResourceModule* module : SearchOrder()) {
+        QString path = module->Path(kind, id);
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+QPixmap LoadBitmap(std::uint32_t id)
+{
+    const QString path = FindResource(ResourceKind::Bitmap, id);
+    return path.isEmpty() ? QPixmap() : QPixmap(path);
+}
+
+QIcon LoadIcon(std::uint32_t id)
+{
+    const QString path = FindResource(ResourceKind::Icon, id);
+    return path.isEmpty() ? QIcon() : QIcon(path);
+}
+
+}
+
+CSetResourceHandle::CSetResourceHandle(ui::ResourceModule* module)
+    : m_previous(ui::CurrentResourceModule())
+{
+    if (module)
+        ui::SetCurrentResourceModule(module);
+}
+
+CSetResourceHandle::~CSetResourceHandle()
+{
+    ui::SetCurrentResourceModule(m_previous);
+}

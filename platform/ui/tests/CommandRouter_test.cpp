@@ -1,0 +1,127 @@
+// Command routing: handlers along the chain, the update pass, and accelerator keys.
+#include <ui/CommandRouter.h>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(CommandRouter, RoutesAlongTheChain)
+{
+    QMainWindow window;
+    ui::CommandRouter frame(window);
+    ui::CommandRouter view(window);
+    view.SetNext(&frame);
+    std::vector<std::string> calls;
+    frame.OnCommand(100, [&] { calls.push_back("frame 100"); });
+    frame.OnCommand(101, [&] { calls.push_back("frame 101"); });
+    view.OnCommand(101, [&] { calls.push_back("view 101"); });
+
+    EXPECT_TRUE(view.Route(100));
+    EXPECT_TRUE(view.Route(101));
+    EXPECT_TRUE(frame.Route(101));
+    EXPECT_FALSE(view.Route(102));
+    view.Action(100).trigger();
+    EXPECT_EQ(calls, (std::vector<std::string>{"frame 100", "view 101", "frame 101",
+                                               "frame 100"}));
+}
+
+TEST(CommandRouter, TheUpdatePassEnablesChecksAndNames)
+{
+    QMainWindow window;
+    ui::CommandRouter frame(window);
+    ui::CommandRouter view(window);
+    view.SetNext(&frame);
+    bool canSave = false;
+    frame.OnCommand(1, [] {});
+    frame.OnCommand(2, [] {});
+    frame.OnUpdate(2, [&](CCmdUI& state) {
+        EXPECT_EQ(state.m_nID, 2u);
+        state.Enable(canSave);
+        state.SetCheck(canSave ? 1 : 0);
+        state.SetText(canSave ? "&Сохранить" : "Нечего сохранять");
+    });
+    view.OnUpdate(4, [](CCmdUI& state) { state.Enable(); });
+    QAction& handled = view.Action(1);
+    QAction& updated = view.Action(2);
+    QAction& nobody = view.Action(3);
+    QAction& updateOnly = view.Action(4);
+
+    view.UpdateCommands();
+    EXPECT_TRUE(handled.isEnabled());
+    EXPECT_FALSE(updated.isEnabled());
+    EXPECT_TRUE(updated.isCheckable());
+    EXPECT_FALSE(updated.isChecked());
+    EXPECT_EQ(updated.text(), QStringLiteral("Нечего сохранять"));
+    EXPECT_FALSE(nobody.isEnabled());
+    EXPECT_TRUE(updateOnly.isEnabled());
+
+    canSave = true;
+    view.UpdateCommands();
+    EXPECT_TRUE(updated.isEnabled());
+    EXPECT_TRUE(updated.isChecked());
+    EXPECT_EQ(updated.text(), QStringLiteral("&Сохранить"));
+}
+
+TEST(CommandRouter, KeySequencesOfAcceleratorEntries)
+{
+    struct Case
+    {
+        std::uint8_t flags;
+        std::uint16_t key;
+        const char* sequence;
+    };
+    const Case cases[] = {
+        {FVIRTKEY | FCONTROL, 'S', "Ctrl+S"},
+        {FVIRTKEY | FCONTROL | FSHIFT, 'Z', "Ctrl+Shift+Z"},
+        {FVIRTKEY, 0x70, "F1"},
+        {FVIRTKEY | FALT, 0x73, "Alt+F4"},
+        {FVIRTKEY, 0x2E, "Del"},
+        {FVIRTKEY | FSHIFT, 0x2D, "Shift+Ins"},
+        {FVIRTKEY, 0x0D, "Return"},
+        {FVIRTKEY | FCONTROL, 0x21, "Ctrl+PgUp"},
+        {FVIRTKEY, 0x6B, "Num++"},
+        {FVIRTKEY, 0x61, "Num+1"},
+        {FVIRTKEY | FCONTROL, '5', "Ctrl+5"},
+        {FCONTROL, 'q', "Ctrl+Q"},
+        {FVIRTKEY, 0xE5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        EXPECT_EQ(ui::KeySequenceOf(c.flags, c.key).toString(),
+                  QString::fromLatin1(c.sequence));
+    }
+}
+
+TEST(CommandRouter, AcceleratorsRunTheirCommands)
+{
+    QMainWindow window;
+    ui::CommandRouter router(window);
+    int saved = 0;
+    int found = 0;
+    router.OnCommand(57603, [&] { ++saved; });
+    router.OnCommand(57636, [&] { ++found; });
+    router.SetAccelerators({{FVIRTKEY | FCONTROL, 'S', 57603},
+                            {FVIRTKEY | FCONTROL, 'F', 57636},
+                            {FVIRTKEY, 0x72, 57636}});
+    EXPECT_EQ(router.Action(57636).shortcuts().size(), 2);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_F3);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(found, 1);
+
+    router.SetAccelerators({{FVIRTKEY, 0x72, 57603}});
+    EXPECT_TRUE(router.Action(57636).shortcuts().isEmpty());
+    QTest::keyClick(&window, Qt::Key_F3);
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(found, 1);
+}
+
+}

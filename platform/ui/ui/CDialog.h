@@ -1,0 +1,85 @@
+// The framework's dialog on QDialog: made from its template by id on every DoModal,
+// initialised by OnInitDialog, with data exchange between members and controls and the
+// OK and Cancel handlers, so that each dialog of the system reads as its description.
+#pragma once
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+
+class CDataExchange;
+
+class CDialog : public QDialog
+{
+public:
+    explicit CDialog(std::uint32_t templateId, QWidget* parent = nullptr);
+    ~CDialog() override;
+
+    // Makes the controls from the template (afresh each time), runs OnInitDialog and the
+    // dialog; returns the value given to EndDialog (IDOK, IDCANCEL), or -1 when the
+    // template cannot be found or read.
+    virtual int DoModal();
+    // Moves member values into the controls (false) or the controls' values into the
+    // members (true); false when an exchange failed (the user has been told).
+    bool UpdateData(bool saveAndValidate = true);
+    QWidget* GetDlgItem(int id) const;
+    void EndDialog(int result);
+    std::uint32_t TemplateId() const { return m_templateId; }
+
+    // Enter on the default button, Escape and the window system's close go through OnOK
+    // and OnCancel, as the framework routes IDOK and IDCANCEL.
+    void accept() override;
+    void reject() override;
+
+protected:
+    // The default puts the members into the controls; true lets the first control of the
+    // tab order take the focus.
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(CDataExchange* pDX);
+    // The defaults: take the controls' values (the dialog stays when that fails) and end
+    // with IDOK; end with IDCANCEL.
+    virtual void OnOK();
+    virtual void OnCancel();
+    // A push button of the template other than OK (1) and Cancel (2) was pressed.
+    virtual void OnCommand(int id);
+
+private:
+    std::uint32_t m_templateId;
+};
+
+// One pass of data exchange: its direction and the control a failure points at.
+class CDataExchange
+{
+public:
+    CDataExchange(CDialog* dialog, bool saveAndValidate);
+
+    // The control of `id`, remembered as the one a failure puts the focus on; raises
+    // CInvalidArgException when the dialog has no such control.
+    QWidget* PrepareCtrl(int id);
+    QWidget* PrepareEditCtrl(int id);
+    // Puts the focus on the last prepared control (an edit's text selected) and stops the
+    // exchange with CUserException; the caller has told the user why.
+    [[noreturn]] void Fail();
+
+    bool m_bSaveAndValidate;
+    CDialog* m_pDlgWnd;
+    int m_idLastControl = 0;
+    bool m_bEditLastControl = false;
+};
+
+// An edit's text <-> a member (code page 1251).
+void DDX_Text(CDataExchange* pDX, int id, std::string& value);
+
+namespace ui::detail {
+[[noreturn]] void ThrowWrongControl(int id);
+}
+
+// Binds a member pointer to the control of `id`, which must be a T (else
+// CInvalidArgException: the dialog and its template do not agree).
+template <class T>
+void DDX_Control(CDataExchange* pDX, int id, T*& control)
+{
+    control = dynamic_cast<T*>(pDX->PrepareCtrl(id));
+    if (!control)
+        ui::detail::ThrowWrongControl(id);
+}

@@ -1,0 +1,84 @@
+// Command routing over QAction, as the framework routes commands: each command id has
+// one action of its window (text, keys, enabled and check state), a handler that runs
+// the command and an update handler that enables, checks or names it. A router without a
+// handler for a command hands it to the next router of its chain (a view's to its
+// frame's, the frame's to the application's).
+#pragma once
+#include <ui/AcceleratorFlags.h>
+
+#include <QKeySequence>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QWidget;
+
+// What an update handler sets on its command's action.
+class CCmdUI
+{
+public:
+    CCmdUI(std::uint32_t id, QAction& action);
+
+    void Enable(bool on = true);
+    // 0 unchecked, 1 checked; the action becomes checkable.
+    void SetCheck(int check = 1);
+    // Code page 1251.
+    void SetText(std::string_view text);
+
+    std::uint32_t m_nID;
+
+private:
+    QAction& m_action;
+};
+
+namespace ui {
+
+// One entry of an accelerator table: FVIRTKEY and the modifier flags, a virtual-key code
+// (or a character code without FVIRTKEY), and the command.
+struct Accelerator
+{
+    std::uint8_t flags = FVIRTKEY;
+    std::uint16_t key = 0;
+    std::uint32_t command = 0;
+};
+
+// The key sequence of an accelerator's keys; empty for a key Qt has no name for.
+QKeySequence KeySequenceOf(std::uint8_t flags, std::uint16_t key);
+
+class CommandRouter
+{
+public:
+    // The actions belong to `window`, so their keys work while it is active.
+    explicit CommandRouter(QWidget& window);
+    ~CommandRouter();
+    CommandRouter(const CommandRouter&) = delete;
+    CommandRouter& operator=(const CommandRouter&) = delete;
+
+    // The router asked for what this one does not handle; null ends the chain.
+    void SetNext(CommandRouter* next);
+
+    // The command's action, made on first use; triggering it routes the command.
+    QAction& Action(std::uint32_t id);
+    void OnCommand(std::uint32_t id, std::function<void()> handler);
+    void OnUpdate(std::uint32_t id, std::function<void(CCmdUI&)> handler);
+
+    // Runs the command's handler, here or along the chain; false when nobody has one.
+    bool Route(std::uint32_t id);
+    // The update pass over this router's actions: an action is enabled exactly when a
+    // handler for it is found along the chain, then its update handler (found along the
+    // chain as well) has its say.
+    void UpdateCommands();
+    // Gives the commands' actions the table's keys (a command may have several); keys of
+    // an earlier table are replaced.
+    void SetAccelerators(const std::vector<Accelerator>& table);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}

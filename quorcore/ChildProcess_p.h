@@ -1,0 +1,44 @@
+// A program started by this process, watched through a process descriptor: its end can
+// be waited for with a time limit, its exit status read, and a child nobody waits for
+// any more is reaped when it ends, so it never lingers.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace quorcore {
+
+class ChildProcess
+{
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts the program (an OS path) with its words (the first is its name) and the
+    // environment ("NAME=value" entries). False with an errno in `error`.
+    bool Start(const std::string& program, const std::vector<std::string>& words,
+               const std::vector<std::string>& environment, int& error);
+
+    // Waits at most `milliseconds` (-1: until it ends) and says whether it has ended.
+    bool HasEnded(int milliseconds);
+    // The status as waitpid gives it, once ended.
+    int Status() const { return m_status; }
+    // A descriptor that becomes readable when the program ends; -1 before Start.
+    int EndDescriptor() const { return m_endDescriptor; }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+    int m_endDescriptor = -1;
+    bool m_ended = false;
+    int m_status = 0;
+};
+
+// This process's environment without the variable `removed`, followed by `added`.
+std::vector<std::string> EnvironmentWithout(const char* removed,
+                                            const std::vector<std::string>& added);
+
+}

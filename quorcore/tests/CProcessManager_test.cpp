@@ -1,0 +1,232 @@
+// The process link between two programs: this test is the starting side, the small
+// program QuorCoreExchangeChild the started one. Start, link, commands both ways, requests
+// with replies and nested requests, strangers refused, the other side's end noticed.
+#include <quorcore/CErrorHandler.h>
+#include <quorcore/CProcessManager.h>
+#include <quorcore/TData.h>
+
+#include "../ExchangeFrame_p.h"
+
+#include <testing/ModalDriver.h>
+
+#include <QLocalSocket>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::ModalDriver;
+
+// The test-only commands of the child program.
+constexpr std::uint32_t EnvironmentRequest = 9001;
+constexpr std::uint32_t NoReplyRequest = 9002;
+constexpr std::uint32_t StopRequest = 9003;
+constexpr std::uint32_t WindowStateRequest = 9004;
+
+class ParentWindow : public QWidget, public CExchangeTarget
+{
+public:
+    std::vector<std::string> opened;
+
+    std::intptr_t OnExchangeCommand(const COPYDATASTRUCT& data) override
+    {
+        TEditObject object;
+        if (data.dwData != 1027 || !object.UnPuck(ImageOf(data)))
+            return 0;
+        opened.push_back(object.m_strObjectName);
+        return 7;
+    }
+
+    std::unique_ptr<TData> OnExchangeRequest(const COPYDATASTRUCT& data) override
+    {
+        if (data.dwData == 1034)
+            return std::make_unique<TScript>("родитель");
+        return nullptr;
+    }
+};
+
+class ProcessLink : public ::testing::Test
+{
+protected:
+    int Start(const char* mode)
+    {
+        const std::string line = std::string("QuorCoreExchangeChild ") + mode;
+        return link->StartProcess(QUORCORE_EXCHANGE_CHILD, line.c_str());
+    }
+
+    std::string Ask(std::uint32_t command, const char* text)
+    {
+        TScript question(text ? text : "");
+        TScript answer("(nothing)");
+        EXPECT_EQ(link->SendCommand(command, text ? &question : nullptr, &answer), 0);
+        return answer.m_strScript;
+    }
+
+    static ModalDriver::BoxCheck Box(const char* text)
+    {
+        return [text](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, text);
+            EXPECT_EQ(box.caption, "Связь");
+            EXPECT_EQ(box.style, MB_ICONERROR);
+        };
+    }
+
+    ParentWindow window;
+    CErrorHandler errors{std::string("Связь")};
+    std::unique_ptr<CProcessManager> link = std::make_unique<CProcessManager>(&window, &errors);
+};
+
+TEST_F(ProcessLink, LinksAndCarriesCommandsBothWays)
+{
+    ASSERT_EQ(Start("serve"), CProcessManager::StartOk);
+    EXPECT_TRUE(link->CheckProcessLink());
+    EXPECT_TRUE(link->CanStopProcess());
+    EXPECT_EQ(std::getenv("HWND_EXCHANGE"), nullptr);
+
+    // The socket sits in a folder nobody else may enter.
+    const std::string socket = link->ExchangeName();
+    struct stat status;
+    ASSERT_EQ(::stat(socket.substr(0, socket.rfind('/')).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    ASSERT_EQ(::stat(socket.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+
+    // A one-way command, during which the other side sends one of its own.
+    const TScript script("SELECT 1");
+    EXPECT_EQ(link->SendCommand(1030, &script, nullptr), 1008);
+    EXPECT_EQ(window.opened, std::vector<std::string>{"SELECT 1"});
+    EXPECT_EQ(link->SendCommand(1029, &script, nullptr), -1);
+
+    EXPECT_EQ(Ask(1031, "abc"), "подставлено: abc");
+    EXPECT_EQ(Ask(1034, nullptr), "пользователь");   // no record: nothing but the code
+    TScript query("id name ДатаСоздания");
+    TArrayString columns;
+    EXPECT_EQ(link->SendCommand(1033, &query, &columns), 0);
+    EXPECT_EQ(columns.m_array, (std::vector<std::string>{"id", "name", "ДатаСоздания"}));
+    // The other side asks this one while it answers.
+    EXPECT_EQ(Ask(1028, "текст"), "текст|родитель");
+    // No reply leaves the record as it was.
+    EXPECT_EQ(Ask(NoReplyRequest, "x"), "(nothing)");
+
+    // The started program does not pass the link on, and cannot stop its starter.
+    EXPECT_EQ(Ask(EnvironmentRequest, nullptr), "absent");
+    EXPECT_EQ(Ask(StopRequest, nullptr), "refused");
+
+    EXPECT_EQ(link->MaximizeOpponentWindow(), 1);
+    EXPECT_EQ(Ask(WindowStateRequest, nullptr), "maximized");
+    EXPECT_EQ(link->ActivateOpponentWindow(), 1);
+
+    {
+        ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, Box("Связанный процесс уже существует!"));
+        EXPECT_EQ(Start("serve"), CProcessManager::StartAlreadyLinked);
+    }
+    EXPECT_TRUE(link->CheckProcessLink());
+    EXPECT_EQ(Ask(1031, "ещё"), "подставлено: ещё");
+
+    EXPECT_TRUE(link->StopProcess());
+    EXPECT_FALSE(link->CheckProcessLink());
+    EXPECT_FALSE(link->CanStopProcess());
+    EXPECT_EQ(link->SendCommand(1030, &script, nullptr), 0);
+    EXPECT_EQ(link->ExchangeName(), "");
+    EXPECT_NE(::stat(socket.c_str(), &status), 0);
+}
+
+TEST_F(ProcessLink, TheOtherSidesEndIsNoticed)
+{
+    ASSERT_EQ(Start("serve"), CProcessManager::StartOk);
+    const TScript quit("quit");
+    EXPECT_EQ(link->SendCommand(1030, &quit, nullptr), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !link->CheckProcessLink(); }, 5000));
+    EXPECT_FALSE(link->CanStopProcess());
+    EXPECT_FALSE(link->StopProcess());
+    EXPECT_EQ(link->SendCommand(1030, &quit, nullptr), 0);
+    EXPECT_EQ(link->ActivateOpponentWindow(), 0);
+    // A new program can be started and linked afterwards.
+    EXPECT_EQ(Start("serve"), CProcessManager::StartOk);
+    EXPECT_EQ(Ask(1031, "снова"), "подставлено: снова");
+}
+
+TEST_F(ProcessLink, StrangersAreRefused)
+{
+    {
+        // A program of the same user that presents a wrong token never links.
+        ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, Box("Вызываемый процесс завершен!"));
+        EXPECT_EQ(Start("stranger"), CProcessManager::StartProcessEnded);
+    }
+    ASSERT_EQ(Start("serve"), CProcessManager::StartOk);
+    // While a link is alive every further connection is closed at once.
+    QLocalSocket stranger;
+    stranger.connectToServer(QString::fromUtf8(link->ExchangeName().c_str()));
+    ASSERT_TRUE(stranger.waitForConnected(3000));
+    const std::vector<std::uint8_t> hello =
+        quorcore::EncodeFrame(quorcore::HelloMessage, 0, 0, 0, std::vector<std::uint8_t>(32, '0'));
+    stranger.write(reinterpret_cast<const char*>(hello.data()), static_cast<qint64>(hello.size()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return stranger.state() == QLocalSocket::UnconnectedState; }, 3000));
+    EXPECT_TRUE(link->CheckProcessLink());
+    EXPECT_EQ(Ask(1031, "abc"), "подставлено: abc");
+}
+
+TEST_F(ProcessLink, FailedStartsSayWhy)
+{
+    {
+        ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, Box("Вызываемый процесс завершен!"));
+        EXPECT_EQ(Start("exit"), CProcessManager::StartProcessEnded);
+    }
+    EXPECT_FALSE(link->CheckProcessLink());
+    EXPECT_EQ(link->ExchangeName(), "");
+    {
+        ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, Box("No such file or directory"))
+            .AnswerMessageBox(IDOK, Box("Не удается создать процесс!"));
+        EXPECT_EQ(link->StartProcess("/nonexistent/QuorHost", "QuorHost -q:333"),
+                  CProcessManager::StartNotCreated);
+    }
+    {
+        // A program that never links is given up after the time limit.
+        link->SetStartTimeLimit(std::chrono::milliseconds(300));
+        ModalDriver driver;
+        driver.AnswerMessageBox(
+            IDOK, Box("Не удается установить связь с вызываемым процессом. Перезагрузите "
+                      "приложение!"));
+        EXPECT_EQ(Start("silent"), CProcessManager::StartNoLink);
+    }
+    EXPECT_FALSE(link->CheckProcessLink());
+}
+
+TEST_F(ProcessLink, WithoutALinkNothingIsSent)
+{
+    const TScript script("x");
+    TScript reply("kept");
+    EXPECT_FALSE(link->CheckProcessLink());
+    EXPECT_FALSE(link->CanStopProcess());
+    EXPECT_FALSE(link->StopProcess());
+    EXPECT_EQ(link->SendCommand(1030, &script, nullptr), 0);
+    EXPECT_EQ(link->SendCommand(1031, &script, &reply), 0);
+    EXPECT_EQ(reply.m_strScript, "kept");
+    EXPECT_EQ(link->MaximizeOpponentWindow(), 0);
+}
+
+TEST(ProcessLinkVariable, ABadValueLinksNothingAndIsRemoved)
+{
+    for (const char* value : {"12345", "0123456789abcdef0123456789abcdef:/nonexistent/link"}) {
+        SCOPED_TRACE(value);
+        ::setenv("HWND_EXCHANGE", value, 1);
+        CProcessManager link(nullptr, nullptr);
+        EXPECT_EQ(std::getenv("HWND_EXCHANGE"), nullptr);
+        EXPECT_FALSE(link.CheckProcessLink());
+    }
+}
+
+}

@@ -1,0 +1,17 @@
+// The first call of every handler of a database exception: when the link to the server is
+// gone, one message is shown and the program ends, since no later statement could succeed.
+#pragma once
+
+class CDBException;
+
+// Returns at once unless the exception reports a lost link. A lost link (on a connection
+// that was open; a failed connect is an ordinary error) shows the error and state texts
+// once and ends the program. Once that has happened, every later call, whatever its
+// exception, raises again instead of returning, so that no caller reports an error twice
+// while the program ends.
+void FatalDBError(const CDBException& e);
+
+namespace quordata {
+// True once a lost link has been reported; never reset.
+bool IsFatalErrorShown();
+}

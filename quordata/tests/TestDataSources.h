@@ -1,0 +1,15 @@
+// The data sources of the windows tests: a user's odbc.ini of the test process naming the
+// fixture's database, and the message boxes of the library in Russian.
+#pragma once
+#include <string>
+
+namespace testdata {
+
+// "QuorTest" and "Trusted" (Trusted_Connection=Yes) of the PostgreSQL driver on this
+// process's database, "Elsewhere" of a driver the login dialogs do not offer.
+void WriteTestDataSources();
+
+// "DSN=QuorTest;UID=…;PWD=…" with the fixture's login.
+std::string DataSourceConnectString();
+
+}
