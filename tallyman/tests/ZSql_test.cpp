@@ -17,7 +17,9 @@ std::string BuiltinCalls(const ZCompiledCode& image)
     for (std::size_t at = code.find("BCAL "); at != std::string::npos;
          at = code.find("BCAL ", at + 1)) {
         const std::size_t end = code.find(';', at);
-        calls += (calls.empty() ? "" : " ") + code.substr(at + 5, end - at - 5);
+        if (!calls.empty())
+            calls += ' ';
+        calls.append(code, at + 5, end - at - 5);
     }
     return calls;
 }

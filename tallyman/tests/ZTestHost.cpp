@@ -117,15 +117,15 @@ std::string ZTestHost::CodeText(const ZCompiledCode& image)
         text += zcode::OpcodeName(p[0]);
         const int operand = zcode::OperandLength(p[0]);
         if (p[0] == static_cast<std::uint8_t>(ZOp::BCAL))
-            text += std::string(" ") + zbuiltin::Table1()[p[1]].name;
+            text.append(" ").append(zbuiltin::Table1()[p[1]].name);
         else if (p[0] == static_cast<std::uint8_t>(ZOp::LITD))
             text += text::Format(" %.12g", zcode::ReadDouble(p + 1));
         else if (operand == 1)
-            text += " " + std::to_string(p[1]);
+            text.append(" ").append(std::to_string(p[1]));
         else if (operand == 2)
-            text += " " + std::to_string(zcode::ReadInt16(p + 1));
+            text.append(" ").append(std::to_string(zcode::ReadInt16(p + 1)));
         else if (operand == 4 || operand == 8)
-            text += " " + std::to_string(zcode::ReadInt32(p + 1));
+            text.append(" ").append(std::to_string(zcode::ReadInt32(p + 1)));
         at += length;
     }
     return text;
