@@ -24,7 +24,12 @@ struct StringArgument
     // terminating zero gives up its last byte to one.
     std::size_t WritableLength() const { return std::min(Length(), Capacity() - 1); }
 };
-StringArgument PopString(Z2VM& machine);
+inline StringArgument PopString(Z2VM& machine)
+{
+    StringArgument argument;
+    argument.text = machine.popString(argument.cells, &argument.address);
+    return argument;
+}
 
 // The cells of a variable argument list in call order (the count cell removed).
 std::vector<ZCell> PopVariableArguments(Z2VM& machine);

@@ -20,13 +20,6 @@ std::size_t StringArgument::Length() const
     return strnlen(text, Capacity());
 }
 
-StringArgument PopString(Z2VM& machine)
-{
-    StringArgument argument;
-    argument.text = machine.popString(argument.cells, &argument.address);
-    return argument;
-}
-
 std::vector<ZCell> PopVariableArguments(Z2VM& machine)
 {
     std::int32_t count = machine.popNum();
