@@ -1,0 +1,348 @@
+// The machine on hand-made code: the instructions' edge cases, stack growth, the
+// instruction budget, the listing, the trace and the call chain of a run-time error.
+#include "ZTestHost.h"
+
+#include <tallyman/TZCompiler.h>
+#include <tallyman/Z2VM.h>
+
+#include <testing/TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Code bytes written instruction by instruction.
+class Code
+{
+public:
+    Code& Op(ZOp op)
+    {
+        m_bytes.push_back(static_cast<std::uint8_t>(op));
+        return *this;
+    }
+    Code& Op16(ZOp op, int value)
+    {
+        Op(op);
+        return Append(2, value);
+    }
+    Code& Op32(ZOp op, std::int32_t value)
+    {
+        Op(op);
+        return Append(4, value);
+    }
+    Code& Byte(int value) { return Append(1, value); }
+    Code& Int16(int value) { return Append(2, value); }
+    Code& Int32(std::int32_t value) { return Append(4, value); }
+    Code& Double(double value)
+    {
+        std::uint8_t bytes[8];
+        zcode::WriteDouble(bytes, value);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + 8);
+        return *this;
+    }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+
+private:
+    Code& Append(int width, std::int32_t value)
+    {
+        for (int i = 0; i < width; ++i)
+            m_bytes.push_back(
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+        return *this;
+    }
+    std::vector<std::uint8_t> m_bytes;
+};
+
+struct RunResult
+{
+    double value;
+    std::string output;
+};
+
+RunResult RunCode(ZTestHost& host, const Code& code)
+{
+    host.m_output.clear();
+    const ZCompiledCode image = ZTestHost::CodeImage(code.Bytes());
+    Z2VM machine("t", image.data(), static_cast<std::int32_t>(image.size()), nullptr, &host);
+    const double value = machine.run();
+    return {value, host.m_output};
+}
+
+struct InstructionCase
+{
+    const char* name;
+    Code code;
+    double result;
+    const char* output;   // a part of what the run shows; "" when it shows nothing
+};
+
+TEST(Z2VM, InstructionEdgeCases)
+{
+    const InstructionCase cases[] = {
+        {"a lone JMP 0 returns the zero cell", Code().Op16(ZOp::JMP, 0), 0, ""},
+        {"PUSHT then POPT leave the top",
+         Code().Op16(ZOp::PUSHA, 5).Op(ZOp::PUSHT).Op(ZOp::POPT).Op16(ZOp::JMP, 0), 5, ""},
+        {"NEGD of 0 equals 0",
+         Code().Op16(ZOp::PUSHA, 0).Op(ZOp::NEGD).Op16(ZOp::PUSHA, 0).Op(ZOp::EQLD)
+             .Op16(ZOp::JMP, 0), 1, ""},
+        {"DIVD by 1e-41 keeps the dividend",
+         Code().Op16(ZOp::PUSHA, 6).Op(ZOp::LITD).Double(1e-41).Op(ZOp::DIVD).Op16(ZOp::JMP, 0),
+         6, "z runtime Error: деление на ноль"},
+        {"MODD is the floating remainder",
+         Code().Op(ZOp::LITD).Double(7.5).Op16(ZOp::PUSHA, 2).Op(ZOp::MODD).Op16(ZOp::JMP, 0), 1.5,
+         ""},
+        {"CHKD in range removes both cells",
+         Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 1).Op16(ZOp::PUSHA, 5).Op(ZOp::CHKD)
+             .Op16(ZOp::JMP, 0), 7, ""},
+        {"CHKD out of range removes both cells",
+         Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 9).Op16(ZOp::PUSHA, 5).Op(ZOp::CHKD)
+             .Op16(ZOp::JMP, 0), 7, "выход за границы массива"},
+        {"CHK4 keeps its cell",
+         Code().Op16(ZOp::PUSHA, 9).Op32(ZOp::CHK4, 5).Op16(ZOp::JMP, 0), 9,
+         "выход за границы массива"},
+        {"JZD pops when it jumps",
+         Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 0).Op16(ZOp::JZD, 9).Op16(ZOp::JMP, 0), 7,
+         ""},
+        {"JZD pops when it does not jump",
+         Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 1).Op16(ZOp::JZD, 9).Op16(ZOp::JMP, 0), 7,
+         ""},
+        {"ALIT and an overlapping AMOVE",
+         Code().Op16(ZOp::INCT, 3).Op(ZOp::ALIT).Byte(2).Int16(0).Double(1).Double(2)
+             .Op(ZOp::AMOVE).Int32(1).Int32(0).Int32(2)
+             .Op16(ZOp::PUSH, 2).Op16(ZOp::PUSH, 1).Op(ZOp::ADDD).Op16(ZOp::JMP, 0),
+         3, ""},
+        {"an unknown opcode ends the run with 0", Code().Op16(ZOp::PUSHA, 7).Byte(64), 0,
+         "неизвестная команда (перекомпилируйте данную Z-программу)"},
+        {"an underflow is reported and the run goes on",
+         Code().Op(ZOp::DROPD).Op(ZOp::DROPD).Op16(ZOp::PUSHA, 4).Op16(ZOp::JMP, 0), 4,
+         "выход за границы памяти (максим. объем памяти для всех переменных 256M)"},
+    };
+    for (const InstructionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZTestHost host;
+        const RunResult run = RunCode(host, c.code);
+        EXPECT_EQ(run.value, c.result);
+        if (*c.output == 0)
+            EXPECT_EQ(run.output, "");
+        else
+            EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+    }
+}
+
+TEST(Z2VM, NegatedZeroKeepsItsSign)
+{
+    ZTestHost host;
+    const RunResult run
+        = RunCode(host, Code().Op16(ZOp::PUSHA, 0).Op(ZOp::NEGD).Op16(ZOp::JMP, 0));
+    EXPECT_EQ(run.value, 0);
+    EXPECT_TRUE(std::signbit(run.value));
+}
+
+// A deep recursion: 3000 frames of 100 cells and more grow the stack beyond its first
+// 96000 cells.
+constexpr const char* DeepProgram =
+    "function deep(n) { number pad[100]; pad[0] = n; if (n == 0) return 0;\n"
+    "  return deep(n - 1) + 1; }\n"
+    "{ return deep(3000); }";
+
+TEST(Z2VM, StackGrowsWhileNoCursorHoldsVariables)
+{
+    ZTestHost host;
+    const ZTestHost::Result result = host.Run(DeepProgram);
+    ASSERT_TRUE(result.errors.empty());
+    EXPECT_EQ(result.value, 3000);
+    EXPECT_EQ(result.output, "");
+}
+
+TEST(Z2VM, StackDoesNotGrowUnderBoundVariables)
+{
+    ZTestHost host;
+    host.m_boundCursors = true;
+    const ZTestHost::Result result = host.Run(DeepProgram);
+    ASSERT_TRUE(result.errors.empty());
+    EXPECT_NE(result.value, 3000);
+    EXPECT_NE(result.output.find("Невозможно увеличить стек, есть открытые курсоры.\nКак выход, "
+                                 "сделайте большие переменные глобальными"),
+              std::string::npos)
+        << result.output;
+}
+
+ZCompiledCode Compile(ZTestHost& host, const char* source)
+{
+    TZCompiler compiler("t", source, 40000, &host);
+    EXPECT_EQ(compiler.compile(nullptr, nullptr, 0), 0) << source;
+    return compiler.code();
+}
+
+TEST(Z2VM, InstructionBudgetEndsARunThatLoops)
+{
+    ZTestHost host;
+    const ZCompiledCode code = Compile(host, "{ number i; while (1) i = i + 1; return 0; }");
+    Z2VM unlimited(&host);
+    EXPECT_EQ(unlimited.instructionsLeft(), -1);
+    Z2VM machine(&host);
+    machine.setInstructionBudget(10000);
+    machine.reload("t", code.data(), static_cast<std::int32_t>(code.size()));
+    EXPECT_EQ(machine.run(), 0);
+    EXPECT_EQ(machine.instructionsLeft(), 0);
+    EXPECT_NE(host.m_output.find("z runtime Error: исчерпан лимит команд машины"),
+              std::string::npos)
+        << host.m_output;
+}
+
+TEST(Z2VM, InstructionBudgetCoversTheProgramsARunStarts)
+{
+    ZTestHost host;
+    const ZCompiledCode code =
+        Compile(host, "{ put(\"started\"); zexecs(\"{ while (1) ; return 0; }\"); put(\"after\"); "
+                      "return 1; }");
+    Z2VM machine(&host);
+    machine.setInstructionBudget(10000);
+    machine.reload("t", code.data(), static_cast<std::int32_t>(code.size()));
+    EXPECT_EQ(machine.run(), 0);
+    EXPECT_NE(host.m_output.find("started"), std::string::npos);
+    EXPECT_EQ(host.m_output.find("after"), std::string::npos) << host.m_output;
+    EXPECT_EQ(machine.instructionsLeft(), 0);
+}
+
+// Images of the fuzz corpus that a damaged byte turned into endless loops.
+TEST(Z2VM, LoopingCorpusImagesEndWithAnError)
+{
+    for (const char* name : {"program.112", "program.154", "program.161", "program.294"}) {
+        SCOPED_TRACE(name);
+        const std::string image = testsupport::ReadFile(std::string(ZTEST_CORPUS) + "/" + name);
+        ZTestHost host;
+        Z2VM machine(&host);
+        machine.setInstructionBudget(FuzzInstructionBudget);
+        machine.reload("fuzz", reinterpret_cast<const std::uint8_t*>(image.data()),
+                       static_cast<std::int32_t>(image.size()));
+        machine.run();
+        EXPECT_NE(host.m_output.find("исчерпан лимит команд машины"), std::string::npos)
+            << host.m_output;
+    }
+}
+
+// The frequency table has room for the opcodes below 50; the others are listed as strange.
+TEST(Z2VM, ListingOfThreeInstructions)
+{
+    ZTestHost host;
+    const ZCompiledCode image = ZTestHost::CodeImage(
+        Code().Op16(ZOp::PUSHA, 7).Op(ZOp::DUPD).Op(ZOp::NOTD).Op16(ZOp::JMP, 0).Bytes());
+    Z2VM machine("t", image.data(), static_cast<std::int32_t>(image.size()), nullptr, &host);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    machine.dumpCode(file, 0);
+    std::rewind(file);
+    std::string listing;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr)
+        listing += buffer;
+    std::fclose(file);
+    EXPECT_EQ(listing, "\n--- C o d e ---\n"
+                       "  0 PUSHA   7\n"
+                       "  3 DUPD    \n"
+                       "Странная команда 61 ( адрес: 4)\n"
+                       "  4 NOTD    \n"
+                       "  5 JMP     0\n"
+                       "\n\nЧастота команд\n"
+                       "PUSHA       1      1\n"
+                       "DUPD        1      1\n"
+                       "JMP         1      1\n");
+}
+
+TEST(Z2VM, TraceWritesEachInstruction)
+{
+    testsupport::TemporaryFolder folder;
+    ZTestHost host;
+    host.m_traceFolder = folder.Path();
+    host.z_debug = 0x80;
+    const ZCompiledCode image
+        = ZTestHost::CodeImage(Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::JMP, 0).Bytes());
+    {
+        Z2VM machine("traced", image.data(), static_cast<std::int32_t>(image.size()), nullptr,
+                     &host);
+        EXPECT_EQ(machine.run(), 7);
+    }
+    const std::string trace = testsupport::ReadFile(folder.Path() + "traced.dbg");
+    EXPECT_NE(trace.find("Load traced"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("     0 PUSHA [           7] B=     0 t=     -1"), std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("     3 JMP   [           0]"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Z2VM:: ~Z2VM() mi = 1 .... OK\n"), std::string::npos) << trace;
+}
+
+TEST(Z2VM, RunTimeErrorShowsTheCallChain)
+{
+    ZTestHost host;
+    const ZTestHost::Result result = host.Run("function f*(x) {\n"
+                                              "  return 1 / x;\n"
+                                              "}\n"
+                                              "{\n"
+                                              "  return f(0);\n"
+                                              "}");
+    ASSERT_TRUE(result.errors.empty());
+    EXPECT_NE(
+        result.output.find("z runtime Error: деление на ноль\n\n   в ?f(...) (test  строка: 2  "
+                           "адрес: "),
+        std::string::npos)
+        << result.output;
+    // The caller's frame: the main block follows the function, and a frame is named after the
+    // exported procedure that starts last before its address.
+    EXPECT_NE(result.output.find("(test  строка: 5  адрес: "), std::string::npos) << result.output;
+}
+
+// The error's line comes from the module's line table; a table of more than 10000 lines is
+// not taken, and every address is then on line 1.
+TEST(Z2VM, LineTableGivesTheLineOfAnError)
+{
+    for (const int lines : {2, 10001}) {
+        SCOPED_TRACE(lines);
+        Code code;
+        code.Op16(ZOp::PUSHA, 1).Op16(ZOp::PUSHA, 0).Op(ZOp::DIVD).Op16(ZOp::JMP, 0);
+        ZCompiledCode image = ZTestHost::CodeImage(code.Bytes());
+        Code table;
+        table.Byte('4').Byte(0).Int16(lines).Int32(0).Int32(6);
+        for (int i = 2; i < lines; ++i)
+            table.Int32(7);
+        image.insert(image.end(), table.Bytes().begin(), table.Bytes().end());
+        ZTestHost host;
+        Z2VM machine("t", image.data(), static_cast<std::int32_t>(image.size()), nullptr, &host);
+        machine.run();
+        const std::string line = lines == 2 ? "строка: 2  адрес: 6" : "строка: 1  адрес: 6";
+        EXPECT_NE(host.m_output.find(line), std::string::npos) << host.m_output;
+    }
+}
+
+TEST(Z2VM, CheckAddressKinds)
+{
+    ZTestHost host;
+    const ZCompiledCode image = ZTestHost::CodeImage(Code().Op16(ZOp::JMP, 0).Bytes());
+    Z2VM machine("t", image.data(), static_cast<std::int32_t>(image.size()), nullptr, &host);
+    const std::int32_t size = machine.stackCells();
+    auto number = [](double address) {
+        ZCell cell;
+        cell.number = address;
+        return cell;
+    };
+    auto pair = [](std::int32_t address, std::int32_t cells) {
+        ZCell cell;
+        cell.pair[0] = address;
+        cell.pair[1] = cells;
+        return cell;
+    };
+    EXPECT_EQ(machine.checkAddress(number(0), 1, 0), 0);
+    EXPECT_EQ(machine.checkAddress(number(size), 1, 0), -1);
+    EXPECT_EQ(machine.checkAddress(number(-1), 1, 0), -1);
+    EXPECT_EQ(machine.checkAddress(pair(10, 4), 2, 32), 0);
+    EXPECT_EQ(machine.checkAddress(pair(10, 0), 3, 1), -1);
+    EXPECT_EQ(machine.checkAddress(pair(size - 5, 5), 3, 1), -1);
+    EXPECT_EQ(machine.checkAddress(pair(size - 5, 4), 3, 10), 4);
+    EXPECT_EQ(machine.checkAddress(pair(size - 5, 4), 2, 80), 4);
+    EXPECT_EQ(machine.checkAddress(pair(-1, 4), 4, 1), -1);
+    EXPECT_EQ(machine.checkAddress(pair(-1, 4), 7, 1), 0);
+}
+
+}

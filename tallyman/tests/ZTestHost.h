@@ -1,0 +1,74 @@
+// The test host of the Z library: an environment that keeps what programs show and the
+// statements they hand to the host, serves modules compiled in the test, and compiles and
+// runs source texts.
+#pragma once
+#include <tallyman/ZEnvironment.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Instructions a fuzzed image or source may run before the machine stops it.
+constexpr std::int64_t FuzzInstructionBudget = 1000000;
+
+class ZTestHost : public ZEnvironment
+{
+public:
+    ZTestHost();
+    ~ZTestHost() override;
+
+    int Information(bool force, int boxType, const std::string& text) override;
+    void DebugWrite(bool flagged, const std::string& text) override;
+    bool ImportCompiled(const std::string& module, ZCompiledCode& code) override;
+    double RunCompiled(const std::string& specification,
+                       const std::vector<std::string>& arguments, Z2VM* parent) override;
+    double RunSource(const std::string& specification,
+                     const std::vector<std::string>& arguments, Z2VM* parent) override;
+    double CompileToStore(const std::string& source, const std::string& target,
+                          int flags) override;
+    void LoadExternalConstants(TZExtConstTable& table) override;
+    bool HasBoundCursors() override { return m_boundCursors; }
+    std::string TraceFilePath(const std::string& machineName) override;
+
+    // The module's code as text, one instruction after the other: its name, then its
+    // operand (a built-in's name for BCAL), for instance "PUSHA 7; JMP 0".
+    static std::string CodeText(const ZCompiledCode& image);
+    // A module image with these code bytes and nothing to export, import or describe.
+    static ZCompiledCode CodeImage(const std::vector<std::uint8_t>& code, int globalCells = 1);
+
+    // Compiles a module into the store; the compiler's errors, empty when it compiled.
+    std::vector<std::string> AddModule(const std::string& name, const std::string& source);
+    void AddSource(const std::string& name, const std::string& source)
+    {
+        m_sources[name] = source;
+    }
+
+    struct Result
+    {
+        std::vector<std::string> errors;
+        std::vector<std::string> warnings;
+        double value = 0;
+        std::string output;   // every shown text, one per line
+        ZCompiledCode code;
+    };
+    // Compiles the source as module `name` and runs it.
+    Result Run(const std::string& source, const std::string& name = "test");
+
+    std::string m_output;
+    std::vector<std::string> m_statements;   // texts handed to the host's statement runner
+    std::map<std::string, ZCompiledCode> m_compiled;
+    std::map<std::string, std::string> m_sources;
+    struct Compilation
+    {
+        std::string source;
+        std::string target;
+        int flags;
+    };
+    std::vector<Compilation> m_compilations;   // the compilations into the store asked for
+    bool m_boundCursors = false;     // an open cursor holds variables of a machine
+    std::string m_traceFolder;       // where machine traces go (ending with "/")
+
+private:
+    static int RunSql(const char* text);
+    static ZTestHost* s_active;
+};

@@ -1,0 +1,255 @@
+// Built-in table 1: the functions Z programs call by name. Row numbers are stored in
+// compiled code kept in databases, so the rows keep this order exactly.
+#include <tallyman/ZBuiltinTable.h>
+
+#include "BuiltinHandlers.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace zbuiltin;
+
+constexpr std::uint32_t Sig(int kind, int count)
+{
+    return static_cast<std::uint32_t>(kind) | (static_cast<std::uint32_t>(count) << 8);
+}
+// Mask from argument types, the first argument in the lowest two bits.
+constexpr std::uint32_t M(int a = 0, int b = 0, int c = 0, int d = 0, int e = 0)
+{
+    return static_cast<std::uint32_t>(a) | (static_cast<std::uint32_t>(b) << 2)
+           | (static_cast<std::uint32_t>(c) << 4) | (static_cast<std::uint32_t>(d) << 6)
+           | (static_cast<std::uint32_t>(e) << 8);
+}
+constexpr int N = Number, R = NumberReference, A = NumberArray, S = String;
+
+const ZBuiltinRow Rows[] = {
+    /*   0 */ {" деление на 0", Sig(Fixed, 0), 0, zbuiltin::DivisionByZero},
+    /*   1 */ {" выход за границы массива", Sig(Fixed, 0), 0, zbuiltin::ArrayBounds},
+    /*   2 */ {" выход за границы памяти", Sig(Fixed, 2), M(N, N), zbuiltin::MemoryBounds},
+    /*   3 */ {" ??", Sig(Fixed, 0), 0, zbuiltin::ArrayBounds},
+    /*   4 */ {" можно ли увеличить стек", Sig(Fixed, 0), 0, zbuiltin::StackMayGrow},
+    /*   5 */ {" неизвестная команда", Sig(Fixed, 0), 0, zbuiltin::UnknownInstruction},
+    /*   6 */ {"Z_платформа", Sig(Fixed, 0), 0, zbuiltin::Platform},
+    /*   7 */ {"zexec", Sig(TextReferences, 0), 0, zbuiltin::Zexec},
+    /*   8 */ {"zexecc", Sig(References, 0), 0, zbuiltin::Zexecc},
+    /*   9 */ {"zexecs", Sig(TextReferences, 0), 0, zbuiltin::Zexecs},
+    /*  10 */ {"zcompile", Sig(Values, 0), 0, zbuiltin::Zcompile},
+    /*  11 */ {"zcompileDB", Sig(Fixed, 3), M(S, S, N), zbuiltin::ZcompileDB},
+    /*  12 */ {"VMstate", Sig(Fixed, 0), 0, zbuiltin::VMstate},
+    /*  13 */ {"strmem", Sig(Fixed, 3), M(S, S, N), zbuiltin::Strmem},
+    /*  14 */ {"strmem2", Sig(Fixed, 3), M(S, S, N), zbuiltin::Strmem2},
+    /*  15 */ {"nummem", Sig(Fixed, 3), M(N, S, N), zbuiltin::Nummem},
+    /*  16 */ {"ParamCount", Sig(Fixed, 0), 0, zbuiltin::ParamCount},
+    /*  17 */ {"ParamStr", Sig(Fixed, 2), M(N, S), zbuiltin::ParamStr},
+    /*  18 */ {"ГлобПараметры", Sig(Fixed, 1), M(A), zbuiltin::GetParameterNumbers},
+    /*  19 */ {"SetГлобПараметры", Sig(Fixed, 1), M(A), zbuiltin::SetParameterNumbers},
+    /*  20 */ {"PutGlobArray", Sig(Fixed, 3), M(N, A, N), zbuiltin::PutGlobArray},
+    /*  21 */ {"GetGlobArray", Sig(Fixed, 3), M(N, A, N), zbuiltin::GetGlobArray},
+    /*  22 */ {"FreeGlobArray", Sig(Fixed, 1), M(N), zbuiltin::FreeGlobArray},
+    /*  23 */ {"get", Sig(References, 0), 0, zbuiltin::NotBuilt},
+    /*  24 */ {"put", Sig(Values, 0), 0, zbuiltin::Put},
+    /*  25 */ {"sput", Sig(Values, 0), 0, zbuiltin::Sput},
+    /*  26 */ {"dput", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /*  27 */ {"z_debug", Sig(Values, 0), 0, zbuiltin::ZDebug},
+    /*  28 */ {"strlen", Sig(Fixed, 1), M(S), zbuiltin::Strlen},
+    /*  29 */ {"strcpy", Sig(Fixed, 2), M(S, S), zbuiltin::Strcpy},
+    /*  30 */ {"strncpy", Sig(Fixed, 3), M(S, S, N), zbuiltin::Strncpy},
+    /*  31 */ {"strcat", Sig(Fixed, 2), M(S, S), zbuiltin::Strcat},
+    /*  32 */ {"strncat", Sig(Fixed, 3), M(S, S, N), zbuiltin::Strncat},
+    /*  33 */ {"strcmp", Sig(Fixed, 2), M(S, S), zbuiltin::Strcmp},
+    /*  34 */ {"strncmp", Sig(Fixed, 3), M(S, S, N), zbuiltin::Strncmp},
+    /*  35 */ {"strstr", Sig(Fixed, 2), M(S, S), zbuiltin::Strstr},
+    /*  36 */ {"strnum", Sig(Fixed, 2), M(S, R), zbuiltin::Strnum},
+    /*  37 */ {"numstr", Sig(Fixed, 2), M(N, S), zbuiltin::Numstr},
+    /*  38 */ {"strupr", Sig(Fixed, 1), M(S), zbuiltin::Strupr},
+    /*  39 */ {"strlow", Sig(Fixed, 1), M(S), zbuiltin::Strlow},
+    /*  40 */ {"strscpy", Sig(Fixed, 3), M(S, S, N), zbuiltin::Strscpy},
+    /*  41 */ {"strdcpy", Sig(Fixed, 3), M(S, S, N), zbuiltin::Strdcpy},
+    /*  42 */ {"strset", Sig(Fixed, 3), M(S, S, N), zbuiltin::Strset},
+    /*  43 */ {"strn2cpy", Sig(Fixed, 4), M(S, S, N, N), zbuiltin::Strn2cpy},
+    /*  44 */ {"ltrim", Sig(Fixed, 1), M(S), zbuiltin::Ltrim},
+    /*  45 */ {"rtrim", Sig(Fixed, 1), M(S), zbuiltin::Rtrim},
+    /*  46 */ {"mtrim", Sig(Fixed, 1), M(S), zbuiltin::Mtrim},
+    /*  47 */ {"strcat_n", Sig(Fixed, 2), M(S, N), zbuiltin::StrcatNumber},
+    /*  48 */ {"strdel", Sig(Fixed, 3), M(S, N, N), zbuiltin::Strdel},
+    /*  49 */ {"strnstr", Sig(Fixed, 3), M(S, N, S), zbuiltin::Strnstr},
+    /*  50 */ {"strtrunc", Sig(Fixed, 2), M(S, N), zbuiltin::Strtrunc},
+    /*  51 */ {"strins", Sig(Fixed, 3), M(S, N, S), zbuiltin::Strins},
+    /*  52 */ {"ord", Sig(Fixed, 1), M(S), zbuiltin::Ord},
+    /*  53 */ {"chr", Sig(Fixed, 2), M(N, S), zbuiltin::Chr},
+    /*  54 */ {"max", Sig(Fixed, 2), M(N, N), zbuiltin::Max},
+    /*  55 */ {"min", Sig(Fixed, 2), M(N, N), zbuiltin::Min},
+    /*  56 */ {"abs", Sig(Fixed, 1), M(N), zbuiltin::Abs},
+    /*  57 */ {"round", Sig(Fixed, 2), M(N, N), zbuiltin::Round},
+    /*  58 */ {"trunc", Sig(Fixed, 2), M(N, N), zbuiltin::Trunc},
+    /*  59 */ {"beep", Sig(Fixed, 0), 0, zbuiltin::Beep},
+    /*  60 */ {"topen", Sig(Fixed, 2), M(S, N), zbuiltin::NotBuilt},
+    /*  61 */ {"tget", Sig(References, 0), 0, zbuiltin::NotBuilt},
+    /*  62 */ {"tfirst", Sig(Fixed, 1), M(N), zbuiltin::NotBuilt},
+    /*  63 */ {"tcount", Sig(Fixed, 1), M(N), zbuiltin::NotBuilt},
+    /*  64 */ {"tclose", Sig(Fixed, 1), M(N), zbuiltin::NotBuilt},
+    /*  65 */ {"teot", Sig(Fixed, 1), M(N), zbuiltin::NotBuilt},
+    /*  66 */ {"tbind_num", Sig(LastOptional, 4), M(N, S, R, R), zbuiltin::NotBuilt},
+    /*  67 */ {"tbind_str", Sig(LastOptional, 4), M(N, S, S, R), zbuiltin::NotBuilt},
+    /*  68 */ {"texec", Sig(LastOptional, 2), M(N, N), zbuiltin::NotBuilt},
+    /*  69 */ {"getLong", Sig(Fixed, 3), M(S, S, N), zbuiltin::NotBuilt},
+    /*  70 */ {"updateLong", Sig(Fixed, 3), M(S, S, N), zbuiltin::NotBuilt},
+    /*  71 */ {"tget0", Sig(References, 0), 0, zbuiltin::NotBuilt},
+    /*  72 */ {"tcolt", Sig(Fixed, 2), M(N, N), zbuiltin::NotBuilt},
+    /*  73 */ {"tcoln", Sig(Fixed, 1), M(N), zbuiltin::NotBuilt},
+    /*  74 */ {"tcolsz", Sig(Fixed, 2), M(N, N), zbuiltin::NotBuilt},
+    /*  75 */ {"tcolv_null", Sig(Fixed, 2), M(N, N), zbuiltin::NotBuilt},
+    /*  76 */ {"DO_SQL", Sig(Fixed, 1), M(S), zbuiltin::DoSql},
+    /*  77 */ {"DO_SQLFUNC", Sig(Fixed, 2), M(S, S), zbuiltin::NotBuilt},
+    /*  78 */ {"SelectInto", Sig(References, 0), 0, zbuiltin::NotBuilt},
+    /*  79 */ {"SQLcode", Sig(Fixed, 0), 0, zbuiltin::SqlCode},
+    /*  80 */ {"Дата", Sig(Fixed, 4), M(N, N, N, A), zbuiltin::NotBuilt},
+    /*  81 */ {"Период", Sig(Fixed, 4), M(N, N, N, A), zbuiltin::NotBuilt},
+    /*  82 */ {"ДатаМеньшеДаты", Sig(Fixed, 2), M(A, A), zbuiltin::NotBuilt},
+    /*  83 */ {"ДатаРавнаДате", Sig(Fixed, 2), M(A, A), zbuiltin::NotBuilt},
+    /*  84 */ {"ДатаПлюсДни", Sig(Fixed, 3), M(A, N, A), zbuiltin::NotBuilt},
+    /*  85 */ {"ДатаМинусДни", Sig(Fixed, 3), M(A, N, A), zbuiltin::NotBuilt},
+    /*  86 */ {"ДатаМинусДата", Sig(Fixed, 2), M(A, A), zbuiltin::NotBuilt},
+    /*  87 */ {"ДатаПлюсПериод", Sig(Fixed, 3), M(A, A, A), zbuiltin::NotBuilt},
+    /*  88 */ {"ДатаМинусПериод", Sig(Fixed, 3), M(A, A, A), zbuiltin::NotBuilt},
+    /*  89 */ {"ПериодМеждуДатами", Sig(Fixed, 3), M(A, A, A), zbuiltin::NotBuilt},
+    /*  90 */ {"ДнейМесяца", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /*  91 */ {"НМесяц", Sig(Fixed, 3), M(N, S, N), zbuiltin::NotBuilt},
+    /*  92 */ {"ropen", Sig(Fixed, 2), M(S, S), zbuiltin::NotBuilt},
+    /*  93 */ {"rset", Sig(Fixed, 1), M(S), zbuiltin::NotBuilt},
+    /*  94 */ {"rput", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /*  95 */ {"rclose", Sig(Fixed, 0), 0, zbuiltin::NotBuilt},
+    /*  96 */ {"wrapString", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /*  97 */ {"numMask", Sig(Fixed, 3), M(N, S, S), zbuiltin::NotBuilt},
+    /*  98 */ {"numAlpha", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /*  99 */ {"LogParamStr", Sig(Fixed, 2), M(N, S), zbuiltin::NotBuilt},
+    /* 100 */ {"fopen", Sig(Fixed, 2), M(S, S), zbuiltin::NotBuilt},
+    /* 101 */ {"fget", Sig(Fixed, 3), M(N, S, N), zbuiltin::NotBuilt},
+    /* 102 */ {"fput", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /* 103 */ {"fclose", Sig(Fixed, 1), M(N), zbuiltin::NotBuilt},
+    /* 104 */ {"ConsoleOpen", Sig(Fixed, 2), M(S, N), zbuiltin::NotBuilt},
+    /* 105 */ {"ConsolePut", Sig(Fixed, 3), M(N, S, N), zbuiltin::NotBuilt},
+    /* 106 */ {"ConsoleClose", Sig(Fixed, 1), M(N), zbuiltin::NotBuilt},
+    /* 107 */ {"ConsoleSetProgressBar", Sig(Fixed, 2), M(N, N), zbuiltin::NotBuilt},
+    /* 108 */ {"ConsoleSetButtonCancel", Sig(Fixed, 2), M(N, N), zbuiltin::NotBuilt},
+    /* 109 */ {"put_to_Console", Sig(Fixed, 1), M(N), zbuiltin::NotBuilt},
+    /* 110 */ {"getConsoleMain", Sig(Fixed, 0), 0, zbuiltin::NotBuilt},
+    /* 111 */ {"GetOpenFileName", Sig(Fixed, 1), M(S), zbuiltin::NotBuilt},
+    /* 112 */ {"GetSaveFileName", Sig(Fixed, 1), M(S), zbuiltin::NotBuilt},
+    /* 113 */ {"GetCurDir", Sig(Fixed, 1), M(S), zbuiltin::NotBuilt},
+    /* 114 */ {"CopyFile", Sig(Fixed, 3), M(S, S, N), zbuiltin::NotBuilt},
+    /* 115 */ {"MoveFile", Sig(Fixed, 2), M(S, S), zbuiltin::NotBuilt},
+    /* 116 */ {"DeleteFile", Sig(Fixed, 1), M(S), zbuiltin::NotBuilt},
+    /* 117 */ {"ins_Word", Sig(Fixed, 3), M(S, S, S), zbuiltin::NotBuilt},
+    /* 118 */ {"ins_Excel", Sig(Fixed, 4), M(S, N, N, S), zbuiltin::NotBuilt},
+    /* 119 */ {"ins_Excel_num", Sig(Fixed, 4), M(S, N, N, N), zbuiltin::NotBuilt},
+    /* 120 */ {"host", Sig(Fixed, 1), M(S), zbuiltin::NotBuilt},
+    /* 121 */ {"to_dbf", Sig(Fixed, 3), M(S, N, S), zbuiltin::NotBuilt},
+    /* 122 */ {"SetArray", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /* 123 */ {"fread_num", Sig(Fixed, 3), M(N, N, R), zbuiltin::NotBuilt},
+    /* 124 */ {"fread_str", Sig(Fixed, 4), M(N, N, S, N), zbuiltin::NotBuilt},
+    /* 125 */ {"fwrite_num", Sig(Fixed, 3), M(N, N, N), zbuiltin::NotBuilt},
+    /* 126 */ {"fwrite_str", Sig(Fixed, 3), M(N, S, N), zbuiltin::NotBuilt},
+    /* 127 */ {"ВклТрассировка", Sig(Fixed, 0), 0, zbuiltin::NotBuilt},
+    /* 128 */ {"z_trace", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /* 129 */ {"GetHostVariable", Sig(Fixed, 2), M(S, S), zbuiltin::NotBuilt},
+    /* 130 */ {"GetHostVariable_num", Sig(Fixed, 2), M(S, R), zbuiltin::NotBuilt},
+    /* 131 */ {"SetHostVariable", Sig(Fixed, 2), M(S, S), zbuiltin::NotBuilt},
+    /* 132 */ {"SetHostVariable_num", Sig(Fixed, 2), M(S, N), zbuiltin::NotBuilt},
+    /* 133 */ {"PutNumGlobArray", Sig(Fixed, 3), M(N, N, N), zbuiltin::PutNumGlobArray},
+    /* 134 */ {"GetNumGlobArray", Sig(Fixed, 2), M(N, N), zbuiltin::GetNumGlobArray},
+    /* 135 */ {"PutArrGlobArray", Sig(Fixed, 4), M(N, N, S, N), zbuiltin::PutArrGlobArray},
+    /* 136 */ {"GetArrGlobArray", Sig(Fixed, 4), M(N, N, S, N), zbuiltin::GetArrGlobArray},
+    /* 137 */ {"GMput", Sig(Fixed, 2), M(N, N), zbuiltin::GMput},
+    /* 138 */ {"GMget", Sig(Fixed, 1), M(N), zbuiltin::GMget},
+    /* 139 */ {"GMputArr", Sig(Fixed, 3), M(N, S, N), zbuiltin::GMputArr},
+    /* 140 */ {"GMgetArr", Sig(Fixed, 3), M(N, S, N), zbuiltin::GMgetArr},
+    /* 141 */ {"UGMput", Sig(Fixed, 2), M(N, N), zbuiltin::UGMput},
+    /* 142 */ {"UGMget", Sig(Fixed, 1), M(N), zbuiltin::UGMget},
+    /* 143 */ {"UGMputArr", Sig(Fixed, 3), M(N, S, N), zbuiltin::UGMputArr},
+    /* 144 */ {"UGMgetArr", Sig(Fixed, 3), M(N, S, N), zbuiltin::UGMgetArr},
+    /* 145 */ {"load_dbf", Sig(Fixed, 5), M(S, S, N, N, N), zbuiltin::NotBuilt},
+    /* 146 */ {"SaveFileToClient", Sig(Fixed, 2), M(S, S), zbuiltin::NotBuilt},
+    /* 147 */ {"LoadFileFromClient", Sig(Fixed, 2), M(S, S), zbuiltin::NotBuilt},
+    /* 148 */ {"Z_WebMode", Sig(Fixed, 0), 0, zbuiltin::WebMode},
+    /* 149 */ {"Z_filename", Sig(Fixed, 2), M(N, S), zbuiltin::NotBuilt},
+    /* 150 */ {"srv_UserDir", Sig(Fixed, 1), M(S), zbuiltin::NotBuilt},
+    /* 151 */ {"client_UserDir", Sig(Fixed, 1), M(S), zbuiltin::NotBuilt},
+    /* 152 */ {"client_GetCurDir", Sig(Fixed, 1), M(S), zbuiltin::NotBuilt},
+    /* 153 */ {"client_host", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /* 154 */ {"client_CopyFile", Sig(Fixed, 3), M(S, S, N), zbuiltin::NotBuilt},
+    /* 155 */ {"client_MoveFile", Sig(Fixed, 2), M(S, S), zbuiltin::NotBuilt},
+    /* 156 */ {"client_DeleteFile", Sig(Fixed, 1), M(S), zbuiltin::NotBuilt},
+    /* 157 */ {"client_FileExists", Sig(References, 0), 0, zbuiltin::NotBuilt},
+    /* 158 */ {"FileExists", Sig(References, 0), 0, zbuiltin::NotBuilt},
+    /* 159 */ {"to_Excel", Sig(Fixed, 3), M(S, S, S), zbuiltin::NotBuilt},
+    /* 160 */ {"Z_Context", Sig(Fixed, 0), 0, zbuiltin::NotBuilt},
+    /* 161 */ {"is_z_debug", Sig(Fixed, 0), 0, zbuiltin::IsZDebug},
+    /* 162 */ {"z_trace_pay", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /* 163 */ {"tbind_cursor", Sig(Fixed, 3), M(N, S, R), zbuiltin::NotBuilt},
+    /* 164 */ {"tbind_num_array", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /* 165 */ {"tbind_str_array", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /* 166 */ {"tbind_num_table", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /* 167 */ {"tbind_str_table", Sig(Values, 0), 0, zbuiltin::NotBuilt},
+    /* 168 */ {"texec@1", Sig(Fixed, 2), M(N, N), zbuiltin::NotBuilt},
+    /* 169 */ {"SQLerrm", Sig(Fixed, 1), M(S), zbuiltin::SqlErrm},
+    /* 170 */ {"LoadBLOBFromDisk", Sig(Fixed, 4), M(S, S, S, S), zbuiltin::NotBuilt},
+    /* 171 */ {"SaveBLOBToDisk", Sig(Fixed, 4), M(S, S, S, S), zbuiltin::NotBuilt},
+    /* 172 */ {"ДатаИзСтроки", Sig(References, 0), 0, zbuiltin::NotBuilt},
+    /* 173 */ {"tcolname", Sig(Fixed, 3), M(N, N, S), zbuiltin::NotBuilt},
+    /* 174 */ {"tbind_num@1", Sig(Fixed, 4), M(N, S, R, R), zbuiltin::NotBuilt},
+    /* 175 */ {"tbind_str@1", Sig(Fixed, 4), M(N, S, S, R), zbuiltin::NotBuilt},
+    /* 176 */ {"setReturnText", Sig(Fixed, 1), M(S), zbuiltin::SetReturnText},
+    {"", 0, 0, nullptr},
+};
+static_assert(sizeof Rows / sizeof Rows[0] == 178);
+
+// Table 2 belongs to the payroll engine; until it is attached it holds its placeholder row.
+const ZBuiltinRow PayrollRows[] = {
+    {"??", Sig(Fixed, 0), 0, zbuiltin::NotBuilt},
+    {"", 0, 0, nullptr},
+};
+
+}
+
+namespace zbuiltin {
+
+const ZBuiltinRow* Table1()
+{
+    return Rows;
+}
+
+int Table1Size()
+{
+    return static_cast<int>(sizeof Rows / sizeof Rows[0]) - 1;
+}
+
+const ZBuiltinRow* Table2()
+{
+    return PayrollRows;
+}
+
+int Table2Size()
+{
+    return static_cast<int>(sizeof PayrollRows / sizeof PayrollRows[0]) - 1;
+}
+
+int FindRow(const ZBuiltinRow* table, int size, const char* name)
+{
+    for (int i = 0; i < size; ++i)
+        if (std::strcmp(table[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+bool TakesNumbersAsString(const ZBuiltinRow& row)
+{
+    for (ZBuiltinHandler handler : {PutArrGlobArray, GetArrGlobArray, GMputArr, GMgetArr,
+                                    UGMputArr, UGMgetArr})
+        if (row.handler == handler)
+            return true;
+    return false;
+}
+
+}
