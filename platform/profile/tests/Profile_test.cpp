@@ -5,6 +5,7 @@
 #include <folders/Folders.h>
 #include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
+#include <text/Format.h>
 
 #include <gtest/gtest.h>
 
@@ -185,7 +186,7 @@ TEST_F(ProfileTest, ConcurrentWritersKeepEachOthersKeys)
         if (child == 0) {
             bool ok = true;
             for (int k = 0; k < KeysEach; ++k) {
-                const std::string key = "p" + std::to_string(p) + "k" + std::to_string(k);
+                const std::string key = text::Format("p%dk%d", p, k);
                 ok = profile::WriteString("Shared", key.c_str(), "1", file) && ok;
             }
             ::_exit(ok ? 0 : 1);
