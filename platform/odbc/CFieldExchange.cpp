@@ -154,28 +154,6 @@ SQLLEN TextLength(const void* value, int cType, SQLLEN valueSize)
                                        static_cast<std::size_t>(valueSize)));
 }
 
-// The dirty check of one field against its cache: a field that was null when stored is
-// changed when its value or its status says it is not null any more. `differs`: the value
-// is not the stored one; `valueSet`: it is not the cleared value.
-void MarkChanged(CFieldExchange* pFX, unsigned number, bool differs, bool valueSet)
-{
-    CRecordset& rs = *pFX->m_prs;
-    const unsigned index = number - 1;
-    CFieldInfo& info = rs.FieldInfo(index);
-    bool changed = false;
-    if (info.cache.kind != AFX_RFX_NO_TYPE) {
-        if (info.cache.status & AFX_SQL_FIELD_FLAG_NULL) {
-            if (valueSet && rs.IsFieldStatusNull(index))
-                rs.ClearNullFieldStatus(index);
-            changed = !rs.IsFieldStatusNull(index);
-        } else {
-            changed = rs.IsFieldStatusNull(index) || differs;
-        }
-    }
-    if (changed)
-        rs.SetDirtyFieldStatus(index);
-}
-
 }
 
 bool IsByValueCacheKind(int kind)
@@ -294,7 +272,7 @@ void CFieldExchange::Default(const char* name, void* value, SQLLEN* length, int 
         CFieldCache& cache = rs.FieldInfo(index).cache;
         const bool differs = cache.kind != AFX_RFX_NO_TYPE
                              && !AfxCompareValueByRef(value, cache.Data(), cache.kind);
-        MarkChanged(this, number, differs, !AllZero(value, valueSize));
+        odbc::MarkFieldChanged(this, number, differs, !AllZero(value, valueSize));
         if (rs.IsFieldStatusDirty(index) && IsFieldAddressed(value))
             m_bField = true;
         return;
@@ -358,6 +336,28 @@ void CFieldExchange::Default(const char* name, void* value, SQLLEN* length, int 
 }
 
 namespace odbc {
+
+// The dirty check of one field against its cache: a field that was null when stored is
+// changed when its value or its status says it is not null any more. `differs`: the value
+// is not the stored one; `valueSet`: it is not the cleared value.
+void MarkFieldChanged(CFieldExchange* pFX, unsigned number, bool differs, bool valueSet)
+{
+    CRecordset& rs = *pFX->m_prs;
+    const unsigned index = number - 1;
+    CFieldInfo& info = rs.FieldInfo(index);
+    bool changed = false;
+    if (info.cache.kind != AFX_RFX_NO_TYPE) {
+        if (info.cache.status & AFX_SQL_FIELD_FLAG_NULL) {
+            if (valueSet && rs.IsFieldStatusNull(index))
+                rs.ClearNullFieldStatus(index);
+            changed = !rs.IsFieldStatusNull(index);
+        } else {
+            changed = rs.IsFieldStatusNull(index) || differs;
+        }
+    }
+    if (changed)
+        rs.SetDirtyFieldStatus(index);
+}
 
 void BindChangeValue(CFieldExchange* pFX, unsigned number, void* value, SQLSMALLINT cType,
                      SQLLEN valueSize, SQLLEN* length)
@@ -471,7 +471,7 @@ void ExchangeSized(CFieldExchange* pFX, unsigned number, const char* name, Value
         CFieldCache& cache = rs.FieldInfo(index).cache;
         const bool differs = cache.kind == kind
                              && !AfxCompareValueByRef(&value, cache.Data(), kind);
-        MarkChanged(pFX, number, differs, !value.empty());
+        odbc::MarkFieldChanged(pFX, number, differs, !value.empty());
         if (rs.IsFieldStatusDirty(index) && pFX->IsFieldAddressed(&value))
             pFX->m_bField = true;
         return;

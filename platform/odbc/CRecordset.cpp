@@ -131,8 +131,10 @@ bool CRecordset::Open(unsigned openType, const char* sql, std::uint32_t options)
     try {
         OnSetOptions(m_hstmt);
         AllocStatusArrays();
-        BuildSQL(sql);
-        PrepareAndExecute();
+        BuildOpenSQL(sql);
+        PrepareStatement();
+        CheckPreparedStatement();
+        ExecuteStatement();
         AllocAndCacheFieldInfo();
         AllocRowset();
         PreBindFields();
@@ -253,6 +255,13 @@ void CRecordset::BuildSQL(const char* sql)
     if ((m_bUpdatable || m_bAppendable) && !IsRecordsetUpdatable())
         m_bUpdatable = m_bAppendable = false;
 }
+
+void CRecordset::BuildOpenSQL(const char* sql)
+{
+    BuildSQL(sql);
+}
+
+void CRecordset::CheckPreparedStatement() {}
 
 bool CRecordset::IsRecordsetUpdatable()
 {
@@ -746,6 +755,13 @@ void CRecordset::GetODBCFieldInfo(const char* name, CODBCFieldInfo& info) const
     GetODBCFieldInfo(GetFieldIndexByName(name), info);
 }
 
+CODBCFieldInfo& CRecordset::FieldDescription(short index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= d->columns.size())
+        ThrowDBException(AFX_SQL_ERROR_FIELD_NOT_FOUND);
+    return d->columns[static_cast<std::size_t>(index)];
+}
+
 SQLSMALLINT CRecordset::ColumnSqlType(unsigned number) const
 {
     return number >= 1 && number <= d->columns.size() ? d->columns[number - 1].m_nSQLType : 0;
@@ -1083,6 +1099,11 @@ void CRecordset::SetFieldNull(void* field, bool null)
 
 void CRecordset::SetParamNull(int index, bool null)
 {
+    if (index < 0)
+        throw CInvalidArgException("a parameter number outside the recordset's parameters");
+    // Before an open the parameters' states are made here, and the open keeps them.
+    if (static_cast<std::size_t>(index) >= d->params.size())
+        d->params.resize(static_cast<std::size_t>(index) + 1);
     CFieldInfo& info = ParamInfo(static_cast<unsigned>(index));
     if (null)
         info.status |= AFX_SQL_FIELD_FLAG_NULL;

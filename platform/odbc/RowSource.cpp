@@ -18,30 +18,7 @@ RowSource::~RowSource() = default;
 bool ReadColumnWhole(Statement& statement, SQLUSMALLINT column, SQLSMALLINT cType,
                      std::string& value)
 {
-    value.clear();
-    char buffer[16384];
-    // A text piece ends with a zero the driver adds; bytes have none.
-    const SQLLEN terminator = cType == SQL_C_BINARY ? 0 : 1;
-    for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN result = Call([&] {
-            return SQLGetData(statement.Handle(), column, cType, buffer, sizeof buffer,
-                              &indicator);
-        });
-        if (result == SQL_NO_DATA)
-            return true;
-        statement.Check(result);
-        if (indicator == SQL_NULL_DATA)
-            return false;
-        const SQLLEN room = static_cast<SQLLEN>(sizeof buffer) - terminator;
-        const bool more = result == SQL_SUCCESS_WITH_INFO
-                          && (indicator == SQL_NO_TOTAL || indicator > room);
-        if (!more) {
-            value.append(buffer, static_cast<std::size_t>(indicator));
-            return true;
-        }
-        value.append(buffer, static_cast<std::size_t>(room));
-    }
+    return GetWholeData(&statement.Database(), statement.Handle(), column, cType, value);
 }
 
 namespace {

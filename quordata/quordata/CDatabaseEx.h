@@ -2,10 +2,19 @@
 // stays readable (login, password and application name read back, a second connection
 // opened like the first), driver and server information, connection options.
 #pragma once
+#include <quordata/CDBTypedPtrArrayEx.h>
+
 #include <odbc/CDatabase.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class CArrayPointParam;
+class CDBFieldValue;
+class CODBCFieldInfoEx;
+class CODBCParamInfoEx;
+class CODBCStringValue;
 
 class CDatabaseEx : public CDatabase
 {
@@ -59,6 +68,23 @@ public:
 
     [[noreturn]] void ThrowDBException(SQLRETURN result,
                                        SQLHSTMT statement = SQL_NULL_HSTMT) override;
+
+    // Runs a statement text with the parameters' arrays bound. For an INSERT (of one set of
+    // parameters) `identity` receives the new row's identity, read in the same text. An
+    // error in any statement of the text raises, a later one too.
+    void ExecuteSQL_Ex(const char* sql, CArrayPointParam* params = nullptr,
+                       CODBCStringValue* identity = nullptr);
+    // Runs a query and reads its first row into `row` (emptied first), one item per
+    // column; false when the first result with columns has no row (the items then hold
+    // the descriptions and null values). A text without a result gives true and no items.
+    bool GetOneRecord(const char* sql, CDBTypedPtrArrayEx<CDBFieldValue*>& row,
+                      CArrayPointParam* params = nullptr, bool forwardOnly = false);
+    // Prepares the text and describes its result columns and parameters; either pointer
+    // may be null. The first parameter of "{? = call ...}" is its output.
+    void GetSQLFieldParamInfo(const char* sql, std::vector<CODBCFieldInfoEx>* columns,
+                              std::vector<CODBCParamInfoEx>* parameters);
+    // The text appended to an INSERT to read its identity in the same batch.
+    virtual const char* GetIdentityScript() const;
 
 protected:
     // The application role active on this connection and its password; empty when none.

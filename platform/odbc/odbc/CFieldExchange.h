@@ -86,6 +86,9 @@ struct CFieldInfo
     void* member = nullptr;
     // Room for texts and bytes bound through the recordset rather than the member.
     std::vector<char> buffer;
+    // The value as a code page 1251 text, for a member held in another form (a wide
+    // text, a caller's buffer) that the text exchange works on through this copy.
+    std::string text;
     // The length bound with the field's value as a parameter of a row change.
     SQLLEN changeLength = 0;
 };
@@ -216,6 +219,9 @@ void ExchangeString(CFieldExchange* pFX, unsigned number, const char* name,
 // The same for bytes.
 void ExchangeBytes(CFieldExchange* pFX, unsigned number, const char* name,
                    std::vector<std::uint8_t>& value, SQLLEN bufferBytes);
+// The dirty check of a field against the copy stored at Edit or AddNew: `differs` says
+// the value is not the stored one, `valueSet` that it is not the cleared value.
+void MarkFieldChanged(CFieldExchange* pFX, unsigned number, bool differs, bool valueSet);
 // Binds a datum as the next parameter of a row change, typed as result column `number`.
 void BindChangeValue(CFieldExchange* pFX, unsigned number, void* value, SQLSMALLINT cType,
                      SQLLEN valueSize, SQLLEN* length);

@@ -195,6 +195,10 @@ protected:
     void AppendFilterAndSortSQL();
     // The whole of the framework's text building: default SQL, select, filter and sort.
     void BuildSQL(const char* sql);
+    // The text building of Open; the framework's BuildSQL unless a recordset builds its own.
+    virtual void BuildOpenSQL(const char* sql);
+    // Called by Open between preparing the statement and running it.
+    virtual void CheckPreparedStatement();
     bool IsRecordsetUpdatable();
     // Prepares the statement of m_strSQL; Execute runs it and opens the recordset's
     // cursor. PrepareAndExecute does both.
@@ -228,6 +232,8 @@ protected:
     bool DeleteBlockRow(std::uint16_t row);
     // The first row (from 1) of the current block.
     long BlockStart() const { return m_lBlockStart; }
+    // The description of result column `index` (from 0), for recordsets that correct it.
+    CODBCFieldInfo& FieldDescription(short index);
 
     std::string m_strSQL;
     unsigned m_nOpenType = snapshot;

@@ -67,4 +67,10 @@ private:
     std::unique_ptr<tsql::RewriteResult> m_rewrite;
 };
 
+// Reads a column of the statement's current row whole, in pieces: text (SQL_C_CHAR) or
+// bytes (SQL_C_BINARY) into `value`; false for NULL. A column already read gives what
+// is left of it. Errors raise CDBException for the statement of `database`.
+bool GetWholeData(CDatabase* database, SQLHSTMT statement, SQLUSMALLINT column,
+                  SQLSMALLINT cType, std::string& value);
+
 }
