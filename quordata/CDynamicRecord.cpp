@@ -4,8 +4,6 @@
 
 #include "quordata/FieldExchangeEx.h"
 
-#include <odbc/CODBCFieldInfo.h>
-
 #include <sqlext.h>
 
 #include <algorithm>
@@ -44,29 +42,8 @@ void CDynamicRecord::PreBindFields()
         m_pFieldValues = std::vector<CDBFieldValue>(static_cast<std::size_t>(count));
         for (short i = 0; i < count; ++i) {
             CDBFieldValue& field = m_pFieldValues[static_cast<std::size_t>(i)];
-            CODBCFieldInfo info;
-            GetODBCFieldInfo(i, info);
-            field.InitFromInfo(info);
-            field.m_bAutoIncrement = IsFieldAutoIncrement(i);
-            field.m_nSearchable = IsFieldSearchable(i);
-            field.m_bCaseSensitive = IsFieldCaseSensitive(i);
-            field.m_bUpdatable = IsFieldUpdatable(i);
+            DescribeColumn(i, field);
             field.m_varValue.m_pszDateFormat = m_pszFormatDateTime;
-            const bool sizeless = field.m_nPrecision == 0;
-            switch (field.m_nSQLType) {
-            case SQL_LONGVARCHAR:
-            case SQL_WLONGVARCHAR:
-            case SQL_LONGVARBINARY:
-                field.m_nPrecision = m_dwSizeLONGVAR;
-                break;
-            case SQL_VARCHAR:
-            case SQL_VARBINARY:
-                if (sizeless)
-                    field.m_nPrecision = m_dwSizeLONGVAR;
-                break;
-            default:
-                break;
-            }
             CreateDataBuffer(field.m_varValue, GetDefaultFieldTypeEx(field.m_nSQLType));
         }
         m_nFields = static_cast<unsigned>(count);

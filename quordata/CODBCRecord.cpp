@@ -143,6 +143,42 @@ void CODBCRecord::CorrectSQLType()
     }
 }
 
+void CODBCRecord::DescribeColumn(short column, CODBCFieldInfoEx& field)
+{
+    CODBCFieldInfo info;
+    GetODBCFieldInfo(column, info);
+    field.InitFromInfo(info);
+    field.m_bAutoIncrement = IsFieldAutoIncrement(column);
+    field.m_nSearchable = IsFieldSearchable(column);
+    field.m_bCaseSensitive = IsFieldCaseSensitive(column);
+    field.m_bUpdatable = IsFieldUpdatable(column);
+    bool longColumn = false;
+    switch (field.m_nSQLType) {
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case SQL_LONGVARBINARY:
+        longColumn = true;
+        break;
+    case SQL_VARCHAR:
+    case SQL_VARBINARY:
+        longColumn = field.m_nPrecision == 0;
+        break;
+    default:
+        break;
+    }
+    if (!longColumn && field.m_nSQLType == SQL_VARCHAR
+        && m_pDatabase->Dialect() == odbc::ServerDialect::PostgreSql) {
+        char type[64] = {};
+        SQLSMALLINT length = 0;
+        if (SQL_SUCCEEDED(SQLColAttribute(m_hstmt, static_cast<SQLUSMALLINT>(column + 1),
+                                          SQL_DESC_TYPE_NAME, type, sizeof type, &length,
+                                          nullptr)))
+            longColumn = text::EqualNoCase(type, "text");
+    }
+    if (longColumn)
+        field.m_nPrecision = m_dwSizeLONGVAR;
+}
+
 // Parameters.
 
 short CODBCRecord::AppendParam(CDBParamValue* entry)

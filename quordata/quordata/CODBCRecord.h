@@ -124,6 +124,10 @@ protected:
     virtual SQLLEN GetFieldData(short column, short cType, void* buffer, SQLLEN length);
     // Columns of no described size become long texts or long bytes of 2^29.
     void CorrectSQLType();
+    // The description of result column `column` for a cell of the dynamic records: the
+    // framework's, the driver's attributes, the date format, and long columns (PostgreSQL's
+    // text among them, which has no size limit) sized m_dwSizeLONGVAR.
+    void DescribeColumn(short column, CODBCFieldInfoEx& field);
     // Reads the identity the insert on `statement` returned.
     void ReadIdentity(SQLHSTMT statement);
     // Frees the 64-bit and GUID caches before the framework frees the others.

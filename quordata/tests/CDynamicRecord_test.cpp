@@ -37,7 +37,7 @@ TEST_F(DynamicRecord, MakesACellOfTheRightTypeForEveryColumn)
         {3, DBVT_BOOL, 1, "TRUE"},
         {4, DBVT_STRING, 12, "123.45"},
         {5, DBVT_STRING, 40, "Ёлка"},
-        {6, DBVT_STRING, 8000, "первая"},
+        {6, DBVT_STRING, 2048, "первая"},
         {7, DBVT_BINARY, 2048, "0x0001ff"},
         {8, DBVT_DATE, 26, "2024-05-06 07:08"},
         {9, DBVT_DATE, 10, "2020-12-31 00:00"},
@@ -142,7 +142,7 @@ TEST_F(DynamicRecord, LongColumnsTakeTheSizeSetBeforeTheOpen)
     ASSERT_TRUE(record.Open(CRecordset::snapshot, "SELECT data, note FROM dbo.typed"));
     EXPECT_EQ(record.GetField(0).m_nPrecision, 100000u);
     EXPECT_EQ(record.FieldInfo(0).boundSize, 100000);
-    EXPECT_EQ(record.GetField(1).m_nPrecision, 8000u) << "text has a size on this server";
+    EXPECT_EQ(record.GetField(1).m_nPrecision, 100000u) << "text has no size limit";
 }
 
 TEST_F(DynamicRecord, AnotherTextGivesAnotherColumnSet)
