@@ -190,6 +190,9 @@ bool CRecordset::AllocHstmt()
         return false;
     }
     m_hstmt = d->statement->Handle();
+    // The statement's errors raise as the recordset's, through its ThrowDBException.
+    d->statement->SetErrorHandler(
+        [this](SQLRETURN result) { ThrowDBException(result, m_hstmt); });
     // The cursor's windows are moved in by row number, so the statement that holds them
     // scrolls; only a forward read of a server that keeps its own cursor does without.
     if (m_nOpenType != forwardOnly || m_pDatabase->Dialect() == odbc::ServerDialect::PostgreSql)

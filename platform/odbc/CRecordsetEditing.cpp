@@ -179,8 +179,12 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
         }
     }
 
-    if (!d->change)
+    if (!d->change) {
         d->change = std::make_unique<odbc::Statement>(*m_pDatabase);
+        d->change->SetErrorHandler([this, handle = d->change->Handle()](SQLRETURN result) {
+            ThrowDBException(result, handle);
+        });
+    }
     odbc::Statement& change = *d->change;
     change.CloseCursor();
     SQLFreeStmt(change.Handle(), SQL_RESET_PARAMS);

@@ -49,7 +49,14 @@ void Statement::Check(SQLRETURN result)
 
 void Statement::Throw(SQLRETURN result)
 {
+    if (m_errorHandler)
+        m_errorHandler(result);
     AfxThrowDBException(result, &m_database, m_handle);
+}
+
+void Statement::SetErrorHandler(std::function<void(SQLRETURN)> handler)
+{
+    m_errorHandler = std::move(handler);
 }
 
 void Statement::Prepare(std::string_view text, TextDialect dialect)
