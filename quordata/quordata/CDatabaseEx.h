@@ -7,6 +7,7 @@
 #include <odbc/CDatabase.h>
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,27 @@ public:
                               std::vector<CODBCParamInfoEx>* parameters);
     // The text appended to an INSERT to read its identity in the same batch.
     virtual const char* GetIdentityScript() const;
+
+    // The driver manager's trace, of this connection or of the whole process. The driver
+    // manager traces every connection once any is traced, and connects are never traced
+    // (they would log the password).
+    bool IsTraceOn(bool processWide);
+    // Returns the state before.
+    bool SetTrace(bool on, bool processWide);
+    // The driver manager's trace file, as a system text.
+    static void GetTraceFile(std::string& path);
+    // A path given is remembered in the settings ("ODBC", "TraceFile"); without one the
+    // setting's, else ".\TraceODBC.log", is used.
+    static void SetTraceFile(const char* path);
+    // Lets the user choose the trace file; false when cancelled.
+    static bool SetTraceFileDlg();
+    // The recordset trace file: the driver manager's trace file with the extension
+    // ".trr", fixed at its first use in the process.
+    static std::string GetFileNameTraceRecordSets();
+    // Appends the list of this connection's open recordsets to a file (null: the
+    // recordset trace file); a file that cannot be opened is skipped.
+    void TraceRecordSets(const char* fileName, const char* message);
+    void TraceRecordSets(std::ostream* file, const char* message);
 
 protected:
     // The application role active on this connection and its password; empty when none.
