@@ -5,6 +5,7 @@
 
 #include "odbc/CDBException.h"
 #include "odbc/CDatabase.h"
+#include "odbc/CFieldExchange.h"
 #include "odbc/Statement.h"
 
 #include <sqlext.h>
@@ -29,6 +30,10 @@ public:
     DriverRowSource(Statement& statement, bool forwardOnly, SQLULEN* rowsFetched)
         : m_statement(statement), m_forwardOnly(forwardOnly), m_rowsFetched(rowsFetched)
     {
+        // The driver reads some results (procedure calls) forward only, whatever was asked.
+        SQLULEN type = SQL_CURSOR_FORWARD_ONLY;
+        SQLGetStmtAttr(statement.Handle(), SQL_ATTR_CURSOR_TYPE, &type, 0, nullptr);
+        m_forwardOnly = m_forwardOnly || (type & 0xffffffffu) == SQL_CURSOR_FORWARD_ONLY;
     }
 
     SQLULEN Fetch(long first) override
@@ -38,6 +43,9 @@ public:
         if (m_forwardOnly) {
             if (m_ended)
                 return 0;
+            if (first != m_next)
+                AfxThrowDBException(AFX_SQL_ERROR_RECORDSET_FORWARD_ONLY, &m_statement.Database(),
+                                    m_statement.Handle());
             result = Call([&] { return SQLFetchScroll(m_statement.Handle(), SQL_FETCH_NEXT, 0); });
         } else {
             result = Call([&] {
@@ -49,6 +57,7 @@ public:
             return 0;
         }
         m_statement.Check(result);
+        m_next = first + static_cast<long>(*m_rowsFetched);
         return *m_rowsFetched;
     }
 
@@ -85,6 +94,7 @@ private:
     Statement& m_statement;
     bool m_forwardOnly;
     bool m_ended = false;
+    long m_next = 1;
     SQLULEN* m_rowsFetched;
 };
 

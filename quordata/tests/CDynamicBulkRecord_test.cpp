@@ -142,6 +142,30 @@ TEST_F(BulkRecord, DeletingAWholePartialBlockIsNoSuccess)
     EXPECT_EQ(Value("SELECT count(*) FROM dbo.typed"), "3");
 }
 
+TEST_F(BulkRecord, ALargeReadSeesTheConnectionsOwnTablesAndPendingRows)
+{
+    db.ExecuteSQL("CREATE TEMPORARY TABLE mine AS SELECT g AS id FROM generate_series(1, 2500) g",
+                  odbc::TextDialect::Native);
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO mine VALUES (2501)", odbc::TextDialect::Native);
+    CDynamicBulkRecord record(&db);
+    record.SetRowsetSize(1000);
+    ASSERT_TRUE(record.Open(CRecordset::forwardOnly, "SELECT id FROM mine ORDER BY id",
+                            CRecordset::readOnly));
+    long rows = 0;
+    std::int32_t last = 0;
+    for (; !record.IsEOF(); record.MoveNext()) {
+        rows += static_cast<long>(record.GetRowsFetched());
+        record.RowsetPos(static_cast<std::uint16_t>(record.GetRowsFetched()), SQL_LOCK_NO_CHANGE);
+        record.GetFieldData(0, last);
+        // Other statements run on the connection while the cursor is open.
+        EXPECT_EQ(Value("SELECT count(*) FROM mine"), "2501");
+    }
+    EXPECT_EQ(rows, 2501);
+    EXPECT_EQ(last, 2501) << "the row not yet committed";
+    ASSERT_TRUE(db.Rollback());
+}
+
 TEST_F(BulkRecord, AReadOnlyBlockIsRefused)
 {
     CDynamicBulkRecord record(&db);

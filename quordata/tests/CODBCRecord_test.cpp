@@ -245,6 +245,18 @@ TEST_F(Record, ParametersOfEveryTypeFindTheirRow)
     }
 }
 
+TEST_F(Record, AProcedureCallRunsAsItIsGiven)
+{
+    CODBCRecord record(&db);
+    record.AddParamValue("setting", SQL_PARAM_INPUT, 20, SQL_VARCHAR, 0);
+    ASSERT_TRUE(record.Open(CRecordset::snapshot, "{call dbo.x_setting_on(?)}"));
+    EXPECT_EQ(record.GetODBCFieldCount(), 1);
+    std::string on;
+    EXPECT_GE(record.GetFieldData(0, on, -1), 0);
+    EXPECT_TRUE(on == "TRUE" || on == "FALSE") << on;
+    EXPECT_EQ(record.GetSQL(), "{call dbo.x_setting_on(?)}");
+}
+
 TEST_F(Record, ParametersAreNamedInOrderAndSizedForTheirValue)
 {
     CODBCRecord record(&db);
