@@ -145,6 +145,17 @@ TEST_F(DynamicRecord, LongColumnsTakeTheSizeSetBeforeTheOpen)
     EXPECT_EQ(record.GetField(1).m_nPrecision, 100000u) << "text has no size limit";
 }
 
+TEST_F(DynamicRecord, WithoutAConnectionItOpensItsOwnFromItsConnectString)
+{
+    CDynamicRecord record;
+    record.SetConnectString(testsupport::TestConnectString().c_str());
+    record.SetSqlQuery("SELECT count(*) AS rows FROM dbo.typed");
+    ASSERT_TRUE(record.Open(CRecordset::snapshot));
+    std::int64_t rows = 0;
+    record.GetFieldData(0, rows);
+    EXPECT_EQ(rows, 4);
+}
+
 TEST_F(DynamicRecord, AnotherTextGivesAnotherColumnSet)
 {
     CDynamicRecord record(&db);

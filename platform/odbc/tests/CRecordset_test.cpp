@@ -362,6 +362,19 @@ TEST_F(Recordset, TheCursorSeesTheConnectionsTemporaryTablesAndUncommittedRows)
               "0");
 }
 
+TEST_F(Recordset, ClosingTheConnectionClosesItsRecordsets)
+{
+    Items first(&db);
+    Items second(&db);
+    ASSERT_TRUE(first.Open());
+    ASSERT_TRUE(second.Open(CRecordset::dynaset));
+    EXPECT_EQ(db.GetRecordsets().size(), 2u);
+    db.Close();
+    EXPECT_FALSE(first.IsOpen());
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_TRUE(db.GetRecordsets().empty());
+}
+
 TEST_F(Recordset, GetFieldValueReadsByIndexOrByNameIgnoringCase)
 {
     Items items(&db);
