@@ -196,6 +196,40 @@ TEST_F(Recordset, EditsAddsAndDeletesRowsThatASecondQueryShows)
     EXPECT_FALSE(items.IsDeleted());
 }
 
+TEST_F(Recordset, OpenOptionsLimitWhatCanBeChangedAndWhatIsSeen)
+{
+    Items append(&db);
+    ASSERT_TRUE(append.Open(CRecordset::dynaset, nullptr, CRecordset::appendOnly));
+    EXPECT_FALSE(append.CanUpdate());
+    EXPECT_TRUE(append.CanAppend());
+    try {
+        append.Edit();
+        FAIL() << "an append-only recordset edited a row";
+    } catch (const CDBException& e) {
+        EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_RECORDSET_READONLY);
+    }
+    append.AddNew();
+    append.m_name = "appended";
+    EXPECT_TRUE(append.Update());
+
+    Items readOnly(&db);
+    ASSERT_TRUE(readOnly.Open(CRecordset::dynaset, nullptr, CRecordset::readOnly));
+    EXPECT_FALSE(readOnly.CanAppend());
+    EXPECT_THROW(readOnly.AddNew(), CDBException);
+
+    // Holes of deleted rows are passed over when asked.
+    Items skipping(&db);
+    skipping.m_strSort = "id";
+    ASSERT_TRUE(skipping.Open(CRecordset::dynaset, nullptr, CRecordset::skipDeletedRecords));
+    skipping.MoveNext();
+    skipping.Delete();
+    skipping.MoveNext();
+    EXPECT_EQ(skipping.m_id, 3);
+    skipping.MovePrev();
+    EXPECT_EQ(skipping.m_id, 1);
+    EXPECT_FALSE(skipping.IsDeleted());
+}
+
 TEST_F(Recordset, NullsAreStatusesNotValues)
 {
     Items items(&db);
