@@ -31,17 +31,8 @@ protected:
             "CREATE VIEW cat_test.kind_view AS SELECT id, code FROM cat_test.kinds;"
             "CREATE FUNCTION cat_test.double_it(value integer) RETURNS integer LANGUAGE sql "
             "AS 'SELECT value * 2';"
-            "CREATE FUNCTION cat_test.\"it's\"() RETURNS integer LANGUAGE sql AS 'SELECT 1';"
-            "CREATE ROLE cat_reader NOLOGIN;"
-            "GRANT SELECT ON cat_test.kinds TO cat_reader;"
-            "GRANT UPDATE (note) ON cat_test.kinds TO cat_reader",
+            "CREATE FUNCTION cat_test.\"it's\"() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
             odbc::TextDialect::Native);
-    }
-
-    void TearDown() override
-    {
-        db.ExecuteSQL("DROP SCHEMA cat_test CASCADE; DROP ROLE cat_reader",
-                      odbc::TextDialect::Native);
     }
 
     CDatabaseEx db;
