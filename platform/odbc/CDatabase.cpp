@@ -4,12 +4,15 @@
 
 #include "odbc/CDBException.h"
 #include "odbc/ConnectAttributes.h"
+#include "odbc/CRecordset.h"
 #include "odbc/Statement.h"
 
 #include <sqlext.h>
 #include <tsql/Rewriter.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -31,11 +34,41 @@ std::string InfoText(SQLHDBC connection, SQLUSMALLINT type)
     return buffer;
 }
 
+// The driver manager's trace logs the connect string of every connect, password and all
+// (it masks a password only up to its first ";"): tracing pauses while connecting.
+class TracePause
+{
+public:
+    TracePause()
+    {
+        SQLUINTEGER trace = SQL_OPT_TRACE_OFF;
+        m_paused = SQL_SUCCEEDED(SQLGetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE, &trace, 0,
+                                                   nullptr))
+                   && trace == SQL_OPT_TRACE_ON;
+        if (m_paused)
+            SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
+                              reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0);
+    }
+    ~TracePause()
+    {
+        if (m_paused)
+            SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
+                              reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
+    }
+    TracePause(const TracePause&) = delete;
+    TracePause& operator=(const TracePause&) = delete;
+
+private:
+    bool m_paused = false;
+};
+
 }
 
 struct CDatabase::Impl
 {
     tsql::Rewriter rewriter;
+    std::vector<CRecordset*> recordsets;
+    std::optional<bool> compatibilitySchema;
 };
 
 CDatabase::CDatabase() : d(std::make_unique<Impl>()) {}
@@ -75,6 +108,7 @@ bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
     std::string driverText = odbc::DriverConnectString(m_strConnect, options & openReadOnly);
     // The driver's completed string would hold the password again, percent-encoded:
     // it is neither kept nor read.
+    const TracePause tracePause;
     result = odbc::Call([&] {
         return SQLDriverConnect(connection, nullptr,
                                 reinterpret_cast<SQLCHAR*>(driverText.data()),
@@ -141,6 +175,9 @@ void CDatabase::Close()
 {
     if (!IsOpen())
         return;
+    // The recordsets' statements go with the connection.
+    while (!d->recordsets.empty())
+        d->recordsets.back()->Close();
     if (m_bTransactionPending) {
         SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
         m_bTransactionPending = false;
@@ -152,6 +189,35 @@ void CDatabase::Close()
     m_bTransactions = false;
     m_linkLost = false;
     d->rewriter.Context() = tsql::RewriteContext();
+    d->compatibilitySchema.reset();
+}
+
+const std::vector<CRecordset*>& CDatabase::GetRecordsets() const
+{
+    return d->recordsets;
+}
+
+void CDatabase::AddRecordset(CRecordset* recordset)
+{
+    d->recordsets.push_back(recordset);
+}
+
+void CDatabase::RemoveRecordset(CRecordset* recordset)
+{
+    std::erase(d->recordsets, recordset);
+}
+
+bool CDatabase::HasCompatibilitySchema()
+{
+    if (!IsOpen() || m_dialect != odbc::ServerDialect::PostgreSql)
+        return false;
+    if (!d->compatibilitySchema) {
+        odbc::Statement statement(*this);
+        statement.ExecuteDirect("SELECT 1 FROM pg_namespace WHERE nspname = 'tsql'",
+                                odbc::TextDialect::Native);
+        d->compatibilitySchema = statement.Fetch();
+    }
+    return *d->compatibilitySchema;
 }
 
 std::string CDatabase::GetDatabaseName() const

@@ -49,7 +49,14 @@ void Statement::Check(SQLRETURN result)
 
 void Statement::Throw(SQLRETURN result)
 {
+    if (m_errorHandler)
+        m_errorHandler(result);
     AfxThrowDBException(result, &m_database, m_handle);
+}
+
+void Statement::SetErrorHandler(std::function<void(SQLRETURN)> handler)
+{
+    m_errorHandler = std::move(handler);
 }
 
 void Statement::Prepare(std::string_view text, TextDialect dialect)
@@ -121,27 +128,35 @@ void Statement::DrainResults()
 
 bool Statement::GetText(SQLUSMALLINT column, std::string& value)
 {
+    return GetWholeData(&m_database, m_handle, column, SQL_C_CHAR, value);
+}
+
+bool GetWholeData(CDatabase* database, SQLHSTMT statement, SQLUSMALLINT column,
+                  SQLSMALLINT cType, std::string& value)
+{
     value.clear();
-    char buffer[4096];
+    char buffer[16384];
+    // A text piece ends with a zero the driver adds; bytes have none.
+    const SQLLEN terminator = cType == SQL_C_BINARY ? 0 : cType == SQL_C_WCHAR ? 2 : 1;
+    const SQLLEN room = static_cast<SQLLEN>(sizeof buffer) - terminator;
     for (;;) {
         SQLLEN indicator = 0;
         const SQLRETURN result = Call([&] {
-            return SQLGetData(m_handle, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+            return SQLGetData(statement, column, cType, buffer, sizeof buffer, &indicator);
         });
         if (result == SQL_NO_DATA)
             return true;
-        Check(result);
+        if (!Passed(result))
+            AfxThrowDBException(result, database, statement);
         if (indicator == SQL_NULL_DATA)
             return false;
-        // A piece that did not fit fills the buffer but for its terminating zero.
         const bool more = result == SQL_SUCCESS_WITH_INFO
-                          && (indicator == SQL_NO_TOTAL
-                              || indicator >= static_cast<SQLLEN>(sizeof buffer));
+                          && (indicator == SQL_NO_TOTAL || indicator > room);
         if (!more) {
             value.append(buffer, static_cast<std::size_t>(indicator));
             return true;
         }
-        value.append(buffer, sizeof buffer - 1);
+        value.append(buffer, static_cast<std::size_t>(room));
     }
 }
 

@@ -2,10 +2,20 @@
 // stays readable (login, password and application name read back, a second connection
 // opened like the first), driver and server information, connection options.
 #pragma once
+#include <quordata/CDBTypedPtrArrayEx.h>
+
 #include <odbc/CDatabase.h>
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
+#include <vector>
+
+class CArrayPointParam;
+class CDBFieldValue;
+class CODBCFieldInfoEx;
+class CODBCParamInfoEx;
+class CODBCStringValue;
 
 struct SYSTEMTIME;
 
@@ -112,6 +122,44 @@ public:
 
     [[noreturn]] void ThrowDBException(SQLRETURN result,
                                        SQLHSTMT statement = SQL_NULL_HSTMT) override;
+
+    // Runs a statement text with the parameters' arrays bound. For an INSERT (of one set of
+    // parameters) `identity` receives the new row's identity, read in the same text. An
+    // error in any statement of the text raises, a later one too.
+    void ExecuteSQL_Ex(const char* sql, CArrayPointParam* params = nullptr,
+                       CODBCStringValue* identity = nullptr);
+    // Runs a query and reads its first row into `row` (emptied first), one item per
+    // column; false when the first result with columns has no row (the items then hold
+    // the descriptions and null values). A text without a result gives true and no items.
+    bool GetOneRecord(const char* sql, CDBTypedPtrArrayEx<CDBFieldValue*>& row,
+                      CArrayPointParam* params = nullptr, bool forwardOnly = false);
+    // Prepares the text and describes its result columns and parameters; either pointer
+    // may be null. The first parameter of "{? = call ...}" is its output.
+    void GetSQLFieldParamInfo(const char* sql, std::vector<CODBCFieldInfoEx>* columns,
+                              std::vector<CODBCParamInfoEx>* parameters);
+    // The text appended to an INSERT to read its identity in the same batch.
+    virtual const char* GetIdentityScript() const;
+
+    // The driver manager's trace, of this connection or of the whole process. The driver
+    // manager traces every connection once any is traced, and connects are never traced
+    // (they would log the password).
+    bool IsTraceOn(bool processWide);
+    // Returns the state before.
+    bool SetTrace(bool on, bool processWide);
+    // The driver manager's trace file, as a system text.
+    static void GetTraceFile(std::string& path);
+    // A path given is remembered in the settings ("ODBC", "TraceFile"); without one the
+    // setting's, else ".\TraceODBC.log", is used.
+    static void SetTraceFile(const char* path);
+    // Lets the user choose the trace file; false when cancelled.
+    static bool SetTraceFileDlg();
+    // The recordset trace file: the driver manager's trace file with the extension
+    // ".trr", fixed at its first use in the process.
+    static std::string GetFileNameTraceRecordSets();
+    // Appends the list of this connection's open recordsets to a file (null: the
+    // recordset trace file); a file that cannot be opened is skipped.
+    void TraceRecordSets(const char* fileName, const char* message);
+    void TraceRecordSets(std::ostream* file, const char* message);
 
 protected:
     // The application role active on this connection and its password; empty when none.

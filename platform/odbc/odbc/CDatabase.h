@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tsql {
 struct RewriteResult;
 }
 
 class CDatabase;
+class CRecordset;
 [[noreturn]] void AfxThrowDBException(SQLRETURN retCode, CDatabase* db, SQLHSTMT statement);
 
 class CDatabase
@@ -83,6 +85,12 @@ public:
     std::string_view StatementText(std::string_view text, odbc::TextDialect dialect,
                                    tsql::RewriteResult& rewrite);
 
+    // The recordsets open on this connection, in the order they were opened.
+    const std::vector<CRecordset*>& GetRecordsets() const;
+    // The server is PostgreSQL with the compatibility schema (asked once per connection):
+    // the system's T-SQL runs there as on SQL Server.
+    bool HasCompatibilitySchema();
+
     SQLHDBC m_hdbc = SQL_NULL_HDBC;
     // The base's statement handle, as the framework has it; statements of the layer have
     // their own.
@@ -94,9 +102,14 @@ public:
     bool m_bUpdatable = false;
     bool m_bTransactions = false;
     bool m_bTransactionPending = false;
+    // Fetched texts lose their trailing blanks.
+    bool m_bStripTrailingSpaces = false;
 
 private:
     friend void AfxThrowDBException(SQLRETURN, CDatabase*, SQLHSTMT);
+    friend class CRecordset;
+    void AddRecordset(CRecordset* recordset);
+    void RemoveRecordset(CRecordset* recordset);
 
     void EndTransaction(SQLSMALLINT completion);
     void ReadServerInformation();

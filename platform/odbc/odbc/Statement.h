@@ -3,6 +3,7 @@
 #pragma once
 #include <odbc/Odbc.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ public:
     // Raises the database exception unless the result passed (see Passed).
     void Check(SQLRETURN result);
     [[noreturn]] void Throw(SQLRETURN result);
+    // Failed calls raise through `handler` (which must throw) instead: a recordset raises
+    // its statement's errors its own way.
+    void SetErrorHandler(std::function<void(SQLRETURN)> handler);
 
     // The last text sent and what the rewriter knows of its select list.
     const tsql::RewriteResult& Rewrite() const { return *m_rewrite; }
@@ -65,6 +69,13 @@ private:
     CDatabase& m_database;
     SQLHSTMT m_handle = SQL_NULL_HSTMT;
     std::unique_ptr<tsql::RewriteResult> m_rewrite;
+    std::function<void(SQLRETURN)> m_errorHandler;
 };
+
+// Reads a column of the statement's current row whole, in pieces: text (SQL_C_CHAR) or
+// bytes (SQL_C_BINARY) into `value`; false for NULL. A column already read gives what
+// is left of it. Errors raise CDBException for the statement of `database`.
+bool GetWholeData(CDatabase* database, SQLHSTMT statement, SQLUSMALLINT column,
+                  SQLSMALLINT cType, std::string& value);
 
 }

@@ -127,6 +127,19 @@ inline constexpr Case Cases[] = {
     {"SELECT [Name] + ' (' + [Kind] + ')' FROM T", "SELECT name + ' (' + kind + ')' FROM T",
      true},
     {"SELECT OBJECT_ID(N'[dbo].[T]', N'U')", "SELECT OBJECT_ID('[dbo].[T]', 'U')", true},
+    // The catalog queries of the recordsets: owners of a kind, the text of a module, and
+    // a procedure call in the driver's escape, which passes as it is.
+    {"SELECT s.[name] FROM sys.schemas s WHERE s.schema_id IN (SELECT schema_id FROM "
+     "sys.objects WHERE [type] = ?) ORDER BY s.[name]",
+     "SELECT s.name FROM sys.schemas s WHERE s.schema_id IN (SELECT schema_id FROM "
+     "sys.objects WHERE type = ?) ORDER BY s.name",
+     false},
+    {"SELECT [definition] FROM sys.sql_modules WHERE [OBJECT_ID] = "
+     "OBJECT_ID(CONVERT(NVARCHAR(776), ?), N'FN')",
+     "SELECT definition FROM sys.sql_modules WHERE object_id = OBJECT_ID(CAST(? AS "
+     "varchar(776)), 'FN')",
+     false},
+    {"{? = call dbo.x_setting_on(?)}", "{? = call dbo.x_setting_on(?)}", false},
 };
 
 }

@@ -1,0 +1,110 @@
+// The recordset's own state, shared by its files.
+#pragma once
+#include "RecordsetTable.h"
+#include "RowSource.h"
+#include "odbc/CODBCFieldInfo.h"
+#include "odbc/CRecordset.h"
+#include "odbc/Statement.h"
+
+#include <tsql/Rewriter.h>
+
+#include <sqlext.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace odbc::detail {
+
+// A key column's value of one row as it was read.
+struct KeyValue
+{
+    SQLSMALLINT cType = SQL_C_CHAR;
+    std::vector<char> bytes;
+    SQLLEN indicator = SQL_NULL_DATA;
+    bool truncated = false;
+};
+
+// The hidden key columns are named so that no query's own column can clash with them.
+constexpr const char* HiddenColumnAlias = "quor_key_";
+
+// The size of a C type of fixed size; 0 for texts and bytes.
+inline std::size_t FixedSize(SQLSMALLINT cType)
+{
+    switch (cType) {
+    case SQL_C_BIT:
+    case SQL_C_UTINYINT:
+    case SQL_C_STINYINT:
+    case SQL_C_TINYINT:
+        return 1;
+    case SQL_C_SHORT:
+    case SQL_C_SSHORT:
+    case SQL_C_USHORT:
+        return 2;
+    case SQL_C_LONG:
+    case SQL_C_SLONG:
+    case SQL_C_ULONG:
+    case SQL_C_FLOAT:
+        return 4;
+    case SQL_C_DOUBLE:
+    case SQL_C_SBIGINT:
+    case SQL_C_UBIGINT:
+        return 8;
+    case SQL_C_GUID:
+        return 16;
+    case SQL_C_TIMESTAMP:
+    case SQL_C_TYPE_TIMESTAMP:
+        return sizeof(TIMESTAMP_STRUCT);
+    case SQL_C_DATE:
+    case SQL_C_TYPE_DATE:
+        return sizeof(DATE_STRUCT);
+    case SQL_C_TIME:
+    case SQL_C_TYPE_TIME:
+        return sizeof(TIME_STRUCT);
+    default:
+        return 0;
+    }
+}
+
+}
+
+struct CRecordset::Impl
+{
+    std::unique_ptr<CDatabase> ownDatabase;
+    std::unique_ptr<odbc::Statement> statement;
+    std::unique_ptr<odbc::detail::RowSource> source;
+    std::unique_ptr<odbc::Statement> change;
+    std::vector<CFieldInfo> fields;
+    std::vector<CFieldInfo> params;
+    std::vector<CODBCFieldInfo> columns;
+    tsql::RewriteResult rewrite;
+    std::string queryText;
+    std::string sentText;
+    std::string requerySQL;
+    std::string requeryFilter;
+    std::string requerySort;
+    SQLULEN rowsFetched = 0;
+    // Rows of a window of the cursor, from the columns' sizes; 0 until described.
+    SQLULEN windowRows = 0;
+    bool useCursor = false;
+    std::string cursorName;
+    bool registered = false;
+    // A move has fetched (or tried to) since the open.
+    bool started = false;
+    bool fieldsBound = false;
+    bool cachesAllocated = false;
+    bool editingPending = false;
+    std::unique_ptr<odbc::detail::RecordsetTable> table;
+    // Per key column: the bound field (from 1) that holds it, or 0 for a hidden column.
+    std::vector<unsigned> keyFields;
+    unsigned hiddenCount = 0;
+    SQLLEN hiddenWidth = 0;
+    std::vector<char> hiddenBuffer;
+    std::vector<SQLLEN> hiddenLengths;
+    std::vector<std::vector<odbc::detail::KeyValue>> keys;
+    std::set<long> deleted;
+
+    bool MultiRow(std::uint32_t options) const { return options & useMultiRowFetch; }
+};
+

@@ -1,0 +1,208 @@
+// The base table of a result and its key, from the driver's column attributes and its
+// catalog functions.
+#include "RecordsetTable.h"
+
+#include "odbc/CDBException.h"
+#include "odbc/CDatabase.h"
+#include "odbc/Statement.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <map>
+
+namespace odbc::detail {
+
+namespace {
+
+std::string TextAttribute(Statement& statement, SQLUSMALLINT column, SQLUSMALLINT field)
+{
+    char buffer[512] = {};
+    SQLSMALLINT length = 0;
+    const SQLRETURN result = Call([&] {
+        return SQLColAttribute(statement.Handle(), column, field, buffer, sizeof buffer,
+                               &length, nullptr);
+    });
+    statement.Check(result);
+    return buffer;
+}
+
+std::string ColumnText(Statement& statement, SQLUSMALLINT column)
+{
+    std::string value;
+    statement.GetText(column, value);
+    return value;
+}
+
+SQLCHAR* Argument(const std::string& text)
+{
+    return text.empty() ? nullptr
+                        : reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
+}
+
+SQLSMALLINT ArgumentLength(const std::string& text)
+{
+    return text.empty() ? 0 : SQL_NTS;
+}
+
+// The driver's answer on a catalog function read as rows of texts.
+std::vector<std::vector<std::string>> Rows(Statement& statement, int columns)
+{
+    std::vector<std::vector<std::string>> rows;
+    while (statement.Fetch()) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int c = 1; c <= columns; ++c)
+            row.push_back(ColumnText(statement, static_cast<SQLUSMALLINT>(c)));
+    }
+    statement.CloseCursor();
+    return rows;
+}
+
+bool NotNullColumns(CDatabase& database, const RecordsetTable& table,
+                    const std::vector<std::string>& columns)
+{
+    Statement statement(database);
+    statement.Check(Call([&] {
+        return SQLColumns(statement.Handle(), Argument(table.catalog),
+                          ArgumentLength(table.catalog), Argument(table.schema),
+                          ArgumentLength(table.schema), Argument(table.name), SQL_NTS,
+                          nullptr, 0);
+    }));
+    std::map<std::string, bool> nullable;
+    for (const std::vector<std::string>& row : Rows(statement, 11))
+        nullable[row[3]] = row[10] != "0";
+    return std::all_of(columns.begin(), columns.end(), [&](const std::string& column) {
+        const auto found = nullable.find(column);
+        return found != nullable.end() && !found->second;
+    });
+}
+
+}
+
+bool FindBaseTable(Statement& statement, unsigned columns, RecordsetTable& table)
+{
+    table.columns.assign(columns, std::string());
+    bool found = false;
+    for (unsigned c = 1; c <= columns; ++c) {
+        const auto column = static_cast<SQLUSMALLINT>(c);
+        const std::string name = TextAttribute(statement, column, SQL_DESC_BASE_TABLE_NAME);
+        if (name.empty())
+            continue;
+        const std::string schema = TextAttribute(statement, column, SQL_DESC_SCHEMA_NAME);
+        const std::string catalog = TextAttribute(statement, column, SQL_DESC_CATALOG_NAME);
+        if (!found) {
+            table.name = name;
+            table.schema = schema;
+            table.catalog = catalog;
+            found = true;
+        } else if (name != table.name || schema != table.schema || catalog != table.catalog) {
+            return false;
+        }
+        table.columns[c - 1] = TextAttribute(statement, column, SQL_DESC_BASE_COLUMN_NAME);
+    }
+    return found;
+}
+
+bool FindKey(CDatabase& database, RecordsetTable& table)
+{
+    table.key.clear();
+    table.keyIsRowId = false;
+    Statement statement(database);
+    statement.Check(Call([&] {
+        return SQLPrimaryKeys(statement.Handle(), Argument(table.catalog),
+                              ArgumentLength(table.catalog), Argument(table.schema),
+                              ArgumentLength(table.schema), Argument(table.name), SQL_NTS);
+    }));
+    std::vector<std::vector<std::string>> rows = Rows(statement, 5);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return std::atoi(a[4].c_str()) < std::atoi(b[4].c_str());
+    });
+    for (const std::vector<std::string>& row : rows)
+        table.key.push_back(row[3]);
+    if (!table.key.empty())
+        return true;
+
+    // A unique index whose columns are never null tells rows apart as well.
+    statement.Check(Call([&] {
+        return SQLStatistics(statement.Handle(), Argument(table.catalog),
+                             ArgumentLength(table.catalog), Argument(table.schema),
+                             ArgumentLength(table.schema), Argument(table.name), SQL_NTS,
+                             SQL_INDEX_UNIQUE, SQL_QUICK);
+    }));
+    std::map<std::string, std::vector<std::pair<int, std::string>>> indexes;
+    for (const std::vector<std::string>& row : Rows(statement, 9)) {
+        if (row[3] != "0" || row[5].empty() || row[8].empty())
+            continue;
+        indexes[row[5]].emplace_back(std::atoi(row[7].c_str()), row[8]);
+    }
+    for (auto& [name, columns] : indexes) {
+        std::sort(columns.begin(), columns.end());
+        std::vector<std::string> names;
+        for (const auto& column : columns)
+            names.push_back(column.second);
+        if (NotNullColumns(database, table, names)) {
+            table.key = names;
+            return true;
+        }
+    }
+    if (database.Dialect() == ServerDialect::PostgreSql
+        && (table.kind == 'r' || table.kind == 'p' || table.kind == 'm')) {
+        table.key = {"ctid"};
+        table.keyIsRowId = true;
+        return true;
+    }
+    return false;
+}
+
+void ReadTableDetails(CDatabase& database, RecordsetTable& table)
+{
+    table.identityColumn.clear();
+    if (database.Dialect() != ServerDialect::PostgreSql)
+        return;
+    Statement statement(database);
+    SQLLEN schemaLength = SQL_NTS;
+    SQLLEN nameLength = SQL_NTS;
+    statement.Check(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                     SQL_VARCHAR, 128, 0, table.schema.data(), 0,
+                                     &schemaLength));
+    statement.Check(SQLBindParameter(statement.Handle(), 2, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                     SQL_VARCHAR, 128, 0, table.name.data(), 0, &nameLength));
+    statement.ExecuteDirect(
+        "SELECT c.relkind, (SELECT a.attname FROM pg_attribute a WHERE a.attrelid = c.oid "
+        "AND a.attnum > 0 AND NOT a.attisdropped AND (a.attidentity <> '' OR "
+        "pg_get_serial_sequence(c.oid::regclass::text, a.attname) IS NOT NULL) "
+        "ORDER BY a.attnum LIMIT 1) "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname::text = ? AND c.relname::text = ?",
+        TextDialect::Native);
+    if (statement.Fetch()) {
+        const std::string kind = ColumnText(statement, 1);
+        table.kind = kind.empty() ? 'r' : kind.front();
+        table.identityColumn = ColumnText(statement, 2);
+    }
+    statement.CloseCursor();
+}
+
+std::string QuoteName(std::string_view name, ServerDialect dialect)
+{
+    const char open = dialect == ServerDialect::PostgreSql ? '"' : '[';
+    const char close = dialect == ServerDialect::PostgreSql ? '"' : ']';
+    std::string quoted(1, open);
+    for (char c : name) {
+        quoted += c;
+        if (c == close)
+            quoted += close;
+    }
+    quoted += close;
+    return quoted;
+}
+
+std::string QualifiedName(const RecordsetTable& table, ServerDialect dialect)
+{
+    std::string name;
+    if (!table.schema.empty())
+        name = QuoteName(table.schema, dialect) + ".";
+    return name + QuoteName(table.name, dialect);
+}
+
+}

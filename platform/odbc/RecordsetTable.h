@@ -1,0 +1,48 @@
+// The table a recordset changes rows in: the result's one base table, its key (primary
+// key, else a unique index, else the row's ctid on PostgreSQL) and its identity column.
+#pragma once
+#include <odbc/Odbc.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDatabase;
+
+namespace odbc {
+class Statement;
+}
+
+namespace odbc::detail {
+
+struct RecordsetTable
+{
+    std::string catalog;
+    std::string schema;
+    std::string name;
+    // The base column of each result column (from 0); empty for an expression.
+    std::vector<std::string> columns;
+    // The key's columns, in key order; "ctid" alone when the table has no key.
+    std::vector<std::string> key;
+    bool keyIsRowId = false;
+    // The column whose value the server makes for a new row; empty when none.
+    std::string identityColumn;
+    // PostgreSQL's relation kind ('r' table, 'p' partitioned, 'v' view, ...).
+    char kind = 'r';
+};
+
+// The base table of the result on `statement` (its first `columns` columns): false when
+// no column has one, or when columns come from more than one table.
+bool FindBaseTable(Statement& statement, unsigned columns, RecordsetTable& table);
+// The key of the table; false when rows cannot be told apart (a view without a key, or
+// a table of SQL Server without a primary key or unique index).
+bool FindKey(CDatabase& database, RecordsetTable& table);
+// The relation's kind and its identity (or serial) column, on PostgreSQL; before FindKey,
+// which keys a table without a key by its rows' ctid.
+void ReadTableDetails(CDatabase& database, RecordsetTable& table);
+
+// A name quoted for the server, exactly as given.
+std::string QuoteName(std::string_view name, ServerDialect dialect);
+std::string QualifiedName(const RecordsetTable& table, ServerDialect dialect);
+
+}

@@ -1,0 +1,56 @@
+// Where a recordset's rows come from: the result the driver holds for its statement, or a
+// server-side cursor of the recordset's own read in windows of rows. Both fill the
+// columns bound on the recordset's statement.
+#pragma once
+#include <odbc/Odbc.h>
+
+#include <memory>
+#include <string>
+
+class CDatabase;
+
+namespace odbc {
+class Statement;
+}
+
+namespace odbc::detail {
+
+class RowSource
+{
+public:
+    virtual ~RowSource();
+
+    // Reads what the first fetch needs, so that the result's columns can be described.
+    virtual void Prime() {}
+    // The rows a window of the server's cursor holds from the next window on.
+    virtual void SetWindowRows(SQLULEN) {}
+
+    // Rows first, first + 1, ... (from 1), as many as the statement's array size, into the
+    // bound buffers; the rows fetched (0 beyond the end). Errors raise CDBException.
+    virtual SQLULEN Fetch(long first) = 0;
+    // Every row of the result, reading past the rest when not known yet.
+    virtual long CountRows() = 0;
+    // The whole value of a column of row `row` (from 1); `current` says that the row is
+    // the statement's current row of a one-row rowset. False when it cannot be read again.
+    virtual bool ReadWhole(long row, SQLUSMALLINT column, SQLSMALLINT cType, bool current,
+                           std::string& value) = 0;
+    // Frees what the server holds. Never raises.
+    virtual void Close() noexcept = 0;
+    // The text of the last statement sent for rows, for the trace.
+    virtual std::string Kind() const = 0;
+};
+
+// The rows of a statement that was executed (or given a catalog function).
+std::unique_ptr<RowSource> MakeDriverRowSource(Statement& statement, bool forwardOnly,
+                                               SQLULEN* rowsFetched);
+
+// A cursor declared with `declare` (a DECLARE ... WITH HOLD statement already executed
+// under `name`), read on `statement` in windows of `windowRows` rows.
+std::unique_ptr<RowSource> MakeCursorRowSource(Statement& statement, std::string name,
+                                               SQLULEN windowRows, SQLULEN* rowsFetched);
+
+// Reads a column of the statement's current row whole (in pieces); false for NULL.
+bool ReadColumnWhole(Statement& statement, SQLUSMALLINT column, SQLSMALLINT cType,
+                     std::string& value);
+
+}

@@ -1,0 +1,437 @@
+// The recordset on the private cluster: reading through its cursor, moving, editing by
+// generated keyed statements, holes of deleted rows, filters, parameters, long values.
+#include <odbc/CDBException.h>
+#include <odbc/CDBVariant.h>
+#include <odbc/CDatabase.h>
+#include <odbc/CODBCFieldInfo.h>
+#include <odbc/CRecordset.h>
+#include <testing/DatabaseQuery.h>
+#include <testing/TestDatabase.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::QueryValue;
+constexpr odbc::TextDialect Native = odbc::TextDialect::Native;
+
+class Items : public CRecordset
+{
+public:
+    explicit Items(CDatabase* database) : CRecordset(database) { m_nFields = 4; }
+
+    std::string GetDefaultSQL() override { return "dbo.items"; }
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Long(pFX, "id", m_id);
+        RFX_Text(pFX, "name", m_name, 40);
+        RFX_Double(pFX, "amount", m_amount);
+        RFX_Date(pFX, "stamp", m_stamp);
+    }
+
+    std::int32_t m_id = 0;
+    std::string m_name;
+    double m_amount = 0;
+    TIMESTAMP_STRUCT m_stamp{};
+};
+
+// A query of one column and one parameter, the key not selected.
+class NamesFrom : public CRecordset
+{
+public:
+    explicit NamesFrom(CDatabase* database) : CRecordset(database)
+    {
+        m_nFields = 1;
+        m_nParams = 1;
+    }
+
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Text(pFX, "name", m_name, 10);
+        pFX->SetFieldType(CFieldExchange::inputParam);
+        RFX_Long(pFX, "from", m_from);
+    }
+
+    std::string m_name;
+    std::int32_t m_from = 0;
+};
+
+class Recordset : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+        db.ExecuteSQL("CREATE TABLE dbo.items (id serial PRIMARY KEY, name varchar(40), "
+                      "amount float8, stamp timestamp);"
+                      "INSERT INTO dbo.items (name, amount, stamp) SELECT 'item ' || g, g * "
+                      "1.5, timestamp '2024-01-01' + g * interval '1 day' FROM "
+                      "generate_series(1, 10) g",
+                      Native);
+    }
+
+    std::string Names(const char* where = "")
+    {
+        std::string names;
+        for (const testsupport::Row& row : testsupport::QueryRows(
+                 db, std::string("SELECT name FROM dbo.items ") + where + " ORDER BY id",
+                 Native))
+            names += (row[0] ? *row[0] : "(null)") + ";";
+        return names;
+    }
+
+    CDatabase db;
+};
+
+TEST_F(Recordset, ReadsTheTableForwardBackAndByPosition)
+{
+    Items items(&db);
+    items.m_strSort = "id";
+    ASSERT_TRUE(items.Open(CRecordset::snapshot));
+    EXPECT_EQ(items.GetSQL(), "SELECT id,name,amount,stamp FROM dbo.items ORDER BY id");
+    EXPECT_FALSE(items.IsBOF());
+    EXPECT_EQ(items.m_id, 1);
+    EXPECT_EQ(items.m_name, "item 1");
+    EXPECT_DOUBLE_EQ(items.m_amount, 1.5);
+    EXPECT_EQ(items.m_stamp.day, 2);
+    items.MoveNext();
+    EXPECT_EQ(items.m_id, 2);
+    items.MoveLast();
+    EXPECT_EQ(items.m_id, 10);
+    EXPECT_EQ(items.GetRecordCount(), 10);
+    items.MovePrev();
+    EXPECT_EQ(items.m_id, 9);
+    items.SetAbsolutePosition(4);
+    EXPECT_EQ(items.m_id, 4);
+    items.SetAbsolutePosition(-2);
+    EXPECT_EQ(items.m_id, 9);
+    items.MoveFirst();
+    EXPECT_EQ(items.m_id, 1);
+    items.MovePrev();
+    EXPECT_TRUE(items.IsBOF());
+    items.MoveNext();
+    EXPECT_EQ(items.m_id, 1);
+    items.MoveLast();
+    items.MoveNext();
+    EXPECT_TRUE(items.IsEOF());
+    EXPECT_THROW(items.MoveNext(), CDBException);
+    items.MovePrev();
+    EXPECT_EQ(items.m_id, 10);
+}
+
+TEST_F(Recordset, ForwardOnlyRefusesToGoBackAndFreesItsCursorAtTheEnd)
+{
+    Items items(&db);
+    ASSERT_TRUE(items.Open(CRecordset::forwardOnly, "SELECT id, name, amount, stamp FROM "
+                                                     "dbo.items ORDER BY id"));
+    int rows = 0;
+    for (; !items.IsEOF(); items.MoveNext())
+        ++rows;
+    EXPECT_EQ(rows, 10);
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors", Native), "0");
+    try {
+        items.MoveFirst();
+        FAIL() << "a forward-only recordset moved back";
+    } catch (const CDBException& e) {
+        EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_RECORDSET_FORWARD_ONLY);
+    }
+}
+
+TEST_F(Recordset, AnEmptyResultIsAtBothEnds)
+{
+    Items items(&db);
+    items.m_strFilter = "id > 100";
+    ASSERT_TRUE(items.Open(CRecordset::dynaset));
+    EXPECT_TRUE(items.IsBOF());
+    EXPECT_TRUE(items.IsEOF());
+    EXPECT_THROW(items.Edit(), CDBException);
+}
+
+TEST_F(Recordset, EditsAddsAndDeletesRowsThatASecondQueryShows)
+{
+    Items items(&db);
+    items.m_strSort = "id";
+    ASSERT_TRUE(items.Open(CRecordset::dynaset));
+    ASSERT_TRUE(items.CanUpdate());
+    EXPECT_EQ(items.GetTableName(), "items");
+    items.Edit();
+    items.m_name = "first";
+    EXPECT_TRUE(items.Update());
+    EXPECT_EQ(items.m_name, "first");
+
+    items.MoveNext();
+    items.Edit();
+    EXPECT_FALSE(items.Update()) << "nothing changed, nothing sent";
+
+    items.AddNew();
+    EXPECT_EQ(items.m_name, "");
+    items.m_name = "added";
+    items.m_amount = 0;
+    EXPECT_TRUE(items.Update());
+    EXPECT_EQ(items.m_id, 2) << "the row current before AddNew comes back";
+
+    items.MoveNext();
+    items.Delete();
+    EXPECT_TRUE(items.IsDeleted());
+    EXPECT_THROW(items.Edit(), CDBException);
+
+    EXPECT_EQ(Names("WHERE id <= 4 OR id > 10"), "first;item 2;item 4;added;");
+    EXPECT_EQ(QueryValue(db, "SELECT amount IS NULL FROM dbo.items WHERE name = 'added'",
+                         Native),
+              "1")
+        << "an untouched number is left to its default";
+
+    // The hole stays until the query runs again.
+    items.MovePrev();
+    items.MoveNext();
+    EXPECT_TRUE(items.IsDeleted());
+    items.Requery();
+    items.SetAbsolutePosition(3);
+    EXPECT_EQ(items.m_id, 4);
+    EXPECT_FALSE(items.IsDeleted());
+}
+
+TEST_F(Recordset, OpenOptionsLimitWhatCanBeChangedAndWhatIsSeen)
+{
+    Items append(&db);
+    ASSERT_TRUE(append.Open(CRecordset::dynaset, nullptr, CRecordset::appendOnly));
+    EXPECT_FALSE(append.CanUpdate());
+    EXPECT_TRUE(append.CanAppend());
+    try {
+        append.Edit();
+        FAIL() << "an append-only recordset edited a row";
+    } catch (const CDBException& e) {
+        EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_RECORDSET_READONLY);
+    }
+    append.AddNew();
+    append.m_name = "appended";
+    EXPECT_TRUE(append.Update());
+
+    Items readOnly(&db);
+    ASSERT_TRUE(readOnly.Open(CRecordset::dynaset, nullptr, CRecordset::readOnly));
+    EXPECT_FALSE(readOnly.CanAppend());
+    EXPECT_THROW(readOnly.AddNew(), CDBException);
+
+    // Holes of deleted rows are passed over when asked.
+    Items skipping(&db);
+    skipping.m_strSort = "id";
+    ASSERT_TRUE(skipping.Open(CRecordset::dynaset, nullptr, CRecordset::skipDeletedRecords));
+    skipping.MoveNext();
+    skipping.Delete();
+    skipping.MoveNext();
+    EXPECT_EQ(skipping.m_id, 3);
+    skipping.MovePrev();
+    EXPECT_EQ(skipping.m_id, 1);
+    EXPECT_FALSE(skipping.IsDeleted());
+}
+
+TEST_F(Recordset, NullsAreStatusesNotValues)
+{
+    Items items(&db);
+    items.m_strSort = "id";
+    ASSERT_TRUE(items.Open(CRecordset::dynaset));
+    items.Edit();
+    items.SetFieldNull(&items.m_name);
+    items.Update();
+    items.Requery();
+    EXPECT_TRUE(items.IsFieldNull(&items.m_name));
+    EXPECT_FALSE(items.IsFieldNull(&items.m_amount));
+
+    // An empty text is written as an empty text, not as NULL.
+    items.Edit();
+    items.SetFieldNull(&items.m_name, false);
+    items.m_name.clear();
+    items.Update();
+    EXPECT_EQ(QueryValue(db, "SELECT name IS NULL FROM dbo.items WHERE id = 1", Native), "0");
+
+    // A value a sentinel once stood for is written like any other.
+    items.AddNew();
+    items.m_name = "zero";
+    items.SetFieldNull(&items.m_amount, false);
+    items.m_amount = 0;
+    items.Update();
+    EXPECT_EQ(QueryValue(db, "SELECT amount FROM dbo.items WHERE name = 'zero'", Native), "0");
+}
+
+TEST_F(Recordset, ARowChangedMeanwhileIsReportedNotOverwritten)
+{
+    Items items(&db);
+    items.m_strSort = "id";
+    ASSERT_TRUE(items.Open(CRecordset::dynaset));
+    db.ExecuteSQL("DELETE FROM dbo.items WHERE id = 1", Native);
+    items.Edit();
+    items.m_name = "lost";
+    try {
+        items.Update();
+        FAIL() << "an update of a vanished row succeeded";
+    } catch (const CDBException& e) {
+        EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_NO_ROWS_AFFECTED);
+        EXPECT_NE(e.m_strError.find("changed or deleted"), std::string::npos);
+    }
+    items.CancelUpdate();
+    EXPECT_EQ(items.m_name, "item 1");
+}
+
+TEST_F(Recordset, AKeyTheQueryDoesNotSelectIsReadAsAHiddenColumn)
+{
+    NamesFrom names(&db);
+    names.m_from = 8;
+    ASSERT_TRUE(names.Open(CRecordset::dynaset,
+                           "SELECT i.name FROM dbo.items AS i WHERE i.id >= ? ORDER BY i.id"));
+    EXPECT_EQ(names.GetODBCFieldCount(), 1) << "the key column stays hidden";
+    EXPECT_EQ(names.m_name, "item 8");
+    names.MoveNext();
+    names.Edit();
+    names.m_name = "ninth";
+    EXPECT_TRUE(names.Update());
+    // The key as returned by the change: the same row can be changed again.
+    names.Edit();
+    names.m_name = "ninth again";
+    EXPECT_TRUE(names.Update());
+    names.MoveNext();
+    names.Delete();
+    EXPECT_EQ(Names("WHERE id >= 8"), "item 8;ninth again;");
+}
+
+TEST_F(Recordset, ATableWithoutAKeyIsChangedByRowIdentity)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.loose (name varchar(40)); INSERT INTO dbo.loose VALUES "
+                  "('a'), ('a'), ('b')",
+                  Native);
+    NamesFrom names(&db);
+    names.m_nParams = 0;
+    ASSERT_TRUE(names.Open(CRecordset::dynaset, "SELECT name FROM dbo.loose ORDER BY name"));
+    names.MoveNext();
+    names.Edit();
+    names.m_name = "c";
+    names.Update();
+    names.Edit();
+    names.m_name = "d";
+    names.Update();
+    EXPECT_EQ(QueryValue(db, "SELECT string_agg(name, ',' ORDER BY name) FROM dbo.loose",
+                         Native),
+              "a,b,d");
+}
+
+TEST_F(Recordset, AResultOverTwoTablesIsReadOnly)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.kinds (id int PRIMARY KEY, kind varchar(10));"
+                  "INSERT INTO dbo.kinds VALUES (1, 'one')",
+                  Native);
+    NamesFrom names(&db);
+    names.m_nFields = 1;
+    names.m_nParams = 0;
+    ASSERT_TRUE(names.Open(CRecordset::dynaset,
+                           "SELECT k.kind || i.name AS name FROM dbo.items i JOIN dbo.kinds k "
+                           "ON k.id = i.id"));
+    EXPECT_FALSE(names.CanUpdate());
+    EXPECT_THROW(names.Edit(), CDBException);
+}
+
+TEST_F(Recordset, FilterSortAndParametersApplyAgainOnRequery)
+{
+    NamesFrom names(&db);
+    names.m_from = 9;
+    ASSERT_TRUE(names.Open(CRecordset::snapshot,
+                           "SELECT name FROM dbo.items WHERE id >= ? ORDER BY id"));
+    EXPECT_EQ(names.m_name, "item 9");
+    names.m_from = 10;
+    names.Requery();
+    EXPECT_EQ(names.m_name, "item 10");
+    names.MoveNext();
+    EXPECT_TRUE(names.IsEOF());
+
+    Items items(&db);
+    items.m_strFilter = "id < 3";
+    items.m_strSort = "id DESC";
+    ASSERT_TRUE(items.Open());
+    EXPECT_EQ(items.m_id, 2);
+    items.m_strFilter = "id > 8";
+    items.Requery();
+    EXPECT_EQ(items.m_id, 10);
+}
+
+TEST_F(Recordset, LongTextsAreReadWholeNeverCut)
+{
+    db.ExecuteSQL("UPDATE dbo.items SET name = NULL; ALTER TABLE dbo.items ALTER name TYPE "
+                  "text; UPDATE dbo.items SET name = repeat('0123456789', 100000) WHERE id = 1",
+                  Native);
+    NamesFrom names(&db);
+    names.m_from = 1;
+    ASSERT_TRUE(names.Open(CRecordset::snapshot,
+                           "SELECT name FROM dbo.items WHERE id >= ? ORDER BY id"));
+    EXPECT_EQ(names.m_name.size(), 1000000u);
+    EXPECT_EQ(names.m_name.substr(999990), "0123456789");
+    names.MoveNext();
+    EXPECT_TRUE(names.IsFieldNull(&names.m_name));
+}
+
+TEST_F(Recordset, TheCursorSeesTheConnectionsTemporaryTablesAndUncommittedRows)
+{
+    db.ExecuteSQL("CREATE TEMPORARY TABLE scratch (id int, name varchar(10))", Native);
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO scratch VALUES (1, 'mine'); INSERT INTO dbo.items (name) "
+                  "VALUES ('uncommitted')",
+                  Native);
+    NamesFrom names(&db);
+    names.m_nParams = 0;
+    ASSERT_TRUE(names.Open(CRecordset::snapshot, "SELECT name FROM scratch"));
+    EXPECT_EQ(names.m_name, "mine");
+    NamesFrom pending(&db);
+    pending.m_from = 11;
+    ASSERT_TRUE(pending.Open(CRecordset::snapshot, "SELECT name FROM dbo.items WHERE id >= ?"));
+    EXPECT_EQ(pending.m_name, "uncommitted");
+    ASSERT_TRUE(db.CommitTrans());
+    // The cursor outlives the transaction and holds none open.
+    pending.MoveNext();
+    EXPECT_TRUE(pending.IsEOF());
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_stat_activity WHERE pid = "
+                             "pg_backend_pid() AND state = 'idle in transaction'",
+                         Native),
+              "0");
+}
+
+TEST_F(Recordset, ClosingTheConnectionClosesItsRecordsets)
+{
+    Items first(&db);
+    Items second(&db);
+    ASSERT_TRUE(first.Open());
+    ASSERT_TRUE(second.Open(CRecordset::dynaset));
+    EXPECT_EQ(db.GetRecordsets().size(), 2u);
+    db.Close();
+    EXPECT_FALSE(first.IsOpen());
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_TRUE(db.GetRecordsets().empty());
+}
+
+TEST_F(Recordset, GetFieldValueReadsByIndexOrByNameIgnoringCase)
+{
+    Items items(&db);
+    items.m_strSort = "id";
+    ASSERT_TRUE(items.Open(CRecordset::snapshot,
+                           "SELECT [Id] AS [ItemId], name, amount, stamp FROM dbo.items"));
+    CODBCFieldInfo info;
+    items.GetODBCFieldInfo("itemid", info);
+    EXPECT_EQ(info.m_strName, "ItemId") << "the name as the text spelled it";
+    EXPECT_EQ(info.m_nSQLType, SQL_INTEGER);
+    std::string text;
+    items.GetFieldValue("NAME", text);
+    EXPECT_EQ(text, "item 1");
+    CDBVariant value;
+    items.GetFieldValue(short{2}, value);
+    EXPECT_EQ(value.m_dwType, DBVT_DOUBLE);
+    EXPECT_DOUBLE_EQ(value.m_dblVal, 1.5);
+    try {
+        items.GetFieldValue("missing", text);
+        FAIL() << "an unknown column was read";
+    } catch (const CDBException& e) {
+        EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_FIELD_NOT_FOUND);
+    }
+}
+
+}

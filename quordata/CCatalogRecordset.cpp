@@ -1,0 +1,353 @@
+// The catalog recordsets: each binds its function's result by position, since drivers
+// name the ODBC 3 columns differently from these, and leaves the driver's extra columns.
+#include "quordata/CCatalogRecordset.h"
+
+#include "quordata/FieldExchangeEx.h"
+
+#include <odbc/CDatabase.h>
+
+#include <sqlext.h>
+
+namespace {
+
+SQLCHAR* Text(const char* text)
+{
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
+}
+
+SQLSMALLINT Length(const char* text)
+{
+    return text ? SQL_NTS : 0;
+}
+
+void Name(CFieldExchange* pFX, const char* name, std::string& value)
+{
+    RFX_Text_Ntv(pFX, name, value, 255, SQL_VARCHAR, 0);
+}
+
+// The first three columns of the results about tables and about procedures.
+void TableName(CFieldExchange* pFX, std::string& qualifier, std::string& owner,
+               std::string& table)
+{
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    Name(pFX, "TABLE_QUALIFIER", qualifier);
+    Name(pFX, "TABLE_OWNER", owner);
+    Name(pFX, "TABLE_NAME", table);
+}
+
+void ProcedureName(CFieldExchange* pFX, std::string& qualifier, std::string& owner,
+                   std::string& procedure)
+{
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    Name(pFX, "PROCEDURE_QUALIFIER", qualifier);
+    Name(pFX, "PROCEDURE_OWNER", owner);
+    Name(pFX, "PROCEDURE_NAME", procedure);
+}
+
+}
+
+CCatalogRecordset::CCatalogRecordset(CDatabase* database, unsigned fields)
+    : CRecordset(database)
+{
+    m_nFields = fields;
+}
+
+bool CCatalogRecordset::OpenCatalog(std::uint16_t function, unsigned openType,
+                                    const std::function<SQLRETURN(SQLHSTMT)>& call)
+{
+    if (IsOpen())
+        Close();
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return false;
+    SQLUSMALLINT supported = SQL_FALSE;
+    const SQLRETURN asked = SQLGetFunctions(m_pDatabase->m_hdbc, function, &supported);
+    if (!m_pDatabase->Check(asked) || supported != SQL_TRUE)
+        return false;
+    SetState(openType, nullptr, readOnly);
+    if (!AllocHstmt())
+        return false;
+    try {
+        OnSetOptions(m_hstmt);
+        AllocStatusArrays();
+        const SQLRETURN result = odbc::Call([&] { return call(m_hstmt); });
+        if (!m_pDatabase->Check(result))
+            ThrowDBException(result, m_hstmt);
+        AllocAndCacheFieldInfo();
+        AllocRowset();
+        MoveNext();
+        m_bBOF = m_bEOF;
+    } catch (...) {
+        Close();
+        throw;
+    }
+    return true;
+}
+
+CColumnPrivileges::CColumnPrivileges(CDatabase* database) : CCatalogRecordset(database, 8) {}
+
+bool CColumnPrivileges::Open(const char* qualifier, const char* owner, const char* tableName,
+                             const char* columnName, unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLCOLUMNPRIVILEGES, openType, [&](SQLHSTMT statement) {
+        return SQLColumnPrivileges(statement, Text(qualifier), Length(qualifier), Text(owner),
+                                   Length(owner), Text(tableName), Length(tableName),
+                                   Text(columnName), Length(columnName));
+    });
+}
+
+void CColumnPrivileges::DoFieldExchange(CFieldExchange* pFX)
+{
+    TableName(pFX, m_strQualifier, m_strOwner, m_strTableName);
+    Name(pFX, "COLUMN_NAME", m_strColumnName);
+    Name(pFX, "GRANTOR", m_strGrantor);
+    Name(pFX, "GRANTEE", m_strGrantee);
+    Name(pFX, "PRIVILEGE", m_strPrivilege);
+    Name(pFX, "IS_GRANTABLE", m_strIsGrantable);
+}
+
+CColumns::CColumns(CDatabase* database) : CCatalogRecordset(database, 12) {}
+
+bool CColumns::Open(const char* qualifier, const char* owner, const char* tableName,
+                    const char* columnName, unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLCOLUMNS, openType, [&](SQLHSTMT statement) {
+        return SQLColumns(statement, Text(qualifier), Length(qualifier), Text(owner),
+                          Length(owner), Text(tableName), Length(tableName), Text(columnName),
+                          Length(columnName));
+    });
+}
+
+void CColumns::DoFieldExchange(CFieldExchange* pFX)
+{
+    TableName(pFX, m_strQualifier, m_strOwner, m_strTableName);
+    Name(pFX, "COLUMN_NAME", m_strColumnName);
+    RFX_Int(pFX, "DATA_TYPE", m_nDataType);
+    Name(pFX, "TYPE_NAME", m_strTypeName);
+    RFX_Long(pFX, "PRECISION", m_lPrecision);
+    RFX_Long(pFX, "LENGTH", m_lLength);
+    RFX_Int(pFX, "SCALE", m_nScale);
+    RFX_Int(pFX, "RADIX", m_nRadix);
+    RFX_Int(pFX, "NULLABLE", m_nNullable);
+    Name(pFX, "REMARKS", m_strRemarks);
+}
+
+CForeignKeys::CForeignKeys(CDatabase* database) : CCatalogRecordset(database, 13) {}
+
+bool CForeignKeys::Open(const char* primaryQualifier, const char* primaryOwner,
+                        const char* primaryTable, const char* foreignQualifier,
+                        const char* foreignOwner, const char* foreignTable, unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLFOREIGNKEYS, openType, [&](SQLHSTMT statement) {
+        return SQLForeignKeys(statement, Text(primaryQualifier), Length(primaryQualifier),
+                              Text(primaryOwner), Length(primaryOwner), Text(primaryTable),
+                              Length(primaryTable), Text(foreignQualifier),
+                              Length(foreignQualifier), Text(foreignOwner),
+                              Length(foreignOwner), Text(foreignTable), Length(foreignTable));
+    });
+}
+
+void CForeignKeys::DoFieldExchange(CFieldExchange* pFX)
+{
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    Name(pFX, "PKTABLE_QUALIFIER", m_strPrimaryQualifier);
+    Name(pFX, "PKTABLE_OWNER", m_strPrimaryOwner);
+    Name(pFX, "PKTABLE_NAME", m_strPrimaryTable);
+    Name(pFX, "PKCOLUMN_NAME", m_strPrimaryColumn);
+    Name(pFX, "FKTABLE_QUALIFIER", m_strForeignQualifier);
+    Name(pFX, "FKTABLE_OWNER", m_strForeignOwner);
+    Name(pFX, "FKTABLE_NAME", m_strForeignTable);
+    Name(pFX, "FKCOLUMN_NAME", m_strForeignColumn);
+    RFX_Int(pFX, "KEY_SEQ", m_nKeySeq);
+    RFX_Int(pFX, "UPDATE_RULE", m_nUpdateRule);
+    RFX_Int(pFX, "DELETE_RULE", m_nDeleteRule);
+    Name(pFX, "FK_NAME", m_strForeignKeyName);
+    Name(pFX, "PK_NAME", m_strPrimaryKeyName);
+}
+
+CGetTypeInfo::CGetTypeInfo(CDatabase* database) : CCatalogRecordset(database, 15) {}
+
+bool CGetTypeInfo::Open(short dataType, unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLGETTYPEINFO, openType,
+                       [&](SQLHSTMT statement) { return SQLGetTypeInfo(statement, dataType); });
+}
+
+void CGetTypeInfo::DoFieldExchange(CFieldExchange* pFX)
+{
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    Name(pFX, "TYPE_NAME", m_strTypeName);
+    RFX_Int(pFX, "DATA_TYPE", m_nDataType);
+    RFX_Long(pFX, "PRECISION", m_lPrecision);
+    Name(pFX, "LITERAL_PREFIX", m_strLiteralPrefix);
+    Name(pFX, "LITERAL_SUFFIX", m_strLiteralSuffix);
+    Name(pFX, "CREATE_PARAMS", m_strCreateParams);
+    RFX_Int(pFX, "NULLABLE", m_nNullable);
+    RFX_Bool(pFX, "CASE_SENSITIVE", m_bCaseSensitive);
+    RFX_Int(pFX, "SEARCHABLE", m_nSearchable);
+    RFX_Int(pFX, "UNSIGNED_ATTRIBUTE", m_nUnsignedAttribute);
+    RFX_Bool(pFX, "MONEY", m_bMoney);
+    RFX_Int(pFX, "AUTO_INCREMENT", m_nAutoIncrement);
+    Name(pFX, "LOCAL_TYPE_NAME", m_strLocalTypeName);
+    RFX_Int(pFX, "MINIMUM_SCALE", m_nMinimumScale);
+    RFX_Int(pFX, "MAXIMUM_SCALE", m_nMaximumScale);
+}
+
+CPrimaryKeys::CPrimaryKeys(CDatabase* database) : CCatalogRecordset(database, 6) {}
+
+bool CPrimaryKeys::Open(const char* qualifier, const char* owner, const char* tableName,
+                        unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLPRIMARYKEYS, openType, [&](SQLHSTMT statement) {
+        return SQLPrimaryKeys(statement, Text(qualifier), Length(qualifier), Text(owner),
+                              Length(owner), Text(tableName), Length(tableName));
+    });
+}
+
+void CPrimaryKeys::DoFieldExchange(CFieldExchange* pFX)
+{
+    TableName(pFX, m_strQualifier, m_strOwner, m_strTableName);
+    Name(pFX, "COLUMN_NAME", m_strColumnName);
+    RFX_Int(pFX, "KEY_SEQ", m_nKeySeq);
+    Name(pFX, "PK_NAME", m_strPrimaryKeyName);
+}
+
+CProcedureColumns::CProcedureColumns(CDatabase* database) : CCatalogRecordset(database, 13) {}
+
+bool CProcedureColumns::Open(const char* qualifier, const char* owner,
+                             const char* procedureName, const char* columnName,
+                             unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLPROCEDURECOLUMNS, openType, [&](SQLHSTMT statement) {
+        return SQLProcedureColumns(statement, Text(qualifier), Length(qualifier), Text(owner),
+                                   Length(owner), Text(procedureName), Length(procedureName),
+                                   Text(columnName), Length(columnName));
+    });
+}
+
+void CProcedureColumns::DoFieldExchange(CFieldExchange* pFX)
+{
+    ProcedureName(pFX, m_strQualifier, m_strOwner, m_strProcedureName);
+    Name(pFX, "COLUMN_NAME", m_strColumnName);
+    RFX_Int(pFX, "COLUMN_TYPE", m_nColumnType);
+    RFX_Int(pFX, "DATA_TYPE", m_nDataType);
+    Name(pFX, "TYPE_NAME", m_strTypeName);
+    RFX_Long(pFX, "PRECISION", m_lPrecision);
+    RFX_Long(pFX, "LENGTH", m_lLength);
+    RFX_Int(pFX, "SCALE", m_nScale);
+    RFX_Int(pFX, "RADIX", m_nRadix);
+    RFX_Int(pFX, "NULLABLE", m_nNullable);
+    Name(pFX, "REMARKS", m_strRemarks);
+}
+
+CProcedures::CProcedures(CDatabase* database) : CCatalogRecordset(database, 5) {}
+
+bool CProcedures::Open(const char* qualifier, const char* owner, const char* procedureName,
+                       unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLPROCEDURES, openType, [&](SQLHSTMT statement) {
+        return SQLProcedures(statement, Text(qualifier), Length(qualifier), Text(owner),
+                             Length(owner), Text(procedureName), Length(procedureName));
+    });
+}
+
+void CProcedures::DoFieldExchange(CFieldExchange* pFX)
+{
+    ProcedureName(pFX, m_strQualifier, m_strOwner, m_strProcedureName);
+    Name(pFX, "REMARKS", m_strRemarks);
+    RFX_Int(pFX, "PROCEDURE_TYPE", m_nProcedureType);
+}
+
+CSpecialColumns::CSpecialColumns(CDatabase* database) : CCatalogRecordset(database, 8) {}
+
+bool CSpecialColumns::Open(short columnKind, const char* qualifier, const char* owner,
+                           const char* tableName, short scope, short nullable,
+                           unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLSPECIALCOLUMNS, openType, [&](SQLHSTMT statement) {
+        return SQLSpecialColumns(statement, static_cast<SQLUSMALLINT>(columnKind),
+                                 Text(qualifier), Length(qualifier), Text(owner), Length(owner),
+                                 Text(tableName), Length(tableName),
+                                 static_cast<SQLUSMALLINT>(scope),
+                                 static_cast<SQLUSMALLINT>(nullable));
+    });
+}
+
+void CSpecialColumns::DoFieldExchange(CFieldExchange* pFX)
+{
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    RFX_Int(pFX, "SCOPE", m_nScope);
+    Name(pFX, "COLUMN_NAME", m_strColumnName);
+    RFX_Int(pFX, "DATA_TYPE", m_nDataType);
+    Name(pFX, "TYPE_NAME", m_strTypeName);
+    RFX_Long(pFX, "PRECISION", m_lPrecision);
+    RFX_Long(pFX, "LENGTH", m_lLength);
+    RFX_Int(pFX, "SCALE", m_nScale);
+    RFX_Int(pFX, "PSEUDO_COLUMN", m_nPseudoColumn);
+}
+
+CStatistics::CStatistics(CDatabase* database) : CCatalogRecordset(database, 13) {}
+
+bool CStatistics::Open(const char* qualifier, const char* owner, const char* tableName,
+                       short unique, short accuracy, unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLSTATISTICS, openType, [&](SQLHSTMT statement) {
+        return SQLStatistics(statement, Text(qualifier), Length(qualifier), Text(owner),
+                             Length(owner), Text(tableName), Length(tableName),
+                             static_cast<SQLUSMALLINT>(unique),
+                             static_cast<SQLUSMALLINT>(accuracy));
+    });
+}
+
+void CStatistics::DoFieldExchange(CFieldExchange* pFX)
+{
+    TableName(pFX, m_strQualifier, m_strOwner, m_strTableName);
+    RFX_Int(pFX, "NON_UNIQUE", m_nNonUnique);
+    Name(pFX, "INDEX_QUALIFIER", m_strIndexQualifier);
+    Name(pFX, "INDEX_NAME", m_strIndexName);
+    RFX_Int(pFX, "TYPE", m_nType);
+    RFX_Int(pFX, "SEQ_IN_INDEX", m_nSeqInIndex);
+    Name(pFX, "COLUMN_NAME", m_strColumnName);
+    Name(pFX, "COLLATION", m_strCollation);
+    RFX_Long(pFX, "CARDINALITY", m_lCardinality);
+    RFX_Long(pFX, "PAGES", m_lPages);
+    Name(pFX, "FILTER_CONDITION", m_strFilterCondition);
+}
+
+CTablePrivileges::CTablePrivileges(CDatabase* database) : CCatalogRecordset(database, 7) {}
+
+bool CTablePrivileges::Open(const char* qualifier, const char* owner, const char* tableName,
+                            unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLTABLEPRIVILEGES, openType, [&](SQLHSTMT statement) {
+        return SQLTablePrivileges(statement, Text(qualifier), Length(qualifier), Text(owner),
+                                  Length(owner), Text(tableName), Length(tableName));
+    });
+}
+
+void CTablePrivileges::DoFieldExchange(CFieldExchange* pFX)
+{
+    TableName(pFX, m_strQualifier, m_strOwner, m_strTableName);
+    Name(pFX, "GRANTOR", m_strGrantor);
+    Name(pFX, "GRANTEE", m_strGrantee);
+    Name(pFX, "PRIVILEGE", m_strPrivilege);
+    Name(pFX, "IS_GRANTABLE", m_strIsGrantable);
+}
+
+CTables::CTables(CDatabase* database) : CCatalogRecordset(database, 5) {}
+
+bool CTables::Open(const char* qualifier, const char* owner, const char* tableName,
+                   const char* tableType, unsigned openType)
+{
+    return OpenCatalog(SQL_API_SQLTABLES, openType, [&](SQLHSTMT statement) {
+        return SQLTables(statement, Text(qualifier), Length(qualifier), Text(owner),
+                         Length(owner), Text(tableName), Length(tableName), Text(tableType),
+                         Length(tableType));
+    });
+}
+
+void CTables::DoFieldExchange(CFieldExchange* pFX)
+{
+    TableName(pFX, m_strQualifier, m_strOwner, m_strTableName);
+    Name(pFX, "TABLE_TYPE", m_strTableType);
+    Name(pFX, "REMARKS", m_strRemarks);
+}
