@@ -1,7 +1,8 @@
 // Reading a large result in blocks of 1,000 rows: the dynamic bulk record (through its
-// server-side cursor) beside the driver's own block fetch of the same query and psql's
-// \copy of it. The counter held_MB is the memory the read holds at its end: the cursor
-// keeps one window, the driver the whole result.
+// server-side cursor) beside the driver's own block fetch of the same query, the same
+// block fetch from a cursor read in the record's windows (what the record costs on top of
+// the driver), and psql's \copy of it. The counter held_MB is the most memory the read
+// held: the cursor keeps one window, the driver the whole result.
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CDynamicBulkRecord.h>
 
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -135,6 +137,62 @@ void DriverBlockFetch(benchmark::State& state)
     state.counters["held_MB"] = held;
 }
 
+// The statements the bulk record sends for this query, made by hand: a cursor with hold,
+// windows of 5,000 rows (what the record takes for these columns), blocks of 1,000.
+void DriverCursorBlockFetch(benchmark::State& state)
+{
+    CDatabaseEx& db = Database();
+    const std::string sql = Query(state.range(0));
+    static std::int32_t ids[BlockRows];
+    static char names[BlockRows][41];
+    static char amounts[BlockRows][16];
+    static TIMESTAMP_STRUCT stamps[BlockRows];
+    static SQLLEN lengths[4][BlockRows];
+    constexpr long WindowRows = 5000;
+    const std::string fetch = "FETCH FORWARD " + std::to_string(WindowRows) + " FROM bench_cursor";
+    double held = 0;
+    for (auto _ : state) {
+        const double before = ResidentMegabytes();
+        odbc::Statement statement(db);
+        const SQLHSTMT handle = statement.Handle();
+        SQLULEN fetched = 0;
+        SQLSetStmtAttr(handle, SQL_ATTR_CURSOR_TYPE,
+                       reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
+        statement.ExecuteDirect("DECLARE bench_cursor SCROLL CURSOR WITH HOLD FOR " + sql,
+                                odbc::TextDialect::Native);
+        SQLSetStmtAttr(handle, SQL_ATTR_ROW_BIND_TYPE,
+                       reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+        SQLSetStmtAttr(handle, SQL_ATTR_ROW_ARRAY_SIZE,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(BlockRows)), 0);
+        SQLSetStmtAttr(handle, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        SQLBindCol(handle, 1, SQL_C_SLONG, ids, 4, lengths[0]);
+        SQLBindCol(handle, 2, SQL_C_CHAR, names, 41, lengths[1]);
+        SQLBindCol(handle, 3, SQL_C_CHAR, amounts, 16, lengths[2]);
+        SQLBindCol(handle, 4, SQL_C_TYPE_TIMESTAMP, stamps, sizeof(TIMESTAMP_STRUCT),
+                   lengths[3]);
+        long long rows = 0;
+        long long sum = 0;
+        for (long window = WindowRows; window == WindowRows;) {
+            statement.CloseCursor();
+            statement.ExecuteDirect(fetch, odbc::TextDialect::Native);
+            window = 0;
+            while (SQL_SUCCEEDED(SQLFetchScroll(handle, SQL_FETCH_NEXT, 0))) {
+                for (SQLULEN r = 0; r < fetched; ++r)
+                    sum += ids[r];
+                window += static_cast<long>(fetched);
+            }
+            rows += window;
+            held = std::max(held, ResidentMegabytes() - before);
+        }
+        statement.CloseCursor();
+        statement.ExecuteDirect("CLOSE bench_cursor", odbc::TextDialect::Native);
+        benchmark::DoNotOptimize(sum);
+        if (rows != state.range(0))
+            state.SkipWithError("rows went missing");
+    }
+    state.counters["held_MB"] = held;
+}
+
 void PsqlCopy(benchmark::State& state)
 {
     Database();
@@ -154,6 +212,11 @@ void PsqlCopy(benchmark::State& state)
 
 BENCHMARK(BulkRecord)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DriverBlockFetch)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(DriverCursorBlockFetch)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
