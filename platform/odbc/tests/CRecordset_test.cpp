@@ -200,7 +200,7 @@ TEST_F(Recordset, EditsAddsAndDeletesRowsThatASecondQueryShows)
     EXPECT_EQ(QueryValue(db, "SELECT amount IS NULL FROM dbo.items WHERE name = 'added'",
                          Native),
               "1")
-        << "an untouched number is left to its default";
+        << "a number left at its cleared value, unmarked, is left to its default";
 
     // The hole stays until the query runs again.
     items.MovePrev();
