@@ -89,6 +89,7 @@ TEST(CParserReplace, TellsTheKindOfQuery)
         {"SELECT * FROM T; EXEC p", 1},
         {"-- comment\r\nSELECT 1", 1},
         {"SELECT 'DELETE' FROM T", 1},
+        {"SELECT [Delete] FROM T", 1},
         {"SET NOCOUNT ON", 0},
         {"", 0},
     };
