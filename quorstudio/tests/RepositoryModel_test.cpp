@@ -1079,6 +1079,27 @@ TEST_F(ProgramStatements, ProcedureCallsAnswerWhatTheCallersRead)
     EXPECT_EQ(Value(read), "(no row)");
 }
 
+TEST_F(ProgramStatements, NamesMatchIgnoringCaseInTheProgramsConditions)
+{
+    Execute("INSERT INTO [xObjects] ([id_ObjectType], [ObjectName]) VALUES (2, 'Счета Ёлки')");
+    const struct
+    {
+        const char* condition;
+        const char* count;
+    } cases[] = {
+        {"[ObjectName] = 'СЧЕТА ЁЛКИ'", "1"},
+        {"[ObjectName] LIKE 'счета ёлки'", "1"},
+        {"[ObjectName] LIKE '%ЁЛК%'", "1"},
+        {"[ObjectName] LIKE 'Счета[_]%'", "0"},
+        {"[ObjectName] = 'Счета Елки'", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.condition);
+        EXPECT_EQ(Value(std::string("SELECT COUNT(*) FROM [dbo].[xObjects] WHERE ") + c.condition),
+                  c.count);
+    }
+}
+
 TEST_F(ProgramStatements, MailTextIsReadThroughItsBoundCall)
 {
     const auto mailText = [&] {
