@@ -1231,6 +1231,8 @@ SELECT 11, m.id_object, m.modulecode FROM dbo.xmodules m;
 -- [xvServerPrincipals]: the principals that can act in the repository, as the database's
 -- catalog names them: a user that logs in (0) or an application role (1). Other roles never
 -- become the session's user, so they are no principals here; the server's own are left out.
+-- The permission editor calls them the database's principals, the substitution manager the
+-- server's: here the two are the same roles.
 CREATE VIEW dbo.xvserverprincipals AS
 SELECT p.name::varchar(128) COLLATE ci AS name,
        CASE p.type WHEN 'A' THEN 1 ELSE 0 END AS isapprole

@@ -1061,12 +1061,23 @@ TEST_F(ProgramStatements, ProcedureCallsAnswerWhatTheCallersRead)
     // A word list of the filter builder, in the runtime's language 2 or a neutral one.
     EXPECT_EQ(Value("{call dbo.des_readdesignerstring(3, 38, 2)}"),
               "=,0,<>,0,<,0,>,0,between,0,in,0,is null,0,<=,0,>=,0");
-    // Counters: the base of the block handed out, inside the caller's transaction.
+    // Counters: the base of the block handed out, inside the caller's transaction, the
+    // name bound so that a quote in it stays text.
+    const auto autoInc = [&](const char* counter, std::int32_t blockSize) {
+        CODBCRecord record(&m_db);
+        record.AddParamValue(counter, SQL_PARAM_INPUT, 255, SQL_VARCHAR, 0);
+        record.AddParamValue(blockSize, SQL_PARAM_INPUT);
+        if (!record.Open(CRecordset::snapshot, "{call des_autoinc(?, ?)}") || record.IsEOF())
+            throw std::runtime_error("des_autoinc gave no row");
+        std::int32_t base = -1;
+        record.GetFieldData(0, base);
+        return base;
+    };
     ASSERT_TRUE(m_db.BeginTrans());
-    EXPECT_EQ(Value("{call des_autoinc('Накладная', 10)}"), "0");
-    EXPECT_EQ(Value("{call des_autoinc('НАКЛАДНАЯ', 10)}"), "10");
+    EXPECT_EQ(autoInc("Накладная О'Нила", 10), 0);
+    EXPECT_EQ(autoInc("НАКЛАДНАЯ О'НИЛА", 10), 10);
     ASSERT_TRUE(m_db.CommitTrans());
-    EXPECT_EQ(Value("{call des_autoinc('накладная', 1)}"), "20");
+    EXPECT_EQ(autoInc("накладная о'нила", 1), 20);
     // Field attributes as the runtime writes, reads and removes them.
     Execute("{call des_writeattrib('Склад','Цена',72,'Цена товара',1)}");
     const std::string read = "SELECT t.[text_attrib] FROM [x$attribtable] f,[x$attrib] "
