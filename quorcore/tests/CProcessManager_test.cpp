@@ -8,6 +8,7 @@
 #include "../ExchangeFrame_p.h"
 
 #include <testing/ModalDriver.h>
+#include <testing/TestEnvironment.h>
 
 #include <QLocalSocket>
 #include <QTest>
@@ -175,6 +176,24 @@ TEST_F(ProcessLink, StrangersAreRefused)
         [&] { return stranger.state() == QLocalSocket::UnconnectedState; }, 3000));
     EXPECT_TRUE(link->CheckProcessLink());
     EXPECT_EQ(Ask(1031, "abc"), "подставлено: abc");
+}
+
+TEST_F(ProcessLink, AnotherUserIsRefusedEvenWithTheToken)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can connect as another user";
+    // The started program connects as another user, with every folder on the way opened
+    // and the right token in hand: the starter still refuses it.
+    const std::string outcome = testsupport::ProcessFolder() + "foreign.txt";
+    {
+        ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, Box("Вызываемый процесс завершен!"));
+        EXPECT_EQ(Start(("foreign " + outcome).c_str()), CProcessManager::StartProcessEnded);
+    }
+    EXPECT_EQ(testsupport::ReadFile(outcome), "refused");
+    EXPECT_FALSE(link->CheckProcessLink());
+    ASSERT_EQ(Start("serve"), CProcessManager::StartOk);
+    EXPECT_EQ(Ask(1031, "свой"), "подставлено: свой");
 }
 
 TEST_F(ProcessLink, FailedStartsSayWhy)

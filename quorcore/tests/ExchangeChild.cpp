@@ -2,8 +2,10 @@
 // the administrator-task tests. Its first word says what it does:
 //   serve     links to its starter and answers commands until it is closed or unlinked
 //   exit      ends at once with status 3, before it links
-//   silent    never links; ends when its starter does, or after 10 seconds
+//   silent    never links; ends when its starter stops listening or ends, or after 10 seconds
 //   stranger  connects to its starter with a wrong token and ends: 0 when refused
+//   foreign   (as root) connects as another user with the right token, and writes to the
+//             file named by its second word whether it was "refused" or "linked"
 //   echo      connects to the socket named by its second word and sends back what it gets
 #include <quorcore/CProcessManager.h>
 #include <quorcore/CTaskExec.h>
@@ -19,11 +21,19 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -135,10 +145,18 @@ int Serve(int argc, char** argv)
     return application.exec();
 }
 
+// The starter gives up on it by closing its socket, which removes the socket's file.
 int Silent()
 {
     const pid_t parent = ::getppid();
-    for (int i = 0; i < 100 && ::getppid() == parent; ++i)
+    const char* value = std::getenv(quorcore::ExchangeVariable);
+    const std::string socket =
+        value && std::strlen(value) > quorcore::TokenLength ? value + quorcore::TokenLength + 1
+                                                            : "";
+    struct stat status;
+    for (int i = 0; i < 100 && ::getppid() == parent
+                    && (socket.empty() || ::stat(socket.c_str(), &status) == 0);
+         ++i)
         ::usleep(100000);
     return 0;
 }
@@ -162,6 +180,67 @@ int Stranger(int argc, char** argv)
     if (socket.waitForReadyRead(3000))
         return 1;
     return socket.state() == QLocalSocket::UnconnectedState ? 0 : 1;
+}
+
+// Connects as `user` to the socket and presents the token: whether the starter answered.
+const char* ConnectAs(uid_t user, const std::string& socketPath, const std::string& token)
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+        return "unchanged";
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    if (connection < 0
+        || ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address)
+               != 0)
+        return "unconnected";
+    const std::vector<std::uint8_t> hello = quorcore::EncodeFrame(
+        quorcore::HelloMessage, 0, 0, 0, std::vector<std::uint8_t>(token.begin(), token.end()));
+    // Refused: the starter closes the connection without a word, maybe before the hello.
+    if (::send(connection, hello.data(), hello.size(), MSG_NOSIGNAL)
+        != static_cast<ssize_t>(hello.size()))
+        return errno == EPIPE || errno == ECONNRESET ? "refused" : "unsent";
+    pollfd wait{connection, POLLIN, 0};
+    char answer;
+    return ::poll(&wait, 1, 3000) == 1 && ::read(connection, &answer, 1) == 1 ? "linked"
+                                                                              : "refused";
+}
+
+int Foreign(int argc, char** argv)
+{
+    const char* value = std::getenv(quorcore::ExchangeVariable);
+    if (argc < 3 || !value || std::strlen(value) <= quorcore::TokenLength || ::geteuid() != 0)
+        return 2;
+    const int outcome = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (outcome < 0)
+        return 2;
+    const std::string token(value, quorcore::TokenLength);
+    const std::string socketPath = value + quorcore::TokenLength + 1;
+
+    // Every folder on the way is opened to others for the time of the try, so that only
+    // the starter's own checks stand between another user and the link.
+    std::vector<std::pair<std::string, mode_t>> loosened;
+    for (std::string path = socketPath; !path.empty(); path.resize(path.rfind('/'))) {
+        struct stat status;
+        if (::stat(path.c_str(), &status) != 0)
+            return 2;
+        const mode_t wanted = path == socketPath ? 0666 : (status.st_mode & 07777) | 0711;
+        if ((status.st_mode & 07777) != wanted) {
+            loosened.emplace_back(path, status.st_mode & 07777);
+            ::chmod(path.c_str(), wanted);
+        }
+    }
+    const pid_t other = ::fork();
+    if (other == 0) {
+        const char* text = ConnectAs(65534, socketPath, token);
+        ::_exit(::write(outcome, text, std::strlen(text)) > 0 ? 0 : 2);
+    }
+    int status = 0;
+    const bool waited = other > 0 && ::waitpid(other, &status, 0) == other;
+    for (const auto& [path, mode] : loosened)
+        ::chmod(path.c_str(), mode);
+    return waited && WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
 
 int Echo(int argc, char** argv)
@@ -195,6 +274,8 @@ int main(int argc, char** argv)
         return Silent();
     if (mode == "stranger")
         return Stranger(argc, argv);
+    if (mode == "foreign")
+        return Foreign(argc, argv);
     if (mode == "echo")
         return Echo(argc, argv);
     return Serve(argc, argv);
