@@ -38,6 +38,13 @@
 
 namespace {
 
+using quorcore::ColumnNamesCommand;
+using quorcore::CurrentUserCommand;
+using quorcore::EditObjectCommand;
+using quorcore::QueryFirstRowCommand;
+using quorcore::RunScriptCommand;
+using quorcore::SubstituteCommand;
+
 // Commands of the tests only, beside the system's own.
 constexpr std::uint32_t EnvironmentRequest = 9001;   // answers whether HWND_EXCHANGE is set
 constexpr std::uint32_t NoReplyRequest = 9002;       // answers nothing
@@ -69,16 +76,16 @@ public:
     std::intptr_t OnExchangeCommand(const COPYDATASTRUCT& data) override
     {
         const std::string text = TextOf(data);
-        if (data.dwData == 1030 && text == "quit") {
+        if (data.dwData == RunScriptCommand && text == "quit") {
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             return 1;
         }
-        if (data.dwData == 1030) {
+        if (data.dwData == RunScriptCommand) {
             // Commands go both ways: the other side hears of the text first.
             TEditObject object;
             object.m_nObjectType = 4;
             object.m_strObjectName = text;
-            link->SendCommand(1027, &object, nullptr);
+            link->SendCommand(EditObjectCommand, &object, nullptr);
             return 1000 + static_cast<std::intptr_t>(text.size());
         }
         return -1;
@@ -87,22 +94,22 @@ public:
     std::unique_ptr<TData> OnExchangeRequest(const COPYDATASTRUCT& data) override
     {
         switch (data.dwData) {
-        case 1028: {
+        case QueryFirstRowCommand: {
             // Asks the starter a question of its own before it answers.
             TScript user;
-            link->SendCommand(1034, nullptr, &user);
+            link->SendCommand(CurrentUserCommand, nullptr, &user);
             return std::make_unique<TScript>(TextOf(data) + "|" + user.m_strScript);
         }
-        case 1031:
+        case SubstituteCommand:
             return std::make_unique<TScript>("подставлено: " + TextOf(data));
-        case 1033: {
+        case ColumnNamesCommand: {
             auto words = std::make_unique<TArrayString>();
             std::istringstream text(TextOf(data));
             for (std::string word; text >> word;)
                 words->m_array.push_back(word);
             return words;
         }
-        case 1034:
+        case CurrentUserCommand:
             return std::make_unique<TScript>(data.cbData == 0 ? "пользователь" : "(record)");
         case EnvironmentRequest:
             return std::make_unique<TScript>(std::getenv(quorcore::ExchangeVariable) ? "set"
