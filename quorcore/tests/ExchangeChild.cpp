@@ -152,14 +152,32 @@ int Serve(int argc, char** argv)
     return application.exec();
 }
 
+// The token and the socket of the starter, as HWND_EXCHANGE gives them; empty when unset.
+struct Starter
+{
+    std::string token;
+    std::string socket;
+};
+
+Starter StarterOfEnvironment()
+{
+    const char* value = std::getenv(quorcore::ExchangeVariable);
+    if (!value || std::strlen(value) <= quorcore::TokenLength)
+        return {};
+    return {std::string(value, quorcore::TokenLength), value + quorcore::TokenLength + 1};
+}
+
+std::vector<std::uint8_t> HelloFrame(const std::string& token)
+{
+    return quorcore::EncodeFrame(quorcore::HelloMessage, 0, 0, 0,
+                                 std::vector<std::uint8_t>(token.begin(), token.end()));
+}
+
 // The starter gives up on it by closing its socket, which removes the socket's file.
 int Silent()
 {
     const pid_t parent = ::getppid();
-    const char* value = std::getenv(quorcore::ExchangeVariable);
-    const std::string socket =
-        value && std::strlen(value) > quorcore::TokenLength ? value + quorcore::TokenLength + 1
-                                                            : "";
+    const std::string socket = StarterOfEnvironment().socket;
     struct stat status;
     for (int i = 0; i < 100 && ::getppid() == parent
                     && (socket.empty() || ::stat(socket.c_str(), &status) == 0);
@@ -171,16 +189,14 @@ int Silent()
 int Stranger(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const char* value = std::getenv(quorcore::ExchangeVariable);
-    if (!value || std::strlen(value) <= quorcore::TokenLength)
+    const Starter starter = StarterOfEnvironment();
+    if (starter.socket.empty())
         return 2;
     QLocalSocket socket;
-    socket.connectToServer(QString::fromUtf8(value + quorcore::TokenLength + 1));
+    socket.connectToServer(QString::fromUtf8(starter.socket.c_str()));
     if (!socket.waitForConnected(3000))
         return 3;
-    const std::string wrong(quorcore::TokenLength, '0');
-    const std::vector<std::uint8_t> hello = quorcore::EncodeFrame(
-        quorcore::HelloMessage, 0, 0, 0, std::vector<std::uint8_t>(wrong.begin(), wrong.end()));
+    const std::vector<std::uint8_t> hello = HelloFrame(std::string(quorcore::TokenLength, '0'));
     socket.write(reinterpret_cast<const char*>(hello.data()), static_cast<qint64>(hello.size()));
     socket.flush();
     // Refused: the starter closes the connection without a word.
@@ -202,8 +218,7 @@ const char* ConnectAs(uid_t user, const std::string& socketPath, const std::stri
         || ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address)
                != 0)
         return "unconnected";
-    const std::vector<std::uint8_t> hello = quorcore::EncodeFrame(
-        quorcore::HelloMessage, 0, 0, 0, std::vector<std::uint8_t>(token.begin(), token.end()));
+    const std::vector<std::uint8_t> hello = HelloFrame(token);
     // Refused: the starter closes the connection without a word, maybe before the hello.
     if (::send(connection, hello.data(), hello.size(), MSG_NOSIGNAL)
         != static_cast<ssize_t>(hello.size()))
@@ -216,14 +231,13 @@ const char* ConnectAs(uid_t user, const std::string& socketPath, const std::stri
 
 int Foreign(int argc, char** argv)
 {
-    const char* value = std::getenv(quorcore::ExchangeVariable);
-    if (argc < 3 || !value || std::strlen(value) <= quorcore::TokenLength || ::geteuid() != 0)
+    const Starter starter = StarterOfEnvironment();
+    if (argc < 3 || starter.socket.empty() || ::geteuid() != 0)
         return 2;
     const int outcome = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (outcome < 0)
         return 2;
-    const std::string token(value, quorcore::TokenLength);
-    const std::string socketPath = value + quorcore::TokenLength + 1;
+    const std::string& socketPath = starter.socket;
 
     // Every folder on the way is opened to others for the time of the try, so that only
     // the starter's own checks stand between another user and the link.
@@ -240,7 +254,7 @@ int Foreign(int argc, char** argv)
     }
     const pid_t other = ::fork();
     if (other == 0) {
-        const char* text = ConnectAs(65534, socketPath, token);
+        const char* text = ConnectAs(65534, socketPath, starter.token);
         ::_exit(::write(outcome, text, std::strlen(text)) > 0 ? 0 : 2);
     }
     int status = 0;
