@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -232,10 +233,16 @@ TEST_F(ApplicationRoles, ThePasswordIsInNoStatementTheServerLogs)
     ASSERT_TRUE(testsupport::FileExists(log));
     const std::size_t before = testsupport::ReadFile(log).size();
     OpenClerk();
+    const std::string session = "[" + QueryValue(m_clerk, "SELECT pg_backend_pid()", Native) + "]";
     tsql::ActivateApplicationRole(m_clerk, m_role, RolePassword);
     EXPECT_EQ(QueryValue(m_clerk, "SELECT current_user", Native), m_role);
     m_clerk.Close();
-    const std::string logged = testsupport::ReadFile(log).substr(before);
+    // Only the clerk's session: tests running beside this one log statements of their own.
+    std::string logged;
+    std::istringstream lines(testsupport::ReadFile(log).substr(before));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(session) != std::string::npos)
+            logged += line + "\n";
     EXPECT_NE(logged.find("grant_application_role($1, $2)"), std::string::npos) << logged;
     EXPECT_NE(logged.find("SET ROLE"), std::string::npos) << logged;
     EXPECT_NE(logged.find("revoke_application_role($1)"), std::string::npos) << logged;
