@@ -149,14 +149,19 @@ struct CProcessManager::Impl
     void Write(std::uint32_t message, std::uint32_t kind, std::uint32_t serial,
                std::uint32_t command, std::span<const std::uint8_t> image)
     {
-        if (!Linked())
-            return;
-        WriteBytes(*peer, EncodeFrame(message, kind, serial, command, image));
+        if (Linked())
+            WriteBytes(*peer, EncodeFrame(message, kind, serial, command, image));
+    }
+
+    static std::vector<std::uint8_t> ResultFrame(std::uint32_t serial, std::int64_t value)
+    {
+        return EncodeFrame(ResultMessage, 0, serial, 0, ValueImage(value));
     }
 
     void WriteResult(std::uint32_t serial, std::int64_t value)
     {
-        Write(ResultMessage, 0, serial, 0, ValueImage(value));
+        if (Linked())
+            WriteBytes(*peer, ResultFrame(serial, value));
     }
 
     // The next frame received so far; a frame no program of the system sends cuts the
@@ -273,9 +278,14 @@ struct CProcessManager::Impl
             return;
         case RequestKind: {
             std::unique_ptr<TData> reply = target ? target->OnExchangeRequest(data) : nullptr;
+            // The reply and the result go out in one write, so the requester wakes once.
+            std::vector<std::uint8_t> bytes;
             if (reply)
-                Write(WM_COPYDATA, ReplyKind, frame.serial, 0, reply->Image());
-            WriteResult(frame.serial, 0);
+                bytes = EncodeFrame(WM_COPYDATA, ReplyKind, frame.serial, 0, reply->Image());
+            const std::vector<std::uint8_t> result = ResultFrame(frame.serial, 0);
+            bytes.insert(bytes.end(), result.begin(), result.end());
+            if (Linked())
+                WriteBytes(*peer, bytes);
             return;
         }
         case ReplyKind:

@@ -244,15 +244,29 @@ void CLoginDlg::OnUserUpdate()
 
 void CLoginDlg::OnOK()
 {
-    if (!UpdateData(true))
+    // With a trusted data source chosen the members hold what was typed for another one;
+    // when the open fails the dialog stays, and choosing that one again brings it back.
+    std::string typedUser = m_strUser;
+    std::string typedPassword = m_strPassword;
+    if (!UpdateData(true)) {
+        Wipe(typedPassword);
         return;
+    }
     m_strDSN = ui::FromQString(m_cbDSN->currentText());
-    if (IsTrustedConnection(m_strDSN.c_str())) {
+    const bool trusted = IsTrustedConnection(m_strDSN.c_str());
+    if (trusted) {
         Wipe(m_strPassword);
         m_strUser.clear();
     }
-    if (m_connectTo && !OpenConnection())
+    if (m_connectTo && !OpenConnection()) {
+        if (trusted) {
+            m_strUser.swap(typedUser);
+            m_strPassword.swap(typedPassword);
+        }
+        Wipe(typedPassword);
         return;
+    }
+    Wipe(typedPassword);
     if (!m_strSection.empty()) {
         try {
             WritePrivateProfileStringPP(m_strSection.c_str(), "UID", m_strUser.c_str());

@@ -44,7 +44,7 @@ void CParserReplace::Parse()
         if (IsBlockCommentStart(text, i) || IsLineCommentStart(text, i)) {
             i = CommentEnd(text, i);
             m_strResult += ' ';
-        } else if (IsQuote(c)) {
+        } else if (IsQuote(c) || c == '[') {
             const std::size_t end = QuotedEnd(text, i);
             m_strResult.append(text.substr(i, end - i));
             i = end;
@@ -139,18 +139,22 @@ void AppendBatch(std::string_view text, std::vector<std::string>& batches)
         batches.push_back(std::move(batch));
 }
 
-// The end of the line from `position` when nothing but blanks, or a line comment, stands
-// there; npos otherwise.
+// The end of the line from `position` when nothing but blanks and comments stands there;
+// npos otherwise.
 std::size_t BlankLineEnd(std::string_view text, std::size_t position)
 {
-    while (position < text.size() && IsWhiteSpace(text[position])
-           && !IsLineBreak(text[position]))
-        ++position;
-    if (position == text.size() || IsLineBreak(text[position]))
-        return position;
-    if (IsLineCommentStart(text, position))
-        return LineCommentEnd(text, position);
-    return std::string_view::npos;
+    for (;;) {
+        while (position < text.size() && IsWhiteSpace(text[position])
+               && !IsLineBreak(text[position]))
+            ++position;
+        if (position == text.size() || IsLineBreak(text[position]))
+            return position;
+        if (IsLineCommentStart(text, position))
+            return LineCommentEnd(text, position);
+        if (!IsBlockCommentStart(text, position))
+            return std::string_view::npos;
+        position = BlockCommentEnd(text, position);
+    }
 }
 
 // The first words of a batch say whether it is a module (a procedure, function or trigger),

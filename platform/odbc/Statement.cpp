@@ -10,6 +10,20 @@
 
 namespace odbc {
 
+namespace {
+
+// "{? = call …}": the procedure call escape whose first marker takes the result.
+bool IsResultCall(std::string_view text)
+{
+    text = text::TrimLeftView(text);
+    if (text.empty() || text.front() != '{')
+        return false;
+    text = text::TrimLeftView(text.substr(1));
+    return !text.empty() && text.front() == '?';
+}
+
+}
+
 Statement::Statement(CDatabase& database)
     : m_database(database), m_rewrite(std::make_unique<tsql::RewriteResult>())
 {
@@ -62,6 +76,7 @@ void Statement::SetErrorHandler(std::function<void(SQLRETURN)> handler)
 void Statement::Prepare(std::string_view text, TextDialect dialect)
 {
     const std::string_view sent = Text(text, dialect);
+    m_resultCall = IsResultCall(sent);
     Check(Call([&] {
         return SQLPrepare(m_handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sent.data())),
                           static_cast<SQLINTEGER>(sent.size()));
@@ -70,6 +85,18 @@ void Statement::Prepare(std::string_view text, TextDialect dialect)
 
 void Statement::Execute()
 {
+    if (m_resultCall) {
+        // The driver's prepared form of the escape has lost its arguments. Sent directly
+        // with its result marker bound, the text goes by the extended protocol, which keeps
+        // a transaction's earlier work when it fails, as a prepared statement does.
+        const std::string& sent = m_rewrite->text;
+        Check(Call([&] {
+            return SQLExecDirect(m_handle,
+                                 reinterpret_cast<SQLCHAR*>(const_cast<char*>(sent.data())),
+                                 static_cast<SQLINTEGER>(sent.size()));
+        }));
+        return;
+    }
     Check(Call([&] { return SQLExecute(m_handle); }));
 }
 
@@ -81,6 +108,7 @@ void Statement::ExecuteDirect(std::string_view text, TextDialect dialect)
         return;
     }
     const std::string_view sent = Text(text, dialect);
+    m_resultCall = false;
     Check(Call([&] {
         return SQLExecDirect(m_handle,
                              reinterpret_cast<SQLCHAR*>(const_cast<char*>(sent.data())),

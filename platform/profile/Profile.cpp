@@ -101,16 +101,28 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-std::string Decode(const std::string& bytes, Encoding encoding)
+// The mark some editors put at the start of a UTF-8 file; it is no part of the first line.
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+bool HasUtf8Mark(std::string_view bytes, Encoding encoding)
 {
-    if (encoding == Encoding::Utf8 && text::IsValidUtf8(bytes))
-        return text::Utf8ToCp1251(bytes);
-    return bytes;
+    return encoding == Encoding::Utf8 && bytes.substr(0, Utf8Mark.size()) == Utf8Mark;
 }
 
-std::string Encode(const std::string& cp1251, Encoding encoding)
+std::string Decode(std::string_view bytes, Encoding encoding)
 {
-    return encoding == Encoding::Cp1251 ? cp1251 : text::Cp1251ToUtf8(cp1251);
+    if (HasUtf8Mark(bytes, encoding))
+        bytes.remove_prefix(Utf8Mark.size());
+    if (encoding == Encoding::Utf8 && text::IsValidUtf8(bytes))
+        return text::Utf8ToCp1251(bytes);
+    return std::string(bytes);
+}
+
+std::string Encode(const std::string& cp1251, Encoding encoding, bool utf8Mark)
+{
+    if (encoding == Encoding::Cp1251)
+        return cp1251;
+    return (utf8Mark ? std::string(Utf8Mark) : std::string()) + text::Cp1251ToUtf8(cp1251);
 }
 
 // Parsed files, checked against the file's identity, size and time on every read, so a
@@ -213,7 +225,9 @@ bool Modify(const std::string& file, Encoding encoding,
     FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
     if (out.Get() < 0)
         return false;
-    const bool written = WriteAll(out.Get(), Encode(document.Serialize(), encoding))
+    // A file that had the mark keeps it, as it keeps its line breaks.
+    const bool written = WriteAll(out.Get(), Encode(document.Serialize(), encoding,
+                                                    HasUtf8Mark(bytes, encoding)))
                          && ::fsync(out.Get()) == 0;
     struct stat st{};
     const bool closed = ::fstat(out.Get(), &st) == 0 && ::close(out.Release()) == 0;

@@ -891,7 +891,9 @@ void Rewriter::Impl::HandleCast(std::size_t s)
 
 // x [NOT] LIKE p [ESCAPE e]: the nondeterministic collation of name columns refuses LIKE,
 // so the left side is compared under the default collation, case-insensitively as T-SQL
-// compares names. A pattern with character classes becomes a regular expression.
+// compares names. It is taken as text first, as T-SQL converts a number or a date it
+// matches; PostgreSQL would refuse the collation of a number. A pattern with character
+// classes becomes a regular expression.
 void Rewriter::Impl::HandleLike(std::size_t s)
 {
     if (s == 0)
@@ -932,7 +934,7 @@ void Rewriter::Impl::HandleLike(std::size_t s)
     }
 
     Before(leftStart, "(");
-    After(leftEnd, ") COLLATE \"default\"");
+    After(leftEnd, ")::text COLLATE \"default\"");
     if (negated)
         Drop(s - 1, s - 1, true);
     if (literalPattern && literalEscape) {

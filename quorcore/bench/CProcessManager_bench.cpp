@@ -60,7 +60,7 @@ void RequestReply(benchmark::State& state)
     TScript answer;
     for (auto _ : state) {
         for (int i = 0; i < RoundTrips; ++i)
-            link.SendCommand(1031, &question, &answer);
+            link.SendCommand(quorcore::SubstituteCommand, &question, &answer);
         benchmark::DoNotOptimize(answer.m_strScript.data());
     }
     if (answer.m_strScript.empty())

@@ -29,6 +29,22 @@ inline std::span<const std::uint8_t> ImageOf(const COPYDATASTRUCT& data)
     return {static_cast<const std::uint8_t*>(data.lpData), data.cbData};
 }
 
+namespace quorcore {
+
+// The commands the runtime and the designer send each other; the numbers are the link's.
+enum ExchangeCommand : std::uint32_t {
+    EditObjectCommand = 1027,     // runtime to designer, one-way, TEditObject: open it
+    QueryFirstRowCommand = 1028,  // request, TScript (SQL): TScript, the first row's values
+    OpenBrowserCommand = 1029,    // one-way, TScript (SQL): a browser window over the query
+    RunScriptCommand = 1030,      // one-way, TScript: run the script text
+    SubstituteCommand = 1031,     // request, TScript: TScript, the text with substitutions
+    ColumnNamesCommand = 1033,    // request, TScript (SQL): TArrayString, the column names
+    CurrentUserCommand = 1034,    // request, no record: TScript, the current database user
+    NewObjectCommand = 1035,      // runtime to designer, one-way, TDesignerNewObject
+};
+
+}
+
 // What a program's main window does with the commands that arrive over the link. The
 // owner window given to CProcessManager gets them when it implements this; commands may
 // arrive whenever the program's event loop runs or while it waits in SendCommand.

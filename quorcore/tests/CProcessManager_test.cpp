@@ -8,6 +8,7 @@
 #include "../ExchangeFrame_p.h"
 
 #include <testing/ModalDriver.h>
+#include <testing/TestEnvironment.h>
 
 #include <QLocalSocket>
 #include <QTest>
@@ -21,6 +22,14 @@
 #include <unistd.h>
 
 namespace {
+
+using quorcore::ColumnNamesCommand;
+using quorcore::CurrentUserCommand;
+using quorcore::EditObjectCommand;
+using quorcore::OpenBrowserCommand;
+using quorcore::QueryFirstRowCommand;
+using quorcore::RunScriptCommand;
+using quorcore::SubstituteCommand;
 
 using testsupport::ModalDriver;
 
@@ -38,7 +47,7 @@ public:
     std::intptr_t OnExchangeCommand(const COPYDATASTRUCT& data) override
     {
         TEditObject object;
-        if (data.dwData != 1027 || !object.UnPuck(ImageOf(data)))
+        if (data.dwData != EditObjectCommand || !object.UnPuck(ImageOf(data)))
             return 0;
         opened.push_back(object.m_strObjectName);
         return 7;
@@ -46,7 +55,7 @@ public:
 
     std::unique_ptr<TData> OnExchangeRequest(const COPYDATASTRUCT& data) override
     {
-        if (data.dwData == 1034)
+        if (data.dwData == CurrentUserCommand)
             return std::make_unique<TScript>("родитель");
         return nullptr;
     }
@@ -101,18 +110,19 @@ TEST_F(ProcessLink, LinksAndCarriesCommandsBothWays)
 
     // A one-way command, during which the other side sends one of its own.
     const TScript script("SELECT 1");
-    EXPECT_EQ(link->SendCommand(1030, &script, nullptr), 1008);
+    EXPECT_EQ(link->SendCommand(RunScriptCommand, &script, nullptr), 1008);
     EXPECT_EQ(window.opened, std::vector<std::string>{"SELECT 1"});
-    EXPECT_EQ(link->SendCommand(1029, &script, nullptr), -1);
+    EXPECT_EQ(link->SendCommand(OpenBrowserCommand, &script, nullptr), -1);
 
-    EXPECT_EQ(Ask(1031, "abc"), "подставлено: abc");
-    EXPECT_EQ(Ask(1034, nullptr), "пользователь");   // no record: nothing but the code
+    EXPECT_EQ(Ask(SubstituteCommand, "abc"), "подставлено: abc");
+    // No record: nothing but the code.
+    EXPECT_EQ(Ask(CurrentUserCommand, nullptr), "пользователь");
     TScript query("id name ДатаСоздания");
     TArrayString columns;
-    EXPECT_EQ(link->SendCommand(1033, &query, &columns), 0);
+    EXPECT_EQ(link->SendCommand(ColumnNamesCommand, &query, &columns), 0);
     EXPECT_EQ(columns.m_array, (std::vector<std::string>{"id", "name", "ДатаСоздания"}));
     // The other side asks this one while it answers.
-    EXPECT_EQ(Ask(1028, "текст"), "текст|родитель");
+    EXPECT_EQ(Ask(QueryFirstRowCommand, "текст"), "текст|родитель");
     // No reply leaves the record as it was.
     EXPECT_EQ(Ask(NoReplyRequest, "x"), "(nothing)");
 
@@ -130,12 +140,12 @@ TEST_F(ProcessLink, LinksAndCarriesCommandsBothWays)
         EXPECT_EQ(Start("serve"), CProcessManager::StartAlreadyLinked);
     }
     EXPECT_TRUE(link->CheckProcessLink());
-    EXPECT_EQ(Ask(1031, "ещё"), "подставлено: ещё");
+    EXPECT_EQ(Ask(SubstituteCommand, "ещё"), "подставлено: ещё");
 
     EXPECT_TRUE(link->StopProcess());
     EXPECT_FALSE(link->CheckProcessLink());
     EXPECT_FALSE(link->CanStopProcess());
-    EXPECT_EQ(link->SendCommand(1030, &script, nullptr), 0);
+    EXPECT_EQ(link->SendCommand(RunScriptCommand, &script, nullptr), 0);
     EXPECT_EQ(link->ExchangeName(), "");
     EXPECT_NE(::stat(socket.c_str(), &status), 0);
 }
@@ -144,15 +154,15 @@ TEST_F(ProcessLink, TheOtherSidesEndIsNoticed)
 {
     ASSERT_EQ(Start("serve"), CProcessManager::StartOk);
     const TScript quit("quit");
-    EXPECT_EQ(link->SendCommand(1030, &quit, nullptr), 1);
+    EXPECT_EQ(link->SendCommand(RunScriptCommand, &quit, nullptr), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !link->CheckProcessLink(); }, 5000));
     EXPECT_FALSE(link->CanStopProcess());
     EXPECT_FALSE(link->StopProcess());
-    EXPECT_EQ(link->SendCommand(1030, &quit, nullptr), 0);
+    EXPECT_EQ(link->SendCommand(RunScriptCommand, &quit, nullptr), 0);
     EXPECT_EQ(link->ActivateOpponentWindow(), 0);
     // A new program can be started and linked afterwards.
     EXPECT_EQ(Start("serve"), CProcessManager::StartOk);
-    EXPECT_EQ(Ask(1031, "снова"), "подставлено: снова");
+    EXPECT_EQ(Ask(SubstituteCommand, "снова"), "подставлено: снова");
 }
 
 TEST_F(ProcessLink, StrangersAreRefused)
@@ -174,7 +184,25 @@ TEST_F(ProcessLink, StrangersAreRefused)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return stranger.state() == QLocalSocket::UnconnectedState; }, 3000));
     EXPECT_TRUE(link->CheckProcessLink());
-    EXPECT_EQ(Ask(1031, "abc"), "подставлено: abc");
+    EXPECT_EQ(Ask(SubstituteCommand, "abc"), "подставлено: abc");
+}
+
+TEST_F(ProcessLink, AnotherUserIsRefusedEvenWithTheToken)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can connect as another user";
+    // The started program connects as another user, with every folder on the way opened
+    // and the right token in hand: the starter still refuses it.
+    const std::string outcome = testsupport::ProcessFolder() + "foreign.txt";
+    {
+        ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, Box("Вызываемый процесс завершен!"));
+        EXPECT_EQ(Start(("foreign " + outcome).c_str()), CProcessManager::StartProcessEnded);
+    }
+    EXPECT_EQ(testsupport::ReadFile(outcome), "refused");
+    EXPECT_FALSE(link->CheckProcessLink());
+    ASSERT_EQ(Start("serve"), CProcessManager::StartOk);
+    EXPECT_EQ(Ask(SubstituteCommand, "свой"), "подставлено: свой");
 }
 
 TEST_F(ProcessLink, FailedStartsSayWhy)
@@ -212,8 +240,8 @@ TEST_F(ProcessLink, WithoutALinkNothingIsSent)
     EXPECT_FALSE(link->CheckProcessLink());
     EXPECT_FALSE(link->CanStopProcess());
     EXPECT_FALSE(link->StopProcess());
-    EXPECT_EQ(link->SendCommand(1030, &script, nullptr), 0);
-    EXPECT_EQ(link->SendCommand(1031, &script, &reply), 0);
+    EXPECT_EQ(link->SendCommand(RunScriptCommand, &script, nullptr), 0);
+    EXPECT_EQ(link->SendCommand(SubstituteCommand, &script, &reply), 0);
     EXPECT_EQ(reply.m_strScript, "kept");
     EXPECT_EQ(link->MaximizeOpponentWindow(), 0);
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 // Rewrites a query once, at construction: "$name" becomes the value the callback gives
-// for the name, ":name" becomes a "?" marker whose name is collected; strings and comments
-// are never looked into. A "$" value is pasted into the text as it is: it is a macro of
+// for the name, ":name" becomes a "?" marker whose name is collected; strings, bracketed
+// names and comments are never looked into. A "$" value is pasted into the text as it is: it is a macro of
 // the caller (a piece of SQL the program itself supplies), never a value typed by a user;
 // such values are bound as ":name" instead.
 class CParserReplace

@@ -222,6 +222,34 @@ TEST_F(LoginDialog, TrustedDataSourcesNeedNoLogin)
     EXPECT_EQ(GetPrivateProfileStringPP("CONNECT", "DSN", ""), "Trusted");
 }
 
+TEST_F(LoginDialog, ARefusedTrustedLoginKeepsWhatWasTyped)
+{
+    CLoginDlg dialog(nullptr, "CONNECT", m_drivers.Names(), m_drivers.Count());
+    dialog.ConnectOnOK(&m_db, nullptr, 0);
+    m_driver.HandleDialog<CLoginDlg>([this](CLoginDlg& shown) {
+        Type(*shown.m_editUser, Login());
+        Type(*shown.m_editPassword, Password());
+        QTest::keyClick(shown.m_cbDSN, Qt::Key_Down);
+        EXPECT_EQ(shown.m_cbDSN->currentText(), QStringLiteral("Trusted"));
+        // The server wants a password after all: its refusal is shown, the dialog stays.
+        m_driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& request) {
+            EXPECT_FALSE(request.text.empty());
+            EXPECT_EQ(request.icon, ui::MessageIcon::Stop);
+        });
+        shown.m_btnOK->click();
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_FALSE(m_db.IsOpen());
+        QTest::keyClick(shown.m_cbDSN, Qt::Key_Up);
+        EXPECT_EQ(shown.m_editUser->text(), Login());
+        EXPECT_EQ(shown.m_editPassword->text(), Password());
+        shown.m_btnOK->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_TRUE(m_db.IsOpen());
+    EXPECT_EQ(m_db.GetSuser_sname(), testsupport::TestDatabaseLogin());
+    EXPECT_EQ(m_endings, 0);
+}
+
 TEST_F(LoginDialog, PresetLockedMissingAndExcludedDataSources)
 {
     {

@@ -43,6 +43,9 @@ TEST(CParserReplace, RewritesMarkersOutsideStringsAndComments)
          {}},
         // N'' is a string too, also right behind the N.
         {"SELECT N'12:30 :a $v' WHERE b=:b", "SELECT N'12:30 :a $v' WHERE b=?", {":b"}},
+        // So is a bracketed name, with "]]" inside it.
+        {"SELECT [Начало:конец], [Цена $]]v] FROM T WHERE a=:a",
+         "SELECT [Начало:конец], [Цена $]]v] FROM T WHERE a=?", {":a"}},
         // A comment becomes one blank, wherever it stands; nothing inside it counts.
         {"SELECT 1 /* :x */ FROM T", "SELECT 1   FROM T", {}},
         {"a/* :x /* $q */ */b", "a b", {}},
@@ -86,6 +89,7 @@ TEST(CParserReplace, TellsTheKindOfQuery)
         {"SELECT * FROM T; EXEC p", 1},
         {"-- comment\r\nSELECT 1", 1},
         {"SELECT 'DELETE' FROM T", 1},
+        {"SELECT [Delete] FROM T", 1},
         {"SET NOCOUNT ON", 0},
         {"", 0},
     };
@@ -150,6 +154,7 @@ TEST(GetBatchsFromString, SplitsAtGoLinesAndSemicolons)
         {"SELECT 1\nGO\nSELECT 2;SELECT 3", {"SELECT 1", "SELECT 2", "SELECT 3"}},
         {"SELECT 1\r\n  go  \r\nSELECT 2\r\nGo -- next\r\nSELECT 3\nGO",
          {"SELECT 1", "SELECT 2", "SELECT 3"}},
+        {"SELECT 1\n/* a */ GO /* b */ /* c */\nSELECT 2", {"SELECT 1\n/* a */", "SELECT 2"}},
         // GO elsewhere is a name, a variable, a bracketed name or text.
         {"select go from t", {"select go from t"}},
         {"SELECT @go = 1\nSELECT [go] FROM t\nSELECT t.go FROM t GO",

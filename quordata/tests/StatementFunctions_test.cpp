@@ -45,6 +45,23 @@ TEST_F(Statements, AnInsertGivesItsIdentity)
     EXPECT_EQ(identity.m_strValue, Value("SELECT id FROM dbo.typed WHERE name = 'two'"));
 }
 
+TEST_F(Statements, AProcedureCallGivesItsResultInAndOutOfATransaction)
+{
+    db.ExecuteSQL("SET quor.test_switch = 'on'", Native);
+    CArrayPointParam params;
+    std::uint8_t on = 0;
+    char name[32] = "quor.test_switch";
+    params.AddParam("result", &on, SQL_BIT, SQL_PARAM_OUTPUT);
+    params.AddParam("name", reinterpret_cast<char**>(&name), 31, SQL_VARCHAR, SQL_PARAM_INPUT);
+    db.ExecuteSQL_Ex("{? = call dbo.x_setting_on(?)}", &params);
+    EXPECT_EQ(on, 1);
+    ASSERT_TRUE(db.BeginTrans());
+    on = 0;
+    db.ExecuteSQL_Ex("{? = call dbo.x_setting_on(?)}", &params);
+    EXPECT_EQ(on, 1);
+    ASSERT_TRUE(db.Rollback());
+}
+
 TEST_F(Statements, NoIdentityForOtherStatementsOrSeveralRows)
 {
     CODBCStringValue identity;

@@ -1,5 +1,7 @@
 // The user's separators and digit counts for numbers, dates and money, read once when the
-// library is loaded. Each separator is one code page 1251 character.
+// library is loaded. Each separator is one code page 1251 character: one the code page
+// lacks takes the nearest that it has (the narrow no-break space and the figure space of
+// French, Swiss and other locales become the no-break space 0xA0, the thin spaces a blank).
 #pragma once
 #include <cstdint>
 

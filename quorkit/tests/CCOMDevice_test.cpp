@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -268,6 +269,46 @@ TEST_F(SerialExchange, WithoutAnAnswerOnlyTheRequestGoesOut)
     EXPECT_EQ(requestLength, 4);
     EXPECT_EQ(answerLength, 0);
     EXPECT_EQ(m_terminal.Receive(4, 1000), "PING");
+}
+
+TEST_F(SerialExchange, ARequestThatCannotGoOutFailsAfterTheWriteTimeOut)
+{
+    m_device.Close();
+    Set("TIMEOUT_WRITE", "40");
+    ASSERT_TRUE(m_device.Open(1));
+    // The line's output is stopped (as a peer's XOFF would): nothing can be written.
+    const int line = ::open(m_terminal.TerminalPath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    ASSERT_EQ(::tcflow(line, TCOOFF), 0);
+    unsigned char request[] = {'A', 'B', 'C'};
+    unsigned char answer[2] = {};
+    short requestLength = 3;
+    short answerLength = 2;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(m_device.SendReceiveData(request, requestLength, answer, answerLength));
+    // Per byte and once more for the whole request.
+    EXPECT_GE(elapsed.elapsed(), 40 * (3 + 1));
+    EXPECT_EQ(requestLength, 0);
+    EXPECT_EQ(answerLength, 0);
+
+    // The failed request was emptied from the queues: once the line flows again the next
+    // exchange starts clean.
+    ASSERT_EQ(::tcflow(line, TCOON), 0);
+    ::close(line);
+    EXPECT_EQ(m_terminal.Receive(1, 100), "");
+    std::thread peer([&] {
+        EXPECT_EQ(m_terminal.Receive(1, 2000), "?");
+        m_terminal.Send("ok");
+    });
+    request[0] = '?';
+    requestLength = 1;
+    answerLength = 2;
+    EXPECT_TRUE(m_device.SendReceiveData(request, requestLength, answer, answerLength));
+    peer.join();
+    EXPECT_EQ(requestLength, 1);
+    ASSERT_EQ(answerLength, 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(answer), 2), "ok");
 }
 
 TEST_F(SerialExchange, StaleInputIsDroppedBeforeARequest)

@@ -1,12 +1,16 @@
 // The locale separators: values of real locales in code page 1251, the nearest one-byte
-// character for separators the code page lacks, and the globals read at load.
+// character for separators the code page lacks, money digits, and the globals read at load.
 #include <quorkit/LocaleSeparators.h>
 
 #include "../LocaleSeparators_p.h"
 
+#include <testing/TestEnvironment.h>
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -69,6 +73,47 @@ TEST(LocaleSeparators, DigitCountsWithoutAValueKeepTheirDefaults)
         EXPECT_EQ(values.decimalPrec, 2);
         EXPECT_EQ(values.currencyPrec, 2);
     }
+}
+
+// A locale of its own, compiled into a folder that the C library is pointed at: only its
+// money digit count matters here.
+std::string MoneyLocaleSource(int digits)
+{
+    std::string source = "LC_MONETARY\n"
+                         "int_curr_symbol \"XXX \"\ncurrency_symbol \"X\"\n"
+                         "mon_decimal_point \".\"\nmon_thousands_sep \",\"\nmon_grouping 3\n"
+                         "positive_sign \"\"\nnegative_sign \"-\"\n"
+                         "p_cs_precedes 1\np_sep_by_space 1\nn_cs_precedes 1\n"
+                         "n_sep_by_space 1\np_sign_posn 1\nn_sign_posn 1\n";
+    source += "int_frac_digits " + std::to_string(digits) + "\nfrac_digits "
+              + std::to_string(digits) + "\nEND LC_MONETARY\n";
+    for (const char* category : {"LC_CTYPE", "LC_COLLATE", "LC_TIME", "LC_NUMERIC",
+                                 "LC_MESSAGES"})
+        source += std::string(category) + "\ncopy \"POSIX\"\nEND " + category + "\n";
+    return source;
+}
+
+TEST(LocaleSeparators, MoneyDigitsComeFromTheMonetaryCategory)
+{
+    const testsupport::TemporaryFolder folder;
+    struct Case { const char* name; int digits; };
+    const Case cases[] = {{"xx_MONEY3", 3}, {"xx_MONEY0", 0}};
+    for (const Case& c : cases) {
+        const std::string source = folder.Path() + c.name + ".def";
+        testsupport::WriteFile(source, MoneyLocaleSource(c.digits));
+        // Categories the source leaves out only draw warnings; -c writes the locale anyway.
+        const std::string command = "localedef -c -i '" + source + "' -f ANSI_X3.4-1968 '"
+                                    + folder.Path() + c.name + "' >/dev/null 2>&1";
+        ASSERT_NE(std::system(command.c_str()), -1);
+    }
+    ::setenv("LOCPATH", folder.Path().c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quorkit::LocaleValues values = ReadLocaleValues(QLocale::c(), c.name);
+        EXPECT_EQ(values.currencyPrec, c.digits);
+        EXPECT_EQ(values.decimalPrec, 2);   // plain numbers have no digit count to read
+    }
+    ::unsetenv("LOCPATH");
 }
 
 TEST(LocaleSeparators, GlobalsHoldTheUsersValuesFromTheLoad)

@@ -3,7 +3,8 @@
 -- and triggers that fill what the programs leave to the server. Written for PostgreSQL itself;
 -- run it whole, once, on a new database after the compatibility schema, in one transaction:
 --   psql -v ON_ERROR_STOP=1 --single-transaction -f "Create model.sql"
--- (function bodies are dollar-quoted, so a splitter that cuts at every ";" cannot run it).
+-- or as one statement text of a connection, which the server runs as one transaction too.
+-- Function bodies are dollar-quoted, so a splitter that cuts at every ";" cannot run it.
 --
 -- Conventions of the whole model:
 -- - Every object lives in schema dbo; names are lower case, as the statement rewriter folds
@@ -13,32 +14,38 @@
 --   'Е' and 'Ё' stay different letters.
 -- - A text the programs bind with up to 255 characters is varchar(255); descriptions, code and
 --   other texts of up to 262,144 characters are text; stored images and files are bytea.
---   Developer ids are GUIDs (uuid): they are accepted with or without braces in either letter
---   case and compare as values; they read back in lower case without braces.
+--   Developer ids are GUIDs (uuid), also where a program binds them as text of 255
+--   characters: they are accepted with or without braces in either letter case and compare
+--   as values, as the original server compared its GUIDs; they read back in lower case
+--   without braces.
+-- - One width per column: where the programs give a name different widths (a module code of
+--   20 characters, a group name of 50 and an object name of 256 in the comparison's copies
+--   of these tables, a user name of 128), the table takes the width of the recordsets that
+--   read and write it, and the copies are their owners' business.
 -- - Flags the programs compare with 1 and 0 are integers, not booleans.
 -- - Who and when: Creator/CreateDate, Editor/EditDate, Owner/DateEdit, the lock's session and
 --   the backups are filled by the server (defaults and triggers below); the programs write
---   the key, the data and the description.
+--   the key, the data and the description. A save by the designer leaves these columns to
+--   the server: writing an object's data makes it edited now by the session's login, which
+--   is how saved window options and saved conditions of an older version are told apart.
 -- - There are no foreign keys: the programs delete dependent rows in their own order and keep
---   permission rows of removed objects until the garbage collection removes them.
+--   permission rows of removed objects until the garbage collection removes them. Without
+--   them a restore may switch off every trigger of its tables without being superuser.
 --
 -- Session settings the triggers read (set with set_config by an installation script):
 --   quor.disable_archive = '1'  no automatic backups of changed or deleted objects
 --   quor.installation    = '1'  changes count as made by an update, not by a user
 
-DO $$
-BEGIN
-    IF to_regnamespace('dbo') IS NULL THEN
-        CREATE SCHEMA dbo;
-    END IF;
-END
-$$;
 SET search_path = dbo, tsql, pg_catalog, public;
 
+-- The model stands on the compatibility schema: its schema dbo, the collation "ci" and the
+-- catalog view of the database's principals, which the user views read.
 DO $$
 BEGIN
-    IF to_regcollation('ci') IS NULL THEN
-        RAISE EXCEPTION 'the repository needs the case-insensitive collation "ci"'
+    IF to_regnamespace('dbo') IS NULL OR to_regcollation('ci') IS NULL
+       OR to_regclass('sys.database_principals') IS NULL THEN
+        RAISE EXCEPTION 'the repository needs the compatibility schema (schema dbo, collation '
+                        '"ci", the catalog views of sys)'
             USING HINT = 'Install the compatibility schema first.';
     END IF;
 END
@@ -517,7 +524,8 @@ CREATE TABLE dbo.xlogins_roles (
 
 -- Applications, developers, pictures, help, assemblies, import history.
 
--- [xApp]: the applications of the repository.
+-- [xApp]: the applications of the repository. Names have 260 characters, as the window and
+-- the list of applications write them; the export of applications carries 256.
 CREATE TABLE dbo.xapp (
     appname       varchar(260) COLLATE ci NOT NULL PRIMARY KEY,
     appver        varchar(255),
@@ -661,6 +669,9 @@ CREATE TABLE dbo.x$attribtext (
 -- des_readdesignerstring for: translations of the programs' texts (kind 1), colour names
 -- (kind 2), texts made of several parts under a context text (kind 3, one row per part),
 -- word lists (kind 4) and kind 5, per number and language (0 and 1 serve every language).
+-- The runtime joins the parts of a kind 3 text in the order of their numbers and takes a part
+-- only when its number differs from the one before, starting from 0: the parts count from 1,
+-- a part 0 would never be shown.
 CREATE TABLE dbo.xdesignerstrings (
     kind        integer NOT NULL,
     id_string   integer NOT NULL,
@@ -668,7 +679,8 @@ CREATE TABLE dbo.xdesignerstrings (
     id_part     integer NOT NULL DEFAULT 0,
     id_language integer NOT NULL DEFAULT 1,
     text        text NOT NULL,
-    PRIMARY KEY (kind, id_string, context, id_part, id_language)
+    PRIMARY KEY (kind, id_string, context, id_part, id_language),
+    CHECK (kind <> 3 OR id_part > 0)
 );
 -- The word lists of the runtime's filter builder: column titles (35), operations of other and
 -- of text fields as pairs of display text and image flag (36, 37), the same operations as SQL
@@ -1216,14 +1228,16 @@ SELECT o.id_objecttype AS type, o.id_object, o.objectname AS name FROM dbo.xobje
 UNION ALL
 SELECT 11, m.id_object, m.modulecode FROM dbo.xmodules m;
 
--- [xvServerPrincipals]: the principals of the server as the repository sees them: a role
--- that may log in is a user (0), one that may not is an application role (1). The server's
--- own roles are left out.
+-- [xvServerPrincipals]: the principals that can act in the repository, as the database's
+-- catalog names them: a user that logs in (0) or an application role (1). Other roles never
+-- become the session's user, so they are no principals here; the server's own are left out.
+-- The permission editor calls them the database's principals, the substitution manager the
+-- server's: here the two are the same roles.
 CREATE VIEW dbo.xvserverprincipals AS
-SELECT r.rolname::varchar(128) COLLATE ci AS name,
-       CASE WHEN r.rolcanlogin THEN 0 ELSE 1 END AS isapprole
-FROM pg_catalog.pg_roles r
-WHERE r.rolname !~ '^pg_';
+SELECT p.name::varchar(128) COLLATE ci AS name,
+       CASE p.type WHEN 'A' THEN 1 ELSE 0 END AS isapprole
+FROM sys.database_principals p
+WHERE p.type IN ('S', 'A');
 
 -- [xvUP_Users]: the users of the permission editor: every principal and every name rights
 -- are kept for. [id_User] is the [xObjectUser] number (NULL without a row), [IsAppRole] 1 for

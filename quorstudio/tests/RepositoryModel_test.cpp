@@ -20,8 +20,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <quordata/CDatabaseEx.h>
+#include <quordata/CODBCRecord.h>
+
+#include <odbc/CDBException.h>
+#include <odbc/Odbc.h>
+#include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <text/Cp1251.h>
+#include <tsql/CompatibilitySchema.h>
 
 extern char** environ;
 
@@ -779,6 +787,60 @@ TEST_F(RepositoryModel, UserViewsJoinTheServerPrincipalsWithTheRepositoryRows)
               "-:0");
 }
 
+// Roles are the server's: each test names its own and removes them again.
+class ServerRoles
+{
+public:
+    explicit ServerRoles(const Database& db)
+        : m_db(db)
+    {}
+    ~ServerRoles()
+    {
+        for (const auto& drop : m_drops)
+            m_db.Error(drop);
+    }
+    void Add(const std::string& create, const std::string& drop)
+    {
+        m_drops.push_back(drop);
+        m_db.Execute(create);
+    }
+
+private:
+    const Database& m_db;
+    std::vector<std::string> m_drops;
+};
+
+TEST_F(RepositoryModel, ApplicationRolesAreThePrincipalsBesideTheLogins)
+{
+    const std::string pid = std::to_string(::getpid());
+    const std::string approle = "касса_" + pid;
+    const std::string group = "группа_" + pid;
+    ServerRoles roles(Db());
+    roles.Add("SELECT tsql.create_application_role('" + approle + "', 'пароль')",
+              "SELECT tsql.drop_application_role('" + approle + "')");
+    roles.Add("CREATE ROLE \"" + group + "\" NOLOGIN", "DROP ROLE \"" + group + "\"");
+    Db().Execute("INSERT INTO xPriviledgedRoles (RoleName) VALUES ('КАССА_" + pid + "')");
+
+    EXPECT_EQ(Db().Value("SELECT coalesce(id_User::text, '-') || ':' || IsAppRole || ':' || "
+                         "IsPriviledgedRole FROM xvUP_Users WHERE UserName = '"
+                         + approle + "'"),
+              "-:1:1");
+    EXPECT_EQ(Db().Value("SELECT Valid FROM xvUP_PriviledgedRoles WHERE Name = '" + approle
+                         + "'"),
+              "1");
+    EXPECT_EQ(Db().Value("SELECT IsAppRole FROM xv_Users WHERE UserName = '" + approle + "'"),
+              "1");
+    // A role that is neither a login nor an application role never acts in the repository.
+    EXPECT_EQ(Db().Value("SELECT (SELECT count(*) FROM xvUP_Users WHERE UserName = '" + group
+                         + "') + (SELECT count(*) FROM xv_Users WHERE UserName = '" + group
+                         + "')"),
+              "0");
+    // Only a login can be allowed into a privileged role.
+    Db().Execute("INSERT INTO xLogins_Roles (RoleName, Login, Hash) VALUES ('" + approle
+                 + "', '" + approle + "', 1)");
+    EXPECT_EQ(Db().Value("SELECT Exist FROM xvUP_Logins"), "0");
+}
+
 TEST_F(RepositoryModel, SubstitutionManagerViewsDescribeSegmentsAndSubstitutions)
 {
     Db().Execute("INSERT INTO xObjects (id_ObjectType, ObjectName) VALUES (1, 'Есть');INSERT INTO "
@@ -975,6 +1037,139 @@ TEST_F(RepositoryModel, EveryServerProcedureIsCovered)
               "x_getmailtext,x_rename_os_and_es");
 }
 
+// The programs' own statements on the model, sent through the connection layer and its
+// statement rewriter as the programs send them. The process's own clone of the repository.
+class ProgramStatements : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_db.OpenEx(testsupport::TestConnectString().c_str())); }
+
+    std::string Value(const std::string& sql) { return testsupport::QueryValue(m_db, sql); }
+    std::string NativeValue(const std::string& sql)
+    {
+        return testsupport::QueryValue(m_db, sql, odbc::TextDialect::Native);
+    }
+    void Execute(const std::string& sql) { m_db.ExecuteSQL(sql.c_str()); }
+
+    CDatabaseEx m_db;
+};
+
+TEST_F(ProgramStatements, ProcedureCallsAnswerWhatTheCallersRead)
+{
+    // The workstation: the first column of the first row, a number.
+    EXPECT_EQ(Value("{call dbo.des_getcurstation()}"), NativeValue("SELECT pg_backend_pid()"));
+    // A word list of the filter builder, in the runtime's language 2 or a neutral one.
+    EXPECT_EQ(Value("{call dbo.des_readdesignerstring(3, 38, 2)}"),
+              "=,0,<>,0,<,0,>,0,between,0,in,0,is null,0,<=,0,>=,0");
+    // Counters: the base of the block handed out, inside the caller's transaction, the
+    // name bound so that a quote in it stays text.
+    const auto autoInc = [&](const char* counter, std::int32_t blockSize) {
+        CODBCRecord record(&m_db);
+        record.AddParamValue(counter, SQL_PARAM_INPUT, 255, SQL_VARCHAR, 0);
+        record.AddParamValue(blockSize, SQL_PARAM_INPUT);
+        if (!record.Open(CRecordset::snapshot, "{call des_autoinc(?, ?)}") || record.IsEOF())
+            throw std::runtime_error("des_autoinc gave no row");
+        std::int32_t base = -1;
+        record.GetFieldData(0, base);
+        return base;
+    };
+    ASSERT_TRUE(m_db.BeginTrans());
+    EXPECT_EQ(autoInc("Накладная О'Нила", 10), 0);
+    EXPECT_EQ(autoInc("НАКЛАДНАЯ О'НИЛА", 10), 10);
+    ASSERT_TRUE(m_db.CommitTrans());
+    EXPECT_EQ(autoInc("накладная о'нила", 1), 20);
+    // Field attributes as the runtime writes, reads and removes them.
+    Execute("{call des_writeattrib('Склад','Цена',72,'Цена товара',1)}");
+    const std::string read = "SELECT t.[text_attrib] FROM [x$attribtable] f,[x$attrib] "
+                             "a,[x$attribtext] t WHERE f.[id_table] = a.[id_table] AND "
+                             "t.[id_attrib] = a.[id_attrib] AND f.[name_table] = 'склад' AND "
+                             "a.[field_name] = 'ЦЕНА' AND t.[id_language] <= 1 ORDER BY "
+                             "a.[id_table],a.[field_name],t.[id_language] DESC";
+    EXPECT_EQ(Value(read), "Цена товара");
+    Execute("{call des_delattrib('СКЛАД')}");
+    EXPECT_EQ(Value(read), "(no row)");
+}
+
+TEST_F(ProgramStatements, NamesMatchIgnoringCaseInTheProgramsConditions)
+{
+    Execute("INSERT INTO [xObjects] ([id_ObjectType], [ObjectName]) VALUES (2, 'Счета Ёлки')");
+    const struct
+    {
+        const char* condition;
+        const char* count;
+    } cases[] = {
+        {"[ObjectName] = 'СЧЕТА ЁЛКИ'", "1"},
+        {"[ObjectName] LIKE 'счета ёлки'", "1"},
+        {"[ObjectName] LIKE '%ЁЛК%'", "1"},
+        {"[ObjectName] LIKE 'Счета[_]%'", "0"},
+        {"[ObjectName] = 'Счета Елки'", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.condition);
+        EXPECT_EQ(Value(std::string("SELECT COUNT(*) FROM [dbo].[xObjects] WHERE ") + c.condition),
+                  c.count);
+    }
+}
+
+TEST_F(ProgramStatements, MailTextIsReadThroughItsBoundCall)
+{
+    const auto mailText = [&] {
+        CODBCRecord record(&m_db);
+        record.AddParamValue("1.0.0.1", SQL_PARAM_INPUT, 262144, SQL_VARCHAR, 0);
+        record.AddParamValue("2.5", SQL_PARAM_INPUT, 262144, SQL_VARCHAR, 0);
+        record.AddParamValue("1.0.0.1", SQL_PARAM_INPUT, 262144, SQL_VARCHAR, 0);
+        if (!record.Open(CRecordset::snapshot, "{CALL [dbo].[x_GetMailText]( ?, ?, ? )}"))
+            throw std::runtime_error("the mail text cannot be read");
+        std::string text;
+        if (record.IsEOF() || record.GetFieldData(0, text, -1) < 0)
+            return std::string("(none)");
+        return text;
+    };
+    EXPECT_EQ(mailText(), "(none)") << "without a letter the runtime fills its own template";
+    Execute("INSERT INTO [xDevelopers] ([DevID], [SupportLetterTemplate]) VALUES "
+            "('{6F9619FF-8B86-D011-B42D-00C04FC964FF}', 0xCFE8F1FCECEE205F5645525F415050)");
+    EXPECT_EQ(mailText(), "Письмо 2.5");
+}
+
+TEST_F(ProgramStatements, LocksOfGoneSessionsAreClearedAndTheSessionsOwnStay)
+{
+    const std::string clearDirty
+        = "DELETE FROM [xLock] WHERE [spid] IN (SELECT [xLock].[spid] FROM [xLock], "
+          "[sys].[dm_exec_sessions] sysProc WHERE ([xLock].[spid] = sysProc.[session_id] AND "
+          "DATEDIFF(ss, sysProc.[login_time], [xLock].TimeLock) < 0) OR [xLock].[spid] NOT "
+          "IN(SELECT [session_id] FROM [sys].[dm_exec_sessions]) GROUP BY [xLock].[spid])";
+    const std::string clearSession = "DELETE FROM [xLock] WHERE [spid] = @@SPID";
+    const auto lock = [](const std::string& name) {
+        return "INSERT INTO [xLock] ([id_ObjectType], [ObjectName], [id_Group], "
+               "[id_Replacement]) VALUES (1, '" + name + "', 0, 0)";
+    };
+    const std::string locks = "SELECT string_agg(ObjectName, ',' ORDER BY ObjectName COLLATE "
+                              "\"C\") FROM dbo.xlock";
+
+    CDatabaseEx other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    other.ExecuteSQL(lock("Чужой").c_str());
+    Execute(lock("Мой"));
+    // A session that has ended: no process of the server has its number.
+    m_db.ExecuteSQL("INSERT INTO dbo.xlock (id_objecttype, objectname, spid) VALUES (1, "
+                    "'Ушедший', 2147483647)",
+                    odbc::TextDialect::Native);
+    Execute(clearDirty);
+    EXPECT_EQ(NativeValue(locks), "Мой,Чужой");
+
+    // A lock older than the session that has its number now: the number was used again, so
+    // every lock under it is stale.
+    m_db.ExecuteSQL("INSERT INTO dbo.xlock (id_objecttype, objectname, timelock) VALUES (1, "
+                    "'Прежний', '2000-01-01')",
+                    odbc::TextDialect::Native);
+    Execute(clearDirty);
+    EXPECT_EQ(NativeValue(locks), "Чужой");
+
+    Execute(lock("Мой"));
+    Execute(clearSession);
+    EXPECT_EQ(NativeValue(locks), "Чужой") << "a designer that ends releases only its own";
+}
+
 // tools/create-repository: one call makes a repository, and a model that fails leaves no
 // database behind.
 TEST(CreateRepository, MakesTheDatabaseOrLeavesNone)
@@ -1007,6 +1202,42 @@ TEST(CreateRepository, MakesTheDatabaseOrLeavesNone)
     EXPECT_EQ(Database("postgres")
                   .Value("SELECT count(*) FROM pg_database WHERE datname = '" + name + "'"),
               "0");
+}
+
+TEST(CreateRepository, TheModelRunsOnlyOnTheCompatibilitySchema)
+{
+    const std::string name = "bare_" + std::to_string(::getpid());
+    Database("postgres").Execute("CREATE DATABASE " + name);
+    const ProgramResult run
+        = RunProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "--single-transaction", "-d",
+                      name, "-f", TheServer().model},
+                     {"PGCLIENTENCODING=UTF8"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.errors.find("compatibility schema"), std::string::npos) << run.errors;
+    EXPECT_EQ(Database(name).Value("SELECT count(*) FROM pg_class WHERE relname LIKE 'x%'"), "0");
+    Database("postgres").Execute("DROP DATABASE " + name);
+}
+
+// A program creating a repository sends the model as one text on its connection.
+TEST(CreateRepository, TheModelRunsAsOneStatementTextOfAConnection)
+{
+    const Server& server = TheServer();
+    const std::string name = "whole_" + std::to_string(::getpid());
+    Database("postgres").Execute("CREATE DATABASE " + name);
+    {
+        CDatabase db;
+        ASSERT_TRUE(db.OpenEx(
+            testsupport::ServerConnectString(name, server.user, server.password, "QuorTest")
+                .c_str()));
+        tsql::InstallCompatibilitySchema(db);
+        const std::string model = text::Utf8ToCp1251(testsupport::ReadFile(server.model));
+        db.ExecuteSQL(model.c_str(), odbc::TextDialect::Native);
+        EXPECT_EQ(testsupport::QueryValue(db, "SELECT count(*) FROM [xObjectTypes]"), "8");
+        EXPECT_THROW(db.ExecuteSQL(model.c_str(), odbc::TextDialect::Native), CDBException)
+            << "the model runs once";
+        EXPECT_EQ(testsupport::QueryValue(db, "SELECT count(*) FROM [xRepositoryVer]"), "1");
+    }
+    Database("postgres").Execute("DROP DATABASE " + name + " WITH (FORCE)");
 }
 
 }

@@ -104,6 +104,25 @@ TEST_F(SearchList, GivenSubFolderReplacesTheProductsOne)
                             + "Waypoint_test.INI");
 }
 
+TEST_F(SearchList, EmptySubFolderCountsAsNoneAndAnotherStartAppends)
+{
+    ASSERT_EQ(InitWaypoint("", "first.ini"), 1);
+    EXPECT_EQ(GetPrivateSubFolder(), SubFolder);
+    ASSERT_EQ(InitWaypoint(nullptr, "second.ini"), 1);
+    std::vector<std::string> paths;
+    GetPrivateProfilePaths(paths, false);
+    EXPECT_EQ(paths, (std::vector<std::string>{UserFolder() + "first.ini",
+                                               ProgramFolder() + "first.ini",
+                                               UserFolder() + "second.ini",
+                                               ProgramFolder() + "second.ini"}));
+    EXPECT_STREQ(GetPrivateINIFileName(), "second.ini");
+    EXPECT_EQ(profile::ApplicationProfileName(), UserFolder() + "second.ini");
+    // The writers keep writing the list's first entry.
+    ASSERT_EQ(WritePrivateProfileStringPP("S", "k", "v"), 1);
+    EXPECT_TRUE(testsupport::FileExists(UserFolder() + "first.ini"));
+    EXPECT_FALSE(testsupport::FileExists(UserFolder() + "second.ini"));
+}
+
 TEST_F(SearchList, StringReadersTakeTheFirstCopyHoldingTheKey)
 {
     struct Case

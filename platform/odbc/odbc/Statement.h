@@ -29,6 +29,8 @@ public:
     CDatabase& Database() const { return m_database; }
 
     void Prepare(std::string_view text, TextDialect dialect = TextDialect::TSql);
+    // Runs the prepared text; a "{? = call …}" escape is sent directly, since the
+    // PostgreSQL driver prepares it without its arguments.
     void Execute();
     // Executes a text once: directly, or prepared and executed inside a transaction.
     void ExecuteDirect(std::string_view text, TextDialect dialect = TextDialect::TSql);
@@ -70,6 +72,7 @@ private:
     SQLHSTMT m_handle = SQL_NULL_HSTMT;
     std::unique_ptr<tsql::RewriteResult> m_rewrite;
     std::function<void(SQLRETURN)> m_errorHandler;
+    bool m_resultCall = false;
 };
 
 // Reads a column of the statement's current row whole, in pieces: text (SQL_C_CHAR) or

@@ -9,6 +9,8 @@
 #include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
 
+#include <sqlext.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -138,6 +140,50 @@ TEST_F(Connection, ErrorsInsideATransactionKeepItsEarlierWork)
     EXPECT_EQ(Ids(), "1,2");
     EXPECT_FALSE(db.Rollback());
     EXPECT_FALSE(db.CommitTrans());
+}
+
+TEST_F(Connection, ProcedureCallWithAResultRunsInsideATransaction)
+{
+    db.ExecuteSQL("CREATE FUNCTION dbo.twice(value integer) RETURNS integer LANGUAGE sql "
+                  "AS 'SELECT 2 * value'",
+                  Native);
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (1, 'a')", Native);
+    struct Case
+    {
+        const char* text;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"{? = call dbo.twice(?)}", false},
+        {" { ?= call dbo.twice(?)}", false},
+        {"{? = call dbo.no_such_function(?)}", true},
+        {"{? = call dbo.twice(?) +}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        odbc::Statement statement(db);
+        SQLINTEGER result = 0, argument = 21;
+        SQLLEN lengths[2] = {};
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_OUTPUT,
+                                                   SQL_C_SLONG, SQL_INTEGER, 0, 0, &result, 0,
+                                                   &lengths[0])));
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLBindParameter(statement.Handle(), 2, SQL_PARAM_INPUT,
+                                                   SQL_C_SLONG, SQL_INTEGER, 0, 0, &argument,
+                                                   0, &lengths[1])));
+        try {
+            statement.ExecuteDirect(c.text, Native);
+            statement.DrainResults();
+            EXPECT_FALSE(c.fails);
+            EXPECT_EQ(result, 42);
+        } catch (const CDBException& e) {
+            EXPECT_TRUE(c.fails) << e.m_strError;
+        }
+    }
+    // A failed call takes nothing of the transaction's earlier work with it.
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (2, 'b')", Native);
+    ASSERT_TRUE(db.CommitTrans());
+    EXPECT_EQ(Ids(), "1,2");
 }
 
 TEST_F(Connection, CloseRollsBackAPendingTransaction)

@@ -16,8 +16,9 @@ namespace profile {
 
 enum class Encoding
 {
-    Utf8,    // settings files: UTF-8; a file that is not UTF-8 is read as code page 1251
-             // (a copy from the original platform) and written back as UTF-8
+    Utf8,    // settings files: UTF-8 (a leading byte-order mark is read past and kept); a
+             // file that is not UTF-8 is read as code page 1251 (a copy from the original
+             // platform) and written back as UTF-8
     Cp1251,  // files whose bytes are code page 1251 both ways
 };
 

@@ -156,6 +156,14 @@ TEST_F(ProfileTest, FilesAreUtf8OnDiskAndTextsCp1251Inside)
     EXPECT_EQ(ReadFile(File("old.ini")),
               text::Cp1251ToUtf8("[Соединение]\r\nDSN=База\r\nUID=Пётр\r\n"));
 
+    // A file an editor began with the UTF-8 mark: its first section is read, and a write
+    // keeps the mark.
+    WriteFile(File("marked.ini"), "\xEF\xBB\xBF" + text::Cp1251ToUtf8("[Соединение]\nDSN=База\n"));
+    EXPECT_EQ(profile::GetString("Соединение", "DSN", "", 4096, File("marked.ini")), "База");
+    ASSERT_TRUE(profile::WriteString("Соединение", "UID", "u", File("marked.ini")));
+    EXPECT_EQ(ReadFile(File("marked.ini")),
+              "\xEF\xBB\xBF" + text::Cp1251ToUtf8("[Соединение]\nDSN=База\nUID=u\n"));
+
     // Files whose bytes are code page 1251 stay so.
     ASSERT_TRUE(profile::WriteString("Секция", "Ключ", "Значение", File("cp.ini"),
                                      profile::Encoding::Cp1251));

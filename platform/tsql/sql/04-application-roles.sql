@@ -42,6 +42,36 @@ $$;
 REVOKE ALL ON FUNCTION tsql.application_role_hash(text), tsql.application_role_name(text)
     FROM PUBLIC;
 
+-- A grant of step 1 lives no longer than its transaction. Each one is noted here, step 3
+-- takes the note away, and a check at commit refuses a transaction that still holds the
+-- grant: step 1 called on its own, in autocommit, would otherwise leave the login a member
+-- of the role for good, visible to every session and past any change of the password.
+CREATE TABLE IF NOT EXISTS tsql.application_role_grants (
+    role_name name NOT NULL,
+    member name NOT NULL
+);
+REVOKE ALL ON tsql.application_role_grants FROM PUBLIC;
+
+CREATE OR REPLACE FUNCTION tsql.application_role_grant_ended() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_auth_members m
+               JOIN pg_roles r ON r.oid = m.roleid
+               JOIN pg_roles u ON u.oid = m.member
+               WHERE r.rolname = NEW.role_name AND u.rolname = NEW.member) THEN
+        RAISE EXCEPTION 'The application role "%" was granted to "%" and not taken back in '
+                        'the same transaction.', NEW.role_name, NEW.member
+            USING ERRCODE = '28000';
+    END IF;
+    RETURN NULL;
+END $$;
+REVOKE ALL ON FUNCTION tsql.application_role_grant_ended() FROM PUBLIC;
+
+DROP TRIGGER IF EXISTS application_role_grant_ends ON tsql.application_role_grants;
+CREATE CONSTRAINT TRIGGER application_role_grant_ends
+    AFTER INSERT ON tsql.application_role_grants DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW EXECUTE FUNCTION tsql.application_role_grant_ended();
+
 -- Activation, step 1: the password is checked and the role granted to the session's login.
 -- Returns the role's name as the server spells it, for SET ROLE.
 CREATE OR REPLACE FUNCTION tsql.grant_application_role(application_role text,
@@ -61,6 +91,7 @@ BEGIN
             USING ERRCODE = '28P01';
     END IF;
     EXECUTE format('GRANT %I TO %I', found, session_user);
+    INSERT INTO tsql.application_role_grants (role_name, member) VALUES (found, session_user);
     RETURN found;
 END $$;
 
@@ -78,6 +109,8 @@ BEGIN
             WHERE r.rolname = found AND u.rolname = session_user) THEN
         EXECUTE format('REVOKE %I FROM %I', found, session_user);
     END IF;
+    DELETE FROM tsql.application_role_grants g
+    WHERE g.role_name = found AND g.member = session_user;
 END $$;
 
 GRANT EXECUTE ON FUNCTION tsql.grant_application_role(text, text),

@@ -1,6 +1,7 @@
 // Application roles of the compatibility schema on a real server: created, activated with
 // their password by a login of their own, giving their rights and only to the session,
-// refusing wrong passwords, their passwords changed and the roles dropped.
+// refusing wrong passwords, never granted past a transaction nor written to the server's
+// log, their passwords changed and the roles dropped.
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 #include <testing/DatabaseQuery.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -184,6 +186,67 @@ TEST_F(ApplicationRoles, TheGrantIsNeverSeenByOtherSessions)
     EXPECT_EQ(Memberships(), "0");
     EXPECT_TRUE(m_clerk.Rollback());
     EXPECT_EQ(Memberships(), "0");
+}
+
+TEST_F(ApplicationRoles, AGrantNeverOutlivesItsTransaction)
+{
+    OpenClerk();
+    const std::string grant = "SELECT tsql.grant_application_role('" + m_role + "', '"
+                              + Escaped(RolePassword) + "')";
+    // On its own, in autocommit, and in a transaction that commits without taking it back:
+    // the commit is refused and the login is no member afterwards.
+    try {
+        m_clerk.ExecuteSQL(grant.c_str(), Native);
+        ADD_FAILURE() << "a grant outlived its statement";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("28000")) << e.m_strStateNativeOrigin;
+        EXPECT_NE(e.m_strError.find("not taken back"), std::string::npos) << e.m_strError;
+    }
+    EXPECT_EQ(Memberships(), "0");
+    ASSERT_TRUE(m_clerk.BeginTrans());
+    m_clerk.ExecuteSQL(grant.c_str(), Native);
+    m_clerk.ExecuteSQL(("SET ROLE " + Quoted(m_role)).c_str(), Native);
+    EXPECT_THROW(m_clerk.CommitTrans(), CDBException);
+    EXPECT_EQ(Memberships(), "0");
+    EXPECT_EQ(QueryValue(m_clerk, "SELECT current_user", Native), m_login);
+    EXPECT_THROW(m_clerk.ExecuteSQL(("SET ROLE " + Quoted(m_role)).c_str(), Native),
+                 CDBException);
+
+    // The activation itself takes its grant back and leaves no note behind.
+    tsql::ActivateApplicationRole(m_clerk, m_role, RolePassword);
+    EXPECT_EQ(QueryValue(m_clerk, "SELECT current_user", Native), m_role);
+    EXPECT_EQ(QueryValue(m_admin, "SELECT count(*) FROM tsql.application_role_grants WHERE "
+                                  "member = '" + m_login + "'",
+                         Native),
+              "0");
+}
+
+TEST_F(ApplicationRoles, ThePasswordIsInNoStatementTheServerLogs)
+{
+    // Every statement of the clerk's sessions goes to the server's log, without the values
+    // bound to it.
+    m_admin.ExecuteSQL(("ALTER ROLE " + Quoted(m_login) + " SET log_statement = 'all';"
+                        "ALTER ROLE " + Quoted(m_login) + " SET log_parameter_max_length = 0")
+                           .c_str(),
+                       Native);
+    const std::string log = testsupport::TestDatabaseServer().socketFolder + "/server.log";
+    ASSERT_TRUE(testsupport::FileExists(log));
+    const std::size_t before = testsupport::ReadFile(log).size();
+    OpenClerk();
+    const std::string session = "[" + QueryValue(m_clerk, "SELECT pg_backend_pid()", Native) + "]";
+    tsql::ActivateApplicationRole(m_clerk, m_role, RolePassword);
+    EXPECT_EQ(QueryValue(m_clerk, "SELECT current_user", Native), m_role);
+    m_clerk.Close();
+    // Only the clerk's session: tests running beside this one log statements of their own.
+    std::string logged;
+    std::istringstream lines(testsupport::ReadFile(log).substr(before));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(session) != std::string::npos)
+            logged += line + "\n";
+    EXPECT_NE(logged.find("grant_application_role($1, $2)"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("SET ROLE"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("revoke_application_role($1)"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(text::Cp1251ToUtf8("Пароль")), std::string::npos) << logged;
 }
 
 TEST_F(ApplicationRoles, TheActivationTextDoesTheSame)

@@ -1,9 +1,11 @@
-// Rewritten T-SQL run on the private cluster: every case of the rewriter's table runs, and
-// the session and principal queries answer what SQL Server would.
+// Rewritten T-SQL run on the private cluster: every case of the rewriter's table runs, as
+// T-SQL through the connection and as the PostgreSQL text the table gives, and the session
+// and principal queries answer what SQL Server would.
 #include "RewriterCases.h"
 
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
+#include <odbc/Statement.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
 #include <text/CaseRules.h>
@@ -11,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <sqlext.h>
 #include <unistd.h>
 
 namespace {
@@ -35,30 +40,74 @@ protected:
             "d timestamp DEFAULT localtimestamp);"
             "INSERT INTO dbo.t (name, kind, a, b) VALUES ('Alpha', 'k', 1, 2), "
             "('Ёлка', 'x', 3, 4), ('a_b\\c', 'y', 5, 6), ('beta', NULL, 7, 8);"
-            "CREATE TABLE dbo.u (a int, b int);"
+            "CREATE TABLE dbo.u (a int, b int, kind varchar(10) COLLATE ci);"
             "CREATE TABLE dbo.\"объекты\" (\"код\" int GENERATED ALWAYS AS IDENTITY, "
-            "\"имя\" varchar(50) COLLATE ci);"
+            "\"имя\" varchar(50) COLLATE ci, \"a.b\" int);"
             "CREATE TABLE dbo.xobjects (objectname varchar(128) COLLATE ci, devid varchar(20));"
             "INSERT INTO dbo.xobjects VALUES ('Новая ёлка', 'd1');"
             "CREATE TABLE dbo.\"таблица\" (\"имя\" varchar(20), \"фамилия\" varchar(20), y int);"
             "CREATE TABLE dbo.\"group\" (\"order\" int, \"user\" int, \"time\" int, "
-            "\"select\" int)",
+            "\"select\" int);"
+            "CREATE FUNCTION dbo.x_setting_on(name varchar) RETURNS integer "
+            "LANGUAGE sql AS 'SELECT length(name)'",
             Native);
     }
 
     CDatabase db;
 };
 
-TEST_F(RewriterOnServer, EveryRewrittenCaseRuns)
+// Runs a text with the case's parameters bound as texts, directly when it has none; the
+// result marker of a "{? = call …}" is bound as an integer and its value returned.
+std::optional<SQLINTEGER> RunCase(CDatabase& db, std::string_view text, odbc::TextDialect dialect,
+                                  const rewritercases::Case& c)
+{
+    odbc::Statement statement(db);
+    db.OnSetOptions(statement.Handle());
+    SQLUSMALLINT marker = 1;
+    SQLINTEGER result = 0;
+    SQLLEN lengths[1 + std::size(c.parameters)] = {};
+    const bool call = text.substr(0, 2) == "{?";
+    if (call) {
+        statement.Check(SQLBindParameter(statement.Handle(), marker, SQL_PARAM_OUTPUT,
+                                         SQL_C_SLONG, SQL_INTEGER, 0, 0, &result, 0,
+                                         &lengths[0]));
+        ++marker;
+    }
+    for (const char* value : c.parameters) {
+        if (!value)
+            continue;
+        lengths[marker - 1] = SQL_NTS;
+        statement.Check(SQLBindParameter(statement.Handle(), marker, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                         SQL_VARCHAR, 255, 0, const_cast<char*>(value), 0,
+                                         &lengths[marker - 1]));
+        ++marker;
+    }
+    if (marker == 1) {
+        statement.ExecuteDirect(text, dialect);
+    } else {
+        statement.Prepare(text, dialect);
+        statement.Execute();
+    }
+    statement.DrainResults();
+    if (!call)
+        return std::nullopt;
+    return result;
+}
+
+TEST_F(RewriterOnServer, EveryCaseRunsAsWrittenAndAsRewritten)
 {
     for (const rewritercases::Case& c : rewritercases::Cases) {
-        if (!c.runs)
-            continue;
-        SCOPED_TRACE(text::Cp1251ToUtf8(c.tsql));
-        try {
-            db.ExecuteSQL(c.tsql);
-        } catch (const CDBException& e) {
-            ADD_FAILURE() << text::Cp1251ToUtf8(e.m_strError);
+        for (const odbc::TextDialect dialect : {odbc::TextDialect::TSql, Native}) {
+            const char* text = dialect == Native ? c.postgres : c.tsql;
+            SCOPED_TRACE(text::Cp1251ToUtf8(text));
+            try {
+                // The procedure counts the letters of the name it is given.
+                if (const auto result = RunCase(db, text, dialect, c)) {
+                    EXPECT_EQ(*result, 4);
+                }
+            } catch (const CDBException& e) {
+                ADD_FAILURE() << text::Cp1251ToUtf8(e.m_strError);
+            }
         }
     }
 }
