@@ -175,7 +175,11 @@ void CDynamicBulkRecord::Move(long rows, std::uint16_t fetchType)
 {
     CODBCRecord::Move(rows, fetchType);
     m_wRowsetPos = IsBOF() || IsEOF() ? 0 : 1;
-    m_changed.assign(GetRowsetSize(), std::vector<bool>(m_nFields, false));
+    // The marks are cleared in place: a move allocates nothing once the block's shape is
+    // known.
+    m_changed.resize(GetRowsetSize());
+    for (std::vector<bool>& row : m_changed)
+        row.assign(m_nFields, false);
     // A value longer than its slot is read whole, so that nobody works on a cut value.
     for (unsigned c = 0; c < m_nFields && c < m_pBulkFieldValues.size(); ++c) {
         CDBBulkVariant& cell = m_pBulkFieldValues[c].m_varValue;

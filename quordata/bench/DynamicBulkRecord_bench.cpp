@@ -1,7 +1,8 @@
 // Reading a large result in blocks of 1,000 rows: the dynamic bulk record (through its
-// server-side cursor) beside the driver's own block fetch of the same query and psql's
-// \copy of it. The counter held_MB is the memory the read holds at its end: the cursor
-// keeps one window, the driver the whole result.
+// server-side cursor) beside the driver's own block fetch of the same query, the same
+// block fetch from a cursor read in the record's windows (what the record costs on top of
+// the driver), and psql's \copy of it. The counter held_MB is the most memory the read
+// held: the cursor keeps one window, the driver the whole result.
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CDynamicBulkRecord.h>
 
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -93,21 +95,19 @@ void BulkRecord(benchmark::State& state)
     state.counters["held_MB"] = held;
 }
 
-void DriverBlockFetch(benchmark::State& state)
+// The query's four columns bound to arrays of a block, as a program reading through the
+// driver alone binds them.
+struct DriverBlock
 {
-    CDatabaseEx& db = Database();
-    const std::string sql = Query(state.range(0));
-    static std::int32_t ids[BlockRows];
-    static char names[BlockRows][41];
-    static char amounts[BlockRows][16];
-    static TIMESTAMP_STRUCT stamps[BlockRows];
-    static SQLLEN lengths[4][BlockRows];
-    double held = 0;
-    for (auto _ : state) {
-        const double before = ResidentMegabytes();
-        odbc::Statement statement(db);
-        const SQLHSTMT handle = statement.Handle();
-        SQLULEN fetched = 0;
+    std::int32_t ids[BlockRows];
+    char names[BlockRows][41];
+    char amounts[BlockRows][16];
+    TIMESTAMP_STRUCT stamps[BlockRows];
+    SQLLEN lengths[4][BlockRows];
+    SQLULEN fetched = 0;
+
+    void Bind(SQLHSTMT handle)
+    {
         SQLSetStmtAttr(handle, SQL_ATTR_ROW_BIND_TYPE,
                        reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
         SQLSetStmtAttr(handle, SQL_ATTR_ROW_ARRAY_SIZE,
@@ -118,16 +118,74 @@ void DriverBlockFetch(benchmark::State& state)
         SQLBindCol(handle, 3, SQL_C_CHAR, amounts, 16, lengths[2]);
         SQLBindCol(handle, 4, SQL_C_TYPE_TIMESTAMP, stamps, sizeof(TIMESTAMP_STRUCT),
                    lengths[3]);
-        statement.ExecuteDirect(sql, odbc::TextDialect::Native);
+    }
+
+    // Fetches the statement's result block by block to its end: the rows, their ids added
+    // to `sum`.
+    long long ReadAll(SQLHSTMT handle, long long& sum)
+    {
         long long rows = 0;
-        long long sum = 0;
         while (SQL_SUCCEEDED(SQLFetchScroll(handle, SQL_FETCH_NEXT, 0))) {
             for (SQLULEN r = 0; r < fetched; ++r)
                 sum += ids[r];
             rows += static_cast<long long>(fetched);
         }
+        return rows;
+    }
+};
+
+DriverBlock block;
+
+void DriverBlockFetch(benchmark::State& state)
+{
+    CDatabaseEx& db = Database();
+    const std::string sql = Query(state.range(0));
+    double held = 0;
+    for (auto _ : state) {
+        const double before = ResidentMegabytes();
+        odbc::Statement statement(db);
+        block.Bind(statement.Handle());
+        statement.ExecuteDirect(sql, odbc::TextDialect::Native);
+        long long sum = 0;
+        const long long rows = block.ReadAll(statement.Handle(), sum);
         held = ResidentMegabytes() - before;
         statement.CloseCursor();
+        benchmark::DoNotOptimize(sum);
+        if (rows != state.range(0))
+            state.SkipWithError("rows went missing");
+    }
+    state.counters["held_MB"] = held;
+}
+
+// The statements the bulk record sends for this query, made by hand: a cursor with hold,
+// windows of 5,000 rows (what the record takes for these columns), blocks of 1,000.
+void DriverCursorBlockFetch(benchmark::State& state)
+{
+    CDatabaseEx& db = Database();
+    const std::string sql = Query(state.range(0));
+    constexpr long long WindowRows = 5000;
+    const std::string fetch = "FETCH FORWARD " + std::to_string(WindowRows) + " FROM bench_cursor";
+    double held = 0;
+    for (auto _ : state) {
+        const double before = ResidentMegabytes();
+        odbc::Statement statement(db);
+        const SQLHSTMT handle = statement.Handle();
+        SQLSetStmtAttr(handle, SQL_ATTR_CURSOR_TYPE,
+                       reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
+        statement.ExecuteDirect("DECLARE bench_cursor SCROLL CURSOR WITH HOLD FOR " + sql,
+                                odbc::TextDialect::Native);
+        block.Bind(handle);
+        long long rows = 0;
+        long long sum = 0;
+        for (long long window = WindowRows; window == WindowRows;) {
+            statement.CloseCursor();
+            statement.ExecuteDirect(fetch, odbc::TextDialect::Native);
+            window = block.ReadAll(handle, sum);
+            rows += window;
+            held = std::max(held, ResidentMegabytes() - before);
+        }
+        statement.CloseCursor();
+        statement.ExecuteDirect("CLOSE bench_cursor", odbc::TextDialect::Native);
         benchmark::DoNotOptimize(sum);
         if (rows != state.range(0))
             state.SkipWithError("rows went missing");
@@ -154,6 +212,11 @@ void PsqlCopy(benchmark::State& state)
 
 BENCHMARK(BulkRecord)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DriverBlockFetch)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(DriverCursorBlockFetch)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

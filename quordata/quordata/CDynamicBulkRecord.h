@@ -39,7 +39,8 @@ public:
     virtual bool RowsetPos(std::uint16_t row, std::uint16_t lockType);
     // Write row `row` of the block back (0: every row), one statement per row; true when
     // every row written reports the operation's status. A row changed or deleted by
-    // someone else since it was read, or one the server refused, reports SQL_ROW_ERROR.
+    // someone else since it was read reports SQL_ROW_ERROR; one the server refuses reports
+    // it too, and its CDBException is raised (the rows after it are not written).
     virtual bool RowsetUpdate(std::uint16_t row, std::uint16_t lockType);
     virtual bool RowsetAdd(std::uint16_t row, std::uint16_t lockType);
     virtual bool RowsetDelete(std::uint16_t row, std::uint16_t lockType);

@@ -130,6 +130,26 @@ TEST_F(BulkRecord, RowsAreUpdatedAddedAndDeletedEachByItsOwnStatement)
     EXPECT_EQ(record.GetRowsFetched(), 3u);
 }
 
+TEST_F(BulkRecord, ARowTheServerRefusesRaisesAndKeepsItsErrorStatus)
+{
+    db.ExecuteSQL("CREATE UNIQUE INDEX typed_name ON dbo.typed (name)",
+                  odbc::TextDialect::Native);
+    CDynamicBulkRecord record(&db);
+    record.SetRowsetSize(3);
+    ASSERT_TRUE(record.Open(CRecordset::dynaset, "SELECT id, name FROM dbo.typed ORDER BY id"));
+    ASSERT_TRUE(record.RowsetPos(2, SQL_LOCK_NO_CHANGE));
+    ASSERT_TRUE(record.PutData(1, "third"));
+    try {
+        record.RowsetUpdate(2, SQL_LOCK_NO_CHANGE);
+        FAIL() << "a refused row was reported written";
+    } catch (const CDBException& e) {
+        EXPECT_NE(e.m_strStateNativeOrigin.find("23505"), std::string::npos)
+            << e.m_strStateNativeOrigin;
+    }
+    EXPECT_EQ(record.GetRowStatus(2), SQL_ROW_ERROR);
+    EXPECT_EQ(Value("SELECT name FROM dbo.typed WHERE id = 2"), "second");
+}
+
 TEST_F(BulkRecord, DeletingAWholePartialBlockIsNoSuccess)
 {
     CDynamicBulkRecord record(&db);

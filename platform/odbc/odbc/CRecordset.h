@@ -92,6 +92,9 @@ public:
     // Editing. A change reaches the database through Update, as one generated statement
     // keyed by the row's key as it was read; a statement that changes no row raises
     // AFX_SQL_ERROR_NO_ROWS_AFFECTED (the row was changed or deleted meanwhile).
+    // AddNew makes every field null and clears its member; the insert writes the fields
+    // whose members differ from the cleared value and those marked with SetFieldNull(&m,
+    // false) or SetFieldDirty: a member set to 0 or an empty text is written only marked.
     virtual void AddNew();
     virtual void Edit();
     // False when nothing was changed (no statement was sent).

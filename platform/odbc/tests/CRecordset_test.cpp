@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,21 @@ public:
 
     std::string m_name;
     std::int32_t m_from = 0;
+};
+
+// A query of one number.
+class Numbers : public CRecordset
+{
+public:
+    explicit Numbers(CDatabase* database) : CRecordset(database) { m_nFields = 1; }
+
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Long(pFX, "n", m_n);
+    }
+
+    std::int32_t m_n = 0;
 };
 
 class Recordset : public ::testing::Test
@@ -184,7 +200,7 @@ TEST_F(Recordset, EditsAddsAndDeletesRowsThatASecondQueryShows)
     EXPECT_EQ(QueryValue(db, "SELECT amount IS NULL FROM dbo.items WHERE name = 'added'",
                          Native),
               "1")
-        << "an untouched number is left to its default";
+        << "a number left at its cleared value, unmarked, is left to its default";
 
     // The hole stays until the query runs again.
     items.MovePrev();
@@ -394,6 +410,43 @@ TEST_F(Recordset, TheCursorSeesTheConnectionsTemporaryTablesAndUncommittedRows)
                              "pg_backend_pid() AND state = 'idle in transaction'",
                          Native),
               "0");
+}
+
+TEST_F(Recordset, ALargeResultIsHeldOneWindowAtATime)
+{
+    // However many rows the query gives, the driver holds only the rows of the cursor's
+    // last window.
+    constexpr long Rows = 50000;
+    Numbers numbers(&db);
+    ASSERT_TRUE(numbers.Open(CRecordset::snapshot,
+                             ("SELECT g AS n FROM generate_series(1, " + std::to_string(Rows)
+                              + ") g ORDER BY g")
+                                 .c_str()));
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors WHERE statement LIKE 'DECLARE "
+                             "quor_cursor_%'",
+                         Native),
+              "1");
+    auto heldRows = [&] {
+        SQLLEN rows = -1;
+        SQLRowCount(numbers.m_hstmt, &rows);
+        return rows;
+    };
+    long read = 0;
+    SQLLEN most = 0;
+    for (; !numbers.IsEOF(); numbers.MoveNext()) {
+        ++read;
+        most = std::max(most, heldRows());
+        if (numbers.m_n != read)
+            break;
+    }
+    EXPECT_EQ(read, Rows);
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, Rows / 10);
+    numbers.MoveLast();
+    EXPECT_EQ(numbers.m_n, Rows);
+    EXPECT_LE(heldRows(), Rows / 10);
+    numbers.Close();
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors", Native), "0");
 }
 
 TEST_F(Recordset, ClosingTheConnectionClosesItsRecordsets)
