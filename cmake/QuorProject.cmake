@@ -167,18 +167,23 @@ function(quor_add_benchmark name)
     set_tests_properties(${name} PROPERTIES ${props})
 endfunction()
 
-# quor_add_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <folder>)
+# quor_add_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <folder> [MALLOC_LIMIT_MB <n>])
 # The sources define LLVMFuzzerTestOneInput. Every build gets a corpus runner, registered as
-# a test, that feeds each file of CORPUS once; a QUOR_FUZZ build also gets <name>_fuzz, the
-# libFuzzer program for long runs.
+# a test, that feeds each file of CORPUS once and, with MALLOC_LIMIT_MB, fails on any single
+# allocation above n MiB; a QUOR_FUZZ build also gets <name>_fuzz, the libFuzzer program for
+# long runs.
 function(quor_add_fuzz_target name)
-    cmake_parse_arguments(ARG "" "CORPUS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORPUS;TIMEOUT;MALLOC_LIMIT_MB" "SOURCES;LIBS" ${ARGN})
     add_executable(${name}_corpus ${ARG_SOURCES})
     target_link_libraries(${name}_corpus PRIVATE PlatformFuzzCorpusMain ${ARG_LIBS})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
-    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${ARG_CORPUS})
+    set(limit)
+    if(ARG_MALLOC_LIMIT_MB)
+        set(limit -malloc_limit_mb=${ARG_MALLOC_LIMIT_MB})
+    endif()
+    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${limit} ${ARG_CORPUS})
     set_tests_properties(${name}_corpus PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS fuzz)
     if(QUOR_FUZZ)
         add_executable(${name}_fuzz ${ARG_SOURCES})

@@ -42,20 +42,23 @@ void LoadTable(compactor::ArchiveFile& file, Entries& entries)
     if (file.Read(table.data(), table.size()) < table.size())
         throw Fail(compactor::TextIndexFailed);
     archive::Reader reader(table);
+    // The count is a signed number in the file; a negative one holds no elements.
+    std::int32_t count = 0;
     try {
-        // The count is a signed number in the file; a negative one holds no elements.
-        const std::int32_t count = reader.ReadInt32();
-        for (std::int32_t i = 0; i < count; ++i) {
-            TArchiveEntry entry;
-            entry.m_name = reader.ReadText();
-            entry.m_attributes = reader.ReadUInt32();
-            entry.m_offset = reader.ReadUInt32();
-            std::string key = compactor::KeyOf(entry.m_name);
-            if (!entries.emplace(std::move(key), std::move(entry)).second)
-                throw Fail(compactor::TextIndexFailed);
-        }
+        count = reader.ReadInt32();
     } catch (const CArchiveException&) {
         throw Fail(compactor::TextIndexFailed);
+    }
+    // A table cut short inside an element is not one of the index's own failures: its
+    // exception reaches Open, which reports it as an unknown error.
+    for (std::int32_t i = 0; i < count; ++i) {
+        TArchiveEntry entry;
+        entry.m_name = reader.ReadText();
+        entry.m_attributes = reader.ReadUInt32();
+        entry.m_offset = reader.ReadUInt32();
+        std::string key = compactor::KeyOf(entry.m_name);
+        if (!entries.emplace(std::move(key), std::move(entry)).second)
+            throw Fail(compactor::TextIndexFailed);
     }
 }
 

@@ -1,12 +1,14 @@
 // Packs and unpacks 100 MB of mixed data (text, a database dump, random bytes) through the
-// archive container, and the same data with xz in the LZMA format with the coder settings
-// the container uses: once as whole files, and once split into the container's 65,535-byte
-// pieces, which gives the same ratio as the container. A Release build is what counts.
+// archive container, and the same data with xz in the LZMA format with the container's coder
+// settings: as whole files, and split into the container's 65,535-byte pieces, which gives
+// the container's ratio. A Release build is what counts.
 #include <compactor/CLzmaCompressCreator.h>
 #include <compactor/CLzmaCompressExtractor.h>
 
 #include <benchmark/benchmark.h>
+#include <lzma/LzmaEnc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,14 +23,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The settings LzmaEncProps_Normalize gives for the SDK's defaults: level 5, a dictionary
-// of 1 << 24, lc 3, lp 0, pb 2, the normal (optimising) coder, 32 fast bytes, a binary tree
-// match finder over 4-byte hashes, and a cut value of 16 + 32 / 2.
-const char* const XzOptions =
-    "--format=lzma --lzma1=dict=16MiB,lc=3,lp=0,pb=2,mode=normal,nice=32,mf=bt4,depth=32";
-
 constexpr std::size_t FileSize = 10'000'000;
 constexpr std::size_t PieceSize = 65535;
+
+// xz's options for the settings the SDK's LzmaEncProps_Normalize makes of the default markers
+// the container passes (for lzma-dev 9.22: a dictionary of 16 MiB, lc 3, lp 0, pb 2, the
+// normal coder, 32 fast bytes, a binary tree over 4-byte hashes, a cut value of 32). Told
+// the input's size, the SDK gives a dictionary no larger than the input needs.
+std::string XzOptionsOfTheSdkDefaults(std::uint32_t inputSize = 0xFFFFFFFF)
+{
+    CLzmaEncProps properties;
+    LzmaEncProps_Init(&properties);
+    properties.level = properties.lc = properties.lp = properties.pb = properties.fb = -1;
+    properties.numThreads = -1;
+    properties.dictSize = 0;
+    properties.reduceSize = inputSize;
+    LzmaEncProps_Normalize(&properties);
+    const char* finder = properties.btMode ? "bt" : "hc";
+    return "--format=lzma --lzma1=dict=" + std::to_string(properties.dictSize)
+           + ",lc=" + std::to_string(properties.lc) + ",lp=" + std::to_string(properties.lp)
+           + ",pb=" + std::to_string(properties.pb)
+           + ",mode=" + (properties.algo ? "normal" : "fast")
+           + ",nice=" + std::to_string(properties.fb) + ",mf=" + finder
+           + std::to_string(properties.numHashBytes)
+           + ",depth=" + std::to_string(properties.mc);
+}
+
+const std::string XzOptions = XzOptionsOfTheSdkDefaults();
+// The container's coder is told each chunk's size and so works with the dictionary of a
+// piece; xz with 16 MiB sets up a window that large for every piece. The pieces are packed
+// both ways: with the settings, and with the dictionary the chunks really get.
+const std::string XzPieceOptions = XzOptionsOfTheSdkDefaults(PieceSize);
 
 struct Xorshift
 {
@@ -194,11 +219,18 @@ private:
     std::vector<fs::path> m_pieces;
 };
 
-// The fastest seconds of each benchmark, for the comparison printed at the end.
-std::map<std::string, double>& Seconds()
+// The seconds of every run of each benchmark, for the comparison printed at the end.
+std::map<std::string, std::vector<double>>& Seconds()
 {
-    static std::map<std::string, double> seconds;
+    static std::map<std::string, std::vector<double>> seconds;
     return seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 bool RunShell(const std::string& command)
@@ -236,9 +268,7 @@ void Measure(benchmark::State& state, const char* key, Body body)
             return;
         }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        auto [fastest, first] = Seconds().emplace(key, elapsed.count());
-        if (!first && elapsed.count() < fastest->second)
-            fastest->second = elapsed.count();
+        Seconds()[key].push_back(elapsed.count());
         state.SetIterationTime(elapsed.count());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(data.RawSize() * state.iterations()));
@@ -279,7 +309,7 @@ void XzWholePack(benchmark::State& state)
     MakeEmptyFolder(out);
     std::string script;
     for (const std::string& name : data.FileNames())
-        script += std::string("xz ") + XzOptions + " -c < '" + (data.Data() / name).string()
+        script += "xz " + XzOptions + " -c < '" + (data.Data() / name).string()
                   + "' > '" + (out / name).string() + ".lzma' && ";
     script += "true";
     Measure(state, "xz whole pack", [&] { return RunShell(script); });
@@ -303,53 +333,78 @@ void XzWholeUnpack(benchmark::State& state)
         state.SkipWithError("the unpacked files differ in size");
 }
 
-void XzPiecesPack(benchmark::State& state)
+// The pieces packed by xz with some settings, beside the raw pieces under a suffix of their own.
+struct PieceVariant
+{
+    const char* packKey;
+    const char* unpackKey;
+    const char* suffix;
+    const std::string& options;
+};
+
+const PieceVariant PiecesAsGiven = {"xz pieces pack", "xz pieces unpack", ".lzma", XzOptions};
+const PieceVariant PiecesOwnDictionary = {"xz pieces 64K pack", "xz pieces 64K unpack",
+                                          ".lzma64", XzPieceOptions};
+
+std::uint64_t PackedPiecesSize(const PieceVariant& variant)
+{
+    return FolderSize(DataSet::Instance().Root() / "pieces", variant.suffix);
+}
+
+void XzPiecesPack(benchmark::State& state, const PieceVariant& variant)
 {
     DataSet& data = DataSet::Instance();
     const fs::path list = FileList("pieces.list", data.Pieces());
-    const std::string command = std::string("xz ") + XzOptions + " -k -f --files0='"
-                                + list.string() + "'";
-    Measure(state, "xz pieces pack", [&] { return RunShell(command); });
-    state.counters["ratio"] =
-        static_cast<double>(FolderSize(data.Root() / "pieces", ".lzma")) / data.RawSize();
+    const std::string command = "xz " + variant.options + " --suffix=" + variant.suffix
+                                + " -k -f --files0='" + list.string() + "'";
+    Measure(state, variant.packKey, [&] { return RunShell(command); });
+    state.counters["ratio"] = static_cast<double>(PackedPiecesSize(variant)) / data.RawSize();
 }
 
-void XzPiecesUnpack(benchmark::State& state)
+void XzPiecesUnpack(benchmark::State& state, const PieceVariant& variant)
 {
     DataSet& data = DataSet::Instance();
-    const fs::path list = FileList("pieces-packed.list", data.Pieces(), ".lzma");
-    // xz -d writes each piece beside its .lzma file; the originals make way first.
+    const fs::path list = FileList("pieces-packed.list", data.Pieces(), variant.suffix);
+    // xz -d writes each piece beside its packed file; the originals make way first.
     for (const fs::path& piece : data.Pieces())
         fs::remove(piece);
-    const std::string command = "xz --format=lzma -d -k -f --files0='" + list.string() + "'";
-    Measure(state, "xz pieces unpack", [&] { return RunShell(command); });
-    state.counters["ratio"] =
-        static_cast<double>(FolderSize(data.Root() / "pieces", ".lzma")) / data.RawSize();
-    if (FolderSize(data.Root() / "pieces") - FolderSize(data.Root() / "pieces", ".lzma")
-        != data.RawSize())
+    const std::string command = std::string("xz --format=lzma -d --suffix=") + variant.suffix
+                                + " -k -f --files0='" + list.string() + "'";
+    Measure(state, variant.unpackKey, [&] { return RunShell(command); });
+    state.counters["ratio"] = static_cast<double>(PackedPiecesSize(variant)) / data.RawSize();
+    std::uint64_t unpacked = 0;
+    for (const fs::path& piece : data.Pieces())
+        unpacked += fs::exists(piece) ? fs::file_size(piece) : 0;
+    if (unpacked != data.RawSize())
         state.SkipWithError("the unpacked pieces differ in size");
 }
 
-// The benchmarks run in rounds, ours beside xz's, and the comparison takes the fastest run of
-// each: other work on the machine slows single runs, not the fastest of several. xz packing
-// whole files runs once; it is several times slower than the others.
+// The benchmarks run in rounds, ours beside xz's, and the comparison takes the median run of
+// each, which other work on the machine moves less than any single run. xz packing whole
+// files runs once; it is several times slower than the others.
 void Register()
 {
-    constexpr int Rounds = 3;
-    auto add = [](const std::string& name, void (*function)(benchmark::State&)) {
+    constexpr int Rounds = 5;
+    auto add = [](const std::string& name, auto function) {
         benchmark::RegisterBenchmark(name.c_str(), function)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
     };
+    auto pieces = [](void (*function)(benchmark::State&, const PieceVariant&),
+                     const PieceVariant& variant) {
+        return [function, &variant](benchmark::State& state) { function(state, variant); };
+    };
     for (int round = 1; round <= Rounds; ++round) {
         const std::string suffix = "/round:" + std::to_string(round);
         add("ContainerPack" + suffix, ContainerPack);
-        add("XzPiecesPack" + suffix, XzPiecesPack);
+        add("XzPiecesPack" + suffix, pieces(XzPiecesPack, PiecesAsGiven));
+        add("XzPieces64KPack" + suffix, pieces(XzPiecesPack, PiecesOwnDictionary));
         if (round == 1)
             add("XzWholePack" + suffix, XzWholePack);
         add("ContainerUnpack" + suffix, ContainerUnpack);
-        add("XzPiecesUnpack" + suffix, XzPiecesUnpack);
+        add("XzPiecesUnpack" + suffix, pieces(XzPiecesUnpack, PiecesAsGiven));
+        add("XzPieces64KUnpack" + suffix, pieces(XzPiecesUnpack, PiecesOwnDictionary));
         add("XzWholeUnpack" + suffix, XzWholeUnpack);
     }
 }
@@ -357,14 +412,24 @@ void Register()
 void PrintComparison()
 {
     const auto& seconds = Seconds();
+    std::printf("xz options: %s\nxz options for 64K pieces: %s\n", XzOptions.c_str(),
+                XzPieceOptions.c_str());
+    for (const auto& [key, runs] : seconds) {
+        std::printf("%-17s median %6.2f s of %zu runs:", key.c_str(), Median(runs), runs.size());
+        for (const double run : runs)
+            std::printf(" %.2f", run);
+        std::printf("\n");
+    }
     auto speed = [&](const char* ours, const char* theirs) {
         if (!seconds.count(ours) || !seconds.count(theirs))
             return;
-        std::printf("%-17s is %.2f of the speed of %s\n", ours,
-                    seconds.at(theirs) / seconds.at(ours), theirs);
+        std::printf("%-17s is %.2f of the speed of %s (medians)\n", ours,
+                    Median(seconds.at(theirs)) / Median(seconds.at(ours)), theirs);
     };
     speed("container pack", "xz pieces pack");
     speed("container unpack", "xz pieces unpack");
+    speed("container pack", "xz pieces 64K pack");
+    speed("container unpack", "xz pieces 64K unpack");
     speed("container pack", "xz whole pack");
     speed("container unpack", "xz whole unpack");
 }

@@ -16,6 +16,7 @@ inline const char* const AddFailed = "Ошибка добавления файл
 inline const char* const ArchiveFailed = "Ошибка архивирования.";
 inline const char* const OpenFailed = "Ошибка открытия архива.";
 inline const char* const IndexFailed = "Ошибка открытия индекса архива.";
+inline const char* const Unknown = "Неизвестная ошибка.";
 inline const char* const Damaged = "Ошибка. Архив поврежден.";
 inline const char* const UnloadFailed = "Ошибка выгрузки файла из архива.";
 inline const char* const MissingInArchive = "Файл отсутствует в архиве.";

@@ -76,6 +76,10 @@ TEST_F(Extractor, OpenFailsWithTheTextOfEachCause)
     const std::size_t table = U32At(nameTooLong, 8);
     nameTooLong = nameTooLong.substr(0, table + 4) + std::string("\xFF\xFF\xFF", 3)
                   + U32(0xFFFFFFFE) + "a.txt";
+    const std::string good = ReadFile(m_archive);
+    // The element of "a.txt" is its name (6 bytes), attributes and offset.
+    const std::string cutInOffset = good.substr(0, good.size() - 2);
+    const std::string cutInCount = good.substr(0, table + 3);
     const std::string missing = m_root + "missing.pack";
 
     struct Case
@@ -98,7 +102,10 @@ TEST_F(Extractor, OpenFailsWithTheTextOfEachCause)
         {"shorter than a header", std::string("\x0F\x1F\x0F\x1F\x0C", 5), m_archive,
          Chain({OpenFailed, Damaged})},
         {"table beyond the end", tableBeyondTheEnd, m_archive, Chain({OpenFailed, IndexFailed})},
-        {"name longer than the file", nameTooLong, m_archive, Chain({OpenFailed, IndexFailed})},
+        {"table too short for its count", cutInCount, m_archive,
+         Chain({OpenFailed, IndexFailed})},
+        {"name longer than the file", nameTooLong, m_archive, Chain({OpenFailed, Unknown})},
+        {"table cut inside an element", cutInOffset, m_archive, Chain({OpenFailed, Unknown})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

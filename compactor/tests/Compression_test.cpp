@@ -51,9 +51,13 @@ TEST(Compression, EmptyInputIsTheBareHeader)
 
 TEST(Compression, OneChunkHoldsTheWholeInputWithTheDefaultProperties)
 {
+    // Megabytes that pack to a few kilobytes: the decoder's output grows while it decodes.
+    std::string runs;
+    for (int i = 0; runs.size() < (6u << 20); ++i)
+        runs += std::string(100000, static_cast<char>('a' + i % 26)) + std::to_string(i);
     const std::string cases[] = {"A", SampleData(1000, 1), SampleData(65535, 2),
                                  SampleData(65536, 3), RandomData(200000),
-                                 SampleData(300000, 4)};
+                                 SampleData(300000, 4), runs};
     for (const std::string& data : cases) {
         SCOPED_TRACE(data.size());
         const std::string chunk = Compressed(data);

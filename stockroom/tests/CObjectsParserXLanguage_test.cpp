@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,38 @@ TEST(ParseScript, LongIdentifiersAreReadWhole)
     TObjectArray found;
     parser.ParseScript("EXEC " + name, found);
     ExpectReferences(found, {{4, name}});
+}
+
+TEST(ParseScript, BuiltInProceduresAreNotReferences)
+{
+    const char* const builtIns[] = {
+        "xVB", "xJ", "xXML", "xDLL", "xOCX", "xOCXFREE", "xSQL", "xDoExec", "xMdi", "xtree",
+        "xWindow", "xdialog", "xDate", "xFile", "xReport", "xLogin", "xTable", "xThread",
+        "xDESIGNER", "xMENU", "xOBJECT", "xWINATTRIB", "xCOPYOBJECT", "xDLGATTRIB", "xEDIT",
+        "xOEMTOANSI", "xAUTOVIEW", "xFORMADLG", "xCOLUMNS", "xUtil", "xTWAIN_CHECKSCANNER",
+        "xTWAIN_SELECTSOURCE", "xTWAIN_SCAN", "xTWAIN_SCANMODAL", "xTWAIN_ISPICTURE",
+        "xTWAIN_SAVETOFILE", "xTWAIN_SAVETODB", "xTWAIN_COPYTOCLIPBOARD", "xTWAIN_RELEASE",
+        "xPERMISSIONS", "xPROLE", "xApplRole", "xEVENT", "xARR", "xGETID", "xINVISIBLE",
+        "xCODE", "xEditZProc",
+    };
+    static_assert(std::size(builtIns) == 48);
+    for (const char* builtIn : builtIns) {
+        SCOPED_TRACE(builtIn);
+        std::string upper = builtIn;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& name : {std::string(builtIn), upper}) {
+            CObjectsParserXLanguage parser;
+            TObjectArray found;
+            parser.ParseScript("EXEC " + name + " 1; @@" + name + "(2)", found);
+            ExpectReferences(found, {});
+        }
+        // A longer name is a procedure of the application.
+        CObjectsParserXLanguage parser;
+        TObjectArray found;
+        parser.ParseScript(std::string("EXEC ") + builtIn + "2", found);
+        ExpectReferences(found, {{4, std::string(builtIn) + "2"}});
+    }
 }
 
 const Case LookupCases[] = {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -141,19 +143,37 @@ TEST(TObjectArrayGraph, MergeAndDescriptors)
 
 TEST(PlaceLabels, Table)
 {
-    EXPECT_STREQ(stockroom::PlaceLabel(0), "");
-    EXPECT_STREQ(stockroom::PlaceLabel(1), "LET инициализация");
-    EXPECT_STREQ(stockroom::PlaceLabel(14), "");
-    EXPECT_STREQ(stockroom::PlaceLabel(22), "");
-    EXPECT_STREQ(stockroom::PlaceLabel(33), "Свойства");
-    EXPECT_STREQ(stockroom::PlaceLabel(35), "Иконка модуля");
+    const char* const labels[] = {
+        "",                      "LET инициализация",     "SCRIPT",
+        "Процедура TAB",         "Конечный SQL",          "BEFORE_INS",
+        "BEFORE_UPD",            "BEFORE_DEL",            "AFTER_INS",
+        "AFTER_UPD",             "AFTER_DEL",             "Верхний SQL",
+        "Нижний SQL",            "Контекстное Меню",      "",
+        "Триггер INSERT",        "Триггер DELETE",        "Триггер UPDATE",
+        "Код инициализации",     "SQL-запрос",            "Секция QBE",
+        "Описание",              "",                      "Связка-ограничение",
+        "Конструктор",           "Деструктор",            "Список объектов",
+        "Динамический ресурс",   "Директива View",        "Директива Запроса",
+        "Директива Подстановки", "Директива Копирования", "Форма",
+        "Свойства",              "Вызываемые объекты",    "Иконка модуля",
+    };
+    static_assert(std::size(labels) == stockroom::PlaceCodeCount);
+    for (int code = 0; code < stockroom::PlaceCodeCount; ++code)
+        EXPECT_STREQ(stockroom::PlaceLabel(code), labels[code]) << code;
     EXPECT_STREQ(stockroom::PlaceLabel(36), "");
     EXPECT_STREQ(stockroom::PlaceLabel(-1), "");
-    EXPECT_STREQ(stockroom::KindName(1), "Диалоги");
-    EXPECT_STREQ(stockroom::KindName(12), "Z процедуры");
-    EXPECT_STREQ(stockroom::KindName(13), "?????");
-    EXPECT_STREQ(stockroom::KindName(0), "");
+}
+
+TEST(KindNames, Table)
+{
+    const char* const names[] = {
+        "",     "Диалоги", "Списки", "MDI-окна", "Процедуры", "Меню",        "RESERVED",
+        "ERROR", "HELP",   "HINT",   "REPORT",   "Модули",    "Z процедуры", "?????",
+    };
+    for (int kind = 0; kind <= BRTypeEnd; ++kind)
+        EXPECT_STREQ(stockroom::KindName(kind), names[kind]) << kind;
     EXPECT_STREQ(stockroom::KindName(99), "?????");
+    EXPECT_STREQ(stockroom::KindName(-1), "?????");
 }
 
 }
