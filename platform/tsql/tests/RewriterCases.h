@@ -1,5 +1,6 @@
 // T-SQL texts of the system's kinds and the PostgreSQL the rewriter makes of them. The
-// server test runs every one of them on tables it makes to match (RewriterOnServer).
+// server test runs every one of them, as written and as rewritten, on tables and functions
+// it makes to match (RewriterOnServer).
 #pragma once
 
 namespace rewritercases {
@@ -8,9 +9,15 @@ struct Case
 {
     const char* tsql;
     const char* postgres;  // with @@SERVERNAME = 'host1', outside a transaction
-    // Texts bound to the parameter markers, in order; the result marker of a
-    // "{? = call …}" takes none.
-    const char* parameters[2] = {};
+    // Texts bound to the input parameter markers, in order.
+    const char* parameters[3] = {};
+    // What the caller reads, when given: the rows of the first result that has columns,
+    // values joined by "|" and rows by "; " ("(null)" for NULL, "(no row)" when it has
+    // none), or "(none)" when no result has columns.
+    const char* result = nullptr;
+    // The marker (1-based) bound as an integer output parameter, and the value it receives.
+    int outputMarker = 0;
+    const char* output = nullptr;
 };
 
 inline constexpr Case Cases[] = {
@@ -128,7 +135,8 @@ inline constexpr Case Cases[] = {
      "SELECT definition FROM sys.sql_modules WHERE object_id = OBJECT_ID(CAST(? AS "
      "varchar(776)), 'FN')",
      {"dbo.x_setting_on"}},
-    {"{? = call dbo.x_setting_on(?)}", "{? = call dbo.x_setting_on(?)}", {"Ёлка"}},
+    {"{? = call dbo.x_setting_on(?)}", "{? = call dbo.x_setting_on(?)}", {"Ёлка"}, nullptr, 1,
+     "4"},
 };
 
 }

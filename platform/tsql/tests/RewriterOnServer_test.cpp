@@ -1,7 +1,7 @@
 // Rewritten T-SQL run on the private cluster: every case of the rewriter's table runs, as
 // T-SQL through the connection and as the PostgreSQL text the table gives, and the session
 // and principal queries answer what SQL Server would.
-#include "RewriterCases.h"
+#include "RewriterCaseRun.h"
 
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
@@ -56,44 +56,6 @@ protected:
     CDatabase db;
 };
 
-// Runs a text with the case's parameters bound as texts, directly when it has none; the
-// result marker of a "{? = call …}" is bound as an integer and its value returned.
-std::optional<SQLINTEGER> RunCase(CDatabase& db, std::string_view text, odbc::TextDialect dialect,
-                                  const rewritercases::Case& c)
-{
-    odbc::Statement statement(db);
-    db.OnSetOptions(statement.Handle());
-    SQLUSMALLINT marker = 1;
-    SQLINTEGER result = 0;
-    SQLLEN lengths[1 + std::size(c.parameters)] = {};
-    const bool call = text.substr(0, 2) == "{?";
-    if (call) {
-        statement.Check(SQLBindParameter(statement.Handle(), marker, SQL_PARAM_OUTPUT,
-                                         SQL_C_SLONG, SQL_INTEGER, 0, 0, &result, 0,
-                                         &lengths[0]));
-        ++marker;
-    }
-    for (const char* value : c.parameters) {
-        if (!value)
-            continue;
-        lengths[marker - 1] = SQL_NTS;
-        statement.Check(SQLBindParameter(statement.Handle(), marker, SQL_PARAM_INPUT, SQL_C_CHAR,
-                                         SQL_VARCHAR, 255, 0, const_cast<char*>(value), 0,
-                                         &lengths[marker - 1]));
-        ++marker;
-    }
-    if (marker == 1) {
-        statement.ExecuteDirect(text, dialect);
-    } else {
-        statement.Prepare(text, dialect);
-        statement.Execute();
-    }
-    statement.DrainResults();
-    if (!call)
-        return std::nullopt;
-    return result;
-}
-
 TEST_F(RewriterOnServer, EveryCaseRunsAsWrittenAndAsRewritten)
 {
     for (const rewritercases::Case& c : rewritercases::Cases) {
@@ -101,9 +63,12 @@ TEST_F(RewriterOnServer, EveryCaseRunsAsWrittenAndAsRewritten)
             const char* text = dialect == Native ? c.postgres : c.tsql;
             SCOPED_TRACE(text::Cp1251ToUtf8(text));
             try {
-                // The procedure counts the letters of the name it is given.
-                if (const auto result = RunCase(db, text, dialect, c)) {
-                    EXPECT_EQ(*result, 4);
+                const rewritercases::Reading reading = rewritercases::RunCase(db, text, dialect, c);
+                if (c.result) {
+                    EXPECT_EQ(text::Cp1251ToUtf8(reading.result), text::Cp1251ToUtf8(c.result));
+                }
+                if (c.output) {
+                    EXPECT_EQ(reading.output, c.output);
                 }
             } catch (const CDBException& e) {
                 ADD_FAILURE() << text::Cp1251ToUtf8(e.m_strError);
