@@ -358,6 +358,7 @@ struct Rewriter::Impl
     void HandleInsert(std::size_t s);
     std::size_t HandleExec(std::size_t s, const StatementRange& statement);
     void RefuseExec(std::string_view procedure, std::string_view reason);
+    void HandleCallEscape(std::size_t s);
 };
 
 void Rewriter::Impl::RenderToken(std::size_t token, std::string& out) const
@@ -1235,6 +1236,21 @@ std::size_t Rewriter::Impl::HandleExec(std::size_t s, const StatementRange& stat
     return end;
 }
 
+// {call p} and {? = call p}: the driver adds the empty argument list only to an unqualified
+// name, so a qualified one would reach the server as a table name.
+void Rewriter::Impl::HandleCallEscape(std::size_t s)
+{
+    std::size_t p = s + 1;
+    if (p + 1 < sig.size() && Kind(p) == TokenKind::Parameter && IsPunctuation(p + 1, "="))
+        p += 2;
+    if (p + 1 >= sig.size() || Kind(p) != TokenKind::Identifier
+        || !text::EqualNoCase(Text(p), "call") || !IsNameToken(Kind(p + 1)))
+        return;
+    const std::size_t nameEnd = NameEnd(p + 1);
+    if (IsPunctuation(nameEnd + 1, "}"))
+        After(nameEnd, "()");
+}
+
 void Rewriter::Impl::Process()
 {
     std::size_t statementIndex = 0;
@@ -1252,6 +1268,8 @@ void Rewriter::Impl::Process()
         if (previous != NoToken && !IsPunctuation(statements[previous].last, ";"))
             After(statements[previous].last, ";");
         previous = i;
+        if (IsPunctuation(st.first, "{"))
+            HandleCallEscape(st.first);
     }
     for (std::size_t s = 0; s < sig.size(); ++s) {
         while (statementIndex + 1 < statements.size() && statements[statementIndex].last < s)

@@ -204,6 +204,11 @@ inline constexpr Case Cases[] = {
      {}, "21"},
     // An output marker takes the function's value: the driver's call escape fills it.
     {"EXEC dbo.measure ?, ? OUTPUT", "{call dbo.measure(?, ?)}", {"Ёлка"}, nullptr, 2, "4"},
+    // The escape without an argument list: the driver would take a qualified name for a
+    // table.
+    {"{call dbo.items}", "{call dbo.items()}", {}, "1|item; 2|item"},
+    {"{CALL [dbo].[Items] }", "{CALL dbo.items() }", {}, "1|item; 2|item"},
+    {"{call items}", "{call items()}", {}, "1|item; 2|item"},
     // EXECUTE as a right is no call.
     {"GRANT EXECUTE ON FUNCTION dbo.items TO PUBLIC",
      "GRANT EXECUTE ON FUNCTION dbo.items TO PUBLIC", {}, "(none)"},
@@ -214,6 +219,7 @@ inline constexpr Case Cases[] = {
 inline constexpr Case ModelCases[] = {
     {"exec dbo.des_getcurstation", "SELECT * FROM dbo.des_getcurstation()"},
     {"EXECUTE des_getcurstation;", "SELECT * FROM des_getcurstation();"},
+    {"{call dbo.des_getcurstation}", "{call dbo.des_getcurstation()}"},
     {"EXEC dbo.des_readdesignerstring 3,38,2", "SELECT * FROM dbo.des_readdesignerstring(3, 38, 2)",
      {}, "=,0,<>,0,<,0,>,0,between,0,in,0,is null,0,<=,0,>=,0|1|0"},
     {"EXEC dbo.des_readdesignerstring @kind = 3, @id = 36, @language = 1, @context = NULL",
