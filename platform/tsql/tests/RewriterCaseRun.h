@@ -3,8 +3,12 @@
 
 #include "RewriterCases.h"
 
+#include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 #include <odbc/Statement.h>
+#include <text/Cp1251.h>
+
+#include <gtest/gtest.h>
 
 #include <sqlext.h>
 
@@ -80,6 +84,29 @@ inline Reading RunCase(CDatabase& db, std::string_view text, odbc::TextDialect d
         reading.output = lengths[c.outputMarker - 1] == SQL_NULL_DATA ? "(null)"
                                                                          : std::to_string(output);
     return reading;
+}
+
+// Runs the case as T-SQL through the rewriter and as its PostgreSQL text: both must run, and
+// read `result` (the case's own unless given) and the case's output.
+inline void ExpectBothTextsRead(CDatabase& db, const Case& c, const char* result = nullptr)
+{
+    if (!result)
+        result = c.result;
+    for (const odbc::TextDialect dialect : {odbc::TextDialect::TSql, odbc::TextDialect::Native}) {
+        const char* text = dialect == odbc::TextDialect::Native ? c.postgres : c.tsql;
+        SCOPED_TRACE(text::Cp1251ToUtf8(text));
+        try {
+            const Reading reading = RunCase(db, text, dialect, c);
+            if (result) {
+                EXPECT_EQ(text::Cp1251ToUtf8(reading.result), text::Cp1251ToUtf8(result));
+            }
+            if (c.output) {
+                EXPECT_EQ(reading.output, c.output);
+            }
+        } catch (const CDBException& e) {
+            ADD_FAILURE() << text::Cp1251ToUtf8(e.m_strError);
+        }
+    }
 }
 
 }

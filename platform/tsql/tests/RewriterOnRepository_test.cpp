@@ -3,10 +3,8 @@
 // and as the PostgreSQL text the table gives.
 #include "RewriterCaseRun.h"
 
-#include <odbc/CDBException.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
-#include <text/Cp1251.h>
 
 #include <gtest/gtest.h>
 
@@ -20,19 +18,8 @@ TEST(RewriterOnRepository, EveryModelCaseRunsAsWrittenAndAsRewritten)
     ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
     // The workstation is the session's number.
     const std::string session = testsupport::QueryValue(db, "SELECT pg_backend_pid()", Native);
-    for (const rewritercases::Case& c : rewritercases::ModelCases) {
-        for (const odbc::TextDialect dialect : {odbc::TextDialect::TSql, Native}) {
-            const char* text = dialect == Native ? c.postgres : c.tsql;
-            SCOPED_TRACE(text::Cp1251ToUtf8(text));
-            try {
-                const rewritercases::Reading reading = rewritercases::RunCase(db, text, dialect, c);
-                EXPECT_EQ(text::Cp1251ToUtf8(reading.result),
-                          text::Cp1251ToUtf8(c.result ? c.result : session));
-            } catch (const CDBException& e) {
-                ADD_FAILURE() << text::Cp1251ToUtf8(e.m_strError);
-            }
-        }
-    }
+    for (const rewritercases::Case& c : rewritercases::ModelCases)
+        rewritercases::ExpectBothTextsRead(db, c, c.result ? c.result : session.c_str());
 }
 
 }

@@ -78,23 +78,8 @@ protected:
 
 TEST_F(RewriterOnServer, EveryCaseRunsAsWrittenAndAsRewritten)
 {
-    for (const rewritercases::Case& c : rewritercases::Cases) {
-        for (const odbc::TextDialect dialect : {odbc::TextDialect::TSql, Native}) {
-            const char* text = dialect == Native ? c.postgres : c.tsql;
-            SCOPED_TRACE(text::Cp1251ToUtf8(text));
-            try {
-                const rewritercases::Reading reading = rewritercases::RunCase(db, text, dialect, c);
-                if (c.result) {
-                    EXPECT_EQ(text::Cp1251ToUtf8(reading.result), text::Cp1251ToUtf8(c.result));
-                }
-                if (c.output) {
-                    EXPECT_EQ(reading.output, c.output);
-                }
-            } catch (const CDBException& e) {
-                ADD_FAILURE() << text::Cp1251ToUtf8(e.m_strError);
-            }
-        }
-    }
+    for (const rewritercases::Case& c : rewritercases::Cases)
+        rewritercases::ExpectBothTextsRead(db, c);
 }
 
 // A refused text reaches the server in no part: the statements before the one refused do
@@ -121,6 +106,7 @@ TEST_F(RewriterOnServer, CallsInATransactionAndThroughARecordset)
     ASSERT_TRUE(db.BeginTrans());
     db.ExecuteSQL("EXEC dbo.remember 'в транзакции', 7");
     EXPECT_EQ(QueryValue(db, "EXEC dbo.items 4"), "4");
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.notes", Native), "1");
     db.Rollback();
     EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.notes", Native), "0");
 
@@ -151,7 +137,6 @@ TEST_F(RewriterOnServer, CallsInATransactionAndThroughARecordset)
         records.Close();
         EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.notes", Native), c.notes);
     }
-    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.notes", Native), "0");
 }
 
 TEST_F(RewriterOnServer, RepositoryVersionAndTransactionCount)
