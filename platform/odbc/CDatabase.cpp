@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <unistd.h>
 
@@ -64,14 +65,75 @@ private:
 
 }
 
+namespace {
+
+// What the server's function of a name gives back (tsql::ProcedureKind): 'p' for a
+// procedure, 'r' for rows, 'v' for one value or none; NULL when there is no such function or
+// its overloads differ. The name is parsed by the server's own rules for qualified and
+// quoted names, and an unqualified one is found along the search path.
+constexpr char ProcedureKindQuery[] =
+    "SELECT CASE WHEN bool_and(p.prokind = 'p') THEN 'p' "
+    "WHEN bool_and(p.prokind <> 'p' AND p.proretset) THEN 'r' "
+    "WHEN bool_and(p.prokind <> 'p' AND NOT p.proretset) THEN 'v' END "
+    "FROM pg_catalog.pg_proc p, (SELECT pg_catalog.parse_ident(?) AS part) n "
+    "WHERE p.proname = n.part[pg_catalog.cardinality(n.part)] "
+    "AND CASE WHEN pg_catalog.cardinality(n.part) = 1 "
+    "THEN pg_catalog.pg_function_is_visible(p.oid) "
+    "ELSE p.pronamespace = "
+    "pg_catalog.to_regnamespace(n.part[pg_catalog.cardinality(n.part) - 1]) END";
+
+// The kinds of the procedures a connection's texts EXEC, asked of the server once per name.
+// A name the server does not know is asked again next time: it may be created meanwhile.
+class ServerProcedures final : public tsql::ProcedureCatalog
+{
+public:
+    explicit ServerProcedures(CDatabase& database) : m_database(database) {}
+
+    tsql::ProcedureKind Kind(std::string_view name) override
+    {
+        if (const auto known = m_kinds.find(name); known != m_kinds.end())
+            return known->second;
+        odbc::Statement statement(m_database);
+        m_database.OnSetOptions(statement.Handle());
+        SQLLEN length = static_cast<SQLLEN>(name.size());
+        statement.Check(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                         SQL_VARCHAR, name.size(), 0,
+                                         const_cast<char*>(name.data()), length, &length));
+        statement.ExecuteDirect(ProcedureKindQuery, odbc::TextDialect::Native);
+        std::string answer;
+        if (!statement.Fetch() || !statement.GetText(1, answer) || answer.size() != 1)
+            return tsql::ProcedureKind::Unknown;
+        tsql::ProcedureKind kind = tsql::ProcedureKind::Unknown;
+        switch (answer.front()) {
+        case 'p': kind = tsql::ProcedureKind::Procedure; break;
+        case 'r': kind = tsql::ProcedureKind::Rows; break;
+        case 'v': kind = tsql::ProcedureKind::Value; break;
+        default: return kind;
+        }
+        m_kinds.emplace(name, kind);
+        return kind;
+    }
+
+    void Clear() { m_kinds.clear(); }
+
+private:
+    CDatabase& m_database;
+    std::map<std::string, tsql::ProcedureKind, std::less<>> m_kinds;
+};
+
+}
+
 struct CDatabase::Impl
 {
+    explicit Impl(CDatabase& database) : procedures(database) {}
+
     tsql::Rewriter rewriter;
+    ServerProcedures procedures;
     std::vector<CRecordset*> recordsets;
     std::optional<bool> compatibilitySchema;
 };
 
-CDatabase::CDatabase() : d(std::make_unique<Impl>()) {}
+CDatabase::CDatabase() : d(std::make_unique<Impl>(*this)) {}
 
 CDatabase::~CDatabase()
 {
@@ -161,6 +223,8 @@ void CDatabase::ReadServerInformation()
 
     tsql::RewriteContext& context = d->rewriter.Context();
     context = tsql::RewriteContext();
+    d->procedures.Clear();
+    context.procedures = &d->procedures;
     // Over a Unix socket the driver names the socket's folder: the machine is the server.
     std::string server = InfoText(m_hdbc, SQL_SERVER_NAME);
     if (server.empty() || server.front() == '/' || server == "localhost") {
@@ -189,6 +253,7 @@ void CDatabase::Close()
     m_bTransactions = false;
     m_linkLost = false;
     d->rewriter.Context() = tsql::RewriteContext();
+    d->procedures.Clear();
     d->compatibilitySchema.reset();
 }
 

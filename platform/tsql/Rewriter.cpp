@@ -196,6 +196,16 @@ struct StatementRange
     Word kind;
 };
 
+// One argument of an EXEC: `[@name =] value`, tokens by significant index.
+struct ExecArgument
+{
+    std::size_t name;  // the @name token, or NoToken for a positional argument
+    std::size_t from;
+    std::size_t to;
+    bool isDefault;
+    bool isWord;  // a bare or bracketed word, which T-SQL passes as a string
+};
+
 }
 
 std::string_view RewriteResult::Spelling(std::size_t position, std::string_view reported) const
@@ -240,6 +250,7 @@ struct Rewriter::Impl
     std::string scratch;
     std::vector<std::int32_t> scratchStack;
     std::vector<bool> dropped;           // per statement: removed as a whole
+    std::vector<ExecArgument> execArguments;
     std::string insertTable;
     bool labelsTaken = false;
 
@@ -345,6 +356,9 @@ struct Rewriter::Impl
     void HandleLike(std::size_t s);
     void HandleDatePart(std::size_t s);
     void HandleInsert(std::size_t s);
+    std::size_t HandleExec(std::size_t s, const StatementRange& statement);
+    void RefuseExec(std::string_view procedure, std::string_view reason);
+    void HandleCallEscape(std::size_t s);
 };
 
 void Rewriter::Impl::RenderToken(std::size_t token, std::string& out) const
@@ -516,6 +530,11 @@ void Rewriter::Impl::FindStatements()
             } else if (starts && (w == Word::Insert || w == Word::Update || w == Word::Delete)) {
                 if (kind == Word::With && !sourceSeen)
                     starts = false;
+            } else if (starts && (w == Word::Exec || w == Word::Execute)) {
+                // INSERT … EXEC takes the procedure's rows; GRANT EXECUTE names a right.
+                if ((kind == Word::Insert && !sourceSeen) || kind == Word::Grant
+                    || kind == Word::Revoke)
+                    starts = false;
             } else if (starts && w == Word::Set) {
                 if (kind == Word::Update && !setSeen)
                     starts = false;
@@ -533,7 +552,9 @@ void Rewriter::Impl::FindStatements()
             continue;
         }
         if (depth[s] == 0) {
-            if ((current.kind == Word::Insert && (w == Word::Select || w == Word::Values))
+            if ((current.kind == Word::Insert
+                 && (w == Word::Select || w == Word::Values || w == Word::Exec
+                     || w == Word::Execute))
                 || (current.kind == Word::With
                     && (w == Word::Select || w == Word::Insert || w == Word::Update
                         || w == Word::Delete)))
@@ -993,6 +1014,243 @@ void Rewriter::Impl::HandleInsert(std::size_t s)
     }
 }
 
+void Rewriter::Impl::RefuseExec(std::string_view procedure, std::string_view reason)
+{
+    result->error = "EXEC of procedure \"";
+    result->error.append(procedure);
+    result->error += "\" ";
+    result->error.append(reason);
+}
+
+// EXEC[UTE] procedure [[@name =] value [, …]]: a call of the server function of that name,
+// written for what it gives back (see README). T-SQL's values are constants, markers and
+// bare words (passed as strings); a T-SQL variable has no PostgreSQL form in a statement
+// text, so a text that needs one is refused rather than sent to fail or do otherwise.
+// Returns the last token of the EXEC.
+std::size_t Rewriter::Impl::HandleExec(std::size_t s, const StatementRange& statement)
+{
+    constexpr std::string_view NoName =
+        "EXEC without a procedure name cannot be rewritten for PostgreSQL";
+    std::size_t end = statement.last;
+    if (end > s && IsPunctuation(end, ";"))
+        --end;
+    std::size_t p = s + 1;
+    if (p > end) {
+        result->error = NoName;
+        return end;
+    }
+    if (IsPunctuation(p, "(")) {
+        result->error = "EXEC of a statement text cannot run on PostgreSQL: the text would "
+                        "reach the server as T-SQL, without being rewritten";
+        return end;
+    }
+    if (Kind(p) == TokenKind::Variable && !IsPunctuation(p + 1, "=")) {
+        result->error = "EXEC of a procedure named by a variable cannot run on PostgreSQL, "
+                        "where a statement text has no T-SQL variables";
+        return end;
+    }
+    const bool returnVariable = Kind(p) == TokenKind::Variable;
+    if (returnVariable)
+        p += 2;
+    if (p > end || !IsPlainName(p)) {
+        result->error = NoName;
+        return end;
+    }
+    const std::size_t nameEnd = NameEnd(p);
+    std::string written;  // the name as the text spells it, for messages
+    std::string name;     // as the server reads it
+    for (std::size_t part = p; part <= nameEnd; part += 2) {
+        if (part != p) {
+            written += '.';
+            name += '.';
+        }
+        const std::size_t partStart = written.size();
+        AppendNameValue(Text(part), Kind(part), written);
+        AppendServerName(std::string_view(written).substr(partStart), name);
+    }
+    scratchName.clear();
+    AppendNameValue(Text(nameEnd), Kind(nameEnd), scratchName);
+    if (text::EqualNoCase(scratchName, "sp_executesql")) {
+        result->error = "sp_executesql cannot run on PostgreSQL: its statement text would "
+                        "reach the server as T-SQL, without being rewritten";
+        return end;
+    }
+    if (returnVariable) {
+        RefuseExec(written, "into a return variable cannot run on PostgreSQL, where a "
+                            "statement text has no T-SQL variables; a procedure's value is "
+                            "read with {? = call …}");
+        return end;
+    }
+
+    auto unexpected = [&](std::size_t at) {
+        std::string reason = "cannot be rewritten for PostgreSQL: ";
+        if (at > end) {
+            reason += "an argument is missing at the end";
+        } else if (Kind(at) == TokenKind::String || Kind(at) == TokenKind::NString) {
+            reason += "unexpected string";
+        } else {
+            reason += "unexpected \"";
+            reason.append(Text(at).substr(0, 40));
+            reason += '"';
+        }
+        RefuseExec(written, reason);
+        return end;
+    };
+    execArguments.clear();
+    bool outputMarkers = false;
+    bool namedSeen = false;
+    std::size_t a = nameEnd + 1;
+    while (a <= end) {
+        ExecArgument argument{NoToken, a, a, false, false};
+        if (Kind(a) == TokenKind::Variable && IsPunctuation(a + 1, "=")) {
+            argument.name = a;
+            namedSeen = true;
+            a += 2;
+            if (a > end)
+                return unexpected(a);
+        } else if (namedSeen) {
+            RefuseExec(written, "has a positional argument after a named one");
+            return end;
+        }
+        argument.from = argument.to = a;
+        switch (Kind(a)) {
+        case TokenKind::String:
+        case TokenKind::NString:
+        case TokenKind::Number:
+        case TokenKind::HexNumber:
+        case TokenKind::Parameter:
+        case TokenKind::SystemVariable:
+            break;
+        case TokenKind::Identifier:
+            if (text::EqualNoCase(Text(a), "DEFAULT"))
+                argument.isDefault = true;
+            else if (words[a] != Word::None)
+                return unexpected(a);
+            else if (!text::EqualNoCase(Text(a), "NULL"))
+                argument.isWord = true;
+            break;
+        case TokenKind::QuotedIdentifier:
+            argument.isWord = true;
+            break;
+        case TokenKind::Variable: {
+            std::string reason = "with the variable ";
+            reason.append(Text(a));
+            reason += " cannot run on PostgreSQL, where a statement text has no T-SQL "
+                      "variables; pass a value or a parameter marker";
+            RefuseExec(written, reason);
+            return end;
+        }
+        case TokenKind::Punctuation:
+            if ((Text(a) == "-" || Text(a) == "+") && a + 1 <= end
+                && Kind(a + 1) == TokenKind::Number) {
+                argument.to = a + 1;
+                break;
+            }
+            return unexpected(a);
+        default:
+            return unexpected(a);
+        }
+        a = argument.to + 1;
+        if (a <= end && Kind(a) == TokenKind::Identifier
+            && (text::EqualNoCase(Text(a), "OUTPUT") || text::EqualNoCase(Text(a), "OUT"))) {
+            if (Kind(argument.from) != TokenKind::Parameter) {
+                RefuseExec(written, "has an OUTPUT argument that is no parameter marker: only "
+                                    "a marker can take a value back on PostgreSQL");
+                return end;
+            }
+            if (argument.name != NoToken) {
+                std::string reason = "has the named output argument ";
+                reason.append(Text(argument.name));
+                reason += ", which cannot be rewritten for PostgreSQL; pass output markers by "
+                          "position";
+                RefuseExec(written, reason);
+                return end;
+            }
+            outputMarkers = true;
+            ++a;
+        }
+        execArguments.push_back(argument);
+        if (a > end)
+            break;
+        if (!IsPunctuation(a, ","))
+            return unexpected(a);
+        ++a;
+        if (a > end)
+            return unexpected(a);
+    }
+    // DEFAULT leaves a parameter to its default: a named one is left out; a positional one
+    // only where no positional argument follows it, since PostgreSQL has no word for it.
+    bool valueFollows = false;
+    for (auto argument = execArguments.rbegin(); argument != execArguments.rend(); ++argument) {
+        if (argument->name != NoToken)
+            continue;
+        if (!argument->isDefault) {
+            valueFollows = true;
+        } else if (valueFollows) {
+            RefuseExec(written, "has DEFAULT before a positional argument, which PostgreSQL "
+                                "cannot pass; name the arguments after it");
+            return end;
+        }
+    }
+
+    const bool insertSource = statement.kind == Word::Insert;
+    ProcedureKind kind = ProcedureKind::Rows;
+    if (!outputMarkers && !insertSource && context.procedures)
+        kind = context.procedures->Kind(name);
+    std::string call;
+    if (outputMarkers)
+        call = "{call ";  // the driver fills the output markers from the call's row
+    else if (kind == ProcedureKind::Value)
+        call = "SELECT FROM ";  // no columns: the caller sees no result
+    else if (kind == ProcedureKind::Procedure)
+        call = "CALL ";
+    else
+        call = "SELECT * FROM ";
+    call += name;
+    call += '(';
+    bool first = true;
+    for (const ExecArgument& argument : execArguments) {
+        if (argument.isDefault)
+            continue;
+        if (!first)
+            call += ", ";
+        first = false;
+        if (argument.name != NoToken) {
+            AppendServerName(Text(argument.name).substr(1), call);
+            call += " => ";
+        }
+        if (argument.isWord) {
+            scratchName.clear();
+            AppendNameValue(Text(argument.from), Kind(argument.from), scratchName);
+            AppendQuotedString(scratchName, call);
+        } else {
+            RenderRange(argument.from, argument.to, call);
+        }
+    }
+    call += ')';
+    if (outputMarkers)
+        call += '}';
+    Replace(s, call);
+    for (std::size_t t = sig[s] + 1; t <= sig[end]; ++t)
+        DropToken(t);
+    return end;
+}
+
+// {call p} and {? = call p}: the driver adds the empty argument list only to an unqualified
+// name, so a qualified one would reach the server as a table name.
+void Rewriter::Impl::HandleCallEscape(std::size_t s)
+{
+    std::size_t p = s + 1;
+    if (p + 1 < sig.size() && Kind(p) == TokenKind::Parameter && IsPunctuation(p + 1, "="))
+        p += 2;
+    if (p + 1 >= sig.size() || Kind(p) != TokenKind::Identifier
+        || !text::EqualNoCase(Text(p), "call") || !IsNameToken(Kind(p + 1)))
+        return;
+    const std::size_t nameEnd = NameEnd(p + 1);
+    if (IsPunctuation(nameEnd + 1, "}"))
+        After(nameEnd, "()");
+}
+
 void Rewriter::Impl::Process()
 {
     std::size_t statementIndex = 0;
@@ -1010,6 +1268,8 @@ void Rewriter::Impl::Process()
         if (previous != NoToken && !IsPunctuation(statements[previous].last, ";"))
             After(statements[previous].last, ";");
         previous = i;
+        if (IsPunctuation(st.first, "{"))
+            HandleCallEscape(st.first);
     }
     for (std::size_t s = 0; s < sig.size(); ++s) {
         while (statementIndex + 1 < statements.size() && statements[statementIndex].last < s)
@@ -1038,6 +1298,13 @@ void Rewriter::Impl::Process()
             break;
         case Word::Insert:
             HandleInsert(s);
+            break;
+        case Word::Exec:
+        case Word::Execute:
+            // A statement of its own, or the source of an INSERT; inside a control-flow
+            // batch, which PostgreSQL cannot run anyway, it is left as written.
+            if (depth[s] == 0 && (s == st.first || st.kind == Word::Insert))
+                s = HandleExec(s, st);
             break;
         case Word::ScopeIdentity:
             if (IsPunctuation(s + 1, "(") && IsPunctuation(s + 2, ")")) {

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -57,5 +58,25 @@ void RewriteShortQuery(benchmark::State& state)
     }
 }
 BENCHMARK(RewriteShortQuery);
+
+// Calls as the runtime sends them, the procedures' kinds known to the connection.
+void RewriteProcedureCalls(benchmark::State& state)
+{
+    struct KnownProcedures final : tsql::ProcedureCatalog
+    {
+        tsql::ProcedureKind Kind(std::string_view) override { return tsql::ProcedureKind::Rows; }
+    } procedures;
+    tsql::Rewriter rewriter;
+    rewriter.Context().procedures = &procedures;
+    tsql::RewriteResult result;
+    const std::string text = "exec dbo.des_getcurstation\n"
+                             "EXEC [dbo].[des_readdesignerstring] @kind = 3, @id = ?, "
+                             "@language = 2, @context = N'Окно'";
+    for (auto _ : state) {
+        rewriter.Rewrite(text, result);
+        benchmark::DoNotOptimize(result.text.data());
+    }
+}
+BENCHMARK(RewriteProcedureCalls);
 
 }

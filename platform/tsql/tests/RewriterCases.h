@@ -1,6 +1,9 @@
 // T-SQL texts of the system's kinds and the PostgreSQL the rewriter makes of them. The
-// server test runs every one of them on tables it makes to match (RewriterOnServer).
+// server tests run every one of them, as written and as rewritten, on tables and functions
+// they make to match (RewriterOnServer), or on a clone of the repository (RewriterOnRepository).
 #pragma once
+
+#include <tsql/Rewriter.h>
 
 namespace rewritercases {
 
@@ -8,9 +11,38 @@ struct Case
 {
     const char* tsql;
     const char* postgres;  // with @@SERVERNAME = 'host1', outside a transaction
-    // Texts bound to the parameter markers, in order; the result marker of a
-    // "{? = call …}" takes none.
-    const char* parameters[2] = {};
+    // Texts bound to the input parameter markers, in order.
+    const char* parameters[3] = {};
+    // What the caller reads, when given: the rows of the first result that has columns,
+    // values joined by "|" and rows by "; " ("(null)" for NULL, "(no row)" when it has
+    // none), or "(none)" when no result has columns.
+    const char* result = nullptr;
+    // The marker (1-based) bound as an integer output parameter, and the value it receives.
+    int outputMarker = 0;
+    const char* output = nullptr;
+};
+
+// What the servers' functions that the cases EXEC give back, as the connection finds it.
+struct Procedure
+{
+    const char* name;
+    tsql::ProcedureKind kind;
+};
+
+inline constexpr Procedure Procedures[] = {
+    {"dbo.items", tsql::ProcedureKind::Rows},
+    {"items", tsql::ProcedureKind::Rows},
+    {"dbo.remember", tsql::ProcedureKind::Value},
+    {"dbo.forget", tsql::ProcedureKind::Value},
+    {"dbo.store", tsql::ProcedureKind::Procedure},
+    {"dbo.measure", tsql::ProcedureKind::Value},
+    {"dbo.pick", tsql::ProcedureKind::Unknown},  // overloads of both kinds
+    {"dbo.des_getcurstation", tsql::ProcedureKind::Rows},
+    {"des_getcurstation", tsql::ProcedureKind::Rows},
+    {"dbo.des_readdesignerstring", tsql::ProcedureKind::Rows},
+    {"dbo.x_getmailtext", tsql::ProcedureKind::Rows},
+    {"dbo.x_rename_os_and_es", tsql::ProcedureKind::Value},
+    {"des_writeattrib", tsql::ProcedureKind::Value},
 };
 
 inline constexpr Case Cases[] = {
@@ -128,7 +160,141 @@ inline constexpr Case Cases[] = {
      "SELECT definition FROM sys.sql_modules WHERE object_id = OBJECT_ID(CAST(? AS "
      "varchar(776)), 'FN')",
      {"dbo.x_setting_on"}},
-    {"{? = call dbo.x_setting_on(?)}", "{? = call dbo.x_setting_on(?)}", {"Ёлка"}},
+    {"{? = call dbo.x_setting_on(?)}", "{? = call dbo.x_setting_on(?)}", {"Ёлка"}, nullptr, 1,
+     "4"},
+    // Procedure calls. A function that returns rows gives them; one of a value or of none
+    // gives no result, as a T-SQL procedure's return value gives none; a procedure is
+    // called.
+    {"EXEC dbo.items", "SELECT * FROM dbo.items()", {}, "1|item; 2|item"},
+    {"EXECUTE [dbo].[Items] 3, N'шт'", "SELECT * FROM dbo.items(3, 'шт')", {}, "3|шт; 4|шт"},
+    {"exec Items @Label = 'шт', @First = 5", "SELECT * FROM items(label => 'шт', first => 5)",
+     {}, "5|шт; 6|шт"},
+    {"EXEC dbo.items @first = 7, @label = DEFAULT", "SELECT * FROM dbo.items(first => 7)", {},
+     "7|item; 8|item"},
+    {"EXEC dbo.items 9, DEFAULT;", "SELECT * FROM dbo.items(9);", {}, "9|item; 10|item"},
+    {"EXEC dbo.items -1, Штука", "SELECT * FROM dbo.items(-1, 'Штука')", {},
+     "-1|Штука; 0|Штука"},
+    {"EXEC dbo.items ?, ?", "SELECT * FROM dbo.items(?, ?)", {"11", "x"}, "11|x; 12|x"},
+    {"EXEC dbo.items @label = ?", "SELECT * FROM dbo.items(label => ?)", {"y"},
+     "1|y; 2|y"},
+    {"EXEC dbo.items @@TRANCOUNT", "SELECT * FROM dbo.items(0)", {}, "0|item; 1|item"},
+    {"EXEC dbo.items /* from */ 3, -- the caption\n'x' -- and no more",
+     "SELECT * FROM dbo.items(3, 'x') -- and no more", {}, "3|x; 4|x"},
+    {"EXEC dbo.remember 'первая'\nSELECT DISTINCT [Note], [Вид] FROM dbo.notes WHERE "
+     "[Note] = 'первая'",
+     "SELECT FROM dbo.remember('первая');\nSELECT DISTINCT note, \"вид\" FROM dbo.notes "
+     "WHERE note = 'первая'",
+     {}, "первая|0"},
+    {"EXEC dbo.remember @Note = 'вторая', @Вид = 2 EXEC dbo.items 1, [b]",
+     "SELECT FROM dbo.remember(note => 'вторая', \"вид\" => 2); SELECT * FROM dbo.items(1, "
+     "'b')",
+     {}, "1|b; 2|b"},
+    {"EXEC dbo.remember ?, ?", "SELECT FROM dbo.remember(?, ?)", {"третья", "3"}, "(none)"},
+    {"exec dbo.remember ?, 4; exec dbo.items ?;", "SELECT FROM dbo.remember(?, 4); SELECT * "
+     "FROM dbo.items(?);", {"четвёртая", "40"}, "40|item; 41|item"},
+    {"EXEC dbo.forget 'первая'", "SELECT FROM dbo.forget('первая')", {}, "(none)"},
+    {"EXEC dbo.store 'пятая'\nSELECT DISTINCT [Вид] FROM dbo.notes WHERE [Note] = 'пятая'",
+     "CALL dbo.store('пятая');\nSELECT DISTINCT \"вид\" FROM dbo.notes WHERE note = 'пятая'",
+     {}, "5"},
+    {"EXEC dbo.pick 'a'", "SELECT * FROM dbo.pick('a')", {}, "a"},
+    {"INSERT INTO [dbo].[U] ([a], [Kind]) EXEC dbo.items 20, 'k'\nSELECT DISTINCT [a] FROM "
+     "dbo.u WHERE [a] = 21",
+     "INSERT INTO dbo.u (a, kind) SELECT * FROM dbo.items(20, 'k');\nSELECT DISTINCT a FROM "
+     "dbo.u WHERE a = 21",
+     {}, "21"},
+    // An output marker takes the function's value: the driver's call escape fills it.
+    {"EXEC dbo.measure ?, ? OUTPUT", "{call dbo.measure(?, ?)}", {"Ёлка"}, nullptr, 2, "4"},
+    // The escape without an argument list: the driver would take a qualified name for a
+    // table.
+    {"{call dbo.items}", "{call dbo.items()}", {}, "1|item; 2|item"},
+    {"{CALL [dbo].[Items] }", "{CALL dbo.items() }", {}, "1|item; 2|item"},
+    {"{call items}", "{call items()}", {}, "1|item; 2|item"},
+    // EXECUTE as a right is no call.
+    {"GRANT EXECUTE ON FUNCTION dbo.items TO PUBLIC",
+     "GRANT EXECUTE ON FUNCTION dbo.items TO PUBLIC", {}, "(none)"},
+};
+
+// Procedure calls on the repository's own procedures; a case without a result reads the
+// workstation, which is the session's number.
+inline constexpr Case ModelCases[] = {
+    {"exec dbo.des_getcurstation", "SELECT * FROM dbo.des_getcurstation()"},
+    {"EXECUTE des_getcurstation;", "SELECT * FROM des_getcurstation();"},
+    {"{call dbo.des_getcurstation}", "{call dbo.des_getcurstation()}"},
+    {"EXEC dbo.des_readdesignerstring 3,38,2", "SELECT * FROM dbo.des_readdesignerstring(3, 38, 2)",
+     {}, "=,0,<>,0,<,0,>,0,between,0,in,0,is null,0,<=,0,>=,0|1|0"},
+    {"EXEC dbo.des_readdesignerstring @kind = 3, @id = 36, @language = 1, @context = NULL",
+     "SELECT * FROM dbo.des_readdesignerstring(kind => 3, id => 36, language => 1, context => "
+     "NULL)",
+     {}, "равно,0,не равно,0,меньше,0,больше,0,между,0,из списка,0,не задано,0,меньше или "
+         "равно,0,больше или равно,0|1|0"},
+    {"EXEC dbo.des_readdesignerstring ?, ?, ?", "SELECT * FROM dbo.des_readdesignerstring(?, ?, ?)",
+     {"3", "35", "2"}, "Поле,Сортировка,По убыванию|1|0"},
+    {"EXEC dbo.des_readdesignerstring 3, 35, 1, 'Окно'",
+     "SELECT * FROM dbo.des_readdesignerstring(3, 35, 1, 'Окно')", {}, "(no row)"},
+    {"EXEC [dbo].[x_GetMailText] '1.0', '2.5', '1.0.0.1'",
+     "SELECT * FROM dbo.x_getmailtext('1.0', '2.5', '1.0.0.1')", {}, "(null)"},
+    {"EXEC [dbo].[x_Rename_OS_and_ES] N'Старое', N'Новое', 1",
+     "SELECT FROM dbo.x_rename_os_and_es('Старое', 'Новое', 1)", {}, "(none)"},
+    {"EXEC des_writeattrib 'Склад', 'Цена', 72, NULL, 1",
+     "SELECT FROM des_writeattrib('Склад', 'Цена', 72, NULL, 1)", {}, "(none)"},
+};
+
+// Texts the rewriter refuses, and what it says.
+struct Refusal
+{
+    const char* tsql;
+    const char* error;
+};
+
+inline constexpr Refusal Refusals[] = {
+    {"EXEC ('SELECT 1')",
+     "EXEC of a statement text cannot run on PostgreSQL: the text would reach the server as "
+     "T-SQL, without being rewritten"},
+    {"EXECUTE (@statement)",
+     "EXEC of a statement text cannot run on PostgreSQL: the text would reach the server as "
+     "T-SQL, without being rewritten"},
+    {"EXEC sp_executesql N'SELECT * FROM T WHERE a = @a', N'@a int', @a = 1",
+     "sp_executesql cannot run on PostgreSQL: its statement text would reach the server as "
+     "T-SQL, without being rewritten"},
+    {"EXEC [sys].[SP_EXECUTESQL] N'SELECT 1'",
+     "sp_executesql cannot run on PostgreSQL: its statement text would reach the server as "
+     "T-SQL, without being rewritten"},
+    {"EXEC @procedure 1",
+     "EXEC of a procedure named by a variable cannot run on PostgreSQL, where a statement "
+     "text has no T-SQL variables"},
+    {"EXEC @rc = dbo.items 1",
+     "EXEC of procedure \"dbo.items\" into a return variable cannot run on PostgreSQL, where a "
+     "statement text has no T-SQL variables; a procedure's value is read with {? = call …}"},
+    {"EXEC dbo.items @First",
+     "EXEC of procedure \"dbo.items\" with the variable @First cannot run on PostgreSQL, where "
+     "a statement text has no T-SQL variables; pass a value or a parameter marker"},
+    {"EXECUTE [dbo].[x_Rename_OS_and_ES] 'a', 'b', 1, @RESULT OUTPUT",
+     "EXEC of procedure \"dbo.x_Rename_OS_and_ES\" with the variable @RESULT cannot run on "
+     "PostgreSQL, where a statement text has no T-SQL variables; pass a value or a parameter "
+     "marker"},
+    {"EXEC dbo.measure @note = ?, @letters = ? OUTPUT",
+     "EXEC of procedure \"dbo.measure\" has the named output argument @letters, which cannot "
+     "be rewritten for PostgreSQL; pass output markers by position"},
+    {"EXEC dbo.measure 'a', 1 OUTPUT",
+     "EXEC of procedure \"dbo.measure\" has an OUTPUT argument that is no parameter marker: "
+     "only a marker can take a value back on PostgreSQL"},
+    {"EXEC dbo.items DEFAULT, 'x'",
+     "EXEC of procedure \"dbo.items\" has DEFAULT before a positional argument, which "
+     "PostgreSQL cannot pass; name the arguments after it"},
+    {"EXEC dbo.items @first = 1, 'x'",
+     "EXEC of procedure \"dbo.items\" has a positional argument after a named one"},
+    {"EXEC dbo.items 1 WITH RECOMPILE",
+     "EXEC of procedure \"dbo.items\" cannot be rewritten for PostgreSQL: unexpected \"WITH\""},
+    {"EXEC dbo.items getdate()",
+     "EXEC of procedure \"dbo.items\" cannot be rewritten for PostgreSQL: unexpected \"(\""},
+    {"EXEC dbo.items 1, 'secret' 'x'",
+     "EXEC of procedure \"dbo.items\" cannot be rewritten for PostgreSQL: unexpected string"},
+    {"EXEC dbo.items 1,",
+     "EXEC of procedure \"dbo.items\" cannot be rewritten for PostgreSQL: an argument is "
+     "missing at the end"},
+    {"EXEC", "EXEC without a procedure name cannot be rewritten for PostgreSQL"},
+    {"EXEC dbo.remember 'x'; EXECUTE AS USER = 'dbo'",
+     "EXEC without a procedure name cannot be rewritten for PostgreSQL"},
 };
 
 }

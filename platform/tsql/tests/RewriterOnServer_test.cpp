@@ -1,10 +1,11 @@
 // Rewritten T-SQL run on the private cluster: every case of the rewriter's table runs, as
 // T-SQL through the connection and as the PostgreSQL text the table gives, and the session
 // and principal queries answer what SQL Server would.
-#include "RewriterCases.h"
+#include "RewriterCaseRun.h"
 
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
+#include <odbc/CRecordset.h>
 #include <odbc/Statement.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
@@ -49,66 +50,92 @@ protected:
             "CREATE TABLE dbo.\"group\" (\"order\" int, \"user\" int, \"time\" int, "
             "\"select\" int);"
             "CREATE FUNCTION dbo.x_setting_on(name varchar) RETURNS integer "
-            "LANGUAGE sql AS 'SELECT length(name)'",
+            "LANGUAGE sql AS 'SELECT length(name)';"
+            // The procedures of the EXEC cases: rows, with named parameters and defaults; a
+            // value, with a side effect; none; a procedure; an output parameter; overloads.
+            "CREATE FUNCTION dbo.items(first integer DEFAULT 1, label varchar DEFAULT 'item') "
+            "RETURNS TABLE (number integer, caption varchar) LANGUAGE sql "
+            "AS $$SELECT n, label FROM generate_series(first, first + 1) n ORDER BY n$$;"
+            "CREATE TABLE dbo.notes (note varchar(40) COLLATE ci, \"вид\" integer);"
+            "CREATE FUNCTION dbo.remember(note varchar, \"вид\" integer DEFAULT 0) "
+            "RETURNS integer LANGUAGE sql AS $$INSERT INTO dbo.notes VALUES (note, \"вид\");"
+            "SELECT count(*)::integer FROM dbo.notes$$;"
+            "CREATE FUNCTION dbo.forget(note varchar) RETURNS void LANGUAGE sql "
+            "AS $$DELETE FROM dbo.notes n WHERE n.note = forget.note$$;"
+            "CREATE PROCEDURE dbo.store(note varchar) LANGUAGE sql "
+            "AS $$INSERT INTO dbo.notes VALUES (note, 5)$$;"
+            "CREATE FUNCTION dbo.measure(note varchar, OUT letters integer) LANGUAGE sql "
+            "AS $$SELECT length(note)$$;"
+            "CREATE FUNCTION dbo.pick(value integer) RETURNS integer LANGUAGE sql "
+            "AS $$SELECT value$$;"
+            "CREATE FUNCTION dbo.pick(value varchar) RETURNS SETOF varchar LANGUAGE sql "
+            "AS $$SELECT value$$",
             Native);
     }
 
     CDatabase db;
 };
 
-// Runs a text with the case's parameters bound as texts, directly when it has none; the
-// result marker of a "{? = call …}" is bound as an integer and its value returned.
-std::optional<SQLINTEGER> RunCase(CDatabase& db, std::string_view text, odbc::TextDialect dialect,
-                                  const rewritercases::Case& c)
-{
-    odbc::Statement statement(db);
-    db.OnSetOptions(statement.Handle());
-    SQLUSMALLINT marker = 1;
-    SQLINTEGER result = 0;
-    SQLLEN lengths[1 + std::size(c.parameters)] = {};
-    const bool call = text.substr(0, 2) == "{?";
-    if (call) {
-        statement.Check(SQLBindParameter(statement.Handle(), marker, SQL_PARAM_OUTPUT,
-                                         SQL_C_SLONG, SQL_INTEGER, 0, 0, &result, 0,
-                                         &lengths[0]));
-        ++marker;
-    }
-    for (const char* value : c.parameters) {
-        if (!value)
-            continue;
-        lengths[marker - 1] = SQL_NTS;
-        statement.Check(SQLBindParameter(statement.Handle(), marker, SQL_PARAM_INPUT, SQL_C_CHAR,
-                                         SQL_VARCHAR, 255, 0, const_cast<char*>(value), 0,
-                                         &lengths[marker - 1]));
-        ++marker;
-    }
-    if (marker == 1) {
-        statement.ExecuteDirect(text, dialect);
-    } else {
-        statement.Prepare(text, dialect);
-        statement.Execute();
-    }
-    statement.DrainResults();
-    if (!call)
-        return std::nullopt;
-    return result;
-}
-
 TEST_F(RewriterOnServer, EveryCaseRunsAsWrittenAndAsRewritten)
 {
-    for (const rewritercases::Case& c : rewritercases::Cases) {
-        for (const odbc::TextDialect dialect : {odbc::TextDialect::TSql, Native}) {
-            const char* text = dialect == Native ? c.postgres : c.tsql;
-            SCOPED_TRACE(text::Cp1251ToUtf8(text));
-            try {
-                // The procedure counts the letters of the name it is given.
-                if (const auto result = RunCase(db, text, dialect, c)) {
-                    EXPECT_EQ(*result, 4);
-                }
-            } catch (const CDBException& e) {
-                ADD_FAILURE() << text::Cp1251ToUtf8(e.m_strError);
-            }
+    for (const rewritercases::Case& c : rewritercases::Cases)
+        rewritercases::ExpectBothTextsRead(db, c);
+}
+
+// A refused text reaches the server in no part: the statements before the one refused do
+// not run either.
+TEST_F(RewriterOnServer, RefusedTextsRunNothing)
+{
+    for (const rewritercases::Refusal& c : rewritercases::Refusals) {
+        const std::string text = std::string("EXEC dbo.remember 'до отказа' ") + c.tsql;
+        SCOPED_TRACE(text::Cp1251ToUtf8(text));
+        try {
+            db.ExecuteSQL(text.c_str());
+            ADD_FAILURE() << "the text ran";
+        } catch (const CDBException& e) {
+            EXPECT_EQ(text::Cp1251ToUtf8(e.m_strError), text::Cp1251ToUtf8(c.error) + "\n");
         }
+    }
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.notes", Native), "0");
+}
+
+// Inside a transaction the calls are prepared; a procedure's rows, or none, reach a
+// recordset as they reach a direct execution.
+TEST_F(RewriterOnServer, CallsInATransactionAndThroughARecordset)
+{
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("EXEC dbo.remember 'в транзакции', 7");
+    EXPECT_EQ(QueryValue(db, "EXEC dbo.items 4"), "4");
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.notes", Native), "1");
+    db.Rollback();
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.notes", Native), "0");
+
+    struct Case
+    {
+        const char* tsql;
+        const char* rows;
+        const char* notes;  // how many notes there are after it
+    };
+    const Case cases[] = {
+        {"EXEC dbo.items 30", "30,31", "0"},
+        {"EXEC dbo.remember 'через набор'", "", "1"},
+        {"EXEC dbo.forget 'через набор'", "", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text::Cp1251ToUtf8(c.tsql));
+        CRecordset records(&db);
+        ASSERT_TRUE(records.Open(CRecordset::snapshot, c.tsql, CRecordset::readOnly));
+        std::string rows;
+        for (; !records.IsEOF(); records.MoveNext()) {
+            std::string value;
+            records.GetFieldValue(static_cast<short>(0), value);
+            if (!rows.empty())
+                rows += ',';
+            rows += value;
+        }
+        EXPECT_EQ(rows, c.rows);
+        records.Close();
+        EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.notes", Native), c.notes);
     }
 }
 

@@ -6,7 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
+
+// The kinds the server tests' functions have, as the connection's catalog finds them there.
+class CaseProcedures final : public tsql::ProcedureCatalog
+{
+public:
+    tsql::ProcedureKind Kind(std::string_view name) override
+    {
+        for (const rewritercases::Procedure& procedure : rewritercases::Procedures)
+            if (name == procedure.name)
+                return procedure.kind;
+        ADD_FAILURE() << "the cases do not know the procedure " << name;
+        return tsql::ProcedureKind::Unknown;
+    }
+};
 
 std::string Rewrite(tsql::Rewriter& rewriter, std::string_view text)
 {
@@ -17,12 +33,36 @@ std::string Rewrite(tsql::Rewriter& rewriter, std::string_view text)
 
 TEST(Rewriter, TextsOfTheSystem)
 {
-    for (const rewritercases::Case& c : rewritercases::Cases) {
+    CaseProcedures procedures;
+    using Table = std::span<const rewritercases::Case>;
+    for (const Table cases : {Table(rewritercases::Cases), Table(rewritercases::ModelCases)}) {
+        for (const rewritercases::Case& c : cases) {
+            SCOPED_TRACE(c.tsql);
+            tsql::Rewriter rewriter;
+            rewriter.Context().serverName = "host1";
+            rewriter.Context().procedures = &procedures;
+            EXPECT_EQ(Rewrite(rewriter, c.tsql), c.postgres);
+        }
+    }
+}
+
+TEST(Rewriter, RefusedTexts)
+{
+    CaseProcedures procedures;
+    for (const rewritercases::Refusal& c : rewritercases::Refusals) {
         SCOPED_TRACE(c.tsql);
         tsql::Rewriter rewriter;
-        rewriter.Context().serverName = "host1";
-        EXPECT_EQ(Rewrite(rewriter, c.tsql), c.postgres);
+        rewriter.Context().procedures = &procedures;
+        EXPECT_EQ(Rewrite(rewriter, c.tsql), std::string("error: ") + c.error);
     }
+}
+
+// Without a catalog every procedure is called for its rows.
+TEST(Rewriter, CallsWithoutACatalog)
+{
+    tsql::Rewriter rewriter;
+    EXPECT_EQ(Rewrite(rewriter, "EXEC dbo.remember 'x'\nSELECT 1"),
+              "SELECT * FROM dbo.remember('x');\nSELECT 1");
 }
 
 TEST(Rewriter, ContextGivesTransactionCountAndServerName)

@@ -1,7 +1,8 @@
 // Turns the system's T-SQL statement texts into PostgreSQL for the compatibility schema:
 // names folded by code page 1251 rules, TOP, CONVERT, the @@ values, N'' strings, 0x
-// literals, SET NOCOUNT, LIKE, date-part names, and statements that T-SQL runs one after
-// another without a separator. Works on tokens, so literals and comments stay as written.
+// literals, SET NOCOUNT, LIKE, date-part names, EXEC of a procedure, and statements that
+// T-SQL runs one after another without a separator. Works on tokens, so literals and
+// comments stay as written.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,25 @@ struct RewriteResult
     void Clear();
 };
 
+// What a server function called by EXEC gives back, which decides how it is called.
+enum class ProcedureKind : std::uint8_t {
+    Unknown,    // not found, or overloaded with different kinds: called as Rows
+    Rows,       // a set-returning function (SETOF, TABLE): its rows are the result
+    Value,      // a function of one value or of none (void): no result, as a T-SQL
+                // procedure's return value gives none
+    Procedure,  // a procedure: CALL
+};
+
+// Tells the rewriter what kind of function a name given to EXEC is; the connection asks
+// its server.
+class ProcedureCatalog
+{
+public:
+    virtual ~ProcedureCatalog() = default;
+    // `name` as the rewritten text calls it: folded, quoted where needed, qualified or not.
+    virtual ProcedureKind Kind(std::string_view name) = 0;
+};
+
 // What the rewriter knows of its connection.
 struct RewriteContext
 {
@@ -44,6 +64,9 @@ struct RewriteContext
     // The table of the last INSERT rewritten, as the server names it: the table whose
     // identity SCOPE_IDENTITY() reads.
     std::string lastInsertTable;
+    // Where EXEC learns what a procedure gives back; without one every procedure is called
+    // as one that returns rows. Not owned.
+    ProcedureCatalog* procedures = nullptr;
 };
 
 class Rewriter
