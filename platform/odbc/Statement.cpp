@@ -70,6 +70,7 @@ void Statement::Prepare(std::string_view text, TextDialect dialect)
 
 void Statement::Execute()
 {
+    m_database.CountRequest();
     Check(Call([&] { return SQLExecute(m_handle); }));
 }
 
@@ -81,6 +82,7 @@ void Statement::ExecuteDirect(std::string_view text, TextDialect dialect)
         return;
     }
     const std::string_view sent = Text(text, dialect);
+    m_database.CountRequest();
     Check(Call([&] {
         return SQLExecDirect(m_handle,
                              reinterpret_cast<SQLCHAR*>(const_cast<char*>(sent.data())),
