@@ -250,7 +250,10 @@ int CResourceManager::SetCacheStatus(int status) { return Exchange(d->cacheFlag,
 int CResourceManager::GetMsgStatus() const { return d->messageFlag; }
 int CResourceManager::SetMsgStatus(int status) { return Exchange(d->messageFlag, status); }
 int CResourceManager::GetSubstituteStatus() const { return d->substituteFlag; }
-int CResourceManager::SetSubstituteStatus(int status) { return Exchange(d->substituteFlag, status); }
+int CResourceManager::SetSubstituteStatus(int status)
+{
+    return Exchange(d->substituteFlag, status);
+}
 int CResourceManager::GetZLibTextStatus() const { return d->zTextFlag; }
 int CResourceManager::SetZLibTextStatus(int status) { return Exchange(d->zTextFlag, status); }
 int CResourceManager::GetExtSegmentStatus() const { return d->options.ExtSegments; }

@@ -141,8 +141,8 @@ TEST(References, MenuItemsAreLabelledWithTheirPath)
                                               {4, "Proc", {"Меню: Файл\\ Глубоко"}},
                                               {5, "Sub", {"Меню: Sub"}},
                                               {10, "Sales", {"Меню: @EXEC Fill"}}}));
-    EXPECT_EQ(Uses(parsing),
-              (std::vector<Use>{{4, "Fill", {stockroom::PlaceLabel(stockroom::PlaceConstructor)}}}));
+    const char* captions = stockroom::PlaceLabel(stockroom::PlaceConstructor);
+    EXPECT_EQ(Uses(parsing), (std::vector<Use>{{4, "Fill", {captions}}}));
     EXPECT_TRUE(item->IsUseObject(TObject(5, "sub")));
     EXPECT_TRUE(item->IsUseObject(TObject(4, "Start")));
 }

@@ -5,6 +5,8 @@
 #include <stockroom/CBRClassRec.h>
 #include <stockroom/CBRModulesRec.h>
 #include <stockroom/CBRSubstRec.h>
+#include <stockroom/CExtraSegmentsRec.h>
+#include <stockroom/CRecGraphObj.h>
 #include <stockroom/CResourceManager.h>
 #include <stockroom/CSegmentsRec.h>
 
@@ -178,6 +180,50 @@ TEST_F(Recordsets, TheRowImageOfASubstitutionVersionReadsBack)
     EXPECT_EQ(copy.m_groupId, 1);
     archive::Reader shortImage(std::span<const std::uint8_t>(image).first(image.size() - 2));
     EXPECT_THROW(copy.Serialize(shortImage), CArchiveException);
+}
+
+TEST_F(Recordsets, ObjectListsVersionsForAUserAndSegmentRows)
+{
+    Run("INSERT INTO dbo.xobjects (id_objecttype, objectname, objectdata) VALUES "
+        "(1, 'Order lines', '\\x05'::bytea), (2, 'Clients', NULL);"
+        "INSERT INTO dbo.xextrasegments (id_replacement, objectname, id_group, segmentcode) "
+        "VALUES (1, 'Orders', 1, 'SET a = 1')");
+    CBRClassObjRec all(&db);
+    all.SetAllObjectType(1);
+    all.m_strSort = "[ObjectName]";
+    ASSERT_TRUE(all.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly));
+    std::string names;
+    for (; !all.IsEOF(); all.MoveNext())
+        names += all.m_objectName + ";";
+    EXPECT_EQ(names, "Order lines;Orders;");
+
+    CBRClassObjRec like(&db);
+    like.SetLikeName();
+    like.SetReadData();
+    like.m_paramObjectType = 1;
+    like.m_paramObjectName = "ORDER L%";
+    ASSERT_TRUE(like.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly));
+    EXPECT_EQ(like.m_objectName, "Order lines");
+    EXPECT_EQ(like.m_objectData, std::vector<std::uint8_t>{5});
+
+    CRecGraphObj graph(&db);
+    graph.m_paramUserName = "alice";
+    ASSERT_TRUE(graph.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly));
+    std::string versions;
+    for (; !graph.IsEOF(); graph.MoveNext())
+        versions += std::to_string(graph.m_objectType) + " " + graph.m_objectName + " "
+                    + std::to_string(graph.m_groupId) + " " + graph.m_moduleName + ";";
+    EXPECT_EQ(versions, "1 Order lines 0 ;1 Orders 2 ;1 Orders 1 ;1 Orders 0 ;2 Clients 0 ;"
+                        "11 APP 0 Склад;");
+
+    CExtraSegmentsRec segments(&db);
+    ASSERT_TRUE(segments.Open(CRecordset::snapshot,
+                              "SELECT [id_Replacement], [ObjectName], [id_Group], [SegmentCode], "
+                              "[DateEdit], [Owner], [CreateDate], [Creator], [Description], "
+                              "[CRC] FROM [dbo].[xExtraSegments]",
+                              CRecordset::readOnly));
+    EXPECT_EQ(segments.m_segmentCode, "SET a = 1");
+    EXPECT_EQ(segments.m_owner, testsupport::TestDatabaseLogin());
 }
 
 }

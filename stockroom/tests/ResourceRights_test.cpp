@@ -5,6 +5,8 @@
 
 #include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRDialogForm.h>
+#include <stockroom/BRMDIForm.h>
+#include <stockroom/BRModuleForm.h>
 #include <stockroom/BRProcForm.h>
 #include <stockroom/BrowserViews.h>
 #include <stockroom/CResourceManager.h>
@@ -15,6 +17,7 @@
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <text/Format.h>
+#include <ui/Resources.h>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +238,66 @@ TEST_F(ResourceRights, ABrowsersViewIsMadeWithItsSaveOrNothingIsSaved)
     browser.m_windowOptions = 0;
     ASSERT_EQ(designer.SaveResource(browser), RM_OK);
     EXPECT_EQ(IsBrowserViewExist(&db, "Клиенты"), 0);
+}
+
+TEST_F(ResourceRights, AModuleWhoseRightsCannotBeLoadedSaysSo)
+{
+    BRModuleForm module;
+    module.m_objectName = "APP";
+    ASSERT_EQ(designer.SaveResource(module), RM_OK);
+    Run("ALTER TABLE dbo.xpermissions RENAME TO xpermissions_gone");
+    ui::SetUiLanguage(ui::Language::Russian);
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& r) {
+        EXPECT_EQ(r.text, "При инициализации механизма поддержки прав пользователей произошла "
+                          "ошибка.\nНекоторые системные функции будут недоступны!");
+    });
+    BRModuleForm loaded;
+    EXPECT_EQ(runtime.LoadResource(BRTypeModule, "APP", loaded), RM_NOTALLOWED);
+}
+
+TEST_F(ResourceRights, ProceduresModulesAndMdiWindowsAreComposedWithTheirSegments)
+{
+    BRProcForm proc;
+    proc.m_objectName = "Fill";
+    proc.m_scriptText = "(a); -- parameters\r\nSET b = a";
+    ASSERT_EQ(designer.SaveResource(proc), RM_OK);
+    Segment(4, "Fill", 2, 1, "SET c = 0");
+    BRModuleForm module;
+    module.m_objectName = "APP";
+    module.m_constructorText = "EXEC Start";
+    ASSERT_EQ(designer.SaveResource(module), RM_OK);
+    Segment(11, "APP", 14, 3, "EXEC More");
+    BRMDIForm desk;
+    desk.m_objectName = "Desk";
+    desk.m_windowTexts[4] = "UPDATE t SET a = 1";
+    ASSERT_EQ(designer.SaveResource(desk), RM_OK);
+
+    runtime.SetUserPermitionsStatus(0);
+    BRProcForm loadedProc;
+    ASSERT_EQ(runtime.LoadResource(BRTypeProc, "Fill", loadedProc), RM_OK);
+    const std::string line = "TRACE 'EXTRA_SEGMENTS " + login + " PROC Fill: SCRIPT - ";
+    EXPECT_EQ(loadedProc.m_scriptText,
+              "(a);\r\n" + line + "before - BEGIN';\r\nSET c = 0\r\n" + line
+                  + "before - END';\r\n" + line + "base - BEGIN';\r\nSET b = a;\r\n" + line
+                  + "base - END';\r\n");
+
+    // A module's texts are traced only for a manager that reports.
+    CResourceManager quiet;
+    ASSERT_EQ(quiet.Init(&db, 0, 0, 0, 0), 1);
+    quiet.SetUserPermitionsStatus(0);
+    BRModuleForm loadedModule;
+    ASSERT_EQ(quiet.LoadResource(BRTypeModule, "APP", loadedModule), RM_OK);
+    EXPECT_EQ(loadedModule.m_constructorText, "EXEC Start;EXEC More");
+    ASSERT_EQ(runtime.LoadResource(BRTypeModule, "APP", loadedModule), RM_OK);
+    EXPECT_NE(loadedModule.m_constructorText.find("CONSTRUCTOR - after - BEGIN"),
+              std::string::npos);
+
+    // An MDI window's top SQL that no segment extends stays as it was: absent.
+    BRMDIForm loadedDesk;
+    ASSERT_EQ(runtime.LoadResource(BRTypeMDI, "Desk", loadedDesk), RM_OK);
+    EXPECT_EQ(loadedDesk.m_windowTexts.count(2), 0u);
+    EXPECT_EQ(loadedDesk.m_windowTexts[4], "UPDATE t SET a = 1;");
 }
 
 }
