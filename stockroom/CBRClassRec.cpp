@@ -1,14 +1,13 @@
 // Recordsets over [dbo].[xObjects].
 #include "stockroom/CBRClassRec.h"
 
+#include "RecordsetLimits.h"
+
 #include <quordata/FieldExchangeEx.h>
 
-namespace {
-
-constexpr int TextLimit = 255;
-constexpr int LongLimit = 262144;
-
-}
+using stockroom::BytesBuffer;
+using stockroom::LongLimit;
+using stockroom::TextLimit;
 
 CBRClassRec::CBRClassRec(CDatabase* database, int shortColumns)
     : CRecordset(database), m_shortColumns(shortColumns)
@@ -31,8 +30,8 @@ void CBRClassRec::DoFieldExchange(CFieldExchange* pFX)
         RFX_Date(pFX, "[EditDate]", m_editDate);
         RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
         RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-        RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, LongLimit);
-        RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, LongLimit);
+        RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
+        RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
     } else {
         RFX_Long(pFX, "[id_ObjectType]", m_objectType);
         RFX_Text_Ntv(pFX, "[ObjectName]", m_objectName, TextLimit, SQL_VARCHAR, 0);
@@ -43,8 +42,8 @@ void CBRClassRec::DoFieldExchange(CFieldExchange* pFX)
         RFX_Date(pFX, "[EditDate]", m_editDate);
         RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
         RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-        RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, LongLimit);
-        RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, LongLimit);
+        RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
+        RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
         RFX_Long(pFX, "[CRC]", m_crc);
         RFX_Text_Ntv(pFX, "[DevID]", m_devId, TextLimit, SQL_VARCHAR, 0);
     }
@@ -112,7 +111,7 @@ void CBRClassObjRec::DoFieldExchange(CFieldExchange* pFX)
     RFX_Long(pFX, "[id_ObjectType]", m_objectType);
     RFX_Text_Ntv(pFX, "[ObjectName]", m_objectName, TextLimit, SQL_VARCHAR, 0);
     if (m_readData)
-        RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, LongLimit);
+        RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
     pFX->SetFieldType(CFieldExchange::inputParam);
     RFX_Long(pFX, "[id_ObjectType]", m_paramObjectType);
     if (m_nParams > 1)

@@ -1,14 +1,13 @@
 // Recordsets over [dbo].[xModules].
 #include "stockroom/CBRModulesRec.h"
 
+#include "RecordsetLimits.h"
+
 #include <quordata/FieldExchangeEx.h>
 
-namespace {
-
-constexpr int TextLimit = 255;
-constexpr int LongLimit = 262144;
-
-}
+using stockroom::BytesBuffer;
+using stockroom::LongLimit;
+using stockroom::TextLimit;
 
 CBRModulesRec::CBRModulesRec(CDatabase* database) : CRecordset(database)
 {
@@ -42,7 +41,7 @@ void CBRModulesRec::DoFieldExchange(CFieldExchange* pFX)
         RFX_Text_Ntv(pFX, "[Description]", m_description, LongLimit, SQL_VARCHAR, 0);
         RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
         RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-        RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, LongLimit);
+        RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
         RFX_Long(pFX, "[CRC]", m_crc);
         RFX_Text_Ntv(pFX, "[DevID]", m_devId, TextLimit, SQL_VARCHAR, 0);
     }

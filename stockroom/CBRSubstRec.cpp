@@ -2,6 +2,7 @@
 #include "stockroom/CBRSubstRec.h"
 
 #include "RecordDates.h"
+#include "RecordsetLimits.h"
 
 #include <archive/Reader.h>
 #include <archive/Writer.h>
@@ -9,10 +10,11 @@
 
 #include <cstring>
 
-namespace {
+using stockroom::BytesBuffer;
+using stockroom::LongLimit;
+using stockroom::TextLimit;
 
-constexpr int TextLimit = 255;
-constexpr int LongLimit = 262144;
+namespace {
 
 // A date of the row image: its status, then the automation date's eight bytes.
 void WriteDate(archive::Writer& archive, const COleDateTime& date)
@@ -91,8 +93,8 @@ void CBRSubstRec::DoFieldExchange(CFieldExchange* pFX)
     RFX_Date(pFX, "[EditDate]", m_editDate);
     RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
     RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, LongLimit);
-    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, LongLimit);
+    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
+    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
     RFX_Long(pFX, "[CRC]", m_crc);
     RFX_Text_Ntv(pFX, "[DevId]", m_devId, TextLimit, SQL_VARCHAR, 0);
     if (m_nParams > 0) {
@@ -163,12 +165,12 @@ void CBRSubstDataRec::DoFieldExchange(CFieldExchange* pFX)
 {
     pFX->SetFieldType(CFieldExchange::outputColumn);
     RFX_Date(pFX, "[EditDate]", m_editDate);
-    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, LongLimit);
+    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
     RFX_Text_Ntv(pFX, "[GroupName]", m_groupName, TextLimit, SQL_VARCHAR, 0);
     RFX_Long(pFX, "[Id_Group]", m_groupId);
     RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
     RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, LongLimit);
+    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
     pFX->SetFieldType(CFieldExchange::inputParam);
     RFX_Long(pFX, "[id_ObjectType]", m_paramObjectType);
     RFX_Text_Ntv(pFX, "[ObjectName]", m_paramObjectName, TextLimit, SQL_VARCHAR, 0);
@@ -215,12 +217,12 @@ void CBRBaseAndSubstDataRec::DoFieldExchange(CFieldExchange* pFX)
     pFX->SetFieldType(CFieldExchange::outputColumn);
     RFX_Text_Ntv(pFX, "[ObjectName]", m_objectName, TextLimit, SQL_VARCHAR, 0);
     RFX_Date(pFX, "[EditDate]", m_editDate);
-    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, LongLimit);
+    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
     RFX_Text_Ntv(pFX, "[GroupName]", m_groupName, TextLimit, SQL_VARCHAR, 0);
     RFX_Long(pFX, "[id_Group]", m_groupId);
     RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
     RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, LongLimit);
+    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
     pFX->SetFieldType(CFieldExchange::inputParam);
     RFX_Long(pFX, "[Param_Type]", m_paramType);
     RFX_Text_Ntv(pFX, "[Param_ObjName]", m_paramObjectName, TextLimit, SQL_VARCHAR, 0);

@@ -1,14 +1,12 @@
 // Recordsets over extra code segments.
 #include "stockroom/CExtraSegmentsRec.h"
 
+#include "RecordsetLimits.h"
+
 #include <quordata/FieldExchangeEx.h>
 
-namespace {
-
-constexpr int TextLimit = 255;
-constexpr int LongLimit = 262144;
-
-}
+using stockroom::LongLimit;
+using stockroom::TextLimit;
 
 CExtraSegmentsRec::CExtraSegmentsRec(CDatabase* database) : CRecordset(database)
 {

@@ -1,14 +1,12 @@
 // The versions of every object for one user.
 #include "stockroom/CRecGraphObj.h"
 
+#include "RecordsetLimits.h"
+
 #include <quordata/FieldExchangeEx.h>
 
-namespace {
-
-constexpr int TextLimit = 255;
-constexpr int LongLimit = 262144;
-
-}
+using stockroom::BytesBuffer;
+using stockroom::TextLimit;
 
 CRecGraphObj::CRecGraphObj(CDatabase* database) : CRecordset(database)
 {
@@ -41,8 +39,8 @@ void CRecGraphObj::DoFieldExchange(CFieldExchange* pFX)
     RFX_Text_Ntv(pFX, "[UserName]", m_userName, TextLimit, SQL_VARCHAR, 0);
     RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
     RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, LongLimit);
-    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, LongLimit);
+    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
+    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
     pFX->SetFieldType(CFieldExchange::inputParam);
     RFX_Text_Ntv(pFX, "[UserName]", m_paramUserName, TextLimit, SQL_VARCHAR, 0);
 }

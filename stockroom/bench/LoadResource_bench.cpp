@@ -74,21 +74,41 @@ std::unique_ptr<CResourceManager> RuntimeManager(int cacheFlag)
     return manager;
 }
 
-void UncachedLoad(benchmark::State& state)
+// The designer's manager: no rights, no extra segments, the base row.
+std::unique_ptr<CResourceManager> DesignerManager()
 {
-    const auto manager = RuntimeManager(0);
+    auto manager = std::make_unique<CResourceManager>();
+    manager->Init(&Repository().db, 0, 0, 0, 0);
+    manager->SetExtSegmentStatus(0);
+    manager->SetUserPermitionsStatus(0);
+    return manager;
+}
+
+void Uncached(benchmark::State& state, CResourceManager& manager)
+{
     CDatabaseEx& db = Repository().db;
     BRDialogForm form;
     const std::uint64_t before = db.GetRequestCount();
     for (auto _ : state) {
-        if (manager->LoadResource(BRTypeDialog, DialogName, form) != RM_OK)
+        if (manager.LoadResource(BRTypeDialog, DialogName, form) != RM_OK)
             state.SkipWithError("the dialog did not load");
         benchmark::DoNotOptimize(form.m_fields.data());
     }
     state.counters["requests"] = benchmark::Counter(
         static_cast<double>(db.GetRequestCount() - before), benchmark::Counter::kAvgIterations);
 }
+
+void UncachedLoad(benchmark::State& state)
+{
+    Uncached(state, *RuntimeManager(0));
+}
 BENCHMARK(UncachedLoad)->Unit(benchmark::kMicrosecond);
+
+void UncachedDesignerLoad(benchmark::State& state)
+{
+    Uncached(state, *DesignerManager());
+}
+BENCHMARK(UncachedDesignerLoad)->Unit(benchmark::kMicrosecond);
 
 void CachedLoad(benchmark::State& state)
 {

@@ -229,8 +229,12 @@ TEST_F(ResourceManager, PackedDataFromTheLimitOnIsRefused)
         EXPECT_EQ(manager.SaveResource(procedureOfSize(262144)), RM_FAILED);
         EXPECT_EQ(Value("SELECT count(*) FROM dbo.xobjects"), "0");
     }
-    EXPECT_EQ(manager.SaveResource(procedureOfSize(262143)), RM_OK);
+    const BRProcForm largest = procedureOfSize(262143);
+    EXPECT_EQ(manager.SaveResource(largest), RM_OK);
     EXPECT_EQ(Value("SELECT octet_length(objectdata) FROM dbo.xobjects"), "262143");
+    BRProcForm loaded;
+    ASSERT_EQ(manager.LoadResource(BRTypeProc, "Big", loaded), RM_OK);
+    EXPECT_EQ(loaded.m_scriptText, largest.m_scriptText);
 }
 
 TEST_F(ResourceManager, FailedLoadsSayWhyOnlyWithTheMessageFlag)
