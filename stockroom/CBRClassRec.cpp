@@ -72,9 +72,7 @@ std::string CBRClassLTRec::GetDefaultSQL()
 
 bool CBRClassLTRec::Open(unsigned openType, const char* sql, std::uint32_t options)
 {
-    // One row by its key: read whole in one request, not through a cursor.
-    if (options & readOnly)
-        options |= executeDirect;
+    options = stockroom::KeyedReadOptions(options);
     return CBRClassRec::Open(openType, sql, options);
 }
 

@@ -34,12 +34,22 @@ std::string SpaceWhenEmpty(const std::string& text)
     return text.empty() ? std::string(" ") : text;
 }
 
-// The reads show a database error with the warning icon and answer false.
-void ShowReadError(const CDBException& e)
+// Runs a row operation: an error of the system's gives `failed`, a database error after
+// FatalDBError and, with `showDatabaseError`, its text with the warning icon.
+template <class Result, class Operation>
+Result RunRowOperation(Result failed, bool showDatabaseError, Operation operation)
 {
-    FatalDBError(e);
-    GetModuleErrorHandler().ErrMessageBox(e.m_strError, ui::MainWindow(), nullptr,
-                                          MB_ICONWARNING);
+    try {
+        return operation();
+    } catch (const CDBException& e) {
+        FatalDBError(e);
+        if (showDatabaseError)
+            GetModuleErrorHandler().ErrMessageBox(e.m_strError, ui::MainWindow(), nullptr,
+                                                  MB_ICONWARNING);
+        return failed;
+    } catch (const CException&) {
+        return failed;
+    }
 }
 
 void TakeCompiledData(CBRItem& item, CRecordset& row, std::vector<std::uint8_t>& compiled)
@@ -48,6 +58,21 @@ void TakeCompiledData(CBRItem& item, CRecordset& row, std::vector<std::uint8_t>&
         // A compiled part that does not read leaves what was read; the source still loads.
         (void)static_cast<BRZScriptForm&>(item.GetForm()).UnPackZCompiledData(compiled);
     }
+}
+
+// What a row of a version (a substitution version or the base object through the view)
+// gives the record: the group, the help texts trimmed, the edit date, the compiled code.
+template <class Row>
+void TakeVersion(CBRItem& item, Row& row, std::vector<std::uint8_t>& data)
+{
+    BRItemForm& form = item.GetForm();
+    data = std::move(row.m_objectData);
+    form.m_groupId = row.IsFieldNull(&row.m_groupId) ? 0 : row.m_groupId;
+    form.m_groupName = row.m_groupName;
+    form.m_helpPage = Trimmed(row.m_link);
+    form.m_helpFile = Trimmed(row.m_fileName);
+    form.m_editDate = ToOleDate(row.m_editDate, row.IsFieldNull(&row.m_editDate));
+    TakeCompiledData(item, row, row.m_compiledData);
 }
 
 // A column written as null: a new row leaves it out (so the insert gives it null), an edited
@@ -73,7 +98,7 @@ void PutCompiledData(const CBRItem& item, CRecordset& row, std::vector<std::uint
 bool CBRItem::ReadRow(CDatabaseEx* database, const char* name, std::vector<std::uint8_t>& data,
                       int shortColumns)
 {
-    try {
+    return RunRowOperation(false, true, [&] {
         CBRClassLTRec row(database, shortColumns);
         row.m_paramObjectType = GetType();
         row.m_paramObjectName = name ? name : "";
@@ -95,16 +120,13 @@ bool CBRItem::ReadRow(CDatabaseEx* database, const char* name, std::vector<std::
         data = std::move(row.m_objectData);
         TakeCompiledData(*this, row, row.m_compiledData);
         return true;
-    } catch (const CDBException& e) {
-        ShowReadError(e);
-        return false;
-    }
+    });
 }
 
 bool CBRModule::ReadRow(CDatabaseEx* database, const char* name, std::vector<std::uint8_t>& data,
                         int)
 {
-    try {
+    return RunRowOperation(false, false, [&] {
         CBRModulesLTRec row(database);
         row.m_paramModuleCode = name ? name : "";
         row.Open(AFX_DB_USE_DEFAULT_TYPE, nullptr, CRecordset::readOnly);
@@ -122,18 +144,13 @@ bool CBRModule::ReadRow(CDatabaseEx* database, const char* name, std::vector<std
         m_form.m_helpFile = Trimmed(row.m_fileName);
         data = std::move(row.m_objectData);
         return true;
-    } catch (const CDBException& e) {
-        FatalDBError(e);
-        return false;
-    } catch (const CException&) {
-        return false;
-    }
+    });
 }
 
 bool CBRItem::ReadViewRow(CDatabaseEx* database, const char* name,
                           std::vector<std::uint8_t>& data, const char* userName)
 {
-    try {
+    return RunRowOperation(false, true, [&] {
         CBRBaseAndSubstDataRec row(database);
         row.SetUserName(userName);
         row.m_paramType = GetType();
@@ -141,26 +158,16 @@ bool CBRItem::ReadViewRow(CDatabaseEx* database, const char* name,
         row.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
         if (row.IsEOF())
             return false;
-        BRItemForm& form = GetForm();
-        data = std::move(row.m_objectData);
-        form.m_objectName = row.m_objectName;
-        form.m_groupId = row.IsFieldNull(&row.m_groupId) ? 0 : row.m_groupId;
-        form.m_groupName = row.m_groupName;
-        form.m_helpPage = Trimmed(row.m_link);
-        form.m_helpFile = Trimmed(row.m_fileName);
-        form.m_editDate = ToOleDate(row.m_editDate, row.IsFieldNull(&row.m_editDate));
-        TakeCompiledData(*this, row, row.m_compiledData);
+        GetForm().m_objectName = row.m_objectName;
+        TakeVersion(*this, row, data);
         return true;
-    } catch (const CDBException& e) {
-        ShowReadError(e);
-        return false;
-    }
+    });
 }
 
 bool CBRItem::ReadUserSubstRow(CDatabaseEx* database, const char* name,
                                std::vector<std::uint8_t>& data)
 {
-    try {
+    return RunRowOperation(false, false, [&] {
         CBRSubstDataRec row(database, 0);
         row.m_strFilter =
             "OS.[id_ObjectType] = ? AND OS.[ObjectName] = ? AND UOS.[id_ObjectType] = "
@@ -178,27 +185,15 @@ bool CBRItem::ReadUserSubstRow(CDatabaseEx* database, const char* name,
                  CRecordset::readOnly);
         if (row.IsEOF())
             return false;
-        BRItemForm& form = GetForm();
-        data = std::move(row.m_objectData);
-        form.m_groupName = row.m_groupName;
-        form.m_groupId = row.m_groupId;
-        form.m_helpPage = Trimmed(row.m_link);
-        form.m_helpFile = Trimmed(row.m_fileName);
-        form.m_editDate = ToOleDate(row.m_editDate, row.IsFieldNull(&row.m_editDate));
-        TakeCompiledData(*this, row, row.m_compiledData);
+        TakeVersion(*this, row, data);
         return true;
-    } catch (const CDBException& e) {
-        FatalDBError(e);
-        return false;
-    } catch (const CException&) {
-        return false;
-    }
+    });
 }
 
 RM_RETTYPE CBRItem::SaveRow(CDatabaseEx* database, const char* name,
                             const std::vector<std::uint8_t>& data, const std::string& description)
 {
-    try {
+    return RunRowOperation(RM_FAILED, false, [&] {
         CBRClassRec row(database, 0);
         row.m_paramObjectType = GetType();
         row.m_paramObjectName = name ? name : "";
@@ -223,12 +218,7 @@ RM_RETTYPE CBRItem::SaveRow(CDatabaseEx* database, const char* name,
             PutCompiledData(*this, row, row.m_compiledData);
         row.Update();
         return RM_OK;
-    } catch (const CDBException& e) {
-        FatalDBError(e);
-        return RM_FAILED;
-    } catch (const CException& e) {
-        return RM_FAILED;
-    }
+    });
 }
 
 RM_RETTYPE CBRZScript::SaveRow(CDatabaseEx* database, const char* name,
@@ -242,7 +232,7 @@ RM_RETTYPE CBRModule::SaveRow(CDatabaseEx* database, const char* name,
                               const std::vector<std::uint8_t>& data,
                               const std::string& description)
 {
-    try {
+    return RunRowOperation(RM_FAILED, false, [&] {
         CBRModulesRec row(database);
         row.m_paramModuleCode = name ? name : "";
         row.Open(CRecordset::dynamic,
@@ -268,12 +258,7 @@ RM_RETTYPE CBRModule::SaveRow(CDatabaseEx* database, const char* name,
             row.m_devId = m_form.m_developerId;
         row.Update();
         return RM_OK;
-    } catch (const CDBException& e) {
-        FatalDBError(e);
-        return RM_FAILED;
-    } catch (const CException&) {
-        return RM_FAILED;
-    }
+    });
 }
 
 RM_RETTYPE CBRBrowser::SaveRow(CDatabaseEx* database, const char* name,

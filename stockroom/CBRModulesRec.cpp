@@ -65,7 +65,6 @@ std::string CBRModulesLTRec::GetDefaultSQL()
 
 bool CBRModulesLTRec::Open(unsigned openType, const char* sql, std::uint32_t options)
 {
-    if (options & readOnly)
-        options |= executeDirect;
+    options = stockroom::KeyedReadOptions(options);
     return CBRModulesRec::Open(openType, sql, options);
 }

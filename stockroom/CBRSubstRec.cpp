@@ -68,8 +68,8 @@ void CBRSubstRec::SetNoParam()
 
 bool CBRSubstRec::Open(unsigned openType, const char* sql, std::uint32_t options)
 {
-    if ((options & readOnly) && m_nParams == 3)
-        options |= executeDirect;
+    if (m_nParams == 3)
+        options = stockroom::KeyedReadOptions(options);
     return CRecordset::Open(openType, sql, options);
 }
 
@@ -156,8 +156,7 @@ CBRSubstDataRec::CBRSubstDataRec(CDatabase* database, int withGroup)
 
 bool CBRSubstDataRec::Open(unsigned openType, const char* sql, std::uint32_t options)
 {
-    if (options & readOnly)
-        options |= executeDirect;
+    options = stockroom::KeyedReadOptions(options);
     return CRecordset::Open(openType, sql, options);
 }
 

@@ -68,33 +68,19 @@ bool CopyQuoted(std::string_view code, std::size_t& in, std::string& out)
     return true;
 }
 
-std::string RemoveLineComments(std::string_view code)
+// The code without the comments that open with `open` and end after `close` (the close
+// included); one without its close runs to the end.
+std::string RemoveCommentsOf(std::string_view code, std::string_view open,
+                             std::string_view close)
 {
     std::string out;
     out.reserve(code.size());
     for (std::size_t in = 0; in < code.size();) {
         if ((code[in] == '\'' || code[in] == '"') && CopyQuoted(code, in, out))
             continue;
-        if (code.compare(in, 2, "--") == 0) {
-            const std::size_t end = code.find("\r\n", in + 2);
-            in = end == std::string_view::npos ? code.size() : end + 2;
-            continue;
-        }
-        out += code[in++];
-    }
-    return out;
-}
-
-std::string RemoveBlockComments(std::string_view code)
-{
-    std::string out;
-    out.reserve(code.size());
-    for (std::size_t in = 0; in < code.size();) {
-        if ((code[in] == '\'' || code[in] == '"') && CopyQuoted(code, in, out))
-            continue;
-        if (code.compare(in, 2, "/*") == 0) {
-            const std::size_t end = code.find("*/", in + 2);
-            in = end == std::string_view::npos ? code.size() : end + 2;
+        if (code.compare(in, open.size(), open) == 0) {
+            const std::size_t end = code.find(close, in + open.size());
+            in = end == std::string_view::npos ? code.size() : end + close.size();
             continue;
         }
         out += code[in++];
@@ -133,7 +119,7 @@ const char* CExtraSegments::KindName(std::int32_t kind)
 
 std::string CExtraSegments::RemoveComments(const std::string& code)
 {
-    return RemoveBlockComments(RemoveLineComments(code));
+    return RemoveCommentsOf(RemoveCommentsOf(code, "--", "\r\n"), "/*", "*/");
 }
 
 int CExtraSegments::Load(CDatabase* database, std::int32_t objectType, const char* objectName,

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 using namespace stockroom;
@@ -104,28 +105,65 @@ void ShowException(const std::exception& e)
     GetModuleErrorHandler().ErrMessageBox(e, ui::MainWindow(), nullptr, MB_ICONERROR);
 }
 
+// Runs a save, pack or unpack: an error is shown through the library's handler (a lost
+// link ends the program first) and gives RM_FAILED.
+template <class Operation>
+RM_RETTYPE RunShown(Operation operation)
+{
+    try {
+        return operation();
+    } catch (const CDBException& e) {
+        FatalDBError(e);
+        ShowException(e);
+    } catch (const CException& e) {
+        ShowException(e);
+    }
+    return RM_FAILED;
+}
+
+// The caller's record takes the loaded one; a record of another kind is refused.
+bool CopyRecord(const BRItemForm& loaded, BRItemForm& form)
+{
+    try {
+        form.Assign(loaded);
+        return true;
+    } catch (const CException& e) {
+        ShowException(e);
+        return false;
+    }
+}
+
 std::string SpaceWhenEmpty(const std::string& text)
 {
     return text.empty() ? std::string(" ") : text;
 }
 
-// A text parameter of one row for the parameter lists of the one-shot statements.
-class TextParameter
+// The bound name of a statement on object rows, as its one-row parameter list.
+class NameParameter
 {
 public:
-    explicit TextParameter(std::string_view text) : m_buffer(text.begin(), text.end())
+    explicit NameParameter(const char* name)
     {
+        const std::string_view text = name ? name : "";
+        m_buffer.assign(text.begin(), text.end());
         m_buffer.push_back('\0');
+        m_params.AddParam("ObjectName", reinterpret_cast<char**>(m_buffer.data()),
+                          m_buffer.size(), SQL_VARCHAR, SQL_PARAM_INPUT);
     }
-    void AddTo(CArrayPointParam& params, const char* name)
-    {
-        params.AddParam(name, reinterpret_cast<char**>(m_buffer.data()), m_buffer.size(),
-                        SQL_VARCHAR, SQL_PARAM_INPUT);
-    }
+    CArrayPointParam* List() { return &m_params; }
 
 private:
     std::vector<char> m_buffer;
+    CArrayPointParam m_params;
 };
+
+// The row of one lock: kind, group and replacement as numbers, the name bound.
+std::string LockCondition(std::int32_t kind, int groupId, int replacementId)
+{
+    return text::Format("[id_ObjectType] = %d AND [ObjectName] = ? AND [id_Group] = %d AND "
+                        "[id_Replacement] = %d",
+                        static_cast<int>(kind), groupId, replacementId);
+}
 
 }
 
@@ -174,6 +212,19 @@ struct CResourceManager::Impl
             if (cached.version == version)
                 return &cached;
         return nullptr;
+    }
+
+    // The cached object of the key and version, copied to the caller when the cache is on;
+    // with the cache off, it is forgotten and the load reads again.
+    std::optional<RM_RETTYPE> TakeCached(Cache& cache, BRItemForm& form)
+    {
+        CachedVersion* cached = Find(cache);
+        if (!cached)
+            return std::nullopt;
+        if (cacheFlag)
+            return CopyRecord(cached->item->GetForm(), form) ? RM_OK : RM_FAILED;
+        Forget(cache);
+        return std::nullopt;
     }
 
     void Forget(Cache& cache)
@@ -275,18 +326,8 @@ RM_RETTYPE CResourceManager::LoadResource(std::int32_t kind, const char* name, B
     d->SetKey(name);
     d->SetVersion(d->substituteFlag ? Version::ViewRow : Version::BaseRow, userName,
                   d->zTextFlag);
-    if (CachedVersion* cached = d->Find(*cache)) {
-        if (d->cacheFlag) {
-            try {
-                form.Assign(cached->item->GetForm());
-                return RM_OK;
-            } catch (const CException& e) {
-                ShowException(e);
-                return RM_FAILED;
-            }
-        }
-        d->Forget(*cache);
-    }
+    if (const std::optional<RM_RETTYPE> cached = d->TakeCached(*cache, form))
+        return *cached;
     std::unique_ptr<CBRItem> item = CreateResource(kind, d->zTextFlag);
     item->GetForm().m_objectType = kind;
     item->GetForm().m_objectName = d->key;
@@ -313,12 +354,8 @@ RM_RETTYPE CResourceManager::LoadResource(std::int32_t kind, const char* name, B
     if (d->options.ExtSegments)
         (void)item->ApplyExtraSegments(d->connection, &d->options,
                                        currentUser.empty() ? nullptr : currentUser.c_str());
-    try {
-        form.Assign(item->GetForm());
-    } catch (const CException& e) {
-        ShowException(e);
+    if (!CopyRecord(item->GetForm(), form))
         return ReleaseResource(kind, key.c_str(), RM_FAILED, std::move(item), nullptr);
-    }
     d->key = key;
     d->Store(*cache, std::move(item));
     return RM_OK;
@@ -332,18 +369,8 @@ RM_RETTYPE CResourceManager::LoadSubsituteResource(int groupId, std::int32_t kin
         return RM_FAILED;
     d->SetKey(name);
     d->SetVersion(groupId, nullptr, d->zTextFlag);
-    if (CachedVersion* cached = d->Find(*cache)) {
-        if (d->cacheFlag) {
-            try {
-                form.Assign(cached->item->GetForm());
-                return RM_OK;
-            } catch (const CException& e) {
-                ShowException(e);
-                return RM_FAILED;
-            }
-        }
-        d->Forget(*cache);
-    }
+    if (const std::optional<RM_RETTYPE> cached = d->TakeCached(*cache, form))
+        return *cached;
     std::unique_ptr<CBRItem> item = CreateResource(kind, d->zTextFlag);
     const std::string key = d->key;
     RM_RETTYPE result = RM_FAILED;
@@ -379,14 +406,8 @@ RM_RETTYPE CResourceManager::LoadSubsituteResource(int groupId, std::int32_t kin
     } catch (const CException& e) {
         ShowException(e);
     }
-    if (result == RM_OK) {
-        try {
-            form.Assign(item->GetForm());
-        } catch (const CException& e) {
-            ShowException(e);
-            result = RM_FAILED;
-        }
-    }
+    if (result == RM_OK && !CopyRecord(item->GetForm(), form))
+        result = RM_FAILED;
     if (result != RM_OK)
         return ReleaseResource(kind, name, result, std::move(item), nullptr);
     d->key = key;
@@ -422,7 +443,7 @@ RM_RETTYPE CResourceManager::SaveResource(const BRItemForm& form)
         ShowForbiddenName();
         return RM_FAILED;
     }
-    try {
+    return RunShown([&] {
         std::unique_ptr<CBRItem> item = CreateResource(form.m_objectType, 1);
         if (!item)
             return RM_FAILED;
@@ -443,13 +464,7 @@ RM_RETTYPE CResourceManager::SaveResource(const BRItemForm& form)
                              form.m_objectName.c_str()),
                 ui::MainWindow(), nullptr, MB_ICONERROR);
         return result;
-    } catch (const CDBException& e) {
-        FatalDBError(e);
-        ShowException(e);
-    } catch (const CException& e) {
-        ShowException(e);
-    }
-    return RM_FAILED;
+    });
 }
 
 RM_RETTYPE CResourceManager::SaveSubsituteResource(int groupId, const BRItemForm& form)
@@ -465,7 +480,7 @@ RM_RETTYPE CResourceManager::SaveSubsituteResource(int groupId, const BRItemForm
         return packed;
     if (!CheckObjectDataSize(data.size()))
         return RM_FAILED;
-    try {
+    return RunShown([&] {
         CBRSubstRec row(d->connection);
         row.m_paramObjectType = form.m_objectType;
         row.m_paramObjectName = form.m_objectName;
@@ -496,35 +511,26 @@ RM_RETTYPE CResourceManager::SaveSubsituteResource(int groupId, const BRItemForm
         }
         row.Update();
         return RM_OK;
-    } catch (const CDBException& e) {
-        FatalDBError(e);
-        ShowException(e);
-    } catch (const CException& e) {
-        ShowException(e);
-    }
-    return RM_FAILED;
+    });
 }
 
 RM_RETTYPE CResourceManager::PackResourceToArray(const BRItemForm& form,
                                                  std::vector<std::uint8_t>& data)
 {
-    try {
+    return RunShown([&] {
         std::unique_ptr<CBRItem> item = CreateResource(form.m_objectType, 1);
         if (!item)
             return RM_FAILED;
         item->GetForm().Assign(form);
         return item->Pack(data);
-    } catch (const CException& e) {
-        ShowException(e);
-        return RM_FAILED;
-    }
+    });
 }
 
 RM_RETTYPE CResourceManager::UnpackResourceFormArray(std::int32_t kind, const char* name,
                                                      std::span<const std::uint8_t> data,
                                                      BRItemForm& form)
 {
-    try {
+    return RunShown([&] {
         std::unique_ptr<CBRItem> item = CreateResource(kind, 1);
         if (!item)
             return RM_FAILED;
@@ -534,10 +540,7 @@ RM_RETTYPE CResourceManager::UnpackResourceFormArray(std::int32_t kind, const ch
         form.m_objectType = kind;
         form.m_objectName = name ? name : "";
         return result;
-    } catch (const CException& e) {
-        ShowException(e);
-        return RM_FAILED;
-    }
+    });
 }
 
 void CResourceManager::ClearCach(std::int32_t kind, const char* name)
@@ -590,15 +593,13 @@ std::string CResourceManager::GetSegGroupName(std::uint32_t groupId)
 int CResourceManager::IsLockResource(std::int32_t kind, const char* name, int groupId,
                                      int replacementId)
 {
-    const std::string sql = text::Format(
-        "SELECT 1 FROM [xLock] WHERE [id_ObjectType] = %d AND [ObjectName] = ? AND "
-        "[id_Group] = %d AND [id_Replacement] = %d",
-        static_cast<int>(kind), groupId, replacementId);
-    TextParameter objectName(name ? name : "");
-    CArrayPointParam params;
-    objectName.AddTo(params, "ObjectName");
+    const std::string sql =
+        "SELECT 1 FROM [xLock] WHERE " + LockCondition(kind, groupId, replacementId);
+    NameParameter objectName(name);
     CDBTypedPtrArrayEx<CDBFieldValue*> row;
-    return d->connection->GetOneRecord(sql.c_str(), row, &params) && row.GetSize() > 0 ? 1 : 0;
+    return d->connection->GetOneRecord(sql.c_str(), row, objectName.List()) && row.GetSize() > 0
+               ? 1
+               : 0;
 }
 
 int CResourceManager::LockResource(std::int32_t kind, const char* name, int groupId,
@@ -616,10 +617,8 @@ int CResourceManager::LockResource(std::int32_t kind, const char* name, int grou
                 "INSERT INTO [xLock] ([id_ObjectType], [ObjectName], [id_Group], "
                 "[id_Replacement]) VALUES (%d, ?, %d, %d)",
                 static_cast<int>(kind), groupId, replacementId);
-            TextParameter objectName(name ? name : "");
-            CArrayPointParam params;
-            objectName.AddTo(params, "ObjectName");
-            connection.ExecuteSQL_Ex(sql.c_str(), &params);
+            NameParameter objectName(name);
+            connection.ExecuteSQL_Ex(sql.c_str(), objectName.List());
             taken = 1;
         }
         if (own)
@@ -641,14 +640,10 @@ int CResourceManager::LockResource(std::int32_t kind, const char* name, int grou
 int CResourceManager::UnlockResource(std::int32_t kind, const char* name, int groupId,
                                      int replacementId)
 {
-    const std::string sql = text::Format(
-        "DELETE FROM [xLock] WHERE [id_ObjectType] = %d AND [ObjectName] = ? AND "
-        "[id_Group] = %d AND [id_Replacement] = %d",
-        static_cast<int>(kind), groupId, replacementId);
-    TextParameter objectName(name ? name : "");
-    CArrayPointParam params;
-    objectName.AddTo(params, "ObjectName");
-    d->connection->ExecuteSQL_Ex(sql.c_str(), &params);
+    const std::string sql =
+        "DELETE FROM [xLock] WHERE " + LockCondition(kind, groupId, replacementId);
+    NameParameter objectName(name);
+    d->connection->ExecuteSQL_Ex(sql.c_str(), objectName.List());
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "stockroom/ModuleEntry.h"
 
 #include <quorcore/CErrorHandler.h>
+#include <text/Format.h>
 #include <ui/MainWindow.h>
 #include <ui/MessageBox.h>
 #include <ui/Resources.h>
@@ -48,19 +49,7 @@ std::string LoadLibraryString(std::uint32_t id, std::initializer_list<std::strin
 {
     std::string format;
     g_resources.FindString(id, format);
-    std::string out;
-    out.reserve(format.size());
-    auto argument = arguments.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            if (argument != arguments.end())
-                out += *argument++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
+    return text::FillArguments(format, arguments);
 }
 
 int ShowLibraryString(std::uint32_t id, std::initializer_list<std::string_view> arguments,
