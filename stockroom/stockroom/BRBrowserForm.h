@@ -16,7 +16,7 @@ struct RIBColForm
 class BRBrowserForm : public BRWindowItemForm
 {
 public:
-    BRBrowserForm() : BRWindowItemForm({0, 0, 800, 600}) { m_objectType = BRTypeBrowser; }
+    BRBrowserForm() : BRWindowItemForm({0, 0, 800, 600}) {}
     void Assign(const BRItemForm& source) override { AssignSameKind<BRBrowserForm>(source); }
 
     std::int32_t m_listOptions = 1;   // 0x1 grid, 0x2 check boxes

@@ -9,7 +9,7 @@
 class BRDialogForm : public BRWindowItemForm
 {
 public:
-    BRDialogForm() : BRWindowItemForm({0, 0, 640, 480}) { m_objectType = BRTypeDialog; }
+    BRDialogForm() : BRWindowItemForm({0, 0, 640, 480}) {}
     // Copies make new field records of the same classes; a field without a kind bit is
     // not copied.
     BRDialogForm(const BRDialogForm& other);

@@ -5,7 +5,7 @@
 class BRMDIForm : public BRWindowItemForm
 {
 public:
-    BRMDIForm() : BRWindowItemForm({0, 0, 800, 600}) { m_objectType = BRTypeMDI; }
+    BRMDIForm() : BRWindowItemForm({0, 0, 800, 600}) {}
     void Assign(const BRItemForm& source) override { AssignSameKind<BRMDIForm>(source); }
 
     // Taken by the runtime where it takes a browser's list options.

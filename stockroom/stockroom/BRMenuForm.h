@@ -33,7 +33,6 @@ struct RIMenuItemForm
 class BRMenuForm : public BRItemForm
 {
 public:
-    BRMenuForm() { m_objectType = BRTypeMenu; }
     void Assign(const BRItemForm& source) override { AssignSameKind<BRMenuForm>(source); }
 
     std::string m_startProcedure;

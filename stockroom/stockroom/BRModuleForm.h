@@ -5,7 +5,6 @@
 class BRModuleForm : public BRItemForm
 {
 public:
-    BRModuleForm() { m_objectType = BRTypeModule; }
     void Assign(const BRItemForm& source) override { AssignSameKind<BRModuleForm>(source); }
 
     std::string m_moduleName;   // [ModuleName]; not part of the stored image

@@ -5,7 +5,6 @@
 class BRProcForm : public BRItemForm
 {
 public:
-    BRProcForm() { m_objectType = BRTypeProc; }
     void Assign(const BRItemForm& source) override { AssignSameKind<BRProcForm>(source); }
 
     std::string m_scriptText;
