@@ -22,6 +22,7 @@ constexpr const char* DialogName = "Orders";
 BRDialogForm MakeDialog()
 {
     BRDialogForm dialog;
+    dialog.m_objectType = BRTypeDialog;
     dialog.m_objectName = DialogName;
     dialog.m_title = "Заказы покупателей";
     dialog.m_menuName = "OrdersMenu";

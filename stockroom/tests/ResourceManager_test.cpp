@@ -120,6 +120,7 @@ TEST_F(ResourceManager, EveryKindIsSavedAndLoadedBackEqual)
 TEST_F(ResourceManager, RowsGetASpaceForEmptyTextsAndKeepWhatTheyHadOfTheirOwn)
 {
     BRProcForm proc;
+    proc.m_objectType = BRTypeProc;
     proc.m_objectName = "Proc";
     proc.m_description.clear();
     ASSERT_EQ(manager.SaveResource(proc), RM_OK);
@@ -147,6 +148,7 @@ TEST_F(ResourceManager, RowsGetASpaceForEmptyTextsAndKeepWhatTheyHadOfTheirOwn)
 
     // A module without a developer has no developer id; with one, it is written.
     BRModuleForm module;
+    module.m_objectType = BRTypeModule;
     module.m_objectName = "APP";
     ASSERT_EQ(manager.SaveResource(module), RM_OK);
     EXPECT_EQ(Value("SELECT devid FROM dbo.xmodules"), "(null)");
@@ -192,6 +194,7 @@ TEST_F(ResourceManager, ANameWithAForbiddenCharacterIsNeverSaved)
     for (char c : forbidden) {
         SCOPED_TRACE(std::string(1, c));
         BRProcForm proc;
+        proc.m_objectType = BRTypeProc;
         proc.m_objectName = std::string("A") + c + "B";
         EXPECT_EQ(manager.SaveResource(proc), RM_FAILED);
         EXPECT_EQ(manager.SaveSubsituteResource(1, proc), RM_FAILED);
@@ -200,6 +203,7 @@ TEST_F(ResourceManager, ANameWithAForbiddenCharacterIsNeverSaved)
                     "(SELECT count(*) FROM dbo.xobjectssubst)"),
               "0");
     BRProcForm allowed;
+    allowed.m_objectType = BRTypeProc;
     allowed.m_objectName = "Имя_с_цифрами_1$";
     EXPECT_EQ(manager.SaveResource(allowed), RM_OK);
 }
@@ -209,6 +213,7 @@ TEST_F(ResourceManager, PackedDataFromTheLimitOnIsRefused)
     // A procedure whose script makes its packed data `size` bytes long.
     auto procedureOfSize = [](std::size_t size) {
         BRProcForm proc;
+        proc.m_objectType = BRTypeProc;
         proc.m_objectName = "Big";
         std::vector<std::uint8_t> data;
         proc.m_scriptText.assign(100000, 'x');
@@ -240,6 +245,7 @@ TEST_F(ResourceManager, PackedDataFromTheLimitOnIsRefused)
 TEST_F(ResourceManager, FailedLoadsSayWhyOnlyWithTheMessageFlag)
 {
     BRDialogForm dialog;
+    dialog.m_objectType = BRTypeDialog;
     dialog.m_objectName = "Orders";
     dialog.m_title = "Заказы";
     ASSERT_EQ(manager.SaveResource(dialog), RM_OK);
@@ -275,6 +281,7 @@ TEST_F(ResourceManager, FailedLoadsSayWhyOnlyWithTheMessageFlag)
 TEST_F(ResourceManager, ADamagedObjectIsReportedByItsCheckAndAnswersFour)
 {
     BRDialogForm dialog;
+    dialog.m_objectType = BRTypeDialog;
     dialog.m_objectName = "Orders";
     dialog.m_title = "Заказы";
     ASSERT_EQ(manager.SaveResource(dialog), RM_OK);
@@ -299,6 +306,7 @@ TEST_F(ResourceManager, ADamagedObjectIsReportedByItsCheckAndAnswersFour)
 TEST_F(ResourceManager, SubstitutionVersionsAreFoundForTheirGroup)
 {
     BRMenuForm menu;
+    menu.m_objectType = BRTypeMenu;
     menu.m_objectName = "Main";
     menu.m_startProcedure = "base";
     ASSERT_EQ(manager.SaveResource(menu), RM_OK);
@@ -333,6 +341,7 @@ TEST_F(ResourceManager, TheCacheNeverGivesABaseObjectForASubstitutionOrTheRevers
 {
     ASSERT_EQ(manager.SetCacheStatus(1), 0);
     BRMenuForm menu;
+    menu.m_objectType = BRTypeMenu;
     menu.m_objectName = "Main";
     menu.m_startProcedure = "base";
     ASSERT_EQ(manager.SaveResource(menu), RM_OK);
@@ -370,6 +379,7 @@ TEST_F(ResourceManager, TheCacheNeverGivesABaseObjectForASubstitutionOrTheRevers
 TEST_F(ResourceManager, PackAndUnpackForACaller)
 {
     BRProcForm proc;
+    proc.m_objectType = BRTypeProc;
     proc.m_objectName = "P";
     proc.m_scriptText = "EXEC Other();";
     std::vector<std::uint8_t> data;

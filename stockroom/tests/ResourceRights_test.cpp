@@ -81,6 +81,7 @@ protected:
     BRDialogForm Dialog(const char* name)
     {
         BRDialogForm dialog;
+        dialog.m_objectType = BRTypeDialog;
         dialog.m_objectName = name;
         dialog.m_title = "Заказы";
         for (int i = 0; i < 100; ++i) {
@@ -144,6 +145,7 @@ TEST_F(ResourceRights, AnUncachedLoadIsThreeRequestsAndACachedOneNone)
 TEST_F(ResourceRights, TheViewGivesTheUsersSubstitutionVersion)
 {
     BRProcForm proc;
+    proc.m_objectType = BRTypeProc;
     proc.m_objectName = "Report";
     proc.m_scriptText = "base";
     ASSERT_EQ(designer.SaveResource(proc), RM_OK);
@@ -199,6 +201,7 @@ TEST_F(ResourceRights, TheCodeIsComposedWithTheUsersSegmentsAndTheMenuHeMayNotUs
 TEST_F(ResourceRights, ATopSqlSectionIsNoticedNotTraced)
 {
     BRBrowserForm browser;
+    browser.m_objectType = BRTypeBrowser;
     browser.m_objectName = "List";
     browser.m_windowTexts[3] = "WHERE a = 1";
     ASSERT_EQ(designer.SaveResource(browser), RM_OK);
@@ -213,6 +216,7 @@ TEST_F(ResourceRights, ATopSqlSectionIsNoticedNotTraced)
 TEST_F(ResourceRights, ABrowsersViewIsMadeWithItsSaveOrNothingIsSaved)
 {
     BRBrowserForm browser;
+    browser.m_objectType = BRTypeBrowser;
     browser.m_objectName = "Клиенты";
     browser.m_windowOptions = 8;
     browser.m_windowTexts[11] = "CREATE VIEW [dbo].[Клиенты] AS SELECT 1 AS [a]";
@@ -243,6 +247,7 @@ TEST_F(ResourceRights, ABrowsersViewIsMadeWithItsSaveOrNothingIsSaved)
 TEST_F(ResourceRights, AModuleWhoseRightsCannotBeLoadedSaysSo)
 {
     BRModuleForm module;
+    module.m_objectType = BRTypeModule;
     module.m_objectName = "APP";
     ASSERT_EQ(designer.SaveResource(module), RM_OK);
     Run("ALTER TABLE dbo.xpermissions RENAME TO xpermissions_gone");
@@ -259,16 +264,19 @@ TEST_F(ResourceRights, AModuleWhoseRightsCannotBeLoadedSaysSo)
 TEST_F(ResourceRights, ProceduresModulesAndMdiWindowsAreComposedWithTheirSegments)
 {
     BRProcForm proc;
+    proc.m_objectType = BRTypeProc;
     proc.m_objectName = "Fill";
     proc.m_scriptText = "(a); -- parameters\r\nSET b = a";
     ASSERT_EQ(designer.SaveResource(proc), RM_OK);
     Segment(4, "Fill", 2, 1, "SET c = 0");
     BRModuleForm module;
+    module.m_objectType = BRTypeModule;
     module.m_objectName = "APP";
     module.m_constructorText = "EXEC Start";
     ASSERT_EQ(designer.SaveResource(module), RM_OK);
     Segment(11, "APP", 14, 3, "EXEC More");
     BRMDIForm desk;
+    desk.m_objectType = BRTypeMDI;
     desk.m_objectName = "Desk";
     desk.m_windowTexts[4] = "UPDATE t SET a = 1";
     ASSERT_EQ(designer.SaveResource(desk), RM_OK);
