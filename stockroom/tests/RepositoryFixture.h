@@ -1,6 +1,8 @@
 // Test support of the database tests: the process's repository on a connection of the
 // system's class, statements run as they are written for PostgreSQL, and values read back.
 #pragma once
+#include <stockroom/BRType.h>
+
 #include <quordata/CDatabaseEx.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,16 @@
 #include <string_view>
 
 namespace samples {
+
+// A new record of the kind with its name, as a resource object of the kind makes it.
+template <class Form>
+Form NewRecord(BRType kind, const char* name)
+{
+    Form form;
+    form.m_objectType = kind;
+    form.m_objectName = name;
+    return form;
+}
 
 class Repository : public ::testing::Test
 {

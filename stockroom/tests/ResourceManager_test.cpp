@@ -119,9 +119,7 @@ TEST_F(ResourceManager, EveryKindIsSavedAndLoadedBackEqual)
 
 TEST_F(ResourceManager, RowsGetASpaceForEmptyTextsAndKeepWhatTheyHadOfTheirOwn)
 {
-    BRProcForm proc;
-    proc.m_objectType = BRTypeProc;
-    proc.m_objectName = "Proc";
+    BRProcForm proc = samples::NewRecord<BRProcForm>(BRTypeProc, "Proc");
     proc.m_description.clear();
     ASSERT_EQ(manager.SaveResource(proc), RM_OK);
     EXPECT_EQ(Value("SELECT description || '|' || link || '|' || filename FROM dbo.xobjects"),
@@ -147,9 +145,7 @@ TEST_F(ResourceManager, RowsGetASpaceForEmptyTextsAndKeepWhatTheyHadOfTheirOwn)
               "3| | | ");
 
     // A module without a developer has no developer id; with one, it is written.
-    BRModuleForm module;
-    module.m_objectType = BRTypeModule;
-    module.m_objectName = "APP";
+    BRModuleForm module = samples::NewRecord<BRModuleForm>(BRTypeModule, "APP");
     ASSERT_EQ(manager.SaveResource(module), RM_OK);
     EXPECT_EQ(Value("SELECT devid FROM dbo.xmodules"), "(null)");
     module.m_developerId = "{6F9619FF-8B86-D011-B42D-00C04FC964FF}";
@@ -202,9 +198,7 @@ TEST_F(ResourceManager, ANameWithAForbiddenCharacterIsNeverSaved)
     EXPECT_EQ(Value("SELECT (SELECT count(*) FROM dbo.xobjects) + "
                     "(SELECT count(*) FROM dbo.xobjectssubst)"),
               "0");
-    BRProcForm allowed;
-    allowed.m_objectType = BRTypeProc;
-    allowed.m_objectName = "Имя_с_цифрами_1$";
+    BRProcForm allowed = samples::NewRecord<BRProcForm>(BRTypeProc, "Имя_с_цифрами_1$");
     EXPECT_EQ(manager.SaveResource(allowed), RM_OK);
 }
 
@@ -212,9 +206,7 @@ TEST_F(ResourceManager, PackedDataFromTheLimitOnIsRefused)
 {
     // A procedure whose script makes its packed data `size` bytes long.
     auto procedureOfSize = [](std::size_t size) {
-        BRProcForm proc;
-        proc.m_objectType = BRTypeProc;
-        proc.m_objectName = "Big";
+        BRProcForm proc = samples::NewRecord<BRProcForm>(BRTypeProc, "Big");
         std::vector<std::uint8_t> data;
         proc.m_scriptText.assign(100000, 'x');
         EXPECT_EQ(CResourceManager::PackResourceToArray(proc, data), RM_OK);
@@ -244,9 +236,7 @@ TEST_F(ResourceManager, PackedDataFromTheLimitOnIsRefused)
 
 TEST_F(ResourceManager, FailedLoadsSayWhyOnlyWithTheMessageFlag)
 {
-    BRDialogForm dialog;
-    dialog.m_objectType = BRTypeDialog;
-    dialog.m_objectName = "Orders";
+    BRDialogForm dialog = samples::NewRecord<BRDialogForm>(BRTypeDialog, "Orders");
     dialog.m_title = "Заказы";
     ASSERT_EQ(manager.SaveResource(dialog), RM_OK);
     BRDialogForm record;
@@ -280,9 +270,7 @@ TEST_F(ResourceManager, FailedLoadsSayWhyOnlyWithTheMessageFlag)
 
 TEST_F(ResourceManager, ADamagedObjectIsReportedByItsCheckAndAnswersFour)
 {
-    BRDialogForm dialog;
-    dialog.m_objectType = BRTypeDialog;
-    dialog.m_objectName = "Orders";
+    BRDialogForm dialog = samples::NewRecord<BRDialogForm>(BRTypeDialog, "Orders");
     dialog.m_title = "Заказы";
     ASSERT_EQ(manager.SaveResource(dialog), RM_OK);
     // One byte of the title changed: the image still reads, its checksum no longer fits.
@@ -305,9 +293,7 @@ TEST_F(ResourceManager, ADamagedObjectIsReportedByItsCheckAndAnswersFour)
 
 TEST_F(ResourceManager, SubstitutionVersionsAreFoundForTheirGroup)
 {
-    BRMenuForm menu;
-    menu.m_objectType = BRTypeMenu;
-    menu.m_objectName = "Main";
+    BRMenuForm menu = samples::NewRecord<BRMenuForm>(BRTypeMenu, "Main");
     menu.m_startProcedure = "base";
     ASSERT_EQ(manager.SaveResource(menu), RM_OK);
     menu.m_startProcedure = "group 2";
@@ -340,9 +326,7 @@ TEST_F(ResourceManager, SubstitutionVersionsAreFoundForTheirGroup)
 TEST_F(ResourceManager, TheCacheNeverGivesABaseObjectForASubstitutionOrTheReverse)
 {
     ASSERT_EQ(manager.SetCacheStatus(1), 0);
-    BRMenuForm menu;
-    menu.m_objectType = BRTypeMenu;
-    menu.m_objectName = "Main";
+    BRMenuForm menu = samples::NewRecord<BRMenuForm>(BRTypeMenu, "Main");
     menu.m_startProcedure = "base";
     ASSERT_EQ(manager.SaveResource(menu), RM_OK);
     menu.m_startProcedure = "group 2";
@@ -378,9 +362,7 @@ TEST_F(ResourceManager, TheCacheNeverGivesABaseObjectForASubstitutionOrTheRevers
 
 TEST_F(ResourceManager, PackAndUnpackForACaller)
 {
-    BRProcForm proc;
-    proc.m_objectType = BRTypeProc;
-    proc.m_objectName = "P";
+    BRProcForm proc = samples::NewRecord<BRProcForm>(BRTypeProc, "P");
     proc.m_scriptText = "EXEC Other();";
     std::vector<std::uint8_t> data;
     ASSERT_EQ(CResourceManager::PackResourceToArray(proc, data), RM_OK);

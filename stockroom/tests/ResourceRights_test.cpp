@@ -80,9 +80,7 @@ protected:
 
     BRDialogForm Dialog(const char* name)
     {
-        BRDialogForm dialog;
-        dialog.m_objectType = BRTypeDialog;
-        dialog.m_objectName = name;
+        BRDialogForm dialog = samples::NewRecord<BRDialogForm>(BRTypeDialog, name);
         dialog.m_title = "Заказы";
         for (int i = 0; i < 100; ++i) {
             auto field = std::make_unique<RIDInputLineForm>();
@@ -144,9 +142,7 @@ TEST_F(ResourceRights, AnUncachedLoadIsThreeRequestsAndACachedOneNone)
 
 TEST_F(ResourceRights, TheViewGivesTheUsersSubstitutionVersion)
 {
-    BRProcForm proc;
-    proc.m_objectType = BRTypeProc;
-    proc.m_objectName = "Report";
+    BRProcForm proc = samples::NewRecord<BRProcForm>(BRTypeProc, "Report");
     proc.m_scriptText = "base";
     ASSERT_EQ(designer.SaveResource(proc), RM_OK);
     proc.m_scriptText = "for alice";
@@ -200,9 +196,7 @@ TEST_F(ResourceRights, TheCodeIsComposedWithTheUsersSegmentsAndTheMenuHeMayNotUs
 
 TEST_F(ResourceRights, ATopSqlSectionIsNoticedNotTraced)
 {
-    BRBrowserForm browser;
-    browser.m_objectType = BRTypeBrowser;
-    browser.m_objectName = "List";
+    BRBrowserForm browser = samples::NewRecord<BRBrowserForm>(BRTypeBrowser, "List");
     browser.m_windowTexts[3] = "WHERE a = 1";
     ASSERT_EQ(designer.SaveResource(browser), RM_OK);
     Segment(2, "List", 11, 3, " AND b = 2");
@@ -215,9 +209,7 @@ TEST_F(ResourceRights, ATopSqlSectionIsNoticedNotTraced)
 
 TEST_F(ResourceRights, ABrowsersViewIsMadeWithItsSaveOrNothingIsSaved)
 {
-    BRBrowserForm browser;
-    browser.m_objectType = BRTypeBrowser;
-    browser.m_objectName = "Клиенты";
+    BRBrowserForm browser = samples::NewRecord<BRBrowserForm>(BRTypeBrowser, "Клиенты");
     browser.m_windowOptions = 8;
     browser.m_windowTexts[11] = "CREATE VIEW [dbo].[Клиенты] AS SELECT 1 AS [a]";
     ASSERT_EQ(designer.SaveResource(browser), RM_OK);
@@ -246,9 +238,7 @@ TEST_F(ResourceRights, ABrowsersViewIsMadeWithItsSaveOrNothingIsSaved)
 
 TEST_F(ResourceRights, AModuleWhoseRightsCannotBeLoadedSaysSo)
 {
-    BRModuleForm module;
-    module.m_objectType = BRTypeModule;
-    module.m_objectName = "APP";
+    BRModuleForm module = samples::NewRecord<BRModuleForm>(BRTypeModule, "APP");
     ASSERT_EQ(designer.SaveResource(module), RM_OK);
     Run("ALTER TABLE dbo.xpermissions RENAME TO xpermissions_gone");
     ui::SetUiLanguage(ui::Language::Russian);
@@ -263,21 +253,15 @@ TEST_F(ResourceRights, AModuleWhoseRightsCannotBeLoadedSaysSo)
 
 TEST_F(ResourceRights, ProceduresModulesAndMdiWindowsAreComposedWithTheirSegments)
 {
-    BRProcForm proc;
-    proc.m_objectType = BRTypeProc;
-    proc.m_objectName = "Fill";
+    BRProcForm proc = samples::NewRecord<BRProcForm>(BRTypeProc, "Fill");
     proc.m_scriptText = "(a); -- parameters\r\nSET b = a";
     ASSERT_EQ(designer.SaveResource(proc), RM_OK);
     Segment(4, "Fill", 2, 1, "SET c = 0");
-    BRModuleForm module;
-    module.m_objectType = BRTypeModule;
-    module.m_objectName = "APP";
+    BRModuleForm module = samples::NewRecord<BRModuleForm>(BRTypeModule, "APP");
     module.m_constructorText = "EXEC Start";
     ASSERT_EQ(designer.SaveResource(module), RM_OK);
     Segment(11, "APP", 14, 3, "EXEC More");
-    BRMDIForm desk;
-    desk.m_objectType = BRTypeMDI;
-    desk.m_objectName = "Desk";
+    BRMDIForm desk = samples::NewRecord<BRMDIForm>(BRTypeMDI, "Desk");
     desk.m_windowTexts[4] = "UPDATE t SET a = 1";
     ASSERT_EQ(designer.SaveResource(desk), RM_OK);
 
