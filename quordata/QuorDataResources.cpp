@@ -1,6 +1,7 @@
 // The library's resource module and its messages.
 #include "QuorDataResources_p.h"
 
+#include <text/Format.h>
 #include <ui/MessageBox.h>
 #include <ui/Resources.h>
 
@@ -21,19 +22,7 @@ std::string LoadMessage(std::uint32_t id, std::initializer_list<std::string_view
 {
     std::string format;
     Resources().FindString(id, format);
-    std::string out;
-    out.reserve(format.size());
-    auto argument = arguments.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            if (argument != arguments.end())
-                out += *argument++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
+    return text::FillArguments(format, arguments);
 }
 
 void ShowMessage(std::uint32_t id, std::initializer_list<std::string_view> arguments,

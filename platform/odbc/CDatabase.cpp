@@ -337,6 +337,7 @@ void CDatabase::EndTransaction(SQLSMALLINT completion)
         e.m_connectionLost = true;
         throw e;
     }
+    CountRequest();
     const SQLRETURN ended =
         odbc::Call([&] { return SQLEndTran(SQL_HANDLE_DBC, m_hdbc, completion); });
     if (!SQL_SUCCEEDED(ended)) {

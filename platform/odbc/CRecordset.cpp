@@ -275,7 +275,11 @@ void CRecordset::PrepareStatement()
 {
     d->useCursor = false;
     d->source.reset();
-    if (m_pDatabase->Dialect() == odbc::ServerDialect::PostgreSql) {
+    // executeDirect: the text goes to the server as it is and its result is read from the
+    // driver, whole, in one exchange. For results known to be small (a row by its key),
+    // where the cursor's declare, fetch and close would be three.
+    if (m_pDatabase->Dialect() == odbc::ServerDialect::PostgreSql
+        && !(m_dwOptions & executeDirect)) {
         m_pDatabase->StatementText(m_strSQL, odbc::TextDialect::TSql, d->rewrite);
         if (!d->rewrite.error.empty())
             throw CDBException(SQL_ERROR, d->rewrite.error + "\n");

@@ -62,6 +62,7 @@ bool NotNullColumns(CDatabase& database, const RecordsetTable& table,
                     const std::vector<std::string>& columns)
 {
     Statement statement(database);
+    database.CountRequest();
     statement.Check(Call([&] {
         return SQLColumns(statement.Handle(), Argument(table.catalog),
                           ArgumentLength(table.catalog), Argument(table.schema),
@@ -108,6 +109,7 @@ bool FindKey(CDatabase& database, RecordsetTable& table)
     table.key.clear();
     table.keyIsRowId = false;
     Statement statement(database);
+    database.CountRequest();
     statement.Check(Call([&] {
         return SQLPrimaryKeys(statement.Handle(), Argument(table.catalog),
                               ArgumentLength(table.catalog), Argument(table.schema),
@@ -123,6 +125,7 @@ bool FindKey(CDatabase& database, RecordsetTable& table)
         return true;
 
     // A unique index whose columns are never null tells rows apart as well.
+    database.CountRequest();
     statement.Check(Call([&] {
         return SQLStatistics(statement.Handle(), Argument(table.catalog),
                              ArgumentLength(table.catalog), Argument(table.schema),

@@ -85,6 +85,7 @@ void Statement::Prepare(std::string_view text, TextDialect dialect)
 
 void Statement::Execute()
 {
+    m_database.CountRequest();
     if (m_resultCall) {
         // The driver's prepared form of the escape has lost its arguments. Sent directly
         // with its result marker bound, the text goes by the extended protocol, which keeps
@@ -109,6 +110,7 @@ void Statement::ExecuteDirect(std::string_view text, TextDialect dialect)
     }
     const std::string_view sent = Text(text, dialect);
     m_resultCall = false;
+    m_database.CountRequest();
     Check(Call([&] {
         return SQLExecDirect(m_handle,
                              reinterpret_cast<SQLCHAR*>(const_cast<char*>(sent.data())),

@@ -51,4 +51,22 @@ void AppendFormat(std::string& out, const char* format, ...)
     va_end(args);
 }
 
+std::string FillArguments(std::string_view format,
+                          std::initializer_list<std::string_view> arguments)
+{
+    std::string out;
+    out.reserve(format.size());
+    auto argument = arguments.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+            if (argument != arguments.end())
+                out += *argument++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
 }

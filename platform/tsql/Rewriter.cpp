@@ -1306,6 +1306,14 @@ void Rewriter::Impl::Process()
             if (depth[s] == 0 && (s == st.first || st.kind == Word::Insert))
                 s = HandleExec(s, st);
             break;
+        case Word::CurrentUser:
+            // T-SQL's CURRENT_USER is a sysname, which compares with names in their
+            // collation; PostgreSQL's is of type name, whose collation clashes with theirs.
+            // Statements that name a role (GRANT ... TO CURRENT_USER) keep the keyword.
+            if (st.kind != Word::Grant && st.kind != Word::Revoke && st.kind != Word::Alter
+                && st.kind != Word::Create && st.kind != Word::Drop)
+                Replace(s, "CAST(" + std::string(Text(s)) + " AS tsql.sysname)");
+            break;
         case Word::ScopeIdentity:
             if (IsPunctuation(s + 1, "(") && IsPunctuation(s + 2, ")")) {
                 std::string call = "tsql.scope_identity(";

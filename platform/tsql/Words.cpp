@@ -30,6 +30,7 @@ constexpr Entry Words[] = {
     {"commit", Word::Commit},
     {"convert", Word::Convert},
     {"create", Word::Create},
+    {"current_user", Word::CurrentUser},
     {"dateadd", Word::DateAdd},
     {"datediff", Word::DateDiff},
     {"datename", Word::DateName},
@@ -142,6 +143,7 @@ bool IsOperandBoundary(Word word)
     case Word::DateName:
     case Word::DatePart:
     case Word::ScopeIdentity:
+    case Word::CurrentUser:
         return false;
     default:
         return true;

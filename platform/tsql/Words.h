@@ -22,6 +22,7 @@ enum class Word : std::uint8_t {
     Commit,
     Convert,
     Create,
+    CurrentUser,
     DateAdd,
     DateDiff,
     DateName,

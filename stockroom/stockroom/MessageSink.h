@@ -12,7 +12,8 @@ inline constexpr unsigned MessageIconError = 0x10;
 using MessageSink = std::function<void(const std::string& text, unsigned style)>;
 
 // Replaces the receiver and returns the one before. An empty sink restores the default,
-// which writes the text to stderr in UTF-8. Used from the user interface thread only.
+// the library's error handler (a box over the main window). Used from the user interface
+// thread only.
 MessageSink SetMessageSink(MessageSink sink);
 
 }

@@ -85,6 +85,12 @@ public:
     std::string_view StatementText(std::string_view text, odbc::TextDialect dialect,
                                    tsql::RewriteResult& rewrite);
 
+    // The requests this connection has sent to the server: statements executed, catalog
+    // queries and transaction ends, each one exchange with the server. For measuring and
+    // tests; nothing of the layer depends on it.
+    std::uint64_t GetRequestCount() const { return m_requestCount; }
+    void CountRequest() { ++m_requestCount; }
+
     // The recordsets open on this connection, in the order they were opened.
     const std::vector<CRecordset*>& GetRecordsets() const;
     // The server is PostgreSQL with the compatibility schema (asked once per connection):
@@ -118,4 +124,5 @@ private:
     std::unique_ptr<Impl> d;
     odbc::ServerDialect m_dialect = odbc::ServerDialect::SqlServer;
     bool m_linkLost = false;
+    std::uint64_t m_requestCount = 0;
 };

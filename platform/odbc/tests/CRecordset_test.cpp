@@ -488,3 +488,30 @@ TEST_F(Recordset, GetFieldValueReadsByIndexOrByNameIgnoringCase)
 }
 
 }
+
+// A small result opened with executeDirect is one request to the server, a cursor's read
+// is three (declare, fetch, close); both read the same rows and parameters.
+TEST_F(Recordset, ExecuteDirectReadsTheDriversResultInOneRequest)
+{
+    struct Case
+    {
+        std::uint32_t options;
+        std::uint64_t requests;
+    };
+    for (const Case& c : {Case{CRecordset::readOnly | CRecordset::executeDirect, 1},
+                          Case{CRecordset::readOnly, 3}}) {
+        SCOPED_TRACE(c.options);
+        NamesFrom names(&db);
+        names.m_from = 7;
+        const std::uint64_t before = db.GetRequestCount();
+        ASSERT_TRUE(names.Open(CRecordset::forwardOnly,
+                               "SELECT name FROM dbo.items WHERE id > ? ORDER BY id", c.options));
+        std::string read;
+        for (; !names.IsEOF(); names.MoveNext())
+            read += names.m_name + ";";
+        names.Close();
+        EXPECT_EQ(read, "item 8;item 9;item 10;");
+        EXPECT_EQ(db.GetRequestCount() - before, c.requests);
+        EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors", Native), "0");
+    }
+}

@@ -24,4 +24,24 @@ TEST(Format, AppendFormatKeepsWhatIsThere)
     EXPECT_EQ(out, "a=003.1" + longText);
 }
 
+// Only "%s" takes an argument: a format from a resource with any other directive is text.
+TEST(Format, FillArgumentsReplacesEachPlaceholderInOrder)
+{
+    struct Case
+    {
+        const char* format;
+        const char* filled;
+    };
+    const Case cases[] = {
+        {"Объект '%s  %s' отсутствует", "Объект 'Диалоги  orders' отсутствует"},
+        {"%s%s%s", "Диалогиorders"},
+        {"100%d %n %", "100%d %n %"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(text::FillArguments(c.format, {"Диалоги", "orders"}), c.filled);
+    }
+}
+
 }

@@ -200,16 +200,28 @@ FROM pg_roles r CROSS JOIN pg_database d
 WHERE d.datname = current_database() AND r.rolcanlogin AND r.rolname NOT LIKE 'pg\_%'
   AND has_database_privilege(r.oid, d.oid, 'CONNECT');
 
+-- Every client session of the server and when it began, whoever asks: design locks of
+-- sessions that are gone are told from live ones by them, whichever login took the lock.
+-- PostgreSQL shows an ordinary login nothing of other logins' sessions, so this runs with
+-- the rights of the schema's owner, which sees them all when it is a superuser or a member
+-- of pg_read_all_stats. It gives nothing but the session numbers and their start.
+CREATE OR REPLACE FUNCTION tsql.session_starts()
+RETURNS TABLE (session_id integer, login_time timestamptz)
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+SELECT a.pid, a.backend_start FROM pg_stat_activity a WHERE a.backend_type = 'client backend'
+$$;
+
+-- The other columns are what the asking login may see of a session (its own in full).
 CREATE OR REPLACE VIEW sys.dm_exec_sessions AS
-SELECT a.pid AS session_id,
-       a.backend_start::timestamp(3) AS login_time,
+SELECT s.session_id,
+       s.login_time::timestamp(3) AS login_time,
        a.client_hostname::varchar::tsql.sysname AS host_name,
        a.application_name::varchar::tsql.sysname AS program_name,
        a.usename::varchar::tsql.sysname AS login_name,
        a.state::varchar(30) AS status,
        a.datid::bigint::integer AS database_id
-FROM pg_stat_activity a
-WHERE a.backend_type = 'client backend';
+FROM tsql.session_starts() s
+LEFT JOIN pg_stat_activity a ON a.pid = s.session_id;
 
 GRANT SELECT ON ALL TABLES IN SCHEMA sys TO PUBLIC;
 

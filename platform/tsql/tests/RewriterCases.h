@@ -57,7 +57,11 @@ inline constexpr Case Cases[] = {
     {"SELECT CONVERT(VARCHAR,db_name())", "SELECT CAST(db_name() AS varchar(30))"},
     {"SELECT CONVERT(DATETIME,getdate())", "SELECT CAST(getdate() AS timestamp(3))"},
     {"SELECT suser_sname()", "SELECT suser_sname()"},
-    {"SELECT current_user", "SELECT current_user"},
+    {"SELECT current_user", "SELECT CAST(current_user AS tsql.sysname)"},
+    {"SELECT [ObjectName] FROM [dbo].[xObjects] WHERE [ObjectName]=CURRENT_USER OR "
+     "[ObjectName] IS NULL",
+     "SELECT objectname FROM dbo.xobjects WHERE objectname=CAST(CURRENT_USER AS tsql.sysname) "
+     "OR objectname IS NULL"},
     {"SELECT CONVERT(INT,@@IDENTITY)", "SELECT CAST(tsql.last_identity() AS integer)"},
     {"SELECT CONVERT(INT,MAX(DATALENGTH([Name]))) FROM [dbo].[T]",
      "SELECT CAST(MAX(DATALENGTH(name)) AS integer) FROM dbo.t"},

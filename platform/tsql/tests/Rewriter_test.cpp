@@ -65,6 +65,17 @@ TEST(Rewriter, CallsWithoutACatalog)
               "SELECT * FROM dbo.remember('x');\nSELECT 1");
 }
 
+// A statement that names a role keeps CURRENT_USER as the keyword PostgreSQL expects there;
+// elsewhere it compares as a name (the server tests run those cases).
+TEST(Rewriter, RoleStatementsKeepCurrentUser)
+{
+    tsql::Rewriter rewriter;
+    EXPECT_EQ(Rewrite(rewriter, "GRANT [Readers] TO CURRENT_USER"),
+              "GRANT readers TO CURRENT_USER");
+    EXPECT_EQ(Rewrite(rewriter, "REVOKE [Readers] FROM CURRENT_USER"),
+              "REVOKE readers FROM CURRENT_USER");
+}
+
 TEST(Rewriter, ContextGivesTransactionCountAndServerName)
 {
     tsql::Rewriter rewriter;

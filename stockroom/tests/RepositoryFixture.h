@@ -1,0 +1,38 @@
+// Test support of the database tests: the process's repository on a connection of the
+// system's class, statements run as they are written for PostgreSQL, and values read back.
+#pragma once
+#include <stockroom/BRType.h>
+
+#include <quordata/CDatabaseEx.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace samples {
+
+// A new record of the kind with its name, as a resource object of the kind makes it.
+template <class Form>
+Form NewRecord(BRType kind, const char* name)
+{
+    Form form;
+    form.m_objectType = kind;
+    form.m_objectName = name;
+    return form;
+}
+
+class Repository : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    // Runs PostgreSQL text on the test's connection.
+    void Run(std::string_view sql);
+    // The first column of the first row; "(null)" for a null, "(no row)" without a row.
+    std::string Value(std::string_view sql);
+
+    CDatabaseEx db;
+};
+
+}
