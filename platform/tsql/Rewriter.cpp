@@ -452,7 +452,7 @@ void Rewriter::Impl::FindStructure()
 // T-SQL runs statements written one after another without a separator; PostgreSQL needs
 // one. A statement word at depth 0 starts a new statement unless it continues the
 // current one (INSERT ... SELECT, UPDATE ... SET, UNION SELECT, a CTE's main verb).
-// Bodies of DDL and control flow are left whole.
+// Bodies of DDL, of GRANT and REVOKE, and of control flow are left whole.
 void Rewriter::Impl::FindStatements()
 {
     statements.clear();
@@ -512,6 +512,8 @@ void Rewriter::Impl::FindStatements()
             switch (kind) {
             case Word::Create:
             case Word::Alter:
+            case Word::Grant:   // its rights are statement words: GRANT SELECT, INSERT ON …
+            case Word::Revoke:
             case Word::Declare:
             case Word::If:
             case Word::While:
@@ -531,9 +533,8 @@ void Rewriter::Impl::FindStatements()
                 if (kind == Word::With && !sourceSeen)
                     starts = false;
             } else if (starts && (w == Word::Exec || w == Word::Execute)) {
-                // INSERT … EXEC takes the procedure's rows; GRANT EXECUTE names a right.
-                if ((kind == Word::Insert && !sourceSeen) || kind == Word::Grant
-                    || kind == Word::Revoke)
+                // INSERT … EXEC takes the procedure's rows.
+                if (kind == Word::Insert && !sourceSeen)
                     starts = false;
             } else if (starts && w == Word::Set) {
                 if (kind == Word::Update && !setSeen)

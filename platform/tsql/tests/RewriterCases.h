@@ -216,6 +216,11 @@ inline constexpr Case Cases[] = {
     // EXECUTE as a right is no call.
     {"GRANT EXECUTE ON FUNCTION dbo.items TO PUBLIC",
      "GRANT EXECUTE ON FUNCTION dbo.items TO PUBLIC", {}, "(none)"},
+    // Rights named by statement words stay in their GRANT or REVOKE.
+    {"GRANT SELECT, INSERT, UPDATE, DELETE ON [dbo].[T] TO PUBLIC",
+     "GRANT SELECT, INSERT, UPDATE, DELETE ON dbo.t TO PUBLIC", {}, "(none)"},
+    {"REVOKE SELECT ON [dbo].[T] FROM PUBLIC", "REVOKE SELECT ON dbo.t FROM PUBLIC", {},
+     "(none)"},
 };
 
 // Procedure calls on the repository's own procedures; a case without a result reads the
