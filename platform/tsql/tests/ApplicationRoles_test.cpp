@@ -126,7 +126,11 @@ TEST_F(ApplicationRoles, ActivationGivesTheRightsToTheSessionOnly)
 
 TEST_F(ApplicationRoles, AWrongPasswordOrNameIsRefusedAndLeavesNothingBehind)
 {
+    const std::string log = testsupport::TestDatabaseServer().socketFolder + "/server.log";
+    ASSERT_TRUE(testsupport::FileExists(log));
+    const std::size_t before = testsupport::ReadFile(log).size();
     OpenClerk();
+    const std::string session = "[" + QueryValue(m_clerk, "SELECT pg_backend_pid()", Native) + "]";
     struct Case
     {
         std::string role;
@@ -153,12 +157,15 @@ TEST_F(ApplicationRoles, AWrongPasswordOrNameIsRefusedAndLeavesNothingBehind)
         EXPECT_EQ(QueryValue(m_clerk, "SELECT current_user", Native), m_login);
         EXPECT_EQ(Memberships(), "0");
     }
-    // The server's log (UTF-8) has the statement of the failure, never the password.
-    const std::string log = testsupport::TestDatabaseServer().socketFolder + "/server.log";
-    ASSERT_TRUE(testsupport::FileExists(log));
-    const std::string logText = testsupport::ReadFile(log);
-    EXPECT_NE(logText.find("cannot be activated"), std::string::npos);
-    EXPECT_EQ(logText.find(text::Cp1251ToUtf8("Пароль")), std::string::npos);
+    // The server's log (UTF-8) has the statement of the failure, never the password. Only
+    // the clerk's session counts: tests beside this one log texts of their own.
+    std::string logged;
+    std::istringstream lines(testsupport::ReadFile(log).substr(before));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(session) != std::string::npos)
+            logged += line + "\n";
+    EXPECT_NE(logged.find("cannot be activated"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(text::Cp1251ToUtf8("Пароль")), std::string::npos) << logged;
 }
 
 TEST_F(ApplicationRoles, NoActivationInsideATransaction)
