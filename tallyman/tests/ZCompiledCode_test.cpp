@@ -99,6 +99,32 @@ TEST(ZCompiledCode, ExportsAndRelocationsHaveTheirExactImage)
     EXPECT_EQ(machine.run(), 5);
 }
 
+// A record counts its relocations in 16 bits: a program with more of them than that holds
+// gets several records, which the loader takes one after the other.
+TEST(ZCompiledCode, ManyRelocationsTakeSeveralRecords)
+{
+    std::string source = "number g = 1;\n{ ";
+    for (int i = 0; i < 17000; ++i)
+        source += "g = g; ";
+    source += "return g + 1; }";
+    ZTestHost host;
+    TZCompiler compiler("m", source.c_str(), 400000, &host);
+    ASSERT_EQ(compiler.compile(nullptr, nullptr, 0), 0);
+    const ZCompiledCode& image = compiler.code();
+    std::size_t at = zcode::HeaderSize;
+    std::vector<int> counts;
+    while (image[at] == 'R') {
+        const int count = static_cast<std::uint16_t>(zcode::ReadInt16(image.data() + at + 1));
+        counts.push_back(count);
+        at += 3 + 4 * static_cast<std::size_t>(count);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{32767, 34002 - 32767}));
+    EXPECT_EQ(image[at], 'M');
+    Z2VM machine("m", image.data(), static_cast<std::int32_t>(image.size()), nullptr, &host);
+    EXPECT_EQ(machine.run(), 2);
+    EXPECT_EQ(host.m_output, "");
+}
+
 // The code of expressions and statements: folding, identities, the place of a constant left
 // operand, conditions through jump chains, returns and frames.
 TEST(ZCompiledCode, CodeShapes)

@@ -40,6 +40,9 @@ const ErrorCase Errors[] = {
     {"//@D+\n{ x = 1; return 0; }", "Ошибка_11 (2,3): неописанный идентификатор  x"},
     {"{ number a; a; return 0; }", "Ошибка_13 (1,14): требуется ="},
     {"{ break; return 0; }", "Ошибка_14 (1,3): break, continue должны быть внутри цикла"},
+    {"{ number i; while (i) while (i) while (i) while (i) while (i) while (i) while (i) "
+     "while (i) while (i) while (i) while (i) i = 1; return 0; }",
+     "Ошибка_15 (1,119): превышен уровень вложенности циклов"},
     {"{ number a; a = (1; return 0; }", "Ошибка_16 (1,19): требуется )"},
     {"struct A {number a;}; struct B:A{number b;}; struct C:B{number c;}; struct D:C{number d;};"
      " struct E:D{number e;}; struct F:E{number f;}; struct G:F{number g;};"
@@ -166,6 +169,7 @@ TEST(ZCompilerErrors, FatalLimitsEndTheCompilation)
     std::string code = "{ number a; ";
     for (int i = 0; i < 400; ++i)
         code += "a = a + 1; ";
+    const std::string parentheses(600, '(');
     const struct
     {
         std::string source;
@@ -175,6 +179,14 @@ TEST(ZCompilerErrors, FatalLimitsEndTheCompilation)
         {types + ";\n{ return 0; }", 40000, "Авария_97: Слишком много типов данных"},
         {names + "; return 0; }", 40000, "Авария_98: Слишком много переменных"},
         {code + "return a; }", 1000, "Авария_99: Программа слишком длинная"},
+        // Nesting deep enough to exhaust the stack of the recursive parser.
+        {"{ return " + parentheses + "1; }", 40000, "Авария_96: Слишком глубокая вложенность"},
+        {"{ return " + std::string(600, '-') + "1; }", 40000,
+         "Авария_96: Слишком глубокая вложенность"},
+        {"{ " + std::string(600, '{') + " return 0; }", 40000,
+         "Авария_96: Слишком глубокая вложенность"},
+        {"number a[1] = " + std::string(600, '{') + "1;\n{ return 0; }", 40000,
+         "Авария_96: Слишком глубокая вложенность"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -52,6 +52,10 @@ const ProgramCase Programs[] = {
      "    i = i + 1; }\n"
      "  return n; }",
      "", 10},
+    {"else if",
+     "function sign(x) { if (x < 0) return -1; else if (x == 0) return 0; else return 1; }\n"
+     "{ return sign(-5) * 100 + sign(0) * 10 + sign(3); }",
+     "", -99},
     {"undeclared names become numbers", "{ x = 4; return x * 2; }", "", 8},
     {"comments and option comments",
      "// comment\n/* nested /* block */ comment */\n//@D+\n//@D-\n{ y = 1; return y; }", "", 1},
@@ -201,6 +205,21 @@ const ProgramCase Programs[] = {
     {"program arguments", "{ string s[4]; s = \"k\"; return ParamCount() + ParamStr(0, s); }", "",
      0},
 };
+
+// A chain of else-if branches longer than statements may nest: each branch is compiled in
+// turn, not inside the one before it.
+TEST(ZElseIfChains, LongChainsCompileAndRun)
+{
+    std::string source = "function f(x) { ";
+    for (int i = 0; i < 3000; ++i)
+        source += "if (x == " + std::to_string(i) + ") return " + std::to_string(i * 2)
+                  + "; else ";
+    source += "return -1; }\n{ return f(2999) + f(17) + f(5000); }";
+    ZTestHost host;
+    const ZTestHost::Result result = host.Run(source);
+    ASSERT_TRUE(result.errors.empty()) << result.errors.front();
+    EXPECT_EQ(result.value, 5998 + 34 - 1);
+}
 
 class ZPrograms : public ::testing::TestWithParam<ProgramCase>
 {

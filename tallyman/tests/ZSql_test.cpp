@@ -59,6 +59,29 @@ TEST(ZSql, ValueWithTooManyQuotesIsNotRun)
         << result.output;
 }
 
+// A string parameter is the caller's, of any size: pasted in, it takes no more than the
+// place the statement keeps for the declared string, and a value too long for it is not run
+// with the text after it overwritten.
+TEST(ZSql, ParameterStringsKeepToTheirPlace)
+{
+    ZTestHost host;
+    const ZTestHost::Result result = host.Run(
+        "function del(string name[10]) { Delete from t where name = :name and id = 5;\n"
+        "  return SQLcode(); }\n"
+        "function any(string name[]) { Delete from t where name = :(name) and id = 6;\n"
+        "  return SQLcode(); }\n"
+        "{ string big[2000]; number i, r; big = \"short\"; r = del(big) + any(big);\n"
+        "  i = 0; while (i < 1200) { big = big + \"x\"; i = i + 1; }\n"
+        "  return r * 10 + del(big) + any(big); }");
+    ASSERT_TRUE(result.errors.empty()) << result.errors.front();
+    ASSERT_EQ(host.m_statements.size(), 2u);
+    EXPECT_EQ(host.m_statements[0], "Delete from t where name =  'short'" + std::string(11, ' ')
+                                        + " and id = 5");
+    EXPECT_EQ(host.m_statements[1],
+              "Delete from t where name =   short" + std::string(1024 - 6, ' ') + " and id = 6");
+    EXPECT_EQ(result.value, -2);
+}
+
 struct ShapeCase
 {
     const char* name;

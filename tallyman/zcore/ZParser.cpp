@@ -492,6 +492,7 @@ void Impl::ParseDeclarator(int baseType)
 // Constant cells of an initializer for `type` at byte offset `at` of the block.
 bool Impl::ConstantCells(int type, std::vector<std::uint8_t>& cells, std::size_t at)
 {
+    const Nesting level(*this);
     const Type t = TypeAt(type);
     auto number = [&](std::size_t where) {
         bool negative = false;
@@ -877,6 +878,7 @@ void Impl::ParseBlockBody(bool newScope)
 
 void Impl::ParseStatement()
 {
+    const Nesting level(*this);
     lastReturn = false;
     usage = Usage::Input;
     switch (token) {
@@ -961,32 +963,43 @@ void Impl::ParseStatement()
     }
 }
 
+// An `else if` chain is compiled in this loop rather than by recursion, so that a long
+// chain nests no deeper than one `if`. Every branch returns only when each of them does and
+// the chain ends with an `else`.
 void Impl::ParseIf()
 {
-    NextToken();
-    Expect(TLParen, 26);
-    usage = Usage::Input;
-    Operand c = Expression();
-    if (!IsNumber(c))
-        Error(32);
-    Expect(')', 16);
-    JumpOut(c, false);
-    ResolveHere(c.trueChain);
-    ParseStatement();
-    FreeTemps();
-    bool thenReturns = lastReturn;
-    if (token == TElse) {
-        const std::int32_t end = JumpForward(ZOp::JMP4, 0);
-        ResolveHere(c.falseChain);
+    std::int32_t endChain = 0;
+    bool allReturn = true;
+    for (;;) {
         NextToken();
+        Expect(TLParen, 26);
+        usage = Usage::Input;
+        Operand c = Expression();
+        if (!IsNumber(c))
+            Error(32);
+        Expect(')', 16);
+        JumpOut(c, false);
+        ResolveHere(c.trueChain);
         ParseStatement();
         FreeTemps();
-        lastReturn = thenReturns && lastReturn;
-        ResolveHere(end);
-    } else {
+        allReturn = allReturn && lastReturn;
+        if (token != TElse) {
+            ResolveHere(c.falseChain);
+            allReturn = false;
+            break;
+        }
+        endChain = JumpForward(ZOp::JMP4, endChain);
         ResolveHere(c.falseChain);
-        lastReturn = false;
+        NextToken();
+        if (token == TIf)
+            continue;
+        ParseStatement();
+        FreeTemps();
+        allReturn = allReturn && lastReturn;
+        break;
     }
+    ResolveHere(endChain);
+    lastReturn = allReturn;
 }
 
 void Impl::ParseWhile()
