@@ -163,8 +163,9 @@ private:
     char* BadStringReference(std::int32_t& cells, std::int32_t* address);
     bool CallBuiltin(int table, int row, std::uint32_t instruction);
     bool GrowStack();
-    // A run-time error row of table 1, called by the machine itself.
-    void ReportRow(int row);
+    // A run-time error row of table 1, called by the machine itself. Row 2 takes the top and
+    // the instruction as its arguments, pushed here unless the caller has put them in place.
+    void ReportRow(int row, bool argumentsPushed = false);
     std::string CallChain() const;
     void TraceLine(const char* text);
     void TraceInstruction(std::uint32_t ip, std::int32_t B, std::int32_t t);
@@ -208,7 +209,7 @@ private:
     std::int64_t m_ownBudget = 0;
     std::int64_t* m_budget = nullptr;
     bool m_stop = false;          // a built-in asked to end the run
-    bool m_memoryFault = false;
+    bool m_faulted = false;       // ... and the run ends with result 0
     std::int32_t m_failedSqlText = -1;
     int m_builtinTable = 0;
     int m_builtinRow = 0;

@@ -94,6 +94,16 @@ void ZTestHost::LoadExternalConstants(TZExtConstTable& table)
     table.add("ВНЕШНЯЯ", 77, 1);
 }
 
+void ZTestHost::MachineCreated(Z2VM&)
+{
+    m_machineEvents += "+" + std::to_string(m_machineDepth);
+}
+
+void ZTestHost::MachineDestroyed(Z2VM&)
+{
+    m_machineEvents += "-" + std::to_string(m_machineDepth);
+}
+
 std::string ZTestHost::TraceFilePath(const std::string& machineName)
 {
     return m_traceFolder + machineName + ".dbg";

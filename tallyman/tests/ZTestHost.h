@@ -28,6 +28,8 @@ public:
                           int flags) override;
     void LoadExternalConstants(TZExtConstTable& table) override;
     bool HasBoundCursors() override { return m_boundCursors; }
+    void MachineCreated(Z2VM&) override;
+    void MachineDestroyed(Z2VM&) override;
     std::string TraceFilePath(const std::string& machineName) override;
 
     // The module's code as text, one instruction after the other: its name, then its
@@ -66,6 +68,7 @@ public:
     };
     std::vector<Compilation> m_compilations;   // the compilations into the store asked for
     bool m_boundCursors = false;     // an open cursor holds variables of a machine
+    std::string m_machineEvents;     // "+n" a machine started, "-n" one ended, at depth n
     std::string m_traceFolder;       // where machine traces go (ending with "/")
 
 private:

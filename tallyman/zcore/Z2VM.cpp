@@ -38,6 +38,7 @@ Z2VM::Z2VM(ZEnvironment* environment)
     InstallStub();
     m_trace = (m_environment->z_debug & 0x80) != 0;
     ++m_environment->m_machineDepth;
+    m_environment->MachineCreated(*this);
 }
 
 Z2VM::Z2VM(const char* name, const std::uint8_t* code, std::int32_t length, Z2VM* parent,
@@ -67,10 +68,12 @@ void Z2VM::Adopt(Z2VM* parent)
 
 Z2VM::~Z2VM()
 {
+    m_environment->MachineDestroyed(*this);
     --m_environment->m_machineDepth;
     if (m_trace) {
         TraceLine(text::Format("Z2VM:: ~Z2VM() mi = %d .... ", m_rowsUsed).c_str());
         TraceLine("OK\n");
+        m_environment->CloseTrace();
     }
 }
 
@@ -167,7 +170,7 @@ double Z2VM::run()
     m_B = 0;
     m_IP = m_CS;
     m_stop = false;
-    m_memoryFault = false;
+    m_faulted = false;
     if (m_trace)
         TraceLine(text::Format("D = %7d   SS = %7d ssize = %7d\n", m_D, m_SS, m_ssize).c_str());
     return (m_trace || m_budget != nullptr) ? Execute<true>() : Execute<false>();
@@ -724,7 +727,7 @@ reloadTop:
         data[SS + 2].number = static_cast<double>(lowT + top);
         data[SS + 3].number = static_cast<double>(ip);
         m_t = static_cast<std::int32_t>(SS + 3);
-        ReportRow(zbuiltin::RowMemoryBounds);
+        ReportRow(zbuiltin::RowMemoryBounds, true);
         top = m_t - lowT;
         if (m_stop)
             goto stopped;
@@ -759,7 +762,7 @@ opUnknown:
     ReportRow(zbuiltin::RowUnknownInstruction);
     return 0;
 stopped:
-    if (m_memoryFault)
+    if (m_faulted)
         return 0;
     goto endedFlushed;
 ended:
@@ -783,19 +786,20 @@ bool Z2VM::GrowStack()
         return false;
     }
     const std::int64_t wanted = static_cast<std::int64_t>(m_t) + 1024;
-    if (m_ssize >= MaxCells || m_t >= MaxCells || wanted > MaxCells + 1024) {
+    bool grown = m_ssize < MaxCells && m_t < MaxCells;
+    if (grown) {
+        try {
+            m_data.resize(static_cast<std::size_t>(wanted));
+        } catch (const std::bad_alloc&) {
+            grown = false;
+        }
+    }
+    if (!grown) {
+        // The report's two argument cells: the cell below the top and the instruction.
         m_t = m_ssize - 1;
         m_data[static_cast<std::size_t>(m_t - 1)].number = m_ssize - 2;
         m_data[static_cast<std::size_t>(m_t)].number = m_IP;
-        ReportRow(zbuiltin::RowMemoryBounds);
-        m_t = m_ssize - 1;
-        return false;
-    }
-    try {
-        m_data.resize(static_cast<std::size_t>(wanted));
-    } catch (const std::bad_alloc&) {
-        m_t = m_ssize - 1;
-        ReportRow(zbuiltin::RowMemoryBounds);
+        ReportRow(zbuiltin::RowMemoryBounds, true);
         m_t = m_ssize - 1;
         return false;
     }
@@ -815,6 +819,8 @@ bool Z2VM::CallBuiltin(int table, int row, std::uint32_t instruction)
     const int size = table == 1 ? zbuiltin::Table1Size() : zbuiltin::Table2Size();
     if (row >= size || rows[row].handler == nullptr) {
         ReportRow(zbuiltin::RowUnknownInstruction);
+        m_stop = true;
+        m_faulted = true;
         return false;
     }
     const ZBuiltinRow& entry = rows[row];
@@ -841,13 +847,13 @@ bool Z2VM::CallBuiltin(int table, int row, std::uint32_t instruction)
 void Z2VM::failMemory()
 {
     m_stop = true;
-    m_memoryFault = true;
+    m_faulted = true;
 }
 
-void Z2VM::ReportRow(int row)
+void Z2VM::ReportRow(int row, bool argumentsPushed)
 {
     const ZBuiltinRow& entry = zbuiltin::Table1()[row];
-    if (row == zbuiltin::RowMemoryBounds) {
+    if (row == zbuiltin::RowMemoryBounds && !argumentsPushed) {
         // Its two argument cells: the stack top and the instruction.
         if (m_t + 2 < m_ssize) {
             m_data[static_cast<std::size_t>(m_t + 1)].number = m_t;
