@@ -163,6 +163,7 @@ private:
     char* BadStringReference(std::int32_t& cells, std::int32_t* address);
     bool CallBuiltin(int table, int row, std::uint32_t instruction);
     bool GrowStack();
+    void BuildDispatch();
     // A run-time error row of table 1, called by the machine itself. Row 2 takes the top and
     // the instruction as its arguments, pushed here unless the caller has put them in place.
     void ReportRow(int row, bool argumentsPushed = false);
@@ -191,6 +192,12 @@ private:
     std::int32_t m_currentInstruction = 0;
 
     std::vector<std::uint8_t> m_code;   // capacity plus zero padding
+    // The byte each instruction dispatches on in unchecked runs: the code's own opcode, or
+    // one that does the work of the instructions starting there (BuildDispatch). Made again
+    // when the code has changed since.
+    std::vector<std::uint8_t> m_dispatch;
+    std::uint64_t m_codeVersion = 1;
+    std::uint64_t m_dispatchVersion = 0;
     std::int32_t m_codeCapacity = 0;
     std::int32_t m_codeUsed = 0;
     std::int32_t m_stubPosition = 0;

@@ -276,6 +276,68 @@ TEST(Z2VM, EveryInstruction)
     }
 }
 
+// Unchecked runs dispatch a few common sequences of instructions at once; checked runs (here
+// with a budget that never ends) execute every instruction by itself. Both must give the same
+// result and report the same, also when a jump lands inside a sequence, when a sequence would
+// fault or underflow, or when its jump leaves the code.
+TEST(Z2VM, SequencesRunAsTheirInstructions)
+{
+    const Code cases[] = {
+        // 0 INCT 1, 3 PUSHA 7, 6 POPD 0, 9 JMP4 15 into the sequence at 12, 12 PUSH 0,
+        // 15 PUSHA 5, 18 ADDD, 19 POPD 0, 22 PUSH 0
+        Code().Op16(ZOp::INCT, 1).Op16(ZOp::PUSHA, 7).Op16(ZOp::POPD, 0).Op32(ZOp::JMP4, 15)
+            .Op16(ZOp::PUSH, 0).Op16(ZOp::PUSHA, 5).Op(ZOp::ADDD).Op16(ZOp::POPD, 0)
+            .Op16(ZOp::PUSH, 0).Op16(ZOp::JMP, 0),
+        // A local below the memory, in the middle of an increment.
+        Code().Op16(ZOp::PUSH, -32768).Op16(ZOp::PUSHA, 1).Op(ZOp::ADDD).Op16(ZOp::POPD, 0)
+            .Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::PUSHA, 1).Op16(ZOp::PUSH, 0).Op16(ZOp::POPD, -32768).Op16(ZOp::JMP, 0),
+        // A comparison's jump outside the code, taken and not taken.
+        Code().Op16(ZOp::PUSH, 0).Op16(ZOp::PUSHA, 1).Op(ZOp::LSSD).Op32(ZOp::JZD4, 0x7FFFFF)
+            .Op16(ZOp::PUSHA, 3).Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::PUSH, 0).Op16(ZOp::PUSHA, 1).Op(ZOp::GTRD).Op32(ZOp::JZD4, 0x7FFFFF)
+            .Op16(ZOp::PUSHA, 3).Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::PUSHA, 4).Op32(ZOp::PUSHA4, 100000).Op(ZOp::GEQD)
+            .Op32(ZOp::JZD4, 0x7FFFFF).Op16(ZOp::JMP, 0),
+        // A comparison and its jump with one cell on the stack: an underflow between them.
+        Code().Op16(ZOp::PUSHA, 4).Op(ZOp::EQLD).Op32(ZOp::JZD4, 0).Op16(ZOp::PUSHA, 6)
+            .Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::PUSHA, 4).Op(ZOp::MULD).Op16(ZOp::POPD, 3).Op16(ZOp::PUSH, 3)
+            .Op16(ZOp::JMP, 0),
+        // A comparison with a constant, jumping to 0: the end of the run.
+        Code().Op16(ZOp::PUSHA, 9).Op16(ZOp::PUSH, 0).Op16(ZOp::PUSHA, 9).Op(ZOp::NEQD)
+            .Op32(ZOp::JZD4, 0).Op16(ZOp::PUSHA, 1).Op16(ZOp::JMP, 0),
+        // An epilogue whose frame holds no return: its code base outside the code.
+        Code().Op16(ZOp::PUSHA, 5).Op16(ZOp::PUSHA, 0x7FFF).Op16(ZOp::PUSHA, 9)
+            .Op16(ZOp::PUSHA, 3).Op(ZOp::POPB).Op(ZOp::PUSHB).Op(ZOp::POPT).Op(ZOp::DROPD)
+            .Op(ZOp::POPB).Op(ZOp::RETN).Byte(0),
+        // A prologue, an epilogue and the calls of a procedure, the frame's first cell read.
+        Doubling(Code().Op16(ZOp::PUSHA, 0).Op16(ZOp::PUSHA, 21).Op32(ZOp::CALL4, 14)
+                     .Op16(ZOp::JMP, 0)),
+        Code().Op16(ZOp::PUSHA, 2).Op(ZOp::PUSHB).Op(ZOp::PUSHT).Op(ZOp::PUSHT).Op(ZOp::POPB)
+            .Op(ZOp::DROPD).Op16(ZOp::INCT, 1).Op16(ZOp::PUSH, 0).Op16(ZOp::PUSH, -1)
+            .Op(ZOp::ADDD).Op16(ZOp::JMP, 0),
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const ZCompiledCode image = ZTestHost::CodeImage(cases[i].Bytes());
+        ZTestHost host;
+        Z2VM fused("t", image.data(), static_cast<std::int32_t>(image.size()), nullptr, &host);
+        const double fusedValue = fused.run();
+        const std::string fusedOutput = host.m_output;
+        host.m_output.clear();
+        Z2VM plain(&host);
+        plain.setInstructionBudget(1000000);
+        plain.reload("t", image.data(), static_cast<std::int32_t>(image.size()));
+        const double plainValue = plain.run();
+        EXPECT_TRUE(fusedValue == plainValue
+                    || (std::isnan(fusedValue) && std::isnan(plainValue)))
+            << fusedValue << " " << plainValue;
+        EXPECT_EQ(fusedOutput, host.m_output);
+        EXPECT_EQ(fused.stackTop(), plain.stackTop());
+    }
+}
+
 TEST(Z2VM, NegatedZeroKeepsItsSign)
 {
     ZTestHost host;

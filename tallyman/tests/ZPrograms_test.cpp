@@ -2,6 +2,8 @@
 // both keyword sets, every statement kind, expressions, strings, arrays and structs.
 #include "ZTestHost.h"
 
+#include <tallyman/Z2VM.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -236,6 +238,22 @@ TEST_P(ZPrograms, CompileAndRun)
     else
         EXPECT_NE(result.output.find(c.output), std::string::npos) << result.output;
     EXPECT_DOUBLE_EQ(result.value, c.result);
+}
+
+// The run that traces or counts its instructions executes each of them by itself; the other
+// dispatches common sequences at once. Both give the same.
+TEST_P(ZPrograms, SequencesRunAsTheirInstructions)
+{
+    const ProgramCase& c = GetParam();
+    ZTestHost host;
+    const ZTestHost::Result fused = host.Run(c.source);
+    ASSERT_TRUE(fused.errors.empty()) << fused.errors.front();
+    host.m_output.clear();
+    Z2VM plain(&host);
+    plain.setInstructionBudget(100000000);
+    plain.reload("test", fused.code.data(), static_cast<std::int32_t>(fused.code.size()));
+    EXPECT_DOUBLE_EQ(plain.run(), fused.value);
+    EXPECT_EQ(host.m_output, fused.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ZPrograms, ::testing::ValuesIn(Programs),

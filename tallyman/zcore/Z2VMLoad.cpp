@@ -170,6 +170,7 @@ void Z2VM::reload(const char* name, const std::uint8_t* code, std::int32_t lengt
     m_dsize = 0;
     m_CS = 0;
     m_codeUsed = 0;
+    ++m_codeVersion;
     m_lineTables.clear();
     if (!m_data.empty())
         std::fill(m_data.begin(), m_data.end(), ZCell{});
@@ -383,6 +384,7 @@ void Z2VM::Loader::Load()
     if (usable && moduleRow >= 0)
         ReadLineTable(static_cast<std::size_t>(header.codeOffset)
                       + static_cast<std::size_t>(codeLength));
+    ++vm.m_codeVersion;
 }
 
 void Z2VM::Loader::ReadExports(std::size_t end)
