@@ -79,6 +79,21 @@ struct InstructionCase
     const char* output;   // a part of what the run shows; "" when it shows nothing
 };
 
+template <std::size_t N>
+void ExpectRuns(const InstructionCase (&cases)[N])
+{
+    for (const InstructionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZTestHost host;
+        const RunResult run = RunCode(host, c.code);
+        EXPECT_EQ(run.value, c.result);
+        if (*c.output == 0)
+            EXPECT_EQ(run.output, "");
+        else
+            EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+    }
+}
+
 TEST(Z2VM, InstructionEdgeCases)
 {
     const InstructionCase cases[] = {
@@ -124,16 +139,7 @@ TEST(Z2VM, InstructionEdgeCases)
          Code().Op(ZOp::DROPD).Op(ZOp::PUSHT).Op16(ZOp::JMP, 0), 1,
          "выход за границы памяти"},
     };
-    for (const InstructionCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ZTestHost host;
-        const RunResult run = RunCode(host, c.code);
-        EXPECT_EQ(run.value, c.result);
-        if (*c.output == 0)
-            EXPECT_EQ(run.output, "");
-        else
-            EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
-    }
+    ExpectRuns(cases);
 }
 
 // The callee of the call cases: the procedure convention around doubling its one parameter
@@ -264,16 +270,7 @@ TEST(Z2VM, EveryInstruction)
         {"ORD of two zeros", Binary(0, 0, ZOp::ORD), 0, ""},
         {"NOTD", Code().Op(ZOp::LITD).Double(0.5).Op(ZOp::NOTD).Op16(ZOp::JMP, 0), 0, ""},
     };
-    for (const InstructionCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ZTestHost host;
-        const RunResult run = RunCode(host, c.code);
-        EXPECT_EQ(run.value, c.result);
-        if (*c.output == 0)
-            EXPECT_EQ(run.output, "");
-        else
-            EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
-    }
+    ExpectRuns(cases);
 }
 
 // Unchecked runs dispatch a few common sequences of instructions at once; checked runs (here

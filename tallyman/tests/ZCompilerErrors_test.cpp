@@ -179,6 +179,9 @@ TEST(ZCompilerErrors, FatalLimitsEndTheCompilation)
         {types + ";\n{ return 0; }", 40000, "Авария_97: Слишком много типов данных"},
         {names + "; return 0; }", 40000, "Авария_98: Слишком много переменных"},
         {code + "return a; }", 1000, "Авария_99: Программа слишком длинная"},
+        // A literal's block is checked whole before it is written, not after it crossed.
+        {"{ put(\"" + std::string(15000, 'x') + "\"); return 0; }", 10000,
+         "Авария_99: Программа слишком длинная"},
         // Nesting deep enough to exhaust the stack of the recursive parser.
         {"{ return " + parentheses + "1; }", 40000, "Авария_96: Слишком глубокая вложенность"},
         {"{ return " + std::string(600, '-') + "1; }", 40000,

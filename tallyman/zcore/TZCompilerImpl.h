@@ -247,6 +247,7 @@ struct TZCompiler::Impl
     // Statements
     void ParseBlockBody(bool newScope);
     void ParseStatement();
+    zcompiler::Operand Condition();
     void ParseIf();
     void ParseWhile();
     void ParseReturn();

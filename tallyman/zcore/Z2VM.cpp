@@ -897,7 +897,8 @@ opCHKD: {
         if (!InData(ssize, index) || static_cast<std::uint64_t>(top) + 2 > spanT) [[unlikely]]  \
             goto opPUSH;                                                                        \
         stack[top].number = tos;                                                                \
-        const double k = wide ? zcode::ReadInt32(code + ip + 3) : zcode::ReadInt16(code + ip + 3); \
+        const double k                                                                          \
+            = wide ? zcode::ReadInt32(code + ip + 3) : zcode::ReadInt16(code + ip + 3);         \
         ip += wide ? 13 : 11;                                                                   \
         if (data[index].number compare k)                                                       \
             ZVM_NEXT();                                                                         \

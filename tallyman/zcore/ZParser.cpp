@@ -963,6 +963,21 @@ void Impl::ParseStatement()
     }
 }
 
+// `(` condition `)` of `if` and `while`: its false chain stays open, its true chain lands on
+// the code that follows.
+Operand Impl::Condition()
+{
+    Expect(TLParen, 26);
+    usage = Usage::Input;
+    Operand c = Expression();
+    if (!IsNumber(c))
+        Error(32);
+    Expect(')', 16);
+    JumpOut(c, false);
+    ResolveHere(c.trueChain);
+    return c;
+}
+
 // An `else if` chain is compiled in this loop rather than by recursion, so that a long
 // chain nests no deeper than one `if`. Every branch returns only when each of them does and
 // the chain ends with an `else`.
@@ -972,14 +987,7 @@ void Impl::ParseIf()
     bool allReturn = true;
     for (;;) {
         NextToken();
-        Expect(TLParen, 26);
-        usage = Usage::Input;
-        Operand c = Expression();
-        if (!IsNumber(c))
-            Error(32);
-        Expect(')', 16);
-        JumpOut(c, false);
-        ResolveHere(c.trueChain);
+        Operand c = Condition();
         ParseStatement();
         FreeTemps();
         allReturn = allReturn && lastReturn;
@@ -1008,14 +1016,7 @@ void Impl::ParseWhile()
     if (loops.size() >= 10)
         Error(15);
     const std::int32_t head = Here();
-    Expect(TLParen, 26);
-    usage = Usage::Input;
-    Operand c = Expression();
-    if (!IsNumber(c))
-        Error(32);
-    Expect(')', 16);
-    JumpOut(c, false);
-    ResolveHere(c.trueChain);
+    Operand c = Condition();
     loops.push_back({head, 0});
     ParseStatement();
     FreeTemps();
