@@ -423,8 +423,8 @@ TEST(Z2VM, LoopingCorpusImagesEndWithAnError)
         machine.reload("fuzz", reinterpret_cast<const std::uint8_t*>(image.data()),
                        static_cast<std::int32_t>(image.size()));
         machine.run();
-        EXPECT_NE(host.m_output.find("исчерпан лимит команд машины"), std::string::npos)
-            << host.m_output;
+        // What such a run shows may fill the host's output before the budget's report.
+        EXPECT_EQ(machine.instructionsLeft(), 0);
     }
 }
 

@@ -59,6 +59,14 @@ const ProgramCase Programs[] = {
      "{ return sign(-5) * 100 + sign(0) * 10 + sign(3); }",
      "", -99},
     {"undeclared names become numbers", "{ x = 4; return x * 2; }", "", 8},
+    // Lexical rules.
+    {"keywords are case-sensitive, names keep 31 characters, a number may end with a point",
+     "{ number abcdefghijklmnopqrstuvwxyz01234; abcdefghijklmnopqrstuvwxyz0123456789 = 5;\n"
+     "  IF = 2; return abcdefghijklmnopqrstuvwxyz01234XYZ * IF + 12. ; }",
+     "", 22},
+    {"escapes and literals joined over a comment",
+     "{ string s[40]; s = \"a\\\"b\\\\c\\q\" /* c */ \"d\"; put(\"%s\", s); return strlen(s); }",
+     "a\"b\\c\\qd", 8},
     {"comments and option comments",
      "// comment\n/* nested /* block */ comment */\n//@D+\n//@D-\n{ y = 1; return y; }", "", 1},
 

@@ -55,6 +55,10 @@ public:
     };
     // Compiles the source as module `name` and runs it.
     Result Run(const std::string& source, const std::string& name = "test");
+    // Runs an image under the fuzzing budget and, when that run ends by itself, again without
+    // one, from the same stores: the unchecked run dispatches instruction sequences at once,
+    // and both must end alike. False when they do not.
+    bool RunBothWays(const std::uint8_t* code, std::size_t size);
 
     std::string m_output;
     std::vector<std::string> m_statements;   // texts handed to the host's statement runner
