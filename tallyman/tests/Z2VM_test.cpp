@@ -308,6 +308,16 @@ TEST(Z2VM, SequencesRunAsTheirInstructions)
         Code().Op16(ZOp::PUSHA, 5).Op16(ZOp::PUSHA, 0x7FFF).Op16(ZOp::PUSHA, 9)
             .Op16(ZOp::PUSHA, 3).Op(ZOp::POPB).Op(ZOp::PUSHB).Op(ZOp::POPT).Op(ZOp::DROPD)
             .Op(ZOp::POPB).Op(ZOp::RETN).Byte(0),
+        // The top below the frame's cells: an instruction's push writes a cell of the frame.
+        Code().Op16(ZOp::INCT, 3).Op16(ZOp::PUSHA, 7).Op16(ZOp::POPD, 0).Op16(ZOp::PUSHA, 3)
+            .Op16(ZOp::POPD, 1).Op16(ZOp::INCT, -3).Op16(ZOp::PUSH, 1).Op16(ZOp::PUSHA, 1)
+            .Op(ZOp::ADDD).Op16(ZOp::POPD, 2).Op16(ZOp::PUSH, 0).Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::INCT, 3).Op16(ZOp::PUSHA, 7).Op16(ZOp::POPD, 0).Op16(ZOp::PUSHA, 3)
+            .Op16(ZOp::POPD, 1).Op16(ZOp::INCT, -3).Op16(ZOp::PUSH, 1).Op16(ZOp::PUSHA, 9)
+            .Op(ZOp::LSSD).Op32(ZOp::JZD4, 0).Op16(ZOp::PUSH, 0).Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::INCT, 3).Op16(ZOp::PUSHA, 7).Op16(ZOp::POPD, 0).Op16(ZOp::INCT, -2)
+            .Op16(ZOp::PUSHA, 2).Op(ZOp::MULD).Op16(ZOp::POPD, 1).Op16(ZOp::PUSH, 0)
+            .Op16(ZOp::JMP, 0),
         // A prologue, an epilogue and the calls of a procedure, the frame's first cell read.
         Doubling(Code().Op16(ZOp::PUSHA, 0).Op16(ZOp::PUSHA, 21).Op32(ZOp::CALL4, 14)
                      .Op16(ZOp::JMP, 0)),

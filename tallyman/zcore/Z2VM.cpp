@@ -868,13 +868,15 @@ opCHKD: {
 
     // The fused sequences. Each first makes sure that its instructions would run from start
     // to end with no report, no stack growth and no fault between them; otherwise it goes to
-    // its first instruction's own code, which runs the sequence one by one. The offsets are
-    // from the first instruction's operand.
+    // its first instruction's own code, which runs the sequence one by one. Each writes the
+    // cells its instructions write, in their order: in damaged code a frame's cells may lie
+    // above the top. The offsets are from the first instruction's operand.
 #define ZVM_CONSTANT(label, expression)                                                         \
     label : {                                                                                   \
         if (static_cast<std::uint64_t>(top) >= spanT) [[unlikely]]                              \
             goto opPUSHA;                                                                       \
         const double k = zcode::ReadInt16(code + ip);                                           \
+        stack[top].number = tos;                                                                \
         tos = (expression);                                                                     \
         ip += 3;                                                                                \
         ZVM_NEXT();                                                                             \
@@ -899,8 +901,10 @@ opCHKD: {
         stack[top].number = tos;                                                                \
         const double k                                                                          \
             = wide ? zcode::ReadInt32(code + ip + 3) : zcode::ReadInt16(code + ip + 3);         \
+        const double v = data[index].number;                                                    \
+        stack[top + 1].number = v;                                                              \
         ip += wide ? 13 : 11;                                                                   \
-        if (data[index].number compare k)                                                       \
+        if (v compare k)                                                                        \
             ZVM_NEXT();                                                                         \
         target = CS + zcode::ReadInt32(code + ip - 4);                                          \
         ZVM_JUMP_TO_TARGET();                                                                   \
@@ -949,14 +953,17 @@ opCHKD: {
             || static_cast<std::uint64_t>(top) + (pushes) > spanT) [[unlikely]]                 \
             goto opPUSH;                                                                        \
         stack[top].number = tos;                                                                \
+        const double v = data[from].number;                                                     \
+        if constexpr ((pushes) == 2)                                                            \
+            stack[top + 1].number = v;                                                          \
         data[to].number = (store);                                                              \
         tos = stack[top].number;                                                                \
         ip += skip;                                                                             \
         ZVM_NEXT();                                                                             \
     }
-    ZVM_LOCAL(fAddLocalConstant, 2, data[from].number + zcode::ReadInt16(code + ip + 3), 9)
-    ZVM_LOCAL(fSubLocalConstant, 2, data[from].number - zcode::ReadInt16(code + ip + 3), 9)
-    ZVM_LOCAL(fMoveLocal, 1, data[from].number, 5)
+    ZVM_LOCAL(fAddLocalConstant, 2, v + zcode::ReadInt16(code + ip + 3), 9)
+    ZVM_LOCAL(fSubLocalConstant, 2, v - zcode::ReadInt16(code + ip + 3), 9)
+    ZVM_LOCAL(fMoveLocal, 1, v, 5)
 #undef ZVM_LOCAL
     // ADDD, SUBD or MULD; POPD m.
 #define ZVM_STORE(label, own, operation)                                                        \
@@ -998,7 +1005,9 @@ fEnter: {
         if (!InData(ssize, index) || static_cast<std::uint64_t>(top) + 2 > spanT) [[unlikely]]  \
             goto opPUSH;                                                                        \
         stack[top].number = tos;                                                                \
-        tos = data[index].number operation zcode::ReadInt16(code + ip + 3);                     \
+        const double v = data[index].number;                                                    \
+        stack[top + 1].number = v;                                                              \
+        tos = v operation zcode::ReadInt16(code + ip + 3);                                      \
         ++top;                                                                                  \
         ip += 6;                                                                                \
         ZVM_NEXT();                                                                             \
@@ -1013,6 +1022,7 @@ fEnter: {
         const std::int64_t to = F + zcode::ReadInt16(code + ip + 4);                            \
         if (!InData(ssize, to) || static_cast<std::uint64_t>(top) + 1 > spanT) [[unlikely]]     \
             goto opPUSHA;                                                                       \
+        stack[top].number = tos;                                                                \
         data[to].number = tos operation zcode::ReadInt16(code + ip);                            \
         tos = stack[--top].number;                                                              \
         ip += 6;                                                                                \
