@@ -1,16 +1,18 @@
 // Speed of the Z machine on three small programs, beside the same programs run by Lua 5.4
 // in a child process that times its own run (so neither side counts compiling or start-up).
+// Both sides count processor time, as Lua's os.clock does, so that a loaded machine's other
+// work does not count against either.
 #include <tallyman/TZCompiler.h>
 #include <tallyman/Z2VM.h>
 #include <tallyman/ZEnvironment.h>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +56,13 @@ const Program Programs[] = {
      "print(r, os.clock() - t)\n"},
 };
 
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void RunZ(benchmark::State& state, const Program& program)
 {
     TZCompiler compiler("bench", program.z, 40000);
@@ -64,10 +73,9 @@ void RunZ(benchmark::State& state, const Program& program)
     Z2VM machine("bench", compiler.code().data(), compiler.codeLength(), nullptr);
     double result = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         result = machine.run();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(ThreadSeconds() - start);
     }
     state.counters["result"] = result;
 }

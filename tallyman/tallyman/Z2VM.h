@@ -163,8 +163,10 @@ private:
     char* BadStringReference(std::int32_t& cells, std::int32_t* address);
     bool CallBuiltin(int table, int row, std::uint32_t instruction);
     bool GrowStack();
-    // A run-time error row of table 1, called by the machine itself.
-    void ReportRow(int row);
+    void BuildDispatch();
+    // A run-time error row of table 1, called by the machine itself. Row 2 takes the top and
+    // the instruction as its arguments, pushed here unless the caller has put them in place.
+    void ReportRow(int row, bool argumentsPushed = false);
     std::string CallChain() const;
     void TraceLine(const char* text);
     void TraceInstruction(std::uint32_t ip, std::int32_t B, std::int32_t t);
@@ -190,6 +192,12 @@ private:
     std::int32_t m_currentInstruction = 0;
 
     std::vector<std::uint8_t> m_code;   // capacity plus zero padding
+    // The byte each instruction dispatches on in unchecked runs: the code's own opcode, or
+    // one that does the work of the instructions starting there (BuildDispatch). Made again
+    // when the code has changed since.
+    std::vector<std::uint8_t> m_dispatch;
+    std::uint64_t m_codeVersion = 1;
+    std::uint64_t m_dispatchVersion = 0;
     std::int32_t m_codeCapacity = 0;
     std::int32_t m_codeUsed = 0;
     std::int32_t m_stubPosition = 0;
@@ -208,7 +216,7 @@ private:
     std::int64_t m_ownBudget = 0;
     std::int64_t* m_budget = nullptr;
     bool m_stop = false;          // a built-in asked to end the run
-    bool m_memoryFault = false;
+    bool m_faulted = false;       // ... and the run ends with result 0
     std::int32_t m_failedSqlText = -1;
     int m_builtinTable = 0;
     int m_builtinRow = 0;

@@ -51,9 +51,15 @@ public:
     virtual void LoadExternalConstants(TZExtConstTable& table);
     // The server kind of the current database session (2 for the T-SQL server).
     virtual int ServerKind();
-    // True while an open cursor holds variables bound into a machine's memory by address:
-    // the machine's memory then must not move, so its stack may not grow.
+    // True while a cursor that is open (opened or fetching: either one runs its statement
+    // again) holds variables bound into a machine's memory by address: the machine's memory
+    // then must not move, so its stack may not grow.
     virtual bool HasBoundCursors();
+    // A machine starts and ends; m_machineDepth counts it in both calls. The query and
+    // cursor layers free what belongs to the depth that ends, and drop what refers to the
+    // machine's memory.
+    virtual void MachineCreated(Z2VM& machine);
+    virtual void MachineDestroyed(Z2VM& machine);
     // Where the machine trace of the first tracing machine goes.
     virtual std::string TraceFilePath(const std::string& machineName);
 
@@ -93,4 +99,7 @@ public:
     std::FILE* m_traceFile = nullptr;
     std::string m_traceFileName;
     void WriteTrace(const char* text);
+    // Each machine closes the file when it ends; the next line written opens it again and
+    // appends.
+    void CloseTrace();
 };

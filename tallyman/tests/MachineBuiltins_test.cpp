@@ -42,6 +42,17 @@ TEST(MachineBuiltins, ProgramsRunInChildMachines)
                   "0"});
 }
 
+// The host hears of every machine that starts and ends, with the depth it runs at: the
+// started program's machine runs one deeper than the one that starts it.
+TEST(MachineBuiltins, MachinesTellTheHostTheirDepth)
+{
+    ZTestHost host;
+    ExpectRun(host, "{ return zexecs(\"{ return zexecs(\\\"{ return 3; }\\\") + 1; }\") + 1; }", 5,
+              {});
+    EXPECT_EQ(host.m_machineEvents, "+1+2+3-3-2-1");
+    EXPECT_EQ(host.m_machineDepth, 0);
+}
+
 TEST(MachineBuiltins, ProgramArgumentsOutsideTheListLeaveTheDestination)
 {
     ZTestHost host;

@@ -79,6 +79,21 @@ struct InstructionCase
     const char* output;   // a part of what the run shows; "" when it shows nothing
 };
 
+template <std::size_t N>
+void ExpectRuns(const InstructionCase (&cases)[N])
+{
+    for (const InstructionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZTestHost host;
+        const RunResult run = RunCode(host, c.code);
+        EXPECT_EQ(run.value, c.result);
+        if (*c.output == 0)
+            EXPECT_EQ(run.output, "");
+        else
+            EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+    }
+}
+
 TEST(Z2VM, InstructionEdgeCases)
 {
     const InstructionCase cases[] = {
@@ -119,16 +134,214 @@ TEST(Z2VM, InstructionEdgeCases)
         {"an underflow is reported and the run goes on",
          Code().Op(ZOp::DROPD).Op(ZOp::DROPD).Op16(ZOp::PUSHA, 4).Op16(ZOp::JMP, 0), 4,
          "выход за границы памяти (максим. объем памяти для всех переменных 256M)"},
+        // The report takes its two cells, put at the stack's third and fourth cells.
+        {"after an underflow the top is the stack's second cell",
+         Code().Op(ZOp::DROPD).Op(ZOp::PUSHT).Op16(ZOp::JMP, 0), 1,
+         "выход за границы памяти"},
     };
-    for (const InstructionCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectRuns(cases);
+}
+
+// The callee of the call cases: the procedure convention around doubling its one parameter
+// into the result cell.
+Code& Doubling(Code& code)
+{
+    return code.Op(ZOp::PUSHB).Op(ZOp::PUSHT).Op(ZOp::PUSHT).Op(ZOp::POPB).Op(ZOp::DROPD)
+        .Op32(ZOp::INCT4, 0).Op16(ZOp::PUSH, -4).Op16(ZOp::PUSHA, 2).Op(ZOp::MULD)
+        .Op16(ZOp::POPD, -5).Op(ZOp::PUSHB).Op(ZOp::POPT).Op(ZOp::DROPD).Op(ZOp::POPB)
+        .Op(ZOp::RETN).Byte(1);
+}
+
+Code Binary(double left, double right, ZOp op)
+{
+    return Code().Op(ZOp::LITD).Double(left).Op(ZOp::LITD).Double(right).Op(op)
+        .Op16(ZOp::JMP, 0);
+}
+
+// Each instruction of the set with its encoding and effect, on hand-made code; the offsets
+// in the comments are those of the jump and call targets.
+TEST(Z2VM, EveryInstruction)
+{
+    Code callee4, calleeC, calleeG, calleeGC;
+    // 0 PUSHA 0, 3 PUSHA 21, 6 CALL4 14, 11 JMP 0, 14 the callee
+    Doubling(callee4.Op16(ZOp::PUSHA, 0).Op16(ZOp::PUSHA, 21).Op32(ZOp::CALL4, 14)
+                 .Op16(ZOp::JMP, 0));
+    // 6 PUSHA 13, 9 CALLC, 10 JMP 0, 13 the callee
+    Doubling(calleeC.Op16(ZOp::PUSHA, 0).Op16(ZOp::PUSHA, 21).Op16(ZOp::PUSHA, 13)
+                 .Op(ZOp::CALLC).Op16(ZOp::JMP, 0));
+    // 6 CALLG 0:18, 15 JMP 0, 18 the callee
+    Doubling(calleeG.Op16(ZOp::PUSHA, 0).Op16(ZOp::PUSHA, 21).Op(ZOp::CALLG).Int32(0).Int32(18)
+                 .Op16(ZOp::JMP, 0));
+    // 6 PUSHA 0, 9 PUSHA 16, 12 CALLGC, 13 JMP 0, 16 the callee
+    Doubling(calleeGC.Op16(ZOp::PUSHA, 0).Op16(ZOp::PUSHA, 21).Op16(ZOp::PUSHA, 0)
+                 .Op16(ZOp::PUSHA, 16).Op(ZOp::CALLGC).Op16(ZOp::JMP, 0));
+    const InstructionCase cases[] = {
+        {"ERROR", Code().Op16(ZOp::PUSHA, 7).Op(ZOp::ERROR), 0, "неизвестная команда"},
+        {"PUSHT pushes the top before the push",
+         Code().Op16(ZOp::PUSHA, 5).Op16(ZOp::PUSHA, 6).Op(ZOp::PUSHT).Op16(ZOp::JMP, 0), 1, ""},
+        {"POPT sets the top",
+         Code().Op16(ZOp::PUSHA, 5).Op16(ZOp::PUSHA, 6).Op16(ZOp::PUSHA, 0).Op(ZOp::POPT)
+             .Op16(ZOp::JMP, 0), 5, ""},
+        {"POPDS ADDDS PUSHDS",
+         Code().Op16(ZOp::PUSHA, 40).Op(ZOp::POPDS).Op16(ZOp::PUSHA, 2).Op(ZOp::ADDDS)
+             .Op(ZOp::PUSHDS).Op(ZOp::ADDD).Op16(ZOp::JMP, 0), 82, ""},
+        {"POPB PUSHB and a frame cell below the base",
+         Code().Op16(ZOp::PUSHA, 9).Op16(ZOp::PUSHA, 1).Op(ZOp::POPB).Op16(ZOp::PUSH, -1)
+             .Op(ZOp::PUSHB).Op(ZOp::ADDD).Op16(ZOp::JMP, 0), 10, ""},
+        {"ADDB makes a frame cell's absolute address",
+         Code().Op16(ZOp::PUSHA, 9).Op16(ZOp::PUSHA, 0).Op(ZOp::ADDB).Op(ZOp::PUSHGC)
+             .Op16(ZOp::JMP, 0), 9, ""},
+        {"PUSH PUSH4 POPD POPD4",
+         Code().Op16(ZOp::INCT, 2).Op16(ZOp::PUSHA, 7).Op16(ZOp::POPD, 0).Op16(ZOp::PUSHA, 8)
+             .Op32(ZOp::POPD4, 1).Op32(ZOp::PUSH4, 0).Op16(ZOp::PUSH, 1).Op(ZOp::ADDD)
+             .Op16(ZOp::JMP, 0), 15, ""},
+        {"POPDC PUSHC",
+         Code().Op16(ZOp::INCT, 2).Op16(ZOp::PUSHA, 1).Op16(ZOp::PUSHA, 33).Op(ZOp::POPDC)
+             .Op16(ZOp::PUSHA, 1).Op(ZOp::PUSHC).Op16(ZOp::JMP, 0), 33, ""},
+        {"PUSHA4", Code().Op32(ZOp::PUSHA4, 100000).Op16(ZOp::JMP, 0), 100000, ""},
+        {"PUSHV", Code().Op(ZOp::PUSHV).Double(2.5).Op16(ZOp::JMP, 0), 2.5, ""},
+        {"POPGC PUSHGC",
+         Code().Op32(ZOp::PUSHA4, 0).Op16(ZOp::PUSHA, 12).Op(ZOp::POPGC).Op32(ZOp::PUSHA4, 0)
+             .Op(ZOp::PUSHGC).Op16(ZOp::JMP, 0), 12, ""},
+        {"PUSHVC packs a pair, PUSHP unpacks it",
+         Code().Op32(ZOp::PUSHA4, 0).Op16(ZOp::PUSHA, 3).Op16(ZOp::PUSHA, 4).Op(ZOp::PUSHVC)
+             .Op(ZOp::POPGC).Op32(ZOp::PUSHA4, 0).Op(ZOp::PUSHP).Op(ZOp::SUBD)
+             .Op16(ZOp::JMP, 0), -1, ""},
+        {"SWAPD DUPD DROPD",
+         Code().Op16(ZOp::PUSHA, 5).Op16(ZOp::PUSHA, 2).Op(ZOp::SWAPD).Op(ZOp::SUBD)
+             .Op(ZOp::DUPD).Op(ZOp::ADDD).Op16(ZOp::PUSHA, 9).Op(ZOp::DROPD).Op16(ZOp::JMP, 0),
+         -6, ""},
+        {"INCT INCT4",
+         Code().Op16(ZOp::INCT, 5).Op32(ZOp::INCT4, -2).Op(ZOp::PUSHT).Op16(ZOp::JMP, 0), 2, ""},
+        // 0 JMP4 8, 5 PUSHA 1, 8 PUSHA 2
+        {"JMP4",
+         Code().Op32(ZOp::JMP4, 8).Op16(ZOp::PUSHA, 1).Op16(ZOp::PUSHA, 2).Op16(ZOp::JMP, 0), 2,
+         ""},
+        // 6 JNZD 12, 9 PUSHA 100, 12 JMP 0
+        {"JNZD jumps on non-zero",
+         Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 1).Op16(ZOp::JNZD, 12)
+             .Op16(ZOp::PUSHA, 100).Op16(ZOp::JMP, 0), 7, ""},
+        // 6 JNZD4 14, 11 PUSHA 3, 14 ADDD
+        {"JNZD4 goes on at zero",
+         Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 0).Op32(ZOp::JNZD4, 14)
+             .Op16(ZOp::PUSHA, 3).Op(ZOp::ADDD).Op16(ZOp::JMP, 0), 10, ""},
+        // 6 JZD4 14, 11 PUSHA 100, 14 JMP 0
+        {"JZD4 jumps at zero",
+         Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 0).Op32(ZOp::JZD4, 14)
+             .Op16(ZOp::PUSHA, 100).Op16(ZOp::JMP, 0), 7, ""},
+        {"CALL4 RETN", callee4, 42, ""},
+        {"CALLC", calleeC, 42, ""},
+        {"CALLG", calleeG, 42, ""},
+        {"CALLGC", calleeGC, 42, ""},
+        {"BCAL", Code().Op16(ZOp::PUSHA, -3).Op(ZOp::BCAL).Byte(56).Op16(ZOp::JMP, 0), 3, ""},
+        {"BCAL2 of the placeholder row",
+         Code().Op16(ZOp::PUSHA, 5).Op(ZOp::BCAL2).Byte(0).Op(ZOp::ADDD).Op16(ZOp::JMP, 0), 5,
+         "Встроенная функция ?? недоступна"},
+        {"BCAL of a row beyond the table", Code().Op16(ZOp::PUSHA, 5).Op(ZOp::BCAL).Byte(200),
+         0, "неизвестная команда"},
+        {"ALIT2",
+         Code().Op16(ZOp::INCT, 2).Op(ZOp::ALIT2).Int16(1).Int16(1).Double(2.5)
+             .Op16(ZOp::PUSH, 1).Op16(ZOp::JMP, 0), 2.5, ""},
+        {"ALIT4",
+         Code().Op16(ZOp::INCT, 2).Op(ZOp::ALIT4).Int32(1).Int32(1).Double(3.5)
+             .Op16(ZOp::PUSH, 1).Op16(ZOp::JMP, 0), 3.5, ""},
+        {"ALITG",
+         Code().Op(ZOp::ALITG).Int32(1).Int32(0).Double(4.5).Op32(ZOp::PUSHA4, 0)
+             .Op(ZOp::PUSHGC).Op16(ZOp::JMP, 0), 4.5, ""},
+        {"AMOVG",
+         Code().Op16(ZOp::INCT, 2).Op16(ZOp::PUSHA, 6).Op16(ZOp::POPD, 0).Op16(ZOp::PUSHA, 1)
+             .Op(ZOp::ADDB).Op16(ZOp::PUSHA, 0).Op(ZOp::ADDB).Op16(ZOp::PUSHA, 1)
+             .Op(ZOp::AMOVG).Op16(ZOp::PUSH, 1).Op16(ZOp::JMP, 0), 6, ""},
+        {"ADDD", Binary(7, 3, ZOp::ADDD), 10, ""},
+        {"SUBD", Binary(7, 3, ZOp::SUBD), 4, ""},
+        {"MULD", Binary(7, 3, ZOp::MULD), 21, ""},
+        {"DIVD", Binary(7, 2, ZOp::DIVD), 3.5, ""},
+        {"MODD of a negative dividend", Binary(-7, 3, ZOp::MODD), -1, ""},
+        {"MODD by zero keeps the dividend", Binary(7, 0, ZOp::MODD), 7, "деление на ноль"},
+        {"EQLD", Binary(3, 3, ZOp::EQLD), 1, ""},
+        {"NEQD", Binary(3, 3, ZOp::NEQD), 0, ""},
+        {"LSSD", Binary(2, 3, ZOp::LSSD), 1, ""},
+        {"GEQD", Binary(2, 3, ZOp::GEQD), 0, ""},
+        {"GTRD", Binary(3, 3, ZOp::GTRD), 0, ""},
+        {"LEQD", Binary(3, 3, ZOp::LEQD), 1, ""},
+        {"ANDD", Binary(2, 0, ZOp::ANDD), 0, ""},
+        {"ANDD of two non-zero", Binary(2, -1, ZOp::ANDD), 1, ""},
+        {"ORD", Binary(0, -2, ZOp::ORD), 1, ""},
+        {"ORD of two zeros", Binary(0, 0, ZOp::ORD), 0, ""},
+        {"NOTD", Code().Op(ZOp::LITD).Double(0.5).Op(ZOp::NOTD).Op16(ZOp::JMP, 0), 0, ""},
+    };
+    ExpectRuns(cases);
+}
+
+// Unchecked runs dispatch a few common sequences of instructions at once; checked runs (here
+// with a budget that never ends) execute every instruction by itself. Both must give the same
+// result and report the same, also when a jump lands inside a sequence, when a sequence would
+// fault or underflow, or when its jump leaves the code.
+TEST(Z2VM, SequencesRunAsTheirInstructions)
+{
+    const Code cases[] = {
+        // 0 INCT 1, 3 PUSHA 7, 6 POPD 0, 9 JMP4 15 into the sequence at 12, 12 PUSH 0,
+        // 15 PUSHA 5, 18 ADDD, 19 POPD 0, 22 PUSH 0
+        Code().Op16(ZOp::INCT, 1).Op16(ZOp::PUSHA, 7).Op16(ZOp::POPD, 0).Op32(ZOp::JMP4, 15)
+            .Op16(ZOp::PUSH, 0).Op16(ZOp::PUSHA, 5).Op(ZOp::ADDD).Op16(ZOp::POPD, 0)
+            .Op16(ZOp::PUSH, 0).Op16(ZOp::JMP, 0),
+        // A local below the memory, in the middle of an increment.
+        Code().Op16(ZOp::PUSH, -32768).Op16(ZOp::PUSHA, 1).Op(ZOp::ADDD).Op16(ZOp::POPD, 0)
+            .Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::PUSHA, 1).Op16(ZOp::PUSH, 0).Op16(ZOp::POPD, -32768).Op16(ZOp::JMP, 0),
+        // A comparison's jump outside the code, taken and not taken.
+        Code().Op16(ZOp::PUSH, 0).Op16(ZOp::PUSHA, 1).Op(ZOp::LSSD).Op32(ZOp::JZD4, 0x7FFFFF)
+            .Op16(ZOp::PUSHA, 3).Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::PUSH, 0).Op16(ZOp::PUSHA, 1).Op(ZOp::GTRD).Op32(ZOp::JZD4, 0x7FFFFF)
+            .Op16(ZOp::PUSHA, 3).Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::PUSHA, 4).Op32(ZOp::PUSHA4, 100000).Op(ZOp::GEQD)
+            .Op32(ZOp::JZD4, 0x7FFFFF).Op16(ZOp::JMP, 0),
+        // A comparison and its jump with one cell on the stack: an underflow between them.
+        Code().Op16(ZOp::PUSHA, 4).Op(ZOp::EQLD).Op32(ZOp::JZD4, 0).Op16(ZOp::PUSHA, 6)
+            .Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::PUSHA, 4).Op(ZOp::MULD).Op16(ZOp::POPD, 3).Op16(ZOp::PUSH, 3)
+            .Op16(ZOp::JMP, 0),
+        // A comparison with a constant, jumping to 0: the end of the run.
+        Code().Op16(ZOp::PUSHA, 9).Op16(ZOp::PUSH, 0).Op16(ZOp::PUSHA, 9).Op(ZOp::NEQD)
+            .Op32(ZOp::JZD4, 0).Op16(ZOp::PUSHA, 1).Op16(ZOp::JMP, 0),
+        // An epilogue whose frame holds no return: its code base outside the code.
+        Code().Op16(ZOp::PUSHA, 5).Op16(ZOp::PUSHA, 0x7FFF).Op16(ZOp::PUSHA, 9)
+            .Op16(ZOp::PUSHA, 3).Op(ZOp::POPB).Op(ZOp::PUSHB).Op(ZOp::POPT).Op(ZOp::DROPD)
+            .Op(ZOp::POPB).Op(ZOp::RETN).Byte(0),
+        // The top below the frame's cells: an instruction's push writes a cell of the frame.
+        Code().Op16(ZOp::INCT, 3).Op16(ZOp::PUSHA, 7).Op16(ZOp::POPD, 0).Op16(ZOp::PUSHA, 3)
+            .Op16(ZOp::POPD, 1).Op16(ZOp::INCT, -3).Op16(ZOp::PUSH, 1).Op16(ZOp::PUSHA, 1)
+            .Op(ZOp::ADDD).Op16(ZOp::POPD, 2).Op16(ZOp::PUSH, 0).Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::INCT, 3).Op16(ZOp::PUSHA, 7).Op16(ZOp::POPD, 0).Op16(ZOp::PUSHA, 3)
+            .Op16(ZOp::POPD, 1).Op16(ZOp::INCT, -3).Op16(ZOp::PUSH, 1).Op16(ZOp::PUSHA, 9)
+            .Op(ZOp::LSSD).Op32(ZOp::JZD4, 0).Op16(ZOp::PUSH, 0).Op16(ZOp::JMP, 0),
+        Code().Op16(ZOp::INCT, 3).Op16(ZOp::PUSHA, 7).Op16(ZOp::POPD, 0).Op16(ZOp::INCT, -2)
+            .Op16(ZOp::PUSHA, 2).Op(ZOp::MULD).Op16(ZOp::POPD, 1).Op16(ZOp::PUSH, 0)
+            .Op16(ZOp::JMP, 0),
+        // A prologue, an epilogue and the calls of a procedure, the frame's first cell read.
+        Doubling(Code().Op16(ZOp::PUSHA, 0).Op16(ZOp::PUSHA, 21).Op32(ZOp::CALL4, 14)
+                     .Op16(ZOp::JMP, 0)),
+        Code().Op16(ZOp::PUSHA, 2).Op(ZOp::PUSHB).Op(ZOp::PUSHT).Op(ZOp::PUSHT).Op(ZOp::POPB)
+            .Op(ZOp::DROPD).Op16(ZOp::INCT, 1).Op16(ZOp::PUSH, 0).Op16(ZOp::PUSH, -1)
+            .Op(ZOp::ADDD).Op16(ZOp::JMP, 0),
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const ZCompiledCode image = ZTestHost::CodeImage(cases[i].Bytes());
         ZTestHost host;
-        const RunResult run = RunCode(host, c.code);
-        EXPECT_EQ(run.value, c.result);
-        if (*c.output == 0)
-            EXPECT_EQ(run.output, "");
-        else
-            EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+        Z2VM fused("t", image.data(), static_cast<std::int32_t>(image.size()), nullptr, &host);
+        const double fusedValue = fused.run();
+        const std::string fusedOutput = host.m_output;
+        host.m_output.clear();
+        Z2VM plain(&host);
+        plain.setInstructionBudget(1000000);
+        plain.reload("t", image.data(), static_cast<std::int32_t>(image.size()));
+        const double plainValue = plain.run();
+        EXPECT_TRUE(fusedValue == plainValue
+                    || (std::isnan(fusedValue) && std::isnan(plainValue)))
+            << fusedValue << " " << plainValue;
+        EXPECT_EQ(fusedOutput, host.m_output);
+        EXPECT_EQ(fused.stackTop(), plain.stackTop());
     }
 }
 
@@ -220,8 +433,8 @@ TEST(Z2VM, LoopingCorpusImagesEndWithAnError)
         machine.reload("fuzz", reinterpret_cast<const std::uint8_t*>(image.data()),
                        static_cast<std::int32_t>(image.size()));
         machine.run();
-        EXPECT_NE(host.m_output.find("исчерпан лимит команд машины"), std::string::npos)
-            << host.m_output;
+        // What such a run shows may fill the host's output before the budget's report.
+        EXPECT_EQ(machine.instructionsLeft(), 0);
     }
 }
 

@@ -99,6 +99,134 @@ TEST(ZCompiledCode, ExportsAndRelocationsHaveTheirExactImage)
     EXPECT_EQ(machine.run(), 5);
 }
 
+std::uint32_t MixName(std::uint32_t h, const char* name)
+{
+    for (const char* c = name; *c != 0; ++c)
+        h = Mix(h, static_cast<unsigned char>(*c));
+    return h;
+}
+
+void AppendInt32(ZCompiledCode& image, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        image.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// An exported struct with a bound function, its type descriptor, and a module importing it:
+// the struct's and the function's records, the import group with its fix-up chain, derived
+// by hand from the format.
+TEST(ZCompiledCode, StructsAndImportsHaveTheirExactImages)
+{
+    ZTestHost host;
+    ASSERT_TRUE(host.AddModule("lib", "struct S* { number x*; };\n"
+                                      "S function value*() { return this.x; }\n"
+                                      "{ return 0; }")
+                    .empty());
+    // S: name, size 1, the exported field x (number form, offset 0 as 0 x 3 + 1, name).
+    const std::uint32_t structHash = MixName(Mix(Mix(Mix(MixName(59, "S"), 1), 1), 1), "x");
+    // value: name, slot 0 + 1, the receiver by reference (13) of the struct form (4) and S.
+    const std::uint32_t functionHash
+        = Mix(Mix(Mix(Mix(MixName(61, "value"), 1), 13), 4), structHash);
+    ZCompiledCode lib = {
+        0xFE, 0xFF, 22, 0, 39, 0, 0, 0,        // magic, format, code length
+        2, 0, 0, 0, 6, 0, 0, 0,                // globals: the hidden cell, S's descriptor cell;
+                                               // descriptor cells
+        162, 0, 0, 0, 103, 0, 0, 0, 104, 0, 0, 0,   // code, import and type offsets
+        'M', 0, 0x8A, 0xA2, 0xCE, 0x46, 'l', 'i', 'b', 0,
+        'S', 1, 0, 0, 0, 9, 0, 0, 0, 0, 3, 0, 1,   // size 1, symbol 9, no base, this module,
+                                                    // type 3, tag 1
+    };
+    AppendInt32(lib, structHash);
+    const ZCompiledCode libFunction = {
+        'S', 0,
+        'F', 9, 0, 1, 0, 0, 0, 0, 0, 'x', 0,       // of S: a number at offset 0
+        'P', 9, 0, 11, 0, 5, 0, 0, 0, 0, 0,        // owner S, symbol 11, address 5, slot 0
+    };
+    lib.insert(lib.end(), libFunction.begin(), libFunction.end());
+    AppendInt32(lib, functionHash);
+    const ZCompiledCode libRest = {
+        'v', 'a', 'l', 'u', 'e', 0,
+        'X', 11, 0, 3, 0, 2, 0xFB, 0xFF, 't', 'h', 'i', 's', 0,   // the receiver at -5
+        0,                                       // end of exports
+        0,                                       // no imports
+        'T', 1, 1, 6, 0, 1, 0, 0, 0,             // tag 1, one slot, 6 cells, descriptor cell 1
+        0, 0, 0, 0, 5, 0, 0, 0,                  // slot 0: this module, address 5
+        'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // the name in 32 bytes
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 1, 0, 0, 0,                  // base chain: S itself, descriptor cell 1
+        0,                                       // end of types
+        28, 28, 0, 0, 0,                         // 0: JMP4 over value
+        6, 1, 1, 7, 23, 26, 0, 0, 0, 0,          // 5: prologue, INCT4 0
+        9, 0xFB, 0xFF, 20,                       // 15: PUSH this, PUSHGC: its first cell
+        11, 0xFA, 0xFF,                          // 19: POPD into the result cell
+        6, 2, 23, 7, 37, 2,                      // 22: epilogue, RETN 2
+        26, 0, 0, 0, 0, 15, 0, 0, 27, 0, 0,      // 28: INCT4 0, PUSHA 0, JMP 0
+        '4', 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 27, 0, 0, 0,
+    };
+    lib.insert(lib.end(), libRest.begin(), libRest.end());
+    EXPECT_EQ(host.m_compiled["lib"], lib);
+
+    const ZTestHost::Result main
+        = host.Run("import lib;\n{ lib.S s; s.x = 4; return s.value(); }", "main");
+    ASSERT_TRUE(main.errors.empty()) << main.errors.front();
+    EXPECT_EQ(main.value, 4);
+    ZCompiledCode expected = {
+        0xFE, 0xFF, 22, 0, 37, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+        82, 0, 0, 0, 40, 0, 0, 0, 81, 0, 0, 0,
+        'M', 0, 0x8A, 0xA2, 0xCE, 0x46, 'm', 'a', 'i', 'n', 0,
+        0,                                       // end of exports
+        'L', 1, 0, 0, 0, 0, 'l', 'i', 'b', 0,    // module 1
+        'S',
+    };
+    AppendInt32(expected, structHash);
+    const ZCompiledCode importStruct = {
+        9, 0, 22, 0, 0, 0, 'S', 0,               // S by its number, the last PUSHA4 of its cell
+        'P',
+    };
+    expected.insert(expected.end(), importStruct.begin(), importStruct.end());
+    AppendInt32(expected, functionHash);
+    const ZCompiledCode mainRest = {
+        9, 0, 0, 0, 0, 0, 'v', 'a', 'l', 'u', 'e', 0,   // bound to S, no chain
+        0,                                       // end of imports
+        0,                                       // no types
+        26, 1, 0, 0, 0, 15, 4, 0, 11, 0, 0,      // 0: INCT4 1, PUSHA 4, POPD s.x
+        22, 15, 0, 0, 8,                         // 11: DUPD, the receiver's address
+        16, 0, 0, 0, 0, 20,                      // 16: its descriptor, the chain's first site
+        16, 16, 0, 0, 0, 20,                     // 22: again, linked to 16
+        15, 1, 0, 49, 17, 36,                    // 28: slot 0, PUSHP, CALLGC
+        27, 0, 0,                                // 34: JMP 0
+        '4', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    };
+    expected.insert(expected.end(), mainRest.begin(), mainRest.end());
+    EXPECT_EQ(main.code, expected);
+}
+
+// A record counts its relocations in 16 bits: a program with more of them than that holds
+// gets several records, which the loader takes one after the other.
+TEST(ZCompiledCode, ManyRelocationsTakeSeveralRecords)
+{
+    std::string source = "number g = 1;\n{ ";
+    for (int i = 0; i < 17000; ++i)
+        source += "g = g; ";
+    source += "return g + 1; }";
+    ZTestHost host;
+    TZCompiler compiler("m", source.c_str(), 400000, &host);
+    ASSERT_EQ(compiler.compile(nullptr, nullptr, 0), 0);
+    const ZCompiledCode& image = compiler.code();
+    std::size_t at = zcode::HeaderSize;
+    std::vector<int> counts;
+    while (image[at] == 'R') {
+        const int count = static_cast<std::uint16_t>(zcode::ReadInt16(image.data() + at + 1));
+        counts.push_back(count);
+        at += 3 + 4 * static_cast<std::size_t>(count);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{32767, 34002 - 32767}));
+    EXPECT_EQ(image[at], 'M');
+    Z2VM machine("m", image.data(), static_cast<std::int32_t>(image.size()), nullptr, &host);
+    EXPECT_EQ(machine.run(), 2);
+    EXPECT_EQ(host.m_output, "");
+}
+
 // The code of expressions and statements: folding, identities, the place of a constant left
 // operand, conditions through jump chains, returns and frames.
 TEST(ZCompiledCode, CodeShapes)

@@ -40,6 +40,9 @@ const ErrorCase Errors[] = {
     {"//@D+\n{ x = 1; return 0; }", "Ошибка_11 (2,3): неописанный идентификатор  x"},
     {"{ number a; a; return 0; }", "Ошибка_13 (1,14): требуется ="},
     {"{ break; return 0; }", "Ошибка_14 (1,3): break, continue должны быть внутри цикла"},
+    {"{ number i; while (i) while (i) while (i) while (i) while (i) while (i) while (i) "
+     "while (i) while (i) while (i) while (i) i = 1; return 0; }",
+     "Ошибка_15 (1,119): превышен уровень вложенности циклов"},
     {"{ number a; a = (1; return 0; }", "Ошибка_16 (1,19): требуется )"},
     {"struct A {number a;}; struct B:A{number b;}; struct C:B{number c;}; struct D:C{number d;};"
      " struct E:D{number e;}; struct F:E{number f;}; struct G:F{number g;};"
@@ -52,6 +55,8 @@ const ErrorCase Errors[] = {
      "Ошибка_21 (1,31): недопустимые операнды в выражении"},
     {"struct P { string n[8]; };\nP g = {5};\n{ return 0; }", "Ошибка_22 (2,8): требуется строка"},
     {"{ return ; }", "Ошибка_24 (1,10): неверный символ в начале выражения"},
+    // A lone CR ends a line.
+    {"{\r\r return ; }", "Ошибка_24 (3,9): неверный символ в начале выражения"},
     {"const C = 1;\n{ C = 2; return 0; }",
      "Ошибка_25 (2,8): недопустимо выражение слева от знака присваивания"},
     {"function f(x) { return x; }\n{ f 1; return 0; }",
@@ -166,6 +171,7 @@ TEST(ZCompilerErrors, FatalLimitsEndTheCompilation)
     std::string code = "{ number a; ";
     for (int i = 0; i < 400; ++i)
         code += "a = a + 1; ";
+    const std::string parentheses(600, '(');
     const struct
     {
         std::string source;
@@ -175,6 +181,17 @@ TEST(ZCompilerErrors, FatalLimitsEndTheCompilation)
         {types + ";\n{ return 0; }", 40000, "Авария_97: Слишком много типов данных"},
         {names + "; return 0; }", 40000, "Авария_98: Слишком много переменных"},
         {code + "return a; }", 1000, "Авария_99: Программа слишком длинная"},
+        // A literal's block is checked whole before it is written, not after it crossed.
+        {"{ put(\"" + std::string(15000, 'x') + "\"); return 0; }", 10000,
+         "Авария_99: Программа слишком длинная"},
+        // Nesting deep enough to exhaust the stack of the recursive parser.
+        {"{ return " + parentheses + "1; }", 40000, "Авария_96: Слишком глубокая вложенность"},
+        {"{ return " + std::string(600, '-') + "1; }", 40000,
+         "Авария_96: Слишком глубокая вложенность"},
+        {"{ " + std::string(600, '{') + " return 0; }", 40000,
+         "Авария_96: Слишком глубокая вложенность"},
+        {"number a[1] = " + std::string(600, '{') + "1;\n{ return 0; }", 40000,
+         "Авария_96: Слишком глубокая вложенность"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

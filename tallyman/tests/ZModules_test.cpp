@@ -103,6 +103,50 @@ TEST(ZModules, BoundFunctionsOfImportedStructs)
     EXPECT_EQ(result.value, 109 + 1205 + 10000);
 }
 
+// A struct of this module extends an imported struct: its descriptor names every imported
+// struct of its base chain and the one that defines each inherited function, also when that
+// struct is one the importer never names itself, or one of a third module.
+TEST(ZModules, StructsExtendingImportedStructsLinkTheirWholeChain)
+{
+    ZTestHost host;
+    ASSERT_TRUE(host.AddModule("root", "struct Root* { number r*; };\n"
+                                       "Root function f*() { return this.r + 1; }\n"
+                                       "{ return 0; }")
+                    .empty());
+    ASSERT_TRUE(host.AddModule("mid", "import root;\n"
+                                      "struct Mid* : root.Root { number m*; };\n"
+                                      "function callf*(Mid &x) { return x.f(); }\n"
+                                      "struct Own* { number o*; };\n"
+                                      "Own function g*() { return 7; }\n"
+                                      "struct Next* : Own { number n*; };\n"
+                                      "{ return 0; }")
+                    .empty());
+    const struct
+    {
+        const char* source;
+        double result;
+    } cases[] = {
+        {"import mid;\nstruct Leaf : mid.Next { number l; };\n{ Leaf v; return v.g(); }", 7},
+        {"import mid;\nstruct Leaf : mid.Next { number l; };\n{ Leaf v; v.o = 2; return v.o; }",
+         2},
+        {"import mid;\nstruct Leaf : mid.Mid { number l; };\n{ Leaf v; v.r = 4; return v.f(); }",
+         5},
+        // The function of the struct's own slot is not taken for the third module's one.
+        {"import mid;\nstruct Leaf : mid.Mid { number l; };\n"
+         "Leaf function h() { return 99; }\n"
+         "{ Leaf v; v.r = 1; return mid.callf(v) * 1000 + v.h(); }",
+         2099},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        host.m_output.clear();
+        const ZTestHost::Result result = host.Run(c.source);
+        ASSERT_TRUE(result.errors.empty()) << result.errors.front();
+        EXPECT_EQ(result.value, c.result);
+        EXPECT_EQ(result.output, "");
+    }
+}
+
 TEST(ZModules, HiddenMembersAreNotVisible)
 {
     ZTestHost host;

@@ -2,6 +2,8 @@
 // both keyword sets, every statement kind, expressions, strings, arrays and structs.
 #include "ZTestHost.h"
 
+#include <tallyman/Z2VM.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -52,7 +54,19 @@ const ProgramCase Programs[] = {
      "    i = i + 1; }\n"
      "  return n; }",
      "", 10},
+    {"else if",
+     "function sign(x) { if (x < 0) return -1; else if (x == 0) return 0; else return 1; }\n"
+     "{ return sign(-5) * 100 + sign(0) * 10 + sign(3); }",
+     "", -99},
     {"undeclared names become numbers", "{ x = 4; return x * 2; }", "", 8},
+    // Lexical rules.
+    {"keywords are case-sensitive, names keep 31 characters, a number may end with a point",
+     "{ number abcdefghijklmnopqrstuvwxyz01234; abcdefghijklmnopqrstuvwxyz0123456789 = 5;\n"
+     "  IF = 2; return abcdefghijklmnopqrstuvwxyz01234XYZ * IF + 12. ; }",
+     "", 22},
+    {"escapes and literals joined over a comment",
+     "{ string s[40]; s = \"a\\\"b\\\\c\\q\" /* c */ \"d\"; put(\"%s\", s); return strlen(s); }",
+     "a\"b\\c\\qd", 8},
     {"comments and option comments",
      "// comment\n/* nested /* block */ comment */\n//@D+\n//@D-\n{ y = 1; return y; }", "", 1},
 
@@ -202,6 +216,21 @@ const ProgramCase Programs[] = {
      0},
 };
 
+// A chain of else-if branches longer than statements may nest: each branch is compiled in
+// turn, not inside the one before it.
+TEST(ZElseIfChains, LongChainsCompileAndRun)
+{
+    std::string source = "function f(x) { ";
+    for (int i = 0; i < 3000; ++i)
+        source += "if (x == " + std::to_string(i) + ") return " + std::to_string(i * 2)
+                  + "; else ";
+    source += "return -1; }\n{ return f(2999) + f(17) + f(5000); }";
+    ZTestHost host;
+    const ZTestHost::Result result = host.Run(source);
+    ASSERT_TRUE(result.errors.empty()) << result.errors.front();
+    EXPECT_EQ(result.value, 5998 + 34 - 1);
+}
+
 class ZPrograms : public ::testing::TestWithParam<ProgramCase>
 {
 };
@@ -217,6 +246,22 @@ TEST_P(ZPrograms, CompileAndRun)
     else
         EXPECT_NE(result.output.find(c.output), std::string::npos) << result.output;
     EXPECT_DOUBLE_EQ(result.value, c.result);
+}
+
+// The run that traces or counts its instructions executes each of them by itself; the other
+// dispatches common sequences at once. Both give the same.
+TEST_P(ZPrograms, SequencesRunAsTheirInstructions)
+{
+    const ProgramCase& c = GetParam();
+    ZTestHost host;
+    const ZTestHost::Result fused = host.Run(c.source);
+    ASSERT_TRUE(fused.errors.empty()) << fused.errors.front();
+    host.m_output.clear();
+    Z2VM plain(&host);
+    plain.setInstructionBudget(100000000);
+    plain.reload("test", fused.code.data(), static_cast<std::int32_t>(fused.code.size()));
+    EXPECT_DOUBLE_EQ(plain.run(), fused.value);
+    EXPECT_EQ(host.m_output, fused.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ZPrograms, ::testing::ValuesIn(Programs),

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // The names of the built-ins the module's code calls, in code order.
@@ -24,39 +27,61 @@ std::string BuiltinCalls(const ZCompiledCode& image)
     return calls;
 }
 
+// Text mode hands the host each statement with the values pasted in; a value that does not
+// fit its place keeps the statement from being run.
 TEST(ZSql, TextModePastesValuesForTheHost)
 {
-    ZTestHost host;
-    const ZTestHost::Result result = host.Run(
-        "{ string name[20]; number id; name = \"O'Brien\"; id = 3.5;\n"
-        "  Update people set name = :name where id = :id;\n"
-        "  Delete from t where n = :(name) -- the rest of the line stays\n"
-        "    and m = :{id * 2} and s = :({name + \"!\"}) /* kept */ // dropped\n;\n"
-        "  return SQLcode(); }");
-    ASSERT_TRUE(result.errors.empty()) << result.errors.front();
-    ASSERT_EQ(host.m_statements.size(), 2u);
-    // A string of 20 characters takes 3 cells: 24 places and 2 for the quotes; a number 17.
-    // Inside braces any expression; a concatenation gets a temporary of its parts' sizes.
-    EXPECT_EQ(host.m_statements[0], "Update people set name =  'O''Brien'" + std::string(16, ' ')
-                                        + " where id =  3.5" + std::string(14, ' '));
-    EXPECT_EQ(host.m_statements[1],
-              "Delete from t where n =   O'Brien" + std::string(16, ' ')
-                  + " -- the rest of the line stays\n    and m = 7" + std::string(16, ' ')
-                  + " and s =  O'Brien!" + std::string(23, ' ') + " /* kept */ ");
-}
-
-TEST(ZSql, ValueWithTooManyQuotesIsNotRun)
-{
-    ZTestHost host;
-    const ZTestHost::Result result = host.Run(
-        "{ string v[8]; v = \"'''''''\"; Insert into t values(:v); return SQLcode(); }");
-    ASSERT_TRUE(result.errors.empty()) << result.errors.front();
-    EXPECT_TRUE(host.m_statements.empty());
-    EXPECT_EQ(result.value, -1);
-    EXPECT_NE(result.output.find("Слишком много `'` в подстановочной переменной\n'''''''\n"
-                                 "Увеличьте её размер"),
-              std::string::npos)
-        << result.output;
+    const struct
+    {
+        const char* name;
+        const char* source;
+        std::vector<std::string> statements;
+        double result;
+        const char* shown;   // a part of what the run shows, or ""
+    } cases[] = {
+        // A string of 20 characters takes 3 cells: 24 places and 2 for the quotes; a number
+        // 17. Inside braces any expression; a concatenation gets a temporary of its parts'
+        // sizes.
+        {"strings, numbers and expressions",
+         "{ string name[20]; number id; name = \"O'Brien\"; id = 3.5;\n"
+         "  Update people set name = :name where id = :id;\n"
+         "  Delete from t where n = :(name) -- the rest of the line stays\n"
+         "    and m = :{id * 2} and s = :({name + \"!\"}) /* kept */ // dropped\n;\n"
+         "  return SQLcode(); }",
+         {"Update people set name =  'O''Brien'" + std::string(16, ' ') + " where id =  3.5"
+              + std::string(14, ' '),
+          "Delete from t where n =   O'Brien" + std::string(16, ' ')
+              + " -- the rest of the line stays\n    and m = 7" + std::string(16, ' ')
+              + " and s =  O'Brien!" + std::string(23, ' ') + " /* kept */ "},
+         0, ""},
+        {"a value with too many quotes",
+         "{ string v[8]; v = \"'''''''\"; Insert into t values(:v); return SQLcode(); }",
+         {}, -1,
+         "Слишком много `'` в подстановочной переменной\n'''''''\nУвеличьте её размер"},
+        // A string parameter is the caller's, of any size: pasted in, it takes no more than
+        // the place kept for the declared string, and a longer value is not run with the text
+        // after it overwritten.
+        {"parameter strings",
+         "function del(string name[10]) { Delete from t where name = :name and id = 5;\n"
+         "  return SQLcode(); }\n"
+         "function any(string name[]) { Delete from t where name = :(name) and id = 6;\n"
+         "  return SQLcode(); }\n"
+         "{ string big[2000]; number i, r; big = \"short\"; r = del(big) + any(big);\n"
+         "  i = 0; while (i < 1200) { big = big + \"x\"; i = i + 1; }\n"
+         "  return r * 10 + del(big) + any(big); }",
+         {"Delete from t where name =  'short'" + std::string(11, ' ') + " and id = 5",
+          "Delete from t where name =   short" + std::string(1024 - 6, ' ') + " and id = 6"},
+         -2, "Значение подстановочной переменной не помещается в SQL оператор"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZTestHost host;
+        const ZTestHost::Result result = host.Run(c.source);
+        ASSERT_TRUE(result.errors.empty()) << result.errors.front();
+        EXPECT_EQ(host.m_statements, c.statements);
+        EXPECT_EQ(result.value, c.result);
+        EXPECT_NE(result.output.find(c.shown), std::string::npos) << result.output;
+    }
 }
 
 struct ShapeCase

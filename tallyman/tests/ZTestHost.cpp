@@ -32,16 +32,23 @@ int ZTestHost::RunSql(const char* text)
     return 0;
 }
 
+// A hostile program may report on every instruction of a long run: what it shows is kept up
+// to a size that no test reaches.
+namespace {
+constexpr std::size_t MaxOutput = 1 << 20;
+}
+
 int ZTestHost::Information(bool, int boxType, const std::string& text)
 {
-    m_output += text;
-    m_output += '\n';
+    if (m_output.size() < MaxOutput)
+        m_output += text + '\n';
     return boxType != 0 ? 6 : 1;
 }
 
 void ZTestHost::DebugWrite(bool, const std::string& text)
 {
-    m_output += "debug: " + text + "\n";
+    if (m_output.size() < MaxOutput)
+        m_output += "debug: " + text + "\n";
 }
 
 bool ZTestHost::ImportCompiled(const std::string& module, ZCompiledCode& code)
@@ -92,6 +99,16 @@ void ZTestHost::LoadExternalConstants(TZExtConstTable& table)
 {
     ZEnvironment::LoadExternalConstants(table);
     table.add("ВНЕШНЯЯ", 77, 1);
+}
+
+void ZTestHost::MachineCreated(Z2VM&)
+{
+    m_machineEvents += "+" + std::to_string(m_machineDepth);
+}
+
+void ZTestHost::MachineDestroyed(Z2VM&)
+{
+    m_machineEvents += "-" + std::to_string(m_machineDepth);
 }
 
 std::string ZTestHost::TraceFilePath(const std::string& machineName)
@@ -174,4 +191,43 @@ ZTestHost::Result ZTestHost::Run(const std::string& source, const std::string& n
     }
     result.output = m_output;
     return result;
+}
+
+bool ZTestHost::RunBothWays(const std::uint8_t* code, std::size_t size)
+{
+    struct Outcome
+    {
+        double value;
+        std::string output;
+        std::int32_t top;
+        bool ended;
+    };
+    const auto run = [&](bool budget) {
+        m_output.clear();
+        m_statements.clear();
+        m_globalMemory.clear();
+        m_userGlobalMemory.clear();
+        for (double& number : m_parameterNumbers)
+            number = 0;
+        for (GlobArray& array : m_globArrays)
+            array = GlobArray{};
+        m_sqlCode = 0;
+        m_sqlErrorText.clear();
+        m_returnText.clear();
+        Z2VM machine(this);
+        if (budget)
+            machine.setInstructionBudget(FuzzInstructionBudget);
+        machine.reload("fuzz", code, static_cast<std::int32_t>(size));
+        Outcome outcome{machine.run(), {}, machine.stackTop(), true};
+        outcome.output = m_output;
+        outcome.ended = !budget || machine.instructionsLeft() > 0;
+        return outcome;
+    };
+    const Outcome checked = run(true);
+    if (!checked.ended)
+        return true;
+    const Outcome unchecked = run(false);
+    const bool sameValue = checked.value == unchecked.value
+                           || (checked.value != checked.value && unchecked.value != unchecked.value);
+    return sameValue && checked.output == unchecked.output && checked.top == unchecked.top;
 }

@@ -28,6 +28,8 @@ public:
                           int flags) override;
     void LoadExternalConstants(TZExtConstTable& table) override;
     bool HasBoundCursors() override { return m_boundCursors; }
+    void MachineCreated(Z2VM&) override;
+    void MachineDestroyed(Z2VM&) override;
     std::string TraceFilePath(const std::string& machineName) override;
 
     // The module's code as text, one instruction after the other: its name, then its
@@ -53,6 +55,10 @@ public:
     };
     // Compiles the source as module `name` and runs it.
     Result Run(const std::string& source, const std::string& name = "test");
+    // Runs an image under the fuzzing budget and, when that run ends by itself, again without
+    // one, from the same stores: the unchecked run dispatches instruction sequences at once,
+    // and both must end alike. False when they do not.
+    bool RunBothWays(const std::uint8_t* code, std::size_t size);
 
     std::string m_output;
     std::vector<std::string> m_statements;   // texts handed to the host's statement runner
@@ -66,6 +72,7 @@ public:
     };
     std::vector<Compilation> m_compilations;   // the compilations into the store asked for
     bool m_boundCursors = false;     // an open cursor holds variables of a machine
+    std::string m_machineEvents;     // "+n" a machine started, "-n" one ended, at depth n
     std::string m_traceFolder;       // where machine traces go (ending with "/")
 
 private:

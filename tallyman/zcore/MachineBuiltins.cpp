@@ -304,12 +304,23 @@ double Strmem2(Z2VM& machine)
     const std::int32_t position = machine.popNum();
     const StringArgument value = PopString(machine);
     const StringArgument text = PopString(machine);
+    // A value without its terminating zero inside its cells is longer than the place kept for
+    // it: cut, it would change the statement's meaning, so the statement is not run.
     std::string piece(1, ' ');
-    piece.append(value.text, value.Length());
+    piece.append(value.text, value.WritableLength());
+    bool failed = false;
+    if (value.Length() >= value.Capacity()) {
+        machine.zRuntimeErrorF("Значение подстановочной переменной не помещается в SQL "
+                               "оператор\n%s",
+                               piece.c_str() + 1);
+        failed = true;
+    }
     if (!WriteAt(text, position, piece.data(), piece.size())) {
         machine.zRuntimeErrorF("strmem2(): позиция %d вне строки SQL оператора", position);
-        machine.markSqlTextFailed(text.address);
+        failed = true;
     }
+    if (failed)
+        machine.markSqlTextFailed(text.address);
     return 0;
 }
 

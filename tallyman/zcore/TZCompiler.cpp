@@ -249,6 +249,7 @@ int TZCompiler::compile(const char* module, const char* source, int minimumCodeL
     s.optionBind = s.optionDeclare = false;
     // A fresh compilation reports its first error whatever the last one left.
     s.tokensSinceError = 2;
+    s.nesting = 0;
     s.hasPending = false;
     if (s.listingLevel > 0 && s.listing == nullptr)
         setListing(s.listingLevel, s.listingPath.empty() ? nullptr : s.listingPath.c_str(), true);
@@ -385,7 +386,8 @@ void TZCompiler::Impl::Warning(int number, int atLine, const char* name)
 
 void TZCompiler::Impl::FatalError(int number)
 {
-    const char* message = number == 97 ? "Авария_97: Слишком много типов данных"
+    const char* message = number == 96 ? "Авария_96: Слишком глубокая вложенность"
+                          : number == 97 ? "Авария_97: Слишком много типов данных"
                           : number == 98 ? "Авария_98: Слишком много переменных"
                                          : "Авария_99: Программа слишком длинная";
     const std::string textFatal = std::string(message) + "\nАварийный выход";
@@ -398,6 +400,12 @@ void TZCompiler::Impl::FatalError(int number)
     tokensSinceError = 2;
     Error(0, 0);
     throw Fatal{};
+}
+
+TZCompiler::Impl::Nesting::Nesting(Impl& owner) : compiler(owner)
+{
+    if (++compiler.nesting > MaxNesting)
+        compiler.FatalError(96);
 }
 
 void TZCompiler::Impl::ListLine(const std::string& line)

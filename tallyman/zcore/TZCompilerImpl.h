@@ -116,6 +116,10 @@ struct Fatal
 {
 };
 
+// Statements, expressions and initializers nest by recursion: a source nested deeper than
+// any program is refused before it can exhaust the stack.
+constexpr int MaxNesting = 500;
+
 struct Loop
 {
     std::int32_t head = 0;
@@ -156,6 +160,15 @@ struct TZCompiler::Impl
     void Error(int number, int place = 0, const std::string& text = std::string());
     void Warning(int number, int line, const char* name);
     [[noreturn]] void FatalError(int number);
+    // Counts one level of nesting while it lives; fatal beyond MaxNesting.
+    struct Nesting
+    {
+        explicit Nesting(Impl& compiler);
+        ~Nesting() { --compiler.nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        Impl& compiler;
+    };
     void ListLine(const std::string& text);
     bool Listing() const;
     std::string FrameCellName(std::int32_t address) const;
@@ -234,6 +247,7 @@ struct TZCompiler::Impl
     // Statements
     void ParseBlockBody(bool newScope);
     void ParseStatement();
+    zcompiler::Operand Condition();
     void ParseIf();
     void ParseWhile();
     void ParseReturn();
@@ -292,6 +306,8 @@ struct TZCompiler::Impl
 
     // Image
     void WriteImage();
+    int SlotCount(int type) const;
+    int SlotFunction(int type, int slot) const;
     std::int32_t TypeHash(int type);
     std::int32_t StructHash(int nameSymbol);
     std::int32_t FunctionHash(int symbol);
@@ -327,6 +343,7 @@ struct TZCompiler::Impl
     bool optionBind = false;
     bool optionDeclare = false;
     int tokensSinceError = 2;
+    int nesting = 0;
     int pendingToken = 0;
     bool hasPending = false;
 

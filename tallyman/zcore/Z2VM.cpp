@@ -22,6 +22,113 @@ constexpr std::int32_t CodePadding = 32;
 constexpr std::int32_t MaxCells = 33552976;   // 256 MB of cells
 constexpr double DivisionEpsilon = 1e-40;
 
+// Dispatch bytes beyond the instruction set: each does, in one dispatch, the work of a short
+// sequence of instructions that compiled code is full of. The code keeps its own bytes, so a
+// jump into the middle of a sequence runs its instructions one by one, and the checked runs
+// (trace, budget) never see these.
+enum Fused : std::uint8_t {
+    // PUSHA k; ADDD, SUBD, MULD or a comparison
+    AddConstant = 64, SubConstant, MulConstant,
+    EqlConstant, NeqConstant, LssConstant, GeqConstant, GtrConstant, LeqConstant,
+    // PUSH n; PUSHA k; a comparison; JZD4 t, and the same with PUSHA4 k
+    JumpLocalEql, JumpLocalNeq, JumpLocalLss, JumpLocalGeq, JumpLocalGtr, JumpLocalLeq,
+    JumpLocal4Eql, JumpLocal4Neq, JumpLocal4Lss, JumpLocal4Geq, JumpLocal4Gtr, JumpLocal4Leq,
+    // a comparison; JZD4 t
+    JumpEql, JumpNeq, JumpLss, JumpGeq, JumpGtr, JumpLeq,
+    // PUSH n; PUSHA k; ADDD or SUBD; POPD m
+    AddLocalConstant, SubLocalConstant,
+    // PUSH n; POPD m
+    MoveLocal,
+    // ADDD, SUBD or MULD; POPD m
+    AddStore, SubStore, MulStore,
+    // PUSH n; PUSHA k; ADDD, SUBD or MULD
+    AddLocalPushed, SubLocalPushed, MulLocalPushed,
+    // PUSHA k; ADDD, SUBD or MULD; POPD m
+    AddConstantStore, SubConstantStore, MulConstantStore,
+    // the prologue with its INCT4 and the epilogue of a procedure
+    Enter, Leave,
+};
+
+bool Is(const std::uint8_t* code, std::size_t available, std::size_t at, ZOp op)
+{
+    return at < available && code[at] == static_cast<std::uint8_t>(op);
+}
+
+// The comparison's place among EQLD ... LEQD, or -1.
+int Comparison(const std::uint8_t* code, std::size_t available, std::size_t at)
+{
+    if (at >= available)
+        return -1;
+    const int op = code[at];
+    const int first = static_cast<int>(ZOp::EQLD);
+    return op >= first && op <= static_cast<int>(ZOp::LEQD) ? op - first : -1;
+}
+
+// The dispatch byte for the instruction at `code`, `available` bytes of its module left.
+std::uint8_t DispatchByte(const std::uint8_t* code, std::size_t available)
+{
+    const auto is = [&](std::size_t at, ZOp op) { return Is(code, available, at, op); };
+    const auto comparison = [&](std::size_t at) { return Comparison(code, available, at); };
+    const auto fused = [](int base, int index) { return static_cast<std::uint8_t>(base + index); };
+    // ADDD, SUBD or MULD at `at`: its place among them, or -1.
+    const auto arithmetic = [&](std::size_t at) {
+        if (at >= available)
+            return -1;
+        const int op = code[at] - static_cast<int>(ZOp::ADDD);
+        return op >= 0 && op <= 2 ? op : -1;
+    };
+    switch (static_cast<ZOp>(code[0])) {
+    case ZOp::PUSHA:
+        if (arithmetic(3) >= 0 && is(4, ZOp::POPD) && available >= 7)
+            return fused(AddConstantStore, arithmetic(3));
+        if (is(3, ZOp::ADDD))
+            return AddConstant;
+        if (is(3, ZOp::SUBD))
+            return SubConstant;
+        if (is(3, ZOp::MULD))
+            return MulConstant;
+        if (comparison(3) >= 0)
+            return fused(EqlConstant, comparison(3));
+        break;
+    case ZOp::PUSH:
+        if (is(3, ZOp::PUSHA) && comparison(6) >= 0 && is(7, ZOp::JZD4) && available >= 12)
+            return fused(JumpLocalEql, comparison(6));
+        if (is(3, ZOp::PUSHA4) && comparison(8) >= 0 && is(9, ZOp::JZD4) && available >= 14)
+            return fused(JumpLocal4Eql, comparison(8));
+        if (is(3, ZOp::PUSHA) && is(6, ZOp::ADDD) && is(7, ZOp::POPD) && available >= 10)
+            return AddLocalConstant;
+        if (is(3, ZOp::PUSHA) && is(6, ZOp::SUBD) && is(7, ZOp::POPD) && available >= 10)
+            return SubLocalConstant;
+        if (is(3, ZOp::POPD) && available >= 6)
+            return MoveLocal;
+        if (is(3, ZOp::PUSHA) && arithmetic(6) >= 0)
+            return fused(AddLocalPushed, arithmetic(6));
+        break;
+    case ZOp::EQLD: case ZOp::NEQD: case ZOp::LSSD: case ZOp::GEQD: case ZOp::GTRD:
+    case ZOp::LEQD:
+        if (is(1, ZOp::JZD4) && available >= 6)
+            return fused(JumpEql, comparison(0));
+        break;
+    case ZOp::ADDD:
+    case ZOp::SUBD:
+    case ZOp::MULD:
+        if (is(1, ZOp::POPD) && available >= 4)
+            return fused(AddStore, code[0] - static_cast<int>(ZOp::ADDD));
+        break;
+    case ZOp::PUSHB:
+        if (is(1, ZOp::PUSHT) && is(2, ZOp::PUSHT) && is(3, ZOp::POPB) && is(4, ZOp::DROPD)
+            && is(5, ZOp::INCT4) && available >= 10)
+            return Enter;
+        if (is(1, ZOp::POPT) && is(2, ZOp::DROPD) && is(3, ZOp::POPB) && is(4, ZOp::RETN)
+            && available >= 6)
+            return Leave;
+        break;
+    default:
+        break;
+    }
+    return code[0];
+}
+
 
 }
 
@@ -38,6 +145,7 @@ Z2VM::Z2VM(ZEnvironment* environment)
     InstallStub();
     m_trace = (m_environment->z_debug & 0x80) != 0;
     ++m_environment->m_machineDepth;
+    m_environment->MachineCreated(*this);
 }
 
 Z2VM::Z2VM(const char* name, const std::uint8_t* code, std::int32_t length, Z2VM* parent,
@@ -67,10 +175,12 @@ void Z2VM::Adopt(Z2VM* parent)
 
 Z2VM::~Z2VM()
 {
+    m_environment->MachineDestroyed(*this);
     --m_environment->m_machineDepth;
     if (m_trace) {
         TraceLine(text::Format("Z2VM:: ~Z2VM() mi = %d .... ", m_rowsUsed).c_str());
         TraceLine("OK\n");
+        m_environment->CloseTrace();
     }
 }
 
@@ -167,10 +277,40 @@ double Z2VM::run()
     m_B = 0;
     m_IP = m_CS;
     m_stop = false;
-    m_memoryFault = false;
+    m_faulted = false;
     if (m_trace)
         TraceLine(text::Format("D = %7d   SS = %7d ssize = %7d\n", m_D, m_SS, m_ssize).c_str());
-    return (m_trace || m_budget != nullptr) ? Execute<true>() : Execute<false>();
+    if (m_trace || m_budget != nullptr)
+        return Execute<true>();
+    if (m_dispatchVersion != m_codeVersion)
+        BuildDispatch();
+    return Execute<false>();
+}
+
+// Bytes outside the instruction set dispatch as unknown instructions wherever a jump lands;
+// at the start of each instruction of each loaded module, as its sequence allows.
+void Z2VM::BuildDispatch()
+{
+    m_dispatch.resize(m_code.size());
+    for (std::size_t i = 0; i < m_code.size(); ++i)
+        m_dispatch[i] = m_code[i] < zcode::OpcodeCount ? m_code[i] : 0;
+    for (int row = 0; row < m_rowsUsed; ++row) {
+        const ModuleRow& module = RowAt(row);
+        if (module.kind != 1 || module.CS == m_stubPosition || module.CS < 0)
+            continue;
+        const std::int64_t end = std::min<std::int64_t>(
+            static_cast<std::int64_t>(module.CS) + module.key, m_codeCapacity);
+        for (std::int64_t at = module.CS; at < end;) {
+            const std::uint8_t* p = m_code.data() + at;
+            const std::size_t available = static_cast<std::size_t>(end - at);
+            const std::size_t length = zcode::InstructionLength(p, available);
+            if (length == 0)
+                break;
+            m_dispatch[static_cast<std::size_t>(at)] = DispatchByte(p, available);
+            at += static_cast<std::int64_t>(length);
+        }
+    }
+    m_dispatchVersion = m_codeVersion;
 }
 
 // Out of line: kept in the run loop, these stores would be merged with its hot paths.
@@ -230,7 +370,27 @@ inline std::int64_t ClampTop(std::int64_t lowT, std::int64_t next)
                                  static_cast<std::int32_t>(lowT + top));                        \
             }                                                                                   \
         }                                                                                       \
-        goto* handlers[code[ip++]];                                                             \
+        goto* handlers[dispatch[ip++]];                                                         \
+    } while (false)
+
+// A jump's or return's own dispatch, and the reload of a top set anywhere: each is written out
+// in every instruction that needs it, so that the processor learns where each jump goes; one
+// shared dispatch for all of them would be predicted far worse.
+#define ZVM_JUMP_TO_TARGET()                                                                    \
+    do {                                                                                        \
+        if (!InCode(codeLimit, target)) [[unlikely]]                                            \
+            goto codeFault;                                                                     \
+        ip = static_cast<std::uint64_t>(target);                                                \
+        if (target == CS) [[unlikely]]                                                          \
+            goto ended;                                                                         \
+        ZVM_NEXT();                                                                             \
+    } while (false)
+#define ZVM_RELOAD_TOP()                                                                        \
+    do {                                                                                        \
+        if (static_cast<std::uint64_t>(top) > spanT) [[unlikely]]                               \
+            goto reloadTop;                                                                     \
+        tos = stack[top].number;                                                                \
+        ZVM_NEXT();                                                                             \
     } while (false)
 
 template <bool Checked>
@@ -244,6 +404,7 @@ double Z2VM::Execute()
     // before anything reads the memory as a whole.
     ZCell* data = m_data.data();
     const std::uint8_t* const code = m_code.data();
+    const std::uint8_t* const dispatch = Checked ? code : m_dispatch.data();
     const std::uint64_t codeLimit = static_cast<std::uint64_t>(m_codeCapacity);
     std::uint64_t ssize = static_cast<std::uint64_t>(m_ssize);
     const std::int64_t SS = m_SS;
@@ -270,6 +431,21 @@ double Z2VM::Execute()
     };
     static_assert(zcode::OpcodeCount == 64);
     std::fill(std::begin(handlers) + zcode::OpcodeCount, std::end(handlers), &&opUnknown);
+    // Checked runs dispatch on the code itself, where these bytes are unknown instructions.
+    [[maybe_unused]] const void* const fused[] = {
+        &&fAddConstant, &&fSubConstant, &&fMulConstant, &&fEqlConstant, &&fNeqConstant,
+        &&fLssConstant, &&fGeqConstant, &&fGtrConstant, &&fLeqConstant, &&fJumpLocalEql,
+        &&fJumpLocalNeq, &&fJumpLocalLss, &&fJumpLocalGeq, &&fJumpLocalGtr, &&fJumpLocalLeq,
+        &&fJumpLocal4Eql, &&fJumpLocal4Neq, &&fJumpLocal4Lss, &&fJumpLocal4Geq,
+        &&fJumpLocal4Gtr, &&fJumpLocal4Leq, &&fJumpEql, &&fJumpNeq, &&fJumpLss, &&fJumpGeq,
+        &&fJumpGtr, &&fJumpLeq, &&fAddLocalConstant, &&fSubLocalConstant, &&fMoveLocal,
+        &&fAddStore, &&fSubStore, &&fMulStore, &&fAddLocalPushed, &&fSubLocalPushed,
+        &&fMulLocalPushed, &&fAddConstantStore, &&fSubConstantStore, &&fMulConstantStore,
+        &&fEnter, &&fLeave,
+    };
+    static_assert(sizeof fused / sizeof fused[0] == Leave - AddConstant + 1);
+    if constexpr (!Checked)
+        std::copy(std::begin(fused), std::end(fused), std::begin(handlers) + AddConstant);
     // The offset in the code memory that a jump, call or return goes to; one at the running
     // module's first byte ends the run.
     std::int64_t target = 0;
@@ -277,7 +453,7 @@ double Z2VM::Execute()
     std::int64_t literalCells = 0;
     std::int64_t literalAddress = 0;
 
-    goto reloadTop;
+    ZVM_RELOAD_TOP();
 
 opPUSHT:
     stack[top].number = tos;
@@ -287,7 +463,7 @@ opPUSHT:
 opPOPT:
     stack[top].number = tos;
     top = ClampTop(lowT, static_cast<std::int64_t>(ToInt(tos)) + 1);
-    goto reloadTop;
+    ZVM_RELOAD_TOP();
 opPUSHDS:
     stack[top].number = tos;
     ++top;
@@ -437,18 +613,18 @@ opINCT:
     stack[top].number = tos;
     top = ClampTop(lowT, top + zcode::ReadInt16(code + ip));
     ip += 2;
-    goto reloadTop;
+    ZVM_RELOAD_TOP();
 opINCT4:
     stack[top].number = tos;
     top = ClampTop(lowT, top + zcode::ReadInt32(code + ip));
     ip += 4;
-    goto reloadTop;
+    ZVM_RELOAD_TOP();
 opJMP:
     target = CS + zcode::ReadInt16(code + ip);
-    goto jump;
+    ZVM_JUMP_TO_TARGET();
 opJMP4:
     target = CS + zcode::ReadInt32(code + ip);
-    goto jump;
+    ZVM_JUMP_TO_TARGET();
 opJZD: {
     const bool zero = tos == 0;
     tos = stack[--top].number;
@@ -456,7 +632,7 @@ opJZD: {
     if (!zero)
         ZVM_NEXT();
     target = CS + zcode::ReadInt16(code + ip - 2);
-    goto jump;
+    ZVM_JUMP_TO_TARGET();
 }
 opJZD4: {
     const bool zero = tos == 0;
@@ -465,7 +641,7 @@ opJZD4: {
     if (!zero)
         ZVM_NEXT();
     target = CS + zcode::ReadInt32(code + ip - 4);
-    goto jump;
+    ZVM_JUMP_TO_TARGET();
 }
 opJNZD: {
     const bool zero = tos == 0;
@@ -474,7 +650,7 @@ opJNZD: {
     if (zero)
         ZVM_NEXT();
     target = CS + zcode::ReadInt16(code + ip - 2);
-    goto jump;
+    ZVM_JUMP_TO_TARGET();
 }
 opJNZD4: {
     const bool zero = tos == 0;
@@ -483,15 +659,8 @@ opJNZD4: {
     if (zero)
         ZVM_NEXT();
     target = CS + zcode::ReadInt32(code + ip - 4);
-    goto jump;
+    ZVM_JUMP_TO_TARGET();
 }
-jump:
-    if (!InCode(codeLimit, target)) [[unlikely]]
-        goto codeFault;
-    ip = static_cast<std::uint64_t>(target);
-    if (target == CS)
-        goto ended;
-    ZVM_NEXT();
 opCALL4:
     target = CS + zcode::ReadInt32(code + ip);
     ip += 4;
@@ -499,13 +668,13 @@ opCALL4:
     stack[top + 1].number = static_cast<double>(CS);
     top += 2;
     tos = static_cast<double>(ip);
-    goto jump;
+    ZVM_JUMP_TO_TARGET();
 opCALLC:
     target = CS + ToInt(tos);
     stack[top].number = static_cast<double>(CS);
     ++top;
     tos = static_cast<double>(ip);
-    goto jump;
+    ZVM_JUMP_TO_TARGET();
 opCALLG: {
     const std::int64_t base = zcode::ReadInt32(code + ip);
     target = base + zcode::ReadInt32(code + ip + 4);
@@ -517,7 +686,7 @@ opCALLG: {
     top += 2;
     tos = static_cast<double>(ip);
     CS = base;
-    goto jump;
+    ZVM_JUMP_TO_TARGET();
 }
 opCALLGC: {
     const std::int64_t base = ToInt(stack[top - 1].number);
@@ -527,7 +696,7 @@ opCALLGC: {
     stack[top - 1].number = static_cast<double>(CS);
     tos = static_cast<double>(ip);
     CS = base;
-    goto jump;
+    ZVM_JUMP_TO_TARGET();
 }
 opRETN: {
     // The new top is not known to lie in memory: it is checked before its cell is read.
@@ -541,7 +710,7 @@ opRETN: {
     ip = static_cast<std::uint64_t>(target);
     if (target == CS)
         goto endedFlushed;
-    goto reloadTop;
+    ZVM_RELOAD_TOP();
 }
 opBCAL:
 opBCAL2: {
@@ -697,6 +866,194 @@ opCHKD: {
     ZVM_NEXT();
 }
 
+    // The fused sequences. Each first makes sure that its instructions would run from start
+    // to end with no report, no stack growth and no fault between them; otherwise it goes to
+    // its first instruction's own code, which runs the sequence one by one. Each writes the
+    // cells its instructions write, in their order: in damaged code a frame's cells may lie
+    // above the top. The offsets are from the first instruction's operand.
+#define ZVM_CONSTANT(label, expression)                                                         \
+    label : {                                                                                   \
+        if (static_cast<std::uint64_t>(top) >= spanT) [[unlikely]]                              \
+            goto opPUSHA;                                                                       \
+        const double k = zcode::ReadInt16(code + ip);                                           \
+        stack[top].number = tos;                                                                \
+        tos = (expression);                                                                     \
+        ip += 3;                                                                                \
+        ZVM_NEXT();                                                                             \
+    }
+    ZVM_CONSTANT(fAddConstant, tos + k)
+    ZVM_CONSTANT(fSubConstant, tos - k)
+    ZVM_CONSTANT(fMulConstant, tos * k)
+    ZVM_CONSTANT(fEqlConstant, tos == k ? 1 : 0)
+    ZVM_CONSTANT(fNeqConstant, tos != k ? 1 : 0)
+    ZVM_CONSTANT(fLssConstant, tos < k ? 1 : 0)
+    ZVM_CONSTANT(fGeqConstant, tos >= k ? 1 : 0)
+    ZVM_CONSTANT(fGtrConstant, tos > k ? 1 : 0)
+    ZVM_CONSTANT(fLeqConstant, tos <= k ? 1 : 0)
+#undef ZVM_CONSTANT
+    // PUSH n; PUSHA k or PUSHA4 k; the comparison; JZD4 t. A target outside the code is the
+    // fault of the JZD4, which has been read when it jumps.
+#define ZVM_JUMP_LOCAL(label, wide, compare)                                                    \
+    label : {                                                                                   \
+        const std::int64_t index = F + zcode::ReadInt16(code + ip);                             \
+        if (!InData(ssize, index) || static_cast<std::uint64_t>(top) + 2 > spanT) [[unlikely]]  \
+            goto opPUSH;                                                                        \
+        stack[top].number = tos;                                                                \
+        const double k                                                                          \
+            = wide ? zcode::ReadInt32(code + ip + 3) : zcode::ReadInt16(code + ip + 3);         \
+        const double v = data[index].number;                                                    \
+        stack[top + 1].number = v;                                                              \
+        ip += wide ? 13 : 11;                                                                   \
+        if (v compare k)                                                                        \
+            ZVM_NEXT();                                                                         \
+        target = CS + zcode::ReadInt32(code + ip - 4);                                          \
+        ZVM_JUMP_TO_TARGET();                                                                   \
+    }
+    ZVM_JUMP_LOCAL(fJumpLocalEql, false, ==)
+    ZVM_JUMP_LOCAL(fJumpLocalNeq, false, !=)
+    ZVM_JUMP_LOCAL(fJumpLocalLss, false, <)
+    ZVM_JUMP_LOCAL(fJumpLocalGeq, false, >=)
+    ZVM_JUMP_LOCAL(fJumpLocalGtr, false, >)
+    ZVM_JUMP_LOCAL(fJumpLocalLeq, false, <=)
+    ZVM_JUMP_LOCAL(fJumpLocal4Eql, true, ==)
+    ZVM_JUMP_LOCAL(fJumpLocal4Neq, true, !=)
+    ZVM_JUMP_LOCAL(fJumpLocal4Lss, true, <)
+    ZVM_JUMP_LOCAL(fJumpLocal4Geq, true, >=)
+    ZVM_JUMP_LOCAL(fJumpLocal4Gtr, true, >)
+    ZVM_JUMP_LOCAL(fJumpLocal4Leq, true, <=)
+#undef ZVM_JUMP_LOCAL
+    // The comparison; JZD4 t.
+#define ZVM_JUMP(label, own, compare)                                                           \
+    label : {                                                                                   \
+        target = CS + zcode::ReadInt32(code + ip + 1);                                          \
+        if (top < 2 || !InCode(codeLimit, target)) [[unlikely]]                                 \
+            goto own;                                                                           \
+        const bool holds = stack[top - 1].number compare tos;                                   \
+        top -= 2;                                                                               \
+        tos = stack[top].number;                                                                \
+        if (!holds)                                                                             \
+            ZVM_JUMP_TO_TARGET();                                                               \
+        ip += 5;                                                                                \
+        ZVM_NEXT();                                                                             \
+    }
+    ZVM_JUMP(fJumpEql, opEQLD, ==)
+    ZVM_JUMP(fJumpNeq, opNEQD, !=)
+    ZVM_JUMP(fJumpLss, opLSSD, <)
+    ZVM_JUMP(fJumpGeq, opGEQD, >=)
+    ZVM_JUMP(fJumpGtr, opGTRD, >)
+    ZVM_JUMP(fJumpLeq, opLEQD, <=)
+#undef ZVM_JUMP
+    // PUSH n; PUSHA k; ADDD or SUBD; POPD m, and PUSH n; POPD m. The top cell is written
+    // first and read again last, as PUSH and POPD do: n or m may be that cell.
+#define ZVM_LOCAL(label, pushes, store, skip)                                                   \
+    label : {                                                                                   \
+        const std::int64_t from = F + zcode::ReadInt16(code + ip);                              \
+        const std::int64_t to = F + zcode::ReadInt16(code + ip + (skip) - 2);                   \
+        if (!InData(ssize, from) || !InData(ssize, to)                                          \
+            || static_cast<std::uint64_t>(top) + (pushes) > spanT) [[unlikely]]                 \
+            goto opPUSH;                                                                        \
+        stack[top].number = tos;                                                                \
+        const double v = data[from].number;                                                     \
+        if constexpr ((pushes) == 2)                                                            \
+            stack[top + 1].number = v;                                                          \
+        data[to].number = (store);                                                              \
+        tos = stack[top].number;                                                                \
+        ip += skip;                                                                             \
+        ZVM_NEXT();                                                                             \
+    }
+    ZVM_LOCAL(fAddLocalConstant, 2, v + zcode::ReadInt16(code + ip + 3), 9)
+    ZVM_LOCAL(fSubLocalConstant, 2, v - zcode::ReadInt16(code + ip + 3), 9)
+    ZVM_LOCAL(fMoveLocal, 1, v, 5)
+#undef ZVM_LOCAL
+    // ADDD, SUBD or MULD; POPD m.
+#define ZVM_STORE(label, own, operation)                                                        \
+    label : {                                                                                   \
+        const std::int64_t to = F + zcode::ReadInt16(code + ip + 1);                            \
+        if (top < 2 || !InData(ssize, to)) [[unlikely]]                                         \
+            goto own;                                                                           \
+        data[to].number = stack[top - 1].number operation tos;                                  \
+        top -= 2;                                                                               \
+        tos = stack[top].number;                                                                \
+        ip += 3;                                                                                \
+        ZVM_NEXT();                                                                             \
+    }
+    ZVM_STORE(fAddStore, opADDD, +)
+    ZVM_STORE(fSubStore, opSUBD, -)
+    ZVM_STORE(fMulStore, opMULD, *)
+#undef ZVM_STORE
+    // PUSHB; PUSHT; PUSHT; POPB; DROPD: the caller's base below the new frame, whose first
+    // cell gets what the second PUSHT left there.
+fEnter: {
+    const std::int64_t locals = zcode::ReadInt32(code + ip + 5);
+    if (static_cast<std::uint64_t>(top) + 3 > spanT || locals < 0
+        || static_cast<std::uint64_t>(top) + 1 + static_cast<std::uint64_t>(locals) > spanT)
+        [[unlikely]]
+        goto opPUSHB;
+    stack[top].number = tos;
+    stack[top + 1].number = static_cast<double>(F - SS);
+    stack[top + 2].number = static_cast<double>(top);
+    F = lowT + top + 2;
+    top += 1 + locals;
+    tos = stack[top].number;
+    ip += 9;
+    ZVM_NEXT();
+}
+    // PUSH n; PUSHA k; the operation.
+#define ZVM_LOCAL_PUSHED(label, operation)                                                      \
+    label : {                                                                                   \
+        const std::int64_t index = F + zcode::ReadInt16(code + ip);                             \
+        if (!InData(ssize, index) || static_cast<std::uint64_t>(top) + 2 > spanT) [[unlikely]]  \
+            goto opPUSH;                                                                        \
+        stack[top].number = tos;                                                                \
+        const double v = data[index].number;                                                    \
+        stack[top + 1].number = v;                                                              \
+        tos = v operation zcode::ReadInt16(code + ip + 3);                                      \
+        ++top;                                                                                  \
+        ip += 6;                                                                                \
+        ZVM_NEXT();                                                                             \
+    }
+    ZVM_LOCAL_PUSHED(fAddLocalPushed, +)
+    ZVM_LOCAL_PUSHED(fSubLocalPushed, -)
+    ZVM_LOCAL_PUSHED(fMulLocalPushed, *)
+#undef ZVM_LOCAL_PUSHED
+    // PUSHA k; the operation; POPD m.
+#define ZVM_CONSTANT_STORE(label, operation)                                                    \
+    label : {                                                                                   \
+        const std::int64_t to = F + zcode::ReadInt16(code + ip + 4);                            \
+        if (!InData(ssize, to) || static_cast<std::uint64_t>(top) + 1 > spanT) [[unlikely]]     \
+            goto opPUSHA;                                                                       \
+        stack[top].number = tos;                                                                \
+        data[to].number = tos operation zcode::ReadInt16(code + ip);                            \
+        tos = stack[--top].number;                                                              \
+        ip += 6;                                                                                \
+        ZVM_NEXT();                                                                             \
+    }
+    ZVM_CONSTANT_STORE(fAddConstantStore, +)
+    ZVM_CONSTANT_STORE(fSubConstantStore, -)
+    ZVM_CONSTANT_STORE(fMulConstantStore, *)
+#undef ZVM_CONSTANT_STORE
+    // PUSHB; POPT; DROPD; POPB; RETN k: the frame's cells are read after the two that PUSHB
+    // and POPT write, as the instructions do.
+fLeave: {
+    const std::int64_t frame = F - lowT;
+    if (static_cast<std::uint64_t>(top) + 1 > spanT || frame < 3
+        || static_cast<std::uint64_t>(frame) > spanT) [[unlikely]]
+        goto opPUSHB;
+    stack[top].number = tos;
+    stack[top + 1].number = static_cast<double>(F - SS);
+    const std::int64_t base = ToInt(stack[frame - 3].number);
+    target = ToInt(stack[frame - 2].number);
+    if (!InCode(codeLimit, base) || !InCode(codeLimit, target)) [[unlikely]]
+        goto opPUSHB;
+    F = SS + ToInt(stack[frame - 1].number);
+    top = frame - 4 - code[ip + 4];
+    CS = base;
+    ip = static_cast<std::uint64_t>(target);
+    if (target == CS)
+        goto endedFlushed;
+    ZVM_RELOAD_TOP();
+}
+
     // Cold paths, out of the instructions' way. The division report leaves the dividend,
     // the divisor's cell being taken.
 divisionByZero:
@@ -724,7 +1081,7 @@ reloadTop:
         data[SS + 2].number = static_cast<double>(lowT + top);
         data[SS + 3].number = static_cast<double>(ip);
         m_t = static_cast<std::int32_t>(SS + 3);
-        ReportRow(zbuiltin::RowMemoryBounds);
+        ReportRow(zbuiltin::RowMemoryBounds, true);
         top = m_t - lowT;
         if (m_stop)
             goto stopped;
@@ -759,7 +1116,7 @@ opUnknown:
     ReportRow(zbuiltin::RowUnknownInstruction);
     return 0;
 stopped:
-    if (m_memoryFault)
+    if (m_faulted)
         return 0;
     goto endedFlushed;
 ended:
@@ -770,6 +1127,8 @@ endedFlushed:
 }
 
 #undef ZVM_NEXT
+#undef ZVM_JUMP_TO_TARGET
+#undef ZVM_RELOAD_TOP
 
 template double Z2VM::Execute<true>();
 template double Z2VM::Execute<false>();
@@ -783,19 +1142,20 @@ bool Z2VM::GrowStack()
         return false;
     }
     const std::int64_t wanted = static_cast<std::int64_t>(m_t) + 1024;
-    if (m_ssize >= MaxCells || m_t >= MaxCells || wanted > MaxCells + 1024) {
+    bool grown = m_ssize < MaxCells && m_t < MaxCells;
+    if (grown) {
+        try {
+            m_data.resize(static_cast<std::size_t>(wanted));
+        } catch (const std::bad_alloc&) {
+            grown = false;
+        }
+    }
+    if (!grown) {
+        // The report's two argument cells: the cell below the top and the instruction.
         m_t = m_ssize - 1;
         m_data[static_cast<std::size_t>(m_t - 1)].number = m_ssize - 2;
         m_data[static_cast<std::size_t>(m_t)].number = m_IP;
-        ReportRow(zbuiltin::RowMemoryBounds);
-        m_t = m_ssize - 1;
-        return false;
-    }
-    try {
-        m_data.resize(static_cast<std::size_t>(wanted));
-    } catch (const std::bad_alloc&) {
-        m_t = m_ssize - 1;
-        ReportRow(zbuiltin::RowMemoryBounds);
+        ReportRow(zbuiltin::RowMemoryBounds, true);
         m_t = m_ssize - 1;
         return false;
     }
@@ -815,6 +1175,8 @@ bool Z2VM::CallBuiltin(int table, int row, std::uint32_t instruction)
     const int size = table == 1 ? zbuiltin::Table1Size() : zbuiltin::Table2Size();
     if (row >= size || rows[row].handler == nullptr) {
         ReportRow(zbuiltin::RowUnknownInstruction);
+        m_stop = true;
+        m_faulted = true;
         return false;
     }
     const ZBuiltinRow& entry = rows[row];
@@ -841,13 +1203,13 @@ bool Z2VM::CallBuiltin(int table, int row, std::uint32_t instruction)
 void Z2VM::failMemory()
 {
     m_stop = true;
-    m_memoryFault = true;
+    m_faulted = true;
 }
 
-void Z2VM::ReportRow(int row)
+void Z2VM::ReportRow(int row, bool argumentsPushed)
 {
     const ZBuiltinRow& entry = zbuiltin::Table1()[row];
-    if (row == zbuiltin::RowMemoryBounds) {
+    if (row == zbuiltin::RowMemoryBounds && !argumentsPushed) {
         // Its two argument cells: the stack top and the instruction.
         if (m_t + 2 < m_ssize) {
             m_data[static_cast<std::size_t>(m_t + 1)].number = m_t;

@@ -170,6 +170,7 @@ void Z2VM::reload(const char* name, const std::uint8_t* code, std::int32_t lengt
     m_dsize = 0;
     m_CS = 0;
     m_codeUsed = 0;
+    ++m_codeVersion;
     m_lineTables.clear();
     if (!m_data.empty())
         std::fill(m_data.begin(), m_data.end(), ZCell{});
@@ -383,12 +384,17 @@ void Z2VM::Loader::Load()
     if (usable && moduleRow >= 0)
         ReadLineTable(static_cast<std::size_t>(header.codeOffset)
                       + static_cast<std::size_t>(codeLength));
+    ++vm.m_codeVersion;
 }
 
 void Z2VM::Loader::ReadExports(std::size_t end)
 {
     zcode::RecordReader r{block, end, static_cast<std::size_t>(zcode::HeaderSize)};
     bool first = true;
+    // The function records of a struct follow its own record: those of a struct of another
+    // module describe that module's functions and make no rows here.
+    int lastStruct = -1;
+    bool lastStructOwn = true;
     for (;;) {
         const std::uint8_t tag = r.U8();
         if (!r.ok) {
@@ -451,6 +457,8 @@ void Z2VM::Loader::ReadExports(std::size_t end)
             r.U8();
             const std::int32_t signature = r.I32();
             const std::string name = r.Name();
+            lastStruct = symbol;
+            lastStructOwn = module == 0;
             if (r.ok && module == 0) {
                 row.kind = 4;
                 row.t = symbol;
@@ -474,7 +482,7 @@ void Z2VM::Loader::ReadExports(std::size_t end)
             row.fno = r.I16();
             row.key = r.I32();
             CopyName(row.name, r.Name());
-            if (r.ok)
+            if (r.ok && !(row.t != 0 && row.t == lastStruct && !lastStructOwn))
                 AddRow(row);
             break;
         case 'X':

@@ -55,8 +55,7 @@ ZEnvironment::ZEnvironment() = default;
 
 ZEnvironment::~ZEnvironment()
 {
-    if (m_traceFile != nullptr)
-        std::fclose(m_traceFile);
+    CloseTrace();
     if (g_current == this)
         g_current = nullptr;
 }
@@ -174,9 +173,24 @@ bool ZEnvironment::HasBoundCursors()
     return false;
 }
 
+void ZEnvironment::MachineCreated(Z2VM&)
+{
+}
+
+void ZEnvironment::MachineDestroyed(Z2VM&)
+{
+}
+
 std::string ZEnvironment::TraceFilePath(const std::string& machineName)
 {
     return machineName + ".dbg";
+}
+
+void ZEnvironment::CloseTrace()
+{
+    if (m_traceFile != nullptr)
+        std::fclose(m_traceFile);
+    m_traceFile = nullptr;
 }
 
 void ZEnvironment::WriteTrace(const char* text)

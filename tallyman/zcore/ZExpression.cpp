@@ -116,6 +116,7 @@ void Impl::JumpOut(Operand& o, bool whenTrue)
 
 Operand Impl::Expression()
 {
+    const Nesting level(*this);
     return OrLevel();
 }
 
@@ -373,6 +374,7 @@ void Impl::Arithmetic(Operand& left, int op)
 Operand Impl::Unary()
 {
     if (token == TMinus || token == TNot || token == TPlus) {
+        const Nesting level(*this);
         const int op = token;
         NextToken();
         Operand o = Unary();
@@ -1315,6 +1317,7 @@ Operand Impl::BuiltinCall(int table, int row)
 
 Operand Impl::SizeofOperand()
 {
+    const Nesting level(*this);
     NextToken();
     const Usage saved = usage;
     usage = Usage::Quiet;

@@ -492,6 +492,7 @@ void Impl::ParseDeclarator(int baseType)
 // Constant cells of an initializer for `type` at byte offset `at` of the block.
 bool Impl::ConstantCells(int type, std::vector<std::uint8_t>& cells, std::size_t at)
 {
+    const Nesting level(*this);
     const Type t = TypeAt(type);
     auto number = [&](std::size_t where) {
         bool negative = false;
@@ -877,6 +878,7 @@ void Impl::ParseBlockBody(bool newScope)
 
 void Impl::ParseStatement()
 {
+    const Nesting level(*this);
     lastReturn = false;
     usage = Usage::Input;
     switch (token) {
@@ -961,9 +963,10 @@ void Impl::ParseStatement()
     }
 }
 
-void Impl::ParseIf()
+// `(` condition `)` of `if` and `while`: its false chain stays open, its true chain lands on
+// the code that follows.
+Operand Impl::Condition()
 {
-    NextToken();
     Expect(TLParen, 26);
     usage = Usage::Input;
     Operand c = Expression();
@@ -972,21 +975,39 @@ void Impl::ParseIf()
     Expect(')', 16);
     JumpOut(c, false);
     ResolveHere(c.trueChain);
-    ParseStatement();
-    FreeTemps();
-    bool thenReturns = lastReturn;
-    if (token == TElse) {
-        const std::int32_t end = JumpForward(ZOp::JMP4, 0);
-        ResolveHere(c.falseChain);
+    return c;
+}
+
+// An `else if` chain is compiled in this loop rather than by recursion, so that a long
+// chain nests no deeper than one `if`. Every branch returns only when each of them does and
+// the chain ends with an `else`.
+void Impl::ParseIf()
+{
+    std::int32_t endChain = 0;
+    bool allReturn = true;
+    for (;;) {
         NextToken();
+        Operand c = Condition();
         ParseStatement();
         FreeTemps();
-        lastReturn = thenReturns && lastReturn;
-        ResolveHere(end);
-    } else {
+        allReturn = allReturn && lastReturn;
+        if (token != TElse) {
+            ResolveHere(c.falseChain);
+            allReturn = false;
+            break;
+        }
+        endChain = JumpForward(ZOp::JMP4, endChain);
         ResolveHere(c.falseChain);
-        lastReturn = false;
+        NextToken();
+        if (token == TIf)
+            continue;
+        ParseStatement();
+        FreeTemps();
+        allReturn = allReturn && lastReturn;
+        break;
     }
+    ResolveHere(endChain);
+    lastReturn = allReturn;
 }
 
 void Impl::ParseWhile()
@@ -995,14 +1016,7 @@ void Impl::ParseWhile()
     if (loops.size() >= 10)
         Error(15);
     const std::int32_t head = Here();
-    Expect(TLParen, 26);
-    usage = Usage::Input;
-    Operand c = Expression();
-    if (!IsNumber(c))
-        Error(32);
-    Expect(')', 16);
-    JumpOut(c, false);
-    ResolveHere(c.trueChain);
+    Operand c = Condition();
     loops.push_back({head, 0});
     ParseStatement();
     FreeTemps();

@@ -278,11 +278,23 @@ void Impl::ParseSql()
             if (value.kind == OperandKind::Temp)
                 FixTemp(value, value.estimate);
             const bool unknown = value.sizeUnknown;
-            const std::int32_t cells = TypeAt(value.type).size;
+            const std::int32_t cells = unknown ? 1024 / 8 : TypeAt(value.type).size;
             if (unknown)
                 Warning(202, tokenLine, hostName.c_str());
             pushText();
-            PushReference(value);
+            if (value.kind == OperandKind::Ref) {
+                // A parameter's string is the caller's, of any size: it is taken as no larger
+                // than the place kept for it, which it would otherwise overrun, changing the
+                // statement's text after it.
+                const std::int32_t at = value.address;
+                OpInt(ZOp::PUSH, ZOp::PUSH4, at);
+                OpInt(ZOp::PUSH, ZOp::PUSH4, at + 1);
+                PushConst(cells);
+                BuiltinByName("min");
+                Op(ZOp::PUSHVC);
+            } else {
+                PushReference(value);
+            }
             PushConst(static_cast<std::int32_t>(sql.size()));
             BuiltinByName(quoted ? "strmem" : "strmem2");
             Op(ZOp::DROPD);
@@ -779,11 +791,18 @@ void Impl::WriteTypeRecords(std::vector<std::uint8_t>& out, int type, std::vecto
         w.I16(type);
         return;
     }
+    // The records of its base, of its fields' types and of its bound functions' parameter
+    // types come first, so that its own field and function records follow it with no other
+    // struct's record between.
     if (t.element != 0)
         WriteTypeRecords(out, t.element, written, modulesNamed);
-    for (int f = t.firstMember; f != 0; f = SymbolAt(f).next)
+    for (int f = t.firstMember; f != 0; f = SymbolAt(f).next) {
         if (SymbolAt(f).kind == KField)
             WriteTypeRecords(out, SymbolAt(f).type, written, modulesNamed);
+        else if (SymbolAt(f).kind == KBound)
+            for (int q = SymbolAt(f).first; q != 0; q = SymbolAt(q).next)
+                WriteTypeRecords(out, SymbolAt(q).type, written, modulesNamed);
+    }
     if (t.module != 0 && !modulesNamed[static_cast<std::size_t>(t.module)]) {
         modulesNamed[static_cast<std::size_t>(t.module)] = true;
         w.U8('M');
@@ -791,31 +810,33 @@ void Impl::WriteTypeRecords(std::vector<std::uint8_t>& out, int type, std::vecto
         w.I32(0);
         w.Name(modules[static_cast<std::size_t>(t.module)].name.c_str(), true);
     }
+    // A struct of another module is known by its number there; its fields and bound
+    // functions are written as well, so that a module extending it through this one knows
+    // every method slot of it and does not take one of them for a function of its own.
+    const int number = t.module != 0 ? t.importSymbol : t.nameSymbol;
     const Symbol& name = SymbolAt(t.nameSymbol);
     w.U8('S');
     w.I32(t.size);
-    w.I16(t.module != 0 ? t.importSymbol : t.nameSymbol);
+    w.I16(number);
     w.I16(t.element);
     w.U8(t.module);
     w.I16(type);
     w.U8(t.tag);
     w.I32(StructHash(t.nameSymbol));
     w.Name(name.name, name.exported != 0);
-    if (t.module != 0)
-        return;
     for (int f = t.firstMember; f != 0; f = SymbolAt(f).next) {
         const Symbol& field = SymbolAt(f);
         if (field.kind == KField) {
             w.U8('F');
-            w.I16(t.nameSymbol);
+            w.I16(number);
             w.I16(field.type);
             w.I32(field.address);
             w.Name(field.name, field.exported != 0);
         }
     }
     for (int f = t.firstMember; f != 0; f = SymbolAt(f).next)
-        if (SymbolAt(f).kind == KBound && SymbolAt(f).module == 0)
-            WriteFunctionRecords(out, f, t.nameSymbol, written, modulesNamed);
+        if (SymbolAt(f).kind == KBound)
+            WriteFunctionRecords(out, f, number, written, modulesNamed);
 }
 
 void Impl::WriteFunctionRecords(std::vector<std::uint8_t>& out, int symbol, int owner,
@@ -843,15 +864,40 @@ void Impl::WriteFunctionRecords(std::vector<std::uint8_t>& out, int symbol, int 
     }
 }
 
+// Method slots of a struct: one more than the highest slot among its own and its bases'
+// bound functions.
+int Impl::SlotCount(int type) const
+{
+    int slots = 0;
+    for (int s = type; s != 0; s = TypeAt(s).element)
+        for (int f = TypeAt(s).firstMember; f != 0; f = SymbolAt(f).next)
+            if (SymbolAt(f).kind == KBound)
+                slots = std::max(slots, SymbolAt(f).level + 1);
+    return slots;
+}
+
+// The function that fills a method slot: the first found walking the struct, then its bases.
+int Impl::SlotFunction(int type, int slot) const
+{
+    for (int s = type; s != 0; s = TypeAt(s).element)
+        for (int f = TypeAt(s).firstMember; f != 0; f = SymbolAt(f).next)
+            if (SymbolAt(f).kind == KBound && SymbolAt(f).level == slot)
+                return f;
+    return 0;
+}
+
 void Impl::WriteImage()
 {
     std::vector<std::uint8_t> sections(zcode::HeaderSize, 0);
     Writer w{sections};
-    if (!relocations.empty()) {
+    // A record's count is 16 bits: a program with more relocations gets several records.
+    constexpr std::size_t RelocationsPerRecord = 32767;
+    for (std::size_t first = 0; first < relocations.size(); first += RelocationsPerRecord) {
+        const std::size_t n = std::min(RelocationsPerRecord, relocations.size() - first);
         w.U8('R');
-        w.I16(static_cast<int>(relocations.size()));
-        for (std::int32_t r : relocations)
-            w.I32(r);
+        w.I16(static_cast<int>(n));
+        for (std::size_t i = first; i < first + n; ++i)
+            w.I32(relocations[i]);
     }
     w.U8('M');
     w.U8(0);
@@ -876,6 +922,22 @@ void Impl::WriteImage()
     }
     w.U8(0);
     const std::int32_t importOffset = static_cast<std::int32_t>(sections.size());
+    // The descriptor of a struct of this module names the imported structs of its base chain
+    // and those that define the functions of its method slots; the loader finds them through
+    // their import records, so they count as used.
+    for (std::size_t type = 1; type < types.size(); ++type) {
+        const Type& t = types[type];
+        if (t.form != FStruct || t.module != 0)
+            continue;
+        for (int b = t.element; b != 0; b = TypeAt(b).element)
+            if (TypeAt(b).module != 0)
+                SymbolAt(TypeAt(b).nameSymbol).used = true;
+        for (int slot = 0; slot < SlotCount(static_cast<int>(type)); ++slot) {
+            const int f = SlotFunction(static_cast<int>(type), slot);
+            if (f != 0 && SymbolAt(f).module != 0)
+                SymbolAt(TypeAt(SymbolAt(f).owner).nameSymbol).used = true;
+        }
+    }
     for (std::size_t m = 1; m < modules.size(); ++m) {
         std::vector<int> items;
         for (int q = SymbolAt(modules[m].symbol).first; q != 0; q = SymbolAt(q).next) {
@@ -929,11 +991,7 @@ void Impl::WriteImage()
         const Type& t = types[type];
         if (t.form != FStruct || t.module != 0)
             continue;
-        int slots = 0;
-        for (int s = static_cast<int>(type); s != 0; s = TypeAt(s).element)
-            for (int f = TypeAt(s).firstMember; f != 0; f = SymbolAt(f).next)
-                if (SymbolAt(f).kind == KBound)
-                    slots = std::max(slots, SymbolAt(f).level + 1);
+        const int slots = SlotCount(static_cast<int>(type));
         const int n = slots + 4 + t.level + 1;
         descriptorCells += n;
         w.U8('T');
@@ -942,11 +1000,7 @@ void Impl::WriteImage()
         w.I16(n);
         w.I32(t.descriptorCell);
         for (int slot = slots - 1; slot >= 0; --slot) {
-            int found = 0;
-            for (int s = static_cast<int>(type); s != 0 && found == 0; s = TypeAt(s).element)
-                for (int f = TypeAt(s).firstMember; f != 0 && found == 0; f = SymbolAt(f).next)
-                    if (SymbolAt(f).kind == KBound && SymbolAt(f).level == slot)
-                        found = f;
+            const int found = SlotFunction(static_cast<int>(type), slot);
             const Symbol& f = SymbolAt(found);
             if (found == 0 || f.module == 0) {
                 w.I16(0);
