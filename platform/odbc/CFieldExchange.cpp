@@ -458,12 +458,13 @@ void ExchangeSized(CFieldExchange* pFX, unsigned number, const char* name, Value
         return;
     }
     case CFieldExchange::MarkForAddNew:
-        if (!value.empty())
+        // A value set after AddNew is written; a field marked null and left empty stays null.
+        if (!value.empty()) {
             rs.SetDirtyFieldStatus(index);
-        if (rs.IsFieldStatusDirty(index)) {
             rs.ClearNullFieldStatus(index);
-            pFX->m_bField = pFX->m_bField || pFX->IsFieldAddressed(&value);
         }
+        if (rs.IsFieldStatusDirty(index))
+            pFX->m_bField = pFX->m_bField || pFX->IsFieldAddressed(&value);
         return;
     case CFieldExchange::MarkForUpdate: {
         if (!rs.m_bCheckCacheForDirtyFields)

@@ -272,6 +272,13 @@ TEST_F(Recordset, NullsAreStatusesNotValues)
     items.m_amount = 0;
     items.Update();
     EXPECT_EQ(QueryValue(db, "SELECT amount FROM dbo.items WHERE name = 'zero'", Native), "0");
+
+    // A text marked null after AddNew is written as NULL, not as an empty text.
+    items.AddNew();
+    items.m_amount = 7;
+    items.SetFieldNull(&items.m_name);
+    items.Update();
+    EXPECT_EQ(QueryValue(db, "SELECT name IS NULL FROM dbo.items WHERE amount = 7", Native), "1");
 }
 
 TEST_F(Recordset, ARowChangedMeanwhileIsReportedNotOverwritten)
