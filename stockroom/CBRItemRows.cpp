@@ -75,14 +75,12 @@ void TakeVersion(CBRItem& item, Row& row, std::vector<std::uint8_t>& data)
     TakeCompiledData(item, row, row.m_compiledData);
 }
 
-// A column written as null: a new row leaves it out (so the insert gives it null), an edited
-// row sets it.
+// A column written as null, in a new row as in an edited one.
 template <class Field>
 void WriteNull(CRecordset& row, Field& field)
 {
     field = Field();
-    if (row.GetEditMode() == CRecordset::edit)
-        row.SetFieldNull(&field);
+    row.SetFieldNull(&field);
 }
 
 // [CompiledData] of a Z procedure: its packed compiled code, or null without any.

@@ -503,10 +503,8 @@ RM_RETTYPE CResourceManager::SaveSubsituteResource(int groupId, const BRItemForm
             const auto& script = static_cast<const BRZScriptForm&>(form);
             if (script.m_compiledCode.empty()
                 || script.PackZCompiledData(row.m_compiledData) != RM_OK) {
-                // A new row leaves the column out, which makes it null.
                 row.m_compiledData.clear();
-                if (row.GetEditMode() == CRecordset::edit)
-                    row.SetFieldNull(&row.m_compiledData);
+                row.SetFieldNull(&row.m_compiledData);
             }
         }
         row.Update();
