@@ -38,6 +38,11 @@ else()
                         "clang is for -DQUOR_FUZZ=ON builds only")
 endif()
 add_compile_options(-Wall -Wextra)
+# GCC 12 at -O2 reports overlapping copies inside libstdc++'s own string assignment and
+# concatenation (a known false positive of its -Wrestrict); no code of ours is concerned.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 # A sanitized shared library finds the sanitizer runtime in the program that loads it, so
 # a fuzzing build cannot ask for every symbol to be resolved at link time.
