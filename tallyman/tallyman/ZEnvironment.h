@@ -37,9 +37,9 @@ public:
     // Compiled code of a module for import and for loading imported modules.
     virtual bool ImportCompiled(const std::string& module, ZCompiledCode& code);
     // Runs of other programs; the result is the program's number, 0 when it did not run.
-    virtual double RunCompiled(const std::string& specification,
+    virtual double RunCompiled(const std::string& scriptName,
                                const std::vector<std::string>& arguments, Z2VM* parent);
-    virtual double RunSource(const std::string& specification,
+    virtual double RunSource(const std::string& scriptName,
                              const std::vector<std::string>& arguments, Z2VM* parent);
     virtual double RunSourceText(const std::string& source,
                                  const std::vector<std::string>& arguments, Z2VM* parent);

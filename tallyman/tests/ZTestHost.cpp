@@ -60,26 +60,26 @@ bool ZTestHost::ImportCompiled(const std::string& module, ZCompiledCode& code)
     return true;
 }
 
-double ZTestHost::RunCompiled(const std::string& specification,
+double ZTestHost::RunCompiled(const std::string& scriptName,
                               const std::vector<std::string>& arguments, Z2VM* parent)
 {
     ZCompiledCode code;
-    if (!ImportCompiled(specification, code)) {
-        Information(false, 0, "z: отсутствует скрипт " + specification);
+    if (!ImportCompiled(scriptName, code)) {
+        Information(false, 0, "z: отсутствует скрипт " + scriptName);
         return 0;
     }
-    Z2VM machine(specification.c_str(), code.data(), static_cast<std::int32_t>(code.size()),
+    Z2VM machine(scriptName.c_str(), code.data(), static_cast<std::int32_t>(code.size()),
                  parent, this);
     machine.setParams(arguments);
     return machine.run();
 }
 
-double ZTestHost::RunSource(const std::string& specification,
+double ZTestHost::RunSource(const std::string& scriptName,
                             const std::vector<std::string>& arguments, Z2VM* parent)
 {
-    const auto it = m_sources.find(specification);
+    const auto it = m_sources.find(scriptName);
     if (it == m_sources.end()) {
-        Information(false, 0, "z: отсутствует скрипт " + specification);
+        Information(false, 0, "z: отсутствует скрипт " + scriptName);
         return 0;
     }
     return RunSourceText(it->second, arguments, parent);

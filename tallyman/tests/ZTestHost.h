@@ -20,9 +20,9 @@ public:
     int Information(bool force, int boxType, const std::string& text) override;
     void DebugWrite(bool flagged, const std::string& text) override;
     bool ImportCompiled(const std::string& module, ZCompiledCode& code) override;
-    double RunCompiled(const std::string& specification,
+    double RunCompiled(const std::string& scriptName,
                        const std::vector<std::string>& arguments, Z2VM* parent) override;
-    double RunSource(const std::string& specification,
+    double RunSource(const std::string& scriptName,
                      const std::vector<std::string>& arguments, Z2VM* parent) override;
     double CompileToStore(const std::string& source, const std::string& target,
                           int flags) override;

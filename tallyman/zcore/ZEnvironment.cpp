@@ -112,24 +112,24 @@ bool ZEnvironment::ImportCompiled(const std::string& module, ZCompiledCode& code
     return m_host.loadCompiledCode(module.c_str(), code, &project) == 0 && !code.empty();
 }
 
-double ZEnvironment::RunCompiled(const std::string& specification,
+double ZEnvironment::RunCompiled(const std::string& scriptName,
                                  const std::vector<std::string>& arguments, Z2VM* parent)
 {
     ZCompiledCode code;
-    if (!ImportCompiled(specification, code)) {
-        Information(false, 0, text::Format("z: отсутствует скрипт %s", specification.c_str()));
+    if (!ImportCompiled(scriptName, code)) {
+        Information(false, 0, text::Format("z: отсутствует скрипт %s", scriptName.c_str()));
         return 0;
     }
-    Z2VM machine(specification.c_str(), code.data(), static_cast<std::int32_t>(code.size()),
+    Z2VM machine(scriptName.c_str(), code.data(), static_cast<std::int32_t>(code.size()),
                  parent, this);
     machine.setParams(arguments);
     return machine.run();
 }
 
-double ZEnvironment::RunSource(const std::string& specification,
+double ZEnvironment::RunSource(const std::string& scriptName,
                                const std::vector<std::string>&, Z2VM*)
 {
-    Information(false, 0, text::Format("z: отсутствует скрипт %s", specification.c_str()));
+    Information(false, 0, text::Format("z: отсутствует скрипт %s", scriptName.c_str()));
     return 0;
 }
 
