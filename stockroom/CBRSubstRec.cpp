@@ -1,8 +1,8 @@
 // Recordsets over substitution objects.
 #include "stockroom/CBRSubstRec.h"
 
+#include "ObjectColumns_p.h"
 #include "RecordDates.h"
-#include "RecordsetLimits.h"
 
 #include <archive/Reader.h>
 #include <archive/Writer.h>
@@ -11,7 +11,6 @@
 #include <cstring>
 
 using stockroom::BytesBuffer;
-using stockroom::LongLimit;
 using stockroom::TextLimit;
 
 namespace {
@@ -86,17 +85,7 @@ void CBRSubstRec::DoFieldExchange(CFieldExchange* pFX)
     RFX_Long(pFX, "[id_ObjectType]", m_objectType);
     RFX_Text_Ntv(pFX, "[ObjectName]", m_objectName, TextLimit, SQL_VARCHAR, 0);
     RFX_Long(pFX, "[id_Group]", m_groupId);
-    RFX_Text_Ntv(pFX, "[Description]", m_description, LongLimit, SQL_VARCHAR, 0);
-    RFX_Text_Ntv(pFX, "[Creator]", m_creator, TextLimit, SQL_VARCHAR, 0);
-    RFX_Date(pFX, "[CreateDate]", m_createDate);
-    RFX_Text_Ntv(pFX, "[Editor]", m_editor, TextLimit, SQL_VARCHAR, 0);
-    RFX_Date(pFX, "[EditDate]", m_editDate);
-    RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
-    RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
-    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
-    RFX_Long(pFX, "[CRC]", m_crc);
-    RFX_Text_Ntv(pFX, "[DevId]", m_devId, TextLimit, SQL_VARCHAR, 0);
+    stockroom::ExchangeObjectColumns(pFX, *this, "[DevId]");
     if (m_nParams > 0) {
         pFX->SetFieldType(CFieldExchange::inputParam);
         RFX_Long(pFX, "[id_ObjectType]", m_paramObjectType);
