@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-using stockroom::BytesBuffer;
 using stockroom::TextLimit;
 
 namespace {
@@ -152,13 +151,7 @@ bool CBRSubstDataRec::Open(unsigned openType, const char* sql, std::uint32_t opt
 void CBRSubstDataRec::DoFieldExchange(CFieldExchange* pFX)
 {
     pFX->SetFieldType(CFieldExchange::outputColumn);
-    RFX_Date(pFX, "[EditDate]", m_editDate);
-    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
-    RFX_Text_Ntv(pFX, "[GroupName]", m_groupName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Long(pFX, "[Id_Group]", m_groupId);
-    RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
-    RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
+    stockroom::ExchangeVersionColumns(pFX, *this, "[Id_Group]");
     pFX->SetFieldType(CFieldExchange::inputParam);
     RFX_Long(pFX, "[id_ObjectType]", m_paramObjectType);
     RFX_Text_Ntv(pFX, "[ObjectName]", m_paramObjectName, TextLimit, SQL_VARCHAR, 0);
@@ -204,13 +197,7 @@ void CBRBaseAndSubstDataRec::DoFieldExchange(CFieldExchange* pFX)
 {
     pFX->SetFieldType(CFieldExchange::outputColumn);
     RFX_Text_Ntv(pFX, "[ObjectName]", m_objectName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Date(pFX, "[EditDate]", m_editDate);
-    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
-    RFX_Text_Ntv(pFX, "[GroupName]", m_groupName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Long(pFX, "[id_Group]", m_groupId);
-    RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
-    RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
+    stockroom::ExchangeVersionColumns(pFX, *this, "[id_Group]");
     pFX->SetFieldType(CFieldExchange::inputParam);
     RFX_Long(pFX, "[Param_Type]", m_paramType);
     RFX_Text_Ntv(pFX, "[Param_ObjName]", m_paramObjectName, TextLimit, SQL_VARCHAR, 0);

@@ -27,4 +27,18 @@ void ExchangeObjectColumns(CFieldExchange* pFX, Row& row, const char* devIdColum
     RFX_Text_Ntv(pFX, devIdColumn, row.m_devId, TextLimit, SQL_VARCHAR, 0);
 }
 
+// [EditDate] to [CompiledData]: what a version of an object, a substitution version or the
+// base object, gives the record. The two queries spell the group's column differently.
+template <class Row>
+void ExchangeVersionColumns(CFieldExchange* pFX, Row& row, const char* groupColumn)
+{
+    RFX_Date(pFX, "[EditDate]", row.m_editDate);
+    RFX_Binary_Ntv(pFX, "[ObjectData]", row.m_objectData, BytesBuffer);
+    RFX_Text_Ntv(pFX, "[GroupName]", row.m_groupName, TextLimit, SQL_VARCHAR, 0);
+    RFX_Long(pFX, groupColumn, row.m_groupId);
+    RFX_Text_Ntv(pFX, "[Link]", row.m_link, TextLimit, SQL_VARCHAR, 0);
+    RFX_Text_Ntv(pFX, "[FileName]", row.m_fileName, TextLimit, SQL_VARCHAR, 0);
+    RFX_Binary_Ntv(pFX, "[CompiledData]", row.m_compiledData, BytesBuffer);
+}
+
 }
