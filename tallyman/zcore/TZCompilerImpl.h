@@ -293,6 +293,8 @@ struct TZCompiler::Impl
     void PushAddressAndSize(zcompiler::Operand& o); // two cells, for Z function arguments
     void PushDescriptor(zcompiler::Operand& o);
     void PushDescriptorOfType(int type);
+    using Pusher = void (Impl::*)(zcompiler::Operand&);
+    void PushTargetAndValue(zcompiler::Operand& target, zcompiler::Operand& value, Pusher push);
     void Store(zcompiler::Operand& target, zcompiler::Operand& value);
     void AssignString(zcompiler::Operand& target, zcompiler::Operand& value);
     void DropOperand(zcompiler::Operand& o);

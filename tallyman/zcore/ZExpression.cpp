@@ -795,6 +795,21 @@ void Impl::PushDescriptor(Operand& o)
     PushDescriptorOfType(o.type);
 }
 
+// The target's address or reference below the value's, for a copy. Either may be on the
+// stack already, the value above the target: each is swapped to the top to be pushed.
+void Impl::PushTargetAndValue(Operand& target, Operand& value, Pusher push)
+{
+    if (NeedsCode(value)) {
+        if (NeedsCode(target))
+            Op(ZOp::SWAPD);
+        (this->*push)(target);
+        Op(ZOp::SWAPD);
+    } else {
+        (this->*push)(target);
+    }
+    (this->*push)(value);
+}
+
 void Impl::DropOperand(Operand& o)
 {
     if (NeedsCode(o)) {
@@ -969,20 +984,7 @@ void Impl::AssignString(Operand& target, Operand& value)
         Error(48);
         return;
     }
-    if (NeedsCode(value)) {
-        if (targetOnStack) {
-            Op(ZOp::SWAPD);
-            PushReference(target);
-            Op(ZOp::SWAPD);
-        } else {
-            PushReference(target);
-            Op(ZOp::SWAPD);
-        }
-        PushReference(value);
-    } else {
-        PushReference(target);
-        PushReference(value);
-    }
+    PushTargetAndValue(target, value, &Impl::PushReference);
     BuiltinByName("strcpy");
     Op(ZOp::DROPD);
 }
@@ -1055,21 +1057,7 @@ void Impl::Store(Operand& target, Operand& value)
         ListInstruction(lastInstruction);
         return;
     }
-    const bool targetOnStack = NeedsCode(target);
-    if (NeedsCode(value)) {
-        if (targetOnStack) {
-            Op(ZOp::SWAPD);
-            PushAddress(target);
-            Op(ZOp::SWAPD);
-        } else {
-            PushAddress(target);
-            Op(ZOp::SWAPD);
-        }
-        PushAddress(value);
-    } else {
-        PushAddress(target);
-        PushAddress(value);
-    }
+    PushTargetAndValue(target, value, &Impl::PushAddress);
     PushConst(size);
     Op(ZOp::AMOVG);
 }
