@@ -294,6 +294,8 @@ struct TZCompiler::Impl
     void PushDescriptor(zcompiler::Operand& o);
     void PushDescriptorOfType(int type);
     using Pusher = void (Impl::*)(zcompiler::Operand&);
+    void PushBelow(zcompiler::Operand& lower, Pusher pushLower, zcompiler::Operand& upper,
+                   Pusher pushUpper);
     void PushTargetAndValue(zcompiler::Operand& target, zcompiler::Operand& value, Pusher push);
     void Store(zcompiler::Operand& target, zcompiler::Operand& value);
     void AssignString(zcompiler::Operand& target, zcompiler::Operand& value);

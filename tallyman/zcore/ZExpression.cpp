@@ -795,6 +795,20 @@ void Impl::PushDescriptor(Operand& o)
     PushDescriptorOfType(o.type);
 }
 
+// `lower`, which has no code on the stack, below `upper`; an `upper` whose code has run is
+// on the stack already, and is pushed first and swapped under.
+void Impl::PushBelow(Operand& lower, Pusher pushLower, Operand& upper, Pusher pushUpper)
+{
+    if (NeedsCode(upper)) {
+        (this->*pushUpper)(upper);
+        (this->*pushLower)(lower);
+        Op(ZOp::SWAPD);
+    } else {
+        (this->*pushLower)(lower);
+        (this->*pushUpper)(upper);
+    }
+}
+
 // The target's address or reference below the value's, for a copy. Either may be on the
 // stack already, the value above the target: each is swapped to the top to be pushed.
 void Impl::PushTargetAndValue(Operand& target, Operand& value, Pusher push)
@@ -904,14 +918,7 @@ Operand Impl::Concatenate(Operand left)
         temp = NewTemp(0);
         estimate = OperandCells(left);
         unknown = left.sizeUnknown;
-        if (NeedsCode(left)) {
-            PushReference(left);
-            PushReference(temp);
-            Op(ZOp::SWAPD);
-        } else {
-            PushReference(temp);
-            PushReference(left);
-        }
+        PushBelow(temp, &Impl::PushReference, left, &Impl::PushReference);
         BuiltinByName("strcpy");
         Op(ZOp::DROPD);
     }
@@ -920,28 +927,14 @@ Operand Impl::Concatenate(Operand left)
         Operand right = MulLevel();
         if (IsNumber(right)) {
             estimate += 20;
-            if (NeedsCode(right)) {
-                PushValue(right);
-                PushReference(temp);
-                Op(ZOp::SWAPD);
-            } else {
-                PushReference(temp);
-                PushValue(right);
-            }
+            PushBelow(temp, &Impl::PushReference, right, &Impl::PushValue);
             BuiltinByName("strcat_n");
         } else if (IsString(right.type) || right.kind == OperandKind::Temp) {
             if (right.kind == OperandKind::Temp)
                 FixTemp(right, right.estimate);
             estimate += OperandCells(right);
             unknown = unknown || right.sizeUnknown;
-            if (NeedsCode(right)) {
-                PushReference(right);
-                PushReference(temp);
-                Op(ZOp::SWAPD);
-            } else {
-                PushReference(temp);
-                PushReference(right);
-            }
+            PushBelow(temp, &Impl::PushReference, right, &Impl::PushReference);
             BuiltinByName("strcat");
         } else {
             Error(21);
@@ -1008,7 +1001,6 @@ void Impl::Store(Operand& target, Operand& value)
             Error(48);
             return;
         }
-        const bool valueCode = NeedsCode(value);
         switch (k) {
         case OperandKind::Local:
             PushValue(value);
@@ -1016,14 +1008,7 @@ void Impl::Store(Operand& target, Operand& value)
             break;
         case OperandKind::Global:
         case OperandKind::Ref:
-            if (valueCode) {
-                PushValue(value);
-                PushAddress(target);
-                Op(ZOp::SWAPD);
-            } else {
-                PushAddress(target);
-                PushValue(value);
-            }
+            PushBelow(target, &Impl::PushAddress, value, &Impl::PushValue);
             Op(ZOp::POPGC);
             break;
         case OperandKind::FrameAddr:
