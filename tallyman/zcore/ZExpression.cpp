@@ -957,18 +957,10 @@ void Impl::AssignString(Operand& target, Operand& value)
     if (value.kind == OperandKind::Temp)
         FixTemp(value, OperandCells(target));
     if (IsNumber(value)) {
-        const bool valueOnStack = NeedsCode(value);
-        if (valueOnStack) {
-            PushValue(value);
-            if (targetOnStack)
-                Op(ZOp::SWAPD);
-            PushReference(target);
-        } else {
-            PushValue(value);
-            if (targetOnStack)
-                Op(ZOp::SWAPD);
-            PushReference(target);
-        }
+        PushValue(value);
+        if (targetOnStack)
+            Op(ZOp::SWAPD);
+        PushReference(target);
         BuiltinByName("numstr");
         Op(ZOp::DROPD);
         return;
