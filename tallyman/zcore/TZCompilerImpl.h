@@ -233,6 +233,7 @@ struct TZCompiler::Impl
     void ParseImport();
     void ImportModule(const std::string& module, const std::string& local);
     bool DeclaredName(std::string& name, bool* exported, bool unique);
+    bool TakeName(std::string& name);
     void ParseConst();
     void ParseStruct();
     void ParseFunction(int boundType, const char* receiverName);
