@@ -625,42 +625,22 @@ opJMP:
 opJMP4:
     target = CS + zcode::ReadInt32(code + ip);
     ZVM_JUMP_TO_TARGET();
-opJZD: {
-    const bool zero = tos == 0;
-    tos = stack[--top].number;
-    ip += 2;
-    if (!zero)
-        ZVM_NEXT();
-    target = CS + zcode::ReadInt16(code + ip - 2);
-    ZVM_JUMP_TO_TARGET();
-}
-opJZD4: {
-    const bool zero = tos == 0;
-    tos = stack[--top].number;
-    ip += 4;
-    if (!zero)
-        ZVM_NEXT();
-    target = CS + zcode::ReadInt32(code + ip - 4);
-    ZVM_JUMP_TO_TARGET();
-}
-opJNZD: {
-    const bool zero = tos == 0;
-    tos = stack[--top].number;
-    ip += 2;
-    if (zero)
-        ZVM_NEXT();
-    target = CS + zcode::ReadInt16(code + ip - 2);
-    ZVM_JUMP_TO_TARGET();
-}
-opJNZD4: {
-    const bool zero = tos == 0;
-    tos = stack[--top].number;
-    ip += 4;
-    if (zero)
-        ZVM_NEXT();
-    target = CS + zcode::ReadInt32(code + ip - 4);
-    ZVM_JUMP_TO_TARGET();
-}
+    // JZD and JNZD, with a 16- or a 32-bit target: the top is taken either way.
+#define ZVM_BRANCH(label, read, width, jumpsOnZero)                                             \
+    label : {                                                                                   \
+        const bool zero = tos == 0;                                                             \
+        tos = stack[--top].number;                                                              \
+        ip += width;                                                                            \
+        if (zero != (jumpsOnZero))                                                              \
+            ZVM_NEXT();                                                                         \
+        target = CS + read(code + ip - (width));                                                \
+        ZVM_JUMP_TO_TARGET();                                                                   \
+    }
+    ZVM_BRANCH(opJZD, zcode::ReadInt16, 2, true)
+    ZVM_BRANCH(opJZD4, zcode::ReadInt32, 4, true)
+    ZVM_BRANCH(opJNZD, zcode::ReadInt16, 2, false)
+    ZVM_BRANCH(opJNZD4, zcode::ReadInt32, 4, false)
+#undef ZVM_BRANCH
 opCALL4:
     target = CS + zcode::ReadInt32(code + ip);
     ip += 4;
