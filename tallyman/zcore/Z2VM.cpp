@@ -452,6 +452,9 @@ double Z2VM::Execute()
     // The cells that follow an ALIT instruction and where they go.
     std::int64_t literalCells = 0;
     std::int64_t literalAddress = 0;
+    // The report a failed check makes, and the instruction it names.
+    int reportRow = 0;
+    std::uint64_t reportAt = 0;
 
     ZVM_RELOAD_TOP();
 
@@ -711,12 +714,9 @@ opCHK4: {
     ip += 4;
     if (!(v >= 0 && v < n)) [[unlikely]] {
         stack[top].number = tos;
-        StoreRegisters(lowT + top, F - SS, CS, ip, ip - 5);
-        ReportRow(zbuiltin::RowArrayBounds);
-        top = m_t - lowT;
-        tos = stack[top].number;
-        if (m_stop)
-            goto stopped;
+        reportRow = zbuiltin::RowArrayBounds;
+        reportAt = ip - 5;
+        goto reportAndGoOn;
     }
     ZVM_NEXT();
 }
@@ -836,12 +836,9 @@ opCHKD: {
     top -= 2;
     tos = stack[top].number;
     if (!(v >= 0 && v < bound)) [[unlikely]] {
-        StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
-        ReportRow(zbuiltin::RowArrayBounds);
-        top = m_t - lowT;
-        tos = stack[top].number;
-        if (m_stop)
-            goto stopped;
+        reportRow = zbuiltin::RowArrayBounds;
+        reportAt = ip - 1;
+        goto reportAndGoOn;
     }
     ZVM_NEXT();
 }
@@ -1038,8 +1035,13 @@ fLeave: {
     // the divisor's cell being taken.
 divisionByZero:
     tos = stack[--top].number;
-    StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
-    ReportRow(zbuiltin::RowDivisionByZero);
+    reportRow = zbuiltin::RowDivisionByZero;
+    reportAt = ip - 1;
+    // A report that lets the run go on, the top cell in memory; the handler may change the
+    // stack.
+reportAndGoOn:
+    StoreRegisters(lowT + top, F - SS, CS, ip, reportAt);
+    ReportRow(reportRow);
     top = m_t - lowT;
     tos = stack[top].number;
     if (m_stop)
