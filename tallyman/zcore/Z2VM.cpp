@@ -569,12 +569,6 @@ opPUSHP: {
     tos = pair.pair[1];
     ZVM_NEXT();
 }
-opPUSHV:
-    stack[top].number = tos;
-    ++top;
-    std::memcpy(&tos, code + ip, 8);
-    ip += 8;
-    ZVM_NEXT();
 opPUSHVC: {
     const std::int32_t x = ToInt(stack[top - 1].number);
     const std::int32_t y = ToInt(tos);
@@ -720,6 +714,7 @@ opCHK4: {
     }
     ZVM_NEXT();
 }
+opPUSHV:
 opLITD:
     stack[top].number = tos;
     ++top;
