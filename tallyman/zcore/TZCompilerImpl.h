@@ -279,6 +279,7 @@ struct TZCompiler::Impl
     zcompiler::Operand BuiltinCall(int table, int row);
     int VariableArgumentCode(const zcompiler::Operand& arg, int kind) const;
     void PushArgument(zcompiler::Operand& operand, int code);
+    void PushNumberReference(zcompiler::Operand& operand);
     zcompiler::Operand SizeofOperand();
     zcompiler::Operand IsstructOperand();
     void Compare(zcompiler::Operand& left, int op);

@@ -13,11 +13,17 @@ using Impl = TZCompiler::Impl;
 
 namespace {
 
-
 bool HasCodeOnStack(OperandKind k)
 {
     return k == OperandKind::FrameAddr || k == OperandKind::AbsAddr || k == OperandKind::Value
            || k == OperandKind::StrRef || k == OperandKind::Cond;
+}
+
+// A variable, a referenced one, an element or a field: what has an address.
+bool HasAddress(OperandKind k)
+{
+    return k == OperandKind::Local || k == OperandKind::Global || k == OperandKind::Ref
+           || k == OperandKind::FrameAddr || k == OperandKind::AbsAddr;
 }
 
 }
@@ -633,10 +639,7 @@ void Impl::Index(Operand& o)
 {
     NextToken();
     const Type array = TypeAt(o.type);
-    const bool isArray = array.form == FArray
-                         && (o.kind == OperandKind::Local || o.kind == OperandKind::Global
-                             || o.kind == OperandKind::Ref || o.kind == OperandKind::FrameAddr
-                             || o.kind == OperandKind::AbsAddr);
+    const bool isArray = array.form == FArray && HasAddress(o.kind);
     if (!isArray)
         Error(3);
     if (o.symbol > 0)
@@ -977,8 +980,7 @@ void Impl::AssignString(Operand& target, Operand& value)
 void Impl::Store(Operand& target, Operand& value)
 {
     const OperandKind k = target.kind;
-    if (k != OperandKind::Local && k != OperandKind::Global && k != OperandKind::Ref
-        && k != OperandKind::FrameAddr && k != OperandKind::AbsAddr) {
+    if (!HasAddress(k)) {
         Error(25);
         return;
     }
@@ -1065,13 +1067,7 @@ Operand Impl::Call(Operand callee)
                 Error(33);
             PushValue(arg);
         } else if (ptype == FNumber) {
-            const bool addressable
-                = arg.kind == OperandKind::Local || arg.kind == OperandKind::Global
-                  || arg.kind == OperandKind::Ref || arg.kind == OperandKind::FrameAddr
-                  || arg.kind == OperandKind::AbsAddr;
-            if (!addressable || arg.type != FNumber)
-                Error(33);
-            PushAddress(arg);
+            PushNumberReference(arg);
         } else if (IsStruct(ptype)) {
             if (!IsStruct(arg.type) || !Extends(arg.type, ptype)) {
                 Error(33);
@@ -1159,6 +1155,14 @@ int Impl::VariableArgumentCode(const Operand& arg, int kind) const
     return IsNumberArray(arg.type) ? zbuiltin::NumberArray : -1;
 }
 
+// A number passed by reference: its address, error 33 when it has none.
+void Impl::PushNumberReference(Operand& o)
+{
+    if (!HasAddress(o.kind) || o.type != FNumber)
+        Error(33);
+    PushAddress(o);
+}
+
 void Impl::PushArgument(Operand& o, int code)
 {
     switch (code) {
@@ -1167,15 +1171,9 @@ void Impl::PushArgument(Operand& o, int code)
             Error(33);
         PushValue(o);
         break;
-    case zbuiltin::NumberReference: {
-        const bool addressable = o.kind == OperandKind::Local || o.kind == OperandKind::Global
-                                 || o.kind == OperandKind::Ref || o.kind == OperandKind::FrameAddr
-                                 || o.kind == OperandKind::AbsAddr;
-        if (!addressable || o.type != FNumber)
-            Error(33);
-        PushAddress(o);
+    case zbuiltin::NumberReference:
+        PushNumberReference(o);
         break;
-    }
     default: {
         if (o.kind == OperandKind::Temp)
             FixTemp(o, o.estimate);
