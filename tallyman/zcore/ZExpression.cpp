@@ -103,21 +103,13 @@ void Impl::PushValue(Operand& o)
 // the other outcome falls through. A condition's own chains are kept.
 void Impl::JumpOut(Operand& o, bool whenTrue)
 {
-    std::int32_t falseChain = 0;
-    std::int32_t trueChain = 0;
-    if (o.kind == OperandKind::Cond) {
-        falseChain = o.falseChain;
-        trueChain = o.trueChain;
-    } else {
-        PushValue(o);
-    }
+    if (o.kind != OperandKind::Cond)
+        PushValue(o);   // a value to test, with no chains yet
     o.kind = OperandKind::Cond;
     if (whenTrue)
-        trueChain = JumpForward(ZOp::JNZD4, trueChain);
+        o.trueChain = JumpForward(ZOp::JNZD4, o.trueChain);
     else
-        falseChain = JumpForward(ZOp::JZD4, falseChain);
-    o.falseChain = falseChain;
-    o.trueChain = trueChain;
+        o.falseChain = JumpForward(ZOp::JZD4, o.falseChain);
 }
 
 Operand Impl::Expression()
@@ -152,14 +144,10 @@ Operand Impl::LogicLevel(int op, Operand (Impl::*operand)())
         Operand right = (this->*operand)();
         if (!IsNumber(right))
             Error(21);
-        std::int32_t rightFalse = 0;
-        std::int32_t rightTrue = 0;
-        if (right.kind == OperandKind::Cond) {
-            rightFalse = right.falseChain;
-            rightTrue = right.trueChain;
-        } else {
-            PushValue(right);
-        }
+        if (right.kind != OperandKind::Cond)
+            PushValue(right);   // a value to test, with no chains
+        const std::int32_t rightFalse = right.falseChain;
+        const std::int32_t rightTrue = right.trueChain;
         left.kind = OperandKind::Cond;
         left.type = FNumber;
         if (isOr) {
