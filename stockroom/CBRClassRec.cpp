@@ -1,12 +1,11 @@
 // Recordsets over [dbo].[xObjects].
 #include "stockroom/CBRClassRec.h"
 
-#include "RecordsetLimits.h"
+#include "ObjectColumns_p.h"
 
 #include <quordata/FieldExchangeEx.h>
 
 using stockroom::BytesBuffer;
-using stockroom::LongLimit;
 using stockroom::TextLimit;
 
 CBRClassRec::CBRClassRec(CDatabase* database, int shortColumns)
@@ -35,17 +34,7 @@ void CBRClassRec::DoFieldExchange(CFieldExchange* pFX)
     } else {
         RFX_Long(pFX, "[id_ObjectType]", m_objectType);
         RFX_Text_Ntv(pFX, "[ObjectName]", m_objectName, TextLimit, SQL_VARCHAR, 0);
-        RFX_Text_Ntv(pFX, "[Description]", m_description, LongLimit, SQL_VARCHAR, 0);
-        RFX_Text_Ntv(pFX, "[Creator]", m_creator, TextLimit, SQL_VARCHAR, 0);
-        RFX_Date(pFX, "[CreateDate]", m_createDate);
-        RFX_Text_Ntv(pFX, "[Editor]", m_editor, TextLimit, SQL_VARCHAR, 0);
-        RFX_Date(pFX, "[EditDate]", m_editDate);
-        RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
-        RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-        RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
-        RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
-        RFX_Long(pFX, "[CRC]", m_crc);
-        RFX_Text_Ntv(pFX, "[DevID]", m_devId, TextLimit, SQL_VARCHAR, 0);
+        stockroom::ExchangeObjectColumns(pFX, *this, "[DevID]");
     }
     if (m_nParams > 0) {
         pFX->SetFieldType(CFieldExchange::inputParam);

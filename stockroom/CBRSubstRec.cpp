@@ -1,8 +1,8 @@
 // Recordsets over substitution objects.
 #include "stockroom/CBRSubstRec.h"
 
+#include "ObjectColumns_p.h"
 #include "RecordDates.h"
-#include "RecordsetLimits.h"
 
 #include <archive/Reader.h>
 #include <archive/Writer.h>
@@ -10,8 +10,6 @@
 
 #include <cstring>
 
-using stockroom::BytesBuffer;
-using stockroom::LongLimit;
 using stockroom::TextLimit;
 
 namespace {
@@ -86,17 +84,7 @@ void CBRSubstRec::DoFieldExchange(CFieldExchange* pFX)
     RFX_Long(pFX, "[id_ObjectType]", m_objectType);
     RFX_Text_Ntv(pFX, "[ObjectName]", m_objectName, TextLimit, SQL_VARCHAR, 0);
     RFX_Long(pFX, "[id_Group]", m_groupId);
-    RFX_Text_Ntv(pFX, "[Description]", m_description, LongLimit, SQL_VARCHAR, 0);
-    RFX_Text_Ntv(pFX, "[Creator]", m_creator, TextLimit, SQL_VARCHAR, 0);
-    RFX_Date(pFX, "[CreateDate]", m_createDate);
-    RFX_Text_Ntv(pFX, "[Editor]", m_editor, TextLimit, SQL_VARCHAR, 0);
-    RFX_Date(pFX, "[EditDate]", m_editDate);
-    RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
-    RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
-    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
-    RFX_Long(pFX, "[CRC]", m_crc);
-    RFX_Text_Ntv(pFX, "[DevId]", m_devId, TextLimit, SQL_VARCHAR, 0);
+    stockroom::ExchangeObjectColumns(pFX, *this, "[DevId]");
     if (m_nParams > 0) {
         pFX->SetFieldType(CFieldExchange::inputParam);
         RFX_Long(pFX, "[id_ObjectType]", m_paramObjectType);
@@ -163,13 +151,7 @@ bool CBRSubstDataRec::Open(unsigned openType, const char* sql, std::uint32_t opt
 void CBRSubstDataRec::DoFieldExchange(CFieldExchange* pFX)
 {
     pFX->SetFieldType(CFieldExchange::outputColumn);
-    RFX_Date(pFX, "[EditDate]", m_editDate);
-    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
-    RFX_Text_Ntv(pFX, "[GroupName]", m_groupName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Long(pFX, "[Id_Group]", m_groupId);
-    RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
-    RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
+    stockroom::ExchangeVersionColumns(pFX, *this, "[Id_Group]");
     pFX->SetFieldType(CFieldExchange::inputParam);
     RFX_Long(pFX, "[id_ObjectType]", m_paramObjectType);
     RFX_Text_Ntv(pFX, "[ObjectName]", m_paramObjectName, TextLimit, SQL_VARCHAR, 0);
@@ -215,13 +197,7 @@ void CBRBaseAndSubstDataRec::DoFieldExchange(CFieldExchange* pFX)
 {
     pFX->SetFieldType(CFieldExchange::outputColumn);
     RFX_Text_Ntv(pFX, "[ObjectName]", m_objectName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Date(pFX, "[EditDate]", m_editDate);
-    RFX_Binary_Ntv(pFX, "[ObjectData]", m_objectData, BytesBuffer);
-    RFX_Text_Ntv(pFX, "[GroupName]", m_groupName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Long(pFX, "[id_Group]", m_groupId);
-    RFX_Text_Ntv(pFX, "[Link]", m_link, TextLimit, SQL_VARCHAR, 0);
-    RFX_Text_Ntv(pFX, "[FileName]", m_fileName, TextLimit, SQL_VARCHAR, 0);
-    RFX_Binary_Ntv(pFX, "[CompiledData]", m_compiledData, BytesBuffer);
+    stockroom::ExchangeVersionColumns(pFX, *this, "[id_Group]");
     pFX->SetFieldType(CFieldExchange::inputParam);
     RFX_Long(pFX, "[Param_Type]", m_paramType);
     RFX_Text_Ntv(pFX, "[Param_ObjName]", m_paramObjectName, TextLimit, SQL_VARCHAR, 0);

@@ -233,6 +233,7 @@ struct TZCompiler::Impl
     void ParseImport();
     void ImportModule(const std::string& module, const std::string& local);
     bool DeclaredName(std::string& name, bool* exported, bool unique);
+    bool TakeName(std::string& name);
     void ParseConst();
     void ParseStruct();
     void ParseFunction(int boundType, const char* receiverName);
@@ -278,6 +279,7 @@ struct TZCompiler::Impl
     zcompiler::Operand BuiltinCall(int table, int row);
     int VariableArgumentCode(const zcompiler::Operand& arg, int kind) const;
     void PushArgument(zcompiler::Operand& operand, int code);
+    void PushNumberReference(zcompiler::Operand& operand);
     zcompiler::Operand SizeofOperand();
     zcompiler::Operand IsstructOperand();
     void Compare(zcompiler::Operand& left, int op);
@@ -293,6 +295,10 @@ struct TZCompiler::Impl
     void PushAddressAndSize(zcompiler::Operand& o); // two cells, for Z function arguments
     void PushDescriptor(zcompiler::Operand& o);
     void PushDescriptorOfType(int type);
+    using Pusher = void (Impl::*)(zcompiler::Operand&);
+    void PushBelow(zcompiler::Operand& lower, Pusher pushLower, zcompiler::Operand& upper,
+                   Pusher pushUpper);
+    void PushTargetAndValue(zcompiler::Operand& target, zcompiler::Operand& value, Pusher push);
     void Store(zcompiler::Operand& target, zcompiler::Operand& value);
     void AssignString(zcompiler::Operand& target, zcompiler::Operand& value);
     void DropOperand(zcompiler::Operand& o);

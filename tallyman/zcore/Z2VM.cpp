@@ -452,6 +452,9 @@ double Z2VM::Execute()
     // The cells that follow an ALIT instruction and where they go.
     std::int64_t literalCells = 0;
     std::int64_t literalAddress = 0;
+    // The report a failed check makes, and the instruction it names.
+    int reportRow = 0;
+    std::uint64_t reportAt = 0;
 
     ZVM_RELOAD_TOP();
 
@@ -566,12 +569,6 @@ opPUSHP: {
     tos = pair.pair[1];
     ZVM_NEXT();
 }
-opPUSHV:
-    stack[top].number = tos;
-    ++top;
-    std::memcpy(&tos, code + ip, 8);
-    ip += 8;
-    ZVM_NEXT();
 opPUSHVC: {
     const std::int32_t x = ToInt(stack[top - 1].number);
     const std::int32_t y = ToInt(tos);
@@ -625,42 +622,22 @@ opJMP:
 opJMP4:
     target = CS + zcode::ReadInt32(code + ip);
     ZVM_JUMP_TO_TARGET();
-opJZD: {
-    const bool zero = tos == 0;
-    tos = stack[--top].number;
-    ip += 2;
-    if (!zero)
-        ZVM_NEXT();
-    target = CS + zcode::ReadInt16(code + ip - 2);
-    ZVM_JUMP_TO_TARGET();
-}
-opJZD4: {
-    const bool zero = tos == 0;
-    tos = stack[--top].number;
-    ip += 4;
-    if (!zero)
-        ZVM_NEXT();
-    target = CS + zcode::ReadInt32(code + ip - 4);
-    ZVM_JUMP_TO_TARGET();
-}
-opJNZD: {
-    const bool zero = tos == 0;
-    tos = stack[--top].number;
-    ip += 2;
-    if (zero)
-        ZVM_NEXT();
-    target = CS + zcode::ReadInt16(code + ip - 2);
-    ZVM_JUMP_TO_TARGET();
-}
-opJNZD4: {
-    const bool zero = tos == 0;
-    tos = stack[--top].number;
-    ip += 4;
-    if (zero)
-        ZVM_NEXT();
-    target = CS + zcode::ReadInt32(code + ip - 4);
-    ZVM_JUMP_TO_TARGET();
-}
+    // JZD and JNZD, with a 16- or a 32-bit target: the top is taken either way.
+#define ZVM_BRANCH(label, read, width, jumpsOnZero)                                             \
+    label : {                                                                                   \
+        const bool zero = tos == 0;                                                             \
+        tos = stack[--top].number;                                                              \
+        ip += width;                                                                            \
+        if (zero != (jumpsOnZero))                                                              \
+            ZVM_NEXT();                                                                         \
+        target = CS + read(code + ip - (width));                                                \
+        ZVM_JUMP_TO_TARGET();                                                                   \
+    }
+    ZVM_BRANCH(opJZD, zcode::ReadInt16, 2, true)
+    ZVM_BRANCH(opJZD4, zcode::ReadInt32, 4, true)
+    ZVM_BRANCH(opJNZD, zcode::ReadInt16, 2, false)
+    ZVM_BRANCH(opJNZD4, zcode::ReadInt32, 4, false)
+#undef ZVM_BRANCH
 opCALL4:
     target = CS + zcode::ReadInt32(code + ip);
     ip += 4;
@@ -731,15 +708,13 @@ opCHK4: {
     ip += 4;
     if (!(v >= 0 && v < n)) [[unlikely]] {
         stack[top].number = tos;
-        StoreRegisters(lowT + top, F - SS, CS, ip, ip - 5);
-        ReportRow(zbuiltin::RowArrayBounds);
-        top = m_t - lowT;
-        tos = stack[top].number;
-        if (m_stop)
-            goto stopped;
+        reportRow = zbuiltin::RowArrayBounds;
+        reportAt = ip - 5;
+        goto reportAndGoOn;
     }
     ZVM_NEXT();
 }
+opPUSHV:
 opLITD:
     stack[top].number = tos;
     ++top;
@@ -856,12 +831,9 @@ opCHKD: {
     top -= 2;
     tos = stack[top].number;
     if (!(v >= 0 && v < bound)) [[unlikely]] {
-        StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
-        ReportRow(zbuiltin::RowArrayBounds);
-        top = m_t - lowT;
-        tos = stack[top].number;
-        if (m_stop)
-            goto stopped;
+        reportRow = zbuiltin::RowArrayBounds;
+        reportAt = ip - 1;
+        goto reportAndGoOn;
     }
     ZVM_NEXT();
 }
@@ -1058,8 +1030,13 @@ fLeave: {
     // the divisor's cell being taken.
 divisionByZero:
     tos = stack[--top].number;
-    StoreRegisters(lowT + top, F - SS, CS, ip, ip - 1);
-    ReportRow(zbuiltin::RowDivisionByZero);
+    reportRow = zbuiltin::RowDivisionByZero;
+    reportAt = ip - 1;
+    // A report that lets the run go on, the top cell in memory; the handler may change the
+    // stack.
+reportAndGoOn:
+    StoreRegisters(lowT + top, F - SS, CS, ip, reportAt);
+    ReportRow(reportRow);
     top = m_t - lowT;
     tos = stack[top].number;
     if (m_stop)

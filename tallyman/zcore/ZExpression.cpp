@@ -13,11 +13,17 @@ using Impl = TZCompiler::Impl;
 
 namespace {
 
-
 bool HasCodeOnStack(OperandKind k)
 {
     return k == OperandKind::FrameAddr || k == OperandKind::AbsAddr || k == OperandKind::Value
            || k == OperandKind::StrRef || k == OperandKind::Cond;
+}
+
+// A variable, a referenced one, an element or a field: what has an address.
+bool HasAddress(OperandKind k)
+{
+    return k == OperandKind::Local || k == OperandKind::Global || k == OperandKind::Ref
+           || k == OperandKind::FrameAddr || k == OperandKind::AbsAddr;
 }
 
 }
@@ -97,21 +103,13 @@ void Impl::PushValue(Operand& o)
 // the other outcome falls through. A condition's own chains are kept.
 void Impl::JumpOut(Operand& o, bool whenTrue)
 {
-    std::int32_t falseChain = 0;
-    std::int32_t trueChain = 0;
-    if (o.kind == OperandKind::Cond) {
-        falseChain = o.falseChain;
-        trueChain = o.trueChain;
-    } else {
-        PushValue(o);
-    }
+    if (o.kind != OperandKind::Cond)
+        PushValue(o);   // a value to test, with no chains yet
     o.kind = OperandKind::Cond;
     if (whenTrue)
-        trueChain = JumpForward(ZOp::JNZD4, trueChain);
+        o.trueChain = JumpForward(ZOp::JNZD4, o.trueChain);
     else
-        falseChain = JumpForward(ZOp::JZD4, falseChain);
-    o.falseChain = falseChain;
-    o.trueChain = trueChain;
+        o.falseChain = JumpForward(ZOp::JZD4, o.falseChain);
 }
 
 Operand Impl::Expression()
@@ -146,14 +144,10 @@ Operand Impl::LogicLevel(int op, Operand (Impl::*operand)())
         Operand right = (this->*operand)();
         if (!IsNumber(right))
             Error(21);
-        std::int32_t rightFalse = 0;
-        std::int32_t rightTrue = 0;
-        if (right.kind == OperandKind::Cond) {
-            rightFalse = right.falseChain;
-            rightTrue = right.trueChain;
-        } else {
-            PushValue(right);
-        }
+        if (right.kind != OperandKind::Cond)
+            PushValue(right);   // a value to test, with no chains
+        const std::int32_t rightFalse = right.falseChain;
+        const std::int32_t rightTrue = right.trueChain;
         left.kind = OperandKind::Cond;
         left.type = FNumber;
         if (isOr) {
@@ -633,10 +627,7 @@ void Impl::Index(Operand& o)
 {
     NextToken();
     const Type array = TypeAt(o.type);
-    const bool isArray = array.form == FArray
-                         && (o.kind == OperandKind::Local || o.kind == OperandKind::Global
-                             || o.kind == OperandKind::Ref || o.kind == OperandKind::FrameAddr
-                             || o.kind == OperandKind::AbsAddr);
+    const bool isArray = array.form == FArray && HasAddress(o.kind);
     if (!isArray)
         Error(3);
     if (o.symbol > 0)
@@ -795,6 +786,35 @@ void Impl::PushDescriptor(Operand& o)
     PushDescriptorOfType(o.type);
 }
 
+// `lower`, which has no code on the stack, below `upper`; an `upper` whose code has run is
+// on the stack already, and is pushed first and swapped under.
+void Impl::PushBelow(Operand& lower, Pusher pushLower, Operand& upper, Pusher pushUpper)
+{
+    if (NeedsCode(upper)) {
+        (this->*pushUpper)(upper);
+        (this->*pushLower)(lower);
+        Op(ZOp::SWAPD);
+    } else {
+        (this->*pushLower)(lower);
+        (this->*pushUpper)(upper);
+    }
+}
+
+// The target's address or reference below the value's, for a copy. Either may be on the
+// stack already, the value above the target: each is swapped to the top to be pushed.
+void Impl::PushTargetAndValue(Operand& target, Operand& value, Pusher push)
+{
+    if (NeedsCode(value)) {
+        if (NeedsCode(target))
+            Op(ZOp::SWAPD);
+        (this->*push)(target);
+        Op(ZOp::SWAPD);
+    } else {
+        (this->*push)(target);
+    }
+    (this->*push)(value);
+}
+
 void Impl::DropOperand(Operand& o)
 {
     if (NeedsCode(o)) {
@@ -889,14 +909,7 @@ Operand Impl::Concatenate(Operand left)
         temp = NewTemp(0);
         estimate = OperandCells(left);
         unknown = left.sizeUnknown;
-        if (NeedsCode(left)) {
-            PushReference(left);
-            PushReference(temp);
-            Op(ZOp::SWAPD);
-        } else {
-            PushReference(temp);
-            PushReference(left);
-        }
+        PushBelow(temp, &Impl::PushReference, left, &Impl::PushReference);
         BuiltinByName("strcpy");
         Op(ZOp::DROPD);
     }
@@ -905,28 +918,14 @@ Operand Impl::Concatenate(Operand left)
         Operand right = MulLevel();
         if (IsNumber(right)) {
             estimate += 20;
-            if (NeedsCode(right)) {
-                PushValue(right);
-                PushReference(temp);
-                Op(ZOp::SWAPD);
-            } else {
-                PushReference(temp);
-                PushValue(right);
-            }
+            PushBelow(temp, &Impl::PushReference, right, &Impl::PushValue);
             BuiltinByName("strcat_n");
         } else if (IsString(right.type) || right.kind == OperandKind::Temp) {
             if (right.kind == OperandKind::Temp)
                 FixTemp(right, right.estimate);
             estimate += OperandCells(right);
             unknown = unknown || right.sizeUnknown;
-            if (NeedsCode(right)) {
-                PushReference(right);
-                PushReference(temp);
-                Op(ZOp::SWAPD);
-            } else {
-                PushReference(temp);
-                PushReference(right);
-            }
+            PushBelow(temp, &Impl::PushReference, right, &Impl::PushReference);
             BuiltinByName("strcat");
         } else {
             Error(21);
@@ -949,18 +948,10 @@ void Impl::AssignString(Operand& target, Operand& value)
     if (value.kind == OperandKind::Temp)
         FixTemp(value, OperandCells(target));
     if (IsNumber(value)) {
-        const bool valueOnStack = NeedsCode(value);
-        if (valueOnStack) {
-            PushValue(value);
-            if (targetOnStack)
-                Op(ZOp::SWAPD);
-            PushReference(target);
-        } else {
-            PushValue(value);
-            if (targetOnStack)
-                Op(ZOp::SWAPD);
-            PushReference(target);
-        }
+        PushValue(value);
+        if (targetOnStack)
+            Op(ZOp::SWAPD);
+        PushReference(target);
         BuiltinByName("numstr");
         Op(ZOp::DROPD);
         return;
@@ -969,20 +960,7 @@ void Impl::AssignString(Operand& target, Operand& value)
         Error(48);
         return;
     }
-    if (NeedsCode(value)) {
-        if (targetOnStack) {
-            Op(ZOp::SWAPD);
-            PushReference(target);
-            Op(ZOp::SWAPD);
-        } else {
-            PushReference(target);
-            Op(ZOp::SWAPD);
-        }
-        PushReference(value);
-    } else {
-        PushReference(target);
-        PushReference(value);
-    }
+    PushTargetAndValue(target, value, &Impl::PushReference);
     BuiltinByName("strcpy");
     Op(ZOp::DROPD);
 }
@@ -990,8 +968,7 @@ void Impl::AssignString(Operand& target, Operand& value)
 void Impl::Store(Operand& target, Operand& value)
 {
     const OperandKind k = target.kind;
-    if (k != OperandKind::Local && k != OperandKind::Global && k != OperandKind::Ref
-        && k != OperandKind::FrameAddr && k != OperandKind::AbsAddr) {
+    if (!HasAddress(k)) {
         Error(25);
         return;
     }
@@ -1006,7 +983,6 @@ void Impl::Store(Operand& target, Operand& value)
             Error(48);
             return;
         }
-        const bool valueCode = NeedsCode(value);
         switch (k) {
         case OperandKind::Local:
             PushValue(value);
@@ -1014,14 +990,7 @@ void Impl::Store(Operand& target, Operand& value)
             break;
         case OperandKind::Global:
         case OperandKind::Ref:
-            if (valueCode) {
-                PushValue(value);
-                PushAddress(target);
-                Op(ZOp::SWAPD);
-            } else {
-                PushAddress(target);
-                PushValue(value);
-            }
+            PushBelow(target, &Impl::PushAddress, value, &Impl::PushValue);
             Op(ZOp::POPGC);
             break;
         case OperandKind::FrameAddr:
@@ -1055,21 +1024,7 @@ void Impl::Store(Operand& target, Operand& value)
         ListInstruction(lastInstruction);
         return;
     }
-    const bool targetOnStack = NeedsCode(target);
-    if (NeedsCode(value)) {
-        if (targetOnStack) {
-            Op(ZOp::SWAPD);
-            PushAddress(target);
-            Op(ZOp::SWAPD);
-        } else {
-            PushAddress(target);
-            Op(ZOp::SWAPD);
-        }
-        PushAddress(value);
-    } else {
-        PushAddress(target);
-        PushAddress(value);
-    }
+    PushTargetAndValue(target, value, &Impl::PushAddress);
     PushConst(size);
     Op(ZOp::AMOVG);
 }
@@ -1100,13 +1055,7 @@ Operand Impl::Call(Operand callee)
                 Error(33);
             PushValue(arg);
         } else if (ptype == FNumber) {
-            const bool addressable
-                = arg.kind == OperandKind::Local || arg.kind == OperandKind::Global
-                  || arg.kind == OperandKind::Ref || arg.kind == OperandKind::FrameAddr
-                  || arg.kind == OperandKind::AbsAddr;
-            if (!addressable || arg.type != FNumber)
-                Error(33);
-            PushAddress(arg);
+            PushNumberReference(arg);
         } else if (IsStruct(ptype)) {
             if (!IsStruct(arg.type) || !Extends(arg.type, ptype)) {
                 Error(33);
@@ -1194,6 +1143,14 @@ int Impl::VariableArgumentCode(const Operand& arg, int kind) const
     return IsNumberArray(arg.type) ? zbuiltin::NumberArray : -1;
 }
 
+// A number passed by reference: its address, error 33 when it has none.
+void Impl::PushNumberReference(Operand& o)
+{
+    if (!HasAddress(o.kind) || o.type != FNumber)
+        Error(33);
+    PushAddress(o);
+}
+
 void Impl::PushArgument(Operand& o, int code)
 {
     switch (code) {
@@ -1202,15 +1159,9 @@ void Impl::PushArgument(Operand& o, int code)
             Error(33);
         PushValue(o);
         break;
-    case zbuiltin::NumberReference: {
-        const bool addressable = o.kind == OperandKind::Local || o.kind == OperandKind::Global
-                                 || o.kind == OperandKind::Ref || o.kind == OperandKind::FrameAddr
-                                 || o.kind == OperandKind::AbsAddr;
-        if (!addressable || o.type != FNumber)
-            Error(33);
-        PushAddress(o);
+    case zbuiltin::NumberReference:
+        PushNumberReference(o);
         break;
-    }
     default: {
         if (o.kind == OperandKind::Temp)
             FixTemp(o, o.estimate);

@@ -251,6 +251,18 @@ bool Impl::DeclaredName(std::string& name, bool* exported, bool unique)
     return true;
 }
 
+// The name standing here, read past; error 4 and false when there is none.
+bool Impl::TakeName(std::string& name)
+{
+    if (token != TIdent) {
+        Error(4);
+        return false;
+    }
+    name = text;
+    NextToken();
+    return true;
+}
+
 void Impl::ParseConst()
 {
     NextToken();
@@ -318,12 +330,9 @@ void Impl::ParseStruct()
     while (token == TIdent) {
         const int fieldType = ParseTypeName();
         for (;;) {
-            if (token != TIdent) {
-                Error(4);
+            std::string fieldName;
+            if (!TakeName(fieldName))
                 break;
-            }
-            const std::string fieldName = text;
-            NextToken();
             bool fieldExported = false;
             if (token == '*') {
                 fieldExported = true;
@@ -630,12 +639,9 @@ void Impl::ParseFunction(int boundType, const char* receiverName)
             byRef = true;
             NextToken();
         }
-        if (token != TIdent) {
-            Error(4);
+        std::string paramName;
+        if (!TakeName(paramName))
             break;
-        }
-        const std::string paramName = text;
-        NextToken();
         bool open = false;
         const bool hasDimensions = token == '[';
         type = ParseDimensions(type, true, open);

@@ -375,21 +375,14 @@ void Impl::ParseImport()
 {
     NextToken();
     for (;;) {
-        if (token != TIdent) {
-            Error(4);
+        std::string local;
+        if (!TakeName(local))
             break;
-        }
-        std::string local = text;
-        std::string module = text;
-        NextToken();
+        std::string module = local;
         if (token == '=') {
             NextToken();
-            if (token != TIdent) {
-                Error(4);
+            if (!TakeName(module))
                 break;
-            }
-            module = text;
-            NextToken();
         }
         ImportModule(module, local);
         if (token == ',') {
