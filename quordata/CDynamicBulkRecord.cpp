@@ -9,11 +9,8 @@
 
 #include <istream>
 
-CDynamicBulkRecord::CDynamicBulkRecord(CDatabase* database) : CODBCRecord(database)
-{
-    m_nFields = 0;
-    m_nParams = 0;
-}
+// The base starts with no fields and no parameters.
+CDynamicBulkRecord::CDynamicBulkRecord(CDatabase* database) : CODBCRecord(database) {}
 
 CDynamicBulkRecord::~CDynamicBulkRecord()
 {

@@ -9,11 +9,8 @@
 #include <algorithm>
 #include <istream>
 
-CDynamicRecord::CDynamicRecord(CDatabase* database) : CODBCRecord(database)
-{
-    m_nFields = 0;
-    m_nParams = 0;
-}
+// The base starts with no fields and no parameters.
+CDynamicRecord::CDynamicRecord(CDatabase* database) : CODBCRecord(database) {}
 
 CDynamicRecord::~CDynamicRecord()
 {
