@@ -8,16 +8,32 @@
 
 #include <sqlext.h>
 
+#include <tuple>
+
 namespace {
 
-SQLCHAR* Text(const char* text)
+// A search argument as the catalog functions take it: a text is a pattern and its length
+// (none for a null text, which restricts nothing); a number goes as it is.
+auto Argument(const char* text)
 {
-    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
+    return std::tuple(reinterpret_cast<SQLCHAR*>(const_cast<char*>(text)),
+                      static_cast<SQLSMALLINT>(text ? SQL_NTS : 0));
 }
 
-SQLSMALLINT Length(const char* text)
+auto Argument(short value)
 {
-    return text ? SQL_NTS : 0;
+    return std::tuple(value);
+}
+
+// The call of a catalog function on the recordset's statement with the search arguments of
+// Open, in their order.
+template <class Function, class... Arguments>
+std::function<SQLRETURN(SQLHSTMT)> CatalogCall(Function function, Arguments... arguments)
+{
+    return [=](SQLHSTMT statement) {
+        return std::apply(function,
+                          std::tuple_cat(std::tuple(statement), Argument(arguments)...));
+    };
 }
 
 void Name(CFieldExchange* pFX, const char* name, std::string& value)
@@ -42,6 +58,38 @@ void ProcedureName(CFieldExchange* pFX, std::string& qualifier, std::string& own
     Name(pFX, "PROCEDURE_QUALIFIER", qualifier);
     Name(pFX, "PROCEDURE_OWNER", owner);
     Name(pFX, "PROCEDURE_NAME", procedure);
+}
+
+// A column's type as the results about columns, procedure columns and special columns give
+// it, in their order; their recordsets name its members alike.
+template <class Catalog>
+void ColumnType(CFieldExchange* pFX, Catalog& set)
+{
+    RFX_Int(pFX, "DATA_TYPE", set.m_nDataType);
+    Name(pFX, "TYPE_NAME", set.m_strTypeName);
+    RFX_Long(pFX, "PRECISION", set.m_lPrecision);
+    RFX_Long(pFX, "LENGTH", set.m_lLength);
+    RFX_Int(pFX, "SCALE", set.m_nScale);
+}
+
+// The type and what follows it in the results about columns and about procedure columns.
+template <class Catalog>
+void ColumnDescription(CFieldExchange* pFX, Catalog& set)
+{
+    ColumnType(pFX, set);
+    RFX_Int(pFX, "RADIX", set.m_nRadix);
+    RFX_Int(pFX, "NULLABLE", set.m_nNullable);
+    Name(pFX, "REMARKS", set.m_strRemarks);
+}
+
+// The grant both results about privileges end with.
+template <class Catalog>
+void Grant(CFieldExchange* pFX, Catalog& set)
+{
+    Name(pFX, "GRANTOR", set.m_strGrantor);
+    Name(pFX, "GRANTEE", set.m_strGrantee);
+    Name(pFX, "PRIVILEGE", set.m_strPrivilege);
+    Name(pFX, "IS_GRANTABLE", set.m_strIsGrantable);
 }
 
 }
@@ -88,21 +136,16 @@ CColumnPrivileges::CColumnPrivileges(CDatabase* database) : CCatalogRecordset(da
 bool CColumnPrivileges::Open(const char* qualifier, const char* owner, const char* tableName,
                              const char* columnName, unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLCOLUMNPRIVILEGES, openType, [&](SQLHSTMT statement) {
-        return SQLColumnPrivileges(statement, Text(qualifier), Length(qualifier), Text(owner),
-                                   Length(owner), Text(tableName), Length(tableName),
-                                   Text(columnName), Length(columnName));
-    });
+    return OpenCatalog(
+        SQL_API_SQLCOLUMNPRIVILEGES, openType,
+        CatalogCall(SQLColumnPrivileges, qualifier, owner, tableName, columnName));
 }
 
 void CColumnPrivileges::DoFieldExchange(CFieldExchange* pFX)
 {
     TableName(pFX, m_strQualifier, m_strOwner, m_strTableName);
     Name(pFX, "COLUMN_NAME", m_strColumnName);
-    Name(pFX, "GRANTOR", m_strGrantor);
-    Name(pFX, "GRANTEE", m_strGrantee);
-    Name(pFX, "PRIVILEGE", m_strPrivilege);
-    Name(pFX, "IS_GRANTABLE", m_strIsGrantable);
+    Grant(pFX, *this);
 }
 
 CColumns::CColumns(CDatabase* database) : CCatalogRecordset(database, 12) {}
@@ -110,25 +153,15 @@ CColumns::CColumns(CDatabase* database) : CCatalogRecordset(database, 12) {}
 bool CColumns::Open(const char* qualifier, const char* owner, const char* tableName,
                     const char* columnName, unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLCOLUMNS, openType, [&](SQLHSTMT statement) {
-        return SQLColumns(statement, Text(qualifier), Length(qualifier), Text(owner),
-                          Length(owner), Text(tableName), Length(tableName), Text(columnName),
-                          Length(columnName));
-    });
+    return OpenCatalog(SQL_API_SQLCOLUMNS, openType,
+                       CatalogCall(SQLColumns, qualifier, owner, tableName, columnName));
 }
 
 void CColumns::DoFieldExchange(CFieldExchange* pFX)
 {
     TableName(pFX, m_strQualifier, m_strOwner, m_strTableName);
     Name(pFX, "COLUMN_NAME", m_strColumnName);
-    RFX_Int(pFX, "DATA_TYPE", m_nDataType);
-    Name(pFX, "TYPE_NAME", m_strTypeName);
-    RFX_Long(pFX, "PRECISION", m_lPrecision);
-    RFX_Long(pFX, "LENGTH", m_lLength);
-    RFX_Int(pFX, "SCALE", m_nScale);
-    RFX_Int(pFX, "RADIX", m_nRadix);
-    RFX_Int(pFX, "NULLABLE", m_nNullable);
-    Name(pFX, "REMARKS", m_strRemarks);
+    ColumnDescription(pFX, *this);
 }
 
 CForeignKeys::CForeignKeys(CDatabase* database) : CCatalogRecordset(database, 13) {}
@@ -137,13 +170,9 @@ bool CForeignKeys::Open(const char* primaryQualifier, const char* primaryOwner,
                         const char* primaryTable, const char* foreignQualifier,
                         const char* foreignOwner, const char* foreignTable, unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLFOREIGNKEYS, openType, [&](SQLHSTMT statement) {
-        return SQLForeignKeys(statement, Text(primaryQualifier), Length(primaryQualifier),
-                              Text(primaryOwner), Length(primaryOwner), Text(primaryTable),
-                              Length(primaryTable), Text(foreignQualifier),
-                              Length(foreignQualifier), Text(foreignOwner),
-                              Length(foreignOwner), Text(foreignTable), Length(foreignTable));
-    });
+    return OpenCatalog(SQL_API_SQLFOREIGNKEYS, openType,
+                       CatalogCall(SQLForeignKeys, primaryQualifier, primaryOwner, primaryTable,
+                                   foreignQualifier, foreignOwner, foreignTable));
 }
 
 void CForeignKeys::DoFieldExchange(CFieldExchange* pFX)
@@ -168,8 +197,7 @@ CGetTypeInfo::CGetTypeInfo(CDatabase* database) : CCatalogRecordset(database, 15
 
 bool CGetTypeInfo::Open(short dataType, unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLGETTYPEINFO, openType,
-                       [&](SQLHSTMT statement) { return SQLGetTypeInfo(statement, dataType); });
+    return OpenCatalog(SQL_API_SQLGETTYPEINFO, openType, CatalogCall(SQLGetTypeInfo, dataType));
 }
 
 void CGetTypeInfo::DoFieldExchange(CFieldExchange* pFX)
@@ -197,10 +225,8 @@ CPrimaryKeys::CPrimaryKeys(CDatabase* database) : CCatalogRecordset(database, 6)
 bool CPrimaryKeys::Open(const char* qualifier, const char* owner, const char* tableName,
                         unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLPRIMARYKEYS, openType, [&](SQLHSTMT statement) {
-        return SQLPrimaryKeys(statement, Text(qualifier), Length(qualifier), Text(owner),
-                              Length(owner), Text(tableName), Length(tableName));
-    });
+    return OpenCatalog(SQL_API_SQLPRIMARYKEYS, openType,
+                       CatalogCall(SQLPrimaryKeys, qualifier, owner, tableName));
 }
 
 void CPrimaryKeys::DoFieldExchange(CFieldExchange* pFX)
@@ -217,11 +243,9 @@ bool CProcedureColumns::Open(const char* qualifier, const char* owner,
                              const char* procedureName, const char* columnName,
                              unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLPROCEDURECOLUMNS, openType, [&](SQLHSTMT statement) {
-        return SQLProcedureColumns(statement, Text(qualifier), Length(qualifier), Text(owner),
-                                   Length(owner), Text(procedureName), Length(procedureName),
-                                   Text(columnName), Length(columnName));
-    });
+    return OpenCatalog(
+        SQL_API_SQLPROCEDURECOLUMNS, openType,
+        CatalogCall(SQLProcedureColumns, qualifier, owner, procedureName, columnName));
 }
 
 void CProcedureColumns::DoFieldExchange(CFieldExchange* pFX)
@@ -229,14 +253,7 @@ void CProcedureColumns::DoFieldExchange(CFieldExchange* pFX)
     ProcedureName(pFX, m_strQualifier, m_strOwner, m_strProcedureName);
     Name(pFX, "COLUMN_NAME", m_strColumnName);
     RFX_Int(pFX, "COLUMN_TYPE", m_nColumnType);
-    RFX_Int(pFX, "DATA_TYPE", m_nDataType);
-    Name(pFX, "TYPE_NAME", m_strTypeName);
-    RFX_Long(pFX, "PRECISION", m_lPrecision);
-    RFX_Long(pFX, "LENGTH", m_lLength);
-    RFX_Int(pFX, "SCALE", m_nScale);
-    RFX_Int(pFX, "RADIX", m_nRadix);
-    RFX_Int(pFX, "NULLABLE", m_nNullable);
-    Name(pFX, "REMARKS", m_strRemarks);
+    ColumnDescription(pFX, *this);
 }
 
 CProcedures::CProcedures(CDatabase* database) : CCatalogRecordset(database, 5) {}
@@ -244,10 +261,8 @@ CProcedures::CProcedures(CDatabase* database) : CCatalogRecordset(database, 5) {
 bool CProcedures::Open(const char* qualifier, const char* owner, const char* procedureName,
                        unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLPROCEDURES, openType, [&](SQLHSTMT statement) {
-        return SQLProcedures(statement, Text(qualifier), Length(qualifier), Text(owner),
-                             Length(owner), Text(procedureName), Length(procedureName));
-    });
+    return OpenCatalog(SQL_API_SQLPROCEDURES, openType,
+                       CatalogCall(SQLProcedures, qualifier, owner, procedureName));
 }
 
 void CProcedures::DoFieldExchange(CFieldExchange* pFX)
@@ -263,13 +278,9 @@ bool CSpecialColumns::Open(short columnKind, const char* qualifier, const char* 
                            const char* tableName, short scope, short nullable,
                            unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLSPECIALCOLUMNS, openType, [&](SQLHSTMT statement) {
-        return SQLSpecialColumns(statement, static_cast<SQLUSMALLINT>(columnKind),
-                                 Text(qualifier), Length(qualifier), Text(owner), Length(owner),
-                                 Text(tableName), Length(tableName),
-                                 static_cast<SQLUSMALLINT>(scope),
-                                 static_cast<SQLUSMALLINT>(nullable));
-    });
+    return OpenCatalog(SQL_API_SQLSPECIALCOLUMNS, openType,
+                       CatalogCall(SQLSpecialColumns, columnKind, qualifier, owner, tableName,
+                                   scope, nullable));
 }
 
 void CSpecialColumns::DoFieldExchange(CFieldExchange* pFX)
@@ -277,11 +288,7 @@ void CSpecialColumns::DoFieldExchange(CFieldExchange* pFX)
     pFX->SetFieldType(CFieldExchange::outputColumn);
     RFX_Int(pFX, "SCOPE", m_nScope);
     Name(pFX, "COLUMN_NAME", m_strColumnName);
-    RFX_Int(pFX, "DATA_TYPE", m_nDataType);
-    Name(pFX, "TYPE_NAME", m_strTypeName);
-    RFX_Long(pFX, "PRECISION", m_lPrecision);
-    RFX_Long(pFX, "LENGTH", m_lLength);
-    RFX_Int(pFX, "SCALE", m_nScale);
+    ColumnType(pFX, *this);
     RFX_Int(pFX, "PSEUDO_COLUMN", m_nPseudoColumn);
 }
 
@@ -290,12 +297,9 @@ CStatistics::CStatistics(CDatabase* database) : CCatalogRecordset(database, 13) 
 bool CStatistics::Open(const char* qualifier, const char* owner, const char* tableName,
                        short unique, short accuracy, unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLSTATISTICS, openType, [&](SQLHSTMT statement) {
-        return SQLStatistics(statement, Text(qualifier), Length(qualifier), Text(owner),
-                             Length(owner), Text(tableName), Length(tableName),
-                             static_cast<SQLUSMALLINT>(unique),
-                             static_cast<SQLUSMALLINT>(accuracy));
-    });
+    return OpenCatalog(
+        SQL_API_SQLSTATISTICS, openType,
+        CatalogCall(SQLStatistics, qualifier, owner, tableName, unique, accuracy));
 }
 
 void CStatistics::DoFieldExchange(CFieldExchange* pFX)
@@ -318,19 +322,14 @@ CTablePrivileges::CTablePrivileges(CDatabase* database) : CCatalogRecordset(data
 bool CTablePrivileges::Open(const char* qualifier, const char* owner, const char* tableName,
                             unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLTABLEPRIVILEGES, openType, [&](SQLHSTMT statement) {
-        return SQLTablePrivileges(statement, Text(qualifier), Length(qualifier), Text(owner),
-                                  Length(owner), Text(tableName), Length(tableName));
-    });
+    return OpenCatalog(SQL_API_SQLTABLEPRIVILEGES, openType,
+                       CatalogCall(SQLTablePrivileges, qualifier, owner, tableName));
 }
 
 void CTablePrivileges::DoFieldExchange(CFieldExchange* pFX)
 {
     TableName(pFX, m_strQualifier, m_strOwner, m_strTableName);
-    Name(pFX, "GRANTOR", m_strGrantor);
-    Name(pFX, "GRANTEE", m_strGrantee);
-    Name(pFX, "PRIVILEGE", m_strPrivilege);
-    Name(pFX, "IS_GRANTABLE", m_strIsGrantable);
+    Grant(pFX, *this);
 }
 
 CTables::CTables(CDatabase* database) : CCatalogRecordset(database, 5) {}
@@ -338,11 +337,8 @@ CTables::CTables(CDatabase* database) : CCatalogRecordset(database, 5) {}
 bool CTables::Open(const char* qualifier, const char* owner, const char* tableName,
                    const char* tableType, unsigned openType)
 {
-    return OpenCatalog(SQL_API_SQLTABLES, openType, [&](SQLHSTMT statement) {
-        return SQLTables(statement, Text(qualifier), Length(qualifier), Text(owner),
-                         Length(owner), Text(tableName), Length(tableName), Text(tableType),
-                         Length(tableType));
-    });
+    return OpenCatalog(SQL_API_SQLTABLES, openType,
+                       CatalogCall(SQLTables, qualifier, owner, tableName, tableType));
 }
 
 void CTables::DoFieldExchange(CFieldExchange* pFX)

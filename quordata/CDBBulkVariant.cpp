@@ -5,15 +5,16 @@
 
 #include "quordata/CDBVariantEx.h"
 
+#include "StreamContent_p.h"
+
 #include <odbc/CFieldExchange.h>
 #include <time/SystemTime.h>
 
 #include <algorithm>
 #include <cstring>
-#include <istream>
-#include <iterator>
 #include <ostream>
 #include <type_traits>
+#include <utility>
 
 CDBBulkVariant::CDBBulkVariant(const CDBBulkVariant& other)
     : m_dwType(other.m_dwType),
@@ -172,14 +173,14 @@ void CDBBulkVariant::View(int row, CDBVariantEx& view) const
     view.m_nLength = m_plLength[row];
 }
 
-template <class T>
-std::int32_t CDBBulkVariant::Read(int row, T& value) const
+template <class... Target>
+std::int32_t CDBBulkVariant::Read(int row, Target&&... target) const
 {
     if (IsDataNull(row))
         return -1;
     CDBVariantEx view;
     View(row, view);
-    return view.GetData(value);
+    return view.GetData(std::forward<Target>(target)...);
 }
 
 std::int32_t CDBBulkVariant::GetData(int row, std::uint8_t& value) const
@@ -254,20 +255,12 @@ std::int32_t CDBBulkVariant::GetData(int row, GUID& value) const
 
 std::int32_t CDBBulkVariant::GetData(int row, std::string& text, int precision) const
 {
-    if (IsDataNull(row))
-        return -1;
-    CDBVariantEx view;
-    View(row, view);
-    return view.GetData(text, precision);
+    return Read(row, text, precision);
 }
 
 std::int32_t CDBBulkVariant::GetData(int row, std::uint8_t* buffer, std::uint32_t size) const
 {
-    if (IsDataNull(row))
-        return -1;
-    CDBVariantEx view;
-    View(row, view);
-    return view.GetData(buffer, size);
+    return Read(row, buffer, size);
 }
 
 std::int32_t CDBBulkVariant::GetData(int row, std::vector<std::uint8_t>& bytes) const
@@ -462,11 +455,8 @@ bool CDBBulkVariant::PutData(int row, std::istream& file)
 {
     if (!InBlock(row) || (m_dwType != DBVT_STRING && m_dwType != DBVT_BINARY))
         return false;
-    file.clear();
-    file.seekg(0, std::ios::beg);
-    const std::vector<std::uint8_t> content((std::istreambuf_iterator<char>(file)),
-                                            std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::vector<std::uint8_t> content;
+    if (!quordata::ReadStreamContent(file, content))
         return false;
     return PutData(row, content);
 }

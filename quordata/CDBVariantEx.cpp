@@ -4,6 +4,8 @@
 
 #include "quordata/DateTimeFunctions.h"
 
+#include "StreamContent_p.h"
+
 #include <text/CaseRules.h>
 #include <text/Format.h>
 #include <time/COleDateTime.h>
@@ -15,8 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <istream>
-#include <iterator>
 #include <limits>
 #include <ostream>
 #include <string_view>
@@ -341,6 +341,17 @@ std::string_view TextOf(const CDBVariantEx& v, const std::string* string, bool r
     return std::string_view(buffer, strnlen(buffer, static_cast<std::size_t>(v.m_nBufferSize)));
 }
 
+// An unsigned target is read through its signed form and keeps that form's bits.
+template <class Unsigned>
+std::int32_t ReadThroughSigned(const CDBVariantEx& v, Unsigned& value)
+{
+    std::make_signed_t<Unsigned> same = 0;
+    const std::int32_t read = v.GetData(same);
+    if (read >= 0)
+        value = static_cast<Unsigned>(same);
+    return read;
+}
+
 }
 
 std::int32_t CDBVariantEx::GetData(std::uint8_t& value) const
@@ -386,11 +397,7 @@ std::int32_t CDBVariantEx::GetData(std::int16_t& value) const
 
 std::int32_t CDBVariantEx::GetData(std::uint16_t& value) const
 {
-    std::int16_t same = 0;
-    const std::int32_t read = GetData(same);
-    if (read >= 0)
-        value = static_cast<std::uint16_t>(same);
-    return read;
+    return ReadThroughSigned(*this, value);
 }
 
 std::int32_t CDBVariantEx::GetData(std::int32_t& value) const
@@ -404,11 +411,7 @@ std::int32_t CDBVariantEx::GetData(std::int32_t& value) const
 
 std::int32_t CDBVariantEx::GetData(std::uint32_t& value) const
 {
-    std::int32_t same = 0;
-    const std::int32_t read = GetData(same);
-    if (read >= 0)
-        value = static_cast<std::uint32_t>(same);
-    return read;
+    return ReadThroughSigned(*this, value);
 }
 
 std::int32_t CDBVariantEx::GetData(double& value) const
@@ -455,11 +458,7 @@ std::int32_t CDBVariantEx::GetData(std::int64_t& value) const
 
 std::int32_t CDBVariantEx::GetData(std::uint64_t& value) const
 {
-    std::int64_t same = 0;
-    const std::int32_t read = GetData(same);
-    if (read >= 0)
-        value = static_cast<std::uint64_t>(same);
-    return read;
+    return ReadThroughSigned(*this, value);
 }
 
 std::int32_t CDBVariantEx::GetData(TIMESTAMP_STRUCT& value) const
@@ -698,6 +697,15 @@ bool CDBVariantEx::StoreTimestamp(const TIMESTAMP_STRUCT& value)
     return true;
 }
 
+template <class Parts>
+bool CDBVariantEx::StoreDateParts(const Parts& value)
+{
+    if (!Writable(DBVT_DATE) || m_dwType != DBVT_DATE)
+        return false;
+    CopyDateTime(*Datum<TIMESTAMP_STRUCT>(), value);
+    return true;
+}
+
 bool CDBVariantEx::PutNumber(int sourceKind, std::int64_t integer, double real)
 {
     const auto source = static_cast<Source>(sourceKind);
@@ -825,18 +833,12 @@ bool CDBVariantEx::PutData(std::uint64_t value)
 
 bool CDBVariantEx::PutData(const DATE_STRUCT& value)
 {
-    if (!Writable(DBVT_DATE) || m_dwType != DBVT_DATE)
-        return false;
-    CopyDateTime(*Datum<TIMESTAMP_STRUCT>(), value);
-    return true;
+    return StoreDateParts(value);
 }
 
 bool CDBVariantEx::PutData(const TIME_STRUCT& value)
 {
-    if (!Writable(DBVT_DATE) || m_dwType != DBVT_DATE)
-        return false;
-    CopyDateTime(*Datum<TIMESTAMP_STRUCT>(), value);
-    return true;
+    return StoreDateParts(value);
 }
 
 bool CDBVariantEx::PutData(const TIMESTAMP_STRUCT& value)
@@ -846,10 +848,7 @@ bool CDBVariantEx::PutData(const TIMESTAMP_STRUCT& value)
 
 bool CDBVariantEx::PutData(const SYSTEMTIME& value)
 {
-    if (!Writable(DBVT_DATE) || m_dwType != DBVT_DATE)
-        return false;
-    CopyDateTime(*Datum<TIMESTAMP_STRUCT>(), value);
-    return true;
+    return StoreDateParts(value);
 }
 
 bool CDBVariantEx::PutData(const char* value)
@@ -954,11 +953,8 @@ bool CDBVariantEx::PutData(std::istream& file)
 {
     if (m_dwType != DBVT_NULL && m_dwType != DBVT_STRING && m_dwType != DBVT_BINARY)
         return false;
-    file.clear();
-    file.seekg(0, std::ios::beg);
-    const std::vector<std::uint8_t> content((std::istreambuf_iterator<char>(file)),
-                                            std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::vector<std::uint8_t> content;
+    if (!quordata::ReadStreamContent(file, content))
         return false;
     return PutData(content.data(), static_cast<std::uint32_t>(content.size()));
 }

@@ -9,11 +9,8 @@
 
 #include <istream>
 
-CDynamicBulkRecord::CDynamicBulkRecord(CDatabase* database) : CODBCRecord(database)
-{
-    m_nFields = 0;
-    m_nParams = 0;
-}
+// The base starts with no fields and no parameters.
+CDynamicBulkRecord::CDynamicBulkRecord(CDatabase* database) : CODBCRecord(database) {}
 
 CDynamicBulkRecord::~CDynamicBulkRecord()
 {
@@ -83,19 +80,7 @@ void CDynamicBulkRecord::CreateDataBuffer(CDBBulkVariant& value, short cType)
 
 void CDynamicBulkRecord::PreBindFields()
 {
-    const short count = GetODBCFieldCount();
-    if (count >= 1) {
-        m_pBulkFieldValues = std::vector<CDBBulkFieldValue>(static_cast<std::size_t>(count));
-        for (short i = 0; i < count; ++i) {
-            CDBBulkFieldValue& field = m_pBulkFieldValues[static_cast<std::size_t>(i)];
-            DescribeColumn(i, field);
-            field.m_varValue.m_pszDateFormat = m_pszFormatDateTime;
-            CreateDataBuffer(field.m_varValue, GetDefaultFieldTypeEx(field.m_nSQLType));
-        }
-        m_nFields = static_cast<unsigned>(count);
-    }
-    if (m_nParams > 0 || m_nFields > 0)
-        AllocStatusArrays();
+    MakeFieldValues(m_pBulkFieldValues, &CreateDataBuffer);
     // The open made the block buffers before these columns existed: they are made again.
     m_rgRowStatus.clear();
     m_dwAllocatedRowsetSize = 0;
@@ -317,11 +302,7 @@ std::int32_t CDynamicBulkRecord::GetFieldData(short column, std::string& text, i
 {
     const int row = CurrentRow();
     const CDBBulkFieldValue& field = m_pBulkFieldValues[static_cast<std::size_t>(column)];
-    if (precision == -1)
-        precision = static_cast<int>(field.m_nPrecision);
-    if (precision <= 0)
-        precision = 2;
-    return field.m_varValue.GetData(row, text, precision);
+    return field.m_varValue.GetData(row, text, TextPrecision(precision, field));
 }
 
 std::int32_t CDynamicBulkRecord::GetFieldData(short column, SYSTEMTIME& value)

@@ -9,11 +9,8 @@
 #include <algorithm>
 #include <istream>
 
-CDynamicRecord::CDynamicRecord(CDatabase* database) : CODBCRecord(database)
-{
-    m_nFields = 0;
-    m_nParams = 0;
-}
+// The base starts with no fields and no parameters.
+CDynamicRecord::CDynamicRecord(CDatabase* database) : CODBCRecord(database) {}
 
 CDynamicRecord::~CDynamicRecord()
 {
@@ -37,19 +34,7 @@ const CDBFieldValue& CDynamicRecord::GetField(short column) const
 
 void CDynamicRecord::PreBindFields()
 {
-    const short count = GetODBCFieldCount();
-    if (count >= 1) {
-        m_pFieldValues = std::vector<CDBFieldValue>(static_cast<std::size_t>(count));
-        for (short i = 0; i < count; ++i) {
-            CDBFieldValue& field = m_pFieldValues[static_cast<std::size_t>(i)];
-            DescribeColumn(i, field);
-            field.m_varValue.m_pszDateFormat = m_pszFormatDateTime;
-            CreateDataBuffer(field.m_varValue, GetDefaultFieldTypeEx(field.m_nSQLType));
-        }
-        m_nFields = static_cast<unsigned>(count);
-    }
-    if (m_nParams > 0 || m_nFields > 0)
-        AllocStatusArrays();
+    MakeFieldValues(m_pFieldValues, &CreateDataBuffer);
 }
 
 void CDynamicRecord::DoFieldExchange(CFieldExchange* pFX)
@@ -157,11 +142,7 @@ std::int32_t CDynamicRecord::GetFieldData(short column, std::string& text, int p
     if (IsFieldStatusNull(static_cast<unsigned>(column)))
         return -1;
     const CDBFieldValue& field = m_pFieldValues[static_cast<std::size_t>(column)];
-    if (precision == -1)
-        precision = static_cast<int>(field.m_nPrecision);
-    if (precision <= 0)
-        precision = 2;
-    return field.m_varValue.GetData(text, precision);
+    return field.m_varValue.GetData(text, TextPrecision(precision, field));
 }
 
 std::int32_t CDynamicRecord::GetFieldData(short column, SYSTEMTIME& value)

@@ -3,6 +3,7 @@
 #include "quordata/CODBCRecord.h"
 
 #include "quordata/CArrayPointParam.h"
+#include "quordata/CDBBulkVariant.h"
 #include "quordata/DateTimeFunctions.h"
 #include "quordata/FatalDBError.h"
 #include "quordata/FieldExchangeEx.h"
@@ -178,6 +179,29 @@ void CODBCRecord::DescribeColumn(short column, CODBCFieldInfoEx& field)
     if (longColumn)
         field.m_nPrecision = m_dwSizeLONGVAR;
 }
+
+template <class Field, class Value>
+void CODBCRecord::MakeFieldValues(std::vector<Field>& fields, void (*makeBuffer)(Value&, short))
+{
+    const short count = GetODBCFieldCount();
+    if (count >= 1) {
+        fields = std::vector<Field>(static_cast<std::size_t>(count));
+        for (short i = 0; i < count; ++i) {
+            Field& field = fields[static_cast<std::size_t>(i)];
+            DescribeColumn(i, field);
+            field.m_varValue.m_pszDateFormat = m_pszFormatDateTime;
+            makeBuffer(field.m_varValue, GetDefaultFieldTypeEx(field.m_nSQLType));
+        }
+        m_nFields = static_cast<unsigned>(count);
+    }
+    if (m_nParams > 0 || m_nFields > 0)
+        AllocStatusArrays();
+}
+
+template void CODBCRecord::MakeFieldValues(std::vector<CDBFieldValue>&,
+                                           void (*)(CDBVariantEx&, short));
+template void CODBCRecord::MakeFieldValues(std::vector<CDBBulkFieldValue>&,
+                                           void (*)(CDBBulkVariant&, short));
 
 // Parameters.
 

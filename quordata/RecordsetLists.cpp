@@ -16,6 +16,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,16 @@ std::uint32_t DisplaySize(SQLSMALLINT type, SQLULEN precision)
     default:
         return static_cast<std::uint32_t>(precision + 10);
     }
+}
+
+// The descriptions of the recordset's fields, in their order.
+std::vector<CODBCFieldInfo> FieldDescriptions(CRecordset& recordset)
+{
+    const short count = recordset.GetODBCFieldCount();
+    std::vector<CODBCFieldInfo> fields(static_cast<std::size_t>(count));
+    for (short i = 0; i < count; ++i)
+        recordset.GetODBCFieldInfo(i, fields[static_cast<std::size_t>(i)]);
+    return fields;
 }
 
 // A list that was never filled has no columns of fields: a new one has one of Qt's own.
@@ -251,10 +262,8 @@ const char* GetNulableColName(std::int16_t nullable)
 void FillChoiceList(CRecordset& recordset, std::string& out, int header)
 {
     out.clear();
-    const short count = recordset.GetODBCFieldCount();
-    std::vector<CODBCFieldInfo> fields(static_cast<std::size_t>(count));
-    for (short i = 0; i < count; ++i)
-        recordset.GetODBCFieldInfo(i, fields[static_cast<std::size_t>(i)]);
+    const std::vector<CODBCFieldInfo> fields = FieldDescriptions(recordset);
+    const auto count = static_cast<short>(fields.size());
     if (header) {
         for (short i = 0; i < count; ++i) {
             const CODBCFieldInfo& field = fields[static_cast<std::size_t>(i)];
@@ -288,10 +297,8 @@ bool FillSelectList(CRecordset& recordset, QTreeWidget& list, bool rebuildColumn
     list.clear();
     if (list.isHeaderHidden())
         throw CInvalidArgException("the list shows no header");
-    const short count = recordset.GetODBCFieldCount();
-    std::vector<CODBCFieldInfo> fields(static_cast<std::size_t>(count));
-    for (short i = 0; i < count; ++i)
-        recordset.GetODBCFieldInfo(i, fields[static_cast<std::size_t>(i)]);
+    const std::vector<CODBCFieldInfo> fields = FieldDescriptions(recordset);
+    const auto count = static_cast<short>(fields.size());
     QTreeWidgetItem* header = list.headerItem();
     if (rebuildColumns || HasNoColumns(list)) {
         list.setColumnCount(count);

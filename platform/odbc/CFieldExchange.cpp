@@ -154,6 +154,34 @@ SQLLEN TextLength(const void* value, int cType, SQLLEN valueSize)
                                        static_cast<std::size_t>(valueSize)));
 }
 
+// Binds result column `number` (from 1) and records the binding, through which the
+// recordset reads a value again and writes its changes. A block's lengths are recorded with
+// it; a single value's length is its field's own.
+void BindColumn(CFieldExchange* pFX, unsigned number, int cType, void* address, SQLLEN size,
+                SQLLEN* lengths, bool block)
+{
+    CRecordset& rs = *pFX->m_prs;
+    const SQLRETURN result =
+        SQLBindCol(pFX->m_hstmt, static_cast<SQLUSMALLINT>(number),
+                   static_cast<SQLSMALLINT>(cType), address, size, lengths);
+    if (!SQL_SUCCEEDED(result))
+        rs.ThrowDBException(result, pFX->m_hstmt);
+    CFieldInfo& info = rs.FieldInfo(number - 1);
+    info.boundType = static_cast<SQLSMALLINT>(cType);
+    info.boundAddress = address;
+    info.boundSize = size;
+    info.boundLengths = block ? lengths : nullptr;
+    info.member = address;
+}
+
+// Adds a field's name to the names the exchange lists.
+void ListName(CFieldExchange* pFX, const char* name)
+{
+    if (!pFX->m_pstr->empty())
+        *pFX->m_pstr += pFX->m_lpszSeparator;
+    *pFX->m_pstr += name;
+}
+
 }
 
 bool IsByValueCacheKind(int kind)
@@ -238,20 +266,9 @@ void CFieldExchange::Default(const char* name, void* value, SQLLEN* length, int 
             rs.ThrowDBException(result, m_hstmt);
         return;
     }
-    case BindFieldToColumn: {
-        const SQLRETURN result =
-            SQLBindCol(m_hstmt, static_cast<SQLUSMALLINT>(number),
-                       static_cast<SQLSMALLINT>(cType), value, valueSize, length);
-        if (!SQL_SUCCEEDED(result))
-            rs.ThrowDBException(result, m_hstmt);
-        CFieldInfo& info = rs.FieldInfo(index);
-        info.boundType = static_cast<SQLSMALLINT>(cType);
-        info.boundAddress = value;
-        info.boundSize = valueSize;
-        info.boundLengths = nullptr;
-        info.member = value;
+    case BindFieldToColumn:
+        BindColumn(this, number, cType, value, valueSize, length, false);
         return;
-    }
     case Fixup:
         if (*length == SQL_NULL_DATA) {
             rs.SetNullFieldStatus(index);
@@ -278,15 +295,11 @@ void CFieldExchange::Default(const char* name, void* value, SQLLEN* length, int 
         return;
     }
     case Name:
-        if (!m_pstr->empty())
-            *m_pstr += m_lpszSeparator;
-        *m_pstr += name;
+        ListName(this, name);
         return;
     case NameValue:
         if (rs.IsFieldStatusDirty(index)) {
-            if (!m_pstr->empty())
-                *m_pstr += m_lpszSeparator;
-            *m_pstr += name;
+            ListName(this, name);
             *m_pstr += "=?";
         }
         return;
@@ -655,27 +668,12 @@ bool AfxBulkArrays(CFieldExchange* pFX, void** values, SQLLEN** lengths,
 void AfxRFXBulkDefault(CFieldExchange* pFX, const char* name, void* values, SQLLEN* lengths,
                        int cType, SQLLEN elementSize)
 {
-    CRecordset& rs = *pFX->m_prs;
-    const unsigned number = pFX->CurrentNumber();
     switch (pFX->m_nOperation) {
-    case CFieldExchange::BindFieldToColumn: {
-        const SQLRETURN result =
-            SQLBindCol(pFX->m_hstmt, static_cast<SQLUSMALLINT>(number),
-                       static_cast<SQLSMALLINT>(cType), values, elementSize, lengths);
-        if (!SQL_SUCCEEDED(result))
-            rs.ThrowDBException(result, pFX->m_hstmt);
-        CFieldInfo& info = rs.FieldInfo(number - 1);
-        info.boundType = static_cast<SQLSMALLINT>(cType);
-        info.boundAddress = values;
-        info.boundSize = elementSize;
-        info.boundLengths = lengths;
-        info.member = values;
+    case CFieldExchange::BindFieldToColumn:
+        BindColumn(pFX, pFX->CurrentNumber(), cType, values, elementSize, lengths, true);
         return;
-    }
     case CFieldExchange::Name:
-        if (!pFX->m_pstr->empty())
-            *pFX->m_pstr += pFX->m_lpszSeparator;
-        *pFX->m_pstr += name;
+        ListName(pFX, name);
         return;
     default:
         return;

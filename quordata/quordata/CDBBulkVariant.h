@@ -107,8 +107,9 @@ private:
     bool InBlock(int row) const { return row >= 0 && row < m_nRows && m_pData && m_plLength; }
     // A view of the row through the tagged value, for its conversions.
     void View(int row, CDBVariantEx& view) const;
-    template <class T>
-    std::int32_t Read(int row, T& value) const;
+    // A row's value through the view: -1 for NULL, else the view's read into the target.
+    template <class... Target>
+    std::int32_t Read(int row, Target&&... target) const;
     template <class T>
     bool Write(int row, const T& value);
     bool StoreText(int row, const std::string& text);

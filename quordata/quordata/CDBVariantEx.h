@@ -130,6 +130,9 @@ private:
     bool StoreText(const char* text, std::size_t length);
     bool StoreBytes(const std::uint8_t* bytes, std::size_t count);
     bool StoreTimestamp(const TIMESTAMP_STRUCT& value);
+    // A date, a time or a SYSTEMTIME copied into the DATE value's timestamp.
+    template <class Parts>
+    bool StoreDateParts(const Parts& value);
     bool PutNumber(int sourceKind, std::int64_t integer, double real);
     bool ReadWide(std::int64_t& integer, double& real, bool& isReal) const;
     // Integers as they are, texts read as decimals, reals cut toward zero when allowed.

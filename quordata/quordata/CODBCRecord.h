@@ -124,10 +124,20 @@ protected:
     virtual SQLLEN GetFieldData(short column, short cType, void* buffer, SQLLEN length);
     // Columns of no described size become long texts or long bytes of 2^29.
     void CorrectSQLType();
-    // The description of result column `column` for a cell of the dynamic records: the
-    // framework's, the driver's attributes, the date format, and long columns (PostgreSQL's
-    // text among them, which has no size limit) sized m_dwSizeLONGVAR.
-    void DescribeColumn(short column, CODBCFieldInfoEx& field);
+    // The dynamic records' cells, one per result column: its description, the record's date
+    // format and the type `makeBuffer` gives for the column's C type; then the field count
+    // and, with fields or parameters, the status arrays. For CDBFieldValue and
+    // CDBBulkFieldValue.
+    template <class Field, class Value>
+    void MakeFieldValues(std::vector<Field>& fields, void (*makeBuffer)(Value&, short));
+    // The decimals a dynamic record's cell is read as text with: -1 for the column's
+    // described precision, 2 for any other of 0 or less.
+    static int TextPrecision(int precision, const CODBCFieldInfoEx& column)
+    {
+        if (precision == -1)
+            precision = static_cast<int>(column.m_nPrecision);
+        return precision <= 0 ? 2 : precision;
+    }
     // Reads the identity the insert on `statement` returned.
     void ReadIdentity(SQLHSTMT statement);
     // Frees the 64-bit and GUID caches before the framework frees the others.
@@ -139,6 +149,10 @@ protected:
     void CheckPreparedStatement() override;
 
 private:
+    // The description of result column `column` for a cell of the dynamic records: the
+    // framework's, the driver's attributes, and long columns (PostgreSQL's text among them,
+    // which has no size limit) sized m_dwSizeLONGVAR.
+    void DescribeColumn(short column, CODBCFieldInfoEx& field);
     bool OpenWith(unsigned openType, const char* sql, std::uint32_t options, bool fresh);
     bool m_openFresh = false;
     short AppendParam(CDBParamValue* entry);
