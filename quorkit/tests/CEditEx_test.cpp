@@ -3,6 +3,8 @@
 // pinned rectangle, colours, accelerators, and DDX_Mask in a dialog.
 #include <quorkit/CEditEx.h>
 
+#include "BeepCounter.h"
+
 #include <testing/ModalDriver.h>
 #include <testing/Typing.h>
 #include <ui/CDialog.h>
@@ -32,25 +34,6 @@
 namespace {
 
 using testsupport::ModalDriver;
-
-// Counts the beeps of a test.
-class Beeps
-{
-public:
-    Beeps()
-    {
-        m_previous = ui::SetBeepHook([this](std::uint32_t type) {
-            EXPECT_EQ(type, MB_ICONEXCLAMATION);
-            ++m_count;
-        });
-    }
-    ~Beeps() { ui::SetBeepHook(m_previous); }
-    int Count() const { return m_count; }
-
-private:
-    ui::BeepHook m_previous;
-    int m_count = 0;
-};
 
 // A point of the character boundary `index` in an edit.
 QPoint PointAt(QLineEdit& edit, int index)
@@ -177,12 +160,13 @@ TEST_F(MaskedEdit, TypedCharactersAndKeysGiveTheDataOfTheMask)
             edit.setSelection(c.selStart, c.selEnd - c.selStart);
         if (c.insertMode)
             QTest::keyClick(&edit, Qt::Key_Insert);
-        Beeps beeps;
+        BeepCounter beeps;
         c.keys(edit);
         EXPECT_EQ(edit.GetRawData(), c.expected);
         EXPECT_EQ(ui::FromQString(edit.text()), c.expected);
         EXPECT_EQ(edit.cursorPosition(), c.caret);
         EXPECT_EQ(beeps.Count(), c.beeps);
+        EXPECT_TRUE(beeps.AllOf(MB_ICONEXCLAMATION));
     }
 }
 
