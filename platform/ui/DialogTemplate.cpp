@@ -196,7 +196,7 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
         widget->setGeometry(place);
         break;
     }
-    widget->setProperty(IdProperty, control.id);
+    SetDialogItemId(*widget, control.id);
     widget->setEnabled(!has(u"disabled"));
     widget->setVisible(!has(u"hidden"));
     return widget;
@@ -298,6 +298,11 @@ int DialogItemId(const QWidget& control)
 {
     const QVariant value = control.property(IdProperty);
     return value.isValid() ? value.toInt() : -1;
+}
+
+void SetDialogItemId(QWidget& control, int id)
+{
+    control.setProperty(IdProperty, id);
 }
 
 int AddComboString(QComboBox& box, const QString& text)

@@ -1,7 +1,9 @@
 // The masked edit as a live widget offscreen: typed characters and keys (Cyrillic too),
 // the edit commands and the clipboard, drops through the drop target, dragging out, the
 // pinned rectangle, colours, accelerators, and DDX_Mask in a dialog.
+#include <quorkit/CButtonIco.h>
 #include <quorkit/CEditEx.h>
+#include <quorkit/CGroupBoxCtrl.h>
 
 #include "BeepCounter.h"
 
@@ -9,6 +11,7 @@
 #include <testing/Typing.h>
 #include <ui/CDialog.h>
 #include <ui/CommandIds.h>
+#include <ui/DialogUnits.h>
 #include <ui/MessageBox.h>
 #include <ui/QtText.h>
 #include <ui/Resources.h>
@@ -470,7 +473,8 @@ TEST_F(MaskedEdit, ColoursAndAnAcceleratorTable)
     EXPECT_FALSE(m_edit.SetNewAccelerator({}));
 }
 
-// A dialog with a masked amount, bound by DDX_Control and exchanged by DDX_Mask.
+// A dialog with a masked amount, bound by DDX_Control and exchanged by DDX_Mask, framed
+// by a group frame, with an icon button beside it as the runtime's fields have.
 class AmountDialog : public CDialog
 {
 public:
@@ -478,6 +482,8 @@ public:
     std::string m_strAmount;
     std::string m_strAmountRaw;
     CEditEx* m_editAmount = nullptr;
+    CButtonIco* m_button = nullptr;
+    int m_buttonClicks = 0;
 
 protected:
     bool OnInitDialog() override
@@ -485,6 +491,17 @@ protected:
         auto* edit = dynamic_cast<CEditEx*>(GetDlgItem(1000));
         edit->SetPromptChar('_');
         edit->SetMask("###.##");
+        const ui::DialogBaseUnits base = ui::BaseUnitsOf(font());
+        auto* frame = new CGroupBoxCtrl;
+        frame->Create(0, WS_EX_CLIENTEDGE, ui::DialogRect(base, 4, 4, 162, 32), this, 1001);
+        frame->lower();
+        m_button = new CButtonIco;
+        m_button->CreateIco(WS_TABSTOP, 0, ui::DialogRect(base, 132, 13, 14, 14), this, 1002);
+        m_button->SetIconMemo();
+        connect(m_button, &CButtonIco::IconButtonClicked, this, [this](int code, QWidget* to) {
+            if (code == 1 && to == this)
+                ++m_buttonClicks;
+        });
         return CDialog::OnInitDialog();
     }
     void DoDataExchange(CDataExchange* pDX) override
@@ -506,6 +523,11 @@ TEST(DDX_Mask, MovesTheDataAndTheRawTextBothWays)
         shown.m_editAmount->setFocus();
         shown.m_editAmount->setCursorPosition(4);
         testsupport::TypeText(*shown.m_editAmount, QStringLiteral("5"));
+        shown.m_button->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.m_buttonClicks, 1);
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+        EXPECT_TRUE(shown.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CEditEx.png")));
         QTest::keyClick(shown.m_editAmount, Qt::Key_Return);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);

@@ -82,6 +82,8 @@ std::vector<QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogT
 QWidget* DialogItem(const QWidget& dialog, int id);
 // The template id of a control made by BuildDialog; -1 for any other widget.
 int DialogItemId(const QWidget& control);
+// Gives a control that a dialog makes itself an id, so that DialogItem finds it.
+void SetDialogItemId(QWidget& control, int id);
 
 // Adds an entry to a combo box as the window system's list does: in sorted place when
 // the template gave the box "sort" (ignoring case), else at the end. Returns its index.
