@@ -1,5 +1,5 @@
-// The framework's window style bits, as the Parts and stored forms give them to the
-// controls that take styles. Plain numbers: a header without Qt.
+// The framework's window style bits and list control fields, as the system's code and
+// stored forms give them to the controls that take them. Plain numbers: no Qt here.
 #pragma once
 #include <cstdint>
 
@@ -30,3 +30,12 @@ inline constexpr std::uint32_t BS_CENTER = 0x00000300;
 inline constexpr std::uint32_t ES_UPPERCASE = 0x00000008;
 inline constexpr std::uint32_t ES_LOWERCASE = 0x00000010;
 inline constexpr std::uint32_t ES_READONLY = 0x00000800;
+
+// List controls: the fields of a column, its alignment.
+inline constexpr int LVCF_FMT = 0x0001;
+inline constexpr int LVCF_WIDTH = 0x0002;
+inline constexpr int LVCF_TEXT = 0x0004;
+inline constexpr int LVCF_SUBITEM = 0x0008;
+inline constexpr int LVCFMT_LEFT = 0x0000;
+inline constexpr int LVCFMT_RIGHT = 0x0001;
+inline constexpr int LVCFMT_CENTER = 0x0002;
