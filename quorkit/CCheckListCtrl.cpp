@@ -173,9 +173,9 @@ public:
             if (!list.m_images.empty() && cell.width() > 1) {
                 if (image >= 0 && image < static_cast<int>(list.m_images.size())) {
                     const QPixmap& picture = list.m_images[image];
+                    const QColor highlight = option.palette.highlight().color();
                     painter->drawPixmap(cell.topLeft(),
-                                        selected ? Blended(picture, option.palette.highlight().color())
-                                                 : picture);
+                                        selected ? Blended(picture, highlight) : picture);
                 }
                 label.setLeft(cell.left() + ImageSize);
             }

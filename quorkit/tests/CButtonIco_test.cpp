@@ -174,7 +174,9 @@ TEST(CGroupBoxCtrl, PaintsTheFrameOfItsStyles)
         const QPoint midRight(client.right(), client.center().y());
         const QPoint midTop(client.center().x(), client.top());
         const QPoint midBottom(client.center().x(), client.bottom());
-        const auto colourAt = [&](QPoint point) { return ui::ToColorRef(picture.pixelColor(point)); };
+        const auto colourAt = [&](QPoint point) {
+            return ui::ToColorRef(picture.pixelColor(point));
+        };
         const auto expected = [&](int index) {
             return index < 0 ? ui::ToColorRef(groundColour) : GetSysColor(index);
         };
