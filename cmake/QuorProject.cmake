@@ -107,15 +107,18 @@ function(quor_add_program name)
     quor_version_table(${name} DESCRIPTION "${ARG_DESCRIPTION}")
 endfunction()
 
-# quor_add_test(<name> SOURCES ... [LIBS ...] [QT] [DATABASE] [TIMEOUT seconds] [LABELS ...])
+# quor_add_test(<name> SOURCES ... [LIBS ...] [QT] [DATABASE] [TIMEOUT seconds] [LABELS ...]
+#               [ENVIRONMENT VAR=value])
 # A GoogleTest program; each test case runs as its own process with its own temporary
 # home, XDG and machine folders (the test main of platform/testing sets them up).
 # QT gives the process a QApplication on the offscreen platform. DATABASE makes the cases
 # need the database fixture; such a test is linked with PlatformTestingDatabase and gets
 # its own database from testsupport::TestConnectString() (testing/TestDatabase.h).
+# ENVIRONMENT sets one variable for the cases (a test without a database), for instance
+# QT_QPA_PLATFORM with a screen of a given size.
 function(quor_add_test name)
-    cmake_parse_arguments(ARG "QT;DATABASE;SCHEMA_DATABASE" "TIMEOUT" "SOURCES;LIBS;LABELS"
-        ${ARGN})
+    cmake_parse_arguments(ARG "QT;DATABASE;SCHEMA_DATABASE" "TIMEOUT;ENVIRONMENT"
+        "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_QT)
         target_link_libraries(${name} PRIVATE PlatformTestingQtMain)
@@ -129,6 +132,12 @@ function(quor_add_test name)
     set(props TIMEOUT ${ARG_TIMEOUT})
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_ENVIRONMENT)
+        if(ARG_DATABASE OR ARG_SCHEMA_DATABASE)
+            message(FATAL_ERROR "${name}: ENVIRONMENT is for tests without a database")
+        endif()
+        list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
     if(ARG_SCHEMA_DATABASE)
         quor_database_test_properties(props)

@@ -139,10 +139,8 @@ bool COleDropTargetText::OnDrop(QWidget* window, const QMimeData* data, Qt::Drop
     std::string text;
     if (!ReadTextData(text, data))
         return false;
-    if (auto* insert = dynamic_cast<CDropTextInsert*>(window)) {
-        insert->OnDropTextInsert(point, text.c_str());
-        return true;
-    }
+    if (auto* insert = dynamic_cast<CDropTextInsert*>(window))
+        return insert->OnDropTextInsert(point, text.c_str()) != 0;
     const QString dropped = ui::ToQString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(window)) {
         QString content = edit->text();

@@ -51,6 +51,28 @@ constexpr VirtualKey VirtualKeys[] = {
     {0xDC, Qt::Key_Backslash}, {0xDD, Qt::Key_BracketRight}, {0xDE, Qt::Key_Apostrophe},
 };
 
+// The characters that Shift gives on the keys of the US layout, and the key under each.
+constexpr VirtualKey ShiftedKeys[] = {
+    {'1', Qt::Key_Exclam},      {'2', Qt::Key_At},          {'3', Qt::Key_NumberSign},
+    {'4', Qt::Key_Dollar},      {'5', Qt::Key_Percent},     {'6', Qt::Key_AsciiCircum},
+    {'7', Qt::Key_Ampersand},   {'8', Qt::Key_Asterisk},    {'9', Qt::Key_ParenLeft},
+    {'0', Qt::Key_ParenRight},  {0xBD, Qt::Key_Underscore}, {0xBB, Qt::Key_Plus},
+    {0xBA, Qt::Key_Colon},      {0xBC, Qt::Key_Less},       {0xBE, Qt::Key_Greater},
+    {0xBF, Qt::Key_Question},   {0xC0, Qt::Key_AsciiTilde}, {0xDB, Qt::Key_BraceLeft},
+    {0xDC, Qt::Key_Bar},        {0xDD, Qt::Key_BraceRight}, {0xDE, Qt::Key_QuoteDbl},
+};
+
+// The keys of the Russian layout: А to Я, in alphabetical order, and the key each lies on.
+constexpr std::uint16_t RussianLayoutKeys[32] = {
+    'F', 0xBC, 'D', 'U', 'L', 'T', 0xBA, 'P', 'B', 'Q', 'R', 'K', 'V', 'Y', 'J', 'G',
+    'H', 'C', 'N', 'E', 'A', 0xDB, 'W', 'X', 'I', 'O', 0xDD, 'S', 'M', 0xDE, 0xBE, 'Z',
+};
+
+bool IsNumberPadCode(std::uint16_t code)
+{
+    return code >= 0x60 && code <= 0x6F;
+}
+
 int QtKeyOfVirtualKey(std::uint16_t code, Qt::KeyboardModifiers& modifiers)
 {
     if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
@@ -90,6 +112,38 @@ QKeySequence KeySequenceOf(std::uint8_t flags, std::uint16_t key)
     if (!qtKey)
         return {};
     return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(qtKey)));
+}
+
+std::uint16_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::KeypadModifier) {
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+            return static_cast<std::uint16_t>(0x60 + (qtKey - Qt::Key_0));
+        if (qtKey == Qt::Key_Comma)   // the decimal key of layouts with a decimal comma
+            return 0x6E;
+        for (const VirtualKey& entry : VirtualKeys)
+            if (entry.key == qtKey && IsNumberPadCode(entry.code))
+                return entry.code;
+    }
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return static_cast<std::uint16_t>(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return static_cast<std::uint16_t>(0x70 + (qtKey - Qt::Key_F1));
+    if (qtKey >= 0x410 && qtKey <= 0x42F)   // Qt names a letter's key by its capital
+        return RussianLayoutKeys[qtKey - 0x410];
+    switch (qtKey) {
+    case 0x401: return 0xC0;   // Ё
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Backtab: return 0x09;
+    default: break;
+    }
+    for (const VirtualKey& entry : ShiftedKeys)
+        if (entry.key == qtKey)
+            return entry.code;
+    for (const VirtualKey& entry : VirtualKeys)
+        if (entry.key == qtKey && !IsNumberPadCode(entry.code))
+            return entry.code;
+    return 0;
 }
 
 struct CommandRouter::Impl

@@ -4,6 +4,7 @@
 #include "ui/DialogUnits.h"
 #include "ui/Resources.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -17,12 +18,34 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace ui {
 namespace {
 
 constexpr char IdProperty[] = "quorControlId";
 constexpr char SortedProperty[] = "quorSorted";
+
+struct ControlClasses
+{
+    std::mutex mutex;
+    std::map<QString, ControlFactory> factories;
+};
+
+ControlClasses& TheControlClasses()
+{
+    static ControlClasses classes;
+    return classes;
+}
+
+ControlFactory FactoryOf(const QString& className)
+{
+    ControlClasses& classes = TheControlClasses();
+    std::lock_guard lock(classes.mutex);
+    const auto found = classes.factories.find(className);
+    return found == classes.factories.end() ? nullptr : found->second;
+}
 
 bool KindOfName(const QString& name, ControlKind& kind)
 {
@@ -31,6 +54,8 @@ bool KindOfName(const QString& name, ControlKind& kind)
         {u"edit", ControlKind::Edit},
         {u"combobox", ControlKind::ComboBox},
         {u"button", ControlKind::Button},
+        {u"monthcalendar", ControlKind::MonthCalendar},
+        {u"custom", ControlKind::Custom},
     };
     for (const auto& [text, value] : Kinds)
         if (name == QStringView(text)) {
@@ -87,6 +112,14 @@ bool ParseTemplate(const QJsonObject& root, DialogTemplate& out, QString& proble
         control.units = QRect(rect[0], rect[1], rect[2], rect[3]);
         control.style = Strings(object.value(QStringLiteral("style")));
         control.image = static_cast<std::uint32_t>(object.value(QStringLiteral("image")).toInt());
+        control.className = object.value(QStringLiteral("class")).toString();
+        control.items = Strings(object.value(QStringLiteral("items")));
+        if (control.kind == ControlKind::Custom && !FactoryOf(control.className)) {
+            problem = QStringLiteral("control %1 is of the unknown class \"%2\"")
+                          .arg(out.controls.size() + 1)
+                          .arg(control.className);
+            return false;
+        }
         out.controls.push_back(std::move(control));
     }
     return true;
@@ -112,6 +145,10 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
             label->setText(control.text);
             label->setWordWrap(true);
             label->setGeometry(place);
+            if (has(u"right"))
+                label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            else if (has(u"center"))
+                label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         }
         widget = label;
         break;
@@ -133,18 +170,33 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
         box->setGeometry(place.x(), place.y(), place.width(), height);
         const int rowHeight = std::max(1, box->fontMetrics().height());
         box->setMaxVisibleItems(std::max(1, (place.height() - height) / rowHeight));
+        box->addItems(control.items);
         widget = box;
         break;
     }
     case ControlKind::Button: {
-        auto* button = new QPushButton(control.text, &parent);
+        auto* button = new QPushButton(has(u"icon") ? QString() : control.text, &parent);
         button->setDefault(has(u"default"));
         button->setGeometry(place);
         widget = button;
         break;
     }
+    case ControlKind::MonthCalendar: {
+        auto* calendar = new QCalendarWidget(&parent);
+        calendar->setVerticalHeaderFormat(has(u"weeknumbers")
+                                              ? QCalendarWidget::ISOWeekNumbers
+                                              : QCalendarWidget::NoVerticalHeader);
+        calendar->setGeometry(place);
+        widget = calendar;
+        break;
     }
-    widget->setProperty(IdProperty, control.id);
+    case ControlKind::Custom:
+        // LoadDialogTemplate has made sure the class is known.
+        widget = FactoryOf(control.className)(parent, control);
+        widget->setGeometry(place);
+        break;
+    }
+    SetDialogItemId(*widget, control.id);
     widget->setEnabled(!has(u"disabled"));
     widget->setVisible(!has(u"hidden"));
     return widget;
@@ -185,7 +237,9 @@ std::vector<QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogT
     const DialogBaseUnits base = BaseUnitsOf(font);
     dialog.setFont(font);
     dialog.setWindowTitle(dialogTemplate.caption);
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const Qt::WindowType type =
+        dialogTemplate.style.contains(QStringLiteral("toolwindow")) ? Qt::Tool : Qt::Dialog;
+    Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (dialogTemplate.style.contains(QStringLiteral("sysmenu")))
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     dialog.setWindowFlags(flags);
@@ -223,6 +277,13 @@ std::vector<QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogT
     return made;
 }
 
+bool RegisterControlClass(const QString& className, ControlFactory factory)
+{
+    ControlClasses& classes = TheControlClasses();
+    std::lock_guard lock(classes.mutex);
+    return factory && classes.factories.emplace(className, factory).second;
+}
+
 QWidget* DialogItem(const QWidget& dialog, int id)
 {
     for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -237,6 +298,11 @@ int DialogItemId(const QWidget& control)
 {
     const QVariant value = control.property(IdProperty);
     return value.isValid() ? value.toInt() : -1;
+}
+
+void SetDialogItemId(QWidget& control, int id)
+{
+    control.setProperty(IdProperty, id);
 }
 
 int AddComboString(QComboBox& box, const QString& text)

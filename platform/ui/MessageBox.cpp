@@ -74,6 +74,12 @@ MessageBoxHook& Hook()
     return hook;
 }
 
+BeepHook& TheBeepHook()
+{
+    static BeepHook hook;
+    return hook;
+}
+
 }
 
 MessageIcon IconOfStyle(std::uint32_t style)
@@ -180,6 +186,19 @@ int AppMessageBox(std::string_view text, std::uint32_t style)
 {
     const std::string caption = FromQString(QGuiApplication::applicationDisplayName());
     return MessageBox(MainWindow(), text, caption.c_str(), style);
+}
+
+void MessageBeep(std::uint32_t type)
+{
+    if (TheBeepHook())
+        TheBeepHook()(type);
+    else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+BeepHook SetBeepHook(BeepHook hook)
+{
+    return std::exchange(TheBeepHook(), std::move(hook));
 }
 
 }

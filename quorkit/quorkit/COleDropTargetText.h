@@ -27,7 +27,9 @@ class CDropTextInsert
 {
 public:
     virtual ~CDropTextInsert();
-    virtual void OnDropTextInsert(const QPoint& point, const char* text) = 0;
+    // Nonzero when the text was taken. A refusal refuses the drop, so that a source that
+    // moves its text keeps it.
+    virtual int OnDropTextInsert(const QPoint& point, const char* text) = 0;
 };
 
 // The window that registers it owns it (usually as a member).

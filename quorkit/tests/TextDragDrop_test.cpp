@@ -61,11 +61,13 @@ public:
 class InsertingEdit : public QLineEdit, public CDropTextInsert
 {
 public:
-    void OnDropTextInsert(const QPoint& point, const char* text) override
+    int OnDropTextInsert(const QPoint& point, const char* text) override
     {
         insertedAt = point;
         inserted = text;
+        return taken;
     }
+    int taken = 1;
     QPoint insertedAt;
     std::string inserted;
 };
@@ -212,6 +214,9 @@ TEST(COleDropTargetText, AMaskedEditInsertsTheTextItselfAndOtherWindowsTakeItAsT
     EXPECT_EQ(masked.inserted, "Надпись");
     EXPECT_EQ(masked.insertedAt, QPoint(3, 4));
     EXPECT_EQ(masked.text(), QStringLiteral("000"));
+    // A window that does not take the text refuses the drop, so a moving source keeps it.
+    masked.taken = 0;
+    EXPECT_FALSE(DragAndDrop(&masked, data.get(), {3, 4}).dropAccepted);
 
     QPushButton button(QStringLiteral("Кнопка"));
     COleDropTargetText buttonTarget;

@@ -98,6 +98,55 @@ TEST(CommandRouter, KeySequencesOfAcceleratorEntries)
     }
 }
 
+TEST(CommandRouter, VirtualKeysOfTheKeysQtReports)
+{
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::uint16_t code;
+    };
+    const Case cases[] = {
+        {Qt::Key_7, Qt::NoModifier, '7'},
+        {Qt::Key_7, Qt::KeypadModifier, 0x67},
+        {Qt::Key_C, Qt::ShiftModifier, 'C'},
+        {Qt::Key_At, Qt::ShiftModifier, '2'},          // Shift+2
+        {Qt::Key_Percent, Qt::ShiftModifier, '5'},
+        {Qt::Key_Asterisk, Qt::ShiftModifier, '8'},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, 0x6A},
+        {Qt::Key_Plus, Qt::ShiftModifier, 0xBB},       // Shift+=
+        {Qt::Key_Plus, Qt::KeypadModifier, 0x6B},
+        {Qt::Key_Equal, Qt::NoModifier, 0xBB},
+        {Qt::Key_Minus, Qt::NoModifier, 0xBD},
+        {Qt::Key_Minus, Qt::KeypadModifier, 0x6D},
+        {Qt::Key_Period, Qt::NoModifier, 0xBE},
+        {Qt::Key_Period, Qt::KeypadModifier, 0x6E},
+        {Qt::Key_Comma, Qt::KeypadModifier, 0x6E},
+        {Qt::Key_Slash, Qt::NoModifier, 0xBF},
+        {Qt::Key_Slash, Qt::KeypadModifier, 0x6F},
+        {Qt::Key_Enter, Qt::KeypadModifier, 0x0D},
+        {Qt::Key_Return, Qt::NoModifier, 0x0D},
+        {Qt::Key_Home, Qt::KeypadModifier, 0x24},      // the pad without Num Lock
+        {Qt::Key_Escape, Qt::NoModifier, 0x1B},
+        {Qt::Key_F9, Qt::NoModifier, 0x78},
+        {0x421, Qt::NoModifier, 'C'},                  // С lies on C
+        {0x411, Qt::NoModifier, 0xBC},                 // Б on the comma
+        {0x42F, Qt::ControlModifier, 'Z'},             // Я
+        {0x401, Qt::NoModifier, 0xC0},                 // Ё
+        {Qt::Key_VolumeUp, Qt::NoModifier, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(ui::VirtualKeyOf(c.key, c.modifiers), c.code);
+    }
+    // Every code an accelerator names comes back from the key Qt makes of it.
+    for (std::uint16_t code : {0x08, 0x2E, 0x61, 0x6B, 0x70, 0xBD, 0xDE, int('Q')}) {
+        SCOPED_TRACE(code);
+        const QKeyCombination key = ui::KeySequenceOf(FVIRTKEY, code)[0];
+        EXPECT_EQ(ui::VirtualKeyOf(key.key(), key.keyboardModifiers()), code);
+    }
+}
+
 TEST(CommandRouter, AcceleratorsRunTheirCommands)
 {
     QMainWindow window;

@@ -4,6 +4,7 @@
 #include <ui/DialogUnits.h>
 #include <ui/Resources.h>
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -114,6 +115,53 @@ TEST_F(DialogTemplateTest, PlacesTheControlsAsWritten)
     ui::BuildDialog(dialog, dialogTemplate);
     EXPECT_TRUE(old.isNull());
     EXPECT_NE(ui::DialogItem(dialog, 10), nullptr);
+}
+
+// A window class of the kind a library registers: a line edit that takes the template's
+// text and changes case by its styles.
+QWidget* MakeProbe(QWidget& parent, const ui::DialogControl& control)
+{
+    auto* edit = new QLineEdit(&parent);
+    edit->setObjectName(QStringLiteral("probe"));
+    edit->setText(control.style.contains(QStringLiteral("uppercase")) ? control.text.toUpper()
+                                                                      : control.text);
+    return edit;
+}
+
+TEST_F(DialogTemplateTest, KindsOfTheCommonControls)
+{
+    ASSERT_TRUE(ui::RegisterControlClass(QStringLiteral("TestProbe"), MakeProbe));
+    EXPECT_FALSE(ui::RegisterControlClass(QStringLiteral("TestProbe"), MakeProbe));
+    ui::DialogTemplate dialogTemplate;
+    ASSERT_TRUE(ui::LoadDialogTemplate(103, dialogTemplate));
+    EXPECT_EQ(dialogTemplate.controls[4].className, QStringLiteral("TestProbe"));
+    QDialog dialog;
+    ui::BuildDialog(dialog, dialogTemplate);
+    EXPECT_EQ(dialog.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+
+    EXPECT_EQ(qobject_cast<QLabel*>(ui::DialogItem(dialog, 20))->alignment(),
+              Qt::AlignRight | Qt::AlignTop);
+    EXPECT_EQ(qobject_cast<QLabel*>(ui::DialogItem(dialog, 21))->alignment(),
+              Qt::AlignHCenter | Qt::AlignTop);
+    EXPECT_TRUE(qobject_cast<QPushButton*>(ui::DialogItem(dialog, 22))->text().isEmpty());
+    auto* box = qobject_cast<QComboBox*>(ui::DialogItem(dialog, 23));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(2), QStringLiteral("2"));
+
+    QWidget* probe = ui::DialogItem(dialog, 24);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->objectName(), QStringLiteral("probe"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(probe)->text(), QStringLiteral("ПРОБА"));
+    EXPECT_FALSE(probe->isEnabled());
+    EXPECT_EQ(probe->geometry(), ui::DialogRect({6, 13}, 80, 20, 60, 14));
+
+    auto* calendar = qobject_cast<QCalendarWidget*>(ui::DialogItem(dialog, 25));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+
+    // A class nobody registered makes the template unreadable, not a dialog with a hole.
+    EXPECT_FALSE(ui::LoadDialogTemplate(104, dialogTemplate));
 }
 
 TEST_F(DialogTemplateTest, SortedBoxesInsertInPlace)

@@ -57,6 +57,17 @@ TEST(MessageBox, StyleGivesButtonsDefaultAndIcon)
     }
 }
 
+TEST(MessageBox, BeepsGoToTheHookWithTheirKind)
+{
+    std::vector<std::uint32_t> heard;
+    ui::BeepHook previous = ui::SetBeepHook([&](std::uint32_t type) { heard.push_back(type); });
+    ui::MessageBeep(MB_ICONEXCLAMATION);
+    ui::MessageBeep(MB_ICONASTERISK);
+    ui::SetBeepHook(previous);
+    ui::MessageBeep(MB_ICONASTERISK);   // the application's beep, not heard here
+    EXPECT_EQ(heard, (std::vector<std::uint32_t>{MB_ICONEXCLAMATION, MB_ICONASTERISK}));
+}
+
 TEST(MessageBox, NullCaptionGivesTheSystemCaptionAndAppBoxTheApplicationName)
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Проба"));

@@ -49,6 +49,12 @@ struct Accelerator
 // The key sequence of an accelerator's keys; empty for a key Qt has no name for.
 QKeySequence KeySequenceOf(std::uint8_t flags, std::uint16_t key);
 
+// The virtual-key code of a key Qt reports (its key and modifiers), as the window system
+// would give it: the number pad's keys have their own codes, a shifted character of the
+// US layout and a letter of the Russian layout give the key they lie on; 0 for a key
+// without a code here.
+std::uint16_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
 class CommandRouter
 {
 public:

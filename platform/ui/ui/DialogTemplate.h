@@ -23,10 +23,19 @@ namespace ui {
 //   combobox  QComboBox; "dropdownlist" (no typing), "sort"; the height is that of the
 //             open list, the box itself keeps its own height
 //   button    QPushButton; "default"
+//   monthcalendar  QCalendarWidget; "weeknumbers" shows the ISO week numbers
+//   custom    a control of a window class that a library registered (RegisterControlClass),
+//             named by "class"; the class reads the styles it knows
+// A static also knows "right" and "center" (the text's alignment), an edit "uppercase" and
+// "lowercase" (for controls that change case), a button "icon" (it shows only the picture
+// its dialog gives it), a combo box its first "items".
 // Every control takes part in the tab order in template order; "disabled" and "hidden"
 // apply to every kind. Other styles of the original template (border, tab stop, scroll
 // bars) may stand in the file as a record; Qt's controls have them anyway.
-enum class ControlKind { Static, Edit, ComboBox, Button };
+enum class ControlKind {
+    Static, Edit, ComboBox, Button,
+    MonthCalendar, Custom,
+};
 
 struct DialogControl
 {
@@ -36,10 +45,13 @@ struct DialogControl
     QRect units;                // x, y, width, height in dialog units
     QStringList style;
     std::uint32_t image = 0;    // bitmap of a "bitmap" static
+    QString className;          // of a custom control
+    QStringList items;          // of a combo box
 };
 
 // The dialog's styles: "center" (over its parent, else the screen), "sysmenu" (a close
-// box). Every template dialog is modal and has a fixed size.
+// box), "toolwindow" (a tool window's small frame). Every template dialog is modal and has
+// a fixed size.
 struct DialogTemplate
 {
     std::uint32_t id = 0;
@@ -50,10 +62,17 @@ struct DialogTemplate
 };
 
 // The file is a JSON object: {"caption": …, "size": [w, h], "style": […], "controls":
-// [{"id": …, "kind": …, "text": …, "rect": [x, y, w, h], "style": […], "image": …}]}.
-// False when no module of the resource chain has template `id`, or it cannot be read
-// (what is wrong goes to Qt's warning log).
+// [{"id": …, "kind": …, "text": …, "rect": [x, y, w, h], "style": […], "image": …,
+// "class": …, "items": […]}]}. False when no module of the resource chain has template
+// `id`, or it cannot be read, or names a class nobody registered (what is wrong goes to
+// Qt's warning log).
 bool LoadDialogTemplate(std::uint32_t id, DialogTemplate& out);
+
+// Makes the widget of a custom control, a child of `parent`; BuildDialog places it and
+// applies the styles every kind knows.
+using ControlFactory = QWidget* (*)(QWidget& parent, const DialogControl& control);
+// A library registers its window classes when it is loaded; false when the name is taken.
+bool RegisterControlClass(const QString& className, ControlFactory factory);
 
 // Gives `dialog` the template's caption, dialog font, fixed size and controls; controls
 // made by an earlier call are deleted first. Returns the controls in template order.
@@ -63,6 +82,8 @@ std::vector<QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogT
 QWidget* DialogItem(const QWidget& dialog, int id);
 // The template id of a control made by BuildDialog; -1 for any other widget.
 int DialogItemId(const QWidget& control);
+// Gives a control that a dialog makes itself an id, so that DialogItem finds it.
+void SetDialogItemId(QWidget& control, int id);
 
 // Adds an entry to a combo box as the window system's list does: in sorted place when
 // the template gave the box "sort" (ignoring case), else at the end. Returns its index.

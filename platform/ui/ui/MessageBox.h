@@ -56,4 +56,11 @@ int MessageBox(QWidget* owner, std::string_view text, const char* caption,
 // main window.
 int AppMessageBox(std::string_view text, std::uint32_t style);
 
+// The window system's sound for a kind of message (MB_ICONASTERISK, MB_ICONEXCLAMATION …),
+// as controls give it for a refused key: QApplication::beep, unless a hook takes it.
+void MessageBeep(std::uint32_t type);
+// One hook at a time (tests count the beeps); returns the previous one.
+using BeepHook = std::function<void(std::uint32_t type)>;
+BeepHook SetBeepHook(BeepHook hook);
+
 }
