@@ -8,22 +8,14 @@
 
 #include <odbc/CDBException.h>
 #include <text/CaseRules.h>
+#include <text/Secret.h>
 #include <tsql/ApplicationRoles.h>
 
 #include <sqlext.h>
 
-#include <string.h>
-
 namespace {
 
 constexpr char RoleAlreadySet[] = "Переустановка уже установленной роли.";
-
-void Wipe(std::string& secret)
-{
-    if (!secret.empty())
-        explicit_bzero(secret.data(), secret.size());
-    secret.clear();
-}
 
 std::string SetAppRoleStatement(std::string_view name, std::string_view password)
 {
@@ -71,7 +63,7 @@ void CDatabaseEx::Close()
 {
     CDatabase::Close();
     m_appRoleName.clear();
-    Wipe(m_appRolePassword);
+    text::Wipe(m_appRolePassword);
 }
 
 void CDatabaseEx::SetAppRole(const char* name, const char* password)
@@ -94,10 +86,10 @@ void CDatabaseEx::SetAppRole(const char* name, const char* password)
             try {
                 ExecuteSQL(statement.c_str(), odbc::TextDialect::Native);
             } catch (...) {
-                Wipe(statement);
+                text::Wipe(statement);
                 throw;
             }
-            Wipe(statement);
+            text::Wipe(statement);
         }
     } catch (const CDBException& e) {
         FatalDBError(e);

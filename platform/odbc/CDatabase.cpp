@@ -8,23 +8,15 @@
 #include "odbc/Statement.h"
 
 #include <sqlext.h>
+#include <text/Secret.h>
 #include <tsql/Rewriter.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <unistd.h>
 
 namespace {
-
-// The connect string holds the password: its copies do not outlive their use.
-void Wipe(std::string& secret)
-{
-    if (!secret.empty())
-        explicit_bzero(secret.data(), secret.size());
-    secret.clear();
-}
 
 std::string InfoText(SQLHDBC connection, SQLUSMALLINT type)
 {
@@ -138,13 +130,13 @@ CDatabase::CDatabase() : d(std::make_unique<Impl>(*this)) {}
 CDatabase::~CDatabase()
 {
     Close();
-    Wipe(m_strConnect);
+    text::Wipe(m_strConnect);
 }
 
 bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
 {
     Close();
-    Wipe(m_strConnect);
+    text::Wipe(m_strConnect);
     m_strConnect = connect ? connect : "";
 
     SQLHDBC connection = SQL_NULL_HDBC;
@@ -177,7 +169,7 @@ bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
                                 static_cast<SQLSMALLINT>(driverText.size()), nullptr, 0,
                                 nullptr, SQL_DRIVER_NOPROMPT);
     });
-    Wipe(driverText);
+    text::Wipe(driverText);
     if (result == SQL_NO_DATA)
         return false;
     if (!SQL_SUCCEEDED(result))
@@ -207,7 +199,7 @@ bool CDatabase::Open(const char* dataSource, bool exclusive, bool readOnly,
     if (useCursorLib)
         options |= CDatabase::useCursorLib;
     const bool opened = OpenEx(text.c_str(), options);
-    Wipe(text);
+    text::Wipe(text);
     return opened;
 }
 
