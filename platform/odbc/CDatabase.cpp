@@ -27,38 +27,6 @@ std::string InfoText(SQLHDBC connection, SQLUSMALLINT type)
     return buffer;
 }
 
-// The driver manager's trace logs the connect string of every connect, password and all
-// (it masks a password only up to its first ";"): tracing pauses while connecting.
-class TracePause
-{
-public:
-    TracePause()
-    {
-        SQLUINTEGER trace = SQL_OPT_TRACE_OFF;
-        m_paused = SQL_SUCCEEDED(SQLGetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE, &trace, 0,
-                                                   nullptr))
-                   && trace == SQL_OPT_TRACE_ON;
-        if (m_paused)
-            SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
-                              reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0);
-    }
-    ~TracePause()
-    {
-        if (m_paused)
-            SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
-                              reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
-    }
-    TracePause(const TracePause&) = delete;
-    TracePause& operator=(const TracePause&) = delete;
-
-private:
-    bool m_paused = false;
-};
-
-}
-
-namespace {
-
 // What the server's function of a name gives back (tsql::ProcedureKind): 'p' for a
 // procedure, 'r' for rows, 'v' for one value or none; NULL when there is no such function or
 // its overloads differ. The name is parsed by the server's own rules for qualified and
@@ -160,15 +128,7 @@ bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
                           reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
 
     std::string driverText = odbc::DriverConnectString(m_strConnect, options & openReadOnly);
-    // The driver's completed string would hold the password again, percent-encoded:
-    // it is neither kept nor read.
-    const TracePause tracePause;
-    result = odbc::Call([&] {
-        return SQLDriverConnect(connection, nullptr,
-                                reinterpret_cast<SQLCHAR*>(driverText.data()),
-                                static_cast<SQLSMALLINT>(driverText.size()), nullptr, 0,
-                                nullptr, SQL_DRIVER_NOPROMPT);
-    });
+    result = odbc::DriverConnect(connection, driverText);
     text::Wipe(driverText);
     if (result == SQL_NO_DATA)
         return false;

@@ -4,6 +4,7 @@
 #include <sql.h>
 
 #include <cstdint>
+#include <string_view>
 
 // sqltypes.h names the structure only SQLGUID; the system's code calls it GUID.
 using GUID = SQLGUID;
@@ -39,5 +40,11 @@ inline bool Passed(SQLRETURN result)
 
 // The process's one ODBC 3 environment, made on first use.
 SQLHENV EnvironmentHandle();
+
+// Connects the handle with the connect string, the driver never prompting. The driver
+// manager's trace, if on, pauses meanwhile (for the whole process, whoever connects at the
+// same time): its log would show the string, and it masks a password only up to its first
+// ";". The driver's completed string is not asked for: it would hold the password again.
+SQLRETURN DriverConnect(SQLHDBC connection, std::string_view connectString);
 
 }
