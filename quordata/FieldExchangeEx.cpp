@@ -8,9 +8,9 @@
 
 #include <except/CException.h>
 #include <odbc/CDBException.h>
+#include <odbc/Messages.h>
 #include <odbc/CRecordset.h>
 #include <text/Cp1251.h>
-#include <text/Format.h>
 
 #include <cstring>
 #include <limits>
@@ -185,9 +185,8 @@ void RequireRoom(std::size_t length, int maxLength, const char* name)
 {
     if (length > static_cast<std::size_t>(std::max(maxLength, 0)))
         throw CDBException(AFX_SQL_ERROR_DATA_TRUNCATED,
-                           text::Format("The value of column \"%s\" is longer than its "
-                                        "buffer of %d characters.\n",
-                                        name, maxLength));
+                           odbc::MessageText(odbc::Message::ValueLongerThanBuffer,
+                                             {name, std::to_string(maxLength)}));
 }
 
 // A caller's buffer of maxLength characters and a terminating zero.

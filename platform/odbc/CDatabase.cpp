@@ -4,6 +4,7 @@
 
 #include "odbc/CDBException.h"
 #include "odbc/ConnectAttributes.h"
+#include "odbc/Messages.h"
 #include "odbc/CRecordset.h"
 #include "odbc/Statement.h"
 
@@ -284,7 +285,7 @@ void CDatabase::EndTransaction(SQLSMALLINT completion)
     // Once the link is gone the driver reports a commit of nothing as a success; the
     // transaction's work is lost and the caller must hear so.
     if (m_linkLost) {
-        CDBException e(SQL_ERROR, "The connection to the server is lost.\n",
+        CDBException e(SQL_ERROR, odbc::MessageText(odbc::Message::ConnectionLost),
                        "State:08S01,Native:0,Origin:\n");
         e.m_connectionLost = true;
         throw e;

@@ -4,10 +4,10 @@
 #include "odbc/CFieldExchange.h"
 
 #include "odbc/CDBException.h"
+#include "odbc/Messages.h"
 #include "odbc/CRecordset.h"
 
 #include <sqlext.h>
-#include <text/Format.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -454,9 +454,8 @@ void ExchangeSized(CFieldExchange* pFX, unsigned number, const char* name, Value
             std::string whole;
             if (!rs.ReadWholeValue(number, 1, cType, whole))
                 throw CDBException(AFX_SQL_ERROR_DATA_TRUNCATED,
-                                   text::Format("The value of column \"%s\" is longer than "
-                                                "%ld bytes and cannot be read again.\n",
-                                                name, static_cast<long>(room)));
+                                   odbc::MessageText(odbc::Message::ValueNotReadAgain,
+                                                     {name, std::to_string(room)}));
             value.assign(whole.begin(), whole.end());
         } else {
             value.assign(info.buffer.begin(), info.buffer.begin() + info.length);

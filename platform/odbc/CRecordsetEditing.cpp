@@ -6,9 +6,9 @@
 #include "RecordsetImpl.h"
 #include "odbc/CDBException.h"
 #include "odbc/CDatabase.h"
+#include "odbc/Messages.h"
 
 #include <sqlext.h>
-#include <text/Format.h>
 
 #include <algorithm>
 
@@ -108,11 +108,9 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
     const bool postgres = dialect == odbc::ServerDialect::PostgreSql;
     for (unsigned n : fields)
         if (n > table.columns.size() || table.columns[n - 1].empty())
-            throw CDBException(
-                AFX_SQL_ERROR_ROW_UPDATE_NOT_SUPPORTED,
-                text::Format("The column \"%s\" is not a column of the table \"%s\" and cannot "
-                             "be changed.\n",
-                             d->columns[n - 1].m_strName.c_str(), table.name.c_str()));
+            throw CDBException(AFX_SQL_ERROR_ROW_UPDATE_NOT_SUPPORTED,
+                               odbc::MessageText(odbc::Message::ColumnNotOfTable,
+                                                 {d->columns[n - 1].m_strName, table.name}));
     std::vector<KeyValue>* key = nullptr;
     if (kind != ChangeInsert) {
         if (d->keyFields.empty() || row < 1 || row > d->keys.size()
@@ -122,8 +120,7 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
         for (const KeyValue& value : *key)
             if (value.truncated)
                 throw CDBException(AFX_SQL_ERROR_DATA_TRUNCATED,
-                                   "The row's key is longer than its buffer: the row cannot "
-                                   "be changed.\n");
+                                   odbc::MessageText(odbc::Message::KeyTooLong));
     }
 
     const std::string name = odbc::detail::QualifiedName(table, dialect);

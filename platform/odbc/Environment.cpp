@@ -2,6 +2,8 @@
 // the wait between repeated calls.
 #include "odbc/Odbc.h"
 
+#include "odbc/Messages.h"
+
 #include <sqlext.h>
 #include <text/Secret.h>
 
@@ -19,7 +21,7 @@ SQLHENV AllocateEnvironment()
 {
     SQLHENV handle = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle)))
-        throw std::runtime_error("the ODBC driver manager cannot make an environment");
+        throw std::runtime_error(MessageText(Message::NoEnvironment));
     SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     return handle;
 }
@@ -36,54 +38,57 @@ SQLHENV EnvironmentHandle()
 
 namespace {
 
-// The trace is one switch of the process's: the first of the connects under way turns it
-// off, and the last one to finish turns it on again.
-class TracePause
+struct TraceState
 {
-public:
-    TracePause()
-    {
-        std::lock_guard lock(Mutex());
-        if (Count()++ > 0)
-            return;
-        SQLUINTEGER trace = SQL_OPT_TRACE_OFF;
-        Paused() = SQL_SUCCEEDED(SQLGetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE, &trace, 0,
-                                                   nullptr))
-                   && trace == SQL_OPT_TRACE_ON;
-        if (Paused())
-            SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
-                              reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0);
-    }
-    ~TracePause()
-    {
-        std::lock_guard lock(Mutex());
-        if (--Count() > 0 || !Paused())
-            return;
-        SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
-                          reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
-        Paused() = false;
-    }
-    TracePause(const TracePause&) = delete;
-    TracePause& operator=(const TracePause&) = delete;
-
-private:
-    static std::mutex& Mutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static int& Count()
-    {
-        static int count = 0;
-        return count;
-    }
-    static bool& Paused()
-    {
-        static bool paused = false;
-        return paused;
-    }
+    std::mutex mutex;
+    int pauses = 0;
+    bool paused = false;
+    bool refused = false;
 };
 
+TraceState& Trace()
+{
+    static TraceState state;
+    return state;
+}
+
+}
+
+TracePause::TracePause()
+{
+    TraceState& state = Trace();
+    std::lock_guard lock(state.mutex);
+    if (state.pauses++ > 0)
+        return;
+    // The driver manager may write a whole SQLULEN or only 32 bits of it.
+    SQLULEN trace = SQL_OPT_TRACE_OFF;
+    const bool on =
+        SQL_SUCCEEDED(SQLGetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE, &trace, 0, nullptr))
+        && (trace & 0xffffffffu) == SQL_OPT_TRACE_ON;
+    state.paused = on
+                   && SQL_SUCCEEDED(SQLSetConnectAttr(
+                       SQL_NULL_HDBC, SQL_ATTR_TRACE,
+                       reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0));
+    state.refused = on && !state.paused;
+}
+
+TracePause::~TracePause()
+{
+    TraceState& state = Trace();
+    std::lock_guard lock(state.mutex);
+    if (--state.pauses > 0)
+        return;
+    if (state.paused)
+        SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
+                          reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
+    state.paused = state.refused = false;
+}
+
+bool TracePause::Holds() const
+{
+    TraceState& state = Trace();
+    std::lock_guard lock(state.mutex);
+    return !state.refused;
 }
 
 SQLRETURN DriverConnect(SQLHDBC connection, std::string_view connectString)

@@ -41,10 +41,26 @@ inline bool Passed(SQLRETURN result)
 // The process's one ODBC 3 environment, made on first use.
 SQLHENV EnvironmentHandle();
 
-// Connects the handle with the connect string, the driver never prompting. The driver
-// manager's trace, if on, pauses meanwhile (for the whole process, whoever connects at the
-// same time): its log would show the string, and it masks a password only up to its first
-// ";". The driver's completed string is not asked for: it would hold the password again.
+// Switches the driver manager's trace off while it lives, when the trace is on. The trace
+// is one switch of the process's, whoever turned it on (a connection, the driver manager's
+// settings): every trace of the process stops meanwhile. Pauses of several threads
+// overlap; the last one to end turns the trace on again.
+class TracePause
+{
+public:
+    TracePause();
+    ~TracePause();
+    TracePause(const TracePause&) = delete;
+    TracePause& operator=(const TracePause&) = delete;
+
+    // False when the trace is on and the driver manager refused to switch it off.
+    bool Holds() const;
+};
+
+// Connects the handle with the connect string, the driver never prompting, under a
+// TracePause: the trace would show the string, and it masks a password only up to its
+// first ";". The driver's completed string is not asked for: it would hold the password
+// again.
 SQLRETURN DriverConnect(SQLHDBC connection, std::string_view connectString);
 
 }

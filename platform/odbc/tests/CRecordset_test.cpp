@@ -294,7 +294,7 @@ TEST_F(Recordset, ARowChangedMeanwhileIsReportedNotOverwritten)
         FAIL() << "an update of a vanished row succeeded";
     } catch (const CDBException& e) {
         EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_NO_ROWS_AFFECTED);
-        EXPECT_NE(e.m_strError.find("changed or deleted"), std::string::npos);
+        EXPECT_NE(e.m_strError.find("изменил или удалил кто-то другой"), std::string::npos);
     }
     items.CancelUpdate();
     EXPECT_EQ(items.m_name, "item 1");
