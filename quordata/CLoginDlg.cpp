@@ -41,6 +41,7 @@ constexpr std::uint32_t TextDriver = 20208;
 constexpr std::uint32_t TextWarning = 20210;
 constexpr std::uint32_t TextMissingDataSource = 20213;
 constexpr std::uint32_t TextTrusted = 20220;
+constexpr std::uint32_t TextNotOpened = 20221;
 
 constexpr int UserLength = 32;
 // The server takes passwords of up to 128 characters.
@@ -276,22 +277,27 @@ bool CLoginDlg::OpenConnection()
     GetConnectStr(connect);
     if (m_hasConnectApplication)
         SetPartOfString(connect, "APP=", m_connectApplication.c_str());
+    std::string refusal;
     try {
         const CWaitCursor wait;
         const bool opened = m_connectTo->OpenEx(connect.c_str(), m_connectOptions);
         text::Wipe(connect);
-        return opened;
+        if (opened)
+            return true;
+        // The driver ended the connect without an error of its own to show.
+        refusal = quordata::LoadMessage(TextNotOpened);
     } catch (const CDBException& e) {
         text::Wipe(connect);
         FatalDBError(e);
-        ui::MessageBox(this, e.m_strError, nullptr, MB_ICONERROR);
-        // The password was refused or the server cannot be reached: the user tries again.
-        if (m_editPassword->isEnabled()) {
-            m_editPassword->setFocus();
-            m_editPassword->selectAll();
-        }
-        return false;
+        refusal = e.m_strError;
     }
+    ui::MessageBox(this, refusal, nullptr, MB_ICONERROR);
+    // The password was refused or the server cannot be reached: the user tries again.
+    if (m_editPassword->isEnabled()) {
+        m_editPassword->setFocus();
+        m_editPassword->selectAll();
+    }
+    return false;
 }
 
 bool CDatabaseEx::OpenExLogonDlg(const char* dsn, const char* login, const char* appName,
