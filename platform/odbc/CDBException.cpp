@@ -137,5 +137,7 @@ void AfxThrowDBException(SQLRETURN retCode, CDatabase* db, SQLHSTMT statement)
     CDBException e = CDBException::FromHandles(retCode, db ? db->m_hdbc : nullptr, statement, open);
     if (e.m_connectionLost)
         db->m_linkLost = true;
+    else if (open && statement && db->IsTransactionPending())
+        db->NoteFailureInTransaction(e);
     throw e;
 }

@@ -19,6 +19,12 @@
 
 namespace {
 
+// The mark of a transaction BeginTrans began, a setting local to the transaction.
+constexpr char TransactionMarkSet[] =
+    "SELECT pg_catalog.set_config('quor.transaction', '1', true)";
+constexpr char TransactionMarkRead[] =
+    "SELECT pg_catalog.current_setting('quor.transaction', true)";
+
 std::string InfoText(SQLHDBC connection, SQLUSMALLINT type)
 {
     char buffer[256] = {};
@@ -198,6 +204,7 @@ void CDatabase::Close()
     if (m_bTransactionPending) {
         SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
         m_bTransactionPending = false;
+        m_transactionLost = false;
     }
     SQLDisconnect(m_hdbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
@@ -271,7 +278,19 @@ bool CDatabase::BeginTrans()
     if (!SQL_SUCCEEDED(result))
         ThrowDBException(result);
     m_bTransactionPending = true;
+    m_transactionLost = false;
     d->rewriter.Context().transactionDepth = 1;
+    if (m_dialect == odbc::ServerDialect::PostgreSql) {
+        // The transaction's mark, which lives and dies with it: a failed statement that
+        // made the driver roll the transaction back whole leaves a transaction without it.
+        try {
+            odbc::Statement mark(*this);
+            mark.ExecuteDirect(TransactionMarkSet, odbc::TextDialect::Native);
+        } catch (const CDBException&) {
+            EndTransaction(SQL_ROLLBACK);
+            throw;
+        }
+    }
     return true;
 }
 
@@ -281,6 +300,7 @@ void CDatabase::EndTransaction(SQLSMALLINT completion)
         ThrowDBException(SQL_INVALID_HANDLE);
     // Whatever the outcome, the transaction is over: a failed commit has rolled back.
     m_bTransactionPending = false;
+    m_transactionLost = false;
     d->rewriter.Context().transactionDepth = 0;
     // Once the link is gone the driver reports a commit of nothing as a success; the
     // transaction's work is lost and the caller must hear so.
@@ -294,9 +314,13 @@ void CDatabase::EndTransaction(SQLSMALLINT completion)
     const SQLRETURN ended =
         odbc::Call([&] { return SQLEndTran(SQL_HANDLE_DBC, m_hdbc, completion); });
     if (!SQL_SUCCEEDED(ended)) {
+        // The reason (a deferred constraint, a lost link) is read before anything else
+        // runs on the connection and clears it.
+        const CDBException failure = CDBException::FromHandles(ended, m_hdbc, nullptr, true);
+        m_linkLost = m_linkLost || failure.m_connectionLost;
         SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-        ThrowDBException(ended);
+        throw failure;
     }
     const SQLRETURN restored = SQLSetConnectAttr(
         m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
@@ -308,6 +332,14 @@ bool CDatabase::CommitTrans()
 {
     if (!m_bTransactionPending)
         return false;
+    if (m_transactionLost) {
+        // The server would answer a commit of an aborted transaction with a rollback, and
+        // the driver would call that a success.
+        EndTransaction(SQL_ROLLBACK);
+        throw CDBException(SQL_ERROR,
+                           odbc::MessageText(odbc::Message::LostTransactionNotCommitted),
+                           "State:25P02,Native:0,Origin:\n");
+    }
     EndTransaction(SQL_COMMIT);
     return true;
 }
@@ -325,9 +357,53 @@ void CDatabase::ThrowDBException(SQLRETURN result, SQLHSTMT statement)
     AfxThrowDBException(result, this, statement);
 }
 
+void CDatabase::NoteFailureInTransaction(CDBException& failure)
+{
+    m_failedRequest = m_requestCount;
+    if (m_transactionLost || m_dialect != odbc::ServerDialect::PostgreSql)
+        return;
+    if (failure.HasState("25P02") || !TransactionSurvives()) {
+        LoseTransaction();
+        failure.m_strError += odbc::MessageText(odbc::Message::TransactionLostByError);
+    }
+}
+
+bool CDatabase::TransactionSurvives()
+{
+    // A handle of its own, outside the layer's statements: its failure must not come back
+    // here, and the question is the layer's own, not a request of the caller's.
+    SQLHSTMT probe = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &probe)))
+        return false;
+    char mark[16] = {};
+    SQLLEN length = 0;
+    const bool marked =
+        SQL_SUCCEEDED(odbc::Call([&] {
+            return SQLExecDirect(probe,
+                                 reinterpret_cast<SQLCHAR*>(const_cast<char*>(TransactionMarkRead)),
+                                 SQL_NTS);
+        }))
+        && SQL_SUCCEEDED(odbc::Call([&] { return SQLFetch(probe); }))
+        && SQL_SUCCEEDED(SQLGetData(probe, 1, SQL_C_CHAR, mark, sizeof mark, &length))
+        && length != SQL_NULL_DATA && std::string_view(mark) == "1";
+    SQLFreeHandle(SQL_HANDLE_STMT, probe);
+    return marked;
+}
+
+void CDatabase::LoseTransaction()
+{
+    m_transactionLost = true;
+    // Whatever the driver began in place of the lost transaction ends here too, so that
+    // nothing after the loss can be committed.
+    SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
+}
+
 std::string_view CDatabase::StatementText(std::string_view text, odbc::TextDialect dialect,
                                           tsql::RewriteResult& rewrite)
 {
+    if (m_transactionLost)
+        throw CDBException(SQL_ERROR, odbc::MessageText(odbc::Message::TransactionLost),
+                           "State:25P02,Native:0,Origin:\n");
     if (m_dialect == odbc::ServerDialect::PostgreSql && dialect == odbc::TextDialect::TSql) {
         d->rewriter.Rewrite(text, rewrite);
         return rewrite.text;

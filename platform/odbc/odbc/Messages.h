@@ -38,6 +38,10 @@ enum class Message : std::uint8_t {
     NotATableName,          // the text given
     NotAColumnName,         // the text given
     TracePauseRefused,
+    TransactionLostByError,
+    TransactionLost,
+    LostTransactionNotCommitted,
+    SavepointOverSeveralStatements,
 };
 
 // The text of the message with each "%s" replaced by the next argument, in order; a text
