@@ -11,6 +11,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -20,6 +21,10 @@ using odbc::detail::RecordsetTable;
 enum ChangeKind : int { ChangeInsert, ChangeUpdate, ChangeDelete };
 
 constexpr SQLLEN MinimumHiddenWidth = 64;
+
+// The outcome of a change the server refused because it would have changed more than one
+// row: nothing was changed.
+constexpr SQLLEN MoreThanOneRow = 2;
 
 }
 
@@ -62,8 +67,7 @@ void CRecordset::PrepareEditing()
                 }
         d->keyFields.push_back(found);
         if (!found)
-            missing.push_back(table.keyIsRowId ? std::string("ctid")
-                                               : odbc::detail::QuoteName(column, dialect));
+            missing.push_back(odbc::detail::KeyColumnName(table, column, dialect));
     }
     if (missing.empty())
         return;
@@ -125,7 +129,7 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
 
     const std::string name = odbc::detail::QualifiedName(table, dialect);
     auto column = [&](const std::string& base) {
-        return base == "ctid" && table.keyIsRowId ? base : odbc::detail::QuoteName(base, dialect);
+        return odbc::detail::KeyColumnName(table, base, dialect);
     };
     std::string sql;
     if (kind == ChangeInsert) {
@@ -168,11 +172,19 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
             sql += column(table.key[i]);
             sql += (*key)[i].indicator == SQL_NULL_DATA ? " IS NULL" : " = ?";
         }
-        // The key as it is after the change, so that the row can be changed again.
-        if (kind == ChangeUpdate && postgres) {
-            sql += " RETURNING ";
-            for (std::size_t i = 0; i < table.key.size(); ++i)
-                sql += (i ? ", " : "") + column(table.key[i]);
+        if (postgres) {
+            // One statement that cannot change more than one row: the change returns the
+            // rows' keys, and a key read as one value fails the whole statement when there
+            // are two, before anything of it is kept. The count is the row's outcome, and
+            // the key as it is after the change lets the row be changed again.
+            std::string returned;
+            std::string selected = "(SELECT count(*) FROM quor_changed)";
+            for (std::size_t i = 0; i < table.key.size(); ++i) {
+                returned += (i ? ", " : "") + column(table.key[i]);
+                selected += ", (SELECT " + column(table.key[i]) + " FROM quor_changed)";
+            }
+            sql = "WITH quor_changed AS (" + sql + " RETURNING " + returned + ") SELECT "
+                  + selected;
         }
     }
 
@@ -221,13 +233,30 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
                 ThrowDBException(result, change.Handle());
         }
     }
-    change.ExecuteDirect(sql, odbc::TextDialect::Native);
-    const SQLLEN rows = change.RowCount();
-    if (kind == ChangeUpdate && postgres && rows == 1 && change.ResultColumns() > 0
-        && change.Fetch()) {
+    if (kind == ChangeInsert || !postgres) {
+        change.ExecuteDirect(sql, odbc::TextDialect::Native);
+        const SQLLEN rows = change.RowCount();
+        // An insert's result (its identity) stays for the caller to read.
+        if (kind != ChangeInsert)
+            change.CloseCursor();
+        return rows;
+    }
+    try {
+        change.ExecuteDirect(sql, odbc::TextDialect::Native);
+    } catch (const CDBException& e) {
+        if (e.HasState("21000"))
+            return MoreThanOneRow;
+        throw;
+    }
+    if (!change.Fetch())
+        ThrowDBException(AFX_SQL_ERROR_ROW_FETCH);
+    std::string count;
+    change.GetText(1, count);
+    const SQLLEN rows = std::atol(count.c_str());
+    if (kind == ChangeUpdate && rows == 1) {
         for (std::size_t i = 0; i < key->size(); ++i) {
             KeyValue& value = (*key)[i];
-            const auto number = static_cast<SQLUSMALLINT>(i + 1);
+            const auto number = static_cast<SQLUSMALLINT>(i + 2);
             const std::size_t fixed = odbc::detail::FixedSize(value.cType);
             if (fixed) {
                 value.bytes.assign(fixed, 0);
@@ -245,9 +274,7 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
             }
         }
     }
-    // An insert's result (its identity) stays for the caller to read.
-    if (kind != ChangeInsert)
-        change.CloseCursor();
+    change.CloseCursor();
     return rows;
 }
 

@@ -341,6 +341,145 @@ TEST_F(Recordset, ATableWithoutAKeyIsChangedByRowIdentity)
               "a,b,d");
 }
 
+// Another session deletes the row read, vacuums the table and inserts a new row, which
+// takes the freed slot: the slot's identity alone would now name the new row. Neither an
+// update nor a delete through the first session may touch it.
+TEST_F(Recordset, AKeylessRowReplacedInItsSlotIsNeverWrittenOver)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.loose (name varchar(40)); INSERT INTO dbo.loose VALUES "
+                  "('first')",
+                  Native);
+    const std::string slot = QueryValue(db, "SELECT ctid FROM dbo.loose", Native);
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    NamesFrom names(&db);
+    names.m_nParams = 0;
+    ASSERT_TRUE(names.Open(CRecordset::dynaset, "SELECT name FROM dbo.loose"));
+    EXPECT_EQ(names.m_name, "first");
+    other.ExecuteSQL("DELETE FROM dbo.loose", Native);
+    other.ExecuteSQL("VACUUM dbo.loose", Native);
+    other.ExecuteSQL("INSERT INTO dbo.loose VALUES ('someone else''s')", Native);
+    ASSERT_EQ(QueryValue(other, "SELECT ctid FROM dbo.loose", Native), slot)
+        << "the new row took the slot of the one read";
+
+    for (const bool update : {true, false}) {
+        SCOPED_TRACE(update ? "update" : "delete");
+        try {
+            if (update) {
+                names.Edit();
+                names.m_name = "overwritten";
+                names.Update();
+            } else {
+                names.Delete();
+            }
+            ADD_FAILURE() << "the change went through";
+        } catch (const CDBException& e) {
+            EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_NO_ROWS_AFFECTED);
+        }
+        names.CancelUpdate();
+        EXPECT_EQ(QueryValue(other, "SELECT string_agg(name, ',') FROM dbo.loose", Native),
+                  "someone else's");
+    }
+}
+
+// Rows of different partitions, or of a table and its child, share slot numbers: a change
+// through the parent keyed by the slot alone changed a row of each.
+TEST_F(Recordset, AKeylessEditOfATableWithPartitionsOrChildrenChangesOneRow)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tables;
+        const char* secondRowInto;
+    };
+    const Case cases[] = {
+        {"partitions",
+         "CREATE TABLE dbo.parts (region int, name varchar(40)) PARTITION BY LIST (region);"
+         "CREATE TABLE dbo.parts_1 PARTITION OF dbo.parts FOR VALUES IN (1);"
+         "CREATE TABLE dbo.parts_2 PARTITION OF dbo.parts FOR VALUES IN (2);",
+         "dbo.parts"},
+        {"a child",
+         "CREATE TABLE dbo.parts (region int, name varchar(40));"
+         "CREATE TABLE dbo.parts_2 () INHERITS (dbo.parts);",
+         "dbo.parts_2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string setup = std::string("DROP TABLE IF EXISTS dbo.parts CASCADE;")
+                                  + c.tables + "INSERT INTO dbo.parts VALUES (1, 'one');"
+                                  + "INSERT INTO " + c.secondRowInto + " VALUES (2, 'two')";
+        db.ExecuteSQL(setup.c_str(), Native);
+        ASSERT_EQ(QueryValue(db, "SELECT count(DISTINCT ctid) FROM dbo.parts", Native), "1")
+            << "both rows in the same slot of their tables";
+        NamesFrom names(&db);
+        names.m_nParams = 0;
+        ASSERT_TRUE(names.Open(CRecordset::dynaset,
+                               "SELECT name FROM dbo.parts ORDER BY region"));
+        names.Edit();
+        names.m_name = "changed";
+        EXPECT_TRUE(names.Update());
+        names.Edit();
+        names.m_name = "changed again";
+        EXPECT_TRUE(names.Update()) << "the key came back with the change";
+        names.MoveNext();
+        names.Delete();
+        EXPECT_EQ(QueryValue(db, "SELECT string_agg(name, ',' ORDER BY region) FROM dbo.parts",
+                             Native),
+                  "changed again");
+    }
+}
+
+// A unique index that does not decide the comparison the change uses (here one of another
+// collation than the column's) lets the key match two rows: the change is refused whole,
+// in a transaction of its own or in the caller's, which goes on.
+TEST_F(Recordset, AChangeThatWouldTouchTwoRowsChangesNone)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.named (name varchar(20) COLLATE ci NOT NULL, "
+                  "note varchar(20));"
+                  "CREATE UNIQUE INDEX named_exactly ON dbo.named (name COLLATE \"C\");"
+                  "INSERT INTO dbo.named VALUES ('Alpha', 'a'), ('ALPHA', 'b')",
+                  Native);
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    auto notes = [&] {
+        return QueryValue(other, "SELECT string_agg(note, ',' ORDER BY note) FROM dbo.named",
+                          Native);
+    };
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in the caller's transaction" : "on its own");
+        if (inTransaction) {
+            ASSERT_TRUE(db.BeginTrans());
+        }
+        NamesFrom names(&db);
+        names.m_nParams = 0;
+        ASSERT_TRUE(names.Open(CRecordset::dynaset,
+                               "SELECT note AS name FROM dbo.named ORDER BY note"));
+        names.Edit();
+        names.m_name = "both?";
+        try {
+            names.Update();
+            ADD_FAILURE() << "two rows were changed";
+        } catch (const CDBException& e) {
+            EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
+        }
+        names.CancelUpdate();
+        try {
+            names.Delete();
+            ADD_FAILURE() << "two rows were deleted";
+        } catch (const CDBException& e) {
+            EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
+        }
+        if (inTransaction) {
+            EXPECT_FALSE(db.IsTransactionLost());
+            db.ExecuteSQL("INSERT INTO dbo.named VALUES ('Beta', 'c')", Native);
+            ASSERT_TRUE(db.CommitTrans());
+            EXPECT_EQ(notes(), "a,b,c");
+        } else {
+            EXPECT_EQ(notes(), "a,b");
+        }
+    }
+}
+
 TEST_F(Recordset, AResultOverTwoTablesIsReadOnly)
 {
     db.ExecuteSQL("CREATE TABLE dbo.kinds (id int PRIMARY KEY, kind varchar(10));"
