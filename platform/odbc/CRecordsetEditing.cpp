@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -289,12 +290,13 @@ void CRecordset::AddNew()
     EnsureCaches();
     // The current row is kept, to come back after the new one is written or cancelled.
     RunFieldExchange(CFieldExchange::StoreField);
+    // In the mode already, so that the members take their unset values.
+    m_nEditMode = addnew;
     CFieldExchange fx(CFieldExchange::SetFieldNull, this);
     fx.m_bNull = true;
     DoFieldExchange(&fx);
     for (unsigned i = 0; i < m_nFields; ++i)
         ClearDirtyFieldStatus(i);
-    m_nEditMode = addnew;
 }
 
 void CRecordset::Edit()
@@ -311,7 +313,35 @@ void CRecordset::Edit()
     RunFieldExchange(CFieldExchange::StoreField);
     for (unsigned i = 0; i < m_nFields; ++i)
         ClearDirtyFieldStatus(i);
+    // A null field's member holds its unset value, so that a value set now, 0 included,
+    // is told from none.
+    if (!m_bFieldsMarkedByWrites)
+        for (unsigned i = 0; i < m_nFields; ++i)
+            if (IsFieldStatusNull(i))
+                SetUnsetMember(i, true);
     m_nEditMode = edit;
+}
+
+void CRecordset::SetUnsetMember(unsigned index, bool unset)
+{
+    CFieldInfo& info = d->fields[index];
+    const void* value = odbc::UnsetValue(info.boundType);
+    // Only a single value bound in its member has an unset value of its own.
+    if (!value || info.boundLengths || info.member != info.boundAddress || !info.member)
+        return;
+    const auto size = static_cast<std::size_t>(info.boundSize);
+    if (unset)
+        std::memcpy(info.member, value, size);
+    else if (odbc::IsUnsetValue(info.member, info.boundType, info.boundSize))
+        std::memset(info.member, 0, size);
+}
+
+void CRecordset::LeaveEditMode()
+{
+    // A member left without a value reads as 0 again, as a fetched null does.
+    for (unsigned i = 0; i < m_nFields; ++i)
+        SetUnsetMember(i, false);
+    m_nEditMode = noMode;
 }
 
 bool CRecordset::Update()
@@ -330,10 +360,10 @@ bool CRecordset::UpdateInsertDelete()
     for (unsigned i = 0; i < m_nFields; ++i)
         if (IsFieldStatusDirty(i))
             dirty.push_back(i + 1);
-    if (dirty.empty()) {
-        if (mode == addnew)
-            RunFieldExchange(CFieldExchange::LoadField);
-        m_nEditMode = noMode;
+    // An edit that changed nothing sends nothing; a new row is inserted even when nothing
+    // was set, its columns all taking their defaults.
+    if (dirty.empty() && mode == edit) {
+        LeaveEditMode();
         return false;
     }
     const SQLLEN rows = ExecuteChange(mode == addnew ? ChangeInsert : ChangeUpdate, 1, dirty,
@@ -349,7 +379,7 @@ bool CRecordset::UpdateInsertDelete()
             ClearDirtyFieldStatus(i);
         m_rgRowStatus[0] = SQL_ROW_UPDATED;
     }
-    m_nEditMode = noMode;
+    LeaveEditMode();
     return true;
 }
 
@@ -378,7 +408,7 @@ void CRecordset::CancelUpdate()
     if (m_nEditMode == noMode)
         return;
     RunFieldExchange(CFieldExchange::LoadField);
-    m_nEditMode = noMode;
+    LeaveEditMode();
 }
 
 bool CRecordset::BlockRowChange(int kind, std::uint16_t row, const std::vector<bool>& changed)

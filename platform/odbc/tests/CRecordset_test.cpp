@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,10 +199,11 @@ TEST_F(Recordset, EditsAddsAndDeletesRowsThatASecondQueryShows)
     EXPECT_THROW(items.Edit(), CDBException);
 
     EXPECT_EQ(Names("WHERE id <= 4 OR id > 10"), "first;item 2;item 4;added;");
-    EXPECT_EQ(QueryValue(db, "SELECT amount IS NULL FROM dbo.items WHERE name = 'added'",
+    EXPECT_EQ(QueryValue(db, "SELECT amount || ',' || (stamp IS NULL) FROM dbo.items WHERE "
+                             "name = 'added'",
                          Native),
-              "1")
-        << "a number left at its cleared value, unmarked, is left to its default";
+              "0,true")
+        << "a number set to 0 is written, a member left alone takes its column's default";
 
     // The hole stays until the query runs again.
     items.MovePrev();
@@ -210,6 +213,154 @@ TEST_F(Recordset, EditsAddsAndDeletesRowsThatASecondQueryShows)
     items.SetAbsolutePosition(3);
     EXPECT_EQ(items.m_id, 4);
     EXPECT_FALSE(items.IsDeleted());
+}
+
+// A record of every fixed type the framework's exchange knows, over columns with defaults.
+class Added : public CRecordset
+{
+public:
+    explicit Added(CDatabase* database) : CRecordset(database) { m_nFields = 8; }
+
+    std::string GetDefaultSQL() override { return "dbo.added"; }
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Long(pFX, "qty", m_qty);
+        RFX_Int(pFX, "plain", m_plain);
+        RFX_Bool(pFX, "flag", m_flag);
+        RFX_Double(pFX, "amount", m_amount);
+        RFX_Single(pFX, "ratio", m_ratio);
+        RFX_Date(pFX, "stamp", m_stamp);
+        RFX_Text(pFX, "note", m_note, 20);
+        RFX_Binary(pFX, "data", m_data, 20);
+    }
+
+    std::int32_t m_qty = 0;
+    int m_plain = 0;
+    std::int32_t m_flag = 0;
+    double m_amount = 0;
+    float m_ratio = 0;
+    TIMESTAMP_STRUCT m_stamp{};
+    std::string m_note;
+    std::vector<std::uint8_t> m_data;
+};
+
+// What the caller set after AddNew is what the row holds, read by another session; what it
+// left alone takes the column's default. Update inserts a row even when nothing was set.
+TEST_F(Recordset, AddNewWritesWhatWasSetAndDefaultsTheRest)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.added (id serial PRIMARY KEY, qty int DEFAULT 5, plain int, "
+                  "flag boolean DEFAULT true, amount float8 DEFAULT "
+                  "1.5, ratio real DEFAULT 2.5, stamp timestamp DEFAULT '2000-01-01', note "
+                  "varchar(20) DEFAULT 'n', data bytea DEFAULT '\\x01')",
+                  Native);
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    struct Case
+    {
+        const char* name;
+        std::function<void(Added&)> set;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"nothing set at all", [](Added&) {},
+         "5|null|t|1.5|2.5|2000-01-01 00:00:00|n|\\x01"},
+        {"zeros", [](Added& a) { a.m_qty = 0; a.m_plain = 0; a.m_flag = 0; a.m_amount = 0;
+                                 a.m_ratio = 0; },
+         "0|0|f|0|0|2000-01-01 00:00:00|n|\\x01"},
+        {"negatives", [](Added& a) { a.m_qty = -3; a.m_amount = -1.25; a.m_plain = -7; },
+         "-3|-7|t|-1.25|2.5|2000-01-01 00:00:00|n|\\x01"},
+        {"a date", [](Added& a) { a.m_stamp = TIMESTAMP_STRUCT{2023, 4, 5, 6, 7, 8, 0}; },
+         "5|null|t|1.5|2.5|2023-04-05 06:07:08|n|\\x01"},
+        {"a text and bytes", [](Added& a) { a.m_note = "x"; a.m_data = {0xAB}; },
+         "5|null|t|1.5|2.5|2000-01-01 00:00:00|x|\\xab"},
+        {"an empty text left alone and one marked", [](Added& a) {
+             a.m_note.clear();
+             a.SetFieldNull(&a.m_data, false);
+         },
+         "5|null|t|1.5|2.5|2000-01-01 00:00:00|n|\\x"},
+        {"marked null", [](Added& a) { a.SetFieldNull(&a.m_qty); a.SetFieldNull(&a.m_note); },
+         "null|null|t|1.5|2.5|2000-01-01 00:00:00|null|\\x01"},
+        {"the smallest integer, marked first", [](Added& a) {
+             a.SetFieldNull(&a.m_qty, false);
+             a.m_qty = std::numeric_limits<std::int32_t>::min();
+         },
+         "-2147483648|null|t|1.5|2.5|2000-01-01 00:00:00|n|\\x01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.ExecuteSQL("DELETE FROM dbo.added", Native);
+        Added added(&db);
+        ASSERT_TRUE(added.Open(CRecordset::dynaset));
+        added.AddNew();
+        c.set(added);
+        EXPECT_TRUE(added.Update());
+        EXPECT_EQ(QueryValue(other,
+                             "SELECT concat_ws('|', coalesce(qty::text, 'null'), "
+                             "coalesce(plain::text, 'null'), flag, amount, ratio, stamp, "
+                             "coalesce(note, 'null'), data) FROM dbo.added",
+                             Native),
+                  c.row);
+    }
+}
+
+// A byte has no value to spare for "not set": after AddNew it is written whatever it holds,
+// 0 unless set, never its column's default.
+class Levels : public CRecordset
+{
+public:
+    explicit Levels(CDatabase* database) : CRecordset(database) { m_nFields = 1; }
+
+    std::string GetDefaultSQL() override { return "dbo.levels"; }
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Byte(pFX, "level", m_level);
+    }
+
+    std::uint8_t m_level = 0;
+};
+
+TEST_F(Recordset, AByteAfterAddNewIsAlwaysWritten)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.levels (level smallint DEFAULT 7)", Native);
+    Levels levels(&db);
+    ASSERT_TRUE(levels.Open(CRecordset::dynaset));
+    levels.AddNew();
+    EXPECT_TRUE(levels.Update());
+    levels.AddNew();
+    levels.m_level = 9;
+    EXPECT_TRUE(levels.Update());
+    levels.AddNew();
+    levels.SetFieldNull(&levels.m_level);
+    EXPECT_TRUE(levels.Update());
+    EXPECT_EQ(QueryValue(db, "SELECT string_agg(coalesce(level::text, 'null'), ',' ORDER BY "
+                             "level NULLS LAST) FROM dbo.levels",
+                         Native),
+              "0,9,null");
+}
+
+// A null column set to 0 by an edit holds 0: the member read as 0 for the null, and the
+// edit still tells the two apart.
+TEST_F(Recordset, AnEditSetsANullColumnToZero)
+{
+    db.ExecuteSQL("UPDATE dbo.items SET amount = NULL, stamp = NULL WHERE id = 1", Native);
+    Items items(&db);
+    items.m_strSort = "id";
+    ASSERT_TRUE(items.Open(CRecordset::dynaset));
+    EXPECT_EQ(items.m_amount, 0);
+    items.Edit();
+    items.m_amount = 0;
+    EXPECT_TRUE(items.Update());
+    EXPECT_EQ(items.m_amount, 0);
+    EXPECT_EQ(QueryValue(db, "SELECT amount || ',' || (stamp IS NULL) FROM dbo.items WHERE id = 1",
+                         Native),
+              "0,true");
+    items.Edit();
+    items.m_name = "renamed";
+    items.CancelUpdate();
+    EXPECT_TRUE(items.IsFieldNull(&items.m_stamp));
+    EXPECT_EQ(items.m_stamp.year, 0) << "a null reads as zeros again";
 }
 
 TEST_F(Recordset, OpenOptionsLimitWhatCanBeChangedAndWhatIsSeen)
