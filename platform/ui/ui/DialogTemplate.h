@@ -23,10 +23,19 @@ namespace ui {
 //   combobox  QComboBox; "dropdownlist" (no typing), "sort"; the height is that of the
 //             open list, the box itself keeps its own height
 //   button    QPushButton; "default"
+//   checkbox     QCheckBox, checked and cleared by the user
+//   radiobutton  QRadioButton; the radio buttons of one group exclude each other, a group
+//                running from a control with "group" to the next one, as on the window
+//                system
+//   groupbox     QGroupBox: a frame with a title behind the controls it surrounds (not
+//                their parent); it takes no focus and no clicks
 // Every control takes part in the tab order in template order; "disabled" and "hidden"
 // apply to every kind. Other styles of the original template (border, tab stop, scroll
 // bars) may stand in the file as a record; Qt's controls have them anyway.
-enum class ControlKind { Static, Edit, ComboBox, Button };
+enum class ControlKind {
+    Static, Edit, ComboBox, Button,
+    CheckBox, RadioButton, GroupBox,
+};
 
 struct DialogControl
 {
