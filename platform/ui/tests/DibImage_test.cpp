@@ -1,9 +1,9 @@
 // The checked decoder of icons and bitmaps: every bit count and header form gives the
 // picture's size and pixels (beside Qt's own reader of bitmap files), icons take their
 // masks or alpha, and truncated or lying bytes give null.
-#include "DibImageWriter.h"
-
 #include <ui/DibImage.h>
+
+#include <testing/DibImageWriter.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -15,8 +15,9 @@
 
 namespace {
 
-using dibtest::Bytes;
-using dibtest::DibOptions;
+namespace dib = testsupport::dib;
+using dib::Bytes;
+using dib::DibOptions;
 
 ui::ByteSpan Span(const Bytes& bytes)
 {
@@ -74,8 +75,8 @@ TEST(DibImage, BitmapFilesOfEveryBitCountGiveTheirPixels)
     for (const BitmapCase& c : BitmapCases) {
         SCOPED_TRACE(c.name);
         // An odd width, so that rows are padded.
-        const QImage picture = dibtest::Pattern(13, 7, c.colours);
-        const Bytes file = dibtest::MakeBitmapFile(picture, c.options);
+        const QImage picture = dib::Pattern(13, 7, c.colours);
+        const Bytes file = dib::MakeBitmapFile(picture, c.options);
         const QImage packed = ui::DecodeBitmapFile(Span(file));
         EXPECT_EQ(packed.format(), QImage::Format_RGB32);
         ExpectSamePixels(packed, picture, c.tolerance);
@@ -90,11 +91,11 @@ TEST(DibImage, BitmapFilesOfEveryBitCountGiveTheirPixels)
 
 TEST(DibImage, ThePackedRowsIgnoreTheFileHeadersOffset)
 {
-    const QImage picture = dibtest::Pattern(4, 3, 16);
-    Bytes file = dibtest::MakeBitmapFile(picture, {24, 40});
+    const QImage picture = dib::Pattern(4, 3, 16);
+    Bytes file = dib::MakeBitmapFile(picture, {24, 40});
     // A file whose offset to the bits lies: the packed rule still finds the rows, the
     // offset rule reads past the end and gives null.
-    dibtest::Set32(file, 10, static_cast<std::uint32_t>(file.size()));
+    dib::Set32(file, 10, static_cast<std::uint32_t>(file.size()));
     ExpectSamePixels(ui::DecodeBitmapFile(Span(file)), picture);
     EXPECT_TRUE(ui::DecodeBitmapFile(Span(file), ui::BitmapRows::FileHeaderOffset).isNull());
 }
@@ -103,11 +104,11 @@ TEST(DibImage, IconImagesAreTransparentWhereTheirMaskSaysSo)
 {
     for (int bits : {1, 4, 8, 24, 32}) {
         SCOPED_TRACE(bits);
-        QImage picture = dibtest::Pattern(16, 16, bits == 1 ? 2 : 16);
+        QImage picture = dib::Pattern(16, 16, bits == 1 ? 2 : 16);
         for (int x = 0; x < 16; ++x)
             picture.setPixel(x, 0, qRgba(0, 0, 0, 0));   // the top row is transparent
         picture.setPixel(3, 5, qRgba(0, 0, 0, 0));
-        const QImage decoded = ui::DecodeIconImage(Span(dibtest::MakeIconImage(picture,
+        const QImage decoded = ui::DecodeIconImage(Span(dib::MakeIconImage(picture,
                                                                                 {bits, 40})));
         EXPECT_EQ(decoded.format(), QImage::Format_ARGB32);
         ExpectSamePixels(decoded, picture, 0, true);
@@ -116,10 +117,10 @@ TEST(DibImage, IconImagesAreTransparentWhereTheirMaskSaysSo)
 
 TEST(DibImage, ThirtyTwoBitIconsWithAlphaIgnoreTheirMask)
 {
-    QImage picture = dibtest::Pattern(8, 8, 16);
+    QImage picture = dib::Pattern(8, 8, 16);
     picture.setPixel(2, 2, qRgba(10, 20, 30, 128));
     picture.setPixel(4, 4, qRgba(0, 0, 0, 0));
-    Bytes image = dibtest::MakeDib(picture, {32, 40, false, false, true}, 2);
+    Bytes image = dib::MakeDib(picture, {32, 40, false, false, true}, 2);
     // A mask that would hide everything: alpha values decide.
     image.insert(image.end(), 8 * 4, 0xFF);
     const QImage decoded = ui::DecodeIconImage(Span(image));
@@ -128,7 +129,7 @@ TEST(DibImage, ThirtyTwoBitIconsWithAlphaIgnoreTheirMask)
 
 TEST(DibImage, PngIconImagesAreRead)
 {
-    const QImage picture = dibtest::Pattern(24, 24, 16);
+    const QImage picture = dib::Pattern(24, 24, 16);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -142,10 +143,10 @@ TEST(DibImage, PngIconImagesAreRead)
 
 TEST(DibImage, TheIconDirectoryListsItsEntriesWithinTheFile)
 {
-    const QImage small = dibtest::Pattern(16, 16, 16);
-    const QImage large = dibtest::Pattern(32, 32, 16);
-    const Bytes file = dibtest::MakeIconFile(
-        {dibtest::MakeIconImage(small, {8, 40}), dibtest::MakeIconImage(large, {24, 40})},
+    const QImage small = dib::Pattern(16, 16, 16);
+    const QImage large = dib::Pattern(32, 32, 16);
+    const Bytes file = dib::MakeIconFile(
+        {dib::MakeIconImage(small, {8, 40}), dib::MakeIconImage(large, {24, 40})},
         {{16, 16}, {32, 32}});
     ui::IconDirectory directory;
     ASSERT_TRUE(ui::ReadIconDirectory(Span(file), directory));
@@ -175,8 +176,8 @@ TEST(DibImage, TheIconDirectoryListsItsEntriesWithinTheFile)
 // Damage that must give null, never a read outside the bytes.
 TEST(DibImage, TruncatedOrLyingBytesGiveNull)
 {
-    const QImage picture = dibtest::Pattern(9, 5, 16);
-    const Bytes good = dibtest::MakeBitmapFile(picture, {8, 40});
+    const QImage picture = dib::Pattern(9, 5, 16);
+    const Bytes good = dib::MakeBitmapFile(picture, {8, 40});
     ASSERT_FALSE(ui::DecodeBitmapFile(Span(good)).isNull());
     for (std::size_t size = 0; size < good.size(); ++size) {
         const Bytes cut(good.begin(), good.begin() + size);
@@ -214,26 +215,26 @@ TEST(DibImage, TruncatedOrLyingBytesGiveNull)
             bad[lie.at] = static_cast<std::uint8_t>(lie.value);
             bad[lie.at + 1] = static_cast<std::uint8_t>(lie.value >> 8);
         } else {
-            dibtest::Set32(bad, lie.at, lie.value);
+            dib::Set32(bad, lie.at, lie.value);
         }
         EXPECT_TRUE(ui::DecodeBitmapFile(Span(bad)).isNull());
     }
 
     // An icon image whose mask is missing, and one whose height leaves no row.
-    const QImage small = dibtest::Pattern(16, 16, 16);
-    Bytes icon = dibtest::MakeIconImage(small, {4, 40});
+    const QImage small = dib::Pattern(16, 16, 16);
+    Bytes icon = dib::MakeIconImage(small, {4, 40});
     ASSERT_FALSE(ui::DecodeIconImage(Span(icon)).isNull());
     const Bytes noMask(icon.begin(), icon.end() - 16 * 4);
     EXPECT_TRUE(ui::DecodeIconImage(Span(noMask)).isNull());
-    dibtest::Set32(icon, 8, 1);
+    dib::Set32(icon, 8, 1);
     EXPECT_TRUE(ui::DecodeIconImage(Span(icon)).isNull());
     EXPECT_TRUE(ui::DecodeIconImage({}).isNull());
 }
 
 TEST(DibImage, TheHeaderTellsTheColourTableAndTheRows)
 {
-    const QImage picture = dibtest::Pattern(3, 2, 4);
-    const Bytes dib = dibtest::MakeDib(picture, {4, 40});
+    const QImage picture = dib::Pattern(3, 2, 4);
+    const Bytes dib = dib::MakeDib(picture, {4, 40});
     ui::DibHeader header;
     ASSERT_TRUE(ui::ReadDibHeader(Span(dib), header));
     EXPECT_EQ(header.width, 3);
@@ -247,8 +248,8 @@ TEST(DibImage, TheHeaderTellsTheColourTableAndTheRows)
     EXPECT_EQ(ui::DibRowLength(0, 24), 0u);
 
     // Without a colour count, an 8-bit table has 256 entries, which must be present.
-    Bytes shortTable = dibtest::MakeDib(dibtest::Pattern(2, 2, 2), {8, 40});
-    dibtest::Set32(shortTable, 32, 0);
+    Bytes shortTable = dib::MakeDib(dib::Pattern(2, 2, 2), {8, 40});
+    dib::Set32(shortTable, 32, 0);
     EXPECT_FALSE(ui::ReadDibHeader(Span(shortTable), header));
 }
 

@@ -1,12 +1,12 @@
-// Writes the window system's picture bytes for tests: DIBs of every bit count the decoder
-// reads, bitmap files and icon files, from a picture whose pixels are known.
+// Writes the window system's picture bytes for tests: DIBs of every bit count the decoders
+// read, bitmap files and icon files, from a picture whose pixels are known.
 #pragma once
 #include <QImage>
 
 #include <cstdint>
 #include <vector>
 
-namespace dibtest {
+namespace testsupport::dib {
 
 using Bytes = std::vector<std::uint8_t>;
 
