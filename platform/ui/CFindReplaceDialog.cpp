@@ -8,6 +8,7 @@
 #include "ui/Resources.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QLineEdit>
 
 namespace ui {
@@ -134,6 +135,12 @@ void CFindReplaceDialog::OnCancel()
     Notify(FR_DIALOGTERM);
     hide();
     deleteLater();
+}
+
+void CFindReplaceDialog::closeEvent(QCloseEvent* event)
+{
+    OnCancel();
+    event->accept();
 }
 
 void CFindReplaceDialog::OnCommand(int id)

@@ -79,6 +79,8 @@ signals:
     void Closing();
 
 protected:
+    // Closed while hidden as well: the owner hears of it all the same.
+    void closeEvent(QCloseEvent* event) override;
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
