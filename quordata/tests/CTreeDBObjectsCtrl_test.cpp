@@ -45,6 +45,7 @@ constexpr odbc::TextDialect Native = odbc::TextDialect::Native;
 // Two owners; tables with primary, foreign and unique keys; a view; a procedure; a plain
 // and a set-returning function; a domain; names that differ only where "_" stands.
 constexpr const char* Schema =
+    "DROP SCHEMA IF EXISTS tree_a, tree_b CASCADE;"
     "CREATE SCHEMA tree_a; CREATE SCHEMA tree_b;"
     "CREATE DOMAIN tree_a.amount AS numeric(12,2);"
     "CREATE TABLE tree_a.kinds (id integer PRIMARY KEY, \"Name\" varchar(50) NOT NULL UNIQUE, "

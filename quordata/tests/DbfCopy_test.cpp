@@ -43,6 +43,7 @@ protected:
 TEST_F(DbfCopy, EveryExportedTypeReadsBack)
 {
     db.ExecuteSQL(
+        "DROP TABLE IF EXISTS dbf_source;"
         "CREATE TABLE dbf_source (c char(3), v varchar(20), n numeric(10,2), d float8, "
         "r real, i integer, s smallint, b boolean, bi bigint, u uuid, dt date, tm time, "
         "ts timestamp);"
