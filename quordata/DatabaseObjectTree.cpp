@@ -164,7 +164,6 @@ void DatabaseObjectTree::SetTreeStyle()
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setToolTipDuration(0);
 }
 
 void DatabaseObjectTree::CreateImageList()

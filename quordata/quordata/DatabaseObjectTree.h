@@ -110,7 +110,7 @@ protected:
     virtual CDatabaseEx* Connection() const = 0;
     // The generators run only on an open connection.
     bool IsConnectionOpen() const;
-    // Buttons and lines, the selection always shown, no tool tips, whole rows, dragging.
+    // Buttons and lines, the selection always shown, whole rows, dragging.
     void SetTreeStyle();
     // The pictures from bitmap 14005 of this library, cyan transparent.
     void CreateImageList();
