@@ -151,7 +151,7 @@ namespace {
 TEST_F(DialogTemplateTest, CheckBoxesRadioGroupsAndGroupBoxes)
 {
     ui::DialogTemplate dialogTemplate;
-    ASSERT_TRUE(ui::LoadDialogTemplate(103, dialogTemplate));
+    ASSERT_TRUE(ui::LoadDialogTemplate(110, dialogTemplate));
     EXPECT_EQ(dialogTemplate.controls[0].kind, ui::ControlKind::CheckBox);
     EXPECT_EQ(dialogTemplate.controls[1].kind, ui::ControlKind::GroupBox);
     EXPECT_EQ(dialogTemplate.controls[2].kind, ui::ControlKind::RadioButton);
