@@ -9,8 +9,9 @@ SELECT n.nspname::varchar::tsql.sysname AS name,
 FROM pg_namespace n
 WHERE n.nspname NOT LIKE 'pg\_toast%' AND n.nspname NOT LIKE 'pg\_temp%';
 
--- Tables ('U', and 'S' for the server's own), views ('V'), procedures ('P'), functions
--- ('FN', 'TF' for those returning rows) and triggers ('TR') of the database.
+-- Tables ('U', and 'S' for the server's own: those of pg_catalog and information_schema,
+-- the schemas whose tables the PostgreSQL driver lists as system tables), views ('V'),
+-- procedures ('P'), functions ('FN', 'TF' for those returning rows) and triggers ('TR').
 CREATE OR REPLACE VIEW sys.objects AS
 SELECT c.relname::varchar::tsql.sysname AS name,
        c.oid::bigint::integer AS object_id,
@@ -28,9 +29,9 @@ SELECT c.relname::varchar::tsql.sysname AS name,
        n.nspname IN ('pg_catalog', 'information_schema', 'tsql', 'sys') AS is_ms_shipped
 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
 WHERE c.relkind IN ('r', 'p', 'v', 'm')
-  AND (n.nspname NOT IN ('information_schema', 'tsql', 'sys')
+  AND (n.nspname NOT IN ('tsql', 'sys')
        AND n.nspname NOT LIKE 'pg\_toast%' AND n.nspname NOT LIKE 'pg\_temp%')
-  AND (n.nspname <> 'pg_catalog' OR c.relkind IN ('r', 'p'))
+  AND (n.nspname NOT IN ('pg_catalog', 'information_schema') OR c.relkind IN ('r', 'p'))
 UNION ALL
 SELECT p.proname::varchar::tsql.sysname,
        p.oid::bigint::integer,
