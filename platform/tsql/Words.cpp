@@ -51,6 +51,7 @@ constexpr Entry Words[] = {
     {"grant", Word::Grant},
     {"group", Word::Group},
     {"having", Word::Having},
+    {"identitycol", Word::IdentityCol},
     {"if", Word::If},
     {"in", Word::In},
     {"insert", Word::Insert},
@@ -144,6 +145,7 @@ bool IsOperandBoundary(Word word)
     case Word::DatePart:
     case Word::ScopeIdentity:
     case Word::CurrentUser:
+    case Word::IdentityCol:
         return false;
     default:
         return true;

@@ -272,4 +272,49 @@ TEST_F(CompatibilitySchema, SysIsNotOnTheSearchPath)
     EXPECT_EQ(QueryValue(db, "SELECT [a] FROM [objects]"), "7");
 }
 
+// A default's name is kept by whoever may change the table's defaults, and by nobody else.
+TEST_F(CompatibilitySchema, DefaultNamesAreKeptForTheTablesOwner)
+{
+    const std::string login = "namer_" + testsupport::TestDatabaseName();
+    db.ExecuteSQL(("CREATE TABLE dbo.owned (a int DEFAULT 1);"
+                   "SELECT tsql.name_default('dbo.owned', 'a', 'DF_owned_A');"
+                   "CREATE ROLE " + login + " LOGIN PASSWORD 'namer';"
+                   "GRANT CREATE ON SCHEMA dbo TO " + login)
+                      .c_str(),
+                  Native);
+    struct Cleanup
+    {
+        CDatabase& db;
+        std::string login;
+        ~Cleanup()
+        {
+            try {
+                db.ExecuteSQL(("DROP OWNED BY " + login + "; DROP ROLE " + login).c_str(),
+                              Native);
+            } catch (const CDBException&) {
+                ADD_FAILURE() << "the test's login stays behind";
+            }
+        }
+    } cleanup{db, login};
+    CDatabase namer;
+    ASSERT_TRUE(namer.OpenEx(testsupport::ServerConnectString(testsupport::TestDatabaseName(),
+                                                              login, "namer")
+                                 .c_str()));
+    try {
+        namer.ExecuteSQL("SELECT tsql.name_default('dbo.owned', 'a', 'DF_mine')", Native);
+        ADD_FAILURE() << "another login named the owner's default";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("42501")) << e.m_strStateNativeOrigin;
+    }
+    namer.ExecuteSQL("CREATE TABLE dbo.mine ([b] int) ALTER TABLE dbo.mine ADD CONSTRAINT "
+                     "[DF_mine_B] DEFAULT (2) FOR [b]");
+    EXPECT_EQ(QueryValue(namer, "SELECT [name] FROM sys.default_constraints WHERE "
+                                "parent_object_id IN (OBJECT_ID('dbo.owned'), "
+                                "OBJECT_ID('dbo.mine')) ORDER BY [name]"),
+              "DF_mine_B");
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM sys.default_constraints WHERE [name] IN "
+                             "('DF_owned_A', 'DF_mine_B')"),
+              "2");
+}
+
 }
