@@ -1744,6 +1744,10 @@ void Rewriter::Impl::Process()
                 && st.kind != Word::Create && st.kind != Word::Drop)
                 Replace(s, "CAST(" + std::string(Text(s)) + " AS tsql.sysname)");
             break;
+        case Word::SystemUser:
+            // The login, which PostgreSQL 15 names only as session_user.
+            Replace(s, "tsql.suser_sname()");
+            break;
         case Word::ScopeIdentity:
             if (IsPunctuation(s + 1, "(") && IsPunctuation(s + 2, ")")) {
                 std::string call = "tsql.scope_identity(";

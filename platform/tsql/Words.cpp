@@ -76,6 +76,7 @@ constexpr Entry Words[] = {
     {"select", Word::Select},
     {"set", Word::Set},
     {"some", Word::Some},
+    {"system_user", Word::SystemUser},
     {"then", Word::Then},
     {"ties", Word::Ties},
     {"top", Word::Top},
@@ -145,6 +146,7 @@ bool IsOperandBoundary(Word word)
     case Word::DatePart:
     case Word::ScopeIdentity:
     case Word::CurrentUser:
+    case Word::SystemUser:
     case Word::IdentityCol:
         return false;
     default:

@@ -314,6 +314,18 @@ inline constexpr Case Cases[] = {
      "END$quor$; SELECT count(*) FROM dbo.notes WHERE note = 'процедура'; DELETE "
      "FROM dbo.notes WHERE note = 'процедура'",
      {}, "1"},
+    // The help contents' guarded insert, with SQL Server's login as SYSTEM_USER.
+    {"IF NOT EXISTS (\t\tSELECT 0 FROM [xHelpContents] \t\tWHERE [Link] = 'page.htm' AND "
+     "[FileName] = 'help.chm')\t\tBEGIN \t\t\tINSERT dbo.[xHelpContents] ([Link], [FileName], "
+     "[Title], [Creator], [CreateDate]) \t\t\tVALUES('page.htm', 'help.chm', 'Страница', "
+     "System_User , GetDate()) \t\tEND\tSELECT count(*) FROM [dbo].[xHelpContents] WHERE "
+     "[Creator] = SUSER_SNAME() DELETE FROM [xHelpContents]",
+     "DO $quor$BEGIN IF NOT EXISTS (\t\tSELECT 0 FROM xhelpcontents \t\tWHERE link = 'page.htm' "
+     "AND filename = 'help.chm') THEN\t\t \t\t\tINSERT INTO dbo.xhelpcontents (link, "
+     "filename, title, creator, createdate) \t\t\tVALUES('page.htm', 'help.chm', 'Страница', "
+     "tsql.suser_sname() , GetDate()); \t\t END IF; END$quor$;\tSELECT count(*) FROM "
+     "dbo.xhelpcontents WHERE creator = SUSER_SNAME(); DELETE FROM xhelpcontents",
+     {}, "1"},
     // EXEC of a literal text runs the text, rewritten.
     {"EXEC ('SELECT 1')",
      "SELECT 1",

@@ -49,6 +49,9 @@ protected:
             "CREATE TABLE dbo.\"таблица\" (\"имя\" varchar(20), \"фамилия\" varchar(20), y int);"
             "CREATE TABLE dbo.\"group\" (\"order\" int, \"user\" int, \"time\" int, "
             "\"select\" int);"
+            "CREATE TABLE dbo.xhelpcontents (link varchar(255) COLLATE ci, filename "
+            "varchar(255) COLLATE ci, title varchar(255), creator varchar(128) COLLATE ci, "
+            "createdate timestamp(3));"
             // Rows that no case changes.
             "CREATE TABLE dbo.fixed (name varchar(20) COLLATE ci, a int, b int, "
             "kind varchar(10) COLLATE ci);"
