@@ -92,6 +92,13 @@ TEST_F(RewriterEffects, TemporaryTablesAreTheSessionsOwn)
     db.ExecuteSQL("SELECT [id] * 2 AS [id], [Name] INTO #copy FROM #work");
     EXPECT_EQ(Rows(db, "SELECT [id] FROM #copy"), "2");
 
+    // Made, filled and read in one text inside a transaction; gone with its rollback.
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("CREATE TABLE #pending (a int) INSERT #pending VALUES (3)");
+    EXPECT_EQ(Rows(db, "SELECT a FROM #pending"), "3");
+    db.Rollback();
+    EXPECT_EQ(QueryValue(db, "SELECT OBJECT_ID('tempdb..#pending')"), "(null)");
+
     // Another session sees none of them, and has a #work of its own.
     EXPECT_EQ(QueryValue(other, "SELECT OBJECT_ID('tempdb..#work')"), "(null)");
     EXPECT_EQ(Failure(other, "SELECT count(*) FROM #work"), "42P01");
