@@ -49,26 +49,29 @@ constexpr char ProcedureKindQuery[] =
     "ELSE p.pronamespace = "
     "pg_catalog.to_regnamespace(n.part[pg_catalog.cardinality(n.part) - 1]) END";
 
-// The kinds of the procedures a connection's texts EXEC, asked of the server once per name.
-// A name the server does not know is asked again next time: it may be created meanwhile.
-class ServerProcedures final : public tsql::ProcedureCatalog
+// The identity column of a table, named as a statement text names it; no row when the table
+// has none or does not exist.
+constexpr char IdentityColumnQuery[] =
+    "SELECT a.attname FROM pg_catalog.pg_attribute a "
+    "WHERE a.attrelid = pg_catalog.to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
+    "AND (a.attidentity <> '' OR pg_catalog.pg_get_serial_sequence(a.attrelid::regclass::text, "
+    "a.attname) IS NOT NULL) ORDER BY a.attnum LIMIT 1";
+
+// What the rewriter asks of the server. The kinds of the procedures a connection's texts
+// EXEC are asked once per name; a name the server does not know is asked again next time,
+// as it may be created meanwhile. An identity column is asked every time: a table of the
+// name may be made again, with another.
+class ServerCatalog final : public tsql::ServerCatalog
 {
 public:
-    explicit ServerProcedures(CDatabase& database) : m_database(database) {}
+    explicit ServerCatalog(CDatabase& database) : m_database(database) {}
 
     tsql::ProcedureKind Kind(std::string_view name) override
     {
         if (const auto known = m_kinds.find(name); known != m_kinds.end())
             return known->second;
-        odbc::Statement statement(m_database);
-        m_database.OnSetOptions(statement.Handle());
-        SQLLEN length = static_cast<SQLLEN>(name.size());
-        statement.Check(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_INPUT, SQL_C_CHAR,
-                                         SQL_VARCHAR, name.size(), 0,
-                                         const_cast<char*>(name.data()), length, &length));
-        statement.ExecuteDirect(ProcedureKindQuery, odbc::TextDialect::Native);
         std::string answer;
-        if (!statement.Fetch() || !statement.GetText(1, answer) || answer.size() != 1)
+        if (!Ask(ProcedureKindQuery, name, answer) || answer.size() != 1)
             return tsql::ProcedureKind::Unknown;
         tsql::ProcedureKind kind = tsql::ProcedureKind::Unknown;
         switch (answer.front()) {
@@ -81,9 +84,30 @@ public:
         return kind;
     }
 
+    std::string IdentityColumn(std::string_view table) override
+    {
+        std::string column;
+        if (!Ask(IdentityColumnQuery, table, column))
+            column.clear();
+        return column;
+    }
+
     void Clear() { m_kinds.clear(); }
 
 private:
+    // The first column of the query's first row, the query's one marker bound to `name`.
+    bool Ask(const char* query, std::string_view name, std::string& answer)
+    {
+        odbc::Statement statement(m_database);
+        m_database.OnSetOptions(statement.Handle());
+        SQLLEN length = static_cast<SQLLEN>(name.size());
+        statement.Check(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                         SQL_VARCHAR, name.size(), 0,
+                                         const_cast<char*>(name.data()), length, &length));
+        statement.ExecuteDirect(query, odbc::TextDialect::Native);
+        return statement.Fetch() && statement.GetText(1, answer);
+    }
+
     CDatabase& m_database;
     std::map<std::string, tsql::ProcedureKind, std::less<>> m_kinds;
 };
@@ -92,10 +116,10 @@ private:
 
 struct CDatabase::Impl
 {
-    explicit Impl(CDatabase& database) : procedures(database) {}
+    explicit Impl(CDatabase& database) : catalog(database) {}
 
     tsql::Rewriter rewriter;
-    ServerProcedures procedures;
+    ServerCatalog catalog;
     std::vector<CRecordset*> recordsets;
     std::optional<bool> compatibilitySchema;
 };
@@ -182,8 +206,8 @@ void CDatabase::ReadServerInformation()
 
     tsql::RewriteContext& context = d->rewriter.Context();
     context = tsql::RewriteContext();
-    d->procedures.Clear();
-    context.procedures = &d->procedures;
+    d->catalog.Clear();
+    context.catalog = &d->catalog;
     // Over a Unix socket the driver names the socket's folder: the machine is the server.
     std::string server = InfoText(m_hdbc, SQL_SERVER_NAME);
     if (server.empty() || server.front() == '/' || server == "localhost") {
@@ -213,7 +237,7 @@ void CDatabase::Close()
     m_bTransactions = false;
     m_linkLost = false;
     d->rewriter.Context() = tsql::RewriteContext();
-    d->procedures.Clear();
+    d->catalog.Clear();
     d->compatibilitySchema.reset();
 }
 
