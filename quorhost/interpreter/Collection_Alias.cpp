@@ -10,11 +10,9 @@
 Collection_Alias::Collection_Alias() = default;
 Collection_Alias::~Collection_Alias() = default;
 
-aAlias* Collection_Alias::GetAt(std::size_t position) const
+void Collection_Alias::ThrowOutside()
 {
-    if (position >= m_entries.size())
-        throw CInvalidArgException("variable position outside the collection");
-    return m_entries[position].get();
+    throw CInvalidArgException("variable position outside the collection");
 }
 
 std::size_t Collection_Alias::Add(std::unique_ptr<aAlias> variable)
@@ -38,7 +36,7 @@ void Collection_Alias::freeLocalAlias(const void* cookie)
 void Collection_Alias::atFree(std::size_t position)
 {
     if (position >= m_entries.size())
-        throw CInvalidArgException("variable position outside the collection");
+        ThrowOutside();
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
@@ -59,7 +57,7 @@ void Collection_Alias::FreeTo(std::size_t count)
 void Collection_Alias::MoveToEnd(std::size_t position)
 {
     if (position >= m_entries.size())
-        throw CInvalidArgException("variable position outside the collection");
+        ThrowOutside();
     std::rotate(m_entries.begin() + static_cast<std::ptrdiff_t>(position),
                 m_entries.begin() + static_cast<std::ptrdiff_t>(position) + 1, m_entries.end());
 }

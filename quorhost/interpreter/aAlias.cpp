@@ -3,6 +3,7 @@
 #include "interpreter/aAlias.h"
 
 #include "InterpreterResources.h"
+#include "WordIndex.h"
 
 #include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
@@ -523,18 +524,12 @@ void aAlias::SetNormalisedName(const char* name)
 
 void aAlias::NameChanged()
 {
-    m_nameHash = HashName(m_name);
+    m_namePrint = interp::WordPrint(m_name, std::strlen(m_name));
+    m_nameBit = static_cast<std::uint16_t>(interp::WordIndex::Bit(m_namePrint));
+    m_nameFirst = text::ToUpper(m_name[0]);
     m_simpleName = *m_name != 0;
     for (const char* p = m_name; *p; ++p)
         m_simpleName = m_simpleName && sStatement::IsValidChar(*p);
-}
-
-std::uint32_t aAlias::HashName(const char* name)
-{
-    std::uint32_t hash = 2166136261u;
-    for (const char* p = name; *p; ++p)
-        hash = (hash ^ static_cast<unsigned char>(text::ToUpper(*p))) * 16777619u;
-    return hash;
 }
 
 void aAlias::MakeName(char* out, const char* name, int size)
@@ -574,7 +569,7 @@ aAlias* aAlias::GetaAlias(const char* name, const Collection_Alias& collection, 
         aAlias* variable = collection.GetAt(i);
         if (!variable || (cookie && variable->m_cookie != cookie))
             continue;
-        if (std::strcmp(variable->m_name, normalized) == 0)
+        if (variable->m_name[0] == normalized[0] && std::strcmp(variable->m_name, normalized) == 0)
             return variable;
     }
     return nullptr;

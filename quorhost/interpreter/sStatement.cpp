@@ -1,6 +1,9 @@
 // The statement buffer: growth, insertion, clause editing and the word searches.
 #include "interpreter/sStatement.h"
 
+#include "QuotingPairs.h"
+#include "WordIndex.h"
+
 #include "interpreter/sException.h"
 #include "interpreter/sField.h"
 #include "interpreter/sMemoSegments.h"
@@ -28,24 +31,7 @@ constexpr char And[] = "AND", Or[] = "OR", Asc[] = "ASC", Desc[] = "DESC",
                Distinct[] = "DISTINCT ", Comma[] = ",", BindMarker[] = "[?]", CallWord[] = "Call",
                SelectAll[] = "SELECT * FROM ";
 
-// 256 flags: the word delimiters of the statement engine.
-struct DelimiterTable
-{
-    bool flags[256] = {};
-    constexpr DelimiterTable(const char* set)
-    {
-        for (const char* p = set; *p; ++p)
-            flags[static_cast<unsigned char>(*p)] = true;
-        flags[0] = true;
-    }
-};
-constexpr char DelimiterSet[] = " @,()[]{}!\";\t\r\n'-*/=<>?\\+|:%.^";
-constexpr DelimiterTable Delimiter(DelimiterSet);
-
-bool IsDelimiter(char c)
-{
-    return Delimiter.flags[static_cast<unsigned char>(c)];
-}
+using interp::IsDelimiter;
 
 int ClauseIndex(const char* keyword)
 {
@@ -133,7 +119,7 @@ const char* const sStatement::CALL = CallWord;
 const char* const sStatement::SELECT_ALL = SelectAll;
 const char* const sStatement::NULLStr = "NULL";
 const char* const sStatement::EMPTYRUSSIAN = "(пусто)";
-const char* const sStatement::Delimiters = DelimiterSet;
+const char* const sStatement::Delimiters = interp::DelimiterSet;
 
 std::uint32_t sStatement::s_oem_option = 0;
 
@@ -246,6 +232,7 @@ bool sStatement::InitNewStatement(const char* source, bool ownText)
     const std::size_t length = std::strlen(source);
     if (source != m_text && m_text && static_cast<std::size_t>(m_capacity) >= length) {
         std::memmove(m_text, source, length + 1);
+        m_mode |= Valid;
     } else {
         const std::size_t wanted =
             std::max<std::size_t>(length + 128 + (ownText ? m_grow : 0), 512);

@@ -1,7 +1,7 @@
 // Substitution of script variables into statement text, and the quoting rule of the values.
 #include "interpreter/sStatement.h"
 
-#include "QuotingPairs.h"
+#include "WordIndex.h"
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
@@ -10,64 +10,7 @@
 #include <text/CaseRules.h>
 #include <time/COleDateTime.h>
 
-#include <bitset>
 #include <cstring>
-
-namespace {
-
-// What one scan of a text tells about its whole words outside braces and double quotes: the
-// first characters and a filter of the words themselves, by the hash variables keep of their
-// names. A variable whose first character or name the text lacks costs one look-up; the
-// Part's first-character skip cache is the first half of this.
-class WordIndex
-{
-public:
-    void Build(const char* text)
-    {
-        m_firsts.reset();
-        m_words.reset();
-        for (const char* p = text; *p;) {
-            if (const char* after = interp::SkipPair(p, 2)) {
-                p = after;
-                continue;
-            }
-            if (!sStatement::IsValidChar(*p)) {
-                ++p;
-                continue;
-            }
-            const bool counts = p == text || (p[-1] != ':' && p[-1] != '@');
-            std::uint32_t hash = 2166136261u;
-            const char first = text::ToUpper(*p);
-            for (; *p && sStatement::IsValidChar(*p); ++p)
-                hash = (hash ^ static_cast<unsigned char>(text::ToUpper(*p))) * 16777619u;
-            if (counts) {
-                m_firsts.set(static_cast<unsigned char>(first));
-                m_words.set(hash % WordBits);
-                m_words.set((hash >> 16) % WordBits);
-            }
-        }
-    }
-
-    // False only when the name cannot stand in the text as a whole word. Names holding a
-    // delimiter (a blank) are searched in full.
-    bool MayHold(const aAlias& variable) const
-    {
-        const char* name = variable.GetName();
-        if (!m_firsts.test(static_cast<unsigned char>(name[0])))
-            return false;
-        if (!variable.IsSimpleName())
-            return true;
-        const std::uint32_t hash = variable.NameHash();
-        return m_words.test(hash % WordBits) && m_words.test((hash >> 16) % WordBits);
-    }
-
-private:
-    static constexpr std::size_t WordBits = 1024;
-    std::bitset<256> m_firsts;
-    std::bitset<WordBits> m_words;
-};
-
-}
 
 std::uint32_t sStatement::subst(sTable*)
 {
@@ -95,9 +38,15 @@ std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const 
 {
     if (!valid() || !*m_text)
         return 0;
-    std::uint32_t reported = 0;
-    WordIndex index;
+    if (!m_index)
+        m_index = std::make_unique<interp::WordIndex>();
+    interp::WordIndex& index = *m_index;
     bool indexed = false;
+    std::uint32_t reported = 0;
+    const auto finish = [&] {
+        m_mode |= reported;
+        return reported | (m_mode & (PlaceholderUsed | MarkersNumbered));
+    };
     for (std::size_t i = collection.GetSize(); i-- > 0;) {
         aAlias* variable = collection.GetAt(i);
         if (!variable || !*variable->GetName())
@@ -108,9 +57,32 @@ std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const 
             index.Build(m_text);
             indexed = true;
         }
-        if (!index.MayHold(*variable))
+        const char* const rawName = variable->GetName();
+        if (variable->IsSimpleName()) {
+            // One word of the text: its occurrences are the index's words equal to it.
+            if (!index.MayHoldBit(variable->NameFirst(), variable->NameBit()))
+                continue;
+            const std::string_view name(rawName);
+            for (std::size_t k = 0; k < index.Words().size();) {
+                const interp::WordIndex::Word word = index.Words()[k];
+                if (word.print != variable->NamePrint() || word.length != name.size()
+                    || !text::EqualNoCase(std::string_view(m_text + word.offset, word.length), name)) {
+                    ++k;
+                    continue;
+                }
+                const int bang = SubstituteVariable(*variable, m_text + word.offset, name.size());
+                reported |= Substituted;
+                index.Replaced(m_text, m_replacedFrom, m_replacedOldEnd, m_replacedNewEnd);
+                if (bang)
+                    return finish();
+                k = index.FirstFrom(static_cast<std::size_t>(m_cursor - m_text));
+            }
             continue;
-        const std::string_view name(variable->GetName());
+        }
+        // A name with blanks or other delimiters in it is searched for in the text itself.
+        if (!index.MayStartWith(variable->NameFirst()))
+            continue;
+        const std::string_view name(rawName);
         std::size_t offset = 0;
         for (;;) {
             std::size_t length = 0;
@@ -119,22 +91,20 @@ std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const 
                 break;
             const int bang = SubstituteVariable(*variable, at, length);
             reported |= Substituted;
-            indexed = false;
-            if (bang) {
-                m_mode |= reported;
-                return reported | (m_mode & (PlaceholderUsed | MarkersNumbered));
-            }
+            index.Replaced(m_text, m_replacedFrom, m_replacedOldEnd, m_replacedNewEnd);
+            if (bang)
+                return finish();
             offset = static_cast<std::size_t>(m_cursor - m_text);
         }
     }
-    m_mode |= reported;
-    return reported | (m_mode & (PlaceholderUsed | MarkersNumbered));
+    return finish();
 }
 
 int sStatement::SubstituteVariable(aAlias& variable, char* position, std::size_t nameLength)
 {
     int type = variable.GetType();
-    std::string value;
+    std::string_view value;
+    std::string owned;
     const COleDateTime* date = nullptr;
     COleDateTime typedDate;
     if (type == AliasReference) {
@@ -147,7 +117,8 @@ int sStatement::SubstituteVariable(aAlias& variable, char* position, std::size_t
         sRuntimeHost* host = sRuntimeHost::Current();
         const char* text = host ? host->GetVarText(reference.c_str(), targetType, field, target)
                                 : nullptr;
-        value = text ? text : NULLStr;
+        owned = text ? text : NULLStr;
+        value = owned;
         type = AliasString;
     } else if (type == AliasArray) {
         char* open = position + nameLength;
@@ -249,6 +220,9 @@ char* sStatement::replaceString(char* start, char* end, std::string_view value, 
     std::memmove(m_text + from + m_scratch.size(), m_text + to, length - to + 1);
     std::memcpy(m_text + from, m_scratch.data(), m_scratch.size());
     m_cursor = m_text + from + m_scratch.size();
+    m_replacedFrom = from;
+    m_replacedOldEnd = to;
+    m_replacedNewEnd = from + m_scratch.size();
     m_mode |= Substituted;
     return m_cursor;
 }

@@ -67,6 +67,16 @@ int sUtil::get_token()
                     result_type = AliasLong;
                 return token = Number;
             }
+            // Plain digits, the usual case, without the general conversion.
+            const char* digit = input;
+            double whole = 0;
+            while (*digit >= '0' && *digit <= '9' && digit - input < 15)
+                whole = whole * 10 + (*digit++ - '0');
+            if (digit > input && (!*digit || !std::strchr(".eExX0123456789", *digit))) {
+                number = whole;
+                input = digit;
+                return token = Number;
+            }
             char* end = nullptr;
             number = std::strtod(input, &end);
             if (end == input) {
@@ -97,7 +107,17 @@ int sUtil::get_token()
                 number = date;
                 return token = DateToken;
             }
-            number = field ? std::atof(value) : ReadNumberText(value);
+            // A number variable's value is its own; any other text is read as a number.
+            const void* data = variable ? variable->GetTypedData() : nullptr;
+            if (data && type == AliasLong) {
+                std::int32_t integer;
+                std::memcpy(&integer, data, sizeof integer);
+                number = integer;
+            } else if (data && type == AliasReal) {
+                std::memcpy(&number, data, sizeof number);
+            } else {
+                number = field ? std::atof(value) : ReadNumberText(value);
+            }
             return token = Number;
         }
         ++input;

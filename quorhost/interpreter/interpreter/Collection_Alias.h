@@ -18,7 +18,12 @@ public:
     std::size_t GetSize() const { return m_entries.size(); }
     // The entry at the position (null for an empty slot); the invalid-argument exception
     // outside the collection.
-    aAlias* GetAt(std::size_t position) const;
+    aAlias* GetAt(std::size_t position) const
+    {
+        if (position >= m_entries.size())
+            ThrowOutside();
+        return m_entries[position].get();
+    }
     aAlias* operator[](std::size_t position) const { return GetAt(position); }
     // Appends the variable; returns its position.
     std::size_t Add(std::unique_ptr<aAlias> variable);
@@ -37,5 +42,6 @@ public:
     void MoveToEnd(std::size_t position);
 
 private:
+    [[noreturn]] static void ThrowOutside();
     std::vector<std::unique_ptr<aAlias>> m_entries;
 };

@@ -93,8 +93,12 @@ public:
     // text is "NULL").
     const void* GetTypedData() const;
     const char* GetNameType(int type = AliasOwnType) const;
-    // A hash of the normalised name, which the variable pass compares first.
-    std::uint32_t NameHash() const { return m_nameHash; }
+    // A print of the normalised name (length and some letters), which the variable pass
+    // compares before the name.
+    std::uint32_t NamePrint() const { return m_namePrint; }
+    // The first letter of the name in upper case and the filter bit of its print.
+    char NameFirst() const { return m_nameFirst; }
+    std::uint16_t NameBit() const { return m_nameBit; }
     // True for a name without delimiters (blanks and the like): one word of a text.
     bool IsSimpleName() const { return m_simpleName; }
 
@@ -112,7 +116,6 @@ public:
     static std::uint32_t GetScType(int type);
     static int GetTypeFromSc(std::uint32_t bits);
     static int GetTypeFromSQL(int sqlType);
-    static std::uint32_t HashName(const char* name);
 
     // Names the debugging statement watches; each change asks the user first.
     static std::vector<std::string> s_debug_var;
@@ -140,7 +143,9 @@ private:
     } m_value = {0};
     void* m_cookie = nullptr;
     int m_type = AliasNull;
-    std::uint32_t m_nameHash = 0;
+    std::uint32_t m_namePrint = 0;
+    std::uint16_t m_nameBit = 0;
+    char m_nameFirst = 0;
     bool m_simpleName = false;
 };
 

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace interp {
+class WordIndex;
+}
+
 class aAlias;
 class COleDateTime;
 class Collection_Alias;
@@ -280,6 +284,11 @@ private:
     sDelBindParam* m_bind = nullptr;
     // The value being written; kept so that substitution allocates nothing per reference.
     std::string m_scratch;
+    // The words of the text for the variable pass, and the span the last replacement took.
+    std::unique_ptr<interp::WordIndex> m_index;
+    std::size_t m_replacedFrom = 0;
+    std::size_t m_replacedOldEnd = 0;
+    std::size_t m_replacedNewEnd = 0;
 
     static std::uint32_t s_oem_option;
 };

@@ -83,6 +83,35 @@ TEST_F(Substitution, VariablesTakeTheirPlaces)
     }
 }
 
+TEST_F(Substitution, AStatementSetAgainSubstitutesAgain)
+{
+    sStatement statement("", nullptr);
+    for (int turn = 0; turn < 2; ++turn) {
+        statement.setData("c1 = N", nullptr, nullptr);
+        EXPECT_TRUE(statement.valid());
+        statement.subst();
+        EXPECT_STREQ(statement.getString(), "c1 = 42");
+    }
+}
+
+TEST_F(Substitution, OlderVariablesSeeTheValuesWrittenBefore)
+{
+    host.AddVariable("OLD", "1", AliasString);
+    host.AddVariable("CHAIN", "OLD+OLD", AliasString);
+    host.AddVariable("QUOTED", "\"OLD\"", AliasString);
+    host.AddVariable("COLON", "x:", AliasString);
+    const Case cases[] = {
+        {"c1 = CHAIN", "c1 = 1+1"},
+        {"c1 = QUOTED, OLD", "c1 = \"OLD\", 1"},
+        {"c1 = COLON OLD", "c1 = x: 1"},
+        {"c1 = CHAIN CHAIN,OLD", "c1 = 1+1 1+1,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Substituted(c.text), c.result);
+    }
+}
+
 TEST_F(Substitution, BangEndsThePass)
 {
     sStatement statement("N[!] NAME", nullptr);
