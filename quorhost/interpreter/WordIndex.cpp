@@ -85,6 +85,11 @@ void WordIndex::Replaced(const char* text, std::size_t from, std::size_t oldEnd,
         shifted->offset = static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(shifted->offset) + delta);
     m_scratch.clear();
     Scan(text, from, end, m_scratch);
+    // Mostly a word gives way to a word: written over in place.
+    if (static_cast<std::size_t>(last - first) == m_scratch.size()) {
+        std::copy(m_scratch.begin(), m_scratch.end(), first);
+        return;
+    }
     const auto at = m_words.erase(first, last);
     m_words.insert(at, m_scratch.begin(), m_scratch.end());
 }

@@ -62,15 +62,7 @@ const char* sRuntimeHost::GetVarText(const char* text, int& type, sField*& field
     // A field reference (":@query.field") is the field manager's to resolve.
     if (name[0] == '@')
         return nullptr;
-    char trimmed[256];
-    std::size_t length = std::strlen(name);
-    while (length && name[length - 1] == ' ')
-        --length;
-    if (length >= sizeof trimmed)
-        return nullptr;
-    std::memcpy(trimmed, name, length);
-    trimmed[length] = 0;
-    variable = GetaAlias(trimmed, nullptr);
+    variable = GetaAlias(name, nullptr);
     if (!variable)
         return nullptr;
     type = variable->GetType();
