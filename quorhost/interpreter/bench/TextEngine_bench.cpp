@@ -64,6 +64,20 @@ void VariablePass(benchmark::State& state)
         state.SkipWithError("the variables were not substituted");
 }
 
+// The same text with no variable in it: what looking costs without writing.
+void VariablePassNothingFound(benchmark::State& state)
+{
+    BenchHost host;
+    std::string text = Statement;
+    text.replace(text.find("REGION"), 6, "REGIOX");
+    text.replace(text.find("LIMIT_SUM"), 9, "limit_sup");
+    sStatement statement("", nullptr);
+    for (auto _ : state) {
+        statement.setData(text.c_str(), nullptr, nullptr);
+        benchmark::DoNotOptimize(statement.changeActivAlias());
+    }
+}
+
 void Calculator(benchmark::State& state)
 {
     BenchHost host;
@@ -109,5 +123,6 @@ void TclTopLevel(benchmark::State& state)
 }
 
 BENCHMARK(VariablePass)->Iterations(Turns)->Unit(benchmark::kNanosecond);
+BENCHMARK(VariablePassNothingFound)->Iterations(Turns)->Unit(benchmark::kNanosecond);
 BENCHMARK(Calculator)->Iterations(Turns)->Unit(benchmark::kNanosecond);
 BENCHMARK(TclTopLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kNanosecond);
