@@ -135,7 +135,22 @@ aAlias::aAlias(const COleDateTime& value, const char* name, void* cookie)
 
 aAlias::~aAlias() = default;
 
-aAlias& aAlias::operator=(const aAlias& other) = default;
+aAlias& aAlias::operator=(const aAlias& other)
+{
+    if (this != &other) {
+        sString::operator=(other);
+        std::memcpy(m_name, other.m_name, sizeof m_name);
+        m_value = other.m_value;
+        m_cookie = other.m_cookie;
+        m_type = other.m_type;
+        m_namePrint = other.m_namePrint;
+        m_nameBit = other.m_nameBit;
+        m_nameFirst = other.m_nameFirst;
+        m_simpleName = other.m_simpleName;
+        Collection_Alias::NamesChanged();
+    }
+    return *this;
+}
 
 aAlias& aAlias::operator=(double value)
 {
@@ -524,6 +539,7 @@ void aAlias::SetNormalisedName(const char* name)
 
 void aAlias::NameChanged()
 {
+    Collection_Alias::NamesChanged();
     m_namePrint = interp::WordPrint(m_name, std::strlen(m_name));
     m_nameBit = static_cast<std::uint16_t>(interp::WordIndex::Bit(m_namePrint));
     m_nameFirst = text::ToUpper(m_name[0]);
@@ -565,11 +581,12 @@ aAlias* aAlias::GetaAlias(const char* name, const Collection_Alias& collection, 
         return nullptr;
     char normalized[NameSize];
     MakeName(normalized, name);
+    const std::uint32_t print = interp::WordPrint(normalized, std::strlen(normalized));
     for (std::size_t i = collection.GetSize(); i-- > 0;) {
         aAlias* variable = collection.GetAt(i);
         if (!variable || (cookie && variable->m_cookie != cookie))
             continue;
-        if (variable->m_name[0] == normalized[0] && std::strcmp(variable->m_name, normalized) == 0)
+        if (variable->m_namePrint == print && std::strcmp(variable->m_name, normalized) == 0)
             return variable;
     }
     return nullptr;

@@ -47,30 +47,39 @@ std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const 
         m_mode |= reported;
         return reported | (m_mode & (PlaceholderUsed | MarkersNumbered));
     };
-    for (std::size_t i = collection.GetSize(); i-- > 0;) {
-        aAlias* variable = collection.GetAt(i);
-        if (!variable || !*variable->GetName())
+    for (std::size_t i = collection.Signatures().size(); i-- > 0;) {
+        // Read again each turn: a value written may have made variables (an array's
+        // elements), which rebuilds the signatures.
+        const std::vector<Collection_Alias::Signature>& signatures = collection.Signatures();
+        if (i >= signatures.size())
             continue;
-        if (scope && variable->GetCookie() && variable->GetCookie() != scope)
+        const char first = signatures[i].first;
+        const bool simple = signatures[i].simple;
+        if (!first)
+            continue;
+        const void* cookie = signatures[i].cookie;
+        if (scope && cookie && cookie != scope)
             continue;
         if (!indexed) {
             index.Build(m_text);
             indexed = true;
         }
+        if (simple && !index.MayHoldBit(first, signatures[i].bit))
+            continue;
+        aAlias* variable = signatures[i].variable;
         const char* const rawName = variable->GetName();
-        if (variable->IsSimpleName()) {
+        if (simple) {
             // One word of the text: its occurrences are the index's words equal to it.
-            if (!index.MayHoldBit(variable->NameFirst(), variable->NameBit()))
-                continue;
             const std::string_view name(rawName);
+            const std::uint32_t print = variable->NamePrint();
             for (std::size_t k = 0; k < index.Words().size();) {
-                const interp::WordIndex::Word word = index.Words()[k];
-                if (word.print != variable->NamePrint() || word.length != name.size()
-                    || !text::EqualNoCase(std::string_view(m_text + word.offset, word.length), name)) {
+                const interp::WordIndex::Word* word = &index.Words()[k];
+                if (word->print != print || word->length != name.size()
+                    || !text::EqualNoCase(std::string_view(m_text + word->offset, word->length), name)) {
                     ++k;
                     continue;
                 }
-                const int bang = SubstituteVariable(*variable, m_text + word.offset, name.size());
+                const int bang = SubstituteVariable(*variable, m_text + word->offset, name.size());
                 reported |= Substituted;
                 index.Replaced(m_text, m_replacedFrom, m_replacedOldEnd, m_replacedNewEnd);
                 if (bang)

@@ -19,7 +19,19 @@
 
 namespace {
 
-constexpr char Operators[] = "%&()*+-/|~";
+// 256 flags each: the operator characters, and what may continue a number past its digits.
+struct CharacterSet
+{
+    bool flags[256] = {};
+    constexpr explicit CharacterSet(const char* set)
+    {
+        for (const char* p = set; *p; ++p)
+            flags[static_cast<unsigned char>(*p)] = true;
+    }
+    bool operator()(char c) const { return flags[static_cast<unsigned char>(c)]; }
+};
+constexpr CharacterSet IsOperator("%&()*+-/|~");
+constexpr CharacterSet ContinuesNumber(".eExX0123456789");
 
 long long IntegerPart(double value)
 {
@@ -50,7 +62,7 @@ int sUtil::get_token()
         const char c = *input;
         if (!c || c == '[')
             return token = End;
-        if (std::strchr(Operators, c)) {
+        if (IsOperator(c)) {
             if (c == '/' && input[1] == '/') {
                 input += 2;
                 return token = IntegerDivision;
@@ -72,7 +84,7 @@ int sUtil::get_token()
             double whole = 0;
             while (*digit >= '0' && *digit <= '9' && digit - input < 15)
                 whole = whole * 10 + (*digit++ - '0');
-            if (digit > input && (!*digit || !std::strchr(".eExX0123456789", *digit))) {
+            if (digit > input && !ContinuesNumber(*digit)) {
                 number = whole;
                 input = digit;
                 return token = Number;

@@ -285,9 +285,23 @@ const char* sUtil::GetVarText(const char*& cursor, int& type, sField*& field, aA
     type = 0;
     field = nullptr;
     variable = nullptr;
+    // The characters that end a reference.
+    static constexpr struct Ends
+    {
+        bool flags[256] = {};
+        constexpr Ends()
+        {
+            for (const char* p = " +-/\\*|&^~%;"; *p; ++p)
+                flags[static_cast<unsigned char>(*p)] = true;
+            flags[0] = true;
+        }
+    } ends;
     const char* begin = cursor;
-    const std::size_t length = std::strcspn(begin, " +-/\\*|&^~%;");
-    cursor = begin + length;
+    const char* end = begin;
+    while (!ends.flags[static_cast<unsigned char>(*end)])
+        ++end;
+    const std::size_t length = static_cast<std::size_t>(end - begin);
+    cursor = end;
     sRuntimeHost* host = sRuntimeHost::Current();
     if (!host)
         return nullptr;

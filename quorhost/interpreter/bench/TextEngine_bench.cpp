@@ -30,7 +30,7 @@ const char* const SystemNames[sRuntimeHost::SystemVariableCount] = {
 // 200 bytes, two of whose words are script variables.
 constexpr char Statement[] =
     "SELECT o.id, o.code, o.amount, c.name FROM orders o JOIN customers c ON c.id = "
-    "o.customer_id WHERE o.region = REGION AND o.amount > LIMIT_SUM AND o.state IN (1, 2, 3) "
+    "o.customer_id WHERE o.area   = REGION AND o.amount > LIMIT_SUM AND o.state IN (1, 2, 3) "
     "ORDER BY o.code, o.id DESC       ";
 
 class BenchHost : public sRuntimeHost
@@ -60,7 +60,7 @@ void VariablePass(benchmark::State& state)
         statement.setData(Statement, nullptr, nullptr);
         benchmark::DoNotOptimize(statement.changeActivAlias());
     }
-    if (!std::strstr(statement.getString(), "= 'north' AND o.amount > 1000"))
+    if (!std::strstr(statement.getString(), "o.area   = 'north' AND o.amount > 1000"))
         state.SkipWithError("the variables were not substituted");
 }
 

@@ -2,6 +2,7 @@
 // procedures and the elements of an array. Look-ups run from the newest entry to the oldest.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,32 @@ public:
     // Moves the entry at the position to the end.
     void MoveToEnd(std::size_t position);
 
+    // What the variable pass tests of each entry, in the entries' order, kept in one array
+    // so that the pass over every variable reads no variable it cannot use. Rebuilt after
+    // the collection changes or any variable's name or scope does.
+    struct Signature
+    {
+        aAlias* variable;
+        const void* cookie;
+        std::uint16_t bit;
+        char first;
+        bool simple;
+    };
+    const std::vector<Signature>& Signatures() const
+    {
+        return m_signaturesValid && m_signaturesEpoch == s_namesEpoch ? m_signatures
+                                                                      : BuildSignatures();
+    }
+    // Called when any variable's name or scope changes.
+    static void NamesChanged() { ++s_namesEpoch; }
+
 private:
     [[noreturn]] static void ThrowOutside();
+    void Changed() { m_signaturesValid = false; }
+    const std::vector<Signature>& BuildSignatures() const;
     std::vector<std::unique_ptr<aAlias>> m_entries;
+    mutable std::vector<Signature> m_signatures;
+    mutable std::uint64_t m_signaturesEpoch = 0;
+    mutable bool m_signaturesValid = false;
+    static inline std::uint64_t s_namesEpoch = 0;
 };

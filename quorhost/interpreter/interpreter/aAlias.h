@@ -88,7 +88,11 @@ public:
     void SetName(const char* name);
     int GetType() const { return m_type; }
     void* GetCookie() const { return m_cookie; }
-    void SetCookie(void* cookie) { m_cookie = cookie; }
+    void SetCookie(void* cookie)
+    {
+        m_cookie = cookie;
+        Collection_Alias::NamesChanged();
+    }
     // The number or date of a typed variable (null for the others, and for a Date whose
     // text is "NULL").
     const void* GetTypedData() const;

@@ -112,6 +112,22 @@ TEST_F(Substitution, OlderVariablesSeeTheValuesWrittenBefore)
     }
 }
 
+TEST_F(Substitution, RenamedAndRescopedVariablesAreSeen)
+{
+    aAlias& variable = host.AddVariable("BEFORE", "v", AliasString);
+    EXPECT_EQ(Substituted("c1 = BEFORE AFTER"), "c1 = v AFTER");
+    variable.SetName("AFTER");
+    EXPECT_EQ(Substituted("c1 = BEFORE AFTER"), "c1 = BEFORE v");
+    int window = 0, other = 0;
+    variable.SetCookie(&other);
+    sStatement scoped("c1 = AFTER", nullptr);
+    scoped.SetCookieAlias(&window);
+    scoped.subst();
+    EXPECT_STREQ(scoped.getString(), "c1 = AFTER");
+    host.FixedVariables().free(&variable);
+    EXPECT_EQ(Substituted("c1 = AFTER"), "c1 = AFTER");
+}
+
 TEST_F(Substitution, BangEndsThePass)
 {
     sStatement statement("N[!] NAME", nullptr);
