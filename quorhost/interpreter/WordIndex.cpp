@@ -45,11 +45,12 @@ void WordIndex::Build(const char* text)
 {
     const std::size_t length = std::strlen(text);
     if (length == m_builtText.size() && std::memcmp(text, m_builtText.data(), length) == 0) {
-        m_words = m_builtWords;
+        m_fresh = true;
         m_firsts = m_builtFirsts;
         m_prints = m_builtPrints;
         return;
     }
+    m_fresh = false;
     m_words.clear();
     m_firsts.reset();
     m_prints.reset();
@@ -62,6 +63,10 @@ void WordIndex::Build(const char* text)
 
 void WordIndex::Replaced(const char* text, std::size_t from, std::size_t oldEnd, std::size_t newEnd)
 {
+    if (m_fresh) {
+        m_words = m_builtWords;
+        m_fresh = false;
+    }
     // A brace or double quote written in may pair with others anywhere: all again.
     for (std::size_t i = from; i < newEnd; ++i)
         if (text[i] == '{' || text[i] == '}' || text[i] == '"') {
@@ -96,10 +101,11 @@ void WordIndex::Replaced(const char* text, std::size_t from, std::size_t oldEnd,
 
 std::size_t WordIndex::FirstFrom(std::size_t offset) const
 {
+    const std::vector<Word>& words = Words();
     return static_cast<std::size_t>(
-        std::lower_bound(m_words.begin(), m_words.end(), offset,
+        std::lower_bound(words.begin(), words.end(), offset,
                          [](const Word& word, std::size_t at) { return word.offset < at; })
-        - m_words.begin());
+        - words.begin());
 }
 
 }

@@ -41,10 +41,7 @@ public:
     // The text changed in [from, oldEnd), which is now [from, newEnd).
     void Replaced(const char* text, std::size_t from, std::size_t oldEnd, std::size_t newEnd);
 
-    bool MayHold(char first, std::uint32_t print) const
-    {
-        return m_firsts[static_cast<unsigned char>(first)] && m_prints[Bit(print)];
-    }
+    bool MayHold(char first, std::uint32_t print) const { return MayHoldBit(first, Bit(print)); }
     static std::size_t Bit(std::uint32_t print) { return (print * 2654435761u) >> 22; }
     // The same test with the bit already taken from the print.
     bool MayHoldBit(char first, std::size_t bit) const
@@ -57,7 +54,7 @@ public:
     }
     // The first word at or after the offset.
     std::size_t FirstFrom(std::size_t offset) const;
-    const std::vector<Word>& Words() const { return m_words; }
+    const std::vector<Word>& Words() const { return m_fresh ? m_builtWords : m_words; }
 
 private:
     // Adds the words of [from, to) (whole words only; the caller picks the bounds).
@@ -67,6 +64,8 @@ private:
     std::vector<Word> m_scratch;
     std::bitset<256> m_firsts;
     std::bitset<1024> m_prints;
+    // Words() is the built list itself until the first replacement copies it.
+    bool m_fresh = false;
     // The text last built and what its scan found.
     std::string m_builtText;
     std::vector<Word> m_builtWords;

@@ -203,7 +203,8 @@ char* sStatement::replaceString(char* start, char* end, std::string_view value, 
                                 char quoteCharacter)
 {
     m_scratch.clear();
-    if (quote && !text::EqualNoCase(value, NULLStr)) {
+    const bool quoted = quote && !text::EqualNoCase(value, NULLStr);
+    if (quoted) {
         if (quoteCharacter == '}') {
             m_scratch += '{';
             m_scratch += value;
@@ -217,21 +218,26 @@ char* sStatement::replaceString(char* start, char* end, std::string_view value, 
             }
             m_scratch += quoteCharacter;
         }
-    } else {
-        m_scratch.assign(value);
     }
+    // An unquoted value is copied from where it is, unless it lies in this buffer, which
+    // the move below changes.
+    const bool inside = value.data() >= m_text && value.data() <= m_text + m_capacity;
+    if (!quoted && inside)
+        m_scratch.assign(value);
+    const std::string_view written = quoted || inside ? std::string_view(m_scratch) : value;
     const std::size_t from = static_cast<std::size_t>(start - m_text);
     const std::size_t to = static_cast<std::size_t>(end - m_text);
-    const std::size_t length = std::strlen(m_text);
-    const std::size_t newLength = length - (to - from) + m_scratch.size();
+    const std::size_t tail = std::strlen(end);
+    const std::size_t length = to + tail;
+    const std::size_t newLength = length - (to - from) + written.size();
     if (newLength >= static_cast<std::size_t>(m_capacity))
         Grow(newLength - length + 1);
-    std::memmove(m_text + from + m_scratch.size(), m_text + to, length - to + 1);
-    std::memcpy(m_text + from, m_scratch.data(), m_scratch.size());
-    m_cursor = m_text + from + m_scratch.size();
+    std::memmove(m_text + from + written.size(), m_text + to, tail + 1);
+    std::memcpy(m_text + from, written.data(), written.size());
+    m_cursor = m_text + from + written.size();
     m_replacedFrom = from;
     m_replacedOldEnd = to;
-    m_replacedNewEnd = from + m_scratch.size();
+    m_replacedNewEnd = from + written.size();
     m_mode |= Substituted;
     return m_cursor;
 }
