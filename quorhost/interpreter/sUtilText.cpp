@@ -558,7 +558,7 @@ std::int32_t sUtil::Str2Long(const char* text, const char** end)
         ++p;
     if (!text::IsDigit(*p) && *p != '+' && *p != '-') {
         if (end)
-            *end = p;
+            *end = text ? text : p;
         return 0;
     }
     char digits[260];

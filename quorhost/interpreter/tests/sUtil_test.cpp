@@ -193,6 +193,7 @@ TEST(sUtil, NumbersAndCase)
     const Case cases[] = {
         {"0x1F", 31, 4},      {"010", 8, 3},         {"-12abc", -12, 3},
         {"  +7 ", 7, 4},      {"abc", 0, 0},         {"99999999999", INT32_MAX, 11},
+        {"  x", 0, 0},
         {"-99999999999", INT32_MIN, 12},               {"0XfFz", 255, 4},
     };
     for (const Case& c : cases) {
