@@ -72,18 +72,22 @@ std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const 
             // One word of the text: its occurrences are the index's words equal to it.
             const std::string_view name(rawName);
             const std::uint32_t print = variable->NamePrint();
-            for (std::size_t k = 0; k < index.Words().size();) {
-                const interp::WordIndex::Word* word = &index.Words()[k];
-                if (word->print != print || word->length != name.size()
-                    || !text::EqualNoCase(std::string_view(m_text + word->offset, word->length), name)) {
+            const std::vector<interp::WordIndex::Word>* words = &index.Words();
+            std::size_t count = words->size();
+            for (std::size_t k = 0; k < count;) {
+                const interp::WordIndex::Word& word = (*words)[k];
+                if (word.print != print || word.length != name.size()
+                    || !text::EqualNoCase(std::string_view(m_text + word.offset, word.length), name)) {
                     ++k;
                     continue;
                 }
-                const int bang = SubstituteVariable(*variable, m_text + word->offset, name.size());
+                const int bang = SubstituteVariable(*variable, m_text + word.offset, name.size());
                 reported |= Substituted;
                 index.Replaced(m_text, m_replacedFrom, m_replacedOldEnd, m_replacedNewEnd);
                 if (bang)
                     return finish();
+                words = &index.Words();
+                count = words->size();
                 k = index.FirstFrom(static_cast<std::size_t>(m_cursor - m_text));
             }
             continue;
