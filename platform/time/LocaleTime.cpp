@@ -91,21 +91,66 @@ bool Format(const std::tm& value, const char* picture, locale_t locale, std::str
     return true;
 }
 
-bool DayFirst(locale_t locale)
+// Where the short date format first writes the day, the month and the year (npos: never).
+struct DatePositions
 {
-    const std::string_view format = nl_langinfo_l(D_FMT, locale);
-    std::size_t dayAt = std::string_view::npos, monthAt = std::string_view::npos;
+    std::size_t day = std::string_view::npos;
+    std::size_t month = std::string_view::npos;
+    std::size_t year = std::string_view::npos;
+};
+
+DatePositions PositionsInFormat(std::string_view format)
+{
+    DatePositions at;
+    const auto mark = [](std::size_t& position, std::size_t i) {
+        if (position == std::string_view::npos)
+            position = i;
+    };
     for (std::size_t i = 0; i + 1 < format.size(); ++i) {
         if (format[i] != '%')
             continue;
         const char conversion = format[++i];
-        if ((conversion == 'd' || conversion == 'e') && dayAt == std::string_view::npos)
-            dayAt = i;
-        if ((conversion == 'm' || conversion == 'b' || conversion == 'B')
-            && monthAt == std::string_view::npos)
-            monthAt = i;
+        if (conversion == 'd' || conversion == 'e')
+            mark(at.day, i);
+        else if (conversion == 'm' || conversion == 'b' || conversion == 'B'
+                 || conversion == 'h')
+            mark(at.month, i);
+        else if (conversion == 'y' || conversion == 'Y' || conversion == 'C'
+                 || conversion == 'G' || conversion == 'g')
+            mark(at.year, i);
+        else if (conversion == 'D') {
+            // "%m/%d/%y"
+            mark(at.month, i);
+            mark(at.day, i + 1);
+            mark(at.year, i + 2);
+        } else if (conversion == 'F') {
+            // "%Y-%m-%d"
+            mark(at.year, i);
+            mark(at.month, i + 1);
+            mark(at.day, i + 2);
+        }
     }
-    return dayAt < monthAt;
+    return at;
+}
+
+DatePositions ShortDatePositions(locale_t locale)
+{
+    return PositionsInFormat(nl_langinfo_l(D_FMT, locale));
+}
+
+DateOrder OrderOf(const DatePositions& at)
+{
+    // A year written before the day and the month leads; a format that never writes a
+    // year (or a day) keeps day and month in the order it has.
+    if (at.year != std::string_view::npos && at.year < at.day && at.year < at.month)
+        return DateOrder::YearMonthDay;
+    return at.month < at.day ? DateOrder::MonthDayYear : DateOrder::DayMonthYear;
+}
+
+bool DayFirst(locale_t locale)
+{
+    const DatePositions at = ShortDatePositions(locale);
+    return at.day < at.month;
 }
 
 }
@@ -160,6 +205,16 @@ bool FormatTime(const std::tm& time, Locale which, std::string& text)
 bool DayBeforeMonth(Locale which)
 {
     return DayFirst(Open(which));
+}
+
+DateOrder ShortDateOrder(Locale which)
+{
+    return OrderOf(ShortDatePositions(Open(which)));
+}
+
+DateOrder DateOrderOfFormat(std::string_view format)
+{
+    return OrderOf(PositionsInFormat(format));
 }
 
 }

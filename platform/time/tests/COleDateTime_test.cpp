@@ -169,6 +169,29 @@ TEST(LocaleTime, TextsOfTheLocales)
     ASSERT_TRUE(timetext::FormatTime(value, timetext::Locale::User, text));
     EXPECT_EQ(text, "13:04:05");
     EXPECT_FALSE(timetext::DayBeforeMonth(timetext::Locale::User));
+    EXPECT_EQ(timetext::ShortDateOrder(timetext::Locale::User),
+              timetext::DateOrder::MonthDayYear);
+}
+
+TEST(LocaleTime, OrderOfTheShortDate)
+{
+    using timetext::DateOrder;
+    struct Case
+    {
+        const char* format;
+        DateOrder order;
+    };
+    const Case cases[] = {
+        {"%d.%m.%Y", DateOrder::DayMonthYear},  {"%m/%d/%y", DateOrder::MonthDayYear},
+        {"%Y-%m-%d", DateOrder::YearMonthDay},  {"%D", DateOrder::MonthDayYear},
+        {"%F", DateOrder::YearMonthDay},        {"%e %b %Y", DateOrder::DayMonthYear},
+        {"%Y. %m. %d.", DateOrder::YearMonthDay}, {"%d/%m", DateOrder::DayMonthYear},
+        {"%%Y %d.%m.%y", DateOrder::DayMonthYear},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(timetext::DateOrderOfFormat(c.format), c.order);
+    }
 }
 
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace timetext {
 
@@ -19,5 +20,11 @@ bool FormatPicture(const std::tm& value, const char* picture, Locale locale, std
 
 // True when the locale's short date writes the day before the month.
 bool DayBeforeMonth(Locale locale);
+
+// The order in which the locale's short date writes day, month and year.
+enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+DateOrder ShortDateOrder(Locale locale);
+// The same for a strftime date format ("%d.%m.%Y" is day, month, year).
+DateOrder DateOrderOfFormat(std::string_view format);
 
 }

@@ -1,0 +1,85 @@
+// The owning list of script variables.
+#include "interpreter/Collection_Alias.h"
+
+#include "interpreter/aAlias.h"
+
+#include <except/CException.h>
+
+#include <algorithm>
+
+Collection_Alias::Collection_Alias() = default;
+Collection_Alias::~Collection_Alias() = default;
+
+void Collection_Alias::ThrowOutside()
+{
+    throw CInvalidArgException("variable position outside the collection");
+}
+
+std::size_t Collection_Alias::Add(std::unique_ptr<aAlias> variable)
+{
+    m_entries.push_back(std::move(variable));
+    Changed();
+    return m_entries.size() - 1;
+}
+
+void Collection_Alias::shutDown()
+{
+    m_entries.clear();
+    Changed();
+}
+
+void Collection_Alias::freeLocalAlias(const void* cookie)
+{
+    for (std::size_t i = m_entries.size(); i-- > 0;)
+        if (!m_entries[i] || m_entries[i]->GetCookie() == cookie)
+            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+    Changed();
+}
+
+void Collection_Alias::atFree(std::size_t position)
+{
+    if (position >= m_entries.size())
+        ThrowOutside();
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(position));
+    Changed();
+}
+
+void Collection_Alias::free(const aAlias* variable)
+{
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [variable](const auto& entry) { return entry.get() == variable; });
+    if (found != m_entries.end())
+        m_entries.erase(found);
+    Changed();
+}
+
+void Collection_Alias::FreeTo(std::size_t count)
+{
+    if (m_entries.size() > count)
+        m_entries.resize(count);
+    Changed();
+}
+
+void Collection_Alias::MoveToEnd(std::size_t position)
+{
+    if (position >= m_entries.size())
+        ThrowOutside();
+    std::rotate(m_entries.begin() + static_cast<std::ptrdiff_t>(position),
+                m_entries.begin() + static_cast<std::ptrdiff_t>(position) + 1, m_entries.end());
+    Changed();
+}
+
+const std::vector<Collection_Alias::Signature>& Collection_Alias::BuildSignatures() const
+{
+    m_signatures.clear();
+    for (const auto& entry : m_entries) {
+        if (entry)
+            m_signatures.push_back({entry.get(), entry->GetCookie(), entry->NameBit(),
+                                    entry->NameFirst(), entry->IsSimpleName()});
+        else
+            m_signatures.push_back({nullptr, nullptr, 0, 0, false});
+    }
+    m_signaturesEpoch = s_namesEpoch;
+    m_signaturesValid = true;
+    return m_signatures;
+}

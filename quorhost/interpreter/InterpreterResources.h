@@ -1,0 +1,12 @@
+// The interpreter's own strings.
+#pragma once
+
+namespace ui {
+class ResourceModule;
+}
+
+namespace interp {
+
+ui::ResourceModule& Resources();
+
+}

@@ -1,0 +1,308 @@
+// The locale's number and currency formats and single-conversion masks, in place of the
+// system's number formatting calls.
+#include "NumberFormat.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace interp {
+
+namespace {
+
+struct Parsed
+{
+    bool negative = false;
+    std::string integer;
+    std::string fraction;
+};
+
+bool Parse(std::string_view value, Parsed& parsed)
+{
+    std::size_t i = 0;
+    if (i < value.size() && value[i] == '-') {
+        parsed.negative = true;
+        ++i;
+    }
+    while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])))
+        parsed.integer += value[i++];
+    if (i < value.size() && value[i] == '.') {
+        ++i;
+        while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])))
+            parsed.fraction += value[i++];
+    }
+    return i == value.size() && !(parsed.integer.empty() && parsed.fraction.empty());
+}
+
+// Rounds half away from zero to the decimals, on the digits.
+void Round(Parsed& parsed, unsigned decimals)
+{
+    if (parsed.fraction.size() <= decimals) {
+        parsed.fraction.append(decimals - parsed.fraction.size(), '0');
+        return;
+    }
+    const bool up = parsed.fraction[decimals] >= '5';
+    parsed.fraction.resize(decimals);
+    if (!up)
+        return;
+    std::string digits = parsed.integer + parsed.fraction;
+    int i = static_cast<int>(digits.size()) - 1;
+    for (; i >= 0; --i) {
+        if (digits[i] == '9') {
+            digits[i] = '0';
+        } else {
+            ++digits[i];
+            break;
+        }
+    }
+    if (i < 0)
+        digits.insert(0, 1, '1');
+    parsed.integer = digits.substr(0, digits.size() - decimals);
+    parsed.fraction = digits.substr(digits.size() - decimals);
+}
+
+std::string Group(const std::string& integer, unsigned grouping, const std::string& separator)
+{
+    std::vector<unsigned> sizes;
+    for (unsigned g = grouping; g; g /= 10)
+        sizes.insert(sizes.begin(), g % 10);
+    // A last size of 0 ends the grouping; otherwise the last size repeats.
+    bool repeat = true;
+    if (!sizes.empty() && sizes.back() == 0) {
+        sizes.pop_back();
+        repeat = false;
+    }
+    if (sizes.empty())
+        return integer;
+    std::string out;
+    std::size_t end = integer.size();
+    std::size_t group = 0;
+    std::vector<std::string> parts;
+    while (end > 0) {
+        unsigned size = group < sizes.size() ? sizes[group] : (repeat ? sizes.back() : 0);
+        if (size == 0 || size >= end) {
+            parts.push_back(integer.substr(0, end));
+            break;
+        }
+        parts.push_back(integer.substr(end - size, size));
+        end -= size;
+        ++group;
+    }
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        if (!out.empty())
+            out += separator;
+        out += *part;
+    }
+    return out;
+}
+
+std::string Digits(std::string_view value, const NumberRules& rules, bool& negative, bool& ok)
+{
+    Parsed parsed;
+    ok = Parse(value, parsed);
+    if (!ok)
+        return {};
+    Round(parsed, rules.decimals);
+    std::string integer = parsed.integer;
+    while (integer.size() > 1 && integer.front() == '0')
+        integer.erase(0, 1);
+    if (integer.empty() || integer == "0")
+        integer = rules.leadingZero ? "0" : "";
+    std::string out = Group(integer, rules.grouping, rules.thousandSeparator);
+    if (rules.decimals)
+        out += rules.decimalSeparator + parsed.fraction;
+    negative = parsed.negative && out.find_first_not_of("0.,") != std::string::npos
+               && std::string(parsed.integer + parsed.fraction).find_first_not_of('0')
+                      != std::string::npos;
+    return out;
+}
+
+// A conversion of a mask: where it starts and ends and its letter.
+struct Conversion
+{
+    std::size_t start = std::string_view::npos;
+    std::size_t end = 0;
+    char letter = 0;
+    std::string spec;
+};
+
+Conversion FindConversion(std::string_view mask)
+{
+    Conversion found;
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i] != '%')
+            continue;
+        if (i + 1 < mask.size() && mask[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        std::string spec = "%";
+        while (j < mask.size() && std::strchr("-+ #0", mask[j]))
+            spec += mask[j++];
+        std::string width;
+        while (j < mask.size() && std::isdigit(static_cast<unsigned char>(mask[j])))
+            width += mask[j++];
+        // Widths beyond a screen's are no display masks.
+        if (width.size() > 4)
+            width.resize(4);
+        spec += width;
+        if (j < mask.size() && mask[j] == '.') {
+            std::string precision = ".";
+            ++j;
+            while (j < mask.size() && std::isdigit(static_cast<unsigned char>(mask[j])))
+                precision += mask[j++];
+            if (precision.size() > 3)
+                precision.resize(3);
+            spec += precision;
+        }
+        while (j < mask.size() && std::strchr("hlLqjzt", mask[j]))
+            ++j;
+        if (j >= mask.size())
+            return found;
+        found.start = i;
+        found.end = j + 1;
+        found.letter = mask[j];
+        found.spec = spec;
+        return found;
+    }
+    return found;
+}
+
+// The flags that %s and %c leave undefined go.
+std::string TextSpec(const std::string& spec)
+{
+    std::string out;
+    for (char c : spec)
+        if (c != '0' && c != '#' && c != '+' && c != ' ')
+            out += c;
+    return out;
+}
+
+std::string Literal(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%')
+            ++i;
+    }
+    return out;
+}
+
+}
+
+bool FormatNumber(std::string_view value, const NumberRules& rules, std::string& out)
+{
+    bool negative = false, ok = false;
+    const std::string digits = Digits(value, rules, negative, ok);
+    if (!ok)
+        return false;
+    if (!negative) {
+        out = digits;
+        return true;
+    }
+    switch (rules.negativeOrder) {
+    case 0:
+        out = "(" + digits + ")";
+        break;
+    case 2:
+        out = "- " + digits;
+        break;
+    case 3:
+        out = digits + "-";
+        break;
+    case 4:
+        out = digits + " -";
+        break;
+    default:
+        out = "-" + digits;
+        break;
+    }
+    return true;
+}
+
+bool FormatCurrency(std::string_view value, const CurrencyRules& rules, std::string& out)
+{
+    bool negative = false, ok = false;
+    const std::string n = Digits(value, rules.number, negative, ok);
+    if (!ok)
+        return false;
+    const std::string& s = rules.symbol;
+    if (!negative) {
+        switch (rules.positiveOrder) {
+        case 1:
+            out = n + s;
+            break;
+        case 2:
+            out = s + " " + n;
+            break;
+        case 3:
+            out = n + " " + s;
+            break;
+        default:
+            out = s + n;
+            break;
+        }
+        return true;
+    }
+    switch (rules.number.negativeOrder) {
+    case 0: out = "(" + s + n + ")"; break;
+    case 1: out = "-" + s + n; break;
+    case 2: out = s + "-" + n; break;
+    case 3: out = s + n + "-"; break;
+    case 4: out = "(" + n + s + ")"; break;
+    case 5: out = "-" + n + s; break;
+    case 6: out = n + "-" + s; break;
+    case 7: out = n + s + "-"; break;
+    case 8: out = "-" + n + " " + s; break;
+    case 9: out = "-" + s + " " + n; break;
+    case 10: out = n + " " + s + "-"; break;
+    case 11: out = s + " " + n + "-"; break;
+    case 12: out = s + " -" + n; break;
+    case 13: out = n + "- " + s; break;
+    case 14: out = "(" + s + " " + n + ")"; break;
+    case 15: out = "(" + n + " " + s + ")"; break;
+    default: out = "-" + s + n; break;
+    }
+    return true;
+}
+
+std::string FormatMaskNumber(std::string_view mask, double value, long long integer,
+                             bool preferInteger)
+{
+    const Conversion c = FindConversion(mask);
+    if (c.start == std::string_view::npos)
+        return Literal(mask);
+    char buffer[512];
+    if (std::strchr("eEfFgGaA", c.letter)) {
+        const double number = preferInteger ? static_cast<double>(integer) : value;
+        std::snprintf(buffer, sizeof buffer, (c.spec + c.letter).c_str(), number);
+    } else if (c.letter == 'c') {
+        const long long number = preferInteger ? integer : static_cast<long long>(value);
+        std::snprintf(buffer, sizeof buffer, (TextSpec(c.spec) + "c").c_str(),
+                      static_cast<int>(static_cast<unsigned char>(number)));
+    } else if (std::strchr("diouxX", c.letter)) {
+        const long long number = preferInteger ? integer : static_cast<long long>(value);
+        std::snprintf(buffer, sizeof buffer, (c.spec + "ll" + c.letter).c_str(), number);
+    } else {
+        char number[64];
+        std::snprintf(number, sizeof number, "%.15g", preferInteger ? double(integer) : value);
+        std::snprintf(buffer, sizeof buffer, (TextSpec(c.spec) + "s").c_str(), number);
+    }
+    return Literal(mask.substr(0, c.start)) + buffer + Literal(mask.substr(c.end));
+}
+
+std::string FormatMaskText(std::string_view mask, std::string_view value)
+{
+    const Conversion c = FindConversion(mask);
+    if (c.start == std::string_view::npos)
+        return Literal(mask);
+    const std::string text(value);
+    std::vector<char> buffer(text.size() + 10000);
+    std::snprintf(buffer.data(), buffer.size(), (TextSpec(c.spec) + "s").c_str(), text.c_str());
+    return Literal(mask.substr(0, c.start)) + buffer.data() + Literal(mask.substr(c.end));
+}
+
+}

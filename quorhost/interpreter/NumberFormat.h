@@ -1,0 +1,40 @@
+// Numbers and amounts written by the locale's rules (digits after the point, grouping,
+// separators, the orders of the sign and the currency symbol), and masks with one printf
+// conversion applied to a value of the kind that conversion takes.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace interp {
+
+struct NumberRules
+{
+    unsigned decimals = 0;
+    unsigned leadingZero = 0;
+    // Digits per group as the locale gives them: 3, 32 (three, then twos), 30 (one group).
+    unsigned grouping = 3;
+    std::string decimalSeparator = ".";
+    std::string thousandSeparator = ",";
+    unsigned negativeOrder = 1;
+};
+
+struct CurrencyRules
+{
+    NumberRules number;
+    unsigned positiveOrder = 0;
+    std::string symbol;
+};
+
+// False (out untouched) unless the value is an optional "-", digits and an optional "."
+// with digits.
+bool FormatNumber(std::string_view value, const NumberRules& rules, std::string& out);
+bool FormatCurrency(std::string_view value, const CurrencyRules& rules, std::string& out);
+
+// The mask's first conversion filled with the value (a number for numeric conversions, an
+// integer for integer ones, the text for %s), the rest of the mask as it stands; "%%" is a
+// percent sign. The conversion's flags, width and precision are kept.
+std::string FormatMaskNumber(std::string_view mask, double value, long long integer,
+                             bool preferInteger);
+std::string FormatMaskText(std::string_view mask, std::string_view value);
+
+}

@@ -1,0 +1,131 @@
+// The interpreter's text routines (searches that step over quotes and brackets, cutting,
+// trimming, comments, numbers, case), the value formats, and the expression calculator,
+// whose state an sUtil object holds. Texts are zero-terminated code page 1251 buffers,
+// changed in place unless a routine returns a new text.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class aAlias;
+class sField;
+
+class sUtil
+{
+public:
+    // Quoting levels: how many of the pairs {} "" [] '' () a search steps over. Level 1
+    // all five; 0 and 2 the first four; 3 three; 4 braces and double quotes; 5 braces;
+    // 6 and above none.
+    static int PairCount(int level);
+
+    // Search; each gives a position in the text or null.
+    static char* strqchr(char* text, char c, int pairCount);
+    static char* str_find_chr(char* text, char c, int level, bool below = false);
+    static const char* str_find_chr(const char* text, char c, int level, bool below = false);
+    static char* stristr(char* text, std::string_view word, int level);
+    static const char* stristr(const char* text, std::string_view word, int level);
+    static char* strichr(char* text, char c, int level);
+    // Cuts the text at c (outside the level's pairs) and gives the rest after it; without
+    // c the end of the text.
+    static char* NextChr(char* text, char c, int level);
+    static char* str_tok(char* text, const char* separators);
+    static const char* skipNameSql(const char* text);
+    static bool isItOnlyLocalSubst(const char* text);
+    // Splits "db.table.field" in place: gives the database (or null), table and field.
+    static char* GetDbTableField(char* text, char*& table, char*& field);
+    // The reference at the cursor, resolved by the host; the cursor moves to its end.
+    static const char* GetVarText(const char*& cursor, int& type, sField*& field,
+                                  aAlias*& variable);
+
+    // Cutting and trimming.
+    static char* delBlankEnter(char* text, int length = 0);
+    static char* delBlank(char* text, int length = 0);
+    static char* rtrun(char* text, int length = 0);
+    static char* delStrAsterisk(char* text, bool trim = false);
+    static char* del_figurn(char* text, bool trim = false);
+    // Error 824 for a missing or misplaced closing bracket, 8023 for text after it.
+    static char* delLastASTERISK(char* text, int kind);
+    static char* changeReshotka(char* text);
+    static char* deltilda(char* out, const char* text);
+    static std::string& deltilda(std::string& out, const char* text);
+    static int replaceStrimString(char* text, std::string_view word, std::string_view replacement);
+    static char* delComment(char* text, bool removeHints, bool keepWords);
+
+    // Copying and moving.
+    static std::string newStr(const char* text);
+    static char* strzcpy(char* out, const char* text, int n);
+    static char* memCharMove(char* out, const char* text);
+    static char* makeHole(char* text, int length, int n);
+    static char* insstr(char* position, std::string_view text, const char* limit);
+
+    // Case and numbers.
+    static char ToUpper(char c);
+    static char ToLower(char c);
+    static char* strUpper(char* text, int n = 0);
+    static char* strLower(char* text, int n = 0);
+    static std::int32_t Str2Long(const char* text, const char** end = nullptr);
+    static double GetDoubleValue(const char* text);
+    // A string expression: quoted parts, braced parts, "*" for a blank and ":name" values;
+    // error 8022 for a name not found.
+    static std::string& AddString(std::string& out, const char* text, bool escapes);
+
+    // Small routines of the statement engine.
+    static int CmpStr(const char* left, const char* right);
+    static int CmpNStr(const char* left, const char* right, int n);
+    static int isItStrNull(const char* text);
+    static int isItSubst(const char* text);
+    static const char* skipBlank(const char* text);
+    static const char* skipNoBlank(const char* text);
+    static char* LastBracket(char* text);
+    static char* delLastBracket(char* text);
+    static char* word_in_bracet(char* text);
+    static char* all_stristr(char* text, std::string_view word);
+    static char* one_stristr(char* text, std::string_view word);
+    static char* strEndchr(char* text, char c, int level);
+    static char* strNextchr(char* text, char c, int level);
+    static char* all_Nextchr(char* text, char c);
+    static char* find_next_tchk(char* text);
+    static char* find_next_zpt(char* text);
+    static char* get_point_number(char* text, long& number, char c);
+
+    // Value formats.
+    static std::string centerText(const char* value, int width, const char* format, int type);
+    static std::string wrapString(const char* text, int width, char breakCharacter, int flags);
+    static std::string toAlpha(const char* number, int flags);
+    static std::string strMonth(int month, int flags);
+    static std::string strWeekDay(int day, int flags);
+    static char* putCtrlCode(char* text, bool keepBrackets, int* outFlag = nullptr);
+    static std::string del_var_Asterisk(const char* text);
+
+    // The calculator.
+    sUtil() = default;
+    sUtil(const sUtil&) = default;
+    sUtil& operator=(const sUtil&) = default;
+    virtual ~sUtil();
+    // -1 when a number was computed (its text in out), 1 for a string expression, 0 on a
+    // syntax or arithmetic error (out: the expression when it failed at its start, else
+    // empty).
+    int calc(std::string& out, const char* expression);
+    // The double form: the first expression's value; 1 when it began with a string.
+    int calc(double& out, const char* expression);
+    // The value, or 0 after the error has been reported.
+    double calc(const char* expression, int type);
+    int ResultType() const { return result_type; }
+
+private:
+    enum Token : int { Number = 0, End = 1, Bad = 2, IntegerDivision = 4, StringToken = 5,
+                       DateToken = 6 };
+    int get_token();
+    double expr();
+    double term();
+    double prim();
+    int Evaluate(const char* expression, std::string* text, double* value);
+
+    const char* input = nullptr;
+    int token = End;
+    double number = 0;
+    int count = 0;
+    int result_type = 0;
+    const char* start = nullptr;
+};

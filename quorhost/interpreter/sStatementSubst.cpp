@@ -1,0 +1,262 @@
+// Substitution of script variables into statement text, and the quoting rule of the values.
+#include "interpreter/sStatement.h"
+
+#include "WordIndex.h"
+#include "interpreter/aAlias.h"
+#include "interpreter/sException.h"
+#include "interpreter/sRuntimeHost.h"
+#include "interpreter/sUtil.h"
+
+#include <text/CaseRules.h>
+#include <time/COleDateTime.h>
+
+#include <cstring>
+
+std::uint32_t sStatement::subst(sTable*)
+{
+    if (!valid() || !*m_text)
+        return 0;
+    if ((*m_text == '{' || *m_text == '"') && !(m_mode & SubstituteLiterals))
+        return 0;
+    const std::uint32_t bits = changeActivAlias();
+    m_mode |= bits;
+    return bits;
+}
+
+std::uint32_t sStatement::changeActivAlias()
+{
+    if (!valid() || !*m_text || *m_text == '!')
+        return 0;
+    PrepareBindParam();
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return 0;
+    return changeAlias(host->FixedVariables(), m_cookie);
+}
+
+std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const void* scope)
+{
+    if (!valid() || !*m_text)
+        return 0;
+    if (!m_index)
+        m_index = std::make_unique<interp::WordIndex>();
+    interp::WordIndex& index = *m_index;
+    bool indexed = false;
+    std::uint32_t reported = 0;
+    const auto finish = [&] {
+        m_mode |= reported;
+        return reported | (m_mode & (PlaceholderUsed | MarkersNumbered));
+    };
+    for (std::size_t i = collection.Signatures().size(); i-- > 0;) {
+        // Read again each turn: a value written may have made variables (an array's
+        // elements), which rebuilds the signatures.
+        const std::vector<Collection_Alias::Signature>& signatures = collection.Signatures();
+        if (i >= signatures.size())
+            continue;
+        const char first = signatures[i].first;
+        const bool simple = signatures[i].simple;
+        if (!first)
+            continue;
+        const void* cookie = signatures[i].cookie;
+        if (scope && cookie && cookie != scope)
+            continue;
+        if (!indexed) {
+            index.Build(m_text);
+            indexed = true;
+        }
+        if (simple && !index.MayHoldBit(first, signatures[i].bit))
+            continue;
+        aAlias* variable = signatures[i].variable;
+        const char* const rawName = variable->GetName();
+        if (simple) {
+            // One word of the text: its occurrences are the index's words equal to it.
+            const std::string_view name(rawName);
+            const std::uint32_t print = variable->NamePrint();
+            const std::vector<interp::WordIndex::Word>* words = &index.Words();
+            std::size_t count = words->size();
+            for (std::size_t k = 0; k < count;) {
+                const interp::WordIndex::Word& word = (*words)[k];
+                if (word.print != print || word.length != name.size()
+                    || !text::EqualNoCase(std::string_view(m_text + word.offset, word.length), name)) {
+                    ++k;
+                    continue;
+                }
+                const int bang = SubstituteVariable(*variable, m_text + word.offset, name.size());
+                reported |= Substituted;
+                index.Replaced(m_text, m_replacedFrom, m_replacedOldEnd, m_replacedNewEnd);
+                if (bang)
+                    return finish();
+                words = &index.Words();
+                count = words->size();
+                k = index.FirstFrom(static_cast<std::size_t>(m_cursor - m_text));
+            }
+            continue;
+        }
+        // A name with blanks or other delimiters in it is searched for in the text itself.
+        if (!index.MayStartWith(variable->NameFirst()))
+            continue;
+        const std::string_view name(rawName);
+        std::size_t offset = 0;
+        for (;;) {
+            std::size_t length = 0;
+            char* at = const_cast<char*>(wordWholeFrom(m_text, m_text + offset, name, 4, &length));
+            if (!at)
+                break;
+            const int bang = SubstituteVariable(*variable, at, length);
+            reported |= Substituted;
+            index.Replaced(m_text, m_replacedFrom, m_replacedOldEnd, m_replacedNewEnd);
+            if (bang)
+                return finish();
+            offset = static_cast<std::size_t>(m_cursor - m_text);
+        }
+    }
+    return finish();
+}
+
+int sStatement::SubstituteVariable(aAlias& variable, char* position, std::size_t nameLength)
+{
+    int type = variable.GetType();
+    std::string_view value;
+    std::string owned;
+    const COleDateTime* date = nullptr;
+    COleDateTime typedDate;
+    if (type == AliasReference) {
+        // The target's text; a missing target writes NULL, never a display marker.
+        std::string reference = ":";
+        reference += variable.GetText();
+        int targetType = 0;
+        sField* field = nullptr;
+        aAlias* target = nullptr;
+        sRuntimeHost* host = sRuntimeHost::Current();
+        const char* text = host ? host->GetVarText(reference.c_str(), targetType, field, target)
+                                : nullptr;
+        owned = text ? text : NULLStr;
+        value = owned;
+        type = AliasString;
+    } else if (type == AliasArray) {
+        char* open = position + nameLength;
+        if (*open != '(' && *open != '{')
+            ThrowScriptError(824, position);
+        char* close = sUtil::str_find_chr(open + 1, *open == '(' ? ')' : '}', 0);
+        if (!close || !*close)
+            ThrowScriptError(824, position);
+        const std::string index(open + 1, close);
+        const std::size_t at = static_cast<std::size_t>(position - m_text);
+        aAlias* element = static_cast<aAliasArray&>(variable).GetAt(index.c_str(), 0);
+        if (!element)
+            ThrowScriptError(824, m_text + at);
+        position = m_text + at;
+        nameLength = static_cast<std::size_t>(close + 1 - position);
+        value = element->GetText();
+        type = element->GetType();
+        if (type == AliasDate && element->GetTypedData()) {
+            std::memcpy(&typedDate.m_dt, element->GetTypedData(), sizeof(double));
+            date = &typedDate;
+        }
+    } else {
+        value = variable.GetText();
+        if (type == AliasDate && variable.GetTypedData()) {
+            std::memcpy(&typedDate.m_dt, variable.GetTypedData(), sizeof(double));
+            date = &typedDate;
+        }
+    }
+    char* suffix = position + nameLength;
+    if (suffix[0] == '[' && (suffix[1] == 'T' || suffix[1] == 'N')) {
+        if (char* close = std::strchr(suffix, ']')) {
+            const std::string plain = suffix[1] == 'T' ? variable.GetNameType() : variable.GetName();
+            replaceString(position, close + 1, plain, false);
+            return close[-1] == '!' ? 1 : 0;
+        }
+    }
+    return substFormatString(value, position, nameLength, type, date);
+}
+
+int sStatement::substFormatString(std::string_view value, char* position, std::size_t nameLength,
+                                  int type, const COleDateTime* date)
+{
+    char* suffix = position + nameLength;
+    if (*suffix == '[') {
+        if (char* close = std::strchr(suffix, ']')) {
+            const int bang = close > suffix + 1 && close[-1] == '!' ? 1 : 0;
+            if (type == AliasDate && close == suffix + 1) {
+                replaceString(position, close + 1, value, true, '\'');
+                return bang;
+            }
+            const std::string code(suffix + 1, close);
+            std::string formatted;
+            const std::string raw(value);
+            const bool changed =
+                GetFormatString(formatted, raw.c_str(), code.c_str(), false, type, date);
+            const char quote = code.size() > 1 && (code[1] == '\'' || code[1] == '"' || code[1] == '}')
+                                   ? code[1]
+                                   : 0;
+            replaceString(position, close + 1, changed ? std::string_view(formatted) : value,
+                          quote != 0, quote);
+            return bang;
+        }
+    }
+    if (type == AliasDate) {
+        replaceString(position, suffix, value.substr(0, value.find(' ')), true, '\'');
+        return 0;
+    }
+    replaceString(position, suffix, value, false);
+    return 0;
+}
+
+char* sStatement::replaceString(char* start, char* end, std::string_view value, bool quote,
+                                char quoteCharacter)
+{
+    m_scratch.clear();
+    const bool quoted = quote && !text::EqualNoCase(value, NULLStr);
+    if (quoted) {
+        if (quoteCharacter == '}') {
+            m_scratch += '{';
+            m_scratch += value;
+            m_scratch += '}';
+        } else {
+            m_scratch += quoteCharacter;
+            for (char c : value) {
+                m_scratch += c;
+                if (c == quoteCharacter)
+                    m_scratch += c;
+            }
+            m_scratch += quoteCharacter;
+        }
+    }
+    // An unquoted value is copied from where it is, unless it lies in this buffer, which
+    // the move below changes.
+    const bool inside = value.data() >= m_text && value.data() <= m_text + m_capacity;
+    if (!quoted && inside)
+        m_scratch.assign(value);
+    const std::string_view written = quoted || inside ? std::string_view(m_scratch) : value;
+    const std::size_t from = static_cast<std::size_t>(start - m_text);
+    const std::size_t to = static_cast<std::size_t>(end - m_text);
+    const std::size_t tail = std::strlen(end);
+    const std::size_t length = to + tail;
+    const std::size_t newLength = length - (to - from) + written.size();
+    if (newLength >= static_cast<std::size_t>(m_capacity))
+        Grow(newLength - length + 1);
+    std::memmove(m_text + from + written.size(), m_text + to, tail + 1);
+    std::memcpy(m_text + from, written.data(), written.size());
+    m_cursor = m_text + from + written.size();
+    m_replacedFrom = from;
+    m_replacedOldEnd = to;
+    m_replacedNewEnd = from + written.size();
+    m_mode |= Substituted;
+    return m_cursor;
+}
+
+int sStatement::replaceString(const char* word, const char* value)
+{
+    if (!valid() || !word || !*word)
+        return 0;
+    int replaced = 0;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    while (char* at = const_cast<char*>(wordWholeFrom(m_text, m_text + offset, word, 100, &length))) {
+        replaceString(at, at + length, value ? value : "", false);
+        offset = static_cast<std::size_t>(m_cursor - m_text);
+        replaced = 1;
+    }
+    return replaced;
+}

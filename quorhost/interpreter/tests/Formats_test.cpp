@@ -1,0 +1,172 @@
+// The value format codes: quotes and trimming, lengths, decimals, months, numbers in words,
+// widths, wrapped lines and escapes.
+#include "TestHost.h"
+
+#include <interpreter/aAlias.h>
+#include <interpreter/sStatement.h>
+#include <interpreter/sString.h>
+#include <interpreter/sUtil.h>
+
+#include <time/COleDateTime.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Case
+{
+    const char* value;
+    const char* code;
+    int type;
+    const char* result;   // null: no result, the value stays
+};
+
+TEST(Formats, CodesGiveTheirTexts)
+{
+    TestHost host;
+    const Case cases[] = {
+        {"  ' a  b '", " ", AliasString, "a b"},
+        {"'abc'", "'", AliasString, "abc"},
+        {"\"abc\"", "\"", AliasString, "abc"},
+        {"'a /* x */ b'", "*", AliasString, "a b"},
+        {":'x'", ":", AliasString, "x"},
+        {"abc", "!", AliasString, nullptr},
+        {"abc", "]", AliasString, nullptr},
+        {"[a\\65b]", "\\", AliasString, "aAb"},
+        {"abc", "k", AliasString, "3"},
+        {"абв", "л", AliasString, "3"},
+        {"12.5", "l", AliasReal, "5"},
+        {"12.25", "д", AliasReal, "25"},
+        {"1", "z", AliasLong, "января"},
+        {"1", "v", AliasLong, "январь"},
+        {"3", "я", AliasLong, "марта"},
+        {"8", "м", AliasLong, "август"},
+        {"13", "v", AliasLong, ""},
+        {"NULL", "v", AliasLong, "(пусто)"},
+        {"2024-01-05", "я", AliasDate, "05 января 2024"},
+        {"2024-01-05", "v", AliasDate, "05 январь 2024"},
+        {"", "z", AliasDate, "(пусто)"},
+        {"1001", "ц", AliasLong, "Одна тысяча один"},
+        {"2000", "w", AliasLong, "Две тысячи"},
+        {"5000000", "w", AliasLong, "Пять миллионов"},
+        {"0", "w", AliasLong, "Ноль"},
+        {"-3", "w", AliasLong, "Минус три"},
+        {"11000", "w", AliasLong, "Одиннадцать тысяч"},
+        {"21000", "w", AliasLong, "Двадцать одна тысяча"},
+        {"14000000", "w", AliasLong, "Четырнадцать миллионов"},
+        {"22000000", "w", AliasLong, "Двадцать два миллиона"},
+        {"1000000000000000", "w", AliasLong, "Один квадриллион"},
+        {"1234.99", "w", AliasReal, "Одна тысяча двести тридцать четыре"},
+        {"abc", "10", AliasString, "       abc"},
+        {"abc", "-10", AliasString, "abc       "},
+        {"abc", "+10", AliasString, "   abc    "},
+        {"3.14159", "10.2", AliasReal, "      3.14"},
+        {"3.14159", "10.0", AliasReal, "         3"},
+        {"abcdef", "4.2", AliasString, "cdef"},
+        {"abcdef", ".-3", AliasString, "abc"},
+        {"abc", "^", AliasString, "ABC"},
+        {"'abc'", "x.-2", AliasString, "ab"},
+        {"abc", "x.-2", AliasLong, nullptr},
+        {"1234.5", "ZZZ,ZZ9.99]", AliasReal, "  1,234.50"},
+        {"abc", "q", AliasString, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.value << "' code " << c.code);
+        std::string out;
+        const bool given = sStatement::GetFormatString(out, c.value, c.code, false, c.type, nullptr);
+        EXPECT_EQ(given, c.result != nullptr);
+        if (c.result) {
+            EXPECT_EQ(out, c.result);
+        }
+    }
+    std::string out;
+    EXPECT_FALSE(sStatement::GetFormatString(out, "abc", "10", true, AliasString, nullptr));
+    const COleDateTime date(2024, 1, 5, 0, 0, 0);
+    ASSERT_TRUE(sStatement::GetFormatString(out, "ignored", "z", false, AliasDate, &date));
+    EXPECT_EQ(out, "05 января 2024");
+}
+
+TEST(Formats, DecimalsFollowTheLocale)
+{
+    const unsigned saved = sString::NumDigits;
+    sString::NumDigits = 2;
+    std::string out;
+    ASSERT_TRUE(sStatement::GetFormatString(out, "12", "l", false, AliasLong, nullptr));
+    EXPECT_EQ(out, "00");
+    sString::NumDigits = 0;
+    EXPECT_FALSE(sStatement::GetFormatString(out, "12", "l", false, AliasLong, nullptr));
+    sString::NumDigits = saved;
+}
+
+TEST(Formats, WrappedLines)
+{
+    const char* text = "alpha beta gamma delta epsilon zeta eta theta";
+    const std::string wrapped = sUtil::wrapString(text, 20, 13, 0);
+    EXPECT_EQ(wrapped, "alpha beta gamma\rdelta epsilon zeta\reta theta");
+    EXPECT_EQ(sUtil::wrapString(text, 20, 0, 0),
+              "alpha   beta   gammadelta  epsilon  zetaeta theta");
+    EXPECT_EQ(sUtil::wrapString("a,b,c,d", 4, 13, 0), "a,b,\rc,d");
+    EXPECT_EQ(sUtil::wrapString("abcdefghij", 4, 13, 0), "abcd\refgh\rij");
+    EXPECT_EQ(sUtil::wrapString("", 4, 13, 0), "");
+    std::string out;
+    ASSERT_TRUE(sStatement::GetFormatString(out, text, "20.-2", false, AliasString, nullptr));
+    EXPECT_EQ(out, "delta epsilon zeta");
+    ASSERT_TRUE(sStatement::GetFormatString(out, text, "20.-5", false, AliasString, nullptr));
+    EXPECT_EQ(out, "");
+    ASSERT_TRUE(sStatement::GetFormatString(out, "1234567", "w20", false, AliasLong, nullptr));
+    EXPECT_EQ(out, "Один миллион двести\rтридцать четыре\rтысячи пятьсот\rшестьдесят семь");
+}
+
+TEST(Formats, NamesOfMonthsAndDays)
+{
+    EXPECT_EQ(sUtil::strMonth(5, 0), "мая");
+    EXPECT_EQ(sUtil::strMonth(5, 0x10 | 0x800), "Май");
+    EXPECT_EQ(sUtil::strMonth(12, 0x8), "ДЕКАБРЯ");
+    EXPECT_EQ(sUtil::strMonth(0, 0), "");
+    EXPECT_EQ(sUtil::strWeekDay(7, 0), "воскресенье");
+    EXPECT_EQ(sUtil::strWeekDay(1, 0x800), "Понедельник");
+    EXPECT_EQ(sUtil::strWeekDay(8, 0), "");
+}
+
+TEST(Formats, ControlCodeEscapes)
+{
+    struct Escape
+    {
+        const char* text;
+        bool keepBrackets;
+        const char* result;
+    };
+    const Escape escapes[] = {
+        {"a\\65b", true, "aAb"},   {"a\\0b", true, "a\\0b"},      {"a\\300b", true, "a\\300b"},
+        {"a\\300/b", true, "ab"},  {"a\\0x41 b", true, "aA b"},     {"{\\65}\"\\65\"", true, "{\\65}\"\\65\""},
+        {"a^b'^'", true, "a b'^'"}, {" [x\\65]", false, "xA"},     {"([x])", false, "x"},
+    };
+    for (const Escape& e : escapes) {
+        SCOPED_TRACE(e.text);
+        std::string text = e.text;
+        sUtil::putCtrlCode(text.data(), e.keepBrackets);
+        EXPECT_STREQ(text.c_str(), e.result);
+    }
+    std::string kept = "a\\300/b";
+    int flag = 0;
+    sUtil::putCtrlCode(kept.data(), true, &flag);
+    EXPECT_STREQ(kept.c_str(), "a\\300/b");
+    EXPECT_EQ(flag, 1);
+    TestHost host;
+    sRuntimeHost::m_flags = 0x10;
+    std::string literal = "a\\65^b";
+    sUtil::putCtrlCode(literal.data(), true);
+    EXPECT_STREQ(literal.c_str(), "a\\65 b");
+}
+
+TEST(Formats, WidthRules)
+{
+    EXPECT_EQ(sUtil::centerText("abc", 2, "", AliasString), "ab");
+    EXPECT_EQ(sUtil::centerText("abc", 0, "", AliasString), "abc");
+    EXPECT_EQ(sUtil::centerText("12345.678", 12, "12.1", AliasString), "     12345.6");
+    EXPECT_EQ(sUtil::centerText(nullptr, 3, "", AliasString), "   ");
+}
+
+}
