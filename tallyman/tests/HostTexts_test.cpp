@@ -8,6 +8,7 @@
 #include "ProgramStore.h"
 #include "TQuery.h"
 #include "TSqlScanner.h"
+#include "ZLibrary.h"
 
 #include <quordata/CArrayPointParam.h>
 
@@ -258,6 +259,17 @@ TEST(ProgramSpec, OnlyNamesEnterStatements)
         SCOPED_TRACE(name);
         EXPECT_EQ(IsSqlName(name), valid);
     }
+}
+
+TEST(InitExtFunc, WithoutAStatementRunnerKeepsOnlyTheBoxFlags)
+{
+    ZLibrary& library = ZLibrary::Instance();
+    library.z_debug = 0x75;
+    ZHostCallbacks callbacks;
+    EXPECT_EQ(InitExtFunc(&callbacks), &library.m_host);
+    EXPECT_EQ(library.z_debug, 0x30);
+    library.z_debug = 0;
+    ZEnvironment::SetCurrent(nullptr);
 }
 
 TEST(LongValue, UsesTheLongFormWhereTwoBytesCannotHoldTheLength)

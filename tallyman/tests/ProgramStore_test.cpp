@@ -10,7 +10,12 @@
 
 #include <tallyman/TZCompiler.h>
 
+#include <quorstores/RookUserPath.h>
+
+#include <folders/Folders.h>
 #include <testing/ModalDriver.h>
+#include <testing/TestEnvironment.h>
+#include <text/Cp1251.h>
 #include <text/Format.h>
 #include <ui/MessageBox.h>
 
@@ -343,6 +348,52 @@ TEST_F(Store, TheSourceAndTargetProjectsMustAgree)
                            "z_scripts/prog/name/p/prjname/A должны совпадать"),
               std::string::npos)
         << Shown();
+}
+
+std::vector<std::string> g_opened;
+
+bool RecordOpen(const std::string& path)
+{
+    g_opened.push_back(path);
+    return true;
+}
+
+// Under debug flag 0x20 the question "Показать листинг?" is answered yes without a box.
+TEST_F(Store, AListingIsOfferedAndOpenedWithTheDesktopsProgram)
+{
+    AddSource("Отпуск", ".", "{ number a; a = 1; return a; }");
+    g_opened.clear();
+    zstore::SetDocumentOpener(&RecordOpen);
+    EXPECT_EQ(compileToDB("Отпуск", "z_code_store/prog/name/Отпуск", 2), 0);
+    zstore::SetDocumentOpener(nullptr);
+    ASSERT_EQ(g_opened.size(), 1u);
+    const std::string& listing = g_opened[0];
+    EXPECT_EQ(listing.substr(listing.size() - 11), "/Otpusk.lst") << listing;
+    const std::string text = testsupport::ReadFile(folders::ToOsPath(listing));
+    EXPECT_NE(text.find(";{ number a; a = 1; return a; }"), std::string::npos) << text;
+    EXPECT_NE(Shown().find("Скрипт Отпуск\nдлина кода"), std::string::npos) << Shown();
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.z_code_store"), "0") << "flag 4 was not given";
+}
+
+TEST_F(Store, ListingAndCodeDumpFilesComeWithFlag1)
+{
+    AddSource("Дамп", ".", "{ return 2; }");
+    EXPECT_EQ(compileToDB("Дамп", "z_code_store/prog/name/Дамп", 1), 0);
+    const std::string folder = std::string(GetRookUserPath(false)) + "/";
+    EXPECT_TRUE(testsupport::FileExists(folders::ToOsPath(folder + "Дамп.lst")));
+    const std::string dump = testsupport::ReadFile(folders::ToOsPath(folder + "Дамп.a"));
+    EXPECT_NE(dump.find("--- C o d e ---"), std::string::npos) << dump;
+}
+
+TEST_F(Store, ConsoleModeWritesTheErrorsInUtf8)
+{
+    AddSource("Ошибка", ".", "{ return 1 + ; }");
+    testing::internal::CaptureStdout();
+    EXPECT_GT(compileToDB("Ошибка", "z_code_store/prog/name/Ошибка", 8), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind(text::Cp1251ToUtf8("Ошибка\n"), 0), 0u) << out;
+    EXPECT_NE(out.find(text::Cp1251ToUtf8("Ошибка_")), std::string::npos) << out;
+    EXPECT_TRUE(text::IsValidUtf8(out));
 }
 
 TEST_F(Store, ExternalConstantsComeFromTheTable)

@@ -10,6 +10,8 @@
 #include "TSqlScanner.h"
 #include "ZLibrary.h"
 
+#include <tallyman/Z2VM.h>
+
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 #include <testing/ModalDriver.h>
@@ -341,6 +343,22 @@ TEST_F(Query, TheSupportQueryIsOneObjectPreparedAgainByEachUser)
     EXPECT_EQ(second.ExecSQL(), 0);
     EXPECT_EQ(second.Aslong(1), 2);
     zsql::FreeSupportQuery();
+}
+
+// The support query left from an earlier run goes when the first machine starts.
+TEST_F(Query, TheSupportQueryGoesWhenTheFirstMachineStarts)
+{
+    const int first = zsql::SupportQuery("select 1", 1).number();
+    EXPECT_EQ(zsql::SupportQuery("select 2", 1).number(), first) << "the same object";
+    {
+        Z2VM machine(&ZLibrary::Instance());
+        EXPECT_EQ(zsql::SupportQuery("select 3", 1).number(), first + 1) << "a new object";
+        Z2VM inner(&ZLibrary::Instance());
+        EXPECT_EQ(zsql::SupportQuery("select 4", 1).number(), first + 1)
+            << "a second machine leaves it";
+    }
+    EXPECT_EQ(zsql::SupportQuery("select 5", 1).number(), first + 2)
+        << "the last machine took it along";
 }
 
 // A session commits what the command did, or rolls it back; a transaction the host had

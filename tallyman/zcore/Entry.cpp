@@ -181,27 +181,54 @@ public:
             m_ownsSession = true;
         }
     }
-    ~CommandLevel()
-    {
-        if (m_library.m_depth > 0 && --m_library.m_depth == 0)
-            z_done();
-        if (!m_ownsSession)
-            return;
-        // A command that ended by an exception leaves nothing of its work behind.
-        if (std::uncaught_exceptions() > m_exceptions)
-            m_library.m_session->rollback();
-        else
-            m_library.m_session->end();
-        m_library.m_session.reset();
-    }
     CommandLevel(const CommandLevel&) = delete;
     CommandLevel& operator=(const CommandLevel&) = delete;
+
+    // failed: the command ended by an exception, and leaves nothing of its work behind.
+    void Leave(bool failed)
+    {
+        if (m_left)
+            return;
+        m_left = true;
+        // The session goes whatever the end of the library session does.
+        std::unique_ptr<TDbSession> session =
+            m_ownsSession ? std::move(m_library.m_session) : nullptr;
+        try {
+            if (m_library.m_depth > 0 && --m_library.m_depth == 0)
+                z_done();
+        } catch (...) {
+            if (session)
+                session->rollback();
+            throw;
+        }
+        if (!session)
+            return;
+        if (failed)
+            session->rollback();
+        else
+            session->end();
+    }
 
 private:
     ZLibrary& m_library;
     bool m_ownsSession = false;
-    int m_exceptions = std::uncaught_exceptions();
+    bool m_left = false;
 };
+
+// Runs a command at its nesting level: the level is left on every way out.
+int RunCommand(ZLibrary& library, const ZCommand& command)
+{
+    CommandLevel level(library);
+    int result = 0;
+    try {
+        result = ReadSessionId(library) ? Dispatch(command) : -1;
+    } catch (...) {
+        level.Leave(true);
+        throw;
+    }
+    level.Leave(false);
+    return result;
+}
 
 }
 
@@ -420,10 +447,7 @@ int zFunction(CDatabase* database, const char* command, void*, void*, ZReportCal
     ZCommand parsed;
     if (!zentry::ParseCommand(command, parsed))
         return 0;
-    CommandLevel level(library);
-    if (!ReadSessionId(library))
-        return -1;
-    return Dispatch(parsed);
+    return RunCommand(library, parsed);
 }
 
 }

@@ -198,11 +198,11 @@ double RunCode(const ZProgramSpec& spec, const std::string& specText,
     return result;
 }
 
-// A listing file in the document folder named after the program: its transliterated name
-// and a number when that name is taken.
-std::string ListingName(const std::string& key, const char* extension)
+// A new file in the document folder named after the program (its first 29 characters,
+// transliterated when asked), with a number when that name is taken.
+std::string ListingName(const std::string& key, const char* extension, bool transliterate)
 {
-    std::string name = translit(key).substr(0, 29);
+    std::string name = (transliterate ? translit(key) : key).substr(0, 29);
     makeOutFileName(":", name, 260, extension);
     return name;
 }
@@ -236,7 +236,7 @@ void OfferListing(TZCompiler& compiler, const std::string& source, const std::st
     if (zInfo(false, boxType, "%s", (message + "\nПоказать листинг?").c_str()) != IDYES)
         return;
     if (listing.empty())
-        listing = ListingName(key, ".lst");
+        listing = ListingName(key, ".lst", true);
     if (listing.empty())
         return;
     if (!listingSet)
@@ -575,7 +575,7 @@ double compileToDB(const std::string& sourceText, const std::string& targetText,
                                                  &ZLibrary::Instance());
     std::string listing;
     if ((flags & 1) != 0) {
-        listing = ListingName(source.key, ".lst");
+        listing = ListingName(source.key, ".lst", false);
         if (!listing.empty())
             compiler->setListing(1, folders::ToOsPath(listing).c_str(), true);
     }
@@ -622,7 +622,7 @@ double compileToDB(const std::string& sourceText, const std::string& targetText,
         }
     }
     if ((flags & 1) != 0 && !code.empty()) {
-        const std::string dump = ListingName(target.key, ".a");
+        const std::string dump = ListingName(target.key, ".a", false);
         if (!dump.empty()) {
             if (std::FILE* file = std::fopen(folders::ToOsPath(dump).c_str(), "w")) {
                 Z2VM machine(target.key.c_str(), code.data(),
