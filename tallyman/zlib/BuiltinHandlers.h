@@ -98,6 +98,7 @@ double UGMputArr(Z2VM& machine);
 double UGMgetArr(Z2VM& machine);
 double WebMode(Z2VM& machine);
 double SetReturnText(Z2VM& machine);
+double ZContext(Z2VM& machine);
 // Strings and numbers.
 double Strlen(Z2VM& machine);
 double Strcpy(Z2VM& machine);

@@ -184,7 +184,7 @@ const ZBuiltinRow Rows[] = {
     /* 157 */ {"client_FileExists", Sig(References, 0), 0, zbuiltin::NotBuilt},
     /* 158 */ {"FileExists", Sig(References, 0), 0, zbuiltin::NotBuilt},
     /* 159 */ {"to_Excel", Sig(Fixed, 3), M(S, S, S), zbuiltin::NotBuilt},
-    /* 160 */ {"Z_Context", Sig(Fixed, 0), 0, zbuiltin::NotBuilt},
+    /* 160 */ {"Z_Context", Sig(Fixed, 0), 0, zbuiltin::ZContext},
     /* 161 */ {"is_z_debug", Sig(Fixed, 0), 0, zbuiltin::IsZDebug},
     /* 162 */ {"z_trace_pay", Sig(Values, 0), 0, zbuiltin::NotBuilt},
     /* 163 */ {"tbind_cursor", Sig(Fixed, 3), M(N, S, R), zbuiltin::NotBuilt},

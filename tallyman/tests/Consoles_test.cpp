@@ -1,0 +1,193 @@
+// The console windows of Z programs and the input dialog, offscreen.
+#include "Consoles.h"
+
+#include <testing/ModalDriver.h>
+#include <ui/QtText.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class Consoles : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        closeAllConsoles();
+        QCoreApplication::processEvents();
+    }
+
+    static std::string LineText(int console, int line)
+    {
+        return ui::FromQString(zconsole::Window(console)->Line(line)->text());
+    }
+};
+
+TEST_F(Consoles, ShowTheLastFiveLines)
+{
+    const int console = zConsoleOpen("Расчёт", 0);
+    ASSERT_GE(console, 0);
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_EQ(zConsolePut(console, "строка " + std::to_string(i), 0), 1);
+    for (int line = 0; line < 5; ++line)
+        EXPECT_EQ(LineText(console, line), "строка " + std::to_string(line + 3));
+    EXPECT_EQ(ui::FromQString(zconsole::Window(console)->windowTitle()), "Расчёт");
+    EXPECT_FALSE(zconsole::Window(console)->Progress()->isVisible()) << "no maximum, no bar";
+    zConsolePut(console, std::string(100, 'x'), 0);
+    EXPECT_EQ(LineText(console, 4).size(), 79u);
+}
+
+TEST_F(Consoles, ACancelPressedOnceIsSeenByTheNextPut)
+{
+    const int console = zConsoleOpen("Долгая работа", 100);
+    ASSERT_GE(console, 0);
+    EXPECT_EQ(zConsolePut(console, "начало", 10), 1);
+    QTest::mouseClick(zconsole::Window(console)->CancelButton(), Qt::LeftButton);
+    EXPECT_NE(zconsole::Window(console), nullptr) << "the console stays open";
+    EXPECT_EQ(zConsolePut(console, "дальше", 20), 0);
+    EXPECT_EQ(zconsole::Window(console), nullptr) << "the put closed it";
+    EXPECT_EQ(zConsoleClose(console), 0);
+    EXPECT_EQ(zConsolePut(console, "после", 0), -1) << "the slot is free";
+}
+
+TEST_F(Consoles, ACancelPressedTwiceClosesAtOnce)
+{
+    const int console = zConsoleOpen("Долгая работа", 0);
+    ASSERT_GE(console, 0);
+    QTest::mouseClick(zconsole::Window(console)->CancelButton(), Qt::LeftButton);
+    QTest::mouseClick(zconsole::Window(console)->CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(zconsole::Window(console), nullptr);
+    EXPECT_EQ(zConsolePut(console, "дальше", 0), 0);
+}
+
+TEST_F(Consoles, AClosedWindowBoxAsksToCancel)
+{
+    const int console = zConsoleOpen("Окно", 0);
+    ASSERT_GE(console, 0);
+    zconsole::Window(console)->close();
+    EXPECT_NE(zconsole::Window(console), nullptr);
+    EXPECT_EQ(zConsolePut(console, "x", 0), 0);
+}
+
+TEST_F(Consoles, ThreeAtMost)
+{
+    int consoles[3];
+    for (int& console : consoles) {
+        console = zConsoleOpen("c", 0);
+        EXPECT_GE(console, 0);
+    }
+    EXPECT_EQ(zConsoleOpen("fourth", 0), -1);
+    EXPECT_EQ(zConsoleClose(consoles[1]), 0);
+    EXPECT_EQ(zConsoleOpen("again", 0), consoles[1]);
+    const int bad[] = {-1, 3, 100};
+    for (int index : bad) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(zConsolePut(index, "x", 0), -1);
+        EXPECT_EQ(zConsoleClose(index), -1);
+        EXPECT_EQ(zConsoleSetProgress(index, 5), -1);
+        EXPECT_EQ(zConsoleSetCancel(index, true), -1);
+    }
+}
+
+TEST_F(Consoles, TheProgressStaysWithinItsMaximum)
+{
+    const int console = zConsoleOpen("Прогресс", 50);
+    ASSERT_GE(console, 0);
+    QProgressBar* bar = zconsole::Window(console)->Progress();
+    EXPECT_TRUE(bar->isVisible());
+    zConsolePut(console, "a", 80);
+    EXPECT_EQ(bar->value(), 50);
+    zConsolePut(console, "b", 0);
+    EXPECT_EQ(bar->value(), 50) << "a position of 0 leaves the bar";
+    zConsolePut(console, "c", -5);
+    EXPECT_EQ(bar->value(), 50);
+    EXPECT_EQ(zConsoleSetProgress(console, 0), 0);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(zConsoleSetProgress(console, 200), 0);
+    zConsolePut(console, "d", 150);
+    EXPECT_EQ(bar->value(), 150);
+    EXPECT_EQ(zConsoleSetCancel(console, false), 0);
+    EXPECT_FALSE(zconsole::Window(console)->CancelButton()->isVisible());
+    EXPECT_EQ(zConsoleSetCancel(console, true), 0);
+    EXPECT_TRUE(zconsole::Window(console)->CancelButton()->isEnabled());
+}
+
+TEST_F(Consoles, PictureOfAConsoleWithItsProgressAndCancel)
+{
+    const int console = zConsoleOpen("Расчёт зарплаты: март 2024", 10);
+    ASSERT_GE(console, 0);
+    zConsolePut(console, "Подразделение 12: 40 сотрудников", 3);
+    zConsolePut(console, "Иванов Иван Иванович", 5);
+    zConsolePut(console, "Петров Пётр Петрович", 6);
+    ZConsoleDialog* window = zconsole::Window(console);
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/zConsoleOpen.png")));
+}
+
+TEST(InputDialog, StartsANumberInTheOldFormAndRefusesWhatIsNotOne)
+{
+    EXPECT_EQ(zconsole::NumberStartText(12, 20), "12.");
+    EXPECT_EQ(zconsole::NumberStartText(12.5, 20), "12.5");
+    EXPECT_EQ(zconsole::NumberStartText(123, 3), "123");
+    EXPECT_EQ(zconsole::NumberStartText(12, 3), "12");
+    EXPECT_EQ(zconsole::NumberStartText(-0.125, 4), "-0.1");
+
+    double number = 12;
+    ZInputField field;
+    field.prompt = "Введите сумму\nв рублях";
+    field.kind = 2;
+    field.width = 40;
+    field.number = &number;
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<ZInputDialog>([](ZInputDialog& dialog) {
+        EXPECT_EQ(ui::FromQString(dialog.windowTitle()), "z введите");
+        EXPECT_EQ(dialog.Edit()->text(), QStringLiteral("12."));
+        EXPECT_EQ(dialog.Edit()->maxLength(), 20) << "a number is at most 20 wide";
+        dialog.Edit()->setText(QStringLiteral("12a"));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible()) << "not a number: the dialog stays";
+        dialog.Edit()->setText(QStringLiteral("12.5"));
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+        EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/zInputDialog.png")));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(zInputDialog(1, &field), 1);
+    EXPECT_EQ(number, 12.5);
+}
+
+TEST(InputDialog, TakesATextOrLeavesItOnCancel)
+{
+    std::string text = "прежний";
+    ZInputField field;
+    field.prompt = "Фамилия";
+    field.width = 100;
+    field.text = &text;
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<ZInputDialog>([](ZInputDialog& dialog) {
+            EXPECT_EQ(dialog.Edit()->maxLength(), 79);
+            EXPECT_EQ(dialog.Edit()->text(), QStringLiteral("прежний"));
+            dialog.Edit()->setText(QStringLiteral("Ёлкин"));
+            QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(zInputDialog(1, &field), 0);
+        EXPECT_EQ(text, "прежний");
+    }
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<ZInputDialog>([](ZInputDialog& dialog) {
+        dialog.Edit()->setText(QStringLiteral("Ёлкин"));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(zInputDialog(1, &field), 1);
+    EXPECT_EQ(text, "Ёлкин");
+}
+
+}
