@@ -124,7 +124,7 @@ struct Conversion
     std::size_t start = std::string_view::npos;
     std::size_t end = 0;
     char letter = 0;
-    std::string spec;
+    std::string conversion;
 };
 
 Conversion FindConversion(std::string_view mask)
@@ -138,16 +138,16 @@ Conversion FindConversion(std::string_view mask)
             continue;
         }
         std::size_t j = i + 1;
-        std::string spec = "%";
+        std::string conversion = "%";
         while (j < mask.size() && std::strchr("-+ #0", mask[j]))
-            spec += mask[j++];
+            conversion += mask[j++];
         std::string width;
         while (j < mask.size() && std::isdigit(static_cast<unsigned char>(mask[j])))
             width += mask[j++];
         // Widths beyond a screen's are no display masks.
         if (width.size() > 4)
             width.resize(4);
-        spec += width;
+        conversion += width;
         if (j < mask.size() && mask[j] == '.') {
             std::string precision = ".";
             ++j;
@@ -155,7 +155,7 @@ Conversion FindConversion(std::string_view mask)
                 precision += mask[j++];
             if (precision.size() > 3)
                 precision.resize(3);
-            spec += precision;
+            conversion += precision;
         }
         while (j < mask.size() && std::strchr("hlLqjzt", mask[j]))
             ++j;
@@ -164,17 +164,17 @@ Conversion FindConversion(std::string_view mask)
         found.start = i;
         found.end = j + 1;
         found.letter = mask[j];
-        found.spec = spec;
+        found.conversion = conversion;
         return found;
     }
     return found;
 }
 
 // The flags that %s and %c leave undefined go.
-std::string TextSpec(const std::string& spec)
+std::string TextSpec(const std::string& conversion)
 {
     std::string out;
-    for (char c : spec)
+    for (char c : conversion)
         if (c != '0' && c != '#' && c != '+' && c != ' ')
             out += c;
     return out;
@@ -278,18 +278,18 @@ std::string FormatMaskNumber(std::string_view mask, double value, long long inte
     char buffer[512];
     if (std::strchr("eEfFgGaA", c.letter)) {
         const double number = preferInteger ? static_cast<double>(integer) : value;
-        std::snprintf(buffer, sizeof buffer, (c.spec + c.letter).c_str(), number);
+        std::snprintf(buffer, sizeof buffer, (c.conversion + c.letter).c_str(), number);
     } else if (c.letter == 'c') {
         const long long number = preferInteger ? integer : static_cast<long long>(value);
-        std::snprintf(buffer, sizeof buffer, (TextSpec(c.spec) + "c").c_str(),
+        std::snprintf(buffer, sizeof buffer, (TextSpec(c.conversion) + "c").c_str(),
                       static_cast<int>(static_cast<unsigned char>(number)));
     } else if (std::strchr("diouxX", c.letter)) {
         const long long number = preferInteger ? integer : static_cast<long long>(value);
-        std::snprintf(buffer, sizeof buffer, (c.spec + "ll" + c.letter).c_str(), number);
+        std::snprintf(buffer, sizeof buffer, (c.conversion + "ll" + c.letter).c_str(), number);
     } else {
         char number[64];
         std::snprintf(number, sizeof number, "%.15g", preferInteger ? double(integer) : value);
-        std::snprintf(buffer, sizeof buffer, (TextSpec(c.spec) + "s").c_str(), number);
+        std::snprintf(buffer, sizeof buffer, (TextSpec(c.conversion) + "s").c_str(), number);
     }
     return Literal(mask.substr(0, c.start)) + buffer + Literal(mask.substr(c.end));
 }
@@ -301,7 +301,7 @@ std::string FormatMaskText(std::string_view mask, std::string_view value)
         return Literal(mask);
     const std::string text(value);
     std::vector<char> buffer(text.size() + 10000);
-    std::snprintf(buffer.data(), buffer.size(), (TextSpec(c.spec) + "s").c_str(), text.c_str());
+    std::snprintf(buffer.data(), buffer.size(), (TextSpec(c.conversion) + "s").c_str(), text.c_str());
     return Literal(mask.substr(0, c.start)) + buffer.data() + Literal(mask.substr(c.end));
 }
 

@@ -322,7 +322,7 @@ sString& sString::FormatArguments(std::uint32_t id, const Argument* arguments, s
             while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
                 ++j;
         }
-        std::string spec = f.substr(i, j - i);
+        std::string conversion = f.substr(i, j - i);
         while (j < f.size() && std::strchr("hlLqjzt", f[j]))
             ++j;
         if (j >= f.size()) {
@@ -341,9 +341,9 @@ sString& sString::FormatArguments(std::uint32_t id, const Argument* arguments, s
             if (letter == 'c')
                 std::snprintf(buffer, sizeof buffer, "%c", static_cast<int>(value));
             else
-                std::snprintf(buffer, sizeof buffer, (spec + "ll" + letter).c_str(), value);
+                std::snprintf(buffer, sizeof buffer, (conversion + "ll" + letter).c_str(), value);
         } else if (std::strchr("eEfFgGaA", letter) && argument.kind == Argument::Real) {
-            std::snprintf(buffer, sizeof buffer, (spec + letter).c_str(), argument.real);
+            std::snprintf(buffer, sizeof buffer, (conversion + letter).c_str(), argument.real);
         } else if (letter == 's' && argument.kind == Argument::Text) {
             const std::string text(argument.text);
             std::snprintf(buffer, sizeof buffer, "%s", text.c_str());

@@ -227,22 +227,22 @@ TEST(ProgramSpec, ParsesTheFormsOfASpecification)
     };
     for (const SpecCase& c : cases) {
         SCOPED_TRACE(c.text);
-        ZProgramSpec spec;
-        spec.table = "T";
-        spec.key = "K";
-        spec.project = "left over";
-        parseLongSpec(c.text, spec);
-        EXPECT_EQ(spec.table, c.table);
-        EXPECT_EQ(spec.column, c.column);
-        EXPECT_EQ(spec.keyColumn, c.keyColumn);
-        EXPECT_EQ(spec.key, c.key);
-        EXPECT_EQ(spec.projectColumn, c.projectColumn);
-        EXPECT_EQ(spec.project, c.project);
+        ZProgramSpec program;
+        program.table = "T";
+        program.key = "K";
+        program.project = "left over";
+        parseLongSpec(c.text, program);
+        EXPECT_EQ(program.table, c.table);
+        EXPECT_EQ(program.column, c.column);
+        EXPECT_EQ(program.keyColumn, c.keyColumn);
+        EXPECT_EQ(program.key, c.key);
+        EXPECT_EQ(program.projectColumn, c.projectColumn);
+        EXPECT_EQ(program.project, c.project);
     }
-    ZProgramSpec spec;
-    parseLongSpec(std::string(40, 't') + "/c/k/" + std::string(40, 'k'), spec);
-    EXPECT_EQ(spec.table.size(), 31u);
-    EXPECT_EQ(spec.key.size(), 31u);
+    ZProgramSpec program;
+    parseLongSpec(std::string(40, 't') + "/c/k/" + std::string(40, 'k'), program);
+    EXPECT_EQ(program.table.size(), 31u);
+    EXPECT_EQ(program.key.size(), 31u);
 }
 
 TEST(ProgramSpec, OnlyNamesEnterStatements)
