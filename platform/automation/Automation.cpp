@@ -230,6 +230,7 @@ bool Variant::operator==(const Variant& other) const
 }
 
 IDispatch::~IDispatch() = default;
+ISpecifyPropertyPages::~ISpecifyPropertyPages() = default;
 
 namespace {
 

@@ -169,6 +169,14 @@ struct PropertyPage
     std::function<QWidget*(QWidget& parent, const DispatchPtr& object)> make;
 };
 
+// An object that names its own property pages implements this beside IDispatch.
+class ISpecifyPropertyPages
+{
+public:
+    virtual ~ISpecifyPropertyPages();
+    virtual std::vector<PropertyPage> GetPages() = 0;
+};
+
 struct ClassInfo
 {
     Guid classId;
