@@ -7,23 +7,16 @@
 #include "SqlNames_p.h"
 
 #include <odbc/CDBException.h>
+#include <odbc/Messages.h>
 #include <text/CaseRules.h>
+#include <text/Secret.h>
 #include <tsql/ApplicationRoles.h>
 
 #include <sqlext.h>
 
-#include <string.h>
-
 namespace {
 
 constexpr char RoleAlreadySet[] = "Переустановка уже установленной роли.";
-
-void Wipe(std::string& secret)
-{
-    if (!secret.empty())
-        explicit_bzero(secret.data(), secret.size());
-    secret.clear();
-}
 
 std::string SetAppRoleStatement(std::string_view name, std::string_view password)
 {
@@ -31,47 +24,13 @@ std::string SetAppRoleStatement(std::string_view name, std::string_view password
            + quordata::StringLiteral(password);
 }
 
-// Switches the ODBC trace off for its lifetime when it is on. The driver manager keeps
-// one trace switch for the process: the connection's attribute reads it, whether the
-// trace was asked for by this connection, by the driver's settings or for the whole
-// process, and switching it off stops every trace of the process meanwhile.
-class TracePause
-{
-public:
-    explicit TracePause(SQLHDBC connection) : m_connection(connection)
-    {
-        SQLULEN trace = SQL_OPT_TRACE_OFF;
-        if (SQL_SUCCEEDED(SQLGetConnectAttr(connection, SQL_ATTR_TRACE, &trace, 0, nullptr))
-            && (trace & 0xffffffffu) == SQL_OPT_TRACE_ON) {
-            const SQLRETURN result = SQLSetConnectAttr(
-                connection, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0);
-            if (!SQL_SUCCEEDED(result))
-                throw CDBException(SQL_ERROR, "The ODBC trace cannot be paused, so the "
-                                              "application role is not activated.\n");
-            m_paused = true;
-        }
-    }
-    ~TracePause()
-    {
-        if (m_paused)
-            SQLSetConnectAttr(m_connection, SQL_ATTR_TRACE,
-                              reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
-    }
-    TracePause(const TracePause&) = delete;
-    TracePause& operator=(const TracePause&) = delete;
-
-private:
-    SQLHDBC m_connection;
-    bool m_paused = false;
-};
-
 }
 
 void CDatabaseEx::Close()
 {
     CDatabase::Close();
     m_appRoleName.clear();
-    Wipe(m_appRolePassword);
+    text::Wipe(m_appRolePassword);
 }
 
 void CDatabaseEx::SetAppRole(const char* name, const char* password)
@@ -86,7 +45,10 @@ void CDatabaseEx::SetAppRole(const char* name, const char* password)
     if (!IsOpen())
         ThrowDBException(SQL_INVALID_HANDLE);
     try {
-        const TracePause pause(m_hdbc);
+        // The activation's statements carry the password.
+        const odbc::TracePause pause;
+        if (!pause.Holds())
+            throw CDBException(SQL_ERROR, odbc::MessageText(odbc::Message::TracePauseRefused));
         if (Dialect() == odbc::ServerDialect::PostgreSql) {
             tsql::ActivateApplicationRole(*this, role, secret);
         } else {
@@ -94,10 +56,10 @@ void CDatabaseEx::SetAppRole(const char* name, const char* password)
             try {
                 ExecuteSQL(statement.c_str(), odbc::TextDialect::Native);
             } catch (...) {
-                Wipe(statement);
+                text::Wipe(statement);
                 throw;
             }
-            Wipe(statement);
+            text::Wipe(statement);
         }
     } catch (const CDBException& e) {
         FatalDBError(e);

@@ -256,7 +256,9 @@ void CProcedureColumns::DoFieldExchange(CFieldExchange* pFX)
     ColumnDescription(pFX, *this);
 }
 
-CProcedures::CProcedures(CDatabase* database) : CCatalogRecordset(database, 5) {}
+// The result has the three parameter counts between the name and REMARKS; they are read
+// past, so that REMARKS and PROCEDURE_TYPE come from their own columns.
+CProcedures::CProcedures(CDatabase* database) : CCatalogRecordset(database, 8) {}
 
 bool CProcedures::Open(const char* qualifier, const char* owner, const char* procedureName,
                        unsigned openType)
@@ -268,6 +270,9 @@ bool CProcedures::Open(const char* qualifier, const char* owner, const char* pro
 void CProcedures::DoFieldExchange(CFieldExchange* pFX)
 {
     ProcedureName(pFX, m_strQualifier, m_strOwner, m_strProcedureName);
+    Name(pFX, "NUM_INPUT_PARAMS", m_parameterCounts[0]);
+    Name(pFX, "NUM_OUTPUT_PARAMS", m_parameterCounts[1]);
+    Name(pFX, "NUM_RESULT_SETS", m_parameterCounts[2]);
     Name(pFX, "REMARKS", m_strRemarks);
     RFX_Int(pFX, "PROCEDURE_TYPE", m_nProcedureType);
 }

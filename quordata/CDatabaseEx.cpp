@@ -6,21 +6,14 @@
 #include <odbc/CDBException.h>
 #include <odbc/ConnectAttributes.h>
 #include <text/CaseRules.h>
+#include <text/Secret.h>
 
 #include <sqlext.h>
 
 #include <pwd.h>
-#include <string.h>
 #include <unistd.h>
 
 namespace {
-
-void Wipe(std::string& secret)
-{
-    if (!secret.empty())
-        explicit_bzero(secret.data(), secret.size());
-    secret.clear();
-}
 
 std::string ProcessUserName()
 {
@@ -39,7 +32,7 @@ CDatabaseEx::CDatabaseEx() = default;
 
 CDatabaseEx::~CDatabaseEx()
 {
-    Wipe(m_appRolePassword);
+    text::Wipe(m_appRolePassword);
 }
 
 bool CDatabaseEx::OpenEx(const char* connect, std::uint32_t options)
@@ -59,7 +52,7 @@ bool CDatabaseEx::OpenDBEx(const CDatabaseEx& other, const char* dataSource,
     if (options == static_cast<std::uint32_t>(-1))
         options = other.GetConnectOption();
     const bool opened = OpenEx(text.c_str(), options | noOdbcDialog);
-    Wipe(text);
+    text::Wipe(text);
     return opened;
 }
 
@@ -86,7 +79,7 @@ std::string CDatabaseEx::GetShortConnect() const
         attributes.Get(key, value);
         parts.Set(key, value);
     }
-    Wipe(value);
+    text::Wipe(value);
     return parts.ToString();
 }
 
@@ -253,7 +246,7 @@ void SetPartOfString(std::string& connect, const char* key, const char* value)
 {
     odbc::ConnectAttributes attributes(connect);
     attributes.Set(key ? key : "", value ? value : "");
-    Wipe(connect);
+    text::Wipe(connect);
     connect = attributes.ToString();
 }
 

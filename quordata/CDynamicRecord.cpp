@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <istream>
 
-// The base starts with no fields and no parameters.
-CDynamicRecord::CDynamicRecord(CDatabase* database) : CODBCRecord(database) {}
+// The base starts with no fields and no parameters. A cell is changed only by PutData,
+// which marks its field: after AddNew exactly the cells put are written.
+CDynamicRecord::CDynamicRecord(CDatabase* database) : CODBCRecord(database)
+{
+    m_bFieldsMarkedByWrites = true;
+}
 
 CDynamicRecord::~CDynamicRecord()
 {

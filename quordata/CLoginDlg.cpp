@@ -12,6 +12,7 @@
 #include <odbc/CDBException.h>
 #include <odbc/ConnectAttributes.h>
 #include <text/CaseRules.h>
+#include <text/Secret.h>
 #include <ui/CWaitCursor.h>
 #include <ui/DialogTemplate.h>
 #include <ui/MessageBox.h>
@@ -29,8 +30,6 @@
 
 #include <functional>
 
-#include <string.h>
-
 namespace {
 
 constexpr std::uint32_t LoginTemplate = 20000;
@@ -42,17 +41,11 @@ constexpr std::uint32_t TextDriver = 20208;
 constexpr std::uint32_t TextWarning = 20210;
 constexpr std::uint32_t TextMissingDataSource = 20213;
 constexpr std::uint32_t TextTrusted = 20220;
+constexpr std::uint32_t TextNotOpened = 20221;
 
 constexpr int UserLength = 32;
 // The server takes passwords of up to 128 characters.
 constexpr int PasswordLength = 128;
-
-void Wipe(std::string& secret)
-{
-    if (!secret.empty())
-        explicit_bzero(secret.data(), secret.size());
-    secret.clear();
-}
 
 bool DriverAllowed(const std::vector<std::string>* drivers, const std::string& driver)
 {
@@ -94,7 +87,7 @@ CLoginDlg::CLoginDlg(const char* login, const char* dataSource, bool lockDSN, QW
 
 CLoginDlg::~CLoginDlg()
 {
-    Wipe(m_strPassword);
+    text::Wipe(m_strPassword);
 }
 
 int CLoginDlg::DoModal()
@@ -249,13 +242,13 @@ void CLoginDlg::OnOK()
     std::string typedUser = m_strUser;
     std::string typedPassword = m_strPassword;
     if (!UpdateData(true)) {
-        Wipe(typedPassword);
+        text::Wipe(typedPassword);
         return;
     }
     m_strDSN = ui::FromQString(m_cbDSN->currentText());
     const bool trusted = IsTrustedConnection(m_strDSN.c_str());
     if (trusted) {
-        Wipe(m_strPassword);
+        text::Wipe(m_strPassword);
         m_strUser.clear();
     }
     if (m_connectTo && !OpenConnection()) {
@@ -263,10 +256,10 @@ void CLoginDlg::OnOK()
             m_strUser.swap(typedUser);
             m_strPassword.swap(typedPassword);
         }
-        Wipe(typedPassword);
+        text::Wipe(typedPassword);
         return;
     }
-    Wipe(typedPassword);
+    text::Wipe(typedPassword);
     if (!m_strSection.empty()) {
         try {
             WritePrivateProfileStringPP(m_strSection.c_str(), "UID", m_strUser.c_str());
@@ -284,22 +277,27 @@ bool CLoginDlg::OpenConnection()
     GetConnectStr(connect);
     if (m_hasConnectApplication)
         SetPartOfString(connect, "APP=", m_connectApplication.c_str());
+    std::string refusal;
     try {
         const CWaitCursor wait;
         const bool opened = m_connectTo->OpenEx(connect.c_str(), m_connectOptions);
-        Wipe(connect);
-        return opened;
+        text::Wipe(connect);
+        if (opened)
+            return true;
+        // The driver ended the connect without an error of its own to show.
+        refusal = quordata::LoadMessage(TextNotOpened);
     } catch (const CDBException& e) {
-        Wipe(connect);
+        text::Wipe(connect);
         FatalDBError(e);
-        ui::MessageBox(this, e.m_strError, nullptr, MB_ICONERROR);
-        // The password was refused or the server cannot be reached: the user tries again.
-        if (m_editPassword->isEnabled()) {
-            m_editPassword->setFocus();
-            m_editPassword->selectAll();
-        }
-        return false;
+        refusal = e.m_strError;
     }
+    ui::MessageBox(this, refusal, nullptr, MB_ICONERROR);
+    // The password was refused or the server cannot be reached: the user tries again.
+    if (m_editPassword->isEnabled()) {
+        m_editPassword->setFocus();
+        m_editPassword->selectAll();
+    }
+    return false;
 }
 
 bool CDatabaseEx::OpenExLogonDlg(const char* dsn, const char* login, const char* appName,

@@ -8,9 +8,9 @@
 
 #include <except/CException.h>
 #include <odbc/CDBException.h>
+#include <odbc/Messages.h>
 #include <odbc/CRecordset.h>
 #include <text/Cp1251.h>
-#include <text/Format.h>
 
 #include <cstring>
 #include <limits>
@@ -33,16 +33,6 @@ void RequireExchange(CFieldExchange* pFX, const char* name)
         throw CInvalidArgException("a field exchange without a recordset or a name");
 }
 
-template <class T>
-bool IsSet(const T& value)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        if (bytes[i])
-            return true;
-    return false;
-}
-
 // A value of 8 or 16 bytes whose cache is a block of its own.
 template <class T>
 void ExchangeBlockValue(CFieldExchange* pFX, const char* name, T& value, int cType,
@@ -60,7 +50,8 @@ void ExchangeBlockValue(CFieldExchange* pFX, const char* name, T& value, int cTy
         CFieldCache& cache = rs.FieldInfo(number - 1).cache;
         const bool differs = cache.kind == cacheKind
                              && !AfxCompareValueByRefEx(&value, cache.Data(), valueKind);
-        odbc::MarkFieldChanged(pFX, number, differs, IsSet(value));
+        odbc::MarkFieldChanged(pFX, number, differs,
+                               !odbc::IsUnsetValue(&value, cType, sizeof(T)));
         if (rs.IsFieldStatusDirty(number - 1) && pFX->IsFieldAddressed(&value))
             pFX->m_bField = true;
         return;
@@ -185,9 +176,8 @@ void RequireRoom(std::size_t length, int maxLength, const char* name)
 {
     if (length > static_cast<std::size_t>(std::max(maxLength, 0)))
         throw CDBException(AFX_SQL_ERROR_DATA_TRUNCATED,
-                           text::Format("The value of column \"%s\" is longer than its "
-                                        "buffer of %d characters.\n",
-                                        name, maxLength));
+                           odbc::MessageText(odbc::Message::ValueLongerThanBuffer,
+                                             {name, std::to_string(maxLength)}));
 }
 
 // A caller's buffer of maxLength characters and a terminating zero.

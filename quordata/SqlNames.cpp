@@ -2,7 +2,7 @@
 #include "SqlNames_p.h"
 
 #include <odbc/CDBException.h>
-#include <text/Format.h>
+#include <odbc/Messages.h>
 #include <tsql/Tokenizer.h>
 
 #include <string_view>
@@ -24,7 +24,7 @@ std::string Unquoted(std::string_view quoted)
     return name;
 }
 
-std::string QuotedName(const char* text, std::size_t maximumParts, const char* kind)
+std::string QuotedName(const char* text, std::size_t maximumParts, odbc::Message refusal)
 {
     const std::string_view name = text ? text : "";
     std::vector<tsql::Token> tokens;
@@ -62,8 +62,7 @@ std::string QuotedName(const char* text, std::size_t maximumParts, const char* k
         wantName = !wantName;
     }
     if (!valid || wantName || parts > maximumParts)
-        throw CDBException(SQL_ERROR, text::Format("\"%.200s\" is not the name of a %s.\n",
-                                                   std::string(name).c_str(), kind));
+        throw CDBException(SQL_ERROR, odbc::MessageText(refusal, {name.substr(0, 200)}));
     return out;
 }
 
@@ -71,12 +70,12 @@ std::string QuotedName(const char* text, std::size_t maximumParts, const char* k
 
 std::string QuotedTableName(const char* name)
 {
-    return QuotedName(name, 3, "table");
+    return QuotedName(name, 3, odbc::Message::NotATableName);
 }
 
 std::string QuotedColumnName(const char* name)
 {
-    return QuotedName(name, 1, "column");
+    return QuotedName(name, 1, odbc::Message::NotAColumnName);
 }
 
 std::string StringLiteral(std::string_view text)

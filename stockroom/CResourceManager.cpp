@@ -12,6 +12,7 @@
 
 #include <except/CException.h>
 #include <odbc/CDBException.h>
+#include <odbc/Savepoint.h>
 #include <quorcore/CErrorHandler.h>
 #include <quordata/CArrayPointParam.h>
 #include <quordata/CDBFieldValue.h>
@@ -606,7 +607,8 @@ int CResourceManager::LockResource(std::int32_t kind, const char* name, int grou
     CDatabaseEx& connection = *d->connection;
     // The check and the insert are one transaction; the unique key of the lock decides a
     // race between two sessions, and the loser hears "taken". Whatever fails, nothing of
-    // the transaction stays open on the connection.
+    // the transaction stays open on the connection; inside the caller's transaction the
+    // refused insert is undone alone, and the caller's transaction goes on.
     const bool own = connection.BeginTrans();
     try {
         int taken = 0;
@@ -616,7 +618,9 @@ int CResourceManager::LockResource(std::int32_t kind, const char* name, int grou
                 "[id_Replacement]) VALUES (%d, ?, %d, %d)",
                 static_cast<int>(kind), groupId, replacementId);
             NameParameter objectName(name);
+            odbc::Savepoint savepoint(connection);
             connection.ExecuteSQL_Ex(sql.c_str(), objectName.List());
+            savepoint.Release();
             taken = 1;
         }
         if (own)
@@ -625,7 +629,7 @@ int CResourceManager::LockResource(std::int32_t kind, const char* name, int grou
     } catch (const CDBException& e) {
         if (own && connection.IsTransactionPending())
             connection.Rollback();
-        if (e.HasState("23505") || e.HasState("23000"))
+        if ((e.HasState("23505") || e.HasState("23000")) && !connection.IsTransactionLost())
             return 0;
         throw;
     } catch (...) {

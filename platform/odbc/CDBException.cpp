@@ -2,6 +2,8 @@
 #include "odbc/CDBException.h"
 
 #include "odbc/CDatabase.h"
+#include "odbc/CFieldExchange.h"
+#include "odbc/Messages.h"
 
 #include <sqlext.h>
 #include <text/Format.h>
@@ -79,13 +81,14 @@ CDBException CDBException::FromHandles(SQLRETURN retCode, SQLHDBC connection,
     if (e.m_strError.empty()) {
         switch (retCode) {
         case SQL_INVALID_HANDLE:
-            e.m_strError = "The connection or statement is not open.\n";
+            e.m_strError = odbc::MessageText(odbc::Message::HandleNotOpen);
             break;
         case SQL_NEED_DATA:
-            e.m_strError = "The statement waits for parameter data.\n";
+            e.m_strError = odbc::MessageText(odbc::Message::NeedsParameterData);
             break;
         default:
-            e.m_strError = text::Format("The ODBC call failed with result %d.\n", retCode);
+            e.m_strError =
+                odbc::MessageText(odbc::Message::CallFailed, {std::to_string(retCode)});
         }
     }
     if (connectionWasOpen) {
@@ -121,58 +124,20 @@ bool CDBException::HasState(std::string_view state) const
     return false;
 }
 
-namespace {
-
-// The framework's own errors: no call failed, so the driver has nothing to say.
-const char* FrameworkErrorText(SQLRETURN code)
-{
-    switch (code) {
-    case 1002:
-        return "The recordset reads forward only.\n";
-    case 1003:
-        return "The recordset has no columns to select.\n";
-    case 1004:
-        return "The recordset's fields do not match the columns of the result.\n";
-    case 1005:
-        return "The recordset is not editing or adding a row.\n";
-    case 1006:
-        return "The statement for one row changed more than one row.\n";
-    case 1007:
-        return "There is no current row.\n";
-    case 1008:
-        return "No row was changed: the row was changed or deleted by someone else after "
-               "it was read.\n";
-    case 1009:
-        return "The recordset is read-only.\n";
-    case 1016:
-        return "The recordset is already past its end or before its start.\n";
-    case 1017:
-        return "Rows of this result cannot be changed.\n";
-    case 1021:
-        return "A value was longer than its buffer.\n";
-    case 1022:
-        return "A row could not be fetched.\n";
-    case 1026:
-        return "There is no such column in the result.\n";
-    default:
-        return nullptr;
-    }
-}
-
-}
-
 void AfxThrowDBException(SQLRETURN retCode, CDatabase* db, SQLHSTMT statement)
 {
-    if (retCode >= 1000) {
-        const char* known = FrameworkErrorText(retCode);
+    // The framework's own errors: no call failed, so the driver has nothing to say.
+    if (retCode >= AFX_SQL_ERROR) {
         throw CDBException(retCode,
-                           known ? std::string(known)
-                                 : text::Format("Database error %d.\n", retCode),
+                           odbc::MessageText(odbc::MessageOfCode(retCode),
+                                             {std::to_string(retCode)}),
                            text::Format("State:,Native:%d,Origin:\n", retCode));
     }
     const bool open = db && db->IsOpen();
     CDBException e = CDBException::FromHandles(retCode, db ? db->m_hdbc : nullptr, statement, open);
     if (e.m_connectionLost)
         db->m_linkLost = true;
+    else if (open && statement && db->IsTransactionPending())
+        db->NoteFailureInTransaction(e);
     throw e;
 }

@@ -4,27 +4,26 @@
 
 #include "odbc/CDBException.h"
 #include "odbc/ConnectAttributes.h"
+#include "odbc/Messages.h"
 #include "odbc/CRecordset.h"
 #include "odbc/Statement.h"
 
 #include <sqlext.h>
+#include <text/Secret.h>
 #include <tsql/Rewriter.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <unistd.h>
 
 namespace {
 
-// The connect string holds the password: its copies do not outlive their use.
-void Wipe(std::string& secret)
-{
-    if (!secret.empty())
-        explicit_bzero(secret.data(), secret.size());
-    secret.clear();
-}
+// The mark of a transaction BeginTrans began, a setting local to the transaction.
+constexpr char TransactionMarkSet[] =
+    "SELECT pg_catalog.set_config('quor.transaction', '1', true)";
+constexpr char TransactionMarkRead[] =
+    "SELECT pg_catalog.current_setting('quor.transaction', true)";
 
 std::string InfoText(SQLHDBC connection, SQLUSMALLINT type)
 {
@@ -34,38 +33,6 @@ std::string InfoText(SQLHDBC connection, SQLUSMALLINT type)
         return {};
     return buffer;
 }
-
-// The driver manager's trace logs the connect string of every connect, password and all
-// (it masks a password only up to its first ";"): tracing pauses while connecting.
-class TracePause
-{
-public:
-    TracePause()
-    {
-        SQLUINTEGER trace = SQL_OPT_TRACE_OFF;
-        m_paused = SQL_SUCCEEDED(SQLGetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE, &trace, 0,
-                                                   nullptr))
-                   && trace == SQL_OPT_TRACE_ON;
-        if (m_paused)
-            SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
-                              reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0);
-    }
-    ~TracePause()
-    {
-        if (m_paused)
-            SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
-                              reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
-    }
-    TracePause(const TracePause&) = delete;
-    TracePause& operator=(const TracePause&) = delete;
-
-private:
-    bool m_paused = false;
-};
-
-}
-
-namespace {
 
 // What the server's function of a name gives back (tsql::ProcedureKind): 'p' for a
 // procedure, 'r' for rows, 'v' for one value or none; NULL when there is no such function or
@@ -82,26 +49,29 @@ constexpr char ProcedureKindQuery[] =
     "ELSE p.pronamespace = "
     "pg_catalog.to_regnamespace(n.part[pg_catalog.cardinality(n.part) - 1]) END";
 
-// The kinds of the procedures a connection's texts EXEC, asked of the server once per name.
-// A name the server does not know is asked again next time: it may be created meanwhile.
-class ServerProcedures final : public tsql::ProcedureCatalog
+// The identity column of a table, named as a statement text names it; no row when the table
+// has none or does not exist.
+constexpr char IdentityColumnQuery[] =
+    "SELECT a.attname FROM pg_catalog.pg_attribute a "
+    "WHERE a.attrelid = pg_catalog.to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
+    "AND (a.attidentity <> '' OR pg_catalog.pg_get_serial_sequence(a.attrelid::regclass::text, "
+    "a.attname) IS NOT NULL) ORDER BY a.attnum LIMIT 1";
+
+// What the rewriter asks of the server. The kinds of the procedures a connection's texts
+// EXEC are asked once per name; a name the server does not know is asked again next time,
+// as it may be created meanwhile. An identity column is asked every time: a table of the
+// name may be made again, with another.
+class ServerCatalog final : public tsql::ServerCatalog
 {
 public:
-    explicit ServerProcedures(CDatabase& database) : m_database(database) {}
+    explicit ServerCatalog(CDatabase& database) : m_database(database) {}
 
     tsql::ProcedureKind Kind(std::string_view name) override
     {
         if (const auto known = m_kinds.find(name); known != m_kinds.end())
             return known->second;
-        odbc::Statement statement(m_database);
-        m_database.OnSetOptions(statement.Handle());
-        SQLLEN length = static_cast<SQLLEN>(name.size());
-        statement.Check(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_INPUT, SQL_C_CHAR,
-                                         SQL_VARCHAR, name.size(), 0,
-                                         const_cast<char*>(name.data()), length, &length));
-        statement.ExecuteDirect(ProcedureKindQuery, odbc::TextDialect::Native);
         std::string answer;
-        if (!statement.Fetch() || !statement.GetText(1, answer) || answer.size() != 1)
+        if (!Ask(ProcedureKindQuery, name, answer) || answer.size() != 1)
             return tsql::ProcedureKind::Unknown;
         tsql::ProcedureKind kind = tsql::ProcedureKind::Unknown;
         switch (answer.front()) {
@@ -114,9 +84,30 @@ public:
         return kind;
     }
 
+    std::string IdentityColumn(std::string_view table) override
+    {
+        std::string column;
+        if (!Ask(IdentityColumnQuery, table, column))
+            column.clear();
+        return column;
+    }
+
     void Clear() { m_kinds.clear(); }
 
 private:
+    // The first column of the query's first row, the query's one marker bound to `name`.
+    bool Ask(const char* query, std::string_view name, std::string& answer)
+    {
+        odbc::Statement statement(m_database);
+        m_database.OnSetOptions(statement.Handle());
+        SQLLEN length = static_cast<SQLLEN>(name.size());
+        statement.Check(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                         SQL_VARCHAR, name.size(), 0,
+                                         const_cast<char*>(name.data()), length, &length));
+        statement.ExecuteDirect(query, odbc::TextDialect::Native);
+        return statement.Fetch() && statement.GetText(1, answer);
+    }
+
     CDatabase& m_database;
     std::map<std::string, tsql::ProcedureKind, std::less<>> m_kinds;
 };
@@ -125,10 +116,10 @@ private:
 
 struct CDatabase::Impl
 {
-    explicit Impl(CDatabase& database) : procedures(database) {}
+    explicit Impl(CDatabase& database) : catalog(database) {}
 
     tsql::Rewriter rewriter;
-    ServerProcedures procedures;
+    ServerCatalog catalog;
     std::vector<CRecordset*> recordsets;
     std::optional<bool> compatibilitySchema;
 };
@@ -138,13 +129,13 @@ CDatabase::CDatabase() : d(std::make_unique<Impl>(*this)) {}
 CDatabase::~CDatabase()
 {
     Close();
-    Wipe(m_strConnect);
+    text::Wipe(m_strConnect);
 }
 
 bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
 {
     Close();
-    Wipe(m_strConnect);
+    text::Wipe(m_strConnect);
     m_strConnect = connect ? connect : "";
 
     SQLHDBC connection = SQL_NULL_HDBC;
@@ -168,16 +159,8 @@ bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
                           reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
 
     std::string driverText = odbc::DriverConnectString(m_strConnect, options & openReadOnly);
-    // The driver's completed string would hold the password again, percent-encoded:
-    // it is neither kept nor read.
-    const TracePause tracePause;
-    result = odbc::Call([&] {
-        return SQLDriverConnect(connection, nullptr,
-                                reinterpret_cast<SQLCHAR*>(driverText.data()),
-                                static_cast<SQLSMALLINT>(driverText.size()), nullptr, 0,
-                                nullptr, SQL_DRIVER_NOPROMPT);
-    });
-    Wipe(driverText);
+    result = odbc::DriverConnect(connection, driverText);
+    text::Wipe(driverText);
     if (result == SQL_NO_DATA)
         return false;
     if (!SQL_SUCCEEDED(result))
@@ -207,7 +190,7 @@ bool CDatabase::Open(const char* dataSource, bool exclusive, bool readOnly,
     if (useCursorLib)
         options |= CDatabase::useCursorLib;
     const bool opened = OpenEx(text.c_str(), options);
-    Wipe(text);
+    text::Wipe(text);
     return opened;
 }
 
@@ -223,8 +206,8 @@ void CDatabase::ReadServerInformation()
 
     tsql::RewriteContext& context = d->rewriter.Context();
     context = tsql::RewriteContext();
-    d->procedures.Clear();
-    context.procedures = &d->procedures;
+    d->catalog.Clear();
+    context.catalog = &d->catalog;
     // Over a Unix socket the driver names the socket's folder: the machine is the server.
     std::string server = InfoText(m_hdbc, SQL_SERVER_NAME);
     if (server.empty() || server.front() == '/' || server == "localhost") {
@@ -245,6 +228,7 @@ void CDatabase::Close()
     if (m_bTransactionPending) {
         SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
         m_bTransactionPending = false;
+        m_transactionLost = false;
     }
     SQLDisconnect(m_hdbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
@@ -253,7 +237,7 @@ void CDatabase::Close()
     m_bTransactions = false;
     m_linkLost = false;
     d->rewriter.Context() = tsql::RewriteContext();
-    d->procedures.Clear();
+    d->catalog.Clear();
     d->compatibilitySchema.reset();
 }
 
@@ -318,7 +302,19 @@ bool CDatabase::BeginTrans()
     if (!SQL_SUCCEEDED(result))
         ThrowDBException(result);
     m_bTransactionPending = true;
+    m_transactionLost = false;
     d->rewriter.Context().transactionDepth = 1;
+    if (m_dialect == odbc::ServerDialect::PostgreSql) {
+        // The transaction's mark, which lives and dies with it: a failed statement that
+        // made the driver roll the transaction back whole leaves a transaction without it.
+        try {
+            odbc::Statement mark(*this);
+            mark.ExecuteDirect(TransactionMarkSet, odbc::TextDialect::Native);
+        } catch (const CDBException&) {
+            EndTransaction(SQL_ROLLBACK);
+            throw;
+        }
+    }
     return true;
 }
 
@@ -328,11 +324,12 @@ void CDatabase::EndTransaction(SQLSMALLINT completion)
         ThrowDBException(SQL_INVALID_HANDLE);
     // Whatever the outcome, the transaction is over: a failed commit has rolled back.
     m_bTransactionPending = false;
+    m_transactionLost = false;
     d->rewriter.Context().transactionDepth = 0;
     // Once the link is gone the driver reports a commit of nothing as a success; the
     // transaction's work is lost and the caller must hear so.
     if (m_linkLost) {
-        CDBException e(SQL_ERROR, "The connection to the server is lost.\n",
+        CDBException e(SQL_ERROR, odbc::MessageText(odbc::Message::ConnectionLost),
                        "State:08S01,Native:0,Origin:\n");
         e.m_connectionLost = true;
         throw e;
@@ -341,9 +338,13 @@ void CDatabase::EndTransaction(SQLSMALLINT completion)
     const SQLRETURN ended =
         odbc::Call([&] { return SQLEndTran(SQL_HANDLE_DBC, m_hdbc, completion); });
     if (!SQL_SUCCEEDED(ended)) {
+        // The reason (a deferred constraint, a lost link) is read before anything else
+        // runs on the connection and clears it.
+        const CDBException failure = CDBException::FromHandles(ended, m_hdbc, nullptr, true);
+        m_linkLost = m_linkLost || failure.m_connectionLost;
         SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-        ThrowDBException(ended);
+        throw failure;
     }
     const SQLRETURN restored = SQLSetConnectAttr(
         m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
@@ -355,6 +356,14 @@ bool CDatabase::CommitTrans()
 {
     if (!m_bTransactionPending)
         return false;
+    if (m_transactionLost) {
+        // The server would answer a commit of an aborted transaction with a rollback, and
+        // the driver would call that a success.
+        EndTransaction(SQL_ROLLBACK);
+        throw CDBException(SQL_ERROR,
+                           odbc::MessageText(odbc::Message::LostTransactionNotCommitted),
+                           "State:25P02,Native:0,Origin:\n");
+    }
     EndTransaction(SQL_COMMIT);
     return true;
 }
@@ -372,9 +381,53 @@ void CDatabase::ThrowDBException(SQLRETURN result, SQLHSTMT statement)
     AfxThrowDBException(result, this, statement);
 }
 
+void CDatabase::NoteFailureInTransaction(CDBException& failure)
+{
+    m_failedRequest = m_requestCount;
+    if (m_transactionLost || m_dialect != odbc::ServerDialect::PostgreSql)
+        return;
+    if (failure.HasState("25P02") || !TransactionSurvives()) {
+        LoseTransaction();
+        failure.m_strError += odbc::MessageText(odbc::Message::TransactionLostByError);
+    }
+}
+
+bool CDatabase::TransactionSurvives()
+{
+    // A handle of its own, outside the layer's statements: its failure must not come back
+    // here, and the question is the layer's own, not a request of the caller's.
+    SQLHSTMT probe = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &probe)))
+        return false;
+    char mark[16] = {};
+    SQLLEN length = 0;
+    const bool marked =
+        SQL_SUCCEEDED(odbc::Call([&] {
+            return SQLExecDirect(probe,
+                                 reinterpret_cast<SQLCHAR*>(const_cast<char*>(TransactionMarkRead)),
+                                 SQL_NTS);
+        }))
+        && SQL_SUCCEEDED(odbc::Call([&] { return SQLFetch(probe); }))
+        && SQL_SUCCEEDED(SQLGetData(probe, 1, SQL_C_CHAR, mark, sizeof mark, &length))
+        && length != SQL_NULL_DATA && std::string_view(mark) == "1";
+    SQLFreeHandle(SQL_HANDLE_STMT, probe);
+    return marked;
+}
+
+void CDatabase::LoseTransaction()
+{
+    m_transactionLost = true;
+    // Whatever the driver began in place of the lost transaction ends here too, so that
+    // nothing after the loss can be committed.
+    SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
+}
+
 std::string_view CDatabase::StatementText(std::string_view text, odbc::TextDialect dialect,
                                           tsql::RewriteResult& rewrite)
 {
+    if (m_transactionLost)
+        throw CDBException(SQL_ERROR, odbc::MessageText(odbc::Message::TransactionLost),
+                           "State:25P02,Native:0,Origin:\n");
     if (m_dialect == odbc::ServerDialect::PostgreSql && dialect == odbc::TextDialect::TSql) {
         d->rewriter.Rewrite(text, rewrite);
         return rewrite.text;

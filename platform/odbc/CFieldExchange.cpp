@@ -4,10 +4,10 @@
 #include "odbc/CFieldExchange.h"
 
 #include "odbc/CDBException.h"
+#include "odbc/Messages.h"
 #include "odbc/CRecordset.h"
 
 #include <sqlext.h>
-#include <text/Format.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +126,18 @@ SQLSMALLINT SqlTypeFor(int cType)
         return SQL_VARCHAR;
     }
 }
+
+constexpr std::uint8_t UnsetSmall[] = {0x00, 0x80};
+constexpr std::uint8_t UnsetLong[] = {0x00, 0x00, 0x00, 0x80};
+constexpr std::uint8_t UnsetBig[] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80};
+// Quiet NaNs with a payload of their own: arithmetic makes the default one.
+constexpr std::uint8_t UnsetFloat[] = {0x5A, 0x5A, 0xDA, 0x7F};
+constexpr std::uint8_t UnsetDouble[] = {0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0xFA, 0x7F};
+// Every field of a date, time or timestamp past its range.
+constexpr std::uint8_t UnsetMoment[sizeof(TIMESTAMP_STRUCT)] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr std::uint8_t UnsetGuid[16] = {0xA5, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A,
+                                        0xA5, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A, 0xA5, 0x5A};
 
 bool AllZero(const void* value, SQLLEN size)
 {
@@ -275,21 +287,29 @@ void CFieldExchange::Default(const char* name, void* value, SQLLEN* length, int 
             std::memset(value, 0, static_cast<std::size_t>(valueSize));
         }
         return;
-    case MarkForAddNew:
-        if (!rs.IsFieldStatusDirty(index) && !AllZero(value, valueSize)) {
+    case MarkForAddNew: {
+        // A member set since AddNew is written as set; one whose type has no unset value
+        // is written whatever it holds, unless SetFieldNull marked it already.
+        const bool set = odbc::UnsetValue(cType) ? !odbc::IsUnsetValue(value, cType, valueSize)
+                                                 : !rs.IsFieldStatusDirty(index);
+        if (!rs.m_bFieldsMarkedByWrites && set) {
             rs.SetDirtyFieldStatus(index);
             rs.ClearNullFieldStatus(index);
         }
         if (rs.IsFieldStatusDirty(index))
             m_bField = m_bField || IsFieldAddressed(value);
         return;
+    }
     case MarkForUpdate: {
         if (!rs.m_bCheckCacheForDirtyFields)
             return;
         CFieldCache& cache = rs.FieldInfo(index).cache;
         const bool differs = cache.kind != AFX_RFX_NO_TYPE
                              && !AfxCompareValueByRef(value, cache.Data(), cache.kind);
-        odbc::MarkFieldChanged(this, number, differs, !AllZero(value, valueSize));
+        const bool valueSet = odbc::UnsetValue(cType)
+                                  ? !odbc::IsUnsetValue(value, cType, valueSize)
+                                  : !AllZero(value, valueSize);
+        odbc::MarkFieldChanged(this, number, differs, valueSet);
         if (rs.IsFieldStatusDirty(index) && IsFieldAddressed(value))
             m_bField = true;
         return;
@@ -313,18 +333,29 @@ void CFieldExchange::Default(const char* name, void* value, SQLLEN* length, int 
                                   valueSize, &info.changeLength);
         }
         return;
-    case SetFieldNull:
+    case SetFieldNull: {
         if (!IsFieldAddressed(value))
             return;
+        // While a row is added or edited, a member without a value holds its type's unset
+        // value, so that a value set afterwards, 0 included, is told from none.
+        const bool changing = rs.GetEditMode() != CRecordset::noMode;
+        const void* unset =
+            changing && !rs.m_bFieldsMarkedByWrites ? odbc::UnsetValue(cType) : nullptr;
         if (m_bNull) {
             rs.SetNullFieldStatus(index);
-            std::memset(value, 0, static_cast<std::size_t>(valueSize));
+            if (unset)
+                std::memcpy(value, unset, static_cast<std::size_t>(valueSize));
+            else
+                std::memset(value, 0, static_cast<std::size_t>(valueSize));
             *length = SQL_NULL_DATA;
         } else {
             rs.ClearNullFieldStatus(index);
+            if (unset && odbc::IsUnsetValue(value, cType, valueSize))
+                std::memset(value, 0, static_cast<std::size_t>(valueSize));
             *length = IsTextType(cType) ? SQL_NTS : valueSize;
         }
         return;
+    }
     case StoreField:
         AfxStoreField(rs, number, value);
         return;
@@ -349,6 +380,44 @@ void CFieldExchange::Default(const char* name, void* value, SQLLEN* length, int 
 }
 
 namespace odbc {
+
+const void* UnsetValue(int cType)
+{
+    switch (cType) {
+    case SQL_C_SHORT:
+    case SQL_C_SSHORT:
+    case SQL_C_USHORT:
+        return UnsetSmall;
+    case SQL_C_LONG:
+    case SQL_C_SLONG:
+    case SQL_C_ULONG:
+        return UnsetLong;
+    case SQL_C_SBIGINT:
+    case SQL_C_UBIGINT:
+        return UnsetBig;
+    case SQL_C_FLOAT:
+        return UnsetFloat;
+    case SQL_C_DOUBLE:
+        return UnsetDouble;
+    case SQL_C_TIMESTAMP:
+    case SQL_C_TYPE_TIMESTAMP:
+    case SQL_C_DATE:
+    case SQL_C_TYPE_DATE:
+    case SQL_C_TIME:
+    case SQL_C_TYPE_TIME:
+        return UnsetMoment;
+    case SQL_C_GUID:
+        return UnsetGuid;
+    default:
+        return nullptr;
+    }
+}
+
+bool IsUnsetValue(const void* value, int cType, SQLLEN size)
+{
+    const void* unset = UnsetValue(cType);
+    return unset && std::memcmp(value, unset, static_cast<std::size_t>(size)) == 0;
+}
 
 // The dirty check of one field against its cache: a field that was null when stored is
 // changed when its value or its status says it is not null any more. `differs`: the value
@@ -454,9 +523,8 @@ void ExchangeSized(CFieldExchange* pFX, unsigned number, const char* name, Value
             std::string whole;
             if (!rs.ReadWholeValue(number, 1, cType, whole))
                 throw CDBException(AFX_SQL_ERROR_DATA_TRUNCATED,
-                                   text::Format("The value of column \"%s\" is longer than "
-                                                "%ld bytes and cannot be read again.\n",
-                                                name, static_cast<long>(room)));
+                                   odbc::MessageText(odbc::Message::ValueNotReadAgain,
+                                                     {name, std::to_string(room)}));
             value.assign(whole.begin(), whole.end());
         } else {
             value.assign(info.buffer.begin(), info.buffer.begin() + info.length);
@@ -471,8 +539,9 @@ void ExchangeSized(CFieldExchange* pFX, unsigned number, const char* name, Value
         return;
     }
     case CFieldExchange::MarkForAddNew:
-        // A value set after AddNew is written; a field marked null and left empty stays null.
-        if (!value.empty()) {
+        // A value set after AddNew is written; a field marked null and left empty stays null,
+        // and one left empty and unmarked takes its column's default.
+        if (!rs.m_bFieldsMarkedByWrites && !value.empty()) {
             rs.SetDirtyFieldStatus(index);
             rs.ClearNullFieldStatus(index);
         }

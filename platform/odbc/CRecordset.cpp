@@ -9,6 +9,7 @@
 #include "odbc/CDBVariant.h"
 #include "odbc/CDatabase.h"
 #include "odbc/CODBCFieldInfo.h"
+#include "odbc/Messages.h"
 #include "odbc/Statement.h"
 
 #include <sqlext.h>
@@ -969,14 +970,14 @@ short CRecordset::GetDefaultFieldType(short sqlType)
 CFieldInfo& CRecordset::FieldInfo(unsigned index)
 {
     if (index >= d->fields.size())
-        throw CInvalidArgException("a field number outside the recordset's fields");
+        throw CInvalidArgException(odbc::MessageText(odbc::Message::FieldNumber));
     return d->fields[index];
 }
 
 CFieldInfo& CRecordset::ParamInfo(unsigned index)
 {
     if (index >= d->params.size())
-        throw CInvalidArgException("a parameter number outside the recordset's parameters");
+        throw CInvalidArgException(odbc::MessageText(odbc::Message::ParameterNumber));
     return d->params[index];
 }
 
@@ -1049,7 +1050,7 @@ std::vector<unsigned> FieldsOf(CRecordset& rs, void* field)
         if (!field || rs.FieldInfo(i).member == field)
             found.push_back(i);
     if (field && found.empty())
-        throw CInvalidArgException("the address is no field of the recordset");
+        throw CInvalidArgException(odbc::MessageText(odbc::Message::NotAField));
     return found;
 }
 
@@ -1107,7 +1108,7 @@ void CRecordset::SetFieldNull(void* field, bool null)
 void CRecordset::SetParamNull(int index, bool null)
 {
     if (index < 0)
-        throw CInvalidArgException("a parameter number outside the recordset's parameters");
+        throw CInvalidArgException(odbc::MessageText(odbc::Message::ParameterNumber));
     // Before an open the parameters' states are made here, and the open keeps them.
     if (static_cast<std::size_t>(index) >= d->params.size())
         d->params.resize(static_cast<std::size_t>(index) + 1);

@@ -6,11 +6,13 @@
 #include "RecordsetImpl.h"
 #include "odbc/CDBException.h"
 #include "odbc/CDatabase.h"
+#include "odbc/Messages.h"
 
 #include <sqlext.h>
-#include <text/Format.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -20,6 +22,10 @@ using odbc::detail::RecordsetTable;
 enum ChangeKind : int { ChangeInsert, ChangeUpdate, ChangeDelete };
 
 constexpr SQLLEN MinimumHiddenWidth = 64;
+
+// The outcome of a change the server refused because it would have changed more than one
+// row: nothing was changed.
+constexpr SQLLEN MoreThanOneRow = 2;
 
 }
 
@@ -62,8 +68,7 @@ void CRecordset::PrepareEditing()
                 }
         d->keyFields.push_back(found);
         if (!found)
-            missing.push_back(table.keyIsRowId ? std::string("ctid")
-                                               : odbc::detail::QuoteName(column, dialect));
+            missing.push_back(odbc::detail::KeyColumnName(table, column, dialect));
     }
     if (missing.empty())
         return;
@@ -108,11 +113,9 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
     const bool postgres = dialect == odbc::ServerDialect::PostgreSql;
     for (unsigned n : fields)
         if (n > table.columns.size() || table.columns[n - 1].empty())
-            throw CDBException(
-                AFX_SQL_ERROR_ROW_UPDATE_NOT_SUPPORTED,
-                text::Format("The column \"%s\" is not a column of the table \"%s\" and cannot "
-                             "be changed.\n",
-                             d->columns[n - 1].m_strName.c_str(), table.name.c_str()));
+            throw CDBException(AFX_SQL_ERROR_ROW_UPDATE_NOT_SUPPORTED,
+                               odbc::MessageText(odbc::Message::ColumnNotOfTable,
+                                                 {d->columns[n - 1].m_strName, table.name}));
     std::vector<KeyValue>* key = nullptr;
     if (kind != ChangeInsert) {
         if (d->keyFields.empty() || row < 1 || row > d->keys.size()
@@ -122,13 +125,12 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
         for (const KeyValue& value : *key)
             if (value.truncated)
                 throw CDBException(AFX_SQL_ERROR_DATA_TRUNCATED,
-                                   "The row's key is longer than its buffer: the row cannot "
-                                   "be changed.\n");
+                                   odbc::MessageText(odbc::Message::KeyTooLong));
     }
 
     const std::string name = odbc::detail::QualifiedName(table, dialect);
     auto column = [&](const std::string& base) {
-        return base == "ctid" && table.keyIsRowId ? base : odbc::detail::QuoteName(base, dialect);
+        return odbc::detail::KeyColumnName(table, base, dialect);
     };
     std::string sql;
     if (kind == ChangeInsert) {
@@ -171,11 +173,19 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
             sql += column(table.key[i]);
             sql += (*key)[i].indicator == SQL_NULL_DATA ? " IS NULL" : " = ?";
         }
-        // The key as it is after the change, so that the row can be changed again.
-        if (kind == ChangeUpdate && postgres) {
-            sql += " RETURNING ";
-            for (std::size_t i = 0; i < table.key.size(); ++i)
-                sql += (i ? ", " : "") + column(table.key[i]);
+        if (postgres) {
+            // One statement that cannot change more than one row: the change returns the
+            // rows' keys, and a key read as one value fails the whole statement when there
+            // are two, before anything of it is kept. The count is the row's outcome, and
+            // the key as it is after the change lets the row be changed again.
+            std::string returned;
+            std::string selected = "(SELECT count(*) FROM quor_changed)";
+            for (std::size_t i = 0; i < table.key.size(); ++i) {
+                returned += (i ? ", " : "") + column(table.key[i]);
+                selected += ", (SELECT " + column(table.key[i]) + " FROM quor_changed)";
+            }
+            sql = "WITH quor_changed AS (" + sql + " RETURNING " + returned + ") SELECT "
+                  + selected;
         }
     }
 
@@ -224,13 +234,30 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
                 ThrowDBException(result, change.Handle());
         }
     }
-    change.ExecuteDirect(sql, odbc::TextDialect::Native);
-    const SQLLEN rows = change.RowCount();
-    if (kind == ChangeUpdate && postgres && rows == 1 && change.ResultColumns() > 0
-        && change.Fetch()) {
+    if (kind == ChangeInsert || !postgres) {
+        change.ExecuteDirect(sql, odbc::TextDialect::Native);
+        const SQLLEN rows = change.RowCount();
+        // An insert's result (its identity) stays for the caller to read.
+        if (kind != ChangeInsert)
+            change.CloseCursor();
+        return rows;
+    }
+    try {
+        change.ExecuteDirect(sql, odbc::TextDialect::Native);
+    } catch (const CDBException& e) {
+        if (e.HasState("21000"))
+            return MoreThanOneRow;
+        throw;
+    }
+    if (!change.Fetch())
+        ThrowDBException(AFX_SQL_ERROR_ROW_FETCH);
+    std::string count;
+    change.GetText(1, count);
+    const SQLLEN rows = std::atol(count.c_str());
+    if (kind == ChangeUpdate && rows == 1) {
         for (std::size_t i = 0; i < key->size(); ++i) {
             KeyValue& value = (*key)[i];
-            const auto number = static_cast<SQLUSMALLINT>(i + 1);
+            const auto number = static_cast<SQLUSMALLINT>(i + 2);
             const std::size_t fixed = odbc::detail::FixedSize(value.cType);
             if (fixed) {
                 value.bytes.assign(fixed, 0);
@@ -248,9 +275,7 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
             }
         }
     }
-    // An insert's result (its identity) stays for the caller to read.
-    if (kind != ChangeInsert)
-        change.CloseCursor();
+    change.CloseCursor();
     return rows;
 }
 
@@ -265,12 +290,13 @@ void CRecordset::AddNew()
     EnsureCaches();
     // The current row is kept, to come back after the new one is written or cancelled.
     RunFieldExchange(CFieldExchange::StoreField);
+    // In the mode already, so that the members take their unset values.
+    m_nEditMode = addnew;
     CFieldExchange fx(CFieldExchange::SetFieldNull, this);
     fx.m_bNull = true;
     DoFieldExchange(&fx);
     for (unsigned i = 0; i < m_nFields; ++i)
         ClearDirtyFieldStatus(i);
-    m_nEditMode = addnew;
 }
 
 void CRecordset::Edit()
@@ -287,7 +313,35 @@ void CRecordset::Edit()
     RunFieldExchange(CFieldExchange::StoreField);
     for (unsigned i = 0; i < m_nFields; ++i)
         ClearDirtyFieldStatus(i);
+    // A null field's member holds its unset value, so that a value set now, 0 included,
+    // is told from none.
+    if (!m_bFieldsMarkedByWrites)
+        for (unsigned i = 0; i < m_nFields; ++i)
+            if (IsFieldStatusNull(i))
+                SetUnsetMember(i, true);
     m_nEditMode = edit;
+}
+
+void CRecordset::SetUnsetMember(unsigned index, bool unset)
+{
+    CFieldInfo& info = d->fields[index];
+    const void* value = odbc::UnsetValue(info.boundType);
+    // Only a single value bound in its member has an unset value of its own.
+    if (!value || info.boundLengths || info.member != info.boundAddress || !info.member)
+        return;
+    const auto size = static_cast<std::size_t>(info.boundSize);
+    if (unset)
+        std::memcpy(info.member, value, size);
+    else if (odbc::IsUnsetValue(info.member, info.boundType, info.boundSize))
+        std::memset(info.member, 0, size);
+}
+
+void CRecordset::LeaveEditMode()
+{
+    // A member left without a value reads as 0 again, as a fetched null does.
+    for (unsigned i = 0; i < m_nFields; ++i)
+        SetUnsetMember(i, false);
+    m_nEditMode = noMode;
 }
 
 bool CRecordset::Update()
@@ -306,10 +360,10 @@ bool CRecordset::UpdateInsertDelete()
     for (unsigned i = 0; i < m_nFields; ++i)
         if (IsFieldStatusDirty(i))
             dirty.push_back(i + 1);
-    if (dirty.empty()) {
-        if (mode == addnew)
-            RunFieldExchange(CFieldExchange::LoadField);
-        m_nEditMode = noMode;
+    // An edit that changed nothing sends nothing; a new row is inserted even when nothing
+    // was set, its columns all taking their defaults.
+    if (dirty.empty() && mode == edit) {
+        LeaveEditMode();
         return false;
     }
     const SQLLEN rows = ExecuteChange(mode == addnew ? ChangeInsert : ChangeUpdate, 1, dirty,
@@ -325,7 +379,7 @@ bool CRecordset::UpdateInsertDelete()
             ClearDirtyFieldStatus(i);
         m_rgRowStatus[0] = SQL_ROW_UPDATED;
     }
-    m_nEditMode = noMode;
+    LeaveEditMode();
     return true;
 }
 
@@ -354,7 +408,7 @@ void CRecordset::CancelUpdate()
     if (m_nEditMode == noMode)
         return;
     RunFieldExchange(CFieldExchange::LoadField);
-    m_nEditMode = noMode;
+    LeaveEditMode();
 }
 
 bool CRecordset::BlockRowChange(int kind, std::uint16_t row, const std::vector<bool>& changed)

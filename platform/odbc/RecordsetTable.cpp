@@ -150,7 +150,9 @@ bool FindKey(CDatabase& database, RecordsetTable& table)
     }
     if (database.Dialect() == ServerDialect::PostgreSql
         && (table.kind == 'r' || table.kind == 'p' || table.kind == 'm')) {
-        table.key = {"ctid"};
+        table.key = {"ctid", "xmin"};
+        if (table.hasChildren)
+            table.key.push_back("tableoid");
         table.keyIsRowId = true;
         return true;
     }
@@ -174,7 +176,7 @@ void ReadTableDetails(CDatabase& database, RecordsetTable& table)
         "SELECT c.relkind, (SELECT a.attname FROM pg_attribute a WHERE a.attrelid = c.oid "
         "AND a.attnum > 0 AND NOT a.attisdropped AND (a.attidentity <> '' OR "
         "pg_get_serial_sequence(c.oid::regclass::text, a.attname) IS NOT NULL) "
-        "ORDER BY a.attnum LIMIT 1) "
+        "ORDER BY a.attnum LIMIT 1), c.relhassubclass OR c.relkind = 'p' "
         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
         "WHERE n.nspname::text = ? AND c.relname::text = ?",
         TextDialect::Native);
@@ -182,6 +184,7 @@ void ReadTableDetails(CDatabase& database, RecordsetTable& table)
         const std::string kind = ColumnText(statement, 1);
         table.kind = kind.empty() ? 'r' : kind.front();
         table.identityColumn = ColumnText(statement, 2);
+        table.hasChildren = ColumnText(statement, 3) == "1";
     }
     statement.CloseCursor();
 }
@@ -198,6 +201,16 @@ std::string QuoteName(std::string_view name, ServerDialect dialect)
     }
     quoted += close;
     return quoted;
+}
+
+std::string KeyColumnName(const RecordsetTable& table, const std::string& column,
+                          ServerDialect dialect)
+{
+    // System columns cannot be a table's own, so a row identity's names are never a column's.
+    if (table.keyIsRowId
+        && std::find(table.key.begin(), table.key.end(), column) != table.key.end())
+        return column;
+    return QuoteName(column, dialect);
 }
 
 std::string QualifiedName(const RecordsetTable& table, ServerDialect dialect)

@@ -1,5 +1,5 @@
 // The table a recordset changes rows in: the result's one base table, its key (primary
-// key, else a unique index, else the row's ctid on PostgreSQL) and its identity column.
+// key, else a unique index, else the row's identity on PostgreSQL) and its identity column.
 #pragma once
 #include <odbc/Odbc.h>
 
@@ -22,13 +22,18 @@ struct RecordsetTable
     std::string name;
     // The base column of each result column (from 0); empty for an expression.
     std::vector<std::string> columns;
-    // The key's columns, in key order; "ctid" alone when the table has no key.
+    // The key's columns, in key order. A table without one is keyed by its row's identity,
+    // the system columns ctid and xmin (and tableoid, for a table with partitions or
+    // children, whose ctids repeat): a row deleted or changed meanwhile, or another row in
+    // its slot, no longer has both.
     std::vector<std::string> key;
     bool keyIsRowId = false;
     // The column whose value the server makes for a new row; empty when none.
     std::string identityColumn;
     // PostgreSQL's relation kind ('r' table, 'p' partitioned, 'v' view, ...).
     char kind = 'r';
+    // Tables inherit from it (or are its partitions): a change through it reaches theirs.
+    bool hasChildren = false;
 };
 
 // The base table of the result on `statement` (its first `columns` columns): false when
@@ -37,12 +42,16 @@ bool FindBaseTable(Statement& statement, unsigned columns, RecordsetTable& table
 // The key of the table; false when rows cannot be told apart (a view without a key, or
 // a table of SQL Server without a primary key or unique index).
 bool FindKey(CDatabase& database, RecordsetTable& table);
-// The relation's kind and its identity (or serial) column, on PostgreSQL; before FindKey,
-// which keys a table without a key by its rows' ctid.
+// The relation's kind, whether it has children, and its identity (or serial) column, on
+// PostgreSQL; before FindKey, which keys a table without a key by its rows' identity.
 void ReadTableDetails(CDatabase& database, RecordsetTable& table);
 
 // A name quoted for the server, exactly as given.
 std::string QuoteName(std::string_view name, ServerDialect dialect);
+// A column of the key as the server's statements name it: a row identity's system column
+// bare, any other quoted.
+std::string KeyColumnName(const RecordsetTable& table, const std::string& column,
+                          ServerDialect dialect);
 std::string QualifiedName(const RecordsetTable& table, ServerDialect dialect);
 
 }

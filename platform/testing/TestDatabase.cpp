@@ -2,6 +2,7 @@
 #include "testing/TestDatabase.h"
 
 #include <odbc/ConnectAttributes.h>
+#include <odbc/Odbc.h>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -61,9 +62,7 @@ public:
     explicit Connection(const std::string& connect)
     {
         SQLAllocHandle(SQL_HANDLE_DBC, Environment(), &m_handle);
-        const SQLRETURN result = SQLDriverConnect(
-            m_handle, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connect.c_str())),
-            SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN result = odbc::DriverConnect(m_handle, connect);
         if (!SQL_SUCCEEDED(result)) {
             const std::string error = Diagnostics(SQL_HANDLE_DBC, m_handle);
             SQLFreeHandle(SQL_HANDLE_DBC, m_handle);

@@ -6,8 +6,7 @@
 #include <odbc/Statement.h>
 
 #include <sqlext.h>
-
-#include <string.h>
+#include <text/Secret.h>
 
 namespace tsql {
 namespace {
@@ -22,13 +21,6 @@ void BindText(odbc::Statement& statement, SQLUSMALLINT number, std::string& valu
     statement.Check(SQLBindParameter(statement.Handle(), number, SQL_PARAM_INPUT, SQL_C_CHAR,
                                      SQL_VARCHAR, value.size() + 1, 0, value.data(),
                                      length + 1, &length));
-}
-
-void Wipe(std::string& secret)
-{
-    if (!secret.empty())
-        explicit_bzero(secret.data(), secret.size());
-    secret.clear();
 }
 
 // A name in double quotes or a literal in single quotes, the quote doubled inside.
@@ -61,10 +53,10 @@ void GrantSetRevoke(CDatabase& database, std::string_view role, std::string_view
         if (statement.Fetch())
             statement.GetText(1, spelled);
     } catch (...) {
-        Wipe(secret);
+        text::Wipe(secret);
         throw;
     }
-    Wipe(secret);
+    text::Wipe(secret);
     database.ExecuteSQL(("SET ROLE " + Quote(spelled, '"')).c_str(), Native);
     odbc::Statement statement(database);
     database.OnSetOptions(statement.Handle());

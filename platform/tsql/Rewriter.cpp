@@ -1,30 +1,23 @@
-// The T-SQL to PostgreSQL rewriter. One pass tokenizes, one finds the parentheses and the
-// statements, one records edits against tokens, and the output is written from the tokens
-// and their edits. All buffers live in the rewriter and are reused from text to text.
+// The T-SQL to PostgreSQL rewriter. One pass tokenizes, one finds the parentheses, one the
+// statements and IF batches, one records edits against tokens (a statement's own forms as
+// it is entered, then its expressions token by token), and the output is written from the
+// tokens and their edits. All buffers live in the rewriter and are reused from text to text.
 #include "tsql/Rewriter.h"
 
-#include "Words.h"
-#include "tsql/Tokenizer.h"
+#include "Rewriter_p.h"
 
 #include <text/CaseRules.h>
 
 #include <algorithm>
+#include <array>
 
 namespace tsql {
 
+using detail::NoToken;
 using detail::Word;
 
-namespace {
+namespace detail {
 
-constexpr std::size_t NoToken = static_cast<std::size_t>(-1);
-
-bool IsNameToken(TokenKind kind)
-{
-    return kind == TokenKind::Identifier || kind == TokenKind::QuotedIdentifier;
-}
-
-// The name a name token stands for: a bracketed or double-quoted name without its
-// quotes and with the doubled closing character made single.
 void AppendNameValue(std::string_view token, TokenKind kind, std::string& out)
 {
     if (kind != TokenKind::QuotedIdentifier) {
@@ -42,7 +35,6 @@ void AppendNameValue(std::string_view token, TokenKind kind, std::string& out)
     }
 }
 
-// The contents of a string token without its quotes (and N prefix), '' made single.
 void AppendStringValue(std::string_view token, std::string& out)
 {
     std::size_t begin = token.front() == '\'' ? 1 : 2;
@@ -56,16 +48,28 @@ void AppendStringValue(std::string_view token, std::string& out)
     }
 }
 
-void AppendQuotedString(std::string_view value, std::string& out)
+namespace {
+
+// A text between two `quote` characters, each of them inside it doubled.
+void AppendQuoted(std::string_view value, char quote, std::string& out)
 {
-    out += '\'';
+    out += quote;
     for (char c : value) {
         out += c;
-        if (c == '\'')
-            out += '\'';
+        if (c == quote)
+            out += quote;
     }
-    out += '\'';
+    out += quote;
 }
+
+}
+
+void AppendQuotedString(std::string_view value, std::string& out)
+{
+    AppendQuoted(value, '\'', out);
+}
+
+namespace {
 
 bool IsPlainAsciiName(std::string_view name)
 {
@@ -80,23 +84,32 @@ bool IsPlainAsciiName(std::string_view name)
     return true;
 }
 
+}
+
 void AppendServerName(std::string_view value, std::string& out)
 {
     const std::size_t start = out.size();
     for (char c : value)
         out += text::ToLower(c);
     const std::string_view folded(out.data() + start, out.size() - start);
-    if (IsPlainAsciiName(folded) && !detail::IsPostgresKeyword(folded))
+    if (IsPlainAsciiName(folded) && !IsPostgresKeyword(folded))
         return;
-    std::string quoted = "\"";
-    for (char c : folded) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    quoted += '"';
+    std::string quoted;
+    AppendQuoted(folded, '"', quoted);
     out.replace(start, std::string::npos, quoted);
 }
+
+void AppendServerIdentifier(std::string_view name, std::string& out)
+{
+    if (IsPlainAsciiName(name) && !IsPostgresKeyword(name))
+        out.append(name);
+    else
+        AppendQuoted(name, '"', out);
+}
+
+}
+
+namespace {
 
 bool HasNonAscii(std::string_view name)
 {
@@ -109,6 +122,31 @@ bool IsArithmetic(std::string_view punctuation)
     return punctuation == "+" || punctuation == "-" || punctuation == "*" || punctuation == "/"
            || punctuation == "%" || punctuation == "||" || punctuation == "&"
            || punctuation == "|" || punctuation == "^";
+}
+
+// Characters by what two of them written side by side do: word characters (of a name, a
+// number or a keyword) read as one token; two quotes of one kind read as one quote inside a
+// quoted run.
+constexpr std::uint8_t WordCharacter = 1, DoubleQuote = 2, SingleQuote = 4;
+
+constexpr auto CharacterClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '$' || c == '#' || c == '@' || c >= 0x80)
+            classes[static_cast<std::size_t>(c)] = WordCharacter;
+    classes['"'] = DoubleQuote;
+    classes['\''] = SingleQuote;
+    return classes;
+}();
+
+// Two tokens that T-SQL read apart, written side by side: a blank keeps them apart where
+// PostgreSQL would read one token ("createdateFROM", "a""b", 'a''b').
+inline bool NeedsBlank(char left, char right)
+{
+    return (CharacterClasses[static_cast<unsigned char>(left)]
+            & CharacterClasses[static_cast<unsigned char>(right)])
+           != 0;
 }
 
 // A T-SQL LIKE pattern turned into a PostgreSQL ILIKE pattern, or into an anchored
@@ -181,31 +219,6 @@ PatternTranslation TranslatePattern(std::string_view pattern, char escape)
     return t;
 }
 
-struct Edit
-{
-    std::uint32_t before = 0, beforeLength = 0;
-    std::uint32_t after = 0, afterLength = 0;
-    std::uint32_t replace = 0, replaceLength = 0;
-    bool replaced = false;
-};
-
-struct StatementRange
-{
-    std::size_t first;  // significant token indexes
-    std::size_t last;
-    Word kind;
-};
-
-// One argument of an EXEC: `[@name =] value`, tokens by significant index.
-struct ExecArgument
-{
-    std::size_t name;  // the @name token, or NoToken for a positional argument
-    std::size_t from;
-    std::size_t to;
-    bool isDefault;
-    bool isWord;  // a bare or bracketed word, which T-SQL passes as a string
-};
-
 }
 
 std::string_view RewriteResult::Spelling(std::size_t position, std::string_view reported) const
@@ -229,137 +242,130 @@ void RewriteResult::Clear()
 std::string ServerName(std::string_view name)
 {
     std::string out;
-    AppendServerName(name, out);
+    detail::AppendServerName(name, out);
     return out;
 }
 
-struct Rewriter::Impl
+bool Rewriter::Impl::IsKeyword(std::size_t s, std::string_view lowerWord) const
 {
-    RewriteContext context;
+    return s < sig.size() && Kind(s) == TokenKind::Identifier
+           && text::EqualNoCase(Text(s), lowerWord);
+}
 
-    std::string_view text;
-    RewriteResult* result = nullptr;
-    std::vector<Token> tokens;
-    std::vector<std::uint32_t> sig;      // token index of each significant token
-    std::vector<Word> words;             // per significant token
-    std::vector<std::int32_t> match;     // matching parenthesis, per significant token
-    std::vector<std::uint16_t> depth;    // parenthesis depth, per significant token
-    std::vector<StatementRange> statements;
-    std::vector<Edit> edits;             // per token
-    std::string arena;
-    std::string scratch;
-    std::vector<std::int32_t> scratchStack;
-    std::vector<bool> dropped;           // per statement: removed as a whole
-    std::vector<ExecArgument> execArguments;
-    std::string insertTable;
-    bool labelsTaken = false;
+std::string Rewriter::Impl::FoldedName(std::size_t s) const
+{
+    std::string name;
+    detail::AppendNameValue(Text(s), Kind(s), name);
+    text::MakeLower(name);
+    return name;
+}
 
-    void Run(std::string_view source, RewriteResult& out);
+void Rewriter::Impl::Append(std::uint32_t& offset, std::uint32_t& length, std::string_view piece)
+{
+    if (length == 0) {
+        offset = Store(piece);
+        length = static_cast<std::uint32_t>(piece.size());
+        return;
+    }
+    // Keep the earlier piece first; copy through scratch since arena may move.
+    scratch.assign(arena, offset, length);
+    scratch.append(piece);
+    offset = Store(scratch);
+    length = static_cast<std::uint32_t>(scratch.size());
+}
 
-    // Accessors by significant index.
-    std::string_view Text(std::size_t s) const { return TokenText(text, tokens[sig[s]]); }
-    TokenKind Kind(std::size_t s) const { return tokens[sig[s]].kind; }
-    bool IsPunctuation(std::size_t s, std::string_view p) const
-    {
-        return s < sig.size() && Kind(s) == TokenKind::Punctuation && Text(s) == p;
-    }
-    bool Is(std::size_t s, Word w) const { return s < sig.size() && words[s] == w; }
-    // A name that is not one of the rewriter's words.
-    bool IsPlainName(std::size_t s) const
-    {
-        return IsNameToken(Kind(s)) && (Kind(s) != TokenKind::Identifier || words[s] == Word::None);
-    }
+void Rewriter::Impl::Replace(std::size_t s, std::string_view with)
+{
+    detail::Edit& e = edits[sig[s]];
+    e.replaced = true;
+    e.replace = Store(with);
+    e.replaceLength = static_cast<std::uint32_t>(with.size());
+}
 
-    // Edits.
-    std::uint32_t Store(std::string_view piece)
-    {
-        const auto offset = static_cast<std::uint32_t>(arena.size());
-        arena.append(piece);
-        return offset;
-    }
-    void Append(std::uint32_t& offset, std::uint32_t& length, std::string_view piece)
-    {
-        if (length == 0) {
-            offset = Store(piece);
-            length = static_cast<std::uint32_t>(piece.size());
-            return;
-        }
-        // Keep the earlier piece first; copy through scratch since arena may move.
-        scratch.assign(arena, offset, length);
-        scratch.append(piece);
-        offset = Store(scratch);
-        length = static_cast<std::uint32_t>(scratch.size());
-    }
-    void Replace(std::size_t s, std::string_view with)
-    {
-        Edit& e = edits[sig[s]];
-        e.replaced = true;
-        e.replace = Store(with);
-        e.replaceLength = static_cast<std::uint32_t>(with.size());
-    }
-    void Before(std::size_t s, std::string_view piece)
-    {
-        Edit& e = edits[sig[s]];
-        Append(e.before, e.beforeLength, piece);
-    }
-    void After(std::size_t s, std::string_view piece)
-    {
-        Edit& e = edits[sig[s]];
-        Append(e.after, e.afterLength, piece);
-    }
-    void DropToken(std::size_t token)
-    {
-        edits[token].replaced = true;
-        edits[token].replaceLength = 0;
-    }
-    // Drops the tokens from significant `from` to `to` and, with `trailingSpace`, the
-    // blank that follows them.
-    void Drop(std::size_t from, std::size_t to, bool trailingSpace)
-    {
-        std::size_t last = sig[to];
-        if (trailingSpace && last + 1 < tokens.size() && tokens[last + 1].kind == TokenKind::Space)
-            ++last;
-        for (std::size_t t = sig[from]; t <= last; ++t)
-            DropToken(t);
-    }
+void Rewriter::Impl::Before(std::size_t s, std::string_view piece)
+{
+    detail::Edit& e = edits[sig[s]];
+    Append(e.before, e.beforeLength, piece);
+}
 
-    // Output.
-    void RenderToken(std::size_t token, std::string& out) const;
-    void RenderRange(std::size_t from, std::size_t to, std::string& out) const
-    {
-        for (std::size_t t = sig[from]; t <= sig[to]; ++t)
-            RenderToken(t, out);
-    }
-    void RenderName(std::size_t s, std::string& out) const
-    {
-        scratchName.clear();
-        AppendNameValue(Text(s), Kind(s), scratchName);
-        AppendServerName(scratchName, out);
-    }
-    mutable std::string scratchName;
+void Rewriter::Impl::After(std::size_t s, std::string_view piece)
+{
+    detail::Edit& e = edits[sig[s]];
+    Append(e.after, e.afterLength, piece);
+}
 
-    // Passes.
-    void FindStructure();
-    void FindStatements();
-    void Process();
-    std::size_t QueryEnd(std::size_t select, const StatementRange& statement) const;
-    std::size_t OperandStart(std::size_t end) const;
-    std::size_t OperandEnd(std::size_t start) const;
-    std::size_t NameEnd(std::size_t start) const;
-    bool IsPrimaryEnd(std::size_t s) const;
-    std::string TranslateType(std::size_t from, std::size_t to) const;
+void Rewriter::Impl::Tail(std::size_t s, std::string_view piece)
+{
+    detail::Edit& e = edits[sig[s]];
+    Append(e.tail, e.tailLength, piece);
+}
 
-    void HandleSelect(std::size_t s, const StatementRange& statement);
-    void HandleSelectList(std::size_t from, std::size_t to, bool takeLabels);
-    void HandleConvert(std::size_t s);
-    void HandleCast(std::size_t s);
-    void HandleLike(std::size_t s);
-    void HandleDatePart(std::size_t s);
-    void HandleInsert(std::size_t s);
-    std::size_t HandleExec(std::size_t s, const StatementRange& statement);
-    void RefuseExec(std::string_view procedure, std::string_view reason);
-    void HandleCallEscape(std::size_t s);
-};
+void Rewriter::Impl::Drop(std::size_t from, std::size_t to, bool trailingSpace)
+{
+    std::size_t last = sig[to];
+    if (trailingSpace && last + 1 < tokens.size() && tokens[last + 1].kind == TokenKind::Space)
+        ++last;
+    for (std::size_t t = sig[from]; t <= last; ++t)
+        DropToken(t);
+}
+
+void Rewriter::Impl::MoveAfter(std::size_t anchor, std::size_t from, std::size_t to,
+                               std::string_view prefix, std::string_view suffix)
+{
+    detail::Move move{};
+    move.anchor = sig[anchor];
+    move.from = sig[from];
+    move.to = sig[to];
+    move.prefix = Store(prefix);
+    move.prefixLength = static_cast<std::uint32_t>(prefix.size());
+    move.suffix = Store(suffix);
+    move.suffixLength = static_cast<std::uint32_t>(suffix.size());
+    moves.push_back(move);
+    edits[move.anchor].anchor = true;
+    for (std::size_t t = move.from; t <= move.to; ++t)
+        edits[t].moved = true;
+}
+
+void Rewriter::Impl::Close(std::size_t s, std::uint16_t rank, std::string_view piece)
+{
+    closers.push_back(detail::Closer{sig[s], rank, Store(piece),
+                                     static_cast<std::uint32_t>(piece.size())});
+}
+
+void Rewriter::Impl::ReplaceStatement(StatementRange& statement, std::string_view with)
+{
+    std::size_t last = statement.last;
+    if (last > statement.first && IsPunctuation(last, ";"))
+        --last;
+    Replace(statement.first, with);
+    for (std::size_t t = sig[statement.first] + 1; t <= sig[last]; ++t)
+        DropToken(t);
+}
+
+void Rewriter::Impl::ReplaceByCall(StatementRange& statement, std::string_view function,
+                                   std::string_view arguments)
+{
+    std::string call(CallVerb(statement));
+    call += " FROM tsql.";
+    call += function;
+    call += '(';
+    call += arguments;
+    call += ')';
+    ReplaceStatement(statement, call);
+    statement.rewritten = true;
+}
+
+void Rewriter::Impl::DropStatement(StatementRange& statement)
+{
+    Drop(statement.first, statement.last, true);
+    statement.dropped = true;
+}
+
+void Rewriter::Impl::Refuse(std::string_view message)
+{
+    if (result->error.empty())
+        result->error.assign(message);
+}
 
 void Rewriter::Impl::RenderToken(std::size_t token, std::string& out) const
 {
@@ -367,18 +373,26 @@ void Rewriter::Impl::RenderToken(std::size_t token, std::string& out) const
     const std::string_view piece = TokenText(text, t);
     switch (t.kind) {
     case TokenKind::Identifier:
-        if (HasNonAscii(piece))
-            AppendServerName(piece, out);
-        else
+        if (detail::IsTemporaryName(piece)) {
+            out += "pg_temp.";
+            detail::AppendServerName(piece, out);
+        } else if (HasNonAscii(piece)) {
+            detail::AppendServerName(piece, out);
+        } else {
             out.append(piece);
+        }
         return;
     case TokenKind::QuotedIdentifier: {
         scratchName.clear();
-        AppendNameValue(piece, t.kind, scratchName);
-        if (scratchName.empty())
+        detail::AppendNameValue(piece, t.kind, scratchName);
+        if (scratchName.empty()) {
             out.append(piece);
-        else
-            AppendServerName(scratchName, out);
+            return;
+        }
+        // A temporary table lives in the session's own schema, whatever the text calls it.
+        if (detail::IsTemporaryName(scratchName))
+            out += "pg_temp.";
+        detail::AppendServerName(scratchName, out);
         return;
     }
     case TokenKind::NString:
@@ -399,7 +413,7 @@ void Rewriter::Impl::RenderToken(std::size_t token, std::string& out) const
         else if (text::EqualNoCase(name, "TRANCOUNT"))
             out += context.transactionDepth > 0 ? '1' : '0';
         else if (text::EqualNoCase(name, "SERVERNAME"))
-            AppendQuotedString(context.serverName, out);
+            detail::AppendQuotedString(context.serverName, out);
         else if (text::EqualNoCase(name, "VERSION"))
             out += "version()";
         else
@@ -416,6 +430,74 @@ void Rewriter::Impl::RenderToken(std::size_t token, std::string& out) const
         return;
     default:
         out.append(piece);
+    }
+}
+
+void Rewriter::Impl::RenderTableName(std::size_t from, std::size_t to, std::string& out) const
+{
+    if (IsTemporary(to)) {
+        RenderToken(sig[to], out);
+        return;
+    }
+    for (std::size_t p = from; p <= to; ++p) {
+        if (IsPunctuation(p, "."))
+            out += '.';
+        else
+            RenderName(p, out);
+    }
+}
+
+void Rewriter::Impl::EmitPiece(std::uint32_t offset, std::uint32_t length, std::string& out) const
+{
+    if (length == 0)
+        return;
+    if (!out.empty() && NeedsBlank(out.back(), arena[offset]))
+        out += ' ';
+    out.append(arena, offset, length);
+}
+
+void Rewriter::Impl::EmitToken(std::size_t token, std::string& out) const
+{
+    const detail::Edit& e = edits[token];
+    if (!(e.beforeLength | e.afterLength | e.tailLength) && !e.replaced && !e.anchor) {
+        // Most tokens are written as they are.
+        const std::size_t mark = out.size();
+        RenderToken(token, out);
+        if (mark > 0 && out.size() > mark && NeedsBlank(out[mark - 1], out[mark]))
+            out.insert(mark, 1, ' ');
+        return;
+    }
+    EmitPiece(e.before, e.beforeLength, out);
+    if (e.replaced) {
+        EmitPiece(e.replace, e.replaceLength, out);
+    } else {
+        const std::size_t mark = out.size();
+        RenderToken(token, out);
+        if (mark > 0 && out.size() > mark && NeedsBlank(out[mark - 1], out[mark]))
+            out.insert(mark, 1, ' ');
+    }
+    EmitPiece(e.after, e.afterLength, out);
+    if (e.anchor)
+        for (const detail::Move& move : moves) {
+            if (move.anchor != token)
+                continue;
+            EmitPiece(move.prefix, move.prefixLength, out);
+            for (std::size_t t = move.from; t <= move.to; ++t)
+                EmitToken(t, out);
+            EmitPiece(move.suffix, move.suffixLength, out);
+        }
+    EmitPiece(e.tail, e.tailLength, out);
+}
+
+void Rewriter::Impl::Render(std::string& out)
+{
+    out.reserve(text.size() + text.size() / 4 + 16);
+    std::size_t c = 0;
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        if (!edits[t].moved)
+            EmitToken(t, out);
+        for (; c < closers.size() && closers[c].token == t; ++c)
+            EmitPiece(closers[c].offset, closers[c].length, out);
     }
 }
 
@@ -449,122 +531,363 @@ void Rewriter::Impl::FindStructure()
     }
 }
 
+bool Rewriter::Impl::IsStatementWord(std::size_t s) const
+{
+    switch (words[s]) {
+    case Word::Select:
+    case Word::Insert:
+    case Word::Update:
+    case Word::Delete:
+    case Word::Set:
+    case Word::Declare:
+    case Word::Exec:
+    case Word::Execute:
+    case Word::Create:
+    case Word::Alter:
+    case Word::Drop:
+    case Word::Truncate:
+    case Word::Grant:
+    case Word::Revoke:
+    case Word::Print:
+    case Word::Return:
+    case Word::Use:
+    case Word::Merge:
+    case Word::Begin:
+    case Word::Commit:
+    case Word::Rollback:
+    case Word::If:
+    case Word::While:
+    case Word::With:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// BEGIN of a block of statements, not of a transaction.
+bool Rewriter::Impl::IsBlockBegin(std::size_t s) const
+{
+    return Is(s, Word::Begin) && !IsKeyword(s + 1, "tran") && !IsKeyword(s + 1, "transaction")
+           && !IsKeyword(s + 1, "distributed") && !IsKeyword(s + 1, "try")
+           && !IsKeyword(s + 1, "catch");
+}
+
+namespace {
+
+// A word after ALTER TABLE … DROP or ALTER that names what a statement of its own drops or
+// alters; after any other, DROP and ALTER belong to the ALTER TABLE (DROP COLUMN, ALTER
+// COLUMN, DROP CONSTRAINT or DROP and a constraint's name).
+constexpr std::string_view ObjectKindWords[] = {
+    "assembly", "database", "fulltext", "function", "index", "login", "proc", "procedure",
+    "role", "schema", "sequence", "statistics", "synonym", "table", "trigger", "type",
+    "user", "view"};
+
+}
+
 // T-SQL runs statements written one after another without a separator; PostgreSQL needs
-// one. A statement word at depth 0 starts a new statement unless it continues the
-// current one (INSERT ... SELECT, UPDATE ... SET, UNION SELECT, a CTE's main verb).
-// Bodies of DDL, of GRANT and REVOKE, and of control flow are left whole.
+// one. A statement word at depth 0 starts a new statement unless it continues the current
+// one (INSERT ... SELECT, UPDATE ... SET, UNION SELECT, a CTE's main verb, ON DELETE of a
+// key, DROP COLUMN of an ALTER TABLE). Bodies of views, procedures and other DDL, of GRANT
+// and REVOKE, and of the forms that are refused are left whole. Inside a block, END (not a
+// CASE's) ends the statement; ELSE ends it anywhere.
+std::size_t Rewriter::Impl::StatementEnd(std::size_t first, std::size_t limit, bool inBlock,
+                                         std::size_t& verb) const
+{
+    const Word kind = words[first];
+    verb = first;
+    bool swallow = false;
+    bool alterTable = false;
+    switch (kind) {
+    case Word::Create:
+    case Word::Alter: {
+        std::size_t object = first + 1;
+        while (IsKeyword(object, "unique") || IsKeyword(object, "clustered")
+               || IsKeyword(object, "nonclustered"))
+            ++object;
+        alterTable = kind == Word::Alter && IsKeyword(object, "table");
+        swallow = !IsKeyword(object, "table") && !IsKeyword(object, "index");
+        break;
+    }
+    case Word::Grant:    // its rights are statement words: GRANT SELECT, INSERT ON …
+    case Word::Revoke:
+    case Word::Declare:
+    case Word::While:
+    case Word::Begin:
+    case Word::Merge:
+        swallow = true;
+        break;
+    default:
+        break;
+    }
+    bool sourceSeen = false;  // INSERT: its SELECT or VALUES; WITH: its main verb
+    bool setSeen = false;     // UPDATE: its SET
+    int cases = 0;            // CASE … END open at depth 0
+    for (std::size_t s = first + 1; s <= limit; ++s) {
+        if (depth[s] != 0)
+            continue;
+        if (IsPunctuation(s, ";"))
+            return s;
+        const Word w = words[s];
+        if (w == Word::Case) {
+            ++cases;
+            continue;
+        }
+        if (w == Word::End) {
+            if (cases > 0)
+                --cases;
+            else if (inBlock)
+                return s - 1;
+            continue;
+        }
+        if (cases > 0)
+            continue;
+        if (w == Word::Else)
+            return s - 1;
+        if (swallow)
+            continue;
+        if (IsStatementWord(s)) {
+            const Word previous = words[s - 1];
+            bool continues = false;
+            if (w == Word::Select)
+                continues = previous == Word::Union || previous == Word::All
+                            || previous == Word::Except || previous == Word::Intersect
+                            || previous == Word::As  // CREATE TABLE … AS SELECT
+                            || ((kind == Word::Insert || kind == Word::With) && !sourceSeen);
+            else if (w == Word::Insert || w == Word::Update || w == Word::Delete)
+                continues = (kind == Word::With && !sourceSeen)
+                            || (previous == Word::On  // ON DELETE of a foreign key
+                                && (kind == Word::Create || kind == Word::Alter));
+            else if (w == Word::Exec || w == Word::Execute)
+                continues = kind == Word::Insert && !sourceSeen;  // INSERT … EXEC
+            else if (w == Word::Set)
+                continues = (kind == Word::Update && !setSeen) || alterTable;
+            else if (w == Word::With)
+                continues = true;  // table hints, WITH TIES, WITH NOCHECK, WITH (FILLFACTOR …)
+            else if (alterTable && (w == Word::Alter || w == Word::Drop))
+                continues = !std::any_of(std::begin(ObjectKindWords), std::end(ObjectKindWords),
+                                         [&](std::string_view k) { return IsKeyword(s + 1, k); });
+            if (!continues)
+                return s - 1;
+        }
+        if (kind == Word::Insert
+            && (w == Word::Select || w == Word::Values || w == Word::Exec || w == Word::Execute))
+            sourceSeen = true;
+        if (kind == Word::With
+            && (w == Word::Select || w == Word::Insert || w == Word::Update || w == Word::Delete)
+            && !sourceSeen) {
+            sourceSeen = true;
+            verb = s;
+        }
+        if (kind == Word::Update && w == Word::Set)
+            setSeen = true;
+    }
+    return limit;
+}
+
+std::size_t Rewriter::Impl::AddSyntax(std::size_t first, std::size_t last, Word kind,
+                                      std::int32_t batch)
+{
+    StatementRange piece{first, last, kind, batch};
+    piece.verb = first;
+    piece.syntax = true;
+    statements.push_back(piece);
+    return last;
+}
+
+std::size_t Rewriter::Impl::ParseStatement(std::size_t first, std::size_t limit,
+                                           std::int32_t batch)
+{
+    const bool inBlock = batch >= 0 || inDoBody;
+    if (Is(first, Word::If))
+        return ParseIf(first, limit, batch);
+    if (inBlock && IsBlockBegin(first))
+        return ParseBlock(first, limit, batch);
+    StatementRange statement{first, first, words[first], batch};
+    statement.last = StatementEnd(first, limit, inBlock, statement.verb);
+    statements.push_back(statement);
+    return statement.last;
+}
+
+// IF condition statement-or-block [ELSE statement-or-block]: the condition runs to the
+// first statement word (or BEGIN) at its depth outside a CASE.
+std::size_t Rewriter::Impl::ParseIf(std::size_t first, std::size_t limit, std::int32_t parent)
+{
+    const auto index = static_cast<std::int32_t>(batches.size());
+    const auto nesting = static_cast<std::uint16_t>(
+        parent < 0 ? 0 : batches[static_cast<std::size_t>(parent)].nesting + 1);
+    batches.push_back(detail::IfBatch{first, first, first, parent, nesting});
+    std::size_t s = first + 1;
+    int cases = 0;
+    for (; s <= limit; ++s) {
+        if (depth[s] != 0)
+            continue;
+        const Word w = words[s];
+        if (w == Word::Case) {
+            ++cases;
+        } else if (w == Word::End && cases > 0) {
+            --cases;
+        } else if (cases == 0
+                   && (IsStatementWord(s) || IsPunctuation(s, ";") || w == Word::Else
+                       || w == Word::End)) {
+            break;
+        }
+    }
+    if (s == first + 1) {
+        Refuse("IF without a condition cannot be rewritten for PostgreSQL");
+        return limit;
+    }
+    if (s > limit || !IsStatementWord(s)) {
+        Refuse("IF without a statement after its condition cannot be rewritten for "
+               "PostgreSQL");
+        return limit;
+    }
+    batches[static_cast<std::size_t>(index)].conditionLast = s - 1;
+    AddSyntax(first, s - 1, Word::If, index);
+    std::size_t end = ParseBranch(s, limit, index);
+    if (!result->error.empty())
+        return limit;
+    std::size_t next = end + 1;
+    // A separator between a block and its ELSE.
+    if (IsPunctuation(next, ";") && Is(next + 1, Word::Else)) {
+        AddSyntax(next, next, Word::None, index);
+        DropToken(sig[next]);
+        ++next;
+    }
+    if (Is(next, Word::Else)) {
+        AddSyntax(next, next, Word::Else, index);
+        end = ParseBranch(next + 1, limit, index);
+        if (!result->error.empty())
+            return limit;
+    }
+    batches[static_cast<std::size_t>(index)].last = end;
+    return end;
+}
+
+std::size_t Rewriter::Impl::ParseBranch(std::size_t first, std::size_t limit, std::int32_t batch)
+{
+    if (first > limit) {
+        Refuse("IF … ELSE without a statement cannot be rewritten for PostgreSQL");
+        return limit;
+    }
+    if (Is(first, Word::Begin) && (IsKeyword(first + 1, "try") || IsKeyword(first + 1, "catch"))) {
+        Refuse("BEGIN TRY … BEGIN CATCH cannot be rewritten for PostgreSQL");
+        return limit;
+    }
+    if (IsBlockBegin(first))
+        return ParseBlock(first, limit, batch);
+    return ParseStatement(first, limit, batch);
+}
+
+// BEGIN … END around the statements of a branch: PL/pgSQL's IF holds a list of statements
+// itself, so the words go.
+std::size_t Rewriter::Impl::ParseBlock(std::size_t begin, std::size_t limit, std::int32_t batch)
+{
+    AddSyntax(begin, begin, Word::Begin, batch);
+    DropToken(sig[begin]);
+    std::size_t s = begin + 1;
+    for (;;) {
+        if (s > limit) {
+            Refuse("BEGIN without END cannot be rewritten for PostgreSQL");
+            return limit;
+        }
+        if (depth[s] == 0 && Is(s, Word::End))
+            break;
+        if (depth[s] == 0 && IsPunctuation(s, ";")) {
+            AddSyntax(s, s, Word::None, batch);
+            DropToken(sig[s]);
+            ++s;
+            continue;
+        }
+        s = ParseStatement(s, limit, batch) + 1;
+        if (!result->error.empty())
+            return limit;
+    }
+    AddSyntax(s, s, Word::End, batch);
+    DropToken(sig[s]);
+    return s;
+}
+
 void Rewriter::Impl::FindStatements()
 {
     statements.clear();
-    bool open = false;
-    StatementRange current{0, 0, Word::None};
-    bool sourceSeen = false;  // INSERT: its SELECT or VALUES; WITH: its main verb
-    bool setSeen = false;     // UPDATE: its SET
-    auto close = [&](std::size_t last) {
-        if (open) {
-            current.last = last;
-            statements.push_back(current);
-        }
-        open = false;
-    };
-    for (std::size_t s = 0; s < sig.size(); ++s) {
+    batches.clear();
+    units.clear();
+    if (sig.empty())
+        return;
+    const std::size_t last = sig.size() - 1;
+    std::size_t s = 0;
+    while (s <= last) {
         if (depth[s] == 0 && IsPunctuation(s, ";")) {
-            close(s);
+            ++s;
             continue;
         }
-        const Word w = words[s];
-        bool starts = false;
-        if (depth[s] == 0 && !IsPunctuation(s, "(")) {
-            switch (w) {
-            case Word::Select:
-            case Word::Insert:
-            case Word::Update:
-            case Word::Delete:
-            case Word::Set:
-            case Word::Declare:
-            case Word::Exec:
-            case Word::Execute:
-            case Word::Create:
-            case Word::Alter:
-            case Word::Drop:
-            case Word::Truncate:
-            case Word::Grant:
-            case Word::Revoke:
-            case Word::Print:
-            case Word::Return:
-            case Word::Use:
-            case Word::Merge:
-            case Word::Begin:
-            case Word::Commit:
-            case Word::Rollback:
-            case Word::If:
-            case Word::While:
-            case Word::With:
-                starts = true;
-                break;
-            default:
-                break;
+        const std::size_t statement = statements.size();
+        const auto batch = static_cast<std::int32_t>(batches.size());
+        const std::size_t end = ParseStatement(s, last, -1);
+        if (!result->error.empty())
+            return;
+        units.push_back(detail::Unit{s, end, Is(s, Word::If) ? batch : -1, statement});
+        s = end + 1;
+    }
+}
+
+bool Rewriter::Impl::SeparatorBetween(std::size_t from, std::size_t to) const
+{
+    for (std::size_t s = from; s <= to && s < sig.size(); ++s)
+        if (depth[s] == 0 && IsPunctuation(s, ";") && !IsRemoved(s))
+            return true;
+    return false;
+}
+
+const std::string& Rewriter::Impl::DollarTag()
+{
+    if (!dollarTag.empty())
+        return dollarTag;
+    // A tag that occurs nowhere in the text cannot occur in what it becomes: names are only
+    // folded, and the rewriter's own pieces hold none.
+    const std::string lower = text::ToLower(text);
+    for (int n = 0;; ++n) {
+        dollarTag = n == 0 ? std::string("$quor$") : "$quor" + std::to_string(n) + "$";
+        if (lower.find(dollarTag) == std::string::npos)
+            return dollarTag;
+    }
+}
+
+// What ends the statements where the text had nothing: a statement inside a DO block, an IF
+// block and the DO block itself, and a statement followed by another.
+void Rewriter::Impl::BuildClosers()
+{
+    for (const StatementRange& statement : statements)
+        if (!statement.syntax && InBlock(statement) && !statement.dropped
+            && !statement.terminated
+            && !(IsPunctuation(statement.last, ";") && !IsRemoved(statement.last)))
+            Close(statement.last, detail::StatementEndRank, ";");
+    for (const detail::IfBatch& batch : batches) {
+        Close(batch.conditionLast, detail::StatementEndRank, " THEN");
+        Close(batch.last, static_cast<std::uint16_t>(detail::IfEndRank - batch.nesting),
+              " END IF;");
+        if (batch.parent < 0 && !inDoBody)
+            Close(batch.last, detail::DoEndRank, " END" + DollarTag());
+    }
+    if (!inDoBody) {
+        const detail::Unit* previous = nullptr;
+        for (const detail::Unit& unit : units) {
+            if (unit.batch < 0 && statements[unit.statement].dropped)
+                continue;
+            if (previous) {
+                // An IF batch's separators are inside its DO block.
+                const std::size_t from = previous->batch >= 0 ? previous->last + 1
+                                                              : previous->last;
+                if (!SeparatorBetween(from, unit.first - 1))
+                    Close(previous->last, detail::SeparatorRank, ";");
             }
-        }
-        if (starts && open) {
-            const Word kind = current.kind;
-            const Word previous = s > 0 ? words[s - 1] : Word::None;
-            switch (kind) {
-            case Word::Create:
-            case Word::Alter:
-            case Word::Grant:   // its rights are statement words: GRANT SELECT, INSERT ON …
-            case Word::Revoke:
-            case Word::Declare:
-            case Word::If:
-            case Word::While:
-            case Word::Begin:
-            case Word::Merge:
-                starts = false;
-                break;
-            default:
-                break;
-            }
-            if (starts && w == Word::Select) {
-                if (previous == Word::Union || previous == Word::All
-                    || previous == Word::Except || previous == Word::Intersect
-                    || ((kind == Word::Insert || kind == Word::With) && !sourceSeen))
-                    starts = false;
-            } else if (starts && (w == Word::Insert || w == Word::Update || w == Word::Delete)) {
-                if (kind == Word::With && !sourceSeen)
-                    starts = false;
-            } else if (starts && (w == Word::Exec || w == Word::Execute)) {
-                // INSERT … EXEC takes the procedure's rows.
-                if (kind == Word::Insert && !sourceSeen)
-                    starts = false;
-            } else if (starts && w == Word::Set) {
-                if (kind == Word::Update && !setSeen)
-                    starts = false;
-            } else if (starts && w == Word::With) {
-                starts = false;  // table hints and WITH TIES stay in their statement
-            }
-        }
-        if (starts || !open) {
-            if (open)
-                close(s - 1);
-            current = StatementRange{s, s, w};
-            open = true;
-            sourceSeen = false;
-            setSeen = false;
-            continue;
-        }
-        if (depth[s] == 0) {
-            if ((current.kind == Word::Insert
-                 && (w == Word::Select || w == Word::Values || w == Word::Exec
-                     || w == Word::Execute))
-                || (current.kind == Word::With
-                    && (w == Word::Select || w == Word::Insert || w == Word::Update
-                        || w == Word::Delete)))
-                sourceSeen = true;
-            if (current.kind == Word::Update && w == Word::Set)
-                setSeen = true;
+            previous = &unit;
         }
     }
-    close(sig.empty() ? 0 : sig.size() - 1);
+    std::stable_sort(closers.begin(), closers.end(),
+                     [](const detail::Closer& a, const detail::Closer& b) {
+                         return a.token != b.token ? a.token < b.token : a.rank < b.rank;
+                     });
 }
 
 // The last significant token of the query level that `select` opens.
@@ -578,6 +901,21 @@ std::size_t Rewriter::Impl::QueryEnd(std::size_t select, const StatementRange& s
         if (depth[s] == level
             && (IsPunctuation(s, ";") || words[s] == Word::Union || words[s] == Word::Except
                 || words[s] == Word::Intersect))
+            break;
+        last = s;
+    }
+    return last;
+}
+
+std::size_t Rewriter::Impl::ClauseEnd(std::size_t first, const StatementRange& statement,
+                                      std::initializer_list<Word> ends) const
+{
+    const std::uint16_t level = depth[first];
+    std::size_t last = first;
+    for (std::size_t s = first + 1; s <= statement.last; ++s) {
+        if (depth[s] < level || (depth[s] == level && IsPunctuation(s, ";")))
+            break;
+        if (depth[s] == level && std::find(ends.begin(), ends.end(), words[s]) != ends.end())
             break;
         last = s;
     }
@@ -623,7 +961,7 @@ std::size_t Rewriter::Impl::OperandStart(std::size_t end) const
             else if (s > 0 && Kind(s - 1) == TokenKind::QuotedIdentifier)
                 --s;
         }
-        while (s >= 2 && IsPunctuation(s - 1, ".") && IsNameToken(Kind(s - 2)))
+        while (s >= 2 && IsPunctuation(s - 1, ".") && detail::IsNameToken(Kind(s - 2)))
             s -= 2;
         if (s >= 2 && Kind(s - 1) == TokenKind::Punctuation && IsArithmetic(Text(s - 1))
             && IsPrimaryEnd(s - 2)) {
@@ -648,9 +986,11 @@ std::size_t Rewriter::Impl::OperandEnd(std::size_t start) const
             if (match[s] < 0)
                 return NoToken;
             s = static_cast<std::size_t>(match[s]);
-        } else if (IsNameToken(Kind(s)) && (Kind(s) != TokenKind::Identifier
-                                            || !detail::IsOperandBoundary(words[s]))) {
-            while (s + 2 < sig.size() && IsPunctuation(s + 1, ".") && IsNameToken(Kind(s + 2)))
+        } else if (detail::IsNameToken(Kind(s))
+                   && (Kind(s) != TokenKind::Identifier
+                       || !detail::IsOperandBoundary(words[s]))) {
+            while (s + 2 < sig.size() && IsPunctuation(s + 1, ".")
+                   && detail::IsNameToken(Kind(s + 2)))
                 s += 2;
             if (IsPunctuation(s + 1, "(") && match[s + 1] >= 0)
                 s = static_cast<std::size_t>(match[s + 1]);
@@ -670,22 +1010,39 @@ std::size_t Rewriter::Impl::OperandEnd(std::size_t start) const
 std::size_t Rewriter::Impl::NameEnd(std::size_t start) const
 {
     std::size_t s = start;
-    while (s + 2 < sig.size() && IsPunctuation(s + 1, ".") && IsNameToken(Kind(s + 2)))
+    while (s + 2 < sig.size() && IsPunctuation(s + 1, ".") && detail::IsNameToken(Kind(s + 2)))
         s += 2;
     return s;
 }
 
-// A T-SQL type name (with its length) in PostgreSQL; a CAST without a length means 30.
-std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to) const
+std::size_t Rewriter::Impl::TableNameEnd(std::size_t start) const
 {
+    std::size_t s = start;
+    for (;;) {
+        if (s + 2 < sig.size() && IsPunctuation(s + 1, ".") && detail::IsNameToken(Kind(s + 2)))
+            s += 2;
+        else if (s + 3 < sig.size() && IsPunctuation(s + 1, ".") && IsPunctuation(s + 2, ".")
+                 && detail::IsNameToken(Kind(s + 3)))
+            s += 3;  // database..table: the database's default schema
+        else
+            return s;
+    }
+}
+
+// A T-SQL type name (with its length) in PostgreSQL. Without a length, a CAST's varchar is
+// 30 characters long and a definition's 1. A definition's bit is a number, which the
+// system's texts compare with 0 and 1; a CAST's is a boolean, as it was.
+std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to, bool definition,
+                                          bool* isText) const
+{
+    if (isText)
+        *isText = false;
     std::string original;
     RenderRange(from, to, original);
     std::size_t nameAt = NameEnd(from);
-    if (!IsNameToken(Kind(nameAt)))
+    if (!detail::IsNameToken(Kind(nameAt)) || nameAt != from)
         return original;
-    std::string name;
-    AppendNameValue(Text(nameAt), Kind(nameAt), name);
-    text::MakeLower(name);
+    std::string name = FoldedName(nameAt);
     std::string arguments;  // "(…)" as written, or empty
     bool max = false;
     if (nameAt + 1 <= to && IsPunctuation(nameAt + 1, "(")) {
@@ -696,14 +1053,24 @@ std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to) cons
                 max = true;
         RenderRange(nameAt + 1, close, arguments);
     }
+    const std::string defaultLength = definition ? "(1)" : "(30)";
+    auto textType = [&](std::string type) {
+        if (isText)
+            *isText = true;
+        return type;
+    };
     if (name == "varchar" || name == "nvarchar") {
         if (max)
-            return "text";
-        return "varchar" + (arguments.empty() ? std::string("(30)") : arguments);
+            return textType("text");
+        return textType("varchar" + (arguments.empty() ? defaultLength : arguments));
     }
     if (name == "char" || name == "nchar")
-        return "char" + (arguments.empty() ? std::string("(30)") : arguments);
-    if (name == "ntext" || name == "text" || name == "sql_variant")
+        return textType("char" + (arguments.empty() ? defaultLength : arguments));
+    if (name == "ntext" || name == "text")
+        return textType("text");
+    if (name == "sysname")
+        return textType("varchar(128)");
+    if (name == "sql_variant")
         return "text";
     if (name == "datetime")
         return "timestamp(3)";
@@ -716,7 +1083,7 @@ std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to) cons
     if (name == "int")
         return "integer";
     if (name == "bit")
-        return "boolean";
+        return definition ? "smallint" : "boolean";
     if (name == "money")
         return "numeric(19,4)";
     if (name == "smallmoney")
@@ -727,8 +1094,6 @@ std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to) cons
         return "uuid";
     if (name == "varbinary" || name == "binary" || name == "image")
         return "bytea";
-    if (name == "sysname")
-        return "varchar(128)";
     return original;
 }
 
@@ -755,9 +1120,9 @@ void Rewriter::Impl::HandleSelect(std::size_t s, const StatementRange& statement
                 if (Kind(p) == TokenKind::Parameter)
                     for (std::size_t later = afterValue; later < sig.size(); ++later)
                         if (Kind(later) == TokenKind::Parameter) {
-                            result->error = "TOP with a parameter marker ahead of other "
-                                            "parameter markers cannot be rewritten for "
-                                            "PostgreSQL without changing their order";
+                            Refuse("TOP with a parameter marker ahead of other parameter "
+                                   "markers cannot be rewritten for PostgreSQL without "
+                                   "changing their order");
                             return;
                         }
             std::string limit = " LIMIT ";
@@ -796,7 +1161,7 @@ void Rewriter::Impl::HandleSelect(std::size_t s, const StatementRange& statement
     }
     if (s2 == listStart)
         return;
-    const bool takeLabels = !labelsTaken && level == 0
+    const bool takeLabels = !labelsTaken && level == 0 && !statement.selectInto
                             && (statement.kind == Word::Select || statement.kind == Word::With);
     if (takeLabels) {
         labelsTaken = true;
@@ -822,7 +1187,7 @@ void Rewriter::Impl::HandleSelectList(std::size_t from, std::size_t to, bool tak
         bool star = false;
         if (a + 2 <= b && IsPlainName(a) && IsPunctuation(a + 1, "=")) {
             // name = expression: PostgreSQL would read a comparison.
-            AppendNameValue(Text(a), Kind(a), label.spelling);
+            detail::AppendNameValue(Text(a), Kind(a), label.spelling);
             std::string alias = " AS ";
             RenderName(a, alias);
             Drop(a, a + 1, true);
@@ -832,19 +1197,28 @@ void Rewriter::Impl::HandleSelectList(std::size_t from, std::size_t to, bool tak
                        || Kind(b) == TokenKind::NString)
                    && (Is(b - 1, Word::As)
                        || (IsPrimaryEnd(b - 1) && !IsPunctuation(b - 1, ".")))) {
-            // expression [AS] alias; a string alias becomes a name.
-            if (IsNameToken(Kind(b))) {
-                AppendNameValue(Text(b), Kind(b), label.spelling);
+            // expression [AS] alias; a string alias becomes a name. PostgreSQL takes a
+            // keyword (0 day) for an alias only after AS, and a reserved one only quoted.
+            if (!Is(b - 1, Word::As))
+                Before(b, "AS ");
+            if (detail::IsNameToken(Kind(b))) {
+                detail::AppendNameValue(Text(b), Kind(b), label.spelling);
+                if (Kind(b) == TokenKind::Identifier && !HasNonAscii(Text(b))
+                    && detail::IsPostgresKeyword(text::ToLower(Text(b)))) {
+                    std::string name;
+                    detail::AppendServerName(label.spelling, name);
+                    Replace(b, name);
+                }
             } else {
-                AppendStringValue(Text(b), label.spelling);
+                detail::AppendStringValue(Text(b), label.spelling);
                 std::string name;
-                AppendServerName(label.spelling, name);
+                detail::AppendServerName(label.spelling, name);
                 Replace(b, name);
             }
         } else if (IsPunctuation(b, "*")) {
             star = true;
         } else if (NameEnd(a) == b && IsPlainName(b)) {
-            AppendNameValue(Text(b), Kind(b), label.spelling);
+            detail::AppendNameValue(Text(b), Kind(b), label.spelling);
         }
         if (!takeLabels)
             continue;
@@ -877,7 +1251,7 @@ void Rewriter::Impl::HandleConvert(std::size_t s)
         }
     if (first == NoToken || first == open + 1 || first + 1 == close)
         return;
-    const std::string type = TranslateType(open + 1, first - 1);
+    const std::string type = TranslateType(open + 1, first - 1, false);
     Replace(s, "CAST");
     Drop(open + 1, first, true);
     if (second == NoToken) {
@@ -903,7 +1277,7 @@ void Rewriter::Impl::HandleCast(std::size_t s)
         return;
     std::string original;
     RenderRange(as + 1, close - 1, original);
-    const std::string type = TranslateType(as + 1, close - 1);
+    const std::string type = TranslateType(as + 1, close - 1, false);
     if (type == original)
         return;
     Replace(as + 1, type);
@@ -947,7 +1321,7 @@ void Rewriter::Impl::HandleLike(std::size_t s)
         std::string value;
         if (escapeFrom == escapeTo && (Kind(escapeFrom) == TokenKind::String
                                        || Kind(escapeFrom) == TokenKind::NString)) {
-            AppendStringValue(Text(escapeFrom), value);
+            detail::AppendStringValue(Text(escapeFrom), value);
             escape = value.size() == 1 ? value[0] : 0;
             literalEscape = value.size() == 1;
         } else {
@@ -961,10 +1335,10 @@ void Rewriter::Impl::HandleLike(std::size_t s)
         Drop(s - 1, s - 1, true);
     if (literalPattern && literalEscape) {
         std::string value;
-        AppendStringValue(Text(pattern), value);
+        detail::AppendStringValue(Text(pattern), value);
         const PatternTranslation t = TranslatePattern(value, escape);
         std::string replaced;
-        AppendQuotedString(t.needsRegex ? t.regex : t.like, replaced);
+        detail::AppendQuotedString(t.needsRegex ? t.regex : t.like, replaced);
         Replace(pattern, replaced);
         Replace(s, t.needsRegex ? (negated ? "!~*" : "~*") : (negated ? "NOT ILIKE" : "ILIKE"));
         if (escapeFrom != NoToken)
@@ -988,47 +1362,30 @@ void Rewriter::Impl::HandleLike(std::size_t s)
 void Rewriter::Impl::HandleDatePart(std::size_t s)
 {
     const std::size_t open = s + 1;
-    if (!IsPunctuation(open, "(") || open + 2 >= sig.size() || !IsNameToken(Kind(open + 1))
-        || !IsPunctuation(open + 2, ","))
+    if (!IsPunctuation(open, "(") || open + 2 >= sig.size()
+        || !detail::IsNameToken(Kind(open + 1)) || !IsPunctuation(open + 2, ","))
         return;
-    std::string part;
-    AppendNameValue(Text(open + 1), Kind(open + 1), part);
-    text::MakeLower(part);
     std::string literal;
-    AppendQuotedString(part, literal);
+    detail::AppendQuotedString(FoldedName(open + 1), literal);
     Replace(open + 1, literal);
-}
-
-void Rewriter::Impl::HandleInsert(std::size_t s)
-{
-    std::size_t name = s + 1;
-    if (Is(name, Word::Into))
-        ++name;
-    if (name >= sig.size() || !IsNameToken(Kind(name)))
-        return;
-    const std::size_t end = NameEnd(name);
-    insertTable.clear();
-    for (std::size_t p = name; p <= end; p += 2) {
-        if (p != name)
-            insertTable += '.';
-        RenderName(p, insertTable);
-    }
 }
 
 void Rewriter::Impl::RefuseExec(std::string_view procedure, std::string_view reason)
 {
-    result->error = "EXEC of procedure \"";
-    result->error.append(procedure);
-    result->error += "\" ";
-    result->error.append(reason);
+    std::string message = "EXEC of procedure \"";
+    message.append(procedure);
+    message += "\" ";
+    message.append(reason);
+    Refuse(message);
 }
 
 // EXEC[UTE] procedure [[@name =] value [, …]]: a call of the server function of that name,
 // written for what it gives back (see README). T-SQL's values are constants, markers and
 // bare words (passed as strings); a T-SQL variable has no PostgreSQL form in a statement
 // text, so a text that needs one is refused rather than sent to fail or do otherwise.
-// Returns the last token of the EXEC.
-std::size_t Rewriter::Impl::HandleExec(std::size_t s, const StatementRange& statement)
+// Inside a DO block the call gives no result: a function of rows would lose them, and is
+// refused. Returns the last token of the EXEC.
+std::size_t Rewriter::Impl::HandleExec(std::size_t s, StatementRange& statement)
 {
     constexpr std::string_view NoName =
         "EXEC without a procedure name cannot be rewritten for PostgreSQL";
@@ -1037,24 +1394,21 @@ std::size_t Rewriter::Impl::HandleExec(std::size_t s, const StatementRange& stat
         --end;
     std::size_t p = s + 1;
     if (p > end) {
-        result->error = NoName;
+        Refuse(NoName);
         return end;
     }
-    if (IsPunctuation(p, "(")) {
-        result->error = "EXEC of a statement text cannot run on PostgreSQL: the text would "
-                        "reach the server as T-SQL, without being rewritten";
-        return end;
-    }
+    if (IsPunctuation(p, "("))
+        return HandleExecText(s, end, statement);
     if (Kind(p) == TokenKind::Variable && !IsPunctuation(p + 1, "=")) {
-        result->error = "EXEC of a procedure named by a variable cannot run on PostgreSQL, "
-                        "where a statement text has no T-SQL variables";
+        Refuse("EXEC of a procedure named by a variable cannot run on PostgreSQL, where a "
+               "statement text has no T-SQL variables");
         return end;
     }
     const bool returnVariable = Kind(p) == TokenKind::Variable;
     if (returnVariable)
         p += 2;
     if (p > end || !IsPlainName(p)) {
-        result->error = NoName;
+        Refuse(NoName);
         return end;
     }
     const std::size_t nameEnd = NameEnd(p);
@@ -1066,14 +1420,14 @@ std::size_t Rewriter::Impl::HandleExec(std::size_t s, const StatementRange& stat
             name += '.';
         }
         const std::size_t partStart = written.size();
-        AppendNameValue(Text(part), Kind(part), written);
-        AppendServerName(std::string_view(written).substr(partStart), name);
+        detail::AppendNameValue(Text(part), Kind(part), written);
+        detail::AppendServerName(std::string_view(written).substr(partStart), name);
     }
     scratchName.clear();
-    AppendNameValue(Text(nameEnd), Kind(nameEnd), scratchName);
+    detail::AppendNameValue(Text(nameEnd), Kind(nameEnd), scratchName);
     if (text::EqualNoCase(scratchName, "sp_executesql")) {
-        result->error = "sp_executesql cannot run on PostgreSQL: its statement text would "
-                        "reach the server as T-SQL, without being rewritten";
+        Refuse("sp_executesql cannot run on PostgreSQL: its statement text would reach the "
+               "server as T-SQL, without being rewritten");
         return end;
     }
     if (returnVariable) {
@@ -1102,7 +1456,7 @@ std::size_t Rewriter::Impl::HandleExec(std::size_t s, const StatementRange& stat
     bool namedSeen = false;
     std::size_t a = nameEnd + 1;
     while (a <= end) {
-        ExecArgument argument{NoToken, a, a, false, false};
+        detail::ExecArgument argument{NoToken, a, a, false, false};
         if (Kind(a) == TokenKind::Variable && IsPunctuation(a + 1, "=")) {
             argument.name = a;
             namedSeen = true;
@@ -1195,14 +1549,20 @@ std::size_t Rewriter::Impl::HandleExec(std::size_t s, const StatementRange& stat
     }
 
     const bool insertSource = statement.kind == Word::Insert;
+    const bool inBlock = InBlock(statement) && !insertSource;
     ProcedureKind kind = ProcedureKind::Rows;
-    if (!outputMarkers && !insertSource && context.procedures)
-        kind = context.procedures->Kind(name);
+    if (!outputMarkers && !insertSource && context.catalog)
+        kind = context.catalog->Kind(name);
+    if (inBlock && (kind == ProcedureKind::Rows || kind == ProcedureKind::Unknown)) {
+        RefuseExec(written, "returns rows, which the DO block that an IF batch becomes "
+                            "cannot give back");
+        return end;
+    }
     std::string call;
     if (outputMarkers)
         call = "{call ";  // the driver fills the output markers from the call's row
     else if (kind == ProcedureKind::Value)
-        call = "SELECT FROM ";  // no columns: the caller sees no result
+        call = inBlock ? "PERFORM FROM " : "SELECT FROM ";  // no columns: no result
     else if (kind == ProcedureKind::Procedure)
         call = "CALL ";
     else
@@ -1210,20 +1570,20 @@ std::size_t Rewriter::Impl::HandleExec(std::size_t s, const StatementRange& stat
     call += name;
     call += '(';
     bool first = true;
-    for (const ExecArgument& argument : execArguments) {
+    for (const detail::ExecArgument& argument : execArguments) {
         if (argument.isDefault)
             continue;
         if (!first)
             call += ", ";
         first = false;
         if (argument.name != NoToken) {
-            AppendServerName(Text(argument.name).substr(1), call);
+            detail::AppendServerName(Text(argument.name).substr(1), call);
             call += " => ";
         }
         if (argument.isWord) {
             scratchName.clear();
-            AppendNameValue(Text(argument.from), Kind(argument.from), scratchName);
-            AppendQuotedString(scratchName, call);
+            detail::AppendNameValue(Text(argument.from), Kind(argument.from), scratchName);
+            detail::AppendQuotedString(scratchName, call);
         } else {
             RenderRange(argument.from, argument.to, call);
         }
@@ -1245,42 +1605,100 @@ void Rewriter::Impl::HandleCallEscape(std::size_t s)
     if (p + 1 < sig.size() && Kind(p) == TokenKind::Parameter && IsPunctuation(p + 1, "="))
         p += 2;
     if (p + 1 >= sig.size() || Kind(p) != TokenKind::Identifier
-        || !text::EqualNoCase(Text(p), "call") || !IsNameToken(Kind(p + 1)))
+        || !text::EqualNoCase(Text(p), "call") || !detail::IsNameToken(Kind(p + 1)))
         return;
     const std::size_t nameEnd = NameEnd(p + 1);
     if (IsPunctuation(nameEnd + 1, "}"))
         After(nameEnd, "()");
 }
 
+// A statement's own forms, written as it is entered, before its expressions.
+void Rewriter::Impl::ProcessStatement(StatementRange& statement)
+{
+    if (statement.syntax) {
+        if (statement.kind != Word::If || statement.batch < 0)
+            return;
+        const detail::IfBatch& batch = batches[static_cast<std::size_t>(statement.batch)];
+        if (batch.ifToken != statement.first)
+            return;
+        CheckBatch(batch);
+        if (batch.parent < 0 && !inDoBody)
+            Replace(statement.first, "DO " + DollarTag() + "BEGIN IF");
+        return;
+    }
+    if (IsPunctuation(statement.first, "{"))
+        HandleCallEscape(statement.first);
+    switch (words[statement.verb]) {
+    case Word::Set:
+        if (statement.kind == Word::Set)
+            HandleSet(statement);
+        break;
+    case Word::Declare:
+        if (statement.first + 1 < sig.size() && Kind(statement.first + 1) == TokenKind::Variable)
+            Refuse("DECLARE of T-SQL variables cannot run on PostgreSQL, where a statement "
+                   "text has no variables");
+        break;
+    case Word::While:
+        Refuse("WHILE loops cannot be rewritten for PostgreSQL");
+        break;
+    case Word::Use:
+        Refuse("USE cannot switch the database of a PostgreSQL connection: connect to the "
+               "database instead");
+        break;
+    case Word::Create:
+    case Word::Alter:
+        HandleDefinition(statement);
+        break;
+    case Word::Insert:
+        HandleInsert(statement);
+        break;
+    case Word::Update:
+        HandleUpdate(statement);
+        break;
+    case Word::Delete:
+        HandleDelete(statement);
+        break;
+    case Word::Select:
+        if (statement.kind == Word::Select)
+            HandleSelectInto(statement);
+        break;
+    default:
+        break;
+    }
+    if (result->error.empty() && !statement.dropped && InBlock(statement))
+        CheckBlockStatement(statement);
+}
+
 void Rewriter::Impl::Process()
 {
-    std::size_t statementIndex = 0;
-    dropped.assign(statements.size(), false);
-    std::size_t previous = NoToken;  // the last statement kept
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        const StatementRange& st = statements[i];
-        if (st.kind == Word::Set && Is(st.first + 1, Word::Nocount)) {
-            // The server sends no row counts that a client would have to skip.
-            dropped[i] = true;
-            Drop(st.first, st.last, true);
-            continue;
+    std::size_t index = 0;      // the statement of token s
+    std::size_t processed = 0;  // statements whose own forms are written
+    auto enter = [&](std::size_t upTo) {
+        for (; processed <= upTo && processed < statements.size(); ++processed) {
+            ProcessStatement(statements[processed]);
+            if (!result->error.empty())
+                return false;
         }
-        // A separator where T-SQL had none.
-        if (previous != NoToken && !IsPunctuation(statements[previous].last, ";"))
-            After(statements[previous].last, ";");
-        previous = i;
-        if (IsPunctuation(st.first, "{"))
-            HandleCallEscape(st.first);
-    }
+        return true;
+    };
     for (std::size_t s = 0; s < sig.size(); ++s) {
-        while (statementIndex + 1 < statements.size() && statements[statementIndex].last < s)
-            ++statementIndex;
-        const StatementRange& st = statements[statementIndex];
-        if (dropped[statementIndex])
+        while (index + 1 < statements.size() && statements[index].last < s)
+            ++index;
+        if (!enter(index))
+            return;
+        StatementRange& st = statements[index];
+        if (st.dropped || st.rewritten)
             continue;
+        const TokenKind kind = Kind(s);
+        if (kind == TokenKind::Variable || kind == TokenKind::SystemVariable)
+            CheckVariable(s);
+        else if (detail::IsNameToken(kind) && StartsWithHash(s))
+            HandleTemporaryName(s);
         switch (words[s]) {
         case Word::Select:
-            HandleSelect(s, st);
+            // GRANT SELECT names a right.
+            if (st.kind != Word::Grant && st.kind != Word::Revoke)
+                HandleSelect(s, st);
             break;
         case Word::Convert:
             HandleConvert(s);
@@ -1298,14 +1716,25 @@ void Rewriter::Impl::Process()
             HandleDatePart(s);
             break;
         case Word::Insert:
-            HandleInsert(s);
+            // The table whose identity a later SCOPE_IDENTITY() of the text reads.
+            if (s == st.verb && !st.syntax) {
+                std::size_t name = s + 1;
+                if (Is(name, Word::Into))
+                    ++name;
+                if (name < sig.size() && detail::IsNameToken(Kind(name))) {
+                    insertTable.clear();
+                    RenderTableName(name, TableNameEnd(name), insertTable);
+                }
+            }
             break;
         case Word::Exec:
         case Word::Execute:
-            // A statement of its own, or the source of an INSERT; inside a control-flow
-            // batch, which PostgreSQL cannot run anyway, it is left as written.
+            // A statement of its own, or the source of an INSERT.
             if (depth[s] == 0 && (s == st.first || st.kind == Word::Insert))
                 s = HandleExec(s, st);
+            break;
+        case Word::IdentityCol:
+            HandleIdentityCol(s, st);
             break;
         case Word::CurrentUser:
             // T-SQL's CURRENT_USER is a sysname, which compares with names in their
@@ -1315,13 +1744,17 @@ void Rewriter::Impl::Process()
                 && st.kind != Word::Create && st.kind != Word::Drop)
                 Replace(s, "CAST(" + std::string(Text(s)) + " AS tsql.sysname)");
             break;
+        case Word::SystemUser:
+            // The login, which PostgreSQL 15 names only as session_user.
+            Replace(s, "tsql.suser_sname()");
+            break;
         case Word::ScopeIdentity:
             if (IsPunctuation(s + 1, "(") && IsPunctuation(s + 2, ")")) {
                 std::string call = "tsql.scope_identity(";
                 if (insertTable.empty())
                     call += "NULL";
                 else
-                    AppendQuotedString(insertTable, call);
+                    detail::AppendQuotedString(insertTable, call);
                 call += ')';
                 Replace(s, call);
                 Drop(s + 1, s + 2, false);
@@ -1333,6 +1766,7 @@ void Rewriter::Impl::Process()
         if (!result->error.empty())
             return;
     }
+    enter(statements.size());
 }
 
 void Rewriter::Impl::Run(std::string_view source, RewriteResult& out)
@@ -1341,26 +1775,27 @@ void Rewriter::Impl::Run(std::string_view source, RewriteResult& out)
     result = &out;
     out.Clear();
     arena.clear();
+    moves.clear();
+    closers.clear();
+    dollarTag.clear();
     labelsTaken = false;
     insertTable = context.lastInsertTable;
+    identityInsert = context.identityInsertTable;
     Tokenize(source, tokens);
-    edits.assign(tokens.size(), Edit{});
+    edits.assign(tokens.size(), detail::Edit{});
     FindStructure();
     FindStatements();
-    Process();
-    if (!out.error.empty())
+    if (out.error.empty())
+        Process();
+    if (!out.error.empty()) {
+        out.labels.clear();
+        out.labelsComplete = false;
         return;
-    out.text.reserve(source.size() + source.size() / 4 + 16);
-    for (std::size_t t = 0; t < tokens.size(); ++t) {
-        const Edit& e = edits[t];
-        out.text.append(arena, e.before, e.beforeLength);
-        if (e.replaced)
-            out.text.append(arena, e.replace, e.replaceLength);
-        else
-            RenderToken(t, out.text);
-        out.text.append(arena, e.after, e.afterLength);
     }
+    BuildClosers();
+    Render(out.text);
     context.lastInsertTable = insertTable;
+    context.identityInsertTable = identityInsert;
 }
 
 Rewriter::Rewriter() : d(std::make_unique<Impl>()) {}

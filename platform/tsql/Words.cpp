@@ -51,6 +51,7 @@ constexpr Entry Words[] = {
     {"grant", Word::Grant},
     {"group", Word::Group},
     {"having", Word::Having},
+    {"identitycol", Word::IdentityCol},
     {"if", Word::If},
     {"in", Word::In},
     {"insert", Word::Insert},
@@ -75,6 +76,7 @@ constexpr Entry Words[] = {
     {"select", Word::Select},
     {"set", Word::Set},
     {"some", Word::Some},
+    {"system_user", Word::SystemUser},
     {"then", Word::Then},
     {"ties", Word::Ties},
     {"top", Word::Top},
@@ -144,6 +146,8 @@ bool IsOperandBoundary(Word word)
     case Word::DatePart:
     case Word::ScopeIdentity:
     case Word::CurrentUser:
+    case Word::SystemUser:
+    case Word::IdentityCol:
         return false;
     default:
         return true;

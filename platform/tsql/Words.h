@@ -43,6 +43,7 @@ enum class Word : std::uint8_t {
     Grant,
     Group,
     Having,
+    IdentityCol,
     If,
     In,
     Insert,
@@ -67,6 +68,7 @@ enum class Word : std::uint8_t {
     Select,
     Set,
     Some,
+    SystemUser,
     Then,
     Ties,
     Top,
@@ -84,7 +86,8 @@ enum class Word : std::uint8_t {
 // The word of a bare name, compared ignoring case; None for any other name.
 Word Classify(std::string_view name);
 
-// A word that ends an operand: every word above but the function names.
+// A word that ends an operand: every word above but the function names and the values
+// (IDENTITYCOL, CURRENT_USER, SYSTEM_USER).
 bool IsOperandBoundary(Word word);
 
 // PostgreSQL 15's reserved, type-or-function and column-name keywords (lower case).

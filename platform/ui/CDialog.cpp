@@ -22,9 +22,27 @@ CDialog::~CDialog() = default;
 
 int CDialog::DoModal()
 {
+    if (!MakeControls())
+        return -1;
+    return exec();
+}
+
+bool CDialog::Create(QWidget* parent)
+{
+    if (parent && parent != parentWidget())
+        setParent(parent);
+    setModal(false);
+    if (!MakeControls())
+        return false;
+    show();
+    return true;
+}
+
+bool CDialog::MakeControls()
+{
     ui::DialogTemplate dialogTemplate;
     if (!ui::LoadDialogTemplate(m_templateId, dialogTemplate))
-        return -1;
+        return false;
     const std::vector<QWidget*> controls = ui::BuildDialog(*this, dialogTemplate);
     setResult(IDCANCEL);
     for (QWidget* widget : controls)
@@ -46,7 +64,7 @@ int CDialog::DoModal()
         if (first != controls.end())
             (*first)->setFocus(Qt::TabFocusReason);
     }
-    return exec();
+    return true;
 }
 
 bool CDialog::UpdateData(bool saveAndValidate)

@@ -1,15 +1,15 @@
 // Dialog templates read from the resource chain and turned into placed widgets.
 #include "ui/DialogTemplate.h"
 
+#include "DialogButtons_p.h"
+#include "JsonResource_p.h"
 #include "ui/DialogUnits.h"
 #include "ui/Resources.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +56,9 @@ bool KindOfName(const QString& name, ControlKind& kind)
         {u"button", ControlKind::Button},
         {u"monthcalendar", ControlKind::MonthCalendar},
         {u"custom", ControlKind::Custom},
+        {u"checkbox", ControlKind::CheckBox},
+        {u"radiobutton", ControlKind::RadioButton},
+        {u"groupbox", ControlKind::GroupBox},
     };
     for (const auto& [text, value] : Kinds)
         if (name == QStringView(text)) {
@@ -190,6 +193,11 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
         widget = calendar;
         break;
     }
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+    case ControlKind::GroupBox:
+        widget = MakeButtonControl(control, parent, place);
+        break;
     case ControlKind::Custom:
         // LoadDialogTemplate has made sure the class is known.
         widget = FactoryOf(control.className)(parent, control);
@@ -206,24 +214,15 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
 
 bool LoadDialogTemplate(std::uint32_t id, DialogTemplate& out)
 {
-    const QString path = FindResource(ResourceKind::Dialog, id);
-    if (path.isEmpty()) {
-        qWarning("dialog template %u: no module has it", id);
+    QJsonObject root;
+    if (!ReadJsonResource(ResourceKind::Dialog, id, "dialog template", root))
         return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("dialog template %u: %s cannot be read", id, qPrintable(path));
-        return false;
-    }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    QString problem = error.errorString();
-    if (document.isObject() && ParseTemplate(document.object(), out, problem)) {
+    QString problem;
+    if (ParseTemplate(root, out, problem)) {
         out.id = id;
         return true;
     }
-    qWarning("dialog template %u: %s", id, qPrintable(problem));
+    WarnAboutResource("dialog template", id, problem);
     return false;
 }
 
@@ -232,6 +231,7 @@ std::vector<QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogT
     for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->property(IdProperty).isValid())
             delete child;
+    DeleteRadioGroups(dialog);
 
     const QFont font = DialogFont();
     const DialogBaseUnits base = BaseUnitsOf(font);
@@ -259,6 +259,7 @@ std::vector<QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogT
             previous = widget;
         }
     }
+    GroupRadioButtons(dialog, dialogTemplate, made);
     // A "&" of a label is the mnemonic of the next control that is not a label, as on the
     // window system; a label with nothing behind it shows its text without the mark.
     for (std::size_t i = 0; i < made.size(); ++i) {

@@ -76,13 +76,15 @@ const char* KindFolder(ResourceKind kind)
     case ResourceKind::Bitmap: return "/bitmap/";
     case ResourceKind::Icon: return "/icon/";
     case ResourceKind::Dialog: return "/dialog/";
+    case ResourceKind::Menu: return "/menu/";
+    case ResourceKind::Accelerators: return "/accelerator/";
     }
     return "/";
 }
 
 const char* KindExtension(ResourceKind kind)
 {
-    return kind == ResourceKind::Dialog ? ".json" : ".png";
+    return kind == ResourceKind::Bitmap || kind == ResourceKind::Icon ? ".png" : ".json";
 }
 
 }

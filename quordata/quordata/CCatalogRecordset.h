@@ -130,6 +130,10 @@ public:
 
     std::string m_strQualifier, m_strOwner, m_strProcedureName, m_strRemarks;
     int m_nProcedureType = 0;
+
+private:
+    // NUM_INPUT_PARAMS, NUM_OUTPUT_PARAMS and NUM_RESULT_SETS, which drivers leave unset.
+    std::string m_parameterCounts[3];
 };
 
 class CSpecialColumns : public CCatalogRecordset

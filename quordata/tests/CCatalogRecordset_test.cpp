@@ -121,6 +121,8 @@ TEST_F(Catalog, ListsProceduresAndTheirColumns)
 {
     CProcedures procedures(&db);
     ASSERT_TRUE(procedures.Open(nullptr, "cat_test", nullptr));
+    // The type is read from its own column, past the three parameter counts.
+    EXPECT_EQ(procedures.m_nProcedureType, SQL_PT_FUNCTION);
     const std::vector<std::string> names = Values(procedures, &CProcedures::m_strProcedureName);
     EXPECT_TRUE(Has(names, "double_it"));
 

@@ -167,6 +167,44 @@ TEST_F(LoginDialog, AWrongPasswordIsShownAndTheDialogStays)
     EXPECT_EQ(GetPrivateProfileStringPP("CONNECT", "UID", ""), testsupport::TestDatabaseLogin());
 }
 
+// A driver may end a connect with "no data" and nothing to say (a prompt the user
+// cancelled, where the driver has one): the dialog says that the connection is not open.
+class SilentlyRefused : public CDatabaseEx
+{
+public:
+    bool OpenEx(const char*, std::uint32_t) override
+    {
+        ++attempts;
+        return false;
+    }
+    int attempts = 0;
+};
+
+TEST_F(LoginDialog, AConnectEndedWithoutAnErrorIsShownAndTheDialogStays)
+{
+    SilentlyRefused refused;
+    CLoginDlg dialog(nullptr, "CONNECT", m_drivers.Names(), m_drivers.Count());
+    dialog.ConnectOnOK(&refused, nullptr, 0);
+    m_driver.HandleDialog<CLoginDlg>([&](CLoginDlg& shown) {
+        Type(*shown.m_editUser, Login());
+        Type(*shown.m_editPassword, Password());
+        m_driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& request) {
+            EXPECT_EQ(request.text,
+                      "Соединение не открыто: драйвер отказался соединяться, не назвав "
+                      "причины.\nПроверьте источник данных, имя пользователя и пароль и "
+                      "попробуйте ещё раз.");
+            EXPECT_EQ(request.icon, ui::MessageIcon::Stop);
+        });
+        shown.m_btnOK->click();
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_EQ(refused.attempts, 1);
+        shown.reject();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(GetPrivateProfileStringPP("CONNECT", "DSN", "none"), "none") << "nothing kept";
+}
+
 TEST_F(LoginDialog, ItsPictureAndRussianTexts)
 {
     CLoginDlg dialog(nullptr, "CONNECT", m_drivers.Names(), m_drivers.Count());

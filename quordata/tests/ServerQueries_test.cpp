@@ -148,6 +148,19 @@ TEST_F(ServerQueries, NamesFromCallersAreCheckedAndQuoted)
     }
     EXPECT_THROW(m_db.GetMaxRecordCount(nullptr), CDBException);
     EXPECT_THROW(m_db.GetMaxDataLengthField("notes", "dbo.note"), CDBException);
+    // The refusal names what was given and what it is not.
+    try {
+        m_db.GetMaxRecordCount("notes --");
+        ADD_FAILURE() << "a text that is no name was taken";
+    } catch (const CDBException& e) {
+        EXPECT_EQ(e.m_strError, "\"notes --\" не является именем таблицы.\n");
+    }
+    try {
+        m_db.GetMaxDataLengthField("notes", "a b");
+        ADD_FAILURE() << "a text that is no name was taken";
+    } catch (const CDBException& e) {
+        EXPECT_EQ(e.m_strError, "\"a b\" не является именем столбца.\n");
+    }
     EXPECT_EQ(QueryValue(m_db, "SELECT count(*) FROM dbo.notes", Native), "3");
 
     // Quoted names that hold brackets and quotes stay names.

@@ -48,6 +48,24 @@ protected:
         FAIL() << "session " << session << " did not end";
     }
 
+    // Waits until the session waits for a lock another holds, asked on a connection of
+    // its own (the test's connections may be in use meanwhile).
+    void WaitUntilWaitingForALock(const std::string& session)
+    {
+        CDatabaseEx watcher;
+        ASSERT_TRUE(watcher.OpenEx(testsupport::TestConnectString().c_str()));
+        for (int i = 0; i < 500; ++i) {
+            if (testsupport::QueryValue(watcher,
+                                        "SELECT wait_event_type FROM pg_stat_activity WHERE "
+                                        "pid = " + session,
+                                        odbc::TextDialect::Native)
+                == "Lock")
+                return;
+            std::this_thread::sleep_for(10ms);
+        }
+        FAIL() << "session " << session << " did not wait for a lock";
+    }
+
     CDatabaseEx second;
     CResourceManager first;
     CResourceManager other;
@@ -88,16 +106,7 @@ TEST_F(DesignLocks, ARaceIsDecidedByTheUniqueKey)
     const std::string waiting = SessionOf(second);
     std::future<int> taken =
         std::async(std::launch::async, [&] { return other.LockResource(1, "Orders", 0, 0); });
-    CDatabaseEx watcher;
-    ASSERT_TRUE(watcher.OpenEx(testsupport::TestConnectString().c_str()));
-    for (int i = 0; i < 500 && testsupport::QueryValue(
-                                   watcher,
-                                   "SELECT wait_event_type FROM pg_stat_activity WHERE pid = "
-                                       + waiting,
-                                   odbc::TextDialect::Native)
-                                   != "Lock";
-         ++i)
-        std::this_thread::sleep_for(10ms);
+    WaitUntilWaitingForALock(waiting);
     ASSERT_TRUE(db.CommitTrans());
     EXPECT_EQ(taken.get(), 0);
     EXPECT_FALSE(second.IsTransactionPending());
@@ -163,6 +172,33 @@ TEST_F(DesignLocks, AnOrdinaryLoginKeepsTheLocksOfOtherLoginsLiveSessions)
         EXPECT_EQ(starting.LockResource(1, "Orders", 0, 0), 0);
     }
     Run("DROP OWNED BY " + login + "; DROP ROLE " + login);
+}
+
+}
+
+namespace {
+
+// The caller's transaction survives a lock that the unique key refuses: the lock's insert
+// fails on its own, and what the caller writes afterwards in the same transaction commits.
+TEST_F(DesignLocks, ARefusedLockLeavesTheCallersTransactionUsable)
+{
+    ASSERT_TRUE(second.BeginTrans());
+    second.ExecuteSQL("INSERT INTO [xLock] ([id_ObjectType], [ObjectName], [id_Group], "
+                      "[id_Replacement]) VALUES (1, 'Orders', 0, 0)");
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO [xSegmentGroups] ([GroupName]) VALUES ('before')");
+    const std::string waiting = SessionOf(db);
+    std::future<int> taken =
+        std::async(std::launch::async, [&] { return first.LockResource(1, "Orders", 0, 0); });
+    WaitUntilWaitingForALock(waiting);
+    ASSERT_TRUE(second.CommitTrans());
+    EXPECT_EQ(taken.get(), 0);
+    ASSERT_TRUE(db.IsTransactionPending()) << "the caller's transaction is the caller's";
+    db.ExecuteSQL("INSERT INTO [xSegmentGroups] ([GroupName]) VALUES ('after')");
+    ASSERT_TRUE(db.CommitTrans());
+    EXPECT_EQ(Value("SELECT string_agg(groupname, ',' ORDER BY groupname) FROM "
+                    "dbo.xsegmentgroups WHERE groupname IN ('before', 'after')"),
+              "after,before");
 }
 
 }

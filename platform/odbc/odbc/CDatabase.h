@@ -14,7 +14,12 @@ namespace tsql {
 struct RewriteResult;
 }
 
+namespace odbc {
+class Savepoint;
+}
+
 class CDatabase;
+class CDBException;
 class CRecordset;
 [[noreturn]] void AfxThrowDBException(SQLRETURN retCode, CDatabase* db, SQLHSTMT statement);
 
@@ -67,10 +72,20 @@ public:
 
     // Inside a transaction every statement is prepared and then executed, because the
     // PostgreSQL driver rolls back the whole transaction on a syntax error sent directly.
+    // A failed statement is undone alone (the driver sets a savepoint around each), and the
+    // transaction goes on; see IsTransactionLost for when it cannot.
     bool BeginTrans();
+    // Raises when the transaction is lost: it is rolled back instead, and nothing of it is
+    // written.
     bool CommitTrans();
     bool Rollback();
     bool IsTransactionPending() const { return m_bTransactionPending; }
+    // The server ended the pending transaction after an error of one of its statements
+    // (SQLSTATE 25P02, or the driver rolled it back whole, which a statement text of
+    // several statements that does not parse makes it do): its work is gone. The error that
+    // lost it says so; every later statement is refused with 25P02, without being sent,
+    // and a commit raises, until Rollback ends the transaction.
+    bool IsTransactionLost() const { return m_transactionLost; }
     // An error on this connection has shown that the link to the server is gone.
     bool IsConnectionLost() const { return m_linkLost; }
 
@@ -114,15 +129,27 @@ public:
 private:
     friend void AfxThrowDBException(SQLRETURN, CDatabase*, SQLHSTMT);
     friend class CRecordset;
+    friend class odbc::Savepoint;
     void AddRecordset(CRecordset* recordset);
     void RemoveRecordset(CRecordset* recordset);
 
     void EndTransaction(SQLSMALLINT completion);
     void ReadServerInformation();
+    // After a statement of the pending transaction failed with `failure`: notes the
+    // failure and, when the transaction did not survive it, loses it (and says so in
+    // `failure`).
+    void NoteFailureInTransaction(CDBException& failure);
+    // Whether the server's transaction is still the one BeginTrans began (its mark is there).
+    bool TransactionSurvives();
+    void LoseTransaction();
 
     struct Impl;
     std::unique_ptr<Impl> d;
     odbc::ServerDialect m_dialect = odbc::ServerDialect::SqlServer;
     bool m_linkLost = false;
+    bool m_transactionLost = false;
     std::uint64_t m_requestCount = 0;
+    // The request whose statement failed last, for the savepoints: a savepoint of the driver's
+    // undid it.
+    std::uint64_t m_failedRequest = 0;
 };

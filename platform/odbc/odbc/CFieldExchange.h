@@ -167,6 +167,21 @@ public:
     unsigned m_nParams = 0;
 };
 
+namespace odbc {
+
+// The value a member of a fixed size holds while it has none to write: after AddNew, and
+// for a null field after Edit, until the caller sets one. A bit pattern no ordinary value
+// has where the type has one to spare (a NaN of its own for a float or a double, months and
+// hours past their ranges for a date or a time, a fixed pattern for a GUID), else the type's
+// smallest value (16, 32 and 64-bit integers; for a truth value held in 32 bits that is no
+// truth value at all). A member that is to hold that smallest value is marked first with
+// SetFieldNull(&member, false). Null for a C type without such a value: a byte cannot tell,
+// and after AddNew it is always written, 0 unless set. The value has the C type's size.
+const void* UnsetValue(int cType);
+bool IsUnsetValue(const void* value, int cType, SQLLEN size);
+
+}
+
 // The framework's exchange functions: BOOL is a 32-bit integer holding 0 or 1.
 void RFX_Bool(CFieldExchange* pFX, const char* name, std::int32_t& value);
 void RFX_Byte(CFieldExchange* pFX, const char* name, std::uint8_t& value);

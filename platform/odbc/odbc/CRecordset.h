@@ -92,12 +92,14 @@ public:
     // Editing. A change reaches the database through Update, as one generated statement
     // keyed by the row's key as it was read; a statement that changes no row raises
     // AFX_SQL_ERROR_NO_ROWS_AFFECTED (the row was changed or deleted meanwhile).
-    // AddNew makes every field null and clears its member; the insert writes the fields
-    // whose members differ from the cleared value and those marked with SetFieldNull(&m,
-    // false) or SetFieldDirty: a member set to 0 or an empty text is written only marked.
+    // AddNew makes every field null and sets its member to the type's unset value (see
+    // CFieldExchange.h); the insert writes every member set since, 0 included, a text or
+    // bytes only when not empty, and every field marked with SetFieldNull or
+    // SetFieldDirty. The rest take their columns' defaults.
     virtual void AddNew();
     virtual void Edit();
-    // False when nothing was changed (no statement was sent).
+    // After AddNew it inserts a row or raises. After Edit, false when nothing was changed
+    // (no statement was sent).
     virtual bool Update();
     virtual void Delete();
     virtual void CancelUpdate();
@@ -181,6 +183,10 @@ public:
     SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
     // Dirty fields are found by comparing with a copy taken at Edit and AddNew.
     bool m_bCheckCacheForDirtyFields = true;
+    // Every write of the record's own marks its field (the dynamic records' PutData): after
+    // AddNew exactly the marked fields are written, and no member is compared with its
+    // unset value.
+    bool m_bFieldsMarkedByWrites = false;
     unsigned m_nDefaultType = snapshot;
     // The block's row statuses, one per row of the rowset.
     std::vector<std::uint16_t> m_rgRowStatus;
@@ -271,5 +277,8 @@ private:
     // the field exchange (single rows) or from the block; the rows the statement changed.
     SQLLEN ExecuteChange(int kind, std::uint16_t row, const std::vector<unsigned>& fields,
                          bool fromExchange);
+    // Gives field `index`'s member its unset value (true), or 0 where it holds that value.
+    void SetUnsetMember(unsigned index, bool unset);
+    void LeaveEditMode();
     bool BlockRowChange(int kind, std::uint16_t row, const std::vector<bool>& changed);
 };

@@ -4,6 +4,7 @@
 #include <sql.h>
 
 #include <cstdint>
+#include <string_view>
 
 // sqltypes.h names the structure only SQLGUID; the system's code calls it GUID.
 using GUID = SQLGUID;
@@ -39,5 +40,27 @@ inline bool Passed(SQLRETURN result)
 
 // The process's one ODBC 3 environment, made on first use.
 SQLHENV EnvironmentHandle();
+
+// Switches the driver manager's trace off while it lives, when the trace is on. The trace
+// is one switch of the process's, whoever turned it on (a connection, the driver manager's
+// settings): every trace of the process stops meanwhile. Pauses of several threads
+// overlap; the last one to end turns the trace on again.
+class TracePause
+{
+public:
+    TracePause();
+    ~TracePause();
+    TracePause(const TracePause&) = delete;
+    TracePause& operator=(const TracePause&) = delete;
+
+    // False when the trace is on and the driver manager refused to switch it off.
+    bool Holds() const;
+};
+
+// Connects the handle with the connect string, the driver never prompting, under a
+// TracePause: the trace would show the string, and it masks a password only up to its
+// first ";". The driver's completed string is not asked for: it would hold the password
+// again.
+SQLRETURN DriverConnect(SQLHDBC connection, std::string_view connectString);
 
 }

@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -140,6 +142,87 @@ TEST_F(Connection, ErrorsInsideATransactionKeepItsEarlierWork)
     EXPECT_EQ(Ids(), "1,2");
     EXPECT_FALSE(db.Rollback());
     EXPECT_FALSE(db.CommitTrans());
+}
+
+// The server can end a transaction on an error of one of its statements: the driver rolls
+// it back whole when a text of several statements does not parse, and a savepoint of the
+// statements' own does not outlive the driver's next one, so undoing to it aborts the
+// transaction. Nothing of such a transaction is committed, before the error or after.
+TEST_F(Connection, ATransactionEndedByAnErrorIsLostUntilRolledBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> steps;   // the last one fails
+    };
+    const Case cases[] = {
+        {"several statements that do not parse",
+         {"INSERT INTO dbo.rows VALUES (2, 'b'); selec 1"}},
+        {"undone to a savepoint of the statements' own",
+         {"SAVEPOINT mine", "INSERT INTO dbo.rows VALUES (2, 'b')",
+          "ROLLBACK TO SAVEPOINT mine"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool commit : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (commit ? ", committed" : ", rolled back"));
+            db.ExecuteSQL("DELETE FROM dbo.rows", Native);
+            ASSERT_TRUE(db.BeginTrans());
+            db.ExecuteSQL("INSERT INTO dbo.rows VALUES (1, 'a')", Native);
+            for (std::size_t i = 0; i + 1 < c.steps.size(); ++i)
+                db.ExecuteSQL(c.steps[i], Native);
+            try {
+                db.ExecuteSQL(c.steps.back(), Native);
+                ADD_FAILURE() << "the last step ran";
+            } catch (const CDBException& e) {
+                EXPECT_NE(e.m_strError.find("Эта ошибка прервала транзакцию"), std::string::npos)
+                    << e.m_strError;
+            }
+            EXPECT_TRUE(db.IsTransactionLost());
+            try {
+                db.ExecuteSQL("INSERT INTO dbo.rows VALUES (3, 'c')", Native);
+                ADD_FAILURE() << "a statement ran in a lost transaction";
+            } catch (const CDBException& e) {
+                EXPECT_TRUE(e.HasState("25P02"));
+                EXPECT_EQ(e.m_strError.rfind("Транзакция прервана ошибкой", 0), 0u)
+                    << e.m_strError;
+            }
+            if (commit) {
+                try {
+                    db.CommitTrans();
+                    ADD_FAILURE() << "a lost transaction was committed";
+                } catch (const CDBException& e) {
+                    EXPECT_EQ(e.m_strError, "Транзакция не зафиксирована: её прервала ошибка, и "
+                                            "всё сделанное в ней отменено.\n");
+                }
+            } else {
+                EXPECT_TRUE(db.Rollback());
+            }
+            EXPECT_FALSE(db.IsTransactionPending());
+            EXPECT_FALSE(db.IsTransactionLost());
+            EXPECT_EQ(Ids(), "(null)") << "nothing of it, before the error or after";
+            db.ExecuteSQL("INSERT INTO dbo.rows VALUES (9, 'next')", Native);
+            EXPECT_EQ(Ids(), "9") << "the connection goes on";
+        }
+    }
+}
+
+// A commit the server refuses reports the server's reason.
+TEST_F(Connection, ARefusedCommitSaysWhy)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.deferred (id int, CONSTRAINT deferred_once UNIQUE (id) "
+                  "DEFERRABLE INITIALLY DEFERRED)",
+                  Native);
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO dbo.deferred VALUES (1), (1)", Native);
+    try {
+        db.CommitTrans();
+        FAIL() << "a duplicate was committed";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("23505")) << e.m_strStateNativeOrigin;
+        EXPECT_NE(e.m_strError.find("deferred_once"), std::string::npos) << e.m_strError;
+    }
+    EXPECT_FALSE(db.IsTransactionPending());
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.deferred", Native), "0");
 }
 
 TEST_F(Connection, ProcedureCallWithAResultRunsInsideATransaction)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,10 +199,11 @@ TEST_F(Recordset, EditsAddsAndDeletesRowsThatASecondQueryShows)
     EXPECT_THROW(items.Edit(), CDBException);
 
     EXPECT_EQ(Names("WHERE id <= 4 OR id > 10"), "first;item 2;item 4;added;");
-    EXPECT_EQ(QueryValue(db, "SELECT amount IS NULL FROM dbo.items WHERE name = 'added'",
+    EXPECT_EQ(QueryValue(db, "SELECT amount || ',' || (stamp IS NULL) FROM dbo.items WHERE "
+                             "name = 'added'",
                          Native),
-              "1")
-        << "a number left at its cleared value, unmarked, is left to its default";
+              "0,true")
+        << "a number set to 0 is written, a member left alone takes its column's default";
 
     // The hole stays until the query runs again.
     items.MovePrev();
@@ -210,6 +213,154 @@ TEST_F(Recordset, EditsAddsAndDeletesRowsThatASecondQueryShows)
     items.SetAbsolutePosition(3);
     EXPECT_EQ(items.m_id, 4);
     EXPECT_FALSE(items.IsDeleted());
+}
+
+// A record of every fixed type the framework's exchange knows, over columns with defaults.
+class Added : public CRecordset
+{
+public:
+    explicit Added(CDatabase* database) : CRecordset(database) { m_nFields = 8; }
+
+    std::string GetDefaultSQL() override { return "dbo.added"; }
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Long(pFX, "qty", m_qty);
+        RFX_Int(pFX, "plain", m_plain);
+        RFX_Bool(pFX, "flag", m_flag);
+        RFX_Double(pFX, "amount", m_amount);
+        RFX_Single(pFX, "ratio", m_ratio);
+        RFX_Date(pFX, "stamp", m_stamp);
+        RFX_Text(pFX, "note", m_note, 20);
+        RFX_Binary(pFX, "data", m_data, 20);
+    }
+
+    std::int32_t m_qty = 0;
+    int m_plain = 0;
+    std::int32_t m_flag = 0;
+    double m_amount = 0;
+    float m_ratio = 0;
+    TIMESTAMP_STRUCT m_stamp{};
+    std::string m_note;
+    std::vector<std::uint8_t> m_data;
+};
+
+// What the caller set after AddNew is what the row holds, read by another session; what it
+// left alone takes the column's default. Update inserts a row even when nothing was set.
+TEST_F(Recordset, AddNewWritesWhatWasSetAndDefaultsTheRest)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.added (id serial PRIMARY KEY, qty int DEFAULT 5, plain int, "
+                  "flag boolean DEFAULT true, amount float8 DEFAULT "
+                  "1.5, ratio real DEFAULT 2.5, stamp timestamp DEFAULT '2000-01-01', note "
+                  "varchar(20) DEFAULT 'n', data bytea DEFAULT '\\x01')",
+                  Native);
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    struct Case
+    {
+        const char* name;
+        std::function<void(Added&)> set;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"nothing set at all", [](Added&) {},
+         "5|null|t|1.5|2.5|2000-01-01 00:00:00|n|\\x01"},
+        {"zeros", [](Added& a) { a.m_qty = 0; a.m_plain = 0; a.m_flag = 0; a.m_amount = 0;
+                                 a.m_ratio = 0; },
+         "0|0|f|0|0|2000-01-01 00:00:00|n|\\x01"},
+        {"negatives", [](Added& a) { a.m_qty = -3; a.m_amount = -1.25; a.m_plain = -7; },
+         "-3|-7|t|-1.25|2.5|2000-01-01 00:00:00|n|\\x01"},
+        {"a date", [](Added& a) { a.m_stamp = TIMESTAMP_STRUCT{2023, 4, 5, 6, 7, 8, 0}; },
+         "5|null|t|1.5|2.5|2023-04-05 06:07:08|n|\\x01"},
+        {"a text and bytes", [](Added& a) { a.m_note = "x"; a.m_data = {0xAB}; },
+         "5|null|t|1.5|2.5|2000-01-01 00:00:00|x|\\xab"},
+        {"an empty text left alone and one marked", [](Added& a) {
+             a.m_note.clear();
+             a.SetFieldNull(&a.m_data, false);
+         },
+         "5|null|t|1.5|2.5|2000-01-01 00:00:00|n|\\x"},
+        {"marked null", [](Added& a) { a.SetFieldNull(&a.m_qty); a.SetFieldNull(&a.m_note); },
+         "null|null|t|1.5|2.5|2000-01-01 00:00:00|null|\\x01"},
+        {"the smallest integer, marked first", [](Added& a) {
+             a.SetFieldNull(&a.m_qty, false);
+             a.m_qty = std::numeric_limits<std::int32_t>::min();
+         },
+         "-2147483648|null|t|1.5|2.5|2000-01-01 00:00:00|n|\\x01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.ExecuteSQL("DELETE FROM dbo.added", Native);
+        Added added(&db);
+        ASSERT_TRUE(added.Open(CRecordset::dynaset));
+        added.AddNew();
+        c.set(added);
+        EXPECT_TRUE(added.Update());
+        EXPECT_EQ(QueryValue(other,
+                             "SELECT concat_ws('|', coalesce(qty::text, 'null'), "
+                             "coalesce(plain::text, 'null'), flag, amount, ratio, stamp, "
+                             "coalesce(note, 'null'), data) FROM dbo.added",
+                             Native),
+                  c.row);
+    }
+}
+
+// A byte has no value to spare for "not set": after AddNew it is written whatever it holds,
+// 0 unless set, never its column's default.
+class Levels : public CRecordset
+{
+public:
+    explicit Levels(CDatabase* database) : CRecordset(database) { m_nFields = 1; }
+
+    std::string GetDefaultSQL() override { return "dbo.levels"; }
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Byte(pFX, "level", m_level);
+    }
+
+    std::uint8_t m_level = 0;
+};
+
+TEST_F(Recordset, AByteAfterAddNewIsAlwaysWritten)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.levels (level smallint DEFAULT 7)", Native);
+    Levels levels(&db);
+    ASSERT_TRUE(levels.Open(CRecordset::dynaset));
+    levels.AddNew();
+    EXPECT_TRUE(levels.Update());
+    levels.AddNew();
+    levels.m_level = 9;
+    EXPECT_TRUE(levels.Update());
+    levels.AddNew();
+    levels.SetFieldNull(&levels.m_level);
+    EXPECT_TRUE(levels.Update());
+    EXPECT_EQ(QueryValue(db, "SELECT string_agg(coalesce(level::text, 'null'), ',' ORDER BY "
+                             "level NULLS LAST) FROM dbo.levels",
+                         Native),
+              "0,9,null");
+}
+
+// A null column set to 0 by an edit holds 0: the member read as 0 for the null, and the
+// edit still tells the two apart.
+TEST_F(Recordset, AnEditSetsANullColumnToZero)
+{
+    db.ExecuteSQL("UPDATE dbo.items SET amount = NULL, stamp = NULL WHERE id = 1", Native);
+    Items items(&db);
+    items.m_strSort = "id";
+    ASSERT_TRUE(items.Open(CRecordset::dynaset));
+    EXPECT_EQ(items.m_amount, 0);
+    items.Edit();
+    items.m_amount = 0;
+    EXPECT_TRUE(items.Update());
+    EXPECT_EQ(items.m_amount, 0);
+    EXPECT_EQ(QueryValue(db, "SELECT amount || ',' || (stamp IS NULL) FROM dbo.items WHERE id = 1",
+                         Native),
+              "0,true");
+    items.Edit();
+    items.m_name = "renamed";
+    items.CancelUpdate();
+    EXPECT_TRUE(items.IsFieldNull(&items.m_stamp));
+    EXPECT_EQ(items.m_stamp.year, 0) << "a null reads as zeros again";
 }
 
 TEST_F(Recordset, OpenOptionsLimitWhatCanBeChangedAndWhatIsSeen)
@@ -294,7 +445,7 @@ TEST_F(Recordset, ARowChangedMeanwhileIsReportedNotOverwritten)
         FAIL() << "an update of a vanished row succeeded";
     } catch (const CDBException& e) {
         EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_NO_ROWS_AFFECTED);
-        EXPECT_NE(e.m_strError.find("changed or deleted"), std::string::npos);
+        EXPECT_NE(e.m_strError.find("изменил или удалил кто-то другой"), std::string::npos);
     }
     items.CancelUpdate();
     EXPECT_EQ(items.m_name, "item 1");
@@ -339,6 +490,145 @@ TEST_F(Recordset, ATableWithoutAKeyIsChangedByRowIdentity)
     EXPECT_EQ(QueryValue(db, "SELECT string_agg(name, ',' ORDER BY name) FROM dbo.loose",
                          Native),
               "a,b,d");
+}
+
+// Another session deletes the row read, vacuums the table and inserts a new row, which
+// takes the freed slot: the slot's identity alone would now name the new row. Neither an
+// update nor a delete through the first session may touch it.
+TEST_F(Recordset, AKeylessRowReplacedInItsSlotIsNeverWrittenOver)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.loose (name varchar(40)); INSERT INTO dbo.loose VALUES "
+                  "('first')",
+                  Native);
+    const std::string slot = QueryValue(db, "SELECT ctid FROM dbo.loose", Native);
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    NamesFrom names(&db);
+    names.m_nParams = 0;
+    ASSERT_TRUE(names.Open(CRecordset::dynaset, "SELECT name FROM dbo.loose"));
+    EXPECT_EQ(names.m_name, "first");
+    other.ExecuteSQL("DELETE FROM dbo.loose", Native);
+    other.ExecuteSQL("VACUUM dbo.loose", Native);
+    other.ExecuteSQL("INSERT INTO dbo.loose VALUES ('someone else''s')", Native);
+    ASSERT_EQ(QueryValue(other, "SELECT ctid FROM dbo.loose", Native), slot)
+        << "the new row took the slot of the one read";
+
+    for (const bool update : {true, false}) {
+        SCOPED_TRACE(update ? "update" : "delete");
+        try {
+            if (update) {
+                names.Edit();
+                names.m_name = "overwritten";
+                names.Update();
+            } else {
+                names.Delete();
+            }
+            ADD_FAILURE() << "the change went through";
+        } catch (const CDBException& e) {
+            EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_NO_ROWS_AFFECTED);
+        }
+        names.CancelUpdate();
+        EXPECT_EQ(QueryValue(other, "SELECT string_agg(name, ',') FROM dbo.loose", Native),
+                  "someone else's");
+    }
+}
+
+// Rows of different partitions, or of a table and its child, share slot numbers: a change
+// through the parent keyed by the slot alone changed a row of each.
+TEST_F(Recordset, AKeylessEditOfATableWithPartitionsOrChildrenChangesOneRow)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tables;
+        const char* secondRowInto;
+    };
+    const Case cases[] = {
+        {"partitions",
+         "CREATE TABLE dbo.parts (region int, name varchar(40)) PARTITION BY LIST (region);"
+         "CREATE TABLE dbo.parts_1 PARTITION OF dbo.parts FOR VALUES IN (1);"
+         "CREATE TABLE dbo.parts_2 PARTITION OF dbo.parts FOR VALUES IN (2);",
+         "dbo.parts"},
+        {"a child",
+         "CREATE TABLE dbo.parts (region int, name varchar(40));"
+         "CREATE TABLE dbo.parts_2 () INHERITS (dbo.parts);",
+         "dbo.parts_2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string setup = std::string("DROP TABLE IF EXISTS dbo.parts CASCADE;")
+                                  + c.tables + "INSERT INTO dbo.parts VALUES (1, 'one');"
+                                  + "INSERT INTO " + c.secondRowInto + " VALUES (2, 'two')";
+        db.ExecuteSQL(setup.c_str(), Native);
+        ASSERT_EQ(QueryValue(db, "SELECT count(DISTINCT ctid) FROM dbo.parts", Native), "1")
+            << "both rows in the same slot of their tables";
+        NamesFrom names(&db);
+        names.m_nParams = 0;
+        ASSERT_TRUE(names.Open(CRecordset::dynaset,
+                               "SELECT name FROM dbo.parts ORDER BY region"));
+        names.Edit();
+        names.m_name = "changed";
+        EXPECT_TRUE(names.Update());
+        names.Edit();
+        names.m_name = "changed again";
+        EXPECT_TRUE(names.Update()) << "the key came back with the change";
+        names.MoveNext();
+        names.Delete();
+        EXPECT_EQ(QueryValue(db, "SELECT string_agg(name, ',' ORDER BY region) FROM dbo.parts",
+                             Native),
+                  "changed again");
+    }
+}
+
+// A unique index that does not decide the comparison the change uses (here one of another
+// collation than the column's) lets the key match two rows: the change is refused whole,
+// in a transaction of its own or in the caller's, which goes on.
+TEST_F(Recordset, AChangeThatWouldTouchTwoRowsChangesNone)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.named (name varchar(20) COLLATE ci NOT NULL, "
+                  "note varchar(20));"
+                  "CREATE UNIQUE INDEX named_exactly ON dbo.named (name COLLATE \"C\");"
+                  "INSERT INTO dbo.named VALUES ('Alpha', 'a'), ('ALPHA', 'b')",
+                  Native);
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    auto notes = [&] {
+        return QueryValue(other, "SELECT string_agg(note, ',' ORDER BY note) FROM dbo.named",
+                          Native);
+    };
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in the caller's transaction" : "on its own");
+        if (inTransaction) {
+            ASSERT_TRUE(db.BeginTrans());
+        }
+        NamesFrom names(&db);
+        names.m_nParams = 0;
+        ASSERT_TRUE(names.Open(CRecordset::dynaset,
+                               "SELECT note AS name FROM dbo.named ORDER BY note"));
+        names.Edit();
+        names.m_name = "both?";
+        try {
+            names.Update();
+            ADD_FAILURE() << "two rows were changed";
+        } catch (const CDBException& e) {
+            EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
+        }
+        names.CancelUpdate();
+        try {
+            names.Delete();
+            ADD_FAILURE() << "two rows were deleted";
+        } catch (const CDBException& e) {
+            EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_MULTIPLE_ROWS_AFFECTED);
+        }
+        if (inTransaction) {
+            EXPECT_FALSE(db.IsTransactionLost());
+            db.ExecuteSQL("INSERT INTO dbo.named VALUES ('Beta', 'c')", Native);
+            ASSERT_TRUE(db.CommitTrans());
+            EXPECT_EQ(notes(), "a,b,c");
+        } else {
+            EXPECT_EQ(notes(), "a,b");
+        }
+    }
 }
 
 TEST_F(Recordset, AResultOverTwoTablesIsReadOnly)

@@ -121,16 +121,24 @@ SELECT (CASE tsql.date_part_name(part)
 END)::integer
 $$;
 
+-- The session's first day of the week (SET DATEFIRST, or its language's): 1 Monday … 7
+-- Sunday; 7, as for us_english, until the session sets one.
+CREATE OR REPLACE FUNCTION tsql.datefirst() RETURNS integer
+LANGUAGE sql STABLE AS
+$$SELECT coalesce(nullif(current_setting('tsql.datefirst', true), ''), '7')::integer$$;
+
+-- Weekdays and weeks count from the session's first day of the week; week 1 holds 1 January.
 CREATE OR REPLACE FUNCTION tsql.datepart(part text, date_value timestamp) RETURNS integer
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql STABLE AS $$
 SELECT (CASE tsql.date_part_name(part)
     WHEN 'year' THEN extract(year FROM date_value)
     WHEN 'quarter' THEN extract(quarter FROM date_value)
     WHEN 'month' THEN extract(month FROM date_value)
     WHEN 'dayofyear' THEN extract(doy FROM date_value)
     WHEN 'week' THEN floor((extract(doy FROM date_value)
-                            + extract(dow FROM date_trunc('year', date_value)) - 1) / 7) + 1
-    WHEN 'weekday' THEN extract(dow FROM date_value) + 1
+                            + (extract(isodow FROM date_trunc('year', date_value))::integer
+                               - tsql.datefirst() + 7) % 7 - 1) / 7) + 1
+    WHEN 'weekday' THEN (extract(isodow FROM date_value)::integer - tsql.datefirst() + 7) % 7 + 1
     WHEN 'hour' THEN extract(hour FROM date_value)
     WHEN 'minute' THEN extract(minute FROM date_value)
     WHEN 'second' THEN floor(extract(second FROM date_value))
@@ -139,6 +147,55 @@ SELECT (CASE tsql.date_part_name(part)
     ELSE extract(day FROM date_value)
 END)::integer
 $$;
+
+-- SET DATEFIRST n.
+CREATE OR REPLACE FUNCTION tsql.set_datefirst(first_day integer) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF first_day IS NULL OR first_day NOT BETWEEN 1 AND 7 THEN
+        RAISE EXCEPTION 'SET DATEFIRST takes 1 (Monday) to 7 (Sunday), not %', first_day
+            USING ERRCODE = '22023';
+    END IF;
+    PERFORM set_config('tsql.datefirst', first_day::text, false);
+END $$;
+
+-- SET DATEFORMAT: the order in which the server reads the day, month and year of a date
+-- text; a year of four digits first is always read year, month, day.
+CREATE OR REPLACE FUNCTION tsql.set_dateformat(date_format text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    wanted text COLLATE "C" := lower(btrim(date_format COLLATE "C"));
+BEGIN
+    IF wanted IN ('ydm', 'myd', 'dym') THEN
+        RAISE EXCEPTION 'the date format % cannot be kept on PostgreSQL, which reads dates as '
+            'mdy, dmy or ymd', upper(wanted) USING ERRCODE = '0A000';
+    ELSIF wanted IS NULL OR wanted NOT IN ('mdy', 'dmy', 'ymd') THEN
+        RAISE EXCEPTION 'the date format "%" is not known', date_format USING ERRCODE = '22023';
+    END IF;
+    PERFORM set_config('tsql.dateformat', wanted, false);
+    PERFORM set_config('datestyle', 'ISO, ' || upper(wanted), false);
+END $$;
+
+-- SET LANGUAGE: the language brings its date format and first day of the week.
+CREATE OR REPLACE FUNCTION tsql.set_language(language_name text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    wanted text := lower(btrim(language_name));
+    known text;
+BEGIN
+    known := CASE
+        WHEN wanted IN ('us_english', 'english') THEN 'us_english'
+        WHEN wanted = 'british' THEN 'british'
+        WHEN wanted IN ('russian', 'русский') THEN 'russian'
+        WHEN wanted IN ('german', 'deutsch') THEN 'german'
+    END;
+    IF known IS NULL THEN
+        RAISE EXCEPTION 'the language "%" is not known', language_name USING ERRCODE = '22023';
+    END IF;
+    PERFORM set_config('tsql.language', known, false);
+    PERFORM tsql.set_dateformat(CASE known WHEN 'us_english' THEN 'mdy' ELSE 'dmy' END);
+    PERFORM tsql.set_datefirst(CASE known WHEN 'us_english' THEN 7 ELSE 1 END);
+END $$;
 
 CREATE OR REPLACE FUNCTION tsql.year(date_value timestamp) RETURNS integer
 LANGUAGE sql IMMUTABLE AS 'SELECT extract(year FROM $1)::integer';
@@ -275,6 +332,47 @@ EXCEPTION WHEN object_not_in_prerequisite_state THEN
     RETURN NULL;
 END $$;
 
+-- SET IDENTITY_INSERT … OFF: rows inserted with an identity of their own move the table's
+-- identity past the largest of them (the smallest, counting down), so that the next one
+-- the server gives is free. The identity never moves back.
+CREATE OR REPLACE FUNCTION tsql.reseed_identity(table_name text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    relation regclass := to_regclass(table_name);
+    identity_column name;
+    sequence_name text;
+    step bigint;
+    reached bigint;
+    given bigint;
+    called boolean;
+BEGIN
+    IF relation IS NULL THEN
+        RAISE EXCEPTION 'the table "%" does not exist', table_name USING ERRCODE = '42P01';
+    END IF;
+    SELECT a.attname, pg_get_serial_sequence(relation::text, a.attname)
+    INTO identity_column, sequence_name
+    FROM pg_attribute a
+    WHERE a.attrelid = relation AND a.attnum > 0 AND NOT a.attisdropped
+      AND pg_get_serial_sequence(relation::text, a.attname) IS NOT NULL
+    ORDER BY a.attnum LIMIT 1;
+    IF sequence_name IS NULL THEN
+        RAISE EXCEPTION 'the table "%" has no identity column', table_name
+            USING ERRCODE = '42809';
+    END IF;
+    SELECT s.seqincrement INTO step FROM pg_sequence s WHERE s.seqrelid = sequence_name::regclass;
+    EXECUTE format('SELECT %s(%I)::bigint FROM %s',
+                   CASE WHEN step < 0 THEN 'min' ELSE 'max' END, identity_column, relation)
+        INTO reached;
+    IF reached IS NULL THEN
+        RETURN;
+    END IF;
+    EXECUTE format('SELECT last_value, is_called FROM %s', sequence_name) INTO given, called;
+    IF (step > 0 AND (reached > given OR (reached = given AND NOT called)))
+       OR (step < 0 AND (reached < given OR (reached = given AND NOT called))) THEN
+        PERFORM setval(sequence_name, reached, true);
+    END IF;
+END $$;
+
 -- The parts of a T-SQL object name ([dbo].[Name], dbo.Name, "Name"), unquoted and
 -- folded to lower case as the rewriter folds names.
 CREATE OR REPLACE FUNCTION tsql.name_parts(object_name text) RETURNS text[]
@@ -327,6 +425,13 @@ BEGIN
         RETURN NULL;
     END IF;
     wanted_name := parts[array_length(parts, 1)];
+    -- #name (tempdb..#name): the session's own temporary table.
+    IF left(wanted_name, 1) = '#' THEN
+        SELECT c.oid::bigint::integer INTO found FROM pg_class c
+        WHERE c.relnamespace = pg_my_temp_schema() AND c.relname = wanted_name
+          AND c.relkind IN ('r', 'p') AND (wanted IS NULL OR wanted = 'U');
+        RETURN found;
+    END IF;
     IF array_length(parts, 1) >= 2 THEN
         object_schema := parts[array_length(parts, 1) - 1];
     END IF;

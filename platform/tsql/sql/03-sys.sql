@@ -2,6 +2,20 @@
 -- columns the system reads. Object and principal ids are the PostgreSQL oids; names and
 -- type letters compare case-insensitively, as in a case-insensitive SQL Server database.
 
+-- Earlier installs gave the flags of the views as booleans; SQL Server's are numbers that
+-- the system's texts compare with 0 and 1. A view's column cannot change its type in place,
+-- so those views are made again (a view of the database built on them stops the install).
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+               JOIN pg_namespace n ON n.oid = c.relnamespace
+               WHERE n.nspname = 'sys' AND c.relname = 'objects'
+                 AND a.attname = 'is_ms_shipped' AND a.atttypid = 'boolean'::regtype) THEN
+        DROP VIEW sys.tables, sys.views, sys.objects, sys.columns, sys.types,
+                  sys.sql_modules, sys.database_principals;
+    END IF;
+END $$;
+
 CREATE OR REPLACE VIEW sys.schemas AS
 SELECT n.nspname::varchar::tsql.sysname AS name,
        n.oid::bigint::integer AS schema_id,
@@ -9,8 +23,9 @@ SELECT n.nspname::varchar::tsql.sysname AS name,
 FROM pg_namespace n
 WHERE n.nspname NOT LIKE 'pg\_toast%' AND n.nspname NOT LIKE 'pg\_temp%';
 
--- Tables ('U', and 'S' for the server's own), views ('V'), procedures ('P'), functions
--- ('FN', 'TF' for those returning rows) and triggers ('TR') of the database.
+-- Tables ('U', and 'S' for the server's own: those of pg_catalog and information_schema,
+-- the schemas whose tables the PostgreSQL driver lists as system tables), views ('V'),
+-- procedures ('P'), functions ('FN', 'TF' for those returning rows) and triggers ('TR').
 CREATE OR REPLACE VIEW sys.objects AS
 SELECT c.relname::varchar::tsql.sysname AS name,
        c.oid::bigint::integer AS object_id,
@@ -25,12 +40,12 @@ SELECT c.relname::varchar::tsql.sysname AS name,
              ELSE 'USER_TABLE' END)::varchar(60) AS type_desc,
        NULL::timestamp(3) AS create_date,
        NULL::timestamp(3) AS modify_date,
-       n.nspname IN ('pg_catalog', 'information_schema', 'tsql', 'sys') AS is_ms_shipped
+       (n.nspname IN ('pg_catalog', 'information_schema', 'tsql', 'sys'))::integer AS is_ms_shipped
 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
 WHERE c.relkind IN ('r', 'p', 'v', 'm')
-  AND (n.nspname NOT IN ('information_schema', 'tsql', 'sys')
+  AND (n.nspname NOT IN ('tsql', 'sys')
        AND n.nspname NOT LIKE 'pg\_toast%' AND n.nspname NOT LIKE 'pg\_temp%')
-  AND (n.nspname <> 'pg_catalog' OR c.relkind IN ('r', 'p'))
+  AND (n.nspname NOT IN ('pg_catalog', 'information_schema') OR c.relkind IN ('r', 'p'))
 UNION ALL
 SELECT p.proname::varchar::tsql.sysname,
        p.oid::bigint::integer,
@@ -44,7 +59,7 @@ SELECT p.proname::varchar::tsql.sysname,
              ELSE 'SQL_SCALAR_FUNCTION' END)::varchar(60),
        NULL::timestamp(3),
        NULL::timestamp(3),
-       false
+       0
 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
 WHERE p.prokind IN ('f', 'p')
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
@@ -59,7 +74,7 @@ SELECT t.tgname::varchar::tsql.sysname,
        'SQL_TRIGGER'::varchar(60),
        NULL::timestamp(3),
        NULL::timestamp(3),
-       false
+       0
 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
 WHERE NOT t.tgisinternal;
 
@@ -102,12 +117,12 @@ SELECT t.typname::varchar::tsql.sysname AS name,
        0::smallint AS scale,
        (SELECT c.collname::varchar::tsql.sysname FROM pg_collation c
         WHERE c.oid = t.typcollation) AS collation_name,
-       NOT t.typnotnull AS is_nullable,
-       NOT t.is_system AS is_user_defined,
-       false AS is_assembly_type,
+       (NOT t.typnotnull)::integer AS is_nullable,
+       (NOT t.is_system)::integer AS is_user_defined,
+       0 AS is_assembly_type,
        0 AS default_object_id,
        0 AS rule_object_id,
-       false AS is_table_type
+       0 AS is_table_type
 FROM numbered t LEFT JOIN numbered b ON b.oid = t.typbasetype;
 
 CREATE OR REPLACE VIEW sys.columns AS
@@ -124,10 +139,10 @@ SELECT a.attrelid::bigint::integer AS object_id,
              THEN (a.atttypmod - 4) & 65535 ELSE 0 END)::smallint AS scale,
        (SELECT c.collname::varchar::tsql.sysname FROM pg_collation c
         WHERE c.oid = a.attcollation AND a.attcollation <> 0) AS collation_name,
-       NOT a.attnotnull AS is_nullable,
+       (NOT a.attnotnull)::integer AS is_nullable,
        (a.attidentity <> '' OR pg_get_serial_sequence(a.attrelid::regclass::text, a.attname)
-                               IS NOT NULL) AS is_identity,
-       a.attgenerated <> '' AS is_computed
+                               IS NOT NULL)::integer AS is_identity,
+       (a.attgenerated <> '')::integer AS is_computed
 FROM pg_attribute a
 JOIN pg_class r ON r.oid = a.attrelid AND r.relkind IN ('r', 'p', 'v', 'm')
 JOIN pg_type ty ON ty.oid = a.atttypid
@@ -140,18 +155,18 @@ CREATE OR REPLACE VIEW sys.sql_modules AS
 SELECT c.oid::bigint::integer AS object_id,
        ('CREATE VIEW ' || quote_ident(n.nspname) || '.' || quote_ident(c.relname) || E' AS\n'
         || pg_get_viewdef(c.oid))::text AS definition,
-       true AS uses_ansi_nulls,
-       true AS uses_quoted_identifier
+       1 AS uses_ansi_nulls,
+       1 AS uses_quoted_identifier
 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
 WHERE c.relkind IN ('v', 'm')
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
 UNION ALL
-SELECT p.oid::bigint::integer, pg_get_functiondef(p.oid), true, true
+SELECT p.oid::bigint::integer, pg_get_functiondef(p.oid), 1, 1
 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
 WHERE p.prokind IN ('f', 'p')
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
 UNION ALL
-SELECT t.oid::bigint::integer, pg_get_triggerdef(t.oid, true), true, true
+SELECT t.oid::bigint::integer, pg_get_triggerdef(t.oid, true), 1, 1
 FROM pg_trigger t WHERE NOT t.tgisinternal;
 
 -- Roles that log in are users ('S'), the roles named in tsql.application_roles are
@@ -170,11 +185,11 @@ SELECT r.rolname::varchar::tsql.sysname AS name,
        NULL::timestamp(3) AS create_date,
        NULL::timestamp(3) AS modify_date,
        NULL::integer AS owning_principal_id,
-       false AS is_fixed_role
+       0 AS is_fixed_role
 FROM pg_roles r LEFT JOIN tsql.application_roles a ON a.role_name = r.rolname
 WHERE r.rolname NOT LIKE 'pg\_%'
 UNION ALL
-SELECT 'public', 0, 'R', 'DATABASE_ROLE', NULL, NULL, NULL, NULL, true;
+SELECT 'public', 0, 'R', 'DATABASE_ROLE', NULL, NULL, NULL, NULL, 1;
 
 CREATE OR REPLACE VIEW sys.database_role_members AS
 SELECT m.roleid::bigint::integer AS role_principal_id,
@@ -233,4 +248,138 @@ SELECT CASE
     WHEN $1 IS NULL THEN (SELECT oid::bigint::integer FROM pg_roles WHERE rolname = current_user)
     ELSE (SELECT p.principal_id FROM sys.database_principals p WHERE p.name = $1 LIMIT 1)
 END
+$$;
+
+-- The names that ALTER TABLE … ADD CONSTRAINT n DEFAULT … FOR column gave the defaults of
+-- columns, by the server's default (pg_attrdef), whose defaults have no names. Whoever may
+-- change the table's defaults may name them.
+CREATE TABLE IF NOT EXISTS tsql.default_names (
+    default_id oid PRIMARY KEY,
+    name tsql.sysname NOT NULL
+);
+
+CREATE OR REPLACE FUNCTION tsql.default_owner(default_id oid) RETURNS oid
+LANGUAGE sql STABLE AS $$
+SELECT c.relowner FROM pg_catalog.pg_attrdef d JOIN pg_catalog.pg_class c ON c.oid = d.adrelid
+WHERE d.oid = $1
+$$;
+
+ALTER TABLE tsql.default_names ENABLE ROW LEVEL SECURITY;
+DROP POLICY IF EXISTS default_names_read ON tsql.default_names;
+CREATE POLICY default_names_read ON tsql.default_names FOR SELECT USING (true);
+DROP POLICY IF EXISTS default_names_write ON tsql.default_names;
+CREATE POLICY default_names_write ON tsql.default_names FOR ALL
+    USING (pg_has_role(current_user, tsql.default_owner(default_id), 'USAGE'))
+    WITH CHECK (pg_has_role(current_user, tsql.default_owner(default_id), 'USAGE'));
+GRANT SELECT, INSERT, UPDATE, DELETE ON tsql.default_names TO PUBLIC;
+
+CREATE OR REPLACE FUNCTION tsql.name_default(table_name text, column_name text,
+                                             default_name text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    found oid;
+BEGIN
+    SELECT d.oid INTO found
+    FROM pg_attrdef d JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum
+    WHERE d.adrelid = to_regclass(table_name) AND a.attname = column_name;
+    IF found IS NULL THEN
+        RAISE EXCEPTION 'the column "%" of "%" has no default', column_name, table_name
+            USING ERRCODE = '42704';
+    END IF;
+    DELETE FROM tsql.default_names WHERE default_id = found;
+    INSERT INTO tsql.default_names VALUES (found, default_name);
+END $$;
+
+-- The defaults of the columns of the database's tables, by the name given them, else by one
+-- made of the table's and the column's.
+CREATE OR REPLACE VIEW sys.default_constraints AS
+SELECT coalesce(dn.name, ('DF_' || c.relname || '_' || a.attname)::varchar::tsql.sysname)
+           AS name,
+       d.oid::bigint::integer AS object_id,
+       NULL::integer AS principal_id,
+       c.relnamespace::bigint::integer AS schema_id,
+       c.oid::bigint::integer AS parent_object_id,
+       'D'::varchar(2) COLLATE tsql.ci AS type,
+       'DEFAULT_CONSTRAINT'::varchar(60) AS type_desc,
+       NULL::timestamp(3) AS create_date,
+       NULL::timestamp(3) AS modify_date,
+       0 AS is_ms_shipped,
+       a.attnum::integer AS parent_column_id,
+       pg_get_expr(d.adbin, d.adrelid) AS definition,
+       (dn.name IS NULL)::integer AS is_system_named
+FROM pg_attrdef d
+JOIN pg_class c ON c.oid = d.adrelid
+JOIN pg_namespace n ON n.oid = c.relnamespace
+JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum
+LEFT JOIN tsql.default_names dn ON dn.default_id = d.oid
+WHERE a.attgenerated = '' AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
+  AND n.nspname NOT LIKE 'pg\_%';
+
+GRANT SELECT ON sys.default_constraints TO PUBLIC;
+
+-- SCHEMA_NAME([id]), SCHEMA_ID([name]): a schema of sys.schemas; without an argument the
+-- default schema, dbo.
+CREATE OR REPLACE FUNCTION tsql.schema_name() RETURNS tsql.sysname
+LANGUAGE sql STABLE AS $$SELECT 'dbo'::varchar::tsql.sysname$$;
+
+CREATE OR REPLACE FUNCTION tsql.schema_name(id integer) RETURNS tsql.sysname
+LANGUAGE sql STABLE AS $$SELECT s.name FROM sys.schemas s WHERE s.schema_id = $1$$;
+
+CREATE OR REPLACE FUNCTION tsql.schema_id() RETURNS integer
+LANGUAGE sql STABLE AS $$SELECT s.schema_id FROM sys.schemas s WHERE s.name = 'dbo'$$;
+
+CREATE OR REPLACE FUNCTION tsql.schema_id(schema text) RETURNS integer
+LANGUAGE sql STABLE AS $$SELECT s.schema_id FROM sys.schemas s WHERE s.name = $1$$;
+
+-- OBJECT_NAME(id[, database id]): an object of sys.objects, in this database only.
+CREATE OR REPLACE FUNCTION tsql.object_name(id integer, database_id integer DEFAULT NULL)
+RETURNS tsql.sysname LANGUAGE sql STABLE AS $$
+SELECT o.name FROM sys.objects o
+WHERE o.object_id = $1
+  AND ($2 IS NULL OR $2 = (SELECT d.oid::bigint::integer FROM pg_database d
+                           WHERE d.datname = current_database()))
+LIMIT 1
+$$;
+
+-- COL_NAME(table id, column id): the column's name, as sys.columns gives it.
+CREATE OR REPLACE FUNCTION tsql.col_name(table_id integer, column_id integer)
+RETURNS tsql.sysname LANGUAGE sql STABLE AS $$
+SELECT a.attname::varchar::tsql.sysname FROM pg_attribute a
+WHERE a.attrelid = (($1::bigint + 4294967296) % 4294967296)::oid AND a.attnum = $2
+  AND a.attnum > 0 AND NOT a.attisdropped
+$$;
+
+-- TYPE_NAME(type id): a type of sys.types by its user type id.
+CREATE OR REPLACE FUNCTION tsql.type_name(type_id integer) RETURNS tsql.sysname
+LANGUAGE sql STABLE AS $$SELECT t.name FROM sys.types t WHERE t.user_type_id = $1$$;
+
+-- OBJECTPROPERTY(id, property): 1 or 0 for the kinds and flags of an object of
+-- sys.objects; NULL for another object or property.
+CREATE OR REPLACE FUNCTION tsql.objectproperty(id integer, property text) RETURNS integer
+LANGUAGE sql STABLE AS $$
+SELECT CASE lower($2 COLLATE "default")
+    WHEN 'isusertable' THEN (o.type = 'U')::integer
+    WHEN 'istable' THEN (o.type IN ('U', 'S'))::integer
+    WHEN 'issystemtable' THEN (o.type = 'S')::integer
+    WHEN 'isview' THEN (o.type = 'V')::integer
+    WHEN 'isprocedure' THEN (o.type = 'P')::integer
+    WHEN 'isscalarfunction' THEN (o.type = 'FN')::integer
+    WHEN 'istablefunction' THEN (o.type = 'TF')::integer
+    WHEN 'istrigger' THEN (o.type = 'TR')::integer
+    WHEN 'ismsshipped' THEN o.is_ms_shipped
+    WHEN 'tablehasidentity' THEN
+        CASE WHEN o.type IN ('U', 'S') THEN
+            (EXISTS (SELECT 1 FROM sys.columns c
+                     WHERE c.object_id = o.object_id AND c.is_identity = 1))::integer END
+    WHEN 'tablehasprimarykey' THEN
+        CASE WHEN o.type IN ('U', 'S') THEN
+            (EXISTS (SELECT 1 FROM pg_constraint k
+                     WHERE k.conrelid = ((o.object_id::bigint + 4294967296) % 4294967296)::oid
+                       AND k.contype = 'p'))::integer END
+    WHEN 'isquotedidenton' THEN CASE WHEN o.type IN ('V', 'P', 'FN', 'TF', 'TR') THEN 1 END
+    WHEN 'isansinullson' THEN CASE WHEN o.type IN ('V', 'P', 'FN', 'TF', 'TR') THEN 1 END
+    WHEN 'execisquotedidenton' THEN CASE WHEN o.type IN ('P', 'FN', 'TF', 'TR') THEN 1 END
+    WHEN 'execisansinullson' THEN CASE WHEN o.type IN ('P', 'FN', 'TF', 'TR') THEN 1 END
+END
+FROM sys.objects o WHERE o.object_id = $1
 $$;

@@ -204,19 +204,18 @@ TEST_F(CompatibilitySchema, CatalogViewsDescribeTheDatabase)
          "CAST(c.max_length AS varchar) + ':' + CAST(c.is_nullable AS varchar) + ':' + "
          "CAST(c.is_identity AS varchar), ',' ORDER BY c.column_id) FROM sys.columns c "
          "WHERE c.object_id = OBJECT_ID('dbo.xObjects')",
-         "id:1:4:false:true,objectname:2:128:false:false,price:3:-1:true:false,"
-         "c:4:-1:true:false"},
+         "id:1:4:0:1,objectname:2:128:0:0,price:3:-1:1:0,c:4:-1:1:0"},
         {"SELECT CAST(c.[precision] AS varchar) + ',' + CAST(c.scale AS varchar) FROM "
          "sys.columns c WHERE c.object_id = OBJECT_ID('dbo.xObjects') AND c.[name] = 'price'",
          "12,2"},
         {"SELECT t.[name] FROM sys.columns c JOIN sys.types t ON t.user_type_id = "
          "c.user_type_id WHERE c.object_id = OBJECT_ID('dbo.xObjects') AND c.[name] = 'c'",
          "code"},
-        {"SELECT CASE WHEN user_type_id >= 257 AND is_user_defined THEN 'user' END FROM "
+        {"SELECT CASE WHEN user_type_id >= 257 AND is_user_defined = 1 THEN 'user' END FROM "
          "sys.types WHERE [name] = 'code'",
          "user"},
         {"SELECT CASE WHEN max(user_type_id) < 257 THEN 'system' END FROM sys.types WHERE "
-         "NOT is_user_defined",
+         "is_user_defined = 0",
          "system"},
         {"SELECT count(*) FROM sys.types WHERE [name] IN ('int4', 'varchar', 'sysname')", "3"},
         {"SELECT CASE WHEN [definition] LIKE 'CREATE VIEW dbo.xvobjects AS%' THEN 'ok' END "
@@ -225,6 +224,37 @@ TEST_F(CompatibilitySchema, CatalogViewsDescribeTheDatabase)
         {"SELECT CASE WHEN [definition] LIKE '%PROCEDURE dbo.p()%' THEN 'ok' END FROM "
          "sys.sql_modules WHERE [OBJECT_ID] = OBJECT_ID(N'dbo.p', N'P')",
          "ok"},
+        // Flags are numbers, compared with 1 and 0 as on SQL Server.
+        {"SELECT count(*) FROM sys.columns WHERE object_id = OBJECT_ID('dbo.xObjects') AND "
+         "is_identity = 1 AND is_nullable = 0 AND is_computed = 0",
+         "1"},
+        {"SELECT count(*) FROM sys.objects WHERE is_ms_shipped = 1 AND [name] = 'xObjects'", "0"},
+        {"SELECT uses_ansi_nulls + uses_quoted_identifier FROM sys.sql_modules WHERE "
+         "object_id = OBJECT_ID('dbo.xvObjects')",
+         "2"},
+        // The catalog's functions.
+        {"SELECT SCHEMA_NAME() + '.' + SCHEMA_NAME(SCHEMA_ID('DBO'))", "dbo.dbo"},
+        {"SELECT ISNULL(SCHEMA_NAME(NULL), '-') + ISNULL(CAST(SCHEMA_ID('none') AS varchar), '-')",
+         "--"},
+        {"SELECT SCHEMA_NAME(o.schema_id) + '.' + OBJECT_NAME(o.object_id) FROM sys.objects o "
+         "WHERE o.object_id = OBJECT_ID('dbo.xvObjects')",
+         "dbo.xvobjects"},
+        {"SELECT ISNULL(OBJECT_NAME(0), '-') + ISNULL(OBJECT_NAME(OBJECT_ID('dbo.p'), 1), '-')",
+         "--"},
+        {"SELECT COL_NAME(OBJECT_ID('dbo.xObjects'), 2) + ISNULL(COL_NAME(OBJECT_ID('dbo.xObjects'), "
+         "9), '-')",
+         "objectname-"},
+        {"SELECT TYPE_NAME(user_type_id) FROM sys.columns WHERE object_id = "
+         "OBJECT_ID('dbo.xObjects') AND [name] = 'c'",
+         "code"},
+        {"SELECT CAST(OBJECTPROPERTY(OBJECT_ID('dbo.xObjects'), 'IsUserTable') AS varchar) + "
+         "CAST(OBJECTPROPERTY(OBJECT_ID('dbo.xObjects'), 'IsView') AS varchar) + "
+         "CAST(OBJECTPROPERTY(OBJECT_ID('dbo.xObjects'), 'TableHasIdentity') AS varchar) + "
+         "CAST(OBJECTPROPERTY(OBJECT_ID('dbo.xObjects'), 'TableHasPrimaryKey') AS varchar) + "
+         "CAST(OBJECTPROPERTY(OBJECT_ID('dbo.xvObjects'), 'IsView') AS varchar) + "
+         "CAST(OBJECTPROPERTY(OBJECT_ID('dbo.p'), 'IsProcedure') AS varchar) + "
+         "ISNULL(CAST(OBJECTPROPERTY(OBJECT_ID('dbo.p'), 'NoSuchProperty') AS varchar), '-')",
+         "101011-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -240,6 +270,51 @@ TEST_F(CompatibilitySchema, SysIsNotOnTheSearchPath)
 {
     db.ExecuteSQL("CREATE TABLE dbo.objects (a int); INSERT INTO dbo.objects VALUES (7)", Native);
     EXPECT_EQ(QueryValue(db, "SELECT [a] FROM [objects]"), "7");
+}
+
+// A default's name is kept by whoever may change the table's defaults, and by nobody else.
+TEST_F(CompatibilitySchema, DefaultNamesAreKeptForTheTablesOwner)
+{
+    const std::string login = "namer_" + testsupport::TestDatabaseName();
+    db.ExecuteSQL(("CREATE TABLE dbo.owned (a int DEFAULT 1);"
+                   "SELECT tsql.name_default('dbo.owned', 'a', 'DF_owned_A');"
+                   "CREATE ROLE " + login + " LOGIN PASSWORD 'namer';"
+                   "GRANT CREATE ON SCHEMA dbo TO " + login)
+                      .c_str(),
+                  Native);
+    struct Cleanup
+    {
+        CDatabase& db;
+        std::string login;
+        ~Cleanup()
+        {
+            try {
+                db.ExecuteSQL(("DROP OWNED BY " + login + "; DROP ROLE " + login).c_str(),
+                              Native);
+            } catch (const CDBException&) {
+                ADD_FAILURE() << "the test's login stays behind";
+            }
+        }
+    } cleanup{db, login};
+    CDatabase namer;
+    ASSERT_TRUE(namer.OpenEx(testsupport::ServerConnectString(testsupport::TestDatabaseName(),
+                                                              login, "namer")
+                                 .c_str()));
+    try {
+        namer.ExecuteSQL("SELECT tsql.name_default('dbo.owned', 'a', 'DF_mine')", Native);
+        ADD_FAILURE() << "another login named the owner's default";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("42501")) << e.m_strStateNativeOrigin;
+    }
+    namer.ExecuteSQL("CREATE TABLE dbo.mine ([b] int) ALTER TABLE dbo.mine ADD CONSTRAINT "
+                     "[DF_mine_B] DEFAULT (2) FOR [b]");
+    EXPECT_EQ(QueryValue(namer, "SELECT [name] FROM sys.default_constraints WHERE "
+                                "parent_object_id IN (OBJECT_ID('dbo.owned'), "
+                                "OBJECT_ID('dbo.mine')) ORDER BY [name]"),
+              "DF_mine_B");
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM sys.default_constraints WHERE [name] IN "
+                             "('DF_owned_A', 'DF_mine_B')"),
+              "2");
 }
 
 }

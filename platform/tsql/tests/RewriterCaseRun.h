@@ -86,6 +86,18 @@ inline Reading RunCase(CDatabase& db, std::string_view text, odbc::TextDialect d
     return reading;
 }
 
+// A temporary table of the cases never becomes a table of the database.
+inline void ExpectNoTemporaryTableInTheDatabase(CDatabase& db)
+{
+    odbc::Statement statement(db);
+    statement.ExecuteDirect("SELECT count(*) FROM pg_class WHERE relname LIKE '#%' AND "
+                            "relpersistence <> 't'",
+                            odbc::TextDialect::Native);
+    std::string count;
+    ASSERT_TRUE(statement.Fetch() && statement.GetText(1, count));
+    EXPECT_EQ(count, "0");
+}
+
 // Runs the case as T-SQL through the rewriter and as its PostgreSQL text: both must run, and
 // read `result` (the case's own unless given) and the case's output.
 inline void ExpectBothTextsRead(CDatabase& db, const Case& c, const char* result = nullptr)

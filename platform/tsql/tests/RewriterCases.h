@@ -45,6 +45,18 @@ inline constexpr Procedure Procedures[] = {
     {"des_writeattrib", tsql::ProcedureKind::Value},
 };
 
+// The identity columns of the tables the cases read IDENTITYCOL of.
+struct Identity
+{
+    const char* table;
+    const char* column;
+};
+
+inline constexpr Identity Identities[] = {
+    {"dbo.t", "id"},
+    {"t", "id"},
+};
+
 inline constexpr Case Cases[] = {
     // The repository version and the session queries.
     {"SELECT TOP (1) [ResVer] FROM [dbo].[xRepositoryVer]",
@@ -107,7 +119,7 @@ inline constexpr Case Cases[] = {
     // Literals and names.
     {"SELECT N'Ёлка', 0x0AFF, 0x", "SELECT 'Ёлка', '\\x0aff'::bytea, '\\x'::bytea"},
     {"SELECT [Имя], Фамилия AS [Фам], x = 1, y 'Label' FROM [Таблица]",
-     "SELECT \"имя\", \"фамилия\" AS \"фам\", 1 AS x, y label FROM \"таблица\""},
+     "SELECT \"имя\", \"фамилия\" AS \"фам\", 1 AS x, y AS label FROM \"таблица\""},
     {"SELECT [order], [user], [Time], [select] FROM [group]",
      "SELECT \"order\", \"user\", \"time\", \"select\" FROM \"group\""},
     {"SELECT [a.b], [dbo].[Объекты].[Код] FROM [dbo].[Объекты]",
@@ -221,6 +233,281 @@ inline constexpr Case Cases[] = {
      "GRANT SELECT, INSERT, UPDATE, DELETE ON dbo.t TO PUBLIC", {}, "(none)"},
     {"REVOKE SELECT ON [dbo].[T] FROM PUBLIC", "REVOKE SELECT ON dbo.t FROM PUBLIC", {},
      "(none)"},
+    // Temporary tables: #name, [#name], dbo.#name and tempdb..#name are the session's own table.
+    {"CREATE TABLE #t (a int, b nvarchar(10)) INSERT #t VALUES (1, N'один') SELECT "
+     "a, b FROM [#t] DROP TABLE [dbo].[#t]",
+     "CREATE TEMP TABLE pg_temp.\"#t\" (a integer, b varchar(10) COLLATE ci); INSERT "
+     "INTO pg_temp.\"#t\" VALUES (1, 'один'); SELECT a, b FROM pg_temp.\"#t\"; DROP "
+     "TABLE pg_temp.\"#t\"",
+     {}, "1|один"},
+    {"CREATE TABLE [#T] (a int) INSERT INTO [dbo].[#t] (a) VALUES (2) SELECT #t.a "
+     "FROM tempdb..#t DROP TABLE #t",
+     "CREATE TEMP TABLE pg_temp.\"#t\" (a integer); INSERT INTO pg_temp.\"#t\" (a) "
+     "VALUES (2); SELECT pg_temp.\"#t\".a FROM pg_temp.\"#t\"; DROP TABLE pg_temp.\"#t\"",
+     {}, "2"},
+    {"SELECT [Name], a INTO #names FROM [dbo].[Fixed] WHERE a < 4 SELECT count(*) "
+     "FROM #names DROP TABLE #names",
+     "CREATE TEMP TABLE pg_temp.\"#names\" AS SELECT name, a FROM dbo.fixed WHERE a < "
+     "4; SELECT count(*) FROM pg_temp.\"#names\"; DROP TABLE pg_temp.\"#names\"",
+     {}, "2"},
+    {"SELECT TOP 1 a INTO #one FROM dbo.fixed ORDER BY a DESC SELECT a FROM #one "
+     "DROP TABLE #one",
+     "CREATE TEMP TABLE pg_temp.\"#one\" AS SELECT a FROM dbo.fixed ORDER BY a DESC "
+     "LIMIT 1; SELECT a FROM pg_temp.\"#one\"; DROP TABLE pg_temp.\"#one\"",
+     {}, "7"},
+    {"CREATE TABLE #t (a int) SELECT CASE WHEN OBJECT_ID('tempdb..#t') IS NOT NULL "
+     "THEN 1 ELSE 0 END, CASE WHEN OBJECT_ID(N'tempdb..#absent', N'U') IS NULL THEN "
+     "1 ELSE 0 END DROP TABLE #t",
+     "CREATE TEMP TABLE pg_temp.\"#t\" (a integer); SELECT CASE WHEN "
+     "OBJECT_ID('tempdb..#t') IS NOT NULL THEN 1 ELSE 0 END, CASE WHEN "
+     "OBJECT_ID('tempdb..#absent', 'U') IS NULL THEN 1 ELSE 0 END; DROP TABLE "
+     "pg_temp.\"#t\"",
+     {}, "1|1"},
+    // IF batches become one DO block; the statements after the batch stay outside it.
+    {"IF NOT EXISTS (SELECT 1 FROM dbo.notes WHERE [Note] = 'если') INSERT INTO "
+     "dbo.notes (note, [Вид]) VALUES ('если', 1) SELECT count(*) FROM dbo.notes "
+     "WHERE note = 'ЕСЛИ'",
+     "DO $quor$BEGIN IF NOT EXISTS (SELECT 1 FROM dbo.notes WHERE note = 'если') "
+     "THEN INSERT INTO dbo.notes (note, \"вид\") VALUES ('если', 1); END IF; "
+     "END$quor$; SELECT count(*) FROM dbo.notes WHERE note = 'ЕСЛИ'",
+     {}, "1"},
+    {"IF OBJECT_ID('dbo.gone', 'U') IS NOT NULL DROP TABLE dbo.gone SELECT count(*) "
+     "FROM sys.tables WHERE name = 'gone'",
+     "DO $quor$BEGIN IF OBJECT_ID('dbo.gone', 'U') IS NOT NULL THEN DROP TABLE "
+     "dbo.gone; END IF; END$quor$; SELECT count(*) FROM sys.tables WHERE name = "
+     "'gone'",
+     {}, "0"},
+    {"IF OBJECT_ID(N'dbo.made') IS NULL BEGIN CREATE TABLE dbo.made (a int) INSERT "
+     "dbo.made VALUES (1) END ELSE INSERT dbo.made VALUES (2) SELECT sum(a) FROM "
+     "dbo.made DROP TABLE dbo.made",
+     "DO $quor$BEGIN IF OBJECT_ID('dbo.made') IS NULL THEN  CREATE TABLE dbo.made "
+     "(a integer); INSERT INTO dbo.made VALUES (1);  ELSE INSERT INTO dbo.made "
+     "VALUES (2); END IF; END$quor$; SELECT sum(a) FROM dbo.made; DROP TABLE "
+     "dbo.made",
+     {}, "1"},
+    {"IF (SELECT count(*) FROM dbo.fixed) > 100 DELETE FROM dbo.fixed ELSE UPDATE "
+     "dbo.fixed SET b = b WHERE a = 1 SELECT count(*) FROM dbo.fixed",
+     "DO $quor$BEGIN IF (SELECT count(*) FROM dbo.fixed) > 100 THEN DELETE FROM "
+     "dbo.fixed; ELSE UPDATE dbo.fixed SET b = b WHERE a = 1; END IF; END$quor$; "
+     "SELECT count(*) FROM dbo.fixed",
+     {}, "3"},
+    {"IF 1 = 1 BEGIN IF EXISTS (SELECT * FROM sys.schemas WHERE name = 'extra') "
+     "DROP SCHEMA extra; EXECUTE('CREATE SCHEMA [Extra]') END; SELECT count(*) FROM "
+     "sys.schemas WHERE name = 'EXTRA' DROP SCHEMA extra",
+     "DO $quor$BEGIN IF 1 = 1 THEN  IF EXISTS (SELECT * FROM sys.schemas WHERE name "
+     "= 'extra') THEN DROP SCHEMA extra; END IF; CREATE SCHEMA extra;  END IF; "
+     "END$quor$; SELECT count(*) FROM sys.schemas WHERE name = 'EXTRA'; DROP SCHEMA "
+     "extra",
+     {}, "1"},
+    {"IF EXISTS (SELECT 1 FROM dbo.fixed WHERE [Name] LIKE 'al%') EXEC dbo.remember "
+     "'нашлось', 9 SELECT [Вид] FROM dbo.notes WHERE note = 'нашлось' EXEC "
+     "dbo.forget 'нашлось'",
+     "DO $quor$BEGIN IF EXISTS (SELECT 1 FROM dbo.fixed WHERE (name)::text COLLATE "
+     "\"default\" ILIKE 'al%') THEN PERFORM FROM dbo.remember('нашлось', 9); END IF; "
+     "END$quor$; SELECT \"вид\" FROM dbo.notes WHERE note = 'нашлось'; SELECT FROM "
+     "dbo.forget('нашлось')",
+     {}, "9"},
+    {"IF 1 = 0 SET NOCOUNT ON ELSE EXEC dbo.store 'процедура' SELECT count(*) FROM "
+     "dbo.notes WHERE note = 'процедура' DELETE FROM dbo.notes WHERE note = "
+     "'процедура'",
+     "DO $quor$BEGIN IF 1 = 0 THEN ELSE CALL dbo.store('процедура'); END IF; "
+     "END$quor$; SELECT count(*) FROM dbo.notes WHERE note = 'процедура'; DELETE "
+     "FROM dbo.notes WHERE note = 'процедура'",
+     {}, "1"},
+    // The help contents' guarded insert, with SQL Server's login as SYSTEM_USER.
+    {"IF NOT EXISTS (\t\tSELECT 0 FROM [xHelpContents] \t\tWHERE [Link] = 'page.htm' AND "
+     "[FileName] = 'help.chm')\t\tBEGIN \t\t\tINSERT dbo.[xHelpContents] ([Link], [FileName], "
+     "[Title], [Creator], [CreateDate]) \t\t\tVALUES('page.htm', 'help.chm', 'Страница', "
+     "System_User , GetDate()) \t\tEND\tSELECT count(*) FROM [dbo].[xHelpContents] WHERE "
+     "[Creator] = SUSER_SNAME() DELETE FROM [xHelpContents]",
+     "DO $quor$BEGIN IF NOT EXISTS (\t\tSELECT 0 FROM xhelpcontents \t\tWHERE link = 'page.htm' "
+     "AND filename = 'help.chm') THEN\t\t \t\t\tINSERT INTO dbo.xhelpcontents (link, "
+     "filename, title, creator, createdate) \t\t\tVALUES('page.htm', 'help.chm', 'Страница', "
+     "tsql.suser_sname() , GetDate()); \t\t END IF; END$quor$;\tSELECT count(*) FROM "
+     "dbo.xhelpcontents WHERE creator = SUSER_SNAME(); DELETE FROM xhelpcontents",
+     {}, "1"},
+    // EXEC of a literal text runs the text, rewritten.
+    {"EXEC ('SELECT 1')",
+     "SELECT 1",
+     {}, "1"},
+    {"EXECUTE (N'SELECT [a] FROM dbo.fixed WHERE [a] = 1')",
+     "SELECT a FROM dbo.fixed WHERE a = 1",
+     {}, "1"},
+    // INSERT without INTO, DELETE without FROM, and UPDATE and DELETE with a FROM list of their
+    // own: the target's alias is the target, so a self-join changes only the joined rows.
+    {"INSERT dbo.u (a, b) VALUES (30, 31) SELECT b FROM dbo.u WHERE a = 30 DELETE "
+     "dbo.u WHERE a = 30",
+     "INSERT INTO dbo.u (a, b) VALUES (30, 31); SELECT b FROM dbo.u WHERE a = 30; "
+     "DELETE FROM dbo.u WHERE a = 30",
+     {}, "31"},
+    {"UPDATE c SET x = p.id FROM dbo.parts c JOIN dbo.parts p ON p.id = c.parent "
+     "WHERE p.id = 1 SELECT id, x FROM dbo.parts ORDER BY id UPDATE dbo.parts SET x "
+     "= 0",
+     "UPDATE dbo.parts AS c SET x = p.id FROM dbo.parts p   WHERE (p.id = c.parent) "
+     "AND ( p.id = 1); SELECT id, x FROM dbo.parts ORDER BY id; UPDATE dbo.parts "
+     "SET x = 0",
+     {}, "1|0; 2|1; 3|1; 4|0"},
+    {"UPDATE [dbo].[Parts] SET [x] = T.[id] FROM (SELECT * FROM [dbo].[Parts] WHERE "
+     "[id] = 4) AS T, [dbo].[Parts] O WHERE O.[id] = 2 SELECT id, x FROM dbo.parts "
+     "ORDER BY id UPDATE dbo.parts SET x = 0",
+     "UPDATE dbo.parts AS o SET x = T.id FROM (SELECT * FROM dbo.parts WHERE id = "
+     "4) AS T WHERE O.id = 2; SELECT id, x FROM dbo.parts ORDER BY id; UPDATE "
+     "dbo.parts SET x = 0",
+     {}, "1|0; 2|4; 3|0; 4|0"},
+    {"UPDATE dbo.parts SET x = p.id FROM dbo.parts INNER JOIN dbo.parts p ON p.id = "
+     "parts.parent SELECT id, x FROM dbo.parts ORDER BY id UPDATE dbo.parts SET x = "
+     "0",
+     "UPDATE dbo.parts SET x = p.id FROM dbo.parts p WHERE (p.id = parts.parent)  ; "
+     "SELECT id, x FROM dbo.parts ORDER BY id; UPDATE dbo.parts SET x = 0",
+     {}, "1|0; 2|1; 3|1; 4|0"},
+    {"INSERT dbo.u (a, b) VALUES (40, 1), (41, 2) DELETE FROM dbo.u FROM dbo.u d "
+     "JOIN dbo.fixed ON dbo.fixed.a = d.b WHERE d.a >= 40 SELECT a FROM dbo.u WHERE "
+     "a >= 40 DELETE dbo.u WHERE a >= 40",
+     "INSERT INTO dbo.u (a, b) VALUES (40, 1), (41, 2); DELETE FROM dbo.u AS d "
+     "USING dbo.fixed   WHERE (dbo.fixed.a = d.b) AND ( d.a >= 40); SELECT a FROM "
+     "dbo.u WHERE a >= 40; DELETE FROM dbo.u WHERE a >= 40",
+     {}, "41"},
+    {"INSERT dbo.u (a, b) VALUES (42, 3), (43, 4) DELETE d FROM dbo.u d, dbo.fixed "
+     "WHERE dbo.fixed.a = d.b AND d.a >= 42 SELECT a FROM dbo.u WHERE a >= 42 "
+     "DELETE dbo.u WHERE a >= 42",
+     "INSERT INTO dbo.u (a, b) VALUES (42, 3), (43, 4); DELETE FROM dbo.u AS d "
+     "USING dbo.fixed WHERE dbo.fixed.a = d.b AND d.a >= 42; SELECT a FROM dbo.u "
+     "WHERE a >= 42; DELETE FROM dbo.u WHERE a >= 42",
+     {}, "43"},
+    // SET options: kept ones send nothing; the date settings are the session's.
+    {"SET QUOTED_IDENTIFIER ON SET ANSI_NULLS ON SET ANSI_PADDING ON SET "
+     "ANSI_WARNINGS ON SET ARITHABORT ON SET CONCAT_NULL_YIELDS_NULL ON SET "
+     "ROWCOUNT 0 SELECT 1",
+     "SELECT 1",
+     {}, "1"},
+    {"SET QUOTED_IDENTIFIER, ANSI_NULLS ON",
+     "",
+     {}, "(none)"},
+    {"SET DATEFIRST 1 SELECT DATEPART(dw, '2024-05-13'), DATEPART(wk, '2024-01-08') "
+     "SET DATEFIRST 7",
+     "SELECT FROM tsql.set_datefirst(1); SELECT DATEPART('dw', '2024-05-13'), "
+     "DATEPART('wk', '2024-01-08'); SELECT FROM tsql.set_datefirst(7)",
+     {}, "1|2"},
+    {"SET LANGUAGE 'русский' SELECT DATEPART(weekday, '2024-05-13'), "
+     "CONVERT(VARCHAR(10), CONVERT(DATETIME, '10.05.2024'), 120) SET LANGUAGE "
+     "us_english",
+     "SELECT FROM tsql.set_language('русский'); SELECT DATEPART('weekday', "
+     "'2024-05-13'), CAST(tsql.convert_text(CAST('10.05.2024' AS timestamp(3)), "
+     "120) AS varchar(10)); SELECT FROM tsql.set_language('us_english')",
+     {}, "1|2024-05-10"},
+    {"SET DATEFORMAT ymd SELECT CONVERT(VARCHAR(10), CAST('24/05/10' AS DATETIME), "
+     "120) SET DATEFORMAT mdy",
+     "SELECT FROM tsql.set_dateformat('ymd'); SELECT "
+     "CAST(tsql.convert_text(CAST('24/05/10' AS timestamp(3)), 120) AS "
+     "varchar(10)); SELECT FROM tsql.set_dateformat('mdy')",
+     {}, "2024-05-10"},
+    // SET IDENTITY_INSERT: the insert names the identity, OFF moves the identity past it.
+    {"SET IDENTITY_INSERT [dbo].[T] ON INSERT INTO [dbo].[T] ([id], [Name]) VALUES "
+     "(50, 'явный') SET IDENTITY_INSERT [dbo].[T] OFF INSERT [dbo].[T] ([Name]) "
+     "VALUES ('следующий') SELECT count(*) FROM dbo.t WHERE id > 50 AND name = "
+     "'следующий' DELETE FROM dbo.t WHERE id >= 50",
+     "INSERT INTO dbo.t (id, name) OVERRIDING SYSTEM VALUE VALUES (50, 'явный'); "
+     "SELECT FROM tsql.reseed_identity('dbo.t'); INSERT INTO dbo.t (name) VALUES "
+     "('следующий'); SELECT count(*) FROM dbo.t WHERE id > 50 AND name = "
+     "'следующий'; DELETE FROM dbo.t WHERE id >= 50",
+     {}, "1"},
+    // Table definitions: T-SQL types, identity, text columns ignoring case, storage clauses.
+    {"CREATE TABLE dbo.defined ([id] int IDENTITY(10, 5) NOT NULL, [name] "
+     "nvarchar(20) NULL, [flag] bit NOT NULL CONSTRAINT DF_flag DEFAULT (0), [made] "
+     "datetime NULL, PRIMARY KEY CLUSTERED ([id] ASC) WITH (PAD_INDEX = OFF, "
+     "FILLFACTOR = 90) ON [PRIMARY]) ON [PRIMARY] INSERT dbo.defined ([name]) "
+     "VALUES ('A') INSERT dbo.defined ([name]) VALUES ('b') SELECT [id], [name], "
+     "[flag] FROM dbo.defined WHERE [name] = 'a' OR [name] = 'B' ORDER BY [id] DROP "
+     "TABLE dbo.defined",
+     "CREATE TABLE dbo.defined (id integer GENERATED ALWAYS AS IDENTITY (START WITH "
+     "10 INCREMENT BY 5) NOT NULL, name varchar(20) COLLATE ci NULL, flag smallint "
+     "NOT NULL CONSTRAINT DF_flag DEFAULT (0), made timestamp(3) NULL, PRIMARY KEY "
+     "(id ) WITH (fillfactor = 90)  ) ; SELECT FROM tsql.name_default('dbo.defined', "
+     "'flag', 'DF_flag');INSERT INTO dbo.defined (name) VALUES ('A'); "
+     "INSERT INTO dbo.defined (name) VALUES ('b'); SELECT id, name, flag FROM "
+     "dbo.defined WHERE name = 'a' OR name = 'B' ORDER BY id; DROP TABLE dbo.defined",
+     {}, "10|A|0; 15|b|0"},
+    {"CREATE TABLE dbo.altered (a int NOT NULL, b int NULL) INSERT dbo.altered "
+     "VALUES (1, -1) ALTER TABLE [dbo].[altered] ADD PRIMARY KEY NONCLUSTERED ( [a] "
+     ") WITH  FILLFACTOR = 80 ALTER TABLE [dbo].[altered] WITH NOCHECK ADD CHECK "
+     "(([b]>(0))) ALTER TABLE [dbo].[altered] ADD CONSTRAINT [DF_altered_B] DEFAULT "
+     "(5) FOR [B] INSERT dbo.altered (a) VALUES (2) SELECT d.[name], x.b FROM "
+     "sys.default_constraints d, dbo.altered x WHERE d.parent_object_id = "
+     "OBJECT_ID('dbo.altered') ORDER BY x.a DROP TABLE dbo.altered",
+     "CREATE TABLE dbo.altered (a integer NOT NULL, b integer NULL); INSERT INTO "
+     "dbo.altered VALUES (1, -1); ALTER TABLE dbo.altered ADD PRIMARY KEY ( a ) "
+     "WITH (fillfactor = 80)  ; ALTER TABLE dbo.altered ADD CHECK ((b>(0))) NOT "
+     "VALID; ALTER TABLE dbo.altered ALTER COLUMN b SET DEFAULT  (5) ; SELECT FROM "
+     "tsql.name_default('dbo.altered', 'b', 'DF_altered_B'); INSERT INTO "
+     "dbo.altered (a) VALUES (2); SELECT d.name, x.b FROM sys.default_constraints "
+     "d, dbo.altered x WHERE d.parent_object_id = OBJECT_ID('dbo.altered') ORDER BY "
+     "x.a; DROP TABLE dbo.altered",
+     {}, "DF_altered_B|-1; DF_altered_B|5"},
+    {"CREATE TABLE dbo.indexed (a int, b varchar(10)) CREATE UNIQUE CLUSTERED INDEX "
+     "[ix_indexed] ON [dbo].[indexed]([b])  WITH  FILLFACTOR = 70 ON [PRIMARY] "
+     "INSERT dbo.indexed VALUES (1, 'x') SELECT count(*) FROM pg_indexes WHERE "
+     "indexname = 'ix_indexed' DROP TABLE dbo.indexed",
+     "CREATE TABLE dbo.indexed (a integer, b varchar(10) COLLATE ci); CREATE UNIQUE "
+     "INDEX ix_indexed ON dbo.indexed(b)  WITH (fillfactor = 70)   ;INSERT INTO "
+     "dbo.indexed VALUES (1, 'x'); SELECT count(*) FROM pg_indexes WHERE indexname "
+     "= 'ix_indexed'; DROP TABLE dbo.indexed",
+     {}, "1"},
+    {"CREATE TABLE dbo.added (a int) ALTER TABLE dbo.added ADD b varchar(10) NULL, "
+     "c datetime, CONSTRAINT ck_added CHECK (a > 0) INSERT dbo.added VALUES (1, "
+     "'X', '2024-01-02') SELECT b FROM dbo.added WHERE b = 'x' DROP TABLE dbo.added",
+     "CREATE TABLE dbo.added (a integer); ALTER TABLE dbo.added ADD b varchar(10) "
+     "COLLATE ci NULL, ADD c timestamp(3), ADD CONSTRAINT ck_added CHECK (a > 0); "
+     "INSERT INTO dbo.added VALUES (1, 'X', '2024-01-02'); SELECT b FROM dbo.added "
+     "WHERE b = 'x'; DROP TABLE dbo.added",
+     {}, "X"},
+    // IDENTITYCOL names the table's identity column.
+    {"SELECT count(*) FROM dbo.t WHERE id = (SELECT MAX(IDENTITYCOL) FROM [dbo].[T])",
+     "SELECT count(*) FROM dbo.t WHERE id = (SELECT MAX(id) FROM dbo.t)",
+     {}, "1"},
+    {"SELECT t.IDENTITYCOL FROM dbo.t t WHERE t.[Name] = 'Ёлка'",
+     "SELECT t.id FROM dbo.t t WHERE t.name = 'Ёлка'",
+     {}, "2"},
+    // Column aliases without AS that PostgreSQL reads as keywords.
+    {"SELECT 0 day, 1 year, 2 [order], 3 offset",
+     "SELECT 0 AS day, 1 AS year, 2 AS \"order\", 3 AS \"offset\"",
+     {}, "0|1|2|3"},
+    // A bracketed name, a literal or a parenthesis glued to the next token stays apart from it.
+    {"SELECT [Name]FROM [dbo].[Fixed]WHERE [a]=1",
+     "SELECT name FROM dbo.fixed WHERE a=1",
+     {}, "Alpha"},
+    {"SELECT [a]x, [b][y], 'q'z, (1)w, [a]'s', [a]N'n' FROM [dbo].[Fixed]WHERE "
+     "[a]IN (1)AND[b]=2",
+     "SELECT a AS x, b AS y, 'q'AS z, (1)AS w, a AS s, a AS n FROM dbo.fixed WHERE "
+     "a IN (1)AND b=2",
+     {}, "1|2|q|1|1|1"},
+    {"SELECT [Name]/*c*/FROM [dbo].[Fixed] WHERE 'Alpha'=[Name]AND(1)=1",
+     "SELECT name/*c*/FROM dbo.fixed WHERE 'Alpha'=name AND(1)=1",
+     {}, "Alpha"},
+    {"SELECT [Name]--c\nFROM [dbo].[Fixed] WHERE [a]BETWEEN 1AND 1 AND [Kind]IS NOT "
+     "NULL AND [Name]LIKE 'a%'",
+     "SELECT name--c\nFROM dbo.fixed WHERE a BETWEEN 1 AND 1 AND kind IS NOT NULL "
+     "AND (name)::text COLLATE \"default\"ILIKE 'a%'",
+     {}, "Alpha"},
+    {"SELECT [Name] FROM [dbo].[Fixed] WHERE [a]=?",
+     "SELECT name FROM dbo.fixed WHERE a=?",
+     {"1"}, "Alpha"},
+    {"SELECT [Имя]FROM [dbo].[Таблица]",
+     "SELECT \"имя\"FROM dbo.\"таблица\"",
+     {}, "(no row)"},
+    {"UPDATE [dbo].[U]SET [a]=[a]WHERE [a]=-1",
+     "UPDATE dbo.u SET a=a WHERE a=-1",
+     {}, "(none)"},
+    {"DELETE [dbo].[U]WHERE [b]=-1",
+     "DELETE FROM dbo.u WHERE b=-1",
+     {}, "(none)"},
+    {"INSERT dbo.u (a)VALUES ('1')INSERT dbo.u (a) VALUES (2)DELETE dbo.u WHERE a "
+     "IN (1, 2)",
+     "INSERT INTO dbo.u (a)VALUES ('1');INSERT INTO dbo.u (a) VALUES (2);DELETE "
+     "FROM dbo.u WHERE a IN (1, 2)",
+     {}, "(none)"},
+    {"SELECT 'q'+[Name]+'q', ([a])+[b], N'x'+'y' FROM [dbo].[Fixed] WHERE [a]=1",
+     "SELECT 'q'+name+'q', (a)+b, 'x'+'y' FROM dbo.fixed WHERE a=1",
+     {}, "qAlphaq|3|xy"},
 };
 
 // Procedure calls on the repository's own procedures; a case without a result reads the
@@ -256,12 +543,9 @@ struct Refusal
 };
 
 inline constexpr Refusal Refusals[] = {
-    {"EXEC ('SELECT 1')",
-     "EXEC of a statement text cannot run on PostgreSQL: the text would reach the server as "
-     "T-SQL, without being rewritten"},
     {"EXECUTE (@statement)",
-     "EXEC of a statement text cannot run on PostgreSQL: the text would reach the server as "
-     "T-SQL, without being rewritten"},
+     "EXEC of a statement text cannot run on PostgreSQL unless the text is one string literal, "
+     "which is rewritten like any text"},
     {"EXEC sp_executesql N'SELECT * FROM T WHERE a = @a', N'@a int', @a = 1",
      "sp_executesql cannot run on PostgreSQL: its statement text would reach the server as "
      "T-SQL, without being rewritten"},
@@ -304,6 +588,97 @@ inline constexpr Refusal Refusals[] = {
     {"EXEC", "EXEC without a procedure name cannot be rewritten for PostgreSQL"},
     {"EXEC dbo.remember 'x'; EXECUTE AS USER = 'dbo'",
      "EXEC without a procedure name cannot be rewritten for PostgreSQL"},
+    // IF batches hold statements without results, and no markers.
+    {"IF 1 = 1 SELECT 1",
+     "SELECT that returns rows inside IF cannot be rewritten for PostgreSQL: the DO "
+     "block that an IF batch becomes gives no results"},
+    {"IF EXISTS (SELECT 1 FROM dbo.t) DELETE FROM dbo.t WHERE a = ?",
+     "IF batches with parameter markers cannot be rewritten for PostgreSQL: the DO "
+     "block they become takes no parameters"},
+    {"IF 1 = 1 EXEC dbo.items 1",
+     "EXEC of procedure \"dbo.items\" returns rows, which the DO block that an IF "
+     "batch becomes cannot give back"},
+    {"IF 1 = 1 PRINT 'x'",
+     "PRINT inside IF cannot be rewritten for PostgreSQL"},
+    {"IF 1 = 1 COMMIT",
+     "COMMIT inside IF cannot be rewritten for PostgreSQL: the DO block that an IF "
+     "batch becomes runs in the caller's transaction"},
+    {"IF 1 = 1 SET IDENTITY_INSERT dbo.t ON",
+     "SET IDENTITY_INSERT inside IF cannot be rewritten for PostgreSQL: the "
+     "connection keeps its mark whichever branch runs"},
+    {"IF 1 = 1 BEGIN DELETE dbo.t",
+     "BEGIN without END cannot be rewritten for PostgreSQL"},
+    {"IF 1 = 1",
+     "IF without a statement after its condition cannot be rewritten for PostgreSQL"},
+    {"IF DELETE dbo.t",
+     "IF without a condition cannot be rewritten for PostgreSQL"},
+    {"IF 1 = 1 BEGIN TRY DELETE dbo.t END TRY BEGIN CATCH END CATCH",
+     "BEGIN TRY … BEGIN CATCH cannot be rewritten for PostgreSQL"},
+    // T-SQL variables, loops and USE.
+    {"DECLARE @x int SELECT @x = 1",
+     "DECLARE of T-SQL variables cannot run on PostgreSQL, where a statement text "
+     "has no variables"},
+    {"SELECT @x",
+     "the T-SQL variable @x cannot run on PostgreSQL, where a statement text has no "
+     "variables"},
+    {"SELECT @@ROWCOUNT",
+     "the T-SQL value @@ROWCOUNT has no PostgreSQL form"},
+    {"WHILE 1 = 1 DELETE dbo.t",
+     "WHILE loops cannot be rewritten for PostgreSQL"},
+    {"USE master",
+     "USE cannot switch the database of a PostgreSQL connection: connect to the "
+     "database instead"},
+    // SET options PostgreSQL cannot keep.
+    {"SET ANSI_NULLS OFF",
+     "SET ANSI_NULLS OFF cannot be kept on PostgreSQL, which always works as with "
+     "the option ON"},
+    {"SET QUOTED_IDENTIFIER, ANSI_NULLS OFF",
+     "SET QUOTED_IDENTIFIER, ANSI_NULLS OFF cannot be kept on PostgreSQL, which "
+     "always works as with the option ON"},
+    {"SET ROWCOUNT 10",
+     "SET ROWCOUNT 10 cannot be rewritten for PostgreSQL: limit the query with TOP "
+     "instead"},
+    {"SET IDENTITY_INSERT dbo.t ON SET IDENTITY_INSERT dbo.u ON",
+     "SET IDENTITY_INSERT is already ON for the table dbo.t: set it OFF first"},
+    // Global temporary tables, trigger bodies, computed columns.
+    {"CREATE TABLE ##g (a int)",
+     "the global temporary table ##g is not available on PostgreSQL, where a "
+     "temporary table is the session's own: use a #name, or a table of the database"},
+    {"SELECT * FROM [##g]",
+     "the global temporary table ##g is not available on PostgreSQL, where a "
+     "temporary table is the session's own: use a #name, or a table of the database"},
+    {"CREATE TRIGGER tr ON dbo.t FOR INSERT AS SELECT 1",
+     "CREATE TRIGGER cannot run on PostgreSQL: a trigger's body is T-SQL, which its "
+     "code must give as a PostgreSQL text"},
+    {"CREATE TABLE dbo.c (a int, b AS a + 1)",
+     "the computed column b cannot be rewritten for PostgreSQL, which needs the "
+     "type of its value"},
+    // UPDATE and DELETE whose target cannot be bound to one item of the FROM list.
+    {"UPDATE dbo.t SET a = 1 FROM dbo.t LEFT JOIN dbo.u ON dbo.u.a = dbo.t.a",
+     "UPDATE … FROM whose target takes part in an outer join cannot be rewritten "
+     "for PostgreSQL"},
+    {"UPDATE dbo.t SET a = 1 FROM dbo.t x JOIN dbo.t y ON y.id = x.id",
+     "UPDATE … FROM whose FROM list holds its target table more than once cannot be "
+     "rewritten for PostgreSQL: name the target by the alias of the one to change"},
+    {"DELETE dbo.t FROM dbo.t x, dbo.t y WHERE y.id = x.id",
+     "DELETE … FROM whose FROM list holds its target table more than once cannot be "
+     "rewritten for PostgreSQL: name the target by the alias of the one to change"},
+    {"UPDATE dbo.t SET a = ? FROM dbo.t JOIN dbo.u ON dbo.u.a = ?, (SELECT b FROM "
+     "dbo.u WHERE b = ?) q WHERE dbo.t.b = q.b",
+     "UPDATE … FROM cannot be rewritten for PostgreSQL without changing the order "
+     "of its parameter markers"},
+    // EXEC of a text that is not one literal, or holds a marker.
+    {"EXEC ('SELECT ?')",
+     "a parameter marker inside the text of EXEC cannot be rewritten for PostgreSQL"},
+    {"EXECUTE ('SELECT 1' + 'x')",
+     "EXEC of a statement text cannot run on PostgreSQL unless the text is one "
+     "string literal, which is rewritten like any text"},
+    // IDENTITYCOL without one table that has an identity.
+    {"SELECT MAX(IDENTITYCOL) FROM dbo.u",
+     "IDENTITYCOL: the table dbo.u has no identity column"},
+    {"SELECT IDENTITYCOL FROM dbo.t, dbo.u",
+     "IDENTITYCOL cannot be rewritten for PostgreSQL where its table is not one "
+     "table of the query or named by its qualifier"},
 };
 
 }

@@ -49,6 +49,17 @@ protected:
             "CREATE TABLE dbo.\"таблица\" (\"имя\" varchar(20), \"фамилия\" varchar(20), y int);"
             "CREATE TABLE dbo.\"group\" (\"order\" int, \"user\" int, \"time\" int, "
             "\"select\" int);"
+            "CREATE TABLE dbo.xhelpcontents (link varchar(255) COLLATE ci, filename "
+            "varchar(255) COLLATE ci, title varchar(255), creator varchar(128) COLLATE ci, "
+            "createdate timestamp(3));"
+            // Rows that no case changes.
+            "CREATE TABLE dbo.fixed (name varchar(20) COLLATE ci, a int, b int, "
+            "kind varchar(10) COLLATE ci);"
+            "INSERT INTO dbo.fixed VALUES ('Alpha', 1, 2, 'k'), ('Ёлка', 3, 4, 'x'), "
+            "('beta', 7, 8, NULL);"
+            // Rows of a tree, for UPDATE … FROM a self-join.
+            "CREATE TABLE dbo.parts (id int PRIMARY KEY, parent int, x int DEFAULT 0);"
+            "INSERT INTO dbo.parts (id, parent) VALUES (1, NULL), (2, 1), (3, 1), (4, NULL);"
             "CREATE FUNCTION dbo.x_setting_on(name varchar) RETURNS integer "
             "LANGUAGE sql AS 'SELECT length(name)';"
             // The procedures of the EXEC cases: rows, with named parameters and defaults; a
@@ -72,6 +83,9 @@ protected:
             "AS $$SELECT value$$",
             Native);
     }
+
+    // The cases' temporary tables never become tables of the database.
+    void TearDown() override { rewritercases::ExpectNoTemporaryTableInTheDatabase(db); }
 
     CDatabase db;
 };

@@ -3,15 +3,18 @@
 #include "RewriterCases.h"
 
 #include <tsql/Rewriter.h>
+#include <tsql/Tokenizer.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 
 namespace {
 
-// The kinds the server tests' functions have, as the connection's catalog finds them there.
-class CaseProcedures final : public tsql::ProcedureCatalog
+// The kinds the server tests' functions have and their tables' identity columns, as the
+// connection's catalog finds them there.
+class CaseCatalog final : public tsql::ServerCatalog
 {
 public:
     tsql::ProcedureKind Kind(std::string_view name) override
@@ -21,6 +24,13 @@ public:
                 return procedure.kind;
         ADD_FAILURE() << "the cases do not know the procedure " << name;
         return tsql::ProcedureKind::Unknown;
+    }
+    std::string IdentityColumn(std::string_view table) override
+    {
+        for (const rewritercases::Identity& identity : rewritercases::Identities)
+            if (table == identity.table)
+                return identity.column;
+        return {};
     }
 };
 
@@ -33,14 +43,14 @@ std::string Rewrite(tsql::Rewriter& rewriter, std::string_view text)
 
 TEST(Rewriter, TextsOfTheSystem)
 {
-    CaseProcedures procedures;
+    CaseCatalog catalog;
     using Table = std::span<const rewritercases::Case>;
     for (const Table cases : {Table(rewritercases::Cases), Table(rewritercases::ModelCases)}) {
         for (const rewritercases::Case& c : cases) {
             SCOPED_TRACE(c.tsql);
             tsql::Rewriter rewriter;
             rewriter.Context().serverName = "host1";
-            rewriter.Context().procedures = &procedures;
+            rewriter.Context().catalog = &catalog;
             EXPECT_EQ(Rewrite(rewriter, c.tsql), c.postgres);
         }
     }
@@ -48,11 +58,11 @@ TEST(Rewriter, TextsOfTheSystem)
 
 TEST(Rewriter, RefusedTexts)
 {
-    CaseProcedures procedures;
+    CaseCatalog catalog;
     for (const rewritercases::Refusal& c : rewritercases::Refusals) {
         SCOPED_TRACE(c.tsql);
         tsql::Rewriter rewriter;
-        rewriter.Context().procedures = &procedures;
+        rewriter.Context().catalog = &catalog;
         EXPECT_EQ(Rewrite(rewriter, c.tsql), std::string("error: ") + c.error);
     }
 }
@@ -181,6 +191,74 @@ TEST(Rewriter, ServerNames)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(tsql::ServerName(c.name), c.server);
     }
+}
+
+// Whatever the rewriter removes between two tokens (brackets above all), a token that
+// T-SQL reads on its own stays one in the rewritten text: a name, a literal or a closing
+// parenthesis before every kind of token.
+TEST(Rewriter, TokensGluedToANameALiteralOrAParenthesisStayApart)
+{
+    struct Left
+    {
+        const char* tsql;
+        const char* rewritten;  // the token it becomes
+    };
+    constexpr Left Lefts[] = {{"[Name]", "name"}, {"[Имя]", "\"имя\""}, {"'q'", "'q'"},
+                              {"N'q'", "'q'"}, {"(1)", ")"}};
+    constexpr const char* Rights[] = {"FROM t", "x",  "[y]",    "\"z\"", "N's'", "7",
+                                      "0x0A",   "@@SPID", "?", ",b",     "/*c*/", "--c\n",
+                                      "IS NULL", "AND 1=1", "N", "#t"};
+    tsql::Rewriter rewriter;
+    tsql::RewriteResult result;
+    std::vector<tsql::Token> tokens;
+    auto hasToken = [&](std::string_view text, std::string_view wanted) {
+        tsql::Tokenize(text, tokens);
+        return std::any_of(tokens.begin(), tokens.end(), [&](const tsql::Token& t) {
+            return tsql::TokenText(text, t) == wanted;
+        });
+    };
+    for (const Left& left : Lefts)
+        for (const char* right : Rights) {
+            const std::string text = std::string("SELECT ") + left.tsql + right;
+            SCOPED_TRACE(text);
+            rewriter.Rewrite(text, result);
+            ASSERT_TRUE(result.error.empty()) << result.error;
+            EXPECT_TRUE(hasToken(result.text, left.rewritten)) << result.text;
+        }
+}
+
+// The identity mark lasts from the text that sets it to the one that clears it; a refused
+// text changes nothing of what the connection keeps.
+TEST(Rewriter, IdentityInsertMarksTheConnection)
+{
+    tsql::Rewriter rewriter;
+    EXPECT_EQ(Rewrite(rewriter, "SET IDENTITY_INSERT [dbo].[Counted] ON"), "");
+    EXPECT_EQ(rewriter.Context().identityInsertTable, "dbo.counted");
+    EXPECT_EQ(Rewrite(rewriter, "INSERT counted (id) SELECT 5"),
+              "INSERT INTO counted (id) OVERRIDING SYSTEM VALUE SELECT 5");
+    EXPECT_EQ(Rewrite(rewriter, "INSERT dbo.other (id) VALUES (5)"),
+              "INSERT INTO dbo.other (id) VALUES (5)");
+    EXPECT_EQ(Rewrite(rewriter, "SET IDENTITY_INSERT counted OFF SELECT @x"),
+              "error: the T-SQL variable @x cannot run on PostgreSQL, where a statement text "
+              "has no variables");
+    EXPECT_EQ(rewriter.Context().identityInsertTable, "dbo.counted");
+    EXPECT_EQ(Rewrite(rewriter, "SET IDENTITY_INSERT counted OFF"),
+              "SELECT FROM tsql.reseed_identity('counted')");
+    EXPECT_EQ(rewriter.Context().identityInsertTable, "");
+    EXPECT_EQ(Rewrite(rewriter, "INSERT counted (id) VALUES (6)"),
+              "INSERT INTO counted (id) VALUES (6)");
+}
+
+// The DO block's quote is a dollar tag that the text does not hold, in any case.
+TEST(Rewriter, DoBlocksAreQuotedByATagTheTextLacks)
+{
+    tsql::Rewriter rewriter;
+    EXPECT_EQ(Rewrite(rewriter, "IF 1 = 1 INSERT t VALUES ('$QUOR$', '$quor1$')"),
+              "DO $quor2$BEGIN IF 1 = 1 THEN INSERT INTO t VALUES ('$QUOR$', '$quor1$'); END IF; "
+              "END$quor2$");
+    EXPECT_EQ(Rewrite(rewriter, "IF 1 = 1 DELETE t IF 2 = 2 DELETE u"),
+              "DO $quor$BEGIN IF 1 = 1 THEN DELETE FROM t; END IF; END$quor$; DO $quor$BEGIN IF "
+              "2 = 2 THEN DELETE FROM u; END IF; END$quor$");
 }
 
 }

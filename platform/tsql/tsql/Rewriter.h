@@ -1,8 +1,9 @@
 // Turns the system's T-SQL statement texts into PostgreSQL for the compatibility schema:
 // names folded by code page 1251 rules, TOP, CONVERT, the @@ values, N'' strings, 0x
-// literals, SET NOCOUNT, LIKE, date-part names, EXEC of a procedure, and statements that
-// T-SQL runs one after another without a separator. Works on tokens, so literals and
-// comments stay as written.
+// literals, LIKE, date-part names, EXEC of a procedure, temporary tables, IF batches, joined
+// UPDATE and DELETE, SET options, table definitions, and statements that T-SQL runs one
+// after another without a separator. Works on tokens, so literals and comments stay as
+// written; what it cannot turn safely it refuses before anything is sent (see README).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -44,14 +45,17 @@ enum class ProcedureKind : std::uint8_t {
     Procedure,  // a procedure: CALL
 };
 
-// Tells the rewriter what kind of function a name given to EXEC is; the connection asks
-// its server.
-class ProcedureCatalog
+// What the rewriter asks of its connection's server: the kind of a function given to EXEC
+// and the identity column that IDENTITYCOL names.
+class ServerCatalog
 {
 public:
-    virtual ~ProcedureCatalog() = default;
+    virtual ~ServerCatalog() = default;
     // `name` as the rewritten text calls it: folded, quoted where needed, qualified or not.
     virtual ProcedureKind Kind(std::string_view name) = 0;
+    // The name of the identity column of `table` (named as the rewritten text names it)
+    // exactly as the server has it; empty when the table has none or does not exist.
+    virtual std::string IdentityColumn(std::string_view table) = 0;
 };
 
 // What the rewriter knows of its connection.
@@ -64,9 +68,13 @@ struct RewriteContext
     // The table of the last INSERT rewritten, as the server names it: the table whose
     // identity SCOPE_IDENTITY() reads.
     std::string lastInsertTable;
-    // Where EXEC learns what a procedure gives back; without one every procedure is called
-    // as one that returns rows. Not owned.
-    ProcedureCatalog* procedures = nullptr;
+    // The table that SET IDENTITY_INSERT … ON named, as the server names it, until OFF:
+    // inserts into it may give its identity column a value. Empty when none.
+    std::string identityInsertTable;
+    // Where EXEC learns what a procedure gives back (without one every procedure is called
+    // as one that returns rows) and IDENTITYCOL its column (without one it is refused).
+    // Not owned.
+    ServerCatalog* catalog = nullptr;
 };
 
 class Rewriter

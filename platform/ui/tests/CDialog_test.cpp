@@ -157,4 +157,31 @@ TEST_F(CDialogTest, ExchangeWithAMissingOrOtherControlIsAnError)
     EXPECT_TRUE(dialog.UpdateData(true));
 }
 
+
+TEST_F(CDialogTest, AModelessDialogLivesBesideItsOwner)
+{
+    QWidget owner;
+    owner.show();
+    auto* dialog = new ProbeDialog;   // owned by `owner` once created
+    ASSERT_TRUE(dialog->Create(&owner));
+    EXPECT_EQ(dialog->parentWidget(), &owner);
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dialog->m_initCalls, 1);
+    EXPECT_EQ(Edit(*dialog, 10).text(), QStringLiteral("Иван"));
+
+    // OK and Cancel end it as they end a modal one: the dialog is hidden, not deleted.
+    QTest::keyClick(&Edit(*dialog, 10), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), IDCANCEL);
+    ASSERT_TRUE(dialog->Create());
+    EXPECT_EQ(dialog->m_initCalls, 2);
+    EXPECT_TRUE(dialog->isVisible());
+
+    CDialog missing(999);
+    EXPECT_FALSE(missing.Create(&owner));
+}
+
 }

@@ -4,13 +4,18 @@
 #include <ui/DialogUnits.h>
 #include <ui/Resources.h>
 
+#include <QButtonGroup>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +190,51 @@ TEST_F(DialogTemplateTest, SortedBoxesInsertInPlace)
     QComboBox plain;
     EXPECT_EQ(ui::AddComboString(plain, QStringLiteral("b")), 0);
     EXPECT_EQ(ui::AddComboString(plain, QStringLiteral("a")), 1);
+}
+
+}
+
+namespace {
+
+TEST_F(DialogTemplateTest, CheckBoxesRadioGroupsAndGroupBoxes)
+{
+    ui::DialogTemplate dialogTemplate;
+    ASSERT_TRUE(ui::LoadDialogTemplate(110, dialogTemplate));
+    EXPECT_EQ(dialogTemplate.controls[0].kind, ui::ControlKind::CheckBox);
+    EXPECT_EQ(dialogTemplate.controls[1].kind, ui::ControlKind::GroupBox);
+    EXPECT_EQ(dialogTemplate.controls[2].kind, ui::ControlKind::RadioButton);
+    QDialog dialog;
+    // Made twice, as a dialog is made on every run: the groups of the first are gone.
+    ui::BuildDialog(dialog, dialogTemplate);
+    ui::BuildDialog(dialog, dialogTemplate);
+    EXPECT_EQ(dialog.findChildren<QButtonGroup*>().size(), 2);
+
+    auto* check = qobject_cast<QCheckBox*>(ui::DialogItem(dialog, 20));
+    auto* frame = qobject_cast<QGroupBox*>(ui::DialogItem(dialog, 30));
+    ASSERT_NE(check, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(check->text(), QStringLiteral("&Флажок"));
+    EXPECT_EQ(frame->title(), QStringLiteral("Первая группа"));
+    EXPECT_EQ(frame->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(frame->geometry(), ui::DialogRect({6, 13}, 7, 20, 90, 40));
+    EXPECT_TRUE(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    dialog.show();
+    auto radio = [&](int id) { return qobject_cast<QRadioButton*>(ui::DialogItem(dialog, id)); };
+    ASSERT_TRUE(radio(31) && radio(32) && radio(40) && radio(41));
+    QTest::mouseClick(radio(31), Qt::LeftButton);
+    QTest::mouseClick(radio(40), Qt::LeftButton);
+    EXPECT_TRUE(radio(31)->isChecked()) << "another group leaves this one alone";
+    EXPECT_TRUE(radio(40)->isChecked());
+    QTest::mouseClick(radio(32), Qt::LeftButton);
+    EXPECT_FALSE(radio(31)->isChecked());
+    EXPECT_TRUE(radio(32)->isChecked());
+    EXPECT_TRUE(radio(40)->isChecked());
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_TRUE(check->isChecked());
+    // Clicks inside the frame reach the controls it surrounds.
+    EXPECT_EQ(dialog.childAt(radio(31)->geometry().center()), radio(31));
+    EXPECT_EQ(dialog.childAt(frame->geometry().topLeft() + QPoint(3, 12)), nullptr);
 }
 
 }

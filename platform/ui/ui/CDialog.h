@@ -19,6 +19,10 @@ public:
     // dialog; returns the value given to EndDialog (IDOK, IDCANCEL), or -1 when the
     // template cannot be found or read.
     virtual int DoModal();
+    // The modeless form: makes the controls as DoModal does, runs OnInitDialog and shows
+    // the dialog, which then lives beside its owner's window (`parent`, whose child it
+    // is) until EndDialog hides it. False when the template cannot be found or read.
+    virtual bool Create(QWidget* parent = nullptr);
     // Moves member values into the controls (false) or the controls' values into the
     // members (true); false when an exchange failed (the user has been told).
     bool UpdateData(bool saveAndValidate = true);
@@ -42,8 +46,14 @@ protected:
     virtual void OnCancel();
     // A push button of the template other than OK (1) and Cancel (2) was pressed.
     virtual void OnCommand(int id);
+    // For dialogs that choose their template when they are made.
+    void SetTemplateId(std::uint32_t templateId) { m_templateId = templateId; }
 
 private:
+    // The template's controls, their buttons connected, OnInitDialog run and the focus
+    // set; false when the template cannot be had.
+    bool MakeControls();
+
     std::uint32_t m_templateId;
 };
 

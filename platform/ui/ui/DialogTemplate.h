@@ -23,6 +23,12 @@ namespace ui {
 //   combobox  QComboBox; "dropdownlist" (no typing), "sort"; the height is that of the
 //             open list, the box itself keeps its own height
 //   button    QPushButton; "default"
+//   checkbox     QCheckBox, checked and cleared by the user
+//   radiobutton  QRadioButton; the radio buttons of one group exclude each other, a group
+//                running from a control with "group" to the next one, as on the window
+//                system
+//   groupbox     QGroupBox: a frame with a title behind the controls it surrounds (not
+//                their parent); it takes no focus and no clicks
 //   monthcalendar  QCalendarWidget; "weeknumbers" shows the ISO week numbers
 //   custom    a control of a window class that a library registered (RegisterControlClass),
 //             named by "class"; the class reads the styles it knows
@@ -35,6 +41,7 @@ namespace ui {
 enum class ControlKind {
     Static, Edit, ComboBox, Button,
     MonthCalendar, Custom,
+    CheckBox, RadioButton, GroupBox,
 };
 
 struct DialogControl

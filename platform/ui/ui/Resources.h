@@ -22,12 +22,14 @@ Language UiLanguage();
 // Chooses the language before anything has asked for it; false, and no change, after.
 bool SetUiLanguage(Language language);
 
-enum class ResourceKind { Bitmap, Icon, Dialog };
+// Menus and accelerator tables are read by <ui/MenuResources.h>.
+enum class ResourceKind { Bitmap, Icon, Dialog, Menu, Accelerators };
 
 // The resources of one module, compiled into it with Qt's resource system under a folder
 // of its own:
 //   <folder>/strings/ru.json and en.json   {"20201": "text", ...} (UTF-8)
 //   <folder>/bitmap/<id>.png, <folder>/icon/<id>.png, <folder>/dialog/<id>.json
+//   <folder>/menu/<id>.json, <folder>/accelerator/<id>.json
 // A module joins the chain when it is constructed (a library makes its one at load time,
 // a program in main) and leaves it when destroyed.
 class ResourceModule

@@ -1,0 +1,571 @@
+// Tables in statements: temporary tables (#name, in the session's pg_temp), INSERT without
+// INTO and into an identity column, SELECT … INTO, UPDATE and DELETE with a FROM list of
+// their own, and IDENTITYCOL.
+#include "Rewriter_p.h"
+
+#include <text/CaseRules.h>
+
+#include <algorithm>
+
+namespace tsql {
+
+using detail::FromItem;
+using detail::Join;
+using detail::NoToken;
+using detail::Word;
+
+namespace detail {
+
+void SplitServerName(std::string_view name, std::string_view& schema, std::string_view& table)
+{
+    bool quoted = false;
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '"')
+            quoted = !quoted;
+        else if (name[i] == '.' && !quoted)
+            dot = i;
+    }
+    schema = dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
+    table = dot == std::string_view::npos ? name : name.substr(dot + 1);
+}
+
+bool SameServerName(std::string_view left, std::string_view right)
+{
+    std::string_view leftSchema, leftTable, rightSchema, rightTable;
+    SplitServerName(left, leftSchema, leftTable);
+    SplitServerName(right, rightSchema, rightTable);
+    return leftTable == rightTable
+           && (leftSchema.empty() || rightSchema.empty() || leftSchema == rightSchema);
+}
+
+}
+
+namespace {
+
+// Words of a FROM list that no alias can be.
+constexpr std::string_view JoinWords[] = {"apply", "cross",   "full",    "inner",      "left",
+                                          "natural", "outer", "pivot",   "right",
+                                          "tablesample", "unpivot"};
+
+}
+
+bool Rewriter::Impl::SameTable(std::string_view serverName, std::size_t from,
+                               std::size_t to) const
+{
+    std::string name;
+    RenderTableName(from, to, name);
+    return detail::SameServerName(serverName, name);
+}
+
+// #name, [#name], dbo.#name, tempdb..#name: the session's temporary table, which lives in
+// pg_temp whatever database or schema the text names; ##name is refused.
+void Rewriter::Impl::HandleTemporaryName(std::size_t s)
+{
+    if (IsGlobalTemporary(s)) {
+        std::string message = "the global temporary table ";
+        detail::AppendNameValue(Text(s), Kind(s), message);
+        message += " is not available on PostgreSQL, where a temporary table is the "
+                   "session's own: use a #name, or a table of the database";
+        Refuse(message);
+        return;
+    }
+    if (!IsTemporary(s))
+        return;
+    std::size_t qualifier = s;
+    while (qualifier >= 2 && IsPunctuation(qualifier - 1, ".")) {
+        if (detail::IsNameToken(Kind(qualifier - 2)))
+            qualifier -= 2;
+        else if (qualifier >= 3 && IsPunctuation(qualifier - 2, ".")
+                 && detail::IsNameToken(Kind(qualifier - 3)))
+            qualifier -= 3;
+        else
+            break;
+    }
+    if (qualifier < s)
+        Drop(qualifier, s - 1, false);
+}
+
+// INSERT [INTO] t …: PostgreSQL needs the INTO. While SET IDENTITY_INSERT is on for the
+// table, the insert may give its identity column a value.
+void Rewriter::Impl::HandleInsert(StatementRange& statement)
+{
+    const std::size_t insert = statement.verb;
+    std::size_t name = insert + 1;
+    if (Is(name, Word::Into))
+        ++name;
+    else if (name <= statement.last && IsPlainName(name))
+        Before(name, "INTO ");
+    if (name > statement.last || !IsPlainName(name) || identityInsert.empty())
+        return;
+    const std::size_t nameEnd = TableNameEnd(name);
+    if (!SameTable(identityInsert, name, nameEnd))
+        return;
+    std::size_t source = nameEnd + 1;
+    if (IsPunctuation(source, "(") && match[source] >= 0
+        && !Is(source + 1, Word::Select) && !Is(source + 1, Word::With))
+        source = static_cast<std::size_t>(match[source]) + 1;
+    if (source <= statement.last
+        && (Is(source, Word::Values) || Is(source, Word::Select) || Is(source, Word::With)
+            || Is(source, Word::Exec) || Is(source, Word::Execute)
+            || IsKeyword(source, "default") || IsPunctuation(source, "(")))
+        Before(source, "OVERRIDING SYSTEM VALUE ");
+}
+
+// SELECT … INTO t FROM …: CREATE TABLE t AS SELECT … FROM …, which also holds in a DO block
+// (where SELECT INTO would fill variables); INTO #t makes a temporary table.
+void Rewriter::Impl::HandleSelectInto(StatementRange& statement)
+{
+    const std::uint16_t level = depth[statement.first];
+    std::size_t into = NoToken;
+    for (std::size_t s = statement.first + 1; s <= statement.last; ++s) {
+        if (depth[s] != level)
+            continue;
+        if (Is(s, Word::Into)) {
+            into = s;
+            break;
+        }
+        if (Is(s, Word::From) || Is(s, Word::Where) || Is(s, Word::Union) || IsPunctuation(s, ";"))
+            return;
+    }
+    if (into == NoToken || into + 1 > statement.last || !detail::IsNameToken(Kind(into + 1)))
+        return;
+    const std::size_t nameTo = TableNameEnd(into + 1);
+    std::string create = IsTemporary(nameTo) ? "CREATE TEMP TABLE " : "CREATE TABLE ";
+    RenderTableName(into + 1, nameTo, create);
+    create += " AS ";
+    Before(statement.first, create);
+    Drop(into, nameTo, true);
+    statement.selectInto = true;
+}
+
+namespace {
+
+bool IsOuterJoin(Join join)
+{
+    return join == Join::Outer || join == Join::Other;
+}
+
+}
+
+// The items of the FROM list from `first` to `last`: tables, derived tables and functions,
+// with aliases and hints, joined by commas and JOINs. False for a list of another form
+// (a parenthesised join, a join without ON).
+bool Rewriter::Impl::ParseFrom(std::size_t first, std::size_t last)
+{
+    fromItems.clear();
+    const std::uint16_t level = depth[first];
+    auto isJoinWord = [&](std::size_t s) {
+        return Is(s, Word::Join)
+               || std::any_of(std::begin(JoinWords), std::end(JoinWords),
+                              [&](std::string_view w) { return IsKeyword(s, w); });
+    };
+    std::size_t s = first;
+    std::size_t chain = 0;
+    Join join = Join::First;
+    std::size_t joinFrom = NoToken, joinTo = NoToken;
+    for (;;) {
+        if (s > last)
+            return false;
+        FromItem item;
+        item.first = s;
+        item.join = join;
+        item.joinFrom = joinFrom;
+        item.joinTo = joinTo;
+        item.chain = chain;
+        if (IsPunctuation(s, "(")) {
+            if (match[s] < 0 || !(Is(s + 1, Word::Select) || Is(s + 1, Word::With)))
+                return false;
+            s = static_cast<std::size_t>(match[s]) + 1;
+        } else if (IsPlainName(s)) {
+            const std::size_t end = TableNameEnd(s);
+            if (IsPunctuation(end + 1, "(")) {
+                if (match[end + 1] < 0)
+                    return false;
+                s = static_cast<std::size_t>(match[end + 1]) + 1;
+            } else {
+                item.nameFrom = s;
+                item.nameTo = end;
+                s = end + 1;
+            }
+        } else {
+            return false;
+        }
+        if (s <= last && Is(s, Word::As)) {
+            if (s + 1 > last || !detail::IsNameToken(Kind(s + 1)))
+                return false;
+            item.alias = s + 1;
+            s += 2;
+        } else if (s <= last && IsPlainName(s) && !isJoinWord(s)) {
+            item.alias = s++;
+        }
+        if (s <= last && item.nameFrom == NoToken && IsPunctuation(s, "(") && match[s] >= 0)
+            s = static_cast<std::size_t>(match[s]) + 1;  // a derived table's column names
+        if (s <= last && Is(s, Word::With) && IsPunctuation(s + 1, "(") && match[s + 1] >= 0)
+            s = static_cast<std::size_t>(match[s + 1]) + 1;  // table hints
+        item.last = s - 1;
+        if (join == Join::Inner || join == Join::Outer) {
+            if (!Is(s, Word::On) || s + 1 > last)
+                return false;
+            item.onFrom = ++s;
+            for (; s <= last; ++s)
+                if (depth[s] == level && (IsPunctuation(s, ",") || isJoinWord(s)))
+                    break;
+            item.onTo = s - 1;
+        }
+        fromItems.push_back(item);
+        if (s > last)
+            return true;
+        if (depth[s] != level)
+            return false;
+        if (IsPunctuation(s, ",")) {
+            join = Join::Comma;
+            joinFrom = joinTo = s++;
+            ++chain;
+            continue;
+        }
+        joinFrom = s;
+        if (Is(s, Word::Join)) {
+            join = Join::Inner;
+        } else if (IsKeyword(s, "inner") && Is(s + 1, Word::Join)) {
+            join = Join::Inner;
+            ++s;
+        } else if (IsKeyword(s, "cross") && Is(s + 1, Word::Join)) {
+            join = Join::Cross;
+            ++s;
+        } else if (IsKeyword(s, "left") || IsKeyword(s, "right") || IsKeyword(s, "full")) {
+            join = Join::Outer;
+            if (IsKeyword(s + 1, "outer"))
+                ++s;
+            if (!Is(s + 1, Word::Join))
+                return false;
+            ++s;
+        } else if ((IsKeyword(s, "cross") || IsKeyword(s, "outer")) && IsKeyword(s + 1, "apply")) {
+            join = Join::Other;
+            ++s;
+        } else {
+            return false;
+        }
+        joinTo = s++;
+    }
+}
+
+// UPDATE t SET … FROM … / DELETE [FROM] t FROM …: where the target (by its table's name,
+// or by an alias the FROM list gives) is an item of the FROM list, T-SQL changes that item's
+// rows; PostgreSQL would join the target to the item as a second table and change every row
+// of the target. So the item leaves the list and its alias goes to the target; the inner
+// joins of its chain become commas and their ON conditions join the WHERE. A target that
+// the list does not hold means the same on both servers.
+bool Rewriter::Impl::BindTarget(std::size_t targetFrom, std::size_t targetTo,
+                                std::size_t fromWord, std::size_t fromLast, std::size_t where,
+                                std::size_t whereLast, bool isDelete)
+{
+    const std::string_view what = isDelete ? "DELETE … FROM" : "UPDATE … FROM";
+    auto refuse = [&](std::string_view reason) {
+        std::string message(what);
+        message += ' ';
+        message.append(reason);
+        Refuse(message);
+        return false;
+    };
+    const std::string targetName = FoldedName(targetTo);
+    const bool targetQualified = targetTo > targetFrom;
+    std::string target;
+    RenderTableName(targetFrom, targetTo, target);
+    if (fromWord + 1 > fromLast || !ParseFrom(fromWord + 1, fromLast)) {
+        for (std::size_t s = fromWord + 1; s <= fromLast; ++s)
+            if (detail::IsNameToken(Kind(s)) && FoldedName(s) == targetName)
+                return refuse("with a FROM list of this form cannot be rewritten for "
+                              "PostgreSQL where it names the target");
+        if (isDelete)
+            Replace(fromWord, "USING");
+        return true;
+    }
+    std::size_t bound = NoToken;
+    bool byAlias = false;
+    if (!targetQualified)
+        for (std::size_t i = 0; i < fromItems.size(); ++i)
+            if (fromItems[i].alias != NoToken && FoldedName(fromItems[i].alias) == targetName) {
+                bound = i;
+                byAlias = true;
+            }
+    if (bound == NoToken) {
+        // The table's one reference, or of several the one without an alias.
+        std::size_t found = 0, unaliased = 0, unaliasedItem = NoToken;
+        for (std::size_t i = 0; i < fromItems.size(); ++i)
+            if (fromItems[i].nameFrom != NoToken
+                && SameTable(target, fromItems[i].nameFrom, fromItems[i].nameTo)) {
+                bound = i;
+                ++found;
+                if (fromItems[i].alias == NoToken) {
+                    unaliasedItem = i;
+                    ++unaliased;
+                }
+            }
+        if (found > 1) {
+            if (unaliased != 1)
+                return refuse("whose FROM list holds its target table more than once cannot "
+                              "be rewritten for PostgreSQL: name the target by the alias of "
+                              "the one to change");
+            bound = unaliasedItem;
+        }
+        if (found == 0) {
+            if (isDelete)
+                Replace(fromWord, "USING");
+            return true;
+        }
+    }
+    const FromItem item = fromItems[bound];
+    if (item.nameFrom == NoToken)
+        return refuse("whose target is a derived table cannot be rewritten for PostgreSQL");
+    std::size_t chainFirst = bound;
+    while (chainFirst > 0 && fromItems[chainFirst - 1].chain == item.chain)
+        --chainFirst;
+    std::size_t chainEnd = bound + 1;
+    while (chainEnd < fromItems.size() && fromItems[chainEnd].chain == item.chain)
+        ++chainEnd;
+    for (std::size_t i = chainFirst; i < chainEnd; ++i)
+        if (IsOuterJoin(fromItems[i].join))
+            return refuse("whose target takes part in an outer join cannot be rewritten for "
+                          "PostgreSQL");
+    // The ON conditions move to the WHERE, behind the FROM list: a parameter marker between
+    // would change places with theirs.
+    const std::size_t destination = where != NoToken ? where : fromLast;
+    bool movedMarker = false;
+    for (std::size_t i = chainFirst; i < chainEnd; ++i)
+        if (fromItems[i].onFrom != NoToken)
+            for (std::size_t s = fromItems[i].onFrom; s <= fromItems[i].onTo; ++s)
+                movedMarker = movedMarker || Kind(s) == TokenKind::Parameter;
+    if (movedMarker) {
+        const std::size_t firstMoved = fromItems[chainFirst + 1].onFrom;  // the first ON
+        for (std::size_t s = firstMoved; s <= destination; ++s) {
+            bool inCondition = false;
+            for (std::size_t i = chainFirst; i < chainEnd; ++i)
+                inCondition = inCondition
+                              || (fromItems[i].onFrom != NoToken && s >= fromItems[i].onFrom
+                                  && s <= fromItems[i].onTo);
+            if (!inCondition && Kind(s) == TokenKind::Parameter)
+                return refuse("cannot be rewritten for PostgreSQL without changing the order "
+                              "of its parameter markers");
+        }
+    }
+
+    for (std::size_t i = chainFirst + 1; i < chainEnd; ++i) {
+        const FromItem& joined = fromItems[i];
+        Replace(joined.joinFrom, ",");
+        if (joined.joinTo > joined.joinFrom)
+            Drop(joined.joinFrom + 1, joined.joinTo, false);
+        if (joined.onFrom != NoToken)
+            DropToken(sig[joined.onFrom - 1]);
+    }
+    // The item leaves the list with the separator before it, or after it when it is first.
+    if (bound > 0) {
+        Drop(item.joinFrom, item.last, false);
+        if (isDelete)
+            Replace(fromWord, "USING");
+    } else if (fromItems.size() > 1) {
+        Drop(item.first, fromItems[1].joinTo, true);
+        if (isDelete)
+            Replace(fromWord, "USING");
+    } else {
+        Drop(fromWord, item.last, true);
+    }
+    if (item.alias != NoToken) {
+        std::string alias = " AS ";
+        RenderName(item.alias, alias);
+        if (byAlias) {
+            std::string table;
+            RenderTableName(item.nameFrom, item.nameTo, table);
+            Replace(targetFrom, table + alias);
+        } else {
+            After(targetTo, alias);
+        }
+    }
+    bool conditions = false;
+    for (std::size_t i = chainFirst; i < chainEnd; ++i)
+        conditions = conditions || fromItems[i].onFrom != NoToken;
+    if (!conditions)
+        return true;
+    if (where != NoToken) {
+        for (std::size_t i = chainFirst; i < chainEnd; ++i)
+            if (fromItems[i].onFrom != NoToken)
+                MoveAfter(where, fromItems[i].onFrom, fromItems[i].onTo, " (", ") AND");
+        Tail(where, " (");
+        Tail(whereLast, ")");
+        return true;
+    }
+    // Without a WHERE the conditions follow what is left of the FROM list.
+    auto inCondition = [&](std::size_t s) {
+        for (std::size_t i = chainFirst; i < chainEnd; ++i)
+            if (fromItems[i].onFrom != NoToken && s >= fromItems[i].onFrom
+                && s <= fromItems[i].onTo)
+                return true;
+        return false;
+    };
+    std::size_t anchor = fromLast;
+    while (anchor > targetFrom && (IsRemoved(anchor) || inCondition(anchor)))
+        --anchor;
+    bool firstCondition = true;
+    for (std::size_t i = chainFirst; i < chainEnd; ++i)
+        if (fromItems[i].onFrom != NoToken) {
+            MoveAfter(anchor, fromItems[i].onFrom, fromItems[i].onTo,
+                      firstCondition ? " WHERE (" : " AND (", ")");
+            firstCondition = false;
+        }
+    return true;
+}
+
+void Rewriter::Impl::HandleUpdate(StatementRange& statement)
+{
+    const std::size_t update = statement.verb;
+    const std::size_t target = update + 1;
+    if (target > statement.last || !IsPlainName(target))
+        return;
+    const std::size_t targetTo = TableNameEnd(target);
+    const std::uint16_t level = depth[update];
+    std::size_t set = NoToken, from = NoToken, where = NoToken;
+    for (std::size_t s = targetTo + 1; s <= statement.last; ++s) {
+        if (depth[s] != level)
+            continue;
+        if (set == NoToken) {
+            if (Is(s, Word::Set))
+                set = s;
+        } else if (Is(s, Word::From) && from == NoToken && where == NoToken) {
+            from = s;
+        } else if (Is(s, Word::Where)) {
+            where = s;
+            break;
+        } else if (Is(s, Word::Option)) {
+            break;
+        }
+    }
+    if (set == NoToken)
+        return;
+    // SET t.column = …: PostgreSQL names the target's columns without a table.
+    const std::size_t listLast = (from != NoToken ? from : where != NoToken ? where
+                                                                            : statement.last + 1)
+                                 - 1;
+    bool itemStart = true;
+    for (std::size_t s = set + 1; s <= listLast; ++s) {
+        if (depth[s] == level && IsPunctuation(s, ",")) {
+            itemStart = true;
+            continue;
+        }
+        if (!itemStart)
+            continue;
+        itemStart = false;
+        if (!IsPlainName(s))
+            continue;
+        const std::size_t nameEnd = NameEnd(s);
+        if (nameEnd > s && IsPunctuation(nameEnd + 1, "="))
+            Drop(s, nameEnd - 1, false);
+    }
+    if (from == NoToken)
+        return;
+    const std::size_t fromLast = ClauseEnd(from, statement, {Word::Where, Word::Option});
+    const std::size_t whereLast =
+        where == NoToken ? NoToken : ClauseEnd(where, statement, {Word::Option});
+    BindTarget(target, targetTo, from, fromLast, where, whereLast, false);
+}
+
+void Rewriter::Impl::HandleDelete(StatementRange& statement)
+{
+    const std::size_t del = statement.verb;
+    std::size_t target = del + 1;
+    const bool hasFrom = Is(target, Word::From);
+    if (hasFrom)
+        ++target;
+    if (target > statement.last || !IsPlainName(target))
+        return;
+    if (!hasFrom)
+        Before(target, "FROM ");
+    const std::size_t targetTo = TableNameEnd(target);
+    const std::size_t from = targetTo + 1;
+    if (!Is(from, Word::From) || depth[from] != depth[del])
+        return;
+    const std::size_t fromLast = ClauseEnd(from, statement, {Word::Where, Word::Option});
+    const std::size_t where = Is(fromLast + 1, Word::Where) ? fromLast + 1 : NoToken;
+    const std::size_t whereLast =
+        where == NoToken ? NoToken : ClauseEnd(where, statement, {Word::Option});
+    BindTarget(target, targetTo, from, fromLast, where, whereLast, true);
+}
+
+// IDENTITYCOL names the identity column of its query's table (or of the one its qualifier
+// names), which the connection's catalog knows.
+void Rewriter::Impl::HandleIdentityCol(std::size_t s, const StatementRange& statement)
+{
+    const std::size_t qualifier =
+        s >= 2 && IsPunctuation(s - 1, ".") && detail::IsNameToken(Kind(s - 2)) ? s - 2
+                                                                                : NoToken;
+    const std::string qualifierName = qualifier == NoToken ? std::string() : FoldedName(qualifier);
+    std::size_t tableFrom = NoToken, tableTo = NoToken;
+    auto pick = [&]() {
+        for (const FromItem& item : fromItems) {
+            if (item.nameFrom == NoToken)
+                continue;
+            if (qualifier == NoToken ? fromItems.size() == 1
+                                     : (item.alias != NoToken
+                                            ? FoldedName(item.alias) == qualifierName
+                                            : FoldedName(item.nameTo) == qualifierName)) {
+                tableFrom = item.nameFrom;
+                tableTo = item.nameTo;
+                return;
+            }
+        }
+    };
+    std::size_t select = NoToken;
+    for (std::size_t q = s; q-- > statement.first;)
+        if (Is(q, Word::Select) && depth[q] <= depth[s] && QueryEnd(q, statement) >= s) {
+            select = q;
+            break;
+        }
+    if (select != NoToken) {
+        const std::size_t end = QueryEnd(select, statement);
+        for (std::size_t f = select + 1; f <= end; ++f)
+            if (depth[f] == depth[select] && Is(f, Word::From)) {
+                const std::size_t last = ClauseEnd(
+                    f, statement, {Word::Where, Word::Group, Word::Having, Word::Order,
+                                   Word::Union, Word::Except, Word::Intersect, Word::Option,
+                                   Word::For});
+                if (f < last && ParseFrom(f + 1, last))
+                    pick();
+                break;
+            }
+    } else if (Is(statement.verb, Word::Update) || Is(statement.verb, Word::Delete)) {
+        std::size_t target = statement.verb + 1;
+        if (Is(target, Word::From))
+            ++target;
+        if (target <= statement.last && IsPlainName(target)) {
+            const std::size_t targetTo = TableNameEnd(target);
+            if (qualifier == NoToken || FoldedName(targetTo) == qualifierName) {
+                tableFrom = target;
+                tableTo = targetTo;
+            }
+        }
+    }
+    if (tableFrom == NoToken) {
+        Refuse("IDENTITYCOL cannot be rewritten for PostgreSQL where its table is not one "
+               "table of the query or named by its qualifier");
+        return;
+    }
+    std::string table;
+    RenderTableName(tableFrom, tableTo, table);
+    if (!context.catalog) {
+        Refuse("IDENTITYCOL cannot be rewritten for PostgreSQL without the connection's "
+               "catalog");
+        return;
+    }
+    const std::string column = context.catalog->IdentityColumn(table);
+    if (column.empty()) {
+        std::string message = "IDENTITYCOL: the table ";
+        message += table;
+        message += " has no identity column";
+        Refuse(message);
+        return;
+    }
+    std::string name;
+    detail::AppendServerIdentifier(column, name);
+    Replace(s, name);
+}
+
+}

@@ -1,0 +1,50 @@
+// Menus and accelerator tables of the resource chain. A menu is built into a QMenu of a
+// command router's actions, so that the router's handlers and update pass serve it as the
+// framework's command routing serves a menu; an accelerator table becomes the router's keys.
+#pragma once
+#include <ui/CommandRouter.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QMenu;
+
+namespace ui {
+
+struct MenuItem
+{
+    enum class Kind { Command, Separator, Popup };
+    Kind kind = Kind::Command;
+    std::uint32_t id = 0;          // the command of a Command item
+    QString text;                  // "&" marks the mnemonic; after a tab, the key shown
+    std::vector<MenuItem> items;   // the items of a Popup
+};
+
+// Menu resource `id`: a JSON object {"items": [...]} whose items are
+//   {"id": 32772, "text": "Перечитать\tF5"}          a command
+//   {"separator": true}                               a separator
+//   {"popup": "&Файл", "items": [...]}                a popup with its own items
+// The top level of a menu bar holds popups; a context menu is usually its first popup.
+// False when no module of the chain has it or it cannot be read (the reason goes to Qt's
+// warning log); `items` is then left empty.
+bool LoadMenuTemplate(std::uint32_t id, std::vector<MenuItem>& items);
+
+// Appends the items to `menu`: a command as the router's action for its id, which takes
+// the item's text and, when the resource chain has a string of the command's id, its
+// prompt (the status tip before "\n", the tool tip after it); a popup as a sub-menu owned
+// by `menu`; a separator as one. Run the router's UpdateCommands before showing the menu,
+// as the framework updates a popup before it opens.
+void BuildMenu(QMenu& menu, const std::vector<MenuItem>& items, CommandRouter& router);
+
+// Accelerator table `id`: a JSON object {"entries": [...]} whose entries are
+//   {"key": "F", "flags": ["VIRTKEY", "CONTROL"], "command": 57636}
+//   {"key": 114, "flags": ["VIRTKEY"], "command": 32778}       (114 = VK_F3)
+// A key is a virtual-key code with VIRTKEY, else a character code; a one-character text
+// stands for its code. Flags: VIRTKEY, NOINVERT, SHIFT, CONTROL, ALT. False, and `table`
+// left empty, when no module has it or it cannot be read. Give the table to
+// CommandRouter::SetAccelerators.
+bool LoadAccelerators(std::uint32_t id, std::vector<Accelerator>& table);
+
+}
