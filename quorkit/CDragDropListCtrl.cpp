@@ -4,6 +4,7 @@
 #include "quorkit/CDragDropListCtrl.h"
 
 #include "KeyboardState_p.h"
+#include "MaskColor_p.h"
 #include "QuorKitResources_p.h"
 #include "quorkit/CDragDropHeaderCtrl.h"
 #include "quorkit/CEditEx.h"
@@ -108,12 +109,9 @@ CDragDropListCtrl::~CDragDropListCtrl()
 void CDragDropListCtrl::SetCheckedList()
 {
     CSetResourceHandle resources(&quorkit::Resources());
-    QImage strip = ui::LoadBitmap(20000).toImage().convertToFormat(QImage::Format_ARGB32);
     // Pure red is the pictures' transparent ground.
-    for (int y = 0; y < strip.height(); ++y)
-        for (int x = 0; x < strip.width(); ++x)
-            if ((strip.pixel(x, y) & 0xFFFFFF) == 0xFF0000)
-                strip.setPixel(x, y, 0);
+    QImage strip = ui::LoadBitmap(20000).toImage();
+    quorkit::MakeTransparent(strip, RGB(255, 0, 0));
     for (int i = 0; i < 2; ++i)
         m_checkPictures[i] = QPixmap::fromImage(strip.copy(16 * i, 0, 16, 16));
     m_bCheckBoxes = true;
@@ -595,12 +593,7 @@ std::unique_ptr<QPixmap> CDragDropListCtrl::CreateDragImageEx(QPoint* offset)
         }
     }
     // Green is the transparent colour.
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0x00FF00)
-                line[x] = 0;
-    }
+    quorkit::MakeTransparent(picture, RGB(0, 255, 0));
     if (offset)
         *offset = viewport()->mapFromGlobal(QCursor::pos()) - bounds.topLeft();
     return std::make_unique<QPixmap>(QPixmap::fromImage(picture));

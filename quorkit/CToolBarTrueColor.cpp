@@ -2,6 +2,8 @@
 // modes of one QIcon, pictures cut from bitmap strips with the mask colour made transparent.
 #include "quorkit/CToolBarTrueColor.h"
 
+#include "MaskColor_p.h"
+
 #include <ui/CommandRouter.h>
 #include <ui/Resources.h>
 #include <ui/ToolbarResources.h>
@@ -29,17 +31,7 @@ QPixmap CToolBarTrueColor::LoadMasked(std::uint32_t bitmapId) const
 
 QPixmap CToolBarTrueColor::Masked(const QPixmap& bitmap) const
 {
-    if (bitmap.isNull())
-        return {};
-    QImage image = bitmap.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QRgb mask = ui::ToQColor(m_crMask).rgb() & 0xFFFFFF;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == mask)
-                line[x] = 0;
-    }
-    return QPixmap::fromImage(image);
+    return quorkit::WithMaskColor(bitmap, m_crMask);
 }
 
 std::vector<QPixmap> CToolBarTrueColor::Split(const QPixmap& strip, int width) const
