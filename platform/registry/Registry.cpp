@@ -246,6 +246,15 @@ Result Resolve(HKEY key, OpenKeyState& state)
     return Success;
 }
 
+// An open key whose values may be written.
+Result ResolveForValues(HKEY key, OpenKeyState& state)
+{
+    const Result result = Resolve(key, state);
+    if (result == Success && !(state.access & KEY_SET_VALUE))
+        return AccessDenied;
+    return result;
+}
+
 HKEY NewHandle(OpenKeyState state)
 {
     HandleTable& table = Handles();
@@ -378,10 +387,8 @@ Result SetValue(HKEY key, std::string_view name, std::uint32_t type, const std::
                 std::uint32_t size)
 {
     OpenKeyState state;
-    if (const Result result = Resolve(key, state); result != Success)
+    if (const Result result = ResolveForValues(key, state); result != Success)
         return result;
-    if (!(state.access & KEY_SET_VALUE))
-        return AccessDenied;
     if (!data && size)
         return InvalidParameter;
     const std::string file = StoreFile(state.store);
@@ -396,10 +403,8 @@ Result SetValue(HKEY key, std::string_view name, std::uint32_t type, const std::
 Result DeleteValue(HKEY key, std::string_view name)
 {
     OpenKeyState state;
-    if (const Result result = Resolve(key, state); result != Success)
+    if (const Result result = ResolveForValues(key, state); result != Success)
         return result;
-    if (!(state.access & KEY_SET_VALUE))
-        return AccessDenied;
     const std::string file = StoreFile(state.store);
     const std::string section = SectionOf(state.path);
     const std::string entryName = ValueEntryName(name);
