@@ -123,9 +123,8 @@ std::string NewTemporaryFile(const char* prefix, const char* extension)
 {
     const std::string folder = GetTEMPFolderPath();
     std::string pattern = folders::ToOsPath(folder) + prefix + "XXXXXX" + extension;
-    const int descriptor = folder.empty()
-                               ? -1
-                               : ::mkstemps(pattern.data(), static_cast<int>(std::strlen(extension)));
+    const int suffix = static_cast<int>(std::strlen(extension));
+    const int descriptor = folder.empty() ? -1 : ::mkstemps(pattern.data(), suffix);
     if (descriptor < 0) {
         Tell("Не удалось создать временный файл в папке \"" + folder + "\": "
                  + std::strerror(errno),

@@ -247,7 +247,8 @@ bool CBitmapEx::Load(const std::vector<std::uint8_t>& bytes)
     ui::DibHeader header;
     if (!ui::ReadDibHeader(image, header))
         return false;
-    m_bitmap = ui::DecodeDib(image, header, header.packedPixelOffset, ui::DibRows::IconWithoutMask);
+    m_bitmap = ui::DecodeDib(image, header, header.packedPixelOffset,
+                             ui::DibRows::IconWithoutMask);
     return !m_bitmap.isNull();
 }
 
@@ -362,7 +363,8 @@ CBitmapEx* CMapStrToPtrSBitmapEx::FindsBitmap(std::int64_t handle) const
     if (!handle)
         return nullptr;
     for (const auto& [name, picture] : *this)
-        if (picture && (picture->GetBitmapHandle() == handle || picture->GetIconHandle() == handle))
+        if (picture
+            && (picture->GetBitmapHandle() == handle || picture->GetIconHandle() == handle))
             return picture.get();
     return nullptr;
 }

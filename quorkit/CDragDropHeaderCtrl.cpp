@@ -107,5 +107,6 @@ void CDragDropHeaderCtrl::paintEvent(QPaintEvent* event)
     const int h = viewport()->height();
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setBrush(palette().color(QPalette::WindowText));
-    painter.drawPolygon(QPolygon({QPoint(at, h - 1), QPoint(at - 3, h - 8), QPoint(at + 3, h - 8)}));
+    painter.drawPolygon(
+        QPolygon({QPoint(at, h - 1), QPoint(at - 3, h - 8), QPoint(at + 3, h - 8)}));
 }

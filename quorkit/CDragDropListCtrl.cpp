@@ -220,7 +220,8 @@ void CDragDropListCtrl::SetSelSubItem(int row, int column, [[maybe_unused]] bool
     m_nCurrentRow = row;
     m_nCurrentColumn = column;
     if (row >= 0 && row < rowCount())
-        setCurrentIndex(model()->index(row, std::clamp(column, 0, std::max(0, columnCount() - 1))));
+        setCurrentIndex(
+            model()->index(row, std::clamp(column, 0, std::max(0, columnCount() - 1))));
     viewport()->update();
     m_bBusy = false;
 }

@@ -201,7 +201,8 @@ void CTreeColorPrnCtrl::OnPrint(QPainter* dc, CPrintInfo* info)
     PrintHeadFoot(dc, info);
     if (!m_pageImage.isNull()) {
         dc->translate(4 * m_nCharWidth, 4 * m_nLineHeight);
-        const int offset = static_cast<int>(info->m_nCurPage - 1) * m_nLinesPerPage * m_nLineHeight;
+        const int offset =
+            static_cast<int>(info->m_nCurPage - 1) * m_nLinesPerPage * m_nLineHeight;
         int strip = m_nLinesPerPage * m_nLineHeight;
         if (info->m_nCurPage == info->GetMaxPage())
             strip = m_imageRect.height() - offset;

@@ -92,7 +92,8 @@ void InsertMenuA(QMenu* target, const QMenu* source, int position)
             copy->setStatusTip(entry->statusTip());
             copy->setToolTip(entry->toolTip());
             // The copy runs the command as the entry does, as long as the entry lives.
-            QObject::connect(copy, &QAction::triggered, copy, [original = QPointer<QAction>(entry)] {
+            const QPointer<QAction> original(entry);
+            QObject::connect(copy, &QAction::triggered, copy, [original] {
                 if (original)
                     original->trigger();
             });
@@ -119,8 +120,9 @@ bool SetMousePos(QWidget* window)
 {
     if (!window)
         return false;
-    const QRect rect = window->isWindow() ? window->frameGeometry()
-                                          : QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect rect = window->isWindow()
+                           ? window->frameGeometry()
+                           : QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
     QCursor::setPos(rect.left() + rect.width() / 2, rect.top() + rect.height() / 2);
     return true;
 }

@@ -16,7 +16,8 @@ namespace {
 
 [[noreturn]] void Mismatch(const char* what)
 {
-    throw COleException(DISP_E_TYPEMISMATCH, text::Format("Несовместимый тип значения: %s.", what));
+    throw COleException(DISP_E_TYPEMISMATCH,
+                        text::Format("Несовместимый тип значения: %s.", what));
 }
 
 bool ParseNumber(const std::string& textValue, double& value)

@@ -182,7 +182,8 @@ bool Workbook::Save(const std::string& path, std::string& error) const
                     + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
                       "main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                       "relationships\"><sheets><sheet name=\""
-                    + XmlText(d->sheetName) + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+                    + XmlText(d->sheetName)
+                    + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
     package.Set("xl/_rels/workbook.xml.rels",
                 std::string(XmlHead)
                     + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"

@@ -45,8 +45,9 @@ bool LoadToolbarResource(std::uint32_t id, ToolbarResource& out)
     for (const QJsonValue& item : items) {
         std::uint16_t command = 0;
         if (!Number16(item, command)) {
-            WarnAboutResource(ToolbarWhat, id,
-                              QStringLiteral("item %1 is no command id").arg(toolbar.items.size() + 1));
+            WarnAboutResource(
+                ToolbarWhat, id,
+                QStringLiteral("item %1 is no command id").arg(toolbar.items.size() + 1));
             return false;
         }
         toolbar.items.push_back(command);

@@ -146,7 +146,8 @@ TEST_F(ActiveX, ThePagesShowInThePropertyDialog)
         QTest::keyClicks(edit, QStringLiteral("Title"));
         dialog.adjustSize();
         ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
-        EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CActiveXProperty.png")));
+        EXPECT_TRUE(
+            dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CActiveXProperty.png")));
         dialog.findChild<QPushButton*>()->click();
     });
     EXPECT_TRUE(property.ShowProperty(&parent));

@@ -64,7 +64,8 @@ TEST_F(FolderPicker, OpensOnItsInitialSelectionAndGivesTheChosenFolder)
         QTRY_VERIFY_WITH_TIMEOUT(
             view->viewport()->rect().contains(view->visualRect(view->currentIndex())), 5000);
         ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
-        EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CBrowseForFolder.png")));
+        EXPECT_TRUE(
+            dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CBrowseForFolder.png")));
         // The user picks the folder below: the status line follows.
         auto* tree = dialog.findChild<QTreeView*>();
         auto* model = dialog.findChild<QFileSystemModel*>();

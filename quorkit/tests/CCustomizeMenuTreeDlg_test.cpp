@@ -116,7 +116,8 @@ TEST_F(MenuFixture, TheTreeShowsCommandsWithPicturesAndOkGivesTheCheckedOnes)
         EXPECT_EQ(ok->pos(), okAt + QPoint(60, 40));
         EXPECT_EQ(tree->size(), treeSize + QSize(60, 40));
         ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
-        EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CCustomizeMenuTreeDlg.png")));
+        EXPECT_TRUE(dialog.grab().save(
+            QStringLiteral(QUOR_TEST_PICTURES "/CCustomizeMenuTreeDlg.png")));
         ok->click();
     });
     CCustomizeMenuTreeDlg dialog(&m_frame, m_menu, chosen, 1);
@@ -172,7 +173,8 @@ TEST_F(MenuFixture, TheUpdatePassRunsTheHandlersOfTheMenusCommands)
     EXPECT_TRUE(m_router.Action(202).isChecked());
     // A sub-menu whose first entry is a sub-menu is left to its own update pass.
     EXPECT_TRUE(m_router.Action(205).isEnabled());
-    OnUpdateMenu(&m_router, m_menu.actions()[1]->menu()->actions()[5]->menu()->actions()[0]->menu());
+    QMenu* more = m_menu.actions()[1]->menu()->actions()[5]->menu();
+    OnUpdateMenu(&m_router, more->actions()[0]->menu());
     EXPECT_FALSE(m_router.Action(205).isEnabled());
     EXPECT_TRUE(system.isEnabled());                  // the system's range keeps its state
 }

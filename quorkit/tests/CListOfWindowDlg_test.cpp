@@ -76,11 +76,13 @@ TEST_F(WindowList, ClosesTheChosenWindowsAndActivatesOne)
         QListWidget* list = List(dialog);
         ASSERT_TRUE(list);
         // The front window first; hidden and disabled ones are not listed.
-        EXPECT_EQ(Lines(list), (QStringList{QStringLiteral("Касса"), QStringLiteral("Склад"),
-                                            QStringLiteral("Накладные"), QStringLiteral("Счета")}));
+        EXPECT_EQ(Lines(list),
+                  (QStringList{QStringLiteral("Касса"), QStringLiteral("Склад"),
+                               QStringLiteral("Накладные"), QStringLiteral("Счета")}));
         EXPECT_EQ(list->currentRow(), 0);
         ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
-        EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CListOfWindowDlg.png")));
+        EXPECT_TRUE(
+            dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CListOfWindowDlg.png")));
 
         list->clearSelection();
         list->item(1)->setSelected(true);

@@ -60,7 +60,8 @@ void Prepare(QPrinter& printer, const std::string& path, int lineHeight, int lin
 std::string PdfText(const std::string& path)
 {
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QString::fromStdString(path), QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QString::fromStdString(path), QStringLiteral("-")});
     EXPECT_TRUE(pdftotext.waitForFinished(20000));
     return pdftotext.readAllStandardOutput().toStdString();
 }

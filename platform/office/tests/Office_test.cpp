@@ -187,7 +187,8 @@ TEST(Package, FailuresToReadAndWriteSayWhy)
     office::Package package;
     package.Set("a.xml", "<a/>");
     std::string error;
-    EXPECT_FALSE(office::WritePackage(folder.Path() + Utf8("нет/такой/папки.docx"), package, error));
+    EXPECT_FALSE(
+        office::WritePackage(folder.Path() + Utf8("нет/такой/папки.docx"), package, error));
     EXPECT_NE(error.find("Не удалось"), std::string::npos);
 
     testsupport::WriteFile(folder.Path() + "plain.docx", "not a zip at all");
