@@ -2,6 +2,7 @@
 #include "quordata/DateTimeFunctions.h"
 
 #include <text/Format.h>
+#include <text/Hex.h>
 #include <time/COleDateTime.h>
 #include <time/LocaleTime.h>
 
@@ -244,20 +245,11 @@ void StringToByte(const char* text, std::vector<std::uint8_t>& bytes)
         position = 1;
     else if (length >= 2 && text[1] == 'x')
         position = 2;
-    auto digit = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     for (; position < length; position += 2) {
         // The second character of the last pair may be the terminating zero.
         unsigned value = 0;
         for (std::size_t i = position; i < position + 2 && i < length; ++i) {
-            const int d = digit(text[i]);
+            const int d = text::HexDigitValue(text[i]);
             if (d < 0)
                 break;
             value = value * 16 + static_cast<unsigned>(d);

@@ -6,6 +6,7 @@
 #include <folders/Folders.h>
 #include <text/CaseRules.h>
 #include <text/Cp1251.h>
+#include <text/Hex.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -306,18 +307,10 @@ bool GetStruct(const char* section, const char* key, void* data, std::size_t siz
     std::string value;
     if (!data || !Lookup(section, key, value, file, encoding) || value.size() != 2 * (size + 1))
         return false;
-    const auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
     std::string bytes(size + 1, '\0');
     for (std::size_t i = 0; i <= size; ++i) {
-        const int high = digit(value[2 * i]), low = digit(value[2 * i + 1]);
+        const int high = text::HexDigitValue(value[2 * i]);
+        const int low = text::HexDigitValue(value[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes[i] = static_cast<char>(high * 16 + low);

@@ -1,6 +1,8 @@
 // Per-process temporary folders and environment of the test programs.
 #include "testing/TestEnvironment.h"
 
+#include "testing/Launches.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +95,8 @@ void InitTestEnvironment()
     // the file when missing: ODBCINI keeps it in the private home.
     ::setenv("ODBCSYSINI", QUOR_TEST_ODBCSYSINI, 1);
     ::setenv("ODBCINI", (root + "home/.odbc.ini").c_str(), 1);
+    // No test hands a file, an address or a program to the machine's desktop.
+    InstallRecordingLauncher();
 }
 
 const std::string& ProcessFolder()

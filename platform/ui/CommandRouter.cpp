@@ -172,6 +172,8 @@ QAction& CommandRouter::Action(std::uint32_t id)
     QAction*& action = d->actions[id];
     if (!action) {
         action = new QAction(d->window);
+        // The action carries its command, as a menu item carries its id.
+        action->setData(QVariant::fromValue(id));
         d->window->addAction(action);
         QObject::connect(action, &QAction::triggered, action, [this, id] { Route(id); });
     }
@@ -202,22 +204,29 @@ bool CommandRouter::Route(std::uint32_t id)
 
 void CommandRouter::UpdateCommands()
 {
-    for (const auto& [id, action] : d->actions) {
-        bool handled = false;
-        const std::function<void(CCmdUI&)>* update = nullptr;
-        for (CommandRouter* router = this; router; router = router->d->next) {
-            if (!handled && router->d->handlers.count(id))
-                handled = true;
-            const auto found = router->d->updates.find(id);
-            if (!update && found != router->d->updates.end())
-                update = &found->second;
-        }
-        action->setEnabled(handled);
-        if (update && *update) {
-            CCmdUI state(id, *action);
-            (*update)(state);
-        }
+    for (const auto& [id, action] : d->actions)
+        UpdateCommand(id, true);
+}
+
+bool CommandRouter::UpdateCommand(std::uint32_t id, bool disableWithoutHandler)
+{
+    QAction& action = Action(id);
+    bool handled = false;
+    const std::function<void(CCmdUI&)>* update = nullptr;
+    for (CommandRouter* router = this; router; router = router->d->next) {
+        if (!handled && router->d->handlers.count(id))
+            handled = true;
+        const auto found = router->d->updates.find(id);
+        if (!update && found != router->d->updates.end())
+            update = &found->second;
     }
+    if (handled || disableWithoutHandler)
+        action.setEnabled(handled);
+    if (update && *update) {
+        CCmdUI state(id, action);
+        (*update)(state);
+    }
+    return handled;
 }
 
 void CommandRouter::SetAccelerators(const std::vector<Accelerator>& table)

@@ -78,6 +78,7 @@ const char* KindFolder(ResourceKind kind)
     case ResourceKind::Dialog: return "/dialog/";
     case ResourceKind::Menu: return "/menu/";
     case ResourceKind::Accelerators: return "/accelerator/";
+    case ResourceKind::Toolbar: return "/toolbar/";
     }
     return "/";
 }

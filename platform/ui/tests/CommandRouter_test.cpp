@@ -173,4 +173,23 @@ TEST(CommandRouter, AcceleratorsRunTheirCommands)
     EXPECT_EQ(found, 1);
 }
 
+
+TEST(CommandRouter, OneCommandIsUpdatedAndActionsCarryTheirCommand)
+{
+    QMainWindow window;
+    ui::CommandRouter router(window);
+    router.OnUpdate(0xF060, [](CCmdUI& state) { state.SetText("Закрыть"); });
+    QAction& close = router.Action(0xF060);
+    EXPECT_EQ(close.data().toUInt(), 0xF060u);
+    // Without a handler: disabled when asked, else left as it is, the update handler run.
+    EXPECT_FALSE(router.UpdateCommand(0xF060, false));
+    EXPECT_TRUE(close.isEnabled());
+    EXPECT_EQ(close.text(), QStringLiteral("Закрыть"));
+    EXPECT_FALSE(router.UpdateCommand(0xF060, true));
+    EXPECT_FALSE(close.isEnabled());
+    router.OnCommand(0xF060, [] {});
+    EXPECT_TRUE(router.UpdateCommand(0xF060, false));
+    EXPECT_TRUE(close.isEnabled());
+}
+
 }

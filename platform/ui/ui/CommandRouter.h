@@ -67,7 +67,8 @@ public:
     // The router asked for what this one does not handle; null ends the chain.
     void SetNext(CommandRouter* next);
 
-    // The command's action, made on first use; triggering it routes the command.
+    // The command's action, made on first use; triggering it routes the command. Its data
+    // is the command id.
     QAction& Action(std::uint32_t id);
     void OnCommand(std::uint32_t id, std::function<void()> handler);
     void OnUpdate(std::uint32_t id, std::function<void(CCmdUI&)> handler);
@@ -78,6 +79,9 @@ public:
     // handler for it is found along the chain, then its update handler (found along the
     // chain as well) has its say.
     void UpdateCommands();
+    // The update pass of one command; without a handler along the chain its action is
+    // disabled only when asked. True when a handler was found.
+    bool UpdateCommand(std::uint32_t id, bool disableWithoutHandler);
     // Gives the commands' actions the table's keys (a command may have several); keys of
     // an earlier table are replaced.
     void SetAccelerators(const std::vector<Accelerator>& table);

@@ -1,0 +1,34 @@
+// The one way the system hands something to the desktop: a file to the program the desktop
+// opens its type with, an address to the desktop's handler of its scheme, a program
+// started with its arguments. No shell ever sees the texts. Tests replace the launcher
+// once for the whole process (platform/testing records every request).
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace launcher {
+
+enum class Target { File, Address, Program };
+
+// One request, texts in code page 1251 as the system holds them.
+struct Request
+{
+    Target target = Target::File;
+    std::string what;                     // the file's path, the address, the program
+    std::vector<std::string> arguments;   // of a program
+};
+
+// False when the desktop has no program for it, or it could not be started.
+bool OpenFile(std::string_view path);
+bool OpenAddress(std::string_view address);
+// Starts the program detached, found on PATH unless the name holds a "/".
+bool StartProgram(std::string_view program, const std::vector<std::string>& arguments = {});
+
+// A hook takes every request instead of the desktop and gives its result. One at a time;
+// returns the previous one (empty: the desktop).
+using Hook = std::function<bool(const Request&)>;
+Hook SetHook(Hook hook);
+
+}

@@ -1,0 +1,71 @@
+// The launcher: the test process's recording launcher, a hook in its place, and programs
+// started for real with their arguments as they stand, no shell in between.
+#include <launcher/Launcher.h>
+#include <testing/Launches.h>
+#include <testing/TestEnvironment.h>
+#include <text/Cp1251.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+TEST(Launcher, EveryRequestOfATestProcessIsRecorded)
+{
+    testsupport::ClearLaunches();
+    EXPECT_TRUE(launcher::OpenFile("/tmp/Отчёт.docx"));
+    EXPECT_TRUE(launcher::OpenAddress("https://example.org/a?b=1"));
+    EXPECT_TRUE(launcher::StartProgram("mousepad", {"a b", "$(x);y"}));
+    EXPECT_FALSE(launcher::OpenFile(""));   // nothing to open reaches nobody
+    const auto launches = testsupport::Launches();
+    ASSERT_EQ(launches.size(), 3u);
+    EXPECT_EQ(launches[0].target, launcher::Target::File);
+    EXPECT_EQ(launches[0].what, "/tmp/Отчёт.docx");
+    EXPECT_EQ(launches[1].target, launcher::Target::Address);
+    EXPECT_EQ(launches[2].target, launcher::Target::Program);
+    EXPECT_EQ(launches[2].arguments, (std::vector<std::string>{"a b", "$(x);y"}));
+
+    testsupport::SetLaunchResult(false);
+    EXPECT_FALSE(launcher::OpenFile("/tmp/x.xlsx"));
+    testsupport::SetLaunchResult(true);
+}
+
+TEST(Launcher, AHookTakesTheRequestsAndGivesThemBack)
+{
+    std::vector<launcher::Request> seen;
+    launcher::Hook previous = launcher::SetHook([&seen](const launcher::Request& request) {
+        seen.push_back(request);
+        return false;
+    });
+    EXPECT_FALSE(launcher::OpenAddress("mailto:a@b.c"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].what, "mailto:a@b.c");
+    launcher::SetHook(previous);
+    testsupport::ClearLaunches();
+    EXPECT_TRUE(launcher::OpenAddress("mailto:a@b.c"));
+    EXPECT_EQ(testsupport::Launches().size(), 1u);
+}
+
+TEST(Launcher, TheDesktopStartsAProgramWithItsArgumentsAsTheyStand)
+{
+    testsupport::TemporaryFolder folder;
+    // A name a shell would expand, split and run: the file must be made under it exactly.
+    const std::string name = folder.Path() + "a b $(touch x);'c'`d` Ё";
+    launcher::Hook recording = launcher::SetHook({});
+    EXPECT_TRUE(launcher::StartProgram("touch", {name}));
+    EXPECT_FALSE(launcher::StartProgram("no-such-program-of-the-tests", {}));
+    // Without a GUI application the desktop's services cannot be asked.
+    EXPECT_FALSE(launcher::OpenFile(folder.Path() + "x.docx"));
+    launcher::SetHook(recording);
+
+    // Detached: the file appears when the program has run.
+    const std::string osName = text::Cp1251ToUtf8(name);
+    for (int attempt = 0; attempt < 300 && !testsupport::FileExists(osName); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(testsupport::FileExists(osName));
+    EXPECT_FALSE(testsupport::FileExists(folder.Path() + "x"));
+}
+
+}
