@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -82,4 +83,35 @@ bool PseudoTerminal::WaitForHangUp(int milliseconds)
     }
 }
 
+
+void PseudoTerminal::WatchForFlush()
+{
+    int on = 1;
+    ::ioctl(m_master, TIOCPKT, &on);
+}
+
+bool PseudoTerminal::WaitForFlush(int milliseconds)
+{
+    // In packet mode every read of the master starts with a status byte; the terminal
+    // side's flush of its input shows as one with TIOCPKT_FLUSHREAD.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    bool flushed = false;
+    while (!flushed) {
+        const int left = MillisecondsUntil(end);
+        if (left <= 0)
+            break;
+        pollfd wait{m_master, POLLIN | POLLPRI, 0};
+        if (::poll(&wait, 1, left) <= 0)
+            break;
+        unsigned char packet[512];
+        const ssize_t got = ::read(m_master, packet, sizeof packet);
+        if (got > 0 && packet[0] != TIOCPKT_DATA && (packet[0] & TIOCPKT_FLUSHREAD))
+            flushed = true;
+        else if (got <= 0)
+            ::usleep(2000);   // hung up until the terminal side opens
+    }
+    int off = 0;
+    ::ioctl(m_master, TIOCPKT, &off);
+    return flushed;
+}
 }

@@ -25,6 +25,13 @@ public:
     // most `milliseconds` for that.
     bool WaitForHangUp(int milliseconds);
 
+    // A device empties its input when it opens its port, and bytes sent before that are
+    // lost: WatchForFlush, called before the device is told to open, lets WaitForFlush
+    // see that moment (waiting at most `milliseconds`). What the device sends meanwhile
+    // is not kept.
+    void WatchForFlush();
+    bool WaitForFlush(int milliseconds);
+
 private:
     int m_master = -1;
     std::string m_terminal;
