@@ -37,7 +37,6 @@ public:
     QWidget* GetParentFrame() const { return m_parentFrame; }
     // The id of the last push button of the page that was pressed; 0 until then.
     std::uint32_t GetLastCommand() const { return m_lastCommand; }
-    std::uint32_t GetTemplateId() const { return TemplateId(); }
 
 protected:
     void OnCommand(int id) override;

@@ -114,7 +114,7 @@ TEST_F(CqrnPageTest, IsAChildOfItsHostPlacedWhereItsFactoryPutIt)
     EXPECT_TRUE(m_page->isVisible());
     const QRect place = ui::DialogRect(ui::BaseUnitsOf(ui::DialogFont()), 7, 22, 186, 60);
     EXPECT_EQ(m_page->geometry(), place);
-    EXPECT_EQ(m_page->GetTemplateId(), PageTemplate);
+    EXPECT_EQ(m_page->TemplateId(), PageTemplate);
     EXPECT_EQ(m_page->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
 
     qobject_cast<QLineEdit*>(Item(10))->setText(QStringLiteral("4600000000017"));
