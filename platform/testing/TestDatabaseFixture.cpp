@@ -112,7 +112,10 @@ void Setup(const std::string& file)
     }
     ::setenv("QUOR_TEST_DATABASE", file.c_str(), 1);
 
-    testsupport::ExecuteOnServer("postgres", std::string("CREATE DATABASE ") + TemplateName);
+    // As every repository: code page 1251 on the server too (tools/create-repository).
+    testsupport::ExecuteOnServer("postgres", std::string("CREATE DATABASE ") + TemplateName
+                                                 + " ENCODING 'WIN1251' LOCALE 'C'"
+                                                   " TEMPLATE template0");
     {
         CDatabase database;
         database.OpenEx(testsupport::ServerConnectString(TemplateName, login,
