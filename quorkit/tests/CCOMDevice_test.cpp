@@ -4,6 +4,8 @@
 
 #include <waypoint/ProfilePaths.h>
 
+#include <testing/TestEnvironment.h>
+
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,9 @@
 #include <unistd.h>
 
 namespace {
+
+// InitWaypoint appends to the process's search list: each test starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
 
 // The fields, for the settings tests.
 class ComDevice : public CCOMDevice
