@@ -110,7 +110,10 @@ endfunction()
 # quor_add_test(<name> SOURCES ... [LIBS ...] [QT] [DATABASE] [TIMEOUT seconds] [LABELS ...]
 #               [ENVIRONMENT VAR=value])
 # A GoogleTest program; each test case runs as its own process with its own temporary
-# home, XDG and machine folders (the test main of platform/testing sets them up).
+# home, XDG and machine folders (the test main of platform/testing sets them up). Run
+# whole, as one process, the program gives each case after the first new folders and a
+# new database; process-wide state a case changes is put back by the resets its test files
+# register (testsupport::AddTestReset).
 # QT gives the process a QApplication on the offscreen platform. DATABASE makes the cases
 # need the database fixture; such a test is linked with PlatformTestingDatabase and gets
 # its own database from testsupport::TestConnectString() (testing/TestDatabase.h).
