@@ -93,8 +93,9 @@ void Setup(const std::string& file)
     ::chmod(passwordFile.c_str(), 0600);
     const std::string login = testsupport::TestDatabaseLogin();
     try {
+        // Thrown away after the run: the one cluster without crash safety.
         RunCluster("init " + ShellQuote(folder) + " " + ShellQuote(login) + " "
-                   + ShellQuote(passwordFile));
+                   + ShellQuote(passwordFile) + " --test");
     } catch (...) {
         fs::remove_all(secrets);
         throw;
