@@ -80,6 +80,10 @@ function(quor_version_table target)
     target_link_libraries(${target} PRIVATE PlatformVersion)
 endfunction()
 
+# The system without its tests and benchmarks: every program and shared library, and the
+# files shipped beside them; tools/run builds this target only.
+add_custom_target(QuorSystem)
+
 # quor_add_library(<name> [STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A shared library whose public headers sit in <folder>/<lowercase name>/.
 function(quor_add_library name)
@@ -88,6 +92,7 @@ function(quor_add_library name)
         add_library(${name} STATIC ${ARG_SOURCES})
     else()
         add_library(${name} SHARED ${ARG_SOURCES})
+        add_dependencies(QuorSystem ${name})
     endif()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
@@ -102,6 +107,7 @@ endfunction()
 function(quor_add_program name)
     cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    add_dependencies(QuorSystem ${name})
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     quor_version_table(${name} DESCRIPTION "${ARG_DESCRIPTION}")
@@ -110,7 +116,10 @@ endfunction()
 # quor_add_test(<name> SOURCES ... [LIBS ...] [QT] [DATABASE] [TIMEOUT seconds] [LABELS ...]
 #               [ENVIRONMENT VAR=value])
 # A GoogleTest program; each test case runs as its own process with its own temporary
-# home, XDG and machine folders (the test main of platform/testing sets them up).
+# home, XDG and machine folders (the test main of platform/testing sets them up). Run
+# whole, as one process, the program gives each case after the first new folders and a
+# new database; process-wide state a case changes is put back by the resets its test files
+# register (testsupport::AddTestReset).
 # QT gives the process a QApplication on the offscreen platform. DATABASE makes the cases
 # need the database fixture; such a test is linked with PlatformTestingDatabase and gets
 # its own database from testsupport::TestConnectString() (testing/TestDatabase.h).

@@ -47,4 +47,10 @@ bool IsFatalErrorShown()
     return fatalShown.load();
 }
 
+void ResetLostLinkReport()
+{
+    fatalShown = false;
+    SetEndProgramFunction({});
+}
+
 }

@@ -49,6 +49,15 @@ CDatabaseEx* GetHostDatabase()
     return g_host->GetDatabase();
 }
 
+namespace stockroom {
+
+void ForgetHostInterface()
+{
+    g_host = nullptr;
+}
+
+}
+
 bool OpenRecordSetHost(CRecordset& recordset, const char* sql, bool report, QWidget* parent)
 {
     if (!recordset.m_pDatabase)

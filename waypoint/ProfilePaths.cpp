@@ -19,6 +19,12 @@ State& ProcessState()
     return state;
 }
 
+void ResetProcessState()
+{
+    ProcessState() = State{};
+    profile::SetApplicationProfileName(folders::ProgramName() + ".INI");
+}
+
 std::string FormatProductSubFolder(const unsigned (&parts)[4])
 {
     return text::Format("%s/%s/%u%u%u%u/", version::CompanyName, version::ProductName,

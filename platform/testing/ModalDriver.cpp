@@ -2,6 +2,8 @@
 // window to the driver alive, which answers it from its list of expected windows.
 #include "testing/ModalDriver.h"
 
+#include "testing/TestEnvironment.h"
+
 #include <text/Cp1251.h>
 #include <ui/QtText.h>
 
@@ -102,12 +104,8 @@ private:
     std::vector<QPointer<QWidget>> m_handled;
 };
 
-void EnsureInstalled()
+void InstallMessageBoxHook()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     ui::SetMessageBoxHook([](const ui::MessageBoxRequest& request) -> std::optional<int> {
         if (Drivers().empty()) {
             ADD_FAILURE() << "a window nobody expected: " << Describe(request);
@@ -115,7 +113,25 @@ void EnsureInstalled()
         }
         return Drivers().back()->OnMessageBox(request);
     });
+}
+
+// A test may put hooks of its own in place; the next test of a program run whole gets the
+// guard again, and no hook that refers to an ended test.
+void ReinstallHooks()
+{
+    InstallMessageBoxHook();
+    ui::SetBeepHook({});
+}
+
+void EnsureInstalled()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    InstallMessageBoxHook();
     new ModalWatch(qApp);   // the application owns it
+    AddTestReset(ReinstallHooks);
 }
 
 }

@@ -1,9 +1,12 @@
 // Test databases: the fixture's record, connect strings, per-process clones.
 #include "testing/TestDatabase.h"
 
+#include "testing/TestEnvironment.h"
+
 #include <odbc/ConnectAttributes.h>
 #include <odbc/Odbc.h>
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -145,6 +148,16 @@ void DropClone()
     clone.name.clear();
 }
 
+// unixODBC keeps what it read of the user's data sources by section and key, whatever file
+// ODBCINI names, until something is written through it: a test after the first of a program
+// run whole would find the first one's data sources.
+void ForgetDataSources()
+{
+    SQLWritePrivateProfileString("ODBC Data Sources", nullptr, nullptr, "odbc.ini");
+}
+
+const bool DataSourcesForgotten = AddTestReset(ForgetDataSources);
+
 }
 
 std::string TestDatabaseLogin()
@@ -237,6 +250,8 @@ const std::string& TestDatabaseName()
     clone.name = name;
     if (!clone.registered) {
         std::atexit(DropClone);
+        // A test after the first of a program run whole gets a clone of its own too.
+        AddTestReset(DropClone);
         clone.registered = true;
     }
     // Settings of a database are not copied with it.

@@ -93,8 +93,9 @@ void Setup(const std::string& file)
     ::chmod(passwordFile.c_str(), 0600);
     const std::string login = testsupport::TestDatabaseLogin();
     try {
+        // Thrown away after the run: the one cluster without crash safety.
         RunCluster("init " + ShellQuote(folder) + " " + ShellQuote(login) + " "
-                   + ShellQuote(passwordFile));
+                   + ShellQuote(passwordFile) + " --test");
     } catch (...) {
         fs::remove_all(secrets);
         throw;
@@ -112,7 +113,10 @@ void Setup(const std::string& file)
     }
     ::setenv("QUOR_TEST_DATABASE", file.c_str(), 1);
 
-    testsupport::ExecuteOnServer("postgres", std::string("CREATE DATABASE ") + TemplateName);
+    // As every repository: code page 1251 on the server too (tools/create-repository).
+    testsupport::ExecuteOnServer("postgres", std::string("CREATE DATABASE ") + TemplateName
+                                                 + " ENCODING 'WIN1251' LOCALE 'C'"
+                                                   " TEMPLATE template0");
     {
         CDatabase database;
         database.OpenEx(testsupport::ServerConnectString(TemplateName, login,

@@ -1,8 +1,11 @@
-// Per-process temporary folders and environment of the test programs.
+// Per-test temporary folders and environment of the test programs.
 #include "testing/TestEnvironment.h"
 
 #include "testing/Launches.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +13,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -52,10 +57,15 @@ void SetFolderVariable(const char* name, const std::string& path)
 }
 
 TemporaryFolder::TemporaryFolder(const std::string& prefix)
+    : TemporaryFolder(prefix, TemporaryRoot())
+{}
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix, const std::string& parent)
 {
-    std::string pattern = TemporaryRoot() + prefix + "-XXXXXX";
+    std::string pattern = parent + (parent.empty() || parent.back() == '/' ? "" : "/") + prefix
+                          + "-XXXXXX";
     if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder under " + TemporaryRoot());
+        throw std::runtime_error("cannot create a temporary folder under " + parent);
     m_path = pattern + "/";
 }
 
@@ -68,12 +78,21 @@ TemporaryFolder::~TemporaryFolder()
     fs::remove_all(m_path, error);
 }
 
-void InitTestEnvironment()
+namespace {
+
+std::vector<void (*)()>& Resets()
 {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+
+// Makes a new private root folder and points the environment into it.
+void StartPrivateFolders()
+{
+    // TMPDIR points into the folders of the running test, which go when the next starts.
+    static const std::string parent = TemporaryRoot();
     auto& holder = ProcessFolderHolder();
-    if (holder)
-        return;
-    holder = std::make_unique<TemporaryFolder>("quortest");
+    holder = std::make_unique<TemporaryFolder>("quortest", parent);
     if (std::getenv("QUOR_KEEP_TEST_FOLDER"))
         holder->Keep();
     const std::string& root = holder->Path();
@@ -95,8 +114,57 @@ void InitTestEnvironment()
     // the file when missing: ODBCINI keeps it in the private home.
     ::setenv("ODBCSYSINI", QUOR_TEST_ODBCSYSINI, 1);
     ::setenv("ODBCINI", (root + "home/.odbc.ini").c_str(), 1);
+}
+
+// The first test runs in the folders InitTestEnvironment made; each later one of the same
+// process in new ones, with the environment the first one started with (a variable a test
+// set goes), after the resets.
+class EachTestStartsAfresh : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        if (m_started++ == 0) {
+            for (char** variable = environ; *variable; ++variable)
+                m_environment.emplace_back(*variable);
+            return;
+        }
+        ::clearenv();
+        for (const std::string& variable : m_environment) {
+            const std::size_t equals = variable.find('=');
+            if (equals != std::string::npos)
+                ::setenv(variable.substr(0, equals).c_str(),
+                         variable.c_str() + equals + 1, 1);
+        }
+        StartPrivateFolders();
+        ClearLaunches();
+        SetLaunchResult(true);
+        for (auto reset : Resets())
+            reset();
+    }
+
+    int m_started = 0;
+    std::vector<std::string> m_environment;
+};
+
+}
+
+void InitTestEnvironment()
+{
+    if (ProcessFolderHolder())
+        return;
+    StartPrivateFolders();
     // No test hands a file, an address or a program to the machine's desktop.
     InstallRecordingLauncher();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestStartsAfresh);
+}
+
+bool AddTestReset(void (*reset)())
+{
+    auto& resets = Resets();
+    if (std::find(resets.begin(), resets.end(), reset) != resets.end())
+        return false;
+    resets.push_back(reset);
+    return true;
 }
 
 const std::string& ProcessFolder()

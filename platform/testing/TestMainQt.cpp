@@ -13,6 +13,7 @@
 #include "testing/TestEnvironment.h"
 
 #include <ui/DialogUnits.h>
+#include <ui/Resources.h>
 
 namespace {
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     // of widgets are the same on every machine.
     QApplication::setFont(ui::DialogFont());
     testsupport::InstallModalWindowGuard();
+    testsupport::AddTestReset(ui::ResetUiLanguage);
     // Qt sets the C library's locale from the environment; numbers stay in the "C" form.
     std::setlocale(LC_NUMERIC, "C");
     return RUN_ALL_TESTS();

@@ -1286,10 +1286,12 @@ void Rewriter::Impl::HandleCast(std::size_t s)
 }
 
 // x [NOT] LIKE p [ESCAPE e]: the nondeterministic collation of name columns refuses LIKE,
-// so the left side is compared under the default collation, case-insensitively as T-SQL
-// compares names. It is taken as text first, as T-SQL converts a number or a date it
-// matches; PostgreSQL would refuse the collation of a number. A pattern with character
-// classes becomes a regular expression.
+// so the left side is compared under ICU's root collation, case-insensitively as T-SQL
+// compares names (the database's own rules, locale C, know only ASCII letters). It is
+// taken as text first, as T-SQL converts a number or a date it matches; PostgreSQL would
+// refuse the collation of a number. A pattern with character classes becomes a regular
+// expression, matched case-sensitively on both sides folded to lower case: the server's
+// case-insensitive regular expressions in a single-byte database fold by other rules.
 void Rewriter::Impl::HandleLike(std::size_t s)
 {
     if (s == 0)
@@ -1329,33 +1331,47 @@ void Rewriter::Impl::HandleLike(std::size_t s)
         }
     }
 
-    Before(leftStart, "(");
-    After(leftEnd, ")::text COLLATE \"default\"");
-    if (negated)
-        Drop(s - 1, s - 1, true);
-    if (literalPattern && literalEscape) {
+    PatternTranslation t;
+    const bool literal = literalPattern && literalEscape;
+    if (literal) {
         std::string value;
         detail::AppendStringValue(Text(pattern), value);
-        const PatternTranslation t = TranslatePattern(value, escape);
+        t = TranslatePattern(value, escape);
+    }
+    const bool regex = !literal || t.needsRegex;
+    if (regex) {
+        Before(leftStart, "pg_catalog.lower((");
+        After(leftEnd, ")::text COLLATE \"und-x-icu\") COLLATE \"C\"");
+    } else {
+        Before(leftStart, "(");
+        After(leftEnd, ")::text COLLATE \"und-x-icu\"");
+    }
+    if (negated)
+        Drop(s - 1, s - 1, true);
+    if (literal) {
+        // The regular expression's escapes are of punctuation only: folding it changes
+        // nothing but its letters.
+        if (t.needsRegex)
+            text::MakeLower(t.regex);
         std::string replaced;
         detail::AppendQuotedString(t.needsRegex ? t.regex : t.like, replaced);
         Replace(pattern, replaced);
-        Replace(s, t.needsRegex ? (negated ? "!~*" : "~*") : (negated ? "NOT ILIKE" : "ILIKE"));
+        Replace(s, t.needsRegex ? (negated ? "!~" : "~") : (negated ? "NOT ILIKE" : "ILIKE"));
         if (escapeFrom != NoToken)
             Drop(patternEnd + 1, escapeTo, false);
         return;
     }
-    Replace(s, negated ? "!~*" : "~*");
-    Before(pattern, "tsql.like_regex(");
-    if (escapeFrom == NoToken) {
-        After(patternEnd, ")");
-        return;
+    Replace(s, negated ? "!~" : "~");
+    Before(pattern, "pg_catalog.lower(tsql.like_regex(");
+    std::string tail;
+    if (escapeFrom != NoToken) {
+        tail = ", ";
+        RenderRange(escapeFrom, escapeTo, tail);
     }
-    std::string tail = ", ";
-    RenderRange(escapeFrom, escapeTo, tail);
-    tail += ')';
+    tail += ") COLLATE \"und-x-icu\") COLLATE \"C\"";
     After(patternEnd, tail);
-    Drop(patternEnd + 1, escapeTo, false);
+    if (escapeFrom != NoToken)
+        Drop(patternEnd + 1, escapeTo, false);
 }
 
 // DATEADD(day, …): the part is a bare word in T-SQL and a text for the schema's function.

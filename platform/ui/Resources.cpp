@@ -1,5 +1,5 @@
 // The resource chain: modules in the order they joined, the current module first, string
-// tables read once per module in the language chosen once.
+// tables read once per module in the language chosen once per process.
 #include "ui/Resources.h"
 
 #include "ui/QtText.h"
@@ -109,16 +109,26 @@ bool SetUiLanguage(Language language)
     return true;
 }
 
+void ResetUiLanguage()
+{
+    LanguageChoice& choice = TheLanguage();
+    std::lock_guard lock(choice.mutex);
+    choice.language.reset();
+}
+
 struct ResourceModule::Impl
 {
     std::string name;
     QString folder;
-    std::once_flag stringsRead;
+    std::mutex stringsMutex;
+    std::optional<Language> stringsLanguage;   // the language the strings were read in
     std::unordered_map<std::uint32_t, std::string> strings;
 
-    void ReadStrings()
+    void ReadStrings(Language language)
     {
-        const QString file = folder + (UiLanguage() == Language::Russian
+        strings.clear();
+        stringsLanguage = language;
+        const QString file = folder + (language == Language::Russian
                                            ? QStringLiteral("/strings/ru.json")
                                            : QStringLiteral("/strings/en.json"));
         QFile input(file);
@@ -160,7 +170,10 @@ const std::string& ResourceModule::Name() const
 
 bool ResourceModule::FindString(std::uint32_t id, std::string& text) const
 {
-    std::call_once(d->stringsRead, [this] { d->ReadStrings(); });
+    const Language language = UiLanguage();
+    std::lock_guard lock(d->stringsMutex);
+    if (d->stringsLanguage != language)
+        d->ReadStrings(language);
     const auto found = d->strings.find(id);
     if (found == d->strings.end())
         return false;

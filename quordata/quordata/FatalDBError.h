@@ -12,6 +12,8 @@ class CDBException;
 void FatalDBError(const CDBException& e);
 
 namespace quordata {
-// True once a lost link has been reported; never reset.
+// True once a lost link has been reported; never reset, but for tests.
 bool IsFatalErrorShown();
+// For tests run in one process: no lost link reported yet, and the program's own ending.
+void ResetLostLinkReport();
 }

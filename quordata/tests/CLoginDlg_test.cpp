@@ -34,6 +34,9 @@
 
 namespace {
 
+// InitWaypoint appends to the process's search list: each test starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
 using testsupport::ModalDriver;
 
 QStringList Entries(const QComboBox& box)

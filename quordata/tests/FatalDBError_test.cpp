@@ -5,6 +5,7 @@
 #include <ui/MessageBox.h>
 
 #include <odbc/CDBException.h>
+#include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,13 @@
 #include <cstdlib>
 
 namespace {
+
+// A lost link is reported once per process: each test starts before any, with the
+// program's own ending and no box hook of an ended test.
+const bool LostLinkReset = testsupport::AddTestReset([] {
+    quordata::ResetLostLinkReport();
+    ui::SetMessageBoxHook({});
+});
 
 struct Watch
 {

@@ -8,12 +8,20 @@
 #include <odbc/CDBException.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace {
+
+// A lost link is reported once per process: each test starts before any, with the
+// program's own ending and no box hook of an ended test.
+const bool LostLinkReset = testsupport::AddTestReset([] {
+    quordata::ResetLostLinkReport();
+    ui::SetMessageBoxHook({});
+});
 
 TEST(LostConnection, TerminatedSessionEndsTheProgramWithOneMessage)
 {

@@ -19,6 +19,9 @@
 
 namespace {
 
+// InitWaypoint appends to the process's search list: each test starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
 class Trace : public ::testing::Test
 {
 protected:

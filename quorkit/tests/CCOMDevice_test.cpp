@@ -5,6 +5,7 @@
 #include <waypoint/ProfilePaths.h>
 
 #include <testing/PseudoTerminal.h>
+#include <testing/TestEnvironment.h>
 
 #include <QElapsedTimer>
 
@@ -21,6 +22,9 @@
 #include <unistd.h>
 
 namespace {
+
+// InitWaypoint appends to the process's search list: each test starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
 
 // The fields, for the settings tests.
 class ComDevice : public CCOMDevice

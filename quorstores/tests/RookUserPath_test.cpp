@@ -21,6 +21,9 @@
 
 namespace {
 
+// InitWaypoint appends to the process's search list: each test starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
 std::string CurrentFolder()
 {
     char current[PATH_MAX];

@@ -1204,6 +1204,44 @@ TEST(CreateRepository, MakesTheDatabaseOrLeavesNone)
               "0");
 }
 
+// A repository holds code page 1251 only: another client's write of a character outside
+// it is refused by the server, so the system's reads of the table keep working.
+TEST(CreateRepository, TheServerRefusesCharactersOutsideTheCodePage)
+{
+    const Server& server = TheServer();
+    const std::string name = "cp1251_" + std::to_string(::getpid());
+    const ProgramResult made
+        = RunProgram({server.root + "/tools/create-repository", name, server.model});
+    ASSERT_EQ(made.exitCode, 0) << made.errors;
+    const Database database(name);
+    EXPECT_EQ(database.Value("SHOW server_encoding"), "WIN1251");
+    // A UTF-8 client, as psql on a desktop: the script's bytes are UTF-8.
+    const auto writeUtf8 = [&](const std::string& objectName) {
+        const std::string path = testsupport::ProcessFolder() + "utf8 write.sql";
+        testsupport::WriteFile(path, "INSERT INTO dbo.xobjects (id_objecttype, objectname) "
+                                     "VALUES (2, '" + objectName + "');\n");
+        return RunProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-v", "VERBOSITY=verbose",
+                           "-d", name, "-f", path},
+                          {"PGCLIENTENCODING=UTF8"});
+    };
+    const ProgramResult refused = writeUtf8("\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 "
+                                            "\xF0\x9F\x98\x80");
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.errors.find("22P05"), std::string::npos) << refused.errors;
+    const ProgramResult stored = writeUtf8("\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0");
+    EXPECT_EQ(stored.exitCode, 0) << stored.errors;
+    {
+        CDatabase db;
+        ASSERT_TRUE(db.OpenEx(
+            testsupport::ServerConnectString(name, server.user, server.password, "QuorTest")
+                .c_str()));
+        EXPECT_EQ(testsupport::QueryValue(db, "SELECT string_agg([ObjectName], ',') FROM "
+                                              "[dbo].[xObjects] WHERE [ObjectName] LIKE N'ё%'"),
+                  "Ёлка");
+    }
+    Database("postgres").Execute("DROP DATABASE " + name + " WITH (FORCE)");
+}
+
 TEST(CreateRepository, TheModelRunsOnlyOnTheCompatibilitySchema)
 {
     const std::string name = "bare_" + std::to_string(::getpid());

@@ -16,6 +16,11 @@ const CErrorHandler& GetModuleErrorHandler();
 // the designer has one, so every other program passes its connection itself.
 CDatabaseEx* GetHostDatabase();
 
+namespace stockroom {
+// For tests run in one process: the designer's interface not looked up yet.
+void ForgetHostInterface();
+}
+
 // Opens the recordset forward-only and read-only on the text, on the host's connection
 // when it has none of its own; failures are shown through the library's error handler
 // when `report`, else silent, and give false. GetHostDatabase's exception is not caught.

@@ -8,6 +8,7 @@
 #include <stockroom/ModuleEntry.h>
 
 #include <except/CException.h>
+#include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,14 @@ public:
 };
 
 Designer g_designer;
+
+// Each test counts the lookups of a process that starts, in a program run whole too.
+const bool ResetRegistered = testsupport::AddTestReset([] {
+    stockroom::ForgetHostInterface();
+    g_lookups = 0;
+    g_answerNothing = false;
+    g_database = nullptr;
+});
 
 }
 

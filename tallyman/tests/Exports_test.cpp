@@ -62,14 +62,18 @@ Library& Tallyman()
     return library;
 }
 
-// The host's one connection: the library keeps the first one it is given for its load.
+// The host's one connection: the library keeps the first one it is given for its load, so
+// in a program run whole the one object is opened again on each test's own database.
 CDatabaseEx& HostConnection()
 {
-    static CDatabaseEx* connection = [] {
-        auto* db = new CDatabaseEx;
-        db->OpenEx(testsupport::TestConnectString("QuorHostTest").c_str());
-        return db;
-    }();
+    static CDatabaseEx* connection = new CDatabaseEx;
+    static std::string database;
+    if (database != testsupport::TestDatabaseName()) {
+        if (connection->IsOpen())
+            connection->Close();
+        database = testsupport::TestDatabaseName();
+        connection->OpenEx(testsupport::TestConnectString("QuorHostTest").c_str());
+    }
     return *connection;
 }
 
@@ -84,6 +88,9 @@ struct Host
     int nestedResult = 99;
 };
 Host g_host;
+// A command has run in this load of the library: the prologue ran with the first one (in a
+// program run whole, on an earlier test's connection).
+bool g_commandRan = false;
 
 int RunSql(const char* text)
 {
@@ -158,6 +165,7 @@ protected:
 
     int Command(const std::string& text)
     {
+        g_commandRan = true;
         return Tallyman().command(&HostConnection(), text.c_str(), nullptr, nullptr, &Substitute);
     }
 
@@ -244,8 +252,9 @@ TEST_F(Exports, OutputReachesTheHostAsABoxWithoutTheDebugFlag)
 
 TEST_F(Exports, ThePrologueRunsOncePerLoad)
 {
+    const bool firstOfLoad = !g_commandRan;
     const bool fresh =
-        Committed("SELECT is_called FROM dbo.audsid_sequence") == "0";
+        firstOfLoad && Committed("SELECT is_called FROM dbo.audsid_sequence") == "0";
     HostConnection().ExecuteSQL("SELECT dbo.put_param('stale', 'value')",
                                 odbc::TextDialect::Native);
     EXPECT_EQ(Command("not a Z command"), 0);
@@ -255,11 +264,14 @@ TEST_F(Exports, ThePrologueRunsOncePerLoad)
         EXPECT_EQ(zhosttest::Value(HostConnection(), "SELECT dbo.get_param('stale')"), "(null)")
             << "the prologue removed the parameters of the connection";
     }
-    const std::string context = zhosttest::Value(
-        HostConnection(), "SELECT current_setting('quor.context_info', true)");
-    EXPECT_EQ(context.rfind(audit + "?", 0), 0u) << context;
-    EXPECT_EQ(context.substr(context.size() - 5), "?quor") << context;
-    EXPECT_NE(context.find("?" + testsupport::TestDatabaseLogin() + "?"), std::string::npos);
+    if (firstOfLoad) {
+        const std::string context = zhosttest::Value(
+            HostConnection(), "SELECT current_setting('quor.context_info', true)");
+        EXPECT_EQ(context.rfind(audit + "?", 0), 0u) << context;
+        EXPECT_EQ(context.substr(context.size() - 5), "?quor") << context;
+        EXPECT_NE(context.find("?" + testsupport::TestDatabaseLogin() + "?"),
+                  std::string::npos);
+    }
     AddCode("p", "{ return 0; }");
     Command("Z p");
     Command("z p");

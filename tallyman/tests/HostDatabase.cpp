@@ -9,8 +9,15 @@
 #include <waypoint/ProfilePaths.h>
 
 #include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
 
 namespace zhosttest {
+namespace {
+
+// InitWaypoint appends to the process's search list: each test starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
+}
 
 void Database::SetUp()
 {

@@ -2,6 +2,7 @@
 // debug flags turn into debug lines, the debug writer's file and host outlets, and the
 // SQL layer's box.
 #include "Messages.h"
+#include "SupportServices.h"
 #include "ZLibrary.h"
 
 #include <quorstores/RookUserPath.h>
@@ -22,6 +23,12 @@
 #include <thread>
 
 namespace {
+
+// InitWaypoint appends to the process's search list: each test starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+// The document folder is kept for the session, which in a program run whole outlives
+// the folders of the test that found it.
+const bool CachesReset = testsupport::AddTestReset(zsupport::ClearSessionCaches);
 
 std::vector<std::string> g_hostLines;
 std::vector<std::pair<std::string, int>> g_traces;

@@ -305,10 +305,25 @@ TEST(ZCompiledCode, DamagedImagesRunTheStub)
         EXPECT_NE(host.m_output.find("Z2VM Error:"), std::string::npos) << host.m_output;
         EXPECT_NE(host.m_output.find("Плохая программа"), std::string::npos) << host.m_output;
     }
-    // Every shorter block fails or runs, never outside the machine.
+    // Every shorter block is refused with the report, or holds all the program needs (its
+    // last bytes are not code) and runs it to its result; an empty one loads nothing.
     for (std::size_t length = 0; length < good.size(); ++length) {
+        SCOPED_TRACE(length);
+        host.m_output.clear();
         Z2VM machine("m", good.data(), static_cast<std::int32_t>(length), nullptr, &host);
-        machine.run();
+        const bool refused = machine.failed();
+        const double result = machine.run();
+        if (length == 0) {
+            EXPECT_FALSE(refused);
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(host.m_output, "");
+        } else if (refused) {
+            EXPECT_EQ(result, 0);
+            EXPECT_NE(host.m_output.find("Плохая программа"), std::string::npos)
+                << host.m_output;
+        } else {
+            EXPECT_EQ(result, 5);
+        }
     }
 }
 

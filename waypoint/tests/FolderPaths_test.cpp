@@ -11,6 +11,9 @@
 
 namespace {
 
+// InitWaypoint appends to the process's search list: each test starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
 class FolderPathsTest : public ::testing::Test
 {
 protected:

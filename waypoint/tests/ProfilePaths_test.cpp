@@ -25,7 +25,10 @@ const std::string SubFolder = "Amberline Systems Inc/Quor Server/"
                               + std::to_string(version::ProductBuild)
                               + std::to_string(version::ProductRevision) + "/";
 
-// Each test is a process of its own, so InitWaypoint starts from the empty state.
+// InitWaypoint appends to the process's list: each test starts from the empty state, in
+// a program run whole too.
+const bool ResetRegistered = testsupport::AddTestReset(waypoint::ResetProcessState);
+
 class SearchList : public ::testing::Test
 {
 protected:

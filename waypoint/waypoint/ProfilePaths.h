@@ -31,3 +31,9 @@ void GetPrivateProfilePaths(std::vector<std::string>& paths, bool foldersOnly);
 const char* GetPrivateINIFileName();
 const char* GetPrivateSubFolder();
 const char* GetCurrentAppPath();
+
+namespace waypoint {
+// For tests run in one process: no search list, as before InitWaypoint, and the
+// application's settings file named as before InitWaypoint named it.
+void ResetProcessState();
+}

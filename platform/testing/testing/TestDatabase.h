@@ -33,7 +33,8 @@ std::string ServerConnectString(std::string_view database, std::string_view logi
                                 std::string_view password,
                                 std::string_view application = "QuorTest");
 
-// This process's own database, cloned on first use and dropped when the process ends: a
+// This process's own database, cloned on first use and dropped when the process ends (or,
+// in a program run whole, when the next test starts, which gets a new clone): a
 // repository (compatibility schema and model), or the bare compatibility schema for the
 // tests of the platform layers (QUOR_TEST_TEMPLATE=schema, which quor_add_test's
 // SCHEMA_DATABASE sets). Throws std::runtime_error when there is no fixture.

@@ -1,6 +1,6 @@
-// Test support: every test process runs in a temporary folder of its own, with HOME, the
-// XDG folders and the machine-wide folder overrides pointed into it, so tests run in
-// parallel and a test run as root never writes the machine's /etc or /var/lib.
+// Test support: every test runs in a temporary folder of its own, with HOME, the XDG
+// folders and the machine-wide folder overrides pointed into it, so tests run in parallel
+// and a test run as root never writes the machine's /etc or /var/lib.
 #pragma once
 #include <string>
 
@@ -11,6 +11,8 @@ class TemporaryFolder
 {
 public:
     explicit TemporaryFolder(const std::string& prefix = "quor");
+    // The same under the given folder, in place of the temporary folder (TMPDIR).
+    TemporaryFolder(const std::string& prefix, const std::string& parent);
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -29,8 +31,17 @@ private:
 // before anything else runs.
 void InitTestEnvironment();
 
-// The process's private root folder (ending with "/"), valid after InitTestEnvironment.
+// The running test's private root folder (ending with "/"), valid after
+// InitTestEnvironment. ctest runs each test as a process of its own; a program run whole
+// gives each test after the first new folders, with the environment pointed into them, and
+// runs the resets of AddTestReset, so that no test sees what another left behind.
 const std::string& ProcessFolder();
+
+// Registers a function that puts process-wide state back as a new process has it; it runs
+// before each test after the first, in the order of registration. Registering it again
+// does nothing; the result says whether it was new, so that a test file can register at
+// its start: `const bool registered = testsupport::AddTestReset(Reset);`.
+bool AddTestReset(void (*reset)());
 
 // Writes a file (creating missing folders); throws std::runtime_error on failure.
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -22,17 +22,37 @@ LANGUAGE sql IMMUTABLE AS 'SELECT length($1)';
 CREATE OR REPLACE FUNCTION tsql.datalength(value bytea) RETURNS integer
 LANGUAGE sql IMMUTABLE AS 'SELECT octet_length($1)';
 
+-- Case rules. A repository database is WIN1251 with locale C, where PostgreSQL's own
+-- rules know only the ASCII letters; ICU's root collation knows them all, and maps each
+-- letter of code page 1251 to its pair in the code page. The one exception is upper():
+-- µ has an upper case (Greek capital mu) outside the code page, which a WIN1251 server
+-- stores as a substitute byte, so µ is kept as it is, as the code page keeps it.
+CREATE OR REPLACE FUNCTION tsql.lower(value text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$SELECT pg_catalog.lower($1 COLLATE "und-x-icu")$$;
+
+CREATE OR REPLACE FUNCTION tsql.upper(value text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT AS $$
+SELECT CASE
+    WHEN strpos($1 COLLATE "C", 'µ') = 0 THEN pg_catalog.upper($1 COLLATE "und-x-icu")
+    ELSE array_to_string(ARRAY(
+             SELECT pg_catalog.upper(part COLLATE "und-x-icu")
+             FROM unnest(string_to_array($1 COLLATE "C", 'µ')) WITH ORDINALITY AS p(part, n)
+             ORDER BY n), 'µ')
+END
+$$;
+
 -- Position of the first occurrence, ignoring case; 0 when absent.
 CREATE OR REPLACE FUNCTION tsql.charindex(search text, value text) RETURNS integer
 LANGUAGE sql IMMUTABLE AS
-$$SELECT strpos(lower($2 COLLATE "default"), lower($1 COLLATE "default"))$$;
+$$SELECT strpos(pg_catalog.lower($2 COLLATE "und-x-icu"),
+                pg_catalog.lower($1 COLLATE "und-x-icu"))$$;
 
 CREATE OR REPLACE FUNCTION tsql.charindex(search text, value text, start_at integer)
 RETURNS integer LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE
     WHEN $3 IS NULL OR $3 <= 1 THEN tsql.charindex($1, $2)
-    WHEN tsql.charindex($1, substr($2 COLLATE "default", $3)) = 0 THEN 0
-    ELSE tsql.charindex($1, substr($2 COLLATE "default", $3)) + $3 - 1
+    WHEN tsql.charindex($1, substr($2 COLLATE "C", $3)) = 0 THEN 0
+    ELSE tsql.charindex($1, substr($2 COLLATE "C", $3)) + $3 - 1
 END
 $$;
 
@@ -401,14 +421,14 @@ BEGIN
         ELSIF c = '"' THEN
             closing := '"';
         ELSIF c = '.' THEN
-            parts := parts || lower(part COLLATE "default");
+            parts := parts || pg_catalog.lower(part COLLATE "und-x-icu");
             part := '';
         ELSIF c <> ' ' THEN
             part := part || c;
         END IF;
         position := position + 1;
     END LOOP;
-    RETURN parts || lower(part COLLATE "default");
+    RETURN parts || pg_catalog.lower(part COLLATE "und-x-icu");
 END $$;
 
 -- OBJECT_ID(name[, type]): the object of sys.objects the name finds on the search path.

@@ -62,6 +62,12 @@ TEST_F(CompatibilitySchema, FunctionsAnswerAsTsqlDoes)
         {"CHARINDEX('Ж', 'ёжик')", "2"},
         {"CHARINDEX('b', 'abcb', 3)", "4"},
         {"CHARINDEX('z', 'abc')", "0"},
+        {"CHARINDEX(N'Ё', N'ежик ёжик', 2)", "6"},
+        {"UPPER(N'ёжик, ђѓ і ї')", "ЁЖИК, ЂЃ І Ї"},
+        {"LOWER(N'ЁЖИК, ЂЃ І Ї')", "ёжик, ђѓ і ї"},
+        // µ has no upper case in the code page: it stays, and so do the letters around it.
+        {"UPPER(N'µм µ')", "µМ µ"},
+        {"UPPER(NULL) + LOWER(NULL)", "(null)"},
         {"'a' + 'b' + N'в'", "abв"},
         {"'a' + NULL", "(null)"},
         {"1 + 2", "3"},

@@ -133,30 +133,37 @@ inline constexpr Case Cases[] = {
      "SELECT CAST(d AS timestamp(3)), CAST(b AS varchar(30)), CAST(a AS boolean) FROM T"},
     {"SELECT CONVERT(varchar(10), d, 104), CONVERT(NVARCHAR(MAX), [Name]) FROM T",
      "SELECT CAST(tsql.convert_text(d, 104) AS varchar(10)), CAST(name AS text) FROM T"},
-    // LIKE, under the default collation and ignoring case.
+    // LIKE, under ICU's root collation and ignoring case; classes as regular expressions on
+    // both sides folded to lower case.
     {"SELECT * FROM T WHERE [Name] LIKE 'ab%'",
-     "SELECT * FROM T WHERE (name)::text COLLATE \"default\" ILIKE 'ab%'"},
+     "SELECT * FROM T WHERE (name)::text COLLATE \"und-x-icu\" ILIKE 'ab%'"},
     {"SELECT * FROM T t WHERE t.[Name] NOT LIKE N'a[_]b\\c'",
-     "SELECT * FROM T t WHERE (t.name)::text COLLATE \"default\" NOT ILIKE 'a\\_b\\\\c'"},
-    {"SELECT * FROM T WHERE [Name] LIKE '[a-c]%'",
-     "SELECT * FROM T WHERE (name)::text COLLATE \"default\" ~* '^[a-c].*$'"},
-    {"SELECT * FROM T WHERE [Name] LIKE '[^a]_.x'",
-     "SELECT * FROM T WHERE (name)::text COLLATE \"default\" ~* '^[^a].\\.x$'"},
+     "SELECT * FROM T t WHERE (t.name)::text COLLATE \"und-x-icu\" NOT ILIKE 'a\\_b\\\\c'"},
+    {"SELECT * FROM T WHERE [Name] LIKE '[A-C]%'",
+     "SELECT * FROM T WHERE pg_catalog.lower((name)::text COLLATE \"und-x-icu\") COLLATE \"C\" "
+     "~ '^[a-c].*$'"},
+    {"SELECT * FROM T WHERE [Name] NOT LIKE '[^Ё]_.X'",
+     "SELECT * FROM T WHERE pg_catalog.lower((name)::text COLLATE \"und-x-icu\") COLLATE \"C\" "
+     "!~ '^[^ё].\\.x$'"},
     {"SELECT * FROM T WHERE [Name] + 'x' LIKE ? ESCAPE '!'",
-     "SELECT * FROM T WHERE (name + 'x')::text COLLATE \"default\" ~* tsql.like_regex(?, '!') ",
+     "SELECT * FROM T WHERE pg_catalog.lower((name + 'x')::text COLLATE \"und-x-icu\") "
+     "COLLATE \"C\" ~ pg_catalog.lower(tsql.like_regex(?, '!') COLLATE \"und-x-icu\") "
+     "COLLATE \"C\" ",
      {"AL!%%"}},
     {"SELECT * FROM T WHERE [Name] LIKE 'x' + [Kind] + '%' AND NOT b LIKE 'y'",
-     "SELECT * FROM T WHERE (name)::text COLLATE \"default\" ~* tsql.like_regex('x' + kind + '%') "
-     "AND NOT (b)::text COLLATE \"default\" ILIKE 'y'"},
+     "SELECT * FROM T WHERE pg_catalog.lower((name)::text COLLATE \"und-x-icu\") COLLATE \"C\" "
+     "~ pg_catalog.lower(tsql.like_regex('x' + kind + '%') COLLATE \"und-x-icu\") "
+     "COLLATE \"C\" "
+     "AND NOT (b)::text COLLATE \"und-x-icu\" ILIKE 'y'"},
     {"SELECT CASE WHEN [Name] LIKE 'x%' THEN 1 ELSE 0 END FROM T",
-     "SELECT CASE WHEN (name)::text COLLATE \"default\" ILIKE 'x%' THEN 1 ELSE 0 END FROM T"},
+     "SELECT CASE WHEN (name)::text COLLATE \"und-x-icu\" ILIKE 'x%' THEN 1 ELSE 0 END FROM T"},
     {"SELECT * FROM T WHERE a IN (SELECT b FROM U WHERE [Kind] LIKE 'x!%' ESCAPE '!')",
-     "SELECT * FROM T WHERE a IN (SELECT b FROM U WHERE (kind)::text COLLATE \"default\" ILIKE "
+     "SELECT * FROM T WHERE a IN (SELECT b FROM U WHERE (kind)::text COLLATE \"und-x-icu\" ILIKE "
      "'x\\%' )"},
     {"SELECT x.[ObjectName] AS [Имя объекта] FROM [dbo].[xObjects] x WHERE x.[ObjectName] "
      "LIKE N'%Ёлка%'",
      "SELECT x.objectname AS \"имя объекта\" FROM dbo.xobjects x WHERE (x.objectname)::text "
-     "COLLATE \"default\" ILIKE '%Ёлка%'"},
+     "COLLATE \"und-x-icu\" ILIKE '%Ёлка%'"},
     // Functions of the schema, with T-SQL's bare date parts.
     {"SELECT DATEDIFF(ss, d, getdate()), DATEADD(day, 1, d), DATEPART(yyyy, d) FROM T",
      "SELECT DATEDIFF('ss', d, getdate()), DATEADD('day', 1, d), DATEPART('yyyy', d) FROM T"},
@@ -303,7 +310,7 @@ inline constexpr Case Cases[] = {
      "'нашлось', 9 SELECT [Вид] FROM dbo.notes WHERE note = 'нашлось' EXEC "
      "dbo.forget 'нашлось'",
      "DO $quor$BEGIN IF EXISTS (SELECT 1 FROM dbo.fixed WHERE (name)::text COLLATE "
-     "\"default\" ILIKE 'al%') THEN PERFORM FROM dbo.remember('нашлось', 9); END IF; "
+     "\"und-x-icu\" ILIKE 'al%') THEN PERFORM FROM dbo.remember('нашлось', 9); END IF; "
      "END$quor$; SELECT \"вид\" FROM dbo.notes WHERE note = 'нашлось'; SELECT FROM "
      "dbo.forget('нашлось')",
      {}, "9"},
@@ -486,7 +493,7 @@ inline constexpr Case Cases[] = {
     {"SELECT [Name]--c\nFROM [dbo].[Fixed] WHERE [a]BETWEEN 1AND 1 AND [Kind]IS NOT "
      "NULL AND [Name]LIKE 'a%'",
      "SELECT name--c\nFROM dbo.fixed WHERE a BETWEEN 1 AND 1 AND kind IS NOT NULL "
-     "AND (name)::text COLLATE \"default\"ILIKE 'a%'",
+     "AND (name)::text COLLATE \"und-x-icu\"ILIKE 'a%'",
      {}, "Alpha"},
     {"SELECT [Name] FROM [dbo].[Fixed] WHERE [a]=?",
      "SELECT name FROM dbo.fixed WHERE a=?",

@@ -21,6 +21,9 @@ enum class Language { Russian, English };
 Language UiLanguage();
 // Chooses the language before anything has asked for it; false, and no change, after.
 bool SetUiLanguage(Language language);
+// For tests run in one process: the language not chosen yet, as in a new process; each
+// module's strings are read again in the language chosen next.
+void ResetUiLanguage();
 
 // Menus and accelerator tables are read by <ui/MenuResources.h>.
 enum class ResourceKind { Bitmap, Icon, Dialog, Menu, Accelerators, Toolbar };
