@@ -144,7 +144,6 @@ aAlias& aAlias::operator=(const aAlias& other)
         m_cookie = other.m_cookie;
         m_type = other.m_type;
         m_namePrint = other.m_namePrint;
-        m_nameBit = other.m_nameBit;
         m_nameFirst = other.m_nameFirst;
         m_simpleName = other.m_simpleName;
         Collection_Alias::NamesChanged();
@@ -522,7 +521,8 @@ const aAlias& aAlias::operator>>(COleDateTime& value) const
 void aAlias::SetName(const char* name)
 {
     sUtil::strzcpy(m_name, Safe(name), NameSize);
-    NameChanged();
+    TakeNamePrint();
+    Collection_Alias::NamesChanged();
 }
 
 const char* aAlias::GetNameType(int type) const
@@ -531,17 +531,17 @@ const char* aAlias::GetNameType(int type) const
     return code >= 0 && code <= 8 ? TypeNames[code] : "n/a";
 }
 
+// Only constructors call it: a variable being made stands in no collection yet, so no
+// collection's names change.
 void aAlias::SetNormalisedName(const char* name)
 {
     MakeName(m_name, Safe(name));
-    NameChanged();
+    TakeNamePrint();
 }
 
-void aAlias::NameChanged()
+void aAlias::TakeNamePrint()
 {
-    Collection_Alias::NamesChanged();
     m_namePrint = interp::WordPrint(m_name, std::strlen(m_name));
-    m_nameBit = static_cast<std::uint16_t>(interp::WordIndex::Bit(m_namePrint));
     m_nameFirst = text::ToUpper(m_name[0]);
     m_simpleName = *m_name != 0;
     for (const char* p = m_name; *p; ++p)
@@ -582,12 +582,14 @@ aAlias* aAlias::GetaAlias(const char* name, const Collection_Alias& collection, 
     char normalized[NameSize];
     MakeName(normalized, name);
     const std::uint32_t print = interp::WordPrint(normalized, std::strlen(normalized));
-    for (std::size_t i = collection.GetSize(); i-- > 0;) {
-        aAlias* variable = collection.GetAt(i);
-        if (!variable || (cookie && variable->m_cookie != cookie))
+    const Collection_Alias::NameTable& names = collection.Names();
+    for (std::int32_t i = names.Newest(print); i >= 0;) {
+        const Collection_Alias::Signature& entry = names.entries[static_cast<std::size_t>(i)];
+        i = entry.older;
+        if (entry.print != print || (cookie && entry.cookie != cookie))
             continue;
-        if (variable->m_namePrint == print && std::strcmp(variable->m_name, normalized) == 0)
-            return variable;
+        if (std::strcmp(entry.variable->m_name, normalized) == 0)
+            return entry.variable;
     }
     return nullptr;
 }
