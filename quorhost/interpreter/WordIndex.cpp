@@ -10,7 +10,8 @@
 
 namespace interp {
 
-void WordIndex::Scan(const char* text, std::size_t from, std::size_t to, std::vector<Word>& out)
+bool WordIndex::Scan(const char* text, std::size_t from, std::size_t to, std::vector<Word>& out,
+                     bool written)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     for (std::size_t i = from; i < to;) {
@@ -18,7 +19,9 @@ void WordIndex::Scan(const char* text, std::size_t from, std::size_t to, std::ve
         if (Delimiters.flags[c]) {
             if (!c)
                 break;
-            if (c == '{' || c == '"') {
+            if (c == '{' || c == '"' || (written && c == '}')) {
+                if (written)
+                    return false;
                 if (const char* after = SkipPair(text + i, 2)) {
                     i = static_cast<std::size_t>(after - text);
                     continue;
@@ -39,6 +42,7 @@ void WordIndex::Scan(const char* text, std::size_t from, std::size_t to, std::ve
                        print});
         m_firsts[static_cast<unsigned char>(text::ToUpper(text[start]))] = true;
     }
+    return true;
 }
 
 bool WordIndex::Build(const char* text)
@@ -52,7 +56,7 @@ bool WordIndex::Build(const char* text)
     m_builtNamed.stamp = 0;
     m_builtWords.clear();
     m_firsts.reset();
-    Scan(text, 0, length, m_builtWords);
+    Scan(text, 0, length, m_builtWords, false);
     m_builtText.assign(text, length);
     m_builtFirsts = m_firsts;
     return false;
@@ -65,39 +69,40 @@ WordIndex::Change WordIndex::Replaced(const char* text, std::size_t from, std::s
         m_words = m_builtWords;
         m_fresh = false;
     }
-    // A brace or double quote written in may pair with others anywhere: all again. The
-    // words built last stay for the next pass over the statement as it was.
-    static constexpr struct Pairing
-    {
-        bool flags[256] = {};
-        constexpr Pairing() { flags['{'] = flags['}'] = flags['"'] = true; }
-    } pairing;
-    for (std::size_t i = from; i < newEnd; ++i)
-        if (pairing.flags[static_cast<unsigned char>(text[i])]) {
-            const std::size_t before = m_words.size();
-            m_words.clear();
-            m_firsts.reset();
-            Scan(text, 0, std::strlen(text), m_words);
-            return {0, before, m_words.size()};
-        }
     // The span, and the word that the value now runs into when no delimiter follows it;
     // past a delimiter the text and what precedes its words are as they were.
     std::size_t end = newEnd;
     while (!IsDelimiter(text[end]))
         ++end;
-    const std::ptrdiff_t delta =
-        static_cast<std::ptrdiff_t>(newEnd) - static_cast<std::ptrdiff_t>(oldEnd);
-    const auto oldBound = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) - delta);
+    m_scratch.clear();
+    if (!Scan(text, from, end, m_scratch, true)) {
+        // A brace or double quote written in may pair with others anywhere: all again. The
+        // words built last stay for the next pass over the statement as it was.
+        const std::size_t before = m_words.size();
+        m_words.clear();
+        m_firsts.reset();
+        Scan(text, 0, std::strlen(text), m_words, false);
+        return {0, before, m_words.size()};
+    }
+    const auto shift = static_cast<std::uint32_t>(newEnd - oldEnd);
+    const std::size_t oldBound = end - newEnd + oldEnd;
     Word* const words = m_words.data();
     const std::size_t count = m_words.size();
     std::size_t last = firstWord;
     while (last < count && words[last].offset < oldBound)
         ++last;
-    if (delta)
-        for (std::size_t k = last; k < count; ++k)
-            words[k].offset = static_cast<std::uint32_t>(words[k].offset + delta);
-    m_scratch.clear();
-    Scan(text, from, end, m_scratch);
+    // Unsigned arithmetic: a shorter value wraps the shift, and the sum is right again.
+    if (shift) {
+        std::size_t k = last;
+        for (; k + 4 <= count; k += 4) {
+            words[k].offset += shift;
+            words[k + 1].offset += shift;
+            words[k + 2].offset += shift;
+            words[k + 3].offset += shift;
+        }
+        for (; k < count; ++k)
+            words[k].offset += shift;
+    }
     // Mostly a word gives way to a word: written over in place.
     if (last - firstWord == m_scratch.size()) {
         std::copy(m_scratch.begin(), m_scratch.end(), words + firstWord);

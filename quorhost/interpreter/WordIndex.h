@@ -110,8 +110,10 @@ public:
     Named m_builtNamed;
 
 private:
-    // Adds the words of [from, to) (whole words only; the caller picks the bounds).
-    void Scan(const char* text, std::size_t from, std::size_t to, std::vector<Word>& out);
+    // Adds the words of [from, to) (whole words only; the caller picks the bounds). Text
+    // just written is not searched for pairs: a brace or double quote in it gives false.
+    bool Scan(const char* text, std::size_t from, std::size_t to, std::vector<Word>& out,
+              bool written);
 
     std::vector<Word> m_words;
     std::vector<Word> m_scratch;

@@ -182,6 +182,12 @@ std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const 
 int sStatement::SubstituteVariable(aAlias& variable, char* position, std::size_t nameLength)
 {
     int type = variable.GetType();
+    char* const end = position + nameLength;
+    // A text or number without a suffix, the usual reference: its text as it stands.
+    if (*end != '[' && (type == AliasString || type == AliasLong || type == AliasReal)) {
+        replaceString(position, end, variable.GetText(), false);
+        return 0;
+    }
     std::string_view value;
     std::string owned;
     const COleDateTime* date = nullptr;
