@@ -95,7 +95,10 @@ public:
     }
     // The number or date of a typed variable (null for the others, and for a Date whose
     // text is "NULL").
-    const void* GetTypedData() const;
+    const void* GetTypedData() const
+    {
+        return m_type == AliasReal || m_type == AliasLong ? &m_value : GetDateData();
+    }
     const char* GetNameType(int type = AliasOwnType) const;
     // A print of the normalised name (length and some letters), by which collections chain
     // their names and which look-ups compare before the name.
@@ -135,6 +138,7 @@ private:
     void SetRealValue(double value);
     void SetLongValue(std::int32_t value);
     void SetDateValue(double value);
+    const void* GetDateData() const;
     void SetNormalisedName(const char* name);
     void TakeNamePrint();
 
