@@ -6,6 +6,7 @@
 #include <except/CException.h>
 
 #include <algorithm>
+#include <cstring>
 
 Collection_Alias::Collection_Alias() = default;
 Collection_Alias::~Collection_Alias() = default;
@@ -84,13 +85,14 @@ const Collection_Alias::NameTable& Collection_Alias::BuildNames() const
     for (const auto& entry : m_entries) {
         const auto position = static_cast<std::int32_t>(names.entries.size());
         if (!entry) {
-            names.entries.push_back({nullptr, nullptr, 0, -1, 0, false});
+            names.entries.push_back({nullptr, nullptr, 0, -1, 0, false, 0});
             continue;
         }
         const std::uint32_t print = entry->NamePrint();
         std::int32_t& newest = names.chains[names.Chain(print)];
-        names.entries.push_back({entry.get(), entry->GetCookie(), print, newest,
-                                 entry->NameFirst(), entry->IsSimpleName()});
+        names.entries.push_back(
+            {entry.get(), entry->GetCookie(), print, newest, entry->NameFirst(),
+             entry->IsSimpleName(), static_cast<std::uint8_t>(std::strlen(entry->GetName()))});
         newest = position;
         if (entry->NameFirst() && !entry->IsSimpleName())
             names.compound.push_back(position);

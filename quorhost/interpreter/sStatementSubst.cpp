@@ -123,7 +123,7 @@ std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const 
         if (!entry.first || (scope && entry.cookie && entry.cookie != scope))
             continue;
         aAlias* variable = entry.variable;
-        const std::string_view name(variable->GetName());
+        const std::string_view name(variable->GetName(), entry.length);
         // Writes the value over the occurrence, moves the candidates' words and looks up
         // the words written.
         const auto substitute = [&](char* at, std::size_t length, std::size_t firstWord,

@@ -55,6 +55,7 @@ public:
         std::int32_t older;
         char first;
         bool simple;
+        std::uint8_t length;
     };
     struct NameTable
     {
