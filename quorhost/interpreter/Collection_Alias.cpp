@@ -6,6 +6,7 @@
 #include <except/CException.h>
 
 #include <algorithm>
+#include <cstring>
 
 Collection_Alias::Collection_Alias() = default;
 Collection_Alias::~Collection_Alias() = default;
@@ -46,8 +47,9 @@ void Collection_Alias::atFree(std::size_t position)
 
 void Collection_Alias::free(const aAlias* variable)
 {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [variable](const auto& entry) { return entry.get() == variable; });
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(),
+                     [variable](const auto& entry) { return entry.get() == variable; });
     if (found != m_entries.end())
         m_entries.erase(found);
     Changed();
@@ -69,17 +71,34 @@ void Collection_Alias::MoveToEnd(std::size_t position)
     Changed();
 }
 
-const std::vector<Collection_Alias::Signature>& Collection_Alias::BuildSignatures() const
+const Collection_Alias::NameTable& Collection_Alias::BuildNames() const
 {
-    m_signatures.clear();
+    NameTable& names = m_names;
+    names.entries.clear();
+    names.compound.clear();
+    // Four chains an entry: most words of a text find their chain empty.
+    int bits = 6;
+    while ((std::size_t{1} << bits) < 4 * m_entries.size())
+        ++bits;
+    names.shift = 32 - bits;
+    names.chains.assign(std::size_t{1} << bits, -1);
     for (const auto& entry : m_entries) {
-        if (entry)
-            m_signatures.push_back({entry.get(), entry->GetCookie(), entry->NameBit(),
-                                    entry->NameFirst(), entry->IsSimpleName()});
-        else
-            m_signatures.push_back({nullptr, nullptr, 0, 0, false});
+        const auto position = static_cast<std::int32_t>(names.entries.size());
+        if (!entry) {
+            names.entries.push_back({nullptr, nullptr, 0, -1, 0, false, 0});
+            continue;
+        }
+        const std::uint32_t print = entry->NamePrint();
+        std::int32_t& newest = names.chains[names.Chain(print)];
+        names.entries.push_back(
+            {entry.get(), entry->GetCookie(), print, newest, entry->NameFirst(),
+             entry->IsSimpleName(), static_cast<std::uint8_t>(std::strlen(entry->GetName()))});
+        newest = position;
+        if (entry->NameFirst() && !entry->IsSimpleName())
+            names.compound.push_back(position);
     }
-    m_signaturesEpoch = s_namesEpoch;
-    m_signaturesValid = true;
-    return m_signatures;
+    names.stamp = ++s_stamps;
+    m_namesEpoch = s_namesEpoch;
+    m_namesValid = true;
+    return names;
 }

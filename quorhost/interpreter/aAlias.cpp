@@ -144,7 +144,6 @@ aAlias& aAlias::operator=(const aAlias& other)
         m_cookie = other.m_cookie;
         m_type = other.m_type;
         m_namePrint = other.m_namePrint;
-        m_nameBit = other.m_nameBit;
         m_nameFirst = other.m_nameFirst;
         m_simpleName = other.m_simpleName;
         Collection_Alias::NamesChanged();
@@ -440,13 +439,9 @@ void aAlias::SetData(const void* data)
     }
 }
 
-const void* aAlias::GetTypedData() const
+const void* aAlias::GetDateData() const
 {
-    if (m_type == AliasReal || m_type == AliasLong)
-        return &m_value;
-    if (m_type == AliasDate && *this != sStatement::NULLStr)
-        return &m_value;
-    return nullptr;
+    return m_type == AliasDate && *this != sStatement::NULLStr ? &m_value : nullptr;
 }
 
 const void* aAlias::GetData() const
@@ -522,7 +517,8 @@ const aAlias& aAlias::operator>>(COleDateTime& value) const
 void aAlias::SetName(const char* name)
 {
     sUtil::strzcpy(m_name, Safe(name), NameSize);
-    NameChanged();
+    TakeNamePrint();
+    Collection_Alias::NamesChanged();
 }
 
 const char* aAlias::GetNameType(int type) const
@@ -531,24 +527,27 @@ const char* aAlias::GetNameType(int type) const
     return code >= 0 && code <= 8 ? TypeNames[code] : "n/a";
 }
 
+// Only constructors call it: a variable being made stands in no collection yet, so no
+// collection's names change.
 void aAlias::SetNormalisedName(const char* name)
 {
     MakeName(m_name, Safe(name));
-    NameChanged();
+    TakeNamePrint();
 }
 
-void aAlias::NameChanged()
+void aAlias::TakeNamePrint()
 {
-    Collection_Alias::NamesChanged();
     m_namePrint = interp::WordPrint(m_name, std::strlen(m_name));
-    m_nameBit = static_cast<std::uint16_t>(interp::WordIndex::Bit(m_namePrint));
     m_nameFirst = text::ToUpper(m_name[0]);
     m_simpleName = *m_name != 0;
     for (const char* p = m_name; *p; ++p)
         m_simpleName = m_simpleName && sStatement::IsValidChar(*p);
 }
 
-void aAlias::MakeName(char* out, const char* name, int size)
+namespace {
+
+// MakeName's rules; gives the length written.
+std::size_t NormaliseName(char* out, const char* name, int size)
 {
     int n = 0;
     const char* p = Safe(name);
@@ -572,6 +571,14 @@ void aAlias::MakeName(char* out, const char* name, int size)
         out[n++] = text::ToUpper(*p);
     }
     out[n] = 0;
+    return static_cast<std::size_t>(n);
+}
+
+}
+
+void aAlias::MakeName(char* out, const char* name, int size)
+{
+    NormaliseName(out, name, size);
 }
 
 aAlias* aAlias::GetaAlias(const char* name, const Collection_Alias& collection, int,
@@ -579,15 +586,30 @@ aAlias* aAlias::GetaAlias(const char* name, const Collection_Alias& collection, 
 {
     if (!name || !*name)
         return nullptr;
+    // A name without blanks or control characters, the usual one, is only put in upper
+    // case; the others take every rule of MakeName.
     char normalized[NameSize];
-    MakeName(normalized, name);
-    const std::uint32_t print = interp::WordPrint(normalized, std::strlen(normalized));
-    for (std::size_t i = collection.GetSize(); i-- > 0;) {
-        aAlias* variable = collection.GetAt(i);
-        if (!variable || (cookie && variable->m_cookie != cookie))
+    std::size_t length = 0;
+    while (length < NameSize - 1 && static_cast<unsigned char>(name[length]) > ' ') {
+        normalized[length] = text::ToUpper(name[length]);
+        ++length;
+    }
+    if (name[length] && length < NameSize - 1)
+        length = NormaliseName(normalized, name, NameSize);
+    normalized[length] = 0;
+    const std::uint32_t print = interp::WordPrint(normalized, length);
+    const Collection_Alias::NameTable& names = collection.Names();
+    for (std::int32_t i = names.Newest(print); i >= 0;) {
+        const Collection_Alias::Signature& entry = names.entries[static_cast<std::size_t>(i)];
+        i = entry.older;
+        if (entry.print != print || (cookie && entry.cookie != cookie))
             continue;
-        if (variable->m_namePrint == print && std::strcmp(variable->m_name, normalized) == 0)
-            return variable;
+        const char* const candidate = entry.variable->m_name;
+        std::size_t k = 0;
+        while (k < length && candidate[k] == normalized[k])
+            ++k;
+        if (k == length && !candidate[length])
+            return entry.variable;
     }
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include <text/CaseRules.h>
 #include <time/COleDateTime.h>
 
+#include <algorithm>
 #include <cstring>
 
 std::uint32_t sStatement::subst(sTable*)
@@ -34,6 +35,42 @@ std::uint32_t sStatement::changeActivAlias()
     return changeAlias(host->FixedVariables(), m_cookie);
 }
 
+namespace {
+
+using Candidate = interp::WordIndex::Candidate;
+
+// Adds to the candidates (sorted by position) the variables older than `below` whose
+// one-word names have the print of a word of the span and that are seen from the scope
+// (null: every scope), or widens their words to take the word in.
+void AddNamedBy(const Collection_Alias::NameTable& names,
+                const std::vector<interp::WordIndex::Word>& words, interp::WordIndex::Span span,
+                std::int32_t below, const void* scope, std::vector<Candidate>& pending)
+{
+    for (std::size_t k = span.first; k < span.end; ++k) {
+        const std::uint32_t print = words[k].print;
+        for (std::int32_t i = names.Newest(print); i >= 0;) {
+            const Collection_Alias::Signature& entry = names.entries[static_cast<std::size_t>(i)];
+            const std::int32_t position = i;
+            i = entry.older;
+            if (position >= below || entry.print != print || !entry.simple
+                || (scope && entry.cookie && entry.cookie != scope))
+                continue;
+            const auto word = static_cast<std::uint32_t>(k);
+            const auto at = std::lower_bound(
+                pending.begin(), pending.end(), position,
+                [](const Candidate& candidate, std::int32_t p) { return candidate.position < p; });
+            if (at == pending.end() || at->position != position) {
+                pending.insert(at, {position, word, word + 1});
+            } else {
+                at->first = std::min(at->first, word);
+                at->end = std::max(at->end, word + 1);
+            }
+        }
+    }
+}
+
+}
+
 std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const void* scope)
 {
     if (!valid() || !*m_text)
@@ -41,70 +78,99 @@ std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const 
     if (!m_index)
         m_index = std::make_unique<interp::WordIndex>();
     interp::WordIndex& index = *m_index;
-    bool indexed = false;
     std::uint32_t reported = 0;
     const auto finish = [&] {
         m_mode |= reported;
         return reported | (m_mode & (PlaceholderUsed | MarkersNumbered));
     };
-    for (std::size_t i = collection.Signatures().size(); i-- > 0;) {
-        // Read again each turn: a value written may have made variables (an array's
-        // elements), which rebuilds the signatures.
-        const std::vector<Collection_Alias::Signature>& signatures = collection.Signatures();
-        if (i >= signatures.size())
-            continue;
-        const char first = signatures[i].first;
-        const bool simple = signatures[i].simple;
-        if (!first)
-            continue;
-        const void* cookie = signatures[i].cookie;
-        if (scope && cookie && cookie != scope)
-            continue;
-        if (!indexed) {
-            index.Build(m_text);
-            indexed = true;
+    // The variables are visited from the newest to the oldest: those whose one-word names
+    // are words of the text, and those whose names hold delimiters. A value written may
+    // bring words that older variables name; they join the visit.
+    const Collection_Alias::NameTable* names = &collection.Names();
+    if (names->entries.empty())
+        return finish();
+    std::vector<Candidate>& pending = index.m_pending;
+    interp::WordIndex::Named& named = index.m_builtNamed;
+    if (index.Build(m_text) && named.stamp == names->stamp && named.scope == scope) {
+        pending.assign(named.candidates.begin(), named.candidates.end());
+    } else {
+        pending.clear();
+        AddNamedBy(*names, index.Words(), {0, index.Words().size()},
+                   static_cast<std::int32_t>(names->entries.size()), scope, pending);
+        named.candidates.assign(pending.begin(), pending.end());
+        named.stamp = names->stamp;
+        named.scope = scope;
+    }
+    std::size_t compound = names->compound.size();
+    for (;;) {
+        Candidate visit{-1, 0, 0};
+        if (compound > 0
+            && (pending.empty() || names->compound[compound - 1] > pending.back().position)) {
+            visit.position = names->compound[--compound];
+        } else if (!pending.empty()) {
+            visit = pending.back();
+            pending.pop_back();
+        } else {
+            break;
         }
-        if (simple && !index.MayHoldBit(first, signatures[i].bit))
+        // A value written may have made variables (an array's elements), which rebuilds
+        // the table; the positions stay.
+        names = &collection.Names();
+        if (static_cast<std::size_t>(visit.position) >= names->entries.size())
             continue;
-        aAlias* variable = signatures[i].variable;
-        const char* const rawName = variable->GetName();
-        if (simple) {
+        const Collection_Alias::Signature& entry =
+            names->entries[static_cast<std::size_t>(visit.position)];
+        if (!entry.first || (scope && entry.cookie && entry.cookie != scope))
+            continue;
+        aAlias* variable = entry.variable;
+        const std::string_view name(variable->GetName(), entry.length);
+        // Writes the value over the occurrence, moves the candidates' words and looks up
+        // the words written.
+        const auto substitute = [&](char* at, std::size_t length, std::size_t firstWord,
+                                    int& bang) {
+            bang = SubstituteVariable(*variable, at, length);
+            reported |= Substituted;
+            const interp::WordIndex::Change change = index.Replaced(
+                m_text, m_replacedFrom, m_replacedOldEnd, m_replacedNewEnd, firstWord);
+            change.Move(visit.first, visit.end);
+            for (Candidate& candidate : pending)
+                change.Move(candidate.first, candidate.end);
+            AddNamedBy(collection.Names(), index.Words(), change.Written(), visit.position, scope,
+                       pending);
+            return change;
+        };
+        if (entry.simple) {
             // One word of the text: its occurrences are the index's words equal to it.
-            const std::string_view name(rawName);
-            const std::uint32_t print = variable->NamePrint();
-            const std::vector<interp::WordIndex::Word>* words = &index.Words();
-            std::size_t count = words->size();
-            for (std::size_t k = 0; k < count;) {
-                const interp::WordIndex::Word& word = (*words)[k];
-                if (word.print != print || word.length != name.size()
-                    || !text::EqualNoCase(std::string_view(m_text + word.offset, word.length), name)) {
+            const std::uint32_t print = entry.print;
+            for (std::size_t k = visit.first; k < visit.end;) {
+                const interp::WordIndex::Word& word = index.Words()[k];
+                const std::string_view written(m_text + word.offset, word.length);
+                // Names are in upper case, and so mostly are their words.
+                if (word.print != print
+                    || (written != name && !text::EqualNoCase(written, name))) {
                     ++k;
                     continue;
                 }
-                const int bang = SubstituteVariable(*variable, m_text + word.offset, name.size());
-                reported |= Substituted;
-                index.Replaced(m_text, m_replacedFrom, m_replacedOldEnd, m_replacedNewEnd);
+                int bang = 0;
+                const interp::WordIndex::Change change =
+                    substitute(m_text + word.offset, name.size(), k, bang);
                 if (bang)
                     return finish();
-                words = &index.Words();
-                count = words->size();
-                k = index.FirstFrom(static_cast<std::size_t>(m_cursor - m_text));
+                k = index.FirstFrom(static_cast<std::size_t>(m_cursor - m_text), change.Written());
             }
             continue;
         }
         // A name with blanks or other delimiters in it is searched for in the text itself.
-        if (!index.MayStartWith(variable->NameFirst()))
+        if (!index.MayStartWith(entry.first))
             continue;
-        const std::string_view name(rawName);
         std::size_t offset = 0;
         for (;;) {
             std::size_t length = 0;
             char* at = const_cast<char*>(wordWholeFrom(m_text, m_text + offset, name, 4, &length));
             if (!at)
                 break;
-            const int bang = SubstituteVariable(*variable, at, length);
-            reported |= Substituted;
-            index.Replaced(m_text, m_replacedFrom, m_replacedOldEnd, m_replacedNewEnd);
+            int bang = 0;
+            substitute(at, length, index.FirstFrom(static_cast<std::size_t>(at - m_text)), bang);
             if (bang)
                 return finish();
             offset = static_cast<std::size_t>(m_cursor - m_text);
@@ -116,6 +182,12 @@ std::uint32_t sStatement::changeAlias(const Collection_Alias& collection, const 
 int sStatement::SubstituteVariable(aAlias& variable, char* position, std::size_t nameLength)
 {
     int type = variable.GetType();
+    char* const end = position + nameLength;
+    // A text or number without a suffix, the usual reference: its text as it stands.
+    if (*end != '[' && (type == AliasString || type == AliasLong || type == AliasReal)) {
+        replaceString(position, end, variable.GetText(), false);
+        return 0;
+    }
     std::string_view value;
     std::string owned;
     const COleDateTime* date = nullptr;
@@ -163,7 +235,8 @@ int sStatement::SubstituteVariable(aAlias& variable, char* position, std::size_t
     char* suffix = position + nameLength;
     if (suffix[0] == '[' && (suffix[1] == 'T' || suffix[1] == 'N')) {
         if (char* close = std::strchr(suffix, ']')) {
-            const std::string plain = suffix[1] == 'T' ? variable.GetNameType() : variable.GetName();
+            const std::string plain =
+                suffix[1] == 'T' ? variable.GetNameType() : variable.GetName();
             replaceString(position, close + 1, plain, false);
             return close[-1] == '!' ? 1 : 0;
         }
@@ -187,9 +260,9 @@ int sStatement::substFormatString(std::string_view value, char* position, std::s
             const std::string raw(value);
             const bool changed =
                 GetFormatString(formatted, raw.c_str(), code.c_str(), false, type, date);
-            const char quote = code.size() > 1 && (code[1] == '\'' || code[1] == '"' || code[1] == '}')
-                                   ? code[1]
-                                   : 0;
+            const bool quoted =
+                code.size() > 1 && (code[1] == '\'' || code[1] == '"' || code[1] == '}');
+            const char quote = quoted ? code[1] : 0;
             replaceString(position, close + 1, changed ? std::string_view(formatted) : value,
                           quote != 0, quote);
             return bang;
@@ -253,7 +326,8 @@ int sStatement::replaceString(const char* word, const char* value)
     int replaced = 0;
     std::size_t offset = 0;
     std::size_t length = 0;
-    while (char* at = const_cast<char*>(wordWholeFrom(m_text, m_text + offset, word, 100, &length))) {
+    while (char* at =
+               const_cast<char*>(wordWholeFrom(m_text, m_text + offset, word, 100, &length))) {
         replaceString(at, at + length, value ? value : "", false);
         offset = static_cast<std::size_t>(m_cursor - m_text);
         replaced = 1;

@@ -53,91 +53,132 @@ double ReadNumberText(const char* text)
 
 sUtil::~sUtil() = default;
 
-int sUtil::get_token()
+const char* sUtil::GetVarText(const char*& cursor, int& type, sField*& field,
+                              aAlias*& variable)
 {
-    for (;;) {
-        while (*input == ' ' || *input == '\t')
-            ++input;
-        ++count;
-        const char c = *input;
-        if (!c || c == '[')
-            return token = End;
-        if (IsOperator(c)) {
-            if (c == '/' && input[1] == '/') {
-                input += 2;
-                return token = IntegerDivision;
-            }
-            ++input;
-            return token = static_cast<unsigned char>(c);
+    type = 0;
+    field = nullptr;
+    variable = nullptr;
+    // The characters that end a reference.
+    static constexpr struct Ends
+    {
+        bool flags[256] = {};
+        constexpr Ends()
+        {
+            for (const char* p = " +-/\\*|&^~%;"; *p; ++p)
+                flags[static_cast<unsigned char>(*p)] = true;
+            flags[0] = true;
         }
-        if (text::IsDigit(c) || c == '.') {
-            if (c == '0' && (input[1] == 'x' || input[1] == 'X')) {
-                const char* end = nullptr;
-                number = Str2Long(input, &end);
-                input = end;
-                if (!result_type)
-                    result_type = AliasLong;
-                return token = Number;
-            }
-            // Plain digits, the usual case, without the general conversion.
-            const char* digit = input;
-            double whole = 0;
-            while (*digit >= '0' && *digit <= '9' && digit - input < 15)
-                whole = whole * 10 + (*digit++ - '0');
-            if (digit > input && !ContinuesNumber(*digit)) {
-                number = whole;
-                input = digit;
-                return token = Number;
-            }
-            char* end = nullptr;
-            number = std::strtod(input, &end);
-            if (end == input) {
-                // Nothing readable here: the character is passed over.
-                ++input;
-                continue;
-            }
-            input = end;
-            return token = Number;
-        }
-        if (c == ':') {
-            int type = 0;
-            sField* field = nullptr;
-            aAlias* variable = nullptr;
-            const bool first = count == 1;
-            const char* value = GetVarText(input, type, field, variable);
-            if (!value)
-                return token = Bad;
-            if (!result_type && type >= AliasString && type <= AliasDate)
-                result_type = type;
-            if (type == AliasString && first)
-                return token = StringToken;
-            if (type == AliasDate) {
-                const void* data = variable ? variable->GetTypedData() : nullptr;
-                double date = 0;
-                if (data)
-                    std::memcpy(&date, data, sizeof date);
-                number = date;
-                return token = DateToken;
-            }
-            // A number variable's value is its own; any other text is read as a number.
-            const void* data = variable ? variable->GetTypedData() : nullptr;
-            if (data && type == AliasLong) {
-                std::int32_t integer;
-                std::memcpy(&integer, data, sizeof integer);
-                number = integer;
-            } else if (data && type == AliasReal) {
-                std::memcpy(&number, data, sizeof number);
-            } else {
-                number = field ? std::atof(value) : ReadNumberText(value);
-            }
-            return token = Number;
-        }
-        ++input;
-        return token = Bad;
-    }
+    } ends;
+    // References are short; longer ones are no variable and no field of a query. The
+    // reference is copied as it is read.
+    char reference[256];
+    const char* end = cursor;
+    std::size_t length = 0;
+    for (; !ends.flags[static_cast<unsigned char>(*end)]; ++end, ++length)
+        if (length < sizeof reference)
+            reference[length] = *end;
+    cursor = end;
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host || length >= sizeof reference)
+        return nullptr;
+    reference[length] = 0;
+    return host->GetVarText(reference, type, field, variable);
 }
 
-double sUtil::prim()
+// Blanks, operators and plain digits here, the rest out of line: the loop over an
+// expression stays short.
+int sUtil::get_token()
+{
+    const char* p = input;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    ++count;
+    const char c = *p;
+    if (IsOperator(c)) {
+        const bool integerDivision = c == '/' && p[1] == '/';
+        input = p + (integerDivision ? 2 : 1);
+        return token = integerDivision ? int{IntegerDivision} : static_cast<unsigned char>(c);
+    }
+    input = p;
+    if (!c || c == '[')
+        return token = End;
+    if (c >= '0' && c <= '9' && !(c == '0' && (p[1] == 'x' || p[1] == 'X'))) {
+        // Plain digits, the usual case, without the general conversion.
+        const char* digit = p;
+        double whole = 0;
+        while (*digit >= '0' && *digit <= '9' && digit - p < 15)
+            whole = whole * 10 + (*digit++ - '0');
+        if (!ContinuesNumber(*digit)) {
+            number = whole;
+            input = digit;
+            return token = Number;
+        }
+    }
+    return c == ':' ? ReferenceToken() : OtherToken();
+}
+
+int sUtil::OtherToken()
+{
+    const char c = *input;
+    if (text::IsDigit(c) || c == '.') {
+        if (c == '0' && (input[1] == 'x' || input[1] == 'X')) {
+            const char* end = nullptr;
+            number = Str2Long(input, &end);
+            input = end;
+            if (!result_type)
+                result_type = AliasLong;
+            return token = Number;
+        }
+        char* end = nullptr;
+        number = std::strtod(input, &end);
+        if (end == input) {
+            // Nothing readable here: the character is passed over.
+            ++input;
+            return get_token();
+        }
+        input = end;
+        return token = Number;
+    }
+    ++input;
+    return token = Bad;
+}
+
+int sUtil::ReferenceToken()
+{
+    int type = 0;
+    sField* field = nullptr;
+    aAlias* variable = nullptr;
+    const bool first = count == 1;
+    const char* value = GetVarText(input, type, field, variable);
+    if (!value)
+        return token = Bad;
+    if (!result_type && type >= AliasString && type <= AliasDate)
+        result_type = type;
+    if (type == AliasString && first)
+        return token = StringToken;
+    const void* data = variable ? variable->GetTypedData() : nullptr;
+    if (type == AliasDate) {
+        double date = 0;
+        if (data)
+            std::memcpy(&date, data, sizeof date);
+        number = date;
+        return token = DateToken;
+    }
+    // A number variable's value is its own; any other text is read as a number.
+    if (data && type == AliasLong) {
+        std::int32_t integer;
+        std::memcpy(&integer, data, sizeof integer);
+        number = integer;
+    } else if (data && type == AliasReal) {
+        std::memcpy(&number, data, sizeof number);
+    } else {
+        number = field ? std::atof(value) : ReadNumberText(value);
+    }
+    return token = Number;
+}
+
+inline double sUtil::prim()
 {
     switch (token) {
     case Number:
@@ -169,7 +210,7 @@ double sUtil::prim()
     }
 }
 
-double sUtil::term()
+inline double sUtil::term()
 {
     double left = prim();
     for (;;) {

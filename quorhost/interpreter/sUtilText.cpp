@@ -4,7 +4,6 @@
 #include "QuotingPairs.h"
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
-#include "interpreter/sRuntimeHost.h"
 #include "interpreter/sStatement.h"
 #include "interpreter/sString.h"
 
@@ -278,40 +277,6 @@ char* sUtil::GetDbTableField(char* text, char*& table, char*& field)
     *before = 0;
     table = before + 1;
     return text;
-}
-
-const char* sUtil::GetVarText(const char*& cursor, int& type, sField*& field, aAlias*& variable)
-{
-    type = 0;
-    field = nullptr;
-    variable = nullptr;
-    // The characters that end a reference.
-    static constexpr struct Ends
-    {
-        bool flags[256] = {};
-        constexpr Ends()
-        {
-            for (const char* p = " +-/\\*|&^~%;"; *p; ++p)
-                flags[static_cast<unsigned char>(*p)] = true;
-            flags[0] = true;
-        }
-    } ends;
-    const char* begin = cursor;
-    const char* end = begin;
-    while (!ends.flags[static_cast<unsigned char>(*end)])
-        ++end;
-    const std::size_t length = static_cast<std::size_t>(end - begin);
-    cursor = end;
-    sRuntimeHost* host = sRuntimeHost::Current();
-    if (!host)
-        return nullptr;
-    // References are short; longer ones are no variable and no field of a query.
-    char reference[256];
-    if (length >= sizeof reference)
-        return nullptr;
-    std::memcpy(reference, begin, length);
-    reference[length] = 0;
-    return host->GetVarText(reference, type, field, variable);
 }
 
 char* sUtil::delBlankEnter(char* text, int length)

@@ -42,32 +42,54 @@ public:
     // Moves the entry at the position to the end.
     void MoveToEnd(std::size_t position);
 
-    // What the variable pass tests of each entry, in the entries' order, kept in one array
-    // so that the pass over every variable reads no variable it cannot use. Rebuilt after
-    // the collection changes or any variable's name or scope does.
+    // What look-ups and the variable pass test of each entry, in the entries' order and
+    // chained by the print of their names, so that a look-up reads only the entries whose
+    // names may be the one it seeks. Rebuilt after the collection changes or any of its
+    // variables' name or scope does.
     struct Signature
     {
         aAlias* variable;
         const void* cookie;
-        std::uint16_t bit;
+        std::uint32_t print;
+        // The next older entry in the same chain, or -1.
+        std::int32_t older;
         char first;
         bool simple;
+        std::uint8_t length;
     };
-    const std::vector<Signature>& Signatures() const
+    struct NameTable
     {
-        return m_signaturesValid && m_signaturesEpoch == s_namesEpoch ? m_signatures
-                                                                      : BuildSignatures();
+        std::vector<Signature> entries;
+        // The newest entry of each chain, or -1; a print's chain is its multiplicative hash.
+        std::vector<std::int32_t> chains;
+        int shift = 32;
+        // The entries whose names hold a delimiter (more than one word of a text), oldest
+        // first.
+        std::vector<std::int32_t> compound;
+        // Different for every table built in the process, so that a result worked out from
+        // one table can be known for it.
+        std::uint64_t stamp = 0;
+        std::size_t Chain(std::uint32_t print) const
+        {
+            return static_cast<std::uint32_t>(print * 2654435761u) >> shift;
+        }
+        std::int32_t Newest(std::uint32_t print) const { return chains[Chain(print)]; }
+    };
+    const NameTable& Names() const
+    {
+        return m_namesValid && m_namesEpoch == s_namesEpoch ? m_names : BuildNames();
     }
-    // Called when any variable's name or scope changes.
+    // Called when the name or scope of a variable that may stand in a collection changes.
     static void NamesChanged() { ++s_namesEpoch; }
 
 private:
     [[noreturn]] static void ThrowOutside();
-    void Changed() { m_signaturesValid = false; }
-    const std::vector<Signature>& BuildSignatures() const;
+    void Changed() { m_namesValid = false; }
+    const NameTable& BuildNames() const;
     std::vector<std::unique_ptr<aAlias>> m_entries;
-    mutable std::vector<Signature> m_signatures;
-    mutable std::uint64_t m_signaturesEpoch = 0;
-    mutable bool m_signaturesValid = false;
+    mutable NameTable m_names;
+    mutable std::uint64_t m_namesEpoch = 0;
+    mutable bool m_namesValid = false;
     static inline std::uint64_t s_namesEpoch = 0;
+    static inline std::uint64_t s_stamps = 0;
 };

@@ -95,14 +95,16 @@ public:
     }
     // The number or date of a typed variable (null for the others, and for a Date whose
     // text is "NULL").
-    const void* GetTypedData() const;
+    const void* GetTypedData() const
+    {
+        return m_type == AliasReal || m_type == AliasLong ? &m_value : GetDateData();
+    }
     const char* GetNameType(int type = AliasOwnType) const;
-    // A print of the normalised name (length and some letters), which the variable pass
-    // compares before the name.
+    // A print of the normalised name (length and some letters), by which collections chain
+    // their names and which look-ups compare before the name.
     std::uint32_t NamePrint() const { return m_namePrint; }
-    // The first letter of the name in upper case and the filter bit of its print.
+    // The first letter of the name in upper case.
     char NameFirst() const { return m_nameFirst; }
-    std::uint16_t NameBit() const { return m_nameBit; }
     // True for a name without delimiters (blanks and the like): one word of a text.
     bool IsSimpleName() const { return m_simpleName; }
 
@@ -136,8 +138,9 @@ private:
     void SetRealValue(double value);
     void SetLongValue(std::int32_t value);
     void SetDateValue(double value);
+    const void* GetDateData() const;
     void SetNormalisedName(const char* name);
-    void NameChanged();
+    void TakeNamePrint();
 
     char m_name[NameSize] = {};
     union {
@@ -148,7 +151,6 @@ private:
     void* m_cookie = nullptr;
     int m_type = AliasNull;
     std::uint32_t m_namePrint = 0;
-    std::uint16_t m_nameBit = 0;
     char m_nameFirst = 0;
     bool m_simpleName = false;
 };

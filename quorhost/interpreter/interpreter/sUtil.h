@@ -117,6 +117,10 @@ private:
     enum Token : int { Number = 0, End = 1, Bad = 2, IntegerDivision = 4, StringToken = 5,
                        DateToken = 6 };
     int get_token();
+    // The tokens get_token leaves out of its quick path: references, and numbers the quick
+    // reading cannot take.
+    int ReferenceToken();
+    int OtherToken();
     double expr();
     double term();
     double prim();

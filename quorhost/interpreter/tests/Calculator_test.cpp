@@ -62,6 +62,41 @@ TEST(Calculator, ValuesTypesAndFormats)
     }
 }
 
+// How the text splits into tokens: blanks and tabs, numbers the quick reading leaves to the
+// general one, references and what ends them, characters that are no token.
+TEST(Calculator, TokensAndReferences)
+{
+    TestHost host;
+    host.AddVariable("S", "40", AliasLong);
+    host.AddVariable("TEXT", "12abc", AliasString);
+    const std::string longReference = ":" + std::string(300, 'S') + " + 1";
+    const Case cases[] = {
+        {"\t1 +\t 2 ", -1, "3", 0},
+        {"1 2", -1, "1", 0},
+        {"1e2+1", -1, "101", 0},
+        {"1234567890123456789 - 1", -1, "1.23456789012346e+18", 0},
+        {"0X10 + 0x0f", -1, "31", AliasLong},
+        {"1 + . 2", -1, "3.", AliasReal},
+        {".5 * 4", -1, "2.", AliasReal},
+        {":S+1", -1, "41", AliasLong},
+        {":s\t+ 1", -1, "41", AliasLong},
+        // A text variable after the start is read as a number, and gives the result its type.
+        {"2 * :TEXT", -1, "24", AliasString},
+        {"1 + :TEXT", -1, "13", AliasString},
+        // A character that is no token ends an expression; the next one gives the value.
+        {"1 $ 2", -1, "2", 0},
+        {longReference.c_str(), 0, longReference.c_str(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        sUtil calculator;
+        std::string out = "stale";
+        EXPECT_EQ(calculator.calc(out, c.expression), c.result);
+        EXPECT_EQ(out, c.text);
+        EXPECT_EQ(calculator.ResultType(), c.type);
+    }
+}
+
 TEST(Calculator, ResultMaskAndTheDoubleForm)
 {
     TestHost host;

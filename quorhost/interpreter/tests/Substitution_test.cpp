@@ -96,19 +96,46 @@ TEST_F(Substitution, AStatementSetAgainSubstitutesAgain)
 
 TEST_F(Substitution, OlderVariablesSeeTheValuesWrittenBefore)
 {
+    host.AddVariable("TWO WORDS", "3", AliasString);
     host.AddVariable("OLD", "1", AliasString);
     host.AddVariable("CHAIN", "OLD+OLD", AliasString);
     host.AddVariable("QUOTED", "\"OLD\"", AliasString);
     host.AddVariable("COLON", "x:", AliasString);
+    host.AddVariable("BRACED", "{OLD} OLD", AliasString);
+    host.AddVariable("GONE", "", AliasString);
+    host.AddVariable("NAMER", "TWO WORDS", AliasString);
+    host.AddVariable("MY VAR", "OLD", AliasString);
+    host.AddVariable("Y", "7", AliasString);
+    host.AddVariable("STRINGX", "joined", AliasString);
+    host.AddVariable("EARLIER", "LATER", AliasString);
+    host.AddVariable("LATER", "2", AliasString);
     const Case cases[] = {
         {"c1 = CHAIN", "c1 = 1+1"},
         {"c1 = QUOTED, OLD", "c1 = \"OLD\", 1"},
         {"c1 = COLON OLD", "c1 = x: 1"},
         {"c1 = CHAIN CHAIN,OLD", "c1 = 1+1 1+1,1"},
+        {"c1 = GONE, GONE, OLD GONE", "c1 = , , 1 "},
+        {"c1 = BRACED", "c1 = {OLD} 1"},
+        {"c1 = BRACED {OLD} CHAIN", "c1 = {OLD} 1 {OLD} 1+1"},
+        {"c1 = NAMER", "c1 = 3"},
+        {"c1 = MY VAR, OLD", "c1 = 1, 1"},
+        // A newer variable has had its turn when an older one writes its name.
+        {"c1 = EARLIER", "c1 = LATER"},
+        {"c1 = EARLIER LATER", "c1 = LATER 2"},
+        // A value that runs into the next word makes one word of both.
+        {"c1 = LATER[T]X", "c1 = joined"},
+        {"c1 = LATER[T]Y", "c1 = StringY"},
+        {"c1 = LATER[T] Y", "c1 = String 7"},
     };
+    // Twice through one statement: the second pass starts from the words of the first.
+    sStatement statement("", nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Substituted(c.text), c.result);
+        for (int turn = 0; turn < 2; ++turn) {
+            statement.setData(c.text, nullptr, nullptr);
+            statement.subst();
+            EXPECT_STREQ(statement.getString(), c.result);
+        }
     }
 }
 

@@ -266,6 +266,35 @@ TEST(aAlias, LookUpsByScopeAndTheCollections)
     EXPECT_EQ(collection.GetSize(), 0u);
 }
 
+// More names than a collection's first table has chains: each look-up still finds the
+// newest variable of its name, and renames and new scopes are seen at once.
+TEST(aAlias, LookUpsAmongManyNames)
+{
+    int window = 0;
+    Collection_Alias collection;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "V" + std::to_string(i % 200);
+        collection.Add(std::make_unique<aAlias>(std::to_string(i).c_str(), name.c_str(), nullptr));
+    }
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "v" + std::to_string(i);
+        SCOPED_TRACE(name);
+        const aAlias* found = aAlias::GetaAlias(name.c_str(), collection, 0, nullptr);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetText(), std::to_string(i < 100 ? i + 200 : i));
+    }
+    EXPECT_EQ(aAlias::GetaAlias("V200", collection, 0, nullptr), nullptr);
+    collection[250]->SetName("RENAMED");
+    EXPECT_EQ(aAlias::GetaAlias("renamed", collection, 0, nullptr), collection[250]);
+    EXPECT_EQ(aAlias::GetaAlias("V50", collection, 0, nullptr), collection[50]);
+    collection[50]->SetCookie(&window);
+    EXPECT_EQ(aAlias::GetaAlias("V50", collection, 0, &window), collection[50]);
+    EXPECT_EQ(aAlias::GetaAlias("V51", collection, 0, &window), nullptr);
+    *collection[51] = *collection[50];
+    EXPECT_EQ(aAlias::GetaAlias("V51", collection, 0, nullptr), collection[251]);
+    EXPECT_EQ(aAlias::GetaAlias("V50", collection, 0, &window), collection[51]);
+}
+
 TEST(aAlias, WatchedVariablesAskFirst)
 {
     TestHost host;
