@@ -4,6 +4,7 @@
 
 #include "BuiltinHandlers.h"
 #include "Consoles.h"
+#include "Cursors.h"
 #include "Messages.h"
 #include "ProgramStore.h"
 #include "SupportServices.h"
@@ -131,11 +132,15 @@ void freePayTrace()
     g_payTrace.row = -1;
 }
 
-void z_init0()
+void z_init0(bool unloading)
 {
     ZLibrary& library = ZLibrary::Instance();
+    zcursor::Reset(unloading);
     closeAllConsoles();
-    zsql::FreeSupportQuery();
+    if (unloading)
+        zsql::AbandonSupportQuery();
+    else
+        zsql::FreeSupportQuery();
     library.m_machineDepth = 0;
     freeImportCache();
 }
@@ -200,7 +205,7 @@ void z_done(bool unloading)
     closeAllConsoles();
     if (!unloading)
         freePayTrace();
-    z_init0();
+    z_init0(unloading);
     library.m_globalMemory = {};
     library.m_userGlobalMemory = {};
     library.m_returnText = {};
