@@ -2,6 +2,7 @@
 #include "BuiltinTests.h"
 
 #include "Consoles.h"
+#include "ReportOutput.h"
 
 #include <waypoint/ProfilePaths.h>
 
@@ -42,6 +43,8 @@ void Builtins::SetUp()
 void Builtins::TearDown()
 {
     // What a failed test left open goes quietly.
+    zreport::Reset();
+    zreport::ConsoleSwitch() = false;
     closeAllConsoles();
     QCoreApplication::processEvents();
 }

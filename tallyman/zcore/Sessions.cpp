@@ -7,6 +7,7 @@
 #include "Cursors.h"
 #include "Messages.h"
 #include "ProgramStore.h"
+#include "ReportOutput.h"
 #include "SupportServices.h"
 #include "TQuery.h"
 #include "TSessionCache.h"
@@ -136,6 +137,7 @@ void z_init0(bool unloading)
 {
     ZLibrary& library = ZLibrary::Instance();
     zcursor::Reset(unloading);
+    zreport::Reset();
     closeAllConsoles();
     if (unloading)
         zsql::AbandonSupportQuery();

@@ -3,6 +3,7 @@
 #include "BuiltinHandlers.h"
 #include "Consoles.h"
 #include "Messages.h"
+#include "ReportOutput.h"
 #include "SupportServices.h"
 #include "TextFile.h"
 
@@ -153,6 +154,8 @@ double Get(Z2VM& machine)
     return answer;
 }
 
+// While the console switch is on the text goes to the main console, else to the
+// information box.
 double Put(Z2VM& machine)
 {
     const std::vector<ZCell> args = PopVariableArguments(machine);
@@ -160,7 +163,14 @@ double Put(Z2VM& machine)
         return 0;
     const std::string format =
         FormatOf(machine, args[0], "put(str...) 1-й аргумент должен быть строкой");
-    machine.environment().Information(false, 0, xput(machine, TextSize, format, args));
+    const std::string text = xput(machine, TextSize, format, args);
+    const int console = zreport::ConsoleSwitch() ? zreport::TakeMainConsole() : -1;
+    if (console >= 0) {
+        zConsolePut(console, text, 0);
+        zreport::ReleaseMainConsole();
+    } else {
+        machine.environment().Information(false, 0, text);
+    }
     return static_cast<double>(args.size());
 }
 
