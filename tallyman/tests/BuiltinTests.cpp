@@ -2,6 +2,7 @@
 #include "BuiltinTests.h"
 
 #include "Consoles.h"
+#include "FileSlots.h"
 #include "ReportOutput.h"
 
 #include <waypoint/ProfilePaths.h>
@@ -43,6 +44,7 @@ void Builtins::SetUp()
 void Builtins::TearDown()
 {
     // What a failed test left open goes quietly.
+    zfiles::Reset(true);
     zreport::Reset();
     zreport::ConsoleSwitch() = false;
     closeAllConsoles();

@@ -176,4 +176,43 @@ TEST_F(BuiltinsDatabase, OneCallStatements)
     ExpectShown(Shown(), {"failed -1 []"});
 }
 
+// 100,000 bytes in and out of a long column: a binary column takes the long value form with
+// its 4-byte length, a text column the text itself.
+TEST_F(BuiltinsDatabase, LongColumnsRoundTrip)
+{
+    std::string binary(100000, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    std::string textValue;
+    while (textValue.size() < 100000)
+        textValue += "Съешь же ещё этих мягких французских булок. ";
+    textValue.resize(100000);
+    testsupport::TemporaryFolder folder;
+    const std::string in = folder.Path() + "in.bin";
+    const std::string out = folder.Path() + "out.bin";
+    for (const auto& [column, value] : {std::pair<std::string, std::string>{"bin", binary},
+                                        std::pair<std::string, std::string>{"txt", textValue}}) {
+        SCOPED_TRACE(column);
+        testsupport::WriteFile(in, value);
+        Run("string b[100001], t[100001];\n"
+            "{ number h, n, m, k;\n"
+            "  h = fopen(" + Quoted(in) + ", \"rb\"); n = fread_str(h, 22, b, 100000);"
+            " fclose(h);\n"
+            "  m = updateLong(\"zb_long/" + column + "/id/k1\", b, 100000);\n"
+            "  k = getLong(\"zb_long/" + column + "/id/k1\", t, 100000);\n"
+            "  h = fopen(" + Quoted(out) + ", \"wb\"); fwrite_str(h, t, k); fclose(h);\n"
+            "  put(\"long %d %d %d\", n, m, k); return 0; }");
+        ExpectShown(Shown(), {"long 100000 100000 100000"});
+        EXPECT_TRUE(testsupport::ReadFile(out) == value) << "what went in came out";
+    }
+    EXPECT_EQ(Value("SELECT octet_length(bin) FROM dbo.zb_long"), "100006");
+    EXPECT_EQ(Value("SELECT encode(substring(bin from 1 for 6), 'hex') FROM dbo.zb_long"),
+              "ffffa6860100");
+    EXPECT_EQ(Value("SELECT length(txt) FROM dbo.zb_long"), "100000");
+    EXPECT_EQ(Value("SELECT substring(txt from 1 for 5) FROM dbo.zb_long"), "Съешь");
+    Run("{ string s[10]; return updateLong(\"zb_long/txt/id/k1\", s, -5)"
+        " + updateLong(\"zb_long/txt/id;--/k1\", s, 3); }");
+    EXPECT_EQ(Value("SELECT length(txt) FROM dbo.zb_long"), "100000");
+}
+
 }

@@ -5,6 +5,7 @@
 #include "BuiltinHandlers.h"
 #include "Consoles.h"
 #include "Cursors.h"
+#include "FileSlots.h"
 #include "Messages.h"
 #include "ProgramStore.h"
 #include "ReportOutput.h"
@@ -139,6 +140,7 @@ void z_init0(bool unloading)
     zcursor::Reset(unloading);
     zreport::Reset();
     closeAllConsoles();
+    zfiles::Reset(unloading);
     if (unloading)
         zsql::AbandonSupportQuery();
     else
