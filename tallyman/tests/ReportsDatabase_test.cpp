@@ -1,7 +1,9 @@
-// File reports with their finish, on the fixture's database through the library's entry
-// points.
+// File reports with their finish, what a session's end finds left open, the DBF export and
+// the payroll trace, on the fixture's database through the library's entry points.
 #include "BuiltinsDatabase.h"
 
+#include "PayTrace.h"
+#include "Sessions.h"
 
 #include <quorstores/RookUserPath.h>
 
@@ -139,6 +141,39 @@ TEST_F(BuiltinsDatabase, ReportViewersAndUnfinishedReports)
     EXPECT_EQ(opened[0].target, launcher::Target::Program);
     EXPECT_EQ(opened[0].what, "просмотр");
     EXPECT_EQ(opened[0].arguments, std::vector<std::string>{path});
+}
+
+// A session's end names the cursors and files a program left open, and frees them.
+TEST_F(BuiltinsDatabase, TheSessionsEndNamesWhatWasLeftOpen)
+{
+    testsupport::TemporaryFolder folder;
+    Run("{ number c[4], i, h; i = 0;\n"
+        "  while (i < 4) { c[i] = topen(\"select \" + i, 0); i = i + 1; }\n"
+        "  tclose(c[0]); tclose(c[1]); tclose(c[2]);\n"
+        "  h = fopen(" + Quoted(folder.Path() + "left.txt") + ", \"w\");\n"
+        "  return 0; }");
+    ExpectShown(Shown(), {"не закрыт курсор (3) для запроса\nselect 3", "не закрыт файл (0)"});
+    Run("{ put(\"free %d\", topen(\"select 1\", 1)); return 0; }");
+    ExpectShown(Shown(), {"free 0"});
+}
+
+TEST_F(BuiltinsDatabase, DbfExportAndThePayrollTrace)
+{
+    testsupport::TemporaryFolder folder;
+    Run("{ put(\"dbf %d %d\", to_dbf(" + Quoted(folder.Path() + "rows.dbf")
+        + ", 111, \"select id, name from zb_rows\"), to_dbf(\"x.dbf\", 0, \"delete from t\"));"
+          " return 0; }");
+    ExpectShown(Shown(), {"dbf 0 -1"});
+    EXPECT_TRUE(testsupport::FileExists(folder.Path() + "rows.dbf"));
+    zsession::PayrollTrace().flag = 1;
+    setPayTraceContext(7, 0, 30, 100, 2, 5, 2024, 1, 4, 0, "примечание");
+    setPayTraceContext(8, 0, 31, 101, 3, 6, 2024, 2, 5, 0, "второе");
+    zsession::PayrollTrace().flag = 0;
+    freePayTrace();
+    EXPECT_EQ(Value("SELECT string_agg(emp_id || ' ' || pay_id || ' ' || tyear || ' ' || tmonth"
+                    " || ' ' || ind || ' ' || cmonth || ' ' || id_main || ' ' || n_dirm || ' ' ||"
+                    " remark, ';' ORDER BY id) FROM dbo.sl_trace"),
+              "7 30 2024 5 1 4 100 2 примечание;8 31 2024 6 2 5 101 3 второе");
 }
 
 }
