@@ -513,6 +513,15 @@ bool ConvertODBCtoDBF(const CODBCFieldInfo* columns, std::uint16_t count,
                 precision = 18;
                 decimals = 4;
             }
+            // A floating column has no scale: its fraction would be rounded away, so it gets
+            // places of its own beside its whole digits.
+            const bool floating = column.m_nSQLType == SQL_FLOAT
+                                  || column.m_nSQLType == SQL_REAL
+                                  || column.m_nSQLType == SQL_DOUBLE;
+            if (floating) {
+                decimals = column.m_nSQLType == SQL_REAL ? 6 : 10;
+                precision += decimals;
+            }
             field->type = 'N';
             // A sign and a decimal point beside the digits; never beyond a byte.
             field->width = static_cast<std::uint8_t>(

@@ -77,6 +77,21 @@ const char* GetRookUserPath(bool cache)
     return cache ? g_cacheFolder.c_str() : g_userFolder.c_str();
 }
 
+std::string GetRookUserFilePath(const char* fileName, bool cache)
+{
+    if (!fileName || !*fileName)
+        return {};
+    std::string name = folders::FromWindowsSeparators(fileName);
+    if (name.find('/') != std::string::npos)
+        return name;
+    std::string folder = GetRookUserPath(cache);
+    if (folder.empty())
+        return {};
+    if (folder.back() != '/')
+        folder += '/';
+    return folder + name;
+}
+
 void quorstores::detail::ForgetUserFolders()
 {
     g_userFolder.clear();

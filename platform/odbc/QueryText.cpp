@@ -120,6 +120,21 @@ std::string_view SingleQuery(std::string_view text)
     return text.substr(start.begin, end.begin + end.length - start.begin);
 }
 
+namespace {
+
+// A temporary table is written in the session's own schema "pg_temp", which the driver
+// reports by its real name "pg_temp_<n>".
+bool SameSchema(std::string_view written, std::string_view reported)
+{
+    if (written == reported)
+        return true;
+    constexpr std::string_view Temporary = "pg_temp";
+    return written == Temporary && reported.size() > Temporary.size() + 1
+           && reported.substr(0, Temporary.size() + 1) == "pg_temp_";
+}
+
+}
+
 bool AddSelectColumns(std::string& text, std::string_view schema, std::string_view table,
                       const std::vector<std::string>& columns, std::string_view alias)
 {
@@ -191,8 +206,8 @@ bool AddSelectColumns(std::string& text, std::string_view schema, std::string_vi
             aliasToken = next;
         }
         const bool tableMatches = scan.NameValue(parts.back()) == table;
-        const bool schemaMatches = parts.size() < 2
-                                   || scan.NameValue(parts[parts.size() - 2]) == schema;
+        const bool schemaMatches =
+            parts.size() < 2 || SameSchema(scan.NameValue(parts[parts.size() - 2]), schema);
         if (tableMatches && schemaMatches) {
             if (aliasToken != scan.Count()) {
                 qualifier = scan.Text(aliasToken);

@@ -237,12 +237,16 @@ std::vector<QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogT
     const DialogBaseUnits base = BaseUnitsOf(font);
     dialog.setFont(font);
     dialog.setWindowTitle(dialogTemplate.caption);
-    const Qt::WindowType type =
-        dialogTemplate.style.contains(QStringLiteral("toolwindow")) ? Qt::Tool : Qt::Dialog;
-    Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (dialogTemplate.style.contains(QStringLiteral("sysmenu")))
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    dialog.setWindowFlags(flags);
+    if (dialogTemplate.style.contains(QStringLiteral("child"))) {
+        dialog.setWindowFlags(Qt::Widget);
+    } else {
+        const Qt::WindowType type =
+            dialogTemplate.style.contains(QStringLiteral("toolwindow")) ? Qt::Tool : Qt::Dialog;
+        Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (dialogTemplate.style.contains(QStringLiteral("sysmenu")))
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        dialog.setWindowFlags(flags);
+    }
     dialog.setFixedSize(
         DialogRect(base, 0, 0, dialogTemplate.units.width(), dialogTemplate.units.height())
             .size());

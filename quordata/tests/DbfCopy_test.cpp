@@ -47,7 +47,7 @@ TEST_F(DbfCopy, EveryExportedTypeReadsBack)
         "CREATE TABLE dbf_source (c char(3), v varchar(20), n numeric(10,2), d float8, "
         "r real, i integer, s smallint, b boolean, bi bigint, u uuid, dt date, tm time, "
         "ts timestamp);"
-        "INSERT INTO dbf_source VALUES ('ab', 'Ёжик в тумане', -1234.56, 3, 2, -2147483648, "
+        "INSERT INTO dbf_source VALUES ('ab', 'Ёжик в тумане', -1234.56, -98765.0625, 2.5, -2147483648, "
         "-32768, true, 9223372036854775807, '6f1f9d7e-3b2a-4c8d-9e0f-112233445566', "
         "'2024-02-29', '10:20:30', '1999-12-31 23:59:59');"
         "INSERT INTO dbf_source (i) VALUES (1)",
@@ -73,8 +73,8 @@ TEST_F(DbfCopy, EveryExportedTypeReadsBack)
         int decimals;
     };
     const Field fields[] = {
-        {"c", 'C', 3, 0},  {"v", 'C', 20, 0}, {"n", 'N', 12, 2}, {"d", 'N', 18, 0},
-        {"r", 'N', 10, 0}, {"i", 'N', 11, 0}, {"s", 'N', 6, 0},  {"b", 'N', 6, 0},
+        {"c", 'C', 3, 0},  {"v", 'C', 20, 0}, {"n", 'N', 12, 2}, {"d", 'N', 29, 10},
+        {"r", 'N', 17, 6}, {"i", 'N', 11, 0}, {"s", 'N', 6, 0},  {"b", 'N', 6, 0},
         {"bi", 'N', 21, 0}, {"u", 'C', 41, 0}, {"dt", 'D', 8, 0}, {"tm", 'D', 8, 0},
         {"ts", 'D', 8, 0},
     };
@@ -99,9 +99,9 @@ TEST_F(DbfCopy, EveryExportedTypeReadsBack)
     EXPECT_TRUE(file.GetValue(2, number));
     EXPECT_DOUBLE_EQ(number, -1234.56);
     EXPECT_TRUE(file.GetValue(3, number));
-    EXPECT_DOUBLE_EQ(number, 3);
+    EXPECT_EQ(number, -98765.0625);
     EXPECT_TRUE(file.GetValue(4, number));
-    EXPECT_DOUBLE_EQ(number, 2);
+    EXPECT_EQ(number, 2.5);
     EXPECT_TRUE(file.GetValue(5, whole));
     EXPECT_EQ(whole, -2147483647 - 1);
     EXPECT_TRUE(file.GetValue(6, small));

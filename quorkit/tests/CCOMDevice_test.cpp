@@ -4,6 +4,8 @@
 
 #include <waypoint/ProfilePaths.h>
 
+#include <testing/PseudoTerminal.h>
+
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -15,8 +17,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -129,57 +129,7 @@ TEST_F(SerialSettings, APresentKeyResetsTheFieldFirst)
     EXPECT_EQ(device.ByteSize(), 5);
 }
 
-// A pseudo-terminal pair: the device opens the terminal side, the test is the peer on
-// the master side.
-class PseudoTerminal
-{
-public:
-    PseudoTerminal()
-    {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0)
-            if (const char* name = ::ptsname(m_master))
-                m_terminal = name;
-    }
-    ~PseudoTerminal()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    const std::string& TerminalPath() const { return m_terminal; }
-
-    // Reads what the device sent, waiting at most `milliseconds` for `count` bytes.
-    std::string Receive(std::size_t count, int milliseconds)
-    {
-        std::string received;
-        const auto end = std::chrono::steady_clock::now()
-                         + std::chrono::milliseconds(milliseconds);
-        while (received.size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                break;
-            pollfd wait{m_master, POLLIN, 0};
-            if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0)
-                break;
-            char buffer[256];
-            const ssize_t got = ::read(m_master, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            received.append(buffer, static_cast<std::size_t>(got));
-        }
-        return received;
-    }
-    void Send(const std::string& bytes)
-    {
-        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-
-private:
-    int m_master = -1;
-    std::string m_terminal;
-};
+using testsupport::PseudoTerminal;
 
 class SerialExchange : public SerialSettings
 {
@@ -203,7 +153,7 @@ TEST_F(SerialExchange, SendsTheRequestAndReadsTheAnswer)
     std::string received;
     std::thread peer([&] {
         received = m_terminal.Receive(3, 2000);
-        m_terminal.Send(std::string("\x06OK\x03", 4));
+        EXPECT_TRUE(m_terminal.Send(std::string("\x06OK\x03", 4)));
     });
     unsigned char request[] = {0x02, 'R', 0x03};
     unsigned char answer[8] = {};
@@ -221,9 +171,9 @@ TEST_F(SerialExchange, AnAnswerInPiecesWithinTheTimeOutIsWhole)
 {
     std::thread peer([&] {
         m_terminal.Receive(1, 2000);
-        m_terminal.Send("ab");
+        EXPECT_TRUE(m_terminal.Send("ab"));
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        m_terminal.Send("cd");
+        EXPECT_TRUE(m_terminal.Send("cd"));
     });
     unsigned char request[] = {'?'};
     unsigned char answer[4] = {};
@@ -239,7 +189,7 @@ TEST_F(SerialExchange, ASilentPeerEndsTheAnswerAfterTheTimeOut)
 {
     std::thread peer([&] {
         m_terminal.Receive(1, 2000);
-        m_terminal.Send("xy");   // two of the five bytes, then silence
+        EXPECT_TRUE(m_terminal.Send("xy"));   // two of the five bytes, then silence
     });
     unsigned char request[] = {'?'};
     unsigned char answer[5] = {};
@@ -299,7 +249,7 @@ TEST_F(SerialExchange, ARequestThatCannotGoOutFailsAfterTheWriteTimeOut)
     EXPECT_EQ(m_terminal.Receive(1, 100), "");
     std::thread peer([&] {
         EXPECT_EQ(m_terminal.Receive(1, 2000), "?");
-        m_terminal.Send("ok");
+        EXPECT_TRUE(m_terminal.Send("ok"));
     });
     request[0] = '?';
     requestLength = 1;
@@ -313,11 +263,11 @@ TEST_F(SerialExchange, ARequestThatCannotGoOutFailsAfterTheWriteTimeOut)
 
 TEST_F(SerialExchange, StaleInputIsDroppedBeforeARequest)
 {
-    m_terminal.Send("old");
+    EXPECT_TRUE(m_terminal.Send("old"));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::thread peer([&] {
         m_terminal.Receive(1, 2000);
-        m_terminal.Send("new");
+        EXPECT_TRUE(m_terminal.Send("new"));
     });
     unsigned char request[] = {'?'};
     unsigned char answer[3] = {};

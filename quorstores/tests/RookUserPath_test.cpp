@@ -98,4 +98,43 @@ TEST_F(RookUserPathTest, StaysInAFolderThatIsNotTheProgramFolder)
     EXPECT_EQ(CurrentFolder(), elsewhere);
 }
 
+
+TEST_F(RookUserPathTest, AFileNameGoesIntoTheFolderAndAPathStaysAsItIs)
+{
+    struct Case
+    {
+        const char* name;
+        bool cache;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"отчёт.txt", false, m_documents + "/отчёт.txt"},
+        {"x.bin", true, m_cache + "x.bin"},
+        {"/tmp/x.txt", false, "/tmp/x.txt"},
+        {"a/b.txt", true, "a/b.txt"},
+        {"..\\data\\x.txt", false, "../data/x.txt"},   // stored data writes "\"
+        {"", false, ""},
+        {nullptr, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        EXPECT_EQ(GetRookUserFilePath(c.name, c.cache), c.expected);
+    }
+}
+
+TEST_F(RookUserPathTest, AFileNameWithoutAFolderToGoIntoGivesNothing)
+{
+    // A document folder that cannot be made (a file stands where a folder would have to):
+    // no file goes to the root instead.
+    const std::string blocker = testsupport::ProcessFolder() + "blocker";
+    testsupport::WriteFile(blocker, "x");
+    const std::string documents = ::getenv("XDG_DOCUMENTS_DIR");
+    ::setenv("XDG_DOCUMENTS_DIR", (blocker + "/Documents").c_str(), 1);
+    quorstores::detail::ForgetUserFolders();
+    EXPECT_STREQ(GetRookUserPath(false), "");
+    EXPECT_EQ(GetRookUserFilePath("x.txt", false), "");
+    ::setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    quorstores::detail::ForgetUserFolders();
+}
+
 }

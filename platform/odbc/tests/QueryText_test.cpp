@@ -84,4 +84,19 @@ TEST(AddSelectColumns, PutsKeyColumnsBeforeFromOrRefuses)
     }
 }
 
+TEST(AddSelectColumns, ATemporaryTableIsInTheSessionsOwnSchema)
+{
+    // The text names the session's temporary schema, the driver reports its real name.
+    std::string text = "SELECT name FROM pg_temp.\"#scan\" WHERE id = 1";
+    EXPECT_TRUE(AddSelectColumns(text, "pg_temp_3", "#scan", {"ctid"}, "k"));
+    EXPECT_EQ(text, "SELECT name , pg_temp.\"#scan\".ctid AS k1 FROM pg_temp.\"#scan\" "
+                    "WHERE id = 1");
+    // No other schema stands for it.
+    for (const char* reported : {"pg_temp_", "pg_temporary", "dbo", "pg_toast_3"}) {
+        SCOPED_TRACE(reported);
+        text = "SELECT name FROM pg_temp.\"#scan\"";
+        EXPECT_FALSE(AddSelectColumns(text, reported, "#scan", {"ctid"}, "k"));
+    }
+}
+
 }

@@ -184,4 +184,20 @@ TEST_F(CDialogTest, AModelessDialogLivesBesideItsOwner)
     EXPECT_FALSE(missing.Create(&owner));
 }
 
+
+TEST_F(CDialogTest, AChildTemplateMakesAPageInsideItsOwner)
+{
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.show();
+    auto* page = new CDialog(105);   // owned by `owner` once created
+    ASSERT_TRUE(page->Create(&owner));
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_EQ(page->parentWidget(), &owner);
+    EXPECT_EQ(page->window(), &owner);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->size(), QSize(150, 65));
+    EXPECT_NE(page->GetDlgItem(10), nullptr);
+}
+
 }

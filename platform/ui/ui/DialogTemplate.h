@@ -57,8 +57,9 @@ struct DialogControl
 };
 
 // The dialog's styles: "center" (over its parent, else the screen), "sysmenu" (a close
-// box), "toolwindow" (a tool window's small frame). Every template dialog is modal and has
-// a fixed size.
+// box), "toolwindow" (a tool window's small frame), "child" (no window of its own: a page
+// inside its parent, without frame or caption). Every other template dialog is a window,
+// modal unless made modeless; every template dialog has a fixed size.
 struct DialogTemplate
 {
     std::uint32_t id = 0;
