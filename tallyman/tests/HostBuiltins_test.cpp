@@ -12,6 +12,9 @@
 #include <text/Format.h>
 #include <ui/QtText.h>
 
+#include <tallyman/Z2VM.h>
+#include <tallyman/ZBuiltinTable.h>
+
 #include <QLabel>
 
 namespace {
@@ -145,6 +148,66 @@ TEST_F(Builtins, TracesAndHostValues)
     ExpectShown(run.output, {"debug: след 7", "debug: выплата",
                              "z_trace(str...) 1-й аргумент должен быть строкой", "debug: >:<"});
     EXPECT_EQ(RunProgram(host, "{ return load_dbf(\"a\", \"b\", 1, 2, 3); }").value, -33);
+}
+
+// Hand-made code that calls a built-in with the cells given (and their count for a variable
+// list): what hostile code can pass where a variable belongs.
+double CallWith(ZTestHost& host, const std::vector<ZCell>& cells, int count, const char* name)
+{
+    std::vector<std::uint8_t> code;
+    for (const ZCell& cell : cells) {
+        code.push_back(static_cast<std::uint8_t>(ZOp::LITD));
+        std::uint8_t bytes[8];
+        zcode::WriteDouble(bytes, cell.number);
+        code.insert(code.end(), bytes, bytes + 8);
+    }
+    const auto op16 = [&](ZOp op, int value) {
+        code.push_back(static_cast<std::uint8_t>(op));
+        code.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        code.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+    };
+    if (count >= 0)
+        op16(ZOp::PUSHA, count);
+    code.push_back(static_cast<std::uint8_t>(ZOp::BCAL));
+    code.push_back(static_cast<std::uint8_t>(
+        zbuiltin::FindRow(zbuiltin::Table1(), zbuiltin::Table1Size(), name)));
+    op16(ZOp::JMP, 0);
+    const ZCompiledCode image = ZTestHost::CodeImage(code);
+    host.m_output.clear();
+    Z2VM machine("t", image.data(), static_cast<std::int32_t>(image.size()), nullptr, &host);
+    return machine.run();
+}
+
+// A reference outside the machine's memory is reported and never followed.
+TEST_F(Builtins, ReferencesOutsideTheMemoryAreReported)
+{
+    ZCell outside{};
+    outside.pair[0] = 1000000;
+    outside.pair[1] = 3;
+    ZCell beyond{};
+    beyond.number = 5e6;
+    const struct
+    {
+        const char* name;
+        std::vector<ZCell> cells;
+        int count;
+        double result;
+        const char* shown;
+    } cases[] = {
+        {"ДатаИзСтроки", {outside, outside}, 2, 0, "аргумент не является переменной"},
+        {"tget", {beyond, outside}, 2, -1, "Попытка выполнить tget(-1, ...)"},
+        {"SetArray", {outside, beyond}, 2, 0, "1-й аргумент должен быть массивом"},
+        {"FileExists", {outside}, 1, 0, "1-й аргумент должен быть строкой"},
+        {"numAlpha", {beyond, beyond, outside}, 3, 0, "3-й аргумент должен быть строкой"},
+        {"fopen", {outside, outside}, -1, 0, "выход за границы памяти"},
+        {"ДатаПлюсДни", {outside, beyond, outside}, -1, 0, "выход за границы памяти"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZTestHost host;
+        EXPECT_EQ(CallWith(host, c.cells, c.count, c.name), c.result);
+        EXPECT_NE(host.m_output.find(c.shown), std::string::npos) << host.m_output;
+    }
 }
 
 }
