@@ -2,6 +2,7 @@
 #include "Payroll.h"
 
 #include "Messages.h"
+#include "PayTrace.h"
 
 ZPayrollEngine& PayrollEngine()
 {
@@ -18,4 +19,10 @@ void CalcSalary(int kind, int id, int first, int second, int month, int year, ch
         return;
     }
     engine.calcSalary(kind, id, first, second, month, year, mode, text);
+}
+
+void payTracePrint(int, const std::string& text)
+{
+    // No calculation runs until the engine is attached.
+    payTraceDebug(text);
 }

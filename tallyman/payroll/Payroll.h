@@ -3,6 +3,7 @@
 // Until the engine is attached the slots stay empty: the run says it is not available and
 // there is no context.
 #pragma once
+#include <string>
 
 struct ZPayrollEngine
 {
@@ -18,6 +19,10 @@ struct ZPayrollEngine
 };
 
 ZPayrollEngine& PayrollEngine();
+
+// A line of the payroll trace under a pay number (-1 the current pay type): a running
+// calculation takes it into its trace; while none runs it goes to payTraceDebug.
+void payTracePrint(int pay, const std::string& text);
 
 // The payroll run, or the message that the calculation is not available.
 void CalcSalary(int kind, int id, int first, int second, int month, int year, char mode,

@@ -13,6 +13,7 @@
 #include <quorstores/RookUserPath.h>
 
 #include <folders/Folders.h>
+#include <testing/Launches.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
@@ -350,24 +351,16 @@ TEST_F(Store, TheSourceAndTargetProjectsMustAgree)
         << Shown();
 }
 
-std::vector<std::string> g_opened;
-
-bool RecordOpen(const std::string& path)
-{
-    g_opened.push_back(path);
-    return true;
-}
-
 // Under debug flag 0x20 the question "Показать листинг?" is answered yes without a box.
 TEST_F(Store, AListingIsOfferedAndOpenedWithTheDesktopsProgram)
 {
     AddSource("Отпуск", ".", "{ number a; a = 1; return a; }");
-    g_opened.clear();
-    zstore::SetDocumentOpener(&RecordOpen);
+    testsupport::ClearLaunches();
     EXPECT_EQ(compileToDB("Отпуск", "z_code_store/prog/name/Отпуск", 2), 0);
-    zstore::SetDocumentOpener(nullptr);
-    ASSERT_EQ(g_opened.size(), 1u);
-    const std::string& listing = g_opened[0];
+    const std::vector<launcher::Request> opened = testsupport::Launches();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].target, launcher::Target::File);
+    const std::string& listing = opened[0].what;
     EXPECT_EQ(listing.substr(listing.size() - 11), "/Otpusk.lst") << listing;
     const std::string text = testsupport::ReadFile(folders::ToOsPath(listing));
     EXPECT_NE(text.find(";{ number a; a = 1; return a; }"), std::string::npos) << text;

@@ -132,7 +132,7 @@ TEST_F(Query, GivesColumnClassesAndReadsThem)
         int scale;
     } classes[] = {
         {1, zsql::ClassInteger, 0}, {2, zsql::ClassText, 0},   {3, zsql::ClassText, 0},
-        {4, zsql::ClassNumber, 2},  {5, zsql::ClassNumber, 4}, {6, zsql::ClassText, 6},
+        {4, zsql::ClassNumber, 2},  {5, zsql::ClassNumber, 4}, {6, zsql::ClassDate, 6},
         {7, zsql::ClassBinary, 0},  {8, zsql::ClassLongText, 0},
     };
     for (const auto& c : classes) {

@@ -113,7 +113,7 @@ TEST_F(ToDbf, LaysOutTheFieldsByTheOptionDigits)
             int decimals;
         } fields[] = {
             {"n", 'N', c.integer, 0}, {"amount", 'N', c.amount, 2}, {"ratio", 'N', c.ratio, 4},
-            {"name", 'C', 20, 0},     {"long_text", 'C', 255, 0},  {"day", 'C', 10, 0},
+            {"name", 'C', 20, 0},     {"long_text", 'C', 255, 0},  {"day", 'D', 8, 0},
         };
         int offset = 1;
         for (std::size_t i = 0; i < 6; ++i) {
@@ -134,7 +134,7 @@ TEST_F(ToDbf, LaysOutTheFieldsByTheOptionDigits)
         const std::string amount = "12.50";
         EXPECT_EQ(dbf.Field(0, 1), std::string(static_cast<std::size_t>(c.amount) - 5, ' ') + amount);
         EXPECT_EQ(dbf.Field(0, 3), std::string(c.name) + std::string(16, ' '));
-        EXPECT_EQ(dbf.Field(0, 5), "2024-03-05");
+        EXPECT_EQ(dbf.Field(0, 5), "20240305") << "a date field holds yyyymmdd";
         // The second: nulls stay blank.
         EXPECT_EQ(dbf.Field(1, 2), std::string(static_cast<std::size_t>(c.ratio), ' '));
         EXPECT_EQ(dbf.Field(1, 3), std::string(20, ' '));
@@ -178,7 +178,7 @@ TEST_F(ToDbf, AFailedRecordWriteFinishesTheFile)
                   "NULL FROM generate_series(1, 3000) g",
                   odbc::TextDialect::Native);
     const std::size_t header = 32 * 7 + 1;
-    const std::size_t record = 1 + 11 + 12 + 19 + 20 + 255 + 10;
+    const std::size_t record = 1 + 11 + 12 + 19 + 20 + 255 + 8;
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);

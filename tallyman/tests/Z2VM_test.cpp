@@ -56,6 +56,15 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
+// A string reference of three cells far beyond the memory of any test.
+double OutsideReference()
+{
+    ZCell cell{};
+    cell.pair[0] = 1000000;
+    cell.pair[1] = 3;
+    return cell.number;
+}
+
 struct RunResult
 {
     double value;
@@ -239,6 +248,11 @@ TEST(Z2VM, EveryInstruction)
          "Встроенная функция ?? недоступна"},
         {"BCAL of a row beyond the table", Code().Op16(ZOp::PUSHA, 5).Op(ZOp::BCAL).Byte(200),
          0, "неизвестная команда"},
+        // strlen of a string that lies outside the memory: the run ends with the report.
+        {"BCAL with a reference outside the memory",
+         Code().Op(ZOp::LITD).Double(OutsideReference()).Op(ZOp::BCAL).Byte(28)
+             .Op16(ZOp::JMP, 0),
+         0, "выход за границы памяти"},
         {"ALIT2",
          Code().Op16(ZOp::INCT, 2).Op(ZOp::ALIT2).Int16(1).Int16(1).Double(2.5)
              .Op16(ZOp::PUSH, 1).Op16(ZOp::JMP, 0), 2.5, ""},

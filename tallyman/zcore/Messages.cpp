@@ -122,6 +122,15 @@ double& UserWaitTime()
     return g_userWaitTime;
 }
 
+UserWaitScope::UserWaitScope() : m_start(Seconds())
+{
+}
+
+UserWaitScope::~UserWaitScope()
+{
+    g_userWaitTime += Seconds() - m_start;
+}
+
 void SetEmployeeLineSource(EmployeeLineSource source)
 {
     g_employeeLine = source;
@@ -141,11 +150,13 @@ void ResetDebugFile()
 
 int zMessageBox(const std::string& text, const char* caption, unsigned boxType)
 {
-    const double start = Seconds();
-    const int answer = ui::MessageBox(FocusWindow(), text, caption, boxType);
+    int answer = 0;
+    {
+        const zmessages::UserWaitScope wait;
+        answer = ui::MessageBox(FocusWindow(), text, caption, boxType);
+    }
     if (ZLibrary::Instance().z_debug != 0)
         zDebugWrite(false, text::Format("%d = messageBox(%-.4096s)", answer, text.c_str()));
-    g_userWaitTime += Seconds() - start;
     return answer;
 }
 

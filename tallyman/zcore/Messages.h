@@ -26,6 +26,18 @@ namespace zmessages {
 
 // Seconds the user spent answering boxes and prompts; the payroll run resets and reads it.
 double& UserWaitTime();
+// Adds the time it lives to the user's waiting time: it goes around a box or a dialog.
+class UserWaitScope
+{
+public:
+    UserWaitScope();
+    ~UserWaitScope();
+    UserWaitScope(const UserWaitScope&) = delete;
+    UserWaitScope& operator=(const UserWaitScope&) = delete;
+
+private:
+    double m_start;
+};
 // The text of the employee line of flagged debug lines, while the payroll code has one.
 using EmployeeLineSource = bool (*)(std::string& line);
 void SetEmployeeLineSource(EmployeeLineSource source);

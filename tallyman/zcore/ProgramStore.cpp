@@ -14,14 +14,13 @@
 #include <tallyman/Z2VM.h>
 
 #include <folders/Folders.h>
+#include <launcher/Launcher.h>
 #include <odbc/CDatabase.h>
 #include <text/CaseRules.h>
 #include <text/Cp1251.h>
 #include <text/Format.h>
 #include <ui/MessageBoxStyles.h>
 
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
@@ -52,14 +51,6 @@ struct ColumnTypeEntry
 };
 constexpr std::size_t ColumnTypeSlots = 15;
 std::vector<ColumnTypeEntry> g_columnTypes;
-
-bool DesktopOpen(const std::string& path)
-{
-    return QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QString::fromUtf8(folders::ToOsPath(path).c_str())));
-}
-
-zstore::DocumentOpener g_opener = &DesktopOpen;
 
 std::string CurrentProject()
 {
@@ -242,22 +233,12 @@ void OfferListing(TZCompiler& compiler, const std::string& source, const std::st
     if (!listingSet)
         compiler.setListing(1, folders::ToOsPath(listing).c_str(), true);
     compiler.relist(source.c_str());
-    zstore::OpenDocument(listing);
+    launcher::OpenFile(listing);
 }
 
 }
 
 namespace zstore {
-
-void SetDocumentOpener(DocumentOpener opener)
-{
-    g_opener = opener != nullptr ? opener : &DesktopOpen;
-}
-
-bool OpenDocument(const std::string& path)
-{
-    return g_opener(path);
-}
 
 int ImportCacheSize()
 {

@@ -71,11 +71,6 @@ void loadExtConsts(TZExtConstTable& table);
 
 namespace zstore {
 
-// Opens a file with the desktop's program for it; tests put a recorder in its place.
-using DocumentOpener = bool (*)(const std::string& path);
-void SetDocumentOpener(DocumentOpener opener);
-bool OpenDocument(const std::string& path);
-
 // The import cache's entries, for tests.
 int ImportCacheSize();
 

@@ -4,8 +4,11 @@
 
 #include "BuiltinHandlers.h"
 #include "Consoles.h"
+#include "Cursors.h"
+#include "FileSlots.h"
 #include "Messages.h"
 #include "ProgramStore.h"
+#include "ReportOutput.h"
 #include "SupportServices.h"
 #include "TQuery.h"
 #include "TSessionCache.h"
@@ -131,11 +134,17 @@ void freePayTrace()
     g_payTrace.row = -1;
 }
 
-void z_init0()
+void z_init0(bool unloading)
 {
     ZLibrary& library = ZLibrary::Instance();
+    zcursor::Reset(unloading);
+    zreport::Reset();
     closeAllConsoles();
-    zsql::FreeSupportQuery();
+    zfiles::Reset(unloading);
+    if (unloading)
+        zsql::AbandonSupportQuery();
+    else
+        zsql::FreeSupportQuery();
     library.m_machineDepth = 0;
     freeImportCache();
 }
@@ -200,7 +209,7 @@ void z_done(bool unloading)
     closeAllConsoles();
     if (!unloading)
         freePayTrace();
-    z_init0();
+    z_init0(unloading);
     library.m_globalMemory = {};
     library.m_userGlobalMemory = {};
     library.m_returnText = {};

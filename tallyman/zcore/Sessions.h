@@ -36,8 +36,10 @@ struct ZCalcPeriod
 ZCalcPeriod readHostPeriod();
 
 void z_init();
-// The reset shared by the start and the end of a session.
-void z_init0();
+// The reset shared by the start and the end of a session: cursors, the report, consoles
+// and files left open are closed (and named), the support query and the import cache
+// freed. Unloading, nothing is said and no statement is freed on the connection.
+void z_init0(bool unloading = false);
 // unloading: the library goes away and its connection may be gone already, so only
 // memory is freed: no statement runs, no document is closed.
 void z_done(bool unloading = false);

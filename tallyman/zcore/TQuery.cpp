@@ -116,6 +116,9 @@ int ColumnClassOf(int sqlType)
     case SQL_DATE:
     case SQL_TIME:
     case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
         return ClassDate;
     case SQL_LONGVARBINARY:
     case SQL_VARBINARY:

@@ -1168,12 +1168,16 @@ bool Z2VM::CallBuiltin(int table, int row, std::uint32_t instruction)
     };
     if ((m_environment->z_debug & 4) == 0) [[likely]] {
         pushResult(entry.handler(*this));
-        return !m_stop;
+    } else {
+        const BuiltinCallCopy copy = CopyBuiltinArguments(*this, entry);
+        const double value = entry.handler(*this);
+        pushResult(value);
+        TraceBuiltinCall(*this, entry, copy, value, static_cast<std::int32_t>(instruction) - m_CS);
     }
-    const BuiltinCallCopy copy = CopyBuiltinArguments(*this, entry);
-    const double value = entry.handler(*this);
-    pushResult(value);
-    TraceBuiltinCall(*this, entry, copy, value, static_cast<std::int32_t>(instruction) - m_CS);
+    // A reference outside the memory, which the handler got a scratch area for, ends the run
+    // with the memory report.
+    if (m_faulted) [[unlikely]]
+        ReportRow(zbuiltin::RowMemoryBounds);
     return !m_stop;
 }
 

@@ -2,6 +2,7 @@
 // the message layer and the SQL layer.
 #include "ZLibrary.h"
 
+#include "Cursors.h"
 #include "Messages.h"
 #include "ProgramStore.h"
 #include "Sessions.h"
@@ -96,8 +97,16 @@ void ZLibrary::MachineCreated(Z2VM&)
         zsql::FreeSupportQuery();
 }
 
-void ZLibrary::MachineDestroyed(Z2VM&)
+bool ZLibrary::HasBoundCursors()
 {
+    return zcursor::HasBoundCursors();
+}
+
+// The closed cursors of the machine's depth go with it, and no cursor keeps variables of
+// its memory.
+void ZLibrary::MachineDestroyed(Z2VM& machine)
+{
+    zcursor::MachineEnded(machine, m_machineDepth);
     if (m_machineDepth == 1)
         zsql::FreeSupportQuery();
 }

@@ -32,6 +32,7 @@ public:
                           int flags) override;
     void LoadExternalConstants(TZExtConstTable& table) override;
     int ServerKind() override;
+    bool HasBoundCursors() override;
     void MachineCreated(Z2VM& machine) override;
     void MachineDestroyed(Z2VM& machine) override;
     std::string TraceFilePath(const std::string& machineName) override;

@@ -34,6 +34,21 @@ std::vector<ZCell> PopVariableArguments(Z2VM& machine)
     return cells;
 }
 
+VariableArguments::VariableArguments(Z2VM& machine)
+{
+    std::int32_t count = machine.popNum();
+    count = std::clamp(count, 0, machine.stackDepth());
+    m_count = static_cast<std::size_t>(count);
+    ZCell* cells = m_local;
+    if (m_count > LocalCells) {
+        m_more.resize(m_count);
+        cells = m_more.data();
+    }
+    m_cells = cells;
+    for (std::size_t i = m_count; i-- > 0;)
+        cells[i] = machine.popCell();
+}
+
 void DropArguments(Z2VM& machine, const ZBuiltinRow& row)
 {
     if (row.Kind() >= Values && row.Kind() <= TextReferences) {
@@ -67,6 +82,38 @@ bool StoreText(const StringArgument& target, const std::string& text)
     std::memmove(target.text, text.data(), n);
     target.text[n] = 0;
     return n == text.size();
+}
+
+void StoreOrReport(Z2VM& machine, const StringArgument& target, std::string_view text,
+                   const char* call)
+{
+    const std::size_t capacity = target.Capacity();
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memmove(target.text, text.data(), n);
+    target.text[n] = 0;
+    if (n < text.size())
+        ReportTooSmall(machine, call, target.cells, text.size() + 1);
+}
+
+Reference ReferenceOf(Z2VM& machine, ZCell cell)
+{
+    Reference reference;
+    reference.text = StringOf(machine, cell);
+    if (!reference.IsText() && machine.checkAddress(cell, 1, 0) == 0)
+        reference.number = const_cast<double*>(&machine.cellAt(Z2VM::ToInt(cell.number))->number);
+    return reference;
+}
+
+StringArgument StringOf(Z2VM& machine, ZCell cell)
+{
+    StringArgument argument;
+    if (!IsStringReference(machine, cell))
+        return argument;
+    argument.cells = cell.pair[1];
+    argument.address = cell.pair[0];
+    // The machine's memory is the program's own: the cell is the variable a built-in writes.
+    argument.text = const_cast<char*>(machine.cellAt(argument.address)->bytes);
+    return argument;
 }
 
 void ReportTooSmall(Z2VM& machine, const char* call, std::int32_t cells, std::size_t needed)

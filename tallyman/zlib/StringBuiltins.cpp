@@ -2,6 +2,8 @@
 // zero-terminated inside it); no write leaves the destination.
 #include "BuiltinHandlers.h"
 
+#include <text/CaseRules.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -63,17 +65,6 @@ int Compare(std::string_view a, std::string_view b, std::size_t n)
     if (la == lb)
         return 0;
     return la < lb ? -1 : 1;
-}
-
-void StoreOrReport(Z2VM& machine, const StringArgument& dest, std::string_view text,
-                   const char* call)
-{
-    if (text.size() + 1 > dest.Capacity()) {
-        Put(dest, text.data(), dest.Capacity() - 1);
-        ReportTooSmall(machine, call, dest.cells, text.size() + 1);
-        return;
-    }
-    Put(dest, text.data(), text.size());
 }
 
 }
@@ -452,6 +443,70 @@ double Trunc(Z2VM& machine)
 {
     const double step = machine.popDouble();
     return truncTo(machine.popDouble(), step);
+}
+
+namespace {
+
+bool IsWordCharacter(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
+           || (byte >= '0' && byte <= '9') || byte == '_' || byte >= 192;
+}
+
+bool MatchesAt(std::string_view src, std::size_t at, std::string_view what, bool noCase)
+{
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        const char a = src[at + i];
+        const char b = what[i];
+        if (noCase ? text::ToLower(a) != text::ToLower(b) : a != b)
+            return false;
+    }
+    return true;
+}
+
+}
+
+int replaceWord(std::string& dest, std::string_view src, std::string_view what,
+                std::string_view with, int mode)
+{
+    dest.clear();
+    if (what.empty()) {
+        dest.assign(src);
+        return 0;
+    }
+    const bool noCase = (mode & 1) != 0;
+    const bool wholeWords = mode > 1;
+    int count = 0;
+    std::size_t at = 0;
+    while (at < src.size()) {
+        const bool found = at + what.size() <= src.size() && MatchesAt(src, at, what, noCase)
+                           && (!wholeWords
+                               || ((at == 0 || !IsWordCharacter(src[at - 1]))
+                                   && (at + what.size() == src.size()
+                                       || !IsWordCharacter(src[at + what.size()]))));
+        if (found) {
+            dest.append(with);
+            at += what.size();
+            ++count;
+        } else {
+            dest += src[at++];
+        }
+    }
+    return count;
+}
+
+int replaceWord(char* dest, std::size_t capacity, std::string_view src, std::string_view what,
+                std::string_view with, int mode)
+{
+    std::string result;
+    const int count = replaceWord(result, src, what, with, mode);
+    if (capacity == 0)
+        return count;
+    const std::size_t n = std::min(result.size(), capacity - 1);
+    std::memmove(dest, result.data(), n);
+    dest[n] = 0;
+    return count;
 }
 
 double Beep(Z2VM&)

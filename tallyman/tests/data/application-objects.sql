@@ -102,3 +102,7 @@ CREATE TABLE IF NOT EXISTS dbo.sl_calend (
     h_eveng  numeric(6,2),
     h_night  numeric(6,2)
 );
+
+-- A table of one row, over which the Z built-in DO_SQLFUNC evaluates SQL expressions.
+CREATE TABLE IF NOT EXISTS dbo.hr_syspay (id integer PRIMARY KEY);
+INSERT INTO dbo.hr_syspay SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM dbo.hr_syspay);
