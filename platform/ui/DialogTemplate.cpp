@@ -3,6 +3,10 @@
 
 #include "DialogButtons_p.h"
 #include "JsonResource_p.h"
+#include "ui/CAnimateCtrl.h"
+#include "ui/CDateTimeCtrl.h"
+#include "ui/CProgressCtrl.h"
+#include "ui/CSpinButtonCtrl.h"
 #include "ui/DialogUnits.h"
 #include "ui/Resources.h"
 
@@ -15,6 +19,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QtDebug>
 
 #include <algorithm>
@@ -26,6 +32,8 @@ namespace {
 
 constexpr char IdProperty[] = "quorControlId";
 constexpr char SortedProperty[] = "quorSorted";
+constexpr char StylesProperty[] = "quorStyles";
+constexpr char SubclassedProperty[] = "quorSubclassed";
 
 struct ControlClasses
 {
@@ -59,6 +67,10 @@ bool KindOfName(const QString& name, ControlKind& kind)
         {u"checkbox", ControlKind::CheckBox},
         {u"radiobutton", ControlKind::RadioButton},
         {u"groupbox", ControlKind::GroupBox},
+        {u"progress", ControlKind::Progress},
+        {u"animation", ControlKind::Animation},
+        {u"datetimepicker", ControlKind::DateTimePicker},
+        {u"updown", ControlKind::UpDown},
     };
     for (const auto& [text, value] : Kinds)
         if (name == QStringView(text)) {
@@ -161,6 +173,9 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
         if (has(u"password"))
             edit->setEchoMode(QLineEdit::Password);
         edit->setReadOnly(has(u"readonly"));
+        if (has(u"number"))
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]*")), edit));
         edit->setGeometry(place);
         widget = edit;
         break;
@@ -198,6 +213,28 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
     case ControlKind::GroupBox:
         widget = MakeButtonControl(control, parent, place);
         break;
+    case ControlKind::Progress:
+        widget = new CProgressCtrl(&parent);
+        widget->setGeometry(place);
+        break;
+    case ControlKind::Animation: {
+        auto* animation = new CAnimateCtrl(&parent);
+        animation->SetCentered(has(u"center"));
+        animation->SetAutoPlay(has(u"autoplay"));
+        animation->setGeometry(place);
+        if (control.image)
+            animation->Open(control.image);
+        widget = animation;
+        break;
+    }
+    case ControlKind::DateTimePicker:
+        widget = new CDateTimeCtrl(&parent);
+        widget->setGeometry(place);
+        break;
+    case ControlKind::UpDown:
+        widget = new CSpinButtonCtrl(&parent);
+        widget->setGeometry(place);
+        break;
     case ControlKind::Custom:
         // LoadDialogTemplate has made sure the class is known.
         widget = FactoryOf(control.className)(parent, control);
@@ -205,6 +242,7 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
         break;
     }
     SetDialogItemId(*widget, control.id);
+    widget->setProperty(StylesProperty, control.style);
     widget->setEnabled(!has(u"disabled"));
     widget->setVisible(!has(u"hidden"));
     return widget;
@@ -228,9 +266,18 @@ bool LoadDialogTemplate(std::uint32_t id, DialogTemplate& out)
 
 std::vector<QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate)
 {
-    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->property(IdProperty).isValid())
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->property(IdProperty).isValid())
+            continue;
+        // A control of the dialog's own class is its member: it waits, hidden, for the
+        // dialog to put it in the new control's place again.
+        if (child->property(SubclassedProperty).toBool()) {
+            child->setProperty(IdProperty, QVariant());
+            child->hide();
+        } else {
             delete child;
+        }
+    }
     DeleteRadioGroups(dialog);
 
     const QFont font = DialogFont();
@@ -304,6 +351,33 @@ int DialogItemId(const QWidget& control)
 void SetDialogItemId(QWidget& control, int id)
 {
     control.setProperty(IdProperty, id);
+}
+
+QStringList DialogItemStyles(const QWidget& control)
+{
+    return control.property(StylesProperty).toStringList();
+}
+
+bool SubclassDlgItem(QWidget& control, QWidget& dialog, int id)
+{
+    QWidget* placeholder = DialogItem(dialog, id);
+    if (!placeholder || placeholder == &control)
+        return false;
+    control.setParent(placeholder->parentWidget());
+    control.setGeometry(placeholder->geometry());
+    SetDialogItemId(control, id);
+    control.setProperty(StylesProperty, placeholder->property(StylesProperty));
+    control.setProperty(SubclassedProperty, true);
+    control.setEnabled(placeholder->isEnabledTo(placeholder->parentWidget()));
+    control.stackUnder(placeholder);
+    if (control.focusPolicy() != Qt::NoFocus && placeholder->focusPolicy() != Qt::NoFocus)
+        QWidget::setTabOrder(placeholder, &control);
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->buddy() == placeholder)
+            label->setBuddy(&control);
+    control.setVisible(!placeholder->isHidden());
+    delete placeholder;
+    return true;
 }
 
 int AddComboString(QComboBox& box, const QString& text)
