@@ -140,6 +140,15 @@ bool ParseTemplate(const QJsonObject& root, DialogTemplate& out, QString& proble
     return true;
 }
 
+// A combo box keeps its own height; the template's height is that of the open list.
+void PlaceComboBox(QComboBox& box, const QRect& place)
+{
+    const int height = box.sizeHint().height();
+    box.setGeometry(place.x(), place.y(), place.width(), height);
+    const int rowHeight = std::max(1, box.fontMetrics().height());
+    box.setMaxVisibleItems(std::max(1, (place.height() - height) / rowHeight));
+}
+
 QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUnits base)
 {
     const QRect place = DialogRect(base, control.units.x(), control.units.y(),
@@ -184,10 +193,7 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
         auto* box = new QComboBox(&parent);
         box->setEditable(!has(u"dropdownlist"));
         box->setProperty(SortedProperty, has(u"sort"));
-        const int height = box->sizeHint().height();
-        box->setGeometry(place.x(), place.y(), place.width(), height);
-        const int rowHeight = std::max(1, box->fontMetrics().height());
-        box->setMaxVisibleItems(std::max(1, (place.height() - height) / rowHeight));
+        PlaceComboBox(*box, place);
         box->addItems(control.items);
         widget = box;
         break;
@@ -236,9 +242,15 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
         widget->setGeometry(place);
         break;
     case ControlKind::Custom:
-        // LoadDialogTemplate has made sure the class is known.
+        // LoadDialogTemplate has made sure the class is known. A combo box of a class
+        // is placed as the template's combo boxes are.
         widget = FactoryOf(control.className)(parent, control);
-        widget->setGeometry(place);
+        if (auto* box = qobject_cast<QComboBox*>(widget)) {
+            box->setProperty(SortedProperty, has(u"sort"));
+            PlaceComboBox(*box, place);
+        } else {
+            widget->setGeometry(place);
+        }
         break;
     }
     SetDialogItemId(*widget, control.id);

@@ -37,7 +37,8 @@ namespace ui {
 //   datetimepicker  CDateTimeCtrl, a date with a drop-down calendar
 //   updown    CSpinButtonCtrl, the arrows beside an edit
 //   custom    a control of a window class that a library registered (RegisterControlClass),
-//             named by "class"; the class reads the styles it knows
+//             named by "class"; the class reads the styles it knows; a combo box of a
+//             class is placed as a combobox and sorted by "sort"
 // A static also knows "right" and "center" (the text's alignment), an edit "uppercase" and
 // "lowercase" (for controls that change case) and "number" (digits only), a button "icon" (it shows only the picture
 // its dialog gives it), a combo box its first "items".
