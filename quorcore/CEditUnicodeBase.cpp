@@ -57,3 +57,10 @@ CEditUnicodeBase* CComboBoxUnicodeBase::Edit() const
 {
     return dynamic_cast<CEditUnicodeBase*>(lineEdit());
 }
+
+void CComboBoxUnicodeBase::showPopup()
+{
+    if (m_onDropDown)
+        m_onDropDown();
+    QComboBox::showPopup();
+}

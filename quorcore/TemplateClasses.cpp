@@ -1,5 +1,6 @@
 // The window classes of the library that dialog templates name ("kind": "custom").
 #include "quorcore/CBrowserEdit.h"
+#include "quorcore/CComboColumns.h"
 #include "quorcore/CEditUnicodeBase.h"
 #include "quorcore/CTab.h"
 
@@ -35,6 +36,11 @@ QWidget* MakeComboBox(QWidget& parent, const ui::DialogControl& control)
     return box;
 }
 
+QWidget* MakeColumns(QWidget& parent, const ui::DialogControl&)
+{
+    return new CComboColumns(&parent);
+}
+
 QWidget* MakeTab(QWidget& parent, const ui::DialogControl&)
 {
     return new CTab(&parent);
@@ -45,6 +51,8 @@ const bool registered = ui::RegisterControlClass(QStringLiteral("CEditUnicodeBas
                                                     MakeBrowserEdit)
                         && ui::RegisterControlClass(QStringLiteral("CComboBoxUnicodeBase"),
                                                     MakeComboBox)
+                        && ui::RegisterControlClass(QStringLiteral("CComboColumns"),
+                                                    MakeColumns)
                         && ui::RegisterControlClass(QStringLiteral("CTab"), MakeTab);
 
 }

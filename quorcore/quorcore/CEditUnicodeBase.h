@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,4 +53,11 @@ public:
     virtual void SubclassControls();
     // The edit part, or null for a box without one.
     CEditUnicodeBase* Edit() const;
+    // Called as the box's list is about to open, as the window system tells the box's
+    // owner.
+    void SetDropDownHandler(std::function<void()> handler) { m_onDropDown = std::move(handler); }
+    void showPopup() override;
+
+private:
+    std::function<void()> m_onDropDown;
 };
