@@ -66,7 +66,8 @@ protected:
         if (m_stopAfter >= 0 && item.iItem >= m_stopAfter)
             return false;
         auto& rows = static_cast<CItemSet&>(*recordset);
-        m_lastSql = rows.GetSQL();
+        if (item.iItem == 0)
+            m_lastSql = rows.GetSQL();
         item.mask = LVIF_TEXT;
         item.pszText = rows.m_code.c_str();
         const int row = InsertItem(item);
