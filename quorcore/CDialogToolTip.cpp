@@ -33,32 +33,29 @@ std::string CDialogToolTip::ToolTipOf(std::uint32_t controlId)
 bool CDialogToolTip::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // Every control of the dialog, those a derived dialog put in place included, is asked
-    // through its id when the pointer rests on it.
-    for (QWidget* control : findChildren<QWidget*>())
-        control->installEventFilter(this);
+    m_bToolTips = true;
     return true;
 }
 
 void CDialogToolTip::GetToolTipText(std::uint32_t, std::string&) {}
 
-bool CDialogToolTip::eventFilter(QObject* watched, QEvent* event)
+bool CDialogToolTip::event(QEvent* event)
 {
-    if (event->type() != QEvent::ToolTip)
-        return CDialog::eventFilter(watched, event);
-    // The tip belongs to the dialog's control under the pointer: the watched widget or the
-    // control it is part of.
-    auto* widget = qobject_cast<QWidget*>(watched);
+    // A control without a tip of its own passes the request to its dialog: the tip
+    // belongs to the dialog's control under the pointer (or the one it is part of).
+    if (event->type() != QEvent::ToolTip || !m_bToolTips)
+        return CDialog::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
     int id = -1;
-    for (QWidget* part = widget; part && part != this && id < 0; part = part->parentWidget())
+    QWidget* control = childAt(help->pos());
+    for (QWidget* part = control; part && part != this && id < 0; part = part->parentWidget())
         id = ui::DialogItemId(*part);
     if (id < 0)
-        return CDialog::eventFilter(watched, event);
+        return CDialog::event(event);
     const std::string text = ToolTipOf(static_cast<std::uint32_t>(id) & 0xFFFF);
-    auto* help = static_cast<QHelpEvent*>(event);
     if (text.empty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), ui::ToQString(text), widget);
+        QToolTip::showText(help->globalPos(), ui::ToQString(text), control);
     return true;
 }

@@ -22,5 +22,8 @@ protected:
     // The text of control `id`'s tip (code page 1251); the base gives none.
     virtual void GetToolTipText(std::uint32_t id, std::string& text);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool m_bToolTips = false;
 };
