@@ -97,6 +97,7 @@ void CDlgProgress::SetPos(int position)
     OnWindow([this, position] {
         if (m_bar)
             m_bar->SetPos(position);
+        RepaintBar();
     });
     Serve();
 }
@@ -106,6 +107,7 @@ void CDlgProgress::OffsetPos(int delta)
     OnWindow([this, delta] {
         if (m_bar)
             m_bar->OffsetPos(delta);
+        RepaintBar();
     });
     Serve();
 }
@@ -115,6 +117,7 @@ void CDlgProgress::StepIt()
     OnWindow([this] {
         if (m_bar)
             m_bar->StepIt();
+        RepaintBar();
     });
     Serve();
 }
@@ -151,6 +154,13 @@ void CDlgProgress::OnWindow(const std::function<void()>& work)
         if (m_windowExists)
             work();
     });
+}
+
+void CDlgProgress::RepaintBar()
+{
+    // Beside a busy caller the bar shows its position at once.
+    if (!m_bOwnThread && m_bar)
+        m_bar->repaint();
 }
 
 void CDlgProgress::Serve()

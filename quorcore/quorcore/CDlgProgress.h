@@ -47,6 +47,7 @@ private:
     void OnWindow(const std::function<void()>& work);
     // The own-thread dialog's pending events, for a caller on the GUI thread.
     void Serve();
+    void RepaintBar();
 
     QWidget* m_pParentWnd;
     bool m_bOwnThread;
