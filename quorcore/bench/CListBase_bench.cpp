@@ -76,6 +76,8 @@ void ListResetData(benchmark::State& state)
     CGlobalOptions options;
     BenchList list(&Database(), &options);
     list.Init();
+    // Both reads start warm: the server has the rows in its cache, the list holds them.
+    list.ResetData(false, 0);
     for (auto _ : state) {
         list.ResetData(false, list.GetItemCount());
         benchmark::DoNotOptimize(list.GetItemCount());
@@ -86,36 +88,44 @@ void ListResetData(benchmark::State& state)
 
 // The same query (framed as the list frames it, with the order of its sort column)
 // through the list's recordset class, each record's cells made into the texts the list
-// shows and kept.
+// shows and kept; the number of rows read.
+std::size_t ReadAll(CDatabase& database, const std::string& sql)
+{
+    CItemSet rows(&database);
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(Rows);
+    rows.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
+    while (!rows.IsEOF()) {
+        const TIMESTAMP_STRUCT& made = rows.m_made;
+        cells.push_back({rows.m_code, rows.m_name,
+                         text::Format("%04d-%02d-%02d %02d:%02d", made.year, made.month,
+                                      made.day, made.hour, made.minute),
+                         std::to_string(rows.m_amount)});
+        rows.MoveNext();
+    }
+    rows.Close();
+    return cells.size();
+}
+
 void PlainRead(benchmark::State& state)
 {
     Application();
     CDatabase& database = Database();
     CGlobalOptions options;
-    BenchList list(&database, &options);
-    list.Init();
     std::string sql = "SELECT [Code], [Name], [Made], [Amount] FROM [dbo].[benchitems]";
-    list.FrameSQL(sql);
+    BenchList(&database, &options).FrameSQL(sql);
+    // Warm, as the list's read is.
+    ReadAll(database, sql);
     for (auto _ : state) {
-        CItemSet rows(&database);
-        std::vector<std::vector<std::string>> cells;
-        cells.reserve(Rows);
-        rows.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
-        while (!rows.IsEOF()) {
-            const TIMESTAMP_STRUCT& made = rows.m_made;
-            cells.push_back({rows.m_code, rows.m_name,
-                             text::Format("%04d-%02d-%02d %02d:%02d", made.year, made.month,
-                                          made.day, made.hour, made.minute),
-                             std::to_string(rows.m_amount)});
-            rows.MoveNext();
-        }
-        rows.Close();
-        benchmark::DoNotOptimize(cells.size());
-        if (cells.size() != Rows)
+        const std::size_t read = ReadAll(database, sql);
+        benchmark::DoNotOptimize(read);
+        if (read != Rows)
             state.SkipWithError("the read did not give every row");
     }
 }
 
+// Each sort starts from the rows in the order of their codes, which says nothing of their
+// names, as the plain sort starts from the rows as read.
 void ListClientSort(benchmark::State& state)
 {
     Application();
@@ -123,16 +133,17 @@ void ListClientSort(benchmark::State& state)
     BenchList list(&Database(), &options);
     list.Init();
     list.ResetData(false, 0);
-    bool ascending = true;
     for (auto _ : state) {
-        list.Sort(1, ascending);
-        ascending = !ascending;
+        state.PauseTiming();
+        list.Sort(0, true);
+        state.ResumeTiming();
+        list.Sort(1, true);
         benchmark::DoNotOptimize(list.GetItemCount());
     }
 }
 
-// The names of the same rows sorted with std::sort under the same collation (its keys
-// made for each sort, as the list makes them), alternately up and down.
+// The names of the same rows, as read, sorted with std::sort under the same collation (its
+// keys made for each sort, as the list makes them).
 void PlainSort(benchmark::State& state)
 {
     Application();
@@ -143,7 +154,6 @@ void PlainSort(benchmark::State& state)
     const std::vector<std::string> names = itemlist::ColumnTexts(list, 1);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseSensitive);
-    bool ascending = true;
     for (auto _ : state) {
         std::vector<QCollatorSortKey> keys;
         keys.reserve(names.size());
@@ -151,11 +161,8 @@ void PlainSort(benchmark::State& state)
             keys.push_back(collator.sortKey(ui::ToQString(name)));
         std::vector<int> order(names.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const int compared = keys[a].compare(keys[b]);
-            return ascending ? compared < 0 : compared > 0;
-        });
-        ascending = !ascending;
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
         benchmark::DoNotOptimize(order.data());
     }
 }
