@@ -6,6 +6,7 @@
 #include <text/Format.h>
 #include <text/Hex.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,20 @@ Variant Variant::Error(std::int32_t status)
     return value;
 }
 
+Variant Variant::Array(std::vector<Variant> items)
+{
+    Variant value;
+    value.m_type = VarType::Array;
+    value.m_array = std::make_shared<const std::vector<Variant>>(std::move(items));
+    return value;
+}
+
+const std::vector<Variant>& Variant::ArrayItems() const
+{
+    static const std::vector<Variant> none;
+    return m_array ? *m_array : none;
+}
+
 bool Variant::IsMissing() const
 {
     return m_type == VarType::Error && m_integer == DISP_E_PARAMNOTFOUND;
@@ -227,7 +242,8 @@ std::int32_t Variant::ErrorStatus() const
 bool Variant::operator==(const Variant& other) const
 {
     return m_type == other.m_type && m_integer == other.m_integer && m_real == other.m_real
-           && m_text == other.m_text && m_object == other.m_object;
+           && m_text == other.m_text && m_object == other.m_object
+           && ArrayItems() == other.ArrayItems();
 }
 
 IDispatch::~IDispatch() = default;
@@ -352,12 +368,17 @@ Variant DispatchObject::Invoke(DISPID id, InvokeKind kind, const DispParams& par
         if (member.getter && params.arguments.empty() && params.named.empty())
             return member.getter();
         break;
-    case InvokeKind::PropertyPut:
-        if (member.setter && params.arguments.size() == 1 && params.named.empty()) {
-            member.setter(params.arguments.front());
+    case InvokeKind::PropertyPut: {
+        // The value comes alone, positional or named as a put's value.
+        const bool positional = params.arguments.size() == 1 && params.named.empty();
+        const bool named = params.arguments.empty() && params.named.size() == 1
+                           && params.named.front().first == DISPID_PROPERTYPUT;
+        if (member.setter && (positional || named)) {
+            member.setter(positional ? params.arguments.front() : params.named.front().second);
             return {};
         }
         break;
+    }
     }
     throw COleException(DISP_E_MEMBERNOTFOUND,
                         "Член \"" + member.name + "\" не допускает такого обращения.");
@@ -454,6 +475,53 @@ DispatchPtr CreateObject(std::string_view programId)
 {
     const std::optional<ClassInfo> info = FindClass(programId);
     return info ? info->factory() : nullptr;
+}
+
+namespace {
+
+struct RunningObjects
+{
+    std::mutex mutex;
+    std::vector<std::pair<Guid, DispatchPtr>> objects;
+};
+
+RunningObjects& TheRunningObjects()
+{
+    static RunningObjects running;
+    return running;
+}
+
+}
+
+void RegisterActiveObject(const Guid& classId, const DispatchPtr& object)
+{
+    RunningObjects& running = TheRunningObjects();
+    std::lock_guard lock(running.mutex);
+    for (auto& [id, held] : running.objects)
+        if (id == classId) {
+            held = object;
+            return;
+        }
+    running.objects.emplace_back(classId, object);
+}
+
+void RevokeActiveObject(const Guid& classId)
+{
+    RunningObjects& running = TheRunningObjects();
+    std::lock_guard lock(running.mutex);
+    running.objects.erase(std::remove_if(running.objects.begin(), running.objects.end(),
+                                         [&](const auto& entry) { return entry.first == classId; }),
+                          running.objects.end());
+}
+
+DispatchPtr GetActiveObject(const Guid& classId)
+{
+    RunningObjects& running = TheRunningObjects();
+    std::lock_guard lock(running.mutex);
+    for (const auto& [id, held] : running.objects)
+        if (id == classId)
+            return held;
+    return nullptr;
 }
 
 }

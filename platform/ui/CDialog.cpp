@@ -30,8 +30,7 @@ int CDialog::DoModal()
 bool CDialog::Create(QWidget* parent)
 {
     if (parent && parent != parentWidget())
-        setParent(parent);
-    setModal(false);
+        setParent(parent, windowFlags());
     if (!MakeControls())
         return false;
     show();
@@ -48,14 +47,7 @@ bool CDialog::MakeControls()
     for (QWidget* widget : controls)
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             const int id = ui::DialogItemId(*button);
-            connect(button, &QPushButton::clicked, this, [this, id] {
-                if (id == IDOK)
-                    OnOK();
-                else if (id == IDCANCEL)
-                    OnCancel();
-                else
-                    OnCommand(id);
-            });
+            connect(button, &QPushButton::clicked, this, [this, id] { SendCommand(id); });
         }
     if (OnInitDialog()) {
         const auto first = std::find_if(controls.begin(), controls.end(), [this](QWidget* w) {
@@ -86,6 +78,16 @@ QWidget* CDialog::GetDlgItem(int id) const
 void CDialog::EndDialog(int result)
 {
     done(result);
+}
+
+void CDialog::SendCommand(int id)
+{
+    if (id == IDOK)
+        OnOK();
+    else if (id == IDCANCEL)
+        OnCancel();
+    else
+        OnCommand(id);
 }
 
 bool CDialog::OnInitDialog()

@@ -4,6 +4,7 @@
 #include "ui/QtText.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <map>
@@ -227,6 +228,26 @@ bool CommandRouter::UpdateCommand(std::uint32_t id, bool disableWithoutHandler)
         (*update)(state);
     }
     return handled;
+}
+
+std::uint32_t AcceleratorCommand(const std::vector<Accelerator>& table, const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const std::uint16_t key = VirtualKeyOf(event.key(), modifiers);
+    if (key == 0)
+        return 0;
+    std::uint8_t state = FVIRTKEY;
+    if (modifiers & Qt::ShiftModifier)
+        state |= FSHIFT;
+    if (modifiers & Qt::ControlModifier)
+        state |= FCONTROL;
+    if (modifiers & Qt::AltModifier)
+        state |= FALT;
+    const std::uint8_t keyState = FVIRTKEY | FSHIFT | FCONTROL | FALT;
+    for (const Accelerator& entry : table)
+        if ((entry.flags & FVIRTKEY) && entry.key == key && (entry.flags & keyState) == state)
+            return entry.command;
+    return 0;
 }
 
 void CommandRouter::SetAccelerators(const std::vector<Accelerator>& table)

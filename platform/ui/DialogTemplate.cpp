@@ -3,6 +3,10 @@
 
 #include "DialogButtons_p.h"
 #include "JsonResource_p.h"
+#include "ui/CAnimateCtrl.h"
+#include "ui/CDateTimeCtrl.h"
+#include "ui/CProgressCtrl.h"
+#include "ui/CSpinButtonCtrl.h"
 #include "ui/DialogUnits.h"
 #include "ui/Resources.h"
 
@@ -15,6 +19,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QtDebug>
 
 #include <algorithm>
@@ -26,6 +32,8 @@ namespace {
 
 constexpr char IdProperty[] = "quorControlId";
 constexpr char SortedProperty[] = "quorSorted";
+constexpr char StylesProperty[] = "quorStyles";
+constexpr char SubclassedProperty[] = "quorSubclassed";
 
 struct ControlClasses
 {
@@ -59,6 +67,10 @@ bool KindOfName(const QString& name, ControlKind& kind)
         {u"checkbox", ControlKind::CheckBox},
         {u"radiobutton", ControlKind::RadioButton},
         {u"groupbox", ControlKind::GroupBox},
+        {u"progress", ControlKind::Progress},
+        {u"animation", ControlKind::Animation},
+        {u"datetimepicker", ControlKind::DateTimePicker},
+        {u"updown", ControlKind::UpDown},
     };
     for (const auto& [text, value] : Kinds)
         if (name == QStringView(text)) {
@@ -128,6 +140,15 @@ bool ParseTemplate(const QJsonObject& root, DialogTemplate& out, QString& proble
     return true;
 }
 
+// A combo box keeps its own height; the template's height is that of the open list.
+void PlaceComboBox(QComboBox& box, const QRect& place)
+{
+    const int height = box.sizeHint().height();
+    box.setGeometry(place.x(), place.y(), place.width(), height);
+    const int rowHeight = std::max(1, box.fontMetrics().height());
+    box.setMaxVisibleItems(std::max(1, (place.height() - height) / rowHeight));
+}
+
 QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUnits base)
 {
     const QRect place = DialogRect(base, control.units.x(), control.units.y(),
@@ -161,6 +182,9 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
         if (has(u"password"))
             edit->setEchoMode(QLineEdit::Password);
         edit->setReadOnly(has(u"readonly"));
+        if (has(u"number"))
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]*")), edit));
         edit->setGeometry(place);
         widget = edit;
         break;
@@ -169,10 +193,7 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
         auto* box = new QComboBox(&parent);
         box->setEditable(!has(u"dropdownlist"));
         box->setProperty(SortedProperty, has(u"sort"));
-        const int height = box->sizeHint().height();
-        box->setGeometry(place.x(), place.y(), place.width(), height);
-        const int rowHeight = std::max(1, box->fontMetrics().height());
-        box->setMaxVisibleItems(std::max(1, (place.height() - height) / rowHeight));
+        PlaceComboBox(*box, place);
         box->addItems(control.items);
         widget = box;
         break;
@@ -198,13 +219,42 @@ QWidget* MakeControl(const DialogControl& control, QWidget& parent, DialogBaseUn
     case ControlKind::GroupBox:
         widget = MakeButtonControl(control, parent, place);
         break;
-    case ControlKind::Custom:
-        // LoadDialogTemplate has made sure the class is known.
-        widget = FactoryOf(control.className)(parent, control);
+    case ControlKind::Progress:
+        widget = new CProgressCtrl(&parent);
         widget->setGeometry(place);
+        break;
+    case ControlKind::Animation: {
+        auto* animation = new CAnimateCtrl(&parent);
+        animation->SetCentered(has(u"center"));
+        animation->SetAutoPlay(has(u"autoplay"));
+        animation->setGeometry(place);
+        if (control.image)
+            animation->Open(control.image);
+        widget = animation;
+        break;
+    }
+    case ControlKind::DateTimePicker:
+        widget = new CDateTimeCtrl(&parent);
+        widget->setGeometry(place);
+        break;
+    case ControlKind::UpDown:
+        widget = new CSpinButtonCtrl(&parent);
+        widget->setGeometry(place);
+        break;
+    case ControlKind::Custom:
+        // LoadDialogTemplate has made sure the class is known. A combo box of a class
+        // is placed as the template's combo boxes are.
+        widget = FactoryOf(control.className)(parent, control);
+        if (auto* box = qobject_cast<QComboBox*>(widget)) {
+            box->setProperty(SortedProperty, has(u"sort"));
+            PlaceComboBox(*box, place);
+        } else {
+            widget->setGeometry(place);
+        }
         break;
     }
     SetDialogItemId(*widget, control.id);
+    widget->setProperty(StylesProperty, control.style);
     widget->setEnabled(!has(u"disabled"));
     widget->setVisible(!has(u"hidden"));
     return widget;
@@ -228,9 +278,18 @@ bool LoadDialogTemplate(std::uint32_t id, DialogTemplate& out)
 
 std::vector<QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate)
 {
-    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->property(IdProperty).isValid())
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->property(IdProperty).isValid())
+            continue;
+        // A control of the dialog's own class is its member: it waits, hidden, for the
+        // dialog to put it in the new control's place again.
+        if (child->property(SubclassedProperty).toBool()) {
+            child->setProperty(IdProperty, QVariant());
+            child->hide();
+        } else {
             delete child;
+        }
+    }
     DeleteRadioGroups(dialog);
 
     const QFont font = DialogFont();
@@ -308,6 +367,33 @@ int DialogItemId(const QWidget& control)
 void SetDialogItemId(QWidget& control, int id)
 {
     control.setProperty(IdProperty, id);
+}
+
+QStringList DialogItemStyles(const QWidget& control)
+{
+    return control.property(StylesProperty).toStringList();
+}
+
+bool SubclassDlgItem(QWidget& control, QWidget& dialog, int id)
+{
+    QWidget* placeholder = DialogItem(dialog, id);
+    if (!placeholder || placeholder == &control)
+        return false;
+    control.setParent(placeholder->parentWidget());
+    control.setGeometry(placeholder->geometry());
+    SetDialogItemId(control, id);
+    control.setProperty(StylesProperty, placeholder->property(StylesProperty));
+    control.setProperty(SubclassedProperty, true);
+    control.setEnabled(placeholder->isEnabledTo(placeholder->parentWidget()));
+    control.stackUnder(placeholder);
+    if (control.focusPolicy() != Qt::NoFocus && placeholder->focusPolicy() != Qt::NoFocus)
+        QWidget::setTabOrder(placeholder, &control);
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->buddy() == placeholder)
+            label->setBuddy(&control);
+    control.setVisible(!placeholder->isHidden());
+    delete placeholder;
+    return true;
 }
 
 int AddComboString(QComboBox& box, const QString& text)

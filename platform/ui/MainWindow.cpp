@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
+
 namespace ui {
 namespace {
 
@@ -23,6 +25,22 @@ void SetMainWindow(QWidget* window)
 QWidget* MainWindow()
 {
     return MainWindowHolder().data();
+}
+
+namespace {
+
+std::atomic<CommandRouter*> g_mainRouter{nullptr};
+
+}
+
+void SetMainWindowRouter(CommandRouter* router)
+{
+    g_mainRouter = router;
+}
+
+CommandRouter* MainWindowRouter()
+{
+    return g_mainRouter;
 }
 
 }

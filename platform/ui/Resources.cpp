@@ -79,13 +79,19 @@ const char* KindFolder(ResourceKind kind)
     case ResourceKind::Menu: return "/menu/";
     case ResourceKind::Accelerators: return "/accelerator/";
     case ResourceKind::Toolbar: return "/toolbar/";
+    case ResourceKind::Animation: return "/animation/";
     }
     return "/";
 }
 
 const char* KindExtension(ResourceKind kind)
 {
-    return kind == ResourceKind::Bitmap || kind == ResourceKind::Icon ? ".png" : ".json";
+    switch (kind) {
+    case ResourceKind::Bitmap:
+    case ResourceKind::Icon: return ".png";
+    case ResourceKind::Animation: return ".gif";
+    default: return ".json";
+    }
 }
 
 }

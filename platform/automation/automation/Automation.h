@@ -23,8 +23,17 @@ inline constexpr std::int32_t DISP_E_PARAMNOTFOUND = static_cast<std::int32_t>(0
 inline constexpr std::int32_t DISP_E_TYPEMISMATCH = static_cast<std::int32_t>(0x80020005);
 inline constexpr std::int32_t DISP_E_UNKNOWNNAME = static_cast<std::int32_t>(0x80020006);
 inline constexpr std::int32_t DISP_E_EXCEPTION = static_cast<std::int32_t>(0x80020009);
+inline constexpr std::int32_t DISP_E_NONAMEDARGS = static_cast<std::int32_t>(0x80020007);
+inline constexpr std::int32_t DISP_E_OVERFLOW = static_cast<std::int32_t>(0x8002000A);
+inline constexpr std::int32_t DISP_E_UNKNOWNLCID = static_cast<std::int32_t>(0x8002000C);
 inline constexpr std::int32_t DISP_E_BADPARAMCOUNT = static_cast<std::int32_t>(0x8002000E);
+inline constexpr std::int32_t DISP_E_PARAMNOTOPTIONAL = static_cast<std::int32_t>(0x8002000F);
 inline constexpr std::int32_t REGDB_E_CLASSNOTREG = static_cast<std::int32_t>(0x80040154);
+inline constexpr std::int32_t MK_E_UNAVAILABLE = static_cast<std::int32_t>(0x800401E3);
+inline constexpr std::int32_t E_FAIL = static_cast<std::int32_t>(0x80004005);
+
+// The id under which a property put's value goes as a named argument.
+inline constexpr std::int32_t DISPID_PROPERTYPUT = -3;
 
 // A class identifier; its text is the braced form "{01234567-89AB-CDEF-0123-456789ABCDEF}".
 struct Guid
@@ -49,6 +58,7 @@ using DispatchPtr = std::shared_ptr<IDispatch>;
 enum class VarType : std::uint16_t {
     Empty = 0, Null = 1, Int16 = 2, Int32 = 3, Float = 4, Double = 5, Date = 7, Text = 8,
     Dispatch = 9, Error = 10, Bool = 11,
+    Array = 0x200C,   // a one-dimensional array of values, from 0
 };
 
 class Variant
@@ -66,6 +76,7 @@ public:
     static Variant Float(float value);
     static Variant Date(double oleDate);
     static Variant Error(std::int32_t status);
+    static Variant Array(std::vector<Variant> items);
     // An omitted optional argument.
     static Variant Missing() { return Error(DISP_E_PARAMNOTFOUND); }
 
@@ -79,6 +90,8 @@ public:
     std::string ToText() const;
     DispatchPtr ToDispatch() const;
     std::int32_t ErrorStatus() const;
+    // The items of an array; none for any other value.
+    const std::vector<Variant>& ArrayItems() const;
 
     bool operator==(const Variant& other) const;
 
@@ -88,11 +101,13 @@ private:
     double m_real = 0;
     std::string m_text;
     DispatchPtr m_object;
+    std::shared_ptr<const std::vector<Variant>> m_array;
 };
 
 enum class InvokeKind { Method = 1, PropertyGet = 2, PropertyPut = 4 };
 
-// Positional arguments in their order, then named ones by the ids of their names.
+// Positional arguments in their order, then named ones by the ids of their names. A
+// property put's value is the last positional argument or the one named DISPID_PROPERTYPUT.
 struct DispParams
 {
     std::vector<Variant> arguments;
@@ -200,5 +215,12 @@ std::optional<ClassInfo> FindClass(std::string_view programId);
 // none.
 DispatchPtr CreateObject(const Guid& classId);
 DispatchPtr CreateObject(std::string_view programId);
+
+// The running objects of the process, by class id, which clients attach to: an object that
+// serves others registers itself (a second registration of the class replaces the first)
+// and revokes itself before it goes. Null when none of the class runs.
+void RegisterActiveObject(const Guid& classId, const DispatchPtr& object);
+void RevokeActiveObject(const Guid& classId);
+DispatchPtr GetActiveObject(const Guid& classId);
 
 }

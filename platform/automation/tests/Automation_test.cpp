@@ -165,3 +165,53 @@ TEST(Automation, TheClassTableListsCreatesAndRefusesDoubles)
 }
 
 }
+
+namespace {
+
+TEST(Automation, APutsValueMayComeNamedAsAPutsValue)
+{
+    auto calculator = std::make_shared<Calculator>();
+    std::vector<automation::DISPID> ids;
+    ASSERT_EQ(calculator->GetIDsOfNames({"Caption"}, ids), 0);
+    automation::DispParams put;
+    put.named.emplace_back(automation::DISPID_PROPERTYPUT, Variant("Итог"));
+    calculator->Invoke(ids[0], automation::InvokeKind::PropertyPut, put);
+    EXPECT_EQ(calculator->m_caption, "Итог");
+    // Another name, or a value both ways, is no put.
+    automation::DispParams wrong;
+    wrong.named.emplace_back(0, Variant("x"));
+    EXPECT_THROW(calculator->Invoke(ids[0], automation::InvokeKind::PropertyPut, wrong),
+                 COleException);
+    wrong.named.front().first = automation::DISPID_PROPERTYPUT;
+    wrong.arguments.push_back(Variant("y"));
+    EXPECT_THROW(calculator->Invoke(ids[0], automation::InvokeKind::PropertyPut, wrong),
+                 COleException);
+    EXPECT_EQ(calculator->m_caption, "Итог");
+}
+
+TEST(Automation, ArraysHoldValuesAndConvertToNothingElse)
+{
+    const Variant texts = Variant::Array({Variant("один"), Variant("два")});
+    EXPECT_EQ(texts.Type(), automation::VarType::Array);
+    ASSERT_EQ(texts.ArrayItems().size(), 2u);
+    EXPECT_EQ(texts.ArrayItems()[1].ToText(), "два");
+    EXPECT_EQ(texts, Variant::Array({Variant("один"), Variant("два")}));
+    EXPECT_FALSE(texts == Variant::Array({Variant("один")}));
+    EXPECT_TRUE(Variant("x").ArrayItems().empty());
+    EXPECT_THROW(texts.ToText(), COleException);
+}
+
+TEST(Automation, ClientsAttachToTheRunningObjectOfAClass)
+{
+    EXPECT_EQ(automation::GetActiveObject(CalculatorId), nullptr);
+    auto first = std::make_shared<Calculator>();
+    auto second = std::make_shared<Calculator>();
+    automation::RegisterActiveObject(CalculatorId, first);
+    EXPECT_EQ(automation::GetActiveObject(CalculatorId), first);
+    automation::RegisterActiveObject(CalculatorId, second);
+    EXPECT_EQ(automation::GetActiveObject(CalculatorId), second);
+    automation::RevokeActiveObject(CalculatorId);
+    EXPECT_EQ(automation::GetActiveObject(CalculatorId), nullptr);
+}
+
+}

@@ -21,13 +21,18 @@ public:
     virtual int DoModal();
     // The modeless form: makes the controls as DoModal does, runs OnInitDialog and shows
     // the dialog, which then lives beside its owner's window (`parent`, whose child it
-    // is) until EndDialog hides it. False when the template cannot be found or read.
+    // is) until EndDialog hides it. It blocks nothing unless the dialog was given a window
+    // modality first. False when the template cannot be found or read.
     virtual bool Create(QWidget* parent = nullptr);
     // Moves member values into the controls (false) or the controls' values into the
     // members (true); false when an exchange failed (the user has been told).
     bool UpdateData(bool saveAndValidate = true);
     QWidget* GetDlgItem(int id) const;
     void EndDialog(int result);
+    // Runs the command of a push button as its click does: IDOK through OnOK, IDCANCEL
+    // through OnCancel, any other through OnCommand. Controls that take a button of the
+    // dialog over hand its clicks on with it.
+    void SendCommand(int id);
     std::uint32_t TemplateId() const { return m_templateId; }
 
     // Enter on the default button, Escape and the window system's close go through OnOK

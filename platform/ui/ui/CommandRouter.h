@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QWidget;
 
 // What an update handler sets on its command's action.
@@ -54,6 +55,10 @@ QKeySequence KeySequenceOf(std::uint8_t flags, std::uint16_t key);
 // US layout and a letter of the Russian layout give the key they lie on; 0 for a key
 // without a code here.
 std::uint16_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
+// The command an accelerator table gives a key press (its virtual key and its Shift,
+// Control and Alt state exactly), or 0 when the table has none for it.
+std::uint32_t AcceleratorCommand(const std::vector<Accelerator>& table, const QKeyEvent& event);
 
 class CommandRouter
 {

@@ -30,10 +30,17 @@ namespace ui {
 //   groupbox     QGroupBox: a frame with a title behind the controls it surrounds (not
 //                their parent); it takes no focus and no clicks
 //   monthcalendar  QCalendarWidget; "weeknumbers" shows the ISO week numbers
+//   progress  CProgressCtrl, the progress bar
+//   animation CAnimateCtrl; "center" (the clip in the middle), "autoplay" (it plays as soon
+//             as it is opened, over and over); `image` names the clip when the template
+//             gives one, else the dialog opens it
+//   datetimepicker  CDateTimeCtrl, a date with a drop-down calendar
+//   updown    CSpinButtonCtrl, the arrows beside an edit
 //   custom    a control of a window class that a library registered (RegisterControlClass),
-//             named by "class"; the class reads the styles it knows
+//             named by "class"; the class reads the styles it knows; a combo box of a
+//             class is placed as a combobox and sorted by "sort"
 // A static also knows "right" and "center" (the text's alignment), an edit "uppercase" and
-// "lowercase" (for controls that change case), a button "icon" (it shows only the picture
+// "lowercase" (for controls that change case) and "number" (digits only), a button "icon" (it shows only the picture
 // its dialog gives it), a combo box its first "items".
 // Every control takes part in the tab order in template order; "disabled" and "hidden"
 // apply to every kind. Other styles of the original template (border, tab stop, scroll
@@ -42,6 +49,7 @@ enum class ControlKind {
     Static, Edit, ComboBox, Button,
     MonthCalendar, Custom,
     CheckBox, RadioButton, GroupBox,
+    Progress, Animation, DateTimePicker, UpDown,
 };
 
 struct DialogControl
@@ -92,6 +100,14 @@ QWidget* DialogItem(const QWidget& dialog, int id);
 int DialogItemId(const QWidget& control);
 // Gives a control that a dialog makes itself an id, so that DialogItem finds it.
 void SetDialogItemId(QWidget& control, int id);
+// The styles the template gave a control made by BuildDialog.
+QStringList DialogItemStyles(const QWidget& control);
+// Puts `control`, a widget of the dialog's own class, in the place of the dialog's control
+// `id`, as the framework's subclassing gives a template control a class: the same parent,
+// place, id, styles, state, tab order and label; the template's control is deleted. False
+// when the dialog has no control `id`. The control outlives a new build of the dialog
+// (hidden, without its id), so that a member of the dialog can be put in place again.
+bool SubclassDlgItem(QWidget& control, QWidget& dialog, int id);
 
 // Adds an entry to a combo box as the window system's list does: in sorted place when
 // the template gave the box "sort" (ignoring case), else at the end. Returns its index.

@@ -26,13 +26,14 @@ bool SetUiLanguage(Language language);
 void ResetUiLanguage();
 
 // Menus and accelerator tables are read by <ui/MenuResources.h>.
-enum class ResourceKind { Bitmap, Icon, Dialog, Menu, Accelerators, Toolbar };
+enum class ResourceKind { Bitmap, Icon, Dialog, Menu, Accelerators, Toolbar, Animation };
 
 // The resources of one module, compiled into it with Qt's resource system under a folder
 // of its own:
 //   <folder>/strings/ru.json and en.json   {"20201": "text", ...} (UTF-8)
 //   <folder>/bitmap/<id>.png, <folder>/icon/<id>.png, <folder>/dialog/<id>.json
 //   <folder>/menu/<id>.json, <folder>/accelerator/<id>.json, <folder>/toolbar/<id>.json
+//   <folder>/animation/<id>.gif   an animated clip, played with QMovie (CAnimateCtrl)
 // A module joins the chain when it is constructed (a library makes its one at load time,
 // a program in main) and leaves it when destroyed.
 class ResourceModule
