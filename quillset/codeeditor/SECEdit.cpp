@@ -125,15 +125,9 @@ SECEdit::SECEdit() : m_engine(std::make_unique<ModelEngine>())
     QsciScintilla* editor = &m_engine->Editor();
     connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int, int type, const char*, int, int, int, int, int, int, int) {
-                if (!(type & (QsciScintillaBase::SC_MOD_INSERTTEXT
-                              | QsciScintillaBase::SC_MOD_DELETETEXT))
-                    || m_noticePending)
-                    return;
-                m_noticePending = true;
-                QTimer::singleShot(0, this, [this] {
-                    m_noticePending = false;
+                if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT
+                            | QsciScintillaBase::SC_MOD_DELETETEXT))
                     emit TextChanged();
-                });
             });
     connect(editor, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] { UpdateModifiedFlag(); });
     connect(editor, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this,

@@ -124,7 +124,7 @@ public:
     void LanguageDropped(SECEditLangConfig* language);
 
 signals:
-    // After every change of the text, once per burst of changes (posted).
+    // After every insertion or removal, at once; windows gather them into one notice.
     void TextChanged();
     void ModifiedChanged(bool modified);
     // The language or its settings changed: views take its colours and font again.
@@ -145,5 +145,4 @@ private:
     bool m_overStrike = false;
     bool m_modified = false;
     bool m_undoGroup = false;
-    bool m_noticePending = false;
 };
