@@ -1,6 +1,7 @@
 // Templates, documents and frames of the multiple-document windows.
 #include "ui/Documents.h"
 
+#include "PlatformResources_p.h"
 #include "ui/CWaitCursor.h"
 #include "ui/MessageBox.h"
 #include "ui/QtText.h"
@@ -36,11 +37,11 @@ std::vector<std::string>& Recent()
     return recent;
 }
 
-// The framework's texts where the program's resources have none.
-std::string TextOf(std::uint32_t id, const char* fallback)
+// The framework's texts, this library's own.
+std::string TextOf(std::uint32_t id)
 {
-    std::string text = ui::LoadString(id);
-    return text.empty() ? fallback : text;
+    CSetResourceHandle resources(&ui::PlatformResources());
+    return ui::LoadString(id);
 }
 
 }
@@ -76,14 +77,31 @@ bool CDocument::OnSaveDocument(const char*)
 void CDocument::OnCloseDocument()
 {
     const std::vector<QWidget*> views = m_views;
-    for (QWidget* view : views)
+    for (QWidget* view : views) {
         RemoveView(view);
+        // The frame that is closing already let the document go.
+        CMDIChildWnd* frame = CMDIChildWnd::FrameOf(view);
+        if (frame && frame->GetActiveDocument() == this) {
+            frame->SetDocument(nullptr);
+            frame->close();
+        }
+    }
     DeleteContents();
     if (m_bAutoDelete)
         deleteLater();
 }
 
+void CDocument::OnFileClose()
+{
+    if (SaveModified())
+        OnCloseDocument();
+}
+
 void CDocument::DeleteContents() {}
+
+void CDocument::Serialize(archive::Reader&) {}
+
+void CDocument::Serialize(archive::Writer&) {}
 
 bool CDocument::IsModified()
 {
@@ -101,7 +119,7 @@ bool CDocument::SaveModified()
         return true;
     std::string name = m_strPathName.empty() ? m_strTitle : m_strPathName;
     const std::string question =
-        text::Format(TextOf(61446, "Сохранить изменения в %s?").c_str(), name.c_str());
+        text::Format(TextOf(61446).c_str(), name.c_str());
     switch (ui::AppMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES:
         return DoFileSave();
@@ -128,8 +146,7 @@ bool CDocument::DoSave(const char* path, bool replace)
             m_pDocTemplate->GetDocString(filter, filterName);
         const QString chosen = QFileDialog::getSaveFileName(
             Area() ? Area()->window() : nullptr,
-            ui::ToQString(TextOf(replace ? 61441 : 61444,
-                                 replace ? "Сохранить как" : "Сохранить копию")),
+            ui::ToQString(TextOf(replace ? 61441 : 61444)),
             ui::ToQString(name), ui::ToQString(filter), nullptr,
             QFileDialog::DontUseNativeDialog);
         if (chosen.isEmpty())
@@ -186,6 +203,21 @@ CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent)
 }
 
 CMDIChildWnd::~CMDIChildWnd() = default;
+
+void CMDIChildWnd::ActivateFrame(int)
+{
+    show();
+    if (Area())
+        Area()->setActiveSubWindow(this);
+}
+
+CMDIChildWnd* CMDIChildWnd::FrameOf(QWidget* view)
+{
+    for (QWidget* widget = view; widget; widget = widget->parentWidget())
+        if (auto* frame = qobject_cast<CMDIChildWnd*>(widget))
+            return frame;
+    return nullptr;
+}
 
 void CMDIChildWnd::closeEvent(QCloseEvent* event)
 {
@@ -280,9 +312,7 @@ CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* document)
 void CDocTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document)
 {
     frame->setWindowTitle(ui::ToQString(document->GetTitle()));
-    frame->show();
-    if (Area())
-        Area()->setActiveSubWindow(frame);
+    frame->ActivateFrame();
     document->UpdateAllViews();
 }
 
@@ -298,7 +328,7 @@ CDocument* CDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
 {
     CDocument* document = CreateNewDocument();
     if (!document) {
-        ui::AppMessageBox(TextOf(61700, "Не удалось создать пустой документ."), MB_ICONSTOP);
+        ui::AppMessageBox(TextOf(61700), MB_ICONSTOP);
         return nullptr;
     }
     const bool autoDelete = document->m_bAutoDelete;
@@ -306,7 +336,7 @@ CDocument* CDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
     CMDIChildWnd* frame = CreateNewFrame(document);
     document->m_bAutoDelete = autoDelete;
     if (!frame) {
-        ui::AppMessageBox(TextOf(61700, "Не удалось создать пустой документ."), MB_ICONSTOP);
+        ui::AppMessageBox(TextOf(61700), MB_ICONSTOP);
         delete document;
         return nullptr;
     }
@@ -372,7 +402,7 @@ CDocument* OpenDocumentFile(const char* path)
         const auto confidence = docTemplate->MatchDocType(path, open);
         if (confidence == CDocTemplate::yesAlreadyOpen && open) {
             for (QWidget* view : open->Views())
-                if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+                if (CMDIChildWnd* frame = CMDIChildWnd::FrameOf(view))
                     if (Area())
                         Area()->setActiveSubWindow(frame);
             return open;

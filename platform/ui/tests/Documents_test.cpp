@@ -115,6 +115,37 @@ TEST(Documents, ClosingAChangedDocumentAsksFirst)
     ui::SetDocumentArea(nullptr);
 }
 
+TEST(Documents, TheCloseCommandAsksOnceThenClosesEveryFrame)
+{
+    QMdiArea area;
+    ui::SetDocumentArea(&area);
+    CDocTemplate notes = MakeTemplate();
+    CDocument* document = notes.OpenDocumentFile("/data/two.txt");
+    ASSERT_NE(document, nullptr);
+    // A second view of the same document in a frame of its own.
+    CMDIChildWnd* second = notes.CreateNewFrame(document);
+    ASSERT_NE(second, nullptr);
+    second->show();
+    EXPECT_EQ(CMDIChildWnd::FrameOf(second->GetActiveView()), second);
+    EXPECT_EQ(CMDIChildWnd::FrameOf(nullptr), nullptr);
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    document->SetModifiedFlag(true);
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDCANCEL);
+        document->OnFileClose();
+    }
+    EXPECT_EQ(area.subWindowList().size(), 2);
+    {
+        testsupport::ModalDriver driver;   // one question for the document, not per frame
+        driver.AnswerMessageBox(IDNO);
+        document->OnFileClose();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    ui::SetDocumentArea(nullptr);
+}
+
 TEST(IdleUpdate, RunsTheUpdateHandlersOnceThingsAreQuiet)
 {
     QWidget window;

@@ -6,6 +6,7 @@
 #pragma once
 #include <QMdiSubWindow>
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,11 @@
 
 class CDocTemplate;
 class QMdiArea;
+
+namespace archive {
+class Reader;
+class Writer;
+}
 
 // The fields of a template's string, "\n"-separated.
 enum DocStringIndex { windowTitle = 0, docName, fileNewName, filterName, filterExt, regFileTypeId,
@@ -31,8 +37,15 @@ public:
     virtual bool OnOpenDocument(const char* path);
     // Writes the document; the default has nothing to write and fails.
     virtual bool OnSaveDocument(const char* path);
+    // Closes every frame of the document and lets it go.
     virtual void OnCloseDocument();
+    // The close command: the save question, then the document closes.
+    virtual void OnFileClose();
     virtual void DeleteContents();
+    // Reads or writes the document's contents in the stored form; the default holds
+    // nothing. Archive errors travel to the caller.
+    virtual void Serialize(archive::Reader& ar);
+    virtual void Serialize(archive::Writer& ar);
     virtual bool IsModified();
     virtual void SetModifiedFlag(bool modified = true);
     // Asks "Сохранить изменения в …?" for a changed document: Yes saves (false when that
@@ -86,12 +99,17 @@ public:
     void SetActiveView(QWidget* view) { m_view = view; }
     // Builds the frame's own parts around the view; false refuses the frame.
     virtual bool OnCreate() { return true; }
+    // Shows and activates the frame (-1: the framework's default way).
+    virtual void ActivateFrame(int show = -1);
+    // The frame that holds a view (a widget inside it); null for none.
+    static CMDIChildWnd* FrameOf(QWidget* view);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    CDocument* m_document = nullptr;
+    // A document deleted elsewhere leaves no dangling pointer behind.
+    QPointer<CDocument> m_document;
     QWidget* m_view = nullptr;
 };
 
