@@ -324,9 +324,9 @@ void CDocTemplate::SetDefaultTitle(CDocument* document)
     document->SetTitle(text::Format("%s%d", name.c_str(), m_nUntitledCount + 1).c_str());
 }
 
-CDocument* CDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
+CMDIChildWnd* CDocTemplate::CreateDocumentAndFrame(CDocument*& document)
 {
-    CDocument* document = CreateNewDocument();
+    document = CreateNewDocument();
     if (!document) {
         ui::AppMessageBox(TextOf(61700), MB_ICONSTOP);
         return nullptr;
@@ -338,8 +338,17 @@ CDocument* CDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
     if (!frame) {
         ui::AppMessageBox(TextOf(61700), MB_ICONSTOP);
         delete document;
-        return nullptr;
+        document = nullptr;
     }
+    return frame;
+}
+
+CDocument* CDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
+{
+    CDocument* document = nullptr;
+    CMDIChildWnd* frame = CreateDocumentAndFrame(document);
+    if (!frame)
+        return nullptr;
     const bool opened = path ? document->OnOpenDocument(path) : document->OnNewDocument();
     if (!opened) {
         frame->SetDocument(nullptr);

@@ -146,6 +146,11 @@ public:
     void RemoveDocument(CDocument* document);
     int m_nUntitledCount = 0;
 
+protected:
+    // A new document in a new frame; null for both, after the framework's message, when
+    // either cannot be made.
+    CMDIChildWnd* CreateDocumentAndFrame(CDocument*& document);
+
 private:
     std::uint32_t m_resourceId;
     DocumentFactory m_makeDocument;
