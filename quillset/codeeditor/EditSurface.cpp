@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 
 namespace quillset::detail {
 
@@ -25,12 +26,11 @@ EditSurface::EditSurface(SECEdit& model, QWidget* parent)
     setMarginWidth(1, 16);
     setMarginSensitivity(1, false);
     // Flag 0 ends a printed page (an ellipse in the gutter), flag 1 is the bookmark.
-    markerDefine(QsciScintilla::Circle, 0);
-    setMarkerBackgroundColor(QColor(Qt::white), 0);
-    setMarkerForegroundColor(QColor(Qt::black), 0);
+    // The gutter shows the bookmark; a window that shows the page break (flag 0) or other
+    // flags draws them itself through its mark painter.
     markerDefine(QsciScintilla::RightArrow, SECEditController::BookmarkFlag);
     setMarkerBackgroundColor(QColor(0, 96, 192), SECEditController::BookmarkFlag);
-    setMarginMarkerMask(1, 0x3);
+    setMarginMarkerMask(1, 1 << SECEditController::BookmarkFlag);
     setBraceMatching(QsciScintilla::NoBraceMatch);
     setCaretLineVisible(false);
     QObject::connect(&model, &SECEdit::LanguageApplied, this, [this] { ApplyLanguage(); });
@@ -91,6 +91,30 @@ bool EditSurface::canInsertFromMimeData(const QMimeData* source) const
 {
     return source && (source->hasText() || HasFormat(source, CF_TEXT)
                       || HasFormat(source, CF_OEMTEXT));
+}
+
+void EditSurface::paintEvent(QPaintEvent* event)
+{
+    QsciScintilla::paintEvent(event);
+    if (!m_markPainter)
+        return;
+    QPainter painter(viewport());
+    const int left = marginWidth(0);
+    const int width = marginWidth(1);
+    const int first = firstVisibleLine();
+    const int last = std::min(first + static_cast<int>(SendScintilla(SCI_LINESONSCREEN)) + 1,
+                              lines());
+    for (int display = first; display < last; ++display) {
+        const int line = static_cast<int>(
+            SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(display)));
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const int top = static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, start));
+        const int height = static_cast<int>(
+            SendScintilla(SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+        painter.save();
+        m_markPainter(line, painter, QRect(left, top, width, height));
+        painter.restore();
+    }
 }
 
 void EditSurface::keyPressEvent(QKeyEvent* event)

@@ -6,6 +6,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <functional>
+
 class SECEdit;
 class SECEditController;
 
@@ -24,6 +26,10 @@ public:
     void SetController(SECEditController* controller) { m_controller = controller; }
     // Takes the model's language (colours, font, tabs) and overwrite mode again.
     void ApplyLanguage();
+    // Called for each visible line after the marks are drawn, with the line's rectangle
+    // of the mark gutter.
+    using MarkPainter = std::function<void(int line, QPainter& painter, const QRect& marks)>;
+    void SetMarkPainter(MarkPainter painter) { m_markPainter = std::move(painter); }
 
     // QScintilla's clipboard and drag data in the system's form.
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
@@ -31,6 +37,7 @@ public:
     bool canInsertFromMimeData(const QMimeData* source) const override;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -42,6 +49,7 @@ private:
     SECEdit& m_model;
     SECEditController* m_controller = nullptr;
     LanguageLexer* m_lexer;
+    MarkPainter m_markPainter;
 };
 
 }

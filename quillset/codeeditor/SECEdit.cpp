@@ -4,6 +4,8 @@
 #include "ModelEngine_p.h"
 #include "quillset/SECEditLangConfig.h"
 
+#include <archive/Reader.h>
+#include <archive/Writer.h>
 #include <text/Cp1251.h>
 #include <ui/QtText.h>
 
@@ -142,7 +144,19 @@ SECEdit::~SECEdit()
 
 int SECEdit::Init()
 {
+    LoadText({});
+    SetModified(false);
     return 1;
+}
+
+void SECEdit::SerializeText(archive::Reader& ar)
+{
+    SetEditText(ar.ReadText());
+}
+
+void SECEdit::SerializeText(archive::Writer& ar) const
+{
+    ar.WriteText(GetEditText());
 }
 
 int SECEdit::SetLanguage(const char* name)

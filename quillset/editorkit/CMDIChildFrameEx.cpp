@@ -23,6 +23,10 @@ CMDIChildFrameEx::CMDIChildFrameEx(QWidget* parent)
         if (CDocument* document = GetActiveDocument())
             document->OnFileClose();
     });
+    m_router->OnCommand(FileSaveCommand, [this] {
+        if (CDocument* document = GetActiveDocument())
+            document->DoFileSave();
+    });
     m_router->OnCommand(PreviewCloseCommand, [this] { ClosePrintPreview(); });
 }
 

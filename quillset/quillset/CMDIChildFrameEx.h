@@ -23,7 +23,8 @@ public:
 
     // The window that holds the view and the frame's bars.
     QMainWindow& Client() const { return *m_client; }
-    // The frame's commands (the document's close, the preview's close); views chain to it.
+    // The frame's commands (the document's close and save, the preview's close); views
+    // chain to it.
     ui::CommandRouter& Router() const { return *m_router; }
     // Puts the view in the middle and makes it the active view.
     void SetView(QWidget* view);
@@ -43,8 +44,9 @@ public:
     void ShowPrintPreview(QWidget* preview);
     void ClosePrintPreview();
 
-    // The commands of the frame.
+    // The commands of the frame: the document's close and save, the preview's close.
     static constexpr std::uint32_t FileCloseCommand = 57602;
+    static constexpr std::uint32_t FileSaveCommand = 57603;
     static constexpr std::uint32_t PreviewCloseCommand = 58112;
 
 protected:

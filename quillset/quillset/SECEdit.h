@@ -12,6 +12,11 @@
 class SECEditLangConfig;
 class QWidget;
 
+namespace archive {
+class Reader;
+class Writer;
+}
+
 namespace quillset::detail {
 class ModelEngine;
 }
@@ -44,6 +49,10 @@ public:
 
     // Picks up the language (the default: none) and starts with an empty text; 1.
     virtual int Init();
+    // The text alone in the stored form (a text with its length); a short or damaged
+    // archive throws, and the text stays as it was.
+    void SerializeText(archive::Reader& ar);
+    void SerializeText(archive::Writer& ar) const;
     // Switches to a registered language; 0 for an unknown one.
     virtual int SetLanguage(const char* name);
     // Reads a file (code page 1251, or UTF-8 / UTF-16 when marked or valid as such); 0
