@@ -7,6 +7,7 @@
 #include "quillset/CGetLangDlg.h"
 #include "quillset/SECEditEx.h"
 #include "quillset/SECEditFindReplaceDlg.h"
+#include "quillset/SECEditSettingsDlg.h"
 #include "quillset/SECEditLangConfig.h"
 #include "quillset/TextUtilities.h"
 
@@ -141,6 +142,8 @@ SECEditController::SECEditController(QWidget& surface, SECEditEx& model,
     handle(45366, [this] { ClearBookmarks(); });
     handle(57636, [this] { ShowFindReplaceDlg(true); });
     handle(57641, [this] { ShowFindReplaceDlg(false); }, writable);
+    handle(45022, [this] { OnLanguageSettings(); },
+           [this](CCmdUI& ui) { ui.Enable(m_model.GetLangPtr() != nullptr); });
     handle(45041, [this] {
         SharedFindReplaceState().searchDown = true;
         OnFindNext(SharedFindReplaceState());
@@ -161,6 +164,15 @@ SECEditController::SECEditController(QWidget& surface, SECEditEx& model,
     };
     handle(45047, [changeCase] { changeCase(false); });
     handle(45048, [changeCase] { changeCase(true); });
+}
+
+void SECEditController::OnLanguageSettings()
+{
+    if (SECEditLangConfig* language = m_model.GetLangPtr()) {
+        SECEditSettingsDlg dialog(*language, &m_surface);
+        dialog.DoModal();
+    }
+    m_surface.setFocus();
 }
 
 SECEditController::~SECEditController()

@@ -104,6 +104,8 @@ public:
     // The dialog's request (its action); non-zero when it succeeded.
     virtual int SECEditFindReplaceNotifyMsg(FindAction action);
     virtual void ShowFindReplaceDlg(bool findOnly);
+    // The language settings dialog for the text's language.
+    void OnLanguageSettings();
 
     // The bookmark flag of the lines.
     static constexpr int BookmarkFlag = 1;

@@ -10,6 +10,9 @@
 #include <quillset/SECEditEx.h>
 #include <quillset/SECEditFindReplaceDlg.h>
 #include <quillset/SECEditLangConfig.h>
+#include <quillset/SECEditSettingsDlg.h>
+#include <profile/Profile.h>
+#include <waypoint/FolderPaths.h>
 #include <testing/ModalDriver.h>
 #include <testing/Typing.h>
 #include <ui/CommandRouter.h>
@@ -22,6 +25,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QSpinBox>
 #include <QClipboard>
 #include <QMimeData>
 #include <QUrl>
@@ -313,6 +318,70 @@ TEST_F(CodeEditorTest, SaveDialogsTakeTheFiltersExtension)
     EXPECT_EQ(CFileDialogEx::CompleteName("/d/report.old", dialog.DefaultExt()), "/d/report.old");
     dialog.OnTypeChange(1);
     EXPECT_EQ(CFileDialogEx::CompleteName("/d/notes", dialog.DefaultExt()), "/d/notes");
+}
+
+
+TEST_F(CodeEditorTest, TheLanguageSettingsChangeEveryTextOfTheLanguageAndOnlyTheirKeysAreKept)
+{
+    auto editor = MakeEditor("select 'текст' from t");
+    auto other = MakeEditor("select 2");
+    SECEditLangConfig* sql = SECEditLangConfig::GetLanguage("SQL");
+    ASSERT_NE(sql, nullptr);
+    // The first group the user may colour that has a colour of its own, and its row.
+    std::size_t changed = sql->Groups().size();
+    int row = 0;
+    for (std::size_t i = 0; i < sql->Groups().size() && changed == sql->Groups().size(); ++i)
+        if (sql->Groups()[i].configurable) {
+            if (!sql->Groups()[i].foregroundAutomatic)
+                changed = i;
+            else
+                ++row;
+        }
+    ASSERT_LT(changed, sql->Groups().size());
+    const int tabSize = sql->m_tabSize;
+
+    // Cancel changes nothing.
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<SECEditSettingsDlg>([](SECEditSettingsDlg& dialog) {
+            dialog.TabSize().setValue(7);
+            dialog.reject();
+        });
+        editor->Router().Route(45022);
+    }
+    EXPECT_EQ(sql->m_tabSize, tabSize);
+
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<SECEditSettingsDlg>([&](SECEditSettingsDlg& dialog) {
+        dialog.GroupList().setCurrentRow(row);
+        EXPECT_EQ(dialog.GroupList().currentItem()->text(),
+                  ui::ToQString(sql->Groups()[changed].displayName));
+        EXPECT_FALSE(dialog.ForegroundAutomatic().isChecked());
+        quillsettest::SavePicture(dialog, "language-settings.png");
+        dialog.ForegroundButton().click();   // the colour dialog below
+        dialog.TabSize().setValue(tabSize + 1);
+        dialog.accept();
+    });
+    driver.HandleDialog<QColorDialog>([](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(200, 100, 50));
+        dialog.accept();
+    });
+    editor->Router().Route(45022);
+    EXPECT_EQ(sql->Groups()[changed].foreground, RGB(200, 100, 50));
+    EXPECT_EQ(sql->m_tabSize, tabSize + 1);
+    // Both texts of the language show it.
+    for (CColorEditCtrl* text : {editor.get(), other.get()})
+        EXPECT_EQ(View(*text).tabWidth(), tabSize + 1);
+
+    ASSERT_EQ(SECEditLangConfig::WriteLanguage(), 1);
+    std::string userFolder;
+    ASSERT_TRUE(GetUserSubFolderPath("EditorsINI\\", userFolder));
+    const std::string user = userFolder + "sql.ini";
+    ASSERT_TRUE(testsupport::FileExists(user));
+    const std::string section = sql->GroupSectionName(static_cast<std::uint16_t>(changed));
+    EXPECT_EQ(profile::KeyNames(section.c_str(), user), std::vector<std::string>{"Foreground"});
+    EXPECT_EQ(profile::GetString(section.c_str(), "Foreground", "", 100, user), "200,100,50");
+    EXPECT_EQ(profile::KeyNames("Parser", user), std::vector<std::string>{"DisplayName"});
 }
 
 }
