@@ -1,16 +1,29 @@
 // Unicode-safe edit and combo boxes.
 #include "quillset/UnicodeControls.h"
 
+#include "QuillsetResources_p.h"
 #include "quillset/TextUtilities.h"
 
+#include <ui/AcceleratorFlags.h>
+#include <ui/MenuResources.h>
 #include <ui/QtText.h>
+#include <ui/Resources.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QStyle>
 
-CEditUnicode::CEditUnicode(QWidget* parent) : QLineEdit(parent) {}
+CEditUnicode::CEditUnicode(QWidget* parent) : QLineEdit(parent)
+{
+    CSetResourceHandle resources(&quillset::Resources());
+    ui::LoadAccelerators(2008, m_accel);
+}
 
 CEditUnicode::~CEditUnicode() = default;
 
@@ -45,37 +58,104 @@ void CEditUnicode::OnEditPaste()
     insert(ui::ToQString(pasted));
 }
 
+bool CEditUnicode::IsCommandEnabled(std::uint32_t id) const
+{
+    const bool writable = !isReadOnly() && isEnabled();
+    switch (id) {
+    case SelectAllCommand:
+        return true;
+    case CopyCommand:
+        return hasSelectedText();
+    case CutCommand:
+        return writable && hasSelectedText();
+    case PasteCommand: {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return writable && (quillset::HasFormat(data, CF_UNICODETEXT)
+                            || quillset::HasFormat(data, CF_TEXT));
+    }
+    case UndoCommand:
+        return isUndoAvailable();
+    default:
+        return false;
+    }
+}
+
+bool CEditUnicode::OnCommand(std::uint32_t id)
+{
+    switch (id) {
+    case SelectAllCommand:
+        selectAll();
+        return true;
+    case CopyCommand:
+        OnEditCopy();
+        return true;
+    case CutCommand:
+        OnEditCut();
+        return true;
+    case PasteCommand:
+        OnEditPaste();
+        return true;
+    case UndoCommand:
+        undo();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CEditUnicode::keyPressEvent(QKeyEvent* event)
 {
-    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    const int key = event->key();
-    if ((mods == Qt::ControlModifier && (key == Qt::Key_C || key == Qt::Key_Insert))) {
-        OnEditCopy();
-    } else if ((mods == Qt::ControlModifier && key == Qt::Key_V)
-               || (mods == Qt::ShiftModifier && key == Qt::Key_Insert)) {
-        OnEditPaste();
-    } else if ((mods == Qt::ControlModifier && key == Qt::Key_X)
-               || (mods == Qt::ShiftModifier && key == Qt::Key_Delete)) {
-        OnEditCut();
-    } else if (mods == Qt::ControlModifier && key == Qt::Key_A) {
-        selectAll();
-    } else if ((mods == Qt::ControlModifier && key == Qt::Key_Z)
-               || (mods == Qt::AltModifier && key == Qt::Key_Backspace)) {
-        undo();
-    } else {
-        QLineEdit::keyPressEvent(event);
-        return;
+    std::uint8_t flags = FVIRTKEY;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= FCONTROL;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= FSHIFT;
+    if (event->modifiers() & Qt::AltModifier)
+        flags |= FALT;
+    const std::uint16_t key = ui::VirtualKeyOf(event->key(), event->modifiers());
+    for (const ui::Accelerator& entry : m_accel)
+        if (key && entry.key == key && entry.flags == flags && OnCommand(entry.command)) {
+            event->accept();
+            return;
+        }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CEditUnicode::contextMenuEvent(QContextMenuEvent* event)
+{
+    struct Item { std::uint32_t id; const char16_t* text; };
+    static constexpr Item Items[] = {
+        {UndoCommand, u"&Отменить\tCtrl+Z"}, {0, nullptr},
+        {CutCommand, u"&Вырезать\tCtrl+X"}, {CopyCommand, u"&Копировать\tCtrl+C"},
+        {PasteCommand, u"Вс&тавить\tCtrl+V"}, {0, nullptr},
+        {SelectAllCommand, u"Выделить &все\tCtrl+A"},
+    };
+    QMenu menu(this);
+    for (const Item& item : Items) {
+        if (!item.id) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromUtf16(item.text));
+        action->setEnabled(IsCommandEnabled(item.id));
+        connect(action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); });
     }
-    event->accept();
+    menu.exec(event->globalPos());
 }
 
 CComboBoxUnicode::CComboBoxUnicode(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
-    Subclass(*this);
+    SubclassControls();
 }
 
 CComboBoxUnicode::~CComboBoxUnicode() = default;
+
+CEditUnicode* CComboBoxUnicode::SubclassControls()
+{
+    m_edit = Subclass(*this);
+    return m_edit;
+}
 
 CEditUnicode* CComboBoxUnicode::Subclass(QComboBox& box)
 {
@@ -87,6 +167,8 @@ CEditUnicode* CComboBoxUnicode::Subclass(QComboBox& box)
     box.setLineEdit(edit);
     return edit;
 }
+
+CComboBoxExUnicode::~CComboBoxExUnicode() = default;
 
 void SetCBoxDroppedWidth(QComboBox& box)
 {
