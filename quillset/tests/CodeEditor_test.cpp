@@ -12,6 +12,8 @@
 #include <quillset/SECEditLangConfig.h>
 #include <quillset/SECEditSettingsDlg.h>
 #include <profile/Profile.h>
+#include <text/CodePages.h>
+#include <text/Cp1251.h>
 #include <waypoint/FolderPaths.h>
 #include <testing/ModalDriver.h>
 #include <testing/Typing.h>
@@ -185,6 +187,40 @@ TEST_F(CodeEditorTest, KoiConversionChangesOnlyTheRussianLetters)
     EXPECT_EQ(editor->GetWindowText(), "\xA8\xD6 Abc 12, \xD1\xF1!");
     EXPECT_TRUE(editor->GetModify());
     EXPECT_EQ(ConvertCp1251ToKoi8Letters("Ёё"), "Ёё");
+}
+
+TEST_F(CodeEditorTest, CodePageConversionsKeepWhatBothPagesHold)
+{
+    // KOI8-R: exactly the 64 letters А..я change, each to its own code there.
+    for (int byte = 1; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const std::string one(1, static_cast<char>(byte));
+        const std::string koi = ConvertCp1251ToKoi8Letters(one);
+        ASSERT_EQ(koi.size(), 1u);
+        if (byte < 0xC0) {
+            EXPECT_EQ(koi, one);
+            continue;
+        }
+        EXPECT_NE(koi, one);
+        EXPECT_EQ(text::CodePageToUnicode(static_cast<unsigned char>(koi[0]),
+                                          text::CodePage::Koi8R),
+                  text::Cp1251ToUnicode(static_cast<unsigned char>(byte)));
+    }
+    // OEM: every character of both pages goes there and comes back.
+    std::string both;
+    for (int byte = 0x20; byte < 256; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        if (byte == '?' || text::Cp1251ToCodePage(one, text::CodePage::Oem866) != "?")
+            both += one;
+    }
+    ASSERT_GT(both.size(), 150u);
+    auto editor = MakeEditor(both.c_str());
+    editor->SetSel(0, -1);
+    editor->Router().Route(18306);
+    EXPECT_EQ(editor->GetWindowText(), text::Cp1251ToCodePage(both, text::CodePage::Oem866));
+    editor->SetSel(0, -1);
+    editor->Router().Route(18305);
+    EXPECT_EQ(editor->GetWindowText(), both);
 }
 
 TEST_F(CodeEditorTest, FindAndReplaceKeepTheirHistories)
