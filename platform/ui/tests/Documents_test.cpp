@@ -159,11 +159,14 @@ TEST(IdleUpdate, RunsTheUpdateHandlersOnceThingsAreQuiet)
     router.Action(100);   // a tool bar button of the command
     ui::RegisterIdleUpdate(&router);
     window.show();
-    QTest::qWait(20);
+    // Showing, activation and focus each ask for a pass; on a busy machine they come
+    // apart, so the count is taken once the window is active and things are quiet.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::qWait(50);
     EXPECT_GE(updates, 1);
     EXPECT_FALSE(router.Action(100).isEnabled());
     const int after = updates;
-    QTest::qWait(50);
+    QTest::qWait(100);
     EXPECT_EQ(updates, after);   // no input, no pass
     ui::UnregisterIdleUpdate(&router);
 }
