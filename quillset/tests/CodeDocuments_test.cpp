@@ -36,6 +36,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QUrl>
+#include <QMimeData>
 
 namespace {
 
@@ -254,6 +256,36 @@ TEST_F(CodeDocumentsTest, TheViewCarriesOutTheFileRequests)
     EXPECT_EQ(view.FileRequest(3, nullptr), 0);
     EXPECT_EQ(view.FileRequest(1, nullptr), 0);
     EXPECT_EQ(view.FileRequest(4, nullptr), 1);
+}
+
+TEST_F(CodeDocumentsTest, AFileDroppedOnAChangedDocumentAsksTheSaveQuestion)
+{
+    const std::string path = FilePath("changed.sql");
+    const std::string dropped = FilePath("dropped.sql");
+    testsupport::WriteFile(path, "select 1");
+    testsupport::WriteFile(dropped, "select 2");
+    CColorEditDoc* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    document->GetEdit().Insert(0, 0, "-- ", -1);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(ui::ToQString(dropped))});
+    SECEditController& controller = *ViewOf(*document).Controller();
+    struct Case { int answer; bool replaced; const char* text; const char* onDisk; };
+    const Case cases[] = {
+        {IDCANCEL, false, "-- select 1", "select 1"},    // nothing changes
+        {IDYES, true, "select 2", "-- select 1"},        // saved, then replaced
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(c.answer, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("changed.sql"), std::string::npos);
+        });
+        EXPECT_EQ(controller.OnDropFiles(files), c.replaced);
+        EXPECT_EQ(document->GetEdit().GetEditText(), c.text);
+        EXPECT_EQ(testsupport::ReadFile(path), c.onDisk);
+    }
+    EXPECT_EQ(document->GetPathName(), dropped);
 }
 
 TEST_F(CodeDocumentsTest, AFlaggedLineEndsItsPrintedPage)
