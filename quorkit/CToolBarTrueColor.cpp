@@ -108,7 +108,8 @@ bool CToolBarTrueColor::LoadImgLists(std::uint32_t normalId, std::uint32_t disab
     std::vector<QPixmap> normal;
     std::vector<QPixmap> disabled;
     std::vector<QPixmap> hot;
-    if (!InitImageList(normal, normalId) || !InitImageList(disabled, disabledId)
+    // Without a disabled bitmap Qt draws the disabled look from the normal one.
+    if (!InitImageList(normal, normalId) || (disabledId && !InitImageList(disabled, disabledId))
         || !InitImageList(hot, hotId))
         return false;
     m_normalImages = std::move(normal);

@@ -118,6 +118,20 @@ std::vector<std::string> IniDocument::Keys(std::string_view section) const
     return names;
 }
 
+std::vector<std::pair<std::string, std::string>> IniDocument::Entries(
+    std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    const auto sectionLine = FindSection(section);
+    if (!sectionLine)
+        return entries;
+    const std::size_t end = SectionEnd(*sectionLine);
+    for (std::size_t i = *sectionLine + 1; i < end; ++i)
+        if (m_lines[i].kind == Kind::Key)
+            entries.emplace_back(m_lines[i].name, m_lines[i].value);
+    return entries;
+}
+
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
 {
     Line keyLine;

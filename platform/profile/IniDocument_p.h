@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace profile::detail {
@@ -19,6 +20,9 @@ public:
     std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
     std::vector<std::string> Sections() const;
     std::vector<std::string> Keys(std::string_view section) const;
+    // Every key line of the section in file order, names and values trimmed, repeated
+    // names included.
+    std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
 
     // Each returns whether the document changed.
     bool Set(std::string_view section, std::string_view key, std::string_view value);

@@ -381,4 +381,17 @@ std::vector<std::string> KeyNames(const char* section, const std::string& file,
     return names;
 }
 
+std::vector<std::pair<std::string, std::string>> SectionEntries(const char* section,
+                                                             const std::string& file,
+                                                             Encoding encoding)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (!section)
+        return entries;
+    Cache().Read(OsPath(file), encoding, [&](const IniDocument& document) {
+        entries = document.Entries(text::TrimView(section));
+    });
+    return entries;
+}
+
 }

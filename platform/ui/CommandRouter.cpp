@@ -9,22 +9,41 @@
 
 #include <map>
 
-CCmdUI::CCmdUI(std::uint32_t id, QAction& action) : m_nID(id), m_action(action) {}
+CCmdUI::CCmdUI(std::uint32_t id, QAction& action) : m_nID(id), m_action(&action) {}
+
+CCmdUI::CCmdUI(std::uint32_t id) : m_nID(id), m_action(nullptr) {}
+
+CCmdUI::~CCmdUI() = default;
 
 void CCmdUI::Enable(bool on)
 {
-    m_action.setEnabled(on);
+    m_bEnableChanged = true;
+    if (m_action)
+        m_action->setEnabled(on);
 }
 
 void CCmdUI::SetCheck(int check)
 {
-    m_action.setCheckable(true);
-    m_action.setChecked(check != 0);
+    if (!m_action)
+        return;
+    m_action->setCheckable(true);
+    m_action->setChecked(check != 0);
+}
+
+void CCmdUI::SetRadio(bool on)
+{
+    SetCheck(on ? 1 : 0);
 }
 
 void CCmdUI::SetText(std::string_view text)
 {
-    m_action.setText(ui::ToQString(text));
+    if (m_action)
+        m_action->setText(ui::ToQString(text));
+}
+
+bool CCmdUI::DoUpdate(ui::CommandRouter& target, bool disableWithoutHandler)
+{
+    return target.DoUpdate(*this, disableWithoutHandler);
 }
 
 namespace ui {
@@ -212,15 +231,8 @@ void CommandRouter::UpdateCommands()
 bool CommandRouter::UpdateCommand(std::uint32_t id, bool disableWithoutHandler)
 {
     QAction& action = Action(id);
-    bool handled = false;
     const std::function<void(CCmdUI&)>* update = nullptr;
-    for (CommandRouter* router = this; router; router = router->d->next) {
-        if (!handled && router->d->handlers.count(id))
-            handled = true;
-        const auto found = router->d->updates.find(id);
-        if (!update && found != router->d->updates.end())
-            update = &found->second;
-    }
+    const bool handled = Handlers(id, update);
     if (handled || disableWithoutHandler)
         action.setEnabled(handled);
     if (update && *update) {
@@ -248,6 +260,33 @@ std::uint32_t AcceleratorCommand(const std::vector<Accelerator>& table, const QK
         if ((entry.flags & FVIRTKEY) && entry.key == key && (entry.flags & keyState) == state)
             return entry.command;
     return 0;
+}
+
+bool CommandRouter::DoUpdate(CCmdUI& state, bool disableWithoutHandler)
+{
+    const std::function<void(CCmdUI&)>* update = nullptr;
+    const bool handled = Handlers(state.m_nID, update);
+    state.m_bEnableChanged = false;
+    if (update && *update)
+        (*update)(state);
+    if (disableWithoutHandler && !state.m_bEnableChanged)
+        state.Enable(handled);
+    return handled || (update && *update);
+}
+
+bool CommandRouter::Handlers(std::uint32_t id,
+                             const std::function<void(CCmdUI&)>*& update) const
+{
+    bool handled = false;
+    update = nullptr;
+    for (const CommandRouter* router = this; router; router = router->d->next) {
+        if (!handled && router->d->handlers.count(id))
+            handled = true;
+        const auto found = router->d->updates.find(id);
+        if (!update && found != router->d->updates.end())
+            update = &found->second;
+    }
+    return handled;
 }
 
 void CommandRouter::SetAccelerators(const std::vector<Accelerator>& table)

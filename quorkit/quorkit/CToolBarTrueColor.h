@@ -59,7 +59,9 @@ public:
     const std::vector<QPixmap>& HotImages() const { return m_hotImages; }
 
 protected:
+    void SetMaskColor(COLORREF maskColor) { m_crMask = maskColor; }
     bool LoadImageTrueColor(std::uint32_t normalId, std::uint32_t disabledId, std::uint32_t hotId);
+    // Image-list mode with the three lists (no disabled bitmap: no disabled list).
     bool LoadImgLists(std::uint32_t normalId, std::uint32_t disabledId, std::uint32_t hotId);
     bool InitImageList(std::vector<QPixmap>& list, std::uint32_t bitmapId);
     bool LoadBitmapImg(std::uint32_t bitmapId);

@@ -11,6 +11,8 @@
 
 namespace {
 
+using quorkit::CColorMenu;
+
 TEST(CColorMenu, CommandsGiveTheirColours)
 {
     struct Case { std::uint32_t command; COLORREF color; };

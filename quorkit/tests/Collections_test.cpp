@@ -1,4 +1,5 @@
 // The hot-key table, the sorted string array and the owning containers.
+#include <quorkit/CCloseDocPtrArrayEx.h>
 #include <quorkit/CHInstanceDllArrayEx.h>
 #include <quorkit/CHotKeyArray.h>
 #include <quorkit/CSortedStringArray.h>
@@ -6,7 +7,12 @@
 #include <quorkit/CTypedPtrArrayEx.h>
 #include <quorkit/KeyboardState.h>
 
+#include <ui/Documents.h>
+
 #include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -187,6 +193,47 @@ TEST(CHInstanceDllArrayEx, DestroyingAHandleUnloadsItsModule)
         ::dlclose(modules[0]);     // the reference NOLOAD took
     }
     EXPECT_EQ(::dlopen(name, RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+TEST(CCloseDocPtrArrayEx, DestroyingADocumentClosesItsFramesFirst)
+{
+    QMdiArea area;
+    ui::SetDocumentArea(&area);
+    CDocTemplate notes(
+        0, [] { return new CDocument; }, [] { return new CMDIChildWnd; },
+        [](CMDIChildWnd& frame, CDocument&) {
+            auto* view = new QLabel(QStringLiteral("вид"));
+            frame.setWidget(view);
+            return static_cast<QWidget*>(view);
+        });
+    QPointer<CDocument> kept;
+    QPointer<CMDIChildWnd> frame;
+    QPointer<CMDIChildWnd> secondFrame;
+    QPointer<QWidget> view;
+    {
+        CCloseDocPtrArrayEx documents;
+        CDocument* document = notes.OpenDocumentFile(nullptr);
+        ASSERT_NE(document, nullptr);
+        documents.Add(document);
+        documents.Add(document);   // twice, destroyed once
+        documents.Add(nullptr);
+        frame = CMDIChildWnd::FrameOf(document->Views().front());
+        view = document->Views().front();
+        secondFrame = notes.CreateNewFrame(document);   // a second view of it
+        kept = notes.OpenDocumentFile(nullptr);
+        documents.Add(kept);
+        EXPECT_EQ(documents.RemoveItem(kept), 1);   // the caller's again
+        ASSERT_EQ(area.subWindowList().size(), 3);
+    }
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(secondFrame.isNull());
+    EXPECT_TRUE(view.isNull());
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(notes.Documents(), std::vector<CDocument*>{kept.data()});
+    DocumentCloser()(kept.data());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    ui::SetDocumentArea(nullptr);
 }
 
 TEST(CTypedMapStrToPtrEx, OwnsItsValues)

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace profile {
@@ -60,5 +61,10 @@ std::vector<std::string> SectionNames(const std::string& file,
                                       Encoding encoding = Encoding::Utf8);
 std::vector<std::string> KeyNames(const char* section, const std::string& file,
                                   Encoding encoding = Encoding::Utf8);
+
+// The whole section as the system's section reader gives it, however long: every
+// "key=value" line in file order (names and values trimmed, repeated keys kept).
+std::vector<std::pair<std::string, std::string>> SectionEntries(
+    const char* section, const std::string& file, Encoding encoding = Encoding::Utf8);
 
 }

@@ -239,3 +239,26 @@ TEST(ApplicationProfile, StartsAsTheProgramsIniInTheSystemFolderAndMoves)
 }
 
 }
+
+namespace {
+
+// A long section comes whole, in file order, repeated keys included; other sections and
+// lines without "=" stay out.
+TEST_F(ProfileTest, SectionEntriesComeWholeInFileOrder)
+{
+    std::string body = "[Keywords]\n";
+    for (int i = 0; i < 6000; ++i)
+        body += text::Format("слово%d = Группа\n", i);
+    body += "повтор=A\nповтор=B\nстрока без знака\n[Other]\nx=1\n";
+    WriteFile(File(), text::Cp1251ToUtf8(body));
+    const auto entries = profile::SectionEntries("keywords", File());
+    ASSERT_EQ(entries.size(), 6002u);
+    EXPECT_EQ(entries.front().first, "слово0");
+    EXPECT_EQ(entries.front().second, "Группа");
+    EXPECT_EQ(entries[5999].first, "слово5999");
+    EXPECT_EQ(entries[6000].second, "A");
+    EXPECT_EQ(entries[6001].second, "B");
+    EXPECT_TRUE(profile::SectionEntries("Missing", File()).empty());
+}
+
+}

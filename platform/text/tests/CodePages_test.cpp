@@ -61,3 +61,24 @@ TEST(CodePages, EveryByteOf866HasItsOwnCharacter)
 }
 
 }
+
+// KOI8-R puts the letters in the order of their Latin look-alikes; Ё and ё stand apart.
+TEST(CodePages, Koi8rTextsMatchTheirBytes)
+{
+    const OemCase cases[] = {
+        {"Привет, мир!", "\xF0\xD2\xC9\xD7\xC5\xD4, \xCD\xC9\xD2!"},
+        {"АЯаюя", "\xE1\xF1\xC1\xC0\xD1"},
+        {"Ёё", "\xB3\xA3"},
+        {"abc 123", "abc 123"},
+    };
+    for (const OemCase& c : cases) {
+        SCOPED_TRACE(c.cp1251);
+        EXPECT_EQ(text::Cp1251ToCodePage(c.cp1251, text::CodePage::Koi8R), c.oem866);
+        EXPECT_EQ(text::CodePageToCp1251(c.oem866, text::CodePage::Koi8R), c.cp1251);
+    }
+    std::set<char32_t> seen;
+    for (int b = 0; b < 256; ++b)
+        seen.insert(text::CodePageToUnicode(static_cast<unsigned char>(b),
+                                            text::CodePage::Koi8R));
+    EXPECT_EQ(seen.size(), 256u);
+}

@@ -8,6 +8,7 @@ namespace text {
 
 enum class CodePage {
     Oem866,   // the DOS (OEM) Cyrillic page of DBF files and console output
+    Koi8R,    // the Cyrillic page of mail and Unix texts (KOI8-R)
 };
 
 // The Unicode character of a byte of the page; every byte has one.

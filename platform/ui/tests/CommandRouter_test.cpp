@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -190,6 +192,62 @@ TEST(CommandRouter, OneCommandIsUpdatedAndActionsCarryTheirCommand)
     router.OnCommand(0xF060, [] {});
     EXPECT_TRUE(router.UpdateCommand(0xF060, false));
     EXPECT_TRUE(close.isEnabled());
+}
+
+// A state of an item that is no action, as a status bar's pane is.
+class RecordingState : public CCmdUI
+{
+public:
+    explicit RecordingState(std::uint32_t id) : CCmdUI(id) {}
+    void Enable(bool on) override
+    {
+        CCmdUI::Enable(on);
+        enabled = on;
+    }
+    void SetCheck(int check) override { checked = check; }
+    void SetText(std::string_view text) override { shown = text; }
+
+    std::optional<bool> enabled;
+    std::optional<int> checked;
+    std::string shown;
+};
+
+TEST(CommandRouter, AStateOfItsOwnRunsTheUpdateHandlersOfTheChain)
+{
+    QMainWindow window;
+    ui::CommandRouter frame(window);
+    ui::CommandRouter view(window);
+    view.SetNext(&frame);
+    frame.OnUpdate(10, [](CCmdUI& state) { state.SetText("Ln 1, Col 1"); });
+    view.OnUpdate(11, [](CCmdUI& state) { state.SetRadio(true); });
+    frame.OnCommand(12, [] {});
+    view.OnUpdate(13, [](CCmdUI& state) { state.Enable(false); });
+
+    struct Case {
+        std::uint32_t id;
+        bool disableWithoutHandler;
+        bool found;
+        std::optional<bool> enabled;
+        std::optional<int> checked;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {10, false, true, std::nullopt, std::nullopt, "Ln 1, Col 1"},
+        {10, true, true, false, std::nullopt, "Ln 1, Col 1"},   // no command handler
+        {11, false, true, std::nullopt, 1, ""},                 // a radio is a check here
+        {12, true, true, true, std::nullopt, ""},
+        {13, true, true, false, std::nullopt, ""},              // the handler decided
+        {14, false, false, std::nullopt, std::nullopt, ""},     // left alone
+        {14, true, false, false, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.disableWithoutHandler);
+        RecordingState state(c.id);
+        EXPECT_EQ(state.DoUpdate(view, c.disableWithoutHandler), c.found);
+        EXPECT_EQ(state.enabled, c.enabled);
+        EXPECT_EQ(state.checked, c.checked);
+        EXPECT_EQ(state.shown, c.shown);
+    }
 }
 
 }

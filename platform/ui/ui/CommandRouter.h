@@ -18,22 +18,43 @@ class QAction;
 class QKeyEvent;
 class QWidget;
 
-// What an update handler sets on its command's action.
+namespace ui {
+class CommandRouter;
+}
+
+// What an update handler sets on its command's action, or on another user-interface item
+// of the command (a status bar's pane) in a derived state.
 class CCmdUI
 {
 public:
     CCmdUI(std::uint32_t id, QAction& action);
+    virtual ~CCmdUI();
 
-    void Enable(bool on = true);
+    virtual void Enable(bool on = true);
     // 0 unchecked, 1 checked; the action becomes checkable.
-    void SetCheck(int check = 1);
+    virtual void SetCheck(int check = 1);
+    // As a check, for items without a radio mark of their own.
+    virtual void SetRadio(bool on = true);
     // Code page 1251.
-    void SetText(std::string_view text);
+    virtual void SetText(std::string_view text);
+    // Runs the command's update handler found along the target's chain; a command that
+    // nobody handles is then disabled when asked and the handler did not decide. True when
+    // a command or update handler was found.
+    bool DoUpdate(ui::CommandRouter& target, bool disableWithoutHandler);
 
     std::uint32_t m_nID;
+    // The item's place among its owner's, where the owner counts them (a status bar).
+    int m_nIndex = 0;
+    int m_nIndexMax = 0;
+    // Set by Enable.
+    bool m_bEnableChanged = false;
+
+protected:
+    // A state of an item that is no action.
+    explicit CCmdUI(std::uint32_t id);
 
 private:
-    QAction& m_action;
+    QAction* m_action;
 };
 
 namespace ui {
@@ -87,11 +108,16 @@ public:
     // The update pass of one command; without a handler along the chain its action is
     // disabled only when asked. True when a handler was found.
     bool UpdateCommand(std::uint32_t id, bool disableWithoutHandler);
+    // The update pass of the state's command on the state (CCmdUI::DoUpdate).
+    bool DoUpdate(CCmdUI& state, bool disableWithoutHandler);
     // Gives the commands' actions the table's keys (a command may have several); keys of
     // an earlier table are replaced.
     void SetAccelerators(const std::vector<Accelerator>& table);
 
 private:
+    // Whether a router of the chain handles the command; its first update handler.
+    bool Handlers(std::uint32_t id, const std::function<void(CCmdUI&)>*& update) const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

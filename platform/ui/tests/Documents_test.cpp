@@ -1,0 +1,174 @@
+// Templates, documents, frames, the recent files, filters and the idle update pass.
+#include <ui/CommandRouter.h>
+#include <ui/Documents.h>
+#include <ui/IdleUpdate.h>
+#include <ui/QtText.h>
+
+#include <testing/ModalDriver.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoteDocument : public CDocument
+{
+public:
+    bool OnOpenDocument(const char* path) override
+    {
+        opened = path;
+        return std::string(path).find("bad") == std::string::npos;
+    }
+    bool OnSaveDocument(const char* path) override
+    {
+        saved = path;
+        SetModifiedFlag(false);
+        return true;
+    }
+    std::string opened;
+    std::string saved;
+};
+
+CDocTemplate MakeTemplate()
+{
+    return CDocTemplate(
+        1, [] { return new NoteDocument; }, [] { return new CMDIChildWnd; },
+        [](CMDIChildWnd& frame, CDocument&) {
+            auto* view = new QLabel(QStringLiteral("вид"));
+            frame.setWidget(view);
+            return static_cast<QWidget*>(view);
+        });
+}
+
+TEST(Documents, FiltersBecomeQtFilters)
+{
+    EXPECT_EQ(ui::QtFilterOf("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*||"),
+              QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*.*)"));
+    EXPECT_EQ(ui::QtFilterOf("SQL Файлы (*.sql;*.z; *.txt)|*.sql;*.z; *.txt||"),
+              QStringLiteral("SQL Файлы (*.sql *.z *.txt)"));
+    EXPECT_EQ(ui::QtFilterOf(""), QString());
+}
+
+TEST(Documents, RecentFilesKeepTheNewestFour)
+{
+    for (const char* path : {"/a", "/b", "/c", "/d", "/e", "/B"})
+        ui::AddToRecentFiles(path);
+    EXPECT_EQ(ui::RecentFiles(), (std::vector<std::string>{"/B", "/e", "/d", "/c"}));
+}
+
+TEST(Documents, TemplatesOpenFramesAndFindOpenDocuments)
+{
+    QMdiArea area;
+    ui::SetDocumentArea(&area);
+    CDocTemplate notes = MakeTemplate();
+    ui::AddDocTemplate(&notes);
+    CDocument* first = ui::OpenDocumentFile("/data/Note.txt");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTitle(), "Note.txt");
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(ui::RecentFiles().front(), "/data/Note.txt");
+    // The same file again is the open document, whatever the case of its name.
+    EXPECT_EQ(ui::OpenDocumentFile("/DATA/note.TXT"), first);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    // A file that cannot be opened leaves no frame behind.
+    EXPECT_EQ(ui::OpenDocumentFile("/data/bad.txt"), nullptr);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    // Untitled documents are numbered.
+    CDocument* untitled = notes.OpenDocumentFile(nullptr);
+    CDocument* second = notes.OpenDocumentFile(nullptr);
+    ASSERT_TRUE(untitled && second);
+    EXPECT_NE(untitled->GetTitle(), second->GetTitle());
+    EXPECT_EQ(notes.m_nUntitledCount, 2);
+    ui::RemoveDocTemplate(&notes);
+    ui::SetDocumentArea(nullptr);
+}
+
+TEST(Documents, ClosingAChangedDocumentAsksFirst)
+{
+    QMdiArea area;
+    ui::SetDocumentArea(&area);
+    CDocTemplate notes = MakeTemplate();
+    auto* document = static_cast<NoteDocument*>(notes.OpenDocumentFile("/data/keep.txt"));
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag(true);
+    QMdiSubWindow* frame = area.subWindowList().front();
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDCANCEL, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("keep.txt"), std::string::npos);
+        });
+        frame->close();
+    }
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDYES);
+        frame->close();
+    }
+    EXPECT_EQ(document->saved, "/data/keep.txt");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    ui::SetDocumentArea(nullptr);
+}
+
+TEST(Documents, TheCloseCommandAsksOnceThenClosesEveryFrame)
+{
+    QMdiArea area;
+    ui::SetDocumentArea(&area);
+    CDocTemplate notes = MakeTemplate();
+    CDocument* document = notes.OpenDocumentFile("/data/two.txt");
+    ASSERT_NE(document, nullptr);
+    // A second view of the same document in a frame of its own.
+    CMDIChildWnd* second = notes.CreateNewFrame(document);
+    ASSERT_NE(second, nullptr);
+    second->show();
+    EXPECT_EQ(CMDIChildWnd::FrameOf(second->GetActiveView()), second);
+    EXPECT_EQ(CMDIChildWnd::FrameOf(nullptr), nullptr);
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    document->SetModifiedFlag(true);
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDCANCEL);
+        document->OnFileClose();
+    }
+    EXPECT_EQ(area.subWindowList().size(), 2);
+    {
+        testsupport::ModalDriver driver;   // one question for the document, not per frame
+        driver.AnswerMessageBox(IDNO);
+        document->OnFileClose();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    ui::SetDocumentArea(nullptr);
+}
+
+TEST(IdleUpdate, RunsTheUpdateHandlersOnceThingsAreQuiet)
+{
+    QWidget window;
+    ui::CommandRouter router(window);
+    int updates = 0;
+    router.OnCommand(100, [] {});
+    router.OnUpdate(100, [&](CCmdUI& ui) {
+        ++updates;
+        ui.Enable(false);
+    });
+    router.Action(100);   // a tool bar button of the command
+    ui::RegisterIdleUpdate(&router);
+    window.show();
+    // Showing, activation and focus each ask for a pass; on a busy machine they come
+    // apart, so the count is taken once the window is active and things are quiet.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::qWait(50);
+    EXPECT_GE(updates, 1);
+    EXPECT_FALSE(router.Action(100).isEnabled());
+    const int after = updates;
+    QTest::qWait(100);
+    EXPECT_EQ(updates, after);   // no input, no pass
+    ui::UnregisterIdleUpdate(&router);
+}
+
+}

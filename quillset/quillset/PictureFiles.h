@@ -1,0 +1,13 @@
+// Picture files as picture objects of the image kit: reading a file whatever its name says,
+// and an empty picture of the kind an extension names, for saving.
+#pragma once
+#include <quillset/SECImage.h>
+
+#include <memory>
+
+// The kind the extension names reads the file; when it has none or fails, the bytes
+// decide. Null when the file cannot be opened or nothing reads it; nothing is shown.
+std::unique_ptr<SECImage> LoadImageFile(const char* path);
+// An empty picture of the kind for "dib", "pcx", "tif", "tga", "bmp" or "jpg" (the
+// extension without its point, in any case); null for "gif" (no writer) and any other.
+std::unique_ptr<SECImage> CreateImageByExtFile(const char* ext);

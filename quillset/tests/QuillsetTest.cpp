@@ -1,0 +1,60 @@
+// The editor library's test fixture.
+#include "QuillsetTest_p.h"
+
+#include <quillset/LanguageFiles.h>
+#include <quillset/SECEditLangConfig.h>
+#include <text/Cp1251.h>
+#include <ui/Resources.h>
+#include <waypoint/ProfilePaths.h>
+
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace quillsettest {
+
+void QuillsetTest::SetUp()
+{
+    // The texts the tests compare are the Russian ones.
+    ui::SetUiLanguage(ui::Language::Russian);
+    ::setenv("QUOR_PROGRAM_DIR", m_program.Path().c_str(), 1);
+    ASSERT_EQ(InitWaypoint(nullptr, nullptr), 1);
+    // Settings written by an earlier case of the process are gone.
+    std::vector<std::string> settings;
+    GetPrivateProfilePaths(settings, false);
+    for (const std::string& file : settings)
+        std::remove(file.c_str());
+    SECEditLangConfig::UnregisterAllLanguages();
+}
+
+void QuillsetTest::TearDown()
+{
+    SECEditLangConfig::UnregisterAllLanguages();
+}
+
+void QuillsetTest::LoadShippedLanguages()
+{
+    for (const char* name : {"sql.ini", "cpp.ini"})
+        testsupport::WriteFile(m_program.Path() + "EditorsINI/" + name,
+                               testsupport::ReadFile(std::string(QUILLSET_LANGUAGES) + "/"
+                                                     + name));
+    LoadSecINIConfig("EditorsINI\\");
+}
+
+void QuillsetTest::WriteLanguageFile(const std::string& path, const std::string& cp1251)
+{
+    testsupport::WriteFile(path, text::Cp1251ToUtf8(cp1251));
+}
+
+void SavePicture(QWidget& window, const char* name)
+{
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    const QString path = QStringLiteral(QUOR_TEST_PICTURES) + u'/' + QString::fromLatin1(name);
+    EXPECT_TRUE(window.grab().save(path)) << name;
+}
+
+}

@@ -1,0 +1,35 @@
+// The fixture of the editor library's tests: a program folder of its own (with the shipped
+// languages on request), the settings search list and a folder for files.
+#pragma once
+#include <testing/TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class QWidget;
+
+namespace quillsettest {
+
+class QuillsetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The shipped languages (SQL, C/C++) in the program's "EditorsINI/", loaded.
+    void LoadShippedLanguages();
+    // A language folder's file, written as UTF-8 from code page 1251 text.
+    static void WriteLanguageFile(const std::string& path, const std::string& cp1251);
+
+    std::string ProgramFolder() const { return m_program.Path(); }
+    std::string FilePath(const std::string& name) const { return m_files.Path() + name; }
+
+    testsupport::TemporaryFolder m_program{"quillset-program"};
+    testsupport::TemporaryFolder m_files{"quillset-files"};
+};
+
+// Grabs the window into build/pictures/<name>.
+void SavePicture(QWidget& window, const char* name);
+
+}
