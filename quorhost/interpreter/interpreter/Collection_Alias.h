@@ -60,14 +60,22 @@ public:
     }
     // Called when any variable's name or scope changes.
     static void NamesChanged() { ++s_namesEpoch; }
+    // Counts the changes of the entries (added, freed, moved): a pointer found in the
+    // collection stays valid while the count is the same.
+    std::uint64_t Generation() const { return m_generation; }
 
 private:
     [[noreturn]] static void ThrowOutside();
-    void Changed() { m_signaturesValid = false; }
+    void Changed()
+    {
+        m_signaturesValid = false;
+        ++m_generation;
+    }
     const std::vector<Signature>& BuildSignatures() const;
     std::vector<std::unique_ptr<aAlias>> m_entries;
     mutable std::vector<Signature> m_signatures;
     mutable std::uint64_t m_signaturesEpoch = 0;
     mutable bool m_signaturesValid = false;
+    std::uint64_t m_generation = 0;
     static inline std::uint64_t s_namesEpoch = 0;
 };
