@@ -16,6 +16,10 @@ inline void Trace(std::string_view text, int kind, long code)
             host->PutInDebug(text, kind, code);
 }
 
+// A statement whose executor this build does not have: an error whose text is its own
+// message, naming the statement. Nothing of it is sent anywhere.
+[[noreturn]] void ThrowUnavailable(const char* statement);
+
 // Lower case outside quotes and brackets, so that values and names written in them stay as
 // they are.
 void LowerOutsideQuotes(std::string& text);

@@ -89,9 +89,8 @@ bool BeginsWithWord(const char* text, const char* word)
 
 }
 
-void sSqlManager::Unavailable(const char* statement)
+void interp::ThrowUnavailable(const char* statement)
 {
-    // Sent nowhere and never a success: the message names the statement.
     std::string head = sUtil::skipBlank(statement ? statement : "");
     if (head.size() > 60)
         head.resize(60);
@@ -99,6 +98,11 @@ void sSqlManager::Unavailable(const char* statement)
     error.m_strError = text::FillArguments("Оператор не выполняется этой версией среды: %s",
                                            {head});
     throw error;
+}
+
+void sSqlManager::Unavailable(const char* statement)
+{
+    interp::ThrowUnavailable(statement);
 }
 
 int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piece* piece)

@@ -8,6 +8,7 @@
 #include "interpreter/sUtil.h"
 #include "interpreter/sXSet.h"
 
+#include <odbc/CDBException.h>
 #include <quordata/CArrayPointParam.h>
 #include <text/CaseRules.h>
 #include <sqlext.h>
@@ -257,7 +258,9 @@ int sSqlManager::SetAttribute(char letter, char* target, char* value, int langua
                 try {
                     sLockCritical lock(SQL_NULL_HSTMT, sXSet::m_crit_ODBC);
                     ExecuteSQL(("SELECT " + field + " FROM " + table + " WHERE 1 = 0").c_str());
-                } catch (const CDBException&) {
+                } catch (const CDBException& e) {
+                    CDBException reported = e;
+                    sUtil::ReportError(reported, false, this, false);
                     return 8009;
                 }
             }

@@ -111,7 +111,9 @@ int sUtil::ReportError(CException& error, bool keep, sSqlManager* connection, bo
                 found = host->GetErrorText(result, sRuntimeHost::s_language, stored);
             }
             if (found && stored.find("%s") != std::string::npos) {
-                message = text::FillArguments(stored, {details});
+                // A server's error fills in its own text with its states, so that nothing
+                // of it is lost for the stored one.
+                message = text::FillArguments(stored, {script ? details : message + details});
                 filled = true;
             } else if (found) {
                 message += stored;

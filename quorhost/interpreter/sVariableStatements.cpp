@@ -3,6 +3,8 @@
 // variable, an integer read from one.
 #include "interpreter/sSqlManager.h"
 
+#include "InterpreterText.h"
+
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
@@ -98,7 +100,7 @@ bool SplitAssignment(char* item, Assignment& out)
 void RefuseDefaultClause(char* text)
 {
     if (sStatement::wordWhole(text, "DEFAULT", 1))
-        throw sException(interp::OwnMessageCode, text);
+        interp::ThrowUnavailable(text);
 }
 
 bool BeginsWithQuery(const char* text)

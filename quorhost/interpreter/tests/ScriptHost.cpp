@@ -9,10 +9,7 @@
 
 ScriptHost::ScriptHost()
 {
-    s_language = 1;
-    m_trace = 0;
-    m_flags = 0;
-    s_setup = 0;
+    ResetSettings();
     EXPECT_EQ(main.OpenEx(testsupport::TestConnectString().c_str(), 0, false), 1);
     SetFirstConnect(&main);
     repository.SetAttributes("repository", main);
@@ -42,10 +39,18 @@ void ScriptHost::Reset()
 
 ScriptHost::~ScriptHost()
 {
+    ResetSettings();
+}
+
+void ScriptHost::ResetSettings()
+{
     s_language = 1;
     m_trace = 0;
     m_flags = 0;
     s_setup = 0;
+    m_timeout = 15;
+    s_wait_interval = 0;
+    s_configured_wait_interval = 0;
 }
 
 int ScriptHost::Run(std::string_view script)
@@ -100,6 +105,13 @@ bool ScriptHost::RequestLogin(LoginRequest& request)
     request = logins.front();
     logins.erase(logins.begin());
     return true;
+}
+
+void ScriptHost::PrepareTables()
+{
+    Outside("CREATE TABLE IF NOT EXISTS dbo.script_items (id integer PRIMARY KEY, name "
+            "varchar(40) COLLATE ci); TRUNCATE dbo.script_items; DELETE FROM dbo.x$error; "
+            "DELETE FROM dbo.xobjects WHERE id_objecttype = 4");
 }
 
 void ScriptHost::Outside(std::string_view sql)

@@ -24,6 +24,8 @@ public:
     // Every variable and run-time procedure freed, the system variables made again, as a
     // runtime starts.
     void Reset();
+    // The settings every test starts from: the process-wide statics of the runtime.
+    static void ResetSettings();
     // Runs the script on the main connection; its result.
     int Run(std::string_view script);
     // A variable's text, "(none)" when there is no such variable.
@@ -31,6 +33,9 @@ public:
     long SqlCode();
     // Stores a procedure object (kind 4) with the text in the repository.
     void SaveProcedure(const char* name, const char* text);
+    // The table dbo.script_items (id, name) empty, no stored error texts and no stored
+    // procedures: the database every test starts from.
+    static void PrepareTables();
     // A PostgreSQL text run from outside the system's connections, and a value read so.
     static void Outside(std::string_view sql);
     static std::string OutsideValue(std::string_view sql);
@@ -45,12 +50,23 @@ public:
         notices.emplace_back(code, text ? text : "");
     }
     bool RequestLogin(LoginRequest& request) override;
+    void AddToIdleProc(const char* text, bool standing) override
+    {
+        idle.emplace_back(standing ? "standing " : "once ", text ? text : "");
+    }
+    void StoreAttrib(std::string_view column, char letter, std::string_view text) override
+    {
+        attributes.push_back(std::string(column) + "|" + (letter ? std::string(1, letter) : "")
+                             + "|" + std::string(text));
+    }
 
     sSqlManager main;
     sSqlManager repository;
     CResourceManager resources;
     std::vector<std::string> statusTexts;
     std::vector<std::pair<int, std::string>> notices;
+    std::vector<std::pair<std::string, std::string>> idle;
+    std::vector<std::string> attributes;
     // The answers of the login requests, in order; none left: cancelled.
     std::vector<LoginRequest> logins;
     std::vector<LoginRequest> loginsAsked;

@@ -4,6 +4,7 @@
 #include "ScriptHost.h"
 
 #include <interpreter/sException.h>
+#include <interpreter/sRuntimeHost.h>
 
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
@@ -31,9 +32,7 @@ class Script : public testing::Test
 protected:
     void SetUp() override
     {
-        ScriptHost::Outside("CREATE TABLE IF NOT EXISTS dbo.script_items (id integer PRIMARY "
-                            "KEY, name varchar(40) COLLATE ci); TRUNCATE dbo.script_items; "
-                            "DELETE FROM dbo.x$error");
+        ScriptHost::PrepareTables();
     }
 
     // Each case on variables of its own; the boxes it shows are answered and counted.
@@ -78,6 +77,12 @@ TEST_F(Script, VariablesTakeTheirValuesAndTypes)
         {"ALIAS s = 'a;b'; LET c := 1;; LET e := 2", -200, {{"S", "'a;b'"}, {"E", "2"}}},
         {"FREE *; ALIAS a = 1; ALIAS b = 2; FREE a", -204, {{"A", "(none)"}, {"B", "2"}}},
         {"ALIAS a = 1; FREE nosuch", 0, {{"A", "1"}}},
+        // "*" frees everything above the system variables, or above the last name freed.
+        {"ALIAS a = 1; ALIAS b = 2; FREE *", -204,
+         {{"A", "(none)"}, {"B", "(none)"}, {"SQL_CODE", "-204"}}},
+        {"ALIAS a = 1; ALIAS b = 2; ALIAS c = 3; FREE b, *", -204,
+         {{"A", "1"}, {"B", "(none)"}, {"C", "(none)"}}},
+        {"PROC p = { LET x := 1 }; FREEPROC p; EXECUTE p", -109, {}},
         {"ARRAY arr(3) = 1, 2, 3", 8061, {}, 1},
         {"PROC p = { ARRAY arr(3) = 5, 6, 7; LET x := arr(1) + arr(2) }; ALIAS x = 0; "
          "ExEcute p",
@@ -209,6 +214,32 @@ TEST_F(Script, ProceduresBindTheirParameters)
         {"ALIAS h = 0; PROC bad = { ERROR 5001 oops }; "
          "EXECUTE bad EXCEPTION { LET h := SQL_CODE }",
          -200, {{"H", "-99"}}, 1},
+    });
+}
+
+// A function of a loaded library: its arguments without their brackets, its result.
+std::int32_t Echo(CDatabaseEx*, char* arguments, std::string* result, QWidget*,
+                  bool (*valueOf)(const char*, std::string&))
+{
+    std::string value;
+    if (valueOf("PREFIX", value))
+        *result = value;
+    *result += arguments;
+    return std::string(arguments) == "fail" ? 5 : 0;
+}
+
+TEST_F(Script, LibraryFunctionsAreCalledThroughTheHost)
+{
+    // Built-ins are named in upper case, functions of libraries in lower case.
+    sRuntimeHost::RegisterFunction("ECHO", Echo);
+    sRuntimeHost::RegisterFunction("echo", Echo);
+    RunCases({
+        {"EXECUTE xEcho(abc)", 0, {{"_DLL_RETURN", "abc"}}},
+        {"ALIAS prefix = 'p:'; EXECUTE xEcho(abc)", 0, {{"_DLL_RETURN", "'p:'abc"}}},
+        {"LET v := @@xEcho(40) + 2", -200, {{"V", "42"}}},
+        {"ALIAS prefix = '-'; EXECUTE dll_echo{x y}", 0, {{"_DLL_RETURN", "'-'x y"}}},
+        {"EXECUTE xEcho(fail)", 5, {}, 1},
+        {"EXECUTE xNoSuchFunction(1)", -109, {}},
     });
 }
 
