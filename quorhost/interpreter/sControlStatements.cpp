@@ -105,17 +105,14 @@ int sSqlManager::prepareIf(const char* condition)
                                && !sStatement::wordWhole(texts.conditionBody.c_str(), "OR", 1)
                                && !sStatement::wordWhole(texts.conditionBody.c_str(), "AND", 1);
     }
-    std::string& copy = texts.condition;
-    copy.assign(texts.conditionBody);
-    char* text = copy.data();
     if (texts.conditionDefault)
-        Unavailable(text);
+        Unavailable(texts.conditionBody.c_str());
 
     if (texts.conditionLocal) {
         if (!texts.condition2)
             texts.condition2 = std::make_unique<sStatement>();
         sStatement& substituted = *texts.condition2;
-        substituted.setData(text, nullptr, this);
+        substituted.setData(texts.conditionBody.c_str(), nullptr, this);
         substituted.setState(sStatement::SubstituteLiterals | sStatement::Raw);
         substituted.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
         substituted.subst();
@@ -147,6 +144,9 @@ int sSqlManager::prepareIf(const char* condition)
     }
 
     // The server decides: "==" is "=", a FROM part gives the tables.
+    std::string& copy = texts.condition;
+    copy.assign(texts.conditionBody);
+    char* text = copy.data();
     for (char* p = FindEquality(text); p; p = FindEquality(p + 2))
         p[1] = ' ';
     std::string from;

@@ -220,6 +220,9 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
             while (*arguments == ' ')
                 ++arguments;
         }
+        // A LET of a script run again finds its parsed assignments at its piece.
+        if (index == 1 && piece)
+            return RunLet(*piece, arguments);
         return RunKeyword(texts, index, statement, arguments);
     }
 }

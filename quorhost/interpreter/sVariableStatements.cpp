@@ -444,6 +444,21 @@ int sSqlManager::doLet(char* text, sFieldsManager* target, sFieldsManager* sourc
     return execString(assignments, scope);
 }
 
+int sSqlManager::RunLet(Piece& piece, char* arguments)
+{
+    if (Traces())
+        if (sRuntimeHost* host = sRuntimeHost::Current())
+            host->PutInDebug(arguments, 0, 0);
+    sSqlManagerModeScope modes(*this, nullptr);
+    if (!piece.assignments || piece.assignmentsGeneration != m_assignmentsGeneration) {
+        piece.assignments = &ParseAssignments(arguments);
+        piece.assignmentsGeneration = m_assignmentsGeneration;
+    }
+    if (piece.assignments->items.empty())
+        return 0;
+    return execString(*piece.assignments, 0);
+}
+
 sSqlManager::Assignments& sSqlManager::ParseAssignments(const char* text)
 {
     // A statement run again (in a loop) is parsed once: its items depend on its text alone.
@@ -483,8 +498,10 @@ sSqlManager::Assignments& sSqlManager::ParseAssignments(const char* text)
         item = rest;
     }
     // Parses in use stay: a LET runs while its expression calls a procedure.
-    if (m_assignments.size() >= 256 && m_assignmentsInUse == 0)
+    if (m_assignments.size() >= 256 && m_assignmentsInUse == 0) {
         m_assignments.clear();
+        ++m_assignmentsGeneration;
+    }
     return *m_assignments.emplace(std::string(text), std::move(parsed)).first->second;
 }
 

@@ -383,6 +383,7 @@ private:
         std::vector<AssignmentItem> items;
     };
     Assignments& ParseAssignments(const char* text);
+    int RunLet(Piece& piece, char* arguments);
     int execString(Assignments& assignments, int scope);
     int AssignItem(AssignmentItem& item, const std::string& value, int scope, int type);
     char* AssignmentBody(std::string& copy, int& type);
@@ -438,6 +439,9 @@ private:
         std::string text;
         // The dispatcher's keyword index of the text; Unknown until it was found.
         int index = Unknown;
+        // A LET's parsed assignments, while the parses kept have not been dropped.
+        Assignments* assignments = nullptr;
+        std::uint64_t assignmentsGeneration = 0;
     };
 
     struct Scratch
@@ -490,6 +494,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Assignments>, TextHash, std::equal_to<>>
         m_assignments;
     int m_assignmentsInUse = 0;
+    std::uint64_t m_assignmentsGeneration = 0;
     std::size_t m_scratchDepth = 0;
 };
 
