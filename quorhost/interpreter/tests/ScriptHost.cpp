@@ -10,6 +10,7 @@
 ScriptHost::ScriptHost()
 {
     ResetSettings();
+    Reset();
     EXPECT_EQ(main.OpenEx(testsupport::TestConnectString().c_str(), 0, false), 1);
     SetFirstConnect(&main);
     repository.SetAttributes("repository", main);
@@ -19,7 +20,6 @@ ScriptHost::ScriptHost()
     resources.Init(&repository, 0, 0, 0, 0);
     resources.SetExtSegmentStatus(0);
     resources.SetUserPermitionsStatus(0);
-    Reset();
 }
 
 void ScriptHost::Reset()

@@ -3,6 +3,7 @@
 // keywords that do not run here, cancelling, the trace and the login of a connection.
 #include "ScriptHost.h"
 
+#include <interpreter/aAlias.h>
 #include <interpreter/sException.h>
 #include <interpreter/sXSet.h>
 
@@ -78,6 +79,38 @@ TEST_F(ScriptSql, StatementsCarryTheVariablesValues)
     EXPECT_EQ(host.Run("Call des_delattrib('script_items')"), 0);
     EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.x$attribtable"), "0");
     EXPECT_EQ(host.Run("Exec des_delattrib 'script_items'"), 0);
+}
+
+TEST_F(ScriptSql, AnOpenedConnectionKnowsItsServer)
+{
+    // PostgreSQL with the compatibility schema is the newest SQL Server to the texts.
+    EXPECT_EQ(host.main.GetServerId(), sSqlManager::ServerMsSql9);
+    EXPECT_EQ(host.Text("_SERVER"), "MSSQL9");
+    EXPECT_EQ(host.Text("_HINTBROWSER"), "");
+    EXPECT_EQ(host.Text("SUSERID"), "'" + testsupport::TestDatabaseLogin() + "'");
+    EXPECT_EQ(host.main.GetSUser(), testsupport::TestDatabaseLogin());
+    EXPECT_EQ(host.main.GetDatabase(), testsupport::TestDatabaseName());
+    const aAlias* collation = sSqlManager::GetVaraAlias("_CollateSTR", host.FixedVariables(),
+                                                        0, nullptr);
+    ASSERT_NE(collation, nullptr);
+    EXPECT_STREQ(collation->GetText(), " COLLATE ci");
+    // A clone has the other's facts and its own session.
+    EXPECT_EQ(host.repository.GetServerId(), sSqlManager::ServerMsSql9);
+    EXPECT_NE(testsupport::QueryValue(host.repository, "SELECT pg_backend_pid()"),
+              testsupport::QueryValue(host.main, "SELECT pg_backend_pid()"));
+}
+
+TEST_F(ScriptSql, AnUpperCaseExecuteRunsInATransactionOfItsOwn)
+{
+    host.SaveProcedure("failing", "INSERT INTO dbo.script_items VALUES (80, 'x'); ERROR 5001 no");
+    host.SaveProcedure("working", "INSERT INTO dbo.script_items VALUES (81, 'y')");
+    RunFailing("EXECUTE failing", 8009);
+    EXPECT_EQ(Item(80), "(no row)");
+    RunFailing("execute failing", 8009);
+    EXPECT_EQ(Item(80), "x");
+    EXPECT_EQ(host.Run("EXECUTE working"), 0);
+    EXPECT_EQ(Item(81), "y");
+    EXPECT_FALSE(host.main.IsTransactionPending());
 }
 
 TEST_F(ScriptSql, NamedTransactionsEndOnlyByTheirName)
