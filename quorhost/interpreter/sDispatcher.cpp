@@ -615,13 +615,16 @@ std::string sSqlManager::MakeCallString(const char* call)
 
 void sSqlManager::StatusLine(const char* text, sSqlManager* connection)
 {
+    // The same text as last time changes nothing; a buffer used again may hold another.
     static const char* shown = nullptr;
+    static std::string shownText;
     sRuntimeHost* host = sRuntimeHost::Current();
-    if (!host || text == shown)
+    if (!host || (text == shown && text && shownText == text))
         return;
     if (host->IsTerminalMode())
         return;
     shown = text;
+    shownText = text ? text : "";
     if (!sRuntimeHost::is_info_On())
         return;
     if (sRuntimeHost::GetExitInstanse() || sRuntimeHost::GetExit())

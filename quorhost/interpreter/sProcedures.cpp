@@ -159,6 +159,8 @@ int sSqlManager::exec_proc_fun(char* text, char** statement)
         SetMode(IntoFunctionBit);
     }
 
+    // What the call appends goes at its end, also when its binding fails.
+    MarkKeeper markKeeper{variables, keep};
     std::string body;
     std::string callerNames;
     Library library;
@@ -195,7 +197,6 @@ int sSqlManager::exec_proc_fun(char* text, char** statement)
 
     if (ownTransaction && !BeginTrans())
         ownTransaction = false;
-    MarkKeeper markKeeper{variables, keep};
     std::string libraryResult;
     bool gotoPending = false;
     // A failure or a signal of the body: the handler runs, the call's own transaction ends,
@@ -599,12 +600,36 @@ int sSqlManager::CountedScan(char* body, bool counted, long count)
         return -109;
     int result = 0;
     for (long pass = 0; !counted || pass < count; ++pass) {
-        put_Int_Alias("_JJ", static_cast<std::int32_t>(pass), 0);
+        PassCount(pass);
         if (!RunPass(block, result))
             return result;
-        put_Int_Alias("_JJ", static_cast<std::int32_t>(pass + 1), 0);
+        PassCount(pass + 1);
     }
     return -109;
+}
+
+void sSqlManager::PassCount(long passes)
+{
+    // _JJ of the connection's scope, found again only after the variables changed.
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host || is_local_On() || GetLocalOn()) {
+        put_Int_Alias("_JJ", static_cast<std::int32_t>(passes), 0);
+        return;
+    }
+    Collection_Alias& variables = host->FixedVariables();
+    if (!m_passCount || m_passCountGeneration != variables.Generation()) {
+        m_passCount = aAlias::GetaAlias("_JJ", variables, 0, nullptr);
+        m_passCountGeneration = variables.Generation();
+    }
+    if (!m_passCount) {
+        put_Int_Alias("_JJ", static_cast<std::int32_t>(passes), 0);
+        return;
+    }
+    const void* held = m_passCount->GetTypedData();
+    if (m_passCount->GetType() == AliasLong && held
+        && *static_cast<const std::int32_t*>(held) == passes)
+        return;
+    *m_passCount = passes;
 }
 
 int sSqlManager::ListScan(char* source, char* body)

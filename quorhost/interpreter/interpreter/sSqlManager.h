@@ -359,6 +359,8 @@ private:
     // for an error already handled in the body, -100 for a break, a pending signal's code).
     bool RunPass(char* body, int& result);
     int CountedScan(char* body, bool counted, long count);
+    // _JJ, the passes done, as put_Int_Alias sets it.
+    void PassCount(long passes);
     int ListScan(char* source, char* body);
 
     // Assignments of LET and the calculated items.
@@ -424,6 +426,8 @@ private:
     // SQL_CODE as last found, with the collection's generation it was found in.
     aAlias* m_sqlCode = nullptr;
     std::uint64_t m_sqlCodeGeneration = 0;
+    aAlias* m_passCount = nullptr;
+    std::uint64_t m_passCountGeneration = 0;
     // Working texts of one executor's run, reused from statement to statement: each run
     // of the loop, each condition and each LET takes a set of its own for its time, so a
     // procedure called from inside (a function in a substituted text) gets others.
