@@ -342,16 +342,17 @@ int sSqlManager::RunStatements(Scratch& texts, char* script, char*& pointer, int
         }
         texts.splitScript = script;
     }
-    Piece single;
     std::size_t next = 0;
     for (;;) {
-        Piece* piece = &single;
+        // A piece outside the kept split lives in the frame, so that the statement's text
+        // is still there for the handlers of its failure.
+        Piece* piece = &texts.single;
         if (whole) {
             if (next >= texts.pieces.size())
                 break;
             piece = &texts.pieces[next++];
         } else {
-            pointer = SplitStatement(pointer, single);
+            pointer = SplitStatement(pointer, texts.single);
         }
         if (piece->kind == Piece::End)
             break;

@@ -450,14 +450,14 @@ private:
 
     struct Scratch
     {
-        // The statement as it was cut out of the script and the buffer the dispatcher
-        // works on.
-        std::string statement;
+        // The statement as it was cut out of the script (a piece's text) and the buffer
+        // the dispatcher works on.
         const std::string* current = nullptr;
         std::string buffer;
-        // The script split last, and its pieces.
+        // The script split last, and its pieces; a statement cut out of another text.
         std::string splitScript;
         std::vector<Piece> pieces;
+        Piece single;
         std::unique_ptr<sStatement> substitution;
         // A condition as given, what its text alone decides, its copy, its substituted text
         // and the two sides of a local test.

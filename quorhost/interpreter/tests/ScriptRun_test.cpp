@@ -209,6 +209,9 @@ TEST_F(Script, ProceduresBindTheirParameters)
         {"PROC p = { LET x := 1 }; PROC p { LET x := 2 }; ExEcute p", -200, {{"X", "1"}}},
         {"PROC p = { LET x := 1 }; PROC p = { LET x := 2 }; ExEcute p", -200, {{"X", "2"}}},
         {"PROC VB = { x }", 8024, {}, 1},
+        {"PROC p = { (a VAR r); LET r := a }; ALIAS x = 0; ALIAS y = 0; "
+         "EXECUTE p(1 VAR :x, :y)",
+         8014, {{"X", "0"}}, 1},
         {"EXECUTE { LET x := 3 }", -200, {{"X", "(none)"}}},
         {"ExEcute { LET x := 3 }", -200, {{"X", "3"}}},
         {"ALIAS h = 0; PROC bad = { ERROR 5001 oops }; "

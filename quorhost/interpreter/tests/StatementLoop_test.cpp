@@ -170,6 +170,9 @@ TEST(sSqlManager, TheLoopSplitsStatementsAndObeysItsFlags)
         {"LET a := 'x;y' -- to the line's end\n; LET b := 2", 0, -200, "x;y", "2"},
         {"ALIAS n = 0; SCAN EXECUTE { LET n += 1; IF n == 2 THEN BREAK }; LET b := 1",
          sSqlManager::ThreadBit, -100, nullptr, nullptr},
+        // "+" runs the statement a variable holds; one that is too short gives SQL_CODE.
+        {"ALIAS s = LET b := 5; LET a := 1; + s", 0, -200, "1", "5"},
+        {"LET a := 1; ALIAS v = ''; + v", 0, -221, "1", nullptr},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.script);
