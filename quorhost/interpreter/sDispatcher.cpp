@@ -615,7 +615,11 @@ std::string sSqlManager::MakeCallString(const char* call)
 
 void sSqlManager::StatusLine(const char* text, sSqlManager* connection)
 {
-    // The same text as last time changes nothing; a buffer used again may hold another.
+    // A script thread's connection shows nothing (and touches none of what the interface
+    // thread keeps). The same text as last time changes nothing; a buffer used again may
+    // hold another.
+    if (connection && connection->GetThread())
+        return;
     static const char* shown = nullptr;
     static std::string shownText;
     sRuntimeHost* host = sRuntimeHost::Current();
@@ -629,7 +633,7 @@ void sSqlManager::StatusLine(const char* text, sSqlManager* connection)
         return;
     if (sRuntimeHost::GetExitInstanse() || sRuntimeHost::GetExit())
         return;
-    if (connection && (connection->GetThread() || connection == host->GetResourceConnect()))
+    if (connection && connection == host->GetResourceConnect())
         return;
     host->SetStatusText(text ? text : "");
 }
