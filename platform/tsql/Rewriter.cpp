@@ -1285,6 +1285,26 @@ void Rewriter::Impl::HandleCast(std::size_t s)
         Drop(as + 2, close - 1, false);
 }
 
+// Two string literals compared: T-SQL compares them in the database's collation, which
+// ignores case; PostgreSQL would take the default one, which does not. The right one gets
+// the collation of name columns, which decides the comparison.
+void Rewriter::Impl::HandleLiteralComparison(std::size_t s)
+{
+    static constexpr std::string_view Comparisons[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
+    if (s == 0 || s + 1 >= sig.size())
+        return;
+    const auto isString = [this](std::size_t t) {
+        return Kind(t) == TokenKind::String || Kind(t) == TokenKind::NString;
+    };
+    if (!isString(s - 1) || !isString(s + 1) || Is(s + 2, Word::Collate))
+        return;
+    for (const std::string_view comparison : Comparisons)
+        if (IsPunctuation(s, comparison)) {
+            After(s + 1, " COLLATE ci");
+            return;
+        }
+}
+
 // x [NOT] LIKE p [ESCAPE e]: the nondeterministic collation of name columns refuses LIKE,
 // so the left side is compared under ICU's root collation, case-insensitively as T-SQL
 // compares names (the database's own rules, locale C, know only ASCII letters). It is
@@ -1708,6 +1728,8 @@ void Rewriter::Impl::Process()
         const TokenKind kind = Kind(s);
         if (kind == TokenKind::Variable || kind == TokenKind::SystemVariable)
             CheckVariable(s);
+        else if (kind == TokenKind::Punctuation)
+            HandleLiteralComparison(s);
         else if (detail::IsNameToken(kind) && StartsWithHash(s))
             HandleTemporaryName(s);
         switch (words[s]) {

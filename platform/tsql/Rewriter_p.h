@@ -344,6 +344,7 @@ struct Rewriter::Impl
     void HandleConvert(std::size_t s);
     void HandleCast(std::size_t s);
     void HandleLike(std::size_t s);
+    void HandleLiteralComparison(std::size_t s);
     void HandleDatePart(std::size_t s);
     std::size_t HandleExec(std::size_t s, StatementRange& statement);
     std::size_t HandleExecText(std::size_t s, std::size_t end, StatementRange& statement);

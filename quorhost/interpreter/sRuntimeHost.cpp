@@ -1,23 +1,67 @@
-// The runtime as the interpreter sees it: its collections and the look-ups of variables.
+// The runtime as the interpreter sees it: its collections, connections, trace and the
+// look-ups of variables, procedures and error texts.
 #include "interpreter/sRuntimeHost.h"
 
 #include "InterpreterResources.h"
 
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
+#include "interpreter/sSqlManager.h"
+#include "interpreter/sStatement.h"
+#include "interpreter/sUtil.h"
+#include "interpreter/sXSet.h"
 
+#include <quordata/CArrayPointParam.h>
+#include <quordata/CDBFieldValue.h>
+#include <quordata/FatalDBError.h>
+#include <quorstores/RookUserPath.h>
+#include <text/CaseRules.h>
+#include <text/Format.h>
+#include <text/Secret.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 
+#include <sql.h>
+#include <sqlext.h>
+
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 
 int sRuntimeHost::s_language = 1;
 std::uint32_t sRuntimeHost::m_trace = 0;
 std::uint32_t sRuntimeHost::m_flags = 0;
+std::uint32_t sRuntimeHost::s_setup = 0;
+std::uint32_t sRuntimeHost::m_timeout = 15;
+std::uint32_t sRuntimeHost::s_wait_interval = 0;
+std::uint32_t sRuntimeHost::s_configured_wait_interval = 0;
+std::string sRuntimeHost::s_applicationName;
+std::map<std::string, PlugInFunction> sRuntimeHost::s_functions;
 
 namespace {
 
 sRuntimeHost* g_current = nullptr;
+
+// The trace holds this many lines before the next one dumps them.
+constexpr std::size_t TraceLimit = 10000;
+
+std::uint64_t TickCount()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The scope of a look-up without a cookie: the active connection's local document while
+// its local scope is on.
+void* LookUpCookie(const sRuntimeHost& host, void* cookie)
+{
+    if (cookie)
+        return cookie;
+    const sSqlManager* active = host.GetActiveConnect();
+    return active ? static_cast<void*>(active->GetLocalCookie()) : nullptr;
+}
 
 }
 
@@ -41,13 +85,24 @@ sRuntimeHost* sRuntimeHost::Current()
 
 aAlias* sRuntimeHost::GetaAlias(const char* name, void* cookie)
 {
-    return aAlias::GetaAlias(name, m_fixAlias, 0, cookie);
+    return aAlias::GetaAlias(name, m_fixAlias, 0, LookUpCookie(*this, cookie));
 }
 
 const char* sRuntimeHost::GetText(const char* name, void* cookie)
 {
     const aAlias* variable = GetaAlias(name, cookie);
     return variable ? variable->GetText() : nullptr;
+}
+
+aAlias* sRuntimeHost::GetProc(const char* name, void* cookie)
+{
+    return aAlias::GetaAlias(name, m_procedures, 0, LookUpCookie(*this, cookie));
+}
+
+const char* sRuntimeHost::GetTextProc(const char* name, void* cookie)
+{
+    const aAlias* procedure = GetProc(name, cookie);
+    return procedure ? procedure->GetText() : nullptr;
 }
 
 const char* sRuntimeHost::GetVarText(const char* text, int& type, sField*& field,
@@ -69,6 +124,170 @@ const char* sRuntimeHost::GetVarText(const char* text, int& type, sField*& field
     return variable->GetText();
 }
 
+void sRuntimeHost::freeLocal(const void* cookie, bool)
+{
+    if (!cookie)
+        return;
+    m_fixAlias.freeLocalAlias(cookie);
+    m_procedures.freeLocalAlias(cookie);
+}
+
+void sRuntimeHost::freeFix(int mark, Collection_Alias& collection)
+{
+    if (mark > 0)
+        collection.FreeTo(static_cast<std::size_t>(mark));
+}
+
+int sRuntimeHost::doFree(const char* list, Collection_Alias& collection)
+{
+    const bool procedures = &collection == &m_procedures;
+    int result = procedures ? 0 : SystemVariableCount;
+    std::string copy = list ? list : "";
+    char* item = copy.data();
+    while (*item) {
+        char* rest = sUtil::NextChr(item, ',', 1);
+        if (*item == ':')
+            ++item;
+        sUtil::delBlankEnter(item);
+        if (std::strcmp(item, "*") == 0) {
+            // Everything above the entries kept; with nothing kept the whole collection
+            // of procedures goes, its variables keep the system ones.
+            if (result > 0)
+                freeFix(result, collection);
+            else if (procedures)
+                collection.shutDown();
+            break;
+        }
+        if (*item) {
+            result = -1;
+            for (std::size_t i = collection.GetSize(); i-- > 0;) {
+                const aAlias* entry = collection.GetAt(i);
+                if (entry && text::EqualNoCase(entry->GetName(), item)) {
+                    collection.atFree(i);
+                    result = static_cast<int>(i);
+                    break;
+                }
+            }
+            if (result < 0 && procedures)
+                ForgetStoredProcedure(item);
+        }
+        item = rest;
+    }
+    return result;
+}
+
+PlugInFunction sRuntimeHost::GetxFunction(const std::string& name)
+{
+    const auto found = s_functions.find(name);
+    return found == s_functions.end() ? nullptr : found->second;
+}
+
+void sRuntimeHost::RegisterFunction(const std::string& name, PlugInFunction handler)
+{
+    s_functions[name] = handler;
+}
+
+bool sRuntimeHost::ValueCallback(const char* name, std::string& text)
+{
+    sRuntimeHost* host = Current();
+    const char* value = host && name ? host->GetText(name, nullptr) : nullptr;
+    if (!value)
+        return false;
+    text = value;
+    return true;
+}
+
+int sRuntimeHost::Exec_xdFunction(sSqlManager* connection, bool run, char bracket,
+                                  const char* name, char* arguments, PlugInFunction* handler)
+{
+    std::string key;
+    if ((name[0] == 'x' || name[0] == 'X') && name[1])
+        key = text::ToUpper(name + 1);
+    else if (text::StartsWithNoCase(name, "dll_"))
+        key = text::ToLower(name + 4);
+    else
+        return 0;
+    const PlugInFunction function = GetxFunction(key);
+    if (handler)
+        *handler = function;
+    if (!function)
+        return 0;
+    if (!run)
+        return 1;
+    const char close = bracket == '(' ? ')' : '}';
+    char* end = sUtil::str_find_chr(arguments + 1, close, 1);
+    if (!end || !*end)
+        sSqlManager::ThrowException(824, arguments);
+    *end = 0;
+    char* inner = arguments + 1;
+    PutInDebug(inner, 0, 0);
+    if (connection)
+        connection->put_aAlias("", "_DLL_RETURN", 0, AliasString, 0);
+    std::string result;
+    const std::int32_t code = function(connection, inner, &result, nullptr, ValueCallback);
+    if (code > 0)
+        return 0;
+    if (connection)
+        connection->put_aAlias(result.c_str(), "_DLL_RETURN", 0, AliasString, 0);
+    return 1;
+}
+
+bool sRuntimeHost::readProcedure(sSqlManager* connection, const char* call, std::size_t& bracket,
+                                 PlugInFunction* handler, bool removeBlanks, void* cookie,
+                                 std::string& text)
+{
+    text.clear();
+    std::string name = call ? call : "";
+    char* open = sUtil::word_in_bracet(name.data());
+    bracket = open ? static_cast<std::size_t>(open - name.data()) : std::string::npos;
+    const char bracketCharacter = open ? *open : 0;
+    if (open)
+        *open = 0;
+    sUtil::rtrun(name.data());
+    const char* bare = sUtil::skipBlank(name.c_str());
+    if (handler && (bracketCharacter == '(' || bracketCharacter == '{')
+        && Exec_xdFunction(connection, false, bracketCharacter, bare, nullptr, handler))
+        return false;
+    if (const char* body = GetTextProc(bare, cookie)) {
+        text = body;
+        sUtil::delComment(text.data(), removeBlanks, false);
+        text.resize(std::strlen(text.c_str()));
+        return true;
+    }
+    return LoadStoredProcedure(bare, removeBlanks, text);
+}
+
+bool sRuntimeHost::LoadStoredProcedure(const char*, bool, std::string&)
+{
+    return false;
+}
+
+void sRuntimeHost::ForgetStoredProcedure(const char*) {}
+
+bool sRuntimeHost::GetErrorText(int code, int language, std::string& text)
+{
+    sSqlManager* connection = m_resourceConnect ? m_resourceConnect : m_activeConnect;
+    if (!connection || !connection->IsOpen())
+        return false;
+    std::int32_t error = code;
+    std::int32_t languageId = language;
+    CArrayPointParam parameters;
+    parameters.AddParam("error", &error, SQL_INTEGER, SQL_PARAM_INPUT);
+    parameters.AddParam("id_language", &languageId, SQL_INTEGER, SQL_PARAM_INPUT);
+    CDBTypedPtrArrayEx<CDBFieldValue*> row;
+    sLockCritical lock(SQL_NULL_HSTMT, sXSet::m_crit_ODBC);
+    if (!connection->GetOneRecord("SELECT [text] FROM [dbo].[x$error] WHERE [error] = ? AND "
+                                  "[id_language] <= ? ORDER BY [id_language] DESC",
+                                  row, &parameters)
+        || row.GetSize() == 0)
+        return false;
+    std::string value;
+    if (row.GetAt(0)->m_varValue.GetData(value, -1) < 0)
+        return false;
+    text = value;
+    return !text.empty();
+}
+
 bool sRuntimeHost::GetHint(std::uint32_t, int, std::string&)
 {
     return false;
@@ -79,18 +298,179 @@ bool sRuntimeHost::GetAttrib(std::string_view, char, std::string&)
     return false;
 }
 
+void sRuntimeHost::StoreAttrib(std::string_view, char, std::string_view) {}
+
 std::string sRuntimeHost::ConnectionDateFormat() const
 {
-    return {};
+    return m_firstConnect ? m_firstConnect->GetDateFormat() : std::string();
 }
 
 void sRuntimeHost::ReportError(const sException& error)
 {
-    ui::AppMessageBox(error.m_strText, MB_ICONERROR | MB_OK);
+    sException copy = error;
+    sUtil::ReportError(copy, false, nullptr, false);
+}
+
+void sRuntimeHost::SetFirstConnect(sSqlManager* connection)
+{
+    m_firstConnect = connection;
+    if (!m_activeConnect)
+        m_activeConnect = connection;
+}
+
+void sRuntimeHost::ConnectionEnds(const sSqlManager* connection)
+{
+    if (m_executingConnect == connection)
+        m_executingConnect = m_activeConnect != connection ? m_activeConnect : nullptr;
+    for (sSqlManager** slot : {&m_firstConnect, &m_activeConnect, &m_resourceConnect,
+                               &m_threadConnect, &m_lookUpConnect, &m_executingConnect})
+        if (*slot == connection)
+            *slot = nullptr;
+    if (!m_activeConnect)
+        m_activeConnect = m_firstConnect;
+}
+
+sSqlManager* sRuntimeHost::GetConnect(const char* name)
+{
+    for (sSqlManager* connection :
+         {m_activeConnect, m_firstConnect, m_threadConnect, m_resourceConnect, m_lookUpConnect})
+        if (connection && connection->IsOpen() && name
+            && text::EqualNoCase(connection->GetName(), name))
+            return connection;
+    return nullptr;
+}
+
+CLaunchpadDoc* sRuntimeHost::GetLocalDocument() const
+{
+    return nullptr;
+}
+
+void sRuntimeHost::SetActiveDocument(CLaunchpadDoc*) {}
+
+std::string sRuntimeHost::FormatTraceLine(int depth, bool inTransaction, const char* time,
+                                          std::uint32_t milliseconds, int kind, long code,
+                                          std::string_view text)
+{
+    char codeColumn[24];
+    if (kind > 0) {
+        std::snprintf(codeColumn, sizeof codeColumn, "%6ld", code);
+        for (char* p = codeColumn; *p == ' '; ++p)
+            *p = '_';
+    } else {
+        std::strcpy(codeColumn, code == -777 ? "Object" : "______");
+    }
+    std::string line = text::Format(".%*c%c%-10s|%06lu|%6s|", depth < 0 ? 0 : depth, '.',
+                                    inTransaction ? 'T' : '_', time,
+                                    static_cast<unsigned long>(milliseconds), codeColumn);
+    line.append(text);
+    return line;
+}
+
+void sRuntimeHost::PutInDebug(std::string_view text, int kind, long code)
+{
+    if (!(m_flags & 0x40))
+        return;
+    try {
+        const std::uint64_t tick = TickCount();
+        const auto delta = static_cast<std::uint32_t>(tick - m_previousTick);
+        m_previousTick = tick;
+        char time[16];
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(time, sizeof time, "%H:%M:%S", &local);
+        if (m_traceLines.size() > TraceLimit) {
+            char name[40];
+            std::strftime(name, sizeof name, "%d%m%Y%H%M%S.TRC", &local);
+            DumpTrace(name, m_traceLines);
+            m_traceLines.clear();
+        }
+        const sSqlManager* active = m_activeConnect;
+        m_traceLines.push_back(FormatTraceLine(active ? active->GetLevel() : 0,
+                                               active && active->is_transaction_On(), time,
+                                               delta, kind, code, text::MaskPasswords(text)));
+    } catch (const std::exception& e) {
+        ui::AppMessageBox(e.what(), MB_ICONERROR | MB_OK);
+    }
+}
+
+bool sRuntimeHost::DumpTrace(const char* fileName, const std::vector<std::string>& lines)
+{
+    std::string path = fileName ? fileName : "QuorHost.TRC";
+    if (path.find('/') == std::string::npos)
+        path = std::string(GetRookUserPath(false)) + "/" + path;
+    std::ofstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    // The header is the time of the dump as a date number of days since 30 December 1899.
+    const double days = static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0;
+    file << text::Format("%.15g", days) << '\n';
+    for (const std::string& line : lines)
+        file << line << '\n';
+    return static_cast<bool>(file);
+}
+
+void sRuntimeHost::SetStatusText(const char*) {}
+
+void sRuntimeHost::NotifyMainWindow(int, const char*) {}
+
+void sRuntimeHost::BringDesignerToFront() {}
+
+bool sRuntimeHost::HasMainWindow() const
+{
+    return false;
+}
+
+void sRuntimeHost::ShowDebugText(const std::string&) {}
+
+void sRuntimeHost::RequestClose() {}
+
+void sRuntimeHost::PostCommand(int, int) {}
+
+bool sRuntimeHost::IsTerminalMode() const
+{
+    return false;
+}
+
+bool sRuntimeHost::RequestLogin(LoginRequest&)
+{
+    return false;
+}
+
+std::string sRuntimeHost::ModuleName() const
+{
+    return {};
+}
+
+void sRuntimeHost::AddToIdleProc(const char*, bool) {}
+
+void sRuntimeHost::SetIdleInterval(int) {}
+
+int sRuntimeHost::GetLanguage(const char*)
+{
+    // The runtime knows one language number for every name.
+    return 1;
+}
+
+void sRuntimeHost::LanguageChanged() {}
+
+void sRuntimeHost::SetResourceDB(bool) {}
+
+void sRuntimeHost::CloseLookUpDocuments() {}
+
+int sRuntimeHost::doARM(const char*)
+{
+    return 0;
 }
 
 void sRuntimeHost::RefreshLetMask()
 {
-    const char* mask = GetText("_LETMASK", nullptr);
-    m_letMask.assign(mask ? mask : "");
+    // Found again only after the collection changed; every statement asks.
+    if (!m_letMaskVariable || m_letMaskGeneration != m_fixAlias.Generation()) {
+        m_letMaskVariable = aAlias::GetaAlias("_LETMASK", m_fixAlias, 0, nullptr);
+        m_letMaskGeneration = m_fixAlias.Generation();
+    }
+    const char* mask = m_letMaskVariable ? m_letMaskVariable->GetText() : "";
+    if (m_letMask != mask)
+        m_letMask.assign(mask);
 }

@@ -19,7 +19,7 @@ std::uint32_t sStatement::subst(sTable*)
         return 0;
     if ((*m_text == '{' || *m_text == '"') && !(m_mode & SubstituteLiterals))
         return 0;
-    const std::uint32_t bits = changeActivAlias();
+    const std::uint32_t bits = changeActivAlias() | changeActivTable();
     m_mode |= bits;
     return bits;
 }

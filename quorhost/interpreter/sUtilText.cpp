@@ -526,6 +526,34 @@ std::int32_t sUtil::Str2Long(const char* text, const char** end)
             *end = text ? text : p;
         return 0;
     }
+    // Plain decimal digits (no leading 0, so neither octal nor hexadecimal) are read here
+    // at once: most numbers are, and the copy for strtoll costs more than the reading.
+    {
+        const char* q = p;
+        const bool negative = *q == '-';
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (*q >= '1' && *q <= '9') {
+            long long value = 0;
+            int count = 0;
+            while (text::IsDigit(*q) && count < 18) {
+                value = value * 10 + (*q - '0');
+                ++q;
+                ++count;
+            }
+            if (!text::IsDigit(*q) && *q != 'x' && *q != 'X') {
+                if (end)
+                    *end = q;
+                if (negative)
+                    value = -value;
+                if (value > INT32_MAX)
+                    return INT32_MAX;
+                if (value < INT32_MIN)
+                    return INT32_MIN;
+                return static_cast<std::int32_t>(value);
+            }
+        }
+    }
     char digits[260];
     int n = 0;
     digits[n++] = *p++;

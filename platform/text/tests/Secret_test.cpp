@@ -24,3 +24,37 @@ TEST(Secret, WipeOverwritesTheBufferAndEmptiesTheText)
 }
 
 }
+
+namespace {
+
+struct MaskCase
+{
+    const char* text;
+    const char* masked;
+};
+
+// Whatever the form, nothing of the password may stay in the text.
+constexpr MaskCase MaskCases[] = {
+    {"DSN=a;UID=u;PWD=secret;APP=x", "DSN=a;UID=u;PWD=***;APP=x"},
+    {"Driver={PostgreSQL ANSI};pwd={se;c}}ret};Port=5", "Driver={PostgreSQL ANSI};pwd=***;Port=5"},
+    {"Password = abc", "Password = ***"},
+    {"PASSWORD=x\nnext line", "PASSWORD=***\nnext line"},
+    {"xLOGIN(\"DSN=q;PWD=a\"b'c\")", "xLOGIN(\"DSN=q;PWD=***"},
+    {"PWD=;UID=u", "PWD=;UID=u"},
+    {"OLDPWD=keep;NOPWD=x", "OLDPWD=keep;NOPWD=x"},
+    {"PWD=one;PWD={two}", "PWD=***;PWD=***"},
+    {"PWD={unclosed", "PWD=***"},
+    {"SELECT [Pwd] FROM t WHERE pwd = 'x'", "SELECT [Pwd] FROM t WHERE pwd = ***"},
+    {"no secret here", "no secret here"},
+    {"PWD", "PWD"},
+};
+
+TEST(Secret, MaskPasswordsLeavesNoPasswordInTheText)
+{
+    for (const MaskCase& c : MaskCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(text::MaskPasswords(c.text), c.masked);
+    }
+}
+
+}

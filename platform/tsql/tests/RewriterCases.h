@@ -133,6 +133,12 @@ inline constexpr Case Cases[] = {
      "SELECT CAST(d AS timestamp(3)), CAST(b AS varchar(30)), CAST(a AS boolean) FROM T"},
     {"SELECT CONVERT(varchar(10), d, 104), CONVERT(NVARCHAR(MAX), [Name]) FROM T",
      "SELECT CAST(tsql.convert_text(d, 104) AS varchar(10)), CAST(name AS text) FROM T"},
+    // String literals compare as the database's collation does: without regard to case.
+    {"SELECT 1 WHERE 'Склад' = N'СКЛАД'", "SELECT 1 WHERE 'Склад' = 'СКЛАД' COLLATE ci", {},
+     "1"},
+    {"SELECT 1 WHERE 'abc' <> 'ABC' OR 'b' < 'A'",
+     "SELECT 1 WHERE 'abc' <> 'ABC' COLLATE ci OR 'b' < 'A' COLLATE ci", {}, "(no row)"},
+    {"SELECT 1 WHERE 'a' = 'A' COLLATE ci", "SELECT 1 WHERE 'a' = 'A' COLLATE ci", {}, "1"},
     // LIKE, under ICU's root collation and ignoring case; classes as regular expressions on
     // both sides folded to lower case.
     {"SELECT * FROM T WHERE [Name] LIKE 'ab%'",

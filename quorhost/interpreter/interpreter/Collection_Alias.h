@@ -81,15 +81,23 @@ public:
     }
     // Called when the name or scope of a variable that may stand in a collection changes.
     static void NamesChanged() { ++s_namesEpoch; }
+    // Counts the changes of the entries (added, freed, moved): a pointer found in the
+    // collection stays valid while the count is the same.
+    std::uint64_t Generation() const { return m_generation; }
 
 private:
     [[noreturn]] static void ThrowOutside();
-    void Changed() { m_namesValid = false; }
+    void Changed()
+    {
+        m_namesValid = false;
+        ++m_generation;
+    }
     const NameTable& BuildNames() const;
     std::vector<std::unique_ptr<aAlias>> m_entries;
     mutable NameTable m_names;
     mutable std::uint64_t m_namesEpoch = 0;
     mutable bool m_namesValid = false;
+    std::uint64_t m_generation = 0;
     static inline std::uint64_t s_namesEpoch = 0;
     static inline std::uint64_t s_stamps = 0;
 };

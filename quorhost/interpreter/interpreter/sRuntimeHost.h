@@ -1,16 +1,29 @@
 // The runtime as the interpreter sees it: the application's variables and run-time
-// procedures, its interface language and settings, and the look-ups the interpreter asks
-// of it. The runtime's application derives from it, tests derive hosts of their own; one
-// host is current per process.
+// procedures, its connections, settings, state word and trace, its interface language and
+// the look-ups the interpreter asks of it. The runtime's application derives from it, tests
+// derive hosts of their own; one host is current per process.
 #pragma once
 #include "interpreter/Collection_Alias.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class CDatabaseEx;
+class CLaunchpadDoc;
+class QWidget;
 class sException;
 class sField;
+class sSqlManager;
+
+// A built-in function or a function of a loaded library: the connection, the argument
+// text (changeable), the result text, the parent window and the callback that gives the
+// value of a name. A result above 0 is an error code.
+using PlugInFunction = std::int32_t (*)(CDatabaseEx* connection, char* arguments,
+                                        std::string* result, QWidget* parent,
+                                        bool (*valueOf)(const char* name, std::string& text));
 
 class sRuntimeHost
 {
@@ -32,10 +45,16 @@ public:
     // Procedures defined by scripts while the application runs, one variable each.
     Collection_Alias& RuntimeProcedures() { return m_procedures; }
     int fixAlias() const { return static_cast<int>(m_fixAlias.GetSize()); }
+    // Frees the last fixed variables until `count` remain; nothing for 0 or less.
+    void freeFixAlias(int count) { freeFix(count, m_fixAlias); }
 
-    // A global variable by name in a scope (null: every scope), or null.
+    // A global variable by name in a scope; without a cookie the active connection's local
+    // scope when it has one switched on, else every scope.
     virtual aAlias* GetaAlias(const char* name, void* cookie);
     const char* GetText(const char* name, void* cookie);
+    // The same in the run-time procedures.
+    aAlias* GetProc(const char* name, void* cookie);
+    const char* GetTextProc(const char* name, void* cookie);
 
     // A reference in script text: a colon and a variable name gives the variable's text and
     // type (a variable whose text is itself a colon and "@" is followed further); a text
@@ -43,14 +62,139 @@ public:
     virtual const char* GetVarText(const char* text, int& type, sField*& field,
                                    aAlias*& variable);
 
+    // Frees the variables and run-time procedures of a scope (null: nothing).
+    virtual void freeLocal(const void* cookie, bool queries);
+    // Frees entries from the end until `mark` remain; nothing for a mark of 0 or less.
+    static void freeFix(int mark, Collection_Alias& collection);
+    // FREE (the variables) and FREEPROC (the run-time procedures): a list of names, "*"
+    // frees everything above the kept entries. The position of the last freed entry, -1
+    // when the last name was not found, or the kept count after "*".
+    int doFree(const char* list, Collection_Alias& collection);
+
+    // The text of a call's procedure: a built-in or library function (null, its handler in
+    // `handler` when a slot is given), else a run-time procedure, else a stored procedure
+    // object. `bracket` receives the offset of the argument bracket in `call` (npos when it
+    // has none). False when there is no procedure, and for a built-in asked with a slot.
+    bool readProcedure(sSqlManager* connection, const char* call, std::size_t& bracket,
+                       PlugInFunction* handler, bool removeBlanks, void* cookie,
+                       std::string& text);
+    // The text of a stored procedure object (kind 4); false when there is none, after the
+    // load failure has been reported. The runtime reads it through its object cache.
+    virtual bool LoadStoredProcedure(const char* name, bool removeBlanks, std::string& text);
+    // Drops a stored procedure from the object cache, so the next call reads it again.
+    virtual void ForgetStoredProcedure(const char* name);
+    // The handler of a built-in function ("x" and the family name, upper case) or of a
+    // library function ("dll_" and its name, lower case); null when there is none.
+    static PlugInFunction GetxFunction(const std::string& name);
+    static void RegisterFunction(const std::string& name, PlugInFunction handler);
+    // 1 when the name is a built-in or library function; with `run` the call is made with
+    // the arguments from the bracket on (its result in _DLL_RETURN), and 1 only when it
+    // succeeded.
+    int Exec_xdFunction(sSqlManager* connection, bool run, char bracket, const char* name,
+                        char* arguments, PlugInFunction* handler);
+    // The value of a name for library functions: a variable's text.
+    static bool ValueCallback(const char* name, std::string& text);
+
+    // The stored text of an error code in the language (the nearest language not above
+    // it); false when none is stored. Read from the repository's text table of errors.
+    virtual bool GetErrorText(int code, int language, std::string& text);
     // A text of the database's text table by id and kind; false when it holds none.
     virtual bool GetHint(std::uint32_t id, int kind, std::string& text);
     // A field attribute ("db.table.column", letter); false when there is none.
     virtual bool GetAttrib(std::string_view column, char letter, std::string& text);
+    // Stores an attribute in the attribute cache; a letter 0 clears the column's entries,
+    // an empty column the whole cache.
+    virtual void StoreAttrib(std::string_view column, char letter, std::string_view text);
     // The date format of the main connection; empty when it has none.
     virtual std::string ConnectionDateFormat() const;
     // Shows a script error to the user.
     virtual void ReportError(const sException& error);
+
+    // The connections of the application; the host does not own them. A connection that
+    // ends leaves every slot it held (the active connection takes the executing slot).
+    sSqlManager* GetFirstConnect() const { return m_firstConnect; }
+    sSqlManager* GetActiveConnect() const { return m_activeConnect; }
+    sSqlManager* GetExecutingConnect() const { return m_executingConnect; }
+    sSqlManager* GetResourceConnect() const { return m_resourceConnect; }
+    sSqlManager* GetThreadConnectPtr() const { return m_threadConnect; }
+    sSqlManager* GetLookUpConnect() const { return m_lookUpConnect; }
+    void SetFirstConnect(sSqlManager* connection);
+    void SetActiveConnect(sSqlManager* connection) { m_activeConnect = connection; }
+    void ResetActiveConnect() { m_activeConnect = m_firstConnect; }
+    void SetExecutingConnect(sSqlManager* connection) { m_executingConnect = connection; }
+    void SetResourceConnect(sSqlManager* connection) { m_resourceConnect = connection; }
+    void SetThreadConnect(sSqlManager* connection) { m_threadConnect = connection; }
+    void SetLookUpConnect(sSqlManager* connection) { m_lookUpConnect = connection; }
+    void ConnectionEnds(const sSqlManager* connection);
+    // An open connection by its name among the application's connections; null when none.
+    virtual sSqlManager* GetConnect(const char* name);
+
+    // The document of the running window script and the active runtime document.
+    virtual CLaunchpadDoc* GetLocalDocument() const;
+    virtual void SetActiveDocument(CLaunchpadDoc* document);
+
+    // The trace: one line per call while the application's trace flag 0x40 is on, in the
+    // form ".%*c%c%-10s|%06ld|%6s|%s" (depth, transaction mark, time, milliseconds since the
+    // previous line, code column, text). A kind above 0 shows the code; otherwise the code
+    // column is "Object" for -777 and "______" else. Passwords in the text are masked.
+    virtual void PutInDebug(std::string_view text, int kind, long code);
+    // The trace lines kept so far.
+    const std::vector<std::string>& TraceLines() const { return m_traceLines; }
+    void ClearDebug() { m_traceLines.clear(); }
+    // One trace line without the time columns' values of the moment: for the format.
+    static std::string FormatTraceLine(int depth, bool inTransaction, const char* time,
+                                       std::uint32_t milliseconds, int kind, long code,
+                                       std::string_view text);
+    // Writes the lines to a trace file ("%d%m%Y%H%M%S.TRC" in the user's documents folder
+    // without a name); false when it cannot be written.
+    virtual bool DumpTrace(const char* fileName, const std::vector<std::string>& lines);
+
+    // Pane 1 of the main frame's status bar; an empty text clears it.
+    virtual void SetStatusText(const char* text);
+    // The main window is told of a statement as received (1), of the text to run (2) and
+    // that an error is being shown (4).
+    virtual void NotifyMainWindow(int code, const char* text);
+    // When the designer started this runtime, its window comes to the front.
+    virtual void BringDesignerToFront();
+    virtual bool HasMainWindow() const;
+    // Shows a text in the debugger window (the last SQL text of an error box's Cancel).
+    virtual void ShowDebugText(const std::string& text);
+    // Asks for the main window to close, after a quiet stop (9999).
+    virtual void RequestClose();
+    // Posts a command to the main frame (33022 with a code).
+    virtual void PostCommand(int command, int code);
+    // The terminal mode shows no status line.
+    virtual bool IsTerminalMode() const;
+
+    // The login of a connection that cannot open without one. The request holds the data
+    // source, user, password and module as known; true with them filled in after OK, false
+    // when cancelled (and without a dialog).
+    struct LoginRequest
+    {
+        std::string dataSource;
+        std::string user;
+        std::string password;
+        std::string moduleName;
+        bool extendedMode = false;
+        // Set by the dialog: the trace flag 0x400.
+        bool traceFlag = false;
+    };
+    virtual bool RequestLogin(LoginRequest& request);
+    // The module the runtime was started for; empty before one is known.
+    virtual std::string ModuleName() const;
+
+    // Runtime services of the SET statement and of USE.
+    virtual void AddToIdleProc(const char* text, bool standing);
+    virtual void SetIdleInterval(int interval);
+    // The language number of a language name: 1 for every name.
+    static int GetLanguage(const char* name);
+    // Drops the caches of texts that depend on the language.
+    virtual void LanguageChanged();
+    // The repository database changed: the caches that depend on it go.
+    virtual void SetResourceDB(bool changed);
+    virtual void CloseLookUpDocuments();
+    // Switches the workstation; the statement's code.
+    virtual int doARM(const char* text);
 
     // The calculator's result mask: the value of _LETMASK, refreshed before statements run.
     void RefreshLetMask();
@@ -59,14 +203,89 @@ public:
     // The interface language: above 1 the database's texts, above 2 "NULL" in place of
     // "(пусто)".
     static int s_language;
-    // Trace bits: 0x10 watches the variables named by the debugging statement.
+    // Trace bits: 0x1 statements, 0x10 watches the variables named by the debugging
+    // statement, 0x40 transaction details, 0x100 login dialog first, 0x400 set by the login
+    // dialog, 0x1000 the interpreter's statements and expressions.
     static std::uint32_t m_trace;
-    // Application flags: 0x10 leaves control-code escapes as written.
+    // The application's state word: 0x1 info, 0x2 show SQL, 0x4 OEM to ANSI, 0x8 delete
+    // blanks, 0x10 control-code escapes left as written, 0x20 a scan runs, 0x40 the trace
+    // and SQL-debug mode, 0x100 closing, 0x200 modal, 0x8000 exiting, 0x400000 designer,
+    // 0x800000 administrator, 0x4000000 no hot keys.
     static std::uint32_t m_flags;
+    // Setup bits: 0x10 SQL texts in lower case (outside quotes and brackets), 0x1000 always
+    // ask for the login, 0x40000 report files without dates, 0x2000000 no error boxes.
+    static std::uint32_t s_setup;
+    // The query time-out of every connection, in seconds.
+    static std::uint32_t m_timeout;
+    // The watchdog's wait interval in milliseconds, and the configured one (0: none).
+    static std::uint32_t s_wait_interval;
+    static std::uint32_t s_configured_wait_interval;
+    // The ODBC application name of the run ("QuorT" when none is set).
+    static std::string s_applicationName;
+
+    // The state word's switches: On sets the bit and returns the word before; Off with
+    // that word clears the bit only when it was clear then; is_ tests it.
+    static std::uint32_t FlagOn(std::uint32_t bit)
+    {
+        const std::uint32_t before = m_flags;
+        m_flags |= bit;
+        return before;
+    }
+    static void FlagOff(std::uint32_t bit, std::uint32_t before)
+    {
+        if (!(before & bit))
+            m_flags &= ~bit;
+    }
+    static std::uint32_t info_On() { return FlagOn(0x1); }
+    static void info_Off(std::uint32_t before) { FlagOff(0x1, before); }
+    static std::uint32_t is_info_On() { return m_flags & 0x1; }
+    static std::uint32_t showSql_On() { return FlagOn(0x2); }
+    static void showSql_Off(std::uint32_t before) { FlagOff(0x2, before); }
+    static std::uint32_t is_showSql_On() { return m_flags & 0x2; }
+    static std::uint32_t OEM2ANSI_On() { return FlagOn(0x4); }
+    static void OEM2ANSI_Off(std::uint32_t before) { FlagOff(0x4, before); }
+    static std::uint32_t is_OEM2ANSI_On() { return m_flags & 0x4; }
+    static std::uint32_t delBlank_On() { return FlagOn(0x8); }
+    static void delBlank_Off(std::uint32_t before) { FlagOff(0x8, before); }
+    static std::uint32_t is_delBlank_On() { return m_flags & 0x8; }
+    static std::uint32_t noPutSlash_On() { return FlagOn(0x10); }
+    static void noPutSlash_Off(std::uint32_t before) { FlagOff(0x10, before); }
+    static std::uint32_t is_noPutSlash_On() { return m_flags & 0x10; }
+    static std::uint32_t intoScan_On() { return FlagOn(0x20); }
+    static void intoScan_Off(std::uint32_t before) { FlagOff(0x20, before); }
+    static std::uint32_t is_intoScan_On() { return m_flags & 0x20; }
+    static void SetExitInstanse() { m_flags |= 0x100; }
+    static std::uint32_t GetExitInstanse() { return m_flags & 0x100; }
+    static std::uint32_t SetModal() { return FlagOn(0x200) & 0x200; }
+    static void ClrModal(std::uint32_t before) { FlagOff(0x200, before); }
+    static std::uint32_t GetModal() { return m_flags & 0x200; }
+    static void SetExit() { m_flags |= 0x8000; }
+    static std::uint32_t GetExit() { return m_flags & 0x8000; }
+    static void SetIsDesigner() { m_flags |= 0x400000; }
+    static std::uint32_t GetIsDesigner() { return m_flags & 0x400000; }
+    static void SetIsAdmin() { m_flags |= 0x800000; }
+    static std::uint32_t GetIsAdmin() { return m_flags & 0x800000; }
+    static void SetNoHotKey() { m_flags |= 0x4000000; }
+    static void ClrNoHotKey() { m_flags &= ~0x4000000u; }
+    static std::uint32_t GetNoHotKey() { return m_flags & 0x4000000; }
+    static void SetDBState(std::uint32_t bits) { m_flags |= bits; }
+    static void ClrDBState(std::uint32_t bits) { m_flags &= ~bits; }
+    static std::uint32_t GetDBState(std::uint32_t mask) { return m_flags & mask; }
 
 private:
     Collection_Alias m_fixAlias;
     Collection_Alias m_procedures;
     std::string m_letMask;
+    aAlias* m_letMaskVariable = nullptr;
+    std::uint64_t m_letMaskGeneration = 0;
+    sSqlManager* m_firstConnect = nullptr;
+    sSqlManager* m_activeConnect = nullptr;
+    sSqlManager* m_executingConnect = nullptr;
+    sSqlManager* m_resourceConnect = nullptr;
+    sSqlManager* m_threadConnect = nullptr;
+    sSqlManager* m_lookUpConnect = nullptr;
+    std::vector<std::string> m_traceLines;
+    std::uint64_t m_previousTick = 0;
     sRuntimeHost* m_previous;
+    static std::map<std::string, PlugInFunction> s_functions;
 };

@@ -16,6 +16,7 @@ class aAlias;
 class COleDateTime;
 class Collection_Alias;
 class sDelBindParam;
+class sFieldsManager;
 class sField;
 class sMemoSegments;
 class sSqlManager;
@@ -233,6 +234,16 @@ public:
     std::uint32_t subst(sTable* table = nullptr);
     std::uint32_t changeActivAlias();
     std::uint32_t changeAlias(const Collection_Alias& collection, const void* scope);
+    // The global pass: every "@@" followed by a procedure's name and its bracketed
+    // arguments is replaced by the value the procedure hands back with BREAK.
+    std::uint32_t changeActivTable();
+    // One "@@" reference at the position; 1 when the text changed. Error 8025 for a call
+    // without its closing bracket.
+    int substFunction(sFieldsManager* fields, char* position);
+    // The call at the position (after "@@"): -1 when one was run (its value in `out`, its
+    // end in `end`), 0 when the reference is no call, 1 without a closing bracket.
+    static int GetStrFunction(std::string& out, const char* position, sSqlManager* connection,
+                              const char*& end);
     // Replaces the span by the value, quoted by the rule; the cursor is left after it.
     char* replaceString(char* start, char* end, std::string_view value, bool quote,
                         char quoteCharacter = '\'');

@@ -9,7 +9,10 @@
 #include <string_view>
 
 class aAlias;
+class CException;
+class CPermissions;
 class sField;
+class sSqlManager;
 
 class sUtil
 {
@@ -97,6 +100,36 @@ public:
     static std::string strWeekDay(int day, int flags);
     static char* putCtrlCode(char* text, bool keepBrackets, int* outFlag = nullptr);
     static std::string del_var_Asterisk(const char* text);
+
+    // Script SQL outside the dispatcher and the one way errors are reported.
+    // The last script and the last statement, kept while tracing.
+    static std::string s_last_sql;
+    static std::string s_last_sql_string;
+    // Turns an exception into the interpreter's result code: the trace, _STRERROR, and a
+    // message box with the text stored for the code (its "%s" filled with the details)
+    // unless silent or the connection's errors are off. Control codes, 8009, 9999 and 0 of
+    // the interpreter are not shown. With keep the exception is marked as reported (the
+    // fallback text and code 8009), so no later report shows it again. A lost link ends
+    // the program (FatalDBError) and raises.
+    static int ReportError(CException& error, bool keep, sSqlManager* connection, bool silent);
+    // Reports a script error of the code with the text as its detail.
+    static int ErrorBox(int code, const char* text);
+    // "***Error:%d***": the text of an error without a stored one.
+    static std::string FallbackText(int code);
+    // Traces the text as given and as the driver translates it (code 8009).
+    static void ShowNativeSql(sSqlManager* connection, const char* text);
+    // Traces the system's last error with the text; the error number, 0 when none.
+    static int PutOSErrorInDebug(const char* text);
+    static void PutInDebug(const char* text);
+    // In place: quotes (unless kept) and comments removed; the last statement longer than
+    // two characters, blanks skipped.
+    static char* GetLastSql(char* text, bool keepQuotes);
+    // The content of the hint "/*{name …}*/" of an SQL text; 1 when it has one.
+    static int GetSqlHint(std::string& out, const char* sql, const char* name);
+    // Whether the user may use the function: the permission object answers (muted for
+    // the question when silent); a refusal's reason goes to the trace. No permission
+    // object: refused.
+    static bool MayUseFunction(CPermissions* permissions, std::uint32_t function, bool silent);
 
     // The calculator.
     sUtil() = default;

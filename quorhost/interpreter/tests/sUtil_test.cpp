@@ -195,6 +195,8 @@ TEST(sUtil, NumbersAndCase)
         {"  +7 ", 7, 4},      {"abc", 0, 0},         {"99999999999", INT32_MAX, 11},
         {"  x", 0, 0},
         {"-99999999999", INT32_MIN, 12},               {"0XfFz", 255, 4},
+        {"123456789012345678901", INT32_MAX, 21},      {"1x5", 1, 3},
+        {"-2147483648", INT32_MIN, 11},                {"2147483647;", INT32_MAX, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,0 +1,27 @@
+// Small pieces the interpreter's executors share: the trace entry and the lower-casing of
+// statement texts.
+#pragma once
+#include "interpreter/sRuntimeHost.h"
+
+#include <string>
+#include <string_view>
+
+namespace interp {
+
+// A line of the trace, when the trace is on (or its stop texts are).
+inline void Trace(std::string_view text, int kind, long code)
+{
+    if ((sRuntimeHost::m_flags & 0x40) || (sRuntimeHost::m_trace & 0x8000))
+        if (sRuntimeHost* host = sRuntimeHost::Current())
+            host->PutInDebug(text, kind, code);
+}
+
+// A statement whose executor this build does not have: an error whose text is its own
+// message, naming the statement. Nothing of it is sent anywhere.
+[[noreturn]] void ThrowUnavailable(const char* statement);
+
+// Lower case outside quotes and brackets, so that values and names written in them stay as
+// they are.
+void LowerOutsideQuotes(std::string& text);
+
+}

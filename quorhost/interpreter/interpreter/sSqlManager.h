@@ -1,0 +1,541 @@
+// One connection of the runtime together with the interpreter bound to it: its mode word,
+// the statement loop, the dispatcher of the 67 statement keywords, the executors of the
+// control, variable and procedure statements, transactions, and script errors.
+#pragma once
+#include <quordata/CDatabaseEx.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace odbc {
+class Statement;
+}
+
+class aAlias;
+class CException;
+class Collection_Alias;
+class CLaunchpadDoc;
+class sException;
+class sFieldsManager;
+class sStatement;
+
+class sSqlManager : public CDatabaseEx
+{
+public:
+    // Bits of the mode word.
+    enum Mode : std::uint32_t {
+        LocalBit = 0x10,
+        TransactionBit = 0x80,
+        ErrorOffBit = 0x100,
+        GetFromEmsBit = 0x400,
+        CtrlAliasBit = 0x800,
+        IntoFunctionBit = 0x1000,
+        IntoErrBreakBit = 0x2000,
+        IntoExceptionBit = 0x4000,
+        IntoDebugBit = 0x8000,
+        StableBit = 0x10000,
+        Oem2AnsiBit = 0x20000,
+        ProgressBit = 0x40000,
+        IntoExecuteBit = 0x80000,
+        NoAutoFreeBit = 0x100000,
+        BreakOnZeroBit = 0x400000,
+        ThreadBit = 0x800000,
+        LocalOnBit = 0x1000000,
+        OnlyUsesFieldBit = 0x2000000,
+        UsedForwardOnlyBit = 0x4000000,
+        ProcessedOperatorErrorBit = 0x8000000,
+    };
+
+    // The server kinds of the kind word.
+    enum ServerKind : std::uint32_t {
+        ServerUnknown = 0x80000000,
+        ServerMsSql6 = 0x1,
+        ServerMsSql7 = 0x2,
+        ServerMsSql8 = 0x22,
+        ServerMsSql9 = 0x42,
+        ServerOracle = 0x4,
+        ServerOracle7 = 0x8,
+    };
+
+    sSqlManager();
+    // A clone of `other`: the data source given or the other's, its login, and its server
+    // facts and date format; the name stays empty.
+    sSqlManager(const sSqlManager& other, const char* dataSource);
+    ~sSqlManager() override;
+
+    // Opening. A connect string with "DSN=" or a data-source-less one ("Driver=…");
+    // without `keepSilent` the login is asked for when the settings say so or the string
+    // lacks the login. 0 on failure or when the login was cancelled.
+    using CDatabaseEx::OpenEx;
+    virtual int OpenEx(const char* connect, std::uint32_t options, bool keepSilent);
+    // Opens this object with the other's connect string and this object's login. Flag 1
+    // switches the connection to asynchronous execution, 2 allocates the working statement.
+    int OpenLikeMe(sSqlManager& other, int flags);
+    // Runs the OnExit procedure of the document (or the application), frees the working
+    // statement and closes.
+    void Close() override;
+    // The server facts and connection variables (not with keep), then this connection
+    // becomes the active one.
+    void ReadServerDbName(bool keep);
+    // The server's login name on this connection.
+    std::string InitUserName();
+    void SetAttributes(const char* name, const char* dataSource, const char* user,
+                       const char* password);
+    void SetAttributes(const char* name, const sSqlManager& other);
+    bool operator==(const sSqlManager& other) const;
+
+    // Transactions of scripts; 1 done, 0 not done (also on a connection that cannot
+    // transact).
+    int BeginTrans();
+    int CommitTrans();
+    int Rollback();
+
+    // Runs script text on this connection: the statements one by one, each result in
+    // SQL_CODE. The text is changed in place when comments are removed. The result code of
+    // the last statement, or the one the run ended with; -100 without a connection. A GOTO
+    // to a label no text holds, a BREAK value or a break that no run handled leave as
+    // sException.
+    int sqlPrepare(char* text, bool removeComments);
+
+    // A procedure call: from the word EXECUTE on, with `statement` the statement buffer, or
+    // a call used as a function (null), whose value is raised as -99.
+    int exec_proc_fun(char* text, char** statement);
+    // "{call name(arguments)}" of a call text.
+    static std::string MakeCallString(const char* call);
+    // A procedure called as a function (the name and its bracketed arguments): the value
+    // its BREAK hands back, empty when it ends without one.
+    std::string CallFunction(const char* call);
+
+    // Control statements.
+    // 1 when the condition holds: one "==" test is decided here, any other condition by the
+    // server.
+    int prepareIf(const char* condition);
+    int doIf(char* text);
+    int doWhile(char* text);
+    int doDoWhile(char* text);
+    int doSwitch(char* text);
+
+    // Variable statements and the assignment services. Scope: 0 the connection's, above 0
+    // a document's, below 0 a new variable of the current document, 777 a fixed variable
+    // by its exact name.
+    int doAlias(char* text, int scope);
+    bool doPrefixLocal(char* text, int& code);
+    int doLet(char* text, sFieldsManager* target, sFieldsManager* source, int scope);
+    int doListAlias(char* text, int scope);
+    int doArray(char* text);
+    int doProc(char* text, bool local);
+    int doReturn(const char* text, bool error);
+    int putAlias(const char* name, const char* value, sFieldsManager* buffer, int scope,
+                 int type, int mode);
+    int put_aAlias(const char* value, const char* name, int scope, int type, int mode);
+    void put_Int_Alias(const char* name, std::int32_t value, int scope);
+    static std::int32_t get_Int_Alias(const char* name, int mode, sSqlManager* connection);
+    static aAlias* GetVaraAlias(const char* name, const Collection_Alias& collection,
+                                std::size_t count, const void* owner);
+    static sSqlManager* Put_Result(std::int32_t value);
+    static sSqlManager* Put_Seek(std::int32_t value);
+    static sSqlManager* PutMainInteger(const char* name, std::int32_t value);
+    static std::int32_t Get_Result(int mode);
+    static std::int32_t Get_Seek(int mode);
+    static bool Remove(const char* path);
+
+    // SET (0: no word of its own, the statement goes to the server) and THIS.
+    int doSet(char* text);
+    int doThis(const char* text);
+
+    // The interpreter's exception: the text is the label, value or command line of -97 to
+    // -99, and the statement of every other code, which is traced first.
+    [[noreturn]] static void ThrowException(int code, const char* text, aAlias* value = nullptr);
+    [[noreturn]] void ThrowDBException(SQLRETURN result,
+                                       SQLHSTMT statement = SQL_NULL_HSTMT) override;
+
+    // SQL_CODE of the application's variables: created as a Long when missing.
+    void put_sql_code_1(long code);
+    // The owner of new local variables: the cookie, else the cookie alias, else the
+    // connection itself.
+    void* GetDocumentCookie();
+    // The cookie alias when LocalOn is set, else null.
+    CLaunchpadDoc* GetLocalCookie() const;
+    int GetCurQueryTimeout() const { return static_cast<int>(GetQueryTimeout()); }
+    static bool isItGlobal(const char* name);
+
+    // The statement handle of direct statements.
+    odbc::Statement& WorkingStatement();
+    bool HasWorkingStatement() const { return m_statement != nullptr; }
+    // The status line: the text in pane 1 (nothing in terminal mode, on a script thread's
+    // connection, on the repository connection, or while the application closes).
+    static void StatusLine(const char* text, sSqlManager* connection);
+    // Window results as the script's codes: IDOK 10, IDCANCEL 11 …
+    static int FromWinCmdToDOS(int result);
+    // The message codes MSG and PUT accept.
+    static bool IsMessageCode(int code);
+    // The server's count of open transactions: the connection's own on PostgreSQL.
+    bool GetTrancount(int& count);
+    // The variable types of the AS clause: the code of the word after a whole word AS
+    // (cut off the text there), 0 when none.
+    static int TakeTypeClause(char* text);
+
+    // Texts and pointers of the connection.
+    void* GetCookie() const { return m_cookie; }
+    void SetCookie(void* cookie) { m_cookie = cookie; }
+    CLaunchpadDoc* GetCookieAlias() const { return m_cookieAlias; }
+    void SetCookieAlias(CLaunchpadDoc* document) { m_cookieAlias = document; }
+    const std::string& GetUser() const { return m_user; }
+    void SetUser(const char* user) { m_user = user ? user : ""; }
+    const std::string& GetPassword() const { return m_password; }
+    void SetPassword(const char* password);
+    const std::string& GetDictionary() const { return m_dictionary; }
+    void SetDictionary(const char* dataSource) { m_dictionary = dataSource ? dataSource : ""; }
+    const std::string& GetDatabase() const { return m_database; }
+    const std::string& GetServer() const { return m_server; }
+    const std::string& GetName() const { return m_name; }
+    void SetName(const char* name) { m_name = name ? name : ""; }
+    const std::string& GetServerVersion() const { return m_serverVersion; }
+    std::uint32_t GetServerId() const { return m_serverKind; }
+    void SetServerId(std::uint32_t kind) { m_serverKind = kind; }
+    // Any SQL Server (or PostgreSQL with the compatibility schema).
+    bool IsMsSqlServer() const
+    {
+        return (m_serverKind & ServerUnknown) == 0 && (m_serverKind & 0x3);
+    }
+    bool IsOracle() const { return (m_serverKind & ServerUnknown) == 0 && (m_serverKind & 0x4); }
+    const std::string& GetSUser() const { return m_suser; }
+    void SetSUser(const char* name) { m_suser = name ? name : ""; }
+    const std::string& GetDateFormat() const { return m_dateFormat; }
+    void SetDateFormat(const char* format) { m_dateFormat = format ? format : ""; }
+    const std::string& GetProgressSettings() const { return m_progressSettings; }
+    const std::string& GetTransactionName() const { return m_transactionName; }
+    std::string& BreakValue() { return m_breakValue; }
+    int GetLevel() const { return m_level; }
+    void* GetOwnerValue() const { return m_ownerValue; }
+    void SetOwnerValue(void* value) { m_ownerValue = value; }
+    int GetQueryOpenType() const { return m_queryOpenType; }
+    int GetRowOpenType() const { return m_rowOpenType; }
+    int GetBlockOpenType() const { return m_blockOpenType; }
+    std::uint32_t GetQueryOptions() const { return m_queryOptions; }
+    std::uint32_t GetBlockOptions() const { return m_blockOptions; }
+    std::uint32_t GetRowOptions() const { return m_rowOptions; }
+
+    // The mode word. On sets a bit and returns the word before; Off takes such a word and
+    // clears the bit only when it was clear there, so a pair restores the outer state.
+    std::uint32_t GetMode() const { return m_mode; }
+    std::uint32_t ModeOn(std::uint32_t bit)
+    {
+        const std::uint32_t before = m_mode;
+        m_mode |= bit;
+        return before;
+    }
+    void ModeOff(std::uint32_t bit, std::uint32_t before)
+    {
+        if (!(before & bit))
+            m_mode &= ~bit;
+    }
+    void SetMode(std::uint32_t bits) { m_mode |= bits; }
+    void ClrMode(std::uint32_t bits) { m_mode &= ~bits; }
+    std::uint32_t local_On() { return ModeOn(LocalBit); }
+    void local_Off(std::uint32_t before) { ModeOff(LocalBit, before); }
+    std::uint32_t is_local_On() const { return m_mode & LocalBit; }
+    // Sets the bit only when the driver supports transactions.
+    std::uint32_t transaction_On();
+    void transaction_Off(std::uint32_t before) { ModeOff(TransactionBit, before); }
+    std::uint32_t is_transaction_On() const { return m_mode & TransactionBit; }
+    std::uint32_t error_Off() { return ModeOn(ErrorOffBit); }
+    void error_On(std::uint32_t before = 0) { ModeOff(ErrorOffBit, before); }
+    std::uint32_t is_error_Off() const { return m_mode & ErrorOffBit; }
+    std::uint32_t getFromEMS_On() { return ModeOn(GetFromEmsBit); }
+    void getFromEMS_Off(std::uint32_t before) { ModeOff(GetFromEmsBit, before); }
+    std::uint32_t is_getFromEMS_On() const { return m_mode & GetFromEmsBit; }
+    std::uint32_t ctrlAlias_On() { return ModeOn(CtrlAliasBit); }
+    void ctrlAlias_Off(std::uint32_t before) { ModeOff(CtrlAliasBit, before); }
+    std::uint32_t is_ctrlAlias_On() const { return m_mode & CtrlAliasBit; }
+    std::uint32_t intoFunction_On() { return ModeOn(IntoFunctionBit); }
+    void intoFunction_Off(std::uint32_t before) { ModeOff(IntoFunctionBit, before); }
+    std::uint32_t is_intoFunction_On() const { return m_mode & IntoFunctionBit; }
+    std::uint32_t intoErrBreak_On() { return ModeOn(IntoErrBreakBit); }
+    void intoErrBreak_Off(std::uint32_t before) { ModeOff(IntoErrBreakBit, before); }
+    std::uint32_t is_intoErrBreak_On() const { return m_mode & IntoErrBreakBit; }
+    std::uint32_t intoException_On() { return ModeOn(IntoExceptionBit); }
+    void intoException_Off(std::uint32_t before) { ModeOff(IntoExceptionBit, before); }
+    std::uint32_t is_intoException_On() const { return m_mode & IntoExceptionBit; }
+    std::uint32_t intoDebug_On() { return ModeOn(IntoDebugBit); }
+    void intoDebug_Off(std::uint32_t before) { ModeOff(IntoDebugBit, before); }
+    std::uint32_t is_intoDebug_On() const { return m_mode & IntoDebugBit; }
+    std::uint32_t stable_On() { return ModeOn(StableBit); }
+    void stable_Off(std::uint32_t before) { ModeOff(StableBit, before); }
+    std::uint32_t is_stable_On() const { return m_mode & StableBit; }
+    std::uint32_t Oem2Ansi_On() { return ModeOn(Oem2AnsiBit); }
+    void Oem2Ansi_Off(std::uint32_t before) { ModeOff(Oem2AnsiBit, before); }
+    std::uint32_t is_Oem2Ansi_On() const { return m_mode & Oem2AnsiBit; }
+    std::uint32_t progress_On() { return ModeOn(ProgressBit); }
+    void progress_Off(std::uint32_t before) { ModeOff(ProgressBit, before); }
+    std::uint32_t is_progress_On() const { return m_mode & ProgressBit; }
+    std::uint32_t intoExecute_On() { return ModeOn(IntoExecuteBit); }
+    void intoExecute_Off(std::uint32_t before) { ModeOff(IntoExecuteBit, before); }
+    std::uint32_t is_intoExecute_On() const { return m_mode & IntoExecuteBit; }
+    void SetNoAutoFree() { SetMode(NoAutoFreeBit); }
+    void ClrNoAutoFree() { ClrMode(NoAutoFreeBit); }
+    std::uint32_t GetNoAutoFree() const { return m_mode & NoAutoFreeBit; }
+    void SetBreakOnZero() { SetMode(BreakOnZeroBit); }
+    void ClrBreakOnZero() { ClrMode(BreakOnZeroBit); }
+    std::uint32_t GetBreakOnZero() const { return m_mode & BreakOnZeroBit; }
+    void SetThread() { SetMode(ThreadBit); }
+    void ClrThread() { ClrMode(ThreadBit); }
+    std::uint32_t GetThread() const { return m_mode & ThreadBit; }
+    void SetLocalOn() { SetMode(LocalOnBit); }
+    void ClrLocalOn() { ClrMode(LocalOnBit); }
+    std::uint32_t GetLocalOn() const { return m_mode & LocalOnBit; }
+    void SetOnlyUsesField() { SetMode(OnlyUsesFieldBit); }
+    void ClrOnlyUsesField() { ClrMode(OnlyUsesFieldBit); }
+    std::uint32_t GetOnlyUsesField() const { return m_mode & OnlyUsesFieldBit; }
+    void SetUsedForwardOnly() { SetMode(UsedForwardOnlyBit); }
+    void ClrUsedForwardOnly() { ClrMode(UsedForwardOnlyBit); }
+    std::uint32_t GetUsedForwardOnly() const { return m_mode & UsedForwardOnlyBit; }
+    bool IsProcessedOperatorError() const { return (m_mode & ProcessedOperatorErrorBit) != 0; }
+
+private:
+    friend class sSqlManagerModeScope;
+    struct Outcome;
+    struct Scratch;
+
+    void setup();
+    // The statement loop; returns with a control signal pending where the exception of
+    // the original would pass up.
+    int RunScript(char* text, bool removeComments);
+    struct Piece;
+    // Cuts the statement (or TRACE) at the pointer out of the script; the rest after it.
+    char* SplitStatement(char* pointer, Piece& piece);
+    int RunStatements(Scratch& texts, char* script, char*& pointer, int result);
+    // The dispatcher of one statement; `statement` (in texts.buffer) may be replaced by a
+    // substituted text. With a piece of a script run again, what it finds out of the text
+    // alone is kept there.
+    int sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piece* piece);
+    int RunKeyword(Scratch& texts, int index, char*& statement, char* arguments);
+    int PlainSql(char*& statement, int index);
+    int ExecuteDirect(std::string_view text);
+    // The text as it goes to the server: converted to the OEM page (after the rewriter)
+    // when this connection asks for it, `held` then keeping it.
+    std::string_view TextToSend(std::string_view text, std::string& held,
+                                odbc::TextDialect& dialect);
+    int SqlBlock(char* arguments);
+    int BreakStatement(char* arguments);
+    int ErrorStatement(char* arguments);
+    int UseDatabase(std::string_view text, std::string_view workstation);
+    int EndTransaction(bool commit);
+    std::string GetDBCollationName();
+    [[noreturn]] void Unavailable(const char* statement);
+
+    // Script errors: what the loop does with an exception or a signal that reached it.
+    // The end of a run after CatchError: its result, the signal it passes, or 8009 raised.
+    int EndRun(const Outcome& outcome);
+    Outcome CatchError(int code, bool scriptException, const CException* exception,
+                       const char* statementText, const char* scriptText);
+    // The OnError or OnBreak procedure of the document (or the application), with SQL_CODE
+    // set to the code: a run-time one, freed once it ran, or a stored one. False when
+    // there is none.
+    bool RunErrorProcedure(const char* name, int code, int& result);
+    void SetLevelToZero(int result);
+
+    // Control signals (GOTO -98, BREAK with a value -99, break -100) travel as results
+    // inside the interpreter; they are exceptions only where a caller outside it sees
+    // them.
+    int Signal(int code, std::string_view text);
+    bool SignalPending() const { return m_signal != 0; }
+    void ClearSignal();
+    [[noreturn]] void ThrowSignal();
+
+    // Procedures.
+    struct Library;
+    int exec_proc_param(char*& call, std::string& callerNames, std::string& body,
+                        Library& library);
+    int exec_proc_param(char* arguments, char* parameters, int mode);
+    void exec_proc_varparam(char* callerNames, char* parameters);
+    int return_varproc(const char* callerNames, std::size_t mark, std::size_t keep);
+    int ScanDriver(char* text, char* body, bool removeComments);
+    // Runs a loop's body once: false when the loop ends, `result` then its result (8009
+    // for an error already handled in the body, -100 for a break, a pending signal's code).
+    bool RunPass(char* body, int& result);
+    int CountedScan(char* body, bool counted, long count);
+    // _JJ, the passes done, as put_Int_Alias sets it.
+    void PassCount(long passes);
+    int ListScan(char* source, char* body);
+
+    // Assignments of LET and the calculated items.
+    // The assignment list of a LET, as its text gives it.
+    struct AssignmentItem
+    {
+        std::string text;
+        std::string name;
+        std::string expression;
+        int mode = 0;
+        bool copy = false;
+        bool busy = false;
+        bool simpleName = false;
+        std::unique_ptr<sStatement> substitution;
+        // The variable the name found, while the collection has not changed since.
+        aAlias* variable = nullptr;
+        std::uint64_t generation = 0;
+    };
+    struct Assignments
+    {
+        int type = 0;
+        std::vector<AssignmentItem> items;
+    };
+    Assignments& ParseAssignments(const char* text);
+    int RunLet(Piece& piece, char* arguments);
+    int execString(Assignments& assignments, int scope);
+    int AssignItem(AssignmentItem& item, const std::string& value, int scope, int type);
+    char* AssignmentBody(std::string& copy, int& type);
+    aAlias* FindVariable(const char* name, bool exactName);
+
+    int SetStatement(int word, char* target, char* value, const char* language);
+    int SetAttribute(char letter, char* target, char* value, int language);
+
+    void* m_cookie = nullptr;
+    CLaunchpadDoc* m_cookieAlias = nullptr;
+    int m_blockOpenType = 3;
+    int m_queryOpenType = 3;
+    int m_rowOpenType = 1;
+    std::uint32_t m_queryOptions = 0;
+    std::uint32_t m_blockOptions = 0xA04;
+    std::uint32_t m_rowOptions = 0x2004;
+    std::string m_progressSettings;
+    std::string m_user;
+    std::string m_password;
+    std::string m_dictionary;
+    std::string m_database;
+    std::string m_server;
+    std::string m_name;
+    std::string m_serverVersion;
+    std::uint32_t m_serverKind = ServerUnknown;
+    std::string m_suser;
+    std::unique_ptr<odbc::Statement> m_statement;
+    std::string m_breakValue;
+    std::string m_dateFormat;
+    std::uint32_t m_mode = 0;
+    std::string m_transactionName;
+    int m_level = 0;
+    void* m_ownerValue = nullptr;
+
+    int m_signal = 0;
+    std::string m_signalText;
+
+    // SQL_CODE as last found, with the collection's generation it was found in.
+    aAlias* m_sqlCode = nullptr;
+    std::uint64_t m_sqlCodeGeneration = 0;
+    aAlias* m_passCount = nullptr;
+    std::uint64_t m_passCountGeneration = 0;
+    // Working texts of one executor's run, reused from statement to statement: each run
+    // of the loop, each condition and each LET takes a set of its own for its time, so a
+    // procedure called from inside (a function in a substituted text) gets others.
+    // One statement of a script as the loop cut it out.
+    struct Piece
+    {
+        static constexpr int Unknown = -2;
+        enum Kind : std::uint8_t { Statement, Short, Empty, Trace, End } kind = End;
+        bool dot = false;
+        // No statement follows in the script.
+        bool last = false;
+        // The statement without its comments, or the text a TRACE writes.
+        std::string text;
+        // The dispatcher's keyword index of the text; Unknown until it was found.
+        int index = Unknown;
+        // A LET's parsed assignments, while the parses kept have not been dropped.
+        Assignments* assignments = nullptr;
+        std::uint64_t assignmentsGeneration = 0;
+    };
+
+    struct Scratch
+    {
+        // The statement as it was cut out of the script (a piece's text) and the buffer
+        // the dispatcher works on.
+        const std::string* current = nullptr;
+        std::string buffer;
+        // The script split last, and its pieces; a statement cut out of another text.
+        std::string splitScript;
+        std::vector<Piece> pieces;
+        Piece single;
+        std::unique_ptr<sStatement> substitution;
+        // A condition as given, what its text alone decides, its copy, its substituted text
+        // and the two sides of a local test.
+        std::string conditionKey;
+        std::string conditionBody;
+        bool conditionDefault = false;
+        bool conditionLocal = false;
+        std::string condition;
+        std::unique_ptr<sStatement> condition2;
+        std::string leftText;
+        std::string rightText;
+
+    };
+    class ScratchFrame
+    {
+    public:
+        explicit ScratchFrame(sSqlManager& owner);
+        ~ScratchFrame() { --m_owner.m_scratchDepth; }
+        ScratchFrame(const ScratchFrame&) = delete;
+        ScratchFrame& operator=(const ScratchFrame&) = delete;
+
+    private:
+        sSqlManager& m_owner;
+
+    public:
+        Scratch& texts;
+    };
+    std::vector<std::unique_ptr<Scratch>> m_scratch;
+    struct TextHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    // LET texts as parsed, by their text.
+    std::unordered_map<std::string, std::unique_ptr<Assignments>, TextHash, std::equal_to<>>
+        m_assignments;
+    int m_assignmentsInUse = 0;
+    std::uint64_t m_assignmentsGeneration = 0;
+    std::size_t m_scratchDepth = 0;
+};
+
+// A scoped change of a connection's mode word (and its owner value); its end restores
+// what the change touched.
+class sSqlManagerModeScope
+{
+public:
+    sSqlManagerModeScope(sSqlManager& connection, std::uint32_t setMask, std::uint32_t clearMask,
+                         void* ownerValue = nullptr);
+    sSqlManagerModeScope(sSqlManager& connection, void* ownerValue);
+    ~sSqlManagerModeScope();
+    sSqlManagerModeScope(const sSqlManagerModeScope&) = delete;
+    sSqlManagerModeScope& operator=(const sSqlManagerModeScope&) = delete;
+
+private:
+    sSqlManager& m_connection;
+    void* m_savedOwner;
+    std::uint32_t m_setMask;
+    std::uint32_t m_clearMask;
+    std::uint32_t m_savedMode;
+};
+
+// The scope of one procedure call: the connection's cookie is the call's identity while it
+// lives; its end frees the call's local variables and procedures and restores the cookie.
+class sCookieScope
+{
+public:
+    sCookieScope(void* cookie, void** field);
+    ~sCookieScope();
+    // The cookie the field held before.
+    void* Saved() const { return m_saved; }
+    sCookieScope(const sCookieScope&) = delete;
+    sCookieScope& operator=(const sCookieScope&) = delete;
+
+private:
+    void* m_cookie;
+    void** m_field;
+    void* m_saved;
+};

@@ -1,0 +1,320 @@
+// IF, WHILE, DO and SWITCH: each works on its own statement's text, finds its parts by
+// whole words outside quotes and brackets, and runs the chosen text through the loop.
+// Conditions of one "==" test are decided here, any other by the server.
+#include "interpreter/sSqlManager.h"
+
+#include "InterpreterText.h"
+
+#include "interpreter/sException.h"
+#include "interpreter/sRuntimeHost.h"
+#include "interpreter/sStatement.h"
+#include "interpreter/sUtil.h"
+#include "interpreter/sXSet.h"
+
+#include <odbc/CDBException.h>
+#include <odbc/Statement.h>
+#include <text/CaseRules.h>
+#include <text/CodePages.h>
+#include <tsql/Rewriter.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstring>
+
+namespace {
+
+
+
+// Trailing blanks and control characters cut off in place.
+void TrimRight(char* text)
+{
+    std::size_t length = std::strlen(text);
+    while (length > 0 && static_cast<unsigned char>(text[length - 1]) <= ' ')
+        text[--length] = 0;
+}
+
+// One outer pair of braces removed; parentheses stay.
+char* RemoveBraces(char* text)
+{
+    char* start = const_cast<char*>(sUtil::skipBlank(text));
+    if (*start != '{')
+        return text;
+    char* last = start + std::strlen(start);
+    while (last > start && static_cast<unsigned char>(last[-1]) <= ' ')
+        --last;
+    if (last - 1 <= start || last[-1] != '}')
+        return text;
+    last[-1] = 0;
+    return start + 1;
+}
+
+// The first "==" outside quotes, brackets and braces.
+char* FindEquality(char* text)
+{
+    for (char* p = sUtil::str_find_chr(text, '=', 2); p && *p;
+         p = sUtil::str_find_chr(p + 1, '=', 2))
+        if (p[1] == '=')
+            return p;
+    return nullptr;
+}
+
+// The first part in parentheses outside braces, quotes and brackets, else the first in
+// braces; null when there is neither.
+char* FirstBlock(char* text)
+{
+    char* block = sUtil::str_find_chr(text, '(', 2);
+    if (!block || !*block)
+        block = sUtil::str_find_chr(text, '{', 1);
+    return block && *block ? block : nullptr;
+}
+
+// The closer of the block that opens at `open`; null without one.
+char* BlockEnd(char* open)
+{
+    if (!open)
+        return nullptr;
+    char* end = sUtil::str_find_chr(open + 1, *open == '(' ? ')' : '}', 1);
+    return end && *end ? end : nullptr;
+}
+
+// The block of one outer pair of braces or parentheses, with its comments removed.
+char* LoopBody(char* text)
+{
+    char* body = sUtil::del_figurn(text, false);
+    return sUtil::delComment(body, false, false);
+}
+
+}
+
+int sSqlManager::prepareIf(const char* condition)
+{
+    ScratchFrame frame(*this);
+    Scratch& texts = frame.texts;
+    // What the text alone decides is kept for a loop's next pass.
+    const std::string_view given(condition ? condition : "");
+    if (texts.conditionKey != given) {
+        texts.conditionKey.assign(given);
+        texts.conditionBody.assign(given);
+        char* body = RemoveBraces(texts.conditionBody.data());
+        texts.conditionBody.erase(0, static_cast<std::size_t>(body - texts.conditionBody.data()));
+        texts.conditionBody.resize(std::strlen(texts.conditionBody.c_str()));
+        // A DEFAULT clause names a query whose record the condition reads.
+        texts.conditionDefault = sStatement::wordWhole(texts.conditionBody.c_str(), "DEFAULT", 1);
+        texts.conditionLocal = FindEquality(texts.conditionBody.data())
+                               && !sStatement::wordWhole(texts.conditionBody.c_str(), "OR", 1)
+                               && !sStatement::wordWhole(texts.conditionBody.c_str(), "AND", 1);
+    }
+    if (texts.conditionDefault)
+        Unavailable(texts.conditionBody.c_str());
+
+    if (texts.conditionLocal) {
+        if (!texts.condition2)
+            texts.condition2 = std::make_unique<sStatement>();
+        sStatement& substituted = *texts.condition2;
+        substituted.setData(texts.conditionBody.c_str(), nullptr, this);
+        substituted.setState(sStatement::SubstituteLiterals | sStatement::Raw);
+        substituted.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
+        substituted.subst();
+        char* value = substituted.getString();
+        char* op = FindEquality(value);
+        if (!op)
+            return 0;
+        const bool inequality = op > value && op[-1] == '!';
+        char* right = op + 2;
+        *(inequality ? op - 1 : op) = 0;
+        TrimRight(value);
+        right = sUtil::del_figurn(right, false);
+        TrimRight(right);
+        bool holds;
+        sUtil calculator;
+        double leftNumber = 0;
+        double rightNumber = 0;
+        if (*right != '"' && *right != '\'' && calculator.calc(leftNumber, value) == -1
+            && calculator.calc(rightNumber, right) == -1) {
+            holds = leftNumber == rightNumber;
+        } else {
+            std::string& leftText = texts.leftText;
+            std::string& rightText = texts.rightText;
+            calculator.calc(leftText, value);
+            calculator.calc(rightText, right);
+            holds = text::EqualNoCase(leftText, rightText);
+        }
+        return (holds != inequality) ? 1 : 0;
+    }
+
+    // The server decides: "==" is "=", a FROM part gives the tables.
+    std::string& copy = texts.condition;
+    copy.assign(texts.conditionBody);
+    char* text = copy.data();
+    for (char* p = FindEquality(text); p; p = FindEquality(p + 2))
+        p[1] = ' ';
+    std::string from;
+    std::size_t length = 0;
+    if (char* at = sStatement::wordWhole(text, "FROM", 1, &length)) {
+        from = at;
+        *at = 0;
+    }
+    sStatement query("SELECT 1", this);
+    if (from.empty()) {
+        query << " WHERE " << text;
+    } else {
+        query.setData(("SELECT 1 " + from).c_str(), nullptr, this);
+        sStatement::AgregatWhere(query, text);
+    }
+    query.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
+    query.subst();
+    std::string sql = query.getString();
+    if (sRuntimeHost::s_setup & 0x10)
+        interp::LowerOutsideQuotes(sql);
+    interp::Trace(text, -1, 0);
+    interp::Trace(sql, -1, 0);
+    odbc::Statement& statement = WorkingStatement();
+    std::string oem;
+    odbc::TextDialect dialect = odbc::TextDialect::TSql;
+    const std::string_view sent = TextToSend(sql, oem, dialect);
+    struct CursorClose
+    {
+        odbc::Statement& statement;
+        ~CursorClose() { statement.CloseCursor(); }
+    } close{statement};
+    sLockCritical lock(statement.Handle(), sXSet::m_crit_ODBC);
+    OnSetOptions(statement.Handle());
+    statement.ExecuteDirect(sent, dialect);
+    const SQLRETURN fetched = odbc::Call([&] { return SQLFetch(statement.Handle()); });
+    if (fetched == SQL_SUCCESS_WITH_INFO || fetched == SQL_NO_DATA)
+        return 0;
+    statement.Check(fetched);
+    std::int32_t value = 0;
+    SQLLEN indicator = 0;
+    const SQLRETURN read = odbc::Call([&] {
+        return SQLGetData(statement.Handle(), 1, SQL_C_SLONG, &value, sizeof value, &indicator);
+    });
+    interp::Trace(from, 1, value);
+    if (read == SQL_SUCCESS_WITH_INFO || read == SQL_NO_DATA)
+        return 0;
+    statement.Check(read);
+    return 1;
+}
+
+int sSqlManager::doIf(char* text)
+{
+    char* condition = text + 2;
+    std::size_t length = 0;
+    char* then = sStatement::wordWhole(condition, "THEN", 1, &length);
+    if (!then)
+        ThrowException(8012, text);
+    char* branch = then + length;
+    std::size_t elseLength = 0;
+    char* otherwise = sStatement::wordWhole(branch, "ELSE", 1, &elseLength);
+    *then = 0;
+    if (prepareIf(condition)) {
+        if (otherwise)
+            *otherwise = 0;
+    } else {
+        if (!otherwise)
+            return 0;
+        branch = otherwise + elseLength;
+        if (std::strlen(sUtil::skipBlank(branch)) < 3)
+            return 0;
+    }
+    branch = sUtil::del_figurn(branch, false);
+    sUtil::memCharMove(text, branch);
+    return -1;
+}
+
+int sSqlManager::doWhile(char* text)
+{
+    std::size_t length = 0;
+    char* then = sStatement::wordWhole(text, "THEN", 1, &length);
+    if (!then)
+        ThrowException(8012, text);
+    std::string body = LoopBody(then + length);
+    *then = 0;
+    const std::string condition = text;
+    bool ran = false;
+    int result = 0;
+    while (prepareIf(condition.c_str())) {
+        ran = true;
+        if (!RunPass(body.data(), result))
+            return result;
+    }
+    return ran ? -202 : -109;
+}
+
+int sSqlManager::doDoWhile(char* text)
+{
+    std::size_t length = 0;
+    char* word = sStatement::wordWhole(text, "WHILE", 1, &length);
+    if (!word)
+        ThrowException(8013, text);
+    const std::string condition = word + length;
+    *word = 0;
+    std::string body = LoopBody(text);
+    int result = 0;
+    do {
+        if (!RunPass(body.data(), result))
+            return result;
+    } while (prepareIf(condition.c_str()));
+    return -202;
+}
+
+bool sSqlManager::RunPass(char* body, int& result)
+{
+    // The loop does not change the text it runs, so one copy serves every pass.
+    const int pass = RunScript(body, false);
+    if (SignalPending()) {
+        result = pass;
+        return false;
+    }
+    if (pass > 0 || pass == -100) {
+        result = pass > 0 ? 8009 : -100;
+        return false;
+    }
+    result = pass;
+    return true;
+}
+
+int sSqlManager::doSwitch(char* statement)
+{
+    std::size_t wordLength = 0;
+    char* text = const_cast<char*>(sStatement::wordBegin(statement, "SWITCH", &wordLength));
+    text = text ? text + wordLength : statement;
+    // The block: the first part in parentheses outside braces, quotes and brackets, else the
+    // first in braces.
+    char* block = FirstBlock(text);
+    char* end = BlockEnd(block);
+    if (!end)
+        ThrowException(8040, text);
+    std::string cases(block + 1, end);
+    sUtil::delComment(cases.data(), false, false);
+    cases.resize(std::strlen(cases.c_str()));
+    std::string selector(text, block);
+    sUtil::delBlankEnter(selector.data());
+    selector.resize(std::strlen(selector.c_str()));
+    if (!selector.empty() && selector.front() == ':')
+        selector.erase(0, 1);
+    sStatement value(selector.c_str(), this);
+    value.subst();
+    std::string label = value.getString();
+    if (!label.empty() && label.front() == '!')
+        label.erase(0, 1);
+    text::Trim(label);
+    std::size_t length = 0;
+    char* found = label.empty() ? nullptr
+                                : sStatement::wordWhole(cases.data(), label, 1, &length);
+    if (!found)
+        found = sStatement::wordWhole(cases.data(), "DEFAULT", 1, &length);
+    if (!found)
+        return 0;
+    // The label's own block when it follows the label; else the first in parentheses after
+    // it, else the first in braces.
+    char* after = const_cast<char*>(sUtil::skipBlank(found + length));
+    char* open = *after == '(' || *after == '{' ? after : FirstBlock(after);
+    char* caseEnd = BlockEnd(open);
+    if (!caseEnd)
+        ThrowException(8040, text);
+    *caseEnd = 0;
+    sUtil::memCharMove(statement, open + 1);
+    return -219;
+}

@@ -1,0 +1,261 @@
+// Error reports of the interpreter, its trace entries, and the readers of SQL texts' last
+// statement and hints.
+#include "interpreter/sUtil.h"
+
+#include "interpreter/aAlias.h"
+#include "interpreter/sException.h"
+#include "interpreter/sStatement.h"
+#include "interpreter/sRuntimeHost.h"
+#include "interpreter/sSqlManager.h"
+#include "interpreter/sString.h"
+#include "interpreter/sXSet.h"
+
+#include <gatehouse/CPermissions.h>
+#include <odbc/CDBException.h>
+#include <quordata/FatalDBError.h>
+#include <quorkit/RookMessageBox.h>
+#include <text/CaseRules.h>
+#include <text/Format.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cerrno>
+#include <cstring>
+
+std::string sUtil::s_last_sql;
+std::string sUtil::s_last_sql_string;
+
+namespace {
+
+// The code whose text is being looked up; nested reports look none up meanwhile.
+int g_reportGuard = 0;
+
+struct GuardScope
+{
+    explicit GuardScope(int code) { g_reportGuard = code; }
+    ~GuardScope() { g_reportGuard = 0; }
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+};
+
+// Marks a kept exception as reported.
+void MarkReported(CException& error)
+{
+    if (auto* script = dynamic_cast<sException*>(&error)) {
+        if (script->m_code == -1)
+            return;
+        script->m_code = 8009;
+    }
+    if (auto* db = dynamic_cast<CDBException*>(&error)) {
+        db->m_strError = sUtil::FallbackText(8009);
+        db->m_nRetCode = 8009;
+    }
+}
+
+bool IsReported(const CDBException& error, int code)
+{
+    return code == 8009 && error.m_strError == sUtil::FallbackText(8009);
+}
+
+}
+
+std::string sUtil::FallbackText(int code)
+{
+    return text::Format("***Error:%d***", code);
+}
+
+int sUtil::ReportError(CException& error, bool keep, sSqlManager* connection, bool silent)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (sRuntimeHost::s_setup & 0x2000000) {
+        if (keep)
+            MarkReported(error);
+        return 8009;
+    }
+    auto* db = dynamic_cast<CDBException*>(&error);
+    auto* script = dynamic_cast<sException*>(&error);
+    if (!db || (sRuntimeHost::m_flags & 0x100)) {
+        if (!silent)
+            ui::AppMessageBox(error.GetErrorMessage(), MB_ICONERROR | MB_OK);
+        if (keep)
+            MarkReported(error);
+        return 8009;
+    }
+    // A lost link ends the program here and raises; no report of it follows.
+    FatalDBError(*db);
+    sSqlManager* target = connection ? connection : sXSet::GetSqlManager();
+    if (target && target->is_error_Off())
+        silent = true;
+    int result = script ? script->m_code : db->m_nRetCode;
+    if (IsReported(*db, result))
+        return 8009;
+    try {
+        std::string message = db->m_strError;
+        const std::string& details = script ? script->m_strStateNativeOrigin
+                                            : db->m_strStateNativeOrigin;
+        if (target)
+            target->put_aAlias((message + details).c_str(), "_STRERROR", 777, AliasString, 0);
+        if (script && (result == 9999 || result == 8009 || result == 0
+                       || (result < 0 && result != -97)))
+            return result;
+        // A stored text with "%s" takes the details in its place; another one is appended.
+        bool found = false;
+        bool filled = false;
+        if (!g_reportGuard && result != interp::OwnMessageCode && result != -97 && host) {
+            std::string stored;
+            {
+                GuardScope guard(result ? result : 1);
+                found = host->GetErrorText(result, sRuntimeHost::s_language, stored);
+            }
+            if (found && stored.find("%s") != std::string::npos) {
+                // A server's error fills in its own text with its states, so that nothing
+                // of it is lost for the stored one.
+                message = text::FillArguments(stored, {script ? details : message + details});
+                filled = true;
+            } else if (found) {
+                message += stored;
+            }
+        }
+        if (!script) {
+            if (!filled)
+                message += details;
+            if (result < 1000 || result > 1029)
+                result = 8009;
+        } else if (!found) {
+            if (!silent && message.empty())
+                message = FallbackText(result);
+            if ((sRuntimeHost::m_flags & 0x40) || message.empty())
+                message += details;
+        }
+        if (!silent && message.empty())
+            message = FallbackText(result);
+        if (host)
+            host->PutInDebug(message, 1, result);
+        if (!silent && !message.empty()) {
+            if (host) {
+                host->NotifyMainWindow(4, nullptr);
+                host->BringDesignerToFront();
+            }
+            const bool offerDebug = host && host->HasMainWindow()
+                                    && !(target && target->GetThread())
+                                    && (sRuntimeHost::m_flags & 0x100000)
+                                    && ((sRuntimeHost::m_flags & 0x40)
+                                        || (sRuntimeHost::m_trace & 1));
+            const int answer = RookMessageBox(message.c_str(), 1, offerDebug ? 0x109 : 1,
+                                              nullptr, nullptr, nullptr);
+            if (offerDebug && answer == IDCANCEL && host)
+                host->ShowDebugText(sRuntimeHost::m_trace & 1 ? s_last_sql : std::string());
+        }
+    } catch (const CException& nested) {
+        if (quordata::IsFatalErrorShown())
+            throw;
+        ui::AppMessageBox(nested.GetErrorMessage(), MB_ICONERROR | MB_OK);
+        ui::AppMessageBox(error.GetErrorMessage(), MB_ICONERROR | MB_OK);
+    }
+    if (keep)
+        MarkReported(error);
+    return result;
+}
+
+int sUtil::ErrorBox(int code, const char* text)
+{
+    sException error(code, text ? text : "");
+    return ReportError(error, true, nullptr, false);
+}
+
+void sUtil::ShowNativeSql(sSqlManager* connection, const char* text)
+{
+    std::string translated;
+    if (connection && connection->IsOpen() && text) {
+        char buffer[2000] = {};
+        SQLINTEGER length = 0;
+        const SQLRETURN result = SQLNativeSql(
+            connection->m_hdbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text)), SQL_NTS,
+            reinterpret_cast<SQLCHAR*>(buffer), sizeof buffer - 1, &length);
+        if (SQL_SUCCEEDED(result))
+            translated = buffer;
+    }
+    if (sRuntimeHost* host = sRuntimeHost::Current()) {
+        sString format;
+        format.LoadStringA(3781);
+        host->PutInDebug(text::FillArguments(format, {text ? text : "", translated}), 2, 8009);
+    }
+}
+
+int sUtil::PutOSErrorInDebug(const char* text)
+{
+    const int error = errno;
+    if (!error)
+        return 0;
+    std::string line = std::strerror(error);
+    line += ' ';
+    if (text)
+        line += text;
+    if (sRuntimeHost* host = sRuntimeHost::Current())
+        host->PutInDebug(text ? line : std::string(), 1, 1000000L + error);
+    if (sRuntimeHost::m_trace & 1)
+        ui::AppMessageBox(line, MB_ICONERROR | MB_OK);
+    return error;
+}
+
+void sUtil::PutInDebug(const char* text)
+{
+    if (sRuntimeHost* host = sRuntimeHost::Current())
+        host->PutInDebug(text ? text : "", 0, 0);
+}
+
+char* sUtil::GetLastSql(char* text, bool keepQuotes)
+{
+    if (!text)
+        return text;
+    if (!keepQuotes)
+        text = delStrAsterisk(text);
+    delComment(text, true, true);
+    char* last = nullptr;
+    for (char* statement = text; *statement;) {
+        char* rest = NextChr(statement, ';', 1);
+        delBlankEnter(statement);
+        if (std::strlen(statement) > 2)
+            last = statement;
+        statement = rest;
+    }
+    return last ? const_cast<char*>(skipBlank(last)) : text + std::strlen(text);
+}
+
+int sUtil::GetSqlHint(std::string& out, const char* sql, const char* name)
+{
+    out.clear();
+    if (!sql || !name)
+        return 0;
+    const std::string_view text(sql);
+    for (std::size_t at = text.find("/*{"); at != std::string_view::npos;
+         at = text.find("/*{", at + 3)) {
+        const std::size_t start = at + 3;
+        if (!text::StartsWithNoCase(text.substr(start), name))
+            continue;
+        std::size_t from = start + std::strlen(name);
+        while (from < text.size() && static_cast<unsigned char>(text[from]) <= ' ')
+            ++from;
+        const std::size_t end = text.find("}*/", from);
+        out = std::string(text.substr(from, end == std::string_view::npos ? end : end - from));
+        return 1;
+    }
+    return 0;
+}
+
+bool sUtil::MayUseFunction(CPermissions* permissions, std::uint32_t function, bool silent)
+{
+    if (!permissions)
+        return false;
+    const bool wasMuted = silent ? permissions->SetMuteMode(true) : false;
+    std::string reason;
+    const bool allowed = permissions->MayUseFunction(function, &reason, nullptr);
+    if (silent)
+        permissions->SetMuteMode(wasMuted);
+    if (!allowed && !reason.empty())
+        PutInDebug(reason.c_str());
+    return allowed;
+}

@@ -1,0 +1,766 @@
+// ALIAS, LOCAL, LET, ARRAY, PROC, PROCLOCAL and RETURN, and the assignment services every
+// part of the runtime uses: a text to a variable by name and scope, an integer to a
+// variable, an integer read from one.
+#include "interpreter/sSqlManager.h"
+
+#include "InterpreterText.h"
+
+#include "interpreter/aAlias.h"
+#include "interpreter/sException.h"
+#include "interpreter/sRuntimeHost.h"
+#include "interpreter/sStatement.h"
+#include "interpreter/sString.h"
+#include "interpreter/sUtil.h"
+
+#include <quorkit/RookMessageBox.h>
+#include <text/CaseRules.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int ExactNameScope = 777;
+
+bool Traces()
+{
+    return (sRuntimeHost::m_trace & 0x1000) != 0;
+}
+
+bool IsScriptEngineName(const char* name)
+{
+    for (const char* prefix : {"VB", "J", "XML"}) {
+        const std::size_t length = std::strlen(prefix);
+        if (text::StartsWithNoCase(name, prefix) && name[length] == '.')
+            return true;
+    }
+    return false;
+}
+
+// An engine's name as the head word of a text: "VB", "J" or "XML" and no more letters.
+const char* EnginePrefix(const char* name)
+{
+    for (const char* prefix : {"VB", "XML", "J"}) {
+        const std::size_t length = std::strlen(prefix);
+        if (text::StartsWithNoCase(name, prefix) && !text::IsAlphaNumeric(name[length])
+            && name[length] != '_')
+            return prefix;
+    }
+    return nullptr;
+}
+
+// The source of "==" evaluated by a script engine.
+bool IsScriptEngineSource(const char* source)
+{
+    return EnginePrefix(source) != nullptr;
+}
+
+bool IsRefusedNameStart(char c)
+{
+    return text::IsDigit(c) || c == '-' || c == '\'' || c == '"';
+}
+
+// The kind of an assignment item "name op value": its operator's place and mode.
+struct Assignment
+{
+    char* name = nullptr;
+    char* value = nullptr;
+    int mode = 0;
+    bool copy = false;   // "=="
+    bool plain = false;  // "=" alone
+};
+
+bool SplitAssignment(char* item, Assignment& out)
+{
+    char* equal = sUtil::str_find_chr(item, '=', 1);
+    if (!equal || !*equal)
+        return false;
+    out = Assignment{};
+    out.name = item;
+    if (equal[1] == '=') {
+        out.copy = true;
+        *equal = 0;
+        out.value = equal + 2;
+        return true;
+    }
+    char* end = equal;
+    if (equal > item && (equal[-1] == ':' || equal[-1] == '+' || equal[-1] == '-')) {
+        out.mode = equal[-1] == '+' ? 1 : equal[-1] == '-' ? -1 : 0;
+        end = equal - 1;
+    } else {
+        out.plain = true;
+    }
+    *end = 0;
+    *equal = 0;
+    out.value = equal + 1;
+    return true;
+}
+
+// The whole word DEFAULT names query record buffers.
+void RefuseDefaultClause(char* text)
+{
+    if (sStatement::wordWhole(text, "DEFAULT", 1))
+        interp::ThrowUnavailable(text);
+}
+
+bool BeginsWithQuery(const char* text)
+{
+    for (const char* word : {"SELECT", "Exec", "INSERT INTO", "EXECUTE", "Call"})
+        if (sStatement::wordBegin(text, word))
+            return true;
+    return false;
+}
+
+void TrimName(char* name)
+{
+    sUtil::delBlankEnter(name);
+}
+
+}
+
+int sSqlManager::TakeTypeClause(char* text)
+{
+    static constexpr struct TypeWord
+    {
+        const char* word;
+        int type;
+    } Types[] = {{"DATE", AliasDate},     {"LONG", AliasLong},     {"REAL", AliasReal},
+                 {"REFERENCE", AliasReference}, {"STRING", AliasString}, {"ARRAY", AliasArray}};
+    std::size_t length = 0;
+    char* as = sStatement::wordWhole(text, "AS", 1, &length);
+    if (!as)
+        return 0;
+    const char* word = sUtil::skipBlank(as + length);
+    int type = 0;
+    for (const TypeWord& candidate : Types)
+        if (sStatement::wordBegin(word, candidate.word)) {
+            type = candidate.type;
+            break;
+        }
+    *as = 0;
+    return type;
+}
+
+aAlias* sSqlManager::FindVariable(const char* name, bool exactName)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return nullptr;
+    void* cookie = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
+    if (exactName)
+        return GetVaraAlias(name, host->FixedVariables(), 0, cookie);
+    return aAlias::GetaAlias(name, host->FixedVariables(), 0, cookie);
+}
+
+int sSqlManager::put_aAlias(const char* value, const char* name, int scope, int type, int mode)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return 8009;
+    char buffer[256];
+    const char* start = sUtil::skipBlank(name ? name : "");
+    if (*start == ':')
+        ++start;
+    const std::size_t startLength = strnlen(start, sizeof buffer - 1);
+    std::memcpy(buffer, start, startLength);
+    buffer[startLength] = 0;
+    char* target = buffer;
+    sUtil::rtrun(target);
+    std::string index;
+    const bool element = std::strchr(target, '(') && aAlias::FindIndex(target, index);
+    sUtil::rtrun(target);
+    if (std::strlen(target) >= aAlias::NameSize)
+        return 8024;
+    std::string unquoted;
+    if (mode && value) {
+        unquoted = value;
+        value = sUtil::delStrAsterisk(unquoted.data());
+    }
+    // A variable without a declared type takes the type its value's text shows: "0" is a
+    // Long, so that adding to it adds rather than appends.
+    int valueType = type == AliasArray ? AliasString : type;
+    if (valueType == 0 && value && *value)
+        valueType = aAlias::DefineTypeFromText(value);
+    void* owner = nullptr;
+    bool lookUp = true;
+    const bool connectionScope = (scope == 0 && !is_local_On()) || scope == ExactNameScope;
+    if (connectionScope || element) {
+        owner = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
+        aAlias* variable = FindVariable(target, scope == ExactNameScope);
+        if (variable) {
+            if (element) {
+                auto* array = dynamic_cast<aAliasArray*>(variable);
+                if (!array)
+                    return 224;
+                aAlias* item = array->GetAt(index.c_str(), valueType);
+                if (!item)
+                    return 224;
+                return item->SetText(value, valueType, mode) ? -201 : 8069;
+            }
+            return variable->SetText(value, type ? type : variable->GetType(), mode) ? -201
+                                                                                      : 8069;
+        }
+        if (element)
+            return 224;
+    } else {
+        owner = host->GetLocalDocument();
+        if (!owner && scope != 0) {
+            owner = GetDocumentCookie();
+            lookUp = false;
+        }
+        if (lookUp && scope > 0 && owner)
+            if (aAlias* variable = host->GetaAlias(target, owner))
+                return variable->SetText(value, type ? type : variable->GetType(), mode) ? -201
+                                                                                          : 8069;
+    }
+    if (IsRefusedNameStart(*target) || !*target)
+        return 224;
+    auto variable = std::make_unique<aAlias>(value ? value : "", target,
+                                             static_cast<sTypeAlias>(valueType), owner);
+    if (scope == ExactNameScope)
+        variable->SetName(target);
+    host->FixedVariables().Add(std::move(variable));
+    return -221;
+}
+
+int sSqlManager::putAlias(const char* name, const char* value, sFieldsManager* buffer, int scope,
+                          int type, int mode)
+{
+    std::string target = name ? name : "";
+    char* bare = sUtil::del_figurn(target.data(), false);
+    if (IsScriptEngineName(sUtil::skipBlank(bare)))
+        Unavailable(bare);
+    std::string text = value ? value : "";
+    char* content = sUtil::del_figurn(text.data(), false);
+    if (is_ctrlAlias_On())
+        sUtil::putCtrlCode(content, false);
+    (void)buffer;
+    if (GetOnlyUsesField())
+        return 8003;
+    return put_aAlias(content, bare, scope, type, mode);
+}
+
+void sSqlManager::put_Int_Alias(const char* name, std::int32_t value, int scope)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return;
+    const auto assign = [value](aAlias& variable) {
+        const void* held = variable.GetTypedData();
+        if (variable.GetType() == AliasLong && held
+            && *static_cast<const std::int32_t*>(held) == value)
+            return;
+        variable = static_cast<long>(value);
+    };
+    if (scope == 0) {
+        void* cookie = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
+        if (aAlias* variable = aAlias::GetaAlias(name, host->FixedVariables(), 0, cookie)) {
+            assign(*variable);
+            return;
+        }
+        host->FixedVariables().Add(
+            std::make_unique<aAlias>(static_cast<long>(value), name, cookie));
+        return;
+    }
+    CLaunchpadDoc* document = host->GetLocalDocument();
+    void* owner = document ? static_cast<void*>(document) : GetDocumentCookie();
+    if (scope > 0 && document)
+        if (aAlias* variable = host->GetaAlias(name, document)) {
+            assign(*variable);
+            return;
+        }
+    host->FixedVariables().Add(std::make_unique<aAlias>(static_cast<long>(value), name, owner));
+}
+
+std::int32_t sSqlManager::get_Int_Alias(const char* name, int mode, sSqlManager* connection)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return 0;
+    if (!connection)
+        connection = host->GetFirstConnect();
+    void* cookie = connection && connection->GetLocalOn()
+                       ? static_cast<void*>(connection->GetCookieAlias())
+                       : nullptr;
+    aAlias* variable = aAlias::GetaAlias(name, host->FixedVariables(), 0, cookie);
+    if (!variable)
+        return 0;
+    int value = 0;
+    *variable >> value;
+    if (mode == 0)
+        *variable = 0;
+    else if (mode < 0)
+        host->FixedVariables().free(variable);
+    return value;
+}
+
+aAlias* sSqlManager::GetVaraAlias(const char* name, const Collection_Alias& collection,
+                                  std::size_t count, const void* owner)
+{
+    const std::size_t size = collection.GetSize();
+    const std::size_t from = count == 0 || count > size ? size : count;
+    for (std::size_t i = from; i-- > 0;) {
+        aAlias* variable = collection.GetAt(i);
+        if (!variable || std::strcmp(variable->GetName(), name) != 0)
+            continue;
+        if (owner && variable->GetCookie() && variable->GetCookie() != owner)
+            continue;
+        return variable;
+    }
+    return nullptr;
+}
+
+sSqlManager* sSqlManager::PutMainInteger(const char* name, std::int32_t value)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    sSqlManager* main = host ? host->GetFirstConnect() : nullptr;
+    if (main)
+        main->put_Int_Alias(name, value, 0);
+    return main;
+}
+
+sSqlManager* sSqlManager::Put_Result(std::int32_t value)
+{
+    return PutMainInteger("_RESULT", value);
+}
+
+sSqlManager* sSqlManager::Put_Seek(std::int32_t value)
+{
+    return PutMainInteger("_SEEK", value);
+}
+
+std::int32_t sSqlManager::Get_Result(int mode)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    const std::int32_t value = get_Int_Alias("_RESULT", mode, nullptr);
+    if (host && (sRuntimeHost::m_trace & 0x1040))
+        host->PutInDebug("_RESULT", 1, value);
+    return value;
+}
+
+std::int32_t sSqlManager::Get_Seek(int mode)
+{
+    return get_Int_Alias("_SEEK", mode, nullptr);
+}
+
+bool sSqlManager::Remove(const char* path)
+{
+    return path && std::remove(path) == 0;
+}
+
+char* sSqlManager::AssignmentBody(std::string& copy, int& type)
+{
+    if (Traces())
+        if (sRuntimeHost* host = sRuntimeHost::Current())
+            host->PutInDebug(copy, 0, 0);
+    RefuseDefaultClause(copy.data());
+    type = TakeTypeClause(copy.data());
+    char* body = sUtil::del_figurn(copy.data(), false);
+    sUtil::delComment(body, false, false);
+    if (BeginsWithQuery(body))
+        Unavailable(body);
+    return body;
+}
+
+int sSqlManager::doAlias(char* text, int scope)
+{
+    std::string copy = text ? text : "";
+    sSqlManagerModeScope modes(*this, nullptr);
+    int type = 0;
+    char* body = AssignmentBody(copy, type);
+    int result = 0;
+    for (char* item = body; *item;) {
+        char* rest = sUtil::NextChr(item, ';', 1);
+        sUtil::delBlankEnter(item);
+        if (*item) {
+            Assignment assignment;
+            if (!SplitAssignment(item, assignment)) {
+                result = putAlias(item, "", nullptr, scope, type, 0);
+            } else if (assignment.copy) {
+                TrimName(assignment.name);
+                char* source = sUtil::del_figurn(assignment.value, true);
+                if (*source == ':')
+                    ++source;
+                TrimName(source);
+                if (IsScriptEngineSource(source) || IsScriptEngineName(assignment.name))
+                    Unavailable(item);
+                const aAlias* variable = FindVariable(source, false);
+                if (!variable) {
+                    result = 8002;
+                } else {
+                    const std::string value = variable->GetText();
+                    result = put_aAlias(value.c_str(), assignment.name, scope, variable->GetType(),
+                                        0);
+                }
+            } else {
+                TrimName(assignment.name);
+                char* value = const_cast<char*>(sUtil::skipBlank(assignment.value));
+                if (!*value) {
+                    result = putAlias(assignment.name, "", nullptr, scope, type, 0);
+                } else {
+                    sStatement substituted(value, this);
+                    substituted.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias)
+                                                            : nullptr);
+                    substituted.subst();
+                    const char* written = substituted.getString();
+                    if (*written == '!')
+                        ++written;
+                    result = putAlias(assignment.name, written, nullptr, scope, type,
+                                      assignment.mode);
+                }
+            }
+            if (result > 0)
+                ThrowException(result, item);
+        }
+        item = rest;
+    }
+    return result;
+}
+
+bool sSqlManager::doPrefixLocal(char* text, int& code)
+{
+    std::size_t length = 0;
+    if (sStatement::wordBegin(text, "LET", &length)) {
+        char* rest = const_cast<char*>(sUtil::skipBlank(sUtil::skipBlank(text) + length));
+        code = doLet(rest, nullptr, nullptr, 1);
+        return true;
+    }
+    if (sStatement::wordBegin(text, "STABLE"))
+        Unavailable(text);
+    return false;
+}
+
+int sSqlManager::doLet(char* text, sFieldsManager* target, sFieldsManager* source, int scope)
+{
+    (void)target;
+    (void)source;
+    if (Traces())
+        if (sRuntimeHost* host = sRuntimeHost::Current())
+            host->PutInDebug(text ? text : "", 0, 0);
+    sSqlManagerModeScope modes(*this, nullptr);
+    Assignments& assignments = ParseAssignments(text ? text : "");
+    if (assignments.items.empty())
+        return 0;
+    return execString(assignments, scope);
+}
+
+int sSqlManager::RunLet(Piece& piece, char* arguments)
+{
+    if (Traces())
+        if (sRuntimeHost* host = sRuntimeHost::Current())
+            host->PutInDebug(arguments, 0, 0);
+    sSqlManagerModeScope modes(*this, nullptr);
+    if (!piece.assignments || piece.assignmentsGeneration != m_assignmentsGeneration) {
+        piece.assignments = &ParseAssignments(arguments);
+        piece.assignmentsGeneration = m_assignmentsGeneration;
+    }
+    if (piece.assignments->items.empty())
+        return 0;
+    return execString(*piece.assignments, 0);
+}
+
+sSqlManager::Assignments& sSqlManager::ParseAssignments(const char* text)
+{
+    // A statement run again (in a loop) is parsed once: its items depend on its text alone.
+    const auto found = m_assignments.find(std::string_view(text));
+    if (found != m_assignments.end())
+        return *found->second;
+    auto parsed = std::make_unique<Assignments>();
+    std::string copy = text;
+    RefuseDefaultClause(copy.data());
+    parsed->type = TakeTypeClause(copy.data());
+    char* body = sUtil::del_figurn(copy.data(), false);
+    sUtil::delComment(body, false, false);
+    if (BeginsWithQuery(body))
+        Unavailable(body);
+    for (char* item = body; *item;) {
+        char* rest = sUtil::NextChr(item, ';', 1);
+        const std::string whole = item;
+        Assignment assignment;
+        if (SplitAssignment(item, assignment)) {
+            // Items with a plain "=" take their values from a query of their expressions.
+            if (assignment.plain)
+                Unavailable(whole.c_str());
+            TrimName(assignment.name);
+            AssignmentItem entry;
+            entry.text = whole;
+            entry.name = assignment.name;
+            // A name that is one word: no engine prefix, element, braces or quotes.
+            const std::string& name = entry.name;
+            entry.simpleName = !name.empty() && name.size() < aAlias::NameSize
+                               && !IsRefusedNameStart(name[0]) && name[0] != ':'
+                               && name.find_first_of("({}. \t") == std::string::npos;
+            entry.copy = assignment.copy;
+            entry.mode = assignment.mode;
+            entry.expression = sUtil::skipBlank(assignment.value);
+            parsed->items.push_back(std::move(entry));
+        }
+        item = rest;
+    }
+    // Parses in use stay: a LET runs while its expression calls a procedure.
+    if (m_assignments.size() >= 256 && m_assignmentsInUse == 0) {
+        m_assignments.clear();
+        ++m_assignmentsGeneration;
+    }
+    return *m_assignments.emplace(std::string(text), std::move(parsed)).first->second;
+}
+
+int sSqlManager::execString(Assignments& assignments, int scope)
+{
+    struct InUse
+    {
+        int& count;
+        explicit InUse(int& counter) : count(++counter) {}
+        ~InUse() { --count; }
+    } inUse(m_assignmentsInUse);
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (host)
+        host->RefreshLetMask();
+    const int type = assignments.type;
+    for (AssignmentItem& item : assignments.items) {
+        if (item.copy) {
+            std::string source = item.expression;
+            char* name = sUtil::del_figurn(source.data(), true);
+            if (*name == ':')
+                ++name;
+            const aAlias* variable = FindVariable(name, false);
+            if (!variable)
+                ThrowException(8002, item.text.c_str());
+            const std::string value = variable->GetText();
+            const int assigned =
+                put_aAlias(value.c_str(), item.name.c_str(), scope, variable->GetType(), 0);
+            if (assigned > 0)
+                ThrowException(assigned, item.text.c_str());
+            continue;
+        }
+        // Each item keeps its own substitution, whose word index a loop's next pass finds
+        // built; a call of the same text from inside (recursion) takes a fresh one.
+        std::unique_ptr<sStatement> own;
+        sStatement* substituted = item.substitution.get();
+        if (!substituted || item.busy) {
+            if (!item.substitution && !item.busy) {
+                item.substitution = std::make_unique<sStatement>();
+                substituted = item.substitution.get();
+            } else {
+                own = std::make_unique<sStatement>();
+                substituted = own.get();
+            }
+        }
+        struct Busy
+        {
+            bool& flag;
+            bool was;
+            ~Busy() { flag = was; }
+        } busy{item.busy, item.busy};
+        if (substituted == item.substitution.get())
+            item.busy = true;
+        substituted->setData(item.expression.c_str(), nullptr, this);
+        substituted->SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
+        substituted->subst();
+        const char* written = substituted->getString();
+        int valueType = type;
+        std::string value;
+        if (type == AliasString) {
+            value.assign(written);
+        } else {
+            sUtil calculator;
+            const int kind = calculator.calc(value, written);
+            if (!valueType)
+                valueType = calculator.ResultType();
+            if (!valueType && kind == 1)
+                valueType = AliasString;
+            if (!valueType)
+                valueType = value.find_first_of(".eE") != std::string::npos ? AliasReal
+                                                                            : AliasLong;
+        }
+        const int assigned = AssignItem(item, value, scope, valueType);
+        if (assigned > 0)
+            ThrowException(assigned, item.text.c_str());
+    }
+    return -200;
+}
+
+int sSqlManager::AssignItem(AssignmentItem& item, const std::string& value, int scope, int type)
+{
+    // A plain name of the connection's scope that names an existing variable is assigned
+    // here at once; everything else (braces, escapes, quotes to drop, an element, a field,
+    // a new variable) takes the whole path of putAlias.
+    sRuntimeHost* host = sRuntimeHost::Current();
+    const bool plainValue = value.empty()
+                            || (value[0] != '{' && value[0] != '('
+                                && !(item.mode && (value[0] == '\'' || value[0] == '"')));
+    if (!host || !item.simpleName || scope != 0 || is_local_On() || GetLocalOn()
+        || is_ctrlAlias_On() || GetOnlyUsesField() || !plainValue)
+        return putAlias(item.name.c_str(), value.c_str(), nullptr, scope, type, item.mode);
+    Collection_Alias& variables = host->FixedVariables();
+    if (!item.variable || item.generation != variables.Generation()) {
+        item.variable = aAlias::GetaAlias(item.name.c_str(), variables, 0, nullptr);
+        item.generation = variables.Generation();
+    }
+    if (!item.variable)
+        return putAlias(item.name.c_str(), value.c_str(), nullptr, scope, type, item.mode);
+    aAlias& variable = *item.variable;
+    return variable.SetText(value.c_str(), type ? type : variable.GetType(), item.mode) ? -201
+                                                                                       : 8069;
+}
+
+int sSqlManager::doListAlias(char* text, int scope)
+{
+    std::string copy = text ? text : "";
+    RefuseDefaultClause(copy.data());
+    const int type = TakeTypeClause(copy.data());
+    sUtil::delComment(copy.data(), false, false);
+    char* equal = sUtil::str_find_chr(copy.data(), '=', 1);
+    if (!equal || !*equal)
+        return 0;
+    char* names = copy.data();
+    *equal = 0;
+    if (equal > names && equal[-1] == ':')
+        equal[-1] = 0;
+    char* values = equal + 1;
+    sUtil::NextChr(values, ',', 1);
+    values = sUtil::del_figurn(values, true);
+    int result = 0;
+    for (char* name = names; *name;) {
+        char* nextName = sUtil::NextChr(name, ',', 1);
+        char* nextValue = sUtil::NextChr(values, ',', 1);
+        TrimName(name);
+        sUtil::delBlankEnter(values);
+        sStatement substituted(values, this);
+        substituted.subst();
+        result = putAlias(name, substituted.getString(), nullptr, scope, type, 0);
+        if (result > 0)
+            ThrowException(result, name);
+        name = nextName;
+        values = nextValue;
+    }
+    return result;
+}
+
+int sSqlManager::doArray(char* text)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return 8009;
+    CLaunchpadDoc* document = host->GetLocalDocument();
+    if (!document && (GetNoAutoFree() || !is_intoExecute_On()))
+        return 8061;
+    std::string copy = text ? text : "";
+    RefuseDefaultClause(copy.data());
+    const int type = TakeTypeClause(copy.data());
+    char* name = const_cast<char*>(sUtil::skipBlank(copy.data()));
+    if (*name == ':')
+        ++name;
+    char* open = sUtil::word_in_bracet(name);
+    if (!open)
+        return 824;
+    const char close = *open == '(' ? ')' : '}';
+    char* end = sUtil::str_find_chr(open + 1, close, 1);
+    if (!end || !*end)
+        return 824;
+    *end = 0;
+    const std::string dimensions(open + 1);
+    *open = 0;
+    TrimName(name);
+    if (std::strlen(name) >= aAlias::NameSize)
+        return 8024;
+    void* owner = document ? static_cast<void*>(document) : GetDocumentCookie();
+    auto array = std::make_unique<aAliasArray>(dimensions.c_str(), name, owner);
+    char* rest = const_cast<char*>(sUtil::skipBlank(end + 1));
+    if (*rest == '=') {
+        const int elementType = type ? type : AliasString;
+        for (char* value = rest + 1; *value;) {
+            char* next = sUtil::NextChr(value, ',', 1);
+            sUtil::delBlankEnter(value);
+            if (is_ctrlAlias_On())
+                sUtil::putCtrlCode(value, false);
+            sStatement substituted(value, this);
+            substituted.subst();
+            array->SetAt(std::make_unique<aAlias>(substituted.getString(),
+                                                  static_cast<sTypeAlias>(elementType)));
+            value = next;
+        }
+    }
+    host->FixedVariables().Add(std::move(array));
+    return 0;
+}
+
+int sSqlManager::doProc(char* text, bool local)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return 8009;
+    std::string copy = text ? text : "";
+    const int type = TakeTypeClause(copy.data());
+    char* name = const_cast<char*>(sUtil::skipBlank(copy.data()));
+    std::string body;
+    char* equal = sUtil::str_find_chr(name, '=', 1);
+    const bool assigned = equal && *equal;
+    if (assigned) {
+        *equal = 0;
+        body = sUtil::del_figurn(equal + 1, false);
+    } else {
+        char* open = sUtil::word_in_bracet(name);
+        if (!open)
+            return 8024;
+        const char close = *open == '(' ? ')' : '}';
+        char* end = sUtil::str_find_chr(open + 1, close, 1);
+        if (!end || !*end)
+            return 824;
+        *end = 0;
+        body = open + 1;
+        *open = 0;
+    }
+    TrimName(name);
+    // An engine's procedure is named with the engine and a dot.
+    if (const char* prefix = EnginePrefix(name); prefix && name[std::strlen(prefix)] != '.')
+        return 8024;
+    if (std::strlen(name) >= aAlias::NameSize)
+        return 8024;
+    if (!IsScriptEngineName(name)) {
+        sUtil::delComment(body.data(), false, false);
+        body.resize(std::strlen(body.c_str()));
+    }
+    void* owner = nullptr;
+    if (local) {
+        CLaunchpadDoc* document = host->GetLocalDocument();
+        owner = document ? static_cast<void*>(document) : GetDocumentCookie();
+    }
+    aAlias* existing = host->GetProc(name, local ? owner : GetLocalCookie());
+    if (existing && !assigned)
+        return 0;
+    if (existing) {
+        existing->SetText(body.c_str(), 0);
+        return -201;
+    }
+    if (IsRefusedNameStart(*name) || !*name)
+        return 8024;
+    host->RuntimeProcedures().Add(std::make_unique<aAlias>(
+        body.c_str(), name, static_cast<sTypeAlias>(type ? type : AliasString), owner));
+    return -223;
+}
+
+int sSqlManager::doReturn(const char* text, bool error)
+{
+    const char* message = sUtil::skipBlank(text ? text : "");
+    if (text::StartsWithNoCase(message, "SELECT"))
+        Unavailable(message);
+    if (!*message)
+        return 0;
+    sString caption;
+    if (error)
+        caption.LoadStringA(11);
+    RookMessageBox(message, error ? 1 : 4, 1, error ? caption.c_str() : nullptr, nullptr,
+                   nullptr, true);
+    return 0;
+}
+
+int sSqlManager::doThis(const char* text)
+{
+    if (sRuntimeHost* host = sRuntimeHost::Current()) {
+        host->NotifyMainWindow(4, nullptr);
+        host->BringDesignerToFront();
+    }
+    RookMessageBox(text ? text : "", 4, 1, nullptr, nullptr, nullptr, true);
+    return 0;
+}

@@ -1,0 +1,282 @@
+// Scripts run on a repository clone: the loop, the dispatcher and the control, variable and
+// procedure statements, with what each run leaves in SQL_CODE, the variables, the boxes
+// shown and the database as another session sees it.
+#include "ScriptHost.h"
+
+#include <interpreter/sException.h>
+#include <interpreter/sRuntimeHost.h>
+
+#include <testing/ModalDriver.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct ScriptCase
+{
+    const char* script;
+    int result;
+    // Variables and their texts afterwards; "(none)" for a variable that must not exist.
+    std::vector<std::pair<const char*, const char*>> variables;
+    // Error boxes the run shows, each answered with OK.
+    int boxes = 0;
+};
+
+class Script : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ScriptHost::PrepareTables();
+    }
+
+    // Each case on variables of its own; the boxes it shows are answered and counted.
+    void RunCases(const std::vector<ScriptCase>& cases)
+    {
+        for (const ScriptCase& c : cases) {
+            SCOPED_TRACE(c.script);
+            host.Reset();
+            testsupport::ModalDriver driver;
+            for (int i = 0; i < c.boxes; ++i)
+                driver.AnswerMessageBox(IDOK);
+            EXPECT_EQ(host.Run(c.script), c.result);
+            EXPECT_EQ(driver.MessageBoxes().size(), static_cast<std::size_t>(c.boxes));
+            for (const auto& [name, text] : c.variables)
+                EXPECT_EQ(host.Text(name), text) << name;
+        }
+    }
+
+    ScriptHost host;
+};
+
+TEST_F(Script, VariablesTakeTheirValuesAndTypes)
+{
+    const std::string name39(39, 'n');
+    const std::string name40(40, 'n');
+    RunCases({
+        {"ALIAS a = 5; LET a += 2; LET b := a * 3", -200, {{"A", "7"}, {"B", "21"}}},
+        {"LET r := 7 / 2; LET q := 7 // 2; LET m := 7 % 4", -200,
+         {{"R", "3.5"}, {"Q", "3"}, {"M", "3"}}},
+        {"ALIAS x AS LONG; LET x += 5; LET x -= 1", -200, {{"X", "4"}}},
+        {"ALIAS t = 'text'; ALIAS u == t", -221, {{"T", "'text'"}, {"U", "'text'"}}},
+        {"ALIAS d = 2024-03-01; LET d += 1", -200, {{"D", "2024-03-02 00:00:00"}}},
+        {"ALIAS a = 1; ALIAS a = 2", -201, {{"A", "2"}}},
+        {"ALIAS v", -221, {{"V", ""}}},
+        // A local of the connection's own run goes when the run ends.
+        {"LOCAL LET l := 4", -200, {{"L", "(none)"}}},
+        {("ALIAS " + name39 + " = 1").c_str(), -221, {}},
+        {("ALIAS " + name40 + " = 1").c_str(), 8024, {}, 1},
+        {"ALIAS 1x = 1", 224, {{"1X", "(none)"}}, 1},
+        {"ALIAS u == nosuch", 8002, {{"U", "(none)"}}, 1},
+        {"ALIAS n = 0; n2: LET n += 1; IF n !== 3 THEN GOTO n2", 0, {{"N", "3"}}},
+        {"ALIAS s = 'a;b'; LET c := 1;; LET e := 2", -200, {{"S", "'a;b'"}, {"E", "2"}}},
+        {"FREE *; ALIAS a = 1; ALIAS b = 2; FREE a", -204, {{"A", "(none)"}, {"B", "2"}}},
+        {"ALIAS a = 1; FREE nosuch", 0, {{"A", "1"}}},
+        // "*" frees everything above the system variables, or above the last name freed.
+        {"ALIAS a = 1; ALIAS b = 2; FREE *", -204,
+         {{"A", "(none)"}, {"B", "(none)"}, {"SQL_CODE", "-204"}}},
+        {"ALIAS a = 1; ALIAS b = 2; ALIAS c = 3; FREE b, *", -204,
+         {{"A", "1"}, {"B", "(none)"}, {"C", "(none)"}}},
+        {"PROC p = { LET x := 1 }; FREEPROC p; EXECUTE p", -109, {}},
+        {"ARRAY arr(3) = 1, 2, 3", 8061, {}, 1},
+        {"PROC p = { ARRAY arr(3) = 5, 6, 7; LET x := arr(1) + arr(2) }; ALIAS x = 0; "
+         "ExEcute p",
+         -200, {{"X", "13"}}},
+    });
+}
+
+TEST_F(Script, ConditionsAreDecidedHereOrByTheServer)
+{
+    ScriptHost::Outside("INSERT INTO dbo.script_items VALUES (1, 'Один'), (2, 'Два')");
+    RunCases({
+        {"ALIAS a = 5; IF a == 5 THEN LET r := 1 ELSE LET r := 2", -200, {{"R", "1"}}},
+        {"ALIAS a = 5; IF a !== 5 THEN LET r := 1 ELSE LET r := 2", -200, {{"R", "2"}}},
+        {"ALIAS a = 5; IF a == 5.0 THEN LET r := 1 ELSE LET r := 2", -200, {{"R", "1"}}},
+        {"ALIAS t = 'Abc'; IF t == 'aBC' THEN LET r := 1 ELSE LET r := 2", -200, {{"R", "1"}}},
+        {"ALIAS a = 5; IF a = 5 AND 2 > 1 THEN LET r := 1 ELSE LET r := 2", -200, {{"R", "1"}}},
+        {"ALIAS a = 5; IF a == 5 AND 2 < 1 THEN LET r := 1 ELSE LET r := 2", -200,
+         {{"R", "2"}}},
+        // Texts compare as the database's collation does, also as two literals.
+        {"ALIAS t = 'Склад'; IF t = 'СКЛАД' OR 1 = 0 THEN LET r := 1 ELSE LET r := 2", -200,
+         {{"R", "1"}}},
+        {"IF name = 'ДВА' FROM dbo.script_items THEN LET r := 1 ELSE LET r := 2", -200,
+         {{"R", "1"}}},
+        {"IF name = 'три' FROM dbo.script_items WHERE id > 0 THEN LET r := 1 ELSE LET r := 2",
+         -200, {{"R", "2"}}},
+        {"IF 1 == 2 THEN LET r := 1", 0, {{"R", "(none)"}}},
+        {"IF 1 == 2 THEN LET r := 1 ELSE ;", 0, {{"R", "(none)"}}},
+        {"IF 1 == 1 THEN { IF 1 == 2 THEN LET r := 1 ELSE LET r := 2 } ELSE LET r := 3", -200,
+         {{"R", "2"}}},
+        {"IF 1 == 1 THEN { LET r := 1; LET s := 2 }", -200, {{"R", "1"}, {"S", "2"}}},
+        {"IF 1 == 1 LET r := 1", 8012, {{"R", "(none)"}}, 1},
+        {"IF nosuch_column = 1 FROM dbo.script_items THEN LET r := 1", 8009,
+         {{"R", "(none)"}}, 1},
+    });
+}
+
+TEST_F(Script, LoopsRunTheirBodies)
+{
+    RunCases({
+        {"ALIAS s = 0; ALIAS i = 0; WHILE i !== 5 THEN { LET s := s + i % 7; LET i += 1 }",
+         -202, {{"S", "10"}, {"I", "5"}}},
+        {"ALIAS i = 9; WHILE i < 5 THEN LET i += 1", -109, {{"I", "9"}}},
+        {"ALIAS n = 0; DO { LET n += 1 } WHILE n !== 3", -202, {{"N", "3"}}},
+        {"ALIAS n = 0; DO { LET n += 1 } WHILE 1 == 2", -202, {{"N", "1"}}},
+        {"ALIAS n = 0; DO { LET n += 1 }", 8013, {{"N", "0"}}, 1},
+        {"WHILE 1 == 1 LET n := 1", 8012, {}, 1},
+        {"ALIAS k = 2; SWITCH k { 1 { LET r := 10 } 2 { LET r := 20 } DEFAULT { LET r := 0 } }",
+         -200, {{"R", "20"}}},
+        {"ALIAS k = 7; SWITCH k { 1 { LET r := 10 } DEFAULT { LET r := 0 } }", -200,
+         {{"R", "0"}}},
+        {"ALIAS k = 7; SWITCH k { 1 { LET r := 10 } 2 { LET r := 20 } }", 0, {{"R", "(none)"}}},
+        {"SWITCH 1", 8040, {}, 1},
+        {"ALIAS t = 0; SCAN 3 EXECUTE { LET t += _JJ }", -109, {{"T", "3"}, {"_JJ", "3"}}},
+        {"ALIAS t = 0; SCAN (1 + 1) EXECUTE { LET t += 10 }", -109, {{"T", "20"}}},
+        {"ALIAS t = 0; SCAN 0 EXECUTE { LET t += 10 }", -109, {{"T", "0"}}},
+        {"ALIAS t = 0; SCAN x = 1, 2, 4 EXECUTE { LET t += x }", 0,
+         {{"T", "7"}, {"_JJ", "3"}}},
+        {"ALIAS n = 0; SCAN EXECUTE { LET n += 1; IF n == 4 THEN BREAK }", -100, {{"N", "4"}}},
+        {"SCAN (1 + 1 EXECUTE { LET t := 1 }", 8020, {}, 1},
+    });
+}
+
+TEST_F(Script, GotoFindsItsLabelInAnyEnclosingRun)
+{
+    RunCases({
+        {"ALIAS n = 0; again: LET n += 1; IF n !== 3 THEN GOTO again", 0, {{"N", "3"}}},
+        {"GOTO skip; LET r := 1; skip: LET s := 2", -200, {{"R", "(none)"}, {"S", "2"}}},
+        // Only the name with its colon directly after it is a label.
+        {"GOTO x; LET x := 1; x: LET y := 2", -200, {{"X", "(none)"}, {"Y", "2"}}},
+        {"ALIAS n = 0; WHILE 1 == 1 THEN { LET n += 1; IF n == 2 THEN GOTO out }; out: LET m := n",
+         -200, {{"N", "2"}, {"M", "2"}}},
+        {"GOTO ; LET r := 1", -100, {{"R", "(none)"}}},
+    });
+    // No run's text holds the label: the code that started the script sees the jump.
+    try {
+        host.Run("LET r := 1; GOTO nowhere");
+        ADD_FAILURE() << "the jump left the run";
+    } catch (const sException& e) {
+        EXPECT_EQ(e.m_code, -98);
+        EXPECT_EQ(e.m_strError, "nowhere");
+    }
+}
+
+TEST_F(Script, BreakEndsTheRunsAndOnBreakRunsOnce)
+{
+    RunCases({
+        {"PROC OnBreak = { LET b += 1 }; ALIAS b = 0; BREAK", -200, {{"B", "1"}}},
+        {"ALIAS n = 0; WHILE 1 == 1 THEN { LET n += 1; IF n == 3 THEN BREAK }; LET r := 1", -100,
+         {{"N", "3"}, {"R", "(none)"}}},
+        {"LET r := 1; BREAK; LET s := 1", -100, {{"R", "1"}, {"S", "(none)"}}},
+    });
+    // BREAK with a value outside a function shows it and breaks.
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, "Готово");
+    });
+    EXPECT_EQ(host.Run("BREAK Готово; LET r := 2"), -100);
+    EXPECT_EQ(host.Text("R"), "1");
+}
+
+TEST_F(Script, ProceduresBindTheirParameters)
+{
+    host.SaveProcedure("stored_add", "(a, b = 10 VAR r); LET r := a + b");
+    host.SaveProcedure("stored_twice", "(x); BREAK (x * 2)");
+    const char* add = "PROC add = { (a, b = 10 VAR r); LET r := a + b }; ALIAS res = 0; ";
+    RunCases({
+        {(std::string(add) + "EXECUTE add(1 VAR :res)").c_str(), -205, {{"RES", "11"}}},
+        {(std::string(add) + "EXECUTE add(1, 5 VAR :res)").c_str(), -205, {{"RES", "6"}}},
+        {(std::string(add) + "EXECUTE add(LET 2 * 3, 1 VAR :res)").c_str(), -205,
+         {{"RES", "7"}}},
+        {(std::string(add) + "ALIAS one = 4; EXECUTE add(:one VAR :res)").c_str(), -205,
+         {{"RES", "14"}, {"A", "(none)"}, {"B", "(none)"}, {"R", "(none)"}}},
+        {"ALIAS res = 0; EXECUTE stored_add(2 VAR :res)", -205, {{"RES", "12"}}},
+        {"PROC f = { (x); BREAK (x * 2) }; LET y := @@f(21) + 1", -200, {{"Y", "43"}}},
+        {"LET y := @@stored_twice(4)", -200, {{"Y", "8"}}},
+        {"PROC two = { (a, b); LET x := a }; EXECUTE two(1)", 8014, {{"X", "(none)"}}, 1},
+        {"PROC two = { (a); LET x := a }; EXECUTE two(1, 2)", 8014, {{"X", "(none)"}}, 1},
+        {"PROC nop = { LET x := 1 }; EXECUTE nop(5)", 8019, {{"X", "(none)"}}, 1},
+        {"PROC nop = { LET x := 1 }; ExEcute nop()", -200, {{"X", "1"}}},
+        {"PROC mk = { LET made := 5 }; EXECUTE mk", -200, {{"MADE", "(none)"}}},
+        {"PROC mk = { LET made := 5 }; ExEcute mk", -200, {{"MADE", "5"}}},
+        {"EXECUTE nosuch_procedure", -109, {}},
+        {"ALIAS res = 0; EXECUTE stored_add(2 VAR :nosuch)", 8119, {}, 1},
+        {"PROC p = { LET x := 1 }; PROC p { LET x := 2 }; ExEcute p", -200, {{"X", "1"}}},
+        {"PROC p = { LET x := 1 }; PROC p = { LET x := 2 }; ExEcute p", -200, {{"X", "2"}}},
+        {"PROC VB = { x }", 8024, {}, 1},
+        {"PROC p = { (a VAR r); LET r := a }; ALIAS x = 0; ALIAS y = 0; "
+         "EXECUTE p(1 VAR :x, :y)",
+         8014, {{"X", "0"}}, 1},
+        {"EXECUTE { LET x := 3 }", -200, {{"X", "(none)"}}},
+        {"ExEcute { LET x := 3 }", -200, {{"X", "3"}}},
+        {"ALIAS h = 0; PROC bad = { ERROR 5001 oops }; "
+         "EXECUTE bad EXCEPTION { LET h := SQL_CODE }",
+         -200, {{"H", "-99"}}, 1},
+    });
+}
+
+// A function of a loaded library: its arguments without their brackets, its result.
+std::int32_t Echo(CDatabaseEx*, char* arguments, std::string* result, QWidget*,
+                  bool (*valueOf)(const char*, std::string&))
+{
+    std::string value;
+    if (valueOf("PREFIX", value))
+        *result = value;
+    *result += arguments;
+    return std::string(arguments) == "fail" ? 5 : 0;
+}
+
+TEST_F(Script, LibraryFunctionsAreCalledThroughTheHost)
+{
+    // Built-ins are named in upper case, functions of libraries in lower case.
+    sRuntimeHost::RegisterFunction("ECHO", Echo);
+    sRuntimeHost::RegisterFunction("echo", Echo);
+    RunCases({
+        {"EXECUTE xEcho(abc)", 0, {{"_DLL_RETURN", "abc"}}},
+        {"ALIAS prefix = 'p:'; EXECUTE xEcho(abc)", 0, {{"_DLL_RETURN", "'p:'abc"}}},
+        {"LET v := @@xEcho(40) + 2", -200, {{"V", "42"}}},
+        {"ALIAS prefix = '-'; EXECUTE dll_echo{x y}", 0, {{"_DLL_RETURN", "'-'x y"}}},
+        {"EXECUTE xEcho(fail)", 5, {}, 1},
+        {"EXECUTE xNoSuchFunction(1)", -109, {}},
+    });
+}
+
+TEST_F(Script, ErrorsAreShownOnceAndTravelUpAs8009)
+{
+    ScriptHost::Outside("INSERT INTO dbo.x$error (error, text, id_language) VALUES "
+                        "(5001, 'Ошибка в данных: %s', 1), (5002, 'Без подробностей', 1)");
+    {
+        // The stored text with the detail in place of "%s", another stored text, none.
+        testsupport::ModalDriver driver;
+        for (const char* shown : {"Ошибка в данных: нет склада", "Без подробностей",
+                                  "***Error:5003***"})
+            driver.AnswerMessageBox(IDOK, [shown](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.text, shown);
+            });
+        EXPECT_EQ(host.Run("ERROR 5001 нет склада"), 5001);
+        EXPECT_EQ(host.Run("ERROR 5002 x"), 5002);
+        EXPECT_EQ(host.Run("ERROR 5003 x"), 5003);
+        EXPECT_EQ(host.Text("_STRERROR"), "x");
+    }
+    host.SaveProcedure("OnError", "LET lastcode := SQL_CODE; LET errs += 1");
+    RunCases({
+        // OnError runs in the procedure's run with the error's code and once more in the
+        // script's with 8009; the script stops.
+        {"ALIAS errs = 0; PROC p = { ERROR 5001 нет склада }; EXECUTE p; LET after := 1",
+         8009, {{"ERRS", "2"}, {"LASTCODE", "8009"}, {"AFTER", "(none)"}}, 1},
+        // At the top the result is what OnError gave.
+        {"ALIAS errs = 0; ERROR 5002 x", -200, {{"ERRS", "1"}, {"LASTCODE", "5002"}}, 1},
+        {"ALIAS errs = 0; ErrorOFF; ERROR 5002 x; LET after := SQL_CODE", -200,
+         {{"ERRS", "0"}, {"AFTER", "0"}}},
+        // An error inside OnError does not start it again.
+        {"PROC OnError = { LET errs += 1; ERROR 5002 again }; ALIAS errs = 0; ERROR 5001 x",
+         5002, {{"ERRS", "1"}}, 2},
+    });
+}
+
+}

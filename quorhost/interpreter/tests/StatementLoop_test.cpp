@@ -1,0 +1,289 @@
+// The parts of the interpreter that need no server: the ODBC lock and the handle it
+// publishes, the connection's mode word and its scopes, the loop's splitting and flags, the
+// call escape, the trace line, the readers of SQL texts and the reports of control codes.
+#include "TestHost.h"
+
+#include <interpreter/sException.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sUtil.h>
+#include <interpreter/sXSet.h>
+
+#include <testing/ModalDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Two handles as the lock sees them: it only publishes them.
+SQLHSTMT Handle(std::uintptr_t value)
+{
+    return reinterpret_cast<SQLHSTMT>(value);
+}
+
+TEST(sLockCritical, PublishesItsHandleAndPutsThePreviousBack)
+{
+    ASSERT_EQ(sXSet::GetRunningStatement(), nullptr);
+    {
+        sLockCritical outer(Handle(1), sXSet::m_crit_ODBC);
+        EXPECT_EQ(sXSet::GetRunningStatement(), Handle(1));
+        {
+            // A nested lock without a handle leaves the outer one published.
+            sLockCritical nested(SQL_NULL_HSTMT, sXSet::m_crit_ODBC);
+            EXPECT_EQ(sXSet::GetRunningStatement(), Handle(1));
+            // The same thread takes the lock again, a time-out of 0 included.
+            sLockCritical again(Handle(2), sXSet::m_crit_ODBC, 0);
+            EXPECT_EQ(sXSet::GetRunningStatement(), Handle(2));
+        }
+        EXPECT_EQ(sXSet::GetRunningStatement(), Handle(1));
+    }
+    EXPECT_EQ(sXSet::GetRunningStatement(), nullptr);
+}
+
+TEST(sLockCritical, AWaitingThreadsHandleIsTheOnePublished)
+{
+    std::atomic<bool> entered{false};
+    std::thread waiter;
+    {
+        sLockCritical held(Handle(1), sXSet::m_crit_ODBC);
+        waiter = std::thread([&entered] {
+            sLockCritical waiting(Handle(3), sXSet::m_crit_ODBC);
+            entered = true;
+        });
+        bool published = false;
+        for (int i = 0; i < 1000 && !published; ++i) {
+            published = sXSet::GetRunningStatement() == Handle(3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(published);
+        EXPECT_FALSE(entered);
+    }
+    waiter.join();
+    EXPECT_TRUE(entered);
+    sXSet::ClearRunningStatement();
+}
+
+TEST(sSqlManager, ModeSwitchesRestoreTheOuterState)
+{
+    TestHost host;
+    sSqlManager connection;
+    const std::uint32_t first = connection.local_On();
+    const std::uint32_t second = connection.local_On();
+    connection.local_Off(second);
+    EXPECT_TRUE(connection.is_local_On());
+    connection.local_Off(first);
+    EXPECT_FALSE(connection.is_local_On());
+    // ErrorOFF set before stays set.
+    connection.error_Off();
+    const std::uint32_t saved = connection.error_Off();
+    connection.error_On(saved);
+    EXPECT_TRUE(connection.is_error_Off());
+    connection.error_On();
+    EXPECT_FALSE(connection.is_error_Off());
+    // A closed connection cannot transact: the bit stays clear.
+    connection.SetMode(sSqlManager::ErrorOffBit);
+    EXPECT_EQ(connection.transaction_On(), connection.GetMode());
+    EXPECT_FALSE(connection.is_transaction_On());
+}
+
+TEST(sSqlManager, ModeScopesPutBackWhatTheyChanged)
+{
+    TestHost host;
+    sSqlManager connection;
+    int owner = 0;
+    connection.SetMode(sSqlManager::LocalOnBit | sSqlManager::NoAutoFreeBit
+                       | sSqlManager::IntoFunctionBit);
+    {
+        sSqlManagerModeScope scope(connection, sSqlManager::LocalOnBit | sSqlManager::ThreadBit,
+                                   sSqlManager::NoAutoFreeBit | sSqlManager::IntoFunctionBit,
+                                   &owner);
+        EXPECT_EQ(connection.GetOwnerValue(), &owner);
+        EXPECT_FALSE(connection.GetNoAutoFree());
+        connection.SetMode(sSqlManager::ProgressBit | sSqlManager::IntoExecuteBit);
+    }
+    // LocalOn was set before: nothing of the set mask is cleared.
+    EXPECT_TRUE(connection.GetLocalOn());
+    EXPECT_TRUE(connection.GetThread());
+    EXPECT_TRUE(connection.GetNoAutoFree());
+    EXPECT_TRUE(connection.is_intoFunction_On());
+    EXPECT_FALSE(connection.is_intoExecute_On());
+    EXPECT_FALSE(connection.is_progress_On());
+    EXPECT_EQ(connection.GetOwnerValue(), nullptr);
+    connection.ClrMode(0xFFFFFFFF);
+    {
+        sSqlManagerModeScope scope(connection, sSqlManager::ThreadBit, 0);
+    }
+    EXPECT_FALSE(connection.GetThread());
+}
+
+TEST(sSqlManager, SqlCodeIsOneLongVariable)
+{
+    TestHost host;
+    sSqlManager connection;
+    connection.put_sql_code_1(0);
+    ASSERT_EQ(host.FixedVariables().GetSize(), 1u);
+    const aAlias* code = host.FixedVariables()[0];
+    EXPECT_EQ(code->GetType(), AliasLong);
+    EXPECT_STREQ(code->GetText(), "0");
+    connection.put_sql_code_1(0);
+    connection.put_sql_code_1(-201);
+    EXPECT_EQ(host.FixedVariables().GetSize(), 1u);
+    EXPECT_STREQ(host.FixedVariables()[0]->GetText(), "-201");
+}
+
+TEST(sSqlManager, AClonesLoginAndServerFactsAreTheOthers)
+{
+    TestHost host;
+    sSqlManager original;
+    original.SetAttributes("main", "Source", "user", "secret");
+    original.SetServerId(sSqlManager::ServerMsSql9);
+    original.SetDateFormat("%d.%m.%Y");
+    const sSqlManager copy(original, nullptr);
+    EXPECT_EQ(copy.GetDictionary(), "Source");
+    EXPECT_EQ(copy.GetUser(), "user");
+    EXPECT_EQ(copy.GetPassword(), "secret");
+    EXPECT_EQ(copy.GetServerId(), sSqlManager::ServerMsSql9);
+    EXPECT_EQ(copy.GetDateFormat(), "%d.%m.%Y");
+    EXPECT_EQ(copy.GetName(), "");
+    EXPECT_EQ(sSqlManager(original, "Other").GetDictionary(), "Other");
+}
+
+struct LoopCase
+{
+    const char* script;
+    std::uint32_t mode;
+    int result;
+    const char* a;
+    const char* b;
+};
+
+TEST(sSqlManager, TheLoopSplitsStatementsAndObeysItsFlags)
+{
+    const LoopCase cases[] = {
+        {"LET a := 1;; LET b := 2", 0, -200, "1", "2"},
+        {"LET a := 1;; LET b := 2", sSqlManager::BreakOnZeroBit, -200, "1", nullptr},
+        {"LET a := 1; /* a comment */ xy ; LET b := 2", 0, -200, "1", "2"},
+        {"LET a := 'x;y' -- to the line's end\n; LET b := 2", 0, -200, "x;y", "2"},
+        {"ALIAS n = 0; SCAN EXECUTE { LET n += 1; IF n == 2 THEN BREAK }; LET b := 1",
+         sSqlManager::ThreadBit, -100, nullptr, nullptr},
+        // "+" runs the statement a variable holds; one that is too short gives SQL_CODE.
+        {"ALIAS s = LET b := 5; LET a := 1; + s", 0, -200, "1", "5"},
+        {"LET a := 1; ALIAS v = ''; + v", 0, -221, "1", nullptr},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        TestHost host;
+        sSqlManager connection;
+        host.SetFirstConnect(&connection);
+        connection.SetMode(c.mode);
+        std::string text = c.script;
+        testsupport::ModalDriver driver;
+        EXPECT_EQ(connection.sqlPrepare(text.data(), true), c.result);
+        const char* a = host.GetText("A", nullptr);
+        const char* b = host.GetText("B", nullptr);
+        EXPECT_STREQ(a ? a : "(none)", c.a ? c.a : "(none)");
+        EXPECT_STREQ(b ? b : "(none)", c.b ? c.b : "(none)");
+        EXPECT_EQ(connection.GetLevel(), 0);
+    }
+}
+
+TEST(sSqlManager, TheCallEscape)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"p a, b", "{call p( a, b)}"},
+        {"p(1, 'x')", "{call p(1, 'x')}"},
+        {"  dbo.p", "{call dbo.p}"},
+        {"p\t(1)", "{call p(\t(1))}"},
+    };
+    for (const auto& [call, escape] : cases)
+        EXPECT_EQ(sSqlManager::MakeCallString(call), escape) << call;
+}
+
+TEST(sSqlManager, WindowResultsAndMessageCodes)
+{
+    const std::pair<int, int> results[] = {{1, 10}, {2, 11}, {3, 14}, {4, 16}, {5, 15},
+                                           {6, 12}, {7, 13}, {8, 4},  {9, 9},  {1024, 112},
+                                           {1025, 113}, {1026, 114}};
+    for (const auto& [window, script] : results)
+        EXPECT_EQ(sSqlManager::FromWinCmdToDOS(window), script) << window;
+    for (const int accepted : {3, 5, 10, 16, 25, 49, 2008, 2156, 2165, 2203})
+        EXPECT_TRUE(sSqlManager::IsMessageCode(accepted)) << accepted;
+    for (const int refused : {0, 6, 17, 24, 2007, 2166, 2204})
+        EXPECT_FALSE(sSqlManager::IsMessageCode(refused)) << refused;
+}
+
+TEST(sRuntimeHost, TraceLinesHaveTheirColumns)
+{
+    EXPECT_EQ(sRuntimeHost::FormatTraceLine(2, true, "14:05:09", 15, 1, 8009, "SELECT 1"),
+              ". .T14:05:09  |000015|__8009|SELECT 1");
+    EXPECT_EQ(sRuntimeHost::FormatTraceLine(0, false, "01:02:03", 0, 0, -777, "x"),
+              ".._01:02:03  |000000|Object|x");
+    EXPECT_EQ(sRuntimeHost::FormatTraceLine(1, false, "01:02:03", 7, -1, 5, "y"),
+              ".._01:02:03  |000007|______|y");
+    // The host's trace masks passwords and keeps lines only while the trace is on.
+    TestHost host;
+    host.PutInDebug("PWD=secret", 0, 0);
+    EXPECT_TRUE(host.TraceLines().empty());
+    sRuntimeHost::m_flags |= 0x40;
+    host.PutInDebug("connect DSN=a;PWD=secret", 0, 0);
+    ASSERT_EQ(host.TraceLines().size(), 1u);
+    EXPECT_NE(host.TraceLines()[0].find("|connect DSN=a;PWD=***"), std::string::npos);
+}
+
+TEST(sRuntimeHost, StateWordSwitchesRestoreTheOuterState)
+{
+    TestHost host;
+    const std::uint32_t first = sRuntimeHost::info_On();
+    const std::uint32_t second = sRuntimeHost::info_On();
+    sRuntimeHost::info_Off(second);
+    EXPECT_TRUE(sRuntimeHost::is_info_On());
+    sRuntimeHost::info_Off(first);
+    EXPECT_FALSE(sRuntimeHost::is_info_On());
+    EXPECT_EQ(sRuntimeHost::SetModal(), 0u);
+    const std::uint32_t modal = sRuntimeHost::SetModal();
+    EXPECT_EQ(modal, 0x200u);
+    sRuntimeHost::ClrModal(modal);
+    EXPECT_TRUE(sRuntimeHost::GetModal());
+    sRuntimeHost::ClrModal(0);
+    EXPECT_FALSE(sRuntimeHost::GetModal());
+    host.AddVariable("A", "1", AliasLong);
+    host.freeFixAlias(0);
+    EXPECT_EQ(host.fixAlias(), 1);
+}
+
+TEST(sUtil, LastStatementsAndHints)
+{
+    std::string text = "'SELECT 1; -- first\n SELECT 2 ;  SELECT x FROM t; ;'";
+    EXPECT_STREQ(sUtil::GetLastSql(text.data(), false), "SELECT x FROM t");
+    std::string hint;
+    EXPECT_EQ(sUtil::GetSqlHint(hint, "SELECT a FROM t /*{order\n a DESC}*/", "ORDER"), 1);
+    EXPECT_EQ(hint, "a DESC");
+    EXPECT_EQ(sUtil::GetSqlHint(hint, "SELECT a FROM t", "ORDER"), 0);
+    EXPECT_EQ(hint, "");
+}
+
+TEST(sUtil, ControlCodesAreNotShown)
+{
+    TestHost host;
+    testsupport::ModalDriver driver;
+    for (const int code : {-99, -100, 8009, 9999, 0}) {
+        sException error(code, "text");
+        EXPECT_EQ(sUtil::ReportError(error, false, nullptr, false), code);
+    }
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    // An error whose text is its own message shows it.
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, "Сообщение");
+    });
+    sException own(interp::OwnMessageCode, "statement");
+    own.m_strError = "Сообщение";
+    EXPECT_EQ(sUtil::ReportError(own, true, nullptr, false), interp::OwnMessageCode);
+    // Once reported, a kept exception is not shown again.
+    EXPECT_EQ(sUtil::ReportError(own, false, nullptr, false), 8009);
+}
+
+}
