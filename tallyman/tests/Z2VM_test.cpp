@@ -113,10 +113,16 @@ TEST(Z2VM, InstructionEdgeCases)
          Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 1).Op16(ZOp::PUSHA, 5).Op(ZOp::CHKD)
              .Op16(ZOp::JMP, 0), 7, ""},
         {"CHKD out of range removes both cells",
+         Code().Op16(ZOp::PUSHA, 3).Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 9).Op16(ZOp::PUSHA, 5)
+             .Op(ZOp::CHKD).Op(ZOp::DROPD).Op16(ZOp::JMP, 0), 3, "выход за границы массива"},
+        {"CHKD out of range refuses the index below, which loads 0",
          Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 9).Op16(ZOp::PUSHA, 5).Op(ZOp::CHKD)
-             .Op16(ZOp::JMP, 0), 7, "выход за границы массива"},
-        {"CHK4 keeps its cell",
-         Code().Op16(ZOp::PUSHA, 9).Op32(ZOp::CHK4, 5).Op16(ZOp::JMP, 0), 9,
+             .Op(ZOp::PUSHGC).Op16(ZOp::JMP, 0), 0, "выход за границы массива"},
+        {"CHK4 out of range keeps its cell in place",
+         Code().Op16(ZOp::PUSHA, 3).Op16(ZOp::PUSHA, 9).Op32(ZOp::CHK4, 5).Op(ZOp::DROPD)
+             .Op16(ZOp::JMP, 0), 3, "выход за границы массива"},
+        {"CHK4 out of range refuses the index, which loads 0",
+         Code().Op16(ZOp::PUSHA, 9).Op32(ZOp::CHK4, 5).Op(ZOp::PUSHC).Op16(ZOp::JMP, 0), 0,
          "выход за границы массива"},
         {"JZD pops when it jumps",
          Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 0).Op16(ZOp::JZD, 9).Op16(ZOp::JMP, 0), 7,
