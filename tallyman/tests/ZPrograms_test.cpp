@@ -231,6 +231,18 @@ TEST(ZElseIfChains, LongChainsCompileAndRun)
     EXPECT_EQ(result.value, 5998 + 34 - 1);
 }
 
+// The run that traces or counts its instructions executes each of them by itself; the other
+// dispatches common sequences at once. Both give the same.
+void ExpectTheSameInstructionByInstruction(ZTestHost& host, const ZTestHost::Result& fused)
+{
+    host.m_output.clear();
+    Z2VM plain(&host);
+    plain.setInstructionBudget(100000000);
+    plain.reload("test", fused.code.data(), static_cast<std::int32_t>(fused.code.size()));
+    EXPECT_DOUBLE_EQ(plain.run(), fused.value);
+    EXPECT_EQ(host.m_output, fused.output);
+}
+
 // An index outside its array is reported and the run goes on, but nothing is stored: the
 // neighbours of the array keep their values, a load gives 0 and a copy from the element
 // gives zeros. Each program also runs instruction by instruction.
@@ -275,12 +287,7 @@ TEST(ZArrayBounds, ARefusedIndexStoresNothing)
         EXPECT_EQ(result.output.find("выход за границы памяти"), std::string::npos)
             << result.output;
 
-        host.m_output.clear();
-        Z2VM plain(&host);
-        plain.setInstructionBudget(100000000);
-        plain.reload("test", result.code.data(), static_cast<std::int32_t>(result.code.size()));
-        EXPECT_DOUBLE_EQ(plain.run(), c.result);
-        EXPECT_EQ(host.m_output, result.output);
+        ExpectTheSameInstructionByInstruction(host, result);
     }
 }
 
@@ -301,20 +308,13 @@ TEST_P(ZPrograms, CompileAndRun)
     EXPECT_DOUBLE_EQ(result.value, c.result);
 }
 
-// The run that traces or counts its instructions executes each of them by itself; the other
-// dispatches common sequences at once. Both give the same.
 TEST_P(ZPrograms, SequencesRunAsTheirInstructions)
 {
     const ProgramCase& c = GetParam();
     ZTestHost host;
     const ZTestHost::Result fused = host.Run(c.source);
     ASSERT_TRUE(fused.errors.empty()) << fused.errors.front();
-    host.m_output.clear();
-    Z2VM plain(&host);
-    plain.setInstructionBudget(100000000);
-    plain.reload("test", fused.code.data(), static_cast<std::int32_t>(fused.code.size()));
-    EXPECT_DOUBLE_EQ(plain.run(), fused.value);
-    EXPECT_EQ(host.m_output, fused.output);
+    ExpectTheSameInstructionByInstruction(host, fused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ZPrograms, ::testing::ValuesIn(Programs),
