@@ -348,6 +348,23 @@ inline bool InCode(std::uint64_t bytes, std::int64_t offset)
 // instructions' fault paths only.
 constexpr double RefusedIndex = std::numeric_limits<double>::quiet_NaN();
 
+// fmod's remainder, which a library call computes slowly. Of two whole numbers below 2^53
+// (each exact as a double and as an integer) the integer remainder is the same number; a
+// zero remainder keeps the dividend's sign, as fmod's does.
+inline double Remainder(double dividend, double divisor)
+{
+    constexpr double Exact = 9007199254740992.0;   // 2^53
+    if (std::fabs(dividend) < Exact && std::fabs(divisor) < Exact) [[likely]] {
+        const auto whole = static_cast<std::int64_t>(dividend);
+        const auto by = static_cast<std::int64_t>(divisor);
+        if (static_cast<double>(whole) == dividend && static_cast<double>(by) == divisor) {
+            const double remainder = static_cast<double>(whole % by);
+            return remainder != 0 ? remainder : std::copysign(0.0, dividend);
+        }
+    }
+    return std::fmod(dividend, divisor);
+}
+
 // A top set by an instruction, relative to the cell below the stack: one below the stack is
 // reported as an underflow, one beyond the memory ends the run when the stack cannot grow
 // that far.
@@ -804,7 +821,7 @@ opDIVD:
 opMODD:
     if (std::fabs(tos) < DivisionEpsilon) [[unlikely]]
         goto divisionByZero;
-    tos = std::fmod(stack[--top].number, tos);
+    tos = Remainder(stack[--top].number, tos);
     ZVM_NEXT();
 opEQLD:
     tos = stack[--top].number == tos ? 1 : 0;
