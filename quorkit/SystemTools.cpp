@@ -7,6 +7,7 @@
 
 #include <folders/Folders.h>
 #include <text/Cp1251.h>
+#include <text/Format.h>
 #include <ui/MessageBox.h>
 #include <ui/QtText.h>
 
@@ -128,7 +129,9 @@ bool SendMailMessage([[maybe_unused]] bool sendNow, const char* recipient, const
     const QString program =
         QStandardPaths::findExecutable(QString::fromLatin1(quorkit::MailCommand));
     if (program.isEmpty()) {
-        ui::AppMessageBox("Невозможно загрузить почтовую систему, использующую MAPI",
+        ui::AppMessageBox(text::Format("Невозможно загрузить почтовую систему: не найдена "
+                                       "программа %s.",
+                                       quorkit::MailCommand),
                           MB_ICONSTOP);
         return false;
     }
@@ -150,7 +153,9 @@ bool SendMailMessage([[maybe_unused]] bool sendNow, const char* recipient, const
     mail.setProcessChannelMode(QProcess::ForwardedChannels);
     mail.start();
     if (!mail.waitForStarted()) {
-        ui::AppMessageBox("Ошибочная версия MAPI32.DLL почтовой системы", MB_ICONSTOP);
+        ui::AppMessageBox(text::Format("Не удалось запустить почтовую программу %s.",
+                                       quorkit::MailCommand),
+                          MB_ICONSTOP);
         return false;
     }
     // The user works in the mail program meanwhile; windows repaint, input waits.
@@ -160,8 +165,17 @@ bool SendMailMessage([[maybe_unused]] bool sendNow, const char* recipient, const
         if (mail.state() != QProcess::NotRunning)
             wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (mail.exitStatus() != QProcess::NormalExit || mail.exitCode() != 0) {
-        ui::AppMessageBox("Ошибка отправки почтового сообщения.\nНе установлена поддержка MAPI.",
+    if (mail.exitStatus() != QProcess::NormalExit) {
+        ui::AppMessageBox(text::Format("Ошибка отправки почтового сообщения.\nПочтовая "
+                                       "программа %s завершилась аварийно.",
+                                       quorkit::MailCommand),
+                          MB_ICONSTOP);
+        return false;
+    }
+    if (mail.exitCode() != 0) {
+        ui::AppMessageBox(text::Format("Ошибка отправки почтового сообщения.\nПочтовая "
+                                       "программа %s завершилась с кодом %d.",
+                                       quorkit::MailCommand, mail.exitCode()),
                           MB_ICONSTOP);
         return false;
     }

@@ -59,13 +59,15 @@ std::size_t DefaultIndex(std::uint32_t style, std::size_t buttonCount)
     return index < buttonCount ? index : 0;
 }
 
-int EscapeResult(const std::vector<ButtonKind>& buttons)
+// The button that Escape and the close box press: Cancel, else No, else Abort, else the
+// box's one button.
+const ButtonKind& EscapeButton(const std::vector<ButtonKind>& buttons)
 {
     for (int wanted : {IDCANCEL, IDNO, IDABORT})
         for (const ButtonKind& kind : buttons)
             if (kind.result == wanted)
-                return wanted;
-    return buttons.front().result;
+                return kind;
+    return buttons.front();
 }
 
 MessageBoxHook& Hook()
@@ -140,12 +142,15 @@ int MessageBox(QWidget* owner, std::string_view text, const char* caption,
         if (const std::optional<int> answer = Hook()(request))
             return *answer;
     // A program without windows (a batch run, a tool) cannot ask: it reports the text on
-    // standard error and takes the default button.
+    // standard error and answers as Escape would, never "Yes" to a question nobody saw.
+    const ButtonKind& escape = EscapeButton(kinds);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s: %s\n", text::Cp1251ToUtf8(request.caption).c_str(),
-                     text::Cp1251ToUtf8(request.text).c_str());
+        const std::string report = request.caption + ": " + request.text
+                                   + "\n(окно не показано; ответ: «"
+                                   + FromQString(QString::fromUtf16(escape.text)) + "»)\n";
+        std::fputs(text::Cp1251ToUtf8(report).c_str(), stderr);
         std::fflush(stderr);
-        return request.defaultButton;
+        return escape.result;
     }
 
     QMessageBox box(owner);
@@ -162,7 +167,7 @@ int MessageBox(QWidget* owner, std::string_view text, const char* caption,
         box.setIconPixmap(MessageIconPixmap(request.icon, &box));
         break;
     }
-    const int escapeResult = EscapeResult(kinds);
+    const int escapeResult = escape.result;
     for (const ButtonKind& kind : kinds) {
         QPushButton* button = box.addButton(kind.button);
         button->setText(QString::fromUtf16(kind.text));

@@ -1,8 +1,10 @@
 // Reading a large result in blocks of 1,000 rows: the dynamic bulk record (through its
 // server-side cursor) beside the driver's own block fetch of the same query, the same
 // block fetch from a cursor read in the record's windows (what the record costs on top of
-// the driver), and psql's \copy of it. The counter held_MB is the most memory the read
-// held: the cursor keeps one window, the driver the whole result.
+// the driver), and psql's \copy of it. Every variant reads every value of the four columns
+// and checks what it added up. The counter peak_MB is the process's peak resident size
+// while the benchmark ran (reset at its start), which is the same in one run as with
+// repetitions: the cursor keeps one window, the driver the whole result.
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CDynamicBulkRecord.h>
 
@@ -14,9 +16,12 @@
 
 #include <sqlext.h>
 
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,15 +31,45 @@ namespace {
 
 constexpr int BlockRows = 1000;
 
-double ResidentMegabytes()
+// The process's peak resident size since the last ResetPeak, in MB.
+double PeakMegabytes()
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
+        if (line.rfind("VmHWM:", 0) == 0)
             return std::atof(line.c_str() + 6) / 1024.0;
     return 0;
 }
+
+// What the allocator kept of an earlier benchmark goes back first, or it would count here.
+void ResetPeak()
+{
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// What a read adds up of its rows: every value of the four columns, so that each one is
+// read and converted, and each variant is checked against the server's own sums.
+struct Totals
+{
+    long long rows = 0;
+    long long ids = 0;
+    long long nameBytes = 0;
+    long long cents = 0;
+    long long seconds = 0;   // of the stamps' times of day
+
+    void Add(std::int32_t id, std::size_t nameLength, double amount,
+             const TIMESTAMP_STRUCT& stamp)
+    {
+        ++rows;
+        ids += id;
+        nameBytes += static_cast<long long>(nameLength);
+        cents += std::llround(amount * 100);
+        seconds += stamp.hour * 3600 + stamp.minute * 60 + stamp.second;
+    }
+    bool operator==(const Totals&) const = default;
+};
 
 // The connection of the benchmark's database, with the table of a million rows. Made after
 // the database clone, so that it closes before the clone is dropped at exit.
@@ -65,34 +100,67 @@ std::string Query(long rows)
            + std::to_string(rows);
 }
 
+Totals Expected(long rows)
+{
+    const std::string sums = testsupport::QueryValue(
+        Database(),
+        "SELECT count(*) || ' ' || sum(id) || ' ' || sum(length(name)) || ' ' || "
+        "sum(amount * 100)::bigint || ' ' || sum(extract(hour FROM stamp) * 3600 + "
+        "extract(minute FROM stamp) * 60 + extract(second FROM stamp))::bigint FROM "
+        "dbo.bench_rows WHERE id <= " + std::to_string(rows),
+        odbc::TextDialect::Native);
+    Totals totals;
+    std::sscanf(sums.c_str(), "%lld %lld %lld %lld %lld", &totals.rows, &totals.ids,
+                &totals.nameBytes, &totals.cents, &totals.seconds);
+    return totals;
+}
+
+// Runs the benchmark's reads, each checked, and gives the peak.
+template <class Read>
+void Measure(benchmark::State& state, Read read)
+{
+    const Totals expected = Expected(state.range(0));
+    ResetPeak();
+    for (auto _ : state) {
+        const Totals totals = read();
+        if (!(totals == expected)) {
+            state.SkipWithError("the values read do not add up to the server's sums");
+            break;
+        }
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
 void BulkRecord(benchmark::State& state)
 {
     CDatabaseEx& db = Database();
     const std::string sql = Query(state.range(0));
-    double held = 0;
-    for (auto _ : state) {
-        const double before = ResidentMegabytes();
+    Measure(state, [&] {
         CDynamicBulkRecord record(&db);
         record.SetRowsetSize(BlockRows);
         record.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
-        long long rows = 0;
-        long long sum = 0;
+        Totals totals;
         const CDBBulkVariant& ids = record.GetField(0).m_varValue;
+        const CDBBulkVariant& names = record.GetField(1).m_varValue;
+        const CDBBulkVariant& amounts = record.GetField(2).m_varValue;
+        const CDBBulkVariant& stamps = record.GetField(3).m_varValue;
+        std::string name;
         for (; !record.IsEOF(); record.MoveNext()) {
             for (std::uint32_t r = 0; r < record.GetRowsFetched(); ++r) {
+                const int row = static_cast<int>(r);
                 std::int32_t id = 0;
-                ids.GetData(static_cast<int>(r), id);
-                sum += id;
+                double amount = 0;
+                TIMESTAMP_STRUCT stamp{};
+                ids.GetData(row, id);
+                names.GetData(row, name, -1);
+                amounts.GetData(row, amount);
+                stamps.GetData(row, stamp);
+                totals.Add(id, name.size(), amount, stamp);
             }
-            rows += record.GetRowsFetched();
-            held = std::max(held, ResidentMegabytes() - before);
         }
         record.Close();
-        benchmark::DoNotOptimize(sum);
-        if (rows != state.range(0))
-            state.SkipWithError("rows went missing");
-    }
-    state.counters["held_MB"] = held;
+        return totals;
+    });
 }
 
 // The query's four columns bound to arrays of a block, as a program reading through the
@@ -101,7 +169,7 @@ struct DriverBlock
 {
     std::int32_t ids[BlockRows];
     char names[BlockRows][41];
-    char amounts[BlockRows][16];
+    double amounts[BlockRows];
     TIMESTAMP_STRUCT stamps[BlockRows];
     SQLLEN lengths[4][BlockRows];
     SQLULEN fetched = 0;
@@ -115,19 +183,20 @@ struct DriverBlock
         SQLSetStmtAttr(handle, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
         SQLBindCol(handle, 1, SQL_C_SLONG, ids, 4, lengths[0]);
         SQLBindCol(handle, 2, SQL_C_CHAR, names, 41, lengths[1]);
-        SQLBindCol(handle, 3, SQL_C_CHAR, amounts, 16, lengths[2]);
+        SQLBindCol(handle, 3, SQL_C_DOUBLE, amounts, sizeof(double), lengths[2]);
         SQLBindCol(handle, 4, SQL_C_TYPE_TIMESTAMP, stamps, sizeof(TIMESTAMP_STRUCT),
                    lengths[3]);
     }
 
-    // Fetches the statement's result block by block to its end: the rows, their ids added
-    // to `sum`.
-    long long ReadAll(SQLHSTMT handle, long long& sum)
+    // Fetches the statement's result block by block to its end, adding up every value;
+    // gives the rows it read.
+    long long ReadAll(SQLHSTMT handle, Totals& totals)
     {
         long long rows = 0;
         while (SQL_SUCCEEDED(SQLFetchScroll(handle, SQL_FETCH_NEXT, 0))) {
             for (SQLULEN r = 0; r < fetched; ++r)
-                sum += ids[r];
+                totals.Add(ids[r], static_cast<std::size_t>(lengths[1][r]), amounts[r],
+                           stamps[r]);
             rows += static_cast<long long>(fetched);
         }
         return rows;
@@ -140,21 +209,15 @@ void DriverBlockFetch(benchmark::State& state)
 {
     CDatabaseEx& db = Database();
     const std::string sql = Query(state.range(0));
-    double held = 0;
-    for (auto _ : state) {
-        const double before = ResidentMegabytes();
+    Measure(state, [&] {
         odbc::Statement statement(db);
         block.Bind(statement.Handle());
         statement.ExecuteDirect(sql, odbc::TextDialect::Native);
-        long long sum = 0;
-        const long long rows = block.ReadAll(statement.Handle(), sum);
-        held = ResidentMegabytes() - before;
+        Totals totals;
+        block.ReadAll(statement.Handle(), totals);
         statement.CloseCursor();
-        benchmark::DoNotOptimize(sum);
-        if (rows != state.range(0))
-            state.SkipWithError("rows went missing");
-    }
-    state.counters["held_MB"] = held;
+        return totals;
+    });
 }
 
 // The statements the bulk record sends for this query, made by hand: a cursor with hold,
@@ -165,9 +228,7 @@ void DriverCursorBlockFetch(benchmark::State& state)
     const std::string sql = Query(state.range(0));
     constexpr long long WindowRows = 5000;
     const std::string fetch = "FETCH FORWARD " + std::to_string(WindowRows) + " FROM bench_cursor";
-    double held = 0;
-    for (auto _ : state) {
-        const double before = ResidentMegabytes();
+    Measure(state, [&] {
         odbc::Statement statement(db);
         const SQLHSTMT handle = statement.Handle();
         SQLSetStmtAttr(handle, SQL_ATTR_CURSOR_TYPE,
@@ -175,22 +236,16 @@ void DriverCursorBlockFetch(benchmark::State& state)
         statement.ExecuteDirect("DECLARE bench_cursor SCROLL CURSOR WITH HOLD FOR " + sql,
                                 odbc::TextDialect::Native);
         block.Bind(handle);
-        long long rows = 0;
-        long long sum = 0;
+        Totals totals;
         for (long long window = WindowRows; window == WindowRows;) {
             statement.CloseCursor();
             statement.ExecuteDirect(fetch, odbc::TextDialect::Native);
-            window = block.ReadAll(handle, sum);
-            rows += window;
-            held = std::max(held, ResidentMegabytes() - before);
+            window = block.ReadAll(handle, totals);
         }
         statement.CloseCursor();
         statement.ExecuteDirect("CLOSE bench_cursor", odbc::TextDialect::Native);
-        benchmark::DoNotOptimize(sum);
-        if (rows != state.range(0))
-            state.SkipWithError("rows went missing");
-    }
-    state.counters["held_MB"] = held;
+        return totals;
+    });
 }
 
 void PsqlCopy(benchmark::State& state)

@@ -255,11 +255,15 @@ protected:
     }
     void TearDown() override { ::setenv("PATH", m_oldPath.c_str(), 1); }
 
-    void InstallCommand(int exitStatus, const char* interpreter = "/bin/sh")
+    // The mail program's stand-in: it writes its arguments and ends with `ending` (a shell
+    // command), by default with the exit status.
+    void InstallCommand(int exitStatus, const char* interpreter = "/bin/sh",
+                        const char* ending = nullptr)
     {
         const std::string script = m_bin.Path() + quorkit::MailCommand;
         const std::string body = "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                 + ArgumentsFile() + "'\nexit " + std::to_string(exitStatus);
+                                 + ArgumentsFile() + "'\n"
+                                 + (ending ? ending : "exit " + std::to_string(exitStatus));
         testsupport::WriteFile(script, std::string("#!") + interpreter + "\n" + body + "\n");
         ::chmod(script.c_str(), 0755);
     }
@@ -302,12 +306,16 @@ TEST_F(Mail, FailuresAreShownAndReported)
         };
     };
     driver.AnswerMessageBox(IDOK, stopBox("Ошибка отправки почтового сообщения.\n"
-                                          "Не установлена поддержка MAPI."));
-    driver.AnswerMessageBox(IDOK, stopBox("Ошибочная версия MAPI32.DLL почтовой системы"));
-    driver.AnswerMessageBox(IDOK,
-                            stopBox("Невозможно загрузить почтовую систему, использующую MAPI"));
+                                          "Почтовая программа xdg-email завершилась с кодом 4."));
+    driver.AnswerMessageBox(IDOK, stopBox("Ошибка отправки почтового сообщения.\n"
+                                          "Почтовая программа xdg-email завершилась аварийно."));
+    driver.AnswerMessageBox(IDOK, stopBox("Не удалось запустить почтовую программу xdg-email."));
+    driver.AnswerMessageBox(IDOK, stopBox("Невозможно загрузить почтовую систему: не найдена "
+                                          "программа xdg-email."));
 
     InstallCommand(4);   // the mail program could not do it
+    EXPECT_FALSE(SendMailMessage(true, "ivanov@example.ru", "s", "t"));
+    InstallCommand(0, "/bin/sh", "kill -KILL $$");   // it crashed
     EXPECT_FALSE(SendMailMessage(true, "ivanov@example.ru", "s", "t"));
     InstallCommand(0, "/nonexistent/interpreter");   // cannot be started
     EXPECT_FALSE(SendMailMessage(true, "ivanov@example.ru", "s", "t"));

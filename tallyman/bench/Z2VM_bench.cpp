@@ -1,4 +1,4 @@
-// Speed of the Z machine on three small programs, beside the same programs run by Lua 5.4
+// Speed of the Z machine on four small programs, beside the same programs run by Lua 5.4
 // in a child process that times its own run (so neither side counts compiling or start-up).
 // Both sides count processor time, as Lua's os.clock does, so that a loaded machine's other
 // work does not count against either.
@@ -32,6 +32,14 @@ const Program Programs[] = {
      "local t = os.clock()\n"
      "local i, s = 0, 0\n"
      "while i < 10000000 do s = s + i * 2 - 1; i = i + 1 end\n"
+     "print(s, os.clock() - t)\n"},
+    {"Remainder",
+     "{ number i, s; i = 0; s = 0;\n"
+     "  while (i < 10000000) { s = s + i % 7; i = i + 1; }\n"
+     "  return s; }",
+     "local t = os.clock()\n"
+     "local i, s = 0, 0\n"
+     "while i < 10000000 do s = s + i % 7; i = i + 1 end\n"
      "print(s, os.clock() - t)\n"},
     {"StringBuilding",
      "{ string s[2000]; number i, j, total; i = 0; total = 0;\n"

@@ -70,7 +70,9 @@ public:
     void zRuntimeErrorF(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Taking a built-in's arguments off the stack, last first. A reference that does not lie
-    // inside the memory gives a zero scratch area and ends the run after the built-in.
+    // inside the memory gives a zero scratch area and ends the run after the built-in; one
+    // made of a refused index gives a zero area of its size, which nothing reads, and the
+    // run goes on.
     std::int32_t popNum() { return ToInt(popDouble()); }
     double popDouble() { return popCell().number; }
     double* popRef();
@@ -81,7 +83,7 @@ public:
         const std::int64_t first = cell.pair[0];
         const std::int64_t size = cell.pair[1];
         if (first < 0 || size <= 0 || first + size >= m_ssize) [[unlikely]]
-            return BadStringReference(cells, address);
+            return BadStringReference(cell, cells, address);
         cells = cell.pair[1];
         if (address != nullptr)
             *address = cell.pair[0];
@@ -123,6 +125,16 @@ public:
     const ZCell* cellAt(std::int32_t index) const;
 
 
+    // A string or array reference made of an index a bounds check refused: a NaN cell that
+    // keeps the element's size in cells. It is never a valid pair, whose size half would be
+    // over two thousand million cells.
+    static ZCell RefusedReference(std::int32_t cells)
+    {
+        ZCell cell;
+        cell.raw = 0x7FF8000000000000ULL | static_cast<std::uint32_t>(cells);
+        return cell;
+    }
+
     // A number as a signed index; values outside the 32-bit range (and NaN) become INT32_MIN,
     // which every range check refuses.
     static std::int32_t ToInt(double value)
@@ -160,7 +172,7 @@ private:
     [[gnu::noinline]] void StoreRegisters(std::int64_t t, std::int64_t B, std::int64_t CS,
                                           std::uint64_t ip, std::uint64_t at);
     void Adopt(Z2VM* parent);
-    char* BadStringReference(std::int32_t& cells, std::int32_t* address);
+    char* BadStringReference(ZCell cell, std::int32_t& cells, std::int32_t* address);
     bool CallBuiltin(int table, int row, std::uint32_t instruction);
     bool GrowStack();
     void BuildDispatch();
@@ -221,4 +233,5 @@ private:
     int m_builtinTable = 0;
     int m_builtinRow = 0;
     ZCell m_scratch[4] = {};
+    std::vector<ZCell> m_refusedArea;   // what a built-in writes through a refused reference
 };

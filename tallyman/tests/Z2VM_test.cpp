@@ -122,10 +122,16 @@ TEST(Z2VM, InstructionEdgeCases)
          Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 1).Op16(ZOp::PUSHA, 5).Op(ZOp::CHKD)
              .Op16(ZOp::JMP, 0), 7, ""},
         {"CHKD out of range removes both cells",
+         Code().Op16(ZOp::PUSHA, 3).Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 9).Op16(ZOp::PUSHA, 5)
+             .Op(ZOp::CHKD).Op(ZOp::DROPD).Op16(ZOp::JMP, 0), 3, "выход за границы массива"},
+        {"CHKD out of range refuses the index below, which loads 0",
          Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 9).Op16(ZOp::PUSHA, 5).Op(ZOp::CHKD)
-             .Op16(ZOp::JMP, 0), 7, "выход за границы массива"},
-        {"CHK4 keeps its cell",
-         Code().Op16(ZOp::PUSHA, 9).Op32(ZOp::CHK4, 5).Op16(ZOp::JMP, 0), 9,
+             .Op(ZOp::PUSHGC).Op16(ZOp::JMP, 0), 0, "выход за границы массива"},
+        {"CHK4 out of range keeps its cell in place",
+         Code().Op16(ZOp::PUSHA, 3).Op16(ZOp::PUSHA, 9).Op32(ZOp::CHK4, 5).Op(ZOp::DROPD)
+             .Op16(ZOp::JMP, 0), 3, "выход за границы массива"},
+        {"CHK4 out of range refuses the index, which loads 0",
+         Code().Op16(ZOp::PUSHA, 9).Op32(ZOp::CHK4, 5).Op(ZOp::PUSHC).Op16(ZOp::JMP, 0), 0,
          "выход за границы массива"},
         {"JZD pops when it jumps",
          Code().Op16(ZOp::PUSHA, 7).Op16(ZOp::PUSHA, 0).Op16(ZOp::JZD, 9).Op16(ZOp::JMP, 0), 7,
@@ -366,6 +372,32 @@ TEST(Z2VM, NegatedZeroKeepsItsSign)
         = RunCode(host, Code().Op16(ZOp::PUSHA, 0).Op(ZOp::NEGD).Op16(ZOp::JMP, 0));
     EXPECT_EQ(run.value, 0);
     EXPECT_TRUE(std::signbit(run.value));
+}
+
+// MODD takes an integer remainder where both numbers are whole and exact: the same number
+// as fmod's, the sign of a zero remainder included, and fmod's beyond.
+TEST(Z2VM, RemainderIsTheFloatingRemainder)
+{
+    const double Big = 9007199254740992.0;   // 2^53
+    const struct
+    {
+        double dividend;
+        double divisor;
+    } cases[] = {
+        {17, 7}, {-17, 7}, {17, -7}, {-17, -7}, {14, 7}, {-14, 7}, {-0.0, 7}, {0, -7},
+        {7.5, 2}, {-7.5, 2}, {7, 2.5}, {Big - 1, 10}, {-(Big - 1), 10}, {Big, 10},
+        {Big * 4 + 8, 7}, {1e300, 7}, {5, Big - 1}, {5, 1e300}, {2147483648.0 * 3, 2147483647},
+    };
+    ZTestHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dividend << " % " << c.divisor);
+        const RunResult run = RunCode(host, Code().Op(ZOp::LITD).Double(c.dividend)
+                                                .Op(ZOp::LITD).Double(c.divisor)
+                                                .Op(ZOp::MODD).Op16(ZOp::JMP, 0));
+        const double expected = std::fmod(c.dividend, c.divisor);
+        EXPECT_EQ(run.value, expected);
+        EXPECT_EQ(std::signbit(run.value), std::signbit(expected));
+    }
 }
 
 // A deep recursion: 3000 frames of 100 cells and more grow the stack beyond its first

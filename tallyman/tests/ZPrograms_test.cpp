@@ -231,6 +231,66 @@ TEST(ZElseIfChains, LongChainsCompileAndRun)
     EXPECT_EQ(result.value, 5998 + 34 - 1);
 }
 
+// The run that traces or counts its instructions executes each of them by itself; the other
+// dispatches common sequences at once. Both give the same.
+void ExpectTheSameInstructionByInstruction(ZTestHost& host, const ZTestHost::Result& fused)
+{
+    host.m_output.clear();
+    Z2VM plain(&host);
+    plain.setInstructionBudget(100000000);
+    plain.reload("test", fused.code.data(), static_cast<std::int32_t>(fused.code.size()));
+    EXPECT_DOUBLE_EQ(plain.run(), fused.value);
+    EXPECT_EQ(host.m_output, fused.output);
+}
+
+// An index outside its array is reported and the run goes on, but nothing is stored: the
+// neighbours of the array keep their values, a load gives 0 and a copy from the element
+// gives zeros. Each program also runs instruction by instruction.
+TEST(ZArrayBounds, ARefusedIndexStoresNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* source;
+        int reports;
+        double result;
+    };
+    const Case cases[] = {
+        {"local array", "{ number b, a[2], c, i; b = 1; c = 2; i = 2; a[i] = 99;\n"
+                        "  i = -1; a[i] = 98; return b * 10 + c; }", 2, 12},
+        {"global array", "number gb, ga[2], gc;\n{ number i; gb = 1; gc = 2; i = 2;\n"
+                         "  ga[i] = 99; i = -1; ga[i] = 98; return gb * 10 + gc; }", 2, 12},
+        {"a load gives 0", "{ number a[2], c, i; c = 7; i = 2; return a[i] + 1; }", 1, 1},
+        {"through a reference", "function set(&x) { x = 99; return 0; }\n"
+                                "{ number a[2], c, i; c = 2; i = 2; set(a[i]); return c; }",
+         1, 2},
+        {"an open array", "function set(number a[]) { number i; i = 2; a[i] = 99; return 0; }\n"
+                          "{ number a[2], c; c = 2; set(a); return c; }", 1, 2},
+        {"a string built-in", "{ string t[2][8], u[8]; number i; u = \"keep\"; i = 2;\n"
+                              "  strcpy(t[i], \"over\"); if (u == \"keep\") return 1;\n"
+                              "  return 0; }", 1, 1},
+        {"struct copies", "struct P { number x, y; };\n"
+                          "{ P p[2], q; number i; q.x = 5; q.y = 6; i = 2; p[i] = q;\n"
+                          "  if (q.x != 5) return -1; q = p[i]; return q.x * 10 + q.y; }", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZTestHost host;
+        const ZTestHost::Result result = host.Run(c.source);
+        ASSERT_TRUE(result.errors.empty()) << result.errors.front();
+        EXPECT_DOUBLE_EQ(result.value, c.result);
+        int reports = 0;
+        for (std::size_t at = result.output.find("выход за границы массива");
+             at != std::string::npos; at = result.output.find("выход за границы массива", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, c.reports) << result.output;
+        EXPECT_EQ(result.output.find("выход за границы памяти"), std::string::npos)
+            << result.output;
+
+        ExpectTheSameInstructionByInstruction(host, result);
+    }
+}
+
 class ZPrograms : public ::testing::TestWithParam<ProgramCase>
 {
 };
@@ -248,20 +308,13 @@ TEST_P(ZPrograms, CompileAndRun)
     EXPECT_DOUBLE_EQ(result.value, c.result);
 }
 
-// The run that traces or counts its instructions executes each of them by itself; the other
-// dispatches common sequences at once. Both give the same.
 TEST_P(ZPrograms, SequencesRunAsTheirInstructions)
 {
     const ProgramCase& c = GetParam();
     ZTestHost host;
     const ZTestHost::Result fused = host.Run(c.source);
     ASSERT_TRUE(fused.errors.empty()) << fused.errors.front();
-    host.m_output.clear();
-    Z2VM plain(&host);
-    plain.setInstructionBudget(100000000);
-    plain.reload("test", fused.code.data(), static_cast<std::int32_t>(fused.code.size()));
-    EXPECT_DOUBLE_EQ(plain.run(), fused.value);
-    EXPECT_EQ(host.m_output, fused.output);
+    ExpectTheSameInstructionByInstruction(host, fused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ZPrograms, ::testing::ValuesIn(Programs),

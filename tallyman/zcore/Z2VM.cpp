@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -342,6 +343,28 @@ inline bool InCode(std::uint64_t bytes, std::int64_t offset)
     return static_cast<std::uint64_t>(offset) < bytes;
 }
 
+// The index a bounds check refused: the run goes on, but every address made from it is NaN,
+// and a load from it gives 0, a store to it stores nothing. The checks of NaN sit on the
+// instructions' fault paths only.
+constexpr double RefusedIndex = std::numeric_limits<double>::quiet_NaN();
+
+// fmod's remainder, which a library call computes slowly. Of two whole numbers below 2^53
+// (each exact as a double and as an integer) the integer remainder is the same number; a
+// zero remainder keeps the dividend's sign, as fmod's does.
+inline double Remainder(double dividend, double divisor)
+{
+    constexpr double Exact = 9007199254740992.0;   // 2^53
+    if (std::fabs(dividend) < Exact && std::fabs(divisor) < Exact) [[likely]] {
+        const auto whole = static_cast<std::int64_t>(dividend);
+        const auto by = static_cast<std::int64_t>(divisor);
+        if (static_cast<double>(whole) == dividend && static_cast<double>(by) == divisor) {
+            const double remainder = static_cast<double>(whole % by);
+            return remainder != 0 ? remainder : std::copysign(0.0, dividend);
+        }
+    }
+    return std::fmod(dividend, divisor);
+}
+
 // A top set by an instruction, relative to the cell below the stack: one below the stack is
 // reported as an underflow, one beyond the memory ends the run when the stack cannot grow
 // that far.
@@ -532,7 +555,7 @@ opPOPD4: {
 opPUSHC: {
     const std::int64_t index = F + ToInt(tos);
     if (!InData(ssize, index)) [[unlikely]]
-        goto memoryFault;
+        goto loadFault;
     stack[top].number = tos;
     tos = data[index].number;
     ZVM_NEXT();
@@ -540,7 +563,7 @@ opPUSHC: {
 opPOPDC: {
     const std::int64_t index = F + ToInt(stack[top - 1].number);
     if (!InData(ssize, index)) [[unlikely]]
-        goto memoryFault;
+        goto storeFault;
     data[index].number = tos;
     top -= 2;
     tos = stack[top].number;
@@ -572,6 +595,11 @@ opPUSHP: {
 opPUSHVC: {
     const std::int32_t x = ToInt(stack[top - 1].number);
     const std::int32_t y = ToInt(tos);
+    if (x == INT32_MIN && std::isnan(stack[top - 1].number)) [[unlikely]] {
+        --top;
+        tos = RefusedReference(y).number;
+        ZVM_NEXT();
+    }
     --top;
     ZCell pair;
     pair.pair[0] = x;
@@ -582,7 +610,7 @@ opPUSHVC: {
 opPUSHGC: {
     const std::int64_t index = ToInt(tos);
     if (!InData(ssize, index)) [[unlikely]]
-        goto memoryFault;
+        goto loadFault;
     stack[top].number = tos;
     tos = data[index].number;
     ZVM_NEXT();
@@ -590,7 +618,7 @@ opPUSHGC: {
 opPOPGC: {
     const std::int64_t index = ToInt(stack[top - 1].number);
     if (!InData(ssize, index)) [[unlikely]]
-        goto memoryFault;
+        goto storeFault;
     data[index].number = tos;
     top -= 2;
     tos = stack[top].number;
@@ -707,7 +735,7 @@ opCHK4: {
     const std::int32_t n = zcode::ReadInt32(code + ip);
     ip += 4;
     if (!(v >= 0 && v < n)) [[unlikely]] {
-        stack[top].number = tos;
+        stack[top].number = RefusedIndex;
         reportRow = zbuiltin::RowArrayBounds;
         reportAt = ip - 5;
         goto reportAndGoOn;
@@ -770,7 +798,7 @@ opAMOVG: {
     const std::int64_t s = ToInt(stack[top - 1].number);
     const std::int64_t d = ToInt(stack[top - 2].number);
     if (!RangeInData(ssize, d, n) || !RangeInData(ssize, s, n)) [[unlikely]]
-        goto memoryFault;
+        goto copyFault;
     top -= 3;
     std::memmove(&data[d], &data[s], static_cast<std::size_t>(n) * 8);
     tos = stack[top].number;
@@ -793,7 +821,7 @@ opDIVD:
 opMODD:
     if (std::fabs(tos) < DivisionEpsilon) [[unlikely]]
         goto divisionByZero;
-    tos = std::fmod(stack[--top].number, tos);
+    tos = Remainder(stack[--top].number, tos);
     ZVM_NEXT();
 opEQLD:
     tos = stack[--top].number == tos ? 1 : 0;
@@ -831,6 +859,8 @@ opCHKD: {
     top -= 2;
     tos = stack[top].number;
     if (!(v >= 0 && v < bound)) [[unlikely]] {
+        // The cell below is the index the address is made of.
+        stack[top].number = RefusedIndex;
         reportRow = zbuiltin::RowArrayBounds;
         reportAt = ip - 1;
         goto reportAndGoOn;
@@ -1080,6 +1110,34 @@ reloadTop:
     *m_budget = 0;
     zRuntimeError("исчерпан лимит команд машины");
     return 0;
+    // A load, store or copy through an address made of a refused index reads zeros and
+    // writes nothing; any other address outside the memory is a fault.
+loadFault:
+    if (!std::isnan(tos))
+        goto memoryFault;
+    stack[top].number = tos;
+    tos = 0;
+    ZVM_NEXT();
+storeFault:
+    if (!std::isnan(stack[top - 1].number))
+        goto memoryFault;
+    top -= 2;
+    tos = stack[top].number;
+    ZVM_NEXT();
+copyFault: {
+    const double from = stack[top - 1].number;
+    const double to = stack[top - 2].number;
+    const std::int64_t n = ToInt(tos);
+    const std::int64_t d = ToInt(to);
+    if (!(std::isnan(from) || std::isnan(to)) || n < 0
+        || (!std::isnan(to) && !RangeInData(ssize, d, n)))
+        goto memoryFault;
+    top -= 3;
+    if (!std::isnan(to))
+        std::fill_n(&data[d], n, ZCell{});
+    tos = stack[top].number;
+    ZVM_NEXT();
+}
     // A fault's address is that of a byte inside its instruction; the fault ends the run, so
     // the top cell is not written back.
 memoryFault:
@@ -1323,15 +1381,23 @@ double* Z2VM::popRef()
 {
     const ZCell cell = popCell();
     if (checkAddress(cell, 1, 0) != 0) {
-        failMemory();
+        if (!std::isnan(cell.number))
+            failMemory();
         m_scratch[0].raw = 0;
         return &m_scratch[0].number;
     }
     return &m_data[static_cast<std::size_t>(ToInt(cell.number))].number;
 }
 
-char* Z2VM::BadStringReference(std::int32_t& cells, std::int32_t* address)
+char* Z2VM::BadStringReference(ZCell cell, std::int32_t& cells, std::int32_t* address)
 {
+    if (std::isnan(cell.number) && cell.pair[0] > 0 && cell.pair[0] < m_ssize) {
+        m_refusedArea.assign(static_cast<std::size_t>(cell.pair[0]) + 1, ZCell{});
+        cells = cell.pair[0];
+        if (address != nullptr)
+            *address = -1;
+        return m_refusedArea[0].bytes;
+    }
     failMemory();
     std::memset(m_scratch, 0, sizeof m_scratch);
     cells = 1;

@@ -45,10 +45,10 @@ using MessageBoxHook = std::function<std::optional<int>(const MessageBoxRequest&
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 
 // Shows a modal box over `owner` (none: over the application) and returns the result
-// (IDOK …). Without a QApplication the text goes to standard error and the result is the
-// default button. A null caption gives DefaultMessageCaption. Unknown button sets give MB_OK;
+// (IDOK …). A null caption gives DefaultMessageCaption. Unknown button sets give MB_OK;
 // a default button beyond the set is the first. Escape and the close box press Cancel,
-// a lone OK, No or Abort, whichever the box has.
+// else No, else Abort, else the box's one button. Without a QApplication nobody can
+// answer: the text goes to standard error with the answer taken, which is Escape's.
 int MessageBox(QWidget* owner, std::string_view text, const char* caption,
                std::uint32_t style);
 
