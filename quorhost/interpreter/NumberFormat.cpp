@@ -3,6 +3,8 @@
 #include "NumberFormat.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -303,6 +305,15 @@ std::string FormatMaskText(std::string_view mask, std::string_view value)
     std::vector<char> buffer(text.size() + 10000);
     std::snprintf(buffer.data(), buffer.size(), (TextSpec(c.conversion) + "s").c_str(), text.c_str());
     return Literal(mask.substr(0, c.start)) + buffer.data() + Literal(mask.substr(c.end));
+}
+
+char* WriteReal15(char* first, char* last, double value)
+{
+    // Below 10^15 the general form of a whole number has no exponent and no point, so its
+    // digits are the integer's; minus zero keeps its sign through the general path.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value)))
+        return std::to_chars(first, last, static_cast<long long>(value)).ptr;
+    return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
 }
 
 }

@@ -37,4 +37,9 @@ std::string FormatMaskNumber(std::string_view mask, double value, long long inte
                              bool preferInteger);
 std::string FormatMaskText(std::string_view mask, std::string_view value);
 
+// The value in the shortest of fixed and exponent forms with 15 significant digits (what
+// std::to_chars writes in its general form), into [first, last); returns the end. A whole
+// number below 10^15 is written by the integer path, which gives the same digits faster.
+char* WriteReal15(char* first, char* last, double value);
+
 }

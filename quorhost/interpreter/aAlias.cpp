@@ -3,6 +3,7 @@
 #include "interpreter/aAlias.h"
 
 #include "InterpreterResources.h"
+#include "NumberFormat.h"
 #include "WordIndex.h"
 
 #include "interpreter/sException.h"
@@ -65,9 +66,7 @@ std::string FormatDateText(double date)
 std::string RealText(double value)
 {
     char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return std::string(buffer, written.ptr);
+    return std::string(buffer, interp::WriteReal15(buffer, buffer + sizeof buffer, value));
 }
 
 }

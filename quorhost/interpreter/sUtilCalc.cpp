@@ -328,11 +328,10 @@ int sUtil::Evaluate(const char* expression, std::string* text, double* value)
     }
     const bool integer = result_type == AliasLong;
     if (format.empty()) {
-        const auto written = integer
-                                 ? std::to_chars(buffer, buffer + sizeof buffer, IntegerPart(result))
-                                 : std::to_chars(buffer, buffer + sizeof buffer, result,
-                                                 std::chars_format::general, 15);
-        text->assign(buffer, written.ptr);
+        char* const end = integer
+                              ? std::to_chars(buffer, buffer + sizeof buffer, IntegerPart(result)).ptr
+                              : interp::WriteReal15(buffer, buffer + sizeof buffer, result);
+        text->assign(buffer, end);
     } else if (format.front() == '%') {
         *text = interp::FormatMaskNumber(format, result, IntegerPart(result), integer);
     } else {

@@ -9,8 +9,12 @@
 
 #include <time/COleDateTime.h>
 
+#include "NumberFormat.h"
+
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -167,6 +171,22 @@ TEST(Formats, WidthRules)
     EXPECT_EQ(sUtil::centerText("abc", 0, "", AliasString), "abc");
     EXPECT_EQ(sUtil::centerText("12345.678", 12, "12.1", AliasString), "     12345.6");
     EXPECT_EQ(sUtil::centerText(nullptr, 3, "", AliasString), "   ");
+}
+
+// Whole numbers take a shorter path than the general form; the text must be the same.
+TEST(Formats, RealTextsAreTheGeneralFormOfFifteenDigits)
+{
+    const double values[] = {0.0, -0.0, 1.0, -1.0, 7.0, 10.0, 1e14, 999999999999999.0,
+        -999999999999999.0, 1e15, -1e15, 1e16, 9007199254740992.0, 0.5, -2.25, 1e-5,
+        123456789.125, 1e300, -1e-300, std::nan(""), INFINITY};
+    for (const double value : values) {
+        char expected[64];
+        char written[64];
+        const auto end = std::to_chars(expected, expected + sizeof expected, value,
+                                       std::chars_format::general, 15);
+        EXPECT_EQ(std::string(written, interp::WriteReal15(written, written + sizeof written, value)),
+                  std::string(expected, end.ptr)) << value;
+    }
 }
 
 }
