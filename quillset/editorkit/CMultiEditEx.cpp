@@ -98,8 +98,6 @@ void CMultiEditEx::PostChangeNotice()
 void CMultiEditEx::SetUpCommands()
 {
     ui::CommandRouter& r = *m_router;
-    const auto enable = [](bool on) { return [on](CCmdUI& ui) { ui.Enable(on); }; };
-    (void)enable;
     r.OnCommand(OpenCommand, [this] { OnFileOpen(); });
     r.OnUpdate(OpenCommand, [this](CCmdUI& ui) { ui.Enable(!isReadOnly()); });
     r.OnCommand(SaveCommand, [this] { OnFileSave(); });
@@ -512,15 +510,8 @@ bool CMultiEditEx::OnDrop(const QMimeData* data, const QPoint& point)
     std::vector<std::string> files;
     if (!GetFileList(data, files)
         && (quillset::HasFormat(data, CF_TEXT) || quillset::HasFormat(data, CF_UNICODETEXT))) {
-        std::string dropped;
-        if (!GetOleText(data, dropped, CF_UNICODETEXT) && !GetOleText(data, dropped, CF_TEXT))
+        if (!DropText(data, point))
             return false;
-        textCursor().removeSelectedText();
-        QTextCursor at = cursorForPosition(point);
-        at.clearSelection();
-        setTextCursor(at);
-        ensureCursorVisible();
-        ReplaceSelection(dropped);
     } else {
         std::string file;
         if (files.empty() || !GetFirsFileExt(files, NonTextExtensions, &file, true))
@@ -531,6 +522,27 @@ bool CMultiEditEx::OnDrop(const QMimeData* data, const QPoint& point)
     }
     SetModify(true);
     return true;
+}
+
+bool CMultiEditEx::DropText(const QMimeData* data, const QPoint& point)
+{
+    std::string dropped;
+    if (!GetOleText(data, dropped, CF_UNICODETEXT) && !GetOleText(data, dropped, CF_TEXT))
+        return false;
+    textCursor().removeSelectedText();
+    QTextCursor at = cursorForPosition(point);
+    at.clearSelection();
+    setTextCursor(at);
+    ensureCursorVisible();
+    ReplaceSelection(dropped);
+    return true;
+}
+
+void CMultiEditEx::SetAcceleratorTable(std::uint32_t id)
+{
+    CSetResourceHandle resources(&quillset::Resources());
+    m_accel.clear();
+    ui::LoadAccelerators(id, m_accel);
 }
 
 void CMultiEditEx::dragEnterEvent(QDragEnterEvent* event)

@@ -142,6 +142,11 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
+    // The control's accelerator table in place of 18277.
+    void SetAcceleratorTable(std::uint32_t id);
+    // Inserts dropped text at the point, the selection deleted first.
+    bool DropText(const QMimeData* data, const QPoint& point);
+
 private:
     void SetUpCommands();
     bool HoldsText() const { return !document()->isEmpty(); }
