@@ -11,17 +11,21 @@
 #include <quillset/CMaximizeColorEdCtrl.h>
 #include <quillset/CMaximizeCtrl.h>
 #include <quillset/CMultiEditEx.h>
+#include <quillset/EditorSettings.h>
 #include <quillset/SECEditCtrlPrinter.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestEnvironment.h>
 #include <testing/Typing.h>
 #include <ui/CFindReplaceDialog.h>
 #include <ui/DialogTemplate.h>
+#include <ui/IdleUpdate.h>
 #include <ui/WindowStyles.h>
 #include <ui/MessageBox.h>
 #include <ui/QtText.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QStyle>
@@ -268,6 +272,17 @@ TEST_F(EditorKitTest, OpeningAndSavingFilesOfTheMultiLineEdit)
     EXPECT_EQ(edit.PositionText(), "Ln 1, Col 0");
     edit.SetSel(8, 8);
     EXPECT_EQ(edit.PositionText(), "Ln 2, Col 2");
+
+    // The system's own paste key takes the clipboard's text in the code page.
+    QApplication::clipboard()->setText(QStringLiteral("Ж€\u4E2D"));
+    edit.SetSel(0, 0);
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit.GetWindowText().substr(0, 3), "Ж€?");
+    edit.selectAll();
+    edit.Router().Route(CMultiEditEx::CutCommand);
+    EXPECT_EQ(edit.GetWindowText(), "");
+    EXPECT_EQ(QApplication::clipboard()->text().left(3), QStringLiteral("Ж€?"));
 }
 
 TEST_F(EditorKitTest, DroppedFilesAskBeforeTheyReplaceTheText)
@@ -379,8 +394,18 @@ TEST_F(EditorKitTest, ShowEditHandsTheTextBackOnOk)
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->GetWindowText(), "первая строка");
         EXPECT_GE(dialog.width(), dialog.MinimumSize().width());
+        CDialogToolBar* bar = dialog.GetToolBar(59392);
+        ASSERT_NE(bar, nullptr);
+        QAction* ok = bar->GetButtonAction(bar->GetButtonCount() - 2);
+        ASSERT_EQ(ok->data().toUInt(), static_cast<uint>(IDOK));
+        dialog.activateWindow();
+        QTRY_VERIFY(dialog.isActiveWindow());
+        ui::RunIdleUpdate();
+        EXPECT_FALSE(ok->isEnabled());   // nothing changed yet
         editor->moveCursor(QTextCursor::End);
         testsupport::TypeText(*editor, QStringLiteral(" и вторая"));
+        ui::RunIdleUpdate();
+        EXPECT_TRUE(ok->isEnabled());
         dialog.UpdateDialogControls();
         EXPECT_EQ(dynamic_cast<QLabel*>(dialog.GetDlgItem(CMaxEditDlg::PositionPaneId))
                       ->text(),
@@ -484,6 +509,8 @@ TEST_F(EditorKitTest, RememberedRectanglesComeBackFromTheProfileFile)
 
 TEST_F(EditorKitTest, FieldControlsOverPlaceholdersWorkThroughTheEditBox)
 {
+    LoadShippedLanguages();
+    SaveCfgNameForExtFile(".sql", "SQL");
     FieldDialog form;
     CMaximizeCtrl plain;
     CMaximizeColorEdCtrl code;
@@ -522,6 +549,11 @@ TEST_F(EditorKitTest, FieldControlsOverPlaceholdersWorkThroughTheEditBox)
     ASSERT_TRUE(low.Create(WS_VISIBLE, QRect(0, 0, 100, 10), &form.dialog, 20));
     EXPECT_EQ(low.ButtonRect().height(),
               low.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &low));
+
+    // A click with Ctrl and Shift held opens nothing (an unexpected dialog fails the test).
+    QTest::mouseClick(&plain, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
+                      QPoint(3, 3));
+    QApplication::processEvents();
 
     // The button opens the big dialog; OK hands the edited text back with a change notice.
     int notices = 0;

@@ -18,6 +18,13 @@
 
 #include <sys/resource.h>
 
+namespace {
+
+// Each case starts the settings services afresh, in its own folders.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
+}
+
 namespace quillsettest {
 
 void QuillsetTest::SetUp()
