@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QUrl>
@@ -493,6 +494,16 @@ TEST_F(EditorKitTest, RememberedRectanglesComeBackFromTheProfileFile)
         ShowEdit(&text, fileName, "");
     }
     EXPECT_TRUE(quillset::RememberedPlacement("EditorRect").maximized);
+    EXPECT_EQ(quillset::RememberedPlacement("EditorRect").rect, stored);   // the normal one
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CMaxEditDlg>([&](CMaxEditDlg& dialog) {
+            EXPECT_TRUE(dialog.isMaximized());
+            EXPECT_TRUE(area.contains(dialog.frameGeometry()));
+            dialog.SendCommand(IDCANCEL);
+        });
+        ShowEdit(&text, fileName, "");
+    }
     // A rectangle larger than the screen (as an old maximised dialog left it) is cut to it.
     quillset::RememberedPlacement("EditorRect").rect = area.adjusted(-30, -30, 30, 30);
     quillset::RememberedPlacement("EditorRect").maximized = false;
@@ -622,6 +633,26 @@ TEST_F(EditorKitTest, EscapeInAFieldGoesToTheDialogsCancel)
     };
     Form outer;
     QWidget page(&outer);   // the field's parent inside the dialog
+    CMaximizeCtrl field;
+    ASSERT_TRUE(field.Create(WS_VISIBLE, QRect(0, 0, 100, 40), &page, 30));
+    QTest::keyClick(field.GetEditControl(), Qt::Key_Escape);
+    EXPECT_EQ(outer.cancels, 1);
+}
+
+TEST_F(EditorKitTest, EscapePassesADialogWhoseCancelIsDisabled)
+{
+    struct Form : CDialog
+    {
+        Form() : CDialog(18204) {}
+        int cancels = 0;
+        void OnCancel() override { ++cancels; }
+    };
+    Form outer;
+    QWidget inner(&outer);   // a form inside the dialog, its Cancel disabled
+    auto* cancel = new QPushButton(&inner);
+    ui::SetDialogItemId(*cancel, IDCANCEL);
+    cancel->setEnabled(false);
+    QWidget page(&inner);
     CMaximizeCtrl field;
     ASSERT_TRUE(field.Create(WS_VISIBLE, QRect(0, 0, 100, 40), &page, 30));
     QTest::keyClick(field.GetEditControl(), Qt::Key_Escape);
