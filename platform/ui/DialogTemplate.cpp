@@ -304,11 +304,22 @@ std::vector<QWidget*> BuildDialog(QDialog& dialog, const DialogTemplate& dialogT
         Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (dialogTemplate.style.contains(QStringLiteral("sysmenu")))
             flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (dialogTemplate.style.contains(QStringLiteral("maximizebox")))
+            flags |= Qt::WindowMaximizeButtonHint;
         dialog.setWindowFlags(flags);
     }
-    dialog.setFixedSize(
+    const QSize size =
         DialogRect(base, 0, 0, dialogTemplate.units.width(), dialogTemplate.units.height())
-            .size());
+            .size();
+    // A sizing border lets the user make the dialog larger, never smaller than its
+    // template; the dialog lays its controls out itself.
+    if (dialogTemplate.style.contains(QStringLiteral("resizable"))) {
+        dialog.setMinimumSize(size);
+        dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        dialog.resize(size);
+    } else {
+        dialog.setFixedSize(size);
+    }
 
     std::vector<QWidget*> made;
     made.reserve(dialogTemplate.controls.size());

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -46,11 +47,12 @@ public:
 
     void Arm()
     {
-        if (!m_driven && !m_routers.empty() && !m_timer.isActive())
+        if (!m_driven && (!m_routers.empty() || !m_handlers.empty()) && !m_timer.isActive())
             m_timer.start();
     }
 
     std::vector<CommandRouter*> m_routers;
+    std::vector<std::pair<const void*, std::function<void()>>> m_handlers;
     bool m_driven = false;
     QTimer m_timer;
 };
@@ -77,6 +79,22 @@ void UnregisterIdleUpdate(CommandRouter* router)
     routers.erase(std::remove(routers.begin(), routers.end(), router), routers.end());
 }
 
+void RegisterIdleHandler(const void* owner, std::function<void()> handler)
+{
+    UnregisterIdleHandler(owner);
+    if (owner && handler)
+        Watch().m_handlers.emplace_back(owner, std::move(handler));
+    Watch().Arm();
+}
+
+void UnregisterIdleHandler(const void* owner)
+{
+    auto& handlers = Watch().m_handlers;
+    handlers.erase(std::remove_if(handlers.begin(), handlers.end(),
+                                  [owner](const auto& entry) { return entry.first == owner; }),
+                   handlers.end());
+}
+
 void RequestIdleUpdate()
 {
     Watch().Arm();
@@ -97,6 +115,13 @@ void RunIdleUpdate()
         if (std::find(Watch().m_routers.begin(), Watch().m_routers.end(), router)
             != Watch().m_routers.end())
             router->UpdateCommands();
+    const auto handlers = Watch().m_handlers;
+    for (const auto& [owner, handler] : handlers) {
+        const auto& live = Watch().m_handlers;
+        if (std::any_of(live.begin(), live.end(),
+                        [owner = owner](const auto& entry) { return entry.first == owner; }))
+            handler();
+    }
 }
 
 }

@@ -5,6 +5,7 @@
 #include "ModelEngine_p.h"
 #include "QuillsetResources_p.h"
 #include "quillset/CFileDialogEx.h"
+#include "quillset/SECEditCtrlPrinter.h"
 #include "quillset/SECEditEx.h"
 
 #include <ui/CWaitCursor.h>
@@ -283,6 +284,7 @@ int CColorEditCtrl::FileRequest(int code, const char* path)
         return SaveFile(dialog.GetPathName().c_str()) ? 1 : 0;
     }
     case 4:
+        SECEditCtrlPrinter(this).Print(false);
         return 1;
     default:
         return 0;

@@ -29,21 +29,8 @@ bool CColorEditFrame::OnCreate()
     auto* view = dynamic_cast<SECEditView*>(GetActiveView());
     if (!view)
         return false;
-    view->Router().SetNext(&Router());
-    CSetResourceHandle resources(&quillset::Resources());
-    // The buttons are the view's actions, so the view's commands and states serve them.
-    auto* bar = new CToolBarTrueColor(&Client(), &view->Router());
-    if (!bar->LoadToolBar(ToolBarId, ToolBarId, 0, 0, RGB(255, 0, 255))) {
-        delete bar;
-        return false;
-    }
-    bar->setObjectName(QStringLiteral("ColorEditToolBar"));
-    bar->setAllowedAreas(Qt::AllToolBarAreas);
-    bar->setMovable(true);
-    Client().addToolBar(static_cast<Qt::ToolBarArea>(ToolBarAreaOfPos(GetToolBarPos(ToolBarKey))),
-                        bar);
-    m_toolBar = bar;
-    return true;
+    m_toolBar = CreateViewToolBar(view->Router(), ToolBarId, ToolBarKey);
+    return m_toolBar != nullptr;
 }
 
 void CColorEditFrame::closeEvent(QCloseEvent* event)

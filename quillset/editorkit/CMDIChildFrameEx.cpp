@@ -1,7 +1,12 @@
 // The editors' base frame: zooming instead of maximising, and print preview in the frame.
 #include "quillset/CMDIChildFrameEx.h"
 
+#include "QuillsetResources_p.h"
 #include "quillset/CMDIDocEx.h"
+#include "quillset/EditorSettings.h"
+
+#include <quorkit/CToolBarTrueColor.h>
+#include <ui/Resources.h>
 
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -31,6 +36,25 @@ CMDIChildFrameEx::CMDIChildFrameEx(QWidget* parent)
 }
 
 CMDIChildFrameEx::~CMDIChildFrameEx() = default;
+
+CToolBarTrueColor* CMDIChildFrameEx::CreateViewToolBar(ui::CommandRouter& viewRouter,
+                                                       std::uint32_t id, const char* barName)
+{
+    viewRouter.SetNext(m_router.get());
+    CSetResourceHandle resources(&quillset::Resources());
+    // The buttons are the view's actions, so the view's commands and states serve them.
+    auto* bar = new CToolBarTrueColor(m_client, &viewRouter);
+    if (!bar->LoadToolBar(id, id, 0, 0, RGB(255, 0, 255))) {
+        delete bar;
+        return nullptr;
+    }
+    bar->setObjectName(QString::fromLatin1(barName));
+    bar->setAllowedAreas(Qt::AllToolBarAreas);
+    bar->setMovable(true);
+    m_client->addToolBar(static_cast<Qt::ToolBarArea>(ToolBarAreaOfPos(GetToolBarPos(barName))),
+                         bar);
+    return bar;
+}
 
 void CMDIChildFrameEx::SetView(QWidget* view)
 {

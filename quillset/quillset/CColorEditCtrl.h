@@ -26,6 +26,7 @@ public:
 
     // Takes effect when the model is made, so set it before Create.
     void SetDefaultExt(const char* ext) { m_strDefaultExt = ext ? ext : ""; }
+    const std::string& GetDefaultExt() const { return m_strDefaultExt; }
     // Makes the model and the controller (the kit's window creation).
     virtual bool Create();
     const std::string& GetFileName() const { return m_strFileName; }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CToolBarTrueColor;
 class QMainWindow;
 class QStackedWidget;
 
@@ -50,6 +51,10 @@ public:
     static constexpr std::uint32_t PreviewCloseCommand = 58112;
 
 protected:
+    // The frame's tool bar: tool bar and picture `id` on the view's commands, docked on the
+    // side remembered under `barName` of "Toolbars"; null when it cannot be loaded.
+    CToolBarTrueColor* CreateViewToolBar(ui::CommandRouter& viewRouter, std::uint32_t id,
+                                         const char* barName);
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

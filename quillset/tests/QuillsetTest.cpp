@@ -11,9 +11,19 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+// Each case starts the settings services afresh, in its own folders.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
+}
 
 namespace quillsettest {
 
@@ -48,6 +58,20 @@ void QuillsetTest::LoadShippedLanguages()
 void QuillsetTest::WriteLanguageFile(const std::string& path, const std::string& cp1251)
 {
     testsupport::WriteFile(path, text::Cp1251ToUtf8(cp1251));
+}
+
+bool WithFileSizeLimit(std::size_t limit, const std::function<bool()>& write)
+{
+    rlimit previous{};
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = limit;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool result = write();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+    return result;
 }
 
 void SavePicture(QWidget& window, const char* name)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -28,6 +30,10 @@ protected:
     testsupport::TemporaryFolder m_program{"quillset-program"};
     testsupport::TemporaryFolder m_files{"quillset-files"};
 };
+
+// Runs `write` under a file size limit of `limit` bytes (a write beyond it fails instead
+// of ending the process) and gives its result.
+bool WithFileSizeLimit(std::size_t limit, const std::function<bool()>& write);
 
 // Grabs the window into build/pictures/<name>.
 void SavePicture(QWidget& window, const char* name);

@@ -11,9 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <csignal>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -176,17 +174,10 @@ TEST_F(TextModelTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     model.Insert(0, 0, "x");
     ASSERT_TRUE(model.IsModified());
 
-    rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const int saved = model.SaveFile(path.c_str());
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool saved =
+        quillsettest::WithFileSizeLimit(4096, [&] { return model.SaveFile(path.c_str()) != 0; });
 
-    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(testsupport::ReadFile(path), old);
     EXPECT_TRUE(model.IsModified());
     EXPECT_EQ(model.GetExt(), "");

@@ -133,6 +133,21 @@ QWidget* MakeProbe(QWidget& parent, const ui::DialogControl& control)
     return edit;
 }
 
+TEST_F(DialogTemplateTest, AResizableDialogIsNeverSmallerThanItsTemplate)
+{
+    ui::DialogTemplate dialogTemplate;
+    ASSERT_TRUE(ui::LoadDialogTemplate(111, dialogTemplate));
+    QDialog dialog;
+    ui::BuildDialog(dialog, dialogTemplate);
+    EXPECT_EQ(dialog.size(), QSize(150, 81));
+    EXPECT_EQ(dialog.minimumSize(), QSize(150, 81));
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+    dialog.resize(400, 300);
+    EXPECT_EQ(dialog.size(), QSize(400, 300));
+    dialog.resize(50, 20);
+    EXPECT_EQ(dialog.size(), QSize(150, 81));
+}
+
 TEST_F(DialogTemplateTest, KindsOfTheCommonControls)
 {
     ASSERT_TRUE(ui::RegisterControlClass(QStringLiteral("TestProbe"), MakeProbe));

@@ -171,4 +171,26 @@ TEST(IdleUpdate, RunsTheUpdateHandlersOnceThingsAreQuiet)
     ui::UnregisterIdleUpdate(&router);
 }
 
+TEST(IdleUpdate, AWindowsOwnIdleWorkRunsInThePassUntilUnregistered)
+{
+    int passes = 0, closed = 0;
+    const int owner = 0, closing = 0;
+    ui::RegisterIdleHandler(&owner, [&] { passes += 100; });
+    // Registered again, the owner's work is replaced, not doubled.
+    ui::RegisterIdleHandler(&owner, [&] {
+        ++passes;
+        // A window closed by another's idle work is not asked in the same pass.
+        ui::UnregisterIdleHandler(&closing);
+    });
+    ui::RegisterIdleHandler(&closing, [&] { ++closed; });
+    ui::RunIdleUpdate();
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(closed, 0);
+    ui::RunIdleUpdate();
+    EXPECT_EQ(passes, 2);
+    ui::UnregisterIdleHandler(&owner);
+    ui::RunIdleUpdate();
+    EXPECT_EQ(passes, 2);
+}
+
 }

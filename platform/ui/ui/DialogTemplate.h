@@ -42,6 +42,8 @@ namespace ui {
 // A static also knows "right" and "center" (the text's alignment), an edit "uppercase" and
 // "lowercase" (for controls that change case) and "number" (digits only), a button "icon" (it shows only the picture
 // its dialog gives it), a combo box its first "items".
+// A dialog's "resizable" style gives it a sizing border (the template's size is its
+// minimum) and "maximizebox" a maximise button.
 // Every control takes part in the tab order in template order; "disabled" and "hidden"
 // apply to every kind. Other styles of the original template (border, tab stop, scroll
 // bars) may stand in the file as a record; Qt's controls have them anyway.
