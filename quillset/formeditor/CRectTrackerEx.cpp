@@ -134,6 +134,34 @@ private:
     std::vector<QPointer<QRubberBand>> m_bands;
 };
 
+// A rectangle's four edges as the framework keeps them (right and bottom one past the
+// last pixel), for the arithmetic on single edges.
+struct Edges
+{
+    explicit Edges(const QRect& rect)
+        : left(rect.x()), top(rect.y()), right(RightOf(rect)), bottom(BottomOf(rect))
+    {
+    }
+    QRect Rect() const { return RectOfEdges(left, top, right, bottom); }
+    // Moves the edges a handle moves (-1 the left or top, 1 the right or bottom).
+    void MoveHandleEdges(int xEdge, int yEdge, int dx, int dy)
+    {
+        if (xEdge < 0)
+            left += dx;
+        else if (xEdge > 0)
+            right += dx;
+        if (yEdge < 0)
+            top += dy;
+        else if (yEdge > 0)
+            bottom += dy;
+    }
+
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
 }
 
 CRectTracker::CRectTracker() : m_nHandleSize(quillset::FormHandleSize())
@@ -280,11 +308,11 @@ bool CRectTracker::TrackHandle(int handle, QWidget* window, QPoint point, QWidge
     if (!window)
         return false;
     const QRect saved = m_rect;
-    // Edges as the framework keeps them: right and bottom one past the last pixel.
-    int left = m_rect.x();
-    int top = m_rect.y();
-    int right = RightOf(m_rect);
-    int bottom = BottomOf(m_rect);
+    Edges edges(m_rect);
+    int& left = edges.left;
+    int& top = edges.top;
+    int& right = edges.right;
+    int& bottom = edges.bottom;
     const int width = right - left;
     const int height = bottom - top;
     int xEdge = 0;
@@ -325,7 +353,7 @@ bool CRectTracker::TrackHandle(int handle, QWidget* window, QPoint point, QWidge
             else if (yEdge > 0)
                 bottom = at.y() - yDiff;
         }
-        QRect rect = RectOfEdges(left, top, right, bottom);
+        QRect rect = edges.Rect();
         AdjustRect(handle, &rect);
         m_rect = rect;
         if (m_rect != old) {
@@ -356,28 +384,22 @@ void CRectTracker::AdjustRect(int handle, QRect* rect)
     int xEdge = 0;
     int yEdge = 0;
     HandleEdges(handle, xEdge, yEdge);
-    int left = rect->x();
-    int top = rect->y();
-    int right = RightOf(*rect);
-    int bottom = BottomOf(*rect);
+    Edges edges(*rect);
     // The minimum size: the moving edge stops where the rectangle would become too small.
-    const int widthNow = m_bAllowInvert ? std::abs(right - left) : right - left;
-    if (xEdge != 0 && widthNow < m_sizeMin.width()) {
-        const int sign = (right - left) < 0 && m_bAllowInvert ? -1 : 1;
-        if (xEdge < 0)
-            left = right - sign * m_sizeMin.width();
+    const auto enforce = [this](int edge, int& low, int& high, int minimum) {
+        const int length = high - low;
+        const int now = m_bAllowInvert ? std::abs(length) : length;
+        if (edge == 0 || now >= minimum)
+            return;
+        const int sign = length < 0 && m_bAllowInvert ? -1 : 1;
+        if (edge < 0)
+            low = high - sign * minimum;
         else
-            right = left + sign * m_sizeMin.width();
-    }
-    const int heightNow = m_bAllowInvert ? std::abs(bottom - top) : bottom - top;
-    if (yEdge != 0 && heightNow < m_sizeMin.height()) {
-        const int sign = (bottom - top) < 0 && m_bAllowInvert ? -1 : 1;
-        if (yEdge < 0)
-            top = bottom - sign * m_sizeMin.height();
-        else
-            bottom = top + sign * m_sizeMin.height();
-    }
-    *rect = RectOfEdges(left, top, right, bottom);
+            high = low + sign * minimum;
+    };
+    enforce(xEdge, edges.left, edges.right, m_sizeMin.width());
+    enforce(yEdge, edges.top, edges.bottom, m_sizeMin.height());
+    *rect = edges.Rect();
 }
 
 void CRectTracker::OnChangedRect(const QRect&)
@@ -409,19 +431,12 @@ void CRectTrackerEx::SetCheckWithinParent(bool on, const QRect* rect)
 
 void CRectTrackerEx::SnapGrid_XY(QRect* rect) const
 {
-    int left = rect->x();
-    int top = rect->y();
-    int right = RightOf(*rect);
-    int bottom = BottomOf(*rect);
-    if (m_snapX > 0) {
-        left = SnapToStep(left, m_snapX);
-        right = SnapToStep(right, m_snapX);
-    }
-    if (m_snapY > 0) {
-        top = SnapToStep(top, m_snapY);
-        bottom = SnapToStep(bottom, m_snapY);
-    }
-    *rect = RectOfEdges(left, top, right, bottom);
+    Edges edges(*rect);
+    edges.left = SnapToStep(edges.left, m_snapX);
+    edges.right = SnapToStep(edges.right, m_snapX);
+    edges.top = SnapToStep(edges.top, m_snapY);
+    edges.bottom = SnapToStep(edges.bottom, m_snapY);
+    *rect = edges.Rect();
 }
 
 void CRectTrackerEx::AdjustRect(int handle, QRect* rect)
@@ -448,19 +463,9 @@ void CRectTrackerEx::AdjustRect(int handle, QRect* rect)
                 int xEdge = 0;
                 int yEdge = 0;
                 HandleEdges(handle, xEdge, yEdge);
-                int left = rect->x();
-                int top = rect->y();
-                int right = RightOf(*rect);
-                int bottom = BottomOf(*rect);
-                if (xEdge < 0)
-                    left += dx;
-                else if (xEdge > 0)
-                    right += dx;
-                if (yEdge < 0)
-                    top += dy;
-                else if (yEdge > 0)
-                    bottom += dy;
-                *rect = RectOfEdges(left, top, right, bottom);
+                Edges edges(*rect);
+                edges.MoveHandleEdges(xEdge, yEdge, dx, dy);
+                *rect = edges.Rect();
             }
         }
     }

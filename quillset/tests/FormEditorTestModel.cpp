@@ -2,6 +2,7 @@
 #include "FormEditorTestModel_p.h"
 
 #include <quillset/CFormWnd.h>
+#include <ui/QtText.h>
 #include <ui/Resources.h>
 #include <ui/WindowStyles.h>
 
@@ -68,6 +69,15 @@ bool TestLabel::OnGetPropertyWndStyle(int code, void* data)
 bool TestLabel::OnGetToolTipText(CFormEditorModel&, std::string& tip)
 {
     tip = "Элемент " + std::to_string(GetDlgCtrlID());
+    return true;
+}
+
+bool TestLabel::OnFormProperties(CPropertySheetInfo& info)
+{
+    auto page = std::make_unique<QLineEdit>();
+    page->setText(ui::ToQString(GetWindowText()));
+    page->setObjectName(QStringLiteral("text"));
+    info.sheet->AddPage(std::move(page), "Текст");
     return true;
 }
 

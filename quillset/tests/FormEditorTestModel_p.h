@@ -23,6 +23,8 @@ public:
     bool Create(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
+    // One page with the text; OK takes the page's text.
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     // The style the designer keeps for the item (the visible bit decides IsVisibleItem).
     std::uint32_t m_storedStyle = 0x50000000;
 };

@@ -11,6 +11,9 @@
 #include <ui/MessageBoxStyles.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -297,6 +300,82 @@ TEST_F(FormModelTest, ItemListRowMovesBecomeTheTabOrder)
         dialog.SendCommand(2);
     });
     m_model->ItemListDlg();
+}
+
+TEST_F(FormModelTest, TransparentItemsAreHitOnTheirBorderUnlessSelected)
+{
+    CFormItemWnd* frame = m_model->AddItem(LabelKind, QRect(100, 100, 100, 80));
+    frame->ModifyStyleEx(0, 0x20);
+    m_model->ClearSelection();
+    struct Case
+    {
+        QPoint point;
+        bool selected;
+        bool hit;
+    };
+    const Case cases[] = {
+        {QPoint(150, 140), false, false},   // inside, not selected: through it
+        {QPoint(102, 140), false, true},    // on the 5-pixel border
+        {QPoint(150, 140), true, true},     // a selected one is grabbed anywhere
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point.x());
+        if (c.selected)
+            m_model->SetSelection(frame, false);
+        int hit = -1;
+        EXPECT_EQ(m_model->GetHitItem(c.point, &hit) == frame, c.hit);
+        EXPECT_EQ(m_model->GetChildFromPoint(c.point) == frame, c.point.x() == 102);
+    }
+}
+
+TEST_F(FormModelTest, LabelOfAnInvisibleControlIsInvisible)
+{
+    CFormItemWnd* control = m_model->AddItem(EditKind, QRect(10, 10, 102, 20));
+    CFormItemWnd* label = m_model->GetRelatedItem(control);
+    static_cast<TestLabel*>(control)->m_storedStyle = 0x40000000;   // stored hidden
+    EXPECT_TRUE(m_model->IsVisibleItem(label)) << "shown anyway while invisible items show";
+    m_model->ShowInvisibleItem(false);
+    EXPECT_FALSE(m_model->IsVisibleItem(label));
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(profile::GetProfileInt("Form_Editor", "ShowInvisible", 1), 0u);
+    EXPECT_EQ(m_model->GetSelectedCount(), 0) << "a hidden item leaves the selection";
+}
+
+TEST_F(FormModelTest, PropertySheetEditsTheSelectedItem)
+{
+    CFormItemWnd* item = m_model->AddItem(LabelKind, QRect(10, 10, 60, 20));
+    m_model->SetModified(0);
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<QDialog>([&](QDialog& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Настройки элемента"));
+        EXPECT_NE(sheet.findChild<QLineEdit*>(QStringLiteral("text")), nullptr);
+        sheet.accept();
+    });
+    m_model->EditPropertiesItem(nullptr);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_TRUE(m_model->IsModified());
+    EXPECT_EQ(item->GetWindowText(), "Метка");
+    m_model->SetTabOrderMode();
+    EXPECT_FALSE(m_model->IsEditPropertiesItem()) << "not in tab-order mode";
+}
+
+TEST_F(FormModelTest, ItemListReopensInsideTheScreen)
+{
+    m_model->AddItem(LabelKind, QRect(10, 10, 60, 20));
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CFormItemListDlg>([&](CFormItemListDlg& dialog) {
+        dialog.setGeometry(5000, 4000, 400, 300);   // a place off the screen of today
+        dialog.SendCommand(2);
+    });
+    driver.HandleDialog<CFormItemListDlg>([&](CFormItemListDlg& dialog) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dialog.geometry()));
+        EXPECT_EQ(dialog.size(), QSize(400, 300));
+        dialog.SendCommand(2);
+    });
+    m_model->ItemListDlg();
+    m_model->ItemListDlg();
+    EXPECT_TRUE(driver.AllHandled());
 }
 
 TEST_F(FormModelTest, GridDialogRefusesValuesOutOfRange)
