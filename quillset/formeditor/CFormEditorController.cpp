@@ -13,17 +13,58 @@
 #include <ui/Resources.h>
 
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QWidget>
+
+IFormToolBarsHost::~IFormToolBarsHost() = default;
+
+std::uint32_t GetResIDLayoutTB()
+{
+    return 5000;
+}
 
 CFormEditorController::CFormEditorController(QWidget& host, CFormEditorModel& model)
     : m_host(host), m_model(model), m_router(host)
 {
     CSetResourceHandle resources(&quillset::Resources());
-    if (ui::LoadAccelerators(101, m_accelerators))
-        m_router.SetAccelerators(m_accelerators);
+    // The table is translated here, before the host's own key handling, rather than given
+    // to the actions: the keys then work wherever the focus is inside the editor.
+    ui::LoadAccelerators(101, m_accelerators);
     AddCommands();
+}
+
+bool CFormEditorController::PreTranslateKey(const QKeyEvent& event)
+{
+    const std::uint32_t command = ui::AcceleratorCommand(m_accelerators, event);
+    return command != 0 && m_router.Route(command);
+}
+
+void CFormEditorController::OnSetCursor(QPoint point)
+{
+    QRect form;
+    m_model.GetFormRect(form);
+    if (!m_model.IsTabOrderMode() && !form.contains(point)) {
+        CRectTracker tracker;
+        m_model.SetupClientTracker(tracker);
+        if (tracker.HitTest(point) != CRectTracker::hitMiddle && tracker.SetCursor(m_host, point))
+            return;
+    }
+    m_host.setCursor(m_model.GetCursorArrow());
+}
+
+void CFormEditorController::ShowToolBars(bool show)
+{
+    QPointer<QWidget> top(m_host.window());
+    QMetaObject::invokeMethod(
+        top,
+        [top, show] {
+            if (auto* host = dynamic_cast<IFormToolBarsHost*>(top.data()))
+                host->OnShowFormToolBars(show);
+        },
+        Qt::QueuedConnection);
 }
 
 CFormEditorController::~CFormEditorController() = default;

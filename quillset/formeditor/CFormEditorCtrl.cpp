@@ -7,6 +7,7 @@
 #include <ui/DialogTemplate.h>
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,6 +49,7 @@ CFormEditorCtrl::CFormEditorCtrl(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
         bar->setSingleStep(1);
 }
@@ -172,6 +174,23 @@ void CFormEditorCtrl::focusOutEvent(QFocusEvent* event)
         m_focusNotice(0x0200);
 }
 
+bool CFormEditorCtrl::event(QEvent* event)
+{
+    // Every key reaches the editor (its children pass on what they do not take), and the
+    // controller's accelerators come first.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        CFormEditorController* controller = m_viewport.GetFormController();
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (controller && ui::AcceleratorCommand(controller->Accelerators(), *key) != 0) {
+            if (event->type() == QEvent::KeyPress)
+                controller->PreTranslateKey(*key);
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 bool CFormEditorCtrl::viewportEvent(QEvent* event)
 {
     CFormEditorController* controller = m_viewport.GetFormController();
@@ -188,6 +207,10 @@ bool CFormEditorCtrl::viewportEvent(QEvent* event)
             controller->OnLButtonDown(mouse->position().toPoint(), mouse->modifiers());
         return true;
     }
+    case QEvent::MouseMove:
+        if (controller && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            controller->OnSetCursor(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
     case QEvent::ContextMenu: {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         if (!controller)
@@ -242,6 +265,20 @@ void CFormEditorView::wheelEvent(QWheelEvent* event)
         return;
     }
     CFormEditorCtrl::wheelEvent(event);
+}
+
+void CFormEditorView::focusInEvent(QFocusEvent* event)
+{
+    CFormEditorCtrl::focusInEvent(event);
+    if (CFormEditorController* controller = GetViewport().GetFormController())
+        controller->ShowToolBars(true);
+}
+
+void CFormEditorView::focusOutEvent(QFocusEvent* event)
+{
+    CFormEditorCtrl::focusOutEvent(event);
+    if (CFormEditorController* controller = GetViewport().GetFormController())
+        controller->ShowToolBars(false);
 }
 
 void CFormEditorView::OnFormSizeChanged(const CFormSizeInfo& info)

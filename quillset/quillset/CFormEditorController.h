@@ -12,8 +12,20 @@
 #include <vector>
 
 class CFormEditorModel;
+class QKeyEvent;
 class QMenu;
 class QWidget;
+
+// A top-level window that shows the form editor's tool bars while an editor is active.
+class IFormToolBarsHost
+{
+public:
+    virtual ~IFormToolBarsHost();
+    virtual void OnShowFormToolBars(bool show) = 0;
+};
+
+// The layout tool bar resource (5000) of this library.
+std::uint32_t GetResIDLayoutTB();
 
 class CFormEditorController
 {
@@ -24,6 +36,14 @@ public:
 
     CFormEditorModel& GetModel() const { return m_model; }
     ui::CommandRouter& Router() { return m_router; }
+    const std::vector<ui::Accelerator>& Accelerators() const { return m_accelerators; }
+    // The controller's first look at a key: the command its accelerator table gives it,
+    // run; true when the key was taken.
+    bool PreTranslateKey(const QKeyEvent& event);
+    // The cursor over the host beside the form: a sizing cursor on the form's handles.
+    void OnSetCursor(QPoint point);
+    // Asks the top-level window to show or hide its form-editor tool bars (posted).
+    virtual void ShowToolBars(bool show);
     // A press on the host beside the form (host coordinates); true when handled.
     bool OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers);
     // The context menu at a host point (-1, -1 for the menu key), filled and updated; the

@@ -62,6 +62,7 @@ protected:
     void AttachModel(std::unique_ptr<CFormEditorModel> model);
     virtual void OnFormSizeChanged(const CFormSizeInfo& info);
 
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -97,4 +98,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     void OnFormSizeChanged(const CFormSizeInfo& info) override;
+    // Activation shows the controller's tool bars, deactivation hides them.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };

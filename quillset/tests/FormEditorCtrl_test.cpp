@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -149,6 +150,39 @@ TEST_F(FormEditorCtrlTest, FocusNoticesAndTheCommandsOfTheController)
     EXPECT_FALSE(model.IsTabOrderMode());
 }
 
+TEST_F(FormEditorCtrlTest, KeysOfTheAcceleratorTableReachTheController)
+{
+    auto& model = static_cast<TestFormModel&>(*m_ctrl->GetFormModel());
+    model.m_grid = true;
+    model.m_gridStepH = 5;
+    model.m_gridStepV = 5;
+    CFormItemWnd* item = model.AddItem(LabelKind, QRect(20, 20, 60, 20));
+    QWidget& form = *model.GetFormWnd();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = {}) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&form, &event);
+    };
+    press(Qt::Key_Left);
+    EXPECT_EQ(item->x(), 15) << "a grid step";
+    press(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(item->height(), 25);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(model.GetItemCount(), 0);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(model.GetItemCount(), 1);
+    EXPECT_EQ(model.Items()[0]->geometry(), QRect(15, 20, 60, 25));
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(model.GetSelectedCount(), 1);
+}
+
+// A frame that shows the form editor's tool bars.
+class ToolBarsFrame : public QWidget, public IFormToolBarsHost
+{
+public:
+    void OnShowFormToolBars(bool show) override { shown.push_back(show); }
+    std::vector<bool> shown;
+};
+
 TEST(FormEditorView, ScrollsByMovingTheForm)
 {
     QWidget frame;
@@ -166,6 +200,23 @@ TEST(FormEditorView, ScrollsByMovingTheForm)
     Wheel(*view->viewport(), -240, Qt::ControlModifier);
     EXPECT_EQ(view->verticalScrollBar()->value(), 3) << "Ctrl+wheel does not scroll the view";
     EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+}
+
+TEST(FormEditorView, ActivationShowsTheToolBars)
+{
+    ToolBarsFrame frame;
+    frame.resize(300, 200);
+    auto* view = new TestFormView;
+    view->setParent(&frame);
+    frame.show();
+    view->OnInitialUpdate();
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(view, &in);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(view, &out);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.shown, (std::vector<bool>{true, false}));
+    EXPECT_EQ(GetResIDLayoutTB(), 5000u);
 }
 
 }
