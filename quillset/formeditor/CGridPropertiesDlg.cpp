@@ -39,18 +39,21 @@ bool CGridPropertiesDlg::OnInitDialog()
 
 void CGridPropertiesDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Text(pDX, 1000, m_gridStepX);
-    DDV_MinMaxInt(pDX, m_gridStepX, 1, 50);
-    DDX_Text(pDX, 1001, m_gridStepY);
-    DDV_MinMaxInt(pDX, m_gridStepY, 1, 50);
-    DDX_Text(pDX, 1004, m_screenWidth);
-    DDV_MinMaxInt(pDX, m_screenWidth, 100, 3000);
-    DDX_Text(pDX, 1005, m_screenHeight);
-    DDV_MinMaxInt(pDX, m_screenHeight, 100, 3000);
-    DDX_Text(pDX, 1008, m_itemWidth);
-    DDV_MinMaxInt(pDX, m_itemWidth, 10, 3000);
-    DDX_Text(pDX, 1009, m_itemHeight);
-    DDV_MinMaxInt(pDX, m_itemHeight, 5, 3000);
+    const struct
+    {
+        int id;
+        int* value;
+        int minimum;
+        int maximum;
+    } fields[] = {
+        {1000, &m_gridStepX, 1, 50},      {1001, &m_gridStepY, 1, 50},
+        {1004, &m_screenWidth, 100, 3000}, {1005, &m_screenHeight, 100, 3000},
+        {1008, &m_itemWidth, 10, 3000},    {1009, &m_itemHeight, 5, 3000},
+    };
+    for (const auto& field : fields) {
+        DDX_Text(pDX, field.id, *field.value);
+        DDV_MinMaxInt(pDX, *field.value, field.minimum, field.maximum);
+    }
 }
 
 void CGridPropertiesDlg::OnCommand(int id)

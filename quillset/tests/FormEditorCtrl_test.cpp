@@ -5,6 +5,7 @@
 
 #include <quillset/CFormEditorCtrl.h>
 #include <quillset/CFormWnd.h>
+#include <ui/Colors.h>
 #include <ui/DialogTemplate.h>
 
 #include <QApplication>
@@ -83,7 +84,6 @@ TEST_F(FormEditorCtrlTest, TakesThePlaceholdersPlaceAndScrollsALineANotch)
     EXPECT_EQ(vertical->value(), 9);
     // The form scrolls with the bars.
     EXPECT_EQ(m_ctrl->GetFormModel()->GetFormWnd()->pos(), QPoint(4 - 1, 4 - 9));
-    SavePicture(m_dialog, "form-editor-control.png");
 }
 
 TEST_F(FormEditorCtrlTest, BarsFollowAFormResizedByItsHandles)
@@ -104,6 +104,26 @@ TEST_F(FormEditorCtrlTest, BarsFollowAFormResizedByItsHandles)
     model.SetFormSize(QSize(160, 100));
     EXPECT_FALSE(vertical->isEnabled());
     EXPECT_EQ(vertical->value(), 0);
+}
+
+TEST_F(FormEditorCtrlTest, PaintsAroundTheFormWithTheScreenSizeLine)
+{
+    CFormEditorModel& model = *m_ctrl->GetFormModel();
+    model.SetFormSize(QSize(160, 100));
+    model.m_screenWidth = 200;
+    model.m_screenHeight = 150;
+    model.DrawScreenSizeLine(true);
+    const QImage picture = m_ctrl->viewport()->grab().toImage();
+    const QColor window = ui::ToQColor(GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(picture.pixelColor(240, 20), window) << "beside the form";
+    const QColor line = ui::ToQColor(model.m_screenSizeColor);
+    bool dotted = false;
+    for (int y = 40; y < 50; ++y)
+        dotted = dotted || picture.pixelColor(208, y) == line;
+    EXPECT_TRUE(dotted) << "the line at the screen width plus twice the handle size";
+    EXPECT_EQ(picture.pixelColor(100, 50), ui::ToQColor(GetSysColor(COLOR_BTNFACE)))
+        << "the form keeps its own colours";
+    SavePicture(m_dialog, "form-editor-control.png");
 }
 
 TEST_F(FormEditorCtrlTest, FocusNoticesAndTheCommandsOfTheController)
