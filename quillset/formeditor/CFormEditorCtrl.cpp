@@ -236,6 +236,11 @@ CFormEditorView::~CFormEditorView()
         model->ClearTabOrderMode();
 }
 
+std::unique_ptr<CFormEditorModel> CFormEditorView::CreateNewModel()
+{
+    return nullptr;
+}
+
 void CFormEditorView::OnInitialUpdate()
 {
     AttachModel(CreateNewModel());

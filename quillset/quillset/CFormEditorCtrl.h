@@ -92,7 +92,8 @@ public:
     virtual void DoScrollViewport(QPoint scroll);
 
 protected:
-    virtual std::unique_ptr<CFormEditorModel> CreateNewModel() { return nullptr; }
+    // None in the base.
+    virtual std::unique_ptr<CFormEditorModel> CreateNewModel();
     virtual bool InitialModel() { return false; }
     void CreateNewForm() override {}
     void scrollContentsBy(int dx, int dy) override;
