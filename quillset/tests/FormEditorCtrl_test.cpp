@@ -106,6 +106,24 @@ TEST_F(FormEditorCtrlTest, BarsFollowAFormResizedByItsHandles)
     EXPECT_EQ(vertical->value(), 0);
 }
 
+TEST_F(FormEditorCtrlTest, RubberBandBesideTheFormSelectsAndAClickClears)
+{
+    auto& model = static_cast<TestFormModel&>(*m_ctrl->GetFormModel());
+    model.m_grid = false;
+    model.SetFormSize(QSize(200, 150));
+    CFormItemWnd* a = model.AddItem(LabelKind, QRect(10, 10, 40, 20));
+    CFormItemWnd* b = model.AddItem(LabelKind, QRect(100, 100, 40, 20));
+    model.SetSelection(a, false);
+    QWidget& host = *m_ctrl->viewport();
+    // From beside the form into it over b, with Shift: b joins the selection.
+    Drag(host, QPoint(260, 180), QPoint(110, 110), Qt::ShiftModifier);
+    EXPECT_EQ(model.GetSelectedCount(), 2);
+    EXPECT_TRUE(model.GetSelectionList().HasItem(b));
+    // A click there without a drag clears it, Shift or not.
+    Click(host, QPoint(260, 180), Qt::ShiftModifier);
+    EXPECT_EQ(model.GetSelectedCount(), 0);
+}
+
 TEST_F(FormEditorCtrlTest, PaintsAroundTheFormWithTheScreenSizeLine)
 {
     CFormEditorModel& model = *m_ctrl->GetFormModel();

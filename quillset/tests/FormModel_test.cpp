@@ -178,6 +178,59 @@ TEST_F(FormModelTest, LayoutKeysUndoAndRedo)
     EXPECT_FALSE(m_model->IsUndo()) << "no undo in tab-order mode";
 }
 
+TEST_F(FormModelTest, DraggingOneOfASelectionMovesThemAllInsideTheForm)
+{
+    CFormItemWnd* a = m_model->AddItem(LabelKind, QRect(10, 10, 60, 20));
+    CFormItemWnd* b = m_model->AddItem(LabelKind, QRect(100, 50, 60, 20));
+    m_model->SetSelection(a, true);
+    ASSERT_EQ(m_model->GetSelectedCount(), 2);
+    m_model->Reset();
+    Drag(Form(), QPoint(20, 15), QPoint(45, 35));
+    EXPECT_EQ(a->pos(), QPoint(35, 30));
+    EXPECT_EQ(b->pos(), QPoint(125, 70));
+    // Far past the left edge: the group stops at the form's edge.
+    Drag(Form(), QPoint(40, 35), QPoint(-300, 35));
+    EXPECT_EQ(a->x(), 0);
+    EXPECT_EQ(b->x(), 90);
+    while (m_model->UndoChange()) {
+    }
+    EXPECT_EQ(a->pos(), QPoint(10, 10));
+    EXPECT_EQ(m_model->Items()[1]->pos(), QPoint(100, 50));
+}
+
+TEST_F(FormModelTest, ItemsHearTheNewFormSizeBeforeTheFormChangesAndTipsComeFromThem)
+{
+    // An item that notes the form's size when it is told of a new one.
+    class Watcher : public TestLabel
+    {
+    public:
+        void OnFormSizeChanged(const CFormSizeInfo& info) override
+        {
+            seen = info.form->size();
+            told = QSize(info.cx, info.cy);
+        }
+        QSize seen;
+        QSize told;
+    };
+    m_model->RegisterItemClass("CWatcher", 1, {"Static"}, [] { return std::make_unique<Watcher>(); });
+    std::unique_ptr<CFormItemWnd> made = m_model->CreateItemObject("CWatcher");
+    auto* watcher = static_cast<Watcher*>(made.get());
+    ASSERT_TRUE(watcher->Create(QRect(10, 10, 50, 20), m_model->CreateItemID(), &Form()));
+    m_model->InsertItem(std::move(made), LabelKind, nullptr, false);
+    QSize parentTold;
+    m_model->SetFormSizeNotice([&](const CFormSizeInfo& info) { parentTold = info.form->size(); });
+    m_model->SetFormSize(QSize(300, 200));
+    EXPECT_EQ(watcher->seen, QSize(640, 480)) << "items first";
+    EXPECT_EQ(watcher->told, QSize(300, 200));
+    EXPECT_EQ(parentTold, QSize(300, 200)) << "the parent after";
+    EXPECT_EQ(m_model->CreateItemID(), 102u);
+
+    std::string tip;
+    EXPECT_EQ(Form().OnToolHitTest(QPoint(20, 15), tip), 101);
+    EXPECT_EQ(tip, "Элемент 101");
+    EXPECT_EQ(Form().OnToolHitTest(QPoint(200, 150), tip), -1);
+}
+
 TEST_F(FormModelTest, KeysSizeItemsAndTheForm)
 {
     m_model->SizeSelItem(32024);   // nothing selected: the form grows a step
