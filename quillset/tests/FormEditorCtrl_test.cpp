@@ -7,11 +7,13 @@
 #include <quillset/CFormWnd.h>
 #include <ui/Colors.h>
 #include <ui/DialogTemplate.h>
+#include <ui/Documents.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -238,6 +240,35 @@ TEST(FormEditorView, ScrollsByMovingTheForm)
     Wheel(*view->viewport(), -240, Qt::ControlModifier);
     EXPECT_EQ(view->verticalScrollBar()->value(), 3) << "Ctrl+wheel does not scroll the view";
     EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+}
+
+TEST(FormEditorView, OpensInADocumentFrame)
+{
+    QMdiArea area;
+    area.resize(600, 400);
+    area.show();
+    ui::SetDocumentArea(&area);
+    TestFormView* made = nullptr;
+    CDocTemplate forms(
+        0, [] { return new CDocument; }, [] { return new CMDIChildWnd; },
+        [&made](CMDIChildWnd& frame, CDocument&) -> QWidget* {
+            made = new TestFormView;
+            frame.setWidget(made);
+            made->OnInitialUpdate();
+            return made;
+        });
+    CDocument* document = forms.OpenDocumentFile(nullptr);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(made, nullptr);
+    CMDIChildWnd* frame = CMDIChildWnd::FrameOf(made);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetActiveView(), made);
+    CFormEditorModel* model = made->GetViewport().GetModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetFormWnd()->parentWidget(), made->viewport());
+    model->SetTabOrderMode();
+    delete frame;
+    ui::SetDocumentArea(nullptr);
 }
 
 TEST(FormEditorView, ActivationShowsTheToolBars)
