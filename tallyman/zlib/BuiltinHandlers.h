@@ -108,6 +108,10 @@ int RunHostSql(Z2VM& machine, const std::string& statement);
 // a call removes its arguments, reports that the function is not available and gives 0.
 double NotBuilt(Z2VM& machine);
 
+// Documents: long columns and files, the document router, the query export.
+double LoadBLOBFromDisk(Z2VM& machine);
+double SaveBLOBToDisk(Z2VM& machine);
+
 // The machine's own rows.
 double DivisionByZero(Z2VM& machine);
 double ArrayBounds(Z2VM& machine);
