@@ -1,6 +1,7 @@
 // The docx filler on a template of its own: bookmarks, table rows, pictures, appended
 // pages, and the package that "__CLOSE__" leaves, each part well-formed.
 #include "DocumentTemplates.h"
+#include "DocxCard.h"
 #include "DocxDocument.h"
 #include "Sessions.h"
 #include "ZLibrary.h"
@@ -16,9 +17,6 @@
 #include <testing/XmlCheck.h>
 #include <text/Cp1251.h>
 
-#include <QColor>
-#include <QImage>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,42 +24,6 @@
 namespace {
 
 const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
-
-// A card with a bookmark in a paragraph, one in an empty paragraph, the hidden bookmark
-// of the last edit, a table of a head row and one empty row, and a place for a picture.
-const char* const CardXml
-    = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-      "<w:body><w:p w:rsidR=\"00A1\" w:rsidRDefault=\"00B2\"><w:r><w:t xml:space=\"preserve\">"
-      "Сотрудник: </w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"ФИО\"/><w:r><w:rPr><w:b/>"
-      "</w:rPr><w:t>ххх</w:t></w:r><w:proofErr w:type=\"spellStart\"/><w:bookmarkEnd "
-      "w:id=\"0\"/><w:r><w:t>.</w:t></w:r></w:p>"
-      "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Sum\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"
-      "<w:p><w:bookmarkStart w:id=\"2\" w:name=\"_GoBack\"/><w:r><w:t>Таблица</w:t></w:r>"
-      "<w:bookmarkEnd w:id=\"2\"/></w:p>"
-      "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/>"
-      "</w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>Имя</w:t></w:r></w:p></w:tc><w:tc><w:p>"
-      "<w:bookmarkStart w:id=\"4\" w:name=\"Строки\"/><w:r><w:t>Сумма</w:t></w:r>"
-      "<w:bookmarkEnd w:id=\"4\"/></w:p></w:tc></w:tr><w:tr><w:tc><w:p/></w:tc><w:tc><w:p>"
-      "<w:r><w:rPr><w:i/></w:rPr><w:t></w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
-      "<w:p><w:bookmarkStart w:id=\"3\" w:name=\"Picture\"/><w:bookmarkEnd w:id=\"3\"/></w:p>"
-      "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>";
-
-const char* const TypesXml
-    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats."
-      "org/package/2006/content-types\"><Default Extension=\"rels\" ContentType=\"application/"
-      "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-      "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" ContentType="
-      "\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-      "</Types>";
-const char* const RootRels
-    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas."
-      "openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://"
-      "schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target="
-      "\"word/document.xml\"/></Relationships>";
-const char* const DocumentRels
-    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas."
-      "openxmlformats.org/package/2006/relationships\"></Relationships>";
 
 class DocxFiller : public ::testing::Test
 {
@@ -79,19 +41,10 @@ protected:
         zdoc::Templates().name = "card";
         zdoc::Docx() = zdoc::DocxDocument{};
         zdoc::Trace() = zdoc::TraceSettings{};
-        office::Package package;
-        package.Set("[Content_Types].xml", TypesXml);
-        package.Set("_rels/.rels", RootRels);
-        package.Set("word/document.xml", text::Cp1251ToUtf8(CardXml));
-        package.Set("word/_rels/document.xml.rels", DocumentRels);
         std::filesystem::create_directories(m_temporary.Path() + "rpt");
-        std::string error;
-        ASSERT_TRUE(office::WritePackage(m_temporary.Path() + "rpt/card.docx", package, error))
-            << error;
-        QImage picture(16, 8, QImage::Format_RGB32);
-        picture.fill(QColor(200, 30, 30));
+        ztest::WriteCardTemplate(m_temporary.Path() + "rpt/card.docx");
         m_picture = m_folder + "красный.png";
-        ASSERT_TRUE(picture.save(QString::fromUtf8(folders::ToOsPath(m_picture).c_str()), "PNG"));
+        ztest::WritePicture(folders::ToOsPath(m_picture));
     }
     void TearDown() override { zdoc::Docx() = zdoc::DocxDocument{}; }
 

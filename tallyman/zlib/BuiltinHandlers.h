@@ -111,6 +111,9 @@ double NotBuilt(Z2VM& machine);
 // Documents: long columns and files, the document router, the query export.
 double LoadBLOBFromDisk(Z2VM& machine);
 double SaveBLOBToDisk(Z2VM& machine);
+double InsWord(Z2VM& machine);
+double InsExcel(Z2VM& machine);
+double InsExcelNum(Z2VM& machine);
 
 // The machine's own rows.
 double DivisionByZero(Z2VM& machine);

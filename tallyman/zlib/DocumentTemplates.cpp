@@ -183,7 +183,7 @@ std::string findTemplate(std::string_view folderText, std::string_view nameText,
         else if (attempt == 1)
             name.pop_back();
     }
-    if (nameText.empty()) {
+    if (nameText.empty() || text::EqualNoCase(nameText, "empty")) {
         MakeDefaultTemplate(tried, wanted);
         if (CanRead(tried))
             return tried;

@@ -1,0 +1,146 @@
+// The document built-ins on the fixture's database: long columns and files, the docx filler
+// driven by a Z program through the router, and the rows the router stores.
+#include "BuiltinsDatabase.h"
+#include "DocxCard.h"
+#include "OfficeConvert.h"
+
+#include <folders/Folders.h>
+#include <office/Package.h>
+#include <testing/TestEnvironment.h>
+#include <testing/XmlCheck.h>
+#include <text/Cp1251.h>
+
+#include <odbc/CDatabase.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace ztest;
+
+void Sql(const char* text)
+{
+    HostConnection().ExecuteSQL(text, odbc::TextDialect::Native);
+}
+
+// A file goes into a bytea column and comes back byte for byte, also above the length
+// that needs the long prefix; a CR LF text goes into a text column as LF lines and comes
+// back with CR LF. A free condition works; names that are no SQL names are refused.
+TEST_F(BuiltinsDatabase, LongColumnsBetweenFilesAndColumns)
+{
+    Sql("DROP TABLE IF EXISTS dbo.blob_store");
+    Sql("CREATE TABLE dbo.blob_store (id integer PRIMARY KEY, data bytea, note text)");
+    Sql("INSERT INTO dbo.blob_store (id) VALUES (1), (2)");
+    testsupport::TemporaryFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 70000; ++i)
+        bytes += static_cast<char>((i * 7 + i / 256) & 0xFF);
+    testsupport::WriteFile(folder.Path() + "in.bin", bytes);
+    const std::string lines = "первая строка\r\nвторая\r\n\r\nпоследняя";
+    testsupport::WriteFile(folder.Path() + "in.txt", lines);
+    const std::string f = folders::FromOsPath(folder.Path());
+    Run("{ number a, b, c, d, e, g, h;\n"
+        "  a = LoadBLOBFromDisk(\"" + f + "in.bin\", \"blob_store\", \"data\", \"id = 1\");\n"
+        "  b = SaveBLOBToDisk(\"" + f + "out.bin\", \"blob_store\", \"data\", \"id = 1\");\n"
+        "  c = LoadBLOBFromDisk(\"" + f + "in.txt\", \"blob_store\", \"note\", \"id=2\");\n"
+        "  d = SaveBLOBToDisk(\"" + f + "out.txt\", \"blob_store\", \"note\", "
+        "\"id = 2 and note is not null\");\n"
+        "  e = LoadBLOBFromDisk(\"" + f + "in.txt\", \"blob_store; drop table x\", \"note\", "
+        "\"id = 2\");\n"
+        "  g = LoadBLOBFromDisk(\"" + f + "none.txt\", \"blob_store\", \"note\", \"id = 2\");\n"
+        "  h = SaveBLOBToDisk(\"" + f + "empty.txt\", \"blob_store\", \"note\", \"id = 3\");\n"
+        "  put(\"%d %d %d %d %d %d %d\", a, b, c, d, e, g, h); return 0; }");
+    EXPECT_NE(Shown().find("0 0 0 0 -5 -1 0"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(folder.Path() + "out.bin"), bytes);
+    EXPECT_EQ(testsupport::ReadFile(folder.Path() + "out.txt"), lines);
+    EXPECT_EQ(Value("SELECT position(chr(13) in note) FROM dbo.blob_store WHERE id = 2"), "0");
+    EXPECT_EQ(testsupport::ReadFile(folder.Path() + "empty.txt"), "") << "no row: empty file";
+    Sql("DROP TABLE dbo.blob_store");
+}
+
+// A Z program fills the card through the router: Cyrillic bookmarks, rows grown by
+// "__NEXT__", a picture and an appended page; the session's end closes the document and
+// names it in "Zreport_file_docx". Every part is well-formed, and the office suite shows
+// the values.
+TEST_F(BuiltinsDatabase, ZProgramFillsADocxTemplate)
+{
+    testsupport::TemporaryFolder folder;
+    WriteCardTemplate(folder.Path() + "card.docx");
+    WritePicture(folder.Path() + "picture.png");
+    const std::string f = folders::FromOsPath(folder.Path());
+    Run("{ string name[300];\n"
+        "  ins_Word(\"x\", \"__OPEN__\", \"\");\n"
+        "  ins_Word(\"x\", \"__LOADSHABLON__\", \"" + f + "card.docx\");\n"
+        "  ins_Word(\"x\", \"ФИО\", \"Иванов Иван Иванович\");\n"
+        "  ins_Word(\"x\", \"Sum\", \"Итого: 1 234,50 руб.\");\n"
+        "  ins_Word(\"x\", \"__GOTOBOOKMARK__\", \"Строки\");\n"
+        "  ins_Word(\"x\", \"__NEXT__\", \"Петров\"); ins_Word(\"x\", \"__NEXT__\", \"100\");\n"
+        "  ins_Word(\"x\", \"__NEXT__\", \"Сидорова\"); ins_Word(\"x\", \"__NEXT__\", \"200\");\n"
+        "  ins_Word(\"x\", \"__GOTOBOOKMARK__\", \"Picture\");\n"
+        "  ins_Word(\"x\", \"__INSERTPICTUREFILE__\", \"" + f + "picture.png, 4, 2\");\n"
+        "  ins_Word(\"x\", \"__LOADSHABLON__\", \"" + f + "card.docx\");\n"
+        "  ins_Word(\"x\", \"__COPYSHABLON__\", \"1\");\n"
+        "  ins_Word(\"x\", \"ФИО\", \"Вторая страница\");\n"
+        "  ins_Word(\"x\", \"__GET_FILE_NAME__\", name); put(\"%s\", name); return 0; }");
+    const std::string path = Value("SELECT dbo.get_param('Zreport_file_docx')");
+    EXPECT_NE(Shown().find(path), std::string::npos);
+    EXPECT_EQ(Value("SELECT dbo.get_param('Zreport_type')"), "0020");
+    office::Package package;
+    std::string error;
+    ASSERT_TRUE(office::ReadPackage(folders::ToOsPath(path), package, error)) << error;
+    for (const auto& [name, bytes] : package.parts) {
+        if (name.find(".xml") != std::string::npos || name.find(".rels") != std::string::npos) {
+            EXPECT_TRUE(testsupport::IsWellFormedXml(bytes, error)) << name << ": " << error;
+        }
+    }
+    const std::string& xml = *package.Find("word/document.xml");
+    const auto at = [&](const char* cp1251) { return xml.find(text::Cp1251ToUtf8(cp1251)); };
+    EXPECT_LT(at("Сотрудник"), at("Иванов Иван Иванович"));
+    EXPECT_LT(at("Сумма"), at("Петров"));
+    EXPECT_LT(at("Петров"), at("Сидорова"));
+    EXPECT_LT(xml.find("</w:tbl>"), xml.find("r:id=\"qs_1\""));
+    EXPECT_LT(xml.find("r:id=\"qs_1\""), xml.find("w:type=\"page\""));
+    EXPECT_LT(xml.find("w:type=\"page\""), at("Вторая страница"));
+    ASSERT_NE(package.Find("word/media/qs_1.png"), nullptr);
+
+    const std::string pdf = ConvertToPdf(folders::ToOsPath(path), folder.Path());
+    ASSERT_FALSE(pdf.empty());
+    const std::string words = PdfText(pdf);
+    for (const char* value : {"Иванов Иван Иванович", "Итого: 1 234,50 руб.", "Петров",
+                              "Сидорова", "Вторая страница"})
+        EXPECT_NE(words.find(value), std::string::npos) << value << "\n" << words;
+    std::filesystem::create_directories(QUOR_TEST_PICTURES);
+    std::filesystem::copy_file(pdf, std::string(QUOR_TEST_PICTURES) + "/zdocx-card.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+    PdfFirstPage(pdf, std::string(QUOR_TEST_PICTURES) + "/zdocx-card");
+}
+
+// Rows for two ids in one session: each id's rows of an earlier session go once, and no
+// row of this session goes with them.
+TEST_F(BuiltinsDatabase, RouterRowsReplaceEachIdsOldRowsOnce)
+{
+    Sql("DELETE FROM dbo.hr_exp_word");
+    Sql("DELETE FROM dbo.hr_exp_excel");
+    Sql("INSERT INTO dbo.hr_exp_word (s_id, n, s0, s1) VALUES ('A', 0, 'old', 'old'), "
+        "('B', 0, 'old', 'old')");
+    Sql("INSERT INTO dbo.hr_exp_excel (s_id, n, r, c, s1) VALUES ('E', 0, 1, 1, 'old')");
+    Run("{ ins_Word(\"A\", \"w1\", \"первый\"); ins_Word(\"B\", \"w2\", \"второй\");\n"
+        "  ins_Word(\"A\", \"w3\", \"третий\"); ins_Word(\"none\", \"w4\", \"нет\");\n"
+        "  ins_Excel(\"E\", 2, 3, \"текст\"); ins_Excel_num(\"E\", 2, 4, 1.5);\n"
+        "  return 0; }");
+    EXPECT_EQ(Value("SELECT string_agg(s0 || ':' || s1, ',' ORDER BY n) FROM dbo.hr_exp_word "
+                    "WHERE s_id = 'A'"),
+              "w1:первый,w3:третий");
+    EXPECT_EQ(Value("SELECT string_agg(s0, ',') FROM dbo.hr_exp_word WHERE s_id = 'B'"), "w2");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.hr_exp_word"), "3");
+    EXPECT_EQ(Value("SELECT string_agg(r || '/' || c || '/' || s1 || '/' || coalesce(isnum, "
+                    "'-'), ',' ORDER BY n) FROM dbo.hr_exp_excel"),
+              "2/3/текст/-,2/4/1.5/1");
+    EXPECT_EQ(Value("SELECT dbo.get_param('Zreport_type')"), "0110");
+    // The next session clears its id's rows of this one, again once.
+    Run("{ ins_Word(\"0\", \"s\", \"сессия\"); ins_Word(\"A\", \"w5\", \"пятый\"); return 0; }");
+    EXPECT_EQ(Value("SELECT string_agg(s0, ',') FROM dbo.hr_exp_word WHERE s_id = 'A'"), "w5");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.hr_exp_word WHERE s_id = dbo.sessionid()"), "1");
+}
+
+}
