@@ -6,7 +6,7 @@
 #include "DocxDocument.h"
 #include "Sessions.h"
 #include "TQuery.h"
-#include "Messages.h"
+#include "XlsxWorkbook.h"
 #include "ZLibrary.h"
 
 #include <quorstores/RookUserPath.h>
@@ -141,8 +141,9 @@ void AnswerInto(Z2VM& machine, const zbuiltin::StringArgument& target, const std
 }
 
 // An Excel call: (row, column, text or number) to the filler or to the rows.
-double RouteExcel(const zbuiltin::StringArgument& target, int row, int column,
-                  const std::string& textGiven, bool number)
+double RouteExcel(Z2VM& machine, const zbuiltin::StringArgument& target, int row, int column,
+                  const std::string& textGiven, const zbuiltin::StringArgument* answerTo,
+                  bool number)
 {
     std::string id(target.text, std::min<std::size_t>(target.Length(), 29));
     if (id == "none")
@@ -151,10 +152,40 @@ double RouteExcel(const zbuiltin::StringArgument& target, int row, int column,
     BeforeFirstDocument();
     const std::string text = textGiven.substr(0, TextLimit);
     if (id == "2" || id == "x") {
-        // The xlsx filler is not part of this build yet.
-        zInfo(false, 0, "Встроенная функция %s недоступна в этой сборке библиотеки",
-              number ? "ins_Excel_num" : "ins_Excel");
-        return 0;
+        std::string word = g_router.word;
+        std::string argument;
+        if (number) {
+            word = "__SET_NUMBER__";
+            argument = text;
+        } else if (text == "__GET_STR__" || text == "__GET_FILE_NAME__") {
+            word = text;
+        } else if (text.compare(0, 2, "__") != 0) {
+            word = "__SET_STR__";
+            argument = text;
+        } else {
+            // "__WORD__argument"; a text without a second "__" is all argument of the
+            // word left from the call before.
+            const std::size_t second = text.find("__", 2);
+            if (second != std::string::npos) {
+                word = text.substr(0, second + 2);
+                argument = text.substr(second + 2);
+            } else {
+                argument = text;
+            }
+        }
+        g_router.word = word.substr(0, 79);
+        if (zsession::Documents().xlsx == 0 || word == "__OPEN__") {
+            const int level = xlsTraceLevel();
+            if (level != 0) {
+                std::string levelText = std::to_string(level);
+                xlsxCommand(1, 1, "__SET_DEBUG__", levelText);
+            }
+        }
+        xlsxCommand(row, column, word, argument);
+        zsession::Documents().xlsx = 2;
+        if (answerTo != nullptr && (word == "__GET_STR__" || word == "__GET_FILE_NAME__"))
+            AnswerInto(machine, *answerTo, argument);
+        return 1;
     }
     RowFields& fields = g_router.fields;
     fields.row = row;
@@ -186,6 +217,8 @@ void RouterSessionEnd(bool unloading)
     std::string nothing;
     if (zsession::Documents().docx == 2 && Docx().state != -2)
         docxCommand("__CLOSE__", nothing);
+    if (zsession::Documents().xlsx == 2 && XlsxState() != -2)
+        xlsxCommand(0, 0, "__CLOSE__", nothing);
     RouterSessionStart();
 }
 
@@ -253,8 +286,8 @@ double InsExcel(Z2VM& machine)
     const int column = static_cast<int>(machine.popNum());
     const int row = static_cast<int>(machine.popNum());
     const StringArgument target = PopString(machine);
-    return zdoc::RouteExcel(target, row, column, std::string(text.text, text.Length()),
-                            false);
+    return zdoc::RouteExcel(machine, target, row, column,
+                            std::string(text.text, text.Length()), &text, false);
 }
 
 double InsExcelNum(Z2VM& machine)
@@ -263,7 +296,7 @@ double InsExcelNum(Z2VM& machine)
     const int column = static_cast<int>(machine.popNum());
     const int row = static_cast<int>(machine.popNum());
     const StringArgument target = PopString(machine);
-    return zdoc::RouteExcel(target, row, column, numToStr(value), true);
+    return zdoc::RouteExcel(machine, target, row, column, numToStr(value), nullptr, true);
 }
 
 }

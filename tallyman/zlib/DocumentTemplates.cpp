@@ -14,6 +14,7 @@
 #include <text/Format.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -378,6 +379,23 @@ void rptTrace(const char* format, ...)
     if (std::FILE* file = std::fopen(folders::ToOsPath(path).c_str(), "ab")) {
         std::fputs(buffer, file);
         std::fclose(file);
+    }
+}
+
+void SetTemplateDebug(const std::string& levelText, const char* kind, const char* extension)
+{
+    g_trace.level = (levelText.empty() || levelText[0] == '0') ? 0 : std::atoi(levelText.c_str());
+    if (g_trace.level == 0)
+        return;
+    g_trace.path = makeTemplateOutputName(std::string(kind) + "_debug", "txt");
+    if (g_trace.level == 2 || g_trace.level == 6) {
+        std::string name = g_templates.name;
+        const std::size_t point = name.rfind('.');
+        if (point != std::string::npos && text::StartsWithNoCase(name.substr(point), extension))
+            name.resize(point);
+        g_trace.commandLog = makeTemplateOutputName(name, "rpt");
+        if (!writeWholeFile(g_trace.commandLog, std::string(kind) + " " + g_templates.name + "\n"))
+            g_trace.commandLog.clear();
     }
 }
 

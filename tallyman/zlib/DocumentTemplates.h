@@ -65,6 +65,10 @@ struct TraceSettings
 };
 TraceSettings& Trace();
 void rptTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "__SET_DEBUG__" of a filler ("docx", "xlsx"): the level from the text (0 for an empty one
+// or one beginning with "0"), a new trace file, and at levels 2 and 6 a new command log
+// named after the template (without an extension that begins with `extension`).
+void SetTemplateDebug(const std::string& text, const char* kind, const char* extension);
 // Appends the text to the command log when one is named.
 void AppendCommandLog(std::string_view text);
 

@@ -56,18 +56,6 @@ int LastOpen(const TStrBuf& text, std::string_view element, int from, int to)
     return Later(text.findLast(plain, from, to), text.findLast(attributes, from, to));
 }
 
-std::string XmlUnescape(std::string_view utf8)
-{
-    std::string out = text::Utf8ToCp1251(utf8);
-    const std::pair<std::string_view, char> entities[] = {
-        {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
-    for (const auto& [entity, c] : entities)
-        for (std::size_t at = out.find(entity); at != std::string::npos;
-             at = out.find(entity, at + 1))
-            out.replace(at, entity.size(), 1, c);
-    return out;
-}
-
 // A bookmark that "__GOTOBOOKMARK__" left the position at is emptied before text goes
 // there.
 void EmptyBookmarkAtPosition()
@@ -81,7 +69,7 @@ void EmptyBookmarkAtPosition()
     const int close = doc.find("\"", name + 9);
     if (close < 0)
         return;
-    docPutBookmark(XmlUnescape(doc.at(name + 9, std::min(close - name - 9, 47))), "");
+    docPutBookmark(text::Utf8ToCp1251(xmlDecode(doc.at(name + 9, std::min(close - name - 9, 47)))), "");
 }
 
 std::string Open()
@@ -104,25 +92,6 @@ int LoadOrFail(const std::string& name)
         return -3;
     }
     return 0;
-}
-
-void SetDebug(const std::string& text)
-{
-    TraceSettings& trace = Trace();
-    trace.level = (text.empty() || text[0] == '0') ? 0 : std::atoi(text.c_str());
-    if (trace.level == 0)
-        return;
-    trace.path = makeTemplateOutputName("docx_debug", "txt");
-    if (trace.level == 2 || trace.level == 6) {
-        std::string name = Templates().name;
-        const std::size_t point = name.rfind('.');
-        if (point != std::string::npos && text::StartsWithNoCase(name.substr(point), ".do"))
-            name.resize(point);
-        trace.commandLog = makeTemplateOutputName(name, "rpt");
-        const std::string head = "docx " + Templates().name + "\n";
-        if (!writeWholeFile(trace.commandLog, head))
-            trace.commandLog.clear();
-    }
 }
 
 int Close()
@@ -223,7 +192,7 @@ int Dispatch(const std::string& word, std::string& text)
         if (word == nothing)
             return 0;
     if (word == "__SET_DEBUG__") {
-        SetDebug(text);
+        SetTemplateDebug(text, "docx", ".do");
         return 0;
     }
     if (word == "__GET_FILE_NAME__") {

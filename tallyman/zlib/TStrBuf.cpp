@@ -191,6 +191,18 @@ std::string xmlText(std::string_view text, bool keepBreaks)
     return out;
 }
 
+std::string xmlDecode(std::string_view xml)
+{
+    std::string out(xml);
+    const std::pair<std::string_view, char> entities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+    for (const auto& [entity, c] : entities)
+        for (std::size_t at = out.find(entity); at != std::string::npos;
+             at = out.find(entity, at + 1))
+            out.replace(at, entity.size(), 1, c);
+    return out;
+}
+
 namespace {
 
 bool IsBlank(char c)

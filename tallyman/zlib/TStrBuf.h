@@ -72,6 +72,9 @@ namespace zdoc {
 // they stay (a form feed too, for the caller's page breaks).
 std::string xmlText(std::string_view text, bool keepBreaks);
 
+// The five markup characters' references of XML text back to the characters.
+std::string xmlDecode(std::string_view xml);
+
 // The attributes (name, value) or else the children (their markup in both) of one element.
 struct ElementPiece
 {
