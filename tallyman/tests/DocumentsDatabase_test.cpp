@@ -3,6 +3,7 @@
 #include "BuiltinsDatabase.h"
 #include "DocxCard.h"
 #include "OfficeConvert.h"
+#include "TStrBuf.h"
 
 #include <folders/Folders.h>
 #include <office/Package.h>
@@ -12,7 +13,11 @@
 
 #include <odbc/CDatabase.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -143,4 +148,118 @@ TEST_F(BuiltinsDatabase, RouterRowsReplaceEachIdsOldRowsOnce)
     EXPECT_EQ(Value("SELECT count(*) FROM dbo.hr_exp_word WHERE s_id = dbo.sessionid()"), "1");
 }
 
+}
+
+namespace {
+
+// The cell texts of a sheet part by reference, inline strings and values alike.
+std::map<std::string, std::string> Cells(const std::string& sheetXml)
+{
+    std::map<std::string, std::string> cells;
+    for (std::size_t at = sheetXml.find("<c "); at != std::string::npos;
+         at = sheetXml.find("<c ", at + 1)) {
+        const std::size_t ref = sheetXml.find("r=\"", at) + 3;
+        const std::string name = sheetXml.substr(ref, sheetXml.find('"', ref) - ref);
+        const std::size_t end = sheetXml.find("</c>", at);
+        const std::size_t gt = sheetXml.find('>', at);
+        if (end == std::string::npos || sheetXml[gt - 1] == '/')
+            continue;
+        std::string inner = sheetXml.substr(gt + 1, end - gt - 1);
+        std::string value;
+        for (std::size_t lt = inner.find('<'); lt != std::string::npos; lt = inner.find('<', lt)) {
+            const std::size_t close = inner.find('>', lt);
+            const std::size_t next = inner.find('<', close);
+            if (next == std::string::npos)
+                break;
+            value += inner.substr(close + 1, next - close - 1);
+            lt = next;
+        }
+        cells[name] = text::Utf8ToCp1251(zdoc::xmlDecode(value));
+    }
+    return cells;
+}
+
+std::string SheetOf(const office::Package& package, const std::string& name)
+{
+    const std::string workbook = *package.Find("xl/workbook.xml");
+    const std::size_t at = workbook.find("name=\"" + text::Cp1251ToUtf8(name) + "\"");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t id = workbook.find("r:id=\"", at) + 6;
+    const std::string rid = workbook.substr(id, workbook.find('"', id) - id);
+    const std::string rels = *package.Find("xl/_rels/workbook.xml.rels");
+    const std::size_t rel = rels.find("Id=\"" + rid + "\"");
+    const std::size_t target = rels.find("Target=\"", rel) + 8;
+    std::string part = rels.substr(target, rels.find('"', target) - target);
+    part = part[0] == '/' ? part.substr(1) : "xl/" + part;
+    return *package.Find(part);
+}
+
+office::Package ReadChecked(const std::string& osPath)
+{
+    office::Package package;
+    std::string error;
+    EXPECT_TRUE(office::ReadPackage(osPath, package, error)) << error;
+    for (const auto& [name, bytes] : package.parts) {
+        EXPECT_TRUE(testsupport::IsWellFormedXml(bytes, error)) << name << ": " << error;
+    }
+    return package;
+}
+
+}
+
+// A query's rows into a new workbook and then into a second sheet of it; refused while the
+// program has a workbook of its own open; a pack that fails keeps the old workbook.
+TEST_F(BuiltinsDatabase, QueryExportToXlsx)
+{
+    Sql("DROP TABLE IF EXISTS dbo.export_rows");
+    Sql("CREATE TABLE dbo.export_rows (id integer, name varchar(40), amount decimal(10,2), "
+        "d date, mdate timestamp, code char(3))");
+    Sql("INSERT INTO dbo.export_rows VALUES (1, 'Иванов', 1234.50, '2024-05-31', "
+        "'2024-05-31 10:20:30', 'A1'), (2, 'Петрова & дочь', -7.25, NULL, "
+        "'2024-06-01 00:00:00', NULL)");
+    testsupport::TemporaryFolder folder;
+    const std::string f = folders::FromOsPath(folder.Path());
+    const std::string query = "select id, name, amount, d, mdate, code from export_rows "
+                              "order by id";
+    Run("{ number a, b; a = to_Excel(\"" + f + "out.xlsx\", \"Выгрузка\", \"" + query + "\");\n"
+        "  b = to_Excel(\"" + f + "out.xlsx\", \"Второй\", \"select name from export_rows\");\n"
+        "  put(\"%d %d\", a, b); return 0; }");
+    EXPECT_NE(Shown().find("0 0"), std::string::npos);
+    const office::Package package = ReadChecked(folder.Path() + "out.xlsx");
+    const std::map<std::string, std::string> first = Cells(SheetOf(package, "Выгрузка"));
+    EXPECT_EQ(first.at("B1"), "id");
+    EXPECT_EQ(first.at("C1"), "name");
+    EXPECT_EQ(first.at("B3"), "1");
+    EXPECT_EQ(first.at("C3"), "Иванов");
+    EXPECT_EQ(first.at("D3"), "1234.50");
+    EXPECT_EQ(first.at("E3"), "2024-05-31");
+    EXPECT_EQ(first.at("C4"), "Петрова & дочь");
+    EXPECT_EQ(first.at("F4"), "2024-06-01") << "midnight is a date";
+    const std::map<std::string, std::string> second = Cells(SheetOf(package, "Второй"));
+    EXPECT_EQ(second.at("B3"), "Иванов");
+    EXPECT_NE(package.Find("xl/styles.xml")->find("formatCode=\"0.00\""), std::string::npos);
+
+    // A workbook of the program's own is open: the export does not touch it.
+    Run("{ number a; ins_Excel(\"x\", 1, 1, \"__OPEN__\");\n"
+        "  a = to_Excel(\"" + f + "out.xlsx\", \"Третий\", \"" + query + "\");\n"
+        "  put(\"[%d]\", a); ins_Excel(\"x\", 1, 1, \"__CLOSE__\"); return 0; }");
+    EXPECT_NE(Shown().find("[-3]"), std::string::npos);
+
+    // The pack cannot be written whole: the old workbook stays, and -3 comes back.
+    Sql("INSERT INTO dbo.export_rows SELECT g, md5(g::text), g, "
+        "NULL, NULL, NULL FROM generate_series(3, 4000) g");
+    const std::string before = testsupport::ReadFile(folder.Path() + "out.xlsx");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 200000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    Run("{ put(\"(%d)\", to_Excel(\"" + f + "out.xlsx\", \"Выгрузка\", \"" + query
+        + "\")); return 0; }");
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_NE(Shown().find("(-3)"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(folder.Path() + "out.xlsx"), before);
+    Sql("DROP TABLE dbo.export_rows");
 }

@@ -114,6 +114,7 @@ double SaveBLOBToDisk(Z2VM& machine);
 double InsWord(Z2VM& machine);
 double InsExcel(Z2VM& machine);
 double InsExcelNum(Z2VM& machine);
+double ToExcel(Z2VM& machine);
 
 // The machine's own rows.
 double DivisionByZero(Z2VM& machine);

@@ -183,7 +183,7 @@ const ZBuiltinRow Rows[] = {
     /* 156 */ {"client_DeleteFile", Sig(Fixed, 1), M(S), zbuiltin::DeleteFile},
     /* 157 */ {"client_FileExists", Sig(References, 0), 0, zbuiltin::FileExists},
     /* 158 */ {"FileExists", Sig(References, 0), 0, zbuiltin::FileExists},
-    /* 159 */ {"to_Excel", Sig(Fixed, 3), M(S, S, S), zbuiltin::NotBuilt},
+    /* 159 */ {"to_Excel", Sig(Fixed, 3), M(S, S, S), zbuiltin::ToExcel},
     /* 160 */ {"Z_Context", Sig(Fixed, 0), 0, zbuiltin::ZContext},
     /* 161 */ {"is_z_debug", Sig(Fixed, 0), 0, zbuiltin::IsZDebug},
     /* 162 */ {"z_trace_pay", Sig(Values, 0), 0, zbuiltin::ZTracePay},

@@ -184,7 +184,8 @@ std::string findTemplate(std::string_view folderText, std::string_view nameText,
         else if (attempt == 1)
             name.pop_back();
     }
-    if (nameText.empty() || text::EqualNoCase(nameText, "empty")) {
+    const std::string_view plainName = nameText.substr(0, nameText.find('.'));
+    if (nameText.empty() || text::EqualNoCase(plainName, "empty")) {
         MakeDefaultTemplate(tried, wanted);
         if (CanRead(tried))
             return tried;

@@ -64,10 +64,12 @@ std::string ReadPart(const std::string& part)
     return text;
 }
 
-void WritePart(const std::string& part, std::string_view text)
+bool WritePart(const std::string& part, std::string_view text)
 {
-    if (!writeWholeFile(PartPath(part), text))
-        zInfo(false, 0, "Невозможно открыть файл %s для сохранения", PartPath(part).c_str());
+    if (writeWholeFile(PartPath(part), text))
+        return true;
+    zInfo(false, 0, "Невозможно открыть файл %s для сохранения", PartPath(part).c_str());
+    return false;
 }
 
 // The value of an attribute inside the element text; empty when absent.
@@ -812,10 +814,10 @@ void OpenSheet(XlsxSheet& sheet)
     sheet.loaded = true;
 }
 
-void SaveSheet(XlsxSheet& sheet)
+bool SaveSheet(XlsxSheet& sheet)
 {
     if (!sheet.loaded || sheet.name.empty())
-        return;
+        return true;
     rptTrace("saveWorkSheet(%s)\n", sheet.part.c_str());
     for (int r = 1; r <= sheet.RowCount(); ++r)
         RenumberRow(sheet.rows[static_cast<std::size_t>(r)], r);
@@ -839,7 +841,7 @@ void SaveSheet(XlsxSheet& sheet)
     if (sheet.merges.length() > 40)
         text += sheet.merges.str();
     text += sheet.tail.str();
-    WritePart(sheet.part, text);
+    return WritePart(sheet.part, text);
 }
 
 int FindSheet(const std::string& nameCp1251)
@@ -1274,11 +1276,14 @@ void CloseWorkbook()
 {
     bool packed = false;
     if (g_book.state == 0 && g_book.modified) {
+        // A part that could not be written would leave the package an older one: then
+        // nothing is packed.
+        bool written = true;
         for (XlsxSheet& sheet : g_book.sheets)
-            SaveSheet(sheet);
+            written = SaveSheet(sheet) && written;
         if (!g_book.styles.empty())
-            WritePart("xl/styles.xml", g_book.styles.str());
-        packed = packPackage(g_book.packageFolder, g_book.outputFile);
+            written = WritePart("xl/styles.xml", g_book.styles.str()) && written;
+        packed = written && packPackage(g_book.packageFolder, g_book.outputFile);
     }
     RemoveFolder(g_book.packageFolder);
     rptTrace("__CLOSE__ %s\n", g_book.outputFile.c_str());
