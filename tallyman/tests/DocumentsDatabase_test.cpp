@@ -4,6 +4,7 @@
 #include "DocxCard.h"
 #include "OfficeConvert.h"
 #include "TStrBuf.h"
+#include "XlsxBook.h"
 
 #include <folders/Folders.h>
 #include <office/Package.h>
@@ -262,4 +263,52 @@ TEST_F(BuiltinsDatabase, QueryExportToXlsx)
     EXPECT_NE(Shown().find("(-3)"), std::string::npos);
     EXPECT_EQ(testsupport::ReadFile(folder.Path() + "out.xlsx"), before);
     Sql("DROP TABLE dbo.export_rows");
+}
+
+// A Z program drives the book through the router: values, a format, a merge, an inserted
+// row and a renamed sheet; the session's end closes it and names it in
+// "Zreport_file_xlsx"; the values read back.
+TEST_F(BuiltinsDatabase, ZProgramDrivesAnXlsxTemplate)
+{
+    testsupport::TemporaryFolder folder;
+    ztest::WriteBookTemplate(folder.Path() + "book.xlsx");
+    const std::string f = folders::FromOsPath(folder.Path());
+    Run("{ string v[80], w[80]; ins_Excel(\"x\", 1, 1, \"__OPEN__\");\n"
+        "  ins_Excel(\"x\", 1, 1, \"__LOADSHABLON__" + f + "book.xlsx\");\n"
+        "  ins_Excel(\"x\", 3, 2, \"Итого\"); ins_Excel_num(\"x\", 3, 3, 1234.5);\n"
+        "  ins_Excel(\"x\", 3, 3, \"__CELL_FORMAT__0.00\\\" руб.\\\"\");\n"
+        "  ins_Excel(\"x\", 6, 1, \"__MERGE__6,3\"); ins_Excel(\"x\", 2, 1, \"__INSERT__\");\n"
+        "  ins_Excel(\"x\", 1, 1, \"__RENAMEWORKSHEET__`Прочее`,`Разное`\");\n"
+        "  v = \"__GET_STR__\"; ins_Excel(\"x\", 4, 2, v);\n"
+        "  w = \"__GET_STR__\"; ins_Excel(\"x\", 3, 1, w);\n"
+        "  put(\"[%s][%s]\", v, w); return 0; }");
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("[Итого][Иванов & сын]"), std::string::npos) << text::Cp1251ToUtf8(shown);
+    EXPECT_EQ(Value("SELECT dbo.get_param('Zreport_type')"), "0200");
+    const std::string path = Value("SELECT dbo.get_param('Zreport_file_xlsx')");
+    const office::Package package = ReadChecked(folders::ToOsPath(path));
+    const std::map<std::string, std::string> cells = Cells(SheetOf(package, "Данные"));
+    EXPECT_EQ(cells.at("B4"), "Итого");
+    EXPECT_EQ(cells.at("C4"), "1234.5");
+    EXPECT_NE(SheetOf(package, "Разное"), "");
+    EXPECT_NE(SheetOf(package, "Данные").find("<mergeCell ref=\"A7:C7\"/>"), std::string::npos);
+    const std::string workbook = text::Utf8ToCp1251(*package.Find("xl/workbook.xml"));
+    EXPECT_NE(workbook.find("localSheetId=\"2\">'Разное'!$A$1"), std::string::npos) << workbook;
+    EXPECT_NE(workbook.find("localSheetId=\"1\">'Данные'!$A$1:$D$10"), std::string::npos);
+}
+
+// The project's default template serves a program that names none; the office suite reads
+// what the program wrote into it.
+TEST_F(BuiltinsDatabase, DefaultDocxTemplateConvertsToPdf)
+{
+    Run("{ ins_Word(\"x\", \"__ENDFILE__\", \"Пустой шаблон: строка\"); return 0; }");
+    const std::string path = Value("SELECT dbo.get_param('Zreport_file_docx')");
+    ReadChecked(folders::ToOsPath(path));
+    testsupport::TemporaryFolder folder;
+    const std::string pdf = ConvertToPdf(folders::ToOsPath(path), folder.Path());
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_NE(PdfText(pdf).find("Пустой шаблон: строка"), std::string::npos);
+    std::filesystem::copy_file(pdf, std::string(QUOR_TEST_PICTURES) + "/zdocx-default.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+    PdfFirstPage(pdf, std::string(QUOR_TEST_PICTURES) + "/zdocx-default");
 }

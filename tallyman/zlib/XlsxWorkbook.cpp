@@ -36,6 +36,10 @@ struct XlsxSheet
     std::vector<std::string> rows{1};   // rows[r] is row r; rows[0] is unused
     int currentRow = 1;
     int maxCol = 1;
+    // The columns' default styles, read from the cols element when first asked for; every
+    // value written asks, so the element is not parsed per cell.
+    std::vector<int> columnStyles;
+    bool columnStylesKnown = false;
     int RowCount() const { return static_cast<int>(rows.size()) - 1; }
 };
 
@@ -280,6 +284,7 @@ bool ReadColumns(const XlsxSheet& sheet, std::vector<ColumnSpan>& spans, int& fi
 
 void WriteColumns(XlsxSheet& sheet, const std::vector<ColumnSpan>& spans, int first, int last)
 {
+    sheet.columnStylesKnown = false;
     std::string cols = "<cols>";
     for (const ColumnSpan& span : spans)
         cols += span.element;
@@ -339,16 +344,28 @@ void SetColumnAttribute(XlsxSheet& sheet, int column, std::string_view name,
     WriteColumns(sheet, spans, first, last);
 }
 
-int ColumnStyle(const XlsxSheet& sheet, int column)
+int ColumnStyle(XlsxSheet& sheet, int column)
 {
-    std::vector<ColumnSpan> spans;
-    int first, last;
-    if (!ReadColumns(sheet, spans, first, last))
-        return 0;
-    for (const ColumnSpan& span : spans)
-        if (span.min <= column && column <= span.max)
-            return std::atoi(Attribute(span.element, "style").c_str());
-    return 0;
+    if (!sheet.columnStylesKnown) {
+        sheet.columnStyles.clear();
+        std::vector<ColumnSpan> spans;
+        int first, last;
+        if (ReadColumns(sheet, spans, first, last))
+            for (const ColumnSpan& span : spans) {
+                const int style = std::atoi(Attribute(span.element, "style").c_str());
+                const int top = std::min(span.max, MaximumColumn);
+                if (style == 0 || span.min < 1 || top < span.min)
+                    continue;
+                if (static_cast<int>(sheet.columnStyles.size()) <= top)
+                    sheet.columnStyles.resize(static_cast<std::size_t>(top) + 1, 0);
+                for (int c = span.min; c <= top; ++c)
+                    sheet.columnStyles[static_cast<std::size_t>(c)] = style;
+            }
+        sheet.columnStylesKnown = true;
+    }
+    return column >= 0 && column < static_cast<int>(sheet.columnStyles.size())
+               ? sheet.columnStyles[static_cast<std::size_t>(column)]
+               : 0;
 }
 
 void SetColWidth(XlsxSheet& sheet, int column, const std::string& width)
@@ -647,7 +664,7 @@ int NumberFormatId(const std::string& format)
     return highest + 1;
 }
 
-int CellStyle(const XlsxSheet& sheet, int row, int column)
+int CellStyle(XlsxSheet& sheet, int row, int column)
 {
     if (row < 1 || row > sheet.RowCount())
         return ColumnStyle(sheet, column);
@@ -1331,11 +1348,15 @@ int Dispatch(int row, int column, const std::string& word, std::string& text)
         rptTrace("__SET_FILE_NAME_1_ %s\n", g_book.outputFile.c_str());
         return 0;
     }
-    const std::vector<std::string> fields = splitArgs(text.substr(0, 511));
-    if (word == "__COPYWORKSHEET__")
+    auto split = [&] { return splitArgs(text.substr(0, 511)); };
+    if (word == "__COPYWORKSHEET__") {
+        const std::vector<std::string> fields = split();
         return fields.size() == 3 ? CopyWorkSheet(fields[0], fields[1], fields[2]) : -100;
-    if (word == "__RENAMEWORKSHEET__")
+    }
+    if (word == "__RENAMEWORKSHEET__") {
+        const std::vector<std::string> fields = split();
         return fields.size() == 2 ? RenameWorkSheet(fields[0], fields[1]) : -100;
+    }
     if (word == "__ACTIVATEWORKSHEET__")
         return text.empty() ? -100 : ActivateWorkSheet(text);
     if (word == "__ADDWORKSHEET__")
@@ -1369,6 +1390,7 @@ int Dispatch(int row, int column, const std::string& word, std::string& text)
         if (!text.empty())
             SetColWidth(sheet, column, text);
     } else if (word == "__MERGE__") {
+        const std::vector<std::string> fields = split();
         const int lastRow = Number(fields, 0), lastColumn = Number(fields, 1);
         if (lastRow > 0 && (lastRow != row || lastColumn != column))
             MergeCells(sheet, row, column, lastRow, lastColumn);
