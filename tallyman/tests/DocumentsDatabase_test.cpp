@@ -202,7 +202,11 @@ office::Package ReadChecked(const std::string& osPath)
     std::string error;
     EXPECT_TRUE(office::ReadPackage(osPath, package, error)) << error;
     for (const auto& [name, bytes] : package.parts) {
-        EXPECT_TRUE(testsupport::IsWellFormedXml(bytes, error)) << name << ": " << error;
+        const bool xml = name.size() > 4 && (name.compare(name.size() - 4, 4, ".xml") == 0
+                                              || name.compare(name.size() - 5, 5, ".rels") == 0);
+        if (xml) {
+            EXPECT_TRUE(testsupport::IsWellFormedXml(bytes, error)) << name << ": " << error;
+        }
     }
     return package;
 }
@@ -311,4 +315,39 @@ TEST_F(BuiltinsDatabase, DefaultDocxTemplateConvertsToPdf)
     std::filesystem::copy_file(pdf, std::string(QUOR_TEST_PICTURES) + "/zdocx-default.pdf",
                                std::filesystem::copy_options::overwrite_existing);
     PdfFirstPage(pdf, std::string(QUOR_TEST_PICTURES) + "/zdocx-default");
+}
+
+// "__INSERTPICTURE__" takes the picture from a long column: it goes into the document byte
+// for byte, and the file it passed through is gone.
+TEST_F(BuiltinsDatabase, DocxPictureFromALongColumn)
+{
+    Sql("DROP TABLE IF EXISTS dbo.picture_store");
+    Sql("CREATE TABLE dbo.picture_store (id integer PRIMARY KEY, data bytea)");
+    Sql("INSERT INTO dbo.picture_store (id) VALUES (1)");
+    testsupport::TemporaryFolder folder;
+    WriteCardTemplate(folder.Path() + "card.docx");
+    WritePicture(folder.Path() + "picture.png");
+    const std::string f = folders::FromOsPath(folder.Path());
+    Run("{ number a; a = LoadBLOBFromDisk(\"" + f + "picture.png\", \"picture_store\", "
+        "\"data\", \"id = 1\");\n"
+        "  ins_Word(\"x\", \"__OPEN__\", \"\");\n"
+        "  ins_Word(\"x\", \"__LOADSHABLON__\", \"" + f + "card.docx\");\n"
+        "  ins_Word(\"x\", \"__GOTOBOOKMARK__\", \"Picture\");\n"
+        "  ins_Word(\"x\", \"__INSERTPICTURE__\", \"picture_store, data, `id = 1`, 5, 2\");\n"
+        "  ins_Word(\"x\", \"__INSERTPICTURE__\", \"picture_store data\");\n"
+        "  put(\"%d\", a); return 0; }");
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("__INSERTPICTURE__ 'picture_store data' (argc = 2)"), std::string::npos)
+        << shown;
+    const std::string path = Value("SELECT dbo.get_param('Zreport_file_docx')");
+    const office::Package package = ReadChecked(folders::ToOsPath(path));
+    ASSERT_NE(package.Find("word/media/qs_1.jpg"), nullptr);
+    EXPECT_EQ(*package.Find("word/media/qs_1.jpg"),
+              testsupport::ReadFile(folder.Path() + "picture.png"));
+    EXPECT_NE(package.Find("word/document.xml")->find("width:5cm;height:2cm;"), std::string::npos);
+    const std::string documents = folders::ToOsPath(path.substr(0, path.rfind('/') + 1));
+    for (const auto& entry : std::filesystem::directory_iterator(documents))
+        EXPECT_EQ(entry.path().filename().string().rfind("pict1", 0), std::string::npos)
+            << entry.path();
+    Sql("DROP TABLE dbo.picture_store");
 }
