@@ -101,6 +101,13 @@ TEST_F(XlsxFiller, DrivesSheetsCellsAndFormats)
     EXPECT_EQ(Command(0, 1, "__ADDCOLUMN__"), 0);
     EXPECT_EQ(Get(4, 3), "Итого") << "columns from A on went right";
     EXPECT_EQ(Command(1, 4, "__COLWIDTH__", "20"), 0);
+    EXPECT_EQ(Command(4, 3, "__FONT_ITALIC__"), 0);
+    EXPECT_EQ(Command(4, 2, "__SET_BGCOLOR__", "13"), 0);
+    EXPECT_EQ(Command(4, 2, "__BORDER_DOUBLE__", "5,4"), 0);
+    EXPECT_EQ(Command(4, 2, "__ALIGNCOL__", "0"), 0);
+    EXPECT_EQ(Command(4, 0, "__ROWHEIGHT__", "25"), 0);
+    EXPECT_EQ(Command(5, 0, "__PAGEBREAK__"), 0);
+    EXPECT_EQ(Command(9, 0, "__PAGEBREAK__"), 0);
     EXPECT_EQ(Command(1, 1, "__ADDWORKSHEET__", "Новый лист"), 0);
     EXPECT_EQ(Command(1, 1, "__ADDWORKSHEET__", "Новый лист"), -12);
     EXPECT_EQ(Command(1, 1, "__SET_STR__", "на новом"), 0);
@@ -158,7 +165,18 @@ TEST_F(XlsxFiller, DrivesSheetsCellsAndFormats)
     EXPECT_NE(sheet1.find("<mergeCell ref=\"C1:D1\"/>"), std::string::npos) << sheet1;
     EXPECT_NE(sheet1.find("<mergeCell ref=\"B6:E6\"/>"), std::string::npos);
     EXPECT_NE(sheet1.find("<col min=\"3\" max=\"3\""), std::string::npos);
-    EXPECT_NE(sheet1.find("<col min=\"4\" max=\"4\" width=\"20\""), std::string::npos) << sheet1;
+    EXPECT_NE(sheet1.find("<col min=\"4\" max=\"4\" width=\"20.710937500000\""),
+              std::string::npos) << sheet1;
+    EXPECT_NE(sheet1.find("<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"4\" "
+                          "max=\"16383\" man=\"1\"/><brk id=\"8\""),
+              std::string::npos);
+    EXPECT_LT(sheet1.find("<pageMargins"), sheet1.find("<rowBreaks"));
+    EXPECT_NE(sheet1.find("ht=\"25\""), std::string::npos);
+    EXPECT_NE(styles.find("<fgColor indexed=\"13\"/>"), std::string::npos);
+    EXPECT_NE(styles.find("<i/>"), std::string::npos);
+    EXPECT_NE(styles.find("<top style=\"thick\"/>"), std::string::npos);
+    EXPECT_NE(styles.find("<alignment horizontal=\"center\" wrapText=\"1\"/>"),
+              std::string::npos);
     EXPECT_NE(sheet1.find("<col min=\"5\" max=\"6\""), std::string::npos);
     EXPECT_NE(sheet1.find("<dimension ref=\"A1:"), std::string::npos);
     // The copy has relationships of its own.

@@ -368,9 +368,15 @@ int ColumnStyle(XlsxSheet& sheet, int column)
                : 0;
 }
 
-void SetColWidth(XlsxSheet& sheet, int column, const std::string& width)
+void SetColWidth(XlsxSheet& sheet, int column, const std::string& widthText)
 {
-    SetColumnAttribute(sheet, column, "width", width, true);
+    // Whole characters of the default font, as the office program stores them.
+    const double width = std::clamp(std::atof(widthText.c_str()), 1.0, 255.0);
+    const int characters = static_cast<int>(width + 0.49);
+    const double stored
+        = static_cast<int>((characters * 7.0 + 5.0) / 7.0 * 256.0) / 256.0;
+    SetColumnAttribute(sheet, column, "width", text::Format("%.12f", stored), true);
+    sheet.maxCol = std::max(sheet.maxCol, column);
     g_book.modified = true;
 }
 
@@ -454,6 +460,32 @@ std::size_t CellEnd(const std::string& row, std::size_t start)
     return close == std::string::npos ? gt + 1 : close + 4;
 }
 
+// Puts a new cell into the row in column order.
+void InsertCell(std::string& text, int column, const std::string& cell)
+{
+    std::size_t at = std::string::npos;
+    for (std::size_t c = text.find("<c "); c != std::string::npos; c = text.find("<c ", c + 1)) {
+        const std::size_t end = text.find('>', c);
+        int r = 0, col = 0;
+        parseCellRef(Attribute(std::string_view(text).substr(c, end - c), "r"), r, col);
+        if (col > column) {
+            at = c;
+            break;
+        }
+    }
+    if (at == std::string::npos) {
+        at = text.find("</row>");
+        if (at == std::string::npos) {
+            const std::size_t slash = text.find("/>");
+            if (slash == std::string::npos)
+                return;
+            text.replace(slash, 2, "></row>");
+            at = slash + 1;
+        }
+    }
+    text.insert(at, cell);
+}
+
 void SetCellValue(XlsxSheet& sheet, int row, int column, const std::string& value, char kind)
 {
     if (row > sheet.RowCount())
@@ -484,27 +516,7 @@ void SetCellValue(XlsxSheet& sheet, int row, int column, const std::string& valu
     }
     const std::size_t found = FindCell(text, column, ref);
     if (found == std::string::npos) {
-        std::size_t at = std::string::npos;
-        for (std::size_t c = text.find("<c "); c != std::string::npos; c = text.find("<c ", c + 1)) {
-            const std::size_t end = text.find('>', c);
-            int r = 0, col = 0;
-            parseCellRef(Attribute(std::string_view(text).substr(c, end - c), "r"), r, col);
-            if (col > column) {
-                at = c;
-                break;
-            }
-        }
-        if (at == std::string::npos) {
-            at = text.find("</row>");
-            if (at == std::string::npos) {
-                const std::size_t slash = text.find("/>");
-                if (slash == std::string::npos)
-                    return;
-                text.replace(slash, 2, "></row>");
-                at = slash + 1;
-            }
-        }
-        text.insert(at, cell);
+        InsertCell(text, column, cell);
         return;
     }
     // The cell exists: its style stays, its type follows the value, and its content is the
@@ -616,8 +628,16 @@ int AppendListItem(const std::string& list, const std::string& element)
     const int close = styles.find("</" + list + ">", open);
     if (close < 0)
         return -1;
-    const std::string item = list == "numFmts" ? "numFmt" : list == "fonts" ? "font" : "xf";
-    const int index = static_cast<int>(ListItems(styles, list, item).size());
+    const std::string item = list == "numFmts" ? "numFmt"
+                             : list == "fonts" ? "font"
+                             : list == "fills" ? "fill"
+                             : list == "borders" ? "border" : "xf";
+    // An item of the same text is taken again: styles do not grow with every cell.
+    const auto items = ListItems(styles, list, item);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (styles.at(items[i].first, items[i].second - items[i].first + 1) == element)
+            return static_cast<int>(i);
+    const int index = static_cast<int>(items.size());
     styles.insertAt(close, element);
     std::string text = styles.str();
     SetAttribute(text, static_cast<std::size_t>(open), "count", std::to_string(index + 1));
@@ -625,16 +645,25 @@ int AppendListItem(const std::string& list, const std::string& element)
     return index;
 }
 
+// The xf of cell style `base` (the last one for an index past them); false without any.
+bool CellXf(int base, std::string& xf)
+{
+    const auto xfs = ListItems(g_book.styles, "cellXfs", "xf");
+    if (xfs.empty())
+        return false;
+    const auto [first, last] = xfs[static_cast<std::size_t>(std::clamp<int>(
+        base, 0, static_cast<int>(xfs.size()) - 1))];
+    xf = g_book.styles.at(first, last - first + 1);
+    return true;
+}
+
 // A copy of cell style `base` with one attribute of its xf changed; the new style's index.
 int DeriveStyle(int base, const std::string& name, const std::string& value,
                 const std::string& applyName)
 {
-    const auto xfs = ListItems(g_book.styles, "cellXfs", "xf");
-    if (xfs.empty())
+    std::string xf;
+    if (!CellXf(base, xf))
         return -1;
-    const auto [first, last] = xfs[static_cast<std::size_t>(std::clamp<int>(
-        base, 0, static_cast<int>(xfs.size()) - 1))];
-    std::string xf(g_book.styles.at(first, last - first + 1));
     SetAttribute(xf, 0, name, value);
     SetAttribute(xf, 0, applyName, "1");
     return AppendListItem("cellXfs", xf);
@@ -682,11 +711,14 @@ void SetCellStyle(XlsxSheet& sheet, int row, int column, int style)
     std::string& text = sheet.rows[static_cast<std::size_t>(row)];
     const std::size_t start = FindCell(text, column, cellRef(row, column));
     if (start == std::string::npos) {
-        // An empty cell of the style: written as a value-less cell.
-        SetCellValue(sheet, row, column, std::string(), 'N');
-        std::string& again = sheet.rows[static_cast<std::size_t>(row)];
-        SetAttribute(again, FindCell(again, column, cellRef(row, column)), "s",
-                     std::to_string(style));
+        // A cell of the style without a value.
+        const std::string cell = text::Format("<c r=\"%s\" s=\"%d\"/>",
+                                              cellRef(row, column).c_str(), style);
+        if (text.empty() || text == "<row></row>")
+            text = text::Format("<row r=\"%d\">", row) + cell + "</row>";
+        else
+            InsertCell(text, column, cell);
+        sheet.maxCol = std::max(sheet.maxCol, column);
         return;
     }
     SetAttribute(text, start, "s", std::to_string(style));
@@ -715,27 +747,154 @@ void ApplyStyle(XlsxSheet& sheet, int row, int column, Derive derive)
         SetCellStyle(sheet, row, column, style);
 }
 
-int BoldFont(int base)
+// The xf of cell style `base` and the element of `list` it refers to through `idName`.
+bool StyleParts(int base, const std::string& list, const std::string& item,
+                const std::string& idName, std::string& element)
 {
-    const auto xfs = ListItems(g_book.styles, "cellXfs", "xf");
-    const auto fonts = ListItems(g_book.styles, "fonts", "font");
-    if (xfs.empty() || fonts.empty())
+    const auto items = ListItems(g_book.styles, list, item);
+    std::string xf;
+    if (items.empty() || !CellXf(base, xf))
+        return false;
+    const int id = std::clamp(std::atoi(Attribute(xf, idName).c_str()), 0,
+                              static_cast<int>(items.size()) - 1);
+    const auto [first, last] = items[static_cast<std::size_t>(id)];
+    element = g_book.styles.at(first, last - first + 1);
+    return true;
+}
+
+// A copy of cell style `base` whose font, fill or border is the changed copy of its own.
+template <class Change>
+int DeriveElementStyle(int base, const std::string& list, const std::string& item,
+                       const std::string& idName, const std::string& applyName, Change change)
+{
+    std::string element;
+    if (!StyleParts(base, list, item, idName, element))
         return -1;
-    const auto [xfFirst, xfLast] = xfs[static_cast<std::size_t>(std::clamp<int>(
-        base, 0, static_cast<int>(xfs.size()) - 1))];
-    const std::string xf(g_book.styles.at(xfFirst, xfLast - xfFirst + 1));
-    const int fontId = std::clamp(std::atoi(Attribute(xf, "fontId").c_str()), 0,
-                                  static_cast<int>(fonts.size()) - 1);
-    const auto [first, last] = fonts[static_cast<std::size_t>(fontId)];
-    std::string font(g_book.styles.at(first, last - first + 1));
-    if (font.find("<b/>") == std::string::npos) {
-        if (font.find("/>") == font.find('>') - 1)
-            font = "<font><b/></font>";
-        else
-            font.insert(font.find('>') + 1, "<b/>");
+    change(element);
+    const int index = AppendListItem(list, element);
+    return index < 0 ? -1 : DeriveStyle(base, idName, std::to_string(index), applyName);
+}
+
+// An empty element opened, so that children can go in: "<font/>" becomes "<font></font>".
+void Open(std::string& element, const std::string& name)
+{
+    if (element.compare(element.size() - 2, 2, "/>") == 0)
+        element = element.substr(0, element.size() - 2) + "></" + name + ">";
+}
+
+int FontStyle(int base, char letter)
+{
+    return DeriveElementStyle(base, "fonts", "font", "fontId", "applyFont", [&](std::string& font) {
+        Open(font, "font");
+        for (const char* tag : {"<b/>", "<i/>", "<u/>"})
+            if (letter == 'n')
+                for (std::size_t at = font.find(tag); at != std::string::npos; at = font.find(tag))
+                    font.erase(at, 4);
+        const std::string tag = letter == 'b' ? "<b/>" : letter == 'i' ? "<i/>" : "<u/>";
+        if (letter != 'n' && font.find(tag) == std::string::npos)
+            font.insert(font.find('>') + 1, tag);
+    });
+}
+
+int FillStyle(int base, int colour)
+{
+    return DeriveElementStyle(base, "fills", "fill", "fillId", "applyFill", [&](std::string& fill) {
+        fill = text::Format("<fill><patternFill patternType=\"solid\"><fgColor indexed=\"%d\"/>"
+                            "</patternFill></fill>", colour);
+    });
+}
+
+// The edges of a border on the rectangle's outline get the line.
+int BorderStyle(int base, bool top, bool bottom, bool left, bool right, int kind)
+{
+    const char* line = kind == 2 ? "thick" : kind == 0 ? "none" : "thin";
+    return DeriveElementStyle(base, "borders", "border", "borderId", "applyBorder",
+                              [&](std::string& border) {
+        Open(border, "border");
+        const std::pair<const char*, bool> edges[] = {
+            {"left", left}, {"right", right}, {"top", top}, {"bottom", bottom}};
+        for (const auto& [edge, on] : edges) {
+            if (!on)
+                continue;
+            const std::string replacement = kind == 0 ? "<" + std::string(edge) + "/>"
+                                                      : text::Format("<%s style=\"%s\"/>", edge, line);
+            const std::size_t at = border.find("<" + std::string(edge));
+            if (at == std::string::npos) {
+                border.insert(border.rfind("</border>"), replacement);
+                continue;
+            }
+            const std::size_t gt = border.find('>', at);
+            std::size_t end = gt + 1;
+            if (border[gt - 1] != '/')
+                end = border.find("</" + std::string(edge) + ">", gt) + std::string(edge).size() + 3;
+            border.replace(at, end - at, replacement);
+        }
+    });
+}
+
+int AlignStyle(int base, int code)
+{
+    std::string xf;
+    if (!CellXf(base, xf))
+        return -1;
+    Open(xf, "xf");
+    const std::size_t old = xf.find("<alignment ");
+    if (old != std::string::npos)
+        xf.erase(old, xf.find("/>", old) + 2 - old);
+    const char* horizontal = code == -1 ? "left" : code == 0 ? "center" : code == 1 ? "right"
+                                                                                   : "general";
+    xf.insert(xf.rfind("</xf>"), code >= -1 && code <= 1
+                                     ? text::Format("<alignment horizontal=\"%s\" wrapText=\"1\"/>", horizontal)
+                                     : text::Format("<alignment horizontal=\"%s\"/>", horizontal));
+    SetAttribute(xf, 0, "applyAlignment", "1");
+    return AppendListItem("cellXfs", xf);
+}
+
+void SetRowHeight(XlsxSheet& sheet, int row, const std::string& height)
+{
+    rptTrace("setRowHeight(%d, %-.60s)\n", row, height.c_str());
+    if (row < 1)
+        return;
+    ExtendRows(sheet, row);
+    std::string& text = sheet.rows[static_cast<std::size_t>(row)];
+    if (text.empty() || text == "<row></row>") {
+        text = text::Format("<row r=\"%d\" ht=\"%s\" customHeight=\"1\"></row>", row,
+                            xmlText(height, false).c_str());
+        return;
     }
-    const int index = AppendListItem("fonts", font);
-    return index < 0 ? -1 : DeriveStyle(base, "fontId", std::to_string(index), "applyFont");
+    SetAttribute(text, 0, "customHeight", "1");
+    SetAttribute(text, 0, "ht", xmlText(height, false));
+}
+
+// A manual page break before the row, in the place the schema gives row breaks: before
+// the drawings, tables and extensions that may end the sheet.
+void AddPageBreak(XlsxSheet& sheet, int row)
+{
+    rptTrace("addPageBreak(%d)\n", row);
+    std::string tail = sheet.tail.str();
+    const std::string brk = text::Format("<brk id=\"%d\" max=\"16383\" man=\"1\"/>", row - 1);
+    const std::size_t breaks = tail.find("<rowBreaks");
+    if (breaks == std::string::npos) {
+        std::size_t at = tail.find("</worksheet>");
+        for (const char* later : {"<colBreaks", "<customProperties", "<cellWatches", "<ignoredErrors",
+                                  "<smartTags", "<drawing", "<legacyDrawing", "<legacyDrawingHF",
+                                  "<picture", "<oleObjects", "<controls", "<webPublishItems",
+                                  "<tableParts", "<extLst"})
+            at = std::min(at, tail.find(later));
+        if (at == std::string::npos)
+            return;
+        tail.insert(at, "<rowBreaks count=\"1\" manualBreakCount=\"1\">" + brk + "</rowBreaks>");
+    } else {
+        const std::size_t gt = tail.find('>', breaks);
+        for (const char* name : {"count", "manualBreakCount"}) {
+            const std::string value = Attribute(std::string_view(tail).substr(breaks, gt - breaks), name);
+            if (!value.empty())
+                SetAttribute(tail, breaks, name, std::to_string(std::atoi(value.c_str()) + 1));
+        }
+        tail.insert(tail.find("</rowBreaks>"), brk);
+    }
+    sheet.tail.set(tail);
+    g_book.modified = true;
 }
 
 // ---- Workbook and sheets ----------------------------------------------------------------
@@ -1402,8 +1561,42 @@ int Dispatch(int row, int column, const std::string& word, std::string& text)
             ApplyStyle(sheet, row, column, [&](int base) {
                 return DeriveStyle(base, "numFmtId", std::to_string(format), "applyNumberFormat");
             });
-    } else if (word == "__FONT_BOLD__") {
-        ApplyStyle(sheet, row, column, BoldFont);
+    } else if (word == "__FONT_BOLD__" || word == "__FONT_ITALIC__" || word == "__FONT_UNDERLINE__"
+               || is("__FONT_NORMAL__")) {
+        const char letter = is("__FONT_NORMAL__") ? 'n' : word[7] == 'B' ? 'b' : word[7] == 'I' ? 'i' : 'u';
+        ApplyStyle(sheet, row, column, [&](int base) { return FontStyle(base, letter); });
+    } else if (word == "__SET_BGCOLOR__") {
+        const std::vector<std::string> fields = split();
+        const int colour = Number(fields, 0);
+        auto fill = [&](int base) { return FillStyle(base, colour); };
+        if (fields.size() == 1) {
+            ApplyStyle(sheet, row, column, fill);
+        } else if (fields.size() == 3 && row > 0 && column > 0) {
+            for (int r = row; r <= Number(fields, 1); ++r)
+                for (int c = column; c <= Number(fields, 2); ++c)
+                    ApplyStyle(sheet, r, c, fill);
+        }
+    } else if (word == "__BORDER_SINGLE__" || word == "__BORDER_DOUBLE__") {
+        const std::vector<std::string> fields = split();
+        const int lastRow = fields.size() >= 2 ? Number(fields, 0) : row;
+        const int lastColumn = fields.size() >= 2 ? Number(fields, 1) : column;
+        const int kind = word == "__BORDER_DOUBLE__" ? 2 : 1;
+        rptTrace("setBorder(%d, %d, %d, %d, %d)\n", row, column, lastRow, lastColumn, kind);
+        for (int r = row; r >= 1 && r <= lastRow; ++r)
+            for (int c = column; c >= 1 && c <= lastColumn; ++c) {
+                const int style = BorderStyle(CellStyle(sheet, r, c), r == row, r == lastRow,
+                                              c == column, c == lastColumn, kind);
+                if (style >= 0)
+                    SetCellStyle(sheet, r, c, style);
+            }
+    } else if (word == "__ALIGNCOL__") {
+        const int code = text.empty() ? 4 : std::atoi(text.c_str());
+        ApplyStyle(sheet, row, column, [&](int base) { return AlignStyle(base, code); });
+    } else if (word == "__ROWHEIGHT__") {
+        if (!text.empty() && std::atof(text.c_str()) > 1)
+            SetRowHeight(sheet, row, text);
+    } else if (word == "__PAGEBREAK__") {
+        AddPageBreak(sheet, row);
     }
     return 0;
 }
