@@ -6,6 +6,8 @@
 #include "TStrBuf.h"
 #include "XlsxBook.h"
 
+#include <quorstores/RookUserPath.h>
+
 #include <folders/Folders.h>
 #include <office/Package.h>
 #include <testing/TestEnvironment.h>
@@ -244,6 +246,17 @@ TEST_F(BuiltinsDatabase, QueryExportToXlsx)
     const std::map<std::string, std::string> second = Cells(SheetOf(package, "Второй"));
     EXPECT_EQ(second.at("B3"), "Иванов");
     EXPECT_NE(package.Find("xl/styles.xml")->find("formatCode=\"0.00\""), std::string::npos);
+    {
+        testsupport::TemporaryFolder office;
+        const std::string pdf = ConvertToPdf(folder.Path() + "out.xlsx", office.Path());
+        ASSERT_FALSE(pdf.empty());
+        const std::string words = PdfText(pdf);
+        EXPECT_NE(words.find("Петрова & дочь"), std::string::npos) << words;
+        std::filesystem::create_directories(QUOR_TEST_PICTURES);
+        std::filesystem::copy_file(pdf, std::string(QUOR_TEST_PICTURES) + "/zxlsx-export.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        PdfFirstPage(pdf, std::string(QUOR_TEST_PICTURES) + "/zxlsx-export");
+    }
 
     // A workbook of the program's own is open: the export does not touch it.
     Run("{ number a; ins_Excel(\"x\", 1, 1, \"__OPEN__\");\n"
@@ -299,22 +312,54 @@ TEST_F(BuiltinsDatabase, ZProgramDrivesAnXlsxTemplate)
     const std::string workbook = text::Utf8ToCp1251(*package.Find("xl/workbook.xml"));
     EXPECT_NE(workbook.find("localSheetId=\"2\">'Разное'!$A$1"), std::string::npos) << workbook;
     EXPECT_NE(workbook.find("localSheetId=\"1\">'Данные'!$A$1:$D$10"), std::string::npos);
+    testsupport::TemporaryFolder office;
+    const std::string pdf = ConvertToPdf(folders::ToOsPath(path), office.Path());
+    ASSERT_FALSE(pdf.empty());
+    const std::string words = PdfText(pdf);
+    EXPECT_NE(words.find("Итого"), std::string::npos) << words;
+    EXPECT_NE(words.find("50 руб."), std::string::npos) << "the number format shows" << words;
+    std::filesystem::create_directories(QUOR_TEST_PICTURES);
+    std::filesystem::copy_file(pdf, std::string(QUOR_TEST_PICTURES) + "/zxlsx-book.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
+    PdfFirstPage(pdf, std::string(QUOR_TEST_PICTURES) + "/zxlsx-book");
 }
 
-// The project's default template serves a program that names none; the office suite reads
-// what the program wrote into it.
-TEST_F(BuiltinsDatabase, DefaultDocxTemplateConvertsToPdf)
+// The project's default templates serve programs that name none, and the office suite reads
+// them and what the programs wrote into them.
+TEST_F(BuiltinsDatabase, DefaultTemplatesConvertToPdf)
 {
-    Run("{ ins_Word(\"x\", \"__ENDFILE__\", \"Пустой шаблон: строка\"); return 0; }");
-    const std::string path = Value("SELECT dbo.get_param('Zreport_file_docx')");
-    ReadChecked(folders::ToOsPath(path));
+    Run("{ ins_Word(\"x\", \"__ENDFILE__\", \"Пустой шаблон: строка\");\n"
+        "  to_Excel(\">default-export.xlsx\", \"\", "
+        "\"select 'Выгрузка по умолчанию' as title\"); return 0; }");
+    const std::string docx = Value("SELECT dbo.get_param('Zreport_file_docx')");
+    ReadChecked(folders::ToOsPath(docx));
+    std::string documents = folders::ToOsPath(GetRookUserPath(false));
+    if (documents.back() != '/')
+        documents += '/';
+    const std::string xlsx = documents + "default-export.xlsx";
+    ReadChecked(xlsx);
     testsupport::TemporaryFolder folder;
-    const std::string pdf = ConvertToPdf(folders::ToOsPath(path), folder.Path());
-    ASSERT_FALSE(pdf.empty());
-    EXPECT_NE(PdfText(pdf).find("Пустой шаблон: строка"), std::string::npos);
-    std::filesystem::copy_file(pdf, std::string(QUOR_TEST_PICTURES) + "/zdocx-default.pdf",
-                               std::filesystem::copy_options::overwrite_existing);
-    PdfFirstPage(pdf, std::string(QUOR_TEST_PICTURES) + "/zdocx-default");
+    std::filesystem::create_directories(QUOR_TEST_PICTURES);
+    struct Case { std::string path; const char* text; const char* picture; };
+    const Case cases[] = {
+        {folders::ToOsPath(docx), "Пустой шаблон: строка", "zdocx-default"},
+        {xlsx, "Выгрузка по умолчанию", "zxlsx-default-export"},
+        {documents + "r/empty.docx", nullptr, "zdocx-empty-template"},
+        {documents + "rpt/empty.xlsx", nullptr, "zxlsx-empty-template"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(std::filesystem::exists(c.path));
+        const std::string pdf = ConvertToPdf(c.path, folder.Path());
+        ASSERT_FALSE(pdf.empty());
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        if (c.text != nullptr) {
+            EXPECT_NE(PdfText(pdf).find(c.text), std::string::npos);
+        }
+        std::filesystem::copy_file(pdf, std::string(QUOR_TEST_PICTURES) + "/" + c.picture + ".pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        PdfFirstPage(pdf, std::string(QUOR_TEST_PICTURES) + "/" + c.picture);
+    }
 }
 
 // "__INSERTPICTURE__" takes the picture from a long column: it goes into the document byte
