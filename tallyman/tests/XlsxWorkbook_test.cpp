@@ -111,6 +111,9 @@ TEST_F(XlsxFiller, DrivesSheetsCellsAndFormats)
     EXPECT_EQ(Command(1, 1, "__ADDWORKSHEET__", "Новый лист"), 0);
     EXPECT_EQ(Command(1, 1, "__ADDWORKSHEET__", "Новый лист"), -12);
     EXPECT_EQ(Command(1, 1, "__SET_STR__", "на новом"), 0);
+    EXPECT_EQ(Command(3, 1, "__COPYREGION__", "1,1,2,4,Данные"), 0);
+    EXPECT_EQ(Get(3, 2), "Фамилия") << "rows of the sheet as it was last saved";
+    EXPECT_EQ(Get(1, 1), "на новом");
     EXPECT_EQ(Command(1, 1, "__COPYWORKSHEET__", "`Данные`,`Итоги`,`Копия данных`"), 0);
     EXPECT_EQ(Get(4, 3), "Итого") << "the copy is active and holds the rows";
     EXPECT_EQ(Command(1, 1, "__COPYWORKSHEET__", "`Данные` `Итоги`"), -100);
@@ -186,6 +189,8 @@ TEST_F(XlsxFiller, DrivesSheetsCellsAndFormats)
             ++copies;
     EXPECT_EQ(copies, 3) << "the source's, and one for each copy of it or of its neighbour";
     EXPECT_EQ(package.Find("xl/worksheets/sheet3.xml"), nullptr) << "the deleted part went";
+    const std::string added = *package.Find("xl/worksheets/sheet4.xml");
+    EXPECT_NE(added.find("<mergeCell ref=\"C3:D3\"/>"), std::string::npos) << added;
 }
 
 TEST_F(XlsxFiller, AnUntouchedWorkbookLeavesNoFile)

@@ -418,9 +418,19 @@ void AddColumn(XlsxSheet& sheet, int column)
 
 void MergeCells(XlsxSheet& sheet, int r1, int c1, int r2, int c2)
 {
+    if (r1 > r2)
+        std::swap(r1, r2);
+    if (c1 > c2)
+        std::swap(c1, c2);
+    if (r1 == r2 && c1 == c2)
+        return;
+    sheet.maxCol = std::max(sheet.maxCol, c2);
     std::string merges = sheet.merges.empty() ? std::string(EmptyMerges) : sheet.merges.str();
+    const std::string element = "<mergeCell ref=\"" + cellRef(r1, c1) + ":" + cellRef(r2, c2) + "\"/>";
     const std::size_t end = merges.find("</mergeCells>");
-    merges.insert(end, "<mergeCell ref=\"" + cellRef(r1, c1) + ":" + cellRef(r2, c2) + "\"/>");
+    if (end == std::string::npos || merges.find(element) != std::string::npos)
+        return;
+    merges.insert(end, element);
     int count = 0;
     for (std::size_t at = merges.find("<mergeCell "); at != std::string::npos;
          at = merges.find("<mergeCell ", at + 1))
@@ -1020,6 +1030,42 @@ bool SaveSheet(XlsxSheet& sheet)
     return WritePart(sheet.part, text);
 }
 
+int FindSheet(const std::string& nameCp1251);
+
+// Whole rows of another sheet (its part as last saved) into the current sheet from the
+// target row on, with the merged ranges among them.
+void CopyRegion(XlsxSheet& sheet, int row, int column, int firstRow, int firstColumn,
+                int lastRow, int lastColumn, const std::string& sourceName)
+{
+    rptTrace("copyRegion(%d, %d,  %d,%d, %d,%d, '%s', %d);\n", row, column, firstRow,
+             firstColumn, lastRow, lastColumn, sourceName.c_str(), g_book.current);
+    const int index = FindSheet(sourceName);
+    if (index < 0 || firstRow < 1 || lastRow < firstRow)
+        return;
+    if (column != 1 || firstColumn != 1) {
+        zInfo(false, 0, "copyRegion(%d, %d,  %d,%d, %d,%d, '%s') пока не реализовано\n", row,
+              column, firstRow, firstColumn, lastRow, lastColumn, sourceName.c_str());
+        return;
+    }
+    XlsxSheet source;
+    source.part = g_book.sheets[static_cast<std::size_t>(index)].part;
+    OpenSheet(source);
+    if (!source.loaded)
+        return;
+    ExtendRows(sheet, row + lastRow - firstRow);
+    for (int r = firstRow; r <= lastRow; ++r)
+        sheet.rows[static_cast<std::size_t>(row + r - firstRow)]
+            = r <= source.RowCount() ? source.rows[static_cast<std::size_t>(r)]
+                                     : std::string("<row></row>");
+    for (int r = 1; r <= sheet.RowCount(); ++r)
+        RenumberRow(sheet.rows[static_cast<std::size_t>(r)], r);
+    ChangeMerges(source, [&](int& r1, int& c1, int& r2, int& c2) {
+        if (r1 >= firstRow && r1 <= lastRow && c1 >= firstColumn && c1 <= lastColumn)
+            MergeCells(sheet, row + r1 - firstRow, c1, row + r2 - firstRow, c2);
+    });
+    g_book.modified = true;
+}
+
 int FindSheet(const std::string& nameCp1251)
 {
     if (nameCp1251.empty())
@@ -1597,6 +1643,11 @@ int Dispatch(int row, int column, const std::string& word, std::string& text)
             SetRowHeight(sheet, row, text);
     } else if (word == "__PAGEBREAK__") {
         AddPageBreak(sheet, row);
+    } else if (word == "__COPYREGION__") {
+        const std::vector<std::string> fields = split();
+        if (fields.size() == 5)
+            CopyRegion(sheet, row, column, Number(fields, 0), Number(fields, 1), Number(fields, 2),
+                       Number(fields, 3), fields[4]);
     }
     return 0;
 }
