@@ -1,6 +1,7 @@
 // The text buffer of the template fillers, the texts they splice in, and the template
 // lookup, output names and packages they share.
 #include "DocumentTemplates.h"
+#include "LongColumns.h"
 #include "TStrBuf.h"
 #include "ZLibrary.h"
 
@@ -261,6 +262,37 @@ TEST_F(Templates, TraceAppendsOnlyWhenOn)
     zdoc::rptTrace("b%s", "2");
     EXPECT_EQ(testsupport::ReadFile(folders::ToOsPath(path)), "a1b2");
     zdoc::Trace() = zdoc::TraceSettings{};
+}
+
+}
+
+namespace {
+
+TEST(KeyCondition, OnlyNameEqualsValueIsBound)
+{
+    struct Case { const char* condition; int keyed; const char* name; const char* value; };
+    const Case cases[] = {
+        {"id = 15", 1, "id", "15"},
+        {"code = 'A''1'", 1, "code", "A'1"},
+        {"Имя = 'Ё'", 1, "Имя", "Ё"},
+        {"id = 15 and x = 2", 0, "", ""},
+        {"15 = id", 0, "", ""},
+        {"id = 1.5", 1, "id", "1.5"},
+        {"id > 3", 0, "", ""},
+        {"", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        std::string name, value;
+        EXPECT_EQ(zlong::parseKeyCondition(c.condition, name, value), c.keyed);
+        if (c.keyed == 1) {
+            EXPECT_EQ(name, c.name);
+            EXPECT_EQ(value, c.value);
+        }
+    }
+    std::string name, value;
+    ASSERT_EQ(zlong::parseKeyCondition("k = '" + std::string(150, 'z') + "'", name, value), 1);
+    EXPECT_EQ(value.size(), 99u) << "a value is cut to 99 characters";
 }
 
 }
