@@ -1,0 +1,50 @@
+// The common base of the library's lists: on the library's current connection (or the one
+// given), with its error handler and no options, profile or search history; and the store
+// of the records the rows of a list own.
+#pragma once
+#include <quorcore/CListBase.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace gatehouse {
+
+class PermissionList : public CListBase
+{
+protected:
+    explicit PermissionList(CDatabase* database = nullptr, QWidget* parent = nullptr);
+    // The selected row's first column and whether its item data is 1; false when nothing
+    // is selected.
+    bool GetSelectedWithFlag(std::string* name, bool* flag) const;
+    // The pictures 16 x 16: icons of the resource chain, in order.
+    void AddIcons(std::initializer_list<std::uint32_t> icons);
+};
+
+// Records owned by the rows of a list: a row's item data is its record's address, and the
+// record is freed when the row leaves the list.
+template <class Record>
+class RowRecords
+{
+public:
+    std::intptr_t Add(std::unique_ptr<Record> record)
+    {
+        const auto key = reinterpret_cast<std::intptr_t>(record.get());
+        m_records[key] = std::move(record);
+        return key;
+    }
+    Record* Get(std::intptr_t key) const
+    {
+        const auto found = m_records.find(key);
+        return found == m_records.end() ? nullptr : found->second.get();
+    }
+    void Remove(std::intptr_t key) { m_records.erase(key); }
+    std::size_t Size() const { return m_records.size(); }
+
+private:
+    std::unordered_map<std::intptr_t, std::unique_ptr<Record>> m_records;
+};
+
+}
