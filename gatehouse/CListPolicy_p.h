@@ -38,6 +38,9 @@ public:
     // policy go in one transaction.
     bool DeletePolicy();
 
+    // The policy dialog over the list, then the row written and the list refilled.
+    bool CreatePolicy();
+    bool EditPolicy();
     // The row written, then the list refilled.
     bool InsertPolicy(const std::string& name, const std::string& comment);
     bool UpdatePolicy(int policyId, const std::string& name, const std::string& comment);

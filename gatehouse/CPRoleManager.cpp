@@ -3,6 +3,8 @@
 // registered. Passwords reach the server as bound parameters, never in a statement text.
 #include "gatehouse/CPRoleManager.h"
 
+#include "GatehouseResources_p.h"
+#include "RoleDialogs_p.h"
 #include "RoleSecrets_p.h"
 #include "gatehouse/HostServices.h"
 #include "gatehouse/LibraryFrame.h"
@@ -17,6 +19,7 @@
 #include <text/Format.h>
 #include <text/Secret.h>
 #include <ui/MessageBox.h>
+#include <ui/Resources.h>
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -388,7 +391,8 @@ bool CPRoleManager::CheckedWriteLogin(const char* role, const char* login,
                                       const char* password, bool update)
 {
     ClearErrorState();
-    if (IsEmpty(role) || IsEmpty(login) || IsEmpty(password)) {
+    // An empty password is one the administrator chose; only a missing one is refused.
+    if (IsEmpty(role) || IsEmpty(login) || !password) {
         m_errorCode = ErrorParameter;
         ErrMessageBox();
         return false;
@@ -469,11 +473,24 @@ bool CPRoleManager::Activate(const char* role, const char* password)
         ErrMessageBox();
         return false;
     }
+    std::string typed;
     if (!password) {
-        m_errorCode = ErrorParameter;
-        ErrMessageBox();
-        return false;
+        if (!GetUserPassword(role, login.c_str(), typed)) {
+            m_errorCode = ErrorCancelled;
+            m_errorDetail.clear();
+            ErrMessageBox();
+            return false;
+        }
+        password = typed.c_str();
     }
+    const bool activated = CheckAndActivate(role, login, password, stored);
+    text::Wipe(typed);
+    return activated;
+}
+
+bool CPRoleManager::CheckAndActivate(const char* role, const std::string& login,
+                                     const char* password, std::uint32_t stored)
+{
     if (OnPostgreSql()) {
         const char* const check = "SELECT tsql.check_role_login_password(?, ?)";
         std::string answer;
@@ -500,6 +517,50 @@ bool CPRoleManager::Activate(const char* role, const char* password)
     }
     ErrMessageBox();
     return false;
+}
+
+bool CPRoleManager::GetUserPassword(const char* role, const char* login, std::string& password)
+{
+    CSetResourceHandle resources(&gatehouse::Resources());
+    CDlgPassword dialog(m_parent);
+    dialog.m_strRole = role ? role : "";
+    dialog.m_strUser = login ? login : "";
+    if (dialog.DoModal() != IDOK)
+        return false;
+    password = std::move(dialog.m_strPassword);
+    return true;
+}
+
+bool CPRoleManager::x_AddUser(const char* role, const char* title)
+{
+    ClearErrorState();
+    CSetResourceHandle resources(&gatehouse::Resources());
+    CDlgAddRoleUser dialog(m_parent, role, m_database);
+    dialog.m_strTitle = title ? title : "";
+    if (dialog.DoModal() != IDOK) {
+        m_errorCode = ErrorCancelled;
+        return false;
+    }
+    const bool added = AddUser(role, dialog.m_strLogin.c_str(), dialog.m_strPassword.c_str());
+    text::Wipe(dialog.m_strPassword);
+    return added;
+}
+
+bool CPRoleManager::x_SetUserPassword(const char* role, const char* login, const char* title)
+{
+    ClearErrorState();
+    CSetResourceHandle resources(&gatehouse::Resources());
+    CDlgAddRoleUser dialog(m_parent, role, gatehouse::CurrentConnection());
+    dialog.m_strTitle = title ? title : "";
+    dialog.m_strLogin = login ? login : "";
+    dialog.m_bLoginChoice = false;
+    if (dialog.DoModal() != IDOK) {
+        m_errorCode = ErrorCancelled;
+        return false;
+    }
+    const bool set = SetUserPassword(role, login, dialog.m_strPassword.c_str());
+    text::Wipe(dialog.m_strPassword);
+    return set;
 }
 
 bool CPRoleManager::GeneratePassword(const char* role, std::string& password)

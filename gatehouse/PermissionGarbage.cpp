@@ -1,6 +1,7 @@
 // Garbage collection of permission rows, step by step behind a progress window.
 #include "PermissionGarbage_p.h"
 
+#include "PermissionList_p.h"
 #include "gatehouse/LibraryFrame.h"
 
 #include <odbc/CDatabase.h>
@@ -10,6 +11,8 @@
 #include <text/Format.h>
 #include <ui/CWaitCursor.h>
 #include <ui/MessageBoxStyles.h>
+
+#include <QAbstractButton>
 
 #include <string>
 #include <vector>
@@ -131,4 +134,36 @@ bool CollectPermissionGarbage(CDatabase* database, bool users, bool objects, QWi
         gatehouse::MessageBox("В процессе операции возникли ошибки. Операция прервана!", parent,
                               nullptr, MB_ICONERROR);
     return result;
+}
+
+CDlgGarbageCollect::CDlgGarbageCollect(QWidget* parent) : CDialog(7008, parent) {}
+
+bool CDlgGarbageCollect::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    for (const int id : {7027, 7028})
+        if (QAbstractButton* box = gatehouse::Button(*this, id))
+            QObject::connect(box, &QAbstractButton::clicked, this, [this] { UpdateControls(); });
+    UpdateControls();
+    return true;
+}
+
+void CDlgGarbageCollect::UpdateControls()
+{
+    bool any = false;
+    for (const int id : {7027, 7028})
+        if (QAbstractButton* box = gatehouse::Button(*this, id))
+            any = any || box->isChecked();
+    gatehouse::Enable(*this, IDOK, any);
+}
+
+void CDlgGarbageCollect::DoDataExchange(CDataExchange* pDX)
+{
+    for (const auto& [id, flag] : {std::pair{7027, &m_bObjects}, {7028, &m_bUsers}})
+        if (QAbstractButton* box = gatehouse::Button(*this, id)) {
+            if (pDX->m_bSaveAndValidate)
+                *flag = box->isChecked() ? 1 : 0;
+            else
+                box->setChecked(*flag != 0);
+        }
 }

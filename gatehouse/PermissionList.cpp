@@ -6,7 +6,11 @@
 #include <quorcore/CErrorHandler.h>
 #include <ui/Resources.h>
 
+#include <QAbstractButton>
 #include <QIcon>
+#include <QItemSelectionModel>
+
+#include <ui/DialogTemplate.h>
 
 namespace gatehouse {
 
@@ -44,6 +48,43 @@ void PermissionList::AddIcons(std::initializer_list<std::uint32_t> icons)
     m_Images.Create(16, 16);
     for (const std::uint32_t id : icons)
         m_Images.Add(ui::LoadIcon(id).pixmap(16, 16));
+}
+
+}
+
+namespace gatehouse {
+
+void ToggleFilter(CListBase& list, QAbstractButton& box)
+{
+    if (!box.isChecked())
+        list.SetFilter(nullptr, true);
+    else if (!list.OnFilter())
+        box.setChecked(false);
+    box.setChecked(!list.GetFilter().empty());
+}
+
+void OnSelectionChanged(CListBase& list, QObject* context, const std::function<void()>& work)
+{
+    QObject::connect(list.selectionModel(), &QItemSelectionModel::selectionChanged, context,
+                     [work] { work(); });
+    QObject::connect(list.model(), &QAbstractItemModel::modelReset, context, [work] { work(); });
+}
+
+void StopWatching(CListBase& list, QObject* context)
+{
+    list.selectionModel()->disconnect(context);
+    list.model()->disconnect(context);
+}
+
+QAbstractButton* Button(const QWidget& dialog, int id)
+{
+    return qobject_cast<QAbstractButton*>(ui::DialogItem(dialog, id));
+}
+
+void Enable(const QWidget& dialog, int id, bool enabled)
+{
+    if (QWidget* control = ui::DialogItem(dialog, id))
+        control->setEnabled(enabled);
 }
 
 }

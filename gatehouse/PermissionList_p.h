@@ -5,6 +5,7 @@
 #include <quorcore/CListBase.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -46,5 +47,25 @@ public:
 private:
     std::unordered_map<std::intptr_t, std::unique_ptr<Record>> m_records;
 };
+
+}
+
+class QAbstractButton;
+class QWidget;
+
+namespace gatehouse {
+
+// The filter box of a list: unchecked clears the list's filter (refilling it); checked
+// opens the filter dialog and is unchecked again when that is cancelled.
+void ToggleFilter(CListBase& list, QAbstractButton& box);
+// Runs `work` whenever the list's selection or current row changes.
+void OnSelectionChanged(CListBase& list, QObject* context, const std::function<void()>& work);
+// Ends what OnSelectionChanged started; a page calls it before its lists are destroyed, whose
+// last reset would otherwise reach the half-destroyed page.
+void StopWatching(CListBase& list, QObject* context);
+// The template control of `id` as a button; null when the dialog has none of that kind.
+QAbstractButton* Button(const QWidget& dialog, int id);
+// Enables the dialog's control `id` when it exists.
+void Enable(const QWidget& dialog, int id, bool enabled);
 
 }

@@ -40,11 +40,16 @@ public:
     bool GetDescription(const char* role, std::string& description);
     bool SetDescription(const char* role, const char* description);
     bool AddUser(const char* role, const char* login, const char* password);
+    // Asks for the login and its password first (code 5 on Cancel).
+    bool x_AddUser(const char* role, const char* title);
     bool RemoveUser(const char* role, const char* login);
     bool SetUserPassword(const char* role, const char* login, const char* password);
+    // Asks for the new password first (code 5 on Cancel).
+    bool x_SetUserPassword(const char* role, const char* login, const char* title);
     bool IsMember(const char* role, const char* login);
-    // Checks the session login's own password for the role, then asks the host program
-    // to activate the role on its connections (none registered: code 2).
+    // Checks the session login's own password for the role (a null one is asked for),
+    // then asks the host program to activate the role on its connections (none
+    // registered: code 2).
     bool Activate(const char* role, const char* password);
 
     // The application role's password, derived from its name with the machine's password
@@ -59,11 +64,15 @@ protected:
     std::uint32_t GenerateUserHash(const char* role, const char* login, const char* password);
     // The stored mark of (role, login): 0 without a row; a failed read gives 0 and code 2.
     std::uint32_t LoadUserHash(const char* role, const char* login);
+    // The password dialog of an activation; false on Cancel.
+    bool GetUserPassword(const char* role, const char* login, std::string& password);
 
 private:
     bool OnPostgreSql() const;
     // Records code 2 with the statement as detail and returns false.
     bool QueryFailed(const std::string& statement);
+    bool CheckAndActivate(const char* role, const std::string& login, const char* password,
+                          std::uint32_t stored);
     bool CheckedWriteLogin(const char* role, const char* login, const char* password,
                            bool update);
     bool WriteLogin(const char* role, const char* login, const char* password, bool update);

@@ -2,6 +2,7 @@
 #include "ui/CDialog.h"
 
 #include "ui/DialogTemplate.h"
+#include "ui/MessageBox.h"
 #include "ui/MessageBoxStyles.h"
 #include "ui/QtText.h"
 
@@ -163,6 +164,14 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value)
         value = ui::FromQString(edit->text());
     else
         edit->setText(ui::ToQString(value));
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int count)
+{
+    if (!pDX->m_bSaveAndValidate || static_cast<int>(value.size()) <= count)
+        return;
+    ui::AppMessageBox(text::Format("Введите не более %d символов.", count), MB_ICONEXCLAMATION);
+    pDX->Fail();
 }
 
 namespace ui::detail {

@@ -110,8 +110,8 @@ CREATE TABLE IF NOT EXISTS tsql.role_login_passwords (
 );
 REVOKE ALL ON tsql.role_login_passwords FROM PUBLIC;
 
--- Sets the login's password for the role; a null or empty one takes the login's password
--- away. For the schema's owner, who grants it to the administrators of the permissions.
+-- Sets the login's password for the role (an empty one is a password too); a null one
+-- takes the login's password away. For the schema's owner, who grants it to the administrators of the permissions.
 CREATE OR REPLACE FUNCTION tsql.set_role_login_password(application_role text, login_name text,
                                                         login_password text)
 RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
@@ -124,7 +124,7 @@ BEGIN
     DELETE FROM tsql.role_login_passwords p
     WHERE p.role_name = application_role COLLATE tsql.ci
       AND p.login = login_name COLLATE tsql.ci;
-    IF coalesce(login_password, '') <> '' THEN
+    IF login_password IS NOT NULL THEN
         INSERT INTO tsql.role_login_passwords (role_name, login, password_hash)
         VALUES (application_role, login_name, tsql.application_role_hash(login_password));
     END IF;

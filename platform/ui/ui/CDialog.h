@@ -84,6 +84,9 @@ public:
 
 // An edit's text <-> a member (code page 1251).
 void DDX_Text(CDataExchange* pDX, int id, std::string& value);
+// On saving, a text longer than `count` characters is refused with the framework's message
+// and the exchange fails on the last prepared control.
+void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int count);
 
 namespace ui::detail {
 [[noreturn]] void ThrowWrongControl(int id);
