@@ -27,6 +27,7 @@
 #include <testing/TestDatabase.h>
 
 #include <QDir>
+#include <QLibrary>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,19 @@ TEST_F(Windows, EntryPointsCheckTheRightAndLendTheirConnection)
     });
     EXPECT_FALSE(UP_CopyPermissions(&db, nullptr, 1, 1, 0, 0, 0, 0, 0, 0));
     EXPECT_EQ(gatehouse::CurrentConnection(), nullptr);
+}
+
+TEST(EntryPoints, AreFoundByNameInTheLibraryFile)
+{
+    QLibrary library(QStringLiteral(GATEHOUSE_LIBRARY_FILE));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    EXPECT_EQ(reinterpret_cast<void*>(library.resolve("UP_Interface")),
+              reinterpret_cast<void*>(&UP_Interface));
+    for (const char* name : {"gatehouseinterface", "UP_GetOptions", "UP_CopyPermissionsDlg",
+                             "UP_CopyPermissions", "xCollectGarbage"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(library.resolve(name), nullptr);
+    }
 }
 
 TEST(InterfaceText, TypeDigitCommaAndName)
