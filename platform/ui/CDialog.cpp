@@ -208,6 +208,14 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum)
     pDX->Fail();
 }
 
+void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int count)
+{
+    if (!pDX->m_bSaveAndValidate || static_cast<int>(value.size()) <= count)
+        return;
+    ui::AppMessageBox(text::Format("Введите не более %d символов.", count), MB_ICONEXCLAMATION);
+    pDX->Fail();
+}
+
 namespace ui::detail {
 
 void ThrowWrongControl(int id)

@@ -191,6 +191,18 @@ WHERE r.rolname NOT LIKE 'pg\_%'
 UNION ALL
 SELECT 'public', 0, 'R', 'DATABASE_ROLE', NULL, NULL, NULL, NULL, 1;
 
+-- The server's logins: every role that logs in, as an SQL login ('S'); the server's own
+-- pg_ roles are left out.
+CREATE OR REPLACE VIEW sys.server_principals AS
+SELECT r.rolname::varchar::tsql.sysname AS name,
+       r.oid::bigint::integer AS principal_id,
+       'S'::varchar(1) COLLATE tsql.ci AS type,
+       'SQL_LOGIN'::varchar(60) AS type_desc,
+       0 AS is_disabled,
+       'dbo'::varchar::tsql.sysname AS default_database_name
+FROM pg_roles r
+WHERE r.rolcanlogin AND r.rolname NOT LIKE 'pg\_%';
+
 CREATE OR REPLACE VIEW sys.database_role_members AS
 SELECT m.roleid::bigint::integer AS role_principal_id,
        m.member::bigint::integer AS member_principal_id
