@@ -461,7 +461,8 @@ BEGIN
       AND (wanted IS NULL OR o.type COLLATE "C" = wanted)
       AND (n.nspname = object_schema
            OR (object_schema IS NULL AND n.nspname = ANY (current_schemas(false))))
-    ORDER BY array_position(current_schemas(false), n.nspname::text)
+    ORDER BY array_position(current_schemas(false), n.nspname::text),
+             o.type IN ('PK', 'UQ', 'F', 'C')
     LIMIT 1;
     RETURN found;
 END $$;
