@@ -274,8 +274,11 @@ void CSQLRecChecks::BindParameters()
 
 std::string CSQLRecSchemas::GetDefaultSQL()
 {
-    return "SELECT [name] FROM sys.schemas SCH WHERE SCH.[schema_id] > 4 AND "
-           "SCH.[schema_id] < 16384";
+    // Schema ids here are the server's own numbers, not SQL Server's 5 to 16383 of the
+    // user schemas: the built-in schemas are named instead.
+    return "SELECT [name] FROM sys.schemas SCH WHERE SCH.[name] NOT IN ('dbo', 'guest', "
+           "'INFORMATION_SCHEMA', 'sys', 'tsql', 'pg_catalog', 'public') ORDER BY "
+           "SCH.[name]";
 }
 
 std::string CSQLRecColumns::GetDefaultSQL()

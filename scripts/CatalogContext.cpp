@@ -1,6 +1,7 @@
 // The catalog context: the shared connection, the pool of private ones and the locks.
 #include <scripts/CatalogContext.h>
 
+#include "GuiThread_p.h"
 #include "ScriptsResources_p.h"
 
 #include <except/CException.h>
@@ -8,9 +9,6 @@
 #include <odbc/CDatabase.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
-
-#include <QCoreApplication>
-#include <QThread>
 
 #include <memory>
 #include <mutex>
@@ -134,14 +132,5 @@ void ShowScriptError(const CException* e)
 void ShowScriptMessage(const std::string& text)
 {
     std::lock_guard lock(TheContext().messageLock);
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr || QThread::currentThread() == application->thread()) {
-        ui::MessageBox(nullptr, text, nullptr, MB_OK);
-        return;
-    }
-    // Windows live in the GUI thread: a worker's box is shown there, and the worker waits
-    // for the answer as it would for a box of its own.
-    QMetaObject::invokeMethod(
-        application, [&text] { ui::MessageBox(nullptr, text, nullptr, MB_OK); },
-        Qt::BlockingQueuedConnection);
+    scripts::RunOnGuiThread([&text] { ui::MessageBox(nullptr, text, nullptr, MB_OK); });
 }

@@ -29,15 +29,6 @@ bool MayGenerate(CDatabase& database, const char* name)
     return !scripts::IsEmptyName(name);
 }
 
-// Closes the context however the call ends.
-struct ContextScope
-{
-    explicit ContextScope(CDatabase& database) { OpenCatalogContext(&database, false); }
-    ~ContextScope() { CloseCatalogContext(); }
-    ContextScope(const ContextScope&) = delete;
-    ContextScope& operator=(const ContextScope&) = delete;
-};
-
 }
 
 eSqlTypeObjects ObjectKindOfName(const char* name)
@@ -101,7 +92,7 @@ TErrState GetSqlScriptObject(CDatabase& database, eSqlTypeObjects kind, const ch
 {
     if (!database.IsOpen())
         return {1, scripts::String(28005)};
-    ContextScope context(database);
+    CatalogContextScope context(database, false);
     return BuildObjectScript(kind, name, script, omitCollation);
 }
 
@@ -110,7 +101,7 @@ int GenerateSQLScriptObject(CDatabase& database, const char* name, std::string& 
 {
     if (!MayGenerate(database, name))
         return 0;
-    ContextScope context(database);
+    CatalogContextScope context(database, false);
     TErrState result;
     try {
         result = BuildObjectScript(ObjectKindOfName(name), name, script, omitCollation);
@@ -127,7 +118,7 @@ int GenerateSQLScriptFields(CDatabase& database, const char* name, std::string& 
 {
     if (!MayGenerate(database, name))
         return 0;
-    ContextScope context(database);
+    CatalogContextScope context(database, false);
     TErrState result;
     try {
         const eSqlTypeObjects kind = ObjectKindOfName(name);

@@ -9,6 +9,18 @@ class CException;
 // Each public operation of the library opens the context first and closes it last.
 void OpenCatalogContext(CDatabase* shared, bool ownConnections);
 void CloseCatalogContext();
+// Opens the context for its lifetime, so that it closes however the operation ends.
+class CatalogContextScope
+{
+public:
+    CatalogContextScope(CDatabase& database, bool ownConnections)
+    {
+        OpenCatalogContext(&database, ownConnections);
+    }
+    ~CatalogContextScope() { CloseCatalogContext(); }
+    CatalogContextScope(const CatalogContextScope&) = delete;
+    CatalogContextScope& operator=(const CatalogContextScope&) = delete;
+};
 bool CatalogOwnConnections();
 CDatabase* CatalogSharedDatabase();
 

@@ -76,7 +76,9 @@ SELECT t.tgname::varchar::tsql.sysname,
        NULL::timestamp(3),
        0
 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+JOIN pg_namespace n ON n.oid = c.relnamespace
 WHERE NOT t.tgisinternal
+  AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
 UNION ALL
 -- Keys, foreign keys and checks of the tables: objects of their own on SQL Server, whose
 -- names OBJECT_ID finds; a table of the same name goes before them there.
@@ -249,7 +251,10 @@ WHERE p.prokind IN ('f', 'p')
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
 UNION ALL
 SELECT t.oid::bigint::integer, pg_get_triggerdef(t.oid, true), 1, 1
-FROM pg_trigger t WHERE NOT t.tgisinternal;
+FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+JOIN pg_namespace n ON n.oid = c.relnamespace
+WHERE NOT t.tgisinternal
+  AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys');
 
 -- Roles that log in are users ('S'), the roles named in tsql.application_roles are
 -- application roles ('A'), other roles are database roles ('R'), as is public. The
