@@ -16,21 +16,13 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using scriptstest::ReadDataFile;
+using scriptstest::ReadFile;
 using scriptstest::ScriptDatabaseTest;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 // An unloader whose options select every kind under its default name, as the options
 // dialog leaves them.

@@ -27,13 +27,17 @@ void ScriptDatabaseTest::Run(std::string_view sql)
     m_db.ExecuteSQL(std::string(sql).c_str(), odbc::TextDialect::Native);
 }
 
-std::string ReadDataFile(std::string_view name)
+std::string ReadFile(const std::string& path)
 {
-    std::ifstream file(std::string(SCRIPTS_TEST_DATA) + "/" + std::string(name),
-                       std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+std::string ReadDataFile(std::string_view name)
+{
+    return ReadFile(std::string(SCRIPTS_TEST_DATA) + "/" + std::string(name));
 }
 
 }

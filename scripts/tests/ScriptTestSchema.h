@@ -19,6 +19,8 @@ protected:
     CDatabaseEx m_db;
 };
 
+// A file's bytes as they stand ("" when it cannot be read).
+std::string ReadFile(const std::string& path);
 // A file of tests/data, its bytes as they stand.
 std::string ReadDataFile(std::string_view name);
 
