@@ -13,7 +13,11 @@
 
 class CBRItem;
 class CDatabaseEx;
+class CObjectLinkList;
+class CObjectLinkListGraph;
 class CPermissions;
+class TObjectArray;
+class TObjectLinkObj;
 
 class CResourceManager
 {
@@ -90,7 +94,32 @@ public:
     void ClearDirtyResourceLocks();
     void ClearSessionResourceLocks();
 
+    // The reference graph. The list builders tell their progress to the host's sink and
+    // stop when it asks them to; they stop at the first database error (shown), keeping
+    // what they added.
+    // Every module and object, or the module's own and the objects assigned to it; 1 when
+    // filled, 0 when stopped or failed.
+    int GetAllObjectLinkList(CObjectLinkList& list, const char* moduleCode);
+    // Every object as the user gets it (substitution versions, extra segments on a second
+    // connection); without a user, the versions given to no user by name. 1 when filled,
+    // also when the query did not open (shown); 0 when cancelled in the waiting window or
+    // failed.
+    int GetAllObjectLinkListGraph(CObjectLinkListGraph& graph, const char* userName);
+    // The uses of the base object, read without rights and extra segments, through the
+    // cache; -1 when the object was not read.
+    int GetLinkObjects(std::int32_t kind, const char* name, TObjectArray& directUses,
+                       TObjectArray& parsingUses);
+    // The object and everything it uses, one record each; 1 when filled, 0 on failure.
+    int GetTreeObjectLinkList(std::int32_t kind, const char* name, CObjectLinkList& list);
+    // Removes the objects the repository does not hold.
+    void KeepExistObjects(TObjectArray& objects);
+    // 1 when the object (kind 11: the module of that code) is stored; 0 when not or on a
+    // database error (shown).
+    int IsObjectExist(std::int32_t kind, const char* name);
+
 protected:
+    void AddSubObjectLinkList(CObjectLinkList& list, TObjectLinkObj* record);
+
     // The common end of the loads: a failed load forgets the object and the cached
     // versions of the name, and with the message flag says why.
     RM_RETTYPE ReleaseResource(std::int32_t kind, const char* name, RM_RETTYPE result,

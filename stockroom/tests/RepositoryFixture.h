@@ -35,4 +35,20 @@ protected:
     CDatabaseEx db;
 };
 
+// The process's repository and a second, empty one of the same cluster (`other`), made
+// for the test and dropped after it.
+class TwoRepositories : public Repository
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // PostgreSQL text on the second repository, and a value read from it.
+    void RunOther(std::string_view sql);
+    std::string OtherValue(std::string_view sql);
+
+    std::string otherName;
+    CDatabaseEx other;
+};
+
 }
