@@ -3,8 +3,25 @@
 
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
+#include <text/Cp1251.h>
 
 namespace samples {
+
+std::string ReadLogFile(const std::string& path)
+{
+    const std::string utf8 = testsupport::ReadFile(path);
+    EXPECT_TRUE(text::IsValidUtf8(utf8));
+    std::string lines;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\n') {
+            EXPECT_TRUE(i > 0 && utf8[i - 1] == '\r') << "a bare line feed at " << i;
+        }
+        if (utf8[i] != '\r')
+            lines += utf8[i];
+    }
+    return text::Utf8ToCp1251(lines);
+}
 
 void Repository::SetUp()
 {

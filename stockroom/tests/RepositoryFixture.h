@@ -22,6 +22,10 @@ Form NewRecord(BRType kind, const char* name)
     return form;
 }
 
+// A protocol or log written for people, as the system's text: it must be UTF-8 with every
+// line ending in CR LF (checked), and comes back in code page 1251 with LF alone.
+std::string ReadLogFile(const std::string& path);
+
 class Repository : public ::testing::Test
 {
 protected:
