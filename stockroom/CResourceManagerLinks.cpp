@@ -5,6 +5,7 @@
 
 #include "AnimationCancel.h"
 #include "CResourceManager_p.h"
+#include "RepositoryStatements.h"
 #include "stockroom/CBRClassRec.h"
 #include "stockroom/CBRModulesRec.h"
 #include "stockroom/CObjectLinkList.h"
@@ -27,16 +28,6 @@ using namespace stockroom;
 
 namespace {
 
-constexpr const char* CountAllObjects =
-    "SELECT (SELECT COUNT(id_ObjectType) FROM [dbo].[xObjects])+(SELECT COUNT(ModuleCode) "
-    "FROM [dbo].[xModules])";
-constexpr const char* ModuleRows =
-    "SELECT [ModuleCode], [ModuleName], [Creator], [CreateDate], [Editor], [EditDate], "
-    "[Description], [Link], [FileName], [ObjectData], [CRC] , [DevID] FROM [dbo].[xModules] ";
-constexpr const char* ObjectRows =
-    "SELECT [id_ObjectType], [ObjectName], [Description], [Creator], [CreateDate], [Editor], "
-    "[EditDate], [Link], [FileName], [ObjectData], [CompiledData], [CRC], [DevId] FROM "
-    "[dbo].[xObjects]";
 // The objects [xModule_Object] assigns to the module (the second parameter).
 constexpr const char* ModuleObjectRows =
     "SELECT \t\t[id_ObjectType], [ObjectName], [Description], [Creator], \t\t[CreateDate], "
@@ -57,7 +48,7 @@ void ShowDatabaseError(const CDBException& e)
 int CountObjects(CDatabaseEx& database)
 {
     CDBTypedPtrArrayEx<CDBFieldValue*> row;
-    if (!database.GetOneRecord(CountAllObjects, row) || row.GetSize() == 0)
+    if (!database.GetOneRecord(CountObjectsStatement, row) || row.GetSize() == 0)
         return -1;
     std::string count;
     return row[0]->m_varValue.GetData(count, -1) < 0 ? -1 : std::atoi(count.c_str());
@@ -253,9 +244,9 @@ int CResourceManager::GetAllObjectLinkList(CObjectLinkList& list, const char* mo
                 modules.m_paramModuleCode = moduleCode;
             else
                 modules.SetNoParam();
-            const std::string sql = oneModule ? std::string(ModuleRows) + "WHERE [ModuleCode] = ? "
-                                              : std::string(ModuleRows);
-            modules.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
+            modules.Open(CRecordset::forwardOnly,
+                         oneModule ? ModuleRowStatement : ModuleRowsStatement,
+                         CRecordset::readOnly);
             for (; !modules.IsEOF(); modules.MoveNext())
                 if (!AddListRow(list, BRTypeModule, modules.m_moduleCode, modules.m_moduleName,
                                 &modules.m_moduleName, modules.m_objectData))
@@ -269,8 +260,8 @@ int CResourceManager::GetAllObjectLinkList(CObjectLinkList& list, const char* mo
             objects.SetNoParam();
         }
         objects.m_strSort = "[id_ObjectType]";
-        objects.Open(CRecordset::forwardOnly, oneModule ? ModuleObjectRows : ObjectRows,
-                     CRecordset::readOnly);
+        objects.Open(CRecordset::forwardOnly,
+                     oneModule ? ModuleObjectRows : ObjectRowsStatement, CRecordset::readOnly);
         for (; !objects.IsEOF(); objects.MoveNext())
             if (!AddListRow(list, objects.m_objectType, objects.m_objectName,
                             objects.m_objectName, nullptr, objects.m_objectData))

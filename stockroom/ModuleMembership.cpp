@@ -2,6 +2,7 @@
 #include "ModuleMembership.h"
 
 #include "ProtocolFile.h"
+#include "RepositoryStatements.h"
 #include "stockroom/CBRModulesRec.h"
 #include "stockroom/CModuleObjectRec.h"
 #include "stockroom/ObjectsCopy.h"
@@ -22,10 +23,6 @@ namespace stockroom {
 
 namespace {
 
-constexpr const char* ModuleRow =
-    "SELECT [ModuleCode], [ModuleName], [Creator], [CreateDate], [Editor], [EditDate], "
-    "[Description], [Link], [FileName], [ObjectData], [CRC] , [DevID] FROM [dbo].[xModules] "
-    "WHERE [ModuleCode] = ? ";
 // Names and codes are bound at the 255 characters the columns hold.
 constexpr std::size_t NameWidth = 255;
 
@@ -94,13 +91,13 @@ int CopyModuleRow(CDatabaseEx& source, CDatabaseEx& destination, const char* mod
     }
     CBRModulesRec from(&source);
     from.m_paramModuleCode = moduleCode;
-    from.Open(CRecordset::forwardOnly, ModuleRow, CRecordset::readOnly);
+    from.Open(CRecordset::forwardOnly, ModuleRowStatement, CRecordset::readOnly);
     if (from.IsEOF())
         return CQueryObjectCopy::StatusNotInSource;
     modules.push_back({from.m_moduleCode, from.m_moduleName, 0, 1});
     CBRModulesRec to(&destination);
     to.m_paramModuleCode = moduleCode;
-    to.Open(CRecordset::dynaset, ModuleRow, CRecordset::none);
+    to.Open(CRecordset::dynaset, ModuleRowStatement, CRecordset::none);
     int status = CQueryObjectCopy::StatusUpdated;
     if (to.IsEOF()) {
         status = CQueryObjectCopy::StatusInserted;

@@ -6,6 +6,7 @@
 #include "CBRItem.h"
 #include "ModuleMembership.h"
 #include "ProtocolFile.h"
+#include "RepositoryStatements.h"
 #include "stockroom/BrowserViews.h"
 #include "stockroom/CBRClassRec.h"
 #include "stockroom/CModuleObjectRec.h"
@@ -33,10 +34,6 @@ namespace {
 
 using Query = CQueryObjectCopy;
 
-constexpr const char* ObjectRow =
-    "SELECT [id_ObjectType], [ObjectName], [Description], [Creator], [CreateDate], [Editor], "
-    "[EditDate], [Link], [FileName], [ObjectData], [CompiledData], [CRC] , [DevID] FROM "
-    "[dbo].[xObjects] WHERE [id_ObjectType] = ? And [ObjectName] = ?";
 constexpr const char* DependentObjects = "Список зависимых объектов\n";
 constexpr const char* ModuleCopy = "Копирование модуля\n";
 constexpr const char* IntegrityCheck = "Проверка целостности\n";
@@ -192,13 +189,13 @@ std::uint16_t CopyRow(CDatabaseEx& source, CDatabaseEx& destination, std::int32_
     CBRClassRec from(&source, 0);
     from.m_paramObjectType = type;
     from.m_paramObjectName = name;
-    from.Open(CRecordset::forwardOnly, ObjectRow, CRecordset::readOnly);
+    from.Open(CRecordset::forwardOnly, ObjectRowStatement, CRecordset::readOnly);
     if (from.IsEOF())
         return Query::StatusNotInSource;
     CBRClassRec to(&destination, 0);
     to.m_paramObjectType = type;
     to.m_paramObjectName = name;
-    to.Open(CRecordset::dynaset, ObjectRow, CRecordset::none);
+    to.Open(CRecordset::dynaset, ObjectRowStatement, CRecordset::none);
     std::uint16_t status = Query::StatusUpdated;
     if (to.IsEOF()) {
         status = Query::StatusInserted;

@@ -19,6 +19,17 @@ class CPermissions;
 class TObjectArray;
 class TObjectLinkObj;
 
+// The argument of OperationObjectData.
+struct TOperationObjectData
+{
+    const int* newProtection = nullptr;      // when given: protected unless 0
+    const char* newDeveloperId = nullptr;    // when given: the new developer id
+    std::int32_t kind = 0;
+    std::vector<std::uint8_t>* data = nullptr;   // the object's [ObjectData], rewritten
+    std::int32_t checksum = 0;               // out: the row checksum of the new data
+    std::string log;                         // appended to, CR LF line ends
+};
+
 class CResourceManager
 {
 public:
@@ -116,6 +127,25 @@ public:
     // 1 when the object (kind 11: the module of that code) is stored; 0 when not or on a
     // database error (shown).
     int IsObjectExist(std::int32_t kind, const char* name);
+
+    // Checksum upkeep. The whole-table passes tell their progress (asking whether to stop)
+    // to the host's sink; a stop leaves what was written and gives 0. They raise
+    // CDBException; ReCalcAllCRC shows it and gives 0. 0 without an open connection.
+    int ReCalcAllCRC(int baseObjects, int substObjects, int extSegments);
+    int ReCalcAllBaseObjsCRC();
+    int ReCalcAllSubstObjsCRC();
+    int ReCalcAllExtSegmentsCRC();
+    // One row: 1 when it was found and written, else 0 (an error shown, but for the base
+    // object's).
+    int ReCalcBaseObjCRC(std::int32_t kind, const char* name);
+    int ReCalcModuleCRC(const char* moduleCode);
+    int ReCalcSubstObjCRC(std::int32_t kind, const char* name, int groupId);
+    int ReCalcExtSegmentCRC(int replacementId, const char* name, int groupId);
+    // Rewrites the developer id and protection inside the packed data and logs the old id
+    // and "ОК" or "Error".
+    static bool OperationObjectData(TOperationObjectData& operation);
+    static bool GetDevIdFromObjectData(std::int32_t kind, const std::vector<std::uint8_t>& data,
+                                       std::string& developerId, std::int32_t& protection);
 
 protected:
     void AddSubObjectLinkList(CObjectLinkList& list, TObjectLinkObj* record);
