@@ -87,6 +87,7 @@ struct CResourceManager::Impl
     using Cache = stockroom::Cache;
     using CachedVersion = stockroom::CachedVersion;
     using CachedName = stockroom::CachedName;
+    using CBRItem = stockroom::CBRItem;
 
     CDatabaseEx* connection = nullptr;
     int substituteFlag = 0;

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+using stockroom::CBRItem;
+
 namespace {
 
 // One row of an object, module or backup: the texts the properties compare and the data.
