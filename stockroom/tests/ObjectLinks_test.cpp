@@ -7,6 +7,7 @@
 
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/BRMenuForm.h>
+#include <stockroom/BRProcForm.h>
 #include <stockroom/CObjectLinkList.h>
 #include <stockroom/CResourceManager.h>
 
@@ -238,6 +239,50 @@ TEST_F(ObjectLinks, TheGraphOfAllObjectsAndItsCancel)
     EXPECT_EQ(cancelledResult, 0);
     EXPECT_EQ(cancelled.GetCount(), 0);
     EXPECT_EQ(CAnimation::IsAnimation(), 0);
+}
+
+}
+
+namespace {
+
+TEST_F(ObjectLinks, TheGraphOfOneUserTakesHisVersions)
+{
+    // alice has her own version of Ping in group 3, which calls the dialog.
+    Run("INSERT INTO dbo.xsegmentgroups (id_group, groupname) VALUES (3, 'Склад');"
+        "INSERT INTO dbo.xusers (id_user, username, supportenabled, os_supportenabled) "
+        "VALUES (5, 'alice', 1, 1);"
+        "INSERT INTO dbo.xuser_objectsubst VALUES (4, 'Ping', 3, 5)");
+    BRProcForm version;
+    version.m_objectType = BRTypeProc;
+    version.m_objectName = "Ping";
+    version.m_scriptText = "DIALOG Orders";
+    ASSERT_EQ(manager.SaveSubsituteResource(3, version), RM_OK);
+
+    struct Case
+    {
+        const char* user;
+        int state;
+        int group;
+        bool usesDialog;
+    };
+    for (const Case& c : {Case{"alice", 1, 3, true}, Case{nullptr, 0, 0, false}}) {
+        SCOPED_TRACE(c.user ? c.user : "(none)");
+        testsupport::ModalDriver driver;
+        CObjectLinkListGraph graph;
+        int result = -1;
+        driver.HandleDialog<CDlgAnimate>(
+            [&](CDlgAnimate&) { result = manager.GetAllObjectLinkListGraph(graph, c.user); });
+        CAnimation::BeginAnimation("Формирование графов", "", "", false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result >= 0; }, 10000));
+        EXPECT_EQ(result, 1);
+        const TLinkObjectGraph* ping = graph.Find(SeedPing);
+        ASSERT_NE(ping, nullptr);
+        EXPECT_EQ(ping->m_substitutionState, c.state);
+        EXPECT_EQ(ping->m_groupId, c.group);
+        EXPECT_EQ(ping->IsUseObj(SeedDialog), c.usesDialog);
+        EXPECT_EQ(ping->IsUseObj(SeedPong), !c.usesDialog);
+        EXPECT_EQ(ping->m_userName, c.user ? c.user : "");
+    }
 }
 
 }

@@ -6,6 +6,7 @@
 
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/BRModuleForm.h>
+#include <stockroom/BRProcForm.h>
 #include <stockroom/CResourceManager.h>
 #include <stockroom/ObjectsCopy.h>
 
@@ -171,6 +172,30 @@ TEST_F(ObjectsCopyTest, TheConfirmationDecidesTheModuleLinks)
     EXPECT_TRUE(Has(log, "[Sales].[Процедуры 'Pong'] - Добавление отменено пользователем\n"))
         << log;
     EXPECT_TRUE(Has(log, "\t+ Запрашивать подтверждение операции\n")) << log;
+}
+
+// Names as long as the columns hold reach the module contents whole.
+TEST_F(ObjectsCopyTest, LongNamesKeepTheirModuleLinksWhole)
+{
+    const std::string name(200, 'P');
+    const std::string code(180, 'M');
+    BRProcForm proc;
+    proc.m_objectType = BRTypeProc;
+    proc.m_objectName = name;
+    ASSERT_EQ(designer.SaveResource(proc), RM_OK);
+    const std::string module = "INSERT INTO dbo.xmodules (modulecode, modulename) VALUES ('" +
+                               code + "', 'long')";
+    Run(module + "; INSERT INTO dbo.xmodule_object VALUES ('" + code + "', 4, '" + name + "')");
+    RunOther(module);
+    Query query;
+    query.m_objects = {TObject(BRTypeProc, name)};
+    EXPECT_EQ(ObjectsCopy(&db, &other, query), 0);
+    EXPECT_EQ(Outside("SELECT length(modulecode) || '/' || length(objectname) FROM "
+                      "dbo.xmodule_object"),
+              "180/200");
+    // Copied again, the link that exists is not added twice.
+    EXPECT_EQ(ObjectsCopy(&db, &other, query), 0);
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "1");
 }
 
 TEST_F(ObjectsCopyTest, ADirectiveOfTwoBatchesWhoseSecondFailsStillCommits)
