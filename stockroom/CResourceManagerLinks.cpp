@@ -24,6 +24,8 @@
 #include <ui/MainWindow.h>
 #include <ui/MessageBoxStyles.h>
 
+#include <algorithm>
+
 using namespace stockroom;
 
 namespace {
@@ -237,7 +239,7 @@ int CResourceManager::GetAllObjectLinkList(CObjectLinkList& list, const char* mo
     CWaitCursor wait;
     const bool oneModule = moduleCode && *moduleCode;
     return RunListBuild([&] {
-        ProgressBegin("Чтение :", 0, CountObjects(*d->connection), 1, 1);
+        ProgressBegin("Чтение :", 0, std::max(CountObjects(*d->connection), 0), 1, 1);
         {
             CBRModulesRec modules(d->connection);
             if (oneModule)
