@@ -3,6 +3,8 @@
 // manager's cache, and beside it a plain deep copy of the same record. The counter
 // requests is what one uncached load sends to the server.
 #include <stockroom/BRDialogForm.h>
+#include "DesignerManager.h"
+
 #include <stockroom/CResourceManager.h>
 
 #include <quordata/CDatabaseEx.h>
@@ -78,11 +80,7 @@ std::unique_ptr<CResourceManager> RuntimeManager(int cacheFlag)
 // The designer's manager: no rights, no extra segments, the base row.
 std::unique_ptr<CResourceManager> DesignerManager()
 {
-    auto manager = std::make_unique<CResourceManager>();
-    manager->Init(&Repository().db, 0, 0, 0, 0);
-    manager->SetExtSegmentStatus(0);
-    manager->SetUserPermitionsStatus(0);
-    return manager;
+    return bench::DesignerManager(Repository().db);
 }
 
 void Uncached(benchmark::State& state, CResourceManager& manager)

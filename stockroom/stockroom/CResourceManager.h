@@ -11,9 +11,27 @@
 #include <string>
 #include <vector>
 
-class CBRItem;
 class CDatabaseEx;
+class CObjectLinkList;
+class CObjectLinkListGraph;
 class CPermissions;
+class TObjectArray;
+class TObjectLinkObj;
+
+namespace stockroom {
+class CBRItem;
+}
+
+// The argument of OperationObjectData.
+struct TOperationObjectData
+{
+    const int* newProtection = nullptr;      // when given: protected unless 0
+    const char* newDeveloperId = nullptr;    // when given: the new developer id
+    std::int32_t kind = 0;
+    std::vector<std::uint8_t>* data = nullptr;   // the object's [ObjectData], rewritten
+    std::int32_t checksum = 0;               // out: the row checksum of the new data
+    std::string log;                         // appended to, CR LF line ends
+};
 
 class CResourceManager
 {
@@ -49,7 +67,7 @@ public:
 
     // The resource object of a kind (its Z procedure record's text flag `zTextFlag`); null
     // for a kind without stored records. Used inside the library only.
-    static std::unique_ptr<CBRItem> CreateResource(std::int32_t kind, int zTextFlag);
+    static std::unique_ptr<stockroom::CBRItem> CreateResource(std::int32_t kind, int zTextFlag);
 
     // Fills the caller's record (of the kind's record class) with the object, for the user
     // (null: the connection's current user). A cached object is returned only to a load
@@ -90,11 +108,56 @@ public:
     void ClearDirtyResourceLocks();
     void ClearSessionResourceLocks();
 
+    // The reference graph. The list builders tell their progress to the host's sink and
+    // stop when it asks them to; they stop at the first database error (shown), keeping
+    // what they added.
+    // Every module and object, or the module's own and the objects assigned to it; 1 when
+    // filled, 0 when stopped or failed.
+    int GetAllObjectLinkList(CObjectLinkList& list, const char* moduleCode);
+    // Every object as the user gets it (substitution versions, extra segments on a second
+    // connection); without a user, the versions given to no user by name. 1 when filled,
+    // also when the query did not open (shown); 0 when cancelled in the waiting window or
+    // failed.
+    int GetAllObjectLinkListGraph(CObjectLinkListGraph& graph, const char* userName);
+    // The uses of the base object, read without rights and extra segments, through the
+    // cache; -1 when the object was not read.
+    int GetLinkObjects(std::int32_t kind, const char* name, TObjectArray& directUses,
+                       TObjectArray& parsingUses);
+    // The object and everything it uses, one record each; 1 when filled, 0 on failure.
+    int GetTreeObjectLinkList(std::int32_t kind, const char* name, CObjectLinkList& list);
+    // Removes the objects the repository does not hold.
+    void KeepExistObjects(TObjectArray& objects);
+    // 1 when the object (kind 11: the module of that code) is stored; 0 when not or on a
+    // database error (shown).
+    int IsObjectExist(std::int32_t kind, const char* name);
+
+    // Checksum upkeep. The whole-table passes tell their progress (asking whether to stop)
+    // to the host's sink; a stop leaves what was written and gives 0. They raise
+    // CDBException; ReCalcAllCRC shows it and gives 0. 0 without an open connection.
+    int ReCalcAllCRC(int baseObjects, int substObjects, int extSegments);
+    int ReCalcAllBaseObjsCRC();
+    int ReCalcAllSubstObjsCRC();
+    int ReCalcAllExtSegmentsCRC();
+    // One row: 1 when it was found and written, else 0 (an error shown, but for the base
+    // object's).
+    int ReCalcBaseObjCRC(std::int32_t kind, const char* name);
+    int ReCalcModuleCRC(const char* moduleCode);
+    int ReCalcSubstObjCRC(std::int32_t kind, const char* name, int groupId);
+    int ReCalcExtSegmentCRC(int replacementId, const char* name, int groupId);
+    // Rewrites the developer id and protection inside the packed data and logs the old id
+    // and "ОК" or "Error".
+    static bool OperationObjectData(TOperationObjectData& operation);
+    static bool GetDevIdFromObjectData(std::int32_t kind, const std::vector<std::uint8_t>& data,
+                                       std::string& developerId, std::int32_t& protection);
+
 protected:
+    void AddSubObjectLinkList(CObjectLinkList& list, TObjectLinkObj* record);
+
     // The common end of the loads: a failed load forgets the object and the cached
     // versions of the name, and with the message flag says why.
     RM_RETTYPE ReleaseResource(std::int32_t kind, const char* name, RM_RETTYPE result,
-                               std::unique_ptr<CBRItem> object, const char* text);
+                               std::unique_ptr<stockroom::CBRItem> object,
+                               const char* text);
 
 private:
     struct Impl;

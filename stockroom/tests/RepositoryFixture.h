@@ -22,6 +22,10 @@ Form NewRecord(BRType kind, const char* name)
     return form;
 }
 
+// A protocol or log written for people, as the system's text: it must be UTF-8 with every
+// line ending in CR LF (checked), and comes back in code page 1251 with LF alone.
+std::string ReadLogFile(const std::string& path);
+
 class Repository : public ::testing::Test
 {
 protected:
@@ -33,6 +37,22 @@ protected:
     std::string Value(std::string_view sql);
 
     CDatabaseEx db;
+};
+
+// The process's repository and a second, empty one of the same cluster (`other`), made
+// for the test and dropped after it.
+class TwoRepositories : public Repository
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // PostgreSQL text on the second repository, and a value read from it.
+    void RunOther(std::string_view sql);
+    std::string OtherValue(std::string_view sql);
+
+    std::string otherName;
+    CDatabaseEx other;
 };
 
 }
