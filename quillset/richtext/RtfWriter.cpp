@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace quillset {
@@ -61,6 +62,9 @@ private:
     int FontIndex(const QString& family);
     int ColorIndex(const QColor& color);
     RunState StateOf(const QTextCharFormat& format);
+    // The state of a format of the document, worked out once per format: a document has
+    // few formats and many runs.
+    const RunState& StateOf(const QTextFragment& fragment);
     void WriteHeader();
     void WriteBlock(const QTextBlock& block, bool last);
     void WriteParagraphFormat(const QTextBlock& block);
@@ -80,6 +84,7 @@ private:
     std::map<QString, int> m_fontIndex;
     std::vector<QColor> m_colors;
     std::map<QRgb, int> m_colorIndex;
+    std::unordered_map<int, RunState> m_states;
     RunState m_state;
     bool m_needSpace = false;   // a control word was written last: text needs its delimiter
     bool m_firstBlock = true;
@@ -149,6 +154,15 @@ RunState Writer::StateOf(const QTextCharFormat& format)
     return state;
 }
 
+const RunState& Writer::StateOf(const QTextFragment& fragment)
+{
+    const int index = fragment.charFormatIndex();
+    const auto found = m_states.find(index);
+    if (found != m_states.end())
+        return found->second;
+    return m_states.emplace(index, StateOf(fragment.charFormat())).first->second;
+}
+
 void Writer::CollectTables()
 {
     FontIndex(m_defaultFamily);
@@ -157,7 +171,7 @@ void Writer::CollectTables()
         if (block.textList())
             FontIndex(BulletFont);
         for (auto it = block.begin(); !it.atEnd(); ++it)
-            StateOf(it.fragment().charFormat());
+            StateOf(it.fragment());
     }
 }
 
@@ -262,11 +276,13 @@ void Writer::WriteText(const QString& text)
         }
         const int byte = c < 0x20 ? -1 : text::UnicodeToCp1251(c);
         if (byte >= 0) {
-            std::snprintf(escape, sizeof escape, "\\'%02x", byte);
+            static constexpr char Digits[] = "0123456789abcdef";
+            const char hex[4] = {'\\', '\'', Digits[byte >> 4], Digits[byte & 15]};
+            m_out.append(hex, 4);
         } else {
             std::snprintf(escape, sizeof escape, "\\u%d?", static_cast<int>(static_cast<int16_t>(c)));
+            m_out += escape;
         }
-        m_out += escape;
         m_needSpace = false;
     }
 }
@@ -472,7 +488,7 @@ void Writer::WriteBlock(const QTextBlock& block, bool last)
                 WriteImage(format.toImageFormat());
             continue;
         }
-        WriteState(StateOf(format));
+        WriteState(StateOf(fragment));
         WriteText(fragment.text());
     }
     closeField();
