@@ -2,6 +2,7 @@
 #include "quillset/CRichEditCtrlEx.h"
 
 #include "QuillsetResources_p.h"
+#include "WholeFile_p.h"
 #include "quillset/RtfCodec.h"
 
 #include <ui/MessageBox.h>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QSaveFile>
 #include <QTextCursor>
 
 namespace {
@@ -181,8 +181,7 @@ bool CRichEditCtrlEx::SaveDocument(const std::string& path) const
     QByteArray bytes;
     if (!GetRTFText(bytes, !text))
         return false;
-    QSaveFile file(QString::fromStdString(path));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return quillset::WriteFileWhole(path, std::string_view(bytes.constData(), bytes.size()));
 }
 
 std::string CRichEditCtrlEx::GetFilterFiles()
