@@ -24,16 +24,7 @@
 namespace quillsettest {
 namespace {
 
-class HtmlEditorTest : public QuillsetTest
-{
-protected:
-    std::string WritePage(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = FilePath(name);
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-};
+using HtmlEditorTest = QuillsetTest;
 
 TEST_F(HtmlEditorTest, TheEditorsValueIsItsHtmlInCodePage1251)
 {
@@ -127,7 +118,7 @@ TEST_F(HtmlEditorTest, TheViewerShowsFilesAndHandsWebAddressesOn)
     CHtmlCtrlWnd viewer;
     ASSERT_TRUE(viewer.Create());
     EXPECT_TRUE(viewer.IsReadOnly());
-    const std::string page = WritePage("page.html",
+    const std::string page = WriteTestFile("page.html",
         "<html><head><title>\xC7\xE0\xE3\xEE\xEB\xEE\xE2\xEE\xEA</title></head>"
         "<body><p>\xD1\xF2\xF0\xE0\xED\xE8\xF6\xE0</p></body></html>");
     ASSERT_TRUE(viewer.Navigate2(page));
@@ -166,8 +157,8 @@ TEST_F(HtmlEditorTest, AutomationObjectsOverTheShownDocument)
 
 TEST_F(HtmlEditorTest, ShowHtmlIsTrueOnOkWithTheAddressShown)
 {
-    const std::string first = WritePage("first.html", "<p>\xCF\xE5\xF0\xE2\xE0\xFF</p>");
-    const std::string second = WritePage("second.html", "<p>\xC2\xF2\xEE\xF0\xE0\xFF</p>");
+    const std::string first = WriteTestFile("first.html", "<p>\xCF\xE5\xF0\xE2\xE0\xFF</p>");
+    const std::string second = WriteTestFile("second.html", "<p>\xC2\xF2\xEE\xF0\xE0\xFF</p>");
     std::string value = first;
     {
         testsupport::ModalDriver driver;

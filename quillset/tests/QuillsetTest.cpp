@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <sys/resource.h>
@@ -58,6 +60,19 @@ void QuillsetTest::LoadShippedLanguages()
 void QuillsetTest::WriteLanguageFile(const std::string& path, const std::string& cp1251)
 {
     testsupport::WriteFile(path, text::Cp1251ToUtf8(cp1251));
+}
+
+std::string QuillsetTest::WriteTestFile(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = FilePath(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string QuillsetTest::ReadTestFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 bool WithFileSizeLimit(std::size_t limit, const std::function<bool()>& write)

@@ -26,6 +26,9 @@ protected:
 
     std::string ProgramFolder() const { return m_program.Path(); }
     std::string FilePath(const std::string& name) const { return m_files.Path() + name; }
+    // A file of the files folder holding the bytes; its path.
+    std::string WriteTestFile(const std::string& name, const std::string& bytes) const;
+    static std::string ReadTestFile(const std::string& path);
 
     testsupport::TemporaryFolder m_program{"quillset-program"};
     testsupport::TemporaryFolder m_files{"quillset-files"};

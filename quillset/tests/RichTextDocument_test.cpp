@@ -36,17 +36,6 @@ protected:
         quillset::RtfOptions() = quillset::RtfEditorOptions();
         QuillsetTest::TearDown();
     }
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = FilePath(name);
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     CWordPadView m_view;
     CWordPadDoc m_document;
 };
@@ -69,7 +58,7 @@ TEST_F(RichTextDocumentTest, TheFirstBytesOrTheExtensionGiveTheType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CWordPadDoc::DetectDocType(Write(c.name, c.bytes).c_str()), c.type);
+        EXPECT_EQ(CWordPadDoc::DetectDocType(WriteTestFile(c.name, c.bytes).c_str()), c.type);
     }
     EXPECT_EQ(CWordPadDoc::DetectDocType(FilePath("missing.rtf").c_str()), -1);
     // No converter for Write: it is listed in neither dialog.
@@ -94,7 +83,7 @@ TEST_F(RichTextDocumentTest, ProgramsAndObjectFilesAreRefusedNotEmbedded)
         driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
             EXPECT_EQ(box.text, c.message);
         });
-        EXPECT_FALSE(m_document.OnOpenDocument(Write(c.name, c.bytes).c_str()));
+        EXPECT_FALSE(m_document.OnOpenDocument(WriteTestFile(c.name, c.bytes).c_str()));
         EXPECT_EQ(m_view.toPlainText(), QStringLiteral(u"прежний текст"));
     }
 }
@@ -104,26 +93,26 @@ TEST_F(RichTextDocumentTest, ReadsAndWritesEachTypeWhole)
     // MS-DOS text: code page 866 on disk, converted into a buffer of its own on the way.
     const std::string oem = text::Cp1251ToCodePage("Привет\r\nмир", text::CodePage::Oem866);
     m_document.m_nNewDocType = RD_OEMTEXT;
-    ASSERT_TRUE(m_document.OnOpenDocument(Write("dos.txt", oem).c_str()));
+    ASSERT_TRUE(m_document.OnOpenDocument(WriteTestFile("dos.txt", oem).c_str()));
     EXPECT_EQ(m_document.m_nDocType, RD_OEMTEXT);
     EXPECT_EQ(m_view.toPlainText(), QStringLiteral(u"Привет\nмир"));
     const std::string saved = FilePath("dos-saved.txt");
     ASSERT_TRUE(m_document.OnSaveDocument(saved.c_str()));
-    EXPECT_EQ(Read(saved), oem);
+    EXPECT_EQ(ReadTestFile(saved), oem);
     EXPECT_EQ(m_view.toPlainText(), QStringLiteral(u"Привет\nмир"));
 
     m_document.m_nNewDocType = -1;
     ASSERT_TRUE(m_document.OnOpenDocument(
-        Write("doc.rtf", "{\\rtf1\\ansi\\ansicpg1251 \\b \\'c6\\'e8\\'f0\\b0\\par}").c_str()));
+        WriteTestFile("doc.rtf", "{\\rtf1\\ansi\\ansicpg1251 \\b \\'c6\\'e8\\'f0\\b0\\par}").c_str()));
     EXPECT_EQ(m_document.m_nDocType, RD_RICHTEXT);
     EXPECT_EQ(m_view.toPlainText(), QStringLiteral(u"Жир\n"));
     const std::string rtf = FilePath("doc-saved.rtf");
-    Write("doc-saved.rtf", "old contents");
+    WriteTestFile("doc-saved.rtf", "old contents");
     // A save that cannot be written whole leaves the old file.
     EXPECT_FALSE(WithFileSizeLimit(16, [&] { return m_document.OnSaveDocument(rtf.c_str()); }));
-    EXPECT_EQ(Read(rtf), "old contents");
+    EXPECT_EQ(ReadTestFile(rtf), "old contents");
     ASSERT_TRUE(m_document.OnSaveDocument(rtf.c_str()));
-    EXPECT_NE(Read(rtf).find("\\'c6\\'e8\\'f0"), std::string::npos);
+    EXPECT_NE(ReadTestFile(rtf).find("\\'c6\\'e8\\'f0"), std::string::npos);
 }
 
 }
