@@ -25,29 +25,21 @@
 
 namespace {
 
-using quillsettest::QuillsetTest;
-
-class CompareTest : public QuillsetTest
+class CompareTest : public quillsettest::MdiWindowTest
 {
 protected:
     void SetUp() override
     {
-        QuillsetTest::SetUp();
+        MdiWindowTest::SetUp();
         LoadShippedLanguages();
         SaveCfgNameForExtFile(".txt", "SQL");
-        m_window.setCentralWidget(&m_area);
-        m_window.resize(820, 520);
-        m_window.show();
-        ui::SetDocumentArea(&m_area);
         m_template = CreateCompareTemplate(false);
     }
     void TearDown() override
     {
-        for (QMdiSubWindow* frame : m_area.subWindowList())
-            delete frame;
+        CloseFrames();
         m_template.reset();
-        ui::SetDocumentArea(nullptr);
-        QuillsetTest::TearDown();
+        MdiWindowTest::TearDown();
     }
     // A model holding the file's text.
     std::unique_ptr<SECEditEx> Model(const std::string& name, const std::string& bytes)
@@ -58,8 +50,6 @@ protected:
         return model;
     }
 
-    QMainWindow m_window;
-    QMdiArea m_area;
     std::unique_ptr<CMultiDocTemplateEx> m_template;
 };
 

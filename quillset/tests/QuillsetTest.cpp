@@ -4,10 +4,12 @@
 #include <quillset/LanguageFiles.h>
 #include <quillset/SECEditLangConfig.h>
 #include <text/Cp1251.h>
+#include <ui/Documents.h>
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QWidget>
 
@@ -73,6 +75,28 @@ std::string QuillsetTest::ReadTestFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void MdiWindowTest::SetUp()
+{
+    QuillsetTest::SetUp();
+    m_window.setCentralWidget(&m_area);
+    m_window.resize(820, 520);
+    m_window.show();
+    ui::SetDocumentArea(&m_area);
+}
+
+void MdiWindowTest::CloseFrames()
+{
+    for (QMdiSubWindow* frame : m_area.subWindowList())
+        delete frame;
+}
+
+void MdiWindowTest::TearDown()
+{
+    CloseFrames();
+    ui::SetDocumentArea(nullptr);
+    QuillsetTest::TearDown();
 }
 
 bool WithFileSizeLimit(std::size_t limit, const std::function<bool()>& write)

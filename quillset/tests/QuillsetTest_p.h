@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
+#include <QMdiArea>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -32,6 +35,20 @@ protected:
 
     testsupport::TemporaryFolder m_program{"quillset-program"};
     testsupport::TemporaryFolder m_files{"quillset-files"};
+};
+
+// The tests of document windows: a shown main window whose document area the templates
+// open their frames in.
+class MdiWindowTest : public QuillsetTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Deletes the open frames (before their template goes).
+    void CloseFrames();
+
+    QMainWindow m_window;
+    QMdiArea m_area;
 };
 
 // Runs `write` under a file size limit of `limit` bytes (a write beyond it fails instead
