@@ -2,6 +2,7 @@
 #include "quillset/CCompareEditDoc.h"
 
 #include "QuillsetResources_p.h"
+#include "quillset/CFileDialogEx.h"
 #include "quillset/CMultiDocTemplateEx.h"
 #include "quillset/CRookEditController.h"
 
@@ -15,7 +16,10 @@
 #include <ui/QtText.h>
 #include <ui/Resources.h>
 
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QSplitter>
 
@@ -372,4 +376,95 @@ bool OpenCompareFilesMDI(CMultiDocTemplateEx* compareTemplate, const char* first
     document->SetPathName(a.c_str());
     compareTemplate->InitialUpdateFrame(frame, document);
     return true;
+}
+
+COpenTwoFiles::COpenTwoFiles(QWidget* parent) : CDialog(18200, parent) {}
+
+bool COpenTwoFiles::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    for (int id : {1000, 1001})
+        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id)))
+            QObject::connect(edit, &QLineEdit::textChanged, this, [this] { OnUpdatePath(); });
+    if (QWidget* ok = GetDlgItem(IDOK))
+        ok->setEnabled(false);
+    OnUpdatePath();
+    return true;
+}
+
+void COpenTwoFiles::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, 1000, m_strFirstFile);
+    DDX_Text(pDX, 1001, m_strNextFile);
+    for (auto [id, flag] : {std::pair<int, bool*>{1018, &m_bFirstReadOnly},
+                            std::pair<int, bool*>{1019, &m_bNextReadOnly}}) {
+        auto* box = qobject_cast<QCheckBox*>(pDX->PrepareCtrl(id));
+        if (!box)
+            continue;
+        if (pDX->m_bSaveAndValidate)
+            *flag = box->isChecked();
+        else
+            box->setChecked(*flag);
+    }
+}
+
+std::string COpenTwoFiles::GetFilter()
+{
+    if (m_filter.empty()) {
+        CSetResourceHandle resources(&quillset::Resources());
+        m_filter = ui::LoadString(18271);
+    }
+    return m_filter;
+}
+
+void COpenTwoFiles::OnCommand(int id)
+{
+    if (id != 1002 && id != 1003) {
+        CDialog::OnCommand(id);
+        return;
+    }
+    if (!UpdateData(true))
+        return;
+    CFileDialogEx dialog(true, nullptr, nullptr, GetFilter().c_str(), this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    (id == 1002 ? m_strFirstFile : m_strNextFile) = dialog.GetPathName();
+    UpdateData(false);
+    OnUpdatePath();
+}
+
+void COpenTwoFiles::OnUpdatePath()
+{
+    auto* first = qobject_cast<QLineEdit*>(GetDlgItem(1000));
+    auto* next = qobject_cast<QLineEdit*>(GetDlgItem(1001));
+    QWidget* ok = GetDlgItem(IDOK);
+    if (!first || !next || !ok)
+        return;
+    const bool both = !first->text().isEmpty() && !next->text().isEmpty();
+    if (ok->isEnabled() != both)
+        ok->setEnabled(both);
+}
+
+void COpenTwoFiles::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    for (const std::string* name : {&m_strFirstFile, &m_strNextFile}) {
+        if (!QFileInfo::exists(ui::ToQString(*name))) {
+            ui::MessageBox(this, text::Format("File :%s\nNot accesed!", name->c_str()), "Error",
+                           MB_OK | MB_ICONSTOP);
+            return;
+        }
+    }
+    EndDialog(IDOK);
+}
+
+bool OpenCompareFilesMDI(CMultiDocTemplateEx* compareTemplate)
+{
+    COpenTwoFiles dialog;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    return OpenCompareFilesMDI(compareTemplate, dialog.m_strFirstFile.c_str(),
+                               dialog.m_bFirstReadOnly, dialog.m_strNextFile.c_str(),
+                               dialog.m_bNextReadOnly);
 }

@@ -6,6 +6,7 @@
 #include <quillset/CColorEditDoc.h>
 #include <quillset/CColorEditView.h>
 #include <quillset/CMDIChildFrameEx.h>
+#include <ui/CDialog.h>
 
 #include <cstdint>
 #include <memory>
@@ -154,3 +155,31 @@ std::unique_ptr<CMultiDocTemplateEx> CreateCompareTemplate(bool vertical, std::u
 // texts, in any case) give message 18196 instead. False when nothing was opened.
 bool OpenCompareFilesMDI(CMultiDocTemplateEx* compareTemplate, const char* first,
                          bool firstReadOnly, const char* second, bool secondReadOnly);
+
+// The choice of the two files (template 18200): OK is offered once both names hold text
+// and ends the dialog only when both files exist.
+class COpenTwoFiles : public CDialog
+{
+public:
+    explicit COpenTwoFiles(QWidget* parent = nullptr);
+
+    std::string m_strFirstFile;
+    std::string m_strNextFile;
+    bool m_bFirstReadOnly = false;
+    bool m_bNextReadOnly = false;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+    void OnCommand(int id) override;
+    // The filter of the two file pickers.
+    virtual std::string GetFilter();
+
+private:
+    void OnUpdatePath();
+    std::string m_filter;
+};
+
+// Asks for the two files and opens them in a new frame of the compare template.
+bool OpenCompareFilesMDI(CMultiDocTemplateEx* compareTemplate);

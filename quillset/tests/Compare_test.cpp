@@ -15,6 +15,8 @@
 #include <ui/MessageBoxStyles.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSplitter>
@@ -126,6 +128,44 @@ TEST_F(CompareTest, SameNamesAreRefusedAndMissingFilesLeaveNoWindow)
                                      FilePath("missing.txt").c_str(), false));
     EXPECT_TRUE(m_area.subWindowList().isEmpty());
     EXPECT_TRUE(m_template->Documents().empty());
+}
+
+// OK needs both names and both files; a missing one is named and the dialog stays.
+TEST_F(CompareTest, TheTwoFilesDialogWantsTwoExistingFiles)
+{
+    const std::string first = WriteTestFile("one.txt", "select 1\r\n");
+    const std::string second = WriteTestFile("two.txt", "select 2\r\n");
+    const std::string missing = FilePath("none.txt");
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<COpenTwoFiles>([&](COpenTwoFiles& dialog) {
+        auto* one = qobject_cast<QLineEdit*>(dialog.GetDlgItem(1000));
+        auto* two = qobject_cast<QLineEdit*>(dialog.GetDlgItem(1001));
+        ASSERT_NE(one, nullptr);
+        ASSERT_NE(two, nullptr);
+        EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
+        one->setText(QString::fromStdString(first));
+        EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
+        two->setText(QString::fromStdString(missing));
+        EXPECT_TRUE(dialog.GetDlgItem(IDOK)->isEnabled());
+        qobject_cast<QCheckBox*>(dialog.GetDlgItem(1019))->setChecked(true);
+        {
+            testsupport::ModalDriver boxes;
+            boxes.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.text, "File :" + missing + "\nNot accesed!");
+                EXPECT_EQ(box.caption, "Error");
+            });
+            dialog.SendCommand(IDOK);
+        }
+        EXPECT_TRUE(dialog.isVisible());
+        two->setText(QString::fromStdString(second));
+        dialog.SendCommand(IDOK);
+    });
+    ASSERT_TRUE(OpenCompareFilesMDI(m_template.get()));
+    auto& document = dynamic_cast<CCompareEditDoc&>(
+        *static_cast<CMDIChildWnd*>(m_area.subWindowList().front())->GetActiveDocument());
+    EXPECT_EQ(document.GetSecondPath(), second);
+    EXPECT_FALSE(document.GetEdit().GetReadOnly());
+    EXPECT_TRUE(document.GetSecondEdit().GetReadOnly());
 }
 
 // A window whose first side cannot be saved says so and stays open; the second side is
