@@ -195,6 +195,14 @@ bool CCompareEditDoc::SaveModified()
     return CColorEditDoc::SaveModified();
 }
 
+void CCompareEditDoc::CompareOptionsDlg()
+{
+    CCompareOptionsDlg dialog;
+    dialog.m_ignore = m_ignore;
+    if (dialog.DoModal() == IDOK)
+        m_ignore = dialog.m_ignore;
+}
+
 eDiffCompare CCompareEditDoc::CompareFiles(CCompareEditFirstView& first,
                                            CCompareEditFirstView& second)
 {
@@ -235,6 +243,7 @@ CCompareEditFirstView::CCompareEditFirstView(CCompareEditDoc& document, QWidget*
     : CColorEditView(document, parent), m_compare(document)
 {
     Router().OnCommand(CompareNextCommand, [this] { OnCompare(); });
+    Router().OnCommand(CompareOptionsCommand, [this] { m_compare.CompareOptionsDlg(); });
     Router().Action(CompareNextCommand).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     Router().Action(CompareNextCommand).setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
@@ -378,6 +387,30 @@ bool OpenCompareFilesMDI(CMultiDocTemplateEx* compareTemplate, const char* first
     return true;
 }
 
+namespace {
+
+void ExchangeCheck(CDataExchange* pDX, int id, bool& value)
+{
+    auto* box = qobject_cast<QCheckBox*>(pDX->PrepareCtrl(id));
+    if (!box)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = box->isChecked();
+    else
+        box->setChecked(value);
+}
+
+}
+
+CCompareOptionsDlg::CCompareOptionsDlg(QWidget* parent) : CDialog(18201, parent) {}
+
+void CCompareOptionsDlg::DoDataExchange(CDataExchange* pDX)
+{
+    ExchangeCheck(pDX, 1005, m_ignore.lineBreaks);
+    ExchangeCheck(pDX, 1003, m_ignore.spaces);
+    ExchangeCheck(pDX, 1004, m_ignore.tabs);
+}
+
 COpenTwoFiles::COpenTwoFiles(QWidget* parent) : CDialog(18200, parent) {}
 
 bool COpenTwoFiles::OnInitDialog()
@@ -396,16 +429,8 @@ void COpenTwoFiles::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, 1000, m_strFirstFile);
     DDX_Text(pDX, 1001, m_strNextFile);
-    for (auto [id, flag] : {std::pair<int, bool*>{1018, &m_bFirstReadOnly},
-                            std::pair<int, bool*>{1019, &m_bNextReadOnly}}) {
-        auto* box = qobject_cast<QCheckBox*>(pDX->PrepareCtrl(id));
-        if (!box)
-            continue;
-        if (pDX->m_bSaveAndValidate)
-            *flag = box->isChecked();
-        else
-            box->setChecked(*flag);
-    }
+    ExchangeCheck(pDX, 1018, m_bFirstReadOnly);
+    ExchangeCheck(pDX, 1019, m_bNextReadOnly);
 }
 
 std::string COpenTwoFiles::GetFilter()

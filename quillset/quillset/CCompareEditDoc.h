@@ -62,6 +62,9 @@ public:
     void Serialize(archive::Reader&) override {}
     void Serialize(archive::Writer&) override {}
 
+    // The options dialog; OK takes its choices (the profile gets them when the document
+    // goes).
+    void CompareOptionsDlg();
     // The walk between the document's first and second views, from their carets.
     eDiffCompare CompareFiles(CCompareEditFirstView& first, CCompareEditFirstView& second);
     // Runs the walk between the document's views and returns the text of its result.
@@ -155,6 +158,17 @@ std::unique_ptr<CMultiDocTemplateEx> CreateCompareTemplate(bool vertical, std::u
 // texts, in any case) give message 18196 instead. False when nothing was opened.
 bool OpenCompareFilesMDI(CMultiDocTemplateEx* compareTemplate, const char* first,
                          bool firstReadOnly, const char* second, bool secondReadOnly);
+
+// The ignore options (template 18201).
+class CCompareOptionsDlg : public CDialog
+{
+public:
+    explicit CCompareOptionsDlg(QWidget* parent = nullptr);
+    CompareIgnore m_ignore;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
 
 // The choice of the two files (template 18200): OK is offered once both names hold text
 // and ends the dialog only when both files exist.

@@ -164,6 +164,18 @@ TEST_F(CompareTest, TheTwoFilesDialogWantsTwoExistingFiles)
     auto& document = dynamic_cast<CCompareEditDoc&>(
         *static_cast<CMDIChildWnd*>(m_area.subWindowList().front())->GetActiveDocument());
     EXPECT_EQ(document.GetSecondPath(), second);
+    // The options dialog shows the document's choices and OK takes the new ones.
+    testsupport::ModalDriver options;
+    options.HandleDialog<CCompareOptionsDlg>([](CCompareOptionsDlg& dialog) {
+        auto* spaces = qobject_cast<QCheckBox*>(dialog.GetDlgItem(1003));
+        ASSERT_NE(spaces, nullptr);
+        EXPECT_TRUE(spaces->isChecked());
+        spaces->setChecked(false);
+        dialog.SendCommand(IDOK);
+    });
+    document.CompareOptionsDlg();
+    EXPECT_FALSE(document.Options().spaces);
+    EXPECT_TRUE(document.Options().tabs);
     EXPECT_FALSE(document.GetEdit().GetReadOnly());
     EXPECT_TRUE(document.GetSecondEdit().GetReadOnly());
 }
