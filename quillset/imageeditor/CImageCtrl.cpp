@@ -12,6 +12,7 @@
 #include <text/Format.h>
 #include <ui/CWaitCursor.h>
 #include <ui/CommandRouter.h>
+#include <ui/DialogTemplate.h>
 #include <ui/MessageBox.h>
 #include <ui/QtText.h>
 #include <ui/Resources.h>
@@ -172,6 +173,7 @@ CImageCtrl::CImageCtrl(QWidget* parent)
     });
     r.OnCommand(ClearCommand, [this] { OnEditClear(); });
     r.OnUpdate(ClearCommand, [this](CCmdUI& s) { s.Enable(!m_readOnly && m_picture); });
+    r.OnCommand(EnlargeCommand, [this] { OnImageMaxShow(); });
     r.OnUpdate(EnlargeCommand, [this](CCmdUI& s) { s.Enable(m_bEnableMaximize); });
 }
 
@@ -324,6 +326,14 @@ void CImageCtrl::OnEditClear()
     UserChanged();
 }
 
+void CImageCtrl::OnImageMaxShow()
+{
+    CMaxImageDlg dialog(window());
+    dialog.SetHeader(m_fileName);
+    dialog.SetParentEdit(this);
+    dialog.DoModal();
+}
+
 void CImageCtrl::UserChanged()
 {
     m_modified = true;
@@ -440,6 +450,119 @@ void CImageCtrl::contextMenuEvent(QContextMenuEvent* event)
 void CImageCtrl::scrollContentsBy(int, int)
 {
     viewport()->update();
+}
+
+// The big picture window.
+
+bool ShowImage(const SECImage* picture, std::string& fileName, const std::string& header,
+               bool allowSave, bool allowLoad, std::unique_ptr<SECImage>* result)
+{
+    CMaxImageDlg dialog;
+    dialog.SetHeader(header);
+    dialog.SetImageFile(picture, fileName, false);
+    if (!allowSave)
+        dialog.DisableSaveFile();
+    if (!allowLoad)
+        dialog.DisableLoadFile();
+    if (dialog.DoModal() != IDOK)
+        return false;
+    fileName = dialog.GetFileName();
+    if (result)
+        *result = dialog.DetachImage();
+    return !fileName.empty();
+}
+
+CMaxImageDlg::CMaxImageDlg(QWidget* parent) : CMaxEditDlg(parent)
+{
+    Router().OnUpdate(PositionPaneId, [this](CCmdUI& state) {
+        if (CImageCtrl* image = GetImageControl())
+            state.SetText(image->GetImageFile());
+    });
+    Router().OnUpdate(ReadOnlyPaneId, [this](CCmdUI& state) {
+        CImageCtrl* image = GetImageControl();
+        state.Enable(image && image->IsReadOnly());
+    });
+}
+
+CMaxImageDlg::~CMaxImageDlg() = default;
+
+void CMaxImageDlg::SetImageFile(const SECImage* picture, const std::string& fileName,
+                                bool readOnly)
+{
+    m_shown = picture;
+    m_strFileName = fileName;
+    m_readOnly = readOnly;
+}
+
+CImageCtrl* CMaxImageDlg::GetImageControl() const
+{
+    return dynamic_cast<CImageCtrl*>(Editor());
+}
+
+ui::CommandRouter* CMaxImageDlg::EditorRouter() const
+{
+    CImageCtrl* image = GetImageControl();
+    return image ? &image->Router() : nullptr;
+}
+
+bool CMaxImageDlg::InitControls()
+{
+    if (!m_rebar && CreateReBar())
+        AddToolBar(18265);
+    CImageCtrl* image = GetImageControl();
+    if (!image) {
+        image = new CImageCtrl(this);
+        image->SetFullDraw();
+        m_editor = image;
+    }
+    if (!ui::SubclassDlgItem(*image, *this, EditorId))
+        return false;
+    image->Router().SetNext(&Router());
+    return true;
+}
+
+bool CMaxImageDlg::CopyEdit(bool toDialog)
+{
+    CImageCtrl* image = GetImageControl();
+    if (!image)
+        return false;
+    auto* source = dynamic_cast<CImageCtrl*>(m_source.data());
+    if (toDialog) {
+        if (source) {
+            image->Copy(*source);
+        } else if (m_shown) {
+            image->SetNewImage(DibOf(m_shown->Image()));
+            image->SetNewImage(m_strFileName, false);
+        } else if (!m_strFileName.empty()) {
+            image->SetNewImage(m_strFileName, true);
+        }
+        image->SetReadOnly(m_readOnly || !m_loadAllowed || (source && source->IsReadOnly()));
+        if (!m_saveAllowed)
+            image->DisableFileSave();
+        image->SetModify(false);
+        image->m_bEnableMaximize = false;
+        return true;
+    }
+    m_strFileName = image->GetImageFile();
+    if (source) {
+        source->SetNewImage(image->DetachImage());
+        source->SetNewImage(m_strFileName, false);
+        source->SetModify(true);
+        emit source->Changed();
+    } else {
+        m_picture = image->DetachImage();
+    }
+    return true;
+}
+
+void CMaxImageDlg::ReadDialogSize(quillset::MaxDialogPlacement& placement)
+{
+    placement = quillset::RememberedPlacement("ImageRect");
+}
+
+void CMaxImageDlg::SaveDialogSize(const quillset::MaxDialogPlacement& placement)
+{
+    quillset::RememberedPlacement("ImageRect") = placement;
 }
 
 // The document.

@@ -5,6 +5,7 @@
 // shows one picture in a scrolling view of a frame with its tool bar.
 #pragma once
 #include <quillset/CMDIChildFrameEx.h>
+#include <quillset/CMaxEditDlg.h>
 #include <quillset/CMDIDocEx.h>
 #include <quillset/SECImage.h>
 
@@ -79,6 +80,8 @@ public:
     void OnEditCopy();
     void OnEditPaste();
     void OnEditClear();
+    // The picture in the big picture window, given back on OK.
+    void OnImageMaxShow();
     ui::CommandRouter& Router() const { return *m_router; }
 
     // Set false by the big picture window on its own control.
@@ -189,3 +192,43 @@ private:
 
 // The image template (resource 18256).
 std::unique_ptr<CMultiDocTemplateEx> CreateImageTemplate(std::uint32_t id = 18256);
+
+// The big picture window: tool bar 18265 and a picture control full size; its rectangle is
+// remembered as "ImageRect". It works on a copy: the picture goes back to the field's
+// control (or, for ShowImage, to the caller) only on OK.
+class CMaxImageDlg : public CMaxEditDlg
+{
+    Q_OBJECT
+
+public:
+    explicit CMaxImageDlg(QWidget* parent = nullptr);
+    ~CMaxImageDlg() override;
+
+    // The picture stays the caller's; the dialog shows a copy.
+    void SetImageFile(const SECImage* picture, const std::string& fileName, bool readOnly);
+    // The picture taken on OK, the caller's from now on.
+    std::unique_ptr<SECImage> DetachImage() { return std::move(m_picture); }
+    void DisableLoadFile() { m_loadAllowed = false; }
+    void DisableSaveFile() { m_saveAllowed = false; }
+    CImageCtrl* GetImageControl() const;
+
+protected:
+    bool InitControls() override;
+    bool CopyEdit(bool toDialog) override;
+    void ReadDialogSize(quillset::MaxDialogPlacement& placement) override;
+    void SaveDialogSize(const quillset::MaxDialogPlacement& placement) override;
+    ui::CommandRouter* EditorRouter() const override;
+
+private:
+    const SECImage* m_shown = nullptr;
+    std::unique_ptr<SECImage> m_picture;
+    bool m_loadAllowed = true;
+    bool m_saveAllowed = true;
+    bool m_readOnly = false;
+};
+
+// Shows the picture (or the file) in the big picture window; true when OK was pressed
+// with a file name, which `fileName` then holds; `result`, when given, receives the
+// picture shown last (the caller's). The picture given is never changed.
+bool ShowImage(const SECImage* picture, std::string& fileName, const std::string& header,
+               bool allowSave, bool allowLoad, std::unique_ptr<SECImage>* result = nullptr);

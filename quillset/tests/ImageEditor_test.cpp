@@ -5,6 +5,7 @@
 
 #include <quillset/CImageCtrl.h>
 #include <quillset/CMultiDocTemplateEx.h>
+#include <quillset/PictureFiles.h>
 
 #include <quorkit/CToolBarTrueColor.h>
 #include <testing/ModalDriver.h>
@@ -133,6 +134,44 @@ TEST_F(ImageEditorTest, SavingFollowsTheExtension)
     ASSERT_TRUE(control.OnFileSave(FilePath("x.jpg")));
     EXPECT_FALSE(QImage(QString::fromStdString(FilePath("x.jpg"))).isNull());
     EXPECT_EQ(control.GetImageFile(), FilePath("photo.bmp"));   // saving keeps the name
+}
+
+// The big picture window works on a copy and gives the picture back only on OK.
+TEST_F(ImageEditorTest, ShowImageGivesThePictureBackOnOk)
+{
+    const std::string path = WritePicture(FilePath("photo.bmp"), 120, 90);
+    const std::unique_ptr<SECImage> picture = LoadImageFile(path.c_str());
+    ASSERT_NE(picture, nullptr);
+    std::string name = path;
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CMaxImageDlg>([](CMaxImageDlg& dialog) {
+            CImageCtrl* image = dialog.GetImageControl();
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->GetFullSize(), QSize(120, 90));
+            EXPECT_TRUE(image->IsReadOnly());   // loading not allowed
+            image->Router().Action(57603);
+            image->Router().UpdateCommands();
+            EXPECT_FALSE(image->Router().Action(57603).isEnabled());   // nor saving
+            dialog.SendCommand(IDCANCEL);
+        });
+        EXPECT_FALSE(ShowImage(picture.get(), name, "Фото", false, false));
+    }
+    EXPECT_EQ(name, path);
+    std::unique_ptr<SECImage> result;
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CMaxImageDlg>([](CMaxImageDlg& dialog) {
+            CImageCtrl* image = dialog.GetImageControl();
+            ASSERT_NE(image, nullptr);
+            EXPECT_FALSE(image->IsReadOnly());
+            image->OnEditClear();
+            dialog.SendCommand(IDOK);
+        });
+        EXPECT_FALSE(ShowImage(picture.get(), name, "Фото", true, true, &result));
+    }
+    EXPECT_EQ(result, nullptr);   // cleared, and no file name left
+    EXPECT_EQ(picture->Width(), 120);   // the caller's picture untouched
 }
 
 class ImageWindowTest : public quillsettest::MdiWindowTest
