@@ -396,6 +396,11 @@ void AddDocTemplate(CDocTemplate* docTemplate)
     Templates().push_back(docTemplate);
 }
 
+const std::vector<CDocTemplate*>& DocTemplates()
+{
+    return Templates();
+}
+
 void RemoveDocTemplate(CDocTemplate* docTemplate)
 {
     auto& all = Templates();

@@ -39,10 +39,10 @@ void CColorEditFrame::closeEvent(QCloseEvent* event)
     CMDIChildFrameEx::closeEvent(event);
 }
 
-std::unique_ptr<CMultiDocTemplateEx> CreateColorEditTemplate()
+std::unique_ptr<CMultiDocTemplateEx> CreateColorEditTemplate(std::uint32_t id)
 {
     return std::make_unique<CMultiDocTemplateEx>(
-        18270, [] { return new CColorEditDoc; }, [] { return new CColorEditFrame; },
+        id, [] { return new CColorEditDoc; }, [] { return new CColorEditFrame; },
         [](CMDIChildWnd& frame, CDocument& document) -> QWidget* {
             auto* code = dynamic_cast<CColorEditDoc*>(&document);
             auto* editorFrame = dynamic_cast<CMDIChildFrameEx*>(&frame);

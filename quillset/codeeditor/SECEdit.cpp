@@ -2,6 +2,7 @@
 #include "quillset/SECEdit.h"
 
 #include "ModelEngine_p.h"
+#include "../richtext/WholeFile_p.h"
 #include "quillset/SECEditLangConfig.h"
 
 #include <archive/Reader.h>
@@ -10,7 +11,6 @@
 #include <ui/QtText.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstring>
@@ -272,16 +272,9 @@ int SECEdit::SaveFile(const char* path)
 {
     if (!path || !*path)
         return 0;
-    const std::string bytes = GetEditText();
-    QSaveFile file(ui::ToQString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size()))
-        != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return 0;
-    }
-    if (!file.commit())
+    // Unbuffered and whole: a write cut short by a full disk or a size limit leaves the
+    // old file.
+    if (!quillset::WriteFileWhole(path, GetEditText()))
         return 0;
     SetModified(false);
     return 1;

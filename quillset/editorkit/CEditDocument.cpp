@@ -219,10 +219,10 @@ void CEditFrame::closeEvent(QCloseEvent* event)
     CMDIChildFrameEx::closeEvent(event);
 }
 
-std::unique_ptr<CMultiDocTemplateEx> CreateEditTemplate()
+std::unique_ptr<CMultiDocTemplateEx> CreateEditTemplate(std::uint32_t id)
 {
     return std::make_unique<CMultiDocTemplateEx>(
-        18267, [] { return new CEditDocument; }, [] { return new CEditFrame; },
+        id, [] { return new CEditDocument; }, [] { return new CEditFrame; },
         [](CMDIChildWnd& frame, CDocument& document) -> QWidget* {
             auto* text = dynamic_cast<CEditDocument*>(&document);
             auto* editorFrame = dynamic_cast<CMDIChildFrameEx*>(&frame);

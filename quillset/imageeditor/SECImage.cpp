@@ -2,12 +2,14 @@
 // uncompressed), and the recognition of a picture by its bytes.
 #include "quillset/SECImage.h"
 
+#include "../richtext/WholeFile_p.h"
+
 #include <ui/QtText.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <array>
 #include <cstdint>
@@ -38,14 +40,15 @@ bool SECImage::SaveImage(const char* path) const
 {
     if (m_image.isNull() || !path || !*path)
         return false;
-    QSaveFile file(ui::ToQString(path));
-    if (!file.open(QIODevice::WriteOnly))
+    // The picture is made whole in memory first, then written unbuffered through a
+    // temporary file, so that a write cut short leaves the old file.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!Write(buffer))
         return false;
-    if (!Write(file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return quillset::WriteFileWhole(path, std::string_view(bytes.constData(),
+                                                           static_cast<std::size_t>(bytes.size())));
 }
 
 int SECImage::BitsPerPixel() const

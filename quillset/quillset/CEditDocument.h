@@ -6,6 +6,7 @@
 #include <quillset/CMultiDocTemplateEx.h>
 #include <quillset/CMultiEditEx.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -82,4 +83,4 @@ private:
 };
 
 // The text files' template (string 18267, extension ".txt").
-std::unique_ptr<CMultiDocTemplateEx> CreateEditTemplate();
+std::unique_ptr<CMultiDocTemplateEx> CreateEditTemplate(std::uint32_t id = 18267);

@@ -3,6 +3,7 @@
 #pragma once
 #include <quillset/CMultiDocTemplateEx.h>
 
+#include <cstdint>
 #include <memory>
 
-std::unique_ptr<CMultiDocTemplateEx> CreateColorEditTemplate();
+std::unique_ptr<CMultiDocTemplateEx> CreateColorEditTemplate(std::uint32_t id = 18270);

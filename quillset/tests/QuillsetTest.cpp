@@ -4,16 +4,20 @@
 #include <quillset/LanguageFiles.h>
 #include <quillset/SECEditLangConfig.h>
 #include <text/Cp1251.h>
+#include <ui/Documents.h>
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QWidget>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <sys/resource.h>
@@ -58,6 +62,41 @@ void QuillsetTest::LoadShippedLanguages()
 void QuillsetTest::WriteLanguageFile(const std::string& path, const std::string& cp1251)
 {
     testsupport::WriteFile(path, text::Cp1251ToUtf8(cp1251));
+}
+
+std::string QuillsetTest::WriteTestFile(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = FilePath(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string QuillsetTest::ReadTestFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void MdiWindowTest::SetUp()
+{
+    QuillsetTest::SetUp();
+    m_window.setCentralWidget(&m_area);
+    m_window.resize(820, 520);
+    m_window.show();
+    ui::SetDocumentArea(&m_area);
+}
+
+void MdiWindowTest::CloseFrames()
+{
+    for (QMdiSubWindow* frame : m_area.subWindowList())
+        delete frame;
+}
+
+void MdiWindowTest::TearDown()
+{
+    CloseFrames();
+    ui::SetDocumentArea(nullptr);
+    QuillsetTest::TearDown();
 }
 
 bool WithFileSizeLimit(std::size_t limit, const std::function<bool()>& write)

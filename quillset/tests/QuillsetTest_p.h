@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
+#include <QMdiArea>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -26,9 +29,26 @@ protected:
 
     std::string ProgramFolder() const { return m_program.Path(); }
     std::string FilePath(const std::string& name) const { return m_files.Path() + name; }
+    // A file of the files folder holding the bytes; its path.
+    std::string WriteTestFile(const std::string& name, const std::string& bytes) const;
+    static std::string ReadTestFile(const std::string& path);
 
     testsupport::TemporaryFolder m_program{"quillset-program"};
     testsupport::TemporaryFolder m_files{"quillset-files"};
+};
+
+// The tests of document windows: a shown main window whose document area the templates
+// open their frames in.
+class MdiWindowTest : public QuillsetTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Deletes the open frames (before their template goes).
+    void CloseFrames();
+
+    QMainWindow m_window;
+    QMdiArea m_area;
 };
 
 // Runs `write` under a file size limit of `limit` bytes (a write beyond it fails instead

@@ -168,6 +168,8 @@ QMdiArea* DocumentArea();
 // fits it best (the first among equals).
 void AddDocTemplate(CDocTemplate* docTemplate);
 void RemoveDocTemplate(CDocTemplate* docTemplate);
+// The program's templates, in the order they were added.
+const std::vector<CDocTemplate*>& DocTemplates();
 CDocument* OpenDocumentFile(const char* path);
 // The recent-file list, most recent first, at most `RecentFileCount` paths.
 inline constexpr int RecentFileCount = 4;

@@ -1,0 +1,33 @@
+// The rich-text editor's document frame: the view with the format bar and the ruler above it;
+// the bar layout is kept per document type, and text documents show neither bar.
+#pragma once
+#include <quillset/CMDIChildFrameEx.h>
+
+class CFormatBar;
+class CRulerBar;
+class CWordPadView;
+class QToolBar;
+
+class CWordPadFrame : public CMDIChildFrameEx
+{
+    Q_OBJECT
+public:
+    explicit CWordPadFrame(QWidget* parent = nullptr);
+    ~CWordPadFrame() override;
+
+    // Makes the bars for the frame's view; false when it has no rich-text view.
+    bool OnCreate() override;
+    // Saves (restore false) or restores the bar layout of a document type; a layout that
+    // does not read back leaves the bars as they are.
+    void OnBarState(bool restore, int type);
+
+    CFormatBar* GetFormatBar() const { return m_formatBar; }
+    CRulerBar* GetRulerBar() const { return m_ruler; }
+
+private:
+    void OnCharColor();
+
+    CFormatBar* m_formatBar = nullptr;
+    CRulerBar* m_ruler = nullptr;
+    QToolBar* m_rulerHolder = nullptr;
+};

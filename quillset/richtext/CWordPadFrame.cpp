@@ -1,0 +1,89 @@
+// The rich-text frame.
+#include "quillset/CWordPadFrame.h"
+
+#include "quillset/CFormatBar.h"
+#include "quillset/CRulerBar.h"
+#include "quillset/CWordPadView.h"
+#include "quillset/MenuFunctions.h"
+#include "quillset/RtfOptions.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr std::uint32_t IdCharColor = 18365;
+
+}
+
+CWordPadFrame::CWordPadFrame(QWidget* parent) : CMDIChildFrameEx(parent)
+{
+    Router().OnCommand(IdCharColor, [this] { OnCharColor(); });
+}
+
+CWordPadFrame::~CWordPadFrame() = default;
+
+bool CWordPadFrame::OnCreate()
+{
+    auto* view = dynamic_cast<CWordPadView*>(GetActiveView());
+    if (!view)
+        return false;
+    view->Router().SetNext(&Router());
+    CreateFormatBar(&Client(), m_formatBar, view->Router());
+    m_formatBar->setProperty("barId", CFormatBar::BarId);
+    Client().addToolBar(Qt::TopToolBarArea, m_formatBar);
+    Client().addToolBarBreak(Qt::TopToolBarArea);
+    m_rulerHolder = new QToolBar(&Client());
+    m_rulerHolder->setObjectName(QStringLiteral("Ruler"));
+    m_rulerHolder->setMovable(false);
+    m_rulerHolder->setFloatable(false);
+    m_ruler = new CRulerBar(m_rulerHolder);
+    m_rulerHolder->addWidget(m_ruler);
+    Client().addToolBar(Qt::TopToolBarArea, m_rulerHolder);
+    m_ruler->SetView(view);
+
+    connect(m_formatBar, &CFormatBar::GetCharFormat, view,
+            [view](CCharFormat& format) { format = view->GetCharFormatSelection(); });
+    connect(m_formatBar, &CFormatBar::SetCharFormatRequested, view,
+            [view](const CCharFormat& format) { view->SetCharFormatSelection(format); });
+    connect(m_formatBar, &CFormatBar::ReturnRequested, view, [view] { view->setFocus(); });
+    connect(view, &CWordPadView::SelectionFormatChanged, m_formatBar, [this, view] {
+        m_formatBar->SyncToView();
+        view->Router().UpdateCommands();
+    });
+    m_formatBar->SyncToView();
+    view->Router().UpdateCommands();
+    return true;
+}
+
+void CWordPadFrame::OnBarState(bool restore, int type)
+{
+    if (type == -1)
+        return;
+    QByteArray& layout = DockStateForDocType(type, true);
+    if (!restore) {
+        layout = Client().saveState();
+        return;
+    }
+    if (!layout.isEmpty())
+        Client().restoreState(layout);
+    if (IsTextDocType(type)) {
+        m_formatBar->hide();
+        m_rulerHolder->hide();
+    }
+}
+
+void CWordPadFrame::OnCharColor()
+{
+    auto* view = dynamic_cast<CWordPadView*>(GetActiveView());
+    if (!view)
+        return;
+    CColorMenu menu(this);
+    QWidget* button = m_formatBar->widgetForAction(&view->Router().Action(IdCharColor));
+    const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height()))
+                             : m_formatBar->mapToGlobal(QPoint(0, m_formatBar->height()));
+    if (QAction* chosen = menu.exec(at))
+        view->Router().Route(CColorMenu::CommandOf(chosen));
+}

@@ -1,0 +1,22 @@
+// Whole-file writes through QSaveFile.
+#include "WholeFile_p.h"
+
+#include <QSaveFile>
+#include <QString>
+
+namespace quillset {
+
+bool WriteFileWhole(const std::string& path, std::string_view bytes)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size()))
+        != static_cast<qint64>(bytes.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}

@@ -1,0 +1,189 @@
+// The HTML control as editor and viewer, its automation objects and the big HTML dialog.
+#include "QuillsetTest_p.h"
+
+#include <quillset/CHtmlCtrlWnd.h>
+#include <quillset/CMaxHTMLDlg.h>
+
+#include <automation/Automation.h>
+#include <except/CException.h>
+#include <testing/Launches.h>
+#include <testing/ModalDriver.h>
+#include <ui/CommandRouter.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace quillsettest {
+namespace {
+
+using HtmlEditorTest = QuillsetTest;
+
+TEST_F(HtmlEditorTest, TheEditorsValueIsItsHtmlInCodePage1251)
+{
+    CHtmlCtrlWnd editor(true);
+    ASSERT_TRUE(editor.Create());
+    QSignalSpy loaded(&editor, &CHtmlCtrlWnd::Loaded);
+    ASSERT_TRUE(editor.SetDocumentHTML(std::string("<html><body><p>Привет, <b>мир</b></p></body></html>")));
+    EXPECT_EQ(loaded.count(), 1);   // the page is there when the call returns
+    EXPECT_EQ(editor.TextWidget().toPlainText(), QStringLiteral(u"Привет, мир"));
+    EXPECT_FALSE(editor.IsModify());
+
+    QTextCursor cursor(editor.TextWidget().document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(u" Ω"));
+    EXPECT_TRUE(editor.IsModify());
+    std::string html;
+    ASSERT_TRUE(editor.GetDocumentHTML(html, true));
+    EXPECT_NE(html.find("charset=windows-1251"), std::string::npos);
+    EXPECT_NE(html.find("Привет"), std::string::npos);
+    EXPECT_NE(html.find("&#937;"), std::string::npos);   // beyond the code page, kept
+    EXPECT_FALSE(editor.IsModify());
+    QByteArray bytes;
+    ASSERT_TRUE(editor.GetDocumentHTML(bytes, false));
+    EXPECT_EQ(bytes.size(), static_cast<qsizetype>(html.size() + 1));
+    EXPECT_EQ(bytes.back(), '\0');
+
+    CHtmlCtrlWnd copy(true);
+    ASSERT_TRUE(copy.Create());
+    ASSERT_TRUE(copy.SetDocumentHTML(bytes));
+    EXPECT_EQ(copy.TextWidget().toPlainText(), QStringLiteral(u"Привет, мир ") + QChar(0x03A9));
+    EXPECT_EQ(copy.GetWindowText(), editor.GetWindowText());
+}
+
+// The encoding is decided once for the whole text.
+TEST_F(HtmlEditorTest, TheEncodingIsDecidedOnceForTheWholeText)
+{
+    const QString expected = QStringLiteral(u"Ёлка и ель");
+    const QByteArray utf8 = expected.toUtf8();
+    QByteArray utf16;
+    for (const QChar c : QStringLiteral(u"<p>") + expected + QStringLiteral(u"</p>")) {
+        utf16.append(static_cast<char>(c.unicode() & 0xFF));
+        utf16.append(static_cast<char>(c.unicode() >> 8));
+    }
+    const QByteArray cases[] = {
+        QByteArray("\xEF\xBB\xBF<p>") + utf8 + "</p>",
+        QByteArray("\xFF\xFE", 2) + utf16,
+        QByteArray("<html><head><meta charset=\"utf-8\"></head><body>") + utf8 + "</body></html>",
+        QByteArray("<p>\xA8\xEB\xEA\xE0 \xE8 \xE5\xEB\xFC</p>"),   // code page 1251
+    };
+    CHtmlCtrlWnd editor(true);
+    ASSERT_TRUE(editor.Create());
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        ASSERT_TRUE(editor.SetDocumentHTML(std::string(bytes.constData(), bytes.size())));
+        EXPECT_EQ(editor.TextWidget().toPlainText(), expected);
+    }
+}
+
+TEST_F(HtmlEditorTest, EditingCommandsFollowTheReadOnlyState)
+{
+    CHtmlCtrlWnd editor(true);
+    ASSERT_TRUE(editor.Create());
+    editor.SetDocumentHTML(std::string("<p>текст</p>"));
+    editor.TextWidget().selectAll();
+    ui::CommandRouter& router = editor.Router();
+    router.Route(32818);
+    EXPECT_EQ(editor.TextWidget().textCursor().charFormat().fontWeight(), QFont::Bold);
+    // The update pass goes over the actions made so far (a bar's buttons make them).
+    QAction& bold = router.Action(32818);
+    router.UpdateCommands();
+    EXPECT_TRUE(bold.isChecked());
+    router.Route(32823);
+    EXPECT_NE(editor.TextWidget().textCursor().currentList(), nullptr);
+
+    editor.SetReadOnly(true);
+    EXPECT_TRUE(editor.IsReadOnly());
+    router.UpdateCommands();
+    EXPECT_FALSE(router.Action(32818).isEnabled());
+    EXPECT_TRUE(router.Action(57634).isEnabled());   // copying still works
+    editor.SetWindowText("<p>другое</p>");             // a read-only editor keeps its page
+    EXPECT_EQ(editor.TextWidget().toPlainText(), QStringLiteral(u"текст"));
+    CHtmlCtrlWnd readOnly(true);
+    ASSERT_TRUE(readOnly.Create(0x800));
+    EXPECT_TRUE(readOnly.IsReadOnly());
+}
+
+// The viewer shows files itself, hands web addresses to the desktop and shows no other
+// scheme.
+TEST_F(HtmlEditorTest, TheViewerShowsFilesAndHandsWebAddressesOn)
+{
+    CHtmlCtrlWnd viewer;
+    ASSERT_TRUE(viewer.Create());
+    EXPECT_TRUE(viewer.IsReadOnly());
+    const std::string page = WriteTestFile("page.html",
+        "<html><head><title>\xC7\xE0\xE3\xEE\xEB\xEE\xE2\xEE\xEA</title></head>"
+        "<body><p>\xD1\xF2\xF0\xE0\xED\xE8\xF6\xE0</p></body></html>");
+    ASSERT_TRUE(viewer.Navigate2(page));
+    EXPECT_EQ(viewer.TextWidget().toPlainText(), QStringLiteral(u"Страница"));
+    EXPECT_EQ(viewer.GetLocationName(), "Заголовок");
+    EXPECT_NE(viewer.GetWindowText().find("page.html"), std::string::npos);
+
+    testsupport::ClearLaunches();
+    EXPECT_TRUE(viewer.Navigate2("https://example.org/a"));
+    ASSERT_EQ(testsupport::Launches().size(), 1u);
+    EXPECT_EQ(testsupport::Launches()[0].target, launcher::Target::Address);
+    EXPECT_EQ(testsupport::Launches()[0].what, "https://example.org/a");
+    for (const char* refused : {"javascript:alert(1)", "ftp://example.org/x", "mailto:a@b.c"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(viewer.Navigate2(refused));
+    }
+    EXPECT_FALSE(viewer.Navigate2(FilePath("missing.html")));
+    EXPECT_EQ(testsupport::Launches().size(), 1u);
+    EXPECT_EQ(viewer.TextWidget().toPlainText(), QStringLiteral(u"Страница"));
+}
+
+TEST_F(HtmlEditorTest, AutomationObjectsOverTheShownDocument)
+{
+    CHtmlCtrlWnd editor(true);
+    ASSERT_TRUE(editor.Create());
+    editor.SetDocumentHTML(std::string("<html><head><title>Имя</title></head><body>тело</body></html>"));
+    automation::DispatchPtr document = editor.GetHtmlDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(automation::Get(*document, "Title").ToText(), "Имя");
+    EXPECT_EQ(automation::Get(*document, "Text").ToText(), "тело");
+    automation::Put(*document, "HTML", automation::Variant("<p>новое</p>"));
+    EXPECT_EQ(editor.TextWidget().toPlainText(), QStringLiteral(u"новое"));
+    EXPECT_THROW(automation::Call(*document, "execCommand", {automation::Variant("Bold")}),
+                 COleException);
+}
+
+TEST_F(HtmlEditorTest, ShowHtmlIsTrueOnOkWithTheAddressShown)
+{
+    const std::string first = WriteTestFile("first.html", "<p>\xCF\xE5\xF0\xE2\xE0\xFF</p>");
+    const std::string second = WriteTestFile("second.html", "<p>\xC2\xF2\xEE\xF0\xE0\xFF</p>");
+    std::string value = first;
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CMaxHTMLDlg>([&](CMaxHTMLDlg& dialog) {
+            CHtmlCtrlWnd* html = dialog.GetHtmlControl();
+            ASSERT_NE(html, nullptr);
+            EXPECT_FALSE(html->IsEditor());
+            EXPECT_EQ(html->TextWidget().toPlainText(), QStringLiteral(u"Первая"));
+            dialog.resize(640, 420);
+            dialog.UpdateDialogControls();
+            SavePicture(dialog, "max-html-dialog.png");
+            ASSERT_TRUE(html->Navigate2(second));
+            dialog.SendCommand(IDOK);
+        });
+        EXPECT_TRUE(ShowHTML(value, "Справка"));
+    }
+    EXPECT_NE(value.find("second.html"), std::string::npos);
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CMaxHTMLDlg>([](CMaxHTMLDlg& dialog) { dialog.SendCommand(IDCANCEL); });
+        std::string kept = first;
+        EXPECT_FALSE(ShowHTML(kept, "Справка"));
+        EXPECT_EQ(kept, first);
+    }
+}
+
+}
+}
