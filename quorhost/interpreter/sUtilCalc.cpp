@@ -449,11 +449,11 @@ double sUtil::calc(const char* expression, int type)
     }
 }
 
-int sUtil::calc(std::string& out, Terms& terms, const char* expression)
+bool sUtil::Feed(Terms& terms, const char* expression)
 {
     sRuntimeHost* host = sRuntimeHost::Current();
     if (!host || !expression)
-        return 0;
+        return false;
     if (!terms.read || terms.text != expression) {
         terms.text = expression;
         terms.read = true;
@@ -483,7 +483,7 @@ int sUtil::calc(std::string& out, Terms& terms, const char* expression)
         }
     }
     if (terms.terms.empty())
-        return 0;
+        return false;
     // Each word names a variable or is a number, while the name table stays; a name with
     // delimiters may stand anywhere in the text with the values written in.
     const Collection_Alias::NameTable& names = host->FixedVariables().Names();
@@ -499,7 +499,7 @@ int sUtil::calc(std::string& out, Terms& terms, const char* expression)
         }
     }
     if (!terms.named)
-        return 0;
+        return false;
     // The tokens the calculator would read from the text with the values written in: a
     // value is a whole number, with its sign as a token of its own, and its digits name no
     // variable that the pass would write over them in turn.
@@ -511,7 +511,7 @@ int sUtil::calc(std::string& out, Terms& terms, const char* expression)
         }
         const int type = term.variable->GetType();
         if (type != AliasString && type != AliasLong && type != AliasReal)
-            return 0;
+            return false;
         const char* value = term.variable->GetText();
         const bool negative = *value == '-';
         const std::string_view digits(value + negative);
@@ -519,7 +519,7 @@ int sUtil::calc(std::string& out, Terms& terms, const char* expression)
         aAlias* named = nullptr;
         if (!ReadWhole(digits.data(), digits.size(), whole) || !NewestNamed(names, digits, named)
             || named)
-            return 0;
+            return false;
         if (negative)
             terms.fed.push_back({'-', 0});
         terms.fed.push_back({Number, whole});
@@ -531,17 +531,46 @@ int sUtil::calc(std::string& out, Terms& terms, const char* expression)
     count = 0;
     token = End;
     fed = terms.fed.data();
+    return true;
+}
+
+bool sUtil::RunFed(double& result, bool first)
+{
     // A failure is left to the text path, which reports it as it does: nothing here has
     // changed anything yet.
     try {
-        double result = 0;
-        while (get_token() != End)
+        result = 0;
+        while (get_token() != End) {
             result = expr();
+            if (first)
+                break;
+        }
         fed = nullptr;
+        return true;
+    } catch (...) {
+        fed = nullptr;
+        return false;
+    }
+}
+
+int sUtil::calc(std::string& out, Terms& terms, const char* expression)
+{
+    double result = 0;
+    if (!Feed(terms, expression) || !RunFed(result, false))
+        return 0;
+    try {
         out.clear();
         return WriteResult(result, out);
     } catch (...) {
-        fed = nullptr;
         return 0;
     }
+}
+
+int sUtil::calc(double& out, Terms& terms, const char* expression)
+{
+    double result = 0;
+    if (!Feed(terms, expression) || !RunFed(result, true))
+        return 0;
+    out = result;
+    return -1;
 }

@@ -477,7 +477,12 @@ private:
         std::unique_ptr<sStatement> condition2;
         std::string leftText;
         std::string rightText;
-
+        // The sides of a local test as its text gives them, read as terms.
+        std::string leftSide;
+        std::string rightSide;
+        bool inequality = false;
+        sUtil::Terms leftTerms;
+        sUtil::Terms rightTerms;
     };
     class ScratchFrame
     {

@@ -182,11 +182,18 @@ public:
     // values written in, when each variable (text, Long or Real) holds a whole number of
     // at most 15 digits and nothing fails; else 0, and the caller takes the text path.
     int calc(std::string& out, Terms& terms, const char* expression);
+    // The double form likewise: -1 with the first expression's value, else 0.
+    int calc(double& out, Terms& terms, const char* expression);
 
 private:
     enum Token : int { Number = 0, End = 1, Bad = 2, IntegerDivision = 4, StringToken = 5,
                        DateToken = 6 };
     int WriteResult(double result, std::string& text);
+    // The terms' tokens for the variables' values now; false when they cannot be had.
+    bool Feed(Terms& terms, const char* expression);
+    // Runs the calculator over the tokens fed (only the first expression when first);
+    // false when it fails.
+    bool RunFed(double& result, bool first);
     int get_token();
     // The tokens get_token leaves out of its quick path: references, and numbers the quick
     // reading cannot take.

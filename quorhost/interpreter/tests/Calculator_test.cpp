@@ -159,6 +159,15 @@ void ExpectTermsAsText(const TermsCase& c, sUtil::Terms& terms)
         EXPECT_EQ(byTerms, byText);
         EXPECT_EQ(calculator.ResultType(), text.ResultType());
     }
+    // The double form, as a condition's sides take it.
+    double numberByText = 0;
+    double number = -1;
+    const int doubleKind = calculator.calc(number, terms, c.expression);
+    EXPECT_EQ(doubleKind != 0, c.taken);
+    if (doubleKind != 0) {
+        EXPECT_EQ(doubleKind, text.calc(numberByText, substituted.getString()));
+        EXPECT_EQ(number, numberByText);
+    }
 }
 
 TEST(Calculator, TermsGiveWhatTheTextWithTheValuesGives)

@@ -180,6 +180,19 @@ TEST(sSqlManager, TheLoopSplitsStatementsAndObeysItsFlags)
         {"ALIAS a = 5; ALIAS b = 0; WHILE b !== 2 THEN { LET a := a / 2; LET b += 1 };"
          " LET b := b",
          0, -200, "1.25", "2"},
+        // Conditions whose sides are whole numbers, and the others.
+        {"LET b := 3; ALIAS x = -5; IF x == -5 THEN LET a := 1 ELSE LET a := 2", 0, -200, "1",
+         "3"},
+        {"LET b := 3; ALIAS x = -5; IF x !== 2 - 7 THEN LET a := 1 ELSE LET a := 2", 0, -200,
+         "2", "3"},
+        {"LET b := 3; ALIAS x = 7; ALIAS y = '7'; IF x == y THEN LET a := 1 ELSE LET a := 2", 0,
+         -200, "1", "3"},
+        {"LET b := 3; ALIAS x = 2.5; IF x == 5 / 2 THEN LET a := 1 ELSE LET a := 2", 0, -200,
+         "1", "3"},
+        {"LET b := 3; ALIAS x = 5; IF x == 1 / 0 THEN LET a := 1 ELSE LET a := 2", 0, -200, "2",
+         "3"},
+        {"LET b := 3; ALIAS x = 5; IF (x) == (5) THEN LET a := 1 ELSE LET a := 2", 0, -200, "1",
+         "3"},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.script);
