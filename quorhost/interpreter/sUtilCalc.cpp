@@ -547,7 +547,7 @@ bool sUtil::RunFed(double& result, bool first)
         }
         fed = nullptr;
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         fed = nullptr;
         return false;
     }
@@ -561,7 +561,7 @@ int sUtil::calc(std::string& out, Terms& terms, const char* expression)
     try {
         out.clear();
         return WriteResult(result, out);
-    } catch (...) {
+    } catch (const std::exception&) {
         return 0;
     }
 }
