@@ -104,11 +104,31 @@ int sSqlManager::prepareIf(const char* condition)
         texts.conditionLocal = FindEquality(texts.conditionBody.data())
                                && !sStatement::wordWhole(texts.conditionBody.c_str(), "OR", 1)
                                && !sStatement::wordWhole(texts.conditionBody.c_str(), "AND", 1);
+        // The sides as the substituted text will be cut, before the values are written in.
+        std::string sides = texts.conditionBody;
+        texts.leftSide.clear();
+        texts.rightSide.clear();
+        if (char* op = FindEquality(sides.data())) {
+            texts.inequality = op > sides.data() && op[-1] == '!';
+            *(texts.inequality ? op - 1 : op) = 0;
+            TrimRight(sides.data());
+            char* right = sUtil::del_figurn(op + 2, false);
+            TrimRight(right);
+            texts.leftSide = sides.c_str();
+            texts.rightSide = right;
+        }
     }
     if (texts.conditionDefault)
         Unavailable(texts.conditionBody.c_str());
 
     if (texts.conditionLocal) {
+        // Sides of whole numbers and variables holding them compare from their terms.
+        sUtil terms;
+        double leftTerm = 0;
+        double rightTerm = 0;
+        if (!GetLocalOn() && terms.calc(leftTerm, texts.leftTerms, texts.leftSide.c_str()) == -1
+            && terms.calc(rightTerm, texts.rightTerms, texts.rightSide.c_str()) == -1)
+            return ((leftTerm == rightTerm) != texts.inequality) ? 1 : 0;
         if (!texts.condition2)
             texts.condition2 = std::make_unique<sStatement>();
         sStatement& substituted = *texts.condition2;

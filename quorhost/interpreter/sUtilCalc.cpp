@@ -3,6 +3,9 @@
 #include "interpreter/sUtil.h"
 
 #include "NumberFormat.h"
+#include "QuotingPairs.h"
+#include "WordIndex.h"
+#include "interpreter/Collection_Alias.h"
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
@@ -38,6 +41,46 @@ long long IntegerPart(double value)
     if (!std::isfinite(value) || std::fabs(value) > 9.2e18)
         return 0;
     return static_cast<long long>(value);
+}
+
+// Blanks and the operators: the word delimiters an expression of terms may hold.
+constexpr CharacterSet IsTermDelimiter(" \t%()*+-/|");
+
+// 1 to 15 digits, read as the quick path of get_token reads them.
+bool ReadWhole(const char* digits, std::size_t length, double& value)
+{
+    if (length == 0 || length > 15)
+        return false;
+    double whole = 0;
+    for (std::size_t k = 0; k < length; ++k) {
+        if (digits[k] < '0' || digits[k] > '9')
+            return false;
+        whole = whole * 10 + (digits[k] - '0');
+    }
+    value = whole;
+    return true;
+}
+
+// The simple name of the table the variable pass would write over the word (seen from
+// every scope): the newest entry whose name it is. False when that entry is one the
+// pass passes over.
+bool NewestNamed(const Collection_Alias::NameTable& names, std::string_view word,
+                 aAlias*& variable)
+{
+    variable = nullptr;
+    const std::uint32_t print = interp::WordPrint(word.data(), word.size());
+    for (std::int32_t i = names.Newest(print); i >= 0;) {
+        const Collection_Alias::Signature& entry = names.entries[static_cast<std::size_t>(i)];
+        i = entry.older;
+        if (entry.print != print || !entry.simple)
+            continue;
+        const std::string_view name(entry.variable->GetName(), entry.length);
+        if (word != name && !text::EqualNoCase(word, name))
+            continue;
+        variable = entry.variable;
+        return entry.first != 0;
+    }
+    return true;
 }
 
 double ReadNumberText(const char* text)
@@ -90,6 +133,14 @@ const char* sUtil::GetVarText(const char*& cursor, int& type, sField*& field,
 // expression stays short.
 int sUtil::get_token()
 {
+    if (fed) {
+        ++count;
+        number = fed->number;
+        token = fed->token;
+        if (token != End)
+            ++fed;
+        return token;
+    }
     const char* p = input;
     while (*p == ' ' || *p == '\t')
         ++p;
@@ -312,6 +363,11 @@ int sUtil::Evaluate(const char* expression, std::string* text, double* value)
         return -1;
     }
 
+    return WriteResult(result, *text);
+}
+
+int sUtil::WriteResult(double result, std::string& text)
+{
     // The format in brackets after the expression, else the application's result mask.
     std::string_view format;
     if (*input == '[') {
@@ -323,7 +379,7 @@ int sUtil::Evaluate(const char* expression, std::string* text, double* value)
     }
     char buffer[96];
     if (result_type == AliasDate) {
-        *text = sString(COleDateTime(result));
+        text = sString(COleDateTime(result));
         return -1;
     }
     const bool integer = result_type == AliasLong;
@@ -331,17 +387,17 @@ int sUtil::Evaluate(const char* expression, std::string* text, double* value)
         char* const end = integer
                               ? std::to_chars(buffer, buffer + sizeof buffer, IntegerPart(result)).ptr
                               : interp::WriteReal15(buffer, buffer + sizeof buffer, result);
-        text->assign(buffer, end);
+        text.assign(buffer, end);
     } else if (format.front() == '%') {
-        *text = interp::FormatMaskNumber(format, result, IntegerPart(result), integer);
+        text = interp::FormatMaskNumber(format, result, IntegerPart(result), integer);
     } else {
         std::string mask = "%";
         mask.append(format);
         mask += integer ? 'd' : 'f';
-        *text = interp::FormatMaskNumber(mask, result, IntegerPart(result), integer);
+        text = interp::FormatMaskNumber(mask, result, IntegerPart(result), integer);
     }
-    if (result_type == AliasReal && text->find('.') == std::string::npos)
-        *text += '.';
+    if (result_type == AliasReal && text.find('.') == std::string::npos)
+        text += '.';
     return -1;
 }
 
@@ -391,4 +447,130 @@ double sUtil::calc(const char* expression, int type)
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+bool sUtil::Feed(Terms& terms, const char* expression)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host || !expression)
+        return false;
+    if (!terms.read || terms.text != expression) {
+        terms.text = expression;
+        terms.read = true;
+        terms.stamp = 0;
+        terms.terms.clear();
+        for (const char* p = terms.text.c_str(); *p;) {
+            const char c = *p;
+            if (c == ' ' || c == '\t') {
+                ++p;
+            } else if (interp::IsDelimiter(c)) {
+                // Another delimiter (a quote, a brace, a bracket, a dot, ":"): the text path.
+                if (!IsTermDelimiter(c)) {
+                    terms.terms.clear();
+                    break;
+                }
+                const bool integerDivision = c == '/' && p[1] == '/';
+                terms.terms.push_back(
+                    {integerDivision ? int{IntegerDivision} : c, 0, nullptr, 0, nullptr});
+                p += integerDivision ? 2 : 1;
+            } else {
+                const char* end = p;
+                while (!interp::IsDelimiter(*end))
+                    ++end;
+                terms.terms.push_back({Number, 0, p, static_cast<std::size_t>(end - p), nullptr});
+                p = end;
+            }
+        }
+    }
+    if (terms.terms.empty())
+        return false;
+    // Each word names a variable or is a number, while the name table stays; a name with
+    // delimiters may stand anywhere in the text with the values written in.
+    const Collection_Alias::NameTable& names = host->FixedVariables().Names();
+    if (terms.stamp != names.stamp) {
+        terms.stamp = names.stamp;
+        terms.named = names.compound.empty();
+        for (Terms::Term& term : terms.terms) {
+            if (!terms.named)
+                break;
+            if (term.word)
+                terms.named = NewestNamed(names, {term.word, term.length}, term.variable)
+                              && (term.variable || ReadWhole(term.word, term.length, term.number));
+        }
+    }
+    if (!terms.named)
+        return false;
+    // The tokens the calculator would read from the text with the values written in: a
+    // value is a whole number, with its sign as a token of its own, and its digits name no
+    // variable that the pass would write over them in turn.
+    terms.fed.clear();
+    for (const Terms::Term& term : terms.terms) {
+        if (!term.variable) {
+            terms.fed.push_back({term.token, term.number});
+            continue;
+        }
+        const int type = term.variable->GetType();
+        if (type != AliasString && type != AliasLong && type != AliasReal)
+            return false;
+        const char* value = term.variable->GetText();
+        const bool negative = *value == '-';
+        const std::string_view digits(value + negative);
+        double whole = 0;
+        aAlias* named = nullptr;
+        if (!ReadWhole(digits.data(), digits.size(), whole) || !NewestNamed(names, digits, named)
+            || named)
+            return false;
+        if (negative)
+            terms.fed.push_back({'-', 0});
+        terms.fed.push_back({Number, whole});
+    }
+    terms.fed.push_back({End, 0});
+    start = expression;
+    input = "";
+    result_type = 0;
+    count = 0;
+    token = End;
+    fed = terms.fed.data();
+    return true;
+}
+
+bool sUtil::RunFed(double& result, bool first)
+{
+    // A failure is left to the text path, which reports it as it does: nothing here has
+    // changed anything yet.
+    try {
+        result = 0;
+        while (get_token() != End) {
+            result = expr();
+            if (first)
+                break;
+        }
+        fed = nullptr;
+        return true;
+    } catch (const std::exception&) {
+        fed = nullptr;
+        return false;
+    }
+}
+
+int sUtil::calc(std::string& out, Terms& terms, const char* expression)
+{
+    double result = 0;
+    if (!Feed(terms, expression) || !RunFed(result, false))
+        return 0;
+    try {
+        out.clear();
+        return WriteResult(result, out);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int sUtil::calc(double& out, Terms& terms, const char* expression)
+{
+    double result = 0;
+    if (!Feed(terms, expression) || !RunFed(result, true))
+        return 0;
+    out = result;
+    return -1;
 }

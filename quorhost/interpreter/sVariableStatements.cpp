@@ -533,38 +533,17 @@ int sSqlManager::execString(Assignments& assignments, int scope)
                 ThrowException(assigned, item.text.c_str());
             continue;
         }
-        // Each item keeps its own substitution, whose word index a loop's next pass finds
-        // built; a call of the same text from inside (recursion) takes a fresh one.
-        std::unique_ptr<sStatement> own;
-        sStatement* substituted = item.substitution.get();
-        if (!substituted || item.busy) {
-            if (!item.substitution && !item.busy) {
-                item.substitution = std::make_unique<sStatement>();
-                substituted = item.substitution.get();
-            } else {
-                own = std::make_unique<sStatement>();
-                substituted = own.get();
-            }
-        }
-        struct Busy
-        {
-            bool& flag;
-            bool was;
-            ~Busy() { flag = was; }
-        } busy{item.busy, item.busy};
-        if (substituted == item.substitution.get())
-            item.busy = true;
-        substituted->setData(item.expression.c_str(), nullptr, this);
-        substituted->SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
-        substituted->subst();
-        const char* written = substituted->getString();
         int valueType = type;
         std::string value;
-        if (type == AliasString) {
-            value.assign(written);
-        } else {
-            sUtil calculator;
-            const int kind = calculator.calc(value, written);
+        sUtil calculator;
+        // An expression of whole numbers and variables holding them is worked out from its
+        // terms, read once; the others have the values written into their text.
+        int kind = type != AliasString && !GetLocalOn()
+                       ? calculator.calc(value, item.terms, item.expression.c_str())
+                       : 0;
+        if (!kind)
+            kind = SubstituteAndCalculate(item, calculator, value, type);
+        if (type != AliasString) {
             if (!valueType)
                 valueType = calculator.ResultType();
             if (!valueType && kind == 1)
@@ -578,6 +557,41 @@ int sSqlManager::execString(Assignments& assignments, int scope)
             ThrowException(assigned, item.text.c_str());
     }
     return -200;
+}
+
+int sSqlManager::SubstituteAndCalculate(AssignmentItem& item, sUtil& calculator,
+                                        std::string& value, int type)
+{
+    // Each item keeps its own substitution, whose word index a loop's next pass finds
+    // built; a call of the same text from inside (recursion) takes a fresh one.
+    std::unique_ptr<sStatement> own;
+    sStatement* substituted = item.substitution.get();
+    if (!substituted || item.busy) {
+        if (!item.substitution && !item.busy) {
+            item.substitution = std::make_unique<sStatement>();
+            substituted = item.substitution.get();
+        } else {
+            own = std::make_unique<sStatement>();
+            substituted = own.get();
+        }
+    }
+    struct Busy
+    {
+        bool& flag;
+        bool was;
+        ~Busy() { flag = was; }
+    } busy{item.busy, item.busy};
+    if (substituted == item.substitution.get())
+        item.busy = true;
+    substituted->setData(item.expression.c_str(), nullptr, this);
+    substituted->SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
+    substituted->subst();
+    const char* written = substituted->getString();
+    if (type == AliasString) {
+        value.assign(written);
+        return 0;
+    }
+    return calculator.calc(value, written);
 }
 
 int sSqlManager::AssignItem(AssignmentItem& item, const std::string& value, int scope, int type)

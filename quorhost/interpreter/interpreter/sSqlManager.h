@@ -4,6 +4,8 @@
 #pragma once
 #include <quordata/CDatabaseEx.h>
 
+#include "interpreter/sUtil.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -378,6 +380,8 @@ private:
         // The variable the name found, while the collection has not changed since.
         aAlias* variable = nullptr;
         std::uint64_t generation = 0;
+        // The expression read as terms, for the calculator.
+        sUtil::Terms terms;
     };
     struct Assignments
     {
@@ -388,6 +392,10 @@ private:
     int RunLet(Piece& piece, char* arguments);
     int execString(Assignments& assignments, int scope);
     int AssignItem(AssignmentItem& item, const std::string& value, int scope, int type);
+    // The item's value with the variables written into its expression, then calculated
+    // unless the type is String; the calculator's kind (0 for String).
+    int SubstituteAndCalculate(AssignmentItem& item, sUtil& calculator, std::string& value,
+                               int type);
     char* AssignmentBody(std::string& copy, int& type);
     aAlias* FindVariable(const char* name, bool exactName);
 
@@ -469,7 +477,12 @@ private:
         std::unique_ptr<sStatement> condition2;
         std::string leftText;
         std::string rightText;
-
+        // The sides of a local test as its text gives them, read as terms.
+        std::string leftSide;
+        std::string rightSide;
+        bool inequality = false;
+        sUtil::Terms leftTerms;
+        sUtil::Terms rightTerms;
     };
     class ScratchFrame
     {

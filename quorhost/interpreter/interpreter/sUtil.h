@@ -3,10 +3,12 @@
 // whose state an sUtil object holds. Texts are zero-terminated code page 1251 buffers,
 // changed in place unless a routine returns a new text.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class aAlias;
 class CException;
@@ -146,9 +148,52 @@ public:
     double calc(const char* expression, int type);
     int ResultType() const { return result_type; }
 
+    // A token as the calculator reads it.
+    struct Fed
+    {
+        int token;
+        double number;
+    };
+    // An expression of whole numbers, one-word variables, blanks and operators, read once
+    // from its text for a statement that runs again.
+    struct Terms
+    {
+        struct Term
+        {
+            int token;
+            double number;
+            // A word of the text (a number or a variable's name), else null.
+            const char* word;
+            std::size_t length;
+            // The variable the word names, as the variable pass would find it.
+            aAlias* variable;
+        };
+        std::string text;
+        bool read = false;
+        std::vector<Term> terms;
+        // The name table the words were looked up in, and whether each was found a
+        // number or a variable.
+        std::uint64_t stamp = 0;
+        bool named = false;
+        std::vector<Fed> fed;
+    };
+    // The text form for an expression seen from every scope, without writing the values
+    // into the text: -1 as calc(out, expression) gives for the text with the variables'
+    // values written in, when each variable (text, Long or Real) holds a whole number of
+    // at most 15 digits and nothing fails; else 0, and the caller takes the text path.
+    int calc(std::string& out, Terms& terms, const char* expression);
+    // The double form likewise: -1 with the first expression's value, else 0.
+    int calc(double& out, Terms& terms, const char* expression);
+
 private:
     enum Token : int { Number = 0, End = 1, Bad = 2, IntegerDivision = 4, StringToken = 5,
                        DateToken = 6 };
+    int WriteResult(double result, std::string& text);
+    // The terms' tokens for the variables' values now; false when they cannot be had.
+    bool Feed(Terms& terms, const char* expression);
+    // Runs the calculator over the tokens fed (only the first expression when first);
+    // false when it fails.
+    bool RunFed(double& result, bool first);
     int get_token();
     // The tokens get_token leaves out of its quick path: references, and numbers the quick
     // reading cannot take.
@@ -165,4 +210,6 @@ private:
     int count = 0;
     int result_type = 0;
     const char* start = nullptr;
+    // Tokens read from here instead of input (Terms), up to the End token.
+    const Fed* fed = nullptr;
 };

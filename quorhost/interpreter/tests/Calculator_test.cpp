@@ -1,6 +1,8 @@
 // The expression calculator: values, result types, formats, references and errors.
 #include "TestHost.h"
 
+#include <interpreter/aAlias.h>
+#include <interpreter/sStatement.h>
 #include <interpreter/sUtil.h>
 
 #include <gtest/gtest.h>
@@ -130,4 +132,128 @@ TEST(Calculator, ResultMaskAndTheDoubleForm)
     EXPECT_EQ(host.reported, (std::vector<int>{8022, 8020, 8021}));
 }
 
+}
+
+// The terms of an expression give what the text with the values written in gives: the same
+// kind, text and result type, or they leave the expression to the text path.
+struct TermsCase
+{
+    const char* expression;
+    bool taken;
+};
+
+void ExpectTermsAsText(const TermsCase& c, sUtil::Terms& terms)
+{
+    SCOPED_TRACE(c.expression);
+    sStatement substituted(c.expression, nullptr);
+    substituted.subst();
+    sUtil text;
+    std::string byText;
+    const int kindByText = text.calc(byText, substituted.getString());
+    sUtil calculator;
+    std::string byTerms = "stale";
+    const int kind = calculator.calc(byTerms, terms, c.expression);
+    EXPECT_EQ(kind != 0, c.taken);
+    if (kind != 0) {
+        EXPECT_EQ(kind, kindByText);
+        EXPECT_EQ(byTerms, byText);
+        EXPECT_EQ(calculator.ResultType(), text.ResultType());
+    }
+    // The double form, as a condition's sides take it.
+    double numberByText = 0;
+    double number = -1;
+    const int doubleKind = calculator.calc(number, terms, c.expression);
+    EXPECT_EQ(doubleKind != 0, c.taken);
+    if (doubleKind != 0) {
+        EXPECT_EQ(doubleKind, text.calc(numberByText, substituted.getString()));
+        EXPECT_EQ(number, numberByText);
+    }
+}
+
+TEST(Calculator, TermsGiveWhatTheTextWithTheValuesGives)
+{
+    TestHost host;
+    int local = 0;
+    aAlias& s = host.AddVariable("S", "40", AliasLong);
+    host.AddVariable("I", "-7", AliasLong);
+    host.AddVariable("BIG", "2147483646", AliasLong);
+    // A Long at its limit turns Real.
+    host.AddVariable("LIMIT", "2147483647", AliasLong);
+    host.AddVariable("DIGITS", "0012", AliasString);
+    host.AddVariable("WORD", "abc", AliasString);
+    host.AddVariable("R", "2.5", AliasReal);
+    host.AddVariable("WHOLE", "3.", AliasReal);
+    host.AddVariable("D", "2024-03-01", AliasDate);
+    host.AddVariable("LONG15", "123456789012345", AliasString);
+    host.AddVariable("LONG16", "1234567890123456", AliasString);
+    host.AddVariable("SHADOW", "1", AliasLong);
+    host.AddVariable("SHADOW", "5", AliasLong, &local);
+    host.AddVariable("EMPTY", "", AliasString);
+    const TermsCase cases[] = {
+        {"s + i % 7", true},
+        {"S+I*2", true},
+        {"s - i", true},
+        {"-i", true},
+        {"i // 2", true},
+        {"i / 2", true},
+        {"s / 3", true},
+        {"7 / 2", true},
+        {"BIG + BIG", true},
+        {"BIG * BIG * BIG", true},
+        {"LIMIT + 1", false},
+        {"DIGITS + 1", true},
+        {"LONG15 + 1", true},
+        {"SHADOW * 10", true},
+        {"(s + 1) * (i - 1)", true},
+        {"1 2 3", true},
+        {"s)", true},
+        {"1", true},
+        {"s % 0", false},
+        {"s / (i + 7)", false},
+        {"(s + 1", false},
+        {"s +", false},
+        {"LONG16 + 1", false},
+        {"WORD + 1", false},
+        {"EMPTY + 1", false},
+        {"R + 1", false},
+        {"WHOLE + 1", false},
+        {"D + 1", false},
+        {"MISSING + 1", false},
+        {":S + 1", false},
+        {"s + 1.5", false},
+        {"0x10 + s", false},
+        {"s & 3", false},
+        {"s[%05d]", false},
+        {"'1' + s", false},
+        {"", false},
+    };
+    for (const TermsCase& c : cases) {
+        // Once as read, once with the terms kept.
+        sUtil::Terms terms;
+        ExpectTermsAsText(c, terms);
+        ExpectTermsAsText(c, terms);
+    }
+    // A variable that changes its value or type between passes, and one made in between.
+    sUtil::Terms terms;
+    ExpectTermsAsText({"s + 1", true}, terms);
+    s.SetText("-2147483647", AliasLong, 0);
+    ExpectTermsAsText({"s + 1", true}, terms);
+    s.SetText("-2147483648", AliasLong, 0);
+    ExpectTermsAsText({"s + 1", false}, terms);
+    s.SetText("7.25", AliasReal, 0);
+    ExpectTermsAsText({"s + 1", false}, terms);
+    s.SetText("12", AliasString, 0);
+    ExpectTermsAsText({"s + 1", true}, terms);
+    host.AddVariable("S", "3", AliasLong, &local);
+    ExpectTermsAsText({"s + 1", true}, terms);
+    // Digits that name a variable: the pass would write that one over them in turn.
+    host.AddVariable("12", "99", AliasLong);
+    ExpectTermsAsText({"s + 1", true}, terms);
+    s.SetText("12", AliasString, 0);
+    host.AddVariable("S", "12", AliasString);
+    ExpectTermsAsText({"s + 1", false}, terms);
+    ExpectTermsAsText({"12 + 1", true}, terms);
+    // A name with delimiters may stand anywhere in the text.
+    host.AddVariable("S 1", "4", AliasLong);
+    ExpectTermsAsText({"s + 1", false}, terms);
 }

@@ -173,6 +173,26 @@ TEST(sSqlManager, TheLoopSplitsStatementsAndObeysItsFlags)
         // "+" runs the statement a variable holds; one that is too short gives SQL_CODE.
         {"ALIAS s = LET b := 5; LET a := 1; + s", 0, -200, "1", "5"},
         {"LET a := 1; ALIAS v = ''; + v", 0, -221, "1", nullptr},
+        // Loops of whole numbers, and one whose variable turns Real on the first pass.
+        {"ALIAS a = 0; ALIAS b = 0; WHILE b !== 10 THEN { LET a := a + b % 7; LET b += 1 };"
+         " LET a := a",
+         0, -200, "24", "10"},
+        {"ALIAS a = 5; ALIAS b = 0; WHILE b !== 2 THEN { LET a := a / 2; LET b += 1 };"
+         " LET b := b",
+         0, -200, "1.25", "2"},
+        // Conditions whose sides are whole numbers, and the others.
+        {"LET b := 3; ALIAS x = -5; IF x == -5 THEN LET a := 1 ELSE LET a := 2", 0, -200, "1",
+         "3"},
+        {"LET b := 3; ALIAS x = -5; IF x !== 2 - 7 THEN LET a := 1 ELSE LET a := 2", 0, -200,
+         "2", "3"},
+        {"LET b := 3; ALIAS x = 7; ALIAS y = '7'; IF x == y THEN LET a := 1 ELSE LET a := 2", 0,
+         -200, "1", "3"},
+        {"LET b := 3; ALIAS x = 2.5; IF x == 5 / 2 THEN LET a := 1 ELSE LET a := 2", 0, -200,
+         "1", "3"},
+        {"LET b := 3; ALIAS x = 5; IF x == 1 / 0 THEN LET a := 1 ELSE LET a := 2", 0, -200, "2",
+         "3"},
+        {"LET b := 3; ALIAS x = 5; IF (x) == (5) THEN LET a := 1 ELSE LET a := 2", 0, -200, "1",
+         "3"},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.script);
