@@ -1,6 +1,7 @@
 // The plain-text editor: document, view, frame and template.
 #include "quillset/CEditDocument.h"
 
+#include "../richtext/WholeFile_p.h"
 #include "QuillsetResources_p.h"
 #include "quillset/EditorSettings.h"
 #include "quillset/TextUtilities.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScrollBar>
 
 CEditDocument::CEditDocument() = default;
@@ -90,15 +90,7 @@ bool CEditDocument::OnSaveDocument(const char* path)
     if (!path || !*path)
         return false;
     const std::string text = GetView() ? GetView()->GetWindowText() : m_pendingText;
-    QSaveFile file(ui::ToQString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size()))
-        != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    if (!quillset::WriteFileWhole(path, text))
         return false;
     SetModifiedFlag(false);
     return true;

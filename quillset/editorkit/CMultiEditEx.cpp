@@ -1,6 +1,7 @@
 // The multi-line edit of dialogs and forms.
 #include "quillset/CMultiEditEx.h"
 
+#include "../richtext/WholeFile_p.h"
 #include "QuillsetResources_p.h"
 #include "quillset/CFileDialogEx.h"
 #include "quillset/MenuFunctions.h"
@@ -26,7 +27,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -216,17 +216,8 @@ bool CMultiEditEx::SaveFile(const std::string& name)
     if (target.empty())
         return false;
     // Written beside the old file and put in its place only when whole.
-    QSaveFile file(ui::ToQString(target));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     m_strFileName = target;
-    const std::string bytes = GetWindowText();
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size()))
-        != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return quillset::WriteFileWhole(target, GetWindowText());
 }
 
 std::string CMultiEditEx::GetFilterFiles()

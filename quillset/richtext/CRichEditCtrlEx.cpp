@@ -162,7 +162,7 @@ void CRichEditCtrlEx::Copy(const CRichEditCtrlEx* source)
 
 bool CRichEditCtrlEx::OpenDocument(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
+    QFile file(ui::ToQString(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
@@ -176,7 +176,7 @@ bool CRichEditCtrlEx::OpenDocument(const std::string& path)
 
 bool CRichEditCtrlEx::SaveDocument(const std::string& path) const
 {
-    const bool text = QFileInfo(QString::fromStdString(path)).suffix().compare(
+    const bool text = QFileInfo(ui::ToQString(path)).suffix().compare(
                           QStringLiteral("txt"), Qt::CaseInsensitive) == 0;
     QByteArray bytes;
     if (!GetRTFText(bytes, !text))

@@ -139,7 +139,7 @@ std::string CWordPadDoc::GetFilesFiltr(bool forSave)
 
 int CWordPadDoc::DetectDocType(const char* path)
 {
-    QFile file(QString::fromStdString(path ? path : ""));
+    QFile file(ui::ToQString(path ? path : ""));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray head = file.read(14);
@@ -190,12 +190,12 @@ bool CWordPadDoc::OnOpenDocument(const char* path)
         const std::size_t at = message.find("%1");
         if (at != std::string::npos)
             message.replace(at, 2, type == RD_EMBEDDED
-                ? ui::FromQString(QFileInfo(QString::fromStdString(path)).suffix().toUpper())
+                ? ui::FromQString(QFileInfo(ui::ToQString(path)).suffix().toUpper())
                 : TypeField(type, 0));
         ui::AppMessageBox(message, MB_ICONINFORMATION);
         return false;
     }
-    QFile file(QString::fromStdString(path));
+    QFile file(ui::ToQString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         ui::AppMessageBox(ui::LoadString(61697), MB_ICONEXCLAMATION);
         return false;

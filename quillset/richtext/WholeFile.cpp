@@ -2,13 +2,13 @@
 #include "WholeFile_p.h"
 
 #include <QSaveFile>
-#include <QString>
+#include <ui/QtText.h>
 
 namespace quillset {
 
 bool WriteFileWhole(const std::string& path, std::string_view bytes)
 {
-    QSaveFile file(QString::fromStdString(path));
+    QSaveFile file(ui::ToQString(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size()))
