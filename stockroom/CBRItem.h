@@ -25,8 +25,8 @@
 class CDatabaseEx;
 
 namespace stockroom {
+
 class UseLists;
-}
 
 class CBRItem
 {
@@ -306,8 +306,6 @@ public:
     bool ApplyExtraSegments(CDatabaseEx* database, const TLoadOptions* options,
                             const char* userName) override;
 };
-
-namespace stockroom {
 
 // The resource object of a kind, its record's type set; for a Z procedure the record's
 // load-text flag is `zTextFlag`. Null for a code without stored records (0, 6 to 10, 13 on).

@@ -10,6 +10,8 @@
 
 #include <typeinfo>
 
+using namespace stockroom;
+
 namespace {
 
 // The record as the class the kind names. The flags choose the kind; a record of another

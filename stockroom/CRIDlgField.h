@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace stockroom {
+
 class CRIDlgField
 {
 public:
@@ -64,8 +66,6 @@ public:
     void StoreField(archive::Writer& archive, const RIDlgFieldForm& field) const;
     void LoadField(archive::Reader& archive, RIDlgFieldForm& field) const;
 };
-
-namespace stockroom {
 
 // The body of a field of the kind through the kind's writer. A record whose class is not
 // the kind's throws CInvalidArgException: its body would not read back.

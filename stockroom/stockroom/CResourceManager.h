@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace stockroom {
 class CBRItem;
+}
 class CDatabaseEx;
 class CPermissions;
 
@@ -49,7 +51,7 @@ public:
 
     // The resource object of a kind (its Z procedure record's text flag `zTextFlag`); null
     // for a kind without stored records. Used inside the library only.
-    static std::unique_ptr<CBRItem> CreateResource(std::int32_t kind, int zTextFlag);
+    static std::unique_ptr<stockroom::CBRItem> CreateResource(std::int32_t kind, int zTextFlag);
 
     // Fills the caller's record (of the kind's record class) with the object, for the user
     // (null: the connection's current user). A cached object is returned only to a load
@@ -94,7 +96,7 @@ protected:
     // The common end of the loads: a failed load forgets the object and the cached
     // versions of the name, and with the message flag says why.
     RM_RETTYPE ReleaseResource(std::int32_t kind, const char* name, RM_RETTYPE result,
-                               std::unique_ptr<CBRItem> object, const char* text);
+                               std::unique_ptr<stockroom::CBRItem> object, const char* text);
 
 private:
     struct Impl;

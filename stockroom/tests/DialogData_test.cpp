@@ -12,6 +12,8 @@
 #include <functional>
 #include <typeinfo>
 
+using namespace stockroom;
+
 namespace {
 
 using samples::Bytes;

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+using namespace stockroom;
+
 namespace {
 
 using samples::Bytes;

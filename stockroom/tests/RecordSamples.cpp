@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+using namespace stockroom;
+
 namespace samples {
 
 Bytes Hex(const std::string& text)

@@ -23,17 +23,17 @@ Bytes Concat(std::initializer_list<Bytes> parts);
 inline constexpr BRType StoredKinds[] = {BRTypeDialog, BRTypeBrowser, BRTypeMDI, BRTypeProc,
                                          BRTypeMenu,   BRTypeModule,  BRTypeZScript};
 
-std::unique_ptr<CBRItem> MakeItem(BRType kind);
+std::unique_ptr<stockroom::CBRItem> MakeItem(BRType kind);
 
 // Random content in every field of the record's image: texts of every byte value and of
 // lengths around the prefix limits, window texts, fields of every kind, items, columns.
-void FillRandom(CBRItem& item, std::mt19937& random);
+void FillRandom(stockroom::CBRItem& item, std::mt19937& random);
 
 // Expects every field that the image of the kind holds to be equal.
-void ExpectSameStoredFields(const CBRItem& expected, const CBRItem& actual);
+void ExpectSameStoredFields(const stockroom::CBRItem& expected, const stockroom::CBRItem& actual);
 
 // The image of the record written as it stands (its data checksum as set).
-Bytes StoreBytes(const CBRItem& item);
+Bytes StoreBytes(const stockroom::CBRItem& item);
 
 // Catches the library's messages while it lives.
 class MessageCatcher

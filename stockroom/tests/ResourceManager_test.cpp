@@ -20,6 +20,8 @@
 #include <random>
 #include <string>
 
+using namespace stockroom;
+
 namespace {
 
 using samples::Bytes;

@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+using namespace stockroom;
+
 namespace {
 
 constexpr BRType Kinds[] = {BRTypeDialog, BRTypeBrowser, BRTypeMDI,    BRTypeProc,

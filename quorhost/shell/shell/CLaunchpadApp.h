@@ -1,0 +1,178 @@
+// The runtime's application object as far as it works without windows: the trace, the
+// connections, the object cache of resource items, workstation settings, system variables,
+// field attributes, hints, idle texts and hot keys. One per process, made by main or a test.
+#pragma once
+#include <interpreter/sRuntimeHost.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CBRItem;
+class CResourceManager;
+class CDocTemplate;
+class CDocument;
+class CLaunchpadDoc;
+class CRunCommandLineInfo;
+class QWidget;
+class sDocTemplate;
+class sLUArray;
+class sSqlManagerArray;
+
+namespace shell {
+class ObjectCache;
+}
+
+// A request to put an application role on the connections.
+struct TAppRole
+{
+    std::string m_strName;
+    std::string m_strPassword;
+    std::int32_t m_state = 0;
+};
+
+namespace ui {
+class CommandRouter;
+}
+
+class CLaunchpadApp : public sRuntimeHost
+{
+public:
+    // Command ids of the application's own commands.
+    enum Command : std::uint32_t {
+        ID_TRACE_SAVE = 3847,
+        ID_TRACE_ONOFF = 3883,
+        ID_ODBC_TRACE = 3953,
+        ID_ODBC_TRACE_FILE = 3954,
+    };
+
+    CLaunchpadApp();
+    ~CLaunchpadApp() override;
+
+    // The application of the process, or null when the current host is none.
+    static CLaunchpadApp* App();
+
+    // The trace. Lines are kept while the application flag 0x40 is on; with trace bit
+    // 0x8000 a step-debugger stop text activates the step debugger once, traced or not.
+    void PutInDebug(std::string_view text, int kind, long code) override;
+    // Writes the trace to a file (null: m_TraceFile; a name without a folder goes to the
+    // user's documents folder) and, with `show`, hands it to the desktop's viewer when it
+    // holds lines. False when the file cannot be written.
+    bool DumpTrace(const char* fileName, bool show);
+    // Trace files are for people: UTF-8, readable by the user alone.
+    bool DumpTrace(const char* fileName, const std::vector<std::string>& lines) override;
+    static std::string GetTraceStringObjType(int kind);
+    // The step-debugger stop texts (the debugger's stop-at command fills them).
+    void AddStopText(const std::string& text);
+    const std::map<std::string, std::string>& StopTexts() const { return m_stopTexts; }
+    // Brings the step-debugger window up; the main frame does it, nothing without one.
+    virtual void ActivateStepDebugWnd();
+    // The default trace file: "QuorHost.TRC" in the user's documents folder unless -O says.
+    std::string m_TraceFile;
+
+    // The application's commands; the main frame's router hands it what it does not handle.
+    ui::CommandRouter& Commands();
+
+    // What the command line gave that the parts here read.
+    void ApplyCommandLine(const CRunCommandLineInfo& info);
+    const std::string& GetModuleCode() const { return m_moduleCode; }
+    void SetModuleCode(const std::string& code) { m_moduleCode = code; }
+    std::string ModuleName() const override { return m_moduleCode; }
+
+    // The connections. The application owns them: the list of named connections (the
+    // first one included), the thread connection and the report connection.
+    sSqlManager* GetConnect(const char* name) override;
+    // The index of the connection made active, or -1; the title is refreshed either way.
+    int SetActiveConnect(const char* name);
+    using sRuntimeHost::SetActiveConnect;
+    // 1 when a connection was switched away from and closed (never the first), else 0.
+    int Logout(const char* name);
+    // A new connection, not yet open, already active and in the list.
+    sSqlManager* GetNewSqlManager();
+    // The thread connection when there is one, else the active connection.
+    sSqlManager* GetThreadConnect();
+    // Makes the thread connection and opens it (with -J's text, else as a clone of the
+    // first); without success the slot stays empty. True when it is open.
+    bool OpenThreadConnect();
+    // Puts the role on the thread connection, then on every listed connection; false at
+    // the first refusal.
+    bool SetAppRole(const TAppRole& role);
+    // The connection for report engines, opened on first use as a clone of the first with
+    // its role (and, on SQL Server, its language and date settings); null when it cannot.
+    sSqlManager* GetReportConnect();
+    sSqlManagerArray& Connections() { return *m_connections; }
+    sLUArray& LookUpDocuments() { return *m_lookUps; }
+    // Main-window title refresh after a switch; the main frame does it.
+    virtual void RefreshTitle();
+
+    // Documents. The runtime templates sit at their positions in the template list; an
+    // empty position waits for its window kind.
+    static constexpr int TemplatePositions = 9;
+    void SetDocTemplate(int position, CDocTemplate* docTemplate);
+    CDocTemplate* GetDocTemplateAt(int position) const;
+    CLaunchpadDoc* FindDocument(const char* name, std::int32_t command);
+    bool IsValidDocument(const CDocument* document, std::int32_t command) const;
+    // True when no open runtime document is built from the item.
+    bool CanDeleteResource(const CBRItem* item) const;
+    void CloseAllLaunchpadDoc();
+    // A document ends: items only it held are freed.
+    void DocumentEnds(CLaunchpadDoc* document);
+    CLaunchpadDoc* GetLocalDocument() const override { return m_activeDocument; }
+    void SetActiveDocument(CLaunchpadDoc* document) override;
+    void CloseLookUpDocuments() override;
+
+    // The object cache. The item of a kind by name (any case) or id, loaded on a miss;
+    // `fromCache` receives 1 for a hit, `status` 0 whenever an item comes back. Null for
+    // nothing to look for, a kind without items, a failed load (reported).
+    CBRItem* GetResourceItem(std::int32_t kind, const char* name, std::int32_t id = 0,
+                             int* fromCache = nullptr, int* status = nullptr,
+                             bool parentFlag = false);
+    // Whether the item is in the cache now.
+    bool IsCached(const CBRItem* item) const;
+    int IsResourceIncludedInModule(const CBRItem* item, const std::string& module);
+    // Frees what no document uses; what documents still hold goes to the retired items.
+    void RemoveAllResMap();
+    void SetResourceDB(bool changed) override;
+    // The condition for a stored object by id or by name (a date-edit part after an
+    // apostrophe counts only when it reads as a date); false when none can be made.
+    static bool BuildWhere(std::string& condition, std::string& owner, const char* name,
+                           std::int32_t id);
+    shell::ObjectCache& Cache() { return *m_cache; }
+    // The loader of stored objects, bound to the repository connection at start-up.
+    CResourceManager& ResourceManager() { return *m_resourceManager; }
+    // Items dropped from the cache while a document still used them.
+    std::size_t RetiredCount() const;
+    // Application flag 0x80: cached items are read again whenever possible.
+    static constexpr std::uint32_t ReloadFlag = 0x80;
+    // Whether every loaded object is checked to be the module's.
+    std::uint32_t m_moduleCheck = 0;
+    // Stored procedures come from the cache.
+    bool LoadStoredProcedure(const char* name, bool removeBlanks, std::string& text) override;
+    void ForgetStoredProcedure(const char* name) override;
+
+protected:
+    // The save-file question of command 3847; empty when cancelled. Tests answer it.
+    virtual std::string AskTraceFileName();
+
+private:
+    void RegisterTraceCommands(ui::CommandRouter& router);
+    // The caches of texts read from the repository go with it.
+    void ResourceDatabaseChanged();
+
+    std::map<std::string, std::string> m_stopTexts;
+    std::string m_moduleCode;
+    std::string m_threadConnectText;
+    std::unique_ptr<QWidget> m_commandWindow;
+    std::unique_ptr<ui::CommandRouter> m_commands;
+    std::unique_ptr<sSqlManagerArray> m_connections;
+    std::unique_ptr<sSqlManager> m_threadConnection;
+    std::unique_ptr<sSqlManager> m_reportConnection;
+    std::unique_ptr<sLUArray> m_lookUps;
+    std::unique_ptr<shell::ObjectCache> m_cache;
+    std::unique_ptr<CResourceManager> m_resourceManager;
+    std::vector<CDocTemplate*> m_templates;
+    CLaunchpadDoc* m_activeDocument = nullptr;
+};
