@@ -135,7 +135,10 @@ CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std
         try {
             loaded = LoadKind(*m_resourceManager, kind, name);
             if (loaded.result != RM_OK) {
-                if (loaded.errorCode && loaded.result != RM_NOTALLOWED)
+                // A procedure that does not exist is a question, not an error: the
+                // interpreter asks for error and event procedures that may be absent.
+                const bool quiet = m_quietMissing && loaded.result == RM_FAILED;
+                if (loaded.errorCode && loaded.result != RM_NOTALLOWED && !quiet)
                     sSqlManager::ThrowException(
                         loaded.errorCode,
                         name && *name ? name : text::Format("<ID = %ld>", static_cast<long>(id)).c_str());
@@ -267,7 +270,9 @@ bool CLaunchpadApp::BuildWhere(std::string& condition, std::string& owner, const
 
 bool CLaunchpadApp::LoadStoredProcedure(const char* name, bool removeBlanks, std::string& text)
 {
+    m_quietMissing = true;
     const auto* procedure = dynamic_cast<const CBRProc*>(GetResourceItem(KindProc, name));
+    m_quietMissing = false;
     if (!procedure)
         return false;
     text = procedure->m_strText;

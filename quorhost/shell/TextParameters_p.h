@@ -18,13 +18,13 @@ public:
     {
         std::string& buffer = m_buffers.emplace_back(value);
         buffer.push_back('\0');
-        char*& block = m_blocks.emplace_back(buffer.data());
-        parameters.AddParam(name, &block, buffer.size(), SQL_VARCHAR, SQL_PARAM_INPUT);
+        // The list takes the block of texts itself, one text of the buffer's width here.
+        parameters.AddParam(name, reinterpret_cast<char**>(buffer.data()), buffer.size(),
+                            SQL_VARCHAR, SQL_PARAM_INPUT);
     }
 
 private:
     std::deque<std::string> m_buffers;
-    std::deque<char*> m_blocks;
 };
 
 }

@@ -175,4 +175,5 @@ private:
     std::unique_ptr<CResourceManager> m_resourceManager;
     std::vector<CDocTemplate*> m_templates;
     CLaunchpadDoc* m_activeDocument = nullptr;
+    bool m_quietMissing = false;
 };
