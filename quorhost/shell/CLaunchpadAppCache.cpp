@@ -28,6 +28,8 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cassert>
+#include <thread>
 
 namespace {
 
@@ -92,6 +94,8 @@ std::size_t CLaunchpadApp::RetiredCount() const
 CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std::int32_t id,
                                         int* fromCache, int* status, bool parentFlag)
 {
+    // The caches belong to the interface thread until script threads share them.
+    assert(std::this_thread::get_id() == m_interfaceThread);
     if (id == 0 && (!name || !*name))
         return nullptr;
     const auto inUse = [this](const CBRItem* item) { return !CanDeleteResource(item); };
@@ -176,7 +180,11 @@ CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std
             }
         }
     }
-    if (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 11 || kind == 12) {
+    // The line is made only when someone reads it: a hit stays free of allocations.
+    const bool traced = (m_flags & 0x40) || (m_trace & 0x8000);
+    if (traced
+        && (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 11
+            || kind == 12)) {
         const std::string traceName = GetTraceStringObjType(kind);
         if (item->m_strGroup.empty())
             PutInDebug(text::Format("OBJECT_BASE\t%s %s ", traceName.c_str(),

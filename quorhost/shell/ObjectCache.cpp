@@ -26,10 +26,13 @@ ObjectCache::~ObjectCache() = default;
 
 std::string_view ObjectCache::NameKey(std::int32_t kind, std::string_view name) const
 {
-    m_probe.clear();
-    m_probe.push_back(static_cast<char>(kind & 0xFF));
+    // Folded into a buffer kept for it: a look-up allocates nothing once the buffer has
+    // grown to the longest name asked for.
+    m_probe.resize(name.size() + 1);
+    char* out = m_probe.data();
+    *out++ = static_cast<char>(kind & 0xFF);
     for (const char c : name)
-        m_probe.push_back(text::ToLower(c));
+        *out++ = text::ToLower(c);
     return m_probe;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 class CBRItem;
@@ -176,4 +177,5 @@ private:
     std::vector<CDocTemplate*> m_templates;
     CLaunchpadDoc* m_activeDocument = nullptr;
     bool m_quietMissing = false;
+    std::thread::id m_interfaceThread = std::this_thread::get_id();
 };
