@@ -154,6 +154,38 @@ public:
     bool LoadStoredProcedure(const char* name, bool removeBlanks, std::string& text) override;
     void ForgetStoredProcedure(const char* name) override;
 
+    // Workstation settings: section "ARM" of the settings file Waypoint finds, written to
+    // the user's copy; colours in section "COLOR". A password is read only from the
+    // user's own copy when nobody else may read it, and never written.
+    void ReadARMSection();
+    void WriteARMSection();
+    // A colour number 1 to 255 (cached; from the settings, the given default or the
+    // built-in one) or a colour value; the result carries bit 0x8000000 (255 alone when a
+    // given empty default is all there is).
+    std::uint32_t GetProfileColor(std::uint32_t value, const char* defaultText = nullptr);
+    // The name the settings give a colour number; empty when none.
+    std::string GetProfileColorName(int number) const;
+    static void DefineZoom(const char* text);
+    // The installed font family Qt matches to a name from the settings.
+    static std::string MatchedFontFamily(const std::string& name);
+    // The database start-up opens (USERDB), empty for the data source's own.
+    std::string m_strUserDatabase;
+    // The idle interval in milliseconds, a multiple of 100 from 100 on.
+    static std::uint32_t m_idle;
+    static std::string s_viewver;
+    static std::string s_strTmpHtmlPath;
+    static std::string s_FontList;
+    static std::string s_FontButton;
+    static std::string s_FontDialog;
+    static std::int32_t m_eCallDesignerMainFrame;
+    static std::int32_t m_eCallDesignerChildFrame;
+    // The forms' global options and the colour set-up's system-colour switch, kept here
+    // until the windows that own them exist.
+    static std::uint32_t s_global_form_options;
+    static std::int32_t s_use_windows_color;
+    static std::int32_t s_zoomX;
+    static std::int32_t s_zoomY;
+
 protected:
     // The save-file question of command 3847; empty when cancelled. Tests answer it.
     virtual std::string AskTraceFileName();
@@ -177,5 +209,7 @@ private:
     std::vector<CDocTemplate*> m_templates;
     CLaunchpadDoc* m_activeDocument = nullptr;
     bool m_quietMissing = false;
+    std::map<int, std::uint32_t> m_colors;
+    std::map<int, std::string> m_colorNames;
     std::thread::id m_interfaceThread = std::this_thread::get_id();
 };
