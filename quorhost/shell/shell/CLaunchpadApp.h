@@ -186,6 +186,23 @@ public:
     static std::int32_t s_zoomX;
     static std::int32_t s_zoomY;
 
+    // System variables: the versions of the application, the platform and the server and
+    // the version text, set as global variables on the thread connection, else the first.
+    void DoInit_SysVariables();
+    // The application of a module and its version; false, outputs untouched, when none.
+    bool GetModuleAppInfo(const std::string& module, std::string& appName,
+                          std::string* version);
+    // "Параметр"/"Значение" lines joined by CR LF, on the first connection.
+    std::string BuildVersionText(const std::string& appName);
+    // Whether the designer started from here runs and the application is in debug mode.
+    virtual bool IsDebugMode() const;
+    // The developer id of the running application: the module object's.
+    std::string m_strDeveloperId;
+    static std::string s_ver_app;
+    static std::string s_ver_runtime;
+    static std::string s_ver_sql;
+    static std::string s_version;
+
 protected:
     // The save-file question of command 3847; empty when cancelled. Tests answer it.
     virtual std::string AskTraceFileName();
