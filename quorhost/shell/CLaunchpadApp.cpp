@@ -7,7 +7,9 @@
 #include "shell/sLUArray.h"
 #include "shell/sSqlManagerArray.h"
 
+#include <interpreter/sField.h>
 #include <interpreter/sSqlManager.h>
+#include <quorkit/CHotKeyArray.h>
 #include <stockroom/CResourceManager.h>
 
 #include <quorstores/RookUserPath.h>
@@ -22,6 +24,7 @@ CLaunchpadApp::CLaunchpadApp()
     , m_cache(std::make_unique<shell::ObjectCache>())
     , m_resourceManager(std::make_unique<CResourceManager>())
     , m_templates(TemplatePositions, nullptr)
+    , m_hotKeys(std::make_unique<CHotKeyArray>())
 {
 }
 
@@ -61,5 +64,3 @@ void CLaunchpadApp::ApplyCommandLine(const CRunCommandLineInfo& info)
         m_trace = info.m_traceFlags & ~0x80u;
     m_threadConnectText = info.m_strThreadConnect;
 }
-
-void CLaunchpadApp::ResourceDatabaseChanged() {}

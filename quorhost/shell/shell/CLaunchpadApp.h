@@ -13,7 +13,9 @@
 #include <vector>
 
 class CBRItem;
+class CHotKeyArray;
 class CResourceManager;
+class sFieldAttrib;
 class CDocTemplate;
 class CDocument;
 class CLaunchpadDoc;
@@ -203,6 +205,42 @@ public:
     static std::string s_ver_sql;
     static std::string s_version;
 
+    // Idle texts: queued ones run once each, the standing one at every idle turn until it
+    // fails. The index of a queued text (0 for the standing one).
+    int QueueIdleProc(const char* text, bool standing);
+    void AddToIdleProc(const char* text, bool standing) override;
+    // The idle work at idle turns that are multiples of the idle period; false when there
+    // is no standing text at such a turn.
+    bool DoIdleProc(std::int32_t idleCount);
+    static constexpr std::int32_t IdlePeriod = 50;
+    const std::vector<std::string>& IdleQueue() const { return m_idleQueue; }
+
+    // A text of the repository's designer strings: kind 0 the dialogs' hints (cache only),
+    // 1 to 5 read once and then answered from the cache, absent ones too. `text` carries
+    // the context of kind 3 in and the answer out; true for a text that is not empty.
+    static bool GetHint(std::string& text, std::uint32_t id, int kind, bool skipCache);
+    bool GetHint(std::uint32_t id, int kind, std::string& text) override;
+    // The hints the dialogs define (kind 0).
+    static void SetHint(std::uint32_t id, const std::string& text);
+
+    // Field attributes by "db.table.field" and letter (H, M, R, V, D, I, E), read a table
+    // at a time in the runtime's language with languages 0 and 1 as fall-back, and cached,
+    // tables without attributes too. Letter 0 drops the field's record, 0xFF asks for the
+    // record; a table name alone drops the table.
+    const char* GetAttrib(const char* reference, char letter, const char* store,
+                          sSqlManager* connection, sFieldAttrib** record = nullptr);
+    bool GetAttrib(std::string_view column, char letter, std::string& text) override;
+    void StoreAttrib(std::string_view column, char letter, std::string_view text) override;
+
+    // Binds a key word (virtual key in the low byte; bits 8-9 Ctrl, 10-11 Alt, 12-13 Shift)
+    // to a command in the view's table, or the application's without one.
+    int AddKey(std::uint32_t keyWord, std::uint32_t command, CHotKeyArray* viewKeys = nullptr);
+    CHotKeyArray& HotKeys() { return *m_hotKeys; }
+    // The character of a virtual key (mapping type 2), given in the other keyboard layout
+    // when the key carries a letter there: Q gives Й, Й gives Q ... the apostrophe key
+    // gives Э; 0 for no key or another mapping type.
+    static std::uint32_t sMapVirtualKey(std::uint32_t key, std::uint32_t mapType);
+
 protected:
     // The save-file question of command 3847; empty when cancelled. Tests answer it.
     virtual std::string AskTraceFileName();
@@ -228,5 +266,13 @@ private:
     bool m_quietMissing = false;
     std::map<int, std::uint32_t> m_colors;
     std::map<int, std::string> m_colorNames;
+    std::vector<std::string> m_idleQueue;
+    std::string m_standingIdle;
+    using FieldAttributes = std::map<std::string, sFieldAttrib>;
+    // Table (lower case) to its fields' attributes; null for a table without any.
+    std::map<std::string, std::unique_ptr<FieldAttributes>> m_attributes;
+    std::unique_ptr<CHotKeyArray> m_hotKeys;
+    FieldAttributes* LoadFieldAttributes(const std::string& database, const std::string& table,
+                                         sSqlManager* connection);
     std::thread::id m_interfaceThread = std::this_thread::get_id();
 };
