@@ -14,6 +14,7 @@
 #include <quordata/CArrayPointParam.h>
 #include <quordata/CDBFieldValue.h>
 #include <quordata/FatalDBError.h>
+#include <quorcore/TData.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/BRMDIForm.h>
 #include <stockroom/BRProcForm.h>
@@ -298,4 +299,21 @@ void CLaunchpadApp::ForgetStoredProcedure(const char* name)
     if (CBRItem* item = m_cache->FindByName(KindProc, name))
         m_cache->Remove(item, [this](const CBRItem* held) { return !CanDeleteResource(held); });
     m_resourceManager->ClearCach(KindProc, name);
+}
+
+void CLaunchpadApp::GetDesignerObjectChild(const CBRItem* item, TEditObject& record)
+{
+    if (!item)
+        return;
+    const auto* window = dynamic_cast<const CBRWindowItem*>(item);
+    if (window && (m_eCallDesignerChildFrame == 1 || m_eCallDesignerChildFrame == 2)) {
+        record.m_strObjectName = m_eCallDesignerChildFrame == 1 ? window->m_strMenu
+                                                                : window->m_strStatusLine;
+        record.m_nObjectType = KindMenu;
+        record.m_nOpenMode = 1;
+        return;
+    }
+    record.m_strObjectName = item->m_strName;
+    record.m_nObjectType = item->GetType();
+    record.m_nOpenMode = item->m_strGroup.empty() ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 class CBRItem;
 class CHotKeyArray;
 class CResourceManager;
+class TEditObject;
 class sFieldAttrib;
 class CDocTemplate;
 class CDocument;
@@ -143,6 +144,9 @@ public:
     // apostrophe counts only when it reads as a date); false when none can be made.
     static bool BuildWhere(std::string& condition, std::string& owner, const char* name,
                            std::int32_t id);
+    // What the designer is asked to open for a window: by the "DesignerChildFrame"
+    // setting its menu (1), its status line menu (2), or the window's object itself.
+    static void GetDesignerObjectChild(const CBRItem* item, TEditObject& record);
     shell::ObjectCache& Cache() { return *m_cache; }
     // The loader of stored objects, bound to the repository connection at start-up.
     CResourceManager& ResourceManager() { return *m_resourceManager; }

@@ -6,6 +6,9 @@
 #include <shell/CRunCommandLineInfo.h>
 #include <shell/sSqlManagerArray.h>
 #include <testing/ModalDriver.h>
+#include <ui/CommandRouter.h>
+
+#include <QAction>
 #include <testing/TestDatabase.h>
 
 #include <gtest/gtest.h>
@@ -95,6 +98,22 @@ TEST_F(Connections, TheThreadConnectionIsAClonePresentOrAbsent)
     EXPECT_EQ(app.GetThreadConnectPtr(), nullptr);
     EXPECT_EQ(app.GetResourceConnect(), nullptr);
     EXPECT_EQ(app.GetThreadConnect(), app.GetActiveConnect());
+}
+
+TEST_F(Connections, TheOdbcTraceCommandsNeedTheFirstConnectionOpen)
+{
+    ui::CommandRouter& commands = app.Commands();
+    QAction& trace = commands.Action(CLaunchpadApp::ID_ODBC_TRACE);
+    QAction& file = commands.Action(CLaunchpadApp::ID_ODBC_TRACE_FILE);
+    commands.UpdateCommands();
+    EXPECT_TRUE(trace.isEnabled());
+    EXPECT_FALSE(trace.isChecked());
+    EXPECT_EQ(trace.text(), QStringLiteral(u"Включить"));
+    EXPECT_TRUE(file.isEnabled());
+    app.GetFirstConnect()->Close();
+    commands.UpdateCommands();
+    EXPECT_FALSE(trace.isEnabled());
+    EXPECT_FALSE(file.isEnabled());
 }
 
 class Roles : public Connections

@@ -7,6 +7,7 @@
 #include <interpreter/sSqlManager.h>
 #include <shell/CBRItem.h>
 #include <shell/ObjectCache.h>
+#include <quorcore/TData.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/BRMenuForm.h>
 #include <stockroom/BRProcForm.h>
@@ -267,6 +268,37 @@ TEST_F(ObjectCache, StoredProceduresComeThroughTheCacheAndFreeprocDropsThem)
     app.ForgetStoredProcedure("расчёт");
     EXPECT_EQ(app.Cache().FindByName(4, "расчёт"), nullptr);
     EXPECT_FALSE(app.LoadStoredProcedure("нет такой", false, text));
+}
+
+TEST_F(ObjectCache, TheDesignerOpensTheWindowOrItsMenus)
+{
+    CBRDialog dialog;
+    dialog.m_strName = "окно";
+    dialog.m_strMenu = "меню";
+    dialog.m_strStatusLine = "строка";
+    const struct
+    {
+        std::int32_t setting;
+        const char* group;
+        const char* name;
+        std::int32_t kind;
+        std::int32_t mode;
+    } cases[] = {{0, "", "окно", 1, 0}, {0, "Группа", "окно", 1, 1}, {1, "", "меню", 5, 1},
+                 {2, "", "строка", 5, 1}, {3, "", "окно", 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        CLaunchpadApp::m_eCallDesignerChildFrame = c.setting;
+        dialog.m_strGroup = c.group;
+        TEditObject record;
+        CLaunchpadApp::GetDesignerObjectChild(&dialog, record);
+        EXPECT_EQ(record.m_strObjectName, c.name);
+        EXPECT_EQ(record.m_nObjectType, c.kind);
+        EXPECT_EQ(record.m_nOpenMode, c.mode);
+    }
+    CLaunchpadApp::m_eCallDesignerChildFrame = 0;
+    TEditObject untouched;
+    CLaunchpadApp::GetDesignerObjectChild(nullptr, untouched);
+    EXPECT_EQ(untouched.m_strObjectName, "");
 }
 
 TEST_F(ObjectCache, TheConditionOfAStoredObject)
