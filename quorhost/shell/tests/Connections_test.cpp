@@ -4,11 +4,14 @@
 
 #include <interpreter/sSqlManager.h>
 #include <shell/CRunCommandLineInfo.h>
+#include <shell/sLUArray.h>
 #include <shell/sSqlManagerArray.h>
 #include <testing/ModalDriver.h>
 #include <ui/CommandRouter.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <testing/TestDatabase.h>
 
 #include <gtest/gtest.h>
@@ -114,6 +117,37 @@ TEST_F(Connections, TheOdbcTraceCommandsNeedTheFirstConnectionOpen)
     commands.UpdateCommands();
     EXPECT_FALSE(trace.isEnabled());
     EXPECT_FALSE(file.isEnabled());
+}
+
+TEST_F(Connections, LookUpBrowsersAreReusedWhileTheirDocumentsAreOpen)
+{
+    sLUArray& lookUps = app.LookUpDocuments();
+    auto* first = dynamic_cast<CLaunchpadDoc*>(app.browsers->CreateNewDocument());
+    auto* second = dynamic_cast<CLaunchpadDoc*>(app.browsers->CreateNewDocument());
+    auto* table = reinterpret_cast<sTable*>(0x1000);
+    first->m_pTable = table;
+    int owner = 0;
+    first->m_lookUpOwner = &owner;
+    EXPECT_EQ(lookUps.SetDocument(first, "SELECT * FROM a"), 0);
+    EXPECT_EQ(lookUps.SetDocument(second, "SELECT * FROM b"), 1);
+    EXPECT_EQ(lookUps.SetDocument(first, "SELECT * FROM a"), 0) << "one entry a document";
+    EXPECT_EQ(lookUps.FindFreeBySql("SELECT * FROM a"), nullptr) << "owned";
+    lookUps.ReleaseDocument(first, true);
+    EXPECT_EQ(first->m_lookUpOwner, nullptr);
+    EXPECT_EQ(lookUps.FindFreeBySql("SELECT * FROM a"), first);
+    EXPECT_EQ(lookUps.FindByTable(table), first);
+
+    // A document the template no longer holds drops its entry unread.
+    delete second;
+    EXPECT_EQ(lookUps.FindFreeBySql("SELECT * FROM b"), nullptr);
+    EXPECT_EQ(lookUps.GetSize(), 1);
+
+    first->m_flags = 0x2;
+    lookUps.CloseByTable(table);
+    EXPECT_EQ(lookUps.GetSize(), 0);
+    EXPECT_EQ(first->m_flags & 0x2, 0u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(app.browsers->Documents().empty()) << "the document was closed";
 }
 
 class Roles : public Connections
