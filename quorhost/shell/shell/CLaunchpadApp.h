@@ -114,7 +114,10 @@ public:
 
     // Documents. The runtime templates sit at their positions in the template list; an
     // empty position waits for its window kind.
-    static constexpr int TemplatePositions = 9;
+    enum TemplatePosition : int { DebuggerTemplate, ModalCodeEditTemplate, BrowserTemplate,
+                                  DialogSearchTemplate, DialogEditTemplate, MdiTemplate,
+                                  RichTextTemplate, TextEditTemplate, ChartTemplate,
+                                  TemplatePositions };
     void SetDocTemplate(int position, CDocTemplate* docTemplate);
     CDocTemplate* GetDocTemplateAt(int position) const;
     CLaunchpadDoc* FindDocument(const char* name, std::int32_t command);

@@ -23,14 +23,14 @@ ShellApp::ShellApp()
     ResourceManager().SetUserPermitionsStatus(0);
     browsers = std::make_unique<sDocTemplate>(
         129, [] { return new CLaunchpadDoc; }, nullptr, nullptr, 33023);
-    SetDocTemplate(2, browsers.get());
+    SetDocTemplate(BrowserTemplate, browsers.get());
 }
 
 ShellApp::~ShellApp()
 {
     for (CDocument* document : std::vector<CDocument*>(browsers->Documents()))
         delete document;
-    SetDocTemplate(2, nullptr);
+    SetDocTemplate(BrowserTemplate, nullptr);
     ResetSettings();
 }
 
