@@ -4,6 +4,7 @@
 #include "text/CaseRules.h"
 
 #include <array>
+#include <vector>
 #include <cstring>
 
 namespace text {
@@ -68,11 +69,10 @@ std::size_t AfterKey(std::string_view text, std::size_t at, std::string_view key
 
 }
 
-std::string MaskPasswords(std::string_view text)
+std::vector<PasswordSpan> PasswordValues(std::string_view text)
 {
     static constexpr std::array<std::string_view, 2> Keys = {"PWD", "Password"};
-    std::string out;
-    std::size_t copied = 0;
+    std::vector<PasswordSpan> spans;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != 'p' && text[i] != 'P')
             continue;
@@ -81,17 +81,27 @@ std::string MaskPasswords(std::string_view text)
             if (value == std::string_view::npos)
                 continue;
             const std::size_t end = ValueEnd(text, value);
-            if (end > value) {
-                out.append(text.substr(copied, value - copied));
-                out += "***";
-                copied = end;
-            }
+            if (end > value)
+                spans.push_back({value, end - value});
             i = end > i ? end - 1 : i;
             break;
         }
     }
-    if (copied == 0)
+    return spans;
+}
+
+std::string MaskPasswords(std::string_view text)
+{
+    const std::vector<PasswordSpan> spans = PasswordValues(text);
+    if (spans.empty())
         return std::string(text);
+    std::string out;
+    std::size_t copied = 0;
+    for (const PasswordSpan& span : spans) {
+        out.append(text.substr(copied, span.offset - copied));
+        out += "***";
+        copied = span.offset + span.length;
+    }
     out.append(text.substr(copied));
     return out;
 }

@@ -27,6 +27,21 @@ COLORREF GetSysColor(int index)
         {COLOR_BTNHIGHLIGHT, QPalette::Active, QPalette::Light},
         {COLOR_3DDKSHADOW, QPalette::Active, QPalette::Shadow},
         {COLOR_3DLIGHT, QPalette::Active, QPalette::Midlight},
+        // Captions are drawn in the selection colours, the active caption as the active
+        // selection and the inactive one as a selection of an inactive window.
+        {COLOR_SCROLLBAR, QPalette::Active, QPalette::Button},
+        {COLOR_BACKGROUND, QPalette::Active, QPalette::Dark},
+        {COLOR_ACTIVECAPTION, QPalette::Active, QPalette::Highlight},
+        {COLOR_INACTIVECAPTION, QPalette::Inactive, QPalette::Highlight},
+        {COLOR_MENU, QPalette::Active, QPalette::Window},
+        {COLOR_MENUTEXT, QPalette::Active, QPalette::WindowText},
+        {COLOR_CAPTIONTEXT, QPalette::Active, QPalette::HighlightedText},
+        {COLOR_ACTIVEBORDER, QPalette::Active, QPalette::Window},
+        {COLOR_APPWORKSPACE, QPalette::Active, QPalette::Dark},
+        {COLOR_INACTIVECAPTIONTEXT, QPalette::Inactive, QPalette::HighlightedText},
+        {COLOR_INFOTEXT, QPalette::Active, QPalette::ToolTipText},
+        {COLOR_INFOBK, QPalette::Active, QPalette::ToolTipBase},
+        {COLOR_HOTLIGHT, QPalette::Active, QPalette::Link},
     };
     const QPalette palette = QGuiApplication::palette();
     for (const Role& role : Roles)

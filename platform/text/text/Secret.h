@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -17,5 +18,13 @@ void Wipe(std::string& secret);
 // end, so a password holding quotes is masked whole. Every trace and log of the system
 // writes its texts through this.
 std::string MaskPasswords(std::string_view text);
+
+// Where the values MaskPasswords masks lie in the text, in order (braces included).
+struct PasswordSpan
+{
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+std::vector<PasswordSpan> PasswordValues(std::string_view text);
 
 }

@@ -1,0 +1,66 @@
+// The application object: its making, the command line it takes and its commands.
+#include "shell/CLaunchpadApp.h"
+
+#include "shell/CBRItem.h"
+#include "shell/CRunCommandLineInfo.h"
+#include "shell/ObjectCache.h"
+#include "shell/sLUArray.h"
+#include "shell/sSqlManagerArray.h"
+
+#include <interpreter/sField.h>
+#include <interpreter/sSqlManager.h>
+#include <quorkit/CHotKeyArray.h>
+#include <stockroom/CResourceManager.h>
+
+#include <quorstores/RookUserPath.h>
+#include <ui/CommandRouter.h>
+
+#include <QWidget>
+
+CLaunchpadApp::CLaunchpadApp()
+    : m_TraceFile(GetRookUserFilePath("QuorHost.TRC", false))
+    , m_connections(std::make_unique<sSqlManagerArray>())
+    , m_lookUps(std::make_unique<sLUArray>())
+    , m_cache(std::make_unique<shell::ObjectCache>())
+    , m_resourceManager(std::make_unique<CResourceManager>())
+    , m_templates(TemplatePositions, nullptr)
+    , m_hotKeys(std::make_unique<CHotKeyArray>())
+{
+}
+
+CLaunchpadApp::~CLaunchpadApp()
+{
+    // Connections end before the caches: closing one may run its exit procedure.
+    m_lookUps->CloseAll();
+    m_reportConnection.reset();
+    m_threadConnection.reset();
+    m_connections->RemoveAll(true);
+}
+
+CLaunchpadApp* CLaunchpadApp::App()
+{
+    return dynamic_cast<CLaunchpadApp*>(sRuntimeHost::Current());
+}
+
+ui::CommandRouter& CLaunchpadApp::Commands()
+{
+    if (!m_commands) {
+        // The router's actions need a window; the application's is never shown, so its
+        // commands work with or without a main frame.
+        m_commandWindow = std::make_unique<QWidget>();
+        m_commands = std::make_unique<ui::CommandRouter>(*m_commandWindow);
+        RegisterTraceCommands(*m_commands);
+    }
+    return *m_commands;
+}
+
+void CLaunchpadApp::ApplyCommandLine(const CRunCommandLineInfo& info)
+{
+    if (!info.m_strModule.empty())
+        m_moduleCode = info.m_strModule;
+    if (!info.m_strTraceFile.empty())
+        m_TraceFile = GetRookUserFilePath(info.m_strTraceFile.c_str(), false);
+    if (info.m_bTrace)
+        m_trace = info.m_traceFlags & ~0x80u;
+    m_threadConnectText = info.m_strThreadConnect;
+}

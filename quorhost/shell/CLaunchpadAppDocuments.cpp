@@ -1,0 +1,80 @@
+// The runtime documents as the application finds, checks and closes them.
+#include "shell/CLaunchpadApp.h"
+
+#include "shell/CBRItem.h"
+#include "shell/CLaunchpadDoc.h"
+#include "shell/ObjectCache.h"
+#include "shell/sDocTemplate.h"
+
+#include <QPointer>
+
+void CLaunchpadApp::SetDocTemplate(int position, CDocTemplate* docTemplate)
+{
+    if (position < 0 || position >= TemplatePositions)
+        return;
+    m_templates[static_cast<std::size_t>(position)] = docTemplate;
+}
+
+CDocTemplate* CLaunchpadApp::GetDocTemplateAt(int position) const
+{
+    if (position < 0 || position >= TemplatePositions)
+        return nullptr;
+    return m_templates[static_cast<std::size_t>(position)];
+}
+
+CLaunchpadDoc* CLaunchpadApp::FindDocument(const char* name, std::int32_t command)
+{
+    if (!name || !*name)
+        return nullptr;
+    for (CDocTemplate* docTemplate : m_templates)
+        if (auto* runtime = dynamic_cast<sDocTemplate*>(docTemplate))
+            if (CLaunchpadDoc* document = runtime->FindDocument(command, name))
+                return document;
+    return nullptr;
+}
+
+bool CLaunchpadApp::IsValidDocument(const CDocument* document, std::int32_t command) const
+{
+    for (CDocTemplate* docTemplate : m_templates)
+        if (auto* runtime = dynamic_cast<sDocTemplate*>(docTemplate))
+            if (runtime->IsValidDocument(document, command))
+                return true;
+    return false;
+}
+
+bool CLaunchpadApp::CanDeleteResource(const CBRItem* item) const
+{
+    for (CDocTemplate* docTemplate : m_templates)
+        if (auto* runtime = dynamic_cast<sDocTemplate*>(docTemplate))
+            if (!runtime->CanDeleteResource(item))
+                return false;
+    return true;
+}
+
+void CLaunchpadApp::CloseAllLaunchpadDoc()
+{
+    SetExitInstanse();
+    std::vector<QPointer<CLaunchpadDoc>> documents;
+    for (CDocTemplate* docTemplate : m_templates)
+        if (auto* runtime = dynamic_cast<sDocTemplate*>(docTemplate); runtime && runtime->IsRuntimeTemplate())
+            for (CDocument* document : runtime->Documents())
+                if (auto* launchpad = dynamic_cast<CLaunchpadDoc*>(document); launchpad && !launchpad->IsModal())
+                    documents.emplace_back(launchpad);
+    for (const QPointer<CLaunchpadDoc>& document : documents)
+        if (document)
+            document->CloseDocument();
+    m_flags &= ~0x100u;
+    m_activeDocument = nullptr;
+}
+
+void CLaunchpadApp::DocumentEnds(CLaunchpadDoc* document)
+{
+    if (m_activeDocument == document)
+        m_activeDocument = nullptr;
+    m_cache->FreeRetired([this](const CBRItem* item) { return !CanDeleteResource(item); });
+}
+
+void CLaunchpadApp::SetActiveDocument(CLaunchpadDoc* document)
+{
+    m_activeDocument = document;
+}

@@ -1,0 +1,285 @@
+// The runtime's application object as far as it works without windows: the trace, the
+// connections, the object cache of resource items, workstation settings, system variables,
+// field attributes, hints, idle texts and hot keys. One per process, made by main or a test.
+#pragma once
+#include <interpreter/sRuntimeHost.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+class CBRItem;
+class CHotKeyArray;
+class CResourceManager;
+class TEditObject;
+class sFieldAttrib;
+class CDocTemplate;
+class CDocument;
+class CLaunchpadDoc;
+class CRunCommandLineInfo;
+class QWidget;
+class sDocTemplate;
+class sLUArray;
+class sSqlManagerArray;
+
+namespace shell {
+class ObjectCache;
+}
+
+// A request to put an application role on the connections.
+struct TAppRole
+{
+    std::string m_strName;
+    std::string m_strPassword;
+    std::int32_t m_state = 0;
+};
+
+namespace ui {
+class CommandRouter;
+}
+
+class CLaunchpadApp : public sRuntimeHost
+{
+public:
+    // Command ids of the application's own commands.
+    enum Command : std::uint32_t {
+        ID_TRACE_SAVE = 3847,
+        ID_TRACE_ONOFF = 3883,
+        ID_ODBC_TRACE = 3953,
+        ID_ODBC_TRACE_FILE = 3954,
+    };
+
+    CLaunchpadApp();
+    ~CLaunchpadApp() override;
+
+    // The application of the process, or null when the current host is none.
+    static CLaunchpadApp* App();
+
+    // The trace. Lines are kept while the application flag 0x40 is on; with trace bit
+    // 0x8000 a step-debugger stop text activates the step debugger once, traced or not.
+    void PutInDebug(std::string_view text, int kind, long code) override;
+    // Writes the trace to a file (null: m_TraceFile; a name without a folder goes to the
+    // user's documents folder) and, with `show`, hands it to the desktop's viewer when it
+    // holds lines. False when the file cannot be written.
+    bool DumpTrace(const char* fileName, bool show);
+    // Trace files are for people: UTF-8, readable by the user alone.
+    bool DumpTrace(const char* fileName, const std::vector<std::string>& lines) override;
+    static std::string GetTraceStringObjType(int kind);
+    // The step-debugger stop texts (the debugger's stop-at command fills them).
+    void AddStopText(const std::string& text);
+    const std::map<std::string, std::string>& StopTexts() const { return m_stopTexts; }
+    // Brings the step-debugger window up; the main frame does it, nothing without one.
+    virtual void ActivateStepDebugWnd();
+    // The default trace file: "QuorHost.TRC" in the user's documents folder unless -O says.
+    std::string m_TraceFile;
+
+    // The application's commands; the main frame's router hands it what it does not handle.
+    ui::CommandRouter& Commands();
+
+    // What the command line gave that the parts here read.
+    void ApplyCommandLine(const CRunCommandLineInfo& info);
+    const std::string& GetModuleCode() const { return m_moduleCode; }
+    void SetModuleCode(const std::string& code) { m_moduleCode = code; }
+    std::string ModuleName() const override { return m_moduleCode; }
+
+    // The connections. The application owns them: the list of named connections (the
+    // first one included), the thread connection and the report connection.
+    sSqlManager* GetConnect(const char* name) override;
+    // The index of the connection made active, or -1; the title is refreshed either way.
+    int SetActiveConnect(const char* name);
+    using sRuntimeHost::SetActiveConnect;
+    // 1 when a connection was switched away from and closed (never the first), else 0.
+    int Logout(const char* name);
+    // A new connection, not yet open, already active and in the list.
+    sSqlManager* GetNewSqlManager();
+    // The thread connection when there is one, else the active connection.
+    sSqlManager* GetThreadConnect();
+    // Makes the thread connection and opens it (with -J's text, else as a clone of the
+    // first); without success the slot stays empty. True when it is open.
+    bool OpenThreadConnect();
+    // Puts the role on the thread connection, then on every listed connection; false at
+    // the first refusal.
+    bool SetAppRole(const TAppRole& role);
+    // The connection for report engines, opened on first use as a clone of the first with
+    // its role (and, on SQL Server, its language and date settings); null when it cannot.
+    sSqlManager* GetReportConnect();
+    sSqlManagerArray& Connections() { return *m_connections; }
+    sLUArray& LookUpDocuments() { return *m_lookUps; }
+    // Main-window title refresh after a switch; the main frame does it.
+    virtual void RefreshTitle();
+
+    // Documents. The runtime templates sit at their positions in the template list; an
+    // empty position waits for its window kind.
+    enum TemplatePosition : int { DebuggerTemplate, ModalCodeEditTemplate, BrowserTemplate,
+                                  DialogSearchTemplate, DialogEditTemplate, MdiTemplate,
+                                  RichTextTemplate, TextEditTemplate, ChartTemplate,
+                                  TemplatePositions };
+    void SetDocTemplate(int position, CDocTemplate* docTemplate);
+    CDocTemplate* GetDocTemplateAt(int position) const;
+    CLaunchpadDoc* FindDocument(const char* name, std::int32_t command);
+    bool IsValidDocument(const CDocument* document, std::int32_t command) const;
+    // True when no open runtime document is built from the item.
+    bool CanDeleteResource(const CBRItem* item) const;
+    void CloseAllLaunchpadDoc();
+    // A document ends: items only it held are freed.
+    void DocumentEnds(CLaunchpadDoc* document);
+    CLaunchpadDoc* GetLocalDocument() const override { return m_activeDocument; }
+    void SetActiveDocument(CLaunchpadDoc* document) override;
+    void CloseLookUpDocuments() override;
+
+    // The object cache. The item of a kind by name (any case) or id, loaded on a miss;
+    // `fromCache` receives 1 for a hit, `status` 0 whenever an item comes back. Null for
+    // nothing to look for, a kind without items, a failed load (reported).
+    CBRItem* GetResourceItem(std::int32_t kind, const char* name, std::int32_t id = 0,
+                             int* fromCache = nullptr, int* status = nullptr,
+                             bool parentFlag = false);
+    // Whether the item is in the cache now.
+    bool IsCached(const CBRItem* item) const;
+    int IsResourceIncludedInModule(const CBRItem* item, const std::string& module);
+    // Frees what no document uses; what documents still hold goes to the retired items.
+    void RemoveAllResMap();
+    void SetResourceDB(bool changed) override;
+    // The condition for a stored object by id or by name (a date-edit part after an
+    // apostrophe counts only when it reads as a date); false when none can be made.
+    static bool BuildWhere(std::string& condition, std::string& owner, const char* name,
+                           std::int32_t id);
+    // What the designer is asked to open for a window: by the "DesignerChildFrame"
+    // setting its menu (1), its status line menu (2), or the window's object itself.
+    static void GetDesignerObjectChild(const CBRItem* item, TEditObject& record);
+    shell::ObjectCache& Cache() { return *m_cache; }
+    // The loader of stored objects, bound to the repository connection at start-up.
+    CResourceManager& ResourceManager() { return *m_resourceManager; }
+    // Items dropped from the cache while a document still used them.
+    std::size_t RetiredCount() const;
+    // Application flag 0x80: cached items are read again whenever possible.
+    static constexpr std::uint32_t ReloadFlag = 0x80;
+    // Whether every loaded object is checked to be the module's.
+    std::uint32_t m_moduleCheck = 0;
+    // Stored procedures come from the cache.
+    bool LoadStoredProcedure(const char* name, bool removeBlanks, std::string& text) override;
+    void ForgetStoredProcedure(const char* name) override;
+
+    // Workstation settings: section "ARM" of the settings file Waypoint finds, written to
+    // the user's copy; colours in section "COLOR". A password is read only from the
+    // user's own copy when nobody else may read it, and never written.
+    void ReadARMSection();
+    void WriteARMSection();
+    // A colour number 1 to 255 (cached; from the settings, the given default or the
+    // built-in one) or a colour value; the result carries bit 0x8000000 (255 alone when a
+    // given empty default is all there is).
+    std::uint32_t GetProfileColor(std::uint32_t value, const char* defaultText = nullptr);
+    // The name the settings give a colour number; empty when none.
+    std::string GetProfileColorName(int number) const;
+    static void DefineZoom(const char* text);
+    // The installed font family Qt matches to a name from the settings.
+    static std::string MatchedFontFamily(const std::string& name);
+    // The database start-up opens (USERDB), empty for the data source's own.
+    std::string m_strUserDatabase;
+    // The idle interval in milliseconds, a multiple of 100 from 100 on.
+    static std::uint32_t m_idle;
+    static std::string s_viewver;
+    static std::string s_strTmpHtmlPath;
+    static std::string s_FontList;
+    static std::string s_FontButton;
+    static std::string s_FontDialog;
+    static std::int32_t m_eCallDesignerMainFrame;
+    static std::int32_t m_eCallDesignerChildFrame;
+    // The forms' global options and the colour set-up's system-colour switch, kept here
+    // until the windows that own them exist.
+    static std::uint32_t s_global_form_options;
+    static std::int32_t s_use_windows_color;
+    static std::int32_t s_zoomX;
+    static std::int32_t s_zoomY;
+
+    // System variables: the versions of the application, the platform and the server and
+    // the version text, set as global variables on the thread connection, else the first.
+    void DoInit_SysVariables();
+    // The application of a module and its version; false, outputs untouched, when none.
+    bool GetModuleAppInfo(const std::string& module, std::string& appName,
+                          std::string* version);
+    // "Параметр"/"Значение" lines joined by CR LF, on the first connection.
+    std::string BuildVersionText(const std::string& appName);
+    // Whether the designer started from here runs and the application is in debug mode.
+    virtual bool IsDebugMode() const;
+    // The developer id of the running application: the module object's.
+    std::string m_strDeveloperId;
+    static std::string s_ver_app;
+    static std::string s_ver_runtime;
+    static std::string s_ver_sql;
+    static std::string s_version;
+
+    // Idle texts: queued ones run once each, the standing one at every idle turn until it
+    // fails. The index of a queued text (0 for the standing one).
+    int QueueIdleProc(const char* text, bool standing);
+    void AddToIdleProc(const char* text, bool standing) override;
+    // The idle work at idle turns that are multiples of the idle period; false when there
+    // is no standing text at such a turn.
+    bool DoIdleProc(std::int32_t idleCount);
+    static constexpr std::int32_t IdlePeriod = 50;
+    const std::vector<std::string>& IdleQueue() const { return m_idleQueue; }
+
+    // A text of the repository's designer strings: kind 0 the dialogs' hints (cache only),
+    // 1 to 5 read once and then answered from the cache, absent ones too. `text` carries
+    // the context of kind 3 in and the answer out; true for a text that is not empty.
+    static bool GetHint(std::string& text, std::uint32_t id, int kind, bool skipCache);
+    bool GetHint(std::uint32_t id, int kind, std::string& text) override;
+    // The hints the dialogs define (kind 0).
+    static void SetHint(std::uint32_t id, const std::string& text);
+
+    // Field attributes by "db.table.field" and letter (H, M, R, V, D, I, E), read a table
+    // at a time in the runtime's language with languages 0 and 1 as fall-back, and cached,
+    // tables without attributes too. Letter 0 drops the field's record, 0xFF asks for the
+    // record; a table name alone drops the table.
+    const char* GetAttrib(const char* reference, char letter, const char* store,
+                          sSqlManager* connection, sFieldAttrib** record = nullptr);
+    bool GetAttrib(std::string_view column, char letter, std::string& text) override;
+    void StoreAttrib(std::string_view column, char letter, std::string_view text) override;
+
+    // Binds a key word (virtual key in the low byte; bits 8-9 Ctrl, 10-11 Alt, 12-13 Shift)
+    // to a command in the view's table, or the application's without one.
+    int AddKey(std::uint32_t keyWord, std::uint32_t command, CHotKeyArray* viewKeys = nullptr);
+    CHotKeyArray& HotKeys() { return *m_hotKeys; }
+    // The character of a virtual key (mapping type 2), given in the other keyboard layout
+    // when the key carries a letter there: Q gives Й, Й gives Q ... the apostrophe key
+    // gives Э; 0 for no key or another mapping type.
+    static std::uint32_t sMapVirtualKey(std::uint32_t key, std::uint32_t mapType);
+
+protected:
+    // The save-file question of command 3847; empty when cancelled. Tests answer it.
+    virtual std::string AskTraceFileName();
+
+private:
+    void RegisterTraceCommands(ui::CommandRouter& router);
+    // The caches of texts read from the repository go with it.
+    void ResourceDatabaseChanged();
+
+    std::map<std::string, std::string> m_stopTexts;
+    std::string m_moduleCode;
+    std::string m_threadConnectText;
+    std::unique_ptr<QWidget> m_commandWindow;
+    std::unique_ptr<ui::CommandRouter> m_commands;
+    std::unique_ptr<sSqlManagerArray> m_connections;
+    std::unique_ptr<sSqlManager> m_threadConnection;
+    std::unique_ptr<sSqlManager> m_reportConnection;
+    std::unique_ptr<sLUArray> m_lookUps;
+    std::unique_ptr<shell::ObjectCache> m_cache;
+    std::unique_ptr<CResourceManager> m_resourceManager;
+    std::vector<CDocTemplate*> m_templates;
+    CLaunchpadDoc* m_activeDocument = nullptr;
+    bool m_quietMissing = false;
+    std::map<int, std::uint32_t> m_colors;
+    std::map<int, std::string> m_colorNames;
+    std::vector<std::string> m_idleQueue;
+    std::string m_standingIdle;
+    using FieldAttributes = std::map<std::string, sFieldAttrib>;
+    // Table (lower case) to its fields' attributes; null for a table without any.
+    std::map<std::string, std::unique_ptr<FieldAttributes>> m_attributes;
+    std::unique_ptr<CHotKeyArray> m_hotKeys;
+    FieldAttributes* LoadFieldAttributes(const std::string& database, const std::string& table,
+                                         sSqlManager* connection);
+    std::thread::id m_interfaceThread = std::this_thread::get_id();
+};

@@ -1,0 +1,192 @@
+// Field attributes, hints, idle texts and hot keys on a repository clone.
+#include "ShellApp.h"
+
+#include <interpreter/sField.h>
+#include <interpreter/sSqlManager.h>
+#include <quorkit/CHotKeyArray.h>
+#include <testing/ModalDriver.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Attributes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ShellApp::Outside(
+            "DELETE FROM dbo.x$attribtext; DELETE FROM dbo.x$attrib; "
+            "DELETE FROM dbo.x$attribtable; DELETE FROM dbo.xdesignerstrings WHERE id_string > 1000;"
+            "INSERT INTO dbo.x$attribtable (id_table, name_table) VALUES (1, 'Клиенты');"
+            "INSERT INTO dbo.x$attrib (id_attrib, id_table, field_name, type_attrib) VALUES "
+            "(1, 1, 'Имя', 72), (2, 1, 'Имя', 77), (3, 1, 'Город', 72), (4, 1, 'Код', 72),"
+            "(5, 1, 'Копия', 72), (6, 1, 'Пусто', 72);"
+            "INSERT INTO dbo.x$attribtext (id_attrib, id_language, text_attrib) VALUES "
+            "(1, 1, 'Имя клиента'), (1, 2, 'Client name'), (2, 1, '!!!'), "
+            "(3, 0, 'Город (общий)'), (3, 1, 'Город'), (4, 5, 'чужой язык'), "
+            "(5, 1, '+Клиенты.Имя'), (6, 1, '+Клиенты.Нет')");
+    }
+    std::string Attribute(const char* reference, char letter)
+    {
+        const char* text = app.GetAttrib(reference, letter, nullptr, nullptr);
+        return text ? text : "(none)";
+    }
+    std::uint64_t Requests() { return app.GetThreadConnectPtr()->GetRequestCount(); }
+
+    ShellApp app;
+};
+
+TEST_F(Attributes, TheAskedLanguageWinsAndLanguagesZeroAndOneServeTheRest)
+{
+    sRuntimeHost::s_language = 2;
+    EXPECT_EQ(Attribute("клиенты.имя", 'H'), "Client name");
+    EXPECT_EQ(Attribute("КЛИЕНТЫ.ИМЯ", 'M'), "!!!") << "language 1 serves where 2 has none";
+    EXPECT_EQ(Attribute("Клиенты.Город", 'H'), "Город") << "1 wins over 0";
+    EXPECT_EQ(Attribute("Клиенты.Код", 'H'), "(none)") << "another language never counts";
+    EXPECT_EQ(Attribute("Клиенты.Копия", 'H'), "Client name") << "a + reference";
+    EXPECT_EQ(Attribute("Клиенты.Пусто", 'H'), "(none)");
+
+    const std::uint64_t before = Requests();
+    EXPECT_EQ(Attribute("клиенты.ИМЯ", 'H'), "Client name");
+    sFieldAttrib* record = nullptr;
+    app.GetAttrib("клиенты.имя", static_cast<char>(0xFF), nullptr, nullptr, &record);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->GetAttrib('M'), "!!!");
+    EXPECT_EQ(Requests(), before) << "answered from the cache";
+    EXPECT_EQ(Attribute("Нет.Поля", 'H'), "(none)");
+    const std::uint64_t afterAbsent = Requests();
+    EXPECT_GT(afterAbsent, before);
+    EXPECT_EQ(Attribute("Нет.Поля", 'H'), "(none)");
+    EXPECT_EQ(Requests(), afterAbsent) << "a table without attributes is read once";
+
+    // A table name alone drops the table, which is read again.
+    EXPECT_EQ(Attribute("Клиенты", 'H'), "(none)");
+    EXPECT_EQ(Attribute("Клиенты.Имя", 'H'), "Client name");
+    EXPECT_GT(Requests(), afterAbsent);
+}
+
+TEST_F(Attributes, AnEnglishRuntimeOfLanguageOneAndStoredAttributes)
+{
+    sRuntimeHost::s_language = 1;
+    EXPECT_EQ(Attribute("клиенты.имя", 'H'), "Имя клиента");
+    EXPECT_EQ(Attribute("Клиенты.Город", 'H'), "Город");
+    app.StoreAttrib("клиенты.новое", 'V', "1,2,3");
+    EXPECT_EQ(Attribute("Клиенты.Новое", 'V'), "1,2,3");
+    app.StoreAttrib("клиенты.новое", 0, "");
+    EXPECT_EQ(Attribute("Клиенты.Новое", 'V'), "(none)");
+    app.StoreAttrib("", 0, "");
+    EXPECT_EQ(Attribute("Клиенты.Имя", 'H'), "Имя клиента") << "read again after clearing";
+    EXPECT_EQ(Attribute("1 + 2", 'H'), "(none)") << "an expression has no attributes";
+}
+
+TEST_F(Attributes, ADatabaseErrorStopsAttributeReadsUntilTheNextHint)
+{
+    EXPECT_EQ(Attribute("другая_база.Счета.Сумма", 'H'), "(none)");
+    EXPECT_TRUE(sRuntimeHost::m_flags & 0x80000);
+    EXPECT_EQ(Attribute("Клиенты.Имя", 'H'), "(none)") << "no reads while the bit is set";
+    std::string text;
+    CLaunchpadApp::GetHint(text, 5, 0, false);
+    EXPECT_FALSE(sRuntimeHost::m_flags & 0x80000);
+    EXPECT_EQ(Attribute("Клиенты.Имя", 'H'), "Имя клиента");
+
+    sRuntimeHost::m_trace |= 0x20;
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(Attribute("третья_база.Склад.Остаток", 'H'), "(none)");
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u) << "reported with trace bit 0x20";
+}
+
+TEST_F(Attributes, HintsAreReadOnceAbsentOnesToo)
+{
+    ShellApp::Outside("INSERT INTO dbo.xdesignerstrings (kind, id_string, context, id_part, "
+                      "id_language, text) VALUES (1, 1001, '', 0, 1, 'Подсказка'),"
+                      "(3, 1002, 'O''Brien', 1, 1, 'Часть 1. '),"
+                      "(3, 1002, 'O''Brien', 2, 1, 'Часть 2.'),"
+                      "(3, 1002, 'другой', 1, 1, 'Чужая')");
+    std::string text;
+    const std::uint64_t before = Requests();
+    EXPECT_TRUE(CLaunchpadApp::GetHint(text, 1001, 1, false));
+    EXPECT_EQ(text, "Подсказка");
+    EXPECT_FALSE(CLaunchpadApp::GetHint(text, 1099, 1, false));
+    const std::uint64_t read = Requests();
+    EXPECT_GT(read, before);
+    text.clear();
+    EXPECT_TRUE(CLaunchpadApp::GetHint(text, 1001, 1, false));
+    EXPECT_EQ(text, "Подсказка");
+    EXPECT_FALSE(CLaunchpadApp::GetHint(text, 1099, 1, false));
+    EXPECT_EQ(Requests(), read) << "repeated hints send no statement";
+    EXPECT_TRUE(CLaunchpadApp::GetHint(text, 1001, 1, true));
+    EXPECT_GT(Requests(), read) << "skipping the cache reads again";
+
+    text = "O'Brien";
+    EXPECT_TRUE(CLaunchpadApp::GetHint(text, 1002, 3, false));
+    EXPECT_EQ(text, "Часть 1. Часть 2.");
+
+    EXPECT_FALSE(CLaunchpadApp::GetHint(text, 0xFFFF, 1, false));
+    EXPECT_FALSE(CLaunchpadApp::GetHint(text, 0, 1, false));
+    CLaunchpadApp::SetHint(77, "Из диалога");
+    EXPECT_TRUE(CLaunchpadApp::GetHint(text, 77, 0, false));
+    EXPECT_EQ(text, "Из диалога");
+    EXPECT_FALSE(CLaunchpadApp::GetHint(text, 78, 0, false)) << "kind 0 lives in the cache only";
+    sRuntimeHost::m_trace |= 0x4000;
+    EXPECT_FALSE(CLaunchpadApp::GetHint(text, 1001, 1, false)) << "hints are off";
+    app.SetResourceDB(true);
+    sRuntimeHost::m_trace = 0;
+    const std::uint64_t afterReset = Requests();
+    EXPECT_TRUE(CLaunchpadApp::GetHint(text, 1001, 1, false));
+    EXPECT_GT(Requests(), afterReset) << "a new repository empties the cache";
+}
+
+TEST_F(Attributes, IdleTextsRunAtMultiplesOfTheIdlePeriod)
+{
+    ShellApp::Outside("CREATE TABLE IF NOT EXISTS dbo.idle_runs (n integer)");
+    EXPECT_EQ(app.QueueIdleProc("INSERT INTO dbo.idle_runs VALUES (1)", false), 0);
+    EXPECT_EQ(app.QueueIdleProc("INSERT INTO dbo.idle_runs VALUES (2)", false), 1);
+    EXPECT_FALSE(app.DoIdleProc(0)) << "no standing text";
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT string_agg(n::text, ',') FROM dbo.idle_runs"), "1");
+    for (int count = 1; count < 50; ++count)
+        EXPECT_TRUE(app.DoIdleProc(count));
+    EXPECT_EQ(app.IdleQueue().size(), 1u);
+    app.DoIdleProc(50);
+    EXPECT_TRUE(app.IdleQueue().empty());
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT string_agg(n::text, ',' ORDER BY n) FROM "
+                                     "dbo.idle_runs"), "1,2");
+
+    app.QueueIdleProc("INSERT INTO dbo.idle_runs VALUES (3)", true);
+    EXPECT_TRUE(app.DoIdleProc(100));
+    EXPECT_TRUE(app.DoIdleProc(150));
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT count(*) FROM dbo.idle_runs WHERE n = 3"), "2");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    app.QueueIdleProc("INSERT INTO dbo.no_such_table VALUES (1)", true);
+    EXPECT_TRUE(app.DoIdleProc(200));
+    EXPECT_FALSE(app.DoIdleProc(250)) << "a failing standing text is dropped";
+}
+
+TEST(HotKeys, KeyWordsAndTheTwoLayouts)
+{
+    CLaunchpadApp app;
+    app.AddKey(0x0F41, 3900);
+    EXPECT_EQ(app.HotKeys().FindCommand('A', 8 | 16), 3900u) << "Ctrl+Alt+A";
+    app.AddKey(0x0F41, 3901);
+    EXPECT_EQ(app.HotKeys().FindCommand('A', 8 | 16), 3901u) << "the binding is replaced";
+    EXPECT_EQ(app.HotKeys().size(), 1u);
+    app.AddKey(0x3070, 3902);
+    EXPECT_EQ(app.HotKeys().FindCommand(0x70, 4), 3902u) << "Shift+F1";
+    app.AddKey(0x0141, 3903);
+    EXPECT_EQ(app.HotKeys().FindCommand('A', 0), 3903u) << "one bit of a pair is no modifier";
+
+    const std::pair<std::uint32_t, const char*> keys[] = {
+        {'Q', "Й"}, {'P', "З"}, {0xDB, "Х"}, {0xDD, "Ъ"}, {'A', "Ф"}, {0xBA, "Ж"},
+        {0xDE, "Э"}, {'Z', "Я"}, {0xBC, "Б"}, {0xBE, "Ю"}, {'1', "1"}, {' ', " "}};
+    for (const auto& [key, character] : keys) {
+        SCOPED_TRACE(character);
+        EXPECT_EQ(CLaunchpadApp::sMapVirtualKey(key, 2),
+                  static_cast<unsigned char>(character[0]));
+    }
+    EXPECT_EQ(CLaunchpadApp::sMapVirtualKey(0, 2), 0u);
+    EXPECT_EQ(CLaunchpadApp::sMapVirtualKey('Q', 0), 0u);
+}
+
+}

@@ -1,0 +1,327 @@
+// The object cache on a repository clone: look-ups by name in any case and by id, menus
+// asked by id, objects that name themselves as parents, the reload bit with a document
+// holding its item, retired items freed when the document closes, the module check, the
+// window limit, load errors, and stored procedures read through the cache.
+#include "ShellApp.h"
+
+#include <interpreter/sSqlManager.h>
+#include <shell/CBRItem.h>
+#include <shell/ObjectCache.h>
+#include <quorcore/TData.h>
+#include <stockroom/BRDialogForm.h>
+#include <stockroom/BRMenuForm.h>
+#include <stockroom/BRProcForm.h>
+#include <stockroom/CResourceManager.h>
+#include <testing/ModalDriver.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ObjectCache : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ShellApp::Outside("DELETE FROM dbo.xobjects; DELETE FROM dbo.xmodule_object; "
+                          "DELETE FROM dbo.x$error; INSERT INTO dbo.x$error VALUES "
+                          "(8081, 'Нет списка %s', 1), (8082, 'Нет диалога %s', 1)");
+    }
+
+    void SaveDialog(const char* name, const char* parent = "")
+    {
+        BRDialogForm form;
+        form.m_objectType = 1;
+        form.m_objectName = name;
+        form.m_parentObject = parent;
+        form.m_title = "Окно";
+        form.m_windowTexts[1] = "LET a = 1 /* комментарий */";
+        form.m_windowTexts[10] = "LET b = 2";
+        app.Save(form);
+    }
+    void SaveMenu(const char* name)
+    {
+        BRMenuForm form;
+        form.m_objectType = 5;
+        form.m_objectName = name;
+        RIMenuItemForm item;
+        item.m_caption = "~Файл";
+        form.m_items.push_back(item);
+        app.Save(form);
+    }
+    void SaveProcedure(const char* name, const char* text)
+    {
+        BRProcForm form;
+        form.m_objectType = 4;
+        form.m_objectName = name;
+        form.m_scriptText = text;
+        app.Save(form);
+    }
+    static void DeletePosted()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ShellApp app;
+};
+
+TEST_F(ObjectCache, NothingToLookForAndKindsWithoutItemsGiveNull)
+{
+    EXPECT_EQ(app.GetResourceItem(1, nullptr, 0), nullptr);
+    EXPECT_EQ(app.GetResourceItem(1, "", 0), nullptr);
+    SaveDialog("Есть");
+    int fromCache = -1;
+    EXPECT_EQ(app.GetResourceItem(7, "Есть", 0, &fromCache), nullptr);
+    EXPECT_EQ(fromCache, 0);
+    EXPECT_EQ(app.GetResourceItem(9, "Есть", 0), nullptr);
+    EXPECT_EQ(app.GetResourceItem(11, "Есть", 0), nullptr);
+}
+
+TEST_F(ObjectCache, NamesMatchInAnyCaseAndAHitComesFromTheCache)
+{
+    SaveDialog("Main");
+    int fromCache = -1;
+    int status = -1;
+    CBRItem* item = app.GetResourceItem(1, "Main", 0, &fromCache, &status);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(fromCache, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(item->m_strName, "main") << "the cached name is lowered";
+    auto* dialog = dynamic_cast<CBRDialog*>(item);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->m_strTitle, "Окно");
+    EXPECT_EQ(dialog->m_texts.at(1), "LET b = 2LET a = 1;") << "texts 10 and 1 merged";
+    EXPECT_EQ(dialog->m_texts.count(10), 0u);
+
+    EXPECT_EQ(app.GetResourceItem(1, "MAIN", 0, &fromCache), item);
+    EXPECT_EQ(fromCache, 1);
+    EXPECT_EQ(app.GetResourceItem(1, "main", 0, &fromCache), item);
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("Нет списка main"), std::string::npos) << box.text;
+    });
+    EXPECT_EQ(app.GetResourceItem(2, "main", 0), nullptr) << "another kind is another object";
+}
+
+TEST_F(ObjectCache, AMenuAskedByIdIsTheCachedMenuWithThatId)
+{
+    SaveMenu("Главное");
+    CBRItem* byName = app.GetResourceItem(5, "Главное", 0);
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->m_id, 0);
+    int fromCache = -1;
+    EXPECT_EQ(app.GetResourceItem(5, "ГЛАВНОЕ", 33040, &fromCache), byName);
+    EXPECT_EQ(fromCache, 0) << "the id was not cached yet";
+    EXPECT_EQ(byName->m_id, 33040);
+    EXPECT_EQ(app.GetResourceItem(5, nullptr, 33040, &fromCache), byName);
+    EXPECT_EQ(fromCache, 1);
+    auto* menu = dynamic_cast<CBRMenu*>(byName);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->m_items.size(), 1u);
+    EXPECT_EQ(menu->m_items[0].m_caption, "~Файл");
+    // An id that is not cached cannot be loaded: the loader reads by name.
+    EXPECT_EQ(app.GetResourceItem(5, nullptr, 777), nullptr);
+}
+
+TEST_F(ObjectCache, AnObjectThatIsItsOwnParentGetsItsCachedItem)
+{
+    SaveDialog("Сам", "САМ");
+    SaveDialog("Первый", "Второй");
+    SaveDialog("Второй", "Первый");
+    SaveDialog("Сирота", "Нет такого");
+    CBRItem* self = app.GetResourceItem(1, "Сам", 0);
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->m_pParent, self);
+    CBRItem* first = app.GetResourceItem(1, "Первый", 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->m_pParent, nullptr);
+    EXPECT_EQ(first->m_pParent->m_pParent, first);
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("Нет такого"), std::string::npos) << box.text;
+    });
+    CBRItem* orphan = app.GetResourceItem(1, "Сирота", 0);
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->m_pParent, nullptr);
+    EXPECT_EQ(orphan->m_strParent, "") << "a parent that cannot be found is forgotten";
+}
+
+TEST_F(ObjectCache, ReloadKeepsAnItemADocumentHoldsAndRetiresItUntilTheDocumentCloses)
+{
+    SaveDialog("Открыт");
+    SaveProcedure("Проц", "LET x = 1");
+    CBRItem* dialog = app.GetResourceItem(1, "Открыт", 0);
+    CBRItem* procedure = app.GetResourceItem(4, "Проц", 0);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(procedure, nullptr);
+    CLaunchpadDoc* document = app.OpenDocument(dialog);
+    EXPECT_FALSE(app.CanDeleteResource(dialog));
+
+    sRuntimeHost::m_flags |= CLaunchpadApp::ReloadFlag;
+    int fromCache = -1;
+    EXPECT_EQ(app.GetResourceItem(1, "открыт", 0, &fromCache), dialog) << "held by a window";
+    EXPECT_EQ(fromCache, 1);
+    SaveProcedure("Проц", "LET x = 2");
+    app.ResourceManager().ClearCach(4, nullptr);
+    auto* reread = dynamic_cast<CBRProc*>(app.GetResourceItem(4, "Проц", 0, &fromCache));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(fromCache, 0) << "a procedure is read again";
+    EXPECT_EQ(reread->m_strText, "LET x = 2");
+    sRuntimeHost::m_flags &= ~CLaunchpadApp::ReloadFlag;
+
+    app.RemoveAllResMap();
+    EXPECT_FALSE(app.IsCached(dialog));
+    EXPECT_EQ(app.RetiredCount(), 1u) << "the window's item stays alive";
+    EXPECT_EQ(document->GetResource(), dialog);
+    EXPECT_EQ(dialog->m_strName, "открыт");
+    CBRItem* fresh = app.GetResourceItem(1, "Открыт", 0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, dialog) << "the next request loads a fresh item";
+    EXPECT_EQ(app.FindDocument("открыт", 33023), nullptr)
+        << "a document whose item left the cache is not found by name";
+
+    document->CloseDocument();
+    DeletePosted();
+    EXPECT_EQ(app.RetiredCount(), 0u) << "freed once no document holds it";
+}
+
+TEST_F(ObjectCache, DocumentsAreFoundByTheNameOfTheirCachedItem)
+{
+    SaveDialog("Список");
+    CBRItem* item = app.GetResourceItem(1, "Список", 0);
+    CLaunchpadDoc* document = app.OpenDocument(item);
+    EXPECT_EQ(app.FindDocument("СПИСОК", 33023), document);
+    EXPECT_EQ(app.FindDocument("СПИСОК", 33033), document) << "the linked command maps";
+    EXPECT_EQ(app.FindDocument("СПИСОК", 0), document);
+    EXPECT_EQ(app.FindDocument("СПИСОК", 33024), nullptr);
+    EXPECT_EQ(app.FindDocument("", 33023), nullptr);
+    EXPECT_TRUE(app.IsValidDocument(document, 33023));
+    EXPECT_FALSE(app.IsValidDocument(document, 33026));
+    document->m_alias = "Псевдоним";
+    EXPECT_EQ(app.FindDocument("псевдоним", 33023), document);
+    app.CloseAllLaunchpadDoc();
+    DeletePosted();
+    EXPECT_TRUE(app.browsers->Documents().empty());
+    EXPECT_FALSE(sRuntimeHost::GetExitInstanse());
+}
+
+TEST_F(ObjectCache, TheModuleCheckNamesAnObjectOutsideTheModule)
+{
+    SaveDialog("Чужой");
+    SaveDialog("Свой");
+    ShellApp::Outside("INSERT INTO dbo.xmodule_object VALUES ('SALES', 1, 'Свой')");
+    app.SetModuleCode("SALES");
+    app.m_moduleCheck = 1;
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, "Объект Диалоги чужой не включен в модуль SALES!");
+        EXPECT_EQ(box.style & 0xF0u, static_cast<std::uint32_t>(MB_ICONEXCLAMATION));
+    });
+    EXPECT_NE(app.GetResourceItem(1, "Чужой", 0), nullptr) << "used all the same";
+    EXPECT_NE(app.GetResourceItem(1, "Свой", 0), nullptr);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+}
+
+TEST_F(ObjectCache, LoadErrorsAndTheWindowLimitAreReported)
+{
+    ShellApp::Outside("INSERT INTO dbo.x$error VALUES (8123, 'Слишком много окон', 1)");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("Нет диалога"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("Пропал"), std::string::npos) << box.text;
+    });
+    EXPECT_EQ(app.GetResourceItem(1, "Пропал", 0), nullptr);
+    EXPECT_EQ(app.GetResourceItem(5, "Пропало", 0), nullptr) << "a menu fails silently";
+
+    SaveDialog("Лишний");
+    sRuntimeHost::s_setup |= 0x1000000;
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("Слишком много окон"), std::string::npos) << box.text;
+    });
+    EXPECT_EQ(app.GetResourceItem(1, "Лишний", 0), nullptr);
+    sRuntimeHost::s_setup &= ~0x1000000u;
+    SaveProcedure("Можно", "LET y = 1");
+    sRuntimeHost::s_setup |= 0x1000000;
+    EXPECT_NE(app.GetResourceItem(4, "Можно", 0), nullptr) << "procedures open no window";
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+}
+
+TEST_F(ObjectCache, StoredProceduresComeThroughTheCacheAndFreeprocDropsThem)
+{
+    SaveProcedure("Расчёт", "(x); LET итог := x * 5; -- комментарий\nBREAK (итог)");
+    BRProcForm stored;
+    ASSERT_EQ(app.ResourceManager().LoadResource(4, "Расчёт", stored), RM_OK);
+    std::string text;
+    ASSERT_TRUE(app.LoadStoredProcedure("РАСЧЁТ", false, text));
+    EXPECT_EQ(text.find("комментарий"), std::string::npos);
+    CBRItem* cached = app.Cache().FindByName(4, "расчёт");
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(dynamic_cast<CBRProc*>(cached)->m_strText, text);
+    EXPECT_EQ(stored.m_objectName, "Расчёт");
+
+    sSqlManager* first = app.GetFirstConnect();
+    std::string script = "Расчёт(2)";
+    EXPECT_EQ(first->CallFunction(script.c_str()), "10");
+    app.ForgetStoredProcedure("расчёт");
+    EXPECT_EQ(app.Cache().FindByName(4, "расчёт"), nullptr);
+    EXPECT_FALSE(app.LoadStoredProcedure("нет такой", false, text));
+}
+
+TEST_F(ObjectCache, TheDesignerOpensTheWindowOrItsMenus)
+{
+    CBRDialog dialog;
+    dialog.m_strName = "окно";
+    dialog.m_strMenu = "меню";
+    dialog.m_strStatusLine = "строка";
+    const struct
+    {
+        std::int32_t setting;
+        const char* group;
+        const char* name;
+        std::int32_t kind;
+        std::int32_t mode;
+    } cases[] = {{0, "", "окно", 1, 0}, {0, "Группа", "окно", 1, 1}, {1, "", "меню", 5, 1},
+                 {2, "", "строка", 5, 1}, {3, "", "окно", 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        CLaunchpadApp::m_eCallDesignerChildFrame = c.setting;
+        dialog.m_strGroup = c.group;
+        TEditObject record;
+        CLaunchpadApp::GetDesignerObjectChild(&dialog, record);
+        EXPECT_EQ(record.m_strObjectName, c.name);
+        EXPECT_EQ(record.m_nObjectType, c.kind);
+        EXPECT_EQ(record.m_nOpenMode, c.mode);
+    }
+    CLaunchpadApp::m_eCallDesignerChildFrame = 0;
+    TEditObject untouched;
+    CLaunchpadApp::GetDesignerObjectChild(nullptr, untouched);
+    EXPECT_EQ(untouched.m_strObjectName, "");
+}
+
+TEST_F(ObjectCache, TheConditionOfAStoredObject)
+{
+    struct Case { const char* name; std::int32_t id; bool result; const char* condition;
+                  const char* owner; };
+    const Case cases[] = {
+        {nullptr, 12, true, "12", ""},
+        {"", 0, false, "", ""},
+        {"dbo.Клиенты", 0, true, "'Клиенты'", "dbo"},
+        {"Клиенты '2024-03-05 10:11:12'", 0, true,
+         "'Клиенты' and date_edit = '2024-03-05 10:11:12'", ""},
+        {"Клиенты '1; DROP TABLE x'", 0, true, "'Клиенты'", ""},
+        {"'с начала", 0, true, "''с начала'", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        std::string condition;
+        std::string owner;
+        EXPECT_EQ(CLaunchpadApp::BuildWhere(condition, owner, c.name, c.id), c.result);
+        EXPECT_EQ(condition, c.condition);
+        EXPECT_EQ(owner, c.owner);
+    }
+}
+
+}

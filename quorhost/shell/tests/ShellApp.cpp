@@ -1,0 +1,67 @@
+// The application of the shell's database tests.
+#include "ShellApp.h"
+
+#include <interpreter/sSqlManager.h>
+#include <stockroom/BRItemForm.h>
+#include <stockroom/CResourceManager.h>
+#include <testing/TestDatabase.h>
+
+#include <gtest/gtest.h>
+
+ShellApp::ShellApp()
+{
+    ResetSettings();
+    sSqlManager* first = GetNewSqlManager();
+    first->SetName("main");
+    EXPECT_EQ(first->OpenEx(testsupport::TestConnectString().c_str(), 0, false), 1);
+    SetFirstConnect(first);
+    SetExecutingConnect(first);
+    SetLookUpConnect(first);
+    EXPECT_TRUE(OpenThreadConnect());
+    ResourceManager().Init(GetThreadConnectPtr(), 0, 0, 0, 0);
+    ResourceManager().SetExtSegmentStatus(0);
+    ResourceManager().SetUserPermitionsStatus(0);
+    browsers = std::make_unique<sDocTemplate>(
+        129, [] { return new CLaunchpadDoc; }, nullptr, nullptr, 33023);
+    SetDocTemplate(BrowserTemplate, browsers.get());
+}
+
+ShellApp::~ShellApp()
+{
+    for (CDocument* document : std::vector<CDocument*>(browsers->Documents()))
+        delete document;
+    SetDocTemplate(BrowserTemplate, nullptr);
+    ResetSettings();
+}
+
+void ShellApp::ResetSettings()
+{
+    s_language = 1;
+    m_trace = 0;
+    m_flags = 0;
+    s_setup = 0;
+    m_timeout = 15;
+}
+
+void ShellApp::Save(BRItemForm& form)
+{
+    ASSERT_EQ(ResourceManager().SaveResource(form), RM_OK) << form.m_objectName;
+}
+
+CLaunchpadDoc* ShellApp::OpenDocument(const CBRItem* item)
+{
+    CDocument* made = browsers->CreateNewDocument();
+    auto* document = dynamic_cast<CLaunchpadDoc*>(made);
+    document->SetResource(item);
+    return document;
+}
+
+void ShellApp::Outside(std::string_view sql)
+{
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(), sql);
+}
+
+std::string ShellApp::OutsideValue(std::string_view sql)
+{
+    return testsupport::QueryOnServer(testsupport::TestDatabaseName(), sql);
+}
