@@ -150,8 +150,10 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
             if (*text == '$' || (text[0] == '!' && text[1] == '$')) {
                 index = text::StartsWithNoCase(named, "Call") ? 43 : NoIndex;
             } else if (BeginsWithWord(named, "SELECT") || BeginsWithWord(named, "Exec")) {
-                // Rows into variables or into a named query are the recordsets' work.
-                if (sStatement::wordWhole(text, "INTO", 1) || queryName)
+                // Rows into variables: the INTO executor, on the text as written.
+                if (sStatement::wordWhole(text, "INTO", 1))
+                    return doInsert(statement);
+                if (queryName)
                     Unavailable(statement);
                 index = named[0] == 'S' || named[0] == 's' ? PlainIndex : 42;
             } else if (*text == '>') {
@@ -290,6 +292,24 @@ int sSqlManager::RunKeyword(Scratch& texts, int index, char*& statement, char* a
         m_transactionName = name;
         return -112;
     }
+    case 10:
+        return doNext(arguments, 0, statement);
+    case 11:
+        return doNext(arguments, 2, statement);
+    case 12:
+        return doNext(arguments, 3, statement);
+    case 13:
+        return doNext(arguments, 4, statement);
+    case 14:
+        return doNext(arguments, 5, statement);
+    case 24: {
+        const int result = dosTable(arguments, false);
+        if (result > 0)
+            ThrowException(result, statement);
+        return result;
+    }
+    case 36:
+        return doNext(arguments, 1, statement);
     case 20:
     case 21:
         return doProc(arguments, index == 20);
@@ -436,12 +456,18 @@ int sSqlManager::PlainSql(char*& statement, int index)
     char* text = statement;
     while (*text == ' ')
         ++text;
+    std::string expanded;
     if (index != 43) {
         std::size_t length = 0;
         if (char* execute = sStatement::wordWhole(text, "EXECUTE", 1, &length))
             return exec_proc_fun(execute, &statement);
-        if (sStatement::wordWhole(text, "STRUCTURE", 1))
-            Unavailable(statement);
+        if (sStatement::wordWhole(text, "STRUCTURE", 0)) {
+            expanded = text;
+            const int result = doCreate(expanded);
+            if (result > 0)
+                ThrowException(result, statement);
+            text = expanded.data();
+        }
     }
     if (*text == '!')
         ++text;

@@ -267,9 +267,9 @@ int sSqlManager::exec_proc_fun(char* text, char** statement)
                 const char* named = sUtil::skipNameSql(driver.c_str());
                 std::size_t scanLength = 0;
                 if (sStatement::wordBegin(named, "SELECT") || sStatement::wordBegin(named, "Exec")
-                    || sStatement::wordBegin(named, "INSERT INTO"))
-                    Unavailable(driver.c_str());
-                if (sStatement::wordBegin(driver.c_str(), "SCAN", &scanLength)) {
+                    || sStatement::wordBegin(named, "INSERT INTO")) {
+                    result = RecordDriver(driver, body.data());
+                } else if (sStatement::wordBegin(driver.c_str(), "SCAN", &scanLength)) {
                     std::string source = sUtil::skipBlank(driver.c_str()) + scanLength;
                     result = ScanDriver(source.data(), body.data(), false);
                 } else if (!driver.empty()) {
@@ -581,12 +581,16 @@ int sSqlManager::ScanDriver(char* text, char* body, bool removeComments)
         source = const_cast<char*>(end);
     }
     std::string rest = sUtil::del_figurn(source, true);
-    if (!rest.empty() && rest[0] == '#')
+    const bool forward = !rest.empty() && rest[0] == '#';
+    if (forward)
         rest[0] = '@';
     const char* named = sUtil::skipNameSql(rest.c_str());
     if (sStatement::wordBegin(named, "SELECT") || sStatement::wordBegin(named, "Exec")
-        || (!rest.empty() && rest[0] == '@'))
-        Unavailable(rest.c_str());
+        || (!rest.empty() && rest[0] == '@')) {
+        if (forward)
+            rest[0] = '#';
+        return QueryScan(rest.data(), body, count, counted);
+    }
     if (counted || rest.empty())
         return CountedScan(body, counted, count);
     return ListScan(rest.data(), body);

@@ -22,6 +22,7 @@ class CLaunchpadDoc;
 class sException;
 class sFieldsManager;
 class sStatement;
+class sTable;
 
 class sSqlManager : public CDatabaseEx
 {
@@ -142,6 +143,40 @@ public:
     static std::int32_t Get_Result(int mode);
     static std::int32_t Get_Seek(int mode);
     static bool Remove(const char* path);
+
+    // The field form: the source field's value; a target that is a field of `buffer` (or
+    // a "@query.field") takes it, any other name becomes a variable of the field's type.
+    int putAlias(const char* name, sFieldsManager& source, int index, sFieldsManager* buffer,
+                 int scope);
+
+    // Script recordsets. SELECT … INTO: -203 with a row, -109 without (the targets then
+    // take the empty values), 8017 for more targets than columns.
+    int doInsert(char* text);
+    // STABLE [n] @name|#name [text]: -208 on the first row, -109 empty, -207 unpositioned.
+    int dosTable(char* text, bool local);
+    // NEXT (0), _UPDATE (1), _INSERT (2), _DELETE (3), PREVIOUS (4), LAST (5) over a list
+    // of query names; the last item's result.
+    int doNext(char* text, int operation, const char* statement);
+    // The body once per buffered record (or checked row of the list showing them).
+    int doInMemoryScript(char* body, sFieldsManager* buffer, int ignored, int flags);
+    // Rows of a query: counted by the server, or by fetching for UNION and DISTINCT; -1 on
+    // a failure under ErrorOFF.
+    long getCountRecords(const char* text, sTable* table, bool countGiven);
+    // The identity this connection's last insert gave (of the table, when named), as text;
+    // the index of the recordset's identity column (0 without one), -1 on failure.
+    int GetAutoInc(std::string& result, sTable* table, const char* tableName,
+                   const char* fieldName);
+    // Removes the display headings in brackets from a select list; 0.
+    static int del_subst_in_statement(std::string& text, bool force);
+    // STRUCTURE name: the table's (or named query's) column list in the statement's place;
+    // 8009 when the table cannot be read, 8027 for an unknown query.
+    int doCreate(std::string& statement);
+    // The first row of a query as its columns' texts, each followed by a blank; 0 when the
+    // query cannot be opened.
+    int read_sql_string(const char* sql, std::string& result, std::string* compiled);
+    // Opens the query at the head of a LET or ALIAS list; the text after it.
+    char* ExecLetSelect(sTable& table, sFieldsManager* record, char* text,
+                        sFieldsManager*& result);
 
     // SET (0: no word of its own, the statement goes to the server) and THIS.
     int doSet(char* text);
@@ -362,6 +397,13 @@ private:
     // _JJ, the passes done, as put_Int_Alias sets it.
     void PassCount(long passes);
     int ListScan(char* source, char* body);
+    // SCAN over a query text or a named query.
+    int QueryScan(char* source, char* body, long count, bool counted);
+    // A SELECT, INSERT INTO or Exec before EXECUTE: the body for its current record.
+    int RecordDriver(const std::string& driver, char* body);
+    // The body once per record of the recordset (flags: 1 positioned, 2 the current record
+    // only, 8 free the cursor first, 0x10 every row into memory first, 0x40 no end test).
+    int doScript(char* body, sTable* table, int flags, long records);
 
     // Assignments of LET and the calculated items.
     // The assignment list of a LET, as its text gives it.

@@ -34,6 +34,8 @@ public:
     static char* NextChr(char* text, char c, int level);
     static char* str_tok(char* text, const char* separators);
     static const char* skipNameSql(const char* text);
+    // Blanks, one "!" and one "$" skipped.
+    static const char* skipQueryMarks(const char* text);
     static bool isItOnlyLocalSubst(const char* text);
     // Splits "db.table.field" in place: gives the database (or null), table and field.
     static char* GetDbTableField(char* text, char*& table, char*& field);
