@@ -293,10 +293,10 @@ int sSqlManager::doScript(char* body, sTable* table, int flags, long records)
     while (table->IsOnRow()) {
         positioned = true;
         PassCount(done);
+        // The record's fields only: each statement substitutes variables when it runs.
         sStatement substituted(once.c_str(), this);
         if (fields)
             substituted + *fields;
-        substituted.subst();
         std::string run = substituted.getString();
         if (!RunPass(run.data(), result))
             return result;
@@ -346,7 +346,6 @@ int sSqlManager::doInMemoryScript(char* body, sFieldsManager* buffer, int, int f
         PassCount(static_cast<long>(i));
         sStatement substituted(once.c_str(), this);
         substituted + *buffer;
-        substituted.subst();
         std::string run = substituted.getString();
         if (!RunPass(run.data(), result)) {
             buffer->SetFocusedRecord(focused);
@@ -412,7 +411,8 @@ int sSqlManager::RecordDriver(const std::string& driver, char* body)
 
 long sSqlManager::getCountRecords(const char* text, sTable* table, bool countGiven)
 {
-    std::string source = text ? text : "";
+    // A query's name in front of its text is no part of the SQL.
+    std::string source = sUtil::skipNameSql(text ? text : "");
     const char* start = sUtil::skipBlank(source.c_str());
     if (text::StartsWithNoCase(start, "SQL")) {
         std::string body = start + 3;

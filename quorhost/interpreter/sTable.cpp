@@ -15,6 +15,7 @@
 #include <odbc/CDBException.h>
 #include <odbc/CODBCFieldInfo.h>
 #include <odbc/CFieldExchange.h>
+#include <odbc/Statement.h>
 #include <text/CaseRules.h>
 
 #include <algorithm>
@@ -126,7 +127,7 @@ bool sTable::PrepareSQL(std::string text)
         m_countSql.clear();
     }
     const char* named = sUtil::skipNameSql(source.c_str());
-    if (!(m_state & CallText) && !(m_dwOptions & useMultiRowFetch)) {
+    if (!(m_state & CallText) && !(m_lastOptions & useMultiRowFetch)) {
         if (sStatement::wordBegin(named, "INSERT INTO"))
             m_state |= InsertText;
         else if (sStatement::wordBegin(named, "UPDATE"))
@@ -220,6 +221,25 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
             CRecordset::Close();
             return 0;
         }
+        if (m_state & (InsertText | UpdateText | DeleteText)) {
+            // A statement that changes rows returns none: it runs on the connection's
+            // working statement, and an insert then reads its new row.
+            CRecordset::Close();
+            if (prepareOnly) {
+                m_state |= Valid;
+                return 1;
+            }
+            odbc::Statement& working = connection->WorkingStatement();
+            working.ExecuteDirect(m_strSQL, odbc::TextDialect::TSql);
+            working.DrainResults();
+            working.CloseCursor();
+            const std::string reselect =
+                (m_state & InsertText) ? JustInsertedQuery() : std::string();
+            if (!reselect.empty())
+                return Open(snapshot, reselect.c_str(), options & ~useMultiRowFetch, false);
+            m_state |= Valid;
+            return 1;
+        }
         PrepareStatement();
         if (prepareOnly) {
             m_state |= Valid;
@@ -243,6 +263,39 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
         return 0;
     }
     return 1;
+}
+
+std::string sTable::JustInsertedQuery()
+{
+    sSqlManager* connection = sqlManager();
+    const char* named = sUtil::skipNameSql(m_builtSql.c_str());
+    std::size_t length = 0;
+    const char* into = sStatement::wordBegin(named, "INSERT INTO", &length);
+    if (!into || !connection)
+        return {};
+    const char* start = sUtil::skipBlank(into + length);
+    const char* end = start;
+    while (*end && *end != ' ' && *end != '(' && static_cast<unsigned char>(*end) > ' ')
+        ++end;
+    const std::string table(start, end);
+    if (table.empty() || table[0] == '#')
+        return {};
+    std::string identity;
+    if (connection->GetAutoInc(identity, nullptr, table.c_str(), nullptr) < 0
+        || identity.empty() || identity == "0")
+        return {};
+    // The identity column as the driver reports it for the table's columns.
+    sTable probe(connection);
+    const std::string described = "SELECT * FROM " + table + " WHERE 1 = 0";
+    if (!probe.Open(snapshot, described.c_str(), readOnly | executeDirect, false))
+        return {};
+    for (int i = 0; i < probe.getCount(); ++i)
+        if (probe.IsFieldAutoIncrement(i)) {
+            CODBCFieldInfo info;
+            probe.GetODBCFieldInfo(static_cast<short>(i), info);
+            return "SELECT * FROM " + table + " WHERE " + info.m_strName + " = " + identity;
+        }
+    return {};
 }
 
 int sTable::ReOpen(const char* text, int openType, std::uint32_t options)

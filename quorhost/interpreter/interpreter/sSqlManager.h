@@ -430,7 +430,20 @@ private:
     int RunLet(Piece& piece, char* arguments);
     int execString(Assignments& assignments, int scope);
     int AssignItem(AssignmentItem& item, const std::string& value, int scope, int type);
-    char* AssignmentBody(std::string& copy, int& type);
+    // The record buffers of an ALIAS: the DEFAULT target (whose fields the names are), the
+    // source of field values, and the leading query that gave one.
+    struct AliasSources
+    {
+        sFieldsManager* target = nullptr;
+        sFieldsManager* source = nullptr;
+        std::unique_ptr<sTable> query;
+        AliasSources();
+        ~AliasSources();
+    };
+    // The list of an ALIAS or LET: its DEFAULT and AS clauses and comments gone; with
+    // sources, a leading query opened (without, DEFAULT and leading queries are refused).
+    char* AssignmentBody(std::string& copy, int& type, AliasSources* sources = nullptr);
+    void TakeDefaultClause(std::string& copy, AliasSources& sources);
     aAlias* FindVariable(const char* name, bool exactName);
 
     int SetStatement(int word, char* target, char* value, const char* language);

@@ -111,6 +111,9 @@ private:
     // headings. False when nothing is left to run.
     bool PrepareSQL(std::string text);
     void BindColumns();
+    // After an INSERT INTO: the select of the row it made, by the table's identity column
+    // and this connection's own last identity; empty when the table has none.
+    std::string JustInsertedQuery();
     void BuildFieldsManager();
     void Move(long rows, std::uint16_t fetchType) override;
     void BlockMove(std::uint16_t fetchType);

@@ -191,7 +191,7 @@ TEST_F(ScriptSql, StatementsOfLaterPartsFailAndSendNothing)
         "DESTROY *",            "_INSERT @q",            "_DELETE @q",
         "@@ SELECT 1",          "@q SELECT 1",           "VB.Run",                "J x = 1",
         "XML y",                "DRAWFIELD *",           "ENFIELD f",
-        "_UPDATE @q",           "LET a = 1",             "ALIAS x DEFAULT @q",
+        "_UPDATE @q",           "LET a = 1",
         "EXECUTE VB.Run(1)",
     };
     for (const char* statement : statements) {
