@@ -6,6 +6,7 @@
 #include "InterpreterText.h"
 
 #include "interpreter/aAlias.h"
+#include "interpreter/sDelBindParam.h"
 #include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sStatement.h"
@@ -111,6 +112,7 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
     if (host)
         host->SetExecutingConnect(this);
     ClrMode(ProcessedOperatorErrorBit);
+    texts.binds.shutdown();
     std::string received;
     if (sRuntimeHost::is_showSql_On())
         received = statement;
@@ -178,9 +180,10 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
             substitution.setData(statement, nullptr, this);
             substitution.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias)
                                                      : nullptr);
+            texts.binds.shutdown();
+            substitution.SetBindParam(&texts.binds);
             substitution.subst();
-            if (substitution.getState(sStatement::PlaceholderUsed))
-                Unavailable(statement);
+            substitution.SetBindParam(nullptr);
             texts.buffer.assign(substitution.getString());
             statement = texts.buffer.data();
         }
@@ -225,6 +228,14 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
         // A LET of a script run again finds its parsed assignments at its piece.
         if (index == 1 && piece)
             return RunLet(*piece, arguments);
+        // Values the substitution bound go with the statement this keyword sends.
+        struct BindsScope
+        {
+            sDelBindParam*& held;
+            sDelBindParam* saved;
+            ~BindsScope() { held = saved; }
+        } binds{m_pendingBinds, m_pendingBinds};
+        m_pendingBinds = texts.binds.GetSize() > 0 ? &texts.binds : nullptr;
         return RunKeyword(texts, index, statement, arguments);
     }
 }
@@ -503,7 +514,16 @@ int sSqlManager::ExecuteDirect(std::string_view text)
         // transaction's earlier work with it.
         odbc::Savepoint savepoint(*this);
         try {
-            statement.ExecuteDirect(sent, dialect);
+            if (m_pendingBinds) {
+                sDelBindParam* binds = m_pendingBinds;
+                m_pendingBinds = nullptr;
+                statement.Prepare(sent, dialect);
+                binds->BindParam(statement.Handle());
+                statement.Execute();
+                SQLFreeStmt(statement.Handle(), SQL_RESET_PARAMS);
+            } else {
+                statement.ExecuteDirect(sent, dialect);
+            }
             statement.DrainResults();
         } catch (const CDBException&) {
             if (!errorsOff)

@@ -4,6 +4,7 @@
 
 #include "interpreter/aAlias.h"
 #include "interpreter/aSelect.h"
+#include "interpreter/sDelBindParam.h"
 #include "interpreter/sField.h"
 #include "interpreter/sFieldsManager.h"
 #include "interpreter/sRuntimeHost.h"
@@ -262,8 +263,12 @@ int sStatement::substRecord(sFieldsManager* fields, char* position, int skip)
         quote = textual || field->IsItDate();
     } else if (suffix == ".") {
         value = field->GetNoPointName();
+    } else if (suffix[0] == '?' && m_bind && (m_mode & MarkersNumbered)) {
+        m_bind->Add(*fields, number, std::atoi(suffix.c_str() + 1));
+        m_mode |= PlaceholderUsed;
+        replaceString(position, end, "?", false);
+        return 1;
     } else if (suffix[0] == '?') {
-        // Until the value can be bound, it goes as a literal of its own.
         value = raw;
         quote = textual || field->IsItDate();
     } else if (suffix == "H") {

@@ -136,8 +136,10 @@ bool sTable::PrepareSQL(std::string text)
             m_state |= DeleteText;
     }
     std::string built = named;
+    m_params.shutdown();
     if (!raw) {
         sStatement statement(built.c_str(), connection);
+        statement.SetBindParam(&m_params);
         statement.SetCookieAlias(connection && connection->GetLocalOn()
                                      ? static_cast<void*>(connection->GetCookieAlias())
                                      : nullptr);
@@ -230,7 +232,14 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
                 return 1;
             }
             odbc::Statement& working = connection->WorkingStatement();
-            working.ExecuteDirect(m_strSQL, odbc::TextDialect::TSql);
+            if (m_params.GetSize() > 0) {
+                working.Prepare(m_strSQL, odbc::TextDialect::TSql);
+                m_params.BindParam(working.Handle());
+                working.Execute();
+                SQLFreeStmt(working.Handle(), SQL_RESET_PARAMS);
+            } else {
+                working.ExecuteDirect(m_strSQL, odbc::TextDialect::TSql);
+            }
             working.DrainResults();
             working.CloseCursor();
             const std::string reselect =
@@ -241,6 +250,8 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
             return 1;
         }
         PrepareStatement();
+        if (m_params.GetSize() > 0)
+            m_params.BindParam(m_hstmt);
         if (prepareOnly) {
             m_state |= Valid;
             return 1;

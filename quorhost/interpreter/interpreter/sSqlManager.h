@@ -2,6 +2,8 @@
 // the statement loop, the dispatcher of the 67 statement keywords, the executors of the
 // control, variable and procedure statements, transactions, and script errors.
 #pragma once
+#include "interpreter/sDelBindParam.h"
+
 #include <quordata/CDatabaseEx.h>
 
 #include <cstdint>
@@ -477,6 +479,8 @@ private:
 
     int m_signal = 0;
     std::string m_signalText;
+    // The bound values of the statement being dispatched, for the one text it sends.
+    sDelBindParam* m_pendingBinds = nullptr;
 
     // SQL_CODE as last found, with the collection's generation it was found in.
     aAlias* m_sqlCode = nullptr;
@@ -514,6 +518,8 @@ private:
         std::vector<Piece> pieces;
         Piece single;
         std::unique_ptr<sStatement> substitution;
+        // The values its substitution bound.
+        sDelBindParam binds;
         // A condition as given, what its text alone decides, its copy, its substituted text
         // and the two sides of a local test.
         std::string conditionKey;

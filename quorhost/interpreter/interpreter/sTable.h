@@ -2,6 +2,7 @@
 // recordset in its own order, read block by block into text buffers, and the field manager
 // through which scripts, forms and browsers reach its rows.
 #pragma once
+#include "interpreter/sDelBindParam.h"
 #include "interpreter/sFieldsManager.h"
 
 #include <odbc/CRecordset.h>
@@ -84,6 +85,7 @@ public:
     void ZeroFields();
     // Segment n of the record's memo chain gets the text; "NULL" empties it.
     int PutSegment(sOneRecord& record, int n, std::string_view text);
+    sDelBindParam& GetBindParam() { return m_params; }
     // Whether the column's values are given by the server (an identity column).
     bool IsFieldAutoIncrement(int index);
 
@@ -143,4 +145,5 @@ private:
     int m_lastOpenType = 0;
     std::uint32_t m_lastOptions = 0;
     std::vector<std::int8_t> m_autoIncrement;
+    sDelBindParam m_params;
 };

@@ -135,6 +135,26 @@ TEST_F(ScriptRecords, ValuesReadFromTheDatabaseStayLiterals)
     }
 }
 
+TEST_F(ScriptRecords, MarkedValuesGoAsBoundParameters)
+{
+    ScriptHost::Outside("INSERT INTO dbo.script_items VALUES (9, 'x''); DROP TABLE y; --')");
+    // Fields and variables with "[?]" are bound, numbered in their order; the text the
+    // server gets carries "?" only.
+    EXPECT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items WHERE id = 9; "
+                       "ALIAS n = 70; "
+                       "INSERT INTO dbo.script_items VALUES (n[?], @q.name[?])"),
+              0);
+    EXPECT_EQ(Item(70), "x'); DROP TABLE y; --");
+    EXPECT_EQ(host.Run("ALIAS k = 70; SELECT name INTO :got FROM dbo.script_items WHERE id = "
+                       "k[?]"),
+              -203);
+    EXPECT_EQ(host.Text("GOT"), "x'); DROP TABLE y; --");
+    EXPECT_EQ(host.Run("SCAN SELECT id FROM dbo.script_items WHERE id = 70 EXECUTE { "
+                       "UPDATE dbo.script_items SET name = 'bound' WHERE id = @id[?] }"),
+              0);
+    EXPECT_EQ(Item(70), "bound");
+}
+
 TEST_F(ScriptRecords, StableOnAnEmptyOrForwardQuery)
 {
     EXPECT_EQ(host.Run("STABLE @e SELECT id FROM dbo.script_items WHERE id < 0"), -109);
