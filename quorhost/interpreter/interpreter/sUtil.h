@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 class aAlias;
@@ -128,6 +129,10 @@ public:
     static char* GetLastSql(char* text, bool keepQuotes);
     // The content of the hint "/*{name …}*/" of an SQL text; 1 when it has one.
     static int GetSqlHint(std::string& out, const char* sql, const char* name);
+    // The columns of the text's query ("$" hint, else its last statement), qualified with
+    // the table of its FROM clause, described without running it; false for a text whose
+    // query is no SELECT (after an empty box) or that cannot be prepared (reported).
+    static bool GetSelectColumnNames(const char* text, std::vector<std::string>& names);
     // Whether the user may use the function: the permission object answers (muted for
     // the question when silent); a refusal's reason goes to the trace. No permission
     // object: refused.

@@ -7,6 +7,7 @@
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sTable.h>
+#include <interpreter/sUtil.h>
 
 #include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -360,6 +362,29 @@ TEST_F(ScriptRecords, AFailedOpenIsReportedOnceAndTheScriptGives8009)
         RunFailing("SELECT id INTO :a FROM dbo.no_such_table; LET after := 1", 8009);
     EXPECT_NE(shown.find("no_such_table"), std::string::npos) << shown;
     EXPECT_EQ(host.Text("AFTER"), "(none)");
+}
+
+TEST_F(ScriptRecords, ColumnNamesOfAQueryAreDescribedWithoutRunningIt)
+{
+    ScriptHost::Outside("CREATE OR REPLACE FUNCTION dbo.record_probe() RETURNS integer "
+                        "LANGUAGE sql AS $$ INSERT INTO dbo.script_items VALUES (900, 'ran') "
+                        "RETURNING 1 $$");
+    host.SetExecutingConnect(&host.main);
+    std::vector<std::string> names;
+    EXPECT_TRUE(sUtil::GetSelectColumnNames(
+        "UPDATE dbo.script_items SET name = 'x' WHERE id = 0; "
+        "SELECT id, name, dbo.record_probe() AS probe FROM script_items ORDER BY id",
+        names));
+    const std::vector<std::string> expected = {"script_items.id", "script_items.name",
+                                               "script_items.probe"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Item(900), "(no row)");
+    // A text whose query is no SELECT: an empty box, and nothing.
+    names.clear();
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(sUtil::GetSelectColumnNames("UPDATE dbo.script_items SET name = 'x'", names));
+    EXPECT_TRUE(names.empty());
 }
 
 TEST(ScriptQueries, NamesAndIdentities)
