@@ -20,6 +20,8 @@
 #include <odbc/Statement.h>
 #include <text/CaseRules.h>
 
+#include <sqlext.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -651,6 +653,72 @@ int sSqlManager::doCreate(std::string& statement)
         statement.replace(begin, nameEnd - begin, list);
         from = begin + list.size();
     }
+}
+
+int sSqlManager::doGetStructure(const char* text, std::string& result)
+{
+    result.clear();
+    std::string copy = text ? text : "";
+    char* options = sUtil::NextChr(copy.data(), ',', 1);
+    const std::string name = Trimmed(copy);
+    if (name.empty())
+        return 0;
+    std::uint32_t bits = 0;
+    const char* rest = options ? sUtil::skipBlank(options) : "";
+    const char* end = rest;
+    bits = static_cast<std::uint32_t>(sUtil::Str2Long(rest, &end));
+    if (bits != 0) {
+        bits |= 0x100;
+    } else {
+        struct Word
+        {
+            const char* word;
+            std::uint32_t bit;
+        };
+        static constexpr Word Words[] = {
+            {"WithTableName", 0x1}, {"STRUCTURE", 0x2},   {"WithType", 0x4},
+            {"NoMemo", 0x8},        {"NoIdentity", 0x10}, {"NoFirstField", 0x20},
+            {"NoLastField", 0x40},  {"NoTimeStamp", 0x80},
+        };
+        for (const Word& word : Words)
+            if (sStatement::wordWhole(rest, word.word, 1))
+                bits |= word.bit;
+    }
+    // The creation script of an object is the script generator's.
+    if (bits & 0x6)
+        Unavailable(text);
+    std::vector<std::pair<std::string, int>> columns;
+    if (name[0] == '@') {
+        sFieldsManager* fields = sRuntimeHost::findsFieldsManager(name.c_str());
+        if (!fields)
+            return 8027;
+        for (int i = 0; i < fields->GetSize(); ++i)
+            columns.emplace_back(fields->GetsField(i)->GetFldName(),
+                                 fields->GetsField(i)->GetTypeFromODBC());
+    } else {
+        sTable table(this);
+        const std::string sql = "SELECT * FROM " + name;
+        if (!table.Open(m_rowOpenType, sql.c_str(), m_rowOptions, false))
+            return 8009;
+        table.FreeCursor();
+        sFieldsManager* fields = table.GetFields();
+        for (int i = 0; fields && i < fields->GetSize(); ++i)
+            columns.emplace_back(fields->GetsField(i)->GetFldName(),
+                                 fields->GetsField(i)->GetTypeFromODBC());
+    }
+    const std::size_t first = (bits & 0x20) ? 1 : 0;
+    const std::size_t last = columns.size() - ((bits & 0x40) && !columns.empty() ? 1 : 0);
+    const char* separator = (bits & 0x100) ? "," : ",\n";
+    for (std::size_t i = first; i < last; ++i) {
+        if ((bits & 0x80) && columns[i].second == SQL_BINARY)
+            continue;
+        if (!result.empty())
+            result += separator;
+        if (bits & 0x1)
+            result += name + ".";
+        result += columns[i].first;
+    }
+    return result.empty() ? 8009 : 0;
 }
 
 int sSqlManager::read_sql_string(const char* sql, std::string& result, std::string* compiled)

@@ -173,6 +173,10 @@ public:
     // STRUCTURE name: the table's (or named query's) column list in the statement's place;
     // 8009 when the table cannot be read, 8027 for an unknown query.
     int doCreate(std::string& statement);
+    // "name, options": the column list of a table or named query (options a number, or
+    // the words WithTableName, NoFirstField, NoLastField, NoTimeStamp …); 8009 when the
+    // list is empty or the table cannot be read, 8027 for an unknown query.
+    int doGetStructure(const char* text, std::string& result);
     // The first row of a query as its columns' texts, each followed by a blank; 0 when the
     // query cannot be opened.
     int read_sql_string(const char* sql, std::string& result, std::string* compiled);

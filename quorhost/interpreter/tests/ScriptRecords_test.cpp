@@ -230,6 +230,30 @@ TEST_F(ScriptRecords, StructureStandsForTheColumnList)
     EXPECT_EQ(host.Text("ONLY"), "7");
 }
 
+TEST_F(ScriptRecords, TheStructureOfATableAsAColumnList)
+{
+    struct Case
+    {
+        const char* text;
+        int result;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"dbo.script_items, 0", 0, "id,\nname"},
+        {"dbo.script_items, 1", 0, "dbo.script_items.id,dbo.script_items.name"},
+        {"dbo.script_items, NoFirstField", 0, "name"},
+        {"dbo.script_items, NoFirstField NoLastField", 8009, ""},
+        {"dbo.script_items, WithTableName", 0, "dbo.script_items.id,\ndbo.script_items.name"},
+        {", 1", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string list;
+        EXPECT_EQ(host.main.doGetStructure(c.text, list), c.result);
+        EXPECT_EQ(list, c.list);
+    }
+}
+
 TEST_F(ScriptRecords, HeadingsLeaveTheSelectList)
 {
     struct Case
