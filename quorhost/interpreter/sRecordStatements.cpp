@@ -579,6 +579,28 @@ int sSqlManager::del_subst_in_statement(std::string& text, bool force)
     return 0;
 }
 
+int sSqlManager::ColumnsOf(const std::string& name,
+                           std::vector<std::pair<std::string, int>>& columns)
+{
+    sFieldsManager* fields = nullptr;
+    sTable table(this);
+    if (!name.empty() && name[0] == '@') {
+        fields = sRuntimeHost::findsFieldsManager(name.c_str());
+        if (!fields)
+            return 8027;
+    } else {
+        const std::string sql = "SELECT * FROM " + name;
+        if (!table.Open(m_rowOpenType, sql.c_str(), m_rowOptions, false))
+            return 8009;
+        table.FreeCursor();
+        fields = table.GetFields();
+    }
+    for (int i = 0; fields && i < fields->GetSize(); ++i)
+        columns.emplace_back(fields->GetsField(i)->GetFldName(),
+                             fields->GetsField(i)->GetTypeFromODBC());
+    return 0;
+}
+
 int sSqlManager::doCreate(std::string& statement)
 {
     const char* start = sUtil::skipBlank(statement.c_str());
@@ -618,27 +640,14 @@ int sSqlManager::doCreate(std::string& statement)
         const std::size_t dot = name.rfind('.');
         if (dot != std::string::npos && selectKind)
             qualifier = name.substr(0, dot);
-        std::vector<std::string> columns;
-        if (!name.empty() && name[0] == '@') {
-            sFieldsManager* fields = sRuntimeHost::findsFieldsManager(name.c_str());
-            if (!fields)
-                return 8027;
-            for (int i = 0; i < fields->GetSize(); ++i)
-                columns.emplace_back(fields->GetsField(i)->GetFldName());
-        } else {
-            sTable table(this);
-            const std::string sql = "SELECT * FROM " + name;
-            if (!table.Open(m_rowOpenType, sql.c_str(), m_rowOptions, false))
-                return 8009;
-            sFieldsManager* fields = table.GetFields();
-            for (int i = 0; fields && i < fields->GetSize(); ++i)
-                columns.emplace_back(fields->GetsField(i)->GetFldName());
-        }
+        std::vector<std::pair<std::string, int>> columns;
+        if (const int failed = ColumnsOf(name, columns))
+            return failed;
         std::string list;
         const std::size_t first = noFirst ? 1 : 0;
         const std::size_t last = columns.size() - (noLast && !columns.empty() ? 1 : 0);
         for (std::size_t i = first; i < last; ++i) {
-            std::string column = columns[i];
+            std::string column = columns[i].first;
             if (selectKind) {
                 const std::size_t own = column.rfind('.');
                 if (own != std::string::npos)
@@ -688,24 +697,8 @@ int sSqlManager::doGetStructure(const char* text, std::string& result)
     if (bits & 0x6)
         Unavailable(text);
     std::vector<std::pair<std::string, int>> columns;
-    if (name[0] == '@') {
-        sFieldsManager* fields = sRuntimeHost::findsFieldsManager(name.c_str());
-        if (!fields)
-            return 8027;
-        for (int i = 0; i < fields->GetSize(); ++i)
-            columns.emplace_back(fields->GetsField(i)->GetFldName(),
-                                 fields->GetsField(i)->GetTypeFromODBC());
-    } else {
-        sTable table(this);
-        const std::string sql = "SELECT * FROM " + name;
-        if (!table.Open(m_rowOpenType, sql.c_str(), m_rowOptions, false))
-            return 8009;
-        table.FreeCursor();
-        sFieldsManager* fields = table.GetFields();
-        for (int i = 0; fields && i < fields->GetSize(); ++i)
-            columns.emplace_back(fields->GetsField(i)->GetFldName(),
-                                 fields->GetsField(i)->GetTypeFromODBC());
-    }
+    if (const int failed = ColumnsOf(name, columns))
+        return failed;
     const std::size_t first = (bits & 0x20) ? 1 : 0;
     const std::size_t last = columns.size() - ((bits & 0x40) && !columns.empty() ? 1 : 0);
     const char* separator = (bits & 0x100) ? "," : ",\n";

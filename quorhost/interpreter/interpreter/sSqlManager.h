@@ -405,6 +405,8 @@ private:
     int ListScan(char* source, char* body);
     // SCAN over a query text or a named query.
     int QueryScan(char* source, char* body, long count, bool counted);
+    // The names and SQL types of a table's (or named query's) columns; 8009 or 8027.
+    int ColumnsOf(const std::string& name, std::vector<std::pair<std::string, int>>& columns);
     // A SELECT, INSERT INTO or Exec before EXECUTE: the body for its current record.
     int RecordDriver(const std::string& driver, char* body);
     // The body once per record of the recordset (flags: 1 positioned, 2 the current record
