@@ -35,19 +35,6 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-// The items of a list at commas outside quotes and brackets, each trimmed.
-std::vector<std::string> SplitList(std::string list)
-{
-    std::vector<std::string> items;
-    char* item = list.data();
-    while (item && *item) {
-        char* rest = sUtil::NextChr(item, ',', 1);
-        items.push_back(Trimmed(item));
-        item = rest;
-    }
-    return items;
-}
-
 // The text of a value as a field takes it: a memo field reads its first segment's text.
 std::string SourceText(sFieldsManager& fields, int index)
 {
@@ -84,6 +71,18 @@ int sSqlManager::putAlias(const char* name, sFieldsManager& source, int index,
     return put_aAlias(value.c_str(), plain, scope, type, 0);
 }
 
+bool sSqlManager::OpenOneRow(sTable& table, const char* sql, const char* failed)
+{
+    if (!table.Open(m_rowOpenType, sql, m_rowOptions, false)) {
+        if (table.IsOpen())
+            return false;
+        ThrowException(8009, failed);
+    }
+    table.MoveFirstEx();
+    table.FreeCursor();
+    return true;
+}
+
 int sSqlManager::doInsert(char* text)
 {
     sStatement statement(text, this);
@@ -99,18 +98,13 @@ int sSqlManager::doInsert(char* text)
     std::string query(statement.getString(), into);
     query += end;
     sTable table(this);
-    if (!table.Open(m_rowOpenType, query.c_str(), m_rowOptions, false)) {
-        if (table.IsOpen())
-            return 0;
-        ThrowException(8009, query.c_str());
-    }
-    table.MoveFirstEx();
-    table.FreeCursor();
+    if (!OpenOneRow(table, query.c_str(), query.c_str()))
+        return 0;
     const bool onRow = table.IsOnRow();
     sFieldsManager* fields = table.GetFields();
     char* list = sUtil::del_figurn(targets.data(), true);
     const sSqlManagerModeScope scope(*this, 0, OnlyUsesFieldBit);
-    std::vector<std::string> items = SplitList(list);
+    std::vector<std::string> items = interp::SplitList(list);
     const int columns = fields ? fields->GetSize() : 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (static_cast<int>(i) >= columns) {
@@ -228,7 +222,7 @@ int sSqlManager::doNext(char* text, int operation, const char* statement)
     if (operation >= 1 && operation <= 3)
         Unavailable(statement ? statement : text);
     int result = 0;
-    for (const std::string& item : SplitList(at)) {
+    for (const std::string& item : interp::SplitList(at)) {
         std::string name = item;
         bool from = false;
         std::size_t length = 0;
@@ -750,13 +744,8 @@ char* sSqlManager::ExecLetSelect(sTable& table, sFieldsManager* record, char* te
     sStatement statement(head.c_str(), this);
     if (record)
         statement + *record;
-    if (!table.Open(m_rowOpenType, statement.getString(), m_rowOptions, false)) {
-        if (!table.IsOpen())
-            ThrowException(8009, head.c_str());
+    if (!OpenOneRow(table, statement.getString(), head.c_str()))
         return rest ? rest : text + std::strlen(text);
-    }
-    table.MoveFirstEx();
-    table.FreeCursor();
     interp::Trace(head, 1, static_cast<long>(table.GetRowsFetched()));
     result = table.GetFields();
     return rest ? rest : text + std::strlen(text);

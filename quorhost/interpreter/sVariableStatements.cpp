@@ -506,8 +506,11 @@ bool sSqlManager::doPrefixLocal(char* text, int& code)
         code = doLet(rest, nullptr, nullptr, 1);
         return true;
     }
-    if (sStatement::wordBegin(text, "STABLE"))
-        Unavailable(text);
+    if (sStatement::wordBegin(text, "STABLE", &length)) {
+        char* rest = const_cast<char*>(sUtil::skipBlank(sUtil::skipBlank(text) + length));
+        code = dosTable(rest, true);
+        return true;
+    }
     return false;
 }
 

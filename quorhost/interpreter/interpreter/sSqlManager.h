@@ -394,6 +394,9 @@ private:
                         Library& library);
     int exec_proc_param(char* arguments, char* parameters, int mode);
     void exec_proc_varparam(char* callerNames, char* parameters);
+    // The parameters from the first row of "SELECT" and the select list (an argument list
+    // with INTO).
+    int ParamsFromQuery(const char* selectList, char* parameters);
     int return_varproc(const char* callerNames, std::size_t mark, std::size_t keep);
     int ScanDriver(char* text, char* body, bool removeComments);
     // Runs a loop's body once: false when the loop ends, `result` then its result (8009
@@ -405,6 +408,9 @@ private:
     int ListScan(char* source, char* body);
     // SCAN over a query text or a named query.
     int QueryScan(char* source, char* body, long count, bool counted);
+    // A one-row read: the first row and no cursor left. False when it failed and the
+    // recordset still reports itself open; 8009 with `failed` raised for any other failure.
+    bool OpenOneRow(sTable& table, const char* sql, const char* failed);
     // The names and SQL types of a table's (or named query's) columns; 8009 or 8027.
     int ColumnsOf(const std::string& name, std::vector<std::pair<std::string, int>>& columns);
     // A SELECT, INSERT INTO or Exec before EXECUTE: the body for its current record.

@@ -210,6 +210,25 @@ TEST_F(ScriptRecords, ScanRunsItsBodyForEveryRow)
     EXPECT_EQ(Item(300), "(no row)");
 }
 
+TEST_F(ScriptRecords, AnArgumentListWithIntoTakesAQuerysRow)
+{
+    EXPECT_EQ(host.Run("PROC p = { (a, b); INSERT INTO dbo.script_items VALUES (a + 500, 'b') }; "
+                       "EXECUTE p(INTO id, name FROM dbo.script_items WHERE id = 2)"),
+              0);
+    EXPECT_EQ(Item(502), "Два");
+    EXPECT_EQ(host.Text("A"), "(none)");
+}
+
+TEST_F(ScriptRecords, ALocalQueryBelongsToItsProcedure)
+{
+    EXPECT_EQ(host.Run("PROC p = { LOCAL STABLE @l SELECT name FROM dbo.script_items WHERE id = 1; "
+                       "INSERT INTO dbo.script_items VALUES (510, @l.name) }; EXECUTE p"),
+              0);
+    EXPECT_EQ(Item(510), "Один");
+    // The query went with the procedure's scope.
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@l"), nullptr);
+}
+
 TEST_F(ScriptRecords, AQueryBeforeExecuteDrivesItsFirstRow)
 {
     EXPECT_EQ(host.Run("SELECT id, name FROM dbo.script_items WHERE id = 2 EXECUTE { "
