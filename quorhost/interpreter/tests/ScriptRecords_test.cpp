@@ -21,6 +21,28 @@
 
 namespace {
 
+// A list that shows a manager's rows, with or without check boxes, and records what the
+// interpreter told it.
+class RecordingList : public sRecordList
+{
+public:
+    int GetItemCount() const override { return static_cast<int>(rows.size()); }
+    bool HasCheckBoxes() const override { return !checks.empty(); }
+    bool IsChecked(int row) const override { return checks.at(static_cast<std::size_t>(row)); }
+    sOneRecord* GetRecord(int row) const override { return rows.at(static_cast<std::size_t>(row)); }
+    void SetMark(int value) override { mark = value; }
+    void SetCurrentRow(int row) override { current.push_back(row); }
+    void ShowCurrent() override {}
+    void AppendRecord(sOneRecord* record) override { rows.push_back(record); }
+    void RemoveRecord(sOneRecord*) override {}
+    void ForgetManager() override { rows.clear(); }
+
+    std::vector<sOneRecord*> rows;
+    std::vector<bool> checks;
+    int mark = 0;
+    std::vector<int> current;
+};
+
 class ScriptRecords : public testing::Test
 {
 protected:
@@ -227,6 +249,39 @@ TEST_F(ScriptRecords, ALocalQueryBelongsToItsProcedure)
     EXPECT_EQ(Item(510), "Один");
     // The query went with the procedure's scope.
     EXPECT_EQ(sRuntimeHost::findsFieldsManager("@l"), nullptr);
+}
+
+TEST_F(ScriptRecords, ScanOverAListRunsItsCheckedRows)
+{
+    EXPECT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items ORDER BY id"), -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@q");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(fields->GetTable()->FetchAll(true), 3);
+    RecordingList list;
+    for (int i = 0; i < fields->GetRecordsCount(); ++i)
+        list.rows.push_back(fields->GetRecord(i));
+    list.checks = {true, false, true};
+    fields->SetControl(&list);
+    EXPECT_EQ(host.Run("SCAN @q EXECUTE { INSERT INTO dbo.script_items VALUES "
+                       "(@q.id + 700, @q.name) }"),
+              0);
+    EXPECT_EQ(Item(701), "Один");
+    EXPECT_EQ(Item(702), "(no row)");
+    EXPECT_EQ(Item(703), "Три");
+    // NOCHECK runs every row and tells the list which one runs.
+    EXPECT_EQ(host.Run("SCAN @q NOCHECK EXECUTE { INSERT INTO dbo.script_items VALUES "
+                       "(@q.id + 710, @q.name) }"),
+              0);
+    EXPECT_EQ(Item(712), "Два");
+    EXPECT_EQ(list.current, (std::vector<int>{0, 1, 2}));
+    // Without check boxes the list is marked and every row runs.
+    list.checks.clear();
+    EXPECT_EQ(host.Run("SCAN @q EXECUTE { INSERT INTO dbo.script_items VALUES "
+                       "(@q.id + 720, @q.name) }"),
+              0);
+    EXPECT_EQ(list.mark, -777);
+    EXPECT_EQ(Item(722), "Два");
+    fields->FreeControl();
 }
 
 TEST_F(ScriptRecords, AQueryBeforeExecuteDrivesItsFirstRow)
