@@ -61,12 +61,13 @@ sSqlManager* sTable::sqlManager() const
 
 void sTable::Close()
 {
+    // A manager that owns this recordset (a named query's) stays bound to it and takes the
+    // columns of its next open.
     if (m_state & OwnsFields) {
         std::unique_ptr<sFieldsManager> owned(m_fields);
         m_fields = nullptr;
         owned.reset();
     }
-    m_fields = nullptr;
     m_state &= ~(OwnsFields | Valid | HasRows | CursorOpen | FirstSeen | LastSeen | FetchedAll);
     CRecordset::Close();
     m_columns.clear();
@@ -374,7 +375,15 @@ void sTable::DoBulkFieldExchange(CFieldExchange* pFX)
 
 void sTable::BuildFieldsManager()
 {
-    auto manager = std::make_unique<sFieldsManager>(this, nullptr);
+    std::unique_ptr<sFieldsManager> created;
+    sFieldsManager* manager = m_fields;
+    if (manager) {
+        manager->FreeAllRecords();
+        manager->shutDown();
+    } else {
+        created = std::make_unique<sFieldsManager>(this, nullptr);
+        manager = created.get();
+    }
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         CODBCFieldInfo info;
         GetODBCFieldInfo(static_cast<short>(i), info);
@@ -384,8 +393,10 @@ void sTable::BuildFieldsManager()
     }
     manager->SetSql(m_sourceSql);
     m_record = sOneRecord(m_columns.size());
-    m_fields = manager.release();
-    m_state |= OwnsFields;
+    if (created) {
+        m_fields = created.release();
+        m_state |= OwnsFields;
+    }
 }
 
 void sTable::Move(long rows, std::uint16_t fetchType)

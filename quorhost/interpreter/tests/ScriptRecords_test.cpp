@@ -128,6 +128,11 @@ TEST_F(ScriptRecords, StableOpensANamedQueryWhoseFieldsLaterStatementsRead)
     EXPECT_EQ(host.Run("STABLE @q"), -208);
     EXPECT_EQ(host.Run("INSERT INTO dbo.script_items VALUES (23, @q.name)"), 0);
     EXPECT_EQ(Item(23), "Один");
+    // Another text: the same query with the new text's columns.
+    EXPECT_EQ(host.Run("STABLE @q SELECT name, id FROM dbo.script_items WHERE id = 2"), -208);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@q"), fields);
+    EXPECT_EQ(host.Run("INSERT INTO dbo.script_items VALUES (@q.id + 22, @q.name)"), 0);
+    EXPECT_EQ(Item(24), "Два");
 }
 
 TEST_F(ScriptRecords, ValuesReadFromTheDatabaseStayLiterals)
