@@ -3,6 +3,9 @@
 
 #include "gatehouse/TPOptions.h"
 
+#include <odbc/CDBException.h>
+#include <odbc/CDatabase.h>
+#include <odbc/Transaction.h>
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/LibraryEntry.h>
 
@@ -11,6 +14,15 @@ namespace gatehouse {
 namespace {
 
 CDatabase* g_currentConnection = nullptr;
+
+void RollbackQuietly(CDatabase& database)
+{
+    try {
+        database.Rollback();
+    } catch (const CDBException&) {
+        // The failure already shown says what went wrong.
+    }
+}
 
 CDatabase* OrCurrent(CDatabase* database)
 {
@@ -69,6 +81,33 @@ bool ExecuteInTransaction(const char* sql, bool showErrors, QWidget* parent,
     return ExecuteTransactionSQL(OrCurrent(database), sql, detail::Handler(showErrors), parent);
 }
 
+bool ExecuteStatements(const std::vector<std::string>& statements, bool showErrors,
+                       QWidget* parent, CDatabase* database)
+{
+    database = OrCurrent(database);
+    const CErrorHandler* handler = detail::Handler(showErrors);
+    if (!TestDatabaseOpen(database, handler, parent))
+        return false;
+    try {
+        const auto run = [&] {
+            for (const std::string& statement : statements)
+                database->ExecuteSQL(statement.c_str());
+        };
+        // Inside the caller's transaction the statements join it, and a failure rolls the
+        // whole of it back, as ExecuteTransactionSQL does.
+        if (!database->IsTransactionPending())
+            odbc::RunInTransaction(*database, run);
+        else
+            run();
+        return true;
+    } catch (...) {
+        ShowCurrentException(handler, parent);
+        if (database->IsTransactionPending())
+            RollbackQuietly(*database);
+        return false;
+    }
+}
+
 int Count(const char* sql, bool showErrors, QWidget* parent, CDatabase* database)
 {
     return GetCount(OrCurrent(database), sql, detail::Handler(showErrors), parent);
@@ -92,6 +131,27 @@ int RoleMember(CDatabase* database, const char* role, bool serverRole, bool show
     if (!IsRoleMember(database, role, member, detail::Handler(showErrors), parent, serverRole))
         return -1;
     return member ? 1 : 0;
+}
+
+std::string Quote(std::string_view text, char open, char close)
+{
+    std::string out(1, open);
+    for (const char c : text) {
+        out += c;
+        if (c == close)
+            out += c;
+    }
+    return out + close;
+}
+
+std::string Literal(std::string_view text)
+{
+    return Quote(text, '\'', '\'');
+}
+
+std::string Identifier(std::string_view name)
+{
+    return Quote(name, '[', ']');
 }
 
 int MessageBox(std::string_view text, QWidget* parent, const char* caption, std::uint32_t style)

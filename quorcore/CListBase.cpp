@@ -182,6 +182,7 @@ CListBase::CListBase(CDatabase* database, CErrorHandler* handler, CGlobalOptions
       m_pSearchHistory(history), d(std::make_unique<Impl>(*this))
 {
     d->model = new ListModel(m_Images, this);
+    d->model->SetRemovedHandler([this](std::intptr_t data) { OnDeleteItem(data); });
     setModel(d->model);
     {
         CSetResourceHandle resources(&quorcore::Resources());
@@ -241,7 +242,22 @@ CListBase::CListBase(CDatabase* database, CErrorHandler* handler, CGlobalOptions
                     [this](CCmdUI& command) { command.SetText(IndicatorText()); });
 }
 
-CListBase::~CListBase() = default;
+CListBase::~CListBase()
+{
+    d->model->SetRemovedHandler({});
+}
+
+void CListBase::SetCheckBoxes(bool on)
+{
+    d->model->SetCheckBoxes(on, [this](int row, bool checked) {
+        SetItemState(row, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+    });
+}
+
+bool CListBase::HasCheckBoxes() const
+{
+    return d->model->HasCheckBoxes();
+}
 
 ui::CommandRouter& CListBase::Router()
 {
@@ -411,6 +427,18 @@ bool CListBase::SetItemState(int row, std::uint32_t state, std::uint32_t mask)
                                            : QItemSelectionModel::Deselect)
                                      | QItemSelectionModel::Rows);
     }
+    if (mask & LVIS_STATEIMAGEMASK) {
+        const std::uint32_t old = INDEXTOSTATEIMAGEMASK(d->model->Row(row).stateImage);
+        const std::uint32_t wanted = state & LVIS_STATEIMAGEMASK;
+        if (old != wanted) {
+            if (OnItemChanging(row, old, wanted))
+                return false;
+            // The handler may have refilled or changed the list.
+            if (!d->model->HasRow(row))
+                return false;
+            d->model->SetStateImage(row, wanted >> 12);
+        }
+    }
     if (mask & LVIS_FOCUSED) {
         if (state & LVIS_FOCUSED)
             selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -430,6 +458,8 @@ std::uint32_t CListBase::GetItemState(int row, std::uint32_t mask) const
     if ((mask & LVIS_FOCUSED) && selectionModel()->currentIndex().row() == row
         && selectionModel()->currentIndex().isValid())
         state |= LVIS_FOCUSED;
+    if (mask & LVIS_STATEIMAGEMASK)
+        state |= INDEXTOSTATEIMAGEMASK(d->model->Row(row).stateImage);
     return state;
 }
 

@@ -36,6 +36,10 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         const auto column = static_cast<std::size_t>(index.column());
         return column < row.cells.size() ? ui::ToQString(row.cells[column]) : QString();
     }
+    case Qt::CheckStateRole:
+        if (m_checkBoxes && index.column() == 0)
+            return row.stateImage == 2 ? Qt::Checked : Qt::Unchecked;
+        return {};
     case Qt::DecorationRole:
         if (index.column() == 0 && row.image >= 0 && row.image < m_images.GetImageCount())
             return QIcon(m_images.GetImage(row.image));
@@ -60,6 +64,48 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (m_checkBoxes && index.column() == 0)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !m_checkBoxes || !HasRow(index.row()) || !m_checkRequest)
+        return false;
+    m_checkRequest(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+void ListModel::SetCheckBoxes(bool on, std::function<void(int, bool)> request)
+{
+    beginResetModel();
+    m_checkBoxes = on;
+    m_checkRequest = std::move(request);
+    endResetModel();
+}
+
+void ListModel::SetStateImage(int row, std::uint32_t image)
+{
+    m_rows[static_cast<std::size_t>(row)].stateImage = image;
+    if (!m_filling)
+        emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+}
+
+void ListModel::SetRemovedHandler(std::function<void(std::intptr_t)> removed)
+{
+    m_removed = std::move(removed);
+}
+
+void ListModel::TellRemoved(const ListRow& row) const
+{
+    if (m_removed)
+        m_removed(row.data);
 }
 
 bool ListModel::HasColumn(int column) const
@@ -113,6 +159,7 @@ bool ListModel::RemoveRow(int row)
     if (!HasRow(row))
         return false;
     beginRemoveRows(QModelIndex(), row, row);
+    TellRemoved(m_rows[static_cast<std::size_t>(row)]);
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
     return true;
@@ -120,6 +167,8 @@ bool ListModel::RemoveRow(int row)
 
 void ListModel::Clear()
 {
+    for (const ListRow& row : m_rows)
+        TellRemoved(row);
     if (m_filling) {
         m_rows.clear();
         return;

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct ListRow
     std::vector<std::string> cells;
     int image = -1;
     std::intptr_t data = 0;
+    // The check box's state image: 0 none, 1 cleared, 2 checked.
+    std::uint32_t stateImage = 0;
 };
 
 class ListModel : public QAbstractTableModel
@@ -37,6 +40,16 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Rows with check boxes in their first column; a click asks `request` (row, checked),
+    // which makes the change itself or refuses it.
+    void SetCheckBoxes(bool on, std::function<void(int, bool)> request);
+    bool HasCheckBoxes() const { return m_checkBoxes; }
+    void SetStateImage(int row, std::uint32_t image);
+    // Told of the data of every row that leaves the model.
+    void SetRemovedHandler(std::function<void(std::intptr_t)> removed);
 
     void InsertColumn(int at, ListColumn column);
     const std::vector<ListColumn>& Columns() const { return m_columns; }
@@ -61,7 +74,12 @@ public:
     void Reorder(const std::vector<int>& order);
 
 private:
+    void TellRemoved(const ListRow& row) const;
+
     const CImages& m_images;
+    bool m_checkBoxes = false;
+    std::function<void(int, bool)> m_checkRequest;
+    std::function<void(std::intptr_t)> m_removed;
     std::vector<ListColumn> m_columns;
     std::vector<ListRow> m_rows;
     bool m_filling = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDatabase;
 class CErrorHandler;
@@ -39,6 +40,11 @@ bool ExecuteInTransaction(const char* sql, bool showErrors, QWidget* parent = nu
 template <class Recordset>
 bool OpenRecordset(Recordset& recordset, const char* sql, bool showErrors,
                    QWidget* parent = nullptr);
+// The statements one after another in one transaction of the connection: all of them or,
+// at the first failure, none. Inside a pending transaction they join it, and a failure
+// rolls it back. (current connection)
+bool ExecuteStatements(const std::vector<std::string>& statements, bool showErrors,
+                       QWidget* parent = nullptr, CDatabase* database = nullptr);
 // The first column of the first row; 0 without a row, -1 on failure. (current connection)
 int Count(const char* sql, bool showErrors, QWidget* parent = nullptr,
           CDatabase* database = nullptr);
@@ -53,6 +59,13 @@ int RoleMember(CDatabase* database, const char* role, bool serverRole, bool show
 // A box of the library's error handler; a null caption gives its default caption.
 int MessageBox(std::string_view text, QWidget* parent, const char* caption,
                std::uint32_t style);
+
+// The text between the two quote characters, each closing one inside doubled.
+std::string Quote(std::string_view text, char open, char close);
+// A text as a string literal, its quotes doubled; a name as a bracket-quoted identifier,
+// its closing brackets doubled.
+std::string Literal(std::string_view text);
+std::string Identifier(std::string_view name);
 
 namespace detail {
 const CErrorHandler* Handler(bool showErrors);

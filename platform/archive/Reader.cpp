@@ -137,8 +137,20 @@ std::vector<std::uint8_t> Reader::ReadBytes(std::size_t count)
 
 Reader::ObjectTag Reader::ReadObjectTag()
 {
+    return ReadClassReference(true);
+}
+
+Reader::ObjectTag Reader::ReadClassTag()
+{
+    return ReadClassReference(false);
+}
+
+Reader::ObjectTag Reader::ReadClassReference(bool withObject)
+{
     const std::uint16_t word = ReadUInt16();
     if (word == NullTag) {
+        if (!withObject)
+            throw CArchiveException(CArchiveException::Cause::BadClass);
         ObjectTag tag;
         tag.isNull = true;
         return tag;
@@ -152,7 +164,8 @@ Reader::ObjectTag Reader::ReadObjectTag()
         const auto* name = reinterpret_cast<const char*>(Take(length));
         tag.className.assign(name, length);
         m_loaded.push_back(tag);
-        m_loaded.emplace_back();   // the object's own index
+        if (withObject)
+            m_loaded.emplace_back();   // the object's own index
         return tag;
     }
     std::uint32_t index = 0;
@@ -168,7 +181,8 @@ Reader::ObjectTag Reader::ReadObjectTag()
     if (!isClass || index == 0 || index > m_loaded.size() || m_loaded[index - 1].className.empty())
         throw CArchiveException(CArchiveException::Cause::BadIndex);
     ObjectTag tag = m_loaded[index - 1];
-    m_loaded.emplace_back();
+    if (withObject)
+        m_loaded.emplace_back();
     return tag;
 }
 

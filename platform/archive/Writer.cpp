@@ -85,6 +85,17 @@ void Writer::WriteBytes(std::span<const std::uint8_t> bytes)
 
 void Writer::WriteObjectTag(std::string_view className, std::uint16_t schema)
 {
+    WriteClassReference(className, schema);
+    ++m_mapCount;   // the object itself takes the next index
+}
+
+void Writer::WriteClassTag(std::string_view className, std::uint16_t schema)
+{
+    WriteClassReference(className, schema);
+}
+
+void Writer::WriteClassReference(std::string_view className, std::uint16_t schema)
+{
     const auto known = std::find_if(m_classIndexes.begin(), m_classIndexes.end(),
                                     [&](const auto& entry) { return entry.first == className; });
     if (known == m_classIndexes.end()) {
@@ -101,7 +112,6 @@ void Writer::WriteObjectTag(std::string_view className, std::uint16_t schema)
         WriteUInt16(BigIndexTag);
         WriteUInt32(BigClassTagFlag | known->second);
     }
-    ++m_mapCount;   // the object itself takes the next index
 }
 
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
 
@@ -132,11 +133,50 @@ CDatabase::~CDatabase()
     text::Wipe(m_strConnect);
 }
 
+namespace {
+
+std::mutex g_promptMutex;
+
+odbc::ConnectPrompt& Prompt()
+{
+    static odbc::ConnectPrompt prompt;
+    return prompt;
+}
+
+// A connect string with nothing to connect to: no data source, file data source or driver.
+bool NamesNoSource(const std::string& connect)
+{
+    const odbc::ConnectAttributes attributes(connect.substr(0, 5) == "ODBC;" ? connect.substr(5)
+                                                                              : connect);
+    return !attributes.Has("DSN") && !attributes.Has("FILEDSN") && !attributes.Has("DRIVER");
+}
+
+}
+
+odbc::ConnectPrompt odbc::SetConnectPrompt(ConnectPrompt prompt)
+{
+    const std::lock_guard lock(g_promptMutex);
+    ConnectPrompt previous = std::move(Prompt());
+    Prompt() = std::move(prompt);
+    return previous;
+}
+
 bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
 {
     Close();
     text::Wipe(m_strConnect);
     m_strConnect = connect ? connect : "";
+    if (!(options & noOdbcDialog) && NamesNoSource(m_strConnect)) {
+        odbc::ConnectPrompt prompt;
+        {
+            const std::lock_guard lock(g_promptMutex);
+            prompt = Prompt();
+        }
+        if (!prompt || !prompt(m_strConnect)) {
+            text::Wipe(m_strConnect);
+            return false;
+        }
+    }
 
     SQLHDBC connection = SQL_NULL_HDBC;
     SQLRETURN result = SQLAllocHandle(SQL_HANDLE_DBC, odbc::EnvironmentHandle(), &connection);
@@ -182,7 +222,7 @@ bool CDatabase::Open(const char* dataSource, bool exclusive, bool readOnly,
         attributes.Set("DSN", dataSource);
         text = "ODBC;" + attributes.ToString();
     }
-    std::uint32_t options = noOdbcDialog;
+    std::uint32_t options = dataSource && *dataSource ? std::uint32_t(noOdbcDialog) : 0u;
     if (exclusive)
         options |= openExclusive;
     if (readOnly)

@@ -4,6 +4,7 @@
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 #include <odbc/Statement.h>
+#include <odbc/Transaction.h>
 
 #include <sqlext.h>
 #include <text/Secret.h>
@@ -73,20 +74,7 @@ void ActivateApplicationRole(CDatabase& database, std::string_view role,
     if (database.IsTransactionPending())
         throw CDBException(SQL_ERROR, "An application role cannot be activated inside a "
                                       "transaction.\n");
-    if (!database.BeginTrans())
-        throw CDBException(SQL_ERROR, "The connection cannot run a transaction, which the "
-                                      "activation of an application role needs.\n");
-    try {
-        GrantSetRevoke(database, role, password);
-        database.CommitTrans();
-    } catch (...) {
-        try {
-            database.Rollback();
-        } catch (const CDBException&) {
-            // The first error says what went wrong; a lost link rolls back by itself.
-        }
-        throw;
-    }
+    odbc::RunInTransaction(database, [&] { GrantSetRevoke(database, role, password); });
 }
 
 std::string ApplicationRoleActivationText(std::string_view role, std::string_view password)

@@ -605,7 +605,11 @@ std::size_t Rewriter::Impl::StatementEnd(std::size_t first, std::size_t limit, b
                || IsKeyword(object, "nonclustered"))
             ++object;
         alterTable = kind == Word::Alter && IsKeyword(object, "table");
-        swallow = !IsKeyword(object, "table") && !IsKeyword(object, "index");
+        // An alias type (CREATE TYPE name FROM type) is a statement of one line.
+        swallow = !IsKeyword(object, "table") && !IsKeyword(object, "index")
+                  && !(kind == Word::Create && IsKeyword(object, "type")
+                       && detail::IsNameToken(Kind(object + 1))
+                       && Is(NameEnd(object + 1) + 1, Word::From));
         break;
     }
     case Word::Grant:    // its rights are statement words: GRANT SELECT, INSERT ON …
@@ -1094,6 +1098,10 @@ std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to, bool
         return "uuid";
     if (name == "varbinary" || name == "binary" || name == "image")
         return "bytea";
+    // Types that PostgreSQL knows by a keyword, not by a quoted name ([smallint] is int2).
+    for (std::string_view keyword : {"bigint", "smallint", "real", "decimal", "numeric"})
+        if (name == keyword)
+            return name + arguments;
     return original;
 }
 

@@ -31,6 +31,11 @@ void Rewriter::Impl::HandleDefinition(StatementRange& statement)
         HandleClauses(statement.first, statement.last);
         return;
     }
+    if (create && IsKeyword(object, "type") && object + 1 <= statement.last
+        && detail::IsNameToken(Kind(object + 1))) {
+        HandleCreateType(object, statement.last);
+        return;
+    }
     if (!IsKeyword(object, "table") || object + 1 > statement.last
         || !detail::IsNameToken(Kind(object + 1)))
         return;
@@ -48,6 +53,41 @@ void Rewriter::Impl::HandleDefinition(StatementRange& statement)
     if (IsPunctuation(open, "(") && match[open] > 0)
         HandleColumnList(open, static_cast<std::size_t>(match[open]));
     HandleClauses(statement.first, statement.last);
+}
+
+// CREATE TYPE name FROM type [NULL | NOT NULL], an alias type, is PostgreSQL's domain: the
+// type in PostgreSQL, a text type in the collation ci as a column's.
+void Rewriter::Impl::HandleCreateType(std::size_t object, std::size_t last)
+{
+    const std::size_t from = NameEnd(object + 1) + 1;
+    const std::size_t type = from + 1;
+    if (from > last || !Is(from, Word::From) || type > last
+        || !detail::IsNameToken(Kind(type)))
+        return;
+    Replace(object, "DOMAIN");
+    Replace(from, "AS");
+    ReplaceDefinedType(type, DefinedTypeEnd(type), false);
+}
+
+// The last token of a defined type: its name and its "(…)".
+std::size_t Rewriter::Impl::DefinedTypeEnd(std::size_t type) const
+{
+    const std::size_t typeTo = NameEnd(type);
+    if (IsPunctuation(typeTo + 1, "(") && match[typeTo + 1] > 0)
+        return static_cast<std::size_t>(match[typeTo + 1]);
+    return typeTo;
+}
+
+// The type of a definition in PostgreSQL, a text type in the collation ci unless `collated`.
+void Rewriter::Impl::ReplaceDefinedType(std::size_t type, std::size_t typeTo, bool collated)
+{
+    bool isText = false;
+    std::string translated = TranslateType(type, typeTo, true, &isText);
+    if (isText && !collated)
+        translated += " COLLATE ci";
+    Replace(type, translated);
+    if (typeTo > type)
+        Drop(type + 1, typeTo, false);
 }
 
 // PostgreSQL's defaults have no names: the name of a default is kept for the catalog's
@@ -114,20 +154,12 @@ void Rewriter::Impl::HandleColumn(std::size_t first, std::size_t last)
     }
     if (!detail::IsNameToken(Kind(type)))
         return;
-    std::size_t typeTo = NameEnd(type);
-    if (IsPunctuation(typeTo + 1, "(") && match[typeTo + 1] > 0)
-        typeTo = static_cast<std::size_t>(match[typeTo + 1]);
-    bool isText = false;
-    std::string translated = TranslateType(type, typeTo, true, &isText);
+    const std::size_t typeTo = DefinedTypeEnd(type);
     const std::uint16_t level = depth[first];
     bool collated = false;
     for (std::size_t s = typeTo + 1; s <= last; ++s)
         collated = collated || (depth[s] == level && Is(s, Word::Collate));
-    if (isText && !collated)
-        translated += " COLLATE ci";
-    Replace(type, translated);
-    if (typeTo > type)
-        Drop(type + 1, typeTo, false);
+    ReplaceDefinedType(type, typeTo, collated);
     for (std::size_t s = typeTo + 1; s <= last; ++s) {
         if (depth[s] != level)
             continue;

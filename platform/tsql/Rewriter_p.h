@@ -374,6 +374,9 @@ struct Rewriter::Impl
     const StatementRange* definition = nullptr;
     std::size_t definitionTable = 0, definitionTableEnd = 0;
     void HandleDefinition(StatementRange& statement);
+    void HandleCreateType(std::size_t object, std::size_t last);
+    std::size_t DefinedTypeEnd(std::size_t type) const;
+    void ReplaceDefinedType(std::size_t type, std::size_t typeTo, bool collated);
     void HandleColumnList(std::size_t open, std::size_t close);
     void HandleColumn(std::size_t first, std::size_t last);
     void KeepDefaultName(std::size_t column, std::size_t name);

@@ -22,10 +22,17 @@ void CAnimateCtrl::SetCentered(bool centered)
 
 bool CAnimateCtrl::Open(std::uint32_t id)
 {
-    Close();
     const QString path = ui::FindResource(ui::ResourceKind::Animation, id);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        Close();
         return false;
+    }
+    return OpenFile(path);
+}
+
+bool CAnimateCtrl::OpenFile(const QString& path)
+{
+    Close();
     auto movie = std::make_unique<QMovie>(path);
     if (!movie->isValid() || !movie->jumpToFrame(0))
         return false;

@@ -2,8 +2,10 @@
 #include "ui/CDialog.h"
 
 #include "ui/DialogTemplate.h"
+#include "ui/MessageBox.h"
 #include "ui/MessageBoxStyles.h"
 #include "ui/QtText.h"
+#include "ui/Resources.h"
 
 #include <except/CException.h>
 #include <text/Format.h>
@@ -12,6 +14,15 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <charconv>
+
+namespace {
+
+// The framework's data exchange messages.
+constexpr std::uint32_t ParseIntString = 61712;
+constexpr std::uint32_t IntRangeString = 61714;
+
+}
 
 CDialog::CDialog(std::uint32_t templateId, QWidget* parent)
     : QDialog(parent), m_templateId(templateId)
@@ -163,6 +174,46 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value)
         value = ui::FromQString(edit->text());
     else
         edit->setText(ui::ToQString(value));
+}
+
+void DDX_Text(CDataExchange* pDX, int id, int& value)
+{
+    std::string number = std::to_string(value);
+    DDX_Text(pDX, id, number);
+    if (!pDX->m_bSaveAndValidate)
+        return;
+    const char* first = number.data();
+    const char* last = first + number.size();
+    while (first < last && *first == ' ')
+        ++first;
+    while (last > first && last[-1] == ' ')
+        --last;
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(first, last, parsed);
+    if (error != std::errc() || end != last || first == last) {
+        ui::MessageBox(pDX->m_pDlgWnd, ui::LoadString(ParseIntString), nullptr,
+                       MB_ICONEXCLAMATION | MB_OK);
+        pDX->Fail();
+    }
+    value = parsed;
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minimum && value <= maximum))
+        return;
+    ui::MessageBox(pDX->m_pDlgWnd,
+                   text::Format(ui::LoadString(IntRangeString).c_str(), minimum, maximum),
+                   nullptr, MB_ICONEXCLAMATION | MB_OK);
+    pDX->Fail();
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int count)
+{
+    if (!pDX->m_bSaveAndValidate || static_cast<int>(value.size()) <= count)
+        return;
+    ui::AppMessageBox(text::Format("Введите не более %d символов.", count), MB_ICONEXCLAMATION);
+    pDX->Fail();
 }
 
 namespace ui::detail {

@@ -39,6 +39,12 @@ inline constexpr std::uint32_t LVIF_PARAM = 0x0004;
 inline constexpr std::uint32_t LVIF_STATE = 0x0008;
 inline constexpr std::uint32_t LVIS_FOCUSED = 0x0001;
 inline constexpr std::uint32_t LVIS_SELECTED = 0x0002;
+// The state image (the check box: 1 cleared, 2 checked) in bits 12 to 15 of a state.
+inline constexpr std::uint32_t LVIS_STATEIMAGEMASK = 0xF000;
+constexpr std::uint32_t INDEXTOSTATEIMAGEMASK(std::uint32_t index)
+{
+    return index << 12;
+}
 inline constexpr std::uint32_t LVNI_ALL = 0x0000;
 inline constexpr std::uint32_t LVNI_FOCUSED = 0x0001;
 inline constexpr std::uint32_t LVNI_SELECTED = 0x0002;
@@ -136,6 +142,10 @@ public:
     bool EnsureVisible(int row);
     bool IsSingleSelection() const;
     void SetSingleSelection(bool single);
+    // Check boxes in the first column: state image 1 cleared, 2 checked. A click, or a
+    // change of the state image through SetItemState, asks OnItemChanging first.
+    void SetCheckBoxes(bool on);
+    bool HasCheckBoxes() const;
 
     CDatabase* GetDatabase() const { return m_pDB; }
     const std::string& GetFilter() const { return m_strFilter; }
@@ -204,6 +214,17 @@ protected:
     virtual CRecordset* GetRecordset() = 0;
     // Adds the current record as row item.iItem; false ends the fetch.
     virtual bool InsertRow(CRecordset* recordset, LVITEM& item) = 0;
+    // Before a row's state changes (the check box's state image): true refuses the
+    // change, which then leaves the row as it was.
+    virtual bool OnItemChanging(int row, std::uint32_t oldState, std::uint32_t newState)
+    {
+        (void)row, (void)oldState, (void)newState;
+        return false;
+    }
+    // A row leaves the list with its item data (DeleteItem, DeleteAllItems, a refill): the
+    // list frees what the data owns. A derived list that owns row data deletes its rows in
+    // its own destructor.
+    virtual void OnDeleteItem(std::intptr_t data) { (void)data; }
     virtual void SaveSelection();
     virtual int RestoreSelection();
     virtual void PreTrackPopupMenu(QMenu* popup);

@@ -222,7 +222,7 @@ TEST_F(ObjectTree, ShowsEveryFolderWithItsOwners)
     EXPECT_EQ(Children(Child(Database(), "User Defined Data Types")),
               std::vector<std::string>{"amount"});
     const std::vector<std::string> systemTypes = Children(Child(Database(), "System Data Types"));
-    EXPECT_TRUE(Has(systemTypes, "int4"));
+    EXPECT_TRUE(Has(systemTypes, "int"));
     EXPECT_TRUE(Has(systemTypes, "varchar"));
     EXPECT_TRUE(Has(Children(Child(Database(), "Users")), testsupport::TestDatabaseServer().login));
     EXPECT_EQ(DatabaseObjectTree::Kind(Child(Database(), "Users")->child(0)), quordata::NodeUser);

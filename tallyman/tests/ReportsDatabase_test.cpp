@@ -1,6 +1,7 @@
 // File reports with their finish, what a session's end finds left open, the DBF export and
 // the payroll trace, on the fixture's database through the library's entry points.
 #include "BuiltinsDatabase.h"
+#include "OfficeConvert.h"
 
 #include "PayTrace.h"
 #include "Sessions.h"
@@ -14,8 +15,6 @@
 
 #include <odbc/CDatabase.h>
 
-#include <QProcess>
-#include <QStringList>
 
 #include <filesystem>
 #include <set>
@@ -84,28 +83,9 @@ TEST_F(BuiltinsDatabase, RtfReportConvertsToPdf)
         " 1234); rclose(); return 0; }");
     const std::string path = folders::ToOsPath(Value("SELECT dbo.get_param('Zreport_file')"));
     testsupport::TemporaryFolder folder;
-    QProcess office;
-    office.setWorkingDirectory(QString::fromUtf8(folder.Path().c_str()));
-    QStringList environment = QProcess::systemEnvironment();
-    environment << QStringLiteral("HOME=") + QString::fromUtf8(folder.Path().c_str());
-    office.setEnvironment(environment);
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("-env:UserInstallation=file://")
-                      + QString::fromUtf8(folder.Path().c_str()) + QStringLiteral("profile"),
-                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                  QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                  QString::fromUtf8(folder.Path().c_str()), QString::fromUtf8(path.c_str())});
-    ASSERT_TRUE(office.waitForStarted(60000)) << "soffice is installed by tools/setup";
-    ASSERT_TRUE(office.waitForFinished(400000));
-    ASSERT_EQ(office.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(office.exitCode(), 0) << office.readAllStandardError().constData();
-    const std::string base = path.substr(path.rfind('/') + 1);
-    const std::string pdf = folder.Path() + base.substr(0, base.size() - 4) + ".pdf";
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"),
-               {QString::fromUtf8(pdf.c_str()), QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const std::string words = text::Utf8ToCp1251(text.readAllStandardOutput().toStdString());
+    const std::string pdf = ConvertToPdf(path, folder.Path());
+    ASSERT_FALSE(pdf.empty());
+    const std::string words = PdfText(pdf);
     EXPECT_NE(words.find("Отчёт о зарплате"), std::string::npos) << words;
     EXPECT_NE(words.find("Итого: 1234 руб."), std::string::npos) << words;
 }

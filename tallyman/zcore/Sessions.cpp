@@ -5,6 +5,7 @@
 #include "BuiltinHandlers.h"
 #include "Consoles.h"
 #include "Cursors.h"
+#include "DocumentRouter.h"
 #include "FileSlots.h"
 #include "Messages.h"
 #include "ProgramStore.h"
@@ -161,6 +162,7 @@ void z_init()
     g_payTrace.flag = period.traceFlag;
     zTrace("Версия TALLY.dll от %s %s", __DATE__, __TIME__);
     g_documents = zsession::DocumentStates{};
+    zdoc::RouterSessionStart();
     if (PayrollEngine().sessionStart != nullptr)
         PayrollEngine().sessionStart();
     preparePayTrace();
@@ -171,6 +173,8 @@ void z_init()
 void z_done(bool unloading)
 {
     ZLibrary& library = ZLibrary::Instance();
+    // The documents the session left open are finished before their names are written.
+    zdoc::RouterSessionEnd(unloading);
     const std::string code = zsession::ReportTypeCode(g_documents);
     if (!unloading && code != "0000") {
         std::string batch = "exec put_Param :pn, :pv;";

@@ -104,9 +104,17 @@ std::string xput(Z2VM& machine, std::size_t size, const std::string& format,
 // and SQLerrm: 0 it ran, 1 it could not or raised.
 int RunHostSql(Z2VM& machine, const std::string& statement);
 
-// The rows whose functions this build of the library does not have yet (the documents):
-// a call removes its arguments, reports that the function is not available and gives 0.
+// A row without a function: a call removes its arguments, reports that the function is not
+// available and gives 0.
 double NotBuilt(Z2VM& machine);
+
+// Documents: long columns and files, the document router, the query export.
+double LoadBLOBFromDisk(Z2VM& machine);
+double SaveBLOBToDisk(Z2VM& machine);
+double InsWord(Z2VM& machine);
+double InsExcel(Z2VM& machine);
+double InsExcelNum(Z2VM& machine);
+double ToExcel(Z2VM& machine);
 
 // The machine's own rows.
 double DivisionByZero(Z2VM& machine);

@@ -41,6 +41,9 @@ public:
     // The tag that opens a stored object. A reference back to an object read before is
     // refused (BadIndex): the system's writers store every object once.
     ObjectTag ReadObjectTag();
+    // A reference to a class alone (Writer::WriteClassTag): only the class takes an index,
+    // and a null reference is refused (BadClass).
+    ObjectTag ReadClassTag();
 
     // Throws EndOfFile unless `count` elements of at least `elementSize` bytes each can
     // still follow: the check to make before sizing a collection from a stored count.
@@ -52,6 +55,7 @@ public:
 private:
     const std::uint8_t* Take(std::size_t count);
     std::uint64_t ReadTextLength(bool& wide);
+    ObjectTag ReadClassReference(bool withObject);
 
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_position = 0;

@@ -31,11 +31,16 @@ public:
     // Opens a stored object of a class: the first object of the class in this archive
     // carries the class's schema and name, later ones the class's index.
     void WriteObjectTag(std::string_view className, std::uint16_t schema);
+    // A reference to a class alone, as stored where a record names its class and no
+    // object follows: the same forms, but only the class takes an index.
+    void WriteClassTag(std::string_view className, std::uint16_t schema);
 
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
     std::vector<std::uint8_t> TakeBytes() { return std::move(m_bytes); }
 
 private:
+    void WriteClassReference(std::string_view className, std::uint16_t schema);
+
     std::vector<std::uint8_t> m_bytes;
     std::vector<std::pair<std::string, std::uint32_t>> m_classIndexes;
     std::uint32_t m_mapCount = 1;   // 0 is the null object

@@ -266,6 +266,31 @@ TEST(ArchiveObjectTags, FirstObjectOfAClassNamesItLaterOnesUseItsIndex)
     EXPECT_EQ(reader.Remaining(), 0u);
 }
 
+TEST(ArchiveClassTags, OnlyTheClassTakesAnIndex)
+{
+    archive::Writer writer;
+    writer.WriteClassTag("CLabel", 1);
+    writer.WriteClassTag("B", 2);
+    writer.WriteClassTag("CLabel", 1);
+    writer.WriteClassTag("B", 2);
+    const Bytes expected = Concat({
+        {0xFF, 0xFF, 0x01, 0x00, 0x06, 0x00, 'C', 'L', 'a', 'b', 'e', 'l'},
+        {0xFF, 0xFF, 0x02, 0x00, 0x01, 0x00, 'B'},
+        {0x01, 0x80},
+        {0x02, 0x80},
+    });
+    EXPECT_EQ(writer.Bytes(), expected);
+
+    archive::Reader reader(writer.Bytes());
+    for (const char* name : {"CLabel", "B", "CLabel", "B"})
+        EXPECT_EQ(reader.ReadClassTag().className, name);
+    EXPECT_EQ(reader.Remaining(), 0u);
+
+    const Bytes nullTag = {0x00, 0x00};
+    archive::Reader nullReader(nullTag);
+    ExpectCause([&] { nullReader.ReadClassTag(); }, CArchiveException::Cause::BadClass);
+}
+
 TEST(ArchiveObjectTags, IndexesBeyondTheWordUseTheLongForm)
 {
     archive::Writer writer;

@@ -5,6 +5,7 @@
 #include <odbc/Odbc.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,13 @@ struct RewriteResult;
 
 namespace odbc {
 class Savepoint;
+
+// A program's data-source prompt (its login dialog): given the caller's connect string, it
+// puts a whole one in its place and returns true, or false when the user cancels. It runs
+// on the thread that opens the connection.
+using ConnectPrompt = std::function<bool(std::string& connect)>;
+// Registers the prompt (an empty one removes it); returns the previous one.
+ConnectPrompt SetConnectPrompt(ConnectPrompt prompt);
 }
 
 class CDatabase;
@@ -41,10 +49,14 @@ public:
     CDatabase& operator=(const CDatabase&) = delete;
 
     // The driver never prompts: there is no dialog of the driver's on this platform, so a
-    // connect string that lacks something fails instead. Returns false only when the
-    // driver reports that the connection was cancelled; errors raise CDBException.
+    // connect string that lacks something fails instead. A string that names no data
+    // source and no driver (as "ODBC;"), opened without noOdbcDialog, goes to the program's
+    // data-source prompt (odbc::SetConnectPrompt) instead; without one, or when the user
+    // cancels it, nothing is opened. Returns false when the prompt or the driver reports
+    // that the connection was cancelled; errors raise CDBException.
     virtual bool OpenEx(const char* connect, std::uint32_t options = 0);
-    // The framework's older form: a data source name and the rest of a connect string.
+    // The framework's older form: a data source name and the rest of a connect string;
+    // without a data source name the data-source prompt may be asked.
     virtual bool Open(const char* dataSource, bool exclusive = false, bool readOnly = false,
                       const char* connect = "ODBC;", bool useCursorLib = true);
     // Rolls back a pending transaction, then disconnects. Never raises.

@@ -455,13 +455,32 @@ BEGIN
     IF array_length(parts, 1) >= 2 THEN
         object_schema := parts[array_length(parts, 1) - 1];
     END IF;
+    -- A table or view of a named schema, found through the catalog's index on the name
+    -- (sys.objects has none): the rows of sys.objects it reads, with their types.
+    IF object_schema IS NOT NULL AND (wanted IS NULL OR wanted IN ('U', 'V', 'S')) THEN
+        SELECT c.oid::bigint::integer INTO found
+        FROM pg_namespace n JOIN pg_class c ON c.relnamespace = n.oid
+        WHERE n.nspname = object_schema AND c.relname = wanted_name
+          AND c.relkind IN ('r', 'p', 'v', 'm')
+          AND n.nspname NOT IN ('tsql', 'sys')
+          AND n.nspname NOT LIKE 'pg\_toast%' AND n.nspname NOT LIKE 'pg\_temp%'
+          AND (n.nspname NOT IN ('pg_catalog', 'information_schema') OR c.relkind IN ('r', 'p'))
+          AND (wanted IS NULL OR wanted = CASE WHEN c.relkind IN ('v', 'm') THEN 'V'
+                                               WHEN n.nspname IN ('pg_catalog',
+                                                                  'information_schema')
+                                               THEN 'S' ELSE 'U' END);
+        IF found IS NOT NULL THEN
+            RETURN found;
+        END IF;
+    END IF;
     SELECT o.object_id INTO found
     FROM sys.objects o JOIN pg_namespace n ON n.oid::bigint::integer = o.schema_id
     WHERE o.name COLLATE "C" = wanted_name
       AND (wanted IS NULL OR o.type COLLATE "C" = wanted)
       AND (n.nspname = object_schema
            OR (object_schema IS NULL AND n.nspname = ANY (current_schemas(false))))
-    ORDER BY array_position(current_schemas(false), n.nspname::text)
+    ORDER BY array_position(current_schemas(false), n.nspname::text),
+             o.type IN ('PK', 'UQ', 'F', 'C')
     LIMIT 1;
     RETURN found;
 END $$;

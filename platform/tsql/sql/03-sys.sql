@@ -76,7 +76,29 @@ SELECT t.tgname::varchar::tsql.sysname,
        NULL::timestamp(3),
        0
 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
-WHERE NOT t.tgisinternal;
+JOIN pg_namespace n ON n.oid = c.relnamespace
+WHERE NOT t.tgisinternal
+  AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
+UNION ALL
+-- Keys, foreign keys and checks of the tables: objects of their own on SQL Server, whose
+-- names OBJECT_ID finds; a table of the same name goes before them there.
+SELECT k.conname::varchar::tsql.sysname,
+       k.oid::bigint::integer,
+       NULL::integer,
+       k.connamespace::bigint::integer,
+       k.conrelid::bigint::integer,
+       (CASE k.contype WHEN 'p' THEN 'PK' WHEN 'u' THEN 'UQ' WHEN 'f' THEN 'F'
+             ELSE 'C' END)::varchar(2) COLLATE tsql.ci,
+       (CASE k.contype WHEN 'p' THEN 'PRIMARY_KEY_CONSTRAINT'
+             WHEN 'u' THEN 'UNIQUE_CONSTRAINT' WHEN 'f' THEN 'FOREIGN_KEY_CONSTRAINT'
+             ELSE 'CHECK_CONSTRAINT' END)::varchar(60),
+       NULL::timestamp(3),
+       NULL::timestamp(3),
+       0
+FROM pg_constraint k JOIN pg_namespace n ON n.oid = k.connamespace
+WHERE k.contype IN ('p', 'u', 'f', 'c') AND k.conrelid <> 0
+  AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
+  AND n.nspname NOT LIKE 'pg\_%';
 
 CREATE OR REPLACE VIEW sys.tables AS
 SELECT name, object_id, principal_id, schema_id, parent_object_id, type, type_desc,
@@ -88,15 +110,65 @@ SELECT name, object_id, principal_id, schema_id, parent_object_id, type, type_de
        create_date, modify_date, is_ms_shipped
 FROM sys.objects WHERE type = 'V';
 
+-- SQL Server's names of the server's types, as the T-SQL layer writes them in table
+-- definitions (nvarchar is varchar here, datetime and datetime2 are timestamp).
+CREATE OR REPLACE FUNCTION tsql.type_name_of(pg_name text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE $1
+    WHEN 'int2' THEN 'smallint' WHEN 'int4' THEN 'int' WHEN 'int8' THEN 'bigint'
+    WHEN 'float4' THEN 'real' WHEN 'float8' THEN 'float' WHEN 'bool' THEN 'bit'
+    WHEN 'bpchar' THEN 'char' WHEN 'timestamp' THEN 'datetime'
+    WHEN 'timestamptz' THEN 'datetimeoffset' WHEN 'bytea' THEN 'varbinary'
+    WHEN 'uuid' THEN 'uniqueidentifier'
+    ELSE $1 END
+$$;
+
+-- The length in bytes SQL Server gives a column of the type: -1 for a text or bytes
+-- without a limit, the storage of a decimal by its precision.
+CREATE OR REPLACE FUNCTION tsql.type_max_length(pg_name text, pg_length smallint,
+                                                modifier integer) RETURNS smallint
+LANGUAGE sql IMMUTABLE AS $$
+SELECT (CASE
+    WHEN $1 IN ('varchar', 'bpchar') THEN CASE WHEN $3 > 4 THEN $3 - 4 ELSE -1 END
+    WHEN $1 IN ('text', 'bytea') THEN -1
+    WHEN $1 = 'numeric' THEN
+        CASE WHEN $3 < 4 THEN 17
+             WHEN (($3 - 4) >> 16) & 65535 <= 9 THEN 5
+             WHEN (($3 - 4) >> 16) & 65535 <= 19 THEN 9
+             WHEN (($3 - 4) >> 16) & 65535 <= 28 THEN 13 ELSE 17 END
+    WHEN $1 = 'timestamp' THEN 8
+    WHEN $1 = 'uuid' THEN 16
+    ELSE $2 END)::smallint
+$$;
+
+CREATE OR REPLACE FUNCTION tsql.type_precision(pg_name text, modifier integer) RETURNS smallint
+LANGUAGE sql IMMUTABLE AS $$
+SELECT (CASE
+    WHEN $1 = 'numeric' THEN CASE WHEN $2 > 4 THEN (($2 - 4) >> 16) & 65535 ELSE 38 END
+    WHEN $1 = 'int2' THEN 5 WHEN $1 = 'int4' THEN 10 WHEN $1 = 'int8' THEN 19
+    WHEN $1 = 'float8' THEN 53 WHEN $1 = 'float4' THEN 24 WHEN $1 = 'bool' THEN 1
+    WHEN $1 IN ('timestamp', 'timestamptz') THEN 23
+    ELSE 0 END)::smallint
+$$;
+
+CREATE OR REPLACE FUNCTION tsql.type_scale(pg_name text, modifier integer) RETURNS smallint
+LANGUAGE sql IMMUTABLE AS $$
+SELECT (CASE
+    WHEN $1 = 'numeric' THEN CASE WHEN $2 > 4 THEN ($2 - 4) & 65535 ELSE 0 END
+    WHEN $1 IN ('timestamp', 'timestamptz', 'time') THEN CASE WHEN $2 >= 0 THEN $2 ELSE 6 END
+    ELSE 0 END)::smallint
+$$;
+
 -- The server's types and the types of tsql are system types (ids below 257, numbered
 -- in oid order); domains and other types of the database are user types (id = oid).
 CREATE OR REPLACE VIEW sys.types AS
 WITH listed AS (
     SELECT t.oid, t.typname, t.typnamespace, t.typtype, t.typbasetype, t.typlen,
-           t.typnotnull, t.typcollation, n.nspname,
+           t.typtypmod, t.typnotnull, t.typcollation, n.nspname,
            n.nspname IN ('pg_catalog', 'tsql') AS is_system
     FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
-    WHERE t.typisdefined AND t.typname NOT LIKE '\_%'
+    -- The server's bit strings are left out: bit is SQL Server's name of boolean.
+    WHERE t.typisdefined AND t.typname NOT LIKE '\_%' AND t.typname NOT IN ('bit', 'varbit')
       AND ((n.nspname = 'pg_catalog' AND t.typtype = 'b'
             AND t.typcategory IN ('B', 'D', 'N', 'S', 'T', 'U', 'V'))
            OR (n.nspname NOT IN ('pg_catalog', 'information_schema', 'sys')
@@ -107,14 +179,16 @@ WITH listed AS (
                 ELSE l.oid::bigint END::integer AS type_id
     FROM listed l
 )
-SELECT t.typname::varchar::tsql.sysname AS name,
+SELECT (CASE WHEN t.is_system THEN tsql.type_name_of(t.typname::text) ELSE t.typname END)
+           ::varchar::tsql.sysname AS name,
        coalesce(b.type_id, t.type_id) AS system_type_id,
        t.type_id AS user_type_id,
        t.typnamespace::bigint::integer AS schema_id,
        NULL::integer AS principal_id,
-       t.typlen::smallint AS max_length,
-       0::smallint AS precision,
-       0::smallint AS scale,
+       tsql.type_max_length(coalesce(b.typname, t.typname)::text, coalesce(b.typlen, t.typlen),
+                            t.typtypmod) AS max_length,
+       tsql.type_precision(coalesce(b.typname, t.typname)::text, t.typtypmod) AS precision,
+       tsql.type_scale(coalesce(b.typname, t.typname)::text, t.typtypmod) AS scale,
        (SELECT c.collname::varchar::tsql.sysname FROM pg_collation c
         WHERE c.oid = t.typcollation) AS collation_name,
        (NOT t.typnotnull)::integer AS is_nullable,
@@ -131,23 +205,33 @@ SELECT a.attrelid::bigint::integer AS object_id,
        a.attnum::integer AS column_id,
        coalesce(t.system_type_id, 0) AS system_type_id,
        coalesce(t.user_type_id, 0) AS user_type_id,
-       (CASE WHEN a.atttypmod > 4 AND ty.typcategory = 'S' THEN a.atttypmod - 4
-             ELSE ty.typlen END)::smallint AS max_length,
-       (CASE WHEN ty.typname = 'numeric' AND a.atttypmod > 4
-             THEN ((a.atttypmod - 4) >> 16) & 65535 ELSE 0 END)::smallint AS precision,
-       (CASE WHEN ty.typname = 'numeric' AND a.atttypmod > 4
-             THEN (a.atttypmod - 4) & 65535 ELSE 0 END)::smallint AS scale,
+       tsql.type_max_length(bt.typname::text, bt.typlen,
+                            CASE WHEN a.atttypmod <> -1 THEN a.atttypmod ELSE ty.typtypmod END)
+           AS max_length,
+       tsql.type_precision(bt.typname::text,
+                           CASE WHEN a.atttypmod <> -1 THEN a.atttypmod ELSE ty.typtypmod END)
+           AS precision,
+       tsql.type_scale(bt.typname::text,
+                       CASE WHEN a.atttypmod <> -1 THEN a.atttypmod ELSE ty.typtypmod END)
+           AS scale,
+       -- The database's default collation has no name a definition could give.
        (SELECT c.collname::varchar::tsql.sysname FROM pg_collation c
-        WHERE c.oid = a.attcollation AND a.attcollation <> 0) AS collation_name,
+        WHERE c.oid = a.attcollation AND a.attcollation <> 0 AND c.collname <> 'default')
+           AS collation_name,
        (NOT a.attnotnull)::integer AS is_nullable,
        (a.attidentity <> '' OR pg_get_serial_sequence(a.attrelid::regclass::text, a.attname)
                                IS NOT NULL)::integer AS is_identity,
-       (a.attgenerated <> '')::integer AS is_computed
+       (a.attgenerated <> '')::integer AS is_computed,
+       0 AS default_object_id,
+       0 AS rule_object_id
 FROM pg_attribute a
 JOIN pg_class r ON r.oid = a.attrelid AND r.relkind IN ('r', 'p', 'v', 'm')
 JOIN pg_type ty ON ty.oid = a.atttypid
+JOIN pg_type bt ON bt.oid = CASE WHEN ty.typtype = 'd' THEN ty.typbasetype ELSE ty.oid END
 LEFT JOIN sys.types t ON t.schema_id = ty.typnamespace::bigint::integer
-                     AND t.name = ty.typname::text COLLATE "default"
+                     AND t.name = (CASE WHEN ty.typnamespace = 'pg_catalog'::regnamespace
+                                        THEN tsql.type_name_of(ty.typname::text)
+                                        ELSE ty.typname::text END) COLLATE "default"
 WHERE a.attnum > 0 AND NOT a.attisdropped;
 
 -- The text of views, functions, procedures and triggers.
@@ -167,7 +251,10 @@ WHERE p.prokind IN ('f', 'p')
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
 UNION ALL
 SELECT t.oid::bigint::integer, pg_get_triggerdef(t.oid, true), 1, 1
-FROM pg_trigger t WHERE NOT t.tgisinternal;
+FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+JOIN pg_namespace n ON n.oid = c.relnamespace
+WHERE NOT t.tgisinternal
+  AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys');
 
 -- Roles that log in are users ('S'), the roles named in tsql.application_roles are
 -- application roles ('A'), other roles are database roles ('R'), as is public. The
@@ -190,6 +277,18 @@ FROM pg_roles r LEFT JOIN tsql.application_roles a ON a.role_name = r.rolname
 WHERE r.rolname NOT LIKE 'pg\_%'
 UNION ALL
 SELECT 'public', 0, 'R', 'DATABASE_ROLE', NULL, NULL, NULL, NULL, 1;
+
+-- The server's logins: every role that logs in, as an SQL login ('S'); the server's own
+-- pg_ roles are left out.
+CREATE OR REPLACE VIEW sys.server_principals AS
+SELECT r.rolname::varchar::tsql.sysname AS name,
+       r.oid::bigint::integer AS principal_id,
+       'S'::varchar(1) COLLATE tsql.ci AS type,
+       'SQL_LOGIN'::varchar(60) AS type_desc,
+       0 AS is_disabled,
+       'dbo'::varchar::tsql.sysname AS default_database_name
+FROM pg_roles r
+WHERE r.rolcanlogin AND r.rolname NOT LIKE 'pg\_%';
 
 CREATE OR REPLACE VIEW sys.database_role_members AS
 SELECT m.roleid::bigint::integer AS role_principal_id,

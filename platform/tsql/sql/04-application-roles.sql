@@ -72,6 +72,89 @@ CREATE CONSTRAINT TRIGGER application_role_grant_ends
     AFTER INSERT ON tsql.application_role_grants DEFERRABLE INITIALLY DEFERRED
     FOR EACH ROW EXECUTE FUNCTION tsql.application_role_grant_ended();
 
+-- A privileged role of the repository (a row of [xPriviledgedRoles]) is entered only by
+-- the logins that have their row in [xLogins_Roles]; any other application role, and every
+-- role of a database without the repository's tables, by whoever knows its password.
+CREATE OR REPLACE FUNCTION tsql.application_role_login_allowed(application_role name)
+RETURNS boolean LANGUAGE plpgsql STABLE SET search_path = pg_catalog, tsql, pg_temp AS $$
+DECLARE
+    privileged boolean;
+    allowed boolean;
+BEGIN
+    IF to_regclass('dbo.xpriviledgedroles') IS NULL THEN
+        RETURN true;
+    END IF;
+    EXECUTE 'SELECT EXISTS (SELECT 1 FROM dbo.xpriviledgedroles '
+            'WHERE rolename::text = $1 COLLATE tsql.ci)'
+        INTO privileged USING application_role::text;
+    IF NOT privileged THEN
+        RETURN true;
+    END IF;
+    IF to_regclass('dbo.xlogins_roles') IS NULL THEN
+        RETURN false;
+    END IF;
+    EXECUTE 'SELECT EXISTS (SELECT 1 FROM dbo.xlogins_roles '
+            'WHERE rolename::text = $1 COLLATE tsql.ci AND login::text = $2 COLLATE tsql.ci)'
+        INTO allowed USING application_role::text, session_user::text;
+    RETURN allowed;
+END $$;
+REVOKE ALL ON FUNCTION tsql.application_role_login_allowed(name) FROM PUBLIC;
+
+-- The own passwords of the logins allowed into a privileged role, one per role and login,
+-- kept as salted hashes like the roles' passwords; no login reads them.
+CREATE TABLE IF NOT EXISTS tsql.role_login_passwords (
+    role_name text COLLATE tsql.ci NOT NULL,
+    login text COLLATE tsql.ci NOT NULL,
+    password_hash text NOT NULL,
+    PRIMARY KEY (role_name, login)
+);
+REVOKE ALL ON tsql.role_login_passwords FROM PUBLIC;
+
+-- Sets the login's password for the role (an empty one is a password too); a null one
+-- takes the login's password away. For the schema's owner, who grants it to the administrators of the permissions.
+CREATE OR REPLACE FUNCTION tsql.set_role_login_password(application_role text, login_name text,
+                                                        login_password text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
+AS $$
+BEGIN
+    IF coalesce(application_role, '') = '' OR coalesce(login_name, '') = '' THEN
+        RAISE EXCEPTION 'A login''s password for a role needs the role and the login.'
+            USING ERRCODE = '22023';
+    END IF;
+    DELETE FROM tsql.role_login_passwords p
+    WHERE p.role_name = application_role COLLATE tsql.ci
+      AND p.login = login_name COLLATE tsql.ci;
+    IF login_password IS NOT NULL THEN
+        INSERT INTO tsql.role_login_passwords (role_name, login, password_hash)
+        VALUES (application_role, login_name, tsql.application_role_hash(login_password));
+    END IF;
+END $$;
+REVOKE ALL ON FUNCTION tsql.set_role_login_password(text, text, text) FROM PUBLIC;
+
+-- Checks the session login's own password for the role: 0 the login has none for it (it
+-- is not registered), 1 the password is wrong, 2 it is right.
+CREATE OR REPLACE FUNCTION tsql.check_role_login_password(application_role text,
+                                                          login_password text)
+RETURNS integer LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
+AS $$
+DECLARE
+    stored text;
+BEGIN
+    SELECT p.password_hash INTO stored FROM tsql.role_login_passwords p
+    WHERE p.role_name = application_role COLLATE tsql.ci
+      AND p.login = session_user::text COLLATE tsql.ci;
+    IF stored IS NULL THEN
+        RETURN 0;
+    END IF;
+    IF login_password IS NULL
+       OR crypt(encode(digest(login_password, 'sha256'), 'hex'), stored) <> stored THEN
+        RETURN 1;
+    END IF;
+    RETURN 2;
+END $$;
+REVOKE ALL ON FUNCTION tsql.check_role_login_password(text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION tsql.check_role_login_password(text, text) TO PUBLIC;
+
 -- Activation, step 1: the password is checked and the role granted to the session's login.
 -- Returns the role's name as the server spells it, for SET ROLE.
 CREATE OR REPLACE FUNCTION tsql.grant_application_role(application_role text,
@@ -89,6 +172,11 @@ BEGIN
         RAISE EXCEPTION 'The application role "%" cannot be activated: the name or the '
                         'password is wrong.', application_role
             USING ERRCODE = '28P01';
+    END IF;
+    IF NOT tsql.application_role_login_allowed(found) THEN
+        RAISE EXCEPTION 'The login "%" is not allowed into the privileged role "%".',
+                        session_user, found
+            USING ERRCODE = '42501';
     END IF;
     EXECUTE format('GRANT %I TO %I', found, session_user);
     INSERT INTO tsql.application_role_grants (role_name, member) VALUES (found, session_user);
@@ -181,6 +269,7 @@ BEGIN
     EXECUTE format('GRANT %I TO %I', found, current_user);
     EXECUTE format('DROP OWNED BY %I', found);
     DELETE FROM tsql.application_roles WHERE role_name = found;
+    DELETE FROM tsql.role_login_passwords p WHERE p.role_name = found::text COLLATE tsql.ci;
     EXECUTE format('DROP ROLE %I', found);
 END $$;
 

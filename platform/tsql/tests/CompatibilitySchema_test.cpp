@@ -210,7 +210,7 @@ TEST_F(CompatibilitySchema, CatalogViewsDescribeTheDatabase)
          "CAST(c.max_length AS varchar) + ':' + CAST(c.is_nullable AS varchar) + ':' + "
          "CAST(c.is_identity AS varchar), ',' ORDER BY c.column_id) FROM sys.columns c "
          "WHERE c.object_id = OBJECT_ID('dbo.xObjects')",
-         "id:1:4:0:1,objectname:2:128:0:0,price:3:-1:1:0,c:4:-1:1:0"},
+         "id:1:4:0:1,objectname:2:128:0:0,price:3:9:1:0,c:4:10:1:0"},
         {"SELECT CAST(c.[precision] AS varchar) + ',' + CAST(c.scale AS varchar) FROM "
          "sys.columns c WHERE c.object_id = OBJECT_ID('dbo.xObjects') AND c.[name] = 'price'",
          "12,2"},
@@ -223,7 +223,14 @@ TEST_F(CompatibilitySchema, CatalogViewsDescribeTheDatabase)
         {"SELECT CASE WHEN max(user_type_id) < 257 THEN 'system' END FROM sys.types WHERE "
          "is_user_defined = 0",
          "system"},
-        {"SELECT count(*) FROM sys.types WHERE [name] IN ('int4', 'varchar', 'sysname')", "3"},
+        // SQL Server's names of the server's types.
+        {"SELECT count(*) FROM sys.types WHERE [name] IN ('int', 'varchar', 'sysname', "
+         "'datetime', 'bit', 'uniqueidentifier', 'varbinary')",
+         "7"},
+        {"SELECT string_agg(t.[name], ',' ORDER BY c.column_id) FROM sys.columns c JOIN "
+         "sys.types t ON t.user_type_id = c.user_type_id WHERE c.object_id = "
+         "OBJECT_ID('dbo.xObjects')",
+         "int,varchar,numeric,code"},
         {"SELECT CASE WHEN [definition] LIKE 'CREATE VIEW dbo.xvobjects AS%' THEN 'ok' END "
          "FROM sys.sql_modules WHERE object_id = OBJECT_ID('dbo.xvObjects')",
          "ok"},

@@ -465,6 +465,16 @@ inline constexpr Case Cases[] = {
      "dbo.indexed VALUES (1, 'x'); SELECT count(*) FROM pg_indexes WHERE indexname "
      "= 'ix_indexed'; DROP TABLE dbo.indexed",
      {}, "1"},
+    // An alias type is a domain, its text in the collation of text columns.
+    {"CREATE TYPE [dbo].[short_code] FROM [varchar](10) NOT NULL CREATE TABLE dbo.typed "
+     "(c dbo.short_code, n [smallint] NULL, b [bigint], d [decimal](5, 1)) INSERT "
+     "dbo.typed (c) VALUES ('X') SELECT count(*) FROM dbo.typed "
+     "WHERE c = 'x' DROP TABLE dbo.typed DROP TYPE dbo.short_code",
+     "CREATE DOMAIN dbo.short_code AS varchar(10) COLLATE ci NOT NULL; CREATE TABLE "
+     "dbo.typed (c dbo.short_code, n smallint NULL, b bigint, d decimal(5, 1)); INSERT "
+     "INTO dbo.typed (c) VALUES ('X'); SELECT count(*) "
+     "FROM dbo.typed WHERE c = 'x'; DROP TABLE dbo.typed; DROP TYPE dbo.short_code",
+     {}, "1"},
     {"CREATE TABLE dbo.added (a int) ALTER TABLE dbo.added ADD b varchar(10) NULL, "
      "c datetime, CONSTRAINT ck_added CHECK (a > 0) INSERT dbo.added VALUES (1, "
      "'X', '2024-01-02') SELECT b FROM dbo.added WHERE b = 'x' DROP TABLE dbo.added",

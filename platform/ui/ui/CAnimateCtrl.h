@@ -24,6 +24,8 @@ public:
     // Opens clip `id` of the resource chain (closing the one held); false, and no clip,
     // when no module has it or it cannot be read. With auto-play it starts at once.
     bool Open(std::uint32_t id);
+    // Opens a clip file, as Open does a clip of the chain.
+    bool OpenFile(const QString& path);
     // Plays frames `from` to `to` (0xFFFF: the last), `repeat` times (-1: for ever).
     bool Play(std::uint32_t from, std::uint32_t to, std::uint32_t repeat);
     bool Stop();

@@ -84,6 +84,15 @@ public:
 
 // An edit's text <-> a member (code page 1251).
 void DDX_Text(CDataExchange* pDX, int id, std::string& value);
+// An edit's text <-> a whole number; a text that is no number is refused with the
+// framework's message and the exchange fails.
+void DDX_Text(CDataExchange* pDX, int id, int& value);
+// Refuses a value outside [minimum, maximum] with the framework's range message, pointing
+// at the last prepared control; does nothing when putting values into the controls.
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum);
+// On saving, a text longer than `count` characters is refused with the framework's message
+// and the exchange fails on the last prepared control.
+void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int count);
 
 namespace ui::detail {
 [[noreturn]] void ThrowWrongControl(int id);

@@ -106,3 +106,19 @@ CREATE TABLE IF NOT EXISTS dbo.sl_calend (
 -- A table of one row, over which the Z built-in DO_SQLFUNC evaluates SQL expressions.
 CREATE TABLE IF NOT EXISTS dbo.hr_syspay (id integer PRIMARY KEY);
 INSERT INTO dbo.hr_syspay SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM dbo.hr_syspay);
+
+-- Rows of documents that another program builds: Word commands and Excel cells by target id.
+CREATE TABLE IF NOT EXISTS dbo.hr_exp_word (
+    s_id varchar(30) NOT NULL,
+    n    integer NOT NULL,
+    s0   varchar(80),
+    s1   varchar(4000)
+);
+CREATE TABLE IF NOT EXISTS dbo.hr_exp_excel (
+    s_id  varchar(30) NOT NULL,
+    n     integer NOT NULL,
+    r     integer,
+    c     integer,
+    s1    varchar(4000),
+    isnum varchar(2)
+);

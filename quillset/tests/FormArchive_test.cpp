@@ -1,0 +1,216 @@
+// The stored form byte for byte: empty forms, a control with its label and link, a short
+// class reference, long texts; store and load give the same form; damaged or foreign
+// archives are refused before anything is made.
+#include "FormEditorTestModel_p.h"
+#include "QuillsetTest_p.h"
+
+#include <archive/CArchiveException.h>
+#include <archive/Reader.h>
+#include <archive/Writer.h>
+#include <quillset/CFormWnd.h>
+#include <ui/WindowStyles.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace quillsettest {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct ByteBuilder
+{
+    Bytes bytes;
+    ByteBuilder& U32(std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        return *this;
+    }
+    ByteBuilder& U16(std::uint16_t value)
+    {
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+        return *this;
+    }
+    ByteBuilder& Raw(std::initializer_list<std::uint8_t> raw)
+    {
+        bytes.insert(bytes.end(), raw);
+        return *this;
+    }
+    ByteBuilder& Text(const std::string& text)
+    {
+        if (text.size() < 255) {
+            bytes.push_back(static_cast<std::uint8_t>(text.size()));
+        } else {
+            bytes.push_back(0xFF);
+            U16(static_cast<std::uint16_t>(text.size()));
+        }
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return *this;
+    }
+    ByteBuilder& NewClass(const std::string& name)
+    {
+        U16(0xFFFF).U16(1).U16(static_cast<std::uint16_t>(name.size()));
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        return *this;
+    }
+    ByteBuilder& Form(int cx, int cy)
+    {
+        return U32(1).U32(100).Text("Dialog").U32(WS_CHILD | WS_VISIBLE).U32(0x300).U32(cx).U32(cy);
+    }
+    ByteBuilder& Item(std::uint32_t id, const std::string& text, const QRect& rect)
+    {
+        U32(id).Text(text).U32(WS_CHILD | WS_VISIBLE).U32(0);
+        return U32(rect.x()).U32(rect.y()).U32(RightOf(rect)).U32(BottomOf(rect));
+    }
+};
+
+class FormArchiveTest : public QuillsetTest
+{
+protected:
+    void SetUp() override
+    {
+        QuillsetTest::SetUp();
+        m_host.resize(760, 560);
+        m_host.show();
+        ASSERT_TRUE(m_model.Init(&m_host));
+        m_model.m_grid = false;
+    }
+
+    Bytes Store(const CFormEditorModel& model) const
+    {
+        archive::Writer writer;
+        model.Serialize(writer);
+        return writer.TakeBytes();
+    }
+
+    QWidget m_host;
+    TestFormModel m_model;
+};
+
+TEST_F(FormArchiveTest, EmptyForm)
+{
+    const Bytes expected = ByteBuilder().U32(1).Form(640, 480).U32(0).U32(0).bytes;
+    EXPECT_EQ(Store(m_model), expected);
+}
+
+TEST_F(FormArchiveTest, ControlWithLabelAndASecondItemOfTheSameClass)
+{
+    CFormItemWnd* control = m_model.AddItem(EditKind, QRect(10, 10, 102, 20));
+    ASSERT_NE(control, nullptr);
+    CFormItemWnd* label = m_model.AddItem(LabelKind, QRect(10, 40, 60, 20));
+    const std::string longText(300, 'x');
+    label->SetWindowText(longText);
+    ByteBuilder expected;
+    expected.U32(1).Form(640, 480).U32(3);
+    expected.NewClass("CEditCtrl").Text("Edit").Item(101, "Поле", QRect(62, 10, 50, 20));
+    expected.NewClass("CLabelCtrl").Text("Static").Item(102, "Метка", QRect(10, 10, 50, 20));
+    // The second label refers to its class by index 2; the long text has the 0xFF prefix.
+    expected.U16(0x8002).Text("Static").Item(103, longText, QRect(10, 40, 60, 20));
+    expected.U32(1).U32(0).U32(1);
+    const Bytes stored = Store(m_model);
+    EXPECT_EQ(stored, expected.bytes);
+    const auto differ = std::mismatch(stored.begin(), stored.end(), expected.bytes.begin(),
+                                      expected.bytes.end());
+    EXPECT_EQ(differ.first - stored.begin(), static_cast<long>(stored.size()));
+    EXPECT_EQ(stored[stored.size() - 12 - 16 - 8 - 300 - 3], 0xFF);
+
+    // Loading gives the same form, and loading it again adds a second copy with links.
+    TestFormModel copy;
+    QWidget host;
+    ASSERT_TRUE(copy.Init(&host));
+    archive::Reader reader(stored);
+    copy.Serialize(reader);
+    EXPECT_EQ(reader.Remaining(), 0u);
+    EXPECT_EQ(Store(copy), stored);
+    archive::Reader again(stored);
+    copy.Serialize(again);
+    EXPECT_EQ(copy.GetItemCount(), 6);
+    ASSERT_EQ(copy.GetRelatedItemCount(), 2);
+    EXPECT_EQ(copy.GetRelatedList().back().parent, copy.Items()[3]);
+}
+
+TEST_F(FormArchiveTest, DamagedOrForeignArchivesAreRefusedBeforeAnythingIsMade)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        CArchiveException::Cause cause;
+    };
+    const Bytes head = ByteBuilder().U32(1).Form(300, 200).bytes;
+    const auto with = [&](const ByteBuilder& tail) {
+        Bytes bytes = head;
+        bytes.insert(bytes.end(), tail.bytes.begin(), tail.bytes.end());
+        return bytes;
+    };
+    const Case cases[] = {
+        {"a huge item count", with(ByteBuilder().U32(0xFFFFFFF0)), CArchiveException::Cause::EndOfFile},
+        {"a huge text length",
+         with(ByteBuilder().U32(1).NewClass("CLabelCtrl").Text("Static").U32(101).Raw({0xFF, 0xFF, 0xFF}).U32(0xFFFFFFF0)),
+         CArchiveException::Cause::EndOfFile},
+        {"an unregistered class",
+         with(ByteBuilder().U32(1).NewClass("CShellCtrl").Text("Static").Item(101, "x", QRect(0, 0, 9, 9)).U32(0)),
+         CArchiveException::Cause::BadClass},
+        {"a huge link count",
+         with(ByteBuilder().U32(1).NewClass("CLabelCtrl").Text("Static").Item(101, "x", QRect(0, 0, 9, 9)).U32(0x10000000)),
+         CArchiveException::Cause::EndOfFile},
+        {"a cut record", with(ByteBuilder().U32(1).NewClass("CLabelCtrl").Text("Static").U32(101)),
+         CArchiveException::Cause::EndOfFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        archive::Reader reader(c.bytes);
+        try {
+            m_model.Serialize(reader);
+            ADD_FAILURE() << "loaded";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, c.cause);
+            EXPECT_STRNE(e.what(), "");
+        }
+        EXPECT_EQ(m_model.GetItemCount(), 0);
+        EXPECT_EQ(m_model.GetFormSize(), QSize(640, 480)) << "the form stays as it was";
+        for (const QObject* child : m_model.GetFormWnd()->children())
+            EXPECT_EQ(dynamic_cast<const CFormItemWnd*>(child), nullptr);
+    }
+
+    // A window class the item's class does not know leaves the item out; its link goes.
+    const Bytes foreignWindow = with(ByteBuilder()
+                                         .U32(2)
+                                         .NewClass("CLabelCtrl").Text("Button").Item(101, "x", QRect(0, 0, 9, 9))
+                                         .U16(0x8001).Text("Static").Item(102, "y", QRect(0, 20, 9, 9))
+                                         .U32(1).U32(0).U32(1));
+    archive::Reader reader(foreignWindow);
+    m_model.Serialize(reader);
+    EXPECT_EQ(m_model.GetItemCount(), 1);
+    EXPECT_EQ(m_model.GetRelatedItemCount(), 0);
+}
+
+TEST_F(FormArchiveTest, WindowRecordAndLongWindowClassNames)
+{
+    CFormItemWnd* item = m_model.AddItem(LabelKind, QRect(10, 10, 60, 20));
+    archive::Writer writer;
+    SerializeWnd(writer, *item);
+    archive::Reader reader(writer.Bytes());
+    TestLabel other;
+    other.setParent(&m_host);
+    SerializeWnd(reader, other);
+    EXPECT_EQ(other.GetWindowText(), "Метка");
+    EXPECT_EQ(other.GetDlgCtrlID(), item->GetDlgCtrlID());
+    EXPECT_EQ(ScreenRectOf(other), ScreenRectOf(*item));
+
+    const std::string longClass(120, 'W');
+    m_model.RegisterItemClass("CWideCtrl", 1, {longClass}, [] { return std::make_unique<TestLabel>(); });
+    std::unique_ptr<CFormItemWnd> wide = m_model.CreateItemObject("CWideCtrl");
+    ASSERT_TRUE(wide->Create(QRect(0, 0, 10, 10), 150, m_model.GetFormWnd()));
+    archive::Writer itemWriter;
+    SaveDlgItemToArchive(itemWriter, *wide);
+    const Bytes& bytes = itemWriter.Bytes();
+    EXPECT_EQ(bytes[6 + 9], 95) << "cut to 95 characters";
+}
+
+}
+}

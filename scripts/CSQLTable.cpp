@@ -1,0 +1,328 @@
+// The writers of tables and what hangs on them: CREATE TABLE, the rows of
+// [dbo].[quor_TableScripts], primary and foreign keys, checks, indexes and full text.
+#include <scripts/CSQLScript.h>
+
+#include <scripts/CSQLRecBase.h>
+#include <scripts/CatalogContext.h>
+
+#include "ScriptText_p.h"
+#include "WriterErrors_p.h"
+
+#include <except/CException.h>
+#include <text/CaseRules.h>
+#include <text/Format.h>
+
+#include <vector>
+
+namespace {
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+std::string TableName(std::string_view schema, std::string_view name)
+{
+    return scripts::Bracketed(schema) + "." + scripts::Bracketed(name);
+}
+
+// The key columns of an index, each as `prefix`[column].
+std::vector<std::string> IndexColumns(std::int32_t objectId, std::int32_t indexId,
+                                      std::string_view prefix)
+{
+    CSQLRecIndexColumns columns;
+    columns.m_nObjectId = objectId;
+    columns.m_nIndexId = indexId;
+    columns.OpenCatalog();
+    std::vector<std::string> out;
+    for (; !columns.IsEOF(); columns.MoveNext())
+        out.push_back(std::string(prefix) + scripts::Bracketed(columns.Text(0)));
+    return out;
+}
+
+const char* ReferentialAction(std::int32_t code)
+{
+    switch (code) {
+    case 0:
+        return " NO ACTION";
+    case 1:
+        return " CASCADE";
+    case 2:
+        return " SET NULL";
+    case 3:
+        return " SET DEFAULT";
+    default:
+        return "";
+    }
+}
+
+}
+
+std::string CSQLTable::GetCreateTable(const char* schema, const char* name)
+{
+    if (scripts::IsEmptyName(name))
+        return {};
+    CSQLRecColumns columns;
+    columns.m_strObjectName = name;
+    columns.m_strSchemaName = schema != nullptr ? schema : "";
+    columns.OpenCatalog();
+    std::vector<std::string> definitions;
+    for (; !columns.IsEOF(); columns.MoveNext()) {
+        const std::string column = scripts::Bracketed(columns.Text(0));
+        if (columns.Long(10) != 0) {
+            // The definition stands as the catalog keeps it: quotes are doubled only where
+            // the whole statement goes inside a literal.
+            const bool persisted = columns.Long(11) != 0;
+            definitions.push_back(text::FillArguments(
+                "\t%s AS %s %s %s",
+                {column, columns.Text(12), persisted ? "PERSISTED" : "",
+                 persisted ? (columns.Long(9) ? "NULL" : "NOT NULL") : ""}));
+            continue;
+        }
+        std::string type = FormatSqlType({columns.Text(1), columns.Long(3), columns.Long(4),
+                                          columns.Long(5), columns.Long(2) == 1});
+        const std::string collation = columns.Text(13);
+        if (m_bIncludeCollation && !collation.empty())
+            type += " COLLATE " + collation + " ";
+        const std::string identity =
+            columns.Long(6) != 0
+                ? text::Format(" IDENTITY(%d, %d)", columns.Long(7), columns.Long(8))
+                : std::string();
+        definitions.push_back(text::FillArguments(
+            "\t%s %s%s%s NULL", {column, type, identity, columns.Long(9) ? "" : " NOT"}));
+    }
+    if (definitions.empty())
+        return {};
+    return text::FillArguments("CREATE TABLE %s (\r\n %s )",
+                               {TableName(schema != nullptr ? schema : "", name),
+                                Join(definitions, ",\r\n")});
+}
+
+std::string CSQLTable::ScriptObject(const char* schema, const char* name)
+{
+    if (scripts::IsEmptyName(name))
+        return {};
+    return "\r\n" + GetCreateTable(schema, name) + "\r\nGO ";
+}
+
+std::string CSQLTable::ScriptAllObjects()
+{
+    CSQLRecTables list;
+    return ScriptList(list, 0, 2);
+}
+
+std::string CSQLTableInsertScript::ScriptObject(const char* schema, const char* name)
+{
+    if (scripts::IsEmptyName(name))
+        return {};
+    std::string create = GetCreateTable(schema, name);
+    for (std::size_t at; (at = create.find("\r\n")) != std::string::npos;)
+        create.erase(at, 2);
+    return text::FillArguments("INSERT INTO [dbo].[quor_TableScripts] ([NameSchema], "
+                               "[NameTable], [Script]) VALUES ('%s', '%s', '%s')\r\n",
+                               {scripts::Quoted(schema != nullptr ? schema : ""),
+                                scripts::Quoted(name), scripts::Quoted(create)});
+}
+
+std::string CSQLTableInsertScript::ScriptAllObjects()
+{
+    return "SET NOCOUNT ON\r\nGO\r\n\r\n" + CSQLTable::ScriptAllObjects() +
+           "\r\nSET NOCOUNT OFF\r\nGO\r\n";
+}
+
+std::string CSQLPKeys::ScriptObject(const char* schema, const char* name)
+{
+    if (scripts::IsEmptyName(name))
+        return {};
+    CSQLRecPKeys key;
+    if (!key.OpenDetail(schema, name))
+        return {};
+    const std::vector<std::string> columns = IndexColumns(key.Long(2), key.Long(4), "\t\t");
+    const std::int32_t fillFactor = key.Long(5);
+    const std::string fill =
+        fillFactor != 0 ? text::Format("WITH  FILLFACTOR = %d ", fillFactor) : std::string();
+    const std::string keySchema = scripts::IsEmptyName(schema) ? std::string("dbo") : std::string(schema);
+    return text::FillArguments("ALTER TABLE %s ADD \r\n\tPRIMARY KEY %sCLUSTERED \r\n\t( \r\n%s "
+                               "\r\n\t) %s \r\nGO \r\n\r\n",
+                               {TableName(keySchema, key.Text(3)), key.Long(6) ? "" : "NON",
+                                Join(columns, ",\r\n"), fill});
+}
+
+std::string CSQLPKeys::ScriptAllObjects()
+{
+    CSQLRecPKeys list;
+    return ScriptList(list, 0, 1);
+}
+
+std::string CSQLForeignKeys::ScriptObject(const char* schema, const char* name)
+{
+    if (scripts::IsEmptyName(name))
+        return {};
+    CSQLRecForeignKeys keys;
+    keys.SetDetail(1);
+    keys.m_strObjectName = name;
+    keys.m_strSchemaName = schema != nullptr ? schema : "";
+    keys.OpenCatalog();
+    std::string clauses;
+    std::string keysSchema;
+    for (bool first = true; !keys.IsEOF(); keys.MoveNext(), first = false) {
+        keysSchema = keys.Text(1);
+        CSQLRecForeignKeyColumnsParent pairs;
+        pairs.m_strObjectName = keys.Text(0);
+        pairs.m_strSchemaName = keysSchema;
+        pairs.OpenCatalog();
+        std::vector<std::string> referencing;
+        std::vector<std::string> referenced;
+        for (; !pairs.IsEOF(); pairs.MoveNext()) {
+            referencing.push_back("\t\t" + scripts::Bracketed(pairs.Text(0)));
+            referenced.push_back("\t\t" + scripts::Bracketed(pairs.Text(1)));
+        }
+        const std::int32_t deleteAction = keys.Long(8);
+        const std::int32_t updateAction = keys.Long(7);
+        const std::string onDelete =
+            deleteAction > 0 ? std::string(" ON DELETE ") + ReferentialAction(deleteAction) : "";
+        const std::string onUpdate =
+            updateAction > 0 ? std::string(" ON UPDATE ") + ReferentialAction(updateAction) : "";
+        if (!first)
+            clauses += "\t,\r\n";
+        clauses += text::FillArguments(
+            "\tFOREIGN KEY \r\n\t( \r\n%s \r\n\t) REFERENCES %s \r\n\t( \r\n%s \r\n\t) %s %s\r\n",
+            {Join(referencing, ",\r\n"), TableName(keys.Text(9), keys.Text(5)),
+             Join(referenced, ",\r\n"), onDelete, onUpdate});
+    }
+    if (clauses.empty())
+        return {};
+    return text::FillArguments("ALTER TABLE %s ADD \r\n %sGO \r\n\r\n",
+                               {TableName(keysSchema, name), clauses});
+}
+
+std::string CSQLForeignKeys::ScriptAllObjects()
+{
+    CSQLRecForeignKeysTables list;
+    return ScriptList(list, 0, 1);
+}
+
+std::string CSQLChecks::ScriptObject(const char* schema, const char* name)
+{
+    if (scripts::IsEmptyName(name))
+        return {};
+    CSQLRecChecks check;
+    if (!check.OpenDetail(schema, name))
+        return {};
+    return text::FillArguments("ALTER TABLE %s WITH NOCHECK ADD CHECK %s \r\nGO\r\n\r\n",
+                               {TableName(check.Text(3), check.Text(2)), check.Text(4)});
+}
+
+std::string CSQLChecks::ScriptAllObjects()
+{
+    CSQLRecChecks list;
+    return ScriptList(list, 0, 1);
+}
+
+std::string CSQLIndexes::ScriptObject(const char*, const char*)
+{
+    return {};
+}
+
+std::string CSQLIndexes::ScriptAllObjects()
+{
+    std::string out;
+    scripts::CollectShowingErrors(out, [&] {
+        CSQLRecIndexes indexes;
+        indexes.OpenCatalog();
+        for (; !indexes.IsEOF(); indexes.MoveNext()) {
+            const std::vector<std::string> columns =
+                IndexColumns(indexes.Long(2), indexes.Long(1), "");
+            const std::int32_t fillFactor = indexes.Long(9);
+            const std::string fill = fillFactor != 0
+                                         ? text::Format(" WITH  FILLFACTOR = %d ", fillFactor)
+                                         : std::string();
+            out += text::FillArguments(
+                "CREATE %s %s INDEX %s ON %s(%s) %sON %s\r\nGO \r\n\r\n",
+                {indexes.Long(7) ? "UNIQUE" : "", indexes.Long(5) == 1 ? indexes.Text(6) : "",
+                 scripts::Bracketed(indexes.Text(0)),
+                 TableName(indexes.Text(4), indexes.Text(3)), Join(columns, ", "), fill,
+                 scripts::Bracketed(indexes.Text(8))});
+        }
+    });
+    return out;
+}
+
+std::string CSQLFullText::ScriptObject(const char*, const char*)
+{
+    return {};
+}
+
+std::string CSQLFullText::ScriptAllObjects()
+{
+    std::string out =
+        "IF (SELECT SERVERPROPERTY ( 'IsFullTextInstalled' ) ) = 1\r\nBEGIN\r\nIF (SELECT "
+        "DATABASEPROPERTY(DB_NAME(), N'IsFullTextEnabled')) <> 1 \r\n\texec "
+        "sp_fulltext_database N'enable' \r\n\r\n";
+    scripts::CollectShowingErrors(out, [&] {
+        {
+            CSQLRecFullTextCatalogIndexes indexes;
+            indexes.OpenCatalog();
+            for (; !indexes.IsEOF(); indexes.MoveNext()) {
+                const std::string schema = indexes.Text(2);
+                const std::string table = indexes.Text(1);
+                out += text::FillArguments(
+                    "IF( EXISTS( SELECT 1 FROM sys.fulltext_indexes FI INNER JOIN sys.tables T "
+                    "ON FI.object_id = T.object_id WHERE T.schema_id = SCHEMA_ID('%s') AND "
+                    "T.name = '%s' ) )\r\n\tDROP FULLTEXT INDEX ON %s\r\n\r\n",
+                    {scripts::Quoted(schema), scripts::Quoted(table), TableName(schema, table)});
+            }
+        }
+        {
+            CSQLRecFullTextCatalogs catalogs;
+            catalogs.OpenCatalog();
+            for (; !catalogs.IsEOF(); catalogs.MoveNext()) {
+                const std::string name = catalogs.Text(0);
+                const std::string fileGroup = catalogs.Text(3);
+                const std::string onFileGroup =
+                    !fileGroup.empty() && !text::EqualNoCase(fileGroup, "PRIMARY")
+                        ? "ON FILEGROUP " + scripts::Bracketed(fileGroup)
+                        : std::string();
+                out += text::FillArguments(
+                    "IF( EXISTS( SELECT 1 FROM sys.fulltext_catalogs WHERE name = '%s') )\r\n\t"
+                    "DROP FULLTEXT CATALOG %s;\r\nCREATE FULLTEXT CATALOG %s %s WITH "
+                    "ACCENT_SENSITIVITY = %s %s;\r\n\r\n",
+                    {scripts::Quoted(name), scripts::Bracketed(name), scripts::Bracketed(name),
+                     onFileGroup, catalogs.Long(2) ? "ON" : "OFF",
+                     catalogs.Long(1) ? "AS DEFAULT" : ""});
+            }
+        }
+        CSQLRecFullTextCatalogIndexes indexes;
+        indexes.OpenCatalog();
+        for (; !indexes.IsEOF(); indexes.MoveNext()) {
+            CSQLRecFullTextCatalogIndexColumns columns;
+            columns.m_nObjectId = indexes.Long(0);
+            columns.OpenCatalog();
+            std::string list;
+            for (bool first = true; !columns.IsEOF(); first = false) {
+                if (first)
+                    list += "(\r\n";
+                list += "\t" + scripts::Bracketed(columns.Text(0));
+                const std::string typeColumn = columns.Text(1);
+                if (!typeColumn.empty())
+                    list += " TYPE COLUMN " + typeColumn;
+                list += " LANGUAGE " + columns.Text(2);
+                columns.MoveNext();
+                list += columns.IsEOF() ? "\r\n)\r\n" : ",\r\n ";
+            }
+            out += text::FillArguments(
+                "CREATE FULLTEXT INDEX ON %s\r\n%sKEY INDEX %s ON %s WITH CHANGE_TRACKING %s "
+                "%s;\r\n\r\n",
+                {TableName(indexes.Text(2), indexes.Text(1)), list,
+                 scripts::Bracketed(indexes.Text(3)), scripts::Bracketed(indexes.Text(4)),
+                 indexes.Text(5), indexes.Long(6) ? "" : ", NO POPULATION"});
+        }
+    });
+    return out + "END";
+}

@@ -1,0 +1,3 @@
+ALTER TABLE [dbo].[customers] WITH NOCHECK ADD CHECK (price >= (0)::numeric) 
+GO
+

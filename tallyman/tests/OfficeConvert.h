@@ -1,0 +1,16 @@
+// The office suite and the PDF tools as the tests use them: a document converted to PDF,
+// the PDF's text, and a picture of its first page.
+#pragma once
+#include <string>
+
+namespace ztest {
+
+// Converts the file (an OS path) into `folder` with a private profile of the suite; the
+// PDF's path, or empty after a failed test assertion.
+std::string ConvertToPdf(const std::string& osPath, const std::string& folder);
+// The PDF's text in code page 1251.
+std::string PdfText(const std::string& pdf);
+// The first page as a PNG at `pngBase`.png.
+void PdfFirstPage(const std::string& pdf, const std::string& pngBase);
+
+}

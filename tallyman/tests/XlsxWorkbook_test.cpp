@@ -1,0 +1,227 @@
+// The xlsx filler on a template of its own: values, formats, merges, rows and columns,
+// sheets added, copied, renamed and deleted; every part well-formed, the defined names on
+// their own sheets, the values read back.
+#include "DocumentTemplates.h"
+#include "Sessions.h"
+#include "XlsxBook.h"
+#include "XlsxWorkbook.h"
+#include "ZLibrary.h"
+
+#include <waypoint/FolderPaths.h>
+#include <waypoint/ProfilePaths.h>
+
+#include <folders/Folders.h>
+#include <office/Package.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestEnvironment.h>
+#include <testing/XmlCheck.h>
+#include <text/Cp1251.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
+TEST(CellReferences, Base26BothWays)
+{
+    struct Case { int row; int column; const char* ref; };
+    const Case cases[] = {{12, 28, "AB12"}, {1, 702, "ZZ1"}, {3, 703, "AAA3"},
+                          {1, 16384, "XFD1"}, {5, 0, "IU5"}, {0, 2, "B"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref);
+        EXPECT_EQ(zdoc::cellRef(c.row, c.column), c.ref);
+        if (c.column > 0 && c.row > 0) {
+            int row = 0, column = 0;
+            zdoc::parseCellRef(c.ref, row, column);
+            EXPECT_EQ(row, c.row);
+            EXPECT_EQ(column, c.column);
+        }
+    }
+}
+
+class XlsxFiller : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(InitWaypoint(nullptr, nullptr), 1);
+        m_folder = folders::FromOsPath(m_temporary.Path());
+        ZLibrary::Instance().m_sessionId = "5";
+        ZLibrary::Instance().m_project = "MAIN";
+        zdoc::Templates() = zdoc::TemplateState{};
+        zdoc::setDocumentFolders(m_folder);
+        zdoc::Templates().outputFolder = m_folder;
+        zdoc::Templates().name = "book";
+        zdoc::Trace() = zdoc::TraceSettings{};
+        std::filesystem::create_directories(m_temporary.Path() + "rpt");
+        ztest::WriteBookTemplate(m_temporary.Path() + "rpt/book.xlsx");
+    }
+    void TearDown() override
+    {
+        std::string nothing;
+        if (zdoc::XlsxState() != -2)
+            zdoc::xlsxCommand(0, 0, "__CLOSE__", nothing);
+    }
+    int Command(int row, int column, const std::string& word, std::string text = {})
+    {
+        return zdoc::xlsxCommand(row, column, word, text);
+    }
+    std::string Get(int row, int column)
+    {
+        std::string text;
+        zdoc::xlsxCommand(row, column, "__GET_STR__", text);
+        return text;
+    }
+
+    testsupport::TemporaryFolder m_temporary;
+    std::string m_folder;
+};
+
+TEST_F(XlsxFiller, DrivesSheetsCellsAndFormats)
+{
+    EXPECT_EQ(Command(1, 1, "__OPEN__"), 0);
+    EXPECT_EQ(Command(1, 1, "__LOADSHABLON__", "book"), 0);
+    // The active sheet is "Данные", whose part is sheet1.xml.
+    EXPECT_EQ(Get(1, 1), "Фамилия");
+    EXPECT_EQ(Get(2, 1), "Иванов & сын");
+    EXPECT_EQ(Get(2, 2), "45000");
+    EXPECT_EQ(Command(2, 3, "__SET_STR__", "без значения"), 0) << "a cell without <v>";
+    EXPECT_EQ(Command(3, 2, "__set_str__", "Итого"), 0);
+    EXPECT_EQ(Command(3, 3, "__SET_NUMBER__", "1234.5"), 0);
+    EXPECT_EQ(Command(3, 3, "__CELL_FORMAT__", "0.00\" руб.\""), 0);
+    EXPECT_EQ(Command(2, 2, "__SET_STR__", "текст вместо числа"), 0);
+    EXPECT_EQ(Command(5, 1, "__MERGE__", "5,4"), 0);
+    EXPECT_EQ(Command(5, 1, "__MERGE__", "5,1"), 0) << "one cell merges nothing";
+    EXPECT_EQ(Command(2, 1, "__INSERT__"), 0);
+    EXPECT_EQ(Get(3, 1), "Иванов & сын") << "the row went down";
+    EXPECT_EQ(Get(4, 2), "Итого");
+    EXPECT_EQ(Command(0, 1, "__ADDCOLUMN__"), 0);
+    EXPECT_EQ(Get(4, 3), "Итого") << "columns from A on went right";
+    EXPECT_EQ(Command(1, 4, "__COLWIDTH__", "20"), 0);
+    EXPECT_EQ(Command(4, 3, "__FONT_ITALIC__"), 0);
+    EXPECT_EQ(Command(4, 2, "__SET_BGCOLOR__", "13"), 0);
+    EXPECT_EQ(Command(4, 2, "__BORDER_DOUBLE__", "5,4"), 0);
+    EXPECT_EQ(Command(4, 2, "__ALIGNCOL__", "0"), 0);
+    EXPECT_EQ(Command(4, 0, "__ROWHEIGHT__", "25"), 0);
+    EXPECT_EQ(Command(5, 0, "__PAGEBREAK__"), 0);
+    EXPECT_EQ(Command(9, 0, "__PAGEBREAK__"), 0);
+    EXPECT_EQ(Command(1, 1, "__ADDWORKSHEET__", "Новый лист"), 0);
+    EXPECT_EQ(Command(1, 1, "__ADDWORKSHEET__", "Новый лист"), -12);
+    EXPECT_EQ(Command(1, 1, "__SET_STR__", "на новом"), 0);
+    EXPECT_EQ(Command(3, 1, "__COPYREGION__", "1,1,2,4,Данные"), 0);
+    EXPECT_EQ(Get(3, 2), "Фамилия") << "rows of the sheet as it was last saved";
+    EXPECT_EQ(Get(1, 1), "на новом");
+    EXPECT_EQ(Command(1, 1, "__COPYWORKSHEET__", "`Данные`,`Итоги`,`Копия данных`"), 0);
+    EXPECT_EQ(Get(4, 3), "Итого") << "the copy is active and holds the rows";
+    EXPECT_EQ(Command(1, 1, "__COPYWORKSHEET__", "`Данные` `Итоги`"), -100);
+    EXPECT_EQ(Command(1, 1, "__RENAMEWORKSHEET__", "`Прочее`,`Разное`"), 0);
+    EXPECT_EQ(Command(1, 1, "__RENAMEWORKSHEET__", "`Нет`,`Ничего`"), -10);
+    EXPECT_EQ(Command(1, 1, "__DELETEWORKSHEET__", "Итоги"), 0);
+    EXPECT_EQ(Command(1, 1, "__ACTIVATEWORKSHEET__", "Итоги"), -10);
+    EXPECT_EQ(Command(1, 1, "__ACTIVATEWORKSHEET__", "Данные"), 0);
+    EXPECT_EQ(Get(4, 4), "1234.5");
+    EXPECT_EQ(Get(3, 4), "без значения");
+    EXPECT_EQ(Get(3, 3), "текст вместо числа");
+    EXPECT_EQ(Command(1024001, 1, "__SET_STR__", "x"), -3);
+    EXPECT_EQ(Command(1, 16385, "__SET_STR__", "x"), -3);
+    EXPECT_EQ(Command(0, 0, "__CLOSE__"), 0);
+    std::string output;
+    zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
+    ASSERT_EQ(output, m_folder + "book_5_1.xlsx");
+    EXPECT_EQ(zsession::Documents().xlsxFile, output);
+
+    office::Package package;
+    std::string error;
+    ASSERT_TRUE(office::ReadPackage(folders::ToOsPath(output), package, error)) << error;
+    for (const auto& [name, bytes] : package.parts) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(testsupport::IsWellFormedXml(bytes, error)) << error << "\n" << bytes;
+    }
+    const std::string workbook = text::Utf8ToCp1251(*package.Find("xl/workbook.xml"));
+    // The sheets in order, each name once, with sheet ids of their own.
+    const std::size_t data = workbook.find("name=\"Данные\"");
+    const std::size_t copy = workbook.find("name=\"Копия данных\"");
+    const std::size_t fresh = workbook.find("name=\"Новый лист\"");
+    const std::size_t other = workbook.find("name=\"Разное\"");
+    EXPECT_EQ(workbook.find("name=\"Итоги\""), std::string::npos);
+    EXPECT_LT(copy, fresh);
+    EXPECT_LT(fresh, data);
+    EXPECT_LT(data, other);
+    EXPECT_NE(workbook.find("sheetId=\"4\""), std::string::npos);
+    EXPECT_NE(workbook.find("sheetId=\"5\""), std::string::npos);
+    // Positions now: Копия данных 0, Новый лист 1, Данные 2, Разное 3.
+    EXPECT_NE(workbook.find("localSheetId=\"2\" hidden=\"1\">Данные!$A$1:$C$3"),
+              std::string::npos) << workbook;
+    EXPECT_NE(workbook.find("localSheetId=\"2\">'Данные'!$A$1:$D$10"), std::string::npos);
+    EXPECT_NE(workbook.find("localSheetId=\"3\">'Разное'!$A$1"), std::string::npos);
+    EXPECT_EQ(workbook.find("Итоги!"), std::string::npos) << "the deleted sheet's name went";
+
+    const std::string styles = *package.Find("xl/styles.xml");
+    EXPECT_NE(styles.find("formatCode=\"0.00&quot; " + text::Cp1251ToUtf8("руб.") + "&quot;\""),
+              std::string::npos) << styles;
+    const std::string sheet1 = *package.Find("xl/worksheets/sheet1.xml");
+    EXPECT_LT(sheet1.find("<autoFilter"), sheet1.find("<mergeCells"))
+        << "the filter stays before the merges";
+    EXPECT_NE(sheet1.find("<mergeCell ref=\"C1:D1\"/>"), std::string::npos) << sheet1;
+    EXPECT_NE(sheet1.find("<mergeCell ref=\"B6:E6\"/>"), std::string::npos);
+    EXPECT_NE(sheet1.find("<col min=\"3\" max=\"3\""), std::string::npos);
+    EXPECT_NE(sheet1.find("<col min=\"4\" max=\"4\" width=\"20.710937500000\""),
+              std::string::npos) << sheet1;
+    EXPECT_NE(sheet1.find("<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"4\" "
+                          "max=\"16383\" man=\"1\"/><brk id=\"8\""),
+              std::string::npos);
+    EXPECT_LT(sheet1.find("<pageMargins"), sheet1.find("<rowBreaks"));
+    EXPECT_NE(sheet1.find("ht=\"25\""), std::string::npos);
+    EXPECT_NE(styles.find("<fgColor indexed=\"13\"/>"), std::string::npos);
+    EXPECT_NE(styles.find("<i/>"), std::string::npos);
+    EXPECT_NE(styles.find("<top style=\"thick\"/>"), std::string::npos);
+    EXPECT_NE(styles.find("<alignment horizontal=\"center\" wrapText=\"1\"/>"),
+              std::string::npos);
+    EXPECT_NE(sheet1.find("<col min=\"5\" max=\"6\""), std::string::npos);
+    EXPECT_NE(sheet1.find("<dimension ref=\"A1:"), std::string::npos);
+    // The copy has relationships of its own.
+    int copies = 0;
+    for (const auto& [name, bytes] : package.parts)
+        if (name.find("xl/worksheets/_rels/") == 0)
+            ++copies;
+    EXPECT_EQ(copies, 3) << "the source's, and one for each copy of it or of its neighbour";
+    EXPECT_EQ(package.Find("xl/worksheets/sheet3.xml"), nullptr) << "the deleted part went";
+    const std::string added = *package.Find("xl/worksheets/sheet4.xml");
+    EXPECT_NE(added.find("<mergeCell ref=\"C3:D3\"/>"), std::string::npos) << added;
+}
+
+TEST_F(XlsxFiller, AnUntouchedWorkbookLeavesNoFile)
+{
+    EXPECT_EQ(Get(1, 1), "Фамилия") << "the first command loads the template";
+    EXPECT_EQ(Command(0, 0, "__CLOSE__"), 0);
+    std::string output;
+    zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
+    EXPECT_EQ(output, "");
+    EXPECT_FALSE(std::filesystem::exists(m_temporary.Path() + "book_5_1.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(m_temporary.Path() + "book_5_1.xlsx_$$$0"));
+}
+
+TEST_F(XlsxFiller, AFailedLoadRefusesUntilClosed)
+{
+    zdoc::Templates().name = "book";
+    std::filesystem::remove(m_temporary.Path() + "rpt/book.xlsx");
+    testsupport::WriteFile(m_temporary.Path() + "rpt/book.xlsx", "not a package");
+    // The package cannot be read: the unpacking says so.
+    std::vector<std::string> shown;
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(1, [&](const ui::MessageBoxRequest& box) {
+        shown.push_back(box.text);
+    });
+    EXPECT_EQ(Command(1, 1, "__OPEN__"), 0);
+    EXPECT_EQ(Command(1, 1, "__LOADSHABLON__", "book"), -3);
+    EXPECT_EQ(Command(3, 2, "__SET_STR__", "x"), -3);
+    EXPECT_EQ(Command(0, 0, "__CLOSE__"), 0);
+    EXPECT_EQ(zdoc::XlsxState(), -2);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("book.xlsx"), std::string::npos) << shown[0];
+}
+
+}
