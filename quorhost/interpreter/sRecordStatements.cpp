@@ -18,7 +18,9 @@
 
 #include <odbc/CDBException.h>
 #include <odbc/Statement.h>
+#include <scripts/ScriptFunctions.h>
 #include <text/CaseRules.h>
+#include <ui/CWaitCursor.h>
 
 #include <sqlext.h>
 
@@ -688,8 +690,12 @@ int sSqlManager::doGetStructure(const char* text, std::string& result)
                 bits |= word.bit;
     }
     // The creation script of an object is the script generator's.
-    if (bits & 0x6)
-        Unavailable(text);
+    if (bits & 0x6) {
+        CWaitCursor wait;
+        if (!GenerateSQLScriptObject(*this, name.c_str(), result, false))
+            result.clear();
+        return result.empty() ? 8009 : 0;
+    }
     std::vector<std::pair<std::string, int>> columns;
     if (const int failed = ColumnsOf(name, columns))
         return failed;

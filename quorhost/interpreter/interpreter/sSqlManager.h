@@ -175,7 +175,8 @@ public:
     int doCreate(std::string& statement);
     // "name, options": the column list of a table or named query (options a number, or
     // the words WithTableName, NoFirstField, NoLastField, NoTimeStamp …); 8009 when the
-    // list is empty or the table cannot be read, 8027 for an unknown query.
+    // list is empty or the table cannot be read, 8027 for an unknown query. With STRUCTURE
+    // or WithType the object's creation script by the script generator (8009 when none).
     int doGetStructure(const char* text, std::string& result);
     // The first row of a query as its columns' texts, each followed by a blank; 0 when the
     // query cannot be opened.

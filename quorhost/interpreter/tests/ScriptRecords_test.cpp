@@ -333,6 +333,23 @@ TEST_F(ScriptRecords, TheStructureOfATableAsAColumnList)
     }
 }
 
+TEST_F(ScriptRecords, TheStructureOfATableAsItsCreationScript)
+{
+    for (const char* text : {"script_items, STRUCTURE", "script_items, WithType"}) {
+        SCOPED_TRACE(text);
+        testsupport::ModalDriver driver;
+        std::string script;
+        EXPECT_EQ(host.main.doGetStructure(text, script), 0);
+        EXPECT_NE(script.find("CREATE TABLE [dbo].[script_items]"), std::string::npos) << script;
+        EXPECT_NE(script.find("[name]"), std::string::npos) << script;
+    }
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest&) {});
+    std::string script = "left over";
+    EXPECT_EQ(host.main.doGetStructure("nothing, STRUCTURE", script), 8009);
+    EXPECT_EQ(script, "");
+}
+
 TEST_F(ScriptRecords, HeadingsLeaveTheSelectList)
 {
     struct Case
