@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace interp {
 
@@ -19,6 +20,9 @@ inline void Trace(std::string_view text, int kind, long code)
 // A statement whose executor this build does not have: an error whose text is its own
 // message, naming the statement. Nothing of it is sent anywhere.
 [[noreturn]] void ThrowUnavailable(const char* statement);
+
+// The items of a list: the text split at commas outside quotes and brackets, each trimmed.
+std::vector<std::string> SplitList(const std::string& list);
 
 // Lower case outside quotes and brackets, so that values and names written in them stay as
 // they are.

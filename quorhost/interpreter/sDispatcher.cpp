@@ -6,6 +6,7 @@
 #include "InterpreterText.h"
 
 #include "interpreter/aAlias.h"
+#include "interpreter/sDelBindParam.h"
 #include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sStatement.h"
@@ -111,6 +112,7 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
     if (host)
         host->SetExecutingConnect(this);
     ClrMode(ProcessedOperatorErrorBit);
+    texts.binds.shutdown();
     std::string received;
     if (sRuntimeHost::is_showSql_On())
         received = statement;
@@ -150,8 +152,10 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
             if (*text == '$' || (text[0] == '!' && text[1] == '$')) {
                 index = text::StartsWithNoCase(named, "Call") ? 43 : NoIndex;
             } else if (BeginsWithWord(named, "SELECT") || BeginsWithWord(named, "Exec")) {
-                // Rows into variables or into a named query are the recordsets' work.
-                if (sStatement::wordWhole(text, "INTO", 1) || queryName)
+                // Rows into variables: the INTO executor, on the text as written.
+                if (sStatement::wordWhole(text, "INTO", 1))
+                    return doInsert(statement);
+                if (queryName)
                     Unavailable(statement);
                 index = named[0] == 'S' || named[0] == 's' ? PlainIndex : 42;
             } else if (*text == '>') {
@@ -176,9 +180,10 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
             substitution.setData(statement, nullptr, this);
             substitution.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias)
                                                      : nullptr);
+            texts.binds.shutdown();
+            substitution.SetBindParam(&texts.binds);
             substitution.subst();
-            if (substitution.getState(sStatement::PlaceholderUsed))
-                Unavailable(statement);
+            substitution.SetBindParam(nullptr);
             texts.buffer.assign(substitution.getString());
             statement = texts.buffer.data();
         }
@@ -223,6 +228,14 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
         // A LET of a script run again finds its parsed assignments at its piece.
         if (index == 1 && piece)
             return RunLet(*piece, arguments);
+        // Values the substitution bound go with the statement this keyword sends.
+        struct BindsScope
+        {
+            sDelBindParam*& held;
+            sDelBindParam* saved;
+            ~BindsScope() { held = saved; }
+        } binds{m_pendingBinds, m_pendingBinds};
+        m_pendingBinds = texts.binds.GetSize() > 0 ? &texts.binds : nullptr;
         return RunKeyword(texts, index, statement, arguments);
     }
 }
@@ -290,6 +303,24 @@ int sSqlManager::RunKeyword(Scratch& texts, int index, char*& statement, char* a
         m_transactionName = name;
         return -112;
     }
+    case 10:
+        return doNext(arguments, 0, statement);
+    case 11:
+        return doNext(arguments, 2, statement);
+    case 12:
+        return doNext(arguments, 3, statement);
+    case 13:
+        return doNext(arguments, 4, statement);
+    case 14:
+        return doNext(arguments, 5, statement);
+    case 24: {
+        const int result = dosTable(arguments, false);
+        if (result > 0)
+            ThrowException(result, statement);
+        return result;
+    }
+    case 36:
+        return doNext(arguments, 1, statement);
     case 20:
     case 21:
         return doProc(arguments, index == 20);
@@ -436,12 +467,18 @@ int sSqlManager::PlainSql(char*& statement, int index)
     char* text = statement;
     while (*text == ' ')
         ++text;
+    std::string expanded;
     if (index != 43) {
         std::size_t length = 0;
         if (char* execute = sStatement::wordWhole(text, "EXECUTE", 1, &length))
             return exec_proc_fun(execute, &statement);
-        if (sStatement::wordWhole(text, "STRUCTURE", 1))
-            Unavailable(statement);
+        if (sStatement::wordWhole(text, "STRUCTURE", 0)) {
+            expanded = text;
+            const int result = doCreate(expanded);
+            if (result > 0)
+                ThrowException(result, statement);
+            text = expanded.data();
+        }
     }
     if (*text == '!')
         ++text;
@@ -477,7 +514,16 @@ int sSqlManager::ExecuteDirect(std::string_view text)
         // transaction's earlier work with it.
         odbc::Savepoint savepoint(*this);
         try {
-            statement.ExecuteDirect(sent, dialect);
+            if (m_pendingBinds) {
+                sDelBindParam* binds = m_pendingBinds;
+                m_pendingBinds = nullptr;
+                statement.Prepare(sent, dialect);
+                binds->BindParam(statement.Handle());
+                statement.Execute();
+                SQLFreeStmt(statement.Handle(), SQL_RESET_PARAMS);
+            } else {
+                statement.ExecuteDirect(sent, dialect);
+            }
             statement.DrainResults();
         } catch (const CDBException&) {
             if (!errorsOff)

@@ -4,8 +4,12 @@
 // the counted and value-list SCAN that drive a body many times.
 #include "interpreter/sSqlManager.h"
 
+#include "InterpreterText.h"
+
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
+#include "interpreter/sFieldsManager.h"
+#include "interpreter/sTable.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sStatement.h"
 #include "interpreter/sUtil.h"
@@ -78,21 +82,6 @@ struct MarkKeeper
             variables.FreeTo(keep);
     }
 };
-
-// The parameter list's items: a text split at commas outside quotes and brackets, each
-// trimmed.
-std::vector<std::string> SplitList(const std::string& list)
-{
-    std::vector<std::string> items;
-    std::string copy = list;
-    for (char* item = copy.data(); *item;) {
-        char* rest = sUtil::NextChr(item, ',', 1);
-        sUtil::delBlankEnter(item);
-        items.emplace_back(item);
-        item = rest;
-    }
-    return items;
-}
 
 // Cuts the text at the whole word VAR: the part after it, empty when it has none.
 std::string CutAtVar(std::string& text)
@@ -267,9 +256,9 @@ int sSqlManager::exec_proc_fun(char* text, char** statement)
                 const char* named = sUtil::skipNameSql(driver.c_str());
                 std::size_t scanLength = 0;
                 if (sStatement::wordBegin(named, "SELECT") || sStatement::wordBegin(named, "Exec")
-                    || sStatement::wordBegin(named, "INSERT INTO"))
-                    Unavailable(driver.c_str());
-                if (sStatement::wordBegin(driver.c_str(), "SCAN", &scanLength)) {
+                    || sStatement::wordBegin(named, "INSERT INTO")) {
+                    result = RecordDriver(driver, body.data());
+                } else if (sStatement::wordBegin(driver.c_str(), "SCAN", &scanLength)) {
                     std::string source = sUtil::skipBlank(driver.c_str()) + scanLength;
                     result = ScanDriver(source.data(), body.data(), false);
                 } else if (!driver.empty()) {
@@ -422,8 +411,9 @@ int sSqlManager::exec_proc_param(char*& call, std::string& callerNames, std::str
         if (char* let = sStatement::wordWhole(given.data(), "LET", 1, &length)) {
             std::string expressions = let + length;
             bound = exec_proc_param(expressions.data(), parameters.data(), 0);
-        } else if (sStatement::wordWhole(given.data(), "INTO", 1)) {
-            Unavailable(given.c_str());
+        } else if (char* into = sStatement::wordWhole(given.data(), "INTO", 1, &length)) {
+            std::string selectList = into + length;
+            bound = ParamsFromQuery(selectList.c_str(), parameters.data());
         } else {
             bound = exec_proc_param(anyArgument ? given.data() : nullptr,
                                     anyParameter ? parameters.data() : nullptr, 2);
@@ -441,8 +431,8 @@ int sSqlManager::exec_proc_param(char* arguments, char* parameters, int mode)
         ThrowException(8015, parameters);
     if (!parameters)
         ThrowException(8015, arguments);
-    const std::vector<std::string> values = SplitList(arguments);
-    const std::vector<std::string> names = SplitList(parameters);
+    const std::vector<std::string> values = interp::SplitList(arguments);
+    const std::vector<std::string> names = interp::SplitList(parameters);
     std::string assignments;
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string name = names[i];
@@ -476,6 +466,40 @@ int sSqlManager::exec_proc_param(char* arguments, char* parameters, int mode)
     return result;
 }
 
+int sSqlManager::ParamsFromQuery(const char* selectList, char* parameters)
+{
+    std::string sql = "SELECT ";
+    sql += selectList;
+    if (IsOracle())
+        sql += " from dual";
+    const std::vector<std::string> names = interp::SplitList(parameters);
+    sTable table(this);
+    if (!OpenOneRow(table, sql.c_str(), sql.c_str()))
+        return 0;
+    sFieldsManager* fields = table.GetFields();
+    const int columns = fields ? fields->GetSize() : 0;
+    const std::uint32_t before = local_On();
+    int result = 0;
+    try {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::string name = names[i];
+            if (const std::size_t equal = name.find('='); equal != std::string::npos)
+                name.resize(equal);
+            text::Trim(name);
+            if (static_cast<int>(i) >= columns)
+                ThrowException(8017, name.c_str());
+            result = putAlias(name.c_str(), *fields, static_cast<int>(i), nullptr, -1);
+            if (result > 0)
+                ThrowException(result, name.c_str());
+        }
+    } catch (...) {
+        local_Off(before);
+        throw;
+    }
+    local_Off(before);
+    return table.IsOnRow() ? result : -109;
+}
+
 void sSqlManager::exec_proc_varparam(char* callerNames, char* parameters)
 {
     if (!callerNames || !*sUtil::skipBlank(callerNames) || !parameters
@@ -484,8 +508,8 @@ void sSqlManager::exec_proc_varparam(char* callerNames, char* parameters)
     sRuntimeHost* host = sRuntimeHost::Current();
     Collection_Alias& variables = host->FixedVariables();
     const std::size_t count = variables.GetSize();
-    const std::vector<std::string> callers = SplitList(callerNames);
-    const std::vector<std::string> names = SplitList(parameters);
+    const std::vector<std::string> callers = interp::SplitList(callerNames);
+    const std::vector<std::string> names = interp::SplitList(parameters);
     if (callers.size() != names.size())
         ThrowException(8014, callerNames);
     void* owner = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
@@ -528,7 +552,7 @@ int sSqlManager::return_varproc(const char* callerNames, std::size_t mark, std::
     if (variables.GetSize() <= mark || !variables.GetAt(mark))
         ThrowException(8010, callerNames);
     void* owner = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
-    for (const std::string& item : SplitList(callerNames)) {
+    for (const std::string& item : interp::SplitList(callerNames)) {
         std::string caller = item;
         if (!caller.empty() && caller[0] == ':')
             caller.erase(0, 1);
@@ -581,12 +605,16 @@ int sSqlManager::ScanDriver(char* text, char* body, bool removeComments)
         source = const_cast<char*>(end);
     }
     std::string rest = sUtil::del_figurn(source, true);
-    if (!rest.empty() && rest[0] == '#')
+    const bool forward = !rest.empty() && rest[0] == '#';
+    if (forward)
         rest[0] = '@';
     const char* named = sUtil::skipNameSql(rest.c_str());
     if (sStatement::wordBegin(named, "SELECT") || sStatement::wordBegin(named, "Exec")
-        || (!rest.empty() && rest[0] == '@'))
-        Unavailable(rest.c_str());
+        || (!rest.empty() && rest[0] == '@')) {
+        if (forward)
+            rest[0] = '#';
+        return QueryScan(rest.data(), body, count, counted);
+    }
     if (counted || rest.empty())
         return CountedScan(body, counted, count);
     return ListScan(rest.data(), body);
@@ -655,4 +683,17 @@ int sSqlManager::ListScan(char* source, char* body)
         value = next;
     }
     return pass ? 0 : -109;
+}
+
+std::vector<std::string> interp::SplitList(const std::string& list)
+{
+    std::vector<std::string> items;
+    std::string copy = list;
+    for (char* item = copy.data(); *item;) {
+        char* rest = sUtil::NextChr(item, ',', 1);
+        sUtil::delBlankEnter(item);
+        items.emplace_back(item);
+        item = rest;
+    }
+    return items;
 }

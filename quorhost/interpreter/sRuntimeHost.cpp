@@ -6,6 +6,8 @@
 
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
+#include "interpreter/sField.h"
+#include "interpreter/sFieldsManager.h"
 #include "interpreter/sSqlManager.h"
 #include "interpreter/sStatement.h"
 #include "interpreter/sUtil.h"
@@ -74,6 +76,8 @@ sRuntimeHost::sRuntimeHost() : m_previous(g_current)
 
 sRuntimeHost::~sRuntimeHost()
 {
+    // The queries' managers go while this host is still the one they are registered in.
+    m_queries.shutDown();
     if (g_current == this)
         g_current = m_previous;
 }
@@ -114,9 +118,18 @@ const char* sRuntimeHost::GetVarText(const char* text, int& type, sField*& field
     if (!text || text[0] != ':' || !text[1])
         return text;
     const char* name = text + 1;
-    // A field reference (":@query.field") is the field manager's to resolve.
-    if (name[0] == '@')
-        return nullptr;
+    // A field of a named query: ":@query.field" or ":@query:field".
+    if (name[0] == '@') {
+        const char* fieldName = nullptr;
+        sFieldsManager* fields = sFieldsManager::FindQueryOf(name, fieldName);
+        const int number = fields ? fields->GetFieldNo(fieldName) : -1;
+        field = fields ? fields->GetsField(number) : nullptr;
+        if (!field)
+            return nullptr;
+        m_fieldText = fields->GetFldBuffer(number);
+        type = aAlias::GetTypeFromSc(field->GetFlags());
+        return m_fieldText.c_str();
+    }
     variable = GetaAlias(name, nullptr);
     if (!variable)
         return nullptr;
@@ -124,12 +137,19 @@ const char* sRuntimeHost::GetVarText(const char* text, int& type, sField*& field
     return variable->GetText();
 }
 
-void sRuntimeHost::freeLocal(const void* cookie, bool)
+sFieldsManager* sRuntimeHost::findsFieldsManager(const char* name)
+{
+    const aSelect* entry = aSelect::GetaSelect(name, true);
+    return entry ? entry->Manager() : nullptr;
+}
+
+void sRuntimeHost::freeLocal(const void* cookie, bool queries)
 {
     if (!cookie)
         return;
     m_fixAlias.freeLocalAlias(cookie);
     m_procedures.freeLocalAlias(cookie);
+    m_queries.freeLocalTab(cookie, queries);
 }
 
 void sRuntimeHost::freeFix(int mark, Collection_Alias& collection)

@@ -52,10 +52,14 @@ int sStatement::substFunction(sFieldsManager*, char* position)
 
 std::uint32_t sStatement::changeActivTable()
 {
-    if (!valid() || !*m_text || !std::strstr(m_text, "@@"))
+    if (!valid() || !*m_text || !std::strchr(m_text, '@'))
         return 0;
     PrepareBindParam();
-    std::uint32_t reported = 0;
+    std::uint32_t reported = changeActivQueries();
+    if (!std::strstr(m_text, "@@")) {
+        m_mode |= reported;
+        return reported | (m_mode & (PlaceholderUsed | MarkersNumbered));
+    }
     std::size_t offset = 0;
     for (;;) {
         char* at = sUtil::str_find_chr(m_text + offset, '@', 4);

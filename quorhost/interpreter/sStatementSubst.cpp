@@ -3,6 +3,7 @@
 
 #include "WordIndex.h"
 #include "interpreter/aAlias.h"
+#include "interpreter/sDelBindParam.h"
 #include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sUtil.h"
@@ -11,6 +12,7 @@
 #include <time/COleDateTime.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 std::uint32_t sStatement::subst(sTable*)
@@ -233,6 +235,15 @@ int sStatement::SubstituteVariable(aAlias& variable, char* position, std::size_t
         }
     }
     char* suffix = position + nameLength;
+    // A numbered marker: the value goes beside the text as a bound parameter.
+    if (suffix[0] == '[' && suffix[1] == '?' && m_bind && (m_mode & MarkersNumbered)) {
+        if (char* close = std::strchr(suffix, ']')) {
+            m_bind->Add(variable, std::atoi(suffix + 2));
+            replaceString(position, close + 1, "?", false);
+            m_mode |= PlaceholderUsed;
+            return 0;
+        }
+    }
     if (suffix[0] == '[' && (suffix[1] == 'T' || suffix[1] == 'N')) {
         if (char* close = std::strchr(suffix, ']')) {
             const std::string plain =

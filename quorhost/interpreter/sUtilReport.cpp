@@ -12,6 +12,7 @@
 
 #include <gatehouse/CPermissions.h>
 #include <odbc/CDBException.h>
+#include <odbc/Statement.h>
 #include <quordata/FatalDBError.h>
 #include <quorkit/RookMessageBox.h>
 #include <text/CaseRules.h>
@@ -244,6 +245,45 @@ int sUtil::GetSqlHint(std::string& out, const char* sql, const char* name)
         return 1;
     }
     return 0;
+}
+
+bool sUtil::GetSelectColumnNames(const char* text, std::vector<std::string>& names)
+{
+    std::string copy = text ? text : "";
+    delComment(copy.data(), false, false);
+    copy.resize(std::strlen(copy.c_str()));
+    std::string query;
+    if (!GetSqlHint(query, copy.c_str(), "$") || text::TrimView(query).empty())
+        query = GetLastSql(copy.data(), true);
+    if (!text::StartsWithNoCase(skipBlank(query.c_str()), "SELECT")) {
+        ui::AppMessageBox("", MB_OK);
+        return false;
+    }
+    sSqlManager* connection = sXSet::GetSqlManager();
+    if (!connection || !connection->IsOpen())
+        return false;
+    sStatement statement(query.c_str(), connection);
+    statement.delKeyWord(sStatement::ORDER_BY, nullptr);
+    // The table of the FROM clause qualifies the names.
+    std::string table = statement.getKeyWord(sStatement::FROM);
+    table = table.substr(0, table.find_first_of(" ,("));
+    if (!table.empty() && table[0] == '#')
+        table.clear();
+    try {
+        // Prepared and described, never run: a function in the list writes nothing.
+        odbc::Statement prepared(*connection);
+        sLockCritical lock(prepared.Handle(), sXSet::m_crit_ODBC);
+        prepared.Prepare(statement.getString(), odbc::TextDialect::TSql);
+        const SQLSMALLINT count = prepared.ResultColumns();
+        for (SQLSMALLINT i = 1; i <= count; ++i) {
+            std::string name = prepared.ColumnName(static_cast<SQLUSMALLINT>(i));
+            names.push_back(table.empty() ? name : table + "." + name);
+        }
+        return count > 0;
+    } catch (CDBException& error) {
+        ReportError(error, true, connection, false);
+        return false;
+    }
 }
 
 bool sUtil::MayUseFunction(CPermissions* permissions, std::uint32_t function, bool silent)

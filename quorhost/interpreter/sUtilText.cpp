@@ -227,16 +227,22 @@ char* sUtil::str_tok(char* text, const char* separators)
     return text;
 }
 
-const char* sUtil::skipNameSql(const char* text)
+const char* sUtil::skipQueryMarks(const char* text)
 {
-    if (!text)
-        return text;
     while (*text == ' ')
         ++text;
     if (*text == '!')
         ++text;
     if (*text == '$')
         ++text;
+    return text;
+}
+
+const char* sUtil::skipNameSql(const char* text)
+{
+    if (!text)
+        return text;
+    text = skipQueryMarks(text);
     if (*text == '@' || *text == '#') {
         while (*text && !IsBlankOrControl(*text))
             ++text;

@@ -7,9 +7,12 @@
 
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
+#include "interpreter/sField.h"
+#include "interpreter/sFieldsManager.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sStatement.h"
 #include "interpreter/sString.h"
+#include "interpreter/sTable.h"
 #include "interpreter/sUtil.h"
 
 #include <quorkit/RookMessageBox.h>
@@ -234,7 +237,23 @@ int sSqlManager::putAlias(const char* name, const char* value, sFieldsManager* b
     char* content = sUtil::del_figurn(text.data(), false);
     if (is_ctrlAlias_On())
         sUtil::putCtrlCode(content, false);
-    (void)buffer;
+    if (sField* field = sFieldsManager::GetsField(sUtil::skipBlank(bare), buffer)) {
+        sFieldsManager* owner = field->GetManager();
+        if (!owner)
+            return 8003;
+        const int index = field->GetIndex();
+        if (!mode) {
+            owner->SetFldText(index, content);
+            return -201;
+        }
+        // A field that is added to or taken from: its value as a variable of its type.
+        aAlias combined(owner->GetFldBuffer(index).c_str(), "",
+                        aAlias::FieldType{field->GetFlags()}, nullptr);
+        if (!combined.SetText(content, mode))
+            return 8069;
+        owner->SetFldText(index, combined.GetText());
+        return -201;
+    }
     if (GetOnlyUsesField())
         return 8003;
     return put_aAlias(content, bare, scope, type, mode);
@@ -348,18 +367,73 @@ bool sSqlManager::Remove(const char* path)
     return path && std::remove(path) == 0;
 }
 
-char* sSqlManager::AssignmentBody(std::string& copy, int& type)
+sSqlManager::AliasSources::AliasSources() = default;
+sSqlManager::AliasSources::~AliasSources() = default;
+
+char* sSqlManager::AssignmentBody(std::string& copy, int& type, AliasSources* sources)
 {
     if (Traces())
         if (sRuntimeHost* host = sRuntimeHost::Current())
             host->PutInDebug(copy, 0, 0);
-    RefuseDefaultClause(copy.data());
+    if (sources)
+        TakeDefaultClause(copy, *sources);
+    else
+        RefuseDefaultClause(copy.data());
     type = TakeTypeClause(copy.data());
     char* body = sUtil::del_figurn(copy.data(), false);
     sUtil::delComment(body, false, false);
-    if (BeginsWithQuery(body))
-        Unavailable(body);
+    if (BeginsWithQuery(body)) {
+        if (!sources)
+            Unavailable(body);
+        // The query's first row is the source of the values that follow it.
+        sources->query = std::make_unique<sTable>(this);
+        sFieldsManager* found = nullptr;
+        body = ExecLetSelect(*sources->query, sources->target, body, found);
+        if (found)
+            sources->source = found;
+    }
     return body;
+}
+
+void sSqlManager::TakeDefaultClause(std::string& copy, AliasSources& sources)
+{
+    std::size_t length = 0;
+    char* word = sStatement::wordWhole(copy.data(), "DEFAULT", 1, &length);
+    if (!word)
+        return;
+    const std::size_t at = static_cast<std::size_t>(word - copy.data());
+    std::size_t end = at + length;
+    while (end < copy.size() && copy[end] == ' ')
+        ++end;
+    std::size_t namesEnd = end;
+    // One or two query names, separated by a comma.
+    for (int name = 0; name < 2; ++name) {
+        const std::size_t begin = namesEnd;
+        if (begin >= copy.size() || (copy[begin] != '@' && copy[begin] != '#'))
+            break;
+        std::size_t stop = begin;
+        while (stop < copy.size() && copy[stop] != ' ' && copy[stop] != ',' && copy[stop] != ';')
+            ++stop;
+        const std::string queryName = copy.substr(begin, stop - begin);
+        sFieldsManager* fields = sRuntimeHost::findsFieldsManager(queryName.c_str());
+        if (!fields)
+            ThrowException(8027, queryName.c_str());
+        (name == 0 ? sources.target : sources.source) = fields;
+        namesEnd = stop;
+        while (namesEnd < copy.size() && copy[namesEnd] == ' ')
+            ++namesEnd;
+        if (namesEnd < copy.size() && copy[namesEnd] == ',') {
+            ++namesEnd;
+            while (namesEnd < copy.size() && copy[namesEnd] == ' ')
+                ++namesEnd;
+        } else {
+            break;
+        }
+    }
+    copy.erase(at, namesEnd - at);
+    if (!sources.source)
+        sources.source = sources.target;
+    SetOnlyUsesField();
 }
 
 int sSqlManager::doAlias(char* text, int scope)
@@ -367,7 +441,8 @@ int sSqlManager::doAlias(char* text, int scope)
     std::string copy = text ? text : "";
     sSqlManagerModeScope modes(*this, nullptr);
     int type = 0;
-    char* body = AssignmentBody(copy, type);
+    AliasSources sources;
+    char* body = AssignmentBody(copy, type, &sources);
     int result = 0;
     for (char* item = body; *item;) {
         char* rest = sUtil::NextChr(item, ';', 1);
@@ -375,7 +450,7 @@ int sSqlManager::doAlias(char* text, int scope)
         if (*item) {
             Assignment assignment;
             if (!SplitAssignment(item, assignment)) {
-                result = putAlias(item, "", nullptr, scope, type, 0);
+                result = putAlias(item, "", sources.target, scope, type, 0);
             } else if (assignment.copy) {
                 TrimName(assignment.name);
                 char* source = sUtil::del_figurn(assignment.value, true);
@@ -384,28 +459,34 @@ int sSqlManager::doAlias(char* text, int scope)
                 TrimName(source);
                 if (IsScriptEngineSource(source) || IsScriptEngineName(assignment.name))
                     Unavailable(item);
-                const aAlias* variable = FindVariable(source, false);
-                if (!variable) {
+                sField* field = sFieldsManager::GetsField(source, sources.source);
+                const aAlias* variable = field ? nullptr : FindVariable(source, false);
+                if (field && field->GetManager()) {
+                    result = putAlias(assignment.name, *field->GetManager(), field->GetIndex(),
+                                      sources.target, scope);
+                } else if (!variable) {
                     result = 8002;
                 } else {
                     const std::string value = variable->GetText();
-                    result = put_aAlias(value.c_str(), assignment.name, scope, variable->GetType(),
-                                        0);
+                    result = putAlias(assignment.name, value.c_str(), sources.target, scope,
+                                      variable->GetType(), 0);
                 }
             } else {
                 TrimName(assignment.name);
                 char* value = const_cast<char*>(sUtil::skipBlank(assignment.value));
                 if (!*value) {
-                    result = putAlias(assignment.name, "", nullptr, scope, type, 0);
+                    result = putAlias(assignment.name, "", sources.target, scope, type, 0);
                 } else {
                     sStatement substituted(value, this);
                     substituted.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias)
                                                             : nullptr);
+                    if (sources.source)
+                        substituted + *sources.source;
                     substituted.subst();
                     const char* written = substituted.getString();
                     if (*written == '!')
                         ++written;
-                    result = putAlias(assignment.name, written, nullptr, scope, type,
+                    result = putAlias(assignment.name, written, sources.target, scope, type,
                                       assignment.mode);
                 }
             }
@@ -425,8 +506,11 @@ bool sSqlManager::doPrefixLocal(char* text, int& code)
         code = doLet(rest, nullptr, nullptr, 1);
         return true;
     }
-    if (sStatement::wordBegin(text, "STABLE"))
-        Unavailable(text);
+    if (sStatement::wordBegin(text, "STABLE", &length)) {
+        char* rest = const_cast<char*>(sUtil::skipBlank(sUtil::skipBlank(text) + length));
+        code = dosTable(rest, true);
+        return true;
+    }
     return false;
 }
 

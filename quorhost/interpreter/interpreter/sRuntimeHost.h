@@ -4,6 +4,7 @@
 // derive hosts of their own; one host is current per process.
 #pragma once
 #include "interpreter/Collection_Alias.h"
+#include "interpreter/aSelect.h"
 
 #include <cstdint>
 #include <map>
@@ -16,6 +17,7 @@ class CLaunchpadDoc;
 class QWidget;
 class sException;
 class sField;
+class sFieldsManager;
 class sSqlManager;
 
 // A built-in function or a function of a loaded library: the connection, the argument
@@ -44,6 +46,10 @@ public:
     Collection_Alias& FixedVariables() { return m_fixAlias; }
     // Procedures defined by scripts while the application runs, one variable each.
     Collection_Alias& RuntimeProcedures() { return m_procedures; }
+    // The named queries of scripts.
+    tabCollection& Queries() { return m_queries; }
+    // The live field manager of a query name (or "@" and a manager's identity), or null.
+    static sFieldsManager* findsFieldsManager(const char* name);
     int fixAlias() const { return static_cast<int>(m_fixAlias.GetSize()); }
     // Frees the last fixed variables until `count` remain; nothing for 0 or less.
     void freeFixAlias(int count) { freeFix(count, m_fixAlias); }
@@ -62,7 +68,8 @@ public:
     virtual const char* GetVarText(const char* text, int& type, sField*& field,
                                    aAlias*& variable);
 
-    // Frees the variables and run-time procedures of a scope (null: nothing).
+    // Frees the variables, run-time procedures and named queries of a scope (null:
+    // nothing); `queries` lets the freed queries take their field managers along.
     virtual void freeLocal(const void* cookie, bool queries);
     // Frees entries from the end until `mark` remain; nothing for a mark of 0 or less.
     static void freeFix(int mark, Collection_Alias& collection);
@@ -275,6 +282,9 @@ public:
 private:
     Collection_Alias m_fixAlias;
     Collection_Alias m_procedures;
+    tabCollection m_queries;
+    // The text of the last field GetVarText read.
+    std::string m_fieldText;
     std::string m_letMask;
     aAlias* m_letMaskVariable = nullptr;
     std::uint64_t m_letMaskGeneration = 0;

@@ -2,6 +2,8 @@
 // the statement loop, the dispatcher of the 67 statement keywords, the executors of the
 // control, variable and procedure statements, transactions, and script errors.
 #pragma once
+#include "interpreter/sDelBindParam.h"
+
 #include <quordata/CDatabaseEx.h>
 
 #include "interpreter/sUtil.h"
@@ -24,6 +26,7 @@ class CLaunchpadDoc;
 class sException;
 class sFieldsManager;
 class sStatement;
+class sTable;
 
 class sSqlManager : public CDatabaseEx
 {
@@ -144,6 +147,45 @@ public:
     static std::int32_t Get_Result(int mode);
     static std::int32_t Get_Seek(int mode);
     static bool Remove(const char* path);
+
+    // The field form: the source field's value; a target that is a field of `buffer` (or
+    // a "@query.field") takes it, any other name becomes a variable of the field's type.
+    int putAlias(const char* name, sFieldsManager& source, int index, sFieldsManager* buffer,
+                 int scope);
+
+    // Script recordsets. SELECT … INTO: -203 with a row, -109 without (the targets then
+    // take the empty values), 8017 for more targets than columns.
+    int doInsert(char* text);
+    // STABLE [n] @name|#name [text]: -208 on the first row, -109 empty, -207 unpositioned.
+    int dosTable(char* text, bool local);
+    // NEXT (0), _UPDATE (1), _INSERT (2), _DELETE (3), PREVIOUS (4), LAST (5) over a list
+    // of query names; the last item's result.
+    int doNext(char* text, int operation, const char* statement);
+    // The body once per buffered record (or checked row of the list showing them).
+    int doInMemoryScript(char* body, sFieldsManager* buffer, int ignored, int flags);
+    // Rows of a query: counted by the server, or by fetching for UNION and DISTINCT; -1 on
+    // a failure under ErrorOFF.
+    long getCountRecords(const char* text, sTable* table, bool countGiven);
+    // The identity this connection's last insert gave (of the table, when named), as text;
+    // the index of the recordset's identity column (0 without one), -1 on failure.
+    int GetAutoInc(std::string& result, sTable* table, const char* tableName,
+                   const char* fieldName);
+    // Removes the display headings in brackets from a select list; 0.
+    static int del_subst_in_statement(std::string& text, bool force);
+    // STRUCTURE name: the table's (or named query's) column list in the statement's place;
+    // 8009 when the table cannot be read, 8027 for an unknown query.
+    int doCreate(std::string& statement);
+    // "name, options": the column list of a table or named query (options a number, or
+    // the words WithTableName, NoFirstField, NoLastField, NoTimeStamp …); 8009 when the
+    // list is empty or the table cannot be read, 8027 for an unknown query. With STRUCTURE
+    // or WithType the object's creation script by the script generator (8009 when none).
+    int doGetStructure(const char* text, std::string& result);
+    // The first row of a query as its columns' texts, each followed by a blank; 0 when the
+    // query cannot be opened.
+    int read_sql_string(const char* sql, std::string& result, std::string* compiled);
+    // Opens the query at the head of a LET or ALIAS list; the text after it.
+    char* ExecLetSelect(sTable& table, sFieldsManager* record, char* text,
+                        sFieldsManager*& result);
 
     // SET (0: no word of its own, the statement goes to the server) and THIS.
     int doSet(char* text);
@@ -355,6 +397,9 @@ private:
                         Library& library);
     int exec_proc_param(char* arguments, char* parameters, int mode);
     void exec_proc_varparam(char* callerNames, char* parameters);
+    // The parameters from the first row of "SELECT" and the select list (an argument list
+    // with INTO).
+    int ParamsFromQuery(const char* selectList, char* parameters);
     int return_varproc(const char* callerNames, std::size_t mark, std::size_t keep);
     int ScanDriver(char* text, char* body, bool removeComments);
     // Runs a loop's body once: false when the loop ends, `result` then its result (8009
@@ -364,6 +409,18 @@ private:
     // _JJ, the passes done, as put_Int_Alias sets it.
     void PassCount(long passes);
     int ListScan(char* source, char* body);
+    // SCAN over a query text or a named query.
+    int QueryScan(char* source, char* body, long count, bool counted);
+    // A one-row read: the first row and no cursor left. False when it failed and the
+    // recordset still reports itself open; 8009 with `failed` raised for any other failure.
+    bool OpenOneRow(sTable& table, const char* sql, const char* failed);
+    // The names and SQL types of a table's (or named query's) columns; 8009 or 8027.
+    int ColumnsOf(const std::string& name, std::vector<std::pair<std::string, int>>& columns);
+    // A SELECT, INSERT INTO or Exec before EXECUTE: the body for its current record.
+    int RecordDriver(const std::string& driver, char* body);
+    // The body once per record of the recordset (flags: 1 positioned, 2 the current record
+    // only, 8 free the cursor first, 0x10 every row into memory first, 0x40 no end test).
+    int doScript(char* body, sTable* table, int flags, long records);
 
     // Assignments of LET and the calculated items.
     // The assignment list of a LET, as its text gives it.
@@ -396,7 +453,20 @@ private:
     // unless the type is String; the calculator's kind (0 for String).
     int SubstituteAndCalculate(AssignmentItem& item, sUtil& calculator, std::string& value,
                                int type);
-    char* AssignmentBody(std::string& copy, int& type);
+    // The record buffers of an ALIAS: the DEFAULT target (whose fields the names are), the
+    // source of field values, and the leading query that gave one.
+    struct AliasSources
+    {
+        sFieldsManager* target = nullptr;
+        sFieldsManager* source = nullptr;
+        std::unique_ptr<sTable> query;
+        AliasSources();
+        ~AliasSources();
+    };
+    // The list of an ALIAS or LET: its DEFAULT and AS clauses and comments gone; with
+    // sources, a leading query opened (without, DEFAULT and leading queries are refused).
+    char* AssignmentBody(std::string& copy, int& type, AliasSources* sources = nullptr);
+    void TakeDefaultClause(std::string& copy, AliasSources& sources);
     aAlias* FindVariable(const char* name, bool exactName);
 
     int SetStatement(int word, char* target, char* value, const char* language);
@@ -430,6 +500,8 @@ private:
 
     int m_signal = 0;
     std::string m_signalText;
+    // The bound values of the statement being dispatched, for the one text it sends.
+    sDelBindParam* m_pendingBinds = nullptr;
 
     // SQL_CODE as last found, with the collection's generation it was found in.
     aAlias* m_sqlCode = nullptr;
@@ -467,6 +539,8 @@ private:
         std::vector<Piece> pieces;
         Piece single;
         std::unique_ptr<sStatement> substitution;
+        // The values its substitution bound.
+        sDelBindParam binds;
         // A condition as given, what its text alone decides, its copy, its substituted text
         // and the two sides of a local test.
         std::string conditionKey;

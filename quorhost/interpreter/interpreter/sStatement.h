@@ -237,6 +237,14 @@ public:
     // The global pass: every "@@" followed by a procedure's name and its bracketed
     // arguments is replaced by the value the procedure hands back with BREAK.
     std::uint32_t changeActivTable();
+    // The named-query pass: "@query." or "@query:" and a field name or a command, and the
+    // same after "@" and a manager's identity with ":".
+    std::uint32_t changeActivQueries();
+    // The record pass: "@field" and "@[command]" of the manager's current record.
+    sStatement& operator+(sFieldsManager& fields);
+    // One field reference or command at the position, its name `skip` characters on; 1 when
+    // the scan goes on at the cursor.
+    int substRecord(sFieldsManager* fields, char* position, int skip);
     // One "@@" reference at the position; 1 when the text changed. Error 8025 for a call
     // without its closing bracket.
     int substFunction(sFieldsManager* fields, char* position);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     static char* NextChr(char* text, char c, int level);
     static char* str_tok(char* text, const char* separators);
     static const char* skipNameSql(const char* text);
+    // Blanks, one "!" and one "$" skipped.
+    static const char* skipQueryMarks(const char* text);
     static bool isItOnlyLocalSubst(const char* text);
     // Splits "db.table.field" in place: gives the database (or null), table and field.
     static char* GetDbTableField(char* text, char*& table, char*& field);
@@ -128,6 +131,10 @@ public:
     static char* GetLastSql(char* text, bool keepQuotes);
     // The content of the hint "/*{name …}*/" of an SQL text; 1 when it has one.
     static int GetSqlHint(std::string& out, const char* sql, const char* name);
+    // The columns of the text's query ("$" hint, else its last statement), qualified with
+    // the table of its FROM clause, described without running it; false for a text whose
+    // query is no SELECT (after an empty box) or that cannot be prepared (reported).
+    static bool GetSelectColumnNames(const char* text, std::vector<std::string>& names);
     // Whether the user may use the function: the permission object answers (muted for
     // the question when silent); a refusal's reason goes to the trace. No permission
     // object: refused.

@@ -3,7 +3,9 @@
 
 #include <stockroom/BRProcForm.h>
 #include <stockroom/BRType.h>
+#include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
+#include <ui/MessageBoxStyles.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@ void ScriptHost::Reset()
         "_VER_RUNTIME", "_VER_SQL", "_VERSION",  "_SERVER",     "_COLLATESTR", "_MENUITEM",
         "_JJ",
     };
+    Queries().shutDown();
     FixedVariables().shutDown();
     RuntimeProcedures().shutDown();
     for (const char* name : SystemNames)
@@ -122,6 +125,23 @@ void ScriptHost::Outside(std::string_view sql)
 std::string ScriptHost::OutsideValue(std::string_view sql)
 {
     return testsupport::QueryOnServer(testsupport::TestDatabaseName(), sql);
+}
+
+std::string ScriptHost::Item(int id)
+{
+    return OutsideValue("SELECT coalesce(max(name), '(no row)') FROM dbo.script_items WHERE id = "
+                        + std::to_string(id));
+}
+
+std::string ScriptHost::RunFailing(const char* script, int result)
+{
+    testsupport::ModalDriver driver;
+    std::string shown;
+    driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) {
+        shown = box.text;
+    });
+    EXPECT_EQ(Run(script), result) << script;
+    return shown;
 }
 
 bool ScriptHost::Traced(std::string_view text) const

@@ -39,6 +39,10 @@ public:
     // A PostgreSQL text run from outside the system's connections, and a value read so.
     static void Outside(std::string_view sql);
     static std::string OutsideValue(std::string_view sql);
+    // The name of the row of dbo.script_items with the id, "(no row)" without one.
+    static std::string Item(int id);
+    // Runs a script that shows one error box, expecting the result; the box's text.
+    std::string RunFailing(const char* script, int result);
     // Whether a trace line holds the text.
     bool Traced(std::string_view text) const;
 

@@ -35,23 +35,10 @@ protected:
         ScriptHost::PrepareTables();
     }
 
-    static std::string Item(int id)
-    {
-        return ScriptHost::OutsideValue("SELECT coalesce(max(name), '(no row)') FROM "
-                                        "dbo.script_items WHERE id = "
-                                        + std::to_string(id));
-    }
-
-    // Runs a script that shows one error box; the box's text.
+    static std::string Item(int id) { return ScriptHost::Item(id); }
     std::string RunFailing(const char* script, int result)
     {
-        testsupport::ModalDriver driver;
-        std::string shown;
-        driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) {
-            shown = box.text;
-        });
-        EXPECT_EQ(host.Run(script), result) << script;
-        return shown;
+        return host.RunFailing(script, result);
     }
 
     ScriptHost host;
@@ -201,12 +188,11 @@ TEST_F(ScriptSql, StatementsOfLaterPartsFailAndSendNothing)
         "ARM station",          "SYSTEM notepad",        "SHOWSQL",
         "XAPPLROLE create, r",  "XCHART chart",          "PREVIEW a line",
         "> a line",             "SHOW",                  "DELPREVIEW",
-        "DESTROY *",            "NEXT @q",               "_INSERT @q",
-        "STABLE t",             "@@ SELECT 1",           "@q SELECT 1",
-        "SELECT 1 INTO :x",     "VB.Run",                "J x = 1",
+        "DESTROY *",            "_INSERT @q",            "_DELETE @q",
+        "@@ SELECT 1",          "@q SELECT 1",           "VB.Run",                "J x = 1",
         "XML y",                "DRAWFIELD *",           "ENFIELD f",
-        "_UPDATE @q",           "LET a = 1",             "ALIAS x DEFAULT @q",
-        "SELECT * FROM dbo.script_items STRUCTURE", "EXECUTE VB.Run(1)",
+        "_UPDATE @q",           "LET a = 1",
+        "EXECUTE VB.Run(1)",
     };
     for (const char* statement : statements) {
         SCOPED_TRACE(statement);

@@ -1,0 +1,156 @@
+// The field list and row buffers of one script query: its fields, the rows buffered so far,
+// the record scripts read and write, the recordset it reads from and the list controls that
+// show the same rows. A manager is known by its identity, a serial number from 1025 up
+// that no later manager takes again.
+#pragma once
+#include "interpreter/sField.h"
+#include "interpreter/sMemoSegments.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CLaunchpadDoc;
+class sField;
+class sFieldsManager;
+class sSqlManager;
+class sTable;
+
+// One buffered row: the column texts with their null marks, and the memo chain.
+class sOneRecord
+{
+public:
+    explicit sOneRecord(std::size_t count = 0) : m_texts(count), m_null(count, false) {}
+    std::size_t GetCount() const { return m_texts.size(); }
+    // The empty text for a column the record does not hold.
+    const char* GetFldText(int index) const;
+    // Grows the record as needed.
+    void SetFldText(int index, std::string_view text, bool null = false);
+    bool IsNull(int index) const;
+    sSegmentArray& Memo() { return m_memo; }
+    const sSegmentArray& Memo() const { return m_memo; }
+    void Resize(std::size_t count);
+
+private:
+    std::vector<std::string> m_texts;
+    std::vector<bool> m_null;
+    sSegmentArray m_memo;
+};
+
+// A list control or tree that shows a manager's rows: the browsers' grid columns and trees
+// implement it.
+class sRecordList
+{
+public:
+    virtual ~sRecordList() = default;
+    virtual int GetItemCount() const = 0;
+    virtual bool HasCheckBoxes() const = 0;
+    virtual bool IsChecked(int row) const = 0;
+    // The record shown in a row, or null.
+    virtual sOneRecord* GetRecord(int row) const = 0;
+    virtual void SetMark(int mark) = 0;
+    virtual void SetCurrentRow(int row) = 0;
+    // The row of the manager's current record is shown.
+    virtual void ShowCurrent() = 0;
+    virtual void AppendRecord(sOneRecord* record) = 0;
+    virtual void RemoveRecord(sOneRecord* record) = 0;
+    // The manager goes: the list drops its rows and forgets it.
+    virtual void ForgetManager() = 0;
+};
+
+class sFieldsManager
+{
+public:
+    // Field numbers beyond the columns.
+    static constexpr int NoField = -1;
+    static constexpr int MemoSegment = 20000;
+    static constexpr int MemoText = 26000;
+    static constexpr std::int32_t FirstIdentity = 1025;
+
+    // A name beginning with "@", "!" or "$" registers the manager as a named query.
+    sFieldsManager(sTable* table, const char* name);
+    // A copy of another manager's fields, registered under the name; the record current.
+    sFieldsManager(const sFieldsManager& other, const char* name, sOneRecord* record);
+    ~sFieldsManager();
+    sFieldsManager(const sFieldsManager&) = delete;
+    sFieldsManager& operator=(const sFieldsManager&) = delete;
+
+    // The live manager of an identity, or null once it has gone.
+    static sFieldsManager* FromIdentity(std::int32_t identity);
+    static bool ValidPtr(const sFieldsManager* manager);
+    std::int32_t Identity() const { return m_identity; }
+
+    // Fields.
+    int GetSize() const { return static_cast<int>(m_fields.size()); }
+    // Null for -1 or a number outside; numbers of 20000 and above give the last field.
+    sField* GetsField(int number);
+    sField* GetsField(const char* name) { return GetsField(GetFieldNo(name)); }
+    sField* operator[](int number) { return GetsField(number); }
+    int GetFieldNo(const char* name);
+    // Takes the field as the next column.
+    sField* AddField(std::unique_ptr<sField> field);
+    sField* AddStringField(const char* name, const char* heading, const char* mask);
+    void shutDown() { m_fields.clear(); }
+
+    // Values: the current record, else the recordset's own.
+    std::string GetFldBuffer(int number);
+    void SetFldText(int number, std::string_view text);
+    bool IsFieldNull(int number);
+
+    // Records.
+    sOneRecord* GetNewRecord();
+    int GetRecordsCount() const { return static_cast<int>(m_records.size()); }
+    sOneRecord* GetRecord(int index) const;
+    int IndexOf(const sOneRecord* record) const;
+    sOneRecord* GetCurRecord() const { return m_current; }
+    void SetFocusedRecord(sOneRecord* record);
+    sOneRecord* SetFocusedRecord(int index);
+    // Appends a record the manager then owns.
+    sOneRecord* AddRecord(std::unique_ptr<sOneRecord> record);
+    void FreeRecord(sOneRecord* record);
+    void FreeAllRecords();
+    void Focused();
+
+    // Controls.
+    sRecordList* GetControl() const { return m_control; }
+    void SetControl(sRecordList* control) { m_control = control; }
+    void FreeControl() { m_control = nullptr; }
+
+    sTable* GetTable() const { return m_table; }
+    void SetTable(sTable* table) { m_table = table; }
+    // The manager owns its recordset from here on (a named query's).
+    void SetOwnedTable(std::unique_ptr<sTable> table);
+    CLaunchpadDoc* GetDocument() const { return m_document; }
+    void SetDocument(CLaunchpadDoc* document) { m_document = document; }
+    const std::string& GetSql() const { return m_sql; }
+    void SetSql(std::string_view sql) { m_sql.assign(sql); }
+
+    // The name of this manager's query entry, or null.
+    const char* GetManagerName() const;
+    // Registers (or renames) the manager's query entry; null for a name that is none.
+    const char* ChangeManagerName(const char* name);
+    // The query's entry leaves the collection without deleting the manager.
+    void SetRegistered(bool registered) { m_registered = registered; }
+    bool IsRegistered() const { return m_registered; }
+
+    // A field reference of script text: "@query.field" or "@query:field" (a query by name
+    // or identity), "@@field" of the global table, else a field of the manager given.
+    static sField* GetsField(const char* text, sFieldsManager* manager);
+    // The manager of a reference's query part ("@q" in "@q.field"), or null.
+    static sFieldsManager* FindQueryOf(const char* text, const char*& fieldName);
+
+private:
+    std::int32_t m_identity;
+    std::vector<std::unique_ptr<sField>> m_fields;
+    std::vector<std::unique_ptr<sOneRecord>> m_records;
+    sOneRecord* m_current = nullptr;
+    bool m_focusPending = false;
+    bool m_registered = true;
+    sRecordList* m_control = nullptr;
+    sTable* m_table = nullptr;
+    std::unique_ptr<sTable> m_ownedTable;
+    CLaunchpadDoc* m_document = nullptr;
+    std::string m_sql;
+};

@@ -1,0 +1,149 @@
+// The script recordset: a script text substituted and prepared, opened on the platform's
+// recordset in its own order, read block by block into text buffers, and the field manager
+// through which scripts, forms and browsers reach its rows.
+#pragma once
+#include "interpreter/sDelBindParam.h"
+#include "interpreter/sFieldsManager.h"
+
+#include <odbc/CRecordset.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class sSqlManager;
+
+class sTable : public CRecordset
+{
+public:
+    // Bits of the state word.
+    enum State : std::uint32_t {
+        HasRows = 0x1,
+        NoVariableScan = 0x2,
+        NoSegments = 0x80,
+        Valid = 0x100,
+        FirstSeen = 0x4000,
+        LastSeen = 0x8000,
+        InsertText = 0x10000,
+        UpdateText = 0x20000,
+        DeleteText = 0x40000,
+        CallText = 0x200000,
+        Scrolled = 0x800000,
+        CursorOpen = 0x1000000,
+        FetchedAll = 0x4000000,
+        OwnsFields = 0x10000000,
+        Inert = 0x40000000,
+    };
+
+    // Without a connection, the interpreter's current one; `link` is the record whose
+    // fields are substituted into the text.
+    explicit sTable(sSqlManager* connection = nullptr, sFieldsManager* link = nullptr);
+    ~sTable() override;
+
+    // Open types and options are the framework's. 1 when open, 0 when it failed (the
+    // failure reported, or traced under ErrorOFF). A null text takes GetDefaultSQL.
+    virtual int Open(int openType, const char* text, std::uint32_t options, bool prepareOnly);
+    // Closes, then opens the previous text (or the one given) again.
+    int ReOpen(const char* text, int openType = 0, std::uint32_t options = 0);
+    void Close() override;
+
+    std::string GetDefaultSQL() override { return m_sourceSql; }
+    void SetDefaultSQL(std::string_view text) { m_sourceSql.assign(text); }
+    void DoBulkFieldExchange(CFieldExchange* pFX) override;
+
+    bool valid() const { return m_state & Valid; }
+    bool empty() const { return !(m_state & HasRows); }
+    // On a row that scripts may read.
+    bool IsOnRow() const { return valid() && !empty(); }
+    bool IsFetchAll() const { return m_state & FetchedAll; }
+    bool IsNoSegments() const { return m_state & NoSegments; }
+    std::uint32_t GetState() const { return m_state; }
+    sSqlManager* sqlManager() const;
+    const std::string& GetSourceSql() const { return m_sourceSql; }
+    const std::string& GetBuiltSql() const { return m_builtSql; }
+    const std::string& GetRequerySql() const { return m_requerySql; }
+    const std::string& GetCompiledSQL() const { return m_strSQL; }
+    int GetOpenType() const { return static_cast<int>(m_nOpenType); }
+    bool IsForwardOnly() const { return m_nOpenType == forwardOnly; }
+    int getCount() const { return static_cast<int>(m_nFields); }
+    int GetFocusedRow() const { return m_focusedRow; }
+
+    // The field manager: built at every open and owned by the recordset, unless released.
+    sFieldsManager* GetFields() const { return m_fields; }
+    std::unique_ptr<sFieldsManager> ReleaseFields();
+    void ForgetFields();
+    sFieldsManager* GetLinkManager() const { return m_link; }
+    sOneRecord& GetInnersOneRecord() { return m_record; }
+    // The last column when it is a long binary one, else -1.
+    int GetMemoColumn() const { return m_memoColumn; }
+
+    // Values of the current row.
+    std::string GetFldText(int index);
+    void SetFldText(int index, std::string_view text);
+    void ZeroFields();
+    // Segment n of the record's memo chain gets the text; "NULL" empties it.
+    int PutSegment(sOneRecord& record, int n, std::string_view text);
+    sDelBindParam& GetBindParam() { return m_params; }
+    // Whether the column's values are given by the server (an identity column).
+    bool IsFieldAutoIncrement(int index);
+
+    // Moves. Each block move reads rowset-size rows; MoveNextEx at the end raises -109.
+    void MoveFirstEx();
+    void MoveNextEx();
+    void MovePrevEx();
+    void MoveLastEx();
+    sTable& operator++();
+    sTable& operator--();
+    // Every row into the field manager's records; their count.
+    int FetchAll(bool keepCursor);
+    bool FreeCursor();
+    // The query's rows counted by the server.
+    long getCountRecords(bool fromBuilt);
+    // The record of row `row` of the block into a new record of the manager.
+    sOneRecord* GetOneRecord(int row, sFieldsManager* manager);
+
+protected:
+    // The text is m_strSQL as PrepareSQL left it.
+    void BuildOpenSQL(const char*) override {}
+
+private:
+    // The text pipeline: row count marker, FORCOUNT, No_Segment, STRUCTURE, substitution,
+    // headings. False when nothing is left to run.
+    bool PrepareSQL(std::string text);
+    void BindColumns();
+    // After an INSERT INTO: the select of the row it made, by the table's identity column
+    // and this connection's own last identity; empty when the table has none.
+    std::string JustInsertedQuery();
+    void BuildFieldsManager();
+    void Move(long rows, std::uint16_t fetchType) override;
+    void BlockMove(std::uint16_t fetchType);
+    void FillRecord(sOneRecord& record, int row);
+    void RefreshRecord();
+    void ReportOpenFailure(const char* what);
+
+    struct Column
+    {
+        char* values = nullptr;
+        SQLLEN* lengths = nullptr;
+        int width = 0;
+        short cType = SQL_C_CHAR;
+        bool text = false;
+    };
+    std::vector<Column> m_columns;
+    std::string m_builtSql;
+    std::string m_sourceSql;
+    std::string m_requerySql;
+    std::string m_countSql;
+    sFieldsManager* m_fields = nullptr;
+    sFieldsManager* m_link = nullptr;
+    sOneRecord m_record;
+    std::int32_t m_focusedRow = 0;
+    std::int16_t m_memoColumn = -1;
+    std::uint32_t m_state = 0;
+    int m_lastOpenType = 0;
+    std::uint32_t m_lastOptions = 0;
+    std::vector<std::int8_t> m_autoIncrement;
+    sDelBindParam m_params;
+};

@@ -1,0 +1,407 @@
+// Field managers: their identities and registry, fields by number and name, the place of a
+// value, buffered records and the query entry a named manager keeps.
+#include "interpreter/sFieldsManager.h"
+
+#include "interpreter/aSelect.h"
+#include "interpreter/sField.h"
+#include "interpreter/sRuntimeHost.h"
+#include "interpreter/sTable.h"
+
+#include <text/CaseRules.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace {
+
+// The live managers by identity. Identities are never reused, so an identity kept by a
+// holder that outlived its manager finds nothing, even when a new manager took the address.
+std::unordered_map<std::int32_t, sFieldsManager*>& Registry()
+{
+    static std::unordered_map<std::int32_t, sFieldsManager*> managers;
+    return managers;
+}
+
+std::int32_t NextIdentity()
+{
+    static std::int32_t next = sFieldsManager::FirstIdentity;
+    return next++;
+}
+
+const char* SkipBlanks(const char* text)
+{
+    while (*text == ' ')
+        ++text;
+    return text;
+}
+
+}
+
+const char* sOneRecord::GetFldText(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_texts.size())
+        return "";
+    return m_texts[static_cast<std::size_t>(index)].c_str();
+}
+
+void sOneRecord::SetFldText(int index, std::string_view text, bool null)
+{
+    if (index < 0)
+        return;
+    if (static_cast<std::size_t>(index) >= m_texts.size())
+        Resize(static_cast<std::size_t>(index) + 1);
+    m_texts[static_cast<std::size_t>(index)].assign(text);
+    m_null[static_cast<std::size_t>(index)] = null;
+}
+
+bool sOneRecord::IsNull(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < m_null.size()
+           && m_null[static_cast<std::size_t>(index)];
+}
+
+void sOneRecord::Resize(std::size_t count)
+{
+    m_texts.resize(count);
+    m_null.resize(count, false);
+}
+
+sFieldsManager::sFieldsManager(sTable* table, const char* name)
+    : m_identity(NextIdentity()), m_table(table)
+{
+    Registry().emplace(m_identity, this);
+    if (name && *SkipBlanks(name))
+        ChangeManagerName(SkipBlanks(name));
+}
+
+sFieldsManager::sFieldsManager(const sFieldsManager& other, const char* name, sOneRecord* record)
+    : sFieldsManager(nullptr, name)
+{
+    m_table = other.m_table;
+    m_current = record;
+    for (std::size_t i = 0; i < other.m_fields.size(); ++i)
+        m_fields.push_back(std::make_unique<sField>(*other.m_fields[i], this, static_cast<int>(i)));
+}
+
+sFieldsManager::~sFieldsManager()
+{
+    if (m_control)
+        m_control->ForgetManager();
+    if (m_table && m_table->GetFields() == this)
+        m_table->ForgetFields();
+    if (sRuntimeHost* host = sRuntimeHost::Current()) {
+        tabCollection& queries = host->Queries();
+        for (std::size_t i = queries.GetSize(); i-- > 0;) {
+            aSelect* entry = queries.GetAt(i);
+            if (entry->ManagerIdentity() != m_identity)
+                continue;
+            entry->Detach();
+            if (m_registered)
+                queries.Take(entry);
+        }
+    }
+    Registry().erase(m_identity);
+}
+
+void sFieldsManager::SetOwnedTable(std::unique_ptr<sTable> table)
+{
+    m_table = table.get();
+    m_ownedTable = std::move(table);
+}
+
+sFieldsManager* sFieldsManager::FromIdentity(std::int32_t identity)
+{
+    const auto found = Registry().find(identity);
+    return found == Registry().end() ? nullptr : found->second;
+}
+
+bool sFieldsManager::ValidPtr(const sFieldsManager* manager)
+{
+    if (!manager)
+        return false;
+    for (const auto& [identity, live] : Registry())
+        if (live == manager)
+            return true;
+    return false;
+}
+
+sField* sFieldsManager::GetsField(int number)
+{
+    if (number == NoField || m_fields.empty() || number < 0)
+        return nullptr;
+    sField* field = nullptr;
+    if (number >= MemoSegment)
+        field = m_fields.back().get();
+    else if (static_cast<std::size_t>(number) < m_fields.size())
+        field = m_fields[static_cast<std::size_t>(number)].get();
+    if (field)
+        field->SetIndex(number);
+    return field;
+}
+
+int sFieldsManager::GetFieldNo(const char* name)
+{
+    if (!name)
+        return NoField;
+    const char* text = SkipBlanks(name);
+    if (!*text)
+        return NoField;
+    std::string plain;
+    bool expression = false;
+    int offset = 0;
+    for (const char* at = text; *at && plain.size() < 63; ++at) {
+        const char c = *at;
+        if (c == ' ') {
+            if (*SkipBlanks(at)) {
+                expression = true;
+            }
+            break;
+        }
+        if (c == '\'' || c == '"' || c == '(') {
+            expression = true;
+            break;
+        }
+        if (c == '+') {
+            offset = std::atoi(at + 1);
+            break;
+        }
+        plain += c;
+    }
+    std::string compared = expression ? std::string(text) : plain;
+    if (expression)
+        text::TrimRight(compared);
+    if (!expression) {
+        std::string_view rest = plain;
+        if (!rest.empty() && rest.front() == '@') {
+            if (rest.size() == 1)
+                return NoField;
+            rest.remove_prefix(1);
+        }
+        // A number names a field from 1; a name beginning with "0" is a name.
+        if (!rest.empty() && rest.front() != '0') {
+            const int n = std::atoi(std::string(rest).c_str());
+            if (n >= 1 && n <= GetSize())
+                return n - 1 + offset;
+        }
+        if (text::StartsWithNoCase(rest, "MEMO"))
+            return (rest.size() > 4 && text::ToUpper(rest[4]) == 'S' ? MemoText : MemoSegment)
+                   + offset;
+        compared.assign(rest);
+    }
+    const bool dotted = compared.find('.') != std::string::npos;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        std::string_view fieldName = SkipBlanks(m_fields[i]->GetFldName());
+        if (!expression && !dotted) {
+            const std::size_t dot = fieldName.rfind('.');
+            if (dot != std::string_view::npos)
+                fieldName.remove_prefix(dot + 1);
+        }
+        if (text::EqualNoCase(fieldName, compared))
+            return static_cast<int>(i);
+    }
+    return NoField;
+}
+
+sField* sFieldsManager::AddField(std::unique_ptr<sField> field)
+{
+    const std::size_t position = m_fields.size();
+    if (position > 0x7FFF)
+        return nullptr;
+    m_fields.push_back(std::make_unique<sField>(*field, this, static_cast<int>(position)));
+    return m_fields.back().get();
+}
+
+sField* sFieldsManager::AddStringField(const char* name, const char* heading, const char* mask)
+{
+    auto field = std::make_unique<sField>(name ? name : "", 12, 40, 0, 0);
+    field->SetNameHeadingMask(name, heading, mask);
+    return AddField(std::move(field));
+}
+
+std::string sFieldsManager::GetFldBuffer(int number)
+{
+    if (number == NoField)
+        return {};
+    const int memoColumn = m_table ? m_table->GetMemoColumn() : -1;
+    if (number < MemoSegment && number == memoColumn && memoColumn >= 0)
+        number = MemoText;
+    sOneRecord* record = m_current;
+    if (!record && m_table)
+        record = &m_table->GetInnersOneRecord();
+    if (!record) {
+        const sField* field = GetsField(number);
+        return field && field->IsItInteger() ? "0" : "";
+    }
+    if (number < MemoSegment)
+        return record->GetFldText(number);
+    sSegmentArray& memo = record->Memo();
+    if (m_table && m_table->IsNoSegments())
+        return std::string(reinterpret_cast<const char*>(memo.GetData()), memo.GetSize());
+    const sMemoSegments segment = memo.First()[sMemoSegments::Translate(number)];
+    if (!segment)
+        return {};
+    if (number >= MemoText)
+        return std::string(reinterpret_cast<const char*>(segment.Memo()),
+                           strnlen(reinterpret_cast<const char*>(segment.Memo()),
+                                   segment.Length()));
+    return std::string(reinterpret_cast<const char*>(segment.Buffer() + segment.Offset()),
+                       segment.Length() + 2u);
+}
+
+void sFieldsManager::SetFldText(int number, std::string_view text)
+{
+    if (number == NoField)
+        return;
+    if (m_current) {
+        if (number >= MemoSegment && m_table) {
+            m_table->PutSegment(*m_current, sMemoSegments::Translate(number), text);
+            return;
+        }
+        m_current->SetFldText(number, text, text::EqualNoCase(text, "NULL"));
+        return;
+    }
+    if (m_table)
+        m_table->SetFldText(number, text);
+}
+
+bool sFieldsManager::IsFieldNull(int number)
+{
+    sOneRecord* record = m_current;
+    if (!record && m_table)
+        record = &m_table->GetInnersOneRecord();
+    return record && record->IsNull(number);
+}
+
+sOneRecord* sFieldsManager::GetNewRecord()
+{
+    return AddRecord(std::make_unique<sOneRecord>(m_fields.size()));
+}
+
+sOneRecord* sFieldsManager::AddRecord(std::unique_ptr<sOneRecord> record)
+{
+    m_records.push_back(std::move(record));
+    m_current = m_records.back().get();
+    return m_current;
+}
+
+sOneRecord* sFieldsManager::GetRecord(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_records.size())
+        return nullptr;
+    return m_records[static_cast<std::size_t>(index)].get();
+}
+
+int sFieldsManager::IndexOf(const sOneRecord* record) const
+{
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].get() == record)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void sFieldsManager::SetFocusedRecord(sOneRecord* record)
+{
+    if (record == m_current)
+        return;
+    m_current = record;
+    m_focusPending = true;
+}
+
+sOneRecord* sFieldsManager::SetFocusedRecord(int index)
+{
+    sOneRecord* record = GetRecord(index);
+    if (!record)
+        throw std::invalid_argument("record index outside the buffered rows");
+    SetFocusedRecord(record);
+    return record;
+}
+
+void sFieldsManager::FreeRecord(sOneRecord* record)
+{
+    if (record == m_current)
+        m_current = nullptr;
+    if (m_control)
+        m_control->RemoveRecord(record);
+    const int index = IndexOf(record);
+    if (index >= 0)
+        m_records.erase(m_records.begin() + index);
+}
+
+void sFieldsManager::FreeAllRecords()
+{
+    m_current = nullptr;
+    m_records.clear();
+}
+
+void sFieldsManager::Focused()
+{
+    if (!m_focusPending || !m_control)
+        return;
+    m_control->ShowCurrent();
+    m_focusPending = false;
+}
+
+const char* sFieldsManager::GetManagerName() const
+{
+    const aSelect* entry = aSelect::GetaSelect(this);
+    return entry ? entry->name() : nullptr;
+}
+
+const char* sFieldsManager::ChangeManagerName(const char* name)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host || !name)
+        return nullptr;
+    const char* text = name;
+    if (*text == '!')
+        ++text;
+    if (*text == '$')
+        ++text;
+    aSelect* entry = aSelect::GetaSelect(this);
+    if (entry) {
+        entry->SetName(text);
+        return entry->name();
+    }
+    if (*text != '@' && *text != '#')
+        return nullptr;
+    auto created = std::make_unique<aSelect>(text, this);
+    if (!created->valid())
+        return nullptr;
+    return host->Queries().Add(std::move(created))->name();
+}
+
+sFieldsManager* sFieldsManager::FindQueryOf(const char* text, const char*& fieldName)
+{
+    fieldName = nullptr;
+    if (!text)
+        return nullptr;
+    text = SkipBlanks(text);
+    if (text[0] != '@' || text[1] == '@')
+        return nullptr;
+    const char* separator = std::strchr(text, ':');
+    if (!separator)
+        separator = std::strchr(text, '.');
+    if (!separator)
+        return nullptr;
+    const std::string query(text, separator);
+    aSelect* entry = aSelect::GetaSelect(query.c_str(), true);
+    if (!entry)
+        return nullptr;
+    fieldName = separator + 1;
+    return entry->Manager();
+}
+
+sField* sFieldsManager::GetsField(const char* text, sFieldsManager* manager)
+{
+    if (!text)
+        return nullptr;
+    text = SkipBlanks(text);
+    const char* fieldName = nullptr;
+    if (sFieldsManager* query = FindQueryOf(text, fieldName))
+        return query->GetsField(fieldName);
+    if (text[0] == '@' && text[1] != '@' && (std::strchr(text, ':') || std::strchr(text, '.')))
+        return nullptr;
+    return manager ? manager->GetsField(text) : nullptr;
+}

@@ -1,0 +1,740 @@
+// The script recordset: its text pipeline, opening in its own order on the platform's
+// recordset, block reads into text buffers, moves, the field manager and memo segments.
+#include "interpreter/sTable.h"
+
+#include "InterpreterText.h"
+
+#include "interpreter/sException.h"
+#include "interpreter/sField.h"
+#include "interpreter/sRuntimeHost.h"
+#include "interpreter/sSqlManager.h"
+#include "interpreter/sStatement.h"
+#include "interpreter/sUtil.h"
+#include "interpreter/sXSet.h"
+
+#include <odbc/CDBException.h>
+#include <odbc/CODBCFieldInfo.h>
+#include <odbc/CFieldExchange.h>
+#include <odbc/Statement.h>
+#include <text/CaseRules.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The widest text slot of a block column; longer values are read whole from the row.
+constexpr int MaxTextSlot = 8001;
+// The slot of the memo column: its values are read whole when longer.
+constexpr int MemoSlot = 1024;
+
+bool IsLongType(short sqlType)
+{
+    return sqlType == SQL_LONGVARBINARY || sqlType == SQL_LONGVARCHAR
+           || sqlType == SQL_WLONGVARCHAR;
+}
+
+bool IsCharType(short sqlType)
+{
+    return sqlType == SQL_CHAR || sqlType == SQL_VARCHAR || sqlType == SQL_WCHAR
+           || sqlType == SQL_WVARCHAR || sqlType == SQL_LONGVARCHAR
+           || sqlType == SQL_WLONGVARCHAR || sqlType == SQL_GUID;
+}
+
+}
+
+sTable::sTable(sSqlManager* connection, sFieldsManager* link)
+    : CRecordset(connection ? connection : sXSet::GetSqlManager()), m_link(link)
+{
+    m_nDefaultType = dynamic;
+}
+
+sTable::~sTable()
+{
+    Close();
+}
+
+sSqlManager* sTable::sqlManager() const
+{
+    return static_cast<sSqlManager*>(m_pDatabase);
+}
+
+void sTable::Close()
+{
+    // A manager that owns this recordset (a named query's) stays bound to it and takes the
+    // columns of its next open.
+    if (m_state & OwnsFields) {
+        std::unique_ptr<sFieldsManager> owned(m_fields);
+        m_fields = nullptr;
+        owned.reset();
+    }
+    m_state &= ~(OwnsFields | Valid | HasRows | CursorOpen | FirstSeen | LastSeen | FetchedAll);
+    CRecordset::Close();
+    m_columns.clear();
+    m_nFields = 0;
+}
+
+std::unique_ptr<sFieldsManager> sTable::ReleaseFields()
+{
+    if (!(m_state & OwnsFields))
+        return nullptr;
+    m_state &= ~OwnsFields;
+    return std::unique_ptr<sFieldsManager>(m_fields);
+}
+
+void sTable::ForgetFields()
+{
+    m_fields = nullptr;
+    m_state &= ~OwnsFields;
+}
+
+bool sTable::PrepareSQL(std::string text)
+{
+    sSqlManager* connection = sqlManager();
+    m_state &= ~(InsertText | UpdateText | DeleteText);
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    // A leading number is the rowset size.
+    if (at < text.size() && text::IsDigit(text[at])) {
+        std::size_t end = at;
+        while (end < text.size() && text::IsDigit(text[end]))
+            ++end;
+        const long rows = std::atol(text.c_str() + at);
+        if (rows > 0)
+            m_dwRowsetSize = static_cast<std::uint32_t>(rows);
+        while (end < text.size() && text[end] == ' ')
+            ++end;
+        at = end;
+    }
+    m_sourceSql = text.substr(at);
+    std::string source = m_sourceSql;
+    bool raw = false;
+    if (text::StartsWithNoCase(sUtil::skipBlank(source.c_str()), "SQL")) {
+        std::string body = sUtil::skipBlank(source.c_str()) + 3;
+        source = sUtil::del_figurn(body.data(), false);
+        raw = true;
+    } else if (sStatement::wordWhole(source.c_str(), "STRUCTURE", 0) && connection) {
+        std::string expanded = source;
+        if (connection->doCreate(expanded) != 0)
+            return false;
+        source = expanded;
+    }
+    if (const char* cut = sStatement::wordWhole(source.c_str(), "FORCOUNT", 1)) {
+        const std::size_t offset = static_cast<std::size_t>(cut - source.c_str());
+        m_countSql = sUtil::skipBlank(source.c_str() + offset + 8);
+        source.resize(offset);
+    } else {
+        m_countSql.clear();
+    }
+    const char* named = sUtil::skipNameSql(source.c_str());
+    if (!(m_state & CallText) && !(m_lastOptions & useMultiRowFetch)) {
+        if (sStatement::wordBegin(named, "INSERT INTO"))
+            m_state |= InsertText;
+        else if (sStatement::wordBegin(named, "UPDATE"))
+            m_state |= UpdateText;
+        else if (sStatement::wordBegin(named, "DELETE FROM"))
+            m_state |= DeleteText;
+    }
+    std::string built = named;
+    m_params.shutdown();
+    if (!raw) {
+        sStatement statement(built.c_str(), connection);
+        statement.SetBindParam(&m_params);
+        statement.SetCookieAlias(connection && connection->GetLocalOn()
+                                     ? static_cast<void*>(connection->GetCookieAlias())
+                                     : nullptr);
+        if (m_link)
+            statement + *m_link;
+        statement.subst();
+        built = statement.getString();
+        if (!m_strFilter.empty()) {
+            sStatement filtered(built.c_str(), connection);
+            filtered.AgregatWhere(filtered, m_strFilter.c_str());
+            built = filtered.getString();
+        }
+        sSqlManager::del_subst_in_statement(built, false);
+    }
+    m_builtSql = built;
+    if (sRuntimeHost::s_setup & 0x10)
+        interp::LowerOutsideQuotes(built);
+    m_strSQL = built;
+    interp::Trace(m_strSQL, 1, 0);
+    return !text::TrimView(m_strSQL).empty();
+}
+
+int sTable::Open(int openType, const char* text, std::uint32_t options, bool prepareOnly)
+{
+    sSqlManager* connection = sqlManager();
+    if (IsOpen())
+        Close();
+    if (options & useMultiRowFetch)
+        options |= readOnly | useExtendedFetch | executeDirect;
+    m_state = 0;
+    const std::string given = text ? std::string(text) : GetDefaultSQL();
+    if (text::TrimView(given).empty() || !connection || !connection->IsOpen())
+        return 0;
+    std::string source = given;
+    if (const char* cut = sStatement::wordWhole(source.c_str(), "No_Segment", 1)) {
+        source.resize(static_cast<std::size_t>(cut - source.c_str()));
+        m_state |= NoSegments;
+    }
+    if (openType < 0 || openType > 3)
+        openType = static_cast<int>(m_nDefaultType);
+    // _OPENTYPE: 1 dynaset, 2 snapshot, 3 forward-only, 4 dynamic.
+    switch (sSqlManager::get_Int_Alias("_OPENTYPE", 1, connection)) {
+    case 1: openType = dynaset; break;
+    case 2: openType = snapshot; break;
+    case 3: openType = forwardOnly; break;
+    case 4: openType = dynamic; break;
+    default: break;
+    }
+    const char* named = sUtil::skipNameSql(source.c_str());
+    if (sStatement::wordBegin(named, "Exec") || sStatement::wordBegin(named, "Call")) {
+        m_state |= CallText;
+        openType = forwardOnly;
+        options |= executeDirect;
+    }
+    m_lastOpenType = openType;
+    m_lastOptions = options;
+    m_requerySql = given;
+    if (m_dwRowsetSize == 0)
+        m_dwRowsetSize = 1;
+    // The platform reads a result whole only for one-row reads; every other query goes
+    // through its server-side cursor, whatever the script's options ask.
+    std::uint32_t platformOptions = (options & ~executeDirect) | useMultiRowFetch;
+    const bool oneRow = !(options & useMultiRowFetch) && openType == snapshot;
+    if ((options & executeDirect) && (oneRow || (m_state & CallText)))
+        platformOptions |= executeDirect;
+    if (options & useMultiRowFetch) {
+        if (m_dwRowsetSize <= 1)
+            m_dwRowsetSize = openType == forwardOnly ? 140 : 35;
+    } else {
+        m_dwRowsetSize = 1;
+    }
+    const std::uint32_t rowset = m_dwRowsetSize;
+    try {
+        sLockCritical lock(m_hstmt, sXSet::m_crit_ODBC);
+        SetState(static_cast<unsigned>(openType), nullptr, platformOptions);
+        m_dwRowsetSize = rowset;
+        if (!AllocHstmt())
+            return 0;
+        OnSetOptions(m_hstmt);
+        if (!PrepareSQL(source)) {
+            CRecordset::Close();
+            return 0;
+        }
+        if (m_state & (InsertText | UpdateText | DeleteText)) {
+            // A statement that changes rows returns none: it runs on the connection's
+            // working statement, and an insert then reads its new row.
+            CRecordset::Close();
+            if (prepareOnly) {
+                m_state |= Valid;
+                return 1;
+            }
+            odbc::Statement& working = connection->WorkingStatement();
+            if (m_params.GetSize() > 0) {
+                working.Prepare(m_strSQL, odbc::TextDialect::TSql);
+                m_params.BindParam(working.Handle());
+                working.Execute();
+                SQLFreeStmt(working.Handle(), SQL_RESET_PARAMS);
+            } else {
+                working.ExecuteDirect(m_strSQL, odbc::TextDialect::TSql);
+            }
+            working.DrainResults();
+            working.CloseCursor();
+            const std::string reselect =
+                (m_state & InsertText) ? JustInsertedQuery() : std::string();
+            if (!reselect.empty())
+                return Open(snapshot, reselect.c_str(), options & ~useMultiRowFetch, false);
+            m_state |= Valid;
+            return 1;
+        }
+        PrepareStatement();
+        if (m_params.GetSize() > 0)
+            m_params.BindParam(m_hstmt);
+        if (prepareOnly) {
+            m_state |= Valid;
+            return 1;
+        }
+        ExecuteStatement();
+        AllocAndCacheFieldInfo();
+        BindColumns();
+        AllocStatusArrays();
+        AllocRowset();
+        BuildFieldsManager();
+        m_state |= Valid | CursorOpen;
+    } catch (CException& error) {
+        const std::string sent = m_strSQL;
+        Close();
+        if (connection->is_error_Off())
+            interp::Trace(sent, 1, 8009);
+        else
+            sUtil::ShowNativeSql(connection, sent.c_str());
+        sUtil::ReportError(error, true, connection, false);
+        return 0;
+    }
+    return 1;
+}
+
+std::string sTable::JustInsertedQuery()
+{
+    sSqlManager* connection = sqlManager();
+    const char* named = sUtil::skipNameSql(m_builtSql.c_str());
+    std::size_t length = 0;
+    const char* into = sStatement::wordBegin(named, "INSERT INTO", &length);
+    if (!into || !connection)
+        return {};
+    const char* start = sUtil::skipBlank(into + length);
+    const char* end = start;
+    while (*end && *end != ' ' && *end != '(' && static_cast<unsigned char>(*end) > ' ')
+        ++end;
+    const std::string table(start, end);
+    if (table.empty() || table[0] == '#')
+        return {};
+    std::string identity;
+    if (connection->GetAutoInc(identity, nullptr, table.c_str(), nullptr) < 0
+        || identity.empty() || identity == "0")
+        return {};
+    // The identity column as the driver reports it for the table's columns.
+    sTable probe(connection);
+    const std::string described = "SELECT * FROM " + table + " WHERE 1 = 0";
+    if (!probe.Open(snapshot, described.c_str(), readOnly | executeDirect, false))
+        return {};
+    for (int i = 0; i < probe.getCount(); ++i)
+        if (probe.IsFieldAutoIncrement(i)) {
+            CODBCFieldInfo info;
+            probe.GetODBCFieldInfo(static_cast<short>(i), info);
+            return "SELECT * FROM " + table + " WHERE " + info.m_strName + " = " + identity;
+        }
+    return {};
+}
+
+int sTable::ReOpen(const char* text, int openType, std::uint32_t options)
+{
+    const std::string again = text && *text ? std::string(text) : m_requerySql;
+    if (!openType)
+        openType = m_lastOpenType;
+    if (!options)
+        options = m_lastOptions;
+    Close();
+    return Open(openType, again.c_str(), options, false);
+}
+
+void sTable::BindColumns()
+{
+    const short count = GetODBCFieldCount();
+    m_columns.assign(static_cast<std::size_t>(std::max<short>(count, 0)), Column{});
+    m_autoIncrement.assign(m_columns.size(), -1);
+    m_memoColumn = -1;
+    for (short i = 0; i < count; ++i) {
+        CODBCFieldInfo& info = FieldDescription(i);
+        // Unbounded columns are long ones.
+        if (info.m_nPrecision == 0) {
+            info.m_nPrecision = 0x20000000;
+            if (info.m_nSQLType == SQL_VARCHAR || info.m_nSQLType == SQL_LONGVARCHAR)
+                info.m_nSQLType = SQL_LONGVARCHAR;
+            else if (info.m_nSQLType == SQL_WVARCHAR || info.m_nSQLType == SQL_WLONGVARCHAR)
+                info.m_nSQLType = SQL_WLONGVARCHAR;
+            else if (!IsCharType(info.m_nSQLType))
+                info.m_nSQLType = SQL_LONGVARBINARY;
+        }
+        Column& column = m_columns[static_cast<std::size_t>(i)];
+        column.text = IsCharType(info.m_nSQLType);
+        if (info.m_nSQLType == SQL_LONGVARBINARY && i == count - 1) {
+            // The memo column stands last; its bytes are the row's segment chain.
+            m_memoColumn = i;
+            column.cType = SQL_C_BINARY;
+            column.width = MemoSlot;
+        } else if (IsCharType(info.m_nSQLType) || IsLongType(info.m_nSQLType)) {
+            const SQLULEN precision = std::min<SQLULEN>(info.m_nPrecision, MaxTextSlot - 1);
+            column.width = static_cast<int>(precision) + 1;
+        } else {
+            column.width = 64;
+        }
+    }
+    m_nFields = static_cast<unsigned>(m_columns.size());
+}
+
+void sTable::DoBulkFieldExchange(CFieldExchange* pFX)
+{
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        Column& column = m_columns[i];
+        CODBCFieldInfo info;
+        GetODBCFieldInfo(static_cast<short>(i), info);
+        if (column.cType == SQL_C_BINARY)
+            RFX_Binary_Bulk(pFX, info.m_strName.c_str(),
+                            reinterpret_cast<std::uint8_t**>(&column.values), &column.lengths,
+                            column.width);
+        else
+            RFX_Text_Bulk(pFX, info.m_strName.c_str(), &column.values, &column.lengths,
+                          column.width);
+    }
+}
+
+void sTable::BuildFieldsManager()
+{
+    std::unique_ptr<sFieldsManager> created;
+    sFieldsManager* manager = m_fields;
+    if (manager) {
+        manager->FreeAllRecords();
+        manager->shutDown();
+    } else {
+        created = std::make_unique<sFieldsManager>(this, nullptr);
+        manager = created.get();
+    }
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        CODBCFieldInfo info;
+        GetODBCFieldInfo(static_cast<short>(i), info);
+        auto field = std::make_unique<sField>(info);
+        field->SetNameHeadingMask(info.m_strName.c_str(), nullptr, nullptr);
+        manager->AddField(std::move(field));
+    }
+    manager->SetSql(m_sourceSql);
+    m_record = sOneRecord(m_columns.size());
+    if (created) {
+        m_fields = created.release();
+        m_state |= OwnsFields;
+    }
+}
+
+void sTable::Move(long rows, std::uint16_t fetchType)
+{
+    if (m_state & Inert)
+        return;
+    if (!(m_state & Valid))
+        sSqlManager::ThrowException(8005, m_builtSql.c_str());
+    m_state &= ~(HasRows | FetchedAll | FirstSeen);
+    m_focusedRow = 0;
+    if (!(m_state & CursorOpen) || m_columns.empty()) {
+        m_dwRowsFetched = 0;
+        return;
+    }
+    try {
+        sLockCritical lock(m_hstmt, sXSet::m_crit_ODBC);
+        CRecordset::Move(rows, fetchType);
+    } catch (const CDBException&) {
+        m_dwRowsFetched = 0;
+        throw;
+    }
+    if (m_bEOF || m_dwRowsFetched == 0) {
+        m_dwRowsFetched = 0;
+        m_state |= LastSeen;
+    } else {
+        m_state |= HasRows;
+        if (m_dwRowsFetched < m_dwRowsetSize)
+            m_state |= LastSeen;
+    }
+    RefreshRecord();
+}
+
+void sTable::BlockMove(std::uint16_t fetchType)
+{
+    Move(static_cast<long>(m_dwRowsetSize), fetchType);
+}
+
+void sTable::MoveFirstEx()
+{
+    if (m_state & FirstSeen) {
+        m_focusedRow = 0;
+        RefreshRecord();
+        return;
+    }
+    BlockMove((m_state & Scrolled) ? SQL_FETCH_FIRST : SQL_FETCH_NEXT);
+    m_lRecordCount = static_cast<long>(m_dwRowsFetched);
+    m_state |= Scrolled | FirstSeen;
+    interp::Trace(m_strSQL, 1, static_cast<long>(m_dwRowsFetched));
+}
+
+void sTable::MoveNextEx()
+{
+    if (m_bEOF || !(m_state & CursorOpen)) {
+        m_dwRowsFetched = 0;
+        m_state &= ~HasRows;
+        sSqlManager::ThrowException(-109, m_sourceSql.c_str());
+    }
+    BlockMove(SQL_FETCH_NEXT);
+}
+
+void sTable::MovePrevEx()
+{
+    if (m_bBOF || !(m_state & CursorOpen)) {
+        m_dwRowsFetched = 0;
+        m_state &= ~HasRows;
+        sSqlManager::ThrowException(-109, m_sourceSql.c_str());
+    }
+    BlockMove(SQL_FETCH_PRIOR);
+}
+
+void sTable::MoveLastEx()
+{
+    BlockMove(SQL_FETCH_LAST);
+    m_state |= LastSeen;
+    m_focusedRow = m_dwRowsFetched > 0 ? static_cast<std::int32_t>(m_dwRowsFetched) - 1 : 0;
+    RefreshRecord();
+}
+
+sTable& sTable::operator++()
+{
+    if (m_state & FetchedAll) {
+        if (m_fields && m_focusedRow + 1 < m_fields->GetRecordsCount()) {
+            ++m_focusedRow;
+            m_fields->SetFocusedRecord(m_focusedRow);
+        } else {
+            m_state &= ~HasRows;
+        }
+        return *this;
+    }
+    if (m_focusedRow + 1 < static_cast<std::int32_t>(m_dwRowsFetched)) {
+        ++m_focusedRow;
+        RefreshRecord();
+        return *this;
+    }
+    if (m_state & LastSeen) {
+        m_state &= ~HasRows;
+        return *this;
+    }
+    BlockMove(SQL_FETCH_NEXT);
+    return *this;
+}
+
+sTable& sTable::operator--()
+{
+    if (m_state & FetchedAll) {
+        if (m_fields && m_focusedRow > 0) {
+            --m_focusedRow;
+            m_fields->SetFocusedRecord(m_focusedRow);
+        } else {
+            m_state &= ~HasRows;
+        }
+        return *this;
+    }
+    if (m_focusedRow > 0) {
+        --m_focusedRow;
+        RefreshRecord();
+        return *this;
+    }
+    if (m_lCurrentRecord <= 0 || m_nOpenType == forwardOnly) {
+        m_state &= ~HasRows;
+        return *this;
+    }
+    BlockMove(SQL_FETCH_PRIOR);
+    m_focusedRow = m_dwRowsFetched > 0 ? static_cast<std::int32_t>(m_dwRowsFetched) - 1 : 0;
+    RefreshRecord();
+    return *this;
+}
+
+void sTable::RefreshRecord()
+{
+    if (m_state & HasRows)
+        FillRecord(m_record, m_focusedRow);
+    else
+        ZeroFields();
+}
+
+void sTable::FillRecord(sOneRecord& record, int row)
+{
+    record.Resize(m_columns.size());
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& column = m_columns[i];
+        const int index = static_cast<int>(i);
+        if (!column.values || !column.lengths)
+            continue;
+        const SQLLEN length = column.lengths[row];
+        const sField* field = m_fields ? m_fields->GetsField(index) : nullptr;
+        if (length == SQL_NULL_DATA) {
+            if (index == m_memoColumn) {
+                record.Memo() = sSegmentArray(8);
+                record.Memo().SetOccupiedSize(0);
+                record.SetFldText(index, "", true);
+            } else {
+                record.SetFldText(index, field ? field->GetNullBuffer("") : std::string(), true);
+            }
+            continue;
+        }
+        const char* slot = column.values + static_cast<std::size_t>(row) * column.width;
+        std::string whole;
+        const bool cut = length == SQL_NO_TOTAL
+                         || (column.cType == SQL_C_BINARY ? length > column.width
+                                                          : length >= column.width);
+        if (cut) {
+            if (!ReadWholeValue(static_cast<unsigned>(i + 1), static_cast<std::uint16_t>(row + 1),
+                                column.cType, whole))
+                whole.assign(slot, strnlen(slot, static_cast<std::size_t>(column.width)));
+        } else {
+            whole.assign(slot, static_cast<std::size_t>(length));
+        }
+        if (index == m_memoColumn) {
+            // The chain with room for its end mark.
+            sSegmentArray memo(whole.size() + 8);
+            std::memcpy(memo.GetData(), whole.data(), whole.size());
+            memo.SetOccupiedSize(whole.size());
+            record.Memo() = std::move(memo);
+            record.SetFldText(index, "", false);
+            continue;
+        }
+        if (column.text)
+            while (!whole.empty() && whole.back() == ' ')
+                whole.pop_back();
+        record.SetFldText(index, whole, false);
+    }
+}
+
+void sTable::ZeroFields()
+{
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const sField* field = m_fields ? m_fields->GetsField(static_cast<int>(i)) : nullptr;
+        const bool textual = field && (field->GetFlags() & 0x500000);
+        m_record.SetFldText(static_cast<int>(i), textual ? "" : "0", false);
+    }
+    if (m_memoColumn >= 0) {
+        m_record.Memo() = sSegmentArray(8);
+        m_record.Memo().SetOccupiedSize(0);
+    }
+}
+
+std::string sTable::GetFldText(int index)
+{
+    if (index < 0)
+        return {};
+    if (m_fields)
+        return m_fields->GetFldBuffer(index);
+    return m_record.GetFldText(index);
+}
+
+void sTable::SetFldText(int index, std::string_view text)
+{
+    if (index < 0)
+        return;
+    if (index == m_memoColumn || index >= sFieldsManager::MemoSegment) {
+        PutSegment(m_record, index == m_memoColumn ? 0 : sMemoSegments::Translate(index), text);
+        return;
+    }
+    if (index < static_cast<int>(m_record.GetCount()) && m_record.GetFldText(index) == text)
+        return;
+    m_record.SetFldText(index, text, text::EqualNoCase(text, "NULL"));
+}
+
+int sTable::PutSegment(sOneRecord& record, int n, std::string_view text)
+{
+    if (m_memoColumn < 0)
+        return -1;
+    sSegmentArray& memo = record.Memo();
+    const bool null = text::EqualNoCase(text, "NULL");
+    if (m_state & NoSegments) {
+        sSegmentArray flat(text.size() + 8);
+        if (!null)
+            std::memcpy(flat.GetData(), text.data(), text.size());
+        flat.SetOccupiedSize(null ? 0 : text.size());
+        memo = std::move(flat);
+        return 1;
+    }
+    // Room for the new segment, its terminator and the chain's end mark.
+    const std::size_t needed = memo.GetSize() + text.size() + 8;
+    if (memo.Capacity() < needed) {
+        sSegmentArray grown(needed);
+        std::memcpy(grown.GetData(), memo.GetData(), std::min(memo.Capacity(), needed));
+        memo = std::move(grown);
+    }
+    std::uint16_t length = null ? 0 : static_cast<std::uint16_t>(std::min<std::size_t>(
+                                          text.size() + 1, 0xFFFE));
+    std::string stored(text);
+    const sMemoSegments segment =
+        memo.First().AddSegments(n, memo.Capacity(), null ? nullptr : stored.c_str(), length);
+    if (length == 0xFFFF)
+        return 1;
+    if (!segment)
+        return 0;
+    memo.SetOccupiedSizeFromSeg(false);
+    return 1;
+}
+
+bool sTable::IsFieldAutoIncrement(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_autoIncrement.size() || !m_hstmt)
+        return false;
+    std::int8_t& known = m_autoIncrement[static_cast<std::size_t>(index)];
+    if (known < 0) {
+        SQLLEN value = SQL_FALSE;
+        const SQLRETURN result =
+            SQLColAttribute(m_hstmt, static_cast<SQLUSMALLINT>(index + 1),
+                            SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &value);
+        known = SQL_SUCCEEDED(result) && value == SQL_TRUE ? 1 : 0;
+    }
+    return known == 1;
+}
+
+sOneRecord* sTable::GetOneRecord(int row, sFieldsManager* manager)
+{
+    if (!manager)
+        manager = m_fields;
+    if (!manager)
+        return nullptr;
+    sOneRecord* record = manager->GetNewRecord();
+    if (row < static_cast<int>(m_dwRowsFetched) && (m_state & HasRows))
+        FillRecord(*record, row);
+    return record;
+}
+
+int sTable::FetchAll(bool keepCursor)
+{
+    if (!m_fields)
+        return 0;
+    int count = 0;
+    try {
+        m_fields->FreeAllRecords();
+        MoveFirstEx();
+        while (valid() && !empty()) {
+            for (int row = 0; row < static_cast<int>(m_dwRowsFetched); ++row)
+                GetOneRecord(row, m_fields);
+            if (m_state & LastSeen)
+                break;
+            BlockMove(SQL_FETCH_NEXT);
+        }
+    } catch (CException& error) {
+        sUtil::ReportError(error, true, sqlManager(), false);
+    }
+    count = m_fields->GetRecordsCount();
+    m_state |= FetchedAll;
+    m_focusedRow = 0;
+    if (count) {
+        m_state |= HasRows;
+        m_fields->SetFocusedRecord(0);
+    } else {
+        m_state &= ~HasRows;
+    }
+    m_dwRowsFetched = static_cast<std::uint32_t>(count);
+    if (!keepCursor)
+        FreeCursor();
+    return count;
+}
+
+bool sTable::FreeCursor()
+{
+    if (!(m_state & CursorOpen))
+        return true;
+    m_state &= ~CursorOpen;
+    // The rows read stay in the own record and the manager; the cursor goes.
+    sFieldsManager* fields = m_fields;
+    const bool owns = m_state & OwnsFields;
+    m_state &= ~OwnsFields;
+    const std::uint32_t keep = m_state;
+    CRecordset::Close();
+    m_state = keep | (owns ? static_cast<std::uint32_t>(OwnsFields) : 0u);
+    m_fields = fields;
+    for (Column& column : m_columns)
+        column.values = nullptr, column.lengths = nullptr;
+    return true;
+}
+
+long sTable::getCountRecords(bool fromBuilt)
+{
+    sSqlManager* connection = sqlManager();
+    if (!connection)
+        return 0;
+    if (!m_countSql.empty())
+        return connection->getCountRecords(m_countSql.c_str(), this, true);
+    return connection->getCountRecords(fromBuilt ? m_builtSql.c_str() : m_sourceSql.c_str(),
+                                       this, false);
+}

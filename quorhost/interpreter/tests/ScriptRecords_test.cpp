@@ -1,0 +1,526 @@
+// Scripts over recordsets on the repository clone: SELECT … INTO, STABLE and its named
+// queries with their fields and commands, NEXT, SCAN over queries, STRUCTURE, row counts,
+// identities, large results read through a cursor, and recordsets that fail to open.
+#include "ScriptHost.h"
+
+#include <interpreter/aSelect.h>
+#include <interpreter/sField.h>
+#include <interpreter/sFieldsManager.h>
+#include <interpreter/sTable.h>
+#include <interpreter/sUtil.h>
+
+#include <testing/DatabaseQuery.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A list that shows a manager's rows, with or without check boxes, and records what the
+// interpreter told it.
+class RecordingList : public sRecordList
+{
+public:
+    int GetItemCount() const override { return static_cast<int>(rows.size()); }
+    bool HasCheckBoxes() const override { return !checks.empty(); }
+    bool IsChecked(int row) const override { return checks.at(static_cast<std::size_t>(row)); }
+    sOneRecord* GetRecord(int row) const override { return rows.at(static_cast<std::size_t>(row)); }
+    void SetMark(int value) override { mark = value; }
+    void SetCurrentRow(int row) override { current.push_back(row); }
+    void ShowCurrent() override {}
+    void AppendRecord(sOneRecord* record) override { rows.push_back(record); }
+    void RemoveRecord(sOneRecord*) override {}
+    void ForgetManager() override { rows.clear(); }
+
+    std::vector<sOneRecord*> rows;
+    std::vector<bool> checks;
+    int mark = 0;
+    std::vector<int> current;
+};
+
+class ScriptRecords : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ScriptHost::PrepareTables();
+        ScriptHost::Outside("INSERT INTO dbo.script_items VALUES (1, 'Один'), (2, 'Два'), "
+                            "(3, 'Три')");
+    }
+
+    static std::string Item(int id) { return ScriptHost::Item(id); }
+    std::string RunFailing(const char* script, int result)
+    {
+        return host.RunFailing(script, result);
+    }
+
+    ScriptHost host;
+};
+
+TEST_F(ScriptRecords, SelectIntoAssignsColumnsInOrder)
+{
+    EXPECT_EQ(host.Run("SELECT id, name INTO :a, :b FROM dbo.script_items WHERE id = 2"), -203);
+    EXPECT_EQ(host.Text("A"), "2");
+    EXPECT_EQ(host.Text("B"), "Два");
+    // No row: the targets take the empty values.
+    EXPECT_EQ(host.Run("SELECT id, name INTO :a, :b FROM dbo.script_items WHERE id = 99"), -109);
+    EXPECT_EQ(host.Text("A"), "0");
+    EXPECT_EQ(host.Text("B"), "");
+    // The value of a variable in the condition, and a lower-case statement.
+    EXPECT_EQ(host.Run("ALIAS k = 3; select name into :c from dbo.script_items where id = k"),
+              -203);
+    EXPECT_EQ(host.Text("C"), "Три");
+}
+
+TEST_F(ScriptRecords, MoreTargetsThanColumnsFail)
+{
+    RunFailing("SELECT name INTO :a, :b FROM dbo.script_items WHERE id = 1", 8017);
+}
+
+TEST_F(ScriptRecords, LongTextsNullDatesAndMemosComeWhole)
+{
+    ScriptHost::Outside("CREATE TABLE IF NOT EXISTS dbo.record_values (id integer PRIMARY KEY, "
+                        "txt varchar(400), d timestamp, memo bytea); TRUNCATE dbo.record_values; "
+                        "INSERT INTO dbo.record_values VALUES (1, repeat('ж', 300), NULL, "
+                        "'\\x0300616263000000'::bytea)");
+    EXPECT_EQ(host.Run("SELECT txt, d INTO :t, :d FROM dbo.record_values WHERE id = 1"), -203);
+    EXPECT_EQ(host.Text("T"), std::string(300, '\xE6'));
+    EXPECT_EQ(host.Text("D"), "NULL");
+    EXPECT_EQ(host.Run("STABLE @m SELECT id, memo FROM dbo.record_values"), -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@m");
+    ASSERT_NE(fields, nullptr);
+    ASSERT_NE(fields->GetTable(), nullptr);
+    EXPECT_EQ(fields->GetTable()->GetMemoColumn(), 1);
+    EXPECT_EQ(fields->GetFldBuffer(sFieldsManager::MemoText), "abc");
+    // A second segment written, then both read back.
+    fields->SetFldText(sFieldsManager::MemoSegment + 1, "defgh");
+    EXPECT_EQ(fields->GetFldBuffer(sFieldsManager::MemoText), "abc");
+    EXPECT_EQ(fields->GetFldBuffer(sFieldsManager::MemoText + 1), "defgh");
+    EXPECT_EQ(fields->GetFldBuffer(sFieldsManager::MemoText + 2), "");
+}
+
+TEST_F(ScriptRecords, StableOpensANamedQueryWhoseFieldsLaterStatementsRead)
+{
+    EXPECT_EQ(host.Run("STABLE 2 @q SELECT id, name FROM dbo.script_items ORDER BY id"), -208);
+    EXPECT_EQ(host.Run("INSERT INTO dbo.script_items VALUES (@q.id + 10, @q.name)"), 0);
+    EXPECT_EQ(Item(11), "Один");
+    // A move inside the statement, then the field of the new row.
+    EXPECT_EQ(host.Run("INSERT INTO dbo.script_items VALUES (20, @q:[+]@q:name)"), 0);
+    EXPECT_EQ(Item(20), "Два");
+    // Through the block's end into the next block.
+    EXPECT_EQ(host.Run("NEXT @q"), 0);
+    EXPECT_EQ(host.Run("INSERT INTO dbo.script_items VALUES (21, @q.name)"), 0);
+    EXPECT_EQ(Item(21), "Три");
+    // The identity of the manager names the query too.
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@q");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_GE(fields->Identity(), sFieldsManager::FirstIdentity);
+    const std::string byIdentity = "INSERT INTO dbo.script_items VALUES (22, @"
+                                   + std::to_string(fields->Identity()) + ":name)";
+    EXPECT_EQ(host.Run(byIdentity), 0);
+    EXPECT_EQ(Item(22), "Три");
+    // Re-running the query puts it on its first row again.
+    EXPECT_EQ(host.Run("STABLE @q"), -208);
+    EXPECT_EQ(host.Run("INSERT INTO dbo.script_items VALUES (23, @q.name)"), 0);
+    EXPECT_EQ(Item(23), "Один");
+    // Another text: the same query with the new text's columns.
+    EXPECT_EQ(host.Run("STABLE @q SELECT name, id FROM dbo.script_items WHERE id = 2"), -208);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@q"), fields);
+    EXPECT_EQ(host.Run("INSERT INTO dbo.script_items VALUES (@q.id + 22, @q.name)"), 0);
+    EXPECT_EQ(Item(24), "Два");
+}
+
+TEST_F(ScriptRecords, ValuesReadFromTheDatabaseStayLiterals)
+{
+    const char* const hostile[] = {
+        "x'); DROP TABLE dbo.script_items; --",
+        "O'Brien",
+        "''",
+        "NULL",
+    };
+    int id = 40;
+    for (const char* value : hostile) {
+        SCOPED_TRACE(value);
+        std::string escaped;
+        for (const char* c = value; *c; ++c) {
+            escaped += *c;
+            if (*c == '\'')
+                escaped += '\'';
+        }
+        ScriptHost::Outside("INSERT INTO dbo.script_items VALUES (" + std::to_string(id) + ", '"
+                            + escaped + "')");
+        const std::string script = "STABLE @h SELECT name FROM dbo.script_items WHERE id = "
+                                   + std::to_string(id)
+                                   + "; INSERT INTO dbo.script_items VALUES ("
+                                   + std::to_string(id + 100) + ", @h.name)";
+        EXPECT_EQ(host.Run(script), 0);
+        EXPECT_EQ(Item(id + 100), value);
+        ++id;
+    }
+}
+
+TEST_F(ScriptRecords, MarkedValuesGoAsBoundParameters)
+{
+    ScriptHost::Outside("INSERT INTO dbo.script_items VALUES (9, 'x''); DROP TABLE y; --')");
+    // Fields and variables with "[?]" are bound, numbered in their order; the text the
+    // server gets carries "?" only.
+    EXPECT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items WHERE id = 9; "
+                       "ALIAS n = 70; "
+                       "INSERT INTO dbo.script_items VALUES (n[?], @q.name[?])"),
+              0);
+    EXPECT_EQ(Item(70), "x'); DROP TABLE y; --");
+    EXPECT_EQ(host.Run("ALIAS k = 70; SELECT name INTO :got FROM dbo.script_items WHERE id = "
+                       "k[?]"),
+              -203);
+    EXPECT_EQ(host.Text("GOT"), "x'); DROP TABLE y; --");
+    EXPECT_EQ(host.Run("SCAN SELECT id FROM dbo.script_items WHERE id = 70 EXECUTE { "
+                       "UPDATE dbo.script_items SET name = 'bound' WHERE id = @id[?] }"),
+              0);
+    EXPECT_EQ(Item(70), "bound");
+}
+
+TEST_F(ScriptRecords, StableOnAnEmptyOrForwardQuery)
+{
+    EXPECT_EQ(host.Run("STABLE @e SELECT id FROM dbo.script_items WHERE id < 0"), -109);
+    EXPECT_EQ(host.Run("STABLE #f SELECT id FROM dbo.script_items"), -207);
+    EXPECT_EQ(host.Run("STABLE 1 #g SELECT id, name FROM dbo.script_items ORDER BY id"), -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@g");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(fields->GetFldBuffer(1), "Один");
+    // A name that is none.
+    RunFailing("STABLE q SELECT 1", 8026);
+}
+
+TEST_F(ScriptRecords, NextMovesEveryQueryOfTheList)
+{
+    EXPECT_EQ(host.Run("STABLE @a SELECT id FROM dbo.script_items ORDER BY id; "
+                       "STABLE @b SELECT id FROM dbo.script_items WHERE id > 1 ORDER BY id"),
+              -208);
+    EXPECT_EQ(host.Run("NEXT @a, @b"), 0);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@a")->GetFldBuffer(0), "2");
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@b")->GetFldBuffer(0), "3");
+    // The result is the second's: @b is past its end.
+    EXPECT_EQ(host.Run("NEXT @a, @b"), -109);
+    EXPECT_EQ(host.Run("PREVIOUS @a"), 0);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@a")->GetFldBuffer(0), "2");
+    EXPECT_EQ(host.Run("LAST @a"), 0);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@a")->GetFldBuffer(0), "3");
+    RunFailing("NEXT @nosuch", 8027);
+    RunFailing("_UPDATE", 507);
+}
+
+TEST_F(ScriptRecords, ScanRunsItsBodyForEveryRow)
+{
+    EXPECT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items ORDER BY id; "
+                       "SCAN @q EXECUTE { INSERT INTO dbo.script_items VALUES "
+                       "(_JJ + 100, @q.name) }"),
+              0);
+    EXPECT_EQ(Item(100), "Один");
+    EXPECT_EQ(Item(101), "Два");
+    EXPECT_EQ(Item(102), "Три");
+    // Over a query text, its fields by name, and the count of passes after it.
+    EXPECT_EQ(host.Run("SCAN SELECT id, name FROM dbo.script_items WHERE id < 4 ORDER BY id "
+                       "EXECUTE { INSERT INTO dbo.script_items VALUES (@id + 200, @name) }"),
+              0);
+    EXPECT_EQ(Item(201), "Один");
+    EXPECT_EQ(Item(203), "Три");
+    EXPECT_EQ(host.Text("_JJ"), "3");
+    // A query without rows runs nothing.
+    EXPECT_EQ(host.Run("SCAN SELECT id FROM dbo.script_items WHERE id < 0 EXECUTE { "
+                       "INSERT INTO dbo.script_items VALUES (300, 'x') }"),
+              -109);
+    EXPECT_EQ(Item(300), "(no row)");
+}
+
+TEST_F(ScriptRecords, AnArgumentListWithIntoTakesAQuerysRow)
+{
+    EXPECT_EQ(host.Run("PROC p = { (a, b); INSERT INTO dbo.script_items VALUES (a + 500, 'b') }; "
+                       "EXECUTE p(INTO id, name FROM dbo.script_items WHERE id = 2)"),
+              0);
+    EXPECT_EQ(Item(502), "Два");
+    EXPECT_EQ(host.Text("A"), "(none)");
+}
+
+TEST_F(ScriptRecords, ALocalQueryBelongsToItsProcedure)
+{
+    EXPECT_EQ(host.Run("PROC p = { LOCAL STABLE @l SELECT name FROM dbo.script_items WHERE id = 1; "
+                       "INSERT INTO dbo.script_items VALUES (510, @l.name) }; EXECUTE p"),
+              0);
+    EXPECT_EQ(Item(510), "Один");
+    // The query went with the procedure's scope.
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@l"), nullptr);
+}
+
+TEST_F(ScriptRecords, ScanOverAListRunsItsCheckedRows)
+{
+    EXPECT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items ORDER BY id"), -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@q");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(fields->GetTable()->FetchAll(true), 3);
+    RecordingList list;
+    for (int i = 0; i < fields->GetRecordsCount(); ++i)
+        list.rows.push_back(fields->GetRecord(i));
+    list.checks = {true, false, true};
+    fields->SetControl(&list);
+    EXPECT_EQ(host.Run("SCAN @q EXECUTE { INSERT INTO dbo.script_items VALUES "
+                       "(@q.id + 700, @q.name) }"),
+              0);
+    EXPECT_EQ(Item(701), "Один");
+    EXPECT_EQ(Item(702), "(no row)");
+    EXPECT_EQ(Item(703), "Три");
+    // NOCHECK runs every row and tells the list which one runs.
+    EXPECT_EQ(host.Run("SCAN @q NOCHECK EXECUTE { INSERT INTO dbo.script_items VALUES "
+                       "(@q.id + 710, @q.name) }"),
+              0);
+    EXPECT_EQ(Item(712), "Два");
+    EXPECT_EQ(list.current, (std::vector<int>{0, 1, 2}));
+    // Without check boxes the list is marked and every row runs.
+    list.checks.clear();
+    EXPECT_EQ(host.Run("SCAN @q EXECUTE { INSERT INTO dbo.script_items VALUES "
+                       "(@q.id + 720, @q.name) }"),
+              0);
+    EXPECT_EQ(list.mark, -777);
+    EXPECT_EQ(Item(722), "Два");
+    fields->FreeControl();
+}
+
+TEST_F(ScriptRecords, AQueryBeforeExecuteDrivesItsFirstRow)
+{
+    EXPECT_EQ(host.Run("SELECT id, name FROM dbo.script_items WHERE id = 2 EXECUTE { "
+                       "INSERT INTO dbo.script_items VALUES (@id + 400, @name) }"),
+              0);
+    EXPECT_EQ(Item(402), "Два");
+}
+
+TEST_F(ScriptRecords, StructureStandsForTheColumnList)
+{
+    EXPECT_EQ(host.Run("INSERT INTO dbo.script_items (STRUCTURE dbo.script_items) "
+                       "VALUES (7, 'Семь')"),
+              0);
+    EXPECT_EQ(Item(7), "Семь");
+    EXPECT_EQ(host.Run("SELECT -STRUCTURE script_items INTO :only FROM dbo.script_items "
+                       "WHERE id = 7"),
+              -203);
+    EXPECT_EQ(host.Text("ONLY"), "7");
+}
+
+TEST_F(ScriptRecords, TheStructureOfATableAsAColumnList)
+{
+    struct Case
+    {
+        const char* text;
+        int result;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"dbo.script_items, 0", 0, "id,\nname"},
+        {"dbo.script_items, 1", 0, "dbo.script_items.id,dbo.script_items.name"},
+        {"dbo.script_items, NoFirstField", 0, "name"},
+        {"dbo.script_items, NoFirstField NoLastField", 8009, ""},
+        {"dbo.script_items, WithTableName", 0, "dbo.script_items.id,\ndbo.script_items.name"},
+        {", 1", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string list;
+        EXPECT_EQ(host.main.doGetStructure(c.text, list), c.result);
+        EXPECT_EQ(list, c.list);
+    }
+}
+
+TEST_F(ScriptRecords, TheStructureOfATableAsItsCreationScript)
+{
+    for (const char* text : {"script_items, STRUCTURE", "script_items, WithType"}) {
+        SCOPED_TRACE(text);
+        testsupport::ModalDriver driver;
+        std::string script;
+        EXPECT_EQ(host.main.doGetStructure(text, script), 0);
+        EXPECT_NE(script.find("CREATE TABLE [dbo].[script_items]"), std::string::npos) << script;
+        EXPECT_NE(script.find("[name]"), std::string::npos) << script;
+    }
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest&) {});
+    std::string script = "left over";
+    EXPECT_EQ(host.main.doGetStructure("nothing, STRUCTURE", script), 8009);
+    EXPECT_EQ(script, "");
+}
+
+TEST_F(ScriptRecords, HeadingsLeaveTheSelectList)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"SELECT [id], name [Имя] FROM t", "SELECT [id], name  FROM t"},
+        {"SELECT a [A], b [B] FROM t WHERE c = '[x]'", "SELECT a , b  FROM t WHERE c = '[x]'"},
+        {"SELECT dbo.[t].[c] [Head] FROM t", "SELECT dbo.[t].[c]  FROM t"},
+        {"UPDATE t SET a = [b]", "UPDATE t SET a = [b]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = c.text;
+        sSqlManager::del_subst_in_statement(text, false);
+        EXPECT_EQ(text, c.expected);
+    }
+}
+
+TEST_F(ScriptRecords, RowsAreCountedByTheServerOrByFetching)
+{
+    EXPECT_EQ(host.main.getCountRecords("SELECT id FROM dbo.script_items", nullptr, false), 3);
+    EXPECT_EQ(host.main.getCountRecords("SELECT DISTINCT name FROM dbo.script_items", nullptr,
+                                        false),
+              3);
+    EXPECT_EQ(host.main.getCountRecords("SELECT id FROM dbo.script_items UNION ALL SELECT id "
+                                        "FROM dbo.script_items",
+                                        nullptr, false),
+              6);
+}
+
+TEST_F(ScriptRecords, TheIdentityIsThisConnectionsOwnInsert)
+{
+    ScriptHost::Outside("CREATE TABLE IF NOT EXISTS dbo.record_ids (id integer GENERATED BY "
+                        "DEFAULT AS IDENTITY PRIMARY KEY, name varchar(20))");
+    EXPECT_EQ(host.Run("INSERT INTO dbo.record_ids (name) VALUES ('mine')"), 0);
+    // Another session inserts after it.
+    host.repository.ExecuteSQL("INSERT INTO dbo.record_ids (name) VALUES ('other')");
+    const std::string mine =
+        ScriptHost::OutsideValue("SELECT id FROM dbo.record_ids WHERE name = 'mine'");
+    std::string identity;
+    EXPECT_EQ(host.main.GetAutoInc(identity, nullptr, "dbo.record_ids", nullptr), 0);
+    EXPECT_EQ(identity, mine);
+}
+
+TEST_F(ScriptRecords, AliasTakesFieldsAndALeadingQuery)
+{
+    EXPECT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items ORDER BY id; "
+                       "ALIAS @q.name = Новое; ALIAS copied == @q.name"),
+              -221);
+    EXPECT_EQ(host.Text("COPIED"), "Новое");
+    // DEFAULT names the fields; a name that is none of them fails.
+    EXPECT_EQ(host.Run("ALIAS DEFAULT @q { name = Снова }"), -201);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@q")->GetFldBuffer(1), "Снова");
+    RunFailing("ALIAS DEFAULT @q { nosuch = 1 }", 8003);
+    // A query first: its row gives the values.
+    EXPECT_EQ(host.Run("ALIAS { SELECT id, name FROM dbo.script_items WHERE id = 3; "
+                       "third = @name; number = @id }"),
+              -221);
+    // A text field's value is written as a literal.
+    EXPECT_EQ(host.Text("THIRD"), "'Три'");
+    EXPECT_EQ(host.Text("NUMBER"), "3");
+}
+
+TEST_F(ScriptRecords, AliasAfterAnInsertReadsTheNewRow)
+{
+    ScriptHost::Outside("CREATE TABLE IF NOT EXISTS dbo.record_rows (id integer GENERATED BY "
+                        "DEFAULT AS IDENTITY PRIMARY KEY, name varchar(20)); "
+                        "TRUNCATE dbo.record_rows RESTART IDENTITY");
+    // Another session's rows: one with an identity of its own above every other.
+    host.repository.ExecuteSQL("INSERT INTO dbo.record_rows (id, name) VALUES (1000, 'other')");
+    host.repository.ExecuteSQL("INSERT INTO dbo.record_rows (name) VALUES ('other too')");
+    EXPECT_EQ(host.Run("ALIAS { INSERT INTO dbo.record_rows (name) VALUES ('mine'); "
+                       "newid = @id; newname = @name }"),
+              -221);
+    EXPECT_EQ(host.Text("NEWID"),
+              ScriptHost::OutsideValue("SELECT id FROM dbo.record_rows WHERE name = 'mine'"));
+    EXPECT_EQ(host.Text("NEWNAME"), "'mine'");
+}
+
+TEST_F(ScriptRecords, CountsComeFromForcountOrTheServer)
+{
+    EXPECT_EQ(host.Run("STABLE @c SELECT id FROM dbo.script_items FORCOUNT SELECT 42; "
+                       "ALIAS given = @c:[x]"),
+              -221);
+    EXPECT_EQ(host.Text("GIVEN"), "42");
+    EXPECT_EQ(host.Run("STABLE @d SELECT id, name FROM dbo.script_items WHERE id BETWEEN 2 AND 9; "
+                       "ALIAS counted = @d:[x]; ALIAS fields = @d:[c]"),
+              -221);
+    EXPECT_EQ(host.Text("COUNTED"), "2");
+    EXPECT_EQ(host.Text("FIELDS"), "2");
+    // Inside a scan the record's own commands.
+    EXPECT_EQ(host.Run("SCAN @d EXECUTE { INSERT INTO dbo.script_items VALUES "
+                       "(600 + @[x] + _JJ, 'x') }"),
+              0);
+    EXPECT_EQ(Item(602), "x");
+    EXPECT_EQ(Item(603), "x");
+}
+
+TEST_F(ScriptRecords, ALargeQueryIsReadInCursorWindows)
+{
+    EXPECT_EQ(host.Run("STABLE 140 @big SELECT g AS n FROM generate_series(1, 50000) g"), -208);
+    const auto open = [this] {
+        return host.main.getCountRecords("SELECT name FROM pg_cursors WHERE name LIKE "
+                                         "'quor_cursor_%'",
+                                         nullptr, false);
+    };
+    EXPECT_EQ(open(), 1);
+    // Another statement on the connection while the cursor is open.
+    EXPECT_EQ(host.Run("INSERT INTO dbo.script_items VALUES (500, 'между')"), 0);
+    EXPECT_EQ(Item(500), "между");
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@big");
+    ASSERT_NE(fields, nullptr);
+    sTable* table = fields->GetTable();
+    long rows = 0;
+    while (table->IsOnRow()) {
+        ++rows;
+        ++*table;
+    }
+    EXPECT_EQ(rows, 50000);
+    host.Queries().shutDown();
+    EXPECT_EQ(open(), 0);
+}
+
+TEST_F(ScriptRecords, AFailedOpenIsReportedOnceAndTheScriptGives8009)
+{
+    const std::string shown =
+        RunFailing("SELECT id INTO :a FROM dbo.no_such_table; LET after := 1", 8009);
+    EXPECT_NE(shown.find("no_such_table"), std::string::npos) << shown;
+    EXPECT_EQ(host.Text("AFTER"), "(none)");
+}
+
+TEST_F(ScriptRecords, ColumnNamesOfAQueryAreDescribedWithoutRunningIt)
+{
+    ScriptHost::Outside("CREATE OR REPLACE FUNCTION dbo.record_probe() RETURNS integer "
+                        "LANGUAGE sql AS $$ INSERT INTO dbo.script_items VALUES (900, 'ran') "
+                        "RETURNING 1 $$");
+    host.SetExecutingConnect(&host.main);
+    std::vector<std::string> names;
+    EXPECT_TRUE(sUtil::GetSelectColumnNames(
+        "UPDATE dbo.script_items SET name = 'x' WHERE id = 0; "
+        "SELECT id, name, dbo.record_probe() AS probe FROM script_items ORDER BY id",
+        names));
+    const std::vector<std::string> expected = {"script_items.id", "script_items.name",
+                                               "script_items.probe"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Item(900), "(no row)");
+    // A text whose query is no SELECT: an empty box, and nothing.
+    names.clear();
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(sUtil::GetSelectColumnNames("UPDATE dbo.script_items SET name = 'x'", names));
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(ScriptQueries, NamesAndIdentities)
+{
+    struct Case
+    {
+        const char* text;
+        const char* name;
+    };
+    const Case cases[] = {
+        {" !$@Q.f", "@Q"}, {"#Q", "@Q"}, {"Q", ""}, {"@A B", "@A"}, {"@q:field", "@q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(aSelect::makeNameSql(c.text), c.name);
+    }
+}
+
+}

@@ -1,0 +1,135 @@
+// Field managers without a database: fields by number and name, values of records, the
+// registry of identities, named query entries, their scopes and look-ups.
+#include "TestHost.h"
+
+#include <interpreter/aSelect.h>
+#include <interpreter/sField.h>
+#include <interpreter/sFieldsManager.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<sField> Field(const char* name, int sqlType)
+{
+    auto field = std::make_unique<sField>(name, sqlType, 10, 0, 0);
+    field->SetNameHeadingMask(name, nullptr, nullptr);
+    return field;
+}
+
+std::unique_ptr<sFieldsManager> ThreeFields(const char* name = nullptr)
+{
+    auto fields = std::make_unique<sFieldsManager>(nullptr, name);
+    fields->AddField(Field("dbo.t.col", 4));
+    fields->AddField(Field("b", 12));
+    fields->AddField(Field("SUM(x)", 2));
+    return fields;
+}
+
+TEST(sFieldsManager, FindsFieldsByNumberAndName)
+{
+    TestHost host;
+    auto fields = ThreeFields();
+    struct Case
+    {
+        const char* name;
+        int number;
+    };
+    const Case cases[] = {
+        {"@2", 1},         {"2", 1},          {"@0", -1},   {"0", -1},
+        {"5", -1},         {"@", -1},         {"", -1},     {"MEMO+1", 20001},
+        {"MEMOS", 26000},  {"col", 0},        {"COL", 0},   {"t.col", -1},
+        {"dbo.t.col", 0},  {"SUM(x)", 2},     {"  b", 1},   {"nosuch", -1},
+        {"@1+1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fields->GetFieldNo(c.name), c.number);
+    }
+    // Numbers of the memo give the last field, which then reads that segment.
+    sField* memo = fields->GetsField(20002);
+    ASSERT_NE(memo, nullptr);
+    EXPECT_STREQ(memo->GetFldName(), "SUM(x)");
+    EXPECT_EQ(memo->GetIndex(), 20002);
+    EXPECT_EQ(fields->GetsField(3), nullptr);
+    EXPECT_EQ(fields->GetsField(-1), nullptr);
+}
+
+TEST(sFieldsManager, ValuesComeFromTheCurrentRecord)
+{
+    TestHost host;
+    auto fields = ThreeFields();
+    // Without a record or recordset an integer field reads "0", others empty.
+    EXPECT_EQ(fields->GetFldBuffer(0), "0");
+    EXPECT_EQ(fields->GetFldBuffer(1), "");
+    sOneRecord* first = fields->GetNewRecord();
+    fields->SetFldText(1, "один");
+    sOneRecord* second = fields->GetNewRecord();
+    fields->SetFldText(1, "NULL");
+    EXPECT_TRUE(fields->IsFieldNull(1));
+    fields->SetFocusedRecord(first);
+    EXPECT_EQ(fields->GetFldBuffer(1), "один");
+    EXPECT_FALSE(fields->IsFieldNull(1));
+    EXPECT_EQ(fields->SetFocusedRecord(1), second);
+    EXPECT_THROW(fields->SetFocusedRecord(2), std::invalid_argument);
+    fields->FreeRecord(second);
+    EXPECT_EQ(fields->GetCurRecord(), nullptr);
+    EXPECT_EQ(fields->GetRecordsCount(), 1);
+}
+
+TEST(sFieldsManager, AnIdentityIsNeverTakenAgain)
+{
+    TestHost host;
+    auto first = ThreeFields("@Q");
+    const std::int32_t identity = first->Identity();
+    EXPECT_GE(identity, sFieldsManager::FirstIdentity);
+    EXPECT_EQ(sFieldsManager::FromIdentity(identity), first.get());
+    EXPECT_EQ(aSelect::GetaSelect(("@" + std::to_string(identity)).c_str(), true)->Manager(),
+              first.get());
+    EXPECT_STREQ(first->GetManagerName(), "@Q");
+    first.reset();
+    // The entry went with its manager, and the identity names nothing now, whatever
+    // manager takes the freed memory.
+    EXPECT_EQ(aSelect::GetaSelect("@Q", true), nullptr);
+    EXPECT_EQ(sFieldsManager::FromIdentity(identity), nullptr);
+    auto next = ThreeFields("@Q");
+    EXPECT_GT(next->Identity(), identity);
+    EXPECT_EQ(aSelect::GetaSelect(("@" + std::to_string(identity)).c_str(), true), nullptr);
+}
+
+TEST(sFieldsManager, TheNewestQueryOfANameWins)
+{
+    TestHost host;
+    auto older = ThreeFields("@Q");
+    auto newer = ThreeFields("@q");
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@Q"), newer.get());
+    EXPECT_EQ(aSelect::GetNextaSelect(newer.get())->Manager(), older.get());
+    host.Queries().upstack(older.get());
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@Q"), older.get());
+    // A query number of 1024 or less is a name.
+    EXPECT_EQ(aSelect::GetaSelect("@2", true), nullptr);
+}
+
+TEST(sFieldsManager, FreeingAScopeKeepsOrTakesTheManagers)
+{
+    TestHost host;
+    int scope = 0;
+    auto kept = ThreeFields("@K");
+    aSelect::GetaSelect(kept.get())->SetCookie(&scope);
+    host.freeLocal(&scope, false);
+    EXPECT_EQ(aSelect::GetaSelect("@K", true), nullptr);
+    EXPECT_TRUE(sFieldsManager::ValidPtr(kept.get()));
+
+    auto owned = ThreeFields("@O");
+    const std::int32_t identity = owned->Identity();
+    aSelect* entry = aSelect::GetaSelect(owned.get());
+    entry->SetCookie(&scope);
+    entry->SetOwnsManager(true);
+    static_cast<void>(owned.release());
+    host.freeLocal(&scope, true);
+    EXPECT_EQ(sFieldsManager::FromIdentity(identity), nullptr);
+}
+
+}
