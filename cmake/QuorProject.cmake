@@ -117,9 +117,10 @@ endfunction()
 # GoogleTest and the standard containers, and for QT tests the Qt widgets. Each header set
 # is compiled once, by a target that builds nothing else, and every test program reuses it.
 # The compiler takes a precompiled header only where the flags and the macros it saw match:
-# the host compiles position independent executable code, as a test program does, and sees
-# no macro that differs between test programs (QTest stays out: it reads the test's folder
-# from a macro). QUOR_PCH=OFF compiles every file on its own.
+# the host and every test program compile position independent code (-fPIC, as Qt asks of
+# the programs that link it), and the host sees no macro that differs between test programs
+# (QTest stays out: it reads the test's folder from a macro). QUOR_PCH=OFF compiles every
+# file on its own.
 option(QUOR_PCH "Compile tests against precompiled headers" ON)
 set(QUOR_TEST_PCH_HEADERS <gtest/gtest.h> <string> <vector> <memory> <map>)
 set(QUOR_QT_TEST_PCH_HEADERS ${QUOR_TEST_PCH_HEADERS} <QApplication> <QWidget> <QDialog>
@@ -136,8 +137,6 @@ function(_quor_pch_host host headers_variable)
         file(WRITE ${source} "")
     endif()
     add_library(${host} OBJECT EXCLUDE_FROM_ALL ${source})
-    set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${host} PRIVATE -fPIE)
     foreach(lib IN LISTS ARGN)
         if(lib MATCHES "^Qt6::(.*)")
             find_package(Qt6 REQUIRED COMPONENTS ${CMAKE_MATCH_1})
@@ -170,6 +169,7 @@ function(quor_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     if(QUOR_PCH)
+        target_compile_options(${name} PRIVATE -fPIC)
         if(ARG_QT)
             _quor_pch_host(QuorQtTestPch QUOR_QT_TEST_PCH_HEADERS GTest::gtest Qt6::Widgets)
             target_precompile_headers(${name} REUSE_FROM QuorQtTestPch)
