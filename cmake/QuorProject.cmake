@@ -113,6 +113,39 @@ function(quor_add_program name)
     quor_version_table(${name} DESCRIPTION "${ARG_DESCRIPTION}")
 endfunction()
 
+# Test programs compile against precompiled headers of what nearly every test file includes:
+# GoogleTest and the standard containers, and for QT tests the Qt widgets. Each header set
+# is compiled once, by a target that builds nothing else, and every test program reuses it.
+# The compiler takes a precompiled header only where the flags and the macros it saw match:
+# the host and every test program compile position independent code (-fPIC, as Qt asks of
+# the programs that link it), and the host sees no macro that differs between test programs
+# (QTest stays out: it reads the test's folder from a macro). QUOR_PCH=OFF compiles every
+# file on its own.
+option(QUOR_PCH "Compile tests against precompiled headers" ON)
+set(QUOR_TEST_PCH_HEADERS <gtest/gtest.h> <string> <vector> <memory> <map>)
+set(QUOR_QT_TEST_PCH_HEADERS ${QUOR_TEST_PCH_HEADERS} <QApplication> <QWidget> <QDialog>
+    <QString> <QPainter>)
+
+# _quor_pch_host(<host> <headers variable> [LIBS ...]): the target <host> that compiles the
+# headers for the test programs that reuse it.
+function(_quor_pch_host host headers_variable)
+    if(TARGET ${host})
+        return()
+    endif()
+    set(source ${CMAKE_BINARY_DIR}/pch/${host}.cpp)
+    if(NOT EXISTS ${source})
+        file(WRITE ${source} "")
+    endif()
+    add_library(${host} OBJECT EXCLUDE_FROM_ALL ${source})
+    foreach(lib IN LISTS ARGN)
+        if(lib MATCHES "^Qt6::(.*)")
+            find_package(Qt6 REQUIRED COMPONENTS ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    target_link_libraries(${host} PRIVATE ${ARGN})
+    target_precompile_headers(${host} PRIVATE ${${headers_variable}})
+endfunction()
+
 # quor_add_test(<name> SOURCES ... [LIBS ...] [QT] [DATABASE] [TIMEOUT seconds] [LABELS ...]
 #               [ENVIRONMENT VAR=value])
 # A GoogleTest program; each test case runs as its own process with its own temporary
@@ -135,6 +168,16 @@ function(quor_add_test name)
         target_link_libraries(${name} PRIVATE PlatformTestingMain)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    if(QUOR_PCH)
+        target_compile_options(${name} PRIVATE -fPIC)
+        if(ARG_QT)
+            _quor_pch_host(QuorQtTestPch QUOR_QT_TEST_PCH_HEADERS GTest::gtest Qt6::Widgets)
+            target_precompile_headers(${name} REUSE_FROM QuorQtTestPch)
+        else()
+            _quor_pch_host(QuorTestPch QUOR_TEST_PCH_HEADERS GTest::gtest)
+            target_precompile_headers(${name} REUSE_FROM QuorTestPch)
+        endif()
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 60)
     endif()
