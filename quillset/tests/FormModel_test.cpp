@@ -192,9 +192,11 @@ TEST_F(FormModelTest, DraggingOneOfASelectionMovesThemAllInsideTheForm)
     Drag(Form(), QPoint(40, 35), QPoint(-300, 35));
     EXPECT_EQ(a->x(), 0);
     EXPECT_EQ(b->x(), 90);
+    // Undo makes the items again from the stored form: the old pointers are gone.
     while (m_model->UndoChange()) {
     }
-    EXPECT_EQ(a->pos(), QPoint(10, 10));
+    ASSERT_EQ(m_model->Items().size(), 2u);
+    EXPECT_EQ(m_model->Items()[0]->pos(), QPoint(10, 10));
     EXPECT_EQ(m_model->Items()[1]->pos(), QPoint(100, 50));
 }
 
