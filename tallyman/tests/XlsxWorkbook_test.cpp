@@ -76,6 +76,21 @@ protected:
         return text;
     }
 
+    // Closes the workbook and gives its part, every part checked to be well-formed.
+    std::string ClosedPart(const std::string& part)
+    {
+        EXPECT_EQ(Command(0, 0, "__CLOSE__"), 0);
+        std::string output;
+        zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
+        office::Package package;
+        std::string error;
+        EXPECT_TRUE(office::ReadPackage(folders::ToOsPath(output), package, error)) << error;
+        for (const auto& [name, bytes] : package.parts)
+            EXPECT_TRUE(testsupport::IsWellFormedXml(bytes, error)) << name << ": " << error;
+        const std::string* text = package.Find(part);
+        return text == nullptr ? std::string() : *text;
+    }
+
     testsupport::TemporaryFolder m_temporary;
     std::string m_folder;
 };
@@ -222,6 +237,69 @@ TEST_F(XlsxFiller, AFailedLoadRefusesUntilClosed)
     EXPECT_EQ(zdoc::XlsxState(), -2);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("book.xlsx"), std::string::npos) << shown[0];
+}
+
+TEST_F(XlsxFiller, MergesJoinTouchingRangesAndMoveValues)
+{
+    // The template's sheet has B1:C1 merged, A1 and B2 hold values.
+    struct Step { int row; int column; const char* word; const char* text; };
+    struct Value { int row; int column; const char* text; };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        const char* merges;
+        std::vector<Value> values;
+    };
+    const Case cases[] = {
+        {"a new range takes the first value of its row",
+         {{5, 3, "__SET_STR__", "середина"}, {5, 2, "__MERGE__", "5,4"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B5:D5\"/>"
+         "</mergeCells>",
+         {{5, 2, "середина"}, {5, 3, ""}}},
+        {"a range continued to the left starts at the new first cell",
+         {{1, 1, "__MERGE__", "1,2"}},
+         "<mergeCells count=\"1\"><mergeCell ref=\"A1:C1\"/></mergeCells>",
+         {{1, 1, "Фамилия"}}},
+        {"a range continued to the right ends at the new last cell",
+         {{1, 3, "__MERGE__", "1,4"}},
+         "<mergeCells count=\"1\"><mergeCell ref=\"B1:D1\"/></mergeCells>", {}},
+        {"a range beside the new one without a shared column stays apart",
+         {{1, 4, "__MERGE__", "1,5"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"D1:E1\"/>"
+         "</mergeCells>", {}},
+        {"a range continued upward moves its value to the new first cell",
+         {{7, 2, "__SET_NUMBER__", "17"}, {7, 2, "__MERGE__", "8,3"},
+          {6, 2, "__MERGE__", "7,3"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B6:C8\"/>"
+         "</mergeCells>",
+         {{6, 2, "17"}, {7, 2, ""}}},
+        {"a range inside the new one goes",
+         {{4, 3, "__MERGE__", "5,4"}, {3, 2, "__MERGE__", "6,5"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B3:E6\"/>"
+         "</mergeCells>", {}},
+        {"a range inside a merged one changes nothing",
+         {{5, 2, "__MERGE__", "7,4"}, {5, 2, "__MERGE__", "5,3"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B5:D7\"/>"
+         "</mergeCells>", {}},
+        {"a range from the same first cell gets the new last cell",
+         {{10, 27, "__MERGE__", "11,29"}, {10, 27, "__MERGE__", "12,28"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"AA10:AB12\"/>"
+         "</mergeCells>", {}},
+        {"a range to the same last cell gets the new first cell",
+         {{10, 3, "__MERGE__", "12,4"}, {11, 2, "__MERGE__", "12,4"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B11:D12\"/>"
+         "</mergeCells>", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Step& step : c.steps)
+            EXPECT_EQ(Command(step.row, step.column, step.word, step.text), 0) << step.word;
+        for (const Value& value : c.values)
+            EXPECT_EQ(Get(value.row, value.column), value.text) << value.row << "," << value.column;
+        const std::string sheet = ClosedPart("xl/worksheets/sheet1.xml");
+        EXPECT_NE(sheet.find(c.merges), std::string::npos) << sheet;
+    }
 }
 
 }

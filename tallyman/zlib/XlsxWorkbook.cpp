@@ -149,6 +149,17 @@ void RenumberRow(std::string& row, int number)
     }
 }
 
+// The corners of a range reference "A1:B2"; false for anything else.
+bool ReadRange(std::string_view ref, int& r1, int& c1, int& r2, int& c2)
+{
+    const std::size_t colon = ref.find(':');
+    if (ref.size() > 31 || colon == std::string_view::npos)
+        return false;
+    parseCellRef(ref.substr(0, colon), r1, c1);
+    parseCellRef(ref.substr(colon + 1), r2, c2);
+    return true;
+}
+
 // Each merged range of the sheet through `change`, which may move its corners.
 template <class Change>
 void ChangeMerges(XlsxSheet& sheet, Change change)
@@ -157,13 +168,10 @@ void ChangeMerges(XlsxSheet& sheet, Change change)
     for (std::size_t at = merges.find("<mergeCell "); at != std::string::npos;
          at = merges.find("<mergeCell ", at + 1)) {
         const std::size_t end = merges.find('>', at);
-        const std::string ref = Attribute(std::string_view(merges).substr(at, end - at), "ref");
-        const std::size_t colon = ref.find(':');
-        if (colon == std::string::npos)
-            continue;
         int r1, c1, r2, c2;
-        parseCellRef(ref.substr(0, colon), r1, c1);
-        parseCellRef(ref.substr(colon + 1), r2, c2);
+        if (!ReadRange(Attribute(std::string_view(merges).substr(at, end - at), "ref"), r1, c1,
+                       r2, c2))
+            continue;
         change(r1, c1, r2, c2);
         SetAttribute(merges, at, "ref", cellRef(r1, c1) + ":" + cellRef(r2, c2));
     }
@@ -416,6 +424,30 @@ void AddColumn(XlsxSheet& sheet, int column)
     g_book.modified = true;
 }
 
+std::string GetCellValue(XlsxSheet& sheet, int row, int column);
+void SetCellValue(XlsxSheet& sheet, int row, int column, const std::string& value, char kind);
+std::size_t FindCell(const std::string& row, int column, const std::string& ref);
+
+// The value of one cell goes to another, as a number, a date or a text after the source
+// cell's type; the source keeps an empty value of that kind.
+void MoveValue(XlsxSheet& sheet, int fromRow, int fromColumn, int toRow, int toColumn)
+{
+    if (fromRow < 1 || fromRow > sheet.RowCount())
+        return;
+    const std::string& text = sheet.rows[static_cast<std::size_t>(fromRow)];
+    const std::size_t cell = FindCell(text, fromColumn, cellRef(fromRow, fromColumn));
+    if (cell == std::string::npos)
+        return;
+    const std::string type
+        = Attribute(std::string_view(text).substr(cell, text.find('>', cell) - cell), "t");
+    const char kind = type.empty() || type == "n" ? 'N' : type == "d" ? 'D' : 'V';
+    const std::string value = GetCellValue(sheet, fromRow, fromColumn);
+    SetCellValue(sheet, toRow, toColumn, value, kind);
+    SetCellValue(sheet, fromRow, fromColumn, "", kind);
+}
+
+// Merges the range, joined with a merged range it continues or that continues it. A new
+// range whose first cell is empty takes the first value of its first row.
 void MergeCells(XlsxSheet& sheet, int r1, int c1, int r2, int c2)
 {
     if (r1 > r2)
@@ -426,11 +458,73 @@ void MergeCells(XlsxSheet& sheet, int r1, int c1, int r2, int c2)
         return;
     sheet.maxCol = std::max(sheet.maxCol, c2);
     std::string merges = sheet.merges.empty() ? std::string(EmptyMerges) : sheet.merges.str();
-    const std::string element = "<mergeCell ref=\"" + cellRef(r1, c1) + ":" + cellRef(r2, c2) + "\"/>";
-    const std::size_t end = merges.find("</mergeCells>");
-    if (end == std::string::npos || merges.find(element) != std::string::npos)
+    const std::string first = cellRef(r1, c1), last = cellRef(r2, c2);
+    rptTrace("mergeCells(%d, %d,  %d, %d (%s)) merge.s: %-.60s\n", r1, c1, r2, c2,
+             (first + ":" + last).c_str(), merges.c_str());
+    if (merges.find("</mergeCells>") == std::string::npos
+        || merges.find("<mergeCell ref=\"" + first + ":" + last + "\"/>") != std::string::npos)
         return;
-    merges.insert(end, element);
+    const bool firstEmpty = GetCellValue(sheet, r1, c1).empty();
+    // Puts `ref` into the ref attribute of the element at `at`.
+    auto reshape = [&](std::size_t at, const std::string& ref) {
+        SetAttribute(merges, at, "ref", ref);
+        sheet.merges.set(merges);
+        g_book.modified = true;
+    };
+    bool joined = false;
+    for (std::size_t at = merges.find("<mergeCell "); at != std::string::npos && !joined;) {
+        const std::size_t close = merges.find("/>", at);
+        if (close == std::string::npos)
+            break;
+        int sr, sc, er, ec;
+        const std::string ref = Attribute(std::string_view(merges).substr(at, close - at), "ref");
+        if (!ReadRange(ref, sr, sc, er, ec)) {
+            at = merges.find("<mergeCell ", close);
+            continue;
+        }
+        rptTrace("mergeCells: merge %-.140s\n", merges.c_str() + at);
+        const bool sameRows = sr == r1 && er == r2;
+        const bool sameColumns = sc == c1 && ec == c2;
+        if (sr >= r1 && er <= r2 && sc >= c1 && ec <= c2) {
+            rptTrace("mergeCells: p: %d p2: %d del %-.40s\n", static_cast<int>(at),
+                     static_cast<int>(close + 2), merges.c_str() + at);
+            merges.erase(at, close + 2 - at);
+            at = merges.find("<mergeCell ", at);
+        } else if ((sameRows && sc == c2) || (sameColumns && sr == r2)) {
+            reshape(at, first + ref.substr(ref.find(':')));
+            if (firstEmpty)
+                MoveValue(sheet, sr, sc, r1, c1);
+            rptTrace("mergeCells:  lt.merge.s: %-.60s  row: %d  col: %d\n", merges.c_str(), r1, c1);
+            return;
+        } else if ((sameRows && ec == c1) || (sameColumns && er == r1)) {
+            reshape(at, ref.substr(0, ref.find(':') + 1) + last);
+            rptTrace("mergeCells:  rb.merge.s: %-.60s  row: %d  col: %d\n", merges.c_str(), r1, c1);
+            return;
+        } else if (sr <= r1 && er >= r2 && sc <= c1 && ec >= c2) {
+            rptTrace("mergeCells:  already in cells %-.60s  row: %d  col: %d\n", merges.c_str(),
+                     r1, c1);
+            return;
+        } else {
+            at = merges.find("<mergeCell ", close);
+        }
+    }
+    const std::string begins = "<mergeCell ref=\"" + first + ":";
+    const std::size_t begin = merges.find(begins);
+    if (begin != std::string::npos) {
+        reshape(begin, first + ":" + last);
+        return;
+    }
+    const std::size_t ends = merges.find(":" + last + "\"/><");
+    if (ends != std::string::npos) {
+        const std::size_t ref = merges.rfind("ref=\"", ends);
+        if (ref != std::string::npos && ends - ref <= 22) {
+            reshape(merges.rfind("<mergeCell ", ref), first + ":" + last);
+            return;
+        }
+    }
+    const std::string element = "<mergeCell ref=\"" + first + ":" + last + "\"/>";
+    merges.insert(merges.find("</mergeCells>"), element);
+    rptTrace("mergeCells:  add.merge.s: %-.60s\n", merges.c_str());
     int count = 0;
     for (std::size_t at = merges.find("<mergeCell "); at != std::string::npos;
          at = merges.find("<mergeCell ", at + 1))
@@ -438,6 +532,12 @@ void MergeCells(XlsxSheet& sheet, int r1, int c1, int r2, int c2)
     SetAttribute(merges, 0, "count", std::to_string(count));
     sheet.merges.set(merges);
     g_book.modified = true;
+    if (firstEmpty)
+        for (int c = c1 + 1; c <= c2; ++c)
+            if (!GetCellValue(sheet, r1, c).empty()) {
+                MoveValue(sheet, r1, c, r1, c1);
+                break;
+            }
 }
 
 // ---- Cells ------------------------------------------------------------------------------
