@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -300,6 +301,34 @@ TEST_F(XlsxFiller, MergesJoinTouchingRangesAndMoveValues)
         const std::string sheet = ClosedPart("xl/worksheets/sheet1.xml");
         EXPECT_NE(sheet.find(c.merges), std::string::npos) << sheet;
     }
+}
+
+TEST_F(XlsxFiller, AnInsertedColumnTakesItsLeftNeighboursStyle)
+{
+    EXPECT_EQ(Command(0, 2, "__FONT_BOLD__"), 0) << "column B's default style";
+    EXPECT_EQ(Command(4, 2, "__SET_STR__", "слева"), 0);
+    EXPECT_EQ(Command(4, 2, "__FONT_ITALIC__"), 0);
+    EXPECT_EQ(Command(4, 3, "__SET_STR__", "справа"), 0);
+    EXPECT_EQ(Command(5, 2, "__SET_NUMBER__", "5"), 0);
+    EXPECT_EQ(Command(0, 3, "__ADDCOLUMN__"), 0);
+    EXPECT_EQ(Get(4, 2), "слева");
+    EXPECT_EQ(Get(4, 3), "");
+    EXPECT_EQ(Get(4, 4), "справа");
+    const std::string sheet = ClosedPart("xl/worksheets/sheet1.xml");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(sheet, found, std::regex("<c r=\"B4\" s=\"(\\d+)\"")))
+        << sheet;
+    const std::string cellStyle = found[1];
+    EXPECT_NE(sheet.find("<c r=\"C4\" s=\"" + cellStyle + "\" t=\"inlineStr\"/><c r=\"D4\""),
+              std::string::npos) << "an empty copy of B4 before the cell moved right\n" << sheet;
+    EXPECT_EQ(sheet.find("r=\"C5\""), std::string::npos) << "no cell after B5, no new cell";
+    ASSERT_TRUE(std::regex_search(sheet, found,
+                                  std::regex("<col min=\"2\" max=\"2\"[^>]* style=\"(\\d+)\"")))
+        << sheet;
+    EXPECT_TRUE(std::regex_search(sheet, std::regex("<col min=\"3\" max=\"3\"[^>]* style=\""
+                                                    + std::string(found[1]) + "\"")))
+        << sheet;
+    EXPECT_NE(sheet.find("<mergeCell ref=\"B1:D1\"/>"), std::string::npos) << sheet;
 }
 
 }

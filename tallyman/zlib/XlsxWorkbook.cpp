@@ -388,18 +388,50 @@ void SetColWidth(XlsxSheet& sheet, int column, const std::string& widthText)
     g_book.modified = true;
 }
 
-// Column `column` and the ones after it move right by one: cells, merges and widths.
-void AddColumn(XlsxSheet& sheet, int column)
+// The start of the next cell element of the row from `from`; npos when none.
+std::size_t NextCell(const std::string& row, std::size_t from)
 {
+    for (std::size_t at = row.find("<c", from); at != std::string::npos; at = row.find("<c", at + 2))
+        if (at + 2 < row.size() && (row[at + 2] == ' ' || row[at + 2] == '>' || row[at + 2] == '/'))
+            return at;
+    return std::string::npos;
+}
+
+// Column `column` and the ones after it move right by one: cells, merges and widths. In each
+// row the new cell takes the style and type of its left neighbour, and the new column the
+// default style of the column on its left.
+void AddColumn(XlsxSheet& sheet, int row, int column)
+{
+    rptTrace("addColumn(%d, %d)\n", row, column);
+    if (row >= 0)
+        SelectCells(sheet, row, column);
     for (std::size_t r = 1; r < sheet.rows.size(); ++r) {
-        std::string& row = sheet.rows[r];
-        for (std::size_t at = row.find("<c "); at != std::string::npos; at = row.find("<c ", at + 1)) {
-            const std::size_t end = row.find('>', at);
-            const std::string ref = Attribute(std::string_view(row).substr(at, end - at), "r");
+        std::string& text = sheet.rows[r];
+        std::string copy;   // the start tag of the row's cell on the left of the new column
+        for (std::size_t at = NextCell(text, 0); at != std::string::npos; at = NextCell(text, at + 2)) {
+            const std::size_t end = text.find('>', at);
+            if (end == std::string::npos)
+                break;
+            const std::string ref = Attribute(std::string_view(text).substr(at, end - at), "r");
+            if (ref.empty()) {
+                zInfo(false, 0, "Неверный шаблон. Есть ячейки без адреса.");
+                break;
+            }
             int rr = 0, c = 0;
             parseCellRef(ref, rr, c);
-            if (c >= column)
-                SetAttribute(row, at, "r", cellRef(rr, c + 1));
+            if (c == column - 1) {
+                copy = text.substr(at, end + 1 - at);
+                if (copy[copy.size() - 2] != '/')
+                    copy.insert(copy.size() - 1, "/");
+            } else if (c >= column) {
+                SetAttribute(text, at, "r", cellRef(rr, c + 1));
+                if (!copy.empty()) {
+                    SetAttribute(copy, 0, "r", cellRef(rr, column));
+                    text.insert(at, copy);
+                    at += copy.size();
+                }
+                copy.clear();
+            }
         }
     }
     ChangeMerges(sheet, [&](int&, int& c1, int&, int& c2) {
@@ -420,6 +452,9 @@ void AddColumn(XlsxSheet& sheet, int column)
         }
         WriteColumns(sheet, spans, first, last);
     }
+    const int leftStyle = column > 1 ? ColumnStyle(sheet, column - 1) : 0;
+    if (leftStyle > 0 && ColumnStyle(sheet, column) != leftStyle)
+        SetColumnAttribute(sheet, column, "style", std::to_string(leftStyle), false);
     sheet.maxCol = std::max(sheet.maxCol + 1, column);
     g_book.modified = true;
 }
@@ -1700,7 +1735,7 @@ int Dispatch(int row, int column, const std::string& word, std::string& text)
         if (lastRow > 0 && (lastRow != row || lastColumn != column))
             MergeCells(sheet, row, column, lastRow, lastColumn);
     } else if (is("__ADDCOLUMN__")) {
-        AddColumn(sheet, std::max(column, 1));
+        AddColumn(sheet, row, std::max(column, 1));
     } else if (word == "__CELL_FORMAT__") {
         const int format = NumberFormatId(text);
         if (format >= 0)
