@@ -331,4 +331,23 @@ TEST_F(XlsxFiller, AnInsertedColumnTakesItsLeftNeighboursStyle)
     EXPECT_NE(sheet.find("<mergeCell ref=\"B1:D1\"/>"), std::string::npos) << sheet;
 }
 
+TEST_F(XlsxFiller, TheApplicationPropertiesFollowTheSheets)
+{
+    EXPECT_EQ(Command(1, 1, "__OPEN__"), 0);
+    EXPECT_EQ(Command(1, 1, "__LOADSHABLON__", "book"), 0);
+    EXPECT_EQ(Command(1, 1, "__COPYWORKSHEET__", "`Данные`,`Итоги`,`Копия`"), 0);
+    EXPECT_EQ(Command(1, 1, "__ADDWORKSHEET__", "Новый"), 0) << "before the current copy";
+    EXPECT_EQ(Command(1, 1, "__RENAMEWORKSHEET__", "`Итоги`,`Сводка`"), 0);
+    EXPECT_EQ(Command(1, 1, "__DELETEWORKSHEET__", "Прочее"), 0);
+    const std::string app = text::Utf8ToCp1251(ClosedPart("docProps/app.xml"));
+    EXPECT_NE(app.find("<vt:lpstr>Листы</vt:lpstr></vt:variant><vt:variant><vt:i4>4</vt:i4>"),
+              std::string::npos) << app;
+    EXPECT_NE(app.find("<vt:lpstr>Именованные диапазоны</vt:lpstr></vt:variant><vt:variant>"
+                       "<vt:i4>1</vt:i4>"), std::string::npos) << app;
+    EXPECT_NE(app.find("<TitlesOfParts><vt:vector size=\"5\" baseType=\"lpstr\"><vt:lpstr>Новый"
+                       "</vt:lpstr><vt:lpstr>Копия</vt:lpstr><vt:lpstr>Сводка</vt:lpstr>"
+                       "<vt:lpstr>Данные</vt:lpstr><vt:lpstr>Данные!Print_Area</vt:lpstr>"
+                       "</vt:vector></TitlesOfParts>"), std::string::npos) << app;
+}
+
 }

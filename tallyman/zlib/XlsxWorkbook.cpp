@@ -1300,6 +1300,42 @@ std::string QuotedSheet(const std::string& name)
 void ForEachSheetReference(const std::string& formula, const std::string& name,
                            const std::function<void(std::size_t, std::size_t)>& found);
 
+// docProps/app.xml names the sheets among its titles of parts, in sheet order, and counts
+// them in its first heading pair. `edit` changes the titles' vector, whose size then follows
+// its entries, and gives the change of the sheet count. A package without the part is left
+// alone.
+void ChangeAppTitles(const std::function<int(std::string&)>& edit)
+{
+    std::string app = ReadPart("docProps/app.xml");
+    const std::size_t open = app.find("<TitlesOfParts>");
+    const std::size_t close = app.find("</TitlesOfParts>", open);
+    if (close == std::string::npos)
+        return;
+    std::string titles = app.substr(open, close - open);
+    const int delta = edit(titles);
+    int size = 0;
+    for (std::size_t at = titles.find("<vt:lpstr>"); at != std::string::npos;
+         at = titles.find("<vt:lpstr>", at + 1))
+        ++size;
+    const std::size_t vector = titles.find("<vt:vector");
+    if (vector != std::string::npos)
+        SetAttribute(titles, vector, "size", std::to_string(size));
+    app.replace(open, close - open, titles);
+    const std::size_t headings = app.find("<HeadingPairs>");
+    const std::size_t count = app.find("<vt:i4>", headings);
+    if (delta != 0 && headings != std::string::npos && count < open) {
+        const std::size_t end = app.find("</vt:i4>", count);
+        const int sheets = std::atoi(app.c_str() + count + 7) + delta;
+        app.replace(count + 7, end - count - 7, std::to_string(std::max(sheets, 0)));
+    }
+    WritePart("docProps/app.xml", app);
+}
+
+std::string AppTitle(const std::string& name)
+{
+    return "<vt:lpstr>" + name + "</vt:lpstr>";
+}
+
 int CopyWorkSheet(const std::string& source, const std::string& before, const std::string& newName)
 {
     const int position = FindSheet(before);
@@ -1379,6 +1415,19 @@ int CopyWorkSheet(const std::string& source, const std::string& before, const st
     types.insert(override, "<Override PartName=\"/" + part + "\" ContentType=\"application/"
                            "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>");
     WritePart("[Content_Types].xml", types);
+
+    // The copy's title goes before the title of the sheet it stands before.
+    ChangeAppTitles([&](std::string& titles) {
+        const std::string title = AppTitle(xmlText(newName, false));
+        std::size_t next
+            = titles.find(AppTitle(g_book.sheets[static_cast<std::size_t>(position)].name));
+        if (next == std::string::npos)
+            next = titles.find("</vt:vector>");
+        if (next == std::string::npos)
+            return 0;
+        titles.insert(next, title);
+        return 1;
+    });
 
     XlsxSheet sheet;
     sheet.name = xmlText(newName, false);
@@ -1488,13 +1537,12 @@ int RenameWorkSheet(const std::string& oldNameGiven, const std::string& newNameG
         SetAttribute(workbook, at, "name", newName);
     RewriteDefinedNames(workbook, oldName, newName, false);
     WritePart("xl/workbook.xml", workbook);
-    std::string app = ReadPart("docProps/app.xml");
-    const std::string title = "<vt:lpstr>" + oldName + "</vt:lpstr>";
-    const std::size_t found = app.find(title);
-    if (found != std::string::npos) {
-        app.replace(found, title.size(), "<vt:lpstr>" + newName + "</vt:lpstr>");
-        WritePart("docProps/app.xml", app);
-    }
+    ChangeAppTitles([&](std::string& titles) {
+        const std::size_t found = titles.find(AppTitle(oldName));
+        if (found != std::string::npos)
+            titles.replace(found, AppTitle(oldName).size(), AppTitle(newName));
+        return 0;
+    });
     sheet.name = newName;
     g_book.modified = true;
     return 0;
@@ -1550,13 +1598,13 @@ int DeleteWorkSheet(const std::string& name)
         types.erase(begin, types.find("/>", begin) + 2 - begin);
         WritePart("[Content_Types].xml", types);
     }
-    std::string app = ReadPart("docProps/app.xml");
-    const std::string title = "<vt:lpstr>" + sheet.name + "</vt:lpstr>";
-    const std::size_t found = app.find(title);
-    if (found != std::string::npos) {
-        app.erase(found, title.size());
-        WritePart("docProps/app.xml", app);
-    }
+    ChangeAppTitles([&](std::string& titles) {
+        const std::size_t found = titles.find(AppTitle(sheet.name));
+        if (found == std::string::npos)
+            return 0;
+        titles.erase(found, AppTitle(sheet.name).size());
+        return -1;
+    });
     sheet = XlsxSheet{};
     g_book.modified = true;
     return 0;
