@@ -350,4 +350,62 @@ TEST_F(XlsxFiller, TheApplicationPropertiesFollowTheSheets)
                        "</vt:vector></TitlesOfParts>"), std::string::npos) << app;
 }
 
+TEST_F(XlsxFiller, TracesTheSheetAndItsEdits)
+{
+    zdoc::Trace().level = 1;
+    zdoc::Trace().path = m_folder + "xlsx.t";
+    EXPECT_EQ(Command(2, 1, "__INSERT__"), 0);
+    EXPECT_EQ(Command(2, 2, "__FONT_BOLD__"), 0);
+    EXPECT_EQ(Command(2, 2, "__SET_BGCOLOR__", "13"), 0);
+    EXPECT_EQ(Command(3, 3, "__CELL_FORMAT__", "0.00"), 0);
+    EXPECT_EQ(Command(1, 4, "__COLWIDTH__", "10"), 0);
+    EXPECT_EQ(Command(0, 2, "__ADDCOLUMN__"), 0);
+    EXPECT_EQ(Command(5, 1, "__MERGE__", "5,2"), 0);
+    const std::string trace = testsupport::ReadFile(m_temporary.Path() + "xlsx.t");
+    for (const char* line :
+         {"insertRecord(1) 2\n", "insertRecord() OK\n  1:  <row r=\"1\" spans=\"1:3\"><c r=\"A1\"",
+          "  3:  <row r=\"3\"><c r=\"A3\" t=\"s\"><v>1</v>",
+          "\nmerge:  <mergeCells count=\"1\"><mergeCell ref=\"B1:C1\"/></mergeCells>\n",
+          "setFont(2, 2, 'b')\nsetFont()\n",
+          "setFont(2, 2, 'b') xfId = 0 fontId = 0 u: <xf numFmtId=\"0\"", "setFont(2, 2) i: 2 u: <xf ",
+          "setBgColor(2, 2) xfId = 2 fillId = 0 u: <xf ", "setFormat(3, 3, '0.00')\n",
+          "setColWidth(1, 4, 10)\n", "addColumn(0, 2)\naddColumn: merge B1:C1\n",
+          "addColumn:   replace C1:D1", "mergeCells(5, 1,  5, 2 (A5:B5)) merge.s: <mergeCells",
+          "mergeCells:  add.merge.s: "}) {
+        EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
+    }
+}
+
+TEST_F(XlsxFiller, AColumnWidthLeavesAnUnreadableColsElementAlone)
+{
+    const std::string template_ = m_temporary.Path() + "rpt/book.xlsx";
+    office::Package package;
+    std::string error;
+    ASSERT_TRUE(office::ReadPackage(template_, package, error)) << error;
+    std::string sheet = *package.Find("xl/worksheets/sheet1.xml");
+    const std::string cols = "<cols><col min=\"2\" max=\"5\" width=\"12\" customWidth=\"1\"/></cols>";
+    const std::string broken
+        = "<cols><col min=\"2\" max=\"5\" width=\"12\" customWidth=\"1\"/>?</cols>";
+    ASSERT_NE(sheet.find(cols), std::string::npos);
+    sheet.replace(sheet.find(cols), cols.size(), broken);
+    package.Set("xl/worksheets/sheet1.xml", sheet);
+    std::filesystem::remove(template_);
+    ASSERT_TRUE(office::WritePackage(template_, package, error)) << error;
+
+    zdoc::Trace().level = 1;
+    zdoc::Trace().path = m_folder + "xlsx.t";
+    EXPECT_EQ(Command(1, 7, "__COLWIDTH__", "20"), 0);
+    EXPECT_EQ(Command(1, 1, "__SET_STR__", "x"), 0);
+    EXPECT_EQ(Command(0, 0, "__CLOSE__"), 0);
+    std::string output;
+    zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
+    ASSERT_TRUE(office::ReadPackage(folders::ToOsPath(output), package, error)) << error;
+    const std::string written = *package.Find("xl/worksheets/sheet1.xml");
+    EXPECT_NE(written.find(broken), std::string::npos) << written;
+    EXPECT_EQ(written.find("<cols>", written.find("<cols>") + 1), std::string::npos)
+        << "no second cols element\n" << written;
+    const std::string trace = testsupport::ReadFile(m_temporary.Path() + "xlsx.t");
+    EXPECT_NE(trace.find("setColWidth error: -"), std::string::npos) << trace;
+}
+
 }

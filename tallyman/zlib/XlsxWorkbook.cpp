@@ -210,6 +210,18 @@ std::string EmptiedCopy(std::string row)
     return row;
 }
 
+// With tracing on, the heading, the sheet's first rows up to the limit and its merge list.
+void DumpSheet(const std::string& heading, const XlsxSheet& sheet, int limit)
+{
+    if (Trace().level == 0)
+        return;
+    rptTrace("%-.78s\n", heading.c_str());
+    for (int r = 1; r <= std::min(limit, sheet.RowCount()); ++r)
+        rptTrace("%3d:  %-.540s\n", r, sheet.rows[static_cast<std::size_t>(r)].c_str());
+    if (sheet.merges.length() > 20)
+        rptTrace("\nmerge:  %-.540s\n", sheet.merges.text());
+}
+
 void InsertRecord(XlsxSheet& sheet, bool keepLayout)
 {
     const int p = std::max(sheet.currentRow, 1);
@@ -227,6 +239,7 @@ void InsertRecord(XlsxSheet& sheet, bool keepLayout)
     for (int r = p; r <= sheet.RowCount(); ++r)
         RenumberRow(sheet.rows[static_cast<std::size_t>(r)], r);
     ShiftMerges(sheet, p, 1);
+    DumpSheet("insertRecord() OK", sheet, 256);
 }
 
 void ExtendRows(XlsxSheet& sheet, int row)
@@ -268,18 +281,20 @@ struct ColumnSpan
     std::string element;
 };
 
-// The col elements of the head's cols element, in order; false when there is none.
-bool ReadColumns(const XlsxSheet& sheet, std::vector<ColumnSpan>& spans, int& first, int& last)
+// The col elements of the head's cols element, in order: 1, 0 when there is none, or the
+// negative code of a cols element that cannot be read.
+int ReadColumns(const XlsxSheet& sheet, std::vector<ColumnSpan>& spans, int& first, int& last)
 {
     spans.clear();
     first = sheet.head.find("<cols>", 0);
     last = first >= 0 ? sheet.head.find("</cols>", first) : -1;
     if (first < 0 || last < 0)
-        return false;
+        return 0;
     std::vector<ElementPiece> pieces;
     const std::string cols(sheet.head.at(first, last + 7 - first));
-    if (splitElement(cols, pieces) < 0)
-        return false;
+    const int split = splitElement(cols, pieces);
+    if (split < 0)
+        return split;
     for (const ElementPiece& piece : pieces) {
         ColumnSpan span;
         span.element = piece.value;
@@ -287,7 +302,7 @@ bool ReadColumns(const XlsxSheet& sheet, std::vector<ColumnSpan>& spans, int& fi
         span.max = std::atoi(Attribute(span.element, "max").c_str());
         spans.push_back(span);
     }
-    return true;
+    return 1;
 }
 
 void WriteColumns(XlsxSheet& sheet, const std::vector<ColumnSpan>& spans, int first, int last)
@@ -337,12 +352,15 @@ std::size_t OwnColumn(std::vector<ColumnSpan>& spans, int column)
     return at;
 }
 
-void SetColumnAttribute(XlsxSheet& sheet, int column, std::string_view name,
-                        std::string_view value, bool custom)
+// 0, or the negative code of a cols element that cannot be read, which stays as it is.
+int SetColumnAttribute(XlsxSheet& sheet, int column, std::string_view name,
+                       std::string_view value, bool custom)
 {
     std::vector<ColumnSpan> spans;
     int first, last;
-    ReadColumns(sheet, spans, first, last);
+    const int read = ReadColumns(sheet, spans, first, last);
+    if (read < 0)
+        return read;
     const std::size_t own = OwnColumn(spans, column);
     SetAttribute(spans[own].element, 0, name, value);
     if (custom)
@@ -350,6 +368,7 @@ void SetColumnAttribute(XlsxSheet& sheet, int column, std::string_view name,
     if (Attribute(spans[own].element, "width").empty())
         SetAttribute(spans[own].element, 0, "width", "9.140625");
     WriteColumns(sheet, spans, first, last);
+    return 0;
 }
 
 int ColumnStyle(XlsxSheet& sheet, int column)
@@ -358,7 +377,7 @@ int ColumnStyle(XlsxSheet& sheet, int column)
         sheet.columnStyles.clear();
         std::vector<ColumnSpan> spans;
         int first, last;
-        if (ReadColumns(sheet, spans, first, last))
+        if (ReadColumns(sheet, spans, first, last) > 0)
             for (const ColumnSpan& span : spans) {
                 const int style = std::atoi(Attribute(span.element, "style").c_str());
                 const int top = std::min(span.max, MaximumColumn);
@@ -376,16 +395,23 @@ int ColumnStyle(XlsxSheet& sheet, int column)
                : 0;
 }
 
-void SetColWidth(XlsxSheet& sheet, int column, const std::string& widthText)
+// The row is only traced.
+int SetColWidth(XlsxSheet& sheet, int row, int column, const std::string& widthText)
 {
+    rptTrace("setColWidth(%d, %d, %-.60s)\n", row, column, widthText.c_str());
     // Whole characters of the default font, as the office program stores them.
     const double width = std::clamp(std::atof(widthText.c_str()), 1.0, 255.0);
     const int characters = static_cast<int>(width + 0.49);
     const double stored
         = static_cast<int>((characters * 7.0 + 5.0) / 7.0 * 256.0) / 256.0;
-    SetColumnAttribute(sheet, column, "width", text::Format("%.12f", stored), true);
+    const int result = SetColumnAttribute(sheet, column, "width", text::Format("%.12f", stored), true);
+    if (result < 0) {
+        rptTrace("setColWidth error: %d", result);
+        return result;
+    }
     sheet.maxCol = std::max(sheet.maxCol, column);
     g_book.modified = true;
+    return 0;
 }
 
 // The start of the next cell element of the row from `from`; npos when none.
@@ -434,15 +460,19 @@ void AddColumn(XlsxSheet& sheet, int row, int column)
             }
         }
     }
-    ChangeMerges(sheet, [&](int&, int& c1, int&, int& c2) {
+    ChangeMerges(sheet, [&](int& r1, int& c1, int& r2, int& c2) {
+        rptTrace("addColumn: merge %-.140s\n", (cellRef(r1, c1) + ":" + cellRef(r2, c2)).c_str());
+        if (c2 < column)
+            return;
+        ++c2;
         if (c1 >= column)
             ++c1;
-        if (c2 >= column)
-            ++c2;
+        rptTrace("addColumn:   replace %-.40s p: %d p2: %d\n",
+                 (cellRef(r1, c1) + ":" + cellRef(r2, c2)).c_str(), c1, c2);
     });
     std::vector<ColumnSpan> spans;
     int first, last;
-    if (ReadColumns(sheet, spans, first, last)) {
+    if (ReadColumns(sheet, spans, first, last) > 0) {
         for (ColumnSpan& span : spans) {
             if (span.min >= column)
                 ++span.min;
@@ -802,6 +832,16 @@ bool CellXf(int base, std::string& xf)
     return true;
 }
 
+// With tracing on, the line `head` of a style setter on the cell of style `base` with the
+// style's xf and the index it holds in `idName`.
+void TraceStyle(const std::string& head, int base, const char* idName, int length)
+{
+    std::string xf;
+    if (Trace().level != 0 && CellXf(base, xf))
+        rptTrace("%s xfId = %d %s = %d u: %-.*s\n", head.c_str(), base, idName,
+                 std::atoi(Attribute(xf, idName).c_str()), length, xf.c_str());
+}
+
 // A copy of cell style `base` with one attribute of its xf changed; the new style's index.
 int DeriveStyle(int base, const std::string& name, const std::string& value,
                 const std::string& applyName)
@@ -874,20 +914,20 @@ template <class Derive>
 void ApplyStyle(XlsxSheet& sheet, int row, int column, Derive derive)
 {
     if (row == 0 && column > 0) {
-        const int style = derive(ColumnStyle(sheet, column));
+        const int style = derive(ColumnStyle(sheet, column), 0, column);
         if (style >= 0)
             SetColumnAttribute(sheet, column, "style", std::to_string(style), false);
         return;
     }
     if (column == 0 && row > 0) {
         for (int c = 1; c <= sheet.maxCol; ++c) {
-            const int style = derive(CellStyle(sheet, row, c));
+            const int style = derive(CellStyle(sheet, row, c), row, c);
             if (style >= 0)
                 SetCellStyle(sheet, row, c, style);
         }
         return;
     }
-    const int style = derive(CellStyle(sheet, row, column));
+    const int style = derive(CellStyle(sheet, row, column), row, column);
     if (style >= 0)
         SetCellStyle(sheet, row, column, style);
 }
@@ -1776,7 +1816,7 @@ int Dispatch(int row, int column, const std::string& word, std::string& text)
         DeleteRecord(sheet);
     } else if (word == "__COLWIDTH__") {
         if (!text.empty())
-            SetColWidth(sheet, column, text);
+            SetColWidth(sheet, row, column, text);
     } else if (word == "__MERGE__") {
         const std::vector<std::string> fields = split();
         const int lastRow = Number(fields, 0), lastColumn = Number(fields, 1);
@@ -1785,19 +1825,32 @@ int Dispatch(int row, int column, const std::string& word, std::string& text)
     } else if (is("__ADDCOLUMN__")) {
         AddColumn(sheet, row, std::max(column, 1));
     } else if (word == "__CELL_FORMAT__") {
+        rptTrace("setFormat(%d, %d, '%-.70s')\n", row, column, text.c_str());
         const int format = NumberFormatId(text);
         if (format >= 0)
-            ApplyStyle(sheet, row, column, [&](int base) {
+            ApplyStyle(sheet, row, column, [&](int base, int, int) {
                 return DeriveStyle(base, "numFmtId", std::to_string(format), "applyNumberFormat");
             });
     } else if (word == "__FONT_BOLD__" || word == "__FONT_ITALIC__" || word == "__FONT_UNDERLINE__"
                || is("__FONT_NORMAL__")) {
         const char letter = is("__FONT_NORMAL__") ? 'n' : word[7] == 'B' ? 'b' : word[7] == 'I' ? 'i' : 'u';
-        ApplyStyle(sheet, row, column, [&](int base) { return FontStyle(base, letter); });
+        rptTrace("setFont(%d, %d, '%c')\n", row, column, letter);
+        DumpSheet("setFont()", sheet, 256);
+        ApplyStyle(sheet, row, column, [&](int base, int r, int c) {
+            TraceStyle(text::Format("setFont(%d, %d, '%c')", r, c, letter), base, "fontId", 190);
+            const int style = FontStyle(base, letter);
+            std::string xf;
+            if (Trace().level != 0 && style >= 0 && CellXf(style, xf))
+                rptTrace("setFont(%d, %d) i: %d u: %-.170s\n", r, c, style, xf.c_str());
+            return style;
+        });
     } else if (word == "__SET_BGCOLOR__") {
         const std::vector<std::string> fields = split();
         const int colour = Number(fields, 0);
-        auto fill = [&](int base) { return FillStyle(base, colour); };
+        auto fill = [&](int base, int r, int c) {
+            TraceStyle(text::Format("setBgColor(%d, %d)", r, c), base, "fillId", 170);
+            return FillStyle(base, colour);
+        };
         if (fields.size() == 1) {
             ApplyStyle(sheet, row, column, fill);
         } else if (fields.size() == 3 && row > 0 && column > 0) {
@@ -1820,7 +1873,7 @@ int Dispatch(int row, int column, const std::string& word, std::string& text)
             }
     } else if (word == "__ALIGNCOL__") {
         const int code = text.empty() ? 4 : std::atoi(text.c_str());
-        ApplyStyle(sheet, row, column, [&](int base) { return AlignStyle(base, code); });
+        ApplyStyle(sheet, row, column, [&](int base, int, int) { return AlignStyle(base, code); });
     } else if (word == "__ROWHEIGHT__") {
         if (!text.empty() && std::atof(text.c_str()) > 1)
             SetRowHeight(sheet, row, text);
