@@ -3,6 +3,7 @@
 // their own sheets, the values read back.
 #include "DocumentTemplates.h"
 #include "Sessions.h"
+#include "OfficeConvert.h"
 #include "XlsxBook.h"
 #include "XlsxWorkbook.h"
 #include "ZLibrary.h"
@@ -406,6 +407,32 @@ TEST_F(XlsxFiller, AColumnWidthLeavesAnUnreadableColsElementAlone)
         << "no second cols element\n" << written;
     const std::string trace = testsupport::ReadFile(m_temporary.Path() + "xlsx.t");
     EXPECT_NE(trace.find("setColWidth error: -"), std::string::npos) << trace;
+}
+
+TEST_F(XlsxFiller, TheEditedWorkbookOpensInTheOfficeSuite)
+{
+    EXPECT_EQ(Command(5, 3, "__SET_NUMBER__", "4321"), 0);
+    EXPECT_EQ(Command(5, 2, "__MERGE__", "5,4"), 0) << "the number moves to B5, C5 is emptied";
+    EXPECT_EQ(Command(6, 3, "__SET_STR__", "перенесено"), 0);
+    EXPECT_EQ(Command(6, 2, "__MERGE__", "6,3"), 0);
+    EXPECT_EQ(Command(4, 1, "__SET_STR__", "слева"), 0);
+    EXPECT_EQ(Command(4, 2, "__SET_STR__", "справа"), 0);
+    EXPECT_EQ(Command(0, 2, "__ADDCOLUMN__"), 0);
+    EXPECT_EQ(Command(1, 1, "__COPYWORKSHEET__", "`Данные`,`Итоги`,`Копия`"), 0);
+    EXPECT_EQ(Command(1, 1, "__DELETEWORKSHEET__", "Прочее"), 0);
+    const std::string sheet = ClosedPart("xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<c r=\"D5\"><v></v></c>"), std::string::npos) << sheet;
+    std::string output;
+    zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
+    const std::string pdf = ztest::ConvertToPdf(folders::ToOsPath(output), m_temporary.Path());
+    ASSERT_FALSE(pdf.empty());
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = ztest::PdfText(pdf);
+    for (const char* value : {"4321", "перенесено", "слева", "справа", "Фамилия"})
+        EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
+    const std::string pictures = QUOR_TEST_PICTURES "/";
+    std::filesystem::create_directories(pictures);
+    ztest::PdfFirstPage(pdf, pictures + "xlsx_merged_and_inserted");
 }
 
 }
