@@ -93,6 +93,21 @@ protected:
         return text == nullptr ? std::string() : *text;
     }
 
+    // The template with a text of its first sheet's part replaced.
+    void ChangeTemplateSheet(const std::string& from, const std::string& to)
+    {
+        const std::string path = m_temporary.Path() + "rpt/book.xlsx";
+        office::Package package;
+        std::string error;
+        ASSERT_TRUE(office::ReadPackage(path, package, error)) << error;
+        std::string sheet = *package.Find("xl/worksheets/sheet1.xml");
+        ASSERT_NE(sheet.find(from), std::string::npos) << sheet;
+        sheet.replace(sheet.find(from), from.size(), to);
+        package.Set("xl/worksheets/sheet1.xml", sheet);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(office::WritePackage(path, package, error)) << error;
+    }
+
     testsupport::TemporaryFolder m_temporary;
     std::string m_folder;
 };
@@ -379,19 +394,10 @@ TEST_F(XlsxFiller, TracesTheSheetAndItsEdits)
 
 TEST_F(XlsxFiller, AColumnWidthLeavesAnUnreadableColsElementAlone)
 {
-    const std::string template_ = m_temporary.Path() + "rpt/book.xlsx";
-    office::Package package;
-    std::string error;
-    ASSERT_TRUE(office::ReadPackage(template_, package, error)) << error;
-    std::string sheet = *package.Find("xl/worksheets/sheet1.xml");
-    const std::string cols = "<cols><col min=\"2\" max=\"5\" width=\"12\" customWidth=\"1\"/></cols>";
     const std::string broken
         = "<cols><col min=\"2\" max=\"5\" width=\"12\" customWidth=\"1\"/>?</cols>";
-    ASSERT_NE(sheet.find(cols), std::string::npos);
-    sheet.replace(sheet.find(cols), cols.size(), broken);
-    package.Set("xl/worksheets/sheet1.xml", sheet);
-    std::filesystem::remove(template_);
-    ASSERT_TRUE(office::WritePackage(template_, package, error)) << error;
+    ChangeTemplateSheet("<cols><col min=\"2\" max=\"5\" width=\"12\" customWidth=\"1\"/></cols>",
+                        broken);
 
     zdoc::Trace().level = 1;
     zdoc::Trace().path = m_folder + "xlsx.t";
@@ -400,6 +406,8 @@ TEST_F(XlsxFiller, AColumnWidthLeavesAnUnreadableColsElementAlone)
     EXPECT_EQ(Command(0, 0, "__CLOSE__"), 0);
     std::string output;
     zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
+    office::Package package;
+    std::string error;
     ASSERT_TRUE(office::ReadPackage(folders::ToOsPath(output), package, error)) << error;
     const std::string written = *package.Find("xl/worksheets/sheet1.xml");
     EXPECT_NE(written.find(broken), std::string::npos) << written;
@@ -433,6 +441,25 @@ TEST_F(XlsxFiller, TheEditedWorkbookOpensInTheOfficeSuite)
     const std::string pictures = QUOR_TEST_PICTURES "/";
     std::filesystem::create_directories(pictures);
     ztest::PdfFirstPage(pdf, pictures + "xlsx_merged_and_inserted");
+}
+
+TEST_F(XlsxFiller, AColumnInsertStopsAtACellWithoutAReference)
+{
+    ChangeTemplateSheet("<c r=\"B2\" s=\"1\">", "<c s=\"1\">");
+    std::vector<std::string> shown;
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(1, [&](const ui::MessageBoxRequest& box) {
+        shown.push_back(box.text);
+    });
+    EXPECT_EQ(Command(1, 2, "__SET_STR__", "первая"), 0);
+    EXPECT_EQ(Command(0, 2, "__ADDCOLUMN__"), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Неверный шаблон. Есть ячейки без адреса.");
+    EXPECT_EQ(Get(1, 3), "первая") << "the rows with references moved";
+    const std::string sheet = ClosedPart("xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<c r=\"A2\" t=\"s\"><v>1</v></c><c s=\"1\"><v>45000</v></c>"
+                         "<c r=\"C2\" s=\"1\"></c>"),
+              std::string::npos) << "the rest of the row as it was\n" << sheet;
 }
 
 }
