@@ -3,6 +3,7 @@
 #include "DocumentTemplates.h"
 #include "DocxCard.h"
 #include "DocxDocument.h"
+#include "OfficeConvert.h"
 #include "Sessions.h"
 #include "ZLibrary.h"
 
@@ -186,6 +187,32 @@ TEST_F(DocxFiller, LogOnlyModeCarriesNothingOut)
     const std::string log = testsupport::ReadFile(folders::ToOsPath(zdoc::Trace().commandLog));
     EXPECT_EQ(log, "docx card\nФИО\nx\n-^-\n__CLOSE__\n\n-^-\n");
     zdoc::Trace() = zdoc::TraceSettings{};
+}
+
+TEST_F(DocxFiller, DeletingFromABookmarkInATableCellClosesTheTable)
+{
+    EXPECT_EQ(Command("ФИО", "Иванов"), 0);
+    EXPECT_EQ(Command("__DELTEXTFROMBOOKMARK__", "Строки"), 0);
+    std::string output;
+    zdoc::docxCommand("__GET_FILE_NAME__", output);
+    EXPECT_EQ(Command("__CLOSE__"), 0);
+    const office::Package package = Output(output);
+    const std::string& xml = *package.Find("word/document.xml");
+    EXPECT_NE(xml.find("<w:t>" + text::Cp1251ToUtf8("Имя") + "</w:t></w:r></w:p></w:tc><w:tc>"
+                       "<w:p></w:p></w:tc></w:tr></w:tbl><w:p/><w:sectPr"),
+              std::string::npos) << "the cell, its row and the table end there\n" << xml;
+    EXPECT_EQ(xml.find(text::Cp1251ToUtf8("Сумма")), std::string::npos);
+    EXPECT_EQ(xml.find("Picture"), std::string::npos);
+    // The office suite opens it.
+    const std::string pictures = QUOR_TEST_PICTURES "/";
+    std::filesystem::create_directories(pictures);
+    const std::string pdf = ztest::ConvertToPdf(folders::ToOsPath(output), m_temporary.Path());
+    ASSERT_FALSE(pdf.empty());
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = ztest::PdfText(pdf);
+    EXPECT_NE(text.find("Иванов"), std::string::npos) << text;
+    EXPECT_NE(text.find("Имя"), std::string::npos) << text;
+    ztest::PdfFirstPage(pdf, pictures + "docx_cut_in_table");
 }
 
 }

@@ -46,12 +46,29 @@ void WriteBookTemplate(const std::string& osPath)
                 "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd."
                 "openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
                 "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd."
-                "openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>");
+                "openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+                "<Override PartName=\"/docProps/app.xml\" ContentType=\"application/vnd."
+                "openxmlformats-officedocument.extended-properties+xml\"/></Types>");
     package.Set("_rels/.rels",
                 std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns="
                             "\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                             "<Relationship Id=\"rId1\" Type=\"") + Relations
-                    + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+                    + "/officeDocument\" Target=\"xl/workbook.xml\"/><Relationship Id=\"rId2\" "
+                      "Type=\"" + Relations + "/extended-properties\" Target=\"docProps/app.xml\"/>"
+                      "</Relationships>");
+    package.Set("docProps/app.xml",
+                text::Cp1251ToUtf8(
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Properties "
+                    "xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-"
+                    "properties\" xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/"
+                    "2006/docPropsVTypes\"><HeadingPairs><vt:vector size=\"4\" baseType=\"variant"
+                    "\"><vt:variant><vt:lpstr>Листы</vt:lpstr></vt:variant><vt:variant><vt:i4>3"
+                    "</vt:i4></vt:variant><vt:variant><vt:lpstr>Именованные диапазоны</vt:lpstr>"
+                    "</vt:variant><vt:variant><vt:i4>1</vt:i4></vt:variant></vt:vector>"
+                    "</HeadingPairs><TitlesOfParts><vt:vector size=\"4\" baseType=\"lpstr\">"
+                    "<vt:lpstr>Итоги</vt:lpstr><vt:lpstr>Данные</vt:lpstr><vt:lpstr>Прочее"
+                    "</vt:lpstr><vt:lpstr>Данные!Print_Area</vt:lpstr></vt:vector>"
+                    "</TitlesOfParts></Properties>"));
     package.Set("xl/workbook.xml",
                 text::Cp1251ToUtf8(
                     std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"")

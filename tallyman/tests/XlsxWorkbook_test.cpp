@@ -3,6 +3,7 @@
 // their own sheets, the values read back.
 #include "DocumentTemplates.h"
 #include "Sessions.h"
+#include "OfficeConvert.h"
 #include "XlsxBook.h"
 #include "XlsxWorkbook.h"
 #include "ZLibrary.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -74,6 +76,36 @@ protected:
         std::string text;
         zdoc::xlsxCommand(row, column, "__GET_STR__", text);
         return text;
+    }
+
+    // Closes the workbook and gives its part, every part checked to be well-formed.
+    std::string ClosedPart(const std::string& part)
+    {
+        EXPECT_EQ(Command(0, 0, "__CLOSE__"), 0);
+        std::string output;
+        zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
+        office::Package package;
+        std::string error;
+        EXPECT_TRUE(office::ReadPackage(folders::ToOsPath(output), package, error)) << error;
+        for (const auto& [name, bytes] : package.parts)
+            EXPECT_TRUE(testsupport::IsWellFormedXml(bytes, error)) << name << ": " << error;
+        const std::string* text = package.Find(part);
+        return text == nullptr ? std::string() : *text;
+    }
+
+    // The template with a text of its first sheet's part replaced.
+    void ChangeTemplateSheet(const std::string& from, const std::string& to)
+    {
+        const std::string path = m_temporary.Path() + "rpt/book.xlsx";
+        office::Package package;
+        std::string error;
+        ASSERT_TRUE(office::ReadPackage(path, package, error)) << error;
+        std::string sheet = *package.Find("xl/worksheets/sheet1.xml");
+        ASSERT_NE(sheet.find(from), std::string::npos) << sheet;
+        sheet.replace(sheet.find(from), from.size(), to);
+        package.Set("xl/worksheets/sheet1.xml", sheet);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(office::WritePackage(path, package, error)) << error;
     }
 
     testsupport::TemporaryFolder m_temporary;
@@ -222,6 +254,212 @@ TEST_F(XlsxFiller, AFailedLoadRefusesUntilClosed)
     EXPECT_EQ(zdoc::XlsxState(), -2);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("book.xlsx"), std::string::npos) << shown[0];
+}
+
+TEST_F(XlsxFiller, MergesJoinTouchingRangesAndMoveValues)
+{
+    // The template's sheet has B1:C1 merged, A1 and B2 hold values.
+    struct Step { int row; int column; const char* word; const char* text; };
+    struct Value { int row; int column; const char* text; };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        const char* merges;
+        std::vector<Value> values;
+    };
+    const Case cases[] = {
+        {"a new range takes the first value of its row",
+         {{5, 3, "__SET_STR__", "середина"}, {5, 2, "__MERGE__", "5,4"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B5:D5\"/>"
+         "</mergeCells>",
+         {{5, 2, "середина"}, {5, 3, ""}}},
+        {"a range continued to the left starts at the new first cell",
+         {{1, 1, "__MERGE__", "1,2"}},
+         "<mergeCells count=\"1\"><mergeCell ref=\"A1:C1\"/></mergeCells>",
+         {{1, 1, "Фамилия"}}},
+        {"a range continued to the right ends at the new last cell",
+         {{1, 3, "__MERGE__", "1,4"}},
+         "<mergeCells count=\"1\"><mergeCell ref=\"B1:D1\"/></mergeCells>", {}},
+        {"a range beside the new one without a shared column stays apart",
+         {{1, 4, "__MERGE__", "1,5"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"D1:E1\"/>"
+         "</mergeCells>", {}},
+        {"a range continued upward moves its value to the new first cell",
+         {{7, 2, "__SET_NUMBER__", "17"}, {7, 2, "__MERGE__", "8,3"},
+          {6, 2, "__MERGE__", "7,3"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B6:C8\"/>"
+         "</mergeCells>",
+         {{6, 2, "17"}, {7, 2, ""}}},
+        {"a range inside the new one goes",
+         {{4, 3, "__MERGE__", "5,4"}, {3, 2, "__MERGE__", "6,5"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B3:E6\"/>"
+         "</mergeCells>", {}},
+        {"a range inside a merged one changes nothing",
+         {{5, 2, "__MERGE__", "7,4"}, {5, 2, "__MERGE__", "5,3"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B5:D7\"/>"
+         "</mergeCells>", {}},
+        {"a range from the same first cell gets the new last cell",
+         {{10, 27, "__MERGE__", "11,29"}, {10, 27, "__MERGE__", "12,28"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"AA10:AB12\"/>"
+         "</mergeCells>", {}},
+        {"a range to the same last cell gets the new first cell",
+         {{10, 3, "__MERGE__", "12,4"}, {11, 2, "__MERGE__", "12,4"}},
+         "<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"B11:D12\"/>"
+         "</mergeCells>", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Step& step : c.steps)
+            EXPECT_EQ(Command(step.row, step.column, step.word, step.text), 0) << step.word;
+        for (const Value& value : c.values)
+            EXPECT_EQ(Get(value.row, value.column), value.text) << value.row << "," << value.column;
+        const std::string sheet = ClosedPart("xl/worksheets/sheet1.xml");
+        EXPECT_NE(sheet.find(c.merges), std::string::npos) << sheet;
+    }
+}
+
+TEST_F(XlsxFiller, AnInsertedColumnTakesItsLeftNeighboursStyle)
+{
+    EXPECT_EQ(Command(0, 2, "__FONT_BOLD__"), 0) << "column B's default style";
+    EXPECT_EQ(Command(4, 2, "__SET_STR__", "слева"), 0);
+    EXPECT_EQ(Command(4, 2, "__FONT_ITALIC__"), 0);
+    EXPECT_EQ(Command(4, 3, "__SET_STR__", "справа"), 0);
+    EXPECT_EQ(Command(5, 2, "__SET_NUMBER__", "5"), 0);
+    EXPECT_EQ(Command(0, 3, "__ADDCOLUMN__"), 0);
+    EXPECT_EQ(Get(4, 2), "слева");
+    EXPECT_EQ(Get(4, 3), "");
+    EXPECT_EQ(Get(4, 4), "справа");
+    const std::string sheet = ClosedPart("xl/worksheets/sheet1.xml");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(sheet, found, std::regex("<c r=\"B4\" s=\"(\\d+)\"")))
+        << sheet;
+    const std::string cellStyle = found[1];
+    EXPECT_NE(sheet.find("<c r=\"C4\" s=\"" + cellStyle + "\" t=\"inlineStr\"/><c r=\"D4\""),
+              std::string::npos) << "an empty copy of B4 before the cell moved right\n" << sheet;
+    EXPECT_EQ(sheet.find("r=\"C5\""), std::string::npos) << "no cell after B5, no new cell";
+    ASSERT_TRUE(std::regex_search(sheet, found,
+                                  std::regex("<col min=\"2\" max=\"2\"[^>]* style=\"(\\d+)\"")))
+        << sheet;
+    EXPECT_TRUE(std::regex_search(sheet, std::regex("<col min=\"3\" max=\"3\"[^>]* style=\""
+                                                    + std::string(found[1]) + "\"")))
+        << sheet;
+    EXPECT_NE(sheet.find("<mergeCell ref=\"B1:D1\"/>"), std::string::npos) << sheet;
+}
+
+TEST_F(XlsxFiller, TheApplicationPropertiesFollowTheSheets)
+{
+    EXPECT_EQ(Command(1, 1, "__OPEN__"), 0);
+    EXPECT_EQ(Command(1, 1, "__LOADSHABLON__", "book"), 0);
+    EXPECT_EQ(Command(1, 1, "__COPYWORKSHEET__", "`Данные`,`Итоги`,`Копия`"), 0);
+    EXPECT_EQ(Command(1, 1, "__ADDWORKSHEET__", "Новый"), 0) << "before the current copy";
+    EXPECT_EQ(Command(1, 1, "__RENAMEWORKSHEET__", "`Итоги`,`Сводка`"), 0);
+    EXPECT_EQ(Command(1, 1, "__DELETEWORKSHEET__", "Прочее"), 0);
+    const std::string app = text::Utf8ToCp1251(ClosedPart("docProps/app.xml"));
+    EXPECT_NE(app.find("<vt:lpstr>Листы</vt:lpstr></vt:variant><vt:variant><vt:i4>4</vt:i4>"),
+              std::string::npos) << app;
+    EXPECT_NE(app.find("<vt:lpstr>Именованные диапазоны</vt:lpstr></vt:variant><vt:variant>"
+                       "<vt:i4>1</vt:i4>"), std::string::npos) << app;
+    EXPECT_NE(app.find("<TitlesOfParts><vt:vector size=\"5\" baseType=\"lpstr\"><vt:lpstr>Новый"
+                       "</vt:lpstr><vt:lpstr>Копия</vt:lpstr><vt:lpstr>Сводка</vt:lpstr>"
+                       "<vt:lpstr>Данные</vt:lpstr><vt:lpstr>Данные!Print_Area</vt:lpstr>"
+                       "</vt:vector></TitlesOfParts>"), std::string::npos) << app;
+}
+
+TEST_F(XlsxFiller, TracesTheSheetAndItsEdits)
+{
+    zdoc::Trace().level = 1;
+    zdoc::Trace().path = m_folder + "xlsx.t";
+    EXPECT_EQ(Command(2, 1, "__INSERT__"), 0);
+    EXPECT_EQ(Command(2, 2, "__FONT_BOLD__"), 0);
+    EXPECT_EQ(Command(2, 2, "__SET_BGCOLOR__", "13"), 0);
+    EXPECT_EQ(Command(3, 3, "__CELL_FORMAT__", "0.00"), 0);
+    EXPECT_EQ(Command(1, 4, "__COLWIDTH__", "10"), 0);
+    EXPECT_EQ(Command(0, 2, "__ADDCOLUMN__"), 0);
+    EXPECT_EQ(Command(5, 1, "__MERGE__", "5,2"), 0);
+    const std::string trace = testsupport::ReadFile(m_temporary.Path() + "xlsx.t");
+    for (const char* line :
+         {"insertRecord(1) 2\n", "insertRecord() OK\n  1:  <row r=\"1\" spans=\"1:3\"><c r=\"A1\"",
+          "  3:  <row r=\"3\"><c r=\"A3\" t=\"s\"><v>1</v>",
+          "\nmerge:  <mergeCells count=\"1\"><mergeCell ref=\"B1:C1\"/></mergeCells>\n",
+          "setFont(2, 2, 'b')\nsetFont()\n",
+          "setFont(2, 2, 'b') xfId = 0 fontId = 0 u: <xf numFmtId=\"0\"", "setFont(2, 2) i: 2 u: <xf ",
+          "setBgColor(2, 2) xfId = 2 fillId = 0 u: <xf ", "setFormat(3, 3, '0.00')\n",
+          "setColWidth(1, 4, 10)\n", "addColumn(0, 2)\naddColumn: merge B1:C1\n",
+          "addColumn:   replace C1:D1", "mergeCells(5, 1,  5, 2 (A5:B5)) merge.s: <mergeCells",
+          "mergeCells:  add.merge.s: "}) {
+        EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
+    }
+}
+
+TEST_F(XlsxFiller, AColumnWidthLeavesAnUnreadableColsElementAlone)
+{
+    const std::string broken
+        = "<cols><col min=\"2\" max=\"5\" width=\"12\" customWidth=\"1\"/>?</cols>";
+    ChangeTemplateSheet("<cols><col min=\"2\" max=\"5\" width=\"12\" customWidth=\"1\"/></cols>",
+                        broken);
+
+    zdoc::Trace().level = 1;
+    zdoc::Trace().path = m_folder + "xlsx.t";
+    EXPECT_EQ(Command(1, 7, "__COLWIDTH__", "20"), 0);
+    EXPECT_EQ(Command(1, 1, "__SET_STR__", "x"), 0);
+    EXPECT_EQ(Command(0, 0, "__CLOSE__"), 0);
+    std::string output;
+    zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
+    office::Package package;
+    std::string error;
+    ASSERT_TRUE(office::ReadPackage(folders::ToOsPath(output), package, error)) << error;
+    const std::string written = *package.Find("xl/worksheets/sheet1.xml");
+    EXPECT_NE(written.find(broken), std::string::npos) << written;
+    EXPECT_EQ(written.find("<cols>", written.find("<cols>") + 1), std::string::npos)
+        << "no second cols element\n" << written;
+    const std::string trace = testsupport::ReadFile(m_temporary.Path() + "xlsx.t");
+    EXPECT_NE(trace.find("setColWidth error: -"), std::string::npos) << trace;
+}
+
+TEST_F(XlsxFiller, TheEditedWorkbookOpensInTheOfficeSuite)
+{
+    EXPECT_EQ(Command(5, 3, "__SET_NUMBER__", "4321"), 0);
+    EXPECT_EQ(Command(5, 2, "__MERGE__", "5,4"), 0) << "the number moves to B5, C5 is emptied";
+    EXPECT_EQ(Command(6, 3, "__SET_STR__", "перенесено"), 0);
+    EXPECT_EQ(Command(6, 2, "__MERGE__", "6,3"), 0);
+    EXPECT_EQ(Command(4, 1, "__SET_STR__", "слева"), 0);
+    EXPECT_EQ(Command(4, 2, "__SET_STR__", "справа"), 0);
+    EXPECT_EQ(Command(0, 2, "__ADDCOLUMN__"), 0);
+    EXPECT_EQ(Command(1, 1, "__COPYWORKSHEET__", "`Данные`,`Итоги`,`Копия`"), 0);
+    EXPECT_EQ(Command(1, 1, "__DELETEWORKSHEET__", "Прочее"), 0);
+    const std::string sheet = ClosedPart("xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<c r=\"D5\"><v></v></c>"), std::string::npos) << sheet;
+    std::string output;
+    zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
+    const std::string pdf = ztest::ConvertToPdf(folders::ToOsPath(output), m_temporary.Path());
+    ASSERT_FALSE(pdf.empty());
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = ztest::PdfText(pdf);
+    for (const char* value : {"4321", "перенесено", "слева", "справа", "Фамилия"})
+        EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
+    const std::string pictures = QUOR_TEST_PICTURES "/";
+    std::filesystem::create_directories(pictures);
+    ztest::PdfFirstPage(pdf, pictures + "xlsx_merged_and_inserted");
+}
+
+TEST_F(XlsxFiller, AColumnInsertStopsAtACellWithoutAReference)
+{
+    ChangeTemplateSheet("<c r=\"B2\" s=\"1\">", "<c s=\"1\">");
+    std::vector<std::string> shown;
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(1, [&](const ui::MessageBoxRequest& box) {
+        shown.push_back(box.text);
+    });
+    EXPECT_EQ(Command(1, 2, "__SET_STR__", "первая"), 0);
+    EXPECT_EQ(Command(0, 2, "__ADDCOLUMN__"), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Неверный шаблон. Есть ячейки без адреса.");
+    EXPECT_EQ(Get(1, 3), "первая") << "the rows with references moved";
+    const std::string sheet = ClosedPart("xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<c r=\"A2\" t=\"s\"><v>1</v></c><c s=\"1\"><v>45000</v></c>"
+                         "<c r=\"C2\" s=\"1\"></c>"),
+              std::string::npos) << "the rest of the row as it was\n" << sheet;
 }
 
 }

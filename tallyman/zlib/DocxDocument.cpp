@@ -773,6 +773,61 @@ int docNextCell(const std::string& value)
     return 0;
 }
 
+namespace {
+
+// How many elements of the kind are open at `to`: their starts before it less their ends.
+int OpenAt(const std::string& text, std::string_view element, std::size_t to)
+{
+    const std::string start = "<" + std::string(element);
+    const std::string end = "</" + std::string(element) + ">";
+    int depth = 0;
+    for (std::size_t at = text.find(start); at < to; at = text.find(start, at + 1)) {
+        const char next = text[at + start.size()];
+        if (next == '>' || next == ' ')
+            ++depth;
+    }
+    for (std::size_t at = text.find(end); at < to; at = text.find(end, at + 1))
+        --depth;
+    return std::max(depth, 0);
+}
+
+// The ends of the cells, rows and tables open at `to`, innermost first, for a cut of the
+// text from there on that `closing` already begins. Every cell ends with a paragraph, and
+// so does the body after its last table.
+std::string ClosingTables(const std::string& text, int to, const std::string& closing)
+{
+    const std::size_t at = static_cast<std::size_t>(to);
+    int tables = OpenAt(text, "w:tbl", at);
+    int rows = OpenAt(text, "w:tr", at);
+    int cells = OpenAt(text, "w:tc", at);
+    std::string ends;
+    auto endsWithParagraph = [&] {
+        const std::string last = closing + ends;
+        if (!last.empty())
+            return last.size() >= 6 && last.compare(last.size() - 6, 6, "</w:p>") == 0;
+        return at >= 6 && text.compare(at - 6, 6, "</w:p>") == 0;
+    };
+    const bool inTable = tables > 0;
+    for (; tables > 0; --tables) {
+        if (cells == tables) {
+            if (!endsWithParagraph())
+                ends += "<w:p/>";
+            ends += "</w:tc>";
+            --cells;
+        }
+        if (rows == tables) {
+            ends += "</w:tr>";
+            --rows;
+        }
+        ends += "</w:tbl>";
+    }
+    if (inTable)
+        ends += "<w:p/>";
+    return ends;
+}
+
+}
+
 int delTextFromBookmark(const std::string& name, const std::string& second)
 {
     TStrBuf& doc = g_docx.document;
@@ -795,6 +850,7 @@ int delTextFromBookmark(const std::string& name, const std::string& second)
         closing += "</w:r>";
     if (paragraphEnd > S && paragraph > 0)
         closing += "</w:p>";
+    closing += ClosingTables(doc.str(), S, closing);
     if (!second.empty())
         return 0;
     const int end = BodyEnd(doc);

@@ -149,6 +149,17 @@ void RenumberRow(std::string& row, int number)
     }
 }
 
+// The corners of a range reference "A1:B2"; false for anything else.
+bool ReadRange(std::string_view ref, int& r1, int& c1, int& r2, int& c2)
+{
+    const std::size_t colon = ref.find(':');
+    if (ref.size() > 31 || colon == std::string_view::npos)
+        return false;
+    parseCellRef(ref.substr(0, colon), r1, c1);
+    parseCellRef(ref.substr(colon + 1), r2, c2);
+    return true;
+}
+
 // Each merged range of the sheet through `change`, which may move its corners.
 template <class Change>
 void ChangeMerges(XlsxSheet& sheet, Change change)
@@ -157,13 +168,10 @@ void ChangeMerges(XlsxSheet& sheet, Change change)
     for (std::size_t at = merges.find("<mergeCell "); at != std::string::npos;
          at = merges.find("<mergeCell ", at + 1)) {
         const std::size_t end = merges.find('>', at);
-        const std::string ref = Attribute(std::string_view(merges).substr(at, end - at), "ref");
-        const std::size_t colon = ref.find(':');
-        if (colon == std::string::npos)
-            continue;
         int r1, c1, r2, c2;
-        parseCellRef(ref.substr(0, colon), r1, c1);
-        parseCellRef(ref.substr(colon + 1), r2, c2);
+        if (!ReadRange(Attribute(std::string_view(merges).substr(at, end - at), "ref"), r1, c1,
+                       r2, c2))
+            continue;
         change(r1, c1, r2, c2);
         SetAttribute(merges, at, "ref", cellRef(r1, c1) + ":" + cellRef(r2, c2));
     }
@@ -202,6 +210,18 @@ std::string EmptiedCopy(std::string row)
     return row;
 }
 
+// With tracing on, the heading, the sheet's first rows up to the limit and its merge list.
+void DumpSheet(const std::string& heading, const XlsxSheet& sheet, int limit)
+{
+    if (Trace().level == 0)
+        return;
+    rptTrace("%-.78s\n", heading.c_str());
+    for (int r = 1; r <= std::min(limit, sheet.RowCount()); ++r)
+        rptTrace("%3d:  %-.540s\n", r, sheet.rows[static_cast<std::size_t>(r)].c_str());
+    if (sheet.merges.length() > 20)
+        rptTrace("\nmerge:  %-.540s\n", sheet.merges.text());
+}
+
 void InsertRecord(XlsxSheet& sheet, bool keepLayout)
 {
     const int p = std::max(sheet.currentRow, 1);
@@ -219,6 +239,7 @@ void InsertRecord(XlsxSheet& sheet, bool keepLayout)
     for (int r = p; r <= sheet.RowCount(); ++r)
         RenumberRow(sheet.rows[static_cast<std::size_t>(r)], r);
     ShiftMerges(sheet, p, 1);
+    DumpSheet("insertRecord() OK", sheet, 256);
 }
 
 void ExtendRows(XlsxSheet& sheet, int row)
@@ -260,18 +281,20 @@ struct ColumnSpan
     std::string element;
 };
 
-// The col elements of the head's cols element, in order; false when there is none.
-bool ReadColumns(const XlsxSheet& sheet, std::vector<ColumnSpan>& spans, int& first, int& last)
+// The col elements of the head's cols element, in order: 1, 0 when there is none, or the
+// negative code of a cols element that cannot be read.
+int ReadColumns(const XlsxSheet& sheet, std::vector<ColumnSpan>& spans, int& first, int& last)
 {
     spans.clear();
     first = sheet.head.find("<cols>", 0);
     last = first >= 0 ? sheet.head.find("</cols>", first) : -1;
     if (first < 0 || last < 0)
-        return false;
+        return 0;
     std::vector<ElementPiece> pieces;
     const std::string cols(sheet.head.at(first, last + 7 - first));
-    if (splitElement(cols, pieces) < 0)
-        return false;
+    const int split = splitElement(cols, pieces);
+    if (split < 0)
+        return split;
     for (const ElementPiece& piece : pieces) {
         ColumnSpan span;
         span.element = piece.value;
@@ -279,7 +302,7 @@ bool ReadColumns(const XlsxSheet& sheet, std::vector<ColumnSpan>& spans, int& fi
         span.max = std::atoi(Attribute(span.element, "max").c_str());
         spans.push_back(span);
     }
-    return true;
+    return 1;
 }
 
 void WriteColumns(XlsxSheet& sheet, const std::vector<ColumnSpan>& spans, int first, int last)
@@ -329,12 +352,15 @@ std::size_t OwnColumn(std::vector<ColumnSpan>& spans, int column)
     return at;
 }
 
-void SetColumnAttribute(XlsxSheet& sheet, int column, std::string_view name,
-                        std::string_view value, bool custom)
+// 0, or the negative code of a cols element that cannot be read, which stays as it is.
+int SetColumnAttribute(XlsxSheet& sheet, int column, std::string_view name,
+                       std::string_view value, bool custom)
 {
     std::vector<ColumnSpan> spans;
     int first, last;
-    ReadColumns(sheet, spans, first, last);
+    const int read = ReadColumns(sheet, spans, first, last);
+    if (read < 0)
+        return read;
     const std::size_t own = OwnColumn(spans, column);
     SetAttribute(spans[own].element, 0, name, value);
     if (custom)
@@ -342,6 +368,7 @@ void SetColumnAttribute(XlsxSheet& sheet, int column, std::string_view name,
     if (Attribute(spans[own].element, "width").empty())
         SetAttribute(spans[own].element, 0, "width", "9.140625");
     WriteColumns(sheet, spans, first, last);
+    return 0;
 }
 
 int ColumnStyle(XlsxSheet& sheet, int column)
@@ -350,7 +377,7 @@ int ColumnStyle(XlsxSheet& sheet, int column)
         sheet.columnStyles.clear();
         std::vector<ColumnSpan> spans;
         int first, last;
-        if (ReadColumns(sheet, spans, first, last))
+        if (ReadColumns(sheet, spans, first, last) > 0)
             for (const ColumnSpan& span : spans) {
                 const int style = std::atoi(Attribute(span.element, "style").c_str());
                 const int top = std::min(span.max, MaximumColumn);
@@ -368,41 +395,84 @@ int ColumnStyle(XlsxSheet& sheet, int column)
                : 0;
 }
 
-void SetColWidth(XlsxSheet& sheet, int column, const std::string& widthText)
+// The row is only traced.
+int SetColWidth(XlsxSheet& sheet, int row, int column, const std::string& widthText)
 {
+    rptTrace("setColWidth(%d, %d, %-.60s)\n", row, column, widthText.c_str());
     // Whole characters of the default font, as the office program stores them.
     const double width = std::clamp(std::atof(widthText.c_str()), 1.0, 255.0);
     const int characters = static_cast<int>(width + 0.49);
     const double stored
         = static_cast<int>((characters * 7.0 + 5.0) / 7.0 * 256.0) / 256.0;
-    SetColumnAttribute(sheet, column, "width", text::Format("%.12f", stored), true);
+    const int result = SetColumnAttribute(sheet, column, "width", text::Format("%.12f", stored), true);
+    if (result < 0) {
+        rptTrace("setColWidth error: %d", result);
+        return result;
+    }
     sheet.maxCol = std::max(sheet.maxCol, column);
     g_book.modified = true;
+    return 0;
 }
 
-// Column `column` and the ones after it move right by one: cells, merges and widths.
-void AddColumn(XlsxSheet& sheet, int column)
+// The start of the next cell element of the row from `from`; npos when none.
+std::size_t NextCell(const std::string& row, std::size_t from)
 {
+    for (std::size_t at = row.find("<c", from); at != std::string::npos; at = row.find("<c", at + 2))
+        if (at + 2 < row.size() && (row[at + 2] == ' ' || row[at + 2] == '>' || row[at + 2] == '/'))
+            return at;
+    return std::string::npos;
+}
+
+// Column `column` and the ones after it move right by one: cells, merges and widths. In each
+// row the new cell takes the style and type of its left neighbour, and the new column the
+// default style of the column on its left.
+void AddColumn(XlsxSheet& sheet, int row, int column)
+{
+    rptTrace("addColumn(%d, %d)\n", row, column);
+    if (row >= 0)
+        SelectCells(sheet, row, column);
     for (std::size_t r = 1; r < sheet.rows.size(); ++r) {
-        std::string& row = sheet.rows[r];
-        for (std::size_t at = row.find("<c "); at != std::string::npos; at = row.find("<c ", at + 1)) {
-            const std::size_t end = row.find('>', at);
-            const std::string ref = Attribute(std::string_view(row).substr(at, end - at), "r");
+        std::string& text = sheet.rows[r];
+        std::string copy;   // the start tag of the row's cell on the left of the new column
+        for (std::size_t at = NextCell(text, 0); at != std::string::npos; at = NextCell(text, at + 2)) {
+            const std::size_t end = text.find('>', at);
+            if (end == std::string::npos)
+                break;
+            const std::string ref = Attribute(std::string_view(text).substr(at, end - at), "r");
+            if (ref.empty()) {
+                zInfo(false, 0, "Неверный шаблон. Есть ячейки без адреса.");
+                break;
+            }
             int rr = 0, c = 0;
             parseCellRef(ref, rr, c);
-            if (c >= column)
-                SetAttribute(row, at, "r", cellRef(rr, c + 1));
+            if (c == column - 1) {
+                copy = text.substr(at, end + 1 - at);
+                if (copy[copy.size() - 2] != '/')
+                    copy.insert(copy.size() - 1, "/");
+            } else if (c >= column) {
+                SetAttribute(text, at, "r", cellRef(rr, c + 1));
+                if (!copy.empty()) {
+                    SetAttribute(copy, 0, "r", cellRef(rr, column));
+                    text.insert(at, copy);
+                    at += copy.size();
+                }
+                copy.clear();
+            }
         }
     }
-    ChangeMerges(sheet, [&](int&, int& c1, int&, int& c2) {
+    ChangeMerges(sheet, [&](int& r1, int& c1, int& r2, int& c2) {
+        rptTrace("addColumn: merge %-.140s\n", (cellRef(r1, c1) + ":" + cellRef(r2, c2)).c_str());
+        if (c2 < column)
+            return;
+        ++c2;
         if (c1 >= column)
             ++c1;
-        if (c2 >= column)
-            ++c2;
+        rptTrace("addColumn:   replace %-.40s p: %d p2: %d\n",
+                 (cellRef(r1, c1) + ":" + cellRef(r2, c2)).c_str(), c1, c2);
     });
     std::vector<ColumnSpan> spans;
     int first, last;
-    if (ReadColumns(sheet, spans, first, last)) {
+    if (ReadColumns(sheet, spans, first, last) > 0) {
         for (ColumnSpan& span : spans) {
             if (span.min >= column)
                 ++span.min;
@@ -412,10 +482,37 @@ void AddColumn(XlsxSheet& sheet, int column)
         }
         WriteColumns(sheet, spans, first, last);
     }
+    const int leftStyle = column > 1 ? ColumnStyle(sheet, column - 1) : 0;
+    if (leftStyle > 0 && ColumnStyle(sheet, column) != leftStyle)
+        SetColumnAttribute(sheet, column, "style", std::to_string(leftStyle), false);
     sheet.maxCol = std::max(sheet.maxCol + 1, column);
     g_book.modified = true;
 }
 
+std::string GetCellValue(XlsxSheet& sheet, int row, int column);
+void SetCellValue(XlsxSheet& sheet, int row, int column, const std::string& value, char kind);
+std::size_t FindCell(const std::string& row, int column, const std::string& ref);
+
+// The value of one cell goes to another, as a number, a date or a text after the source
+// cell's type; the source keeps an empty value of that kind.
+void MoveValue(XlsxSheet& sheet, int fromRow, int fromColumn, int toRow, int toColumn)
+{
+    if (fromRow < 1 || fromRow > sheet.RowCount())
+        return;
+    const std::string& text = sheet.rows[static_cast<std::size_t>(fromRow)];
+    const std::size_t cell = FindCell(text, fromColumn, cellRef(fromRow, fromColumn));
+    if (cell == std::string::npos)
+        return;
+    const std::string type
+        = Attribute(std::string_view(text).substr(cell, text.find('>', cell) - cell), "t");
+    const char kind = type.empty() || type == "n" ? 'N' : type == "d" ? 'D' : 'V';
+    const std::string value = GetCellValue(sheet, fromRow, fromColumn);
+    SetCellValue(sheet, toRow, toColumn, value, kind);
+    SetCellValue(sheet, fromRow, fromColumn, "", kind);
+}
+
+// Merges the range, joined with a merged range it continues or that continues it. A new
+// range whose first cell is empty takes the first value of its first row.
 void MergeCells(XlsxSheet& sheet, int r1, int c1, int r2, int c2)
 {
     if (r1 > r2)
@@ -426,11 +523,73 @@ void MergeCells(XlsxSheet& sheet, int r1, int c1, int r2, int c2)
         return;
     sheet.maxCol = std::max(sheet.maxCol, c2);
     std::string merges = sheet.merges.empty() ? std::string(EmptyMerges) : sheet.merges.str();
-    const std::string element = "<mergeCell ref=\"" + cellRef(r1, c1) + ":" + cellRef(r2, c2) + "\"/>";
-    const std::size_t end = merges.find("</mergeCells>");
-    if (end == std::string::npos || merges.find(element) != std::string::npos)
+    const std::string first = cellRef(r1, c1), last = cellRef(r2, c2);
+    rptTrace("mergeCells(%d, %d,  %d, %d (%s)) merge.s: %-.60s\n", r1, c1, r2, c2,
+             (first + ":" + last).c_str(), merges.c_str());
+    if (merges.find("</mergeCells>") == std::string::npos
+        || merges.find("<mergeCell ref=\"" + first + ":" + last + "\"/>") != std::string::npos)
         return;
-    merges.insert(end, element);
+    const bool firstEmpty = GetCellValue(sheet, r1, c1).empty();
+    // Puts `ref` into the ref attribute of the element at `at`.
+    auto reshape = [&](std::size_t at, const std::string& ref) {
+        SetAttribute(merges, at, "ref", ref);
+        sheet.merges.set(merges);
+        g_book.modified = true;
+    };
+    bool joined = false;
+    for (std::size_t at = merges.find("<mergeCell "); at != std::string::npos && !joined;) {
+        const std::size_t close = merges.find("/>", at);
+        if (close == std::string::npos)
+            break;
+        int sr, sc, er, ec;
+        const std::string ref = Attribute(std::string_view(merges).substr(at, close - at), "ref");
+        if (!ReadRange(ref, sr, sc, er, ec)) {
+            at = merges.find("<mergeCell ", close);
+            continue;
+        }
+        rptTrace("mergeCells: merge %-.140s\n", merges.c_str() + at);
+        const bool sameRows = sr == r1 && er == r2;
+        const bool sameColumns = sc == c1 && ec == c2;
+        if (sr >= r1 && er <= r2 && sc >= c1 && ec <= c2) {
+            rptTrace("mergeCells: p: %d p2: %d del %-.40s\n", static_cast<int>(at),
+                     static_cast<int>(close + 2), merges.c_str() + at);
+            merges.erase(at, close + 2 - at);
+            at = merges.find("<mergeCell ", at);
+        } else if ((sameRows && sc == c2) || (sameColumns && sr == r2)) {
+            reshape(at, first + ref.substr(ref.find(':')));
+            if (firstEmpty)
+                MoveValue(sheet, sr, sc, r1, c1);
+            rptTrace("mergeCells:  lt.merge.s: %-.60s  row: %d  col: %d\n", merges.c_str(), r1, c1);
+            return;
+        } else if ((sameRows && ec == c1) || (sameColumns && er == r1)) {
+            reshape(at, ref.substr(0, ref.find(':') + 1) + last);
+            rptTrace("mergeCells:  rb.merge.s: %-.60s  row: %d  col: %d\n", merges.c_str(), r1, c1);
+            return;
+        } else if (sr <= r1 && er >= r2 && sc <= c1 && ec >= c2) {
+            rptTrace("mergeCells:  already in cells %-.60s  row: %d  col: %d\n", merges.c_str(),
+                     r1, c1);
+            return;
+        } else {
+            at = merges.find("<mergeCell ", close);
+        }
+    }
+    const std::string begins = "<mergeCell ref=\"" + first + ":";
+    const std::size_t begin = merges.find(begins);
+    if (begin != std::string::npos) {
+        reshape(begin, first + ":" + last);
+        return;
+    }
+    const std::size_t ends = merges.find(":" + last + "\"/><");
+    if (ends != std::string::npos) {
+        const std::size_t ref = merges.rfind("ref=\"", ends);
+        if (ref != std::string::npos && ends - ref <= 22) {
+            reshape(merges.rfind("<mergeCell ", ref), first + ":" + last);
+            return;
+        }
+    }
+    const std::string element = "<mergeCell ref=\"" + first + ":" + last + "\"/>";
+    merges.insert(merges.find("</mergeCells>"), element);
+    rptTrace("mergeCells:  add.merge.s: %-.60s\n", merges.c_str());
     int count = 0;
     for (std::size_t at = merges.find("<mergeCell "); at != std::string::npos;
          at = merges.find("<mergeCell ", at + 1))
@@ -438,6 +597,12 @@ void MergeCells(XlsxSheet& sheet, int r1, int c1, int r2, int c2)
     SetAttribute(merges, 0, "count", std::to_string(count));
     sheet.merges.set(merges);
     g_book.modified = true;
+    if (firstEmpty)
+        for (int c = c1 + 1; c <= c2; ++c)
+            if (!GetCellValue(sheet, r1, c).empty()) {
+                MoveValue(sheet, r1, c, r1, c1);
+                break;
+            }
 }
 
 // ---- Cells ------------------------------------------------------------------------------
@@ -667,6 +832,16 @@ bool CellXf(int base, std::string& xf)
     return true;
 }
 
+// With tracing on, the line `head` of a style setter on the cell of style `base` with the
+// style's xf and the index it holds in `idName`.
+void TraceStyle(const std::string& head, int base, const char* idName, int length)
+{
+    std::string xf;
+    if (Trace().level != 0 && CellXf(base, xf))
+        rptTrace("%s xfId = %d %s = %d u: %-.*s\n", head.c_str(), base, idName,
+                 std::atoi(Attribute(xf, idName).c_str()), length, xf.c_str());
+}
+
 // A copy of cell style `base` with one attribute of its xf changed; the new style's index.
 int DeriveStyle(int base, const std::string& name, const std::string& value,
                 const std::string& applyName)
@@ -739,20 +914,20 @@ template <class Derive>
 void ApplyStyle(XlsxSheet& sheet, int row, int column, Derive derive)
 {
     if (row == 0 && column > 0) {
-        const int style = derive(ColumnStyle(sheet, column));
+        const int style = derive(ColumnStyle(sheet, column), 0, column);
         if (style >= 0)
             SetColumnAttribute(sheet, column, "style", std::to_string(style), false);
         return;
     }
     if (column == 0 && row > 0) {
         for (int c = 1; c <= sheet.maxCol; ++c) {
-            const int style = derive(CellStyle(sheet, row, c));
+            const int style = derive(CellStyle(sheet, row, c), row, c);
             if (style >= 0)
                 SetCellStyle(sheet, row, c, style);
         }
         return;
     }
-    const int style = derive(CellStyle(sheet, row, column));
+    const int style = derive(CellStyle(sheet, row, column), row, column);
     if (style >= 0)
         SetCellStyle(sheet, row, column, style);
 }
@@ -1165,6 +1340,42 @@ std::string QuotedSheet(const std::string& name)
 void ForEachSheetReference(const std::string& formula, const std::string& name,
                            const std::function<void(std::size_t, std::size_t)>& found);
 
+// docProps/app.xml names the sheets among its titles of parts, in sheet order, and counts
+// them in its first heading pair. `edit` changes the titles' vector, whose size then follows
+// its entries, and gives the change of the sheet count. A package without the part is left
+// alone.
+void ChangeAppTitles(const std::function<int(std::string&)>& edit)
+{
+    std::string app = ReadPart("docProps/app.xml");
+    const std::size_t open = app.find("<TitlesOfParts>");
+    const std::size_t close = app.find("</TitlesOfParts>", open);
+    if (close == std::string::npos)
+        return;
+    std::string titles = app.substr(open, close - open);
+    const int delta = edit(titles);
+    int size = 0;
+    for (std::size_t at = titles.find("<vt:lpstr>"); at != std::string::npos;
+         at = titles.find("<vt:lpstr>", at + 1))
+        ++size;
+    const std::size_t vector = titles.find("<vt:vector");
+    if (vector != std::string::npos)
+        SetAttribute(titles, vector, "size", std::to_string(size));
+    app.replace(open, close - open, titles);
+    const std::size_t headings = app.find("<HeadingPairs>");
+    const std::size_t count = app.find("<vt:i4>", headings);
+    if (delta != 0 && headings != std::string::npos && count < open) {
+        const std::size_t end = app.find("</vt:i4>", count);
+        const int sheets = std::atoi(app.c_str() + count + 7) + delta;
+        app.replace(count + 7, end - count - 7, std::to_string(std::max(sheets, 0)));
+    }
+    WritePart("docProps/app.xml", app);
+}
+
+std::string AppTitle(const std::string& name)
+{
+    return "<vt:lpstr>" + name + "</vt:lpstr>";
+}
+
 int CopyWorkSheet(const std::string& source, const std::string& before, const std::string& newName)
 {
     const int position = FindSheet(before);
@@ -1244,6 +1455,19 @@ int CopyWorkSheet(const std::string& source, const std::string& before, const st
     types.insert(override, "<Override PartName=\"/" + part + "\" ContentType=\"application/"
                            "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>");
     WritePart("[Content_Types].xml", types);
+
+    // The copy's title goes before the title of the sheet it stands before.
+    ChangeAppTitles([&](std::string& titles) {
+        const std::string title = AppTitle(xmlText(newName, false));
+        std::size_t next
+            = titles.find(AppTitle(g_book.sheets[static_cast<std::size_t>(position)].name));
+        if (next == std::string::npos)
+            next = titles.find("</vt:vector>");
+        if (next == std::string::npos)
+            return 0;
+        titles.insert(next, title);
+        return 1;
+    });
 
     XlsxSheet sheet;
     sheet.name = xmlText(newName, false);
@@ -1353,13 +1577,12 @@ int RenameWorkSheet(const std::string& oldNameGiven, const std::string& newNameG
         SetAttribute(workbook, at, "name", newName);
     RewriteDefinedNames(workbook, oldName, newName, false);
     WritePart("xl/workbook.xml", workbook);
-    std::string app = ReadPart("docProps/app.xml");
-    const std::string title = "<vt:lpstr>" + oldName + "</vt:lpstr>";
-    const std::size_t found = app.find(title);
-    if (found != std::string::npos) {
-        app.replace(found, title.size(), "<vt:lpstr>" + newName + "</vt:lpstr>");
-        WritePart("docProps/app.xml", app);
-    }
+    ChangeAppTitles([&](std::string& titles) {
+        const std::size_t found = titles.find(AppTitle(oldName));
+        if (found != std::string::npos)
+            titles.replace(found, AppTitle(oldName).size(), AppTitle(newName));
+        return 0;
+    });
     sheet.name = newName;
     g_book.modified = true;
     return 0;
@@ -1415,13 +1638,13 @@ int DeleteWorkSheet(const std::string& name)
         types.erase(begin, types.find("/>", begin) + 2 - begin);
         WritePart("[Content_Types].xml", types);
     }
-    std::string app = ReadPart("docProps/app.xml");
-    const std::string title = "<vt:lpstr>" + sheet.name + "</vt:lpstr>";
-    const std::size_t found = app.find(title);
-    if (found != std::string::npos) {
-        app.erase(found, title.size());
-        WritePart("docProps/app.xml", app);
-    }
+    ChangeAppTitles([&](std::string& titles) {
+        const std::size_t found = titles.find(AppTitle(sheet.name));
+        if (found == std::string::npos)
+            return 0;
+        titles.erase(found, AppTitle(sheet.name).size());
+        return -1;
+    });
     sheet = XlsxSheet{};
     g_book.modified = true;
     return 0;
@@ -1593,28 +1816,41 @@ int Dispatch(int row, int column, const std::string& word, std::string& text)
         DeleteRecord(sheet);
     } else if (word == "__COLWIDTH__") {
         if (!text.empty())
-            SetColWidth(sheet, column, text);
+            SetColWidth(sheet, row, column, text);
     } else if (word == "__MERGE__") {
         const std::vector<std::string> fields = split();
         const int lastRow = Number(fields, 0), lastColumn = Number(fields, 1);
         if (lastRow > 0 && (lastRow != row || lastColumn != column))
             MergeCells(sheet, row, column, lastRow, lastColumn);
     } else if (is("__ADDCOLUMN__")) {
-        AddColumn(sheet, std::max(column, 1));
+        AddColumn(sheet, row, std::max(column, 1));
     } else if (word == "__CELL_FORMAT__") {
+        rptTrace("setFormat(%d, %d, '%-.70s')\n", row, column, text.c_str());
         const int format = NumberFormatId(text);
         if (format >= 0)
-            ApplyStyle(sheet, row, column, [&](int base) {
+            ApplyStyle(sheet, row, column, [&](int base, int, int) {
                 return DeriveStyle(base, "numFmtId", std::to_string(format), "applyNumberFormat");
             });
     } else if (word == "__FONT_BOLD__" || word == "__FONT_ITALIC__" || word == "__FONT_UNDERLINE__"
                || is("__FONT_NORMAL__")) {
         const char letter = is("__FONT_NORMAL__") ? 'n' : word[7] == 'B' ? 'b' : word[7] == 'I' ? 'i' : 'u';
-        ApplyStyle(sheet, row, column, [&](int base) { return FontStyle(base, letter); });
+        rptTrace("setFont(%d, %d, '%c')\n", row, column, letter);
+        DumpSheet("setFont()", sheet, 256);
+        ApplyStyle(sheet, row, column, [&](int base, int r, int c) {
+            TraceStyle(text::Format("setFont(%d, %d, '%c')", r, c, letter), base, "fontId", 190);
+            const int style = FontStyle(base, letter);
+            std::string xf;
+            if (Trace().level != 0 && style >= 0 && CellXf(style, xf))
+                rptTrace("setFont(%d, %d) i: %d u: %-.170s\n", r, c, style, xf.c_str());
+            return style;
+        });
     } else if (word == "__SET_BGCOLOR__") {
         const std::vector<std::string> fields = split();
         const int colour = Number(fields, 0);
-        auto fill = [&](int base) { return FillStyle(base, colour); };
+        auto fill = [&](int base, int r, int c) {
+            TraceStyle(text::Format("setBgColor(%d, %d)", r, c), base, "fillId", 170);
+            return FillStyle(base, colour);
+        };
         if (fields.size() == 1) {
             ApplyStyle(sheet, row, column, fill);
         } else if (fields.size() == 3 && row > 0 && column > 0) {
@@ -1637,7 +1873,7 @@ int Dispatch(int row, int column, const std::string& word, std::string& text)
             }
     } else if (word == "__ALIGNCOL__") {
         const int code = text.empty() ? 4 : std::atoi(text.c_str());
-        ApplyStyle(sheet, row, column, [&](int base) { return AlignStyle(base, code); });
+        ApplyStyle(sheet, row, column, [&](int base, int, int) { return AlignStyle(base, code); });
     } else if (word == "__ROWHEIGHT__") {
         if (!text.empty() && std::atof(text.c_str()) > 1)
             SetRowHeight(sheet, row, text);
