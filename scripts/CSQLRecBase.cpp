@@ -118,12 +118,14 @@ std::string CSQLRecModuleObjects::GetDetailSQL()
                        "OBJ INNER JOIN sys.sql_modules AS MOD ON OBJ.object_id = "
                        "MOD.object_id INNER JOIN sys.schemas SCH ON OBJ.schema_id = "
                        "SCH.schema_id WHERE OBJ.type = '") +
-           GetTypeCode() + "' AND OBJ.name = ? AND SCH.name = ? ORDER BY OBJ.name ASC ";
+           GetTypeCode() + "'" +
+           (m_bDetail == AllObjects ? "" : " AND OBJ.name = ? AND SCH.name = ?") +
+           " ORDER BY OBJ.name ASC ";
 }
 
 void CSQLRecModuleObjects::BindParameters()
 {
-    if (m_bDetail) {
+    if (m_bDetail == 1) {
         BindText(m_strObjectName);
         BindText(DetailSchema());
     }
@@ -143,13 +145,16 @@ std::string CSQLRecUserTypes::GetDetailSQL()
            "[IsNull], CASE WHEN TYPES.default_object_id = 0 THEN '' ELSE "
            "OBJECT_NAME(TYPES.default_object_id) END AS [Default], CASE WHEN "
            "TYPES.rule_object_id = 0 THEN '' ELSE OBJECT_NAME(TYPES.rule_object_id) END AS "
-           "[Rule] FROM sys.types TYPES WHERE TYPES.is_user_defined = 1 AND TYPES.name = ? "
-           "AND TYPES.schema_id = SCHEMA_ID(?) ORDER BY TYPES.name ASC";
+           "[Rule] FROM sys.types TYPES WHERE TYPES.is_user_defined = 1 " +
+           std::string(m_bDetail == AllObjects ? ""
+                                               : "AND TYPES.name = ? AND TYPES.schema_id = "
+                                                 "SCHEMA_ID(?) ") +
+           "ORDER BY TYPES.name ASC";
 }
 
 void CSQLRecUserTypes::BindParameters()
 {
-    if (m_bDetail) {
+    if (m_bDetail == 1) {
         BindText(m_strObjectName);
         BindText(DetailSchema());
     }
@@ -168,12 +173,16 @@ std::string CSQLRecPKeys::GetDetailSQL()
            "PK.unique_index_id AS IdInd, INDEXPROPERTY( PK.parent_object_id, "
            "PK.name,'IndexFillFactor') AS [FillFactor], INDEXPROPERTY( PK.parent_object_id, "
            "PK.name,'IsClustered') AS Clastered FROM sys.key_constraints PK WHERE PK.type = "
-           "'PK' AND PK.name = ? AND PK.schema_id = SCHEMA_ID(?) ORDER BY PK.Name ASC ";
+           "'PK' " +
+           std::string(m_bDetail == AllObjects ? ""
+                                               : "AND PK.name = ? AND PK.schema_id = "
+                                                 "SCHEMA_ID(?) ") +
+           "ORDER BY PK.Name ASC ";
 }
 
 void CSQLRecPKeys::BindParameters()
 {
-    if (m_bDetail) {
+    if (m_bDetail == 1) {
         BindText(m_strObjectName);
         BindText(DetailSchema());
     }
@@ -200,16 +209,20 @@ std::string CSQLRecForeignKeys::GetDetailSQL()
            "ParentTableName, FK.referenced_object_id AS ReferencedTableId, OBJECT_NAME( "
            "FK.referenced_object_id ) AS ReferencedTableName, FK.key_index_id AS "
            "ReferencedIndexId, FK.update_referential_action AS UpdateAction, "
-           "FK.delete_referential_action AS DeleteAction, SCHEMA_NAME( (SELECT TOP 1 "
-           "OBJS.schema_id FROM sys.objects OBJS WHERE OBJS.object_id = "
-           "FK.referenced_object_id) ) AS ReferencedTableSchema FROM sys.foreign_keys FK "
-           "WHERE FK.parent_object_id = (SELECT OBJECT_ID( ? )) ORDER BY FK.parent_object_id ASC, "
-           "FK.name ASC ";
+           "FK.delete_referential_action AS DeleteAction, SCHEMA_NAME( REFOBJ.schema_id ) AS "
+           "ReferencedTableSchema, FK.object_id AS FKId, SCHEMA_NAME( PARENTOBJ.schema_id ) "
+           "AS ParentTableSchema FROM sys.foreign_keys FK INNER JOIN sys.objects REFOBJ ON "
+           "REFOBJ.object_id = FK.referenced_object_id INNER JOIN sys.objects PARENTOBJ ON "
+           "PARENTOBJ.object_id = FK.parent_object_id " +
+           std::string(m_bDetail == AllObjects ? ""
+                                               : "WHERE FK.parent_object_id = (SELECT "
+                                                 "OBJECT_ID( ? )) ") +
+           "ORDER BY FK.parent_object_id ASC, FK.name ASC ";
 }
 
 void CSQLRecForeignKeys::BindParameters()
 {
-    if (m_bDetail)
+    if (m_bDetail == 1)
         BindObjectName(DetailSchema(), m_strObjectName);
 }
 
@@ -217,18 +230,29 @@ std::string CSQLRecForeignKeyColumnsParent::GetDefaultSQL()
 {
     return "SELECT COL_NAME( FKColumns.parent_object_id, FKColumns.parent_column_id ) AS "
            "ColName, COL_NAME( FKColumns.referenced_object_id, "
-           "FKColumns.referenced_column_id ) AS RefColName FROM sys.foreign_key_columns "
-           "FKColumns WHERE FKColumns.constraint_object_id = (SELECT OBJECT_ID(?)) ORDER BY "
+           "FKColumns.referenced_column_id ) AS RefColName" +
+           std::string(m_bDetail == AllObjects
+                           ? ", FKColumns.constraint_object_id AS FKId FROM "
+                             "sys.foreign_key_columns FKColumns ORDER BY "
+                             "FKColumns.constraint_object_id ASC, "
+                           : " FROM sys.foreign_key_columns FKColumns WHERE "
+                             "FKColumns.constraint_object_id = (SELECT OBJECT_ID(?)) ORDER BY ") +
            "FKColumns.constraint_column_id ASC ";
 }
 
 void CSQLRecForeignKeyColumnsParent::BindParameters()
 {
-    BindObjectName(DetailSchema(), m_strObjectName);
+    if (m_bDetail != AllObjects)
+        BindObjectName(DetailSchema(), m_strObjectName);
 }
 
 std::string CSQLRecIndexColumns::GetDefaultSQL()
 {
+    if (m_bDetail == AllObjects)
+        return "SELECT COL_NAME( INDCOL.object_id, INDCOL.column_id ) AS ColName, "
+               "INDCOL.object_id AS ObjectId, INDCOL.index_id AS IndexId FROM "
+               "sys.index_columns AS INDCOL ORDER BY INDCOL.object_id ASC, INDCOL.index_id "
+               "ASC, INDCOL.key_ordinal ASC ";
     return "SELECT COL_NAME( INDCOL.object_id, INDCOL.column_id ) AS ColName FROM "
            "sys.index_columns AS INDCOL WHERE INDCOL.object_id = ? AND INDCOL.index_id = ? "
            "ORDER BY INDCOL.key_ordinal ASC ";
@@ -236,19 +260,21 @@ std::string CSQLRecIndexColumns::GetDefaultSQL()
 
 void CSQLRecIndexColumns::BindParameters()
 {
+    if (m_bDetail == AllObjects)
+        return;
     BindLong(m_nObjectId);
     BindLong(m_nIndexId);
 }
 
 std::string CSQLRecIndexes::GetDefaultSQL()
 {
-    return "SELECT I.name AS Name, I.index_id AS IndexId, I.object_id AS TableId, T.name AS "
-           "TableName, SCHEMA_NAME( T.schema_id ) AS TableNameSchema, I.type AS [Type], "
-           "I.type_desc AS TypeDesc, I.is_unique [IsUnique], (SELECT DS.name FROM "
+    // The tables' names come from CSQLRecTables: a join of the two views here is planned
+    // as a scan of the objects for every index.
+    return "SELECT I.name AS Name, I.index_id AS IndexId, I.object_id AS TableId, I.type AS "
+           "[Type], I.type_desc AS TypeDesc, I.is_unique [IsUnique], (SELECT DS.name FROM "
            "sys.data_spaces DS WHERE DS.data_space_id = I.data_space_id) AS DataSpaceName, "
-           "I.fill_factor AS [Fillfactor] FROM sys.indexes I INNER JOIN sys.tables T ON "
-           "I.object_id = T.object_id WHERE I.is_primary_key = 0 AND (I.type_desc = "
-           "'CLUSTERED' OR I.type_desc = 'NONCLUSTERED' ) ORDER BY I.name ASC";
+           "I.fill_factor AS [Fillfactor] FROM sys.indexes I WHERE I.is_primary_key = 0 AND "
+           "(I.type_desc = 'CLUSTERED' OR I.type_desc = 'NONCLUSTERED' ) ORDER BY I.name ASC";
 }
 
 std::string CSQLRecChecks::GetListSQL()
@@ -262,13 +288,15 @@ std::string CSQLRecChecks::GetDetailSQL()
     return "SELECT  CH.name AS Name, SCHEMA_NAME( CH.schema_id ) AS NameSchema, OBJECT_NAME( "
            "CH.parent_object_id ) AS NameTable,  SCHEMA_NAME( (SELECT TOP 1 OBJS.schema_id "
            "FROM sys.objects OBJS WHERE OBJS.object_id = CH.parent_object_id) ) AS "
-           "NameTableSchema,  CH.definition AS Definition FROM sys.check_constraints CH "
-           "WHERE CH.object_id = (SELECT OBJECT_ID(?)) ORDER BY CH.object_id ASC";
+           "NameTableSchema,  CH.definition AS Definition FROM sys.check_constraints CH " +
+           std::string(m_bDetail == AllObjects ? ""
+                                               : "WHERE CH.object_id = (SELECT OBJECT_ID(?)) ") +
+           "ORDER BY CH.object_id ASC";
 }
 
 void CSQLRecChecks::BindParameters()
 {
-    if (m_bDetail)
+    if (m_bDetail == 1)
         BindObjectName(DetailSchema(), m_strObjectName);
 }
 
@@ -297,14 +325,22 @@ std::string CSQLRecColumns::GetDefaultSQL()
            "COL.name) END AS [ComputeDefinition], COL.collation_name AS [Collation], CASE "
            "WHEN COL.default_object_id = 0 THEN '' ELSE OBJECT_NAME(COL.default_object_id) "
            "END AS [Default], CASE WHEN COL.rule_object_id = 0 THEN '' ELSE "
-           "OBJECT_NAME(COL.rule_object_id) END AS [Rule] FROM sys.columns  as COL INNER "
-           "JOIN sys.types AS TYPE ON  COL.user_type_id = TYPE.user_type_id  WHERE "
-           "COL.object_id = (SELECT OBJECT_ID(?)) ORDER BY COL.column_id ASC";
+           "OBJECT_NAME(COL.rule_object_id) END AS [Rule]" +
+           std::string(m_bDetail == AllObjects
+                           ? ", SCH.name AS NameSchema, TAB.name AS NameTable FROM sys.columns "
+                             "as COL INNER JOIN sys.types AS TYPE ON COL.user_type_id = "
+                             "TYPE.user_type_id INNER JOIN sys.tables TAB ON COL.object_id = "
+                             "TAB.object_id INNER JOIN sys.schemas SCH ON TAB.schema_id = "
+                             "SCH.schema_id ORDER BY COL.object_id ASC, COL.column_id ASC"
+                           : " FROM sys.columns  as COL INNER JOIN sys.types AS TYPE ON  "
+                             "COL.user_type_id = TYPE.user_type_id  WHERE COL.object_id = "
+                             "(SELECT OBJECT_ID(?)) ORDER BY COL.column_id ASC");
 }
 
 void CSQLRecColumns::BindParameters()
 {
-    BindObjectName(DetailSchema(), m_strObjectName);
+    if (m_bDetail != AllObjects)
+        BindObjectName(DetailSchema(), m_strObjectName);
 }
 
 std::string CSQLRecFullTextCatalogs::GetDefaultSQL()
