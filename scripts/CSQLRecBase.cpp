@@ -168,16 +168,19 @@ std::string CSQLRecPKeys::GetListSQL()
 
 std::string CSQLRecPKeys::GetDetailSQL()
 {
+    // All objects: the table's name, fill factor and clustering are left to the caller,
+    // as OBJECT_NAME and INDEXPROPERTY read a whole view for every row.
+    if (m_bDetail == AllObjects)
+        return "SELECT PK.name AS Name, SCHEMA_NAME( PK.schema_id ) as NameSchema, "
+               "PK.parent_object_id AS IdTable, '' AS TableName, PK.unique_index_id AS IdInd, "
+               "0 AS [FillFactor], 0 AS Clastered FROM sys.key_constraints PK WHERE PK.type = "
+               "'PK' ORDER BY PK.Name ASC ";
     return "SELECT PK.name AS Name, SCHEMA_NAME( PK.schema_id ) as NameSchema, "
            "PK.parent_object_id AS IdTable, OBJECT_NAME( PK.parent_object_id ) AS TableName, "
            "PK.unique_index_id AS IdInd, INDEXPROPERTY( PK.parent_object_id, "
            "PK.name,'IndexFillFactor') AS [FillFactor], INDEXPROPERTY( PK.parent_object_id, "
            "PK.name,'IsClustered') AS Clastered FROM sys.key_constraints PK WHERE PK.type = "
-           "'PK' " +
-           std::string(m_bDetail == AllObjects ? ""
-                                               : "AND PK.name = ? AND PK.schema_id = "
-                                                 "SCHEMA_ID(?) ") +
-           "ORDER BY PK.Name ASC ";
+           "'PK' AND PK.name = ? AND PK.schema_id = SCHEMA_ID(?) ORDER BY PK.Name ASC ";
 }
 
 void CSQLRecPKeys::BindParameters()
@@ -203,21 +206,26 @@ std::string CSQLRecForeignKeys::GetListSQL()
 
 std::string CSQLRecForeignKeys::GetDetailSQL()
 {
-    // The referenced table's schema comes last, for REFERENCES [schema].[table].
+    // The referenced table's schema follows, for REFERENCES [schema].[table], then the key's
+    // id. All objects: the tables' names and schemas are left to the caller.
+    if (m_bDetail == AllObjects)
+        return "SELECT\tFK.name AS FKName, SCHEMA_NAME( FK.schema_id ) AS FKNameSchema, "
+               "FK.parent_object_id AS ParentTableId, '' AS ParentTableName, "
+               "FK.referenced_object_id AS ReferencedTableId, '' AS ReferencedTableName, "
+               "FK.key_index_id AS ReferencedIndexId, FK.update_referential_action AS "
+               "UpdateAction, FK.delete_referential_action AS DeleteAction, '' AS "
+               "ReferencedTableSchema, FK.object_id AS FKId FROM sys.foreign_keys FK ORDER BY "
+               "FK.parent_object_id ASC, FK.name ASC ";
     return "SELECT\tFK.name AS FKName, SCHEMA_NAME( FK.schema_id ) AS FKNameSchema, "
            "FK.parent_object_id AS ParentTableId, OBJECT_NAME( FK.parent_object_id ) AS "
            "ParentTableName, FK.referenced_object_id AS ReferencedTableId, OBJECT_NAME( "
            "FK.referenced_object_id ) AS ReferencedTableName, FK.key_index_id AS "
            "ReferencedIndexId, FK.update_referential_action AS UpdateAction, "
-           "FK.delete_referential_action AS DeleteAction, SCHEMA_NAME( REFOBJ.schema_id ) AS "
-           "ReferencedTableSchema, FK.object_id AS FKId, SCHEMA_NAME( PARENTOBJ.schema_id ) "
-           "AS ParentTableSchema FROM sys.foreign_keys FK INNER JOIN sys.objects REFOBJ ON "
-           "REFOBJ.object_id = FK.referenced_object_id INNER JOIN sys.objects PARENTOBJ ON "
-           "PARENTOBJ.object_id = FK.parent_object_id " +
-           std::string(m_bDetail == AllObjects ? ""
-                                               : "WHERE FK.parent_object_id = (SELECT "
-                                                 "OBJECT_ID( ? )) ") +
-           "ORDER BY FK.parent_object_id ASC, FK.name ASC ";
+           "FK.delete_referential_action AS DeleteAction, SCHEMA_NAME( (SELECT TOP 1 "
+           "OBJS.schema_id FROM sys.objects OBJS WHERE OBJS.object_id = "
+           "FK.referenced_object_id) ) AS ReferencedTableSchema, FK.object_id AS FKId FROM "
+           "sys.foreign_keys FK WHERE FK.parent_object_id = (SELECT OBJECT_ID( ? )) ORDER BY "
+           "FK.parent_object_id ASC, FK.name ASC ";
 }
 
 void CSQLRecForeignKeys::BindParameters()
@@ -268,6 +276,10 @@ void CSQLRecIndexColumns::BindParameters()
 
 std::string CSQLRecIndexes::GetDefaultSQL()
 {
+    // All objects: what INDEXPROPERTY tells of each index of each table.
+    if (m_bDetail == AllObjects)
+        return "SELECT I.object_id AS TableId, I.name AS Name, I.fill_factor AS [FillFactor], "
+               "CASE WHEN I.type = 1 THEN 1 ELSE 0 END AS Clastered FROM sys.indexes I";
     // The tables' names come from CSQLRecTables: a join of the two views here is planned
     // as a scan of the objects for every index.
     return "SELECT I.name AS Name, I.index_id AS IndexId, I.object_id AS TableId, I.type AS "
@@ -285,13 +297,17 @@ std::string CSQLRecChecks::GetListSQL()
 
 std::string CSQLRecChecks::GetDetailSQL()
 {
+    // All objects: the table's name and schema are left to the caller; its id comes last.
+    if (m_bDetail == AllObjects)
+        return "SELECT  CH.name AS Name, SCHEMA_NAME( CH.schema_id ) AS NameSchema, '' AS "
+               "NameTable, '' AS NameTableSchema, CH.definition AS Definition, "
+               "CH.parent_object_id AS IdTable FROM sys.check_constraints CH ORDER BY "
+               "CH.object_id ASC";
     return "SELECT  CH.name AS Name, SCHEMA_NAME( CH.schema_id ) AS NameSchema, OBJECT_NAME( "
            "CH.parent_object_id ) AS NameTable,  SCHEMA_NAME( (SELECT TOP 1 OBJS.schema_id "
            "FROM sys.objects OBJS WHERE OBJS.object_id = CH.parent_object_id) ) AS "
-           "NameTableSchema,  CH.definition AS Definition FROM sys.check_constraints CH " +
-           std::string(m_bDetail == AllObjects ? ""
-                                               : "WHERE CH.object_id = (SELECT OBJECT_ID(?)) ") +
-           "ORDER BY CH.object_id ASC";
+           "NameTableSchema,  CH.definition AS Definition FROM sys.check_constraints CH "
+           "WHERE CH.object_id = (SELECT OBJECT_ID(?)) ORDER BY CH.object_id ASC";
 }
 
 void CSQLRecChecks::BindParameters()
@@ -311,6 +327,19 @@ std::string CSQLRecSchemas::GetDefaultSQL()
 
 std::string CSQLRecColumns::GetDefaultSQL()
 {
+    // All objects: identity, computed column and table come from their own queries, as
+    // the subqueries here would read their views once for every column.
+    if (m_bDetail == AllObjects)
+        return "SELECT\tCOL.name AS NameCol, TYPE.name AS NameType, TYPE.is_user_defined AS "
+               "IsUser, COL.max_length AS MaxLen, COL.precision AS Prec, COL.scale AS Scale, "
+               "COL.is_identity AS IsIdent, 0 AS Seed, 0 AS Increment, COL.is_nullable AS "
+               "[IsNull], COL.is_computed AS [IsComputed], 0 AS [IsComputedPersisted], '' AS "
+               "[ComputeDefinition], COL.collation_name AS [Collation], CASE WHEN "
+               "COL.default_object_id = 0 THEN '' ELSE OBJECT_NAME(COL.default_object_id) END "
+               "AS [Default], CASE WHEN COL.rule_object_id = 0 THEN '' ELSE "
+               "OBJECT_NAME(COL.rule_object_id) END AS [Rule], COL.object_id AS IdTable FROM "
+               "sys.columns as COL INNER JOIN sys.types AS TYPE ON COL.user_type_id = "
+               "TYPE.user_type_id ORDER BY COL.object_id ASC, COL.column_id ASC";
     return "SELECT\tCOL.name AS NameCol, TYPE.name AS NameType, TYPE.is_user_defined AS "
            "IsUser, COL.max_length AS MaxLen, COL.precision AS Prec, COL.scale AS Scale, "
            "COL.is_identity AS IsIdent, CASE WHEN COL.is_identity = 0 THEN 0 ELSE (SELECT "
@@ -325,16 +354,22 @@ std::string CSQLRecColumns::GetDefaultSQL()
            "COL.name) END AS [ComputeDefinition], COL.collation_name AS [Collation], CASE "
            "WHEN COL.default_object_id = 0 THEN '' ELSE OBJECT_NAME(COL.default_object_id) "
            "END AS [Default], CASE WHEN COL.rule_object_id = 0 THEN '' ELSE "
-           "OBJECT_NAME(COL.rule_object_id) END AS [Rule]" +
-           std::string(m_bDetail == AllObjects
-                           ? ", SCH.name AS NameSchema, TAB.name AS NameTable FROM sys.columns "
-                             "as COL INNER JOIN sys.types AS TYPE ON COL.user_type_id = "
-                             "TYPE.user_type_id INNER JOIN sys.tables TAB ON COL.object_id = "
-                             "TAB.object_id INNER JOIN sys.schemas SCH ON TAB.schema_id = "
-                             "SCH.schema_id ORDER BY COL.object_id ASC, COL.column_id ASC"
-                           : " FROM sys.columns  as COL INNER JOIN sys.types AS TYPE ON  "
-                             "COL.user_type_id = TYPE.user_type_id  WHERE COL.object_id = "
-                             "(SELECT OBJECT_ID(?)) ORDER BY COL.column_id ASC");
+           "OBJECT_NAME(COL.rule_object_id) END AS [Rule] FROM sys.columns  as COL INNER "
+           "JOIN sys.types AS TYPE ON  COL.user_type_id = TYPE.user_type_id  WHERE "
+           "COL.object_id = (SELECT OBJECT_ID(?)) ORDER BY COL.column_id ASC";
+}
+
+std::string CSQLRecIdentityColumns::GetDefaultSQL()
+{
+    return "SELECT IC.object_id AS IdTable, IC.name AS NameCol, IC.seed_value AS Seed, "
+           "IC.increment_value AS Increment FROM sys.identity_columns IC";
+}
+
+std::string CSQLRecComputedColumns::GetDefaultSQL()
+{
+    return "SELECT CC.object_id AS IdTable, CC.name AS NameCol, CC.is_persisted AS "
+           "[IsComputedPersisted], CC.definition AS [ComputeDefinition] FROM "
+           "sys.computed_columns CC";
 }
 
 void CSQLRecColumns::BindParameters()

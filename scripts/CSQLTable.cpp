@@ -13,6 +13,7 @@
 #include <text/CaseRules.h>
 #include <text/Format.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -36,10 +37,11 @@ std::string TableName(std::string_view schema, std::string_view name)
 // The columns of the catalog queries as they are read; those of all objects add the
 // columns of the object last.
 constexpr std::string_view TableColumns = "TTLLLLLLLLLLTTTT";
-constexpr std::string_view AllTableColumns = "TTLLLLLLLLLLTTTTTT";
+constexpr std::string_view AllTableColumns = "TTLLLLLLLLLLTTTTL";
 constexpr std::string_view PrimaryKeyColumns = "TTLTLLL";
-constexpr std::string_view ForeignKeyColumns = "TTLTLTLLLTLT";
+constexpr std::string_view ForeignKeyColumns = "TTLTLTLLLTL";
 constexpr std::string_view CheckColumns = "TTTTT";
+constexpr std::string_view AllCheckColumns = "TTTTTL";
 
 // The sets of the writers' caches.
 constexpr int DetailSet = 0;
@@ -48,6 +50,60 @@ constexpr int ColumnSet = 1;
 std::string IdKey(std::int32_t objectId, std::int32_t indexId)
 {
     return scripts::Key(std::to_string(objectId), std::to_string(indexId));
+}
+
+// Every table by its id: its name, id and schema. The all-objects queries take their
+// tables' names from here, as OBJECT_NAME or a join of two views reads the objects again
+// for every row.
+scripts::RowsByKey TablesById()
+{
+    CSQLRecTables tables;
+    return scripts::OpenRowsByKey(
+        tables, "TLT", [](const scripts::CatalogRow& row) { return std::to_string(row.Long(1)); });
+}
+
+const scripts::CatalogRow* FindTable(const scripts::RowsByKey& tables, std::int32_t id)
+{
+    return scripts::FirstRow(tables, std::to_string(id));
+}
+
+// The rows of a query by the id of their table (column 0) and a name (column 1).
+template <class Recordset>
+scripts::RowsByKey RowsByTableAndName(std::string_view types)
+{
+    Recordset recordset;
+    recordset.SetDetail(CSQLRecBase::AllObjects);
+    return scripts::OpenRowsByKey(recordset, types, [](const scripts::CatalogRow& row) {
+        return scripts::Key(std::to_string(row.Long(0)), row.Text(1));
+    });
+}
+
+// The columns of every table, with their identity and computed values.
+void PrefetchTableColumns(scripts::CatalogCache& cache)
+{
+    const scripts::RowsByKey tables = TablesById();
+    const scripts::RowsByKey identities = RowsByTableAndName<CSQLRecIdentityColumns>("LTLL");
+    const scripts::RowsByKey computed = RowsByTableAndName<CSQLRecComputedColumns>("LTLT");
+    CSQLRecColumns all;
+    all.SetDetail(CSQLRecBase::AllObjects);
+    cache.sets[DetailSet] = scripts::OpenRowsByKey(
+        all, AllTableColumns, [&](scripts::CatalogRow& row) -> std::optional<std::string> {
+            const scripts::CatalogRow* table = FindTable(tables, row.Long(16));
+            if (table == nullptr)
+                return std::nullopt;
+            const std::string column = scripts::Key(std::to_string(row.Long(16)), row.Text(0));
+            const scripts::CatalogRow* identity = scripts::FirstRow(identities, column);
+            if (row.Long(6) != 0 && identity != nullptr) {
+                row.longs[7] = identity->Long(2);
+                row.longs[8] = identity->Long(3);
+            }
+            const scripts::CatalogRow* expression = scripts::FirstRow(computed, column);
+            if (row.Long(10) != 0 && expression != nullptr) {
+                row.longs[11] = expression->Long(2);
+                row.texts[12] = expression->Text(3);
+            }
+            return scripts::Key(table->Text(2), table->Text(0));
+        });
 }
 
 // The key columns of every index, by object and index.
@@ -147,10 +203,7 @@ std::string CSQLTable::ScriptObject(const char* schema, const char* name)
 std::string CSQLTable::ScriptAllObjects()
 {
     CSQLRecTables list;
-    return ScriptList(list, 0, 2, [](scripts::CatalogCache& cache) {
-        CSQLRecColumns all;
-        cache.sets[DetailSet] = scripts::OpenAllDetailRows(all, AllTableColumns, 16, 17);
-    });
+    return ScriptList(list, 0, 2, PrefetchTableColumns);
 }
 
 std::string CSQLTableInsertScript::ScriptObject(const char* schema, const char* name)
@@ -200,8 +253,21 @@ std::string CSQLPKeys::ScriptAllObjects()
 {
     CSQLRecPKeys list;
     return ScriptList(list, 0, 1, [](scripts::CatalogCache& cache) {
+        const scripts::RowsByKey tables = TablesById();
+        const scripts::RowsByKey properties = RowsByTableAndName<CSQLRecIndexes>("LTLL");
         CSQLRecPKeys all;
-        cache.sets[DetailSet] = scripts::OpenAllDetailRows(all, PrimaryKeyColumns, 1, 0);
+        all.SetDetail(CSQLRecBase::AllObjects);
+        cache.sets[DetailSet] =
+            scripts::OpenRowsByKey(all, PrimaryKeyColumns, [&](scripts::CatalogRow& row) {
+                if (const scripts::CatalogRow* table = FindTable(tables, row.Long(2)))
+                    row.texts[3] = table->Text(0);
+                const std::string index = scripts::Key(std::to_string(row.Long(2)), row.Text(0));
+                if (const scripts::CatalogRow* property = scripts::FirstRow(properties, index)) {
+                    row.longs[5] = property->Long(2);
+                    row.longs[6] = property->Long(3);
+                }
+                return scripts::Key(row.Text(1), row.Text(0));
+            });
         PrefetchIndexColumns(cache);
     });
 }
@@ -257,8 +323,21 @@ std::string CSQLForeignKeys::ScriptAllObjects()
 {
     CSQLRecForeignKeysTables list;
     return ScriptList(list, 0, 1, [](scripts::CatalogCache& cache) {
+        const scripts::RowsByKey tables = TablesById();
         CSQLRecForeignKeys all;
-        cache.sets[DetailSet] = scripts::OpenAllDetailRows(all, ForeignKeyColumns, 11, 3);
+        all.SetDetail(CSQLRecBase::AllObjects);
+        cache.sets[DetailSet] = scripts::OpenRowsByKey(
+            all, ForeignKeyColumns, [&](scripts::CatalogRow& row) -> std::optional<std::string> {
+                const scripts::CatalogRow* parent = FindTable(tables, row.Long(2));
+                if (parent == nullptr)
+                    return std::nullopt;
+                row.texts[3] = parent->Text(0);
+                if (const scripts::CatalogRow* referenced = FindTable(tables, row.Long(4))) {
+                    row.texts[5] = referenced->Text(0);
+                    row.texts[9] = referenced->Text(2);
+                }
+                return scripts::Key(parent->Text(2), parent->Text(0));
+            });
         CSQLRecForeignKeyColumnsParent columns;
         columns.SetDetail(CSQLRecBase::AllObjects);
         cache.sets[ColumnSet] = scripts::OpenRowsByKey(
@@ -286,8 +365,17 @@ std::string CSQLChecks::ScriptAllObjects()
 {
     CSQLRecChecks list;
     return ScriptList(list, 0, 1, [](scripts::CatalogCache& cache) {
+        const scripts::RowsByKey tables = TablesById();
         CSQLRecChecks all;
-        cache.sets[DetailSet] = scripts::OpenAllDetailRows(all, CheckColumns, 1, 0);
+        all.SetDetail(CSQLRecBase::AllObjects);
+        cache.sets[DetailSet] =
+            scripts::OpenRowsByKey(all, AllCheckColumns, [&](scripts::CatalogRow& row) {
+                if (const scripts::CatalogRow* table = FindTable(tables, row.Long(5))) {
+                    row.texts[2] = table->Text(0);
+                    row.texts[3] = table->Text(2);
+                }
+                return scripts::Key(row.Text(1), row.Text(0));
+            });
     });
 }
 
@@ -302,16 +390,14 @@ std::string CSQLIndexes::ScriptAllObjects()
     scripts::CollectShowingErrors(out, [&] {
         scripts::CatalogCache cache;
         PrefetchIndexColumns(cache);
-        CSQLRecTables tables;
-        const scripts::RowsByKey tableNames = scripts::OpenRowsByKey(
-            tables, "TLT", [](const scripts::CatalogRow& row) { return std::to_string(row.Long(1)); });
+        const scripts::RowsByKey tables = TablesById();
         CSQLRecIndexes indexes;
         const scripts::CatalogRows rows = scripts::OpenRows(indexes, "TLLLTLTL");
         for (const scripts::CatalogRow& index : rows) {
-            const auto table = tableNames.find(std::to_string(index.Long(2)));
-            if (table == tableNames.end())
+            const scripts::CatalogRow* table = FindTable(tables, index.Long(2));
+            if (table == nullptr)
                 continue;
-            const scripts::CatalogRow& tableRow = table->second.front();
+            const scripts::CatalogRow& tableRow = *table;
             const std::vector<std::string> columns =
                 IndexColumns(&cache, index.Long(2), index.Long(1), "");
             const std::int32_t fillFactor = index.Long(7);

@@ -62,6 +62,12 @@ RowsByKey OpenAllDetailRows(CSQLRecBase& recordset, std::string_view types, shor
     });
 }
 
+const CatalogRow* FirstRow(const RowsByKey& rows, const std::string& key)
+{
+    const auto found = rows.find(key);
+    return found != rows.end() && !found->second.empty() ? &found->second.front() : nullptr;
+}
+
 std::string ObjectKey(const char* schema, const char* name)
 {
     return Key(schema != nullptr && *schema != '\0' ? schema : "dbo", name != nullptr ? name : "");
@@ -76,13 +82,14 @@ std::string Key(std::string_view first, std::string_view second)
 }
 
 RowsByKey OpenRowsByKey(CSQLRecBase& recordset, std::string_view types,
-                        const std::function<std::string(const CatalogRow&)>& key)
+                        const std::function<std::optional<std::string>(CatalogRow&)>& key)
 {
     recordset.OpenCatalog();
     RowsByKey groups;
     for (; !recordset.IsEOF(); recordset.MoveNext()) {
         CatalogRow row = ReadRow(recordset, types);
-        groups[key(row)].push_back(std::move(row));
+        if (const std::optional<std::string> group = key(row))
+            groups[*group].push_back(std::move(row));
     }
     return groups;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,15 +45,19 @@ RowsByKey OpenAllDetailRows(CSQLRecBase& recordset, std::string_view types, shor
 // A key of two parts (schema and name, object and index).
 std::string Key(std::string_view first, std::string_view second);
 
-// Opens the recordset and groups its rows, in their order, by the key `key` gives.
+// Opens the recordset and groups its rows, in their order, by the key `key` gives; `key` may
+// complete the row first, and leaves it out by giving no key.
 RowsByKey OpenRowsByKey(CSQLRecBase& recordset, std::string_view types,
-                        const std::function<std::string(const CatalogRow&)>& key);
+                        const std::function<std::optional<std::string>(CatalogRow&)>& key);
 
 // The batch reads of a writer's all-objects run, by set.
 struct CatalogCache
 {
     std::map<int, RowsByKey> sets;
 };
+
+// The first row of the key, or nullptr.
+const CatalogRow* FirstRow(const RowsByKey& rows, const std::string& key);
 
 // The key of an object's schema and name, the schema "dbo" when none is given.
 std::string ObjectKey(const char* schema, const char* name);

@@ -122,8 +122,7 @@ public:
     std::string GetDefaultSQL() override;
 };
 
-// Detail: all foreign keys of the table m_strObjectName; the key's id and the table's schema
-// come last.
+// Detail: all foreign keys of the table m_strObjectName, the key's id last.
 class CSQLRecForeignKeys : public CSQLRecBase
 {
 public:
@@ -156,7 +155,8 @@ protected:
     void BindParameters() override;
 };
 
-// The indexes of the tables but their primary keys, each with its table's id, not its name.
+// The indexes of the tables but their primary keys, each with its table's id, not its name;
+// AllObjects: every index's table id, name, fill factor and clustering.
 class CSQLRecIndexes : public CSQLRecBase
 {
 public:
@@ -186,6 +186,20 @@ public:
 
 protected:
     void BindParameters() override;
+};
+
+// Every identity column: its table's id, name, seed and increment.
+class CSQLRecIdentityColumns : public CSQLRecBase
+{
+public:
+    std::string GetDefaultSQL() override;
+};
+
+// Every computed column: its table's id, name, persistence and definition.
+class CSQLRecComputedColumns : public CSQLRecBase
+{
+public:
+    std::string GetDefaultSQL() override;
 };
 
 class CSQLRecFullTextCatalogs : public CSQLRecBase
