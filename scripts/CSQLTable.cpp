@@ -111,8 +111,10 @@ void PrefetchIndexColumns(scripts::CatalogCache& cache)
 {
     CSQLRecIndexColumns columns;
     columns.SetDetail(CSQLRecBase::AllObjects);
-    cache.sets[ColumnSet] = scripts::OpenRowsByKey(
-        columns, "TLL", [](const scripts::CatalogRow& row) { return IdKey(row.Long(1), row.Long(2)); });
+    cache.sets[ColumnSet] =
+        scripts::OpenRowsByKey(columns, "TLL", [](const scripts::CatalogRow& row) {
+            return IdKey(row.Long(1), row.Long(2));
+        });
 }
 
 // The key columns of an index, each as `prefix`[column].
@@ -340,8 +342,10 @@ std::string CSQLForeignKeys::ScriptAllObjects()
             });
         CSQLRecForeignKeyColumnsParent columns;
         columns.SetDetail(CSQLRecBase::AllObjects);
-        cache.sets[ColumnSet] = scripts::OpenRowsByKey(
-            columns, "TTL", [](const scripts::CatalogRow& row) { return std::to_string(row.Long(2)); });
+        cache.sets[ColumnSet] =
+            scripts::OpenRowsByKey(columns, "TTL", [](const scripts::CatalogRow& row) {
+                return std::to_string(row.Long(2));
+            });
     });
 }
 
