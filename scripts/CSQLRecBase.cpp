@@ -118,12 +118,14 @@ std::string CSQLRecModuleObjects::GetDetailSQL()
                        "OBJ INNER JOIN sys.sql_modules AS MOD ON OBJ.object_id = "
                        "MOD.object_id INNER JOIN sys.schemas SCH ON OBJ.schema_id = "
                        "SCH.schema_id WHERE OBJ.type = '") +
-           GetTypeCode() + "' AND OBJ.name = ? AND SCH.name = ? ORDER BY OBJ.name ASC ";
+           GetTypeCode() + "'" +
+           (m_bDetail == AllObjects ? "" : " AND OBJ.name = ? AND SCH.name = ?") +
+           " ORDER BY OBJ.name ASC ";
 }
 
 void CSQLRecModuleObjects::BindParameters()
 {
-    if (m_bDetail) {
+    if (m_bDetail == 1) {
         BindText(m_strObjectName);
         BindText(DetailSchema());
     }
@@ -143,13 +145,16 @@ std::string CSQLRecUserTypes::GetDetailSQL()
            "[IsNull], CASE WHEN TYPES.default_object_id = 0 THEN '' ELSE "
            "OBJECT_NAME(TYPES.default_object_id) END AS [Default], CASE WHEN "
            "TYPES.rule_object_id = 0 THEN '' ELSE OBJECT_NAME(TYPES.rule_object_id) END AS "
-           "[Rule] FROM sys.types TYPES WHERE TYPES.is_user_defined = 1 AND TYPES.name = ? "
-           "AND TYPES.schema_id = SCHEMA_ID(?) ORDER BY TYPES.name ASC";
+           "[Rule] FROM sys.types TYPES WHERE TYPES.is_user_defined = 1 " +
+           std::string(m_bDetail == AllObjects ? ""
+                                               : "AND TYPES.name = ? AND TYPES.schema_id = "
+                                                 "SCHEMA_ID(?) ") +
+           "ORDER BY TYPES.name ASC";
 }
 
 void CSQLRecUserTypes::BindParameters()
 {
-    if (m_bDetail) {
+    if (m_bDetail == 1) {
         BindText(m_strObjectName);
         BindText(DetailSchema());
     }
@@ -163,6 +168,13 @@ std::string CSQLRecPKeys::GetListSQL()
 
 std::string CSQLRecPKeys::GetDetailSQL()
 {
+    // All objects: the table's name, fill factor and clustering are left to the caller,
+    // as OBJECT_NAME and INDEXPROPERTY read a whole view for every row.
+    if (m_bDetail == AllObjects)
+        return "SELECT PK.name AS Name, SCHEMA_NAME( PK.schema_id ) as NameSchema, "
+               "PK.parent_object_id AS IdTable, '' AS TableName, PK.unique_index_id AS IdInd, "
+               "0 AS [FillFactor], 0 AS Clastered FROM sys.key_constraints PK WHERE PK.type = "
+               "'PK' ORDER BY PK.Name ASC ";
     return "SELECT PK.name AS Name, SCHEMA_NAME( PK.schema_id ) as NameSchema, "
            "PK.parent_object_id AS IdTable, OBJECT_NAME( PK.parent_object_id ) AS TableName, "
            "PK.unique_index_id AS IdInd, INDEXPROPERTY( PK.parent_object_id, "
@@ -173,7 +185,7 @@ std::string CSQLRecPKeys::GetDetailSQL()
 
 void CSQLRecPKeys::BindParameters()
 {
-    if (m_bDetail) {
+    if (m_bDetail == 1) {
         BindText(m_strObjectName);
         BindText(DetailSchema());
     }
@@ -194,7 +206,16 @@ std::string CSQLRecForeignKeys::GetListSQL()
 
 std::string CSQLRecForeignKeys::GetDetailSQL()
 {
-    // The referenced table's schema comes last, for REFERENCES [schema].[table].
+    // The referenced table's schema follows, for REFERENCES [schema].[table], then the key's
+    // id. All objects: the tables' names and schemas are left to the caller.
+    if (m_bDetail == AllObjects)
+        return "SELECT\tFK.name AS FKName, SCHEMA_NAME( FK.schema_id ) AS FKNameSchema, "
+               "FK.parent_object_id AS ParentTableId, '' AS ParentTableName, "
+               "FK.referenced_object_id AS ReferencedTableId, '' AS ReferencedTableName, "
+               "FK.key_index_id AS ReferencedIndexId, FK.update_referential_action AS "
+               "UpdateAction, FK.delete_referential_action AS DeleteAction, '' AS "
+               "ReferencedTableSchema, FK.object_id AS FKId FROM sys.foreign_keys FK ORDER BY "
+               "FK.parent_object_id ASC, FK.name ASC ";
     return "SELECT\tFK.name AS FKName, SCHEMA_NAME( FK.schema_id ) AS FKNameSchema, "
            "FK.parent_object_id AS ParentTableId, OBJECT_NAME( FK.parent_object_id ) AS "
            "ParentTableName, FK.referenced_object_id AS ReferencedTableId, OBJECT_NAME( "
@@ -202,14 +223,14 @@ std::string CSQLRecForeignKeys::GetDetailSQL()
            "ReferencedIndexId, FK.update_referential_action AS UpdateAction, "
            "FK.delete_referential_action AS DeleteAction, SCHEMA_NAME( (SELECT TOP 1 "
            "OBJS.schema_id FROM sys.objects OBJS WHERE OBJS.object_id = "
-           "FK.referenced_object_id) ) AS ReferencedTableSchema FROM sys.foreign_keys FK "
-           "WHERE FK.parent_object_id = (SELECT OBJECT_ID( ? )) ORDER BY FK.parent_object_id ASC, "
-           "FK.name ASC ";
+           "FK.referenced_object_id) ) AS ReferencedTableSchema, FK.object_id AS FKId FROM "
+           "sys.foreign_keys FK WHERE FK.parent_object_id = (SELECT OBJECT_ID( ? )) ORDER BY "
+           "FK.parent_object_id ASC, FK.name ASC ";
 }
 
 void CSQLRecForeignKeys::BindParameters()
 {
-    if (m_bDetail)
+    if (m_bDetail == 1)
         BindObjectName(DetailSchema(), m_strObjectName);
 }
 
@@ -217,18 +238,29 @@ std::string CSQLRecForeignKeyColumnsParent::GetDefaultSQL()
 {
     return "SELECT COL_NAME( FKColumns.parent_object_id, FKColumns.parent_column_id ) AS "
            "ColName, COL_NAME( FKColumns.referenced_object_id, "
-           "FKColumns.referenced_column_id ) AS RefColName FROM sys.foreign_key_columns "
-           "FKColumns WHERE FKColumns.constraint_object_id = (SELECT OBJECT_ID(?)) ORDER BY "
+           "FKColumns.referenced_column_id ) AS RefColName" +
+           std::string(m_bDetail == AllObjects
+                           ? ", FKColumns.constraint_object_id AS FKId FROM "
+                             "sys.foreign_key_columns FKColumns ORDER BY "
+                             "FKColumns.constraint_object_id ASC, "
+                           : " FROM sys.foreign_key_columns FKColumns WHERE "
+                             "FKColumns.constraint_object_id = (SELECT OBJECT_ID(?)) ORDER BY ") +
            "FKColumns.constraint_column_id ASC ";
 }
 
 void CSQLRecForeignKeyColumnsParent::BindParameters()
 {
-    BindObjectName(DetailSchema(), m_strObjectName);
+    if (m_bDetail != AllObjects)
+        BindObjectName(DetailSchema(), m_strObjectName);
 }
 
 std::string CSQLRecIndexColumns::GetDefaultSQL()
 {
+    if (m_bDetail == AllObjects)
+        return "SELECT COL_NAME( INDCOL.object_id, INDCOL.column_id ) AS ColName, "
+               "INDCOL.object_id AS ObjectId, INDCOL.index_id AS IndexId FROM "
+               "sys.index_columns AS INDCOL ORDER BY INDCOL.object_id ASC, INDCOL.index_id "
+               "ASC, INDCOL.key_ordinal ASC ";
     return "SELECT COL_NAME( INDCOL.object_id, INDCOL.column_id ) AS ColName FROM "
            "sys.index_columns AS INDCOL WHERE INDCOL.object_id = ? AND INDCOL.index_id = ? "
            "ORDER BY INDCOL.key_ordinal ASC ";
@@ -236,19 +268,25 @@ std::string CSQLRecIndexColumns::GetDefaultSQL()
 
 void CSQLRecIndexColumns::BindParameters()
 {
+    if (m_bDetail == AllObjects)
+        return;
     BindLong(m_nObjectId);
     BindLong(m_nIndexId);
 }
 
 std::string CSQLRecIndexes::GetDefaultSQL()
 {
-    return "SELECT I.name AS Name, I.index_id AS IndexId, I.object_id AS TableId, T.name AS "
-           "TableName, SCHEMA_NAME( T.schema_id ) AS TableNameSchema, I.type AS [Type], "
-           "I.type_desc AS TypeDesc, I.is_unique [IsUnique], (SELECT DS.name FROM "
+    // All objects: what INDEXPROPERTY tells of each index of each table.
+    if (m_bDetail == AllObjects)
+        return "SELECT I.object_id AS TableId, I.name AS Name, I.fill_factor AS [FillFactor], "
+               "CASE WHEN I.type = 1 THEN 1 ELSE 0 END AS Clastered FROM sys.indexes I";
+    // The tables' names come from CSQLRecTables: a join of the two views here is planned
+    // as a scan of the objects for every index.
+    return "SELECT I.name AS Name, I.index_id AS IndexId, I.object_id AS TableId, I.type AS "
+           "[Type], I.type_desc AS TypeDesc, I.is_unique [IsUnique], (SELECT DS.name FROM "
            "sys.data_spaces DS WHERE DS.data_space_id = I.data_space_id) AS DataSpaceName, "
-           "I.fill_factor AS [Fillfactor] FROM sys.indexes I INNER JOIN sys.tables T ON "
-           "I.object_id = T.object_id WHERE I.is_primary_key = 0 AND (I.type_desc = "
-           "'CLUSTERED' OR I.type_desc = 'NONCLUSTERED' ) ORDER BY I.name ASC";
+           "I.fill_factor AS [Fillfactor] FROM sys.indexes I WHERE I.is_primary_key = 0 AND "
+           "(I.type_desc = 'CLUSTERED' OR I.type_desc = 'NONCLUSTERED' ) ORDER BY I.name ASC";
 }
 
 std::string CSQLRecChecks::GetListSQL()
@@ -259,6 +297,12 @@ std::string CSQLRecChecks::GetListSQL()
 
 std::string CSQLRecChecks::GetDetailSQL()
 {
+    // All objects: the table's name and schema are left to the caller; its id comes last.
+    if (m_bDetail == AllObjects)
+        return "SELECT  CH.name AS Name, SCHEMA_NAME( CH.schema_id ) AS NameSchema, '' AS "
+               "NameTable, '' AS NameTableSchema, CH.definition AS Definition, "
+               "CH.parent_object_id AS IdTable FROM sys.check_constraints CH ORDER BY "
+               "CH.object_id ASC";
     return "SELECT  CH.name AS Name, SCHEMA_NAME( CH.schema_id ) AS NameSchema, OBJECT_NAME( "
            "CH.parent_object_id ) AS NameTable,  SCHEMA_NAME( (SELECT TOP 1 OBJS.schema_id "
            "FROM sys.objects OBJS WHERE OBJS.object_id = CH.parent_object_id) ) AS "
@@ -268,7 +312,7 @@ std::string CSQLRecChecks::GetDetailSQL()
 
 void CSQLRecChecks::BindParameters()
 {
-    if (m_bDetail)
+    if (m_bDetail == 1)
         BindObjectName(DetailSchema(), m_strObjectName);
 }
 
@@ -283,6 +327,19 @@ std::string CSQLRecSchemas::GetDefaultSQL()
 
 std::string CSQLRecColumns::GetDefaultSQL()
 {
+    // All objects: identity, computed column and table come from their own queries, as
+    // the subqueries here would read their views once for every column.
+    if (m_bDetail == AllObjects)
+        return "SELECT\tCOL.name AS NameCol, TYPE.name AS NameType, TYPE.is_user_defined AS "
+               "IsUser, COL.max_length AS MaxLen, COL.precision AS Prec, COL.scale AS Scale, "
+               "COL.is_identity AS IsIdent, 0 AS Seed, 0 AS Increment, COL.is_nullable AS "
+               "[IsNull], COL.is_computed AS [IsComputed], 0 AS [IsComputedPersisted], '' AS "
+               "[ComputeDefinition], COL.collation_name AS [Collation], CASE WHEN "
+               "COL.default_object_id = 0 THEN '' ELSE OBJECT_NAME(COL.default_object_id) END "
+               "AS [Default], CASE WHEN COL.rule_object_id = 0 THEN '' ELSE "
+               "OBJECT_NAME(COL.rule_object_id) END AS [Rule], COL.object_id AS IdTable FROM "
+               "sys.columns as COL INNER JOIN sys.types AS TYPE ON COL.user_type_id = "
+               "TYPE.user_type_id ORDER BY COL.object_id ASC, COL.column_id ASC";
     return "SELECT\tCOL.name AS NameCol, TYPE.name AS NameType, TYPE.is_user_defined AS "
            "IsUser, COL.max_length AS MaxLen, COL.precision AS Prec, COL.scale AS Scale, "
            "COL.is_identity AS IsIdent, CASE WHEN COL.is_identity = 0 THEN 0 ELSE (SELECT "
@@ -302,9 +359,23 @@ std::string CSQLRecColumns::GetDefaultSQL()
            "COL.object_id = (SELECT OBJECT_ID(?)) ORDER BY COL.column_id ASC";
 }
 
+std::string CSQLRecIdentityColumns::GetDefaultSQL()
+{
+    return "SELECT IC.object_id AS IdTable, IC.name AS NameCol, IC.seed_value AS Seed, "
+           "IC.increment_value AS Increment FROM sys.identity_columns IC";
+}
+
+std::string CSQLRecComputedColumns::GetDefaultSQL()
+{
+    return "SELECT CC.object_id AS IdTable, CC.name AS NameCol, CC.is_persisted AS "
+           "[IsComputedPersisted], CC.definition AS [ComputeDefinition] FROM "
+           "sys.computed_columns CC";
+}
+
 void CSQLRecColumns::BindParameters()
 {
-    BindObjectName(DetailSchema(), m_strObjectName);
+    if (m_bDetail != AllObjects)
+        BindObjectName(DetailSchema(), m_strObjectName);
 }
 
 std::string CSQLRecFullTextCatalogs::GetDefaultSQL()

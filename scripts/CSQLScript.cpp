@@ -5,6 +5,7 @@
 #include <scripts/CSQLRecBase.h>
 #include <scripts/CatalogContext.h>
 
+#include "CatalogRows_p.h"
 #include "ScriptText_p.h"
 #include "WriterErrors_p.h"
 
@@ -31,6 +32,27 @@ std::string DropGuard(const char* schema, const char* name, const char* type,
                                {scripts::Quoted(object), type, statement, object});
 }
 
+// The columns of the module, user type and default queries as they are read.
+constexpr std::string_view ModuleColumns = "TTTLL";
+constexpr std::string_view UserTypeColumns = "TTTLLLLTT";
+
+template <class Recordset>
+scripts::CatalogRows ModuleRows(const scripts::CatalogCache* cache, const char* schema,
+                                const char* name)
+{
+    return scripts::DetailRows(cache, 0, scripts::ObjectKey(schema, name), [&] {
+        Recordset detail;
+        return scripts::OpenDetailRows(detail, schema, name, ModuleColumns);
+    });
+}
+
+template <class Recordset>
+void PrefetchModules(scripts::CatalogCache& cache)
+{
+    Recordset all;
+    cache.sets[0] = scripts::OpenAllDetailRows(all, ModuleColumns, 1, 0);
+}
+
 }
 
 std::string CSQLObject::ScriptDependents(const char*, const char*)
@@ -38,11 +60,17 @@ std::string CSQLObject::ScriptDependents(const char*, const char*)
     return {};
 }
 
-std::string CSQLObject::ScriptList(CSQLRecBase& list, short nameColumn, short schemaColumn)
+std::string CSQLObject::ScriptList(CSQLRecBase& list, short nameColumn, short schemaColumn,
+                                   const std::function<void(scripts::CatalogCache&)>& prefetch)
 {
     std::string out;
     out.reserve(AllObjectsReserve);
     scripts::CollectShowingErrors(out, [&] {
+        if (prefetch) {
+            auto cache = std::make_shared<scripts::CatalogCache>();
+            prefetch(*cache);
+            m_cache = std::move(cache);
+        }
         list.SetDetail(0);
         list.OpenCatalog();
         while (!list.IsEOF()) {
@@ -52,6 +80,7 @@ std::string CSQLObject::ScriptList(CSQLRecBase& list, short nameColumn, short sc
             list.MoveNext();
         }
     });
+    m_cache.reset();
     return out;
 }
 
@@ -125,9 +154,10 @@ std::string CSQL_Views_Procedures_Triggers_Functions<Recordset>::ScriptObject(co
 {
     if (scripts::IsEmptyName(name))
         return {};
-    Recordset detail;
-    if (!detail.OpenDetail(schema, name))
+    const scripts::CatalogRows rows = ModuleRows<Recordset>(m_cache.get(), schema, name);
+    if (rows.empty())
         return {};
+    const scripts::CatalogRow& detail = rows.front();
     const std::string rowName = detail.Text(0);
     const std::string rowSchema = detail.Text(1);
     std::string out;
@@ -145,7 +175,8 @@ template <class Recordset>
 std::string CSQL_Views_Procedures_Triggers_Functions<Recordset>::ScriptAllObjects()
 {
     Recordset list;
-    return ScriptList(list, 0, 1) + "SET QUOTED_IDENTIFIER ON\r\nSET ANSI_NULLS ON\r\nGO\r\n";
+    return ScriptList(list, 0, 1, PrefetchModules<Recordset>) +
+           "SET QUOTED_IDENTIFIER ON\r\nSET ANSI_NULLS ON\r\nGO\r\n";
 }
 
 template class CSQL_Views_Procedures_Triggers_Functions<CSQLRecViews>;
@@ -178,9 +209,10 @@ std::string CSQL_Defaults_Rules<Recordset>::ScriptObject(const char* schema, con
 {
     if (scripts::IsEmptyName(name))
         return {};
-    Recordset detail;
-    if (!detail.OpenDetail(schema, name))
+    const scripts::CatalogRows rows = ModuleRows<Recordset>(m_cache.get(), schema, name);
+    if (rows.empty())
         return {};
+    const scripts::CatalogRow& detail = rows.front();
     std::string stripped;
     StripSqlComments(detail.Text(2).c_str(), stripped);
     text::Trim(stripped);
@@ -188,14 +220,14 @@ std::string CSQL_Defaults_Rules<Recordset>::ScriptObject(const char* schema, con
     // kind stays one literal.
     return text::FillArguments("IF OBJECT_ID('%s', '%s') IS NULL \r\n\tEXEC('%s')\r\nGO\r\n\r\n",
                                {scripts::Quoted(scripts::Bracketed(name)),
-                                detail.GetTypeCode(), scripts::Quoted(stripped)});
+                                Recordset::TypeCode, scripts::Quoted(stripped)});
 }
 
 template <class Recordset>
 std::string CSQL_Defaults_Rules<Recordset>::ScriptAllObjects()
 {
     Recordset list;
-    return ScriptList(list, 0, 1);
+    return ScriptList(list, 0, 1, PrefetchModules<Recordset>);
 }
 
 template class CSQL_Defaults_Rules<CSQLRecDefaults>;
@@ -211,9 +243,14 @@ std::string CSQLUserTypes::ScriptObject(const char* schema, const char* name)
 {
     if (scripts::IsEmptyName(name))
         return {};
-    CSQLRecUserTypes detail;
-    if (!detail.OpenDetail(schema, name))
+    const scripts::CatalogRows rows =
+        scripts::DetailRows(m_cache.get(), 0, scripts::ObjectKey(schema, name), [&] {
+            CSQLRecUserTypes detail;
+            return scripts::OpenDetailRows(detail, schema, name, UserTypeColumns);
+        });
+    if (rows.empty())
         return {};
+    const scripts::CatalogRow& detail = rows.front();
     const std::string typeName = detail.Text(0);
     const std::string typeSchema = detail.Text(1);
     const SqlTypeDescription base{detail.Text(2), detail.Long(3), detail.Long(4),
@@ -239,7 +276,10 @@ std::string CSQLUserTypes::ScriptObject(const char* schema, const char* name)
 std::string CSQLUserTypes::ScriptAllObjects()
 {
     CSQLRecUserTypes list;
-    return ScriptList(list, 0, 1);
+    return ScriptList(list, 0, 1, [](scripts::CatalogCache& cache) {
+        CSQLRecUserTypes all;
+        cache.sets[0] = scripts::OpenAllDetailRows(all, UserTypeColumns, 1, 0);
+    });
 }
 
 std::string CSQLSchemas::ScriptObject(const char*, const char* name)

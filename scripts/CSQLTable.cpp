@@ -5,6 +5,7 @@
 #include <scripts/CSQLRecBase.h>
 #include <scripts/CatalogContext.h>
 
+#include "CatalogRows_p.h"
 #include "ScriptText_p.h"
 #include "WriterErrors_p.h"
 
@@ -12,6 +13,7 @@
 #include <text/CaseRules.h>
 #include <text/Format.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,17 +34,103 @@ std::string TableName(std::string_view schema, std::string_view name)
     return scripts::Bracketed(schema) + "." + scripts::Bracketed(name);
 }
 
-// The key columns of an index, each as `prefix`[column].
-std::vector<std::string> IndexColumns(std::int32_t objectId, std::int32_t indexId,
-                                      std::string_view prefix)
+// The columns of the catalog queries as they are read; those of all objects add the
+// columns of the object last.
+constexpr std::string_view TableColumns = "TTLLLLLLLLLLTTTT";
+constexpr std::string_view AllTableColumns = "TTLLLLLLLLLLTTTTL";
+constexpr std::string_view PrimaryKeyColumns = "TTLTLLL";
+constexpr std::string_view ForeignKeyColumns = "TTLTLTLLLTL";
+constexpr std::string_view CheckColumns = "TTTTT";
+constexpr std::string_view AllCheckColumns = "TTTTTL";
+
+// The sets of the writers' caches.
+constexpr int DetailSet = 0;
+constexpr int ColumnSet = 1;
+
+std::string IdKey(std::int32_t objectId, std::int32_t indexId)
+{
+    return scripts::Key(std::to_string(objectId), std::to_string(indexId));
+}
+
+// Every table by its id: its name, id and schema. The all-objects queries take their
+// tables' names from here, as OBJECT_NAME or a join of two views reads the objects again
+// for every row.
+scripts::RowsByKey TablesById()
+{
+    CSQLRecTables tables;
+    return scripts::OpenRowsByKey(
+        tables, "TLT", [](const scripts::CatalogRow& row) { return std::to_string(row.Long(1)); });
+}
+
+const scripts::CatalogRow* FindTable(const scripts::RowsByKey& tables, std::int32_t id)
+{
+    return scripts::FirstRow(tables, std::to_string(id));
+}
+
+// The rows of a query by the id of their table (column 0) and a name (column 1).
+template <class Recordset>
+scripts::RowsByKey RowsByTableAndName(std::string_view types)
+{
+    Recordset recordset;
+    recordset.SetDetail(CSQLRecBase::AllObjects);
+    return scripts::OpenRowsByKey(recordset, types, [](const scripts::CatalogRow& row) {
+        return scripts::Key(std::to_string(row.Long(0)), row.Text(1));
+    });
+}
+
+// The columns of every table, with their identity and computed values.
+void PrefetchTableColumns(scripts::CatalogCache& cache)
+{
+    const scripts::RowsByKey tables = TablesById();
+    const scripts::RowsByKey identities = RowsByTableAndName<CSQLRecIdentityColumns>("LTLL");
+    const scripts::RowsByKey computed = RowsByTableAndName<CSQLRecComputedColumns>("LTLT");
+    CSQLRecColumns all;
+    all.SetDetail(CSQLRecBase::AllObjects);
+    cache.sets[DetailSet] = scripts::OpenRowsByKey(
+        all, AllTableColumns, [&](scripts::CatalogRow& row) -> std::optional<std::string> {
+            const scripts::CatalogRow* table = FindTable(tables, row.Long(16));
+            if (table == nullptr)
+                return std::nullopt;
+            const std::string column = scripts::Key(std::to_string(row.Long(16)), row.Text(0));
+            const scripts::CatalogRow* identity = scripts::FirstRow(identities, column);
+            if (row.Long(6) != 0 && identity != nullptr) {
+                row.longs[7] = identity->Long(2);
+                row.longs[8] = identity->Long(3);
+            }
+            const scripts::CatalogRow* expression = scripts::FirstRow(computed, column);
+            if (row.Long(10) != 0 && expression != nullptr) {
+                row.longs[11] = expression->Long(2);
+                row.texts[12] = expression->Text(3);
+            }
+            return scripts::Key(table->Text(2), table->Text(0));
+        });
+}
+
+// The key columns of every index, by object and index.
+void PrefetchIndexColumns(scripts::CatalogCache& cache)
 {
     CSQLRecIndexColumns columns;
-    columns.m_nObjectId = objectId;
-    columns.m_nIndexId = indexId;
-    columns.OpenCatalog();
+    columns.SetDetail(CSQLRecBase::AllObjects);
+    cache.sets[ColumnSet] =
+        scripts::OpenRowsByKey(columns, "TLL", [](const scripts::CatalogRow& row) {
+            return IdKey(row.Long(1), row.Long(2));
+        });
+}
+
+// The key columns of an index, each as `prefix`[column].
+std::vector<std::string> IndexColumns(const scripts::CatalogCache* cache, std::int32_t objectId,
+                                      std::int32_t indexId, std::string_view prefix)
+{
+    const scripts::CatalogRows rows =
+        scripts::DetailRows(cache, ColumnSet, IdKey(objectId, indexId), [&] {
+            CSQLRecIndexColumns columns;
+            columns.m_nObjectId = objectId;
+            columns.m_nIndexId = indexId;
+            return scripts::OpenRows(columns, "T");
+        });
     std::vector<std::string> out;
-    for (; !columns.IsEOF(); columns.MoveNext())
-        out.push_back(std::string(prefix) + scripts::Bracketed(columns.Text(0)));
+    for (const scripts::CatalogRow& column : rows)
+        out.push_back(std::string(prefix) + scripts::Bracketed(column.Text(0)));
     return out;
 }
 
@@ -68,12 +156,15 @@ std::string CSQLTable::GetCreateTable(const char* schema, const char* name)
 {
     if (scripts::IsEmptyName(name))
         return {};
-    CSQLRecColumns columns;
-    columns.m_strObjectName = name;
-    columns.m_strSchemaName = schema != nullptr ? schema : "";
-    columns.OpenCatalog();
+    const scripts::CatalogRows rows =
+        scripts::DetailRows(m_cache.get(), DetailSet, scripts::ObjectKey(schema, name), [&] {
+            CSQLRecColumns columns;
+            columns.m_strObjectName = name;
+            columns.m_strSchemaName = schema != nullptr ? schema : "";
+            return scripts::OpenRows(columns, TableColumns);
+        });
     std::vector<std::string> definitions;
-    for (; !columns.IsEOF(); columns.MoveNext()) {
+    for (const scripts::CatalogRow& columns : rows) {
         const std::string column = scripts::Bracketed(columns.Text(0));
         if (columns.Long(10) != 0) {
             // The definition stands as the catalog keeps it: quotes are doubled only where
@@ -114,7 +205,7 @@ std::string CSQLTable::ScriptObject(const char* schema, const char* name)
 std::string CSQLTable::ScriptAllObjects()
 {
     CSQLRecTables list;
-    return ScriptList(list, 0, 2);
+    return ScriptList(list, 0, 2, PrefetchTableColumns);
 }
 
 std::string CSQLTableInsertScript::ScriptObject(const char* schema, const char* name)
@@ -140,10 +231,16 @@ std::string CSQLPKeys::ScriptObject(const char* schema, const char* name)
 {
     if (scripts::IsEmptyName(name))
         return {};
-    CSQLRecPKeys key;
-    if (!key.OpenDetail(schema, name))
+    const scripts::CatalogRows keys =
+        scripts::DetailRows(m_cache.get(), DetailSet, scripts::ObjectKey(schema, name), [&] {
+            CSQLRecPKeys detail;
+            return scripts::OpenDetailRows(detail, schema, name, PrimaryKeyColumns);
+        });
+    if (keys.empty())
         return {};
-    const std::vector<std::string> columns = IndexColumns(key.Long(2), key.Long(4), "\t\t");
+    const scripts::CatalogRow& key = keys.front();
+    const std::vector<std::string> columns =
+        IndexColumns(m_cache.get(), key.Long(2), key.Long(4), "\t\t");
     const std::int32_t fillFactor = key.Long(5);
     const std::string fill =
         fillFactor != 0 ? text::Format("WITH  FILLFACTOR = %d ", fillFactor) : std::string();
@@ -157,31 +254,52 @@ std::string CSQLPKeys::ScriptObject(const char* schema, const char* name)
 std::string CSQLPKeys::ScriptAllObjects()
 {
     CSQLRecPKeys list;
-    return ScriptList(list, 0, 1);
+    return ScriptList(list, 0, 1, [](scripts::CatalogCache& cache) {
+        const scripts::RowsByKey tables = TablesById();
+        const scripts::RowsByKey properties = RowsByTableAndName<CSQLRecIndexes>("LTLL");
+        CSQLRecPKeys all;
+        all.SetDetail(CSQLRecBase::AllObjects);
+        cache.sets[DetailSet] =
+            scripts::OpenRowsByKey(all, PrimaryKeyColumns, [&](scripts::CatalogRow& row) {
+                if (const scripts::CatalogRow* table = FindTable(tables, row.Long(2)))
+                    row.texts[3] = table->Text(0);
+                const std::string index = scripts::Key(std::to_string(row.Long(2)), row.Text(0));
+                if (const scripts::CatalogRow* property = scripts::FirstRow(properties, index)) {
+                    row.longs[5] = property->Long(2);
+                    row.longs[6] = property->Long(3);
+                }
+                return scripts::Key(row.Text(1), row.Text(0));
+            });
+        PrefetchIndexColumns(cache);
+    });
 }
 
 std::string CSQLForeignKeys::ScriptObject(const char* schema, const char* name)
 {
     if (scripts::IsEmptyName(name))
         return {};
-    CSQLRecForeignKeys keys;
-    keys.SetDetail(1);
-    keys.m_strObjectName = name;
-    keys.m_strSchemaName = schema != nullptr ? schema : "";
-    keys.OpenCatalog();
+    const scripts::CatalogRows rows =
+        scripts::DetailRows(m_cache.get(), DetailSet, scripts::ObjectKey(schema, name), [&] {
+            CSQLRecForeignKeys detail;
+            return scripts::OpenDetailRows(detail, schema, name, ForeignKeyColumns);
+        });
     std::string clauses;
     std::string keysSchema;
-    for (bool first = true; !keys.IsEOF(); keys.MoveNext(), first = false) {
+    bool first = true;
+    for (const scripts::CatalogRow& keys : rows) {
         keysSchema = keys.Text(1);
-        CSQLRecForeignKeyColumnsParent pairs;
-        pairs.m_strObjectName = keys.Text(0);
-        pairs.m_strSchemaName = keysSchema;
-        pairs.OpenCatalog();
+        const scripts::CatalogRows pairs =
+            scripts::DetailRows(m_cache.get(), ColumnSet, std::to_string(keys.Long(10)), [&] {
+                CSQLRecForeignKeyColumnsParent columns;
+                columns.m_strObjectName = keys.Text(0);
+                columns.m_strSchemaName = keysSchema;
+                return scripts::OpenRows(columns, "TT");
+            });
         std::vector<std::string> referencing;
         std::vector<std::string> referenced;
-        for (; !pairs.IsEOF(); pairs.MoveNext()) {
-            referencing.push_back("\t\t" + scripts::Bracketed(pairs.Text(0)));
-            referenced.push_back("\t\t" + scripts::Bracketed(pairs.Text(1)));
+        for (const scripts::CatalogRow& pair : pairs) {
+            referencing.push_back("\t\t" + scripts::Bracketed(pair.Text(0)));
+            referenced.push_back("\t\t" + scripts::Bracketed(pair.Text(1)));
         }
         const std::int32_t deleteAction = keys.Long(8);
         const std::int32_t updateAction = keys.Long(7);
@@ -191,6 +309,7 @@ std::string CSQLForeignKeys::ScriptObject(const char* schema, const char* name)
             updateAction > 0 ? std::string(" ON UPDATE ") + ReferentialAction(updateAction) : "";
         if (!first)
             clauses += "\t,\r\n";
+        first = false;
         clauses += text::FillArguments(
             "\tFOREIGN KEY \r\n\t( \r\n%s \r\n\t) REFERENCES %s \r\n\t( \r\n%s \r\n\t) %s %s\r\n",
             {Join(referencing, ",\r\n"), TableName(keys.Text(9), keys.Text(5)),
@@ -205,16 +324,43 @@ std::string CSQLForeignKeys::ScriptObject(const char* schema, const char* name)
 std::string CSQLForeignKeys::ScriptAllObjects()
 {
     CSQLRecForeignKeysTables list;
-    return ScriptList(list, 0, 1);
+    return ScriptList(list, 0, 1, [](scripts::CatalogCache& cache) {
+        const scripts::RowsByKey tables = TablesById();
+        CSQLRecForeignKeys all;
+        all.SetDetail(CSQLRecBase::AllObjects);
+        cache.sets[DetailSet] = scripts::OpenRowsByKey(
+            all, ForeignKeyColumns, [&](scripts::CatalogRow& row) -> std::optional<std::string> {
+                const scripts::CatalogRow* parent = FindTable(tables, row.Long(2));
+                if (parent == nullptr)
+                    return std::nullopt;
+                row.texts[3] = parent->Text(0);
+                if (const scripts::CatalogRow* referenced = FindTable(tables, row.Long(4))) {
+                    row.texts[5] = referenced->Text(0);
+                    row.texts[9] = referenced->Text(2);
+                }
+                return scripts::Key(parent->Text(2), parent->Text(0));
+            });
+        CSQLRecForeignKeyColumnsParent columns;
+        columns.SetDetail(CSQLRecBase::AllObjects);
+        cache.sets[ColumnSet] =
+            scripts::OpenRowsByKey(columns, "TTL", [](const scripts::CatalogRow& row) {
+                return std::to_string(row.Long(2));
+            });
+    });
 }
 
 std::string CSQLChecks::ScriptObject(const char* schema, const char* name)
 {
     if (scripts::IsEmptyName(name))
         return {};
-    CSQLRecChecks check;
-    if (!check.OpenDetail(schema, name))
+    const scripts::CatalogRows rows =
+        scripts::DetailRows(m_cache.get(), DetailSet, scripts::ObjectKey(schema, name), [&] {
+            CSQLRecChecks detail;
+            return scripts::OpenDetailRows(detail, schema, name, CheckColumns);
+        });
+    if (rows.empty())
         return {};
+    const scripts::CatalogRow& check = rows.front();
     return text::FillArguments("ALTER TABLE %s WITH NOCHECK ADD CHECK %s \r\nGO\r\n\r\n",
                                {TableName(check.Text(3), check.Text(2)), check.Text(4)});
 }
@@ -222,7 +368,19 @@ std::string CSQLChecks::ScriptObject(const char* schema, const char* name)
 std::string CSQLChecks::ScriptAllObjects()
 {
     CSQLRecChecks list;
-    return ScriptList(list, 0, 1);
+    return ScriptList(list, 0, 1, [](scripts::CatalogCache& cache) {
+        const scripts::RowsByKey tables = TablesById();
+        CSQLRecChecks all;
+        all.SetDetail(CSQLRecBase::AllObjects);
+        cache.sets[DetailSet] =
+            scripts::OpenRowsByKey(all, AllCheckColumns, [&](scripts::CatalogRow& row) {
+                if (const scripts::CatalogRow* table = FindTable(tables, row.Long(5))) {
+                    row.texts[2] = table->Text(0);
+                    row.texts[3] = table->Text(2);
+                }
+                return scripts::Key(row.Text(1), row.Text(0));
+            });
+    });
 }
 
 std::string CSQLIndexes::ScriptObject(const char*, const char*)
@@ -234,21 +392,27 @@ std::string CSQLIndexes::ScriptAllObjects()
 {
     std::string out;
     scripts::CollectShowingErrors(out, [&] {
+        scripts::CatalogCache cache;
+        PrefetchIndexColumns(cache);
+        const scripts::RowsByKey tables = TablesById();
         CSQLRecIndexes indexes;
-        indexes.OpenCatalog();
-        for (; !indexes.IsEOF(); indexes.MoveNext()) {
+        const scripts::CatalogRows rows = scripts::OpenRows(indexes, "TLLLTLTL");
+        for (const scripts::CatalogRow& index : rows) {
+            const scripts::CatalogRow* table = FindTable(tables, index.Long(2));
+            if (table == nullptr)
+                continue;
+            const scripts::CatalogRow& tableRow = *table;
             const std::vector<std::string> columns =
-                IndexColumns(indexes.Long(2), indexes.Long(1), "");
-            const std::int32_t fillFactor = indexes.Long(9);
+                IndexColumns(&cache, index.Long(2), index.Long(1), "");
+            const std::int32_t fillFactor = index.Long(7);
             const std::string fill = fillFactor != 0
                                          ? text::Format(" WITH  FILLFACTOR = %d ", fillFactor)
                                          : std::string();
             out += text::FillArguments(
                 "CREATE %s %s INDEX %s ON %s(%s) %sON %s\r\nGO \r\n\r\n",
-                {indexes.Long(7) ? "UNIQUE" : "", indexes.Long(5) == 1 ? indexes.Text(6) : "",
-                 scripts::Bracketed(indexes.Text(0)),
-                 TableName(indexes.Text(4), indexes.Text(3)), Join(columns, ", "), fill,
-                 scripts::Bracketed(indexes.Text(8))});
+                {index.Long(5) ? "UNIQUE" : "", index.Long(3) == 1 ? index.Text(4) : "",
+                 scripts::Bracketed(index.Text(0)), TableName(tableRow.Text(2), tableRow.Text(0)),
+                 Join(columns, ", "), fill, scripts::Bracketed(index.Text(6))});
         }
     });
     return out;

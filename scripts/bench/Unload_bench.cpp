@@ -1,9 +1,9 @@
 // The whole unload of all 13 kinds on worker threads from a generated database of 2,000
 // tables (identity, primary and unique keys, a foreign key, a check and an index each),
 // 200 views and 200 procedures, beside pg_dump --schema-only of the same database in the
-// same run. The counter script_MB is what the unload wrote. Each table's columns are read
-// by a query of their own through sys.columns, whose object_id (an oid cast to int) takes
-// no index: the unload's time grows with the square of the tables.
+// same run. The counter script_MB is what the unload wrote. Each kind reads the details of
+// all its objects in one query per catalog view, as a query of one object through the
+// views costs about as much as one of all.
 #include <scripts/CScriptUnloader.h>
 
 #include <quordata/CDatabaseEx.h>

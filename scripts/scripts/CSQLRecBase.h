@@ -12,7 +12,10 @@ public:
     CSQLRecBase();
     ~CSQLRecBase() override;
 
-    // 0 list mode (names), non-zero detail mode (one object with all its columns).
+    // 0 list mode (names), 1 detail mode (one object with all its columns), AllObjects the
+    // detail rows of every object of the kind, with the columns that tell their object
+    // last, for an all-objects run (those recordsets that have it).
+    static constexpr int AllObjects = 2;
     virtual void SetDetail(int detail) { m_bDetail = detail; }
     virtual std::string GetDetailSQL() { return {}; }
     virtual std::string GetListSQL() { return {}; }
@@ -64,27 +67,32 @@ protected:
 class CSQLRecViews : public CSQLRecModuleObjects
 {
 public:
-    const char* GetTypeCode() const override { return "V"; }
+    static constexpr const char* TypeCode = "V";
+    const char* GetTypeCode() const override { return TypeCode; }
 };
 class CSQLRecProcedures : public CSQLRecModuleObjects
 {
 public:
-    const char* GetTypeCode() const override { return "P"; }
+    static constexpr const char* TypeCode = "P";
+    const char* GetTypeCode() const override { return TypeCode; }
 };
 class CSQLRecTriggers : public CSQLRecModuleObjects
 {
 public:
-    const char* GetTypeCode() const override { return "TR"; }
+    static constexpr const char* TypeCode = "TR";
+    const char* GetTypeCode() const override { return TypeCode; }
 };
 class CSQLRecFunctions : public CSQLRecModuleObjects
 {
 public:
-    const char* GetTypeCode() const override { return "FN"; }
+    static constexpr const char* TypeCode = "FN";
+    const char* GetTypeCode() const override { return TypeCode; }
 };
 class CSQLRecDefaults : public CSQLRecModuleObjects
 {
 public:
-    const char* GetTypeCode() const override { return "D"; }
+    static constexpr const char* TypeCode = "D";
+    const char* GetTypeCode() const override { return TypeCode; }
 };
 
 class CSQLRecUserTypes : public CSQLRecBase
@@ -114,7 +122,7 @@ public:
     std::string GetDefaultSQL() override;
 };
 
-// Detail: all foreign keys of the table m_strObjectName.
+// Detail: all foreign keys of the table m_strObjectName, the key's id last.
 class CSQLRecForeignKeys : public CSQLRecBase
 {
 public:
@@ -126,7 +134,7 @@ protected:
 };
 
 // The columns of the foreign key m_strObjectName, in key order: the referencing column and
-// the column it references.
+// the column it references (AllObjects: of every key, its id last).
 class CSQLRecForeignKeyColumnsParent : public CSQLRecBase
 {
 public:
@@ -147,6 +155,8 @@ protected:
     void BindParameters() override;
 };
 
+// The indexes of the tables but their primary keys, each with its table's id, not its name;
+// AllObjects: every index's table id, name, fill factor and clustering.
 class CSQLRecIndexes : public CSQLRecBase
 {
 public:
@@ -176,6 +186,20 @@ public:
 
 protected:
     void BindParameters() override;
+};
+
+// Every identity column: its table's id, name, seed and increment.
+class CSQLRecIdentityColumns : public CSQLRecBase
+{
+public:
+    std::string GetDefaultSQL() override;
+};
+
+// Every computed column: its table's id, name, persistence and definition.
+class CSQLRecComputedColumns : public CSQLRecBase
+{
+public:
+    std::string GetDefaultSQL() override;
 };
 
 class CSQLRecFullTextCatalogs : public CSQLRecBase

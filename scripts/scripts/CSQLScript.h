@@ -1,9 +1,15 @@
 // The writers of the script generator: for each kind of object, the T-SQL script of one
 // object and of all objects of the kind, from the catalog.
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 
 class CSQLRecBase;
+
+namespace scripts {
+struct CatalogCache;
+}
 
 class CSQLScript
 {
@@ -23,8 +29,13 @@ public:
 
 protected:
     // The all-objects loop over a list recordset: ScriptObject of each row's schema and
-    // name, from the columns given.
-    std::string ScriptList(CSQLRecBase& list, short nameColumn, short schemaColumn);
+    // name, from the columns given. `prefetch`, when given, first reads the detail rows of
+    // all objects into m_cache, where ScriptObject finds them during the loop.
+    std::string ScriptList(CSQLRecBase& list, short nameColumn, short schemaColumn,
+                           const std::function<void(scripts::CatalogCache&)>& prefetch = {});
+
+    // The detail rows of all objects during an all-objects loop, else none.
+    std::shared_ptr<scripts::CatalogCache> m_cache;
 };
 
 // SQL type description of a column or of a user type's base.
