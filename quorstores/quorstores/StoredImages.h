@@ -21,3 +21,12 @@ std::unique_ptr<SECImage> GetImageFromArray(const std::vector<std::uint8_t>& byt
 // The image in its own kind's format; false (the bytes left as they were for a null image,
 // emptied otherwise) when nothing was written.
 bool ImageToArray(const SECImage* image, std::vector<std::uint8_t>& bytes);
+
+// Shows the picture of x_pics with that id (or name) in the big picture window, and stores
+// the picture of the file chosen there in that row, or in a new one when there was none
+// or it has gone. The id of the row shown or stored; -1 when there was none and nothing
+// was stored. With `removeFile` the chosen file is deleted once stored.
+int ShowImageFromDB(CDatabaseEx* database, std::int32_t id, const char* caption,
+                    bool allowSave, bool allowLoad, bool removeFile);
+int ShowImageFromDB(CDatabaseEx* database, const char* name, const char* caption,
+                    bool allowSave, bool allowLoad, bool removeFile);

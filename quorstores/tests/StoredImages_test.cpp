@@ -4,16 +4,20 @@
 #include <quorstores/StoredImages.h>
 #include <quorstores/sBitmap.h>
 
+#include <quillset/CImageCtrl.h>
 #include <quillset/PictureFiles.h>
 #include <quillset/SECImage.h>
 #include <quordata/CDatabaseEx.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/DibImageWriter.h>
+#include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
 #include <waypoint/ProfilePaths.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QPainter>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
@@ -151,6 +155,106 @@ TEST_F(StoredImages, ImagesOfByteArraysByTheirExtension)
     Bytes kept{7};
     EXPECT_FALSE(ImageToArray(nullptr, kept));
     EXPECT_EQ(kept, Bytes{7});
+}
+
+
+class ShownImages : public StoredImages
+{
+protected:
+    void SetUp() override
+    {
+        StoredImages::SetUp();
+        Native("DELETE FROM dbo.x_pics");
+    }
+
+    static std::string Picture(const std::string& name, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB888);
+        image.fill(QColor(0xF0, 0xF4, 0xFF));
+        QPainter painter(&image);
+        painter.setBrush(QColor(0x30, 0x70, 0xC0));
+        painter.drawEllipse(QRect(10, 10, width / 2, height / 2));
+        painter.end();
+        const std::string path = testsupport::ProcessFolder() + name;
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    }
+
+    // The dialog loads `path` and ends with OK, or ends with Cancel without one.
+    void Answer(const std::string& path, QSize shown, const char* picture = nullptr)
+    {
+        m_driver.HandleDialog<CMaxImageDlg>([=](CMaxImageDlg& dialog) {
+            CImageCtrl* image = dialog.GetImageControl();
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->GetFullSize(), shown);
+            if (picture) {
+                ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+                EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/")
+                                               + QString::fromLatin1(picture)));
+            }
+            if (path.empty()) {
+                dialog.SendCommand(IDCANCEL);
+                return;
+            }
+            image->SetNewImage(path, true);
+            dialog.SendCommand(IDOK);
+        });
+    }
+
+    std::string Row(int id)
+    {
+        return testsupport::QueryValue(m_db, "SELECT name_pic || '|' || filename || '|' || "
+                                             "extention || '|' || filesize || '|' || "
+                                             "length(data) FROM dbo.x_pics WHERE id_pic = "
+                                                 + std::to_string(id),
+                                       odbc::TextDialect::Native);
+    }
+
+    testsupport::ModalDriver m_driver;
+};
+
+TEST_F(ShownImages, APictureChosenForAMissingRowIsStoredAsANewOne)
+{
+    // Another row first, so that the new row's id is not the first the table gives.
+    Native("INSERT INTO dbo.x_pics (name_pic) VALUES ('other')");
+    const std::string path = Picture("photo.bmp", 60, 40);
+    Answer(path, QSize(0, 0));
+    const int id = ShowImageFromDB(&m_db, 12345, "Фото", true, true, false);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(testsupport::QueryValue(m_db, "SELECT max(id_pic) FROM dbo.x_pics",
+                                      odbc::TextDialect::Native),
+              std::to_string(id));
+    const std::string size = std::to_string(60 * 40 * 3 + 54);
+    EXPECT_EQ(Row(id), "photo|photo.bmp|bmp|" + size + "|" + size);
+    EXPECT_TRUE(testsupport::FileExists(path)) << "the file stays";
+}
+
+TEST_F(ShownImages, AStoredPictureIsShownAndReplacedOrLeftOnCancel)
+{
+    const int id = [&] {
+        Answer(Picture("first.bmp", 60, 40), QSize(0, 0));
+        return ShowImageFromDB(&m_db, -1, "Фото", true, true, false);
+    }();
+    ASSERT_GE(id, 0);
+    const std::string stored = Row(id);
+
+    Answer("", QSize(60, 40), "ShowImageFromDB.png");
+    EXPECT_EQ(ShowImageFromDB(&m_db, "first", "Фото", true, true, false), id);
+    EXPECT_EQ(Row(id), stored) << "nothing stored on Cancel";
+
+    const std::string second = Picture("second.jpg", 30, 20);
+    Answer(second, QSize(60, 40));
+    EXPECT_EQ(ShowImageFromDB(&m_db, id, "Фото", true, true, true), id);
+    EXPECT_EQ(Row(id).substr(0, 22), "second|second.jpg|jpg|");
+    EXPECT_FALSE(testsupport::FileExists(second)) << "the file is removed once stored";
+    EXPECT_EQ(testsupport::QueryValue(m_db, "SELECT count(*) FROM dbo.x_pics",
+                                      odbc::TextDialect::Native),
+              "1");
+
+    Answer("", QSize(0, 0));
+    EXPECT_EQ(ShowImageFromDB(&m_db, "absent", "Фото", true, true, false), -1)
+        << "Cancel without a row";
+    EXPECT_TRUE(m_driver.AllHandled());
 }
 
 }
