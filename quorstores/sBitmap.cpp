@@ -26,9 +26,12 @@ QImage IconBitmap(ui::ByteSpan file)
     return ui::DecodeDib(image, header, header.packedPixelOffset, ui::DibRows::IconWithoutMask);
 }
 
+// Stretched pixel by pixel, as a copying stretch does; a picture of the size as it is.
 QPixmap Stretched(const QPixmap& bitmap, int width, int height)
 {
-    return bitmap.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (bitmap.width() == width && bitmap.height() == height)
+        return bitmap;
+    return bitmap.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 // The corners' colour: the top-left one, unless both its neighbours differ from it and the
