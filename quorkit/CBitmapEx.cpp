@@ -2,7 +2,7 @@
 // checked decoder of platform/ui.
 #include "quorkit/CBitmapEx.h"
 
-#include "MaskColor_p.h"
+#include "quorkit/MaskColor.h"
 #include "quorkit/CMapStrToPtrSBitmapEx.h"
 #include "quorkit/RoundDbl.h"
 

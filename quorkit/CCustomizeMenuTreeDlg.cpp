@@ -2,7 +2,7 @@
 // from menus.
 #include "quorkit/CCustomizeMenuTreeDlg.h"
 
-#include "MaskColor_p.h"
+#include "quorkit/MaskColor.h"
 #include "QuorKitResources_p.h"
 #include "quorkit/CToolBarTrueColor.h"
 #include "quorkit/MenuTools.h"

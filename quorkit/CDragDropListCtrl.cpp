@@ -4,7 +4,7 @@
 #include "quorkit/CDragDropListCtrl.h"
 
 #include "KeyboardState_p.h"
-#include "MaskColor_p.h"
+#include "quorkit/MaskColor.h"
 #include "QuorKitResources_p.h"
 #include "quorkit/CDragDropHeaderCtrl.h"
 #include "quorkit/CEditEx.h"

@@ -2,7 +2,7 @@
 // modes of one QIcon, pictures cut from bitmap strips with the mask colour made transparent.
 #include "quorkit/CToolBarTrueColor.h"
 
-#include "MaskColor_p.h"
+#include "quorkit/MaskColor.h"
 
 #include <ui/CommandRouter.h>
 #include <ui/Resources.h>

@@ -1,5 +1,5 @@
 // Mask colours made transparent.
-#include "MaskColor_p.h"
+#include "quorkit/MaskColor.h"
 
 namespace quorkit {
 

@@ -67,3 +67,13 @@ std::unique_ptr<SECImage> CreateImageByExtFile(const char* ext)
             return kind.make ? kind.make() : nullptr;
     return nullptr;
 }
+
+std::unique_ptr<SECImage> CreateImageForReading(const char* ext)
+{
+    if (!ext)
+        return nullptr;
+    for (const KindOfExtension& kind : ReadKinds)
+        if (text::EqualNoCase(ext, kind.ext + 1))
+            return kind.make();
+    return nullptr;
+}

@@ -30,10 +30,20 @@ bool SECImage::LoadImage(const char* path)
     QFile file(ui::ToQString(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    return LoadImage(file);
+}
+
+bool SECImage::LoadImage(QIODevice& file)
+{
     if (Read(file) && !m_image.isNull())
         return true;
     m_image = QImage();
     return false;
+}
+
+bool SECImage::SaveImage(QIODevice& file) const
+{
+    return !m_image.isNull() && Write(file);
 }
 
 bool SECImage::SaveImage(const char* path) const

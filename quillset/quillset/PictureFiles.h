@@ -11,3 +11,6 @@ std::unique_ptr<SECImage> LoadImageFile(const char* path);
 // An empty picture of the kind for "dib", "pcx", "tif", "tga", "bmp" or "jpg" (the
 // extension without its point, in any case); null for "gif" (no writer) and any other.
 std::unique_ptr<SECImage> CreateImageByExtFile(const char* ext);
+// An empty picture of the kind that reads files of the extension (without its point, in
+// any case): the six above and "gif"; null for any other.
+std::unique_ptr<SECImage> CreateImageForReading(const char* ext);

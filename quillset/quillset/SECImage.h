@@ -22,6 +22,9 @@ public:
     // False when the kind cannot hold the picture or the file cannot be written; the old
     // file then stays as it was.
     bool SaveImage(const char* path) const;
+    // The same on an open device (a memory buffer, say), from and at its current position.
+    bool LoadImage(QIODevice& file);
+    bool SaveImage(QIODevice& file) const;
     // Recognises a picture by its bytes (any format the image readers know, and PCX) and
     // reads it from the device's current position; null when nothing recognises it.
     static std::unique_ptr<SECImage> ParseImage(QIODevice& file);

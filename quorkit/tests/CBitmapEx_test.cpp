@@ -60,28 +60,8 @@ TEST(CBitmapEx, DamagedBytesAreRefused)
 {
     const Bytes bmp = testsupport::dib::MakeBitmapFile(testsupport::dib::Pattern(8, 8, 16), {8});
     const Bytes ico = IconFile(24);
-    auto cut = [](Bytes bytes, std::size_t size) {
-        bytes.resize(size);
-        return bytes;
-    };
-    auto lie = [](Bytes bytes, std::size_t at, std::uint32_t value) {
-        testsupport::dib::Set32(bytes, at, value);
-        return bytes;
-    };
-    struct Case { const char* name; Bytes bytes; };
-    const Case cases[] = {
-        {"empty", {}},
-        {"bitmap header only", cut(bmp, 14)},
-        {"bitmap rows cut", cut(bmp, bmp.size() - 3)},
-        {"bitmap width lies", lie(bmp, 18, 0x7FFFFFFF)},
-        {"bitmap colours lie", lie(bmp, 46, 0xFFFFFF)},
-        {"icon of 24 bytes", cut(ico, 24)},
-        {"icon image cut", cut(ico, ico.size() - 10)},
-        {"icon offset lies", lie(ico, 18, 0xFFFFFFF0u)},
-        {"icon size lies", lie(ico, 14, 0x7FFFFFFF)},
-        {"icon count lies", [&] { Bytes b = ico; b[4] = 0xFF; b[5] = 0xFF; return b; }()},
-    };
-    for (const Case& c : cases) {
+    using testsupport::dib::Cut;
+    for (const testsupport::dib::DamagedPicture& c : testsupport::dib::DamagedPictures(bmp, ico)) {
         SCOPED_TRACE(c.name);
         CBitmapEx picture;
         EXPECT_FALSE(picture.LoadBMP(c.bytes));
@@ -97,7 +77,7 @@ TEST(CBitmapEx, DamagedBytesAreRefused)
     EXPECT_FALSE(held.LoadBMP(ico));
     EXPECT_FALSE(held.Load(Bytes{'G', 'I', 'F', '8'}));
     EXPECT_EQ(held.GetSize(), QSize(8, 8));
-    EXPECT_FALSE(held.LoadBMP(cut(bmp, 20)));
+    EXPECT_FALSE(held.LoadBMP(Cut(bmp, 20)));
     EXPECT_TRUE(held.GetSize().isEmpty());
 }
 

@@ -244,4 +244,44 @@ inline QImage Pattern(int width, int height, int colours)
     return picture;
 }
 
+// Damaged copies of a bitmap file and an icon file of one image, each named: cut short, and
+// with headers, offsets and counts that reach outside the bytes.
+struct DamagedPicture
+{
+    const char* name;
+    Bytes bytes;
+};
+
+inline Bytes Cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+inline Bytes With32(Bytes bytes, std::size_t at, std::uint32_t value)
+{
+    Set32(bytes, at, value);
+    return bytes;
+}
+
+inline std::vector<DamagedPicture> DamagedPictures(const Bytes& bmp, const Bytes& ico)
+{
+    Bytes manyImages = ico;
+    manyImages[4] = 0xFF;
+    manyImages[5] = 0xFF;
+    return {
+        {"empty", {}},
+        {"bitmap header only", Cut(bmp, 14)},
+        {"bitmap rows cut", Cut(bmp, bmp.size() - 3)},
+        {"bitmap width lies", With32(bmp, 18, 0x7FFFFFFF)},
+        {"bitmap colours lie", With32(bmp, 46, 0xFFFFFF)},
+        {"icon of 24 bytes", Cut(ico, 24)},
+        {"icon image cut", Cut(ico, ico.size() - 10)},
+        {"icon offset lies", With32(ico, 18, 0xFFFFFFF0u)},
+        {"icon size lies", With32(ico, 14, 0x7FFFFFFF)},
+        {"icon count lies", manyImages},
+    };
+}
+
+
 }

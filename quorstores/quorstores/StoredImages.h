@@ -1,0 +1,32 @@
+// Pictures of the repository: a named picture of [dbo].[xImage] as an sBitmap, and images
+// of the file table x_pics decoded from and encoded into bytes.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CDatabaseEx;
+class SECImage;
+class sBitmap;
+
+// The picture of that name and developer (a GUID, braced or not); null when there is no
+// such row, its data is no BMP or ICO file, or the query fails. A developer id that is
+// blank or no GUID sends no query. `unused` is kept for the callers.
+sBitmap* LoadBitmapFromDB(CDatabaseEx* database, const char* name, const char* unused,
+                          const char* developerId);
+// An image of the kind the extension names ("bmp", "jpg" …, without the point, any case),
+// read from the bytes; null for empty bytes, another extension or bytes it cannot read.
+std::unique_ptr<SECImage> GetImageFromArray(const std::vector<std::uint8_t>& bytes,
+                                            const char* extension);
+// The image in its own kind's format; false (the bytes left as they were for a null image,
+// emptied otherwise) when nothing was written.
+bool ImageToArray(const SECImage* image, std::vector<std::uint8_t>& bytes);
+
+// Shows the picture of x_pics with that id (or name) in the big picture window, and stores
+// the picture of the file chosen there in that row, or in a new one when there was none
+// or it has gone. The id of the row shown or stored; -1 when there was none and nothing
+// was stored. With `removeFile` the chosen file is deleted once stored.
+int ShowImageFromDB(CDatabaseEx* database, std::int32_t id, const char* caption,
+                    bool allowSave, bool allowLoad, bool removeFile);
+int ShowImageFromDB(CDatabaseEx* database, const char* name, const char* caption,
+                    bool allowSave, bool allowLoad, bool removeFile);
