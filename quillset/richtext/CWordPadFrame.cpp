@@ -44,17 +44,7 @@ bool CWordPadFrame::OnCreate()
     Client().addToolBar(Qt::TopToolBarArea, m_rulerHolder);
     m_ruler->SetView(view);
 
-    connect(m_formatBar, &CFormatBar::GetCharFormat, view,
-            [view](CCharFormat& format) { format = view->GetCharFormatSelection(); });
-    connect(m_formatBar, &CFormatBar::SetCharFormatRequested, view,
-            [view](const CCharFormat& format) { view->SetCharFormatSelection(format); });
-    connect(m_formatBar, &CFormatBar::ReturnRequested, view, [view] { view->setFocus(); });
-    connect(view, &CWordPadView::SelectionFormatChanged, m_formatBar, [this, view] {
-        m_formatBar->SyncToView();
-        view->Router().UpdateCommands();
-    });
-    m_formatBar->SyncToView();
-    view->Router().UpdateCommands();
+    m_formatBar->FollowView(*view);
     return true;
 }
 
@@ -80,10 +70,5 @@ void CWordPadFrame::OnCharColor()
     auto* view = dynamic_cast<CWordPadView*>(GetActiveView());
     if (!view)
         return;
-    CColorMenu menu(this);
-    QWidget* button = m_formatBar->widgetForAction(&view->Router().Action(IdCharColor));
-    const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height()))
-                             : m_formatBar->mapToGlobal(QPoint(0, m_formatBar->height()));
-    if (QAction* chosen = menu.exec(at))
-        view->Router().Route(CColorMenu::CommandOf(chosen));
+    m_formatBar->PopUpColorMenu(view->Router());
 }
