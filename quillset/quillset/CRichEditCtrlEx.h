@@ -6,9 +6,12 @@
 #include <quillset/CWordPadView.h>
 #include <quillset/IEditBox.h>
 
+#include <ui/CommandRouter.h>
+
 #include <QByteArray>
 
 #include <string>
+#include <vector>
 
 class CRichEditCtrlEx : public CWordPadView, public IEditBox
 {
@@ -81,6 +84,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Menu 18250 on the control's commands; keys of table 18276 before the editing keys.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Asks once whether the readable part of a damaged text may be edited and then stored.
@@ -93,4 +98,5 @@ private:
     bool m_readOnlyBefore = false;
     bool m_loading = false;
     int m_limit = -1;
+    std::vector<ui::Accelerator> m_accel;
 };

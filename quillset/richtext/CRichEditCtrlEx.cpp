@@ -1,12 +1,14 @@
 // The embeddable rich-text control.
 #include "quillset/CRichEditCtrlEx.h"
 
+#include "../editorkit/EditorMenus_p.h"
 #include "QuillsetResources_p.h"
 #include "WholeFile_p.h"
 #include "quillset/CFileDialogEx.h"
 #include "quillset/RtfCodec.h"
 
 #include <ui/CommandRouter.h>
+#include <ui/MenuResources.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <cstring>
 #include <QFileInfo>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +28,8 @@ namespace {
 
 constexpr std::uint32_t OpenCommand = 57601, SaveAsCommand = 57604, PrintCommand = 57607;
 constexpr std::uint32_t CutCommand = 57635, CopyCommand = 57634, UndoCommand = 57643;
+constexpr std::uint32_t SelectAllCommand = 57642;
+constexpr std::uint32_t ContextMenu = 18250, Accelerators = 18276;
 
 std::string PlainText(const QTextDocument& document)
 {
@@ -81,6 +86,9 @@ CRichEditCtrlEx::CRichEditCtrlEx(QWidget* parent) : CWordPadView(parent)
     r.OnUpdate(CopyCommand, [this](CCmdUI& ui) { ui.Enable(textCursor().hasSelection()); });
     r.OnCommand(UndoCommand, [this] { Undo(); });
     r.OnUpdate(UndoCommand, [this](CCmdUI& ui) { ui.Enable(CanUndo()); });
+    r.OnCommand(SelectAllCommand, [this] { selectAll(); });
+    CSetResourceHandle resources(&quillset::Resources());
+    ui::LoadAccelerators(Accelerators, m_accel);
 }
 
 CRichEditCtrlEx::~CRichEditCtrlEx() = default;
@@ -163,11 +171,20 @@ bool CRichEditCtrlEx::ConfirmDamagedEdit()
 
 void CRichEditCtrlEx::keyPressEvent(QKeyEvent* event)
 {
+    if (quillset::RouteAcceleratorKey(m_accel, Router(), *event)) {
+        event->accept();
+        return;
+    }
     if (m_damaged && !event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier)) {
         if (!ConfirmDamagedEdit())
             return;
     }
     CWordPadView::keyPressEvent(event);
+}
+
+void CRichEditCtrlEx::contextMenuEvent(QContextMenuEvent* event)
+{
+    quillset::PopUpContextMenu(*this, ContextMenu, Router(), *event);
 }
 
 void CRichEditCtrlEx::mouseDoubleClickEvent(QMouseEvent* event)

@@ -15,12 +15,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QTextCursor>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace quillsettest {
@@ -131,6 +136,51 @@ TEST_F(RichTextFieldTest, LimitAndReadOnlyHoldForEveryWayOfChanging)
     }
     field.SetReadOnly(false);
     EXPECT_TRUE(editor->Undo());
+}
+
+TEST_F(RichTextFieldTest, KeysAndTheContextMenuGoToTheControlsCommands)
+{
+    editor->SetWindowText("один два");
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    int start = 0, end = 0;
+    editor->GetSel(start, end);
+    EXPECT_EQ(end - start, 8);
+    QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(IsBold(*editor, 5));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(IsBold(*editor, 5));
+
+    field.SetReadOnly(true);
+    QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral(u"один два"));
+    editor->SetSel(0, 4);
+
+    // From the keyboard the menu opens at the control's corner, its items in the state of
+    // the control's commands.
+    QStringList shown;
+    std::map<QString, bool> enabled;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+            shown << text;
+            enabled[text] = action->isEnabled();
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QApplication::sendEvent(editor, &event);
+    ASSERT_GE(shown.size(), 10);
+    EXPECT_EQ(shown.front(), QStringLiteral(u"&Открыть..."));
+    EXPECT_TRUE(shown.contains(QStringLiteral(u"Форматирование")));
+    EXPECT_FALSE(enabled[QStringLiteral(u"&Открыть...")]);   // read-only
+    EXPECT_FALSE(enabled[QStringLiteral(u"Вырезать")]);
+    EXPECT_TRUE(enabled[QStringLiteral(u"Копировать")]);
+    EXPECT_TRUE(enabled[QStringLiteral(u"&Сохранить как...")]);
 }
 
 TEST_F(RichTextFieldTest, TheBigDialogEditsTheFieldsTextAndGivesItBackOnOk)
