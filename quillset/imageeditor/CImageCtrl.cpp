@@ -326,6 +326,68 @@ void CImageCtrl::OnEditClear()
     UserChanged();
 }
 
+void CImageCtrl::SetModify(bool modified)
+{
+    m_modified = modified;
+    if (modified)
+        NotifyChange();
+}
+
+void CImageCtrl::Cut()
+{
+    if (m_readOnly || !m_picture)
+        return;
+    OnEditCopy();
+    OnEditClear();
+}
+
+int CImageCtrl::FileRequest(int code, const char* path)
+{
+    switch (code) {
+    case 0:
+        if (m_readOnly || !path)
+            return 0;
+        SetNewImage(path, true);
+        if (!m_picture)
+            return 0;
+        UserChanged();
+        return 1;
+    case 1:
+        OnFileOpen();
+        return 1;
+    case 2:
+    case 3:
+        return m_router->Route(SaveCommand) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+CImageMaximizeCtrl::CImageMaximizeCtrl(QWidget* parent) : CMaximizeCtrl(parent) {}
+
+CImageMaximizeCtrl::~CImageMaximizeCtrl() = default;
+
+CImageCtrl* CImageMaximizeCtrl::GetEditControl() const
+{
+    return dynamic_cast<CImageCtrl*>(InnerControl());
+}
+
+QWidget* CImageMaximizeCtrl::CreateEditCtrl(std::uint32_t style, const QRect& rect,
+                                            QWidget* parent, int id)
+{
+    auto* image = new CImageCtrl(parent);
+    if (style & FullDrawStyle)
+        image->SetFullDraw();
+    ui::SetDialogItemId(*image, id);
+    image->setGeometry(rect);
+    return image;
+}
+
+CMaxEditDlg* CImageMaximizeCtrl::CreateMaxDlg(QWidget* parent)
+{
+    return new CMaxImageDlg(parent);
+}
+
 void CImageCtrl::OnImageMaxShow()
 {
     CMaxImageDlg dialog(window());
@@ -339,6 +401,7 @@ void CImageCtrl::UserChanged()
     m_modified = true;
     viewport()->update();
     emit Changed();
+    NotifyChange();
 }
 
 void CImageCtrl::UpdateScrollBars()

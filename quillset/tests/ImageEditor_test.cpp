@@ -10,12 +10,14 @@
 #include <quorkit/CToolBarTrueColor.h>
 #include <testing/ModalDriver.h>
 #include <ui/CommandRouter.h>
+#include <ui/DialogTemplate.h>
 #include <ui/Documents.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -137,6 +139,63 @@ TEST_F(ImageEditorTest, SavingFollowsTheExtension)
 }
 
 // The big picture window works on a copy and gives the picture back only on OK.
+TEST_F(ImageEditorTest, TheImageFieldIsDrivenAsAnEditBox)
+{
+    QDialog form;
+    auto* placeholder = new QWidget(&form);
+    placeholder->setGeometry(10, 10, 300, 200);
+    ui::SetDialogItemId(*placeholder, 1200);
+    CImageMaximizeCtrl field;
+    ASSERT_TRUE(field.Initialize(1200, form));
+    CImageCtrl* image = field.GetEditControl();
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->IsFullDraw());
+    int notices = 0;
+    image->SetChangeNotice([&] { ++notices; });
+
+    // The host's value is the picture's file name and counts as no change.
+    const std::string path = WritePicture(FilePath("field.bmp"), 80, 60);
+    ASSERT_TRUE(field.SetData(path));
+    EXPECT_EQ(image->GetFullSize(), QSize(80, 60));
+    EXPECT_FALSE(field.IsModify());
+    EXPECT_EQ(notices, 0);
+    std::string value;
+    field.GetData(value);
+    EXPECT_EQ(value, path);
+
+    // The big dialog's picture comes back to the field on OK, as a change.
+    const std::string other = WritePicture(FilePath("other.bmp"), 40, 30);
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CMaxImageDlg>([&](CMaxImageDlg& dialog) {
+            CImageCtrl* big = dialog.GetImageControl();
+            ASSERT_NE(big, nullptr);
+            EXPECT_EQ(big->GetFullSize(), QSize(80, 60));
+            EXPECT_EQ(big->FileRequest(0, other.c_str()), 1);
+            dialog.SendCommand(IDOK);
+        });
+        field.OpenMaximizeModal();
+    }
+    EXPECT_EQ(image->GetFullSize(), QSize(40, 30));
+    EXPECT_TRUE(field.IsModify());
+    field.GetData(value);
+    EXPECT_EQ(value, other);
+    EXPECT_GE(notices, 1);
+
+    // Read-only, nothing cuts or reads a file into it.
+    field.SetReadOnly(true);
+    EXPECT_TRUE(field.IsReadOnly());
+    image->Cut();
+    EXPECT_NE(image->GetImage(), nullptr);
+    EXPECT_EQ(image->FileRequest(0, path.c_str()), 0);
+    EXPECT_EQ(image->GetFullSize(), QSize(40, 30));
+
+    // WS_MAXIMIZE in the style: full-size drawing.
+    CImageMaximizeCtrl full;
+    ASSERT_TRUE(full.Create(CImageMaximizeCtrl::FullDrawStyle, QRect(0, 0, 100, 80), &form, 1201));
+    EXPECT_TRUE(full.GetEditControl()->IsFullDraw());
+}
+
 TEST_F(ImageEditorTest, ShowImageGivesThePictureBackOnOk)
 {
     const std::string path = WritePicture(FilePath("photo.bmp"), 120, 90);
