@@ -3,6 +3,7 @@
 
 #include "QuillsetResources_p.h"
 #include "quillset/CFileDialogEx.h"
+#include "quillset/CImageFileDialog.h"
 #include "quillset/CMultiDocTemplateEx.h"
 #include "quillset/EditorSettings.h"
 #include "quillset/PictureFiles.h"
@@ -276,7 +277,7 @@ void CImageCtrl::OnFileOpen()
 {
     if (m_readOnly)
         return;
-    CFileDialogEx dialog(true, "BMP", nullptr, LibraryString(18504).c_str());
+    CImageFileDialog dialog(true, "BMP", nullptr, LibraryString(18504).c_str());
     if (dialog.DoModal() != IDOK)
         return;
     CWaitCursor wait;
@@ -670,7 +671,7 @@ bool CImageDoc::OnNewDocument()
         return false;
     if (m_picture)
         return true;
-    CFileDialogEx dialog(true, nullptr, nullptr, LibraryString(18504).c_str());
+    CImageFileDialog dialog(true, nullptr, nullptr, LibraryString(18504).c_str());
     if (dialog.DoModal() == IDOK)
         return OnOpenDocument(dialog.GetPathName().c_str());
     return true;
@@ -738,7 +739,7 @@ CImageView::CImageView(CImageDoc& document, QWidget* parent)
     r.OnCommand(ClearCommand, [this] { m_document.SetNewImage(nullptr, std::string()); });
     r.OnUpdate(ClearCommand, hasPicture);
     r.OnCommand(OpenCommand, [this] {
-        CFileDialogEx dialog(true, nullptr, nullptr, LibraryString(18504).c_str());
+        CImageFileDialog dialog(true, nullptr, nullptr, LibraryString(18504).c_str());
         if (dialog.DoModal() == IDOK)
             m_document.OnOpenDocument(dialog.GetPathName().c_str());
     });

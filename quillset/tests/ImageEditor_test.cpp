@@ -4,6 +4,7 @@
 #include "QuillsetTest_p.h"
 
 #include <quillset/CImageCtrl.h>
+#include <quillset/CImageFileDialog.h>
 #include <quillset/CMultiDocTemplateEx.h>
 #include <quillset/PictureFiles.h>
 
@@ -13,10 +14,12 @@
 #include <ui/DialogTemplate.h>
 #include <ui/Documents.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QDialog>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -194,6 +197,41 @@ TEST_F(ImageEditorTest, TheImageFieldIsDrivenAsAnEditBox)
     CImageMaximizeCtrl full;
     ASSERT_TRUE(full.Create(CImageMaximizeCtrl::FullDrawStyle, QRect(0, 0, 100, 80), &form, 1201));
     EXPECT_TRUE(full.GetEditControl()->IsFullDraw());
+}
+
+TEST_F(ImageEditorTest, TheFileDialogPreviewsThePictureUnderTheCursor)
+{
+    const std::string wide = WritePicture(FilePath("wide.bmp"), 400, 100);
+    const std::string small = WritePicture(FilePath("small.bmp"), 40, 30);
+    const std::string junk = WriteTestFile("junk.jpg", "not a picture");
+    CImageFileDialog dialog(true, "BMP", nullptr, "Файлы изображений|*.bmp;*.jpg||");
+    QLabel* preview = dialog.Preview();
+    ASSERT_NE(preview, nullptr);
+    const auto shown = [&] { return preview->pixmap().toImage(); };
+    const auto white = [](const QImage& image, int x, int y) {
+        return QColor(image.pixel(x, y)) == QColor(Qt::white);
+    };
+    const int side = preview->width();
+
+    dialog.OnNewFile(wide.c_str());   // fitted to the width, centred vertically
+    QImage image = shown();
+    EXPECT_FALSE(white(image, side / 2, side / 2));
+    EXPECT_TRUE(white(image, side / 2, 5));
+    dialog.OnNewFile(small.c_str());   // its own size, centred
+    image = shown();
+    EXPECT_FALSE(white(image, side / 2, side / 2));
+    EXPECT_TRUE(white(image, side / 2 - 25, side / 2));
+    dialog.OnNewFile(junk.c_str());
+    image = shown();
+    EXPECT_TRUE(white(image, side / 2, side / 2));
+
+    dialog.setDirectory(ui::ToQString(FilePath("")));
+    dialog.selectFile(ui::ToQString(wide));
+    dialog.show();
+    QApplication::processEvents();
+    dialog.OnNewFile(wide.c_str());
+    quillsettest::SavePicture(dialog, "image-file-dialog.png");
+    dialog.close();
 }
 
 TEST_F(ImageEditorTest, ShowImageGivesThePictureBackOnOk)
