@@ -2,6 +2,7 @@
 #include "quillset/CMultiEditEx.h"
 
 #include "../richtext/WholeFile_p.h"
+#include "EditorMenus_p.h"
 #include "QuillsetResources_p.h"
 #include "quillset/CFileDialogEx.h"
 #include "quillset/MenuFunctions.h"
@@ -436,12 +437,7 @@ int CMultiEditEx::FileRequest(int code, const char* path)
 
 void CMultiEditEx::keyPressEvent(QKeyEvent* event)
 {
-    if (const std::uint32_t command = ui::AcceleratorCommand(m_accel, *event)) {
-        // As the framework does for a key of an accelerator table: a command its update
-        // handler disables is dropped.
-        m_router->UpdateCommand(command, false);
-        if (m_router->Action(command).isEnabled())
-            m_router->Route(command);
+    if (quillset::RouteAcceleratorKey(m_accel, *m_router, *event)) {
         event->accept();
         return;
     }
@@ -457,17 +453,7 @@ void CMultiEditEx::keyPressEvent(QKeyEvent* event)
 
 void CMultiEditEx::contextMenuEvent(QContextMenuEvent* event)
 {
-    CSetResourceHandle resources(&quillset::Resources());
-    std::vector<ui::MenuItem> items;
-    if (!ui::LoadMenuTemplate(18254, items) || items.empty())
-        return;
-    QMenu popup(this);
-    ui::BuildMenu(popup, items.front().items, *m_router);
-    OnUpdateMenu(m_router.get(), &popup);
-    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
-                          ? mapToGlobal(QPoint(5, 5))
-                          : event->globalPos();
-    popup.exec(at);
+    quillset::PopUpContextMenu(*this, 18254, *m_router, *event);
 }
 
 Qt::DropAction CMultiEditEx::OnDragEnter(const QMimeData* data)

@@ -1,9 +1,16 @@
 // The library's colour menu and the status bar's update pass.
 #include "quillset/MenuFunctions.h"
 
+#include "EditorMenus_p.h"
 #include "QuillsetResources_p.h"
 
 #include <ui/CStatusBar.h>
+#include <ui/MenuResources.h>
+#include <ui/Resources.h>
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 
 namespace {
 
@@ -76,4 +83,32 @@ void OnUpdateStatusBar(ui::CommandRouter* target, CStatusBar* bar)
         CStatusCmdUI state(*bar, bar->GetItemID(i), i, count);
         state.DoUpdate(*target, false);
     }
+}
+
+bool quillset::RouteAcceleratorKey(const std::vector<ui::Accelerator>& table,
+                                   ui::CommandRouter& router, const QKeyEvent& event)
+{
+    const std::uint32_t command = ui::AcceleratorCommand(table, event);
+    if (!command)
+        return false;
+    router.UpdateCommand(command, false);
+    if (router.Action(command).isEnabled())
+        router.Route(command);
+    return true;
+}
+
+void quillset::PopUpContextMenu(QWidget& owner, std::uint32_t menuId, ui::CommandRouter& router,
+                                const QContextMenuEvent& event)
+{
+    CSetResourceHandle resources(&quillset::Resources());
+    std::vector<ui::MenuItem> items;
+    if (!ui::LoadMenuTemplate(menuId, items) || items.empty())
+        return;
+    QMenu popup(&owner);
+    ui::BuildMenu(popup, items.front().items, router);
+    OnUpdateMenu(&router, &popup);
+    const QPoint at = event.reason() == QContextMenuEvent::Keyboard
+                          ? owner.mapToGlobal(QPoint(5, 5))
+                          : event.globalPos();
+    popup.exec(at);
 }

@@ -3,6 +3,7 @@
 
 #include "QuillsetResources_p.h"
 #include "quillset/CFileDialogEx.h"
+#include "quillset/CImageFileDialog.h"
 #include "quillset/CMultiDocTemplateEx.h"
 #include "quillset/EditorSettings.h"
 #include "quillset/PictureFiles.h"
@@ -276,7 +277,7 @@ void CImageCtrl::OnFileOpen()
 {
     if (m_readOnly)
         return;
-    CFileDialogEx dialog(true, "BMP", nullptr, LibraryString(18504).c_str());
+    CImageFileDialog dialog(true, "BMP", nullptr, LibraryString(18504).c_str());
     if (dialog.DoModal() != IDOK)
         return;
     CWaitCursor wait;
@@ -326,6 +327,68 @@ void CImageCtrl::OnEditClear()
     UserChanged();
 }
 
+void CImageCtrl::SetModify(bool modified)
+{
+    m_modified = modified;
+    if (modified)
+        NotifyChange();
+}
+
+void CImageCtrl::Cut()
+{
+    if (m_readOnly || !m_picture)
+        return;
+    OnEditCopy();
+    OnEditClear();
+}
+
+int CImageCtrl::FileRequest(int code, const char* path)
+{
+    switch (code) {
+    case 0:
+        if (m_readOnly || !path)
+            return 0;
+        SetNewImage(path, true);
+        if (!m_picture)
+            return 0;
+        UserChanged();
+        return 1;
+    case 1:
+        OnFileOpen();
+        return 1;
+    case 2:
+    case 3:
+        return m_router->Route(SaveCommand) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+CImageMaximizeCtrl::CImageMaximizeCtrl(QWidget* parent) : CMaximizeCtrl(parent) {}
+
+CImageMaximizeCtrl::~CImageMaximizeCtrl() = default;
+
+CImageCtrl* CImageMaximizeCtrl::GetEditControl() const
+{
+    return dynamic_cast<CImageCtrl*>(InnerControl());
+}
+
+QWidget* CImageMaximizeCtrl::CreateEditCtrl(std::uint32_t style, const QRect& rect,
+                                            QWidget* parent, int id)
+{
+    auto* image = new CImageCtrl(parent);
+    if (style & FullDrawStyle)
+        image->SetFullDraw();
+    ui::SetDialogItemId(*image, id);
+    image->setGeometry(rect);
+    return image;
+}
+
+CMaxEditDlg* CImageMaximizeCtrl::CreateMaxDlg(QWidget* parent)
+{
+    return new CMaxImageDlg(parent);
+}
+
 void CImageCtrl::OnImageMaxShow()
 {
     CMaxImageDlg dialog(window());
@@ -339,6 +402,7 @@ void CImageCtrl::UserChanged()
     m_modified = true;
     viewport()->update();
     emit Changed();
+    NotifyChange();
 }
 
 void CImageCtrl::UpdateScrollBars()
@@ -607,7 +671,7 @@ bool CImageDoc::OnNewDocument()
         return false;
     if (m_picture)
         return true;
-    CFileDialogEx dialog(true, nullptr, nullptr, LibraryString(18504).c_str());
+    CImageFileDialog dialog(true, nullptr, nullptr, LibraryString(18504).c_str());
     if (dialog.DoModal() == IDOK)
         return OnOpenDocument(dialog.GetPathName().c_str());
     return true;
@@ -675,7 +739,7 @@ CImageView::CImageView(CImageDoc& document, QWidget* parent)
     r.OnCommand(ClearCommand, [this] { m_document.SetNewImage(nullptr, std::string()); });
     r.OnUpdate(ClearCommand, hasPicture);
     r.OnCommand(OpenCommand, [this] {
-        CFileDialogEx dialog(true, nullptr, nullptr, LibraryString(18504).c_str());
+        CImageFileDialog dialog(true, nullptr, nullptr, LibraryString(18504).c_str());
         if (dialog.DoModal() == IDOK)
             m_document.OnOpenDocument(dialog.GetPathName().c_str());
     });

@@ -1,12 +1,19 @@
 // Picture files: the kind by extension first, then by content.
 #include "quillset/PictureFiles.h"
 
+#include "QuillsetResources_p.h"
 #include "quillset/TextUtilities.h"
 
 #include <text/CaseRules.h>
+#include <ui/Documents.h>
+#include <ui/MainWindow.h>
 #include <ui/QtText.h>
+#include <ui/Resources.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 
 #include <string>
 
@@ -76,4 +83,34 @@ std::unique_ptr<SECImage> CreateImageForReading(const char* ext)
         if (text::EqualNoCase(ext, kind.ext + 1))
             return kind.make();
     return nullptr;
+}
+
+void ReadListFiles(const char* pattern, std::vector<std::string>& files)
+{
+    files.clear();
+    if (!pattern || !*pattern)
+        return;
+    const QFileInfo where(ui::ToQString(pattern));
+    QDir folder = where.dir();
+    folder.setNameFilters({where.fileName()});
+    folder.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    folder.setSorting(QDir::Unsorted);
+    for (const QFileInfo& match : folder.entryInfoList())
+        files.push_back(ui::FromQString(match.absoluteFilePath()));
+}
+
+void ReadListFilesDlg(std::vector<std::string>& files, const char* filter)
+{
+    files.clear();
+    CSetResourceHandle resources(&quillset::Resources());
+    const std::string own = filter && *filter ? std::string(filter) : ui::LoadString(18271);
+    QFileDialog dialog(ui::MainWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(ui::QtFilterOf(own));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (const QString& chosen : dialog.selectedFiles())
+        files.push_back(ui::FromQString(chosen));
 }

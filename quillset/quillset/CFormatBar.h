@@ -13,6 +13,8 @@ namespace ui {
 class CommandRouter;
 }
 
+class CWordPadView;
+
 // A combo box of the bar: its text as the item or the edit text.
 class CLocalComboBox : public QComboBox
 {
@@ -67,6 +69,11 @@ public:
 
     // Re-reads the owner's format into the combo boxes (not while one has the focus).
     void SyncToView();
+    // Makes `view` the bar's owner: the bar reads and sets the view's selection format,
+    // hands the focus back to it and follows its selection.
+    void FollowView(CWordPadView& view);
+    // The colour menu under the bar's colour button; the colour chosen goes to `target`.
+    void PopUpColorMenu(ui::CommandRouter& target);
     void SetCharFormat(const CCharFormat& format);
 
     CFontComboBoxRTF& FontCombo() { return *m_fontCombo; }

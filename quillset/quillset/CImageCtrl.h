@@ -6,7 +6,9 @@
 #pragma once
 #include <quillset/CMDIChildFrameEx.h>
 #include <quillset/CMaxEditDlg.h>
+#include <quillset/CMaximizeCtrl.h>
 #include <quillset/CMDIDocEx.h>
+#include <quillset/IEditBox.h>
 #include <quillset/SECImage.h>
 
 #include <QAbstractScrollArea>
@@ -33,7 +35,7 @@ QRect FittedImageRect(const QSize& size, const QRect& area);
 // gives message 18555. True when saved.
 bool SaveImageByExt(const SECImage& picture, const std::string& path);
 
-class CImageCtrl : public QAbstractScrollArea
+class CImageCtrl : public QAbstractScrollArea, public IEditBox
 {
     Q_OBJECT
 
@@ -55,13 +57,33 @@ public:
     void SetStrEmptyImage(const std::string& text);
 
     // The host's value: the picture read from the name. The control then reports no change.
-    void SetWindowText(const std::string& name);
-    std::string GetWindowText() const { return m_fileName; }
+    void SetWindowText(const std::string& name) override;
+    std::string GetWindowText() const override { return m_fileName; }
 
     bool IsModify() const { return m_modified; }
-    void SetModify(bool modified) { m_modified = modified; }
-    bool IsReadOnly() const { return m_readOnly; }
-    void SetReadOnly(bool readOnly);
+    void SetModify(bool modified) override;
+    bool IsReadOnly() const override { return m_readOnly; }
+    void SetReadOnly(bool readOnly) override;
+
+    // The rest of the edit-box interface, as a field drives the control: the value is the
+    // picture's file name; there is no text to select, limit or undo. Cut copies and
+    // clears; file request 0 reads a picture file, 1 asks for one, 2 and 3 save.
+    int GetWindowTextLength() const override { return static_cast<int>(m_fileName.size()); }
+    void GetSel(int& start, int& end) const override { start = end = 0; }
+    void SetSel(int, int) override {}
+    bool GetModify() const override { return m_modified; }
+    int GetLimitText() const override { return -1; }
+    void LimitText(int) override {}
+    bool CanUndo() const override { return false; }
+    bool Undo() override { return false; }
+    int GetLineCount() const override { return 1; }
+    int LineIndex(int) const override { return 0; }
+    int LineFromChar(int) const override { return 0; }
+    void Cut() override;
+    void Copy() override { OnEditCopy(); }
+    void Paste() override { OnEditPaste(); }
+    int FileRequest(int code, const char* path) override;
+    bool OpenCloseExtWindow(bool, int*) override { return false; }
     bool IsFullDraw() const { return m_fullDraw; }
     void SetFullDraw();
     void DisableFileSave() { m_saveAllowed = false; }
@@ -196,6 +218,25 @@ std::unique_ptr<CMultiDocTemplateEx> CreateImageTemplate(std::uint32_t id = 1825
 // The big picture window: tool bar 18265 and a picture control full size; its rectangle is
 // remembered as "ImageRect". It works on a copy: the picture goes back to the field's
 // control (or, for ShowImage, to the caller) only on OK.
+// The picture as a form field: the field control with a maximize button over a picture
+// control; WS_MAXIMIZE in the style gives full-size drawing with scroll bars.
+class CImageMaximizeCtrl : public CMaximizeCtrl
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::uint32_t FullDrawStyle = 0x01000000;   // WS_MAXIMIZE
+
+    explicit CImageMaximizeCtrl(QWidget* parent = nullptr);
+    ~CImageMaximizeCtrl() override;
+    CImageCtrl* GetEditControl() const;
+
+protected:
+    CMaxEditDlg* CreateMaxDlg(QWidget* parent) override;
+    QWidget* CreateEditCtrl(std::uint32_t style, const QRect& rect, QWidget* parent,
+                            int id) override;
+};
+
 class CMaxImageDlg : public CMaxEditDlg
 {
     Q_OBJECT

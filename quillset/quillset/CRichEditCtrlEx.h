@@ -1,13 +1,19 @@
 // The rich-text editor as a control of a dialog or form: the rich-text view whose content
 // the host exchanges as RTF or plain text (code page 1251), opens from and saves to files.
+// As a field's inner editor (the edit-box interface) its window text is the RTF text, so
+// that a field's value keeps its formats; a text that is not RTF is taken as plain text.
 #pragma once
 #include <quillset/CWordPadView.h>
+#include <quillset/IEditBox.h>
+
+#include <ui/CommandRouter.h>
 
 #include <QByteArray>
 
 #include <string>
+#include <vector>
 
-class CRichEditCtrlEx : public CWordPadView
+class CRichEditCtrlEx : public CWordPadView, public IEditBox
 {
     Q_OBJECT
 public:
@@ -41,8 +47,35 @@ public:
     bool SaveDocument(const std::string& path) const;
     std::string GetFilterFiles();
 
-    bool GetModify() const { return document()->isModified(); }
-    void SetModify(bool modified) { document()->setModified(modified); }
+    // IEditBox; an empty text gives an empty window text. Cut, paste and undo do nothing
+    // while the control is read-only.
+    void SetWindowText(const std::string& text) override;
+    std::string GetWindowText() const override;
+    int GetWindowTextLength() const override;
+    void GetSel(int& start, int& end) const override;
+    void SetSel(int start, int end) override;
+    bool GetModify() const override { return document()->isModified(); }
+    void SetModify(bool modified) override;
+    bool IsReadOnly() const override { return isReadOnly(); }
+    void SetReadOnly(bool readOnly) override;
+    int GetLimitText() const override { return m_limit; }
+    void LimitText(int limit) override;
+    bool CanUndo() const override;
+    bool Undo() override;
+    int GetLineCount() const override;
+    int LineIndex(int line) const override;
+    int LineFromChar(int offset) const override;
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+    // 0 open `path`, 1 open with the file dialog, 2 and 3 save as, 4 print.
+    int FileRequest(int code, const char* path) override;
+    bool OpenCloseExtWindow(bool, int*) override { return false; }
+
+    // Commands 57601 and 57604: the file dialog, then OpenDocument or SaveDocument. Saving
+    // keeps the modified flag: the content has not gone back to its owner.
+    void OnFileOpen();
+    bool OnFileSaveAs();
 
 signals:
     // A change by the user, as the framework's EN_UPDATE tells the host.
@@ -51,6 +84,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Menu 18250 on the control's commands; keys of table 18276 before the editing keys.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Asks once whether the readable part of a damaged text may be edited and then stored.
@@ -62,4 +97,6 @@ private:
     bool m_damaged = false;
     bool m_readOnlyBefore = false;
     bool m_loading = false;
+    int m_limit = -1;
+    std::vector<ui::Accelerator> m_accel;
 };

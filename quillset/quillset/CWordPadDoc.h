@@ -34,6 +34,9 @@ public:
     bool OnOpenDocument(const char* path) override;
     // Writes in the document's type, whole or not at all.
     bool OnSaveDocument(const char* path) override;
+    // A type that cannot be written asks for another (18106); formatted text about to be
+    // saved as text asks whether to save rich text instead (18112), or not at all.
+    bool DoSave(const char* path, bool replace = true) override;
     void DeleteContents() override;
     void OnCloseDocument() override;
     std::string GetFilesFiltr(bool forSave) override;

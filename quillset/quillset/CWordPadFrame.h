@@ -4,6 +4,7 @@
 #include <quillset/CMDIChildFrameEx.h>
 
 class CFormatBar;
+class CToolBarTrueColor;
 class CRulerBar;
 class CWordPadView;
 class QToolBar;
@@ -21,12 +22,19 @@ public:
     // does not read back leaves the bars as they are.
     void OnBarState(bool restore, int type);
 
+    // The standard tool bar (its side kept as "RTFEditPos").
+    static constexpr int ToolBarId = 59392;
+    CToolBarTrueColor* GetToolBar() const { return m_toolBar; }
     CFormatBar* GetFormatBar() const { return m_formatBar; }
     CRulerBar* GetRulerBar() const { return m_ruler; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void OnCharColor();
 
+    CToolBarTrueColor* m_toolBar = nullptr;
     CFormatBar* m_formatBar = nullptr;
     CRulerBar* m_ruler = nullptr;
     QToolBar* m_rulerHolder = nullptr;

@@ -5,6 +5,42 @@
 
 #include <ui/CDialog.h>
 
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QPushButton;
+
+// A message box with freely labelled buttons: the labels are separated by line feeds, the
+// result is the index of the button pressed. Only the icon bits of the style are used.
+class CButtonDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    CButtonDialog(const std::string& message, const std::string& caption,
+                  const std::string& labels, std::uint32_t style, QWidget* parent = nullptr);
+
+    // The button of Enter and the first focus.
+    void SetDefaultButton(int index) { m_nDefButton = index; }
+    // The result of Escape and the close box (-1: IDCANCEL).
+    void SetCancelButton(int index) { m_nCancel = index; }
+    // Without buttons, the cancel result (0 when there is none) and nothing is shown.
+    int DoModal();
+    static int ShowButtonDialog(const std::string& message, const std::string& caption,
+                                const std::string& labels, std::uint32_t style,
+                                int defaultButton, int cancelButton, QWidget* parent = nullptr);
+    QPushButton* Button(int index) const { return m_buttons.at(index); }
+    int ButtonCount() const { return static_cast<int>(m_buttons.size()); }
+
+    void reject() override;
+
+private:
+    int m_nDefButton = 0;
+    int m_nCancel = -1;
+    std::vector<QPushButton*> m_buttons;
+};
+
 // Page set-up margins in the user's unit (template 18209).
 class CPageSetupDlg : public CDialog
 {

@@ -1,6 +1,9 @@
 // The rich-text format bar and its combo boxes.
 #include "quillset/CFormatBar.h"
 
+#include "quillset/CWordPadView.h"
+#include "quillset/MenuFunctions.h"
+
 #include "QuillsetResources_p.h"
 
 #include <ui/CommandRouter.h>
@@ -302,6 +305,32 @@ void CFormatBar::OnFontSizeChange()
     format.dwMask = CFM_SIZE;
     format.yHeight = twips;
     SetCharFormat(format);
+}
+
+void CFormatBar::FollowView(CWordPadView& view)
+{
+    CWordPadView* owner = &view;
+    connect(this, &CFormatBar::GetCharFormat, owner,
+            [owner](CCharFormat& format) { format = owner->GetCharFormatSelection(); });
+    connect(this, &CFormatBar::SetCharFormatRequested, owner,
+            [owner](const CCharFormat& format) { owner->SetCharFormatSelection(format); });
+    connect(this, &CFormatBar::ReturnRequested, owner, [owner] { owner->setFocus(); });
+    connect(owner, &CWordPadView::SelectionFormatChanged, this, [this, owner] {
+        SyncToView();
+        owner->Router().UpdateCommands();
+    });
+    SyncToView();
+    owner->Router().UpdateCommands();
+}
+
+void CFormatBar::PopUpColorMenu(ui::CommandRouter& target)
+{
+    CColorMenu menu(this);
+    QWidget* button = widgetForAction(&target.Action(18365));
+    const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height()))
+                             : mapToGlobal(QPoint(0, height()));
+    if (QAction* chosen = menu.exec(at))
+        target.Route(CColorMenu::CommandOf(chosen));
 }
 
 bool CreateFormatBar(QWidget* parent, CFormatBar*& bar, ui::CommandRouter& router, int buttons)

@@ -5,16 +5,19 @@
 #include "WholeFile_p.h"
 #include "quillset/CWordPadFrame.h"
 #include "quillset/CWordPadView.h"
+#include "quillset/RichTextDialogs.h"
 #include "quillset/RtfCodec.h"
 #include "quillset/RtfOptions.h"
 
 #include <text/CodePages.h>
+#include <ui/MainWindow.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 #include <ui/Resources.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileInfo>
 
 #include <cstring>
@@ -219,6 +222,8 @@ bool CWordPadDoc::OnOpenDocument(const char* path)
             if (type == RD_OEMTEXT)
                 text = text::CodePageToCp1251(text, text::CodePage::Oem866);
             view->setPlainText(ui::ToDisplayText(text));
+            // The text in the plain-text font, so that saving it again asks nothing.
+            view->SetDefaultFont(true);
         }
         view->document()->setModified(false);
     }
@@ -244,6 +249,44 @@ bool CWordPadDoc::OnSaveDocument(const char* path)
         return false;
     SetModifiedFlag(false);
     view->document()->setModified(false);
+    return true;
+}
+
+bool CWordPadDoc::DoSave(const char* path, bool replace)
+{
+    const int oldType = m_nDocType;
+    bool saveAs = !path || !*path;
+    CSetResourceHandle resources(&quillset::Resources());
+    CWordPadView* view = GetView();
+    if (!IsWritable(m_nDocType)) {
+        if (ui::AppMessageBox(ui::LoadString(18106), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+        SetDocType(RD_RICHTEXT, true);
+        saveAs = true;
+    } else if (view && IsTextDocType(m_nDocType) && !view->IsFormatText()) {
+        std::string message = ui::LoadString(18112);
+        if (const std::size_t at = message.find("%1"); at != std::string::npos)
+            message.replace(at, 2, GetTitle());
+        const int answer = CButtonDialog::ShowButtonDialog(
+            message, ui::FromQString(QGuiApplication::applicationDisplayName()),
+            ui::LoadString(18110), MB_ICONQUESTION, 0, 2, ui::MainWindow());
+        if (answer != 0 && answer != 1)
+            return false;
+        if (answer == 0) {
+            SetDocType(RD_RICHTEXT, true);
+            saveAs = true;
+        }
+    }
+    if (!CMDIDocEx::DoSave(saveAs ? nullptr : path, replace)) {
+        SetDocType(oldType, true);
+        return false;
+    }
+    if (m_nDocType != oldType) {
+        // The old type's bars and wrap are kept, the new type's applied.
+        const int reached = m_nDocType;
+        SetDocType(oldType, true);
+        SetDocType(reached);
+    }
     return true;
 }
 

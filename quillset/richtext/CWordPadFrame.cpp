@@ -1,13 +1,20 @@
 // The rich-text frame.
 #include "quillset/CWordPadFrame.h"
 
+#include "QuillsetResources_p.h"
 #include "quillset/CFormatBar.h"
 #include "quillset/CRulerBar.h"
 #include "quillset/CWordPadView.h"
+#include "quillset/EditorSettings.h"
 #include "quillset/MenuFunctions.h"
 #include "quillset/RtfOptions.h"
 
+#include <quorkit/CToolBarTrueColor.h>
+#include <ui/QtText.h>
+#include <ui/Resources.h>
+
 #include <QAction>
+#include <QCloseEvent>
 #include <QMainWindow>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,6 +22,8 @@
 namespace {
 
 constexpr std::uint32_t IdCharColor = 18365;
+constexpr std::uint32_t ToolBarResource = 18276;
+constexpr const char* ToolBarKey = "RTFEditPos";
 
 }
 
@@ -31,6 +40,14 @@ bool CWordPadFrame::OnCreate()
     if (!view)
         return false;
     view->Router().SetNext(&Router());
+    m_toolBar = CreateViewToolBar(view->Router(), ToolBarResource, ToolBarKey);
+    if (!m_toolBar)
+        return false;
+    m_toolBar->setProperty("barId", ToolBarId);
+    CSetResourceHandle resources(&quillset::Resources());
+    m_toolBar->setWindowTitle(ui::ToQString(ui::LoadString(18168)));
+    if (Client().toolBarArea(m_toolBar) == Qt::TopToolBarArea)
+        Client().addToolBarBreak(Qt::TopToolBarArea);
     CreateFormatBar(&Client(), m_formatBar, view->Router());
     m_formatBar->setProperty("barId", CFormatBar::BarId);
     Client().addToolBar(Qt::TopToolBarArea, m_formatBar);
@@ -44,17 +61,7 @@ bool CWordPadFrame::OnCreate()
     Client().addToolBar(Qt::TopToolBarArea, m_rulerHolder);
     m_ruler->SetView(view);
 
-    connect(m_formatBar, &CFormatBar::GetCharFormat, view,
-            [view](CCharFormat& format) { format = view->GetCharFormatSelection(); });
-    connect(m_formatBar, &CFormatBar::SetCharFormatRequested, view,
-            [view](const CCharFormat& format) { view->SetCharFormatSelection(format); });
-    connect(m_formatBar, &CFormatBar::ReturnRequested, view, [view] { view->setFocus(); });
-    connect(view, &CWordPadView::SelectionFormatChanged, m_formatBar, [this, view] {
-        m_formatBar->SyncToView();
-        view->Router().UpdateCommands();
-    });
-    m_formatBar->SyncToView();
-    view->Router().UpdateCommands();
+    m_formatBar->FollowView(*view);
     return true;
 }
 
@@ -75,15 +82,16 @@ void CWordPadFrame::OnBarState(bool restore, int type)
     }
 }
 
+void CWordPadFrame::closeEvent(QCloseEvent* event)
+{
+    WriteToolBarPos(m_toolBar, ToolBarKey);
+    CMDIChildFrameEx::closeEvent(event);
+}
+
 void CWordPadFrame::OnCharColor()
 {
     auto* view = dynamic_cast<CWordPadView*>(GetActiveView());
     if (!view)
         return;
-    CColorMenu menu(this);
-    QWidget* button = m_formatBar->widgetForAction(&view->Router().Action(IdCharColor));
-    const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height()))
-                             : m_formatBar->mapToGlobal(QPoint(0, m_formatBar->height()));
-    if (QAction* chosen = menu.exec(at))
-        view->Router().Route(CColorMenu::CommandOf(chosen));
+    m_formatBar->PopUpColorMenu(view->Router());
 }

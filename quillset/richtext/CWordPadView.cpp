@@ -32,6 +32,7 @@ constexpr std::uint32_t IdBullet = 18323, IdColorDefault = 18356;
 constexpr std::uint32_t IdPageSetup = 18320, IdFormatParagraph = 18328;
 constexpr std::uint32_t IdWrapNone = 32791;
 constexpr std::uint32_t IdPaste = 57637;
+constexpr std::uint32_t PositionPane = 18400;
 
 QTextCharFormat QtFormatOf(const CCharFormat& record)
 {
@@ -309,6 +310,10 @@ void CWordPadView::MakeCommands()
     r.OnCommand(IdFormatParagraph, [this] { OnFormatParagraph(); });
     r.OnUpdate(IdFormatParagraph, [this](CCmdUI& state) { state.Enable(!isReadOnly()); });
     r.OnCommand(IdPageSetup, [this] { OnPageSetup(); });
+    r.OnUpdate(PositionPane, [this](CCmdUI& state) {
+        state.SetText(PositionText());
+        state.Enable(true);
+    });
     r.OnCommand(IdPaste, [this] { OnEditPaste(); });
     r.OnUpdate(IdPaste, [this](CCmdUI& state) { state.Enable(!isReadOnly() && canPaste()); });
 }

@@ -4,11 +4,16 @@
 #include "QuillsetResources_p.h"
 #include "quillset/RtfOptions.h"
 
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 #include <ui/Resources.h>
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -110,4 +115,60 @@ void CFormatParaDlg::OnOK()
         m_pf.dxOffset = -m_nFirst;
     }
     EndDialog(IDOK);
+}
+
+CButtonDialog::CButtonDialog(const std::string& message, const std::string& caption,
+                             const std::string& labels, std::uint32_t style, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(ui::ToQString(caption));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    const QPixmap icon = ui::MessageIconPixmap(ui::IconOfStyle(style), this);
+    if (!icon.isNull()) {
+        auto* picture = new QLabel(this);
+        picture->setPixmap(icon);
+        picture->setAlignment(Qt::AlignTop);
+        row->addWidget(picture);
+    }
+    auto* text = new QLabel(ui::ToQString(message), this);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    layout->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (const QString& label : ui::ToQString(labels).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        auto* button = new QPushButton(label, this);
+        const int index = static_cast<int>(m_buttons.size());
+        connect(button, &QPushButton::clicked, this, [this, index] { done(index); });
+        buttons->addWidget(button);
+        m_buttons.push_back(button);
+    }
+    layout->addLayout(buttons);
+}
+
+int CButtonDialog::DoModal()
+{
+    if (m_buttons.empty())
+        return m_nCancel >= 0 ? m_nCancel : 0;
+    if (m_nDefButton >= 0 && m_nDefButton < ButtonCount()) {
+        m_buttons[m_nDefButton]->setDefault(true);
+        m_buttons[m_nDefButton]->setFocus();
+    }
+    return exec();
+}
+
+void CButtonDialog::reject()
+{
+    done(m_nCancel >= 0 ? m_nCancel : IDCANCEL);
+}
+
+int CButtonDialog::ShowButtonDialog(const std::string& message, const std::string& caption,
+                                    const std::string& labels, std::uint32_t style,
+                                    int defaultButton, int cancelButton, QWidget* parent)
+{
+    CButtonDialog dialog(message, caption, labels, style, parent);
+    dialog.SetDefaultButton(defaultButton);
+    dialog.SetCancelButton(cancelButton);
+    return dialog.DoModal();
 }

@@ -4,18 +4,23 @@
 #include "QuillsetTest_p.h"
 
 #include <quillset/CImageCtrl.h>
+#include <quillset/CImageFileDialog.h>
 #include <quillset/CMultiDocTemplateEx.h>
 #include <quillset/PictureFiles.h>
 
 #include <quorkit/CToolBarTrueColor.h>
 #include <testing/ModalDriver.h>
 #include <ui/CommandRouter.h>
+#include <ui/DialogTemplate.h>
 #include <ui/Documents.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -137,6 +142,98 @@ TEST_F(ImageEditorTest, SavingFollowsTheExtension)
 }
 
 // The big picture window works on a copy and gives the picture back only on OK.
+TEST_F(ImageEditorTest, TheImageFieldIsDrivenAsAnEditBox)
+{
+    QDialog form;
+    auto* placeholder = new QWidget(&form);
+    placeholder->setGeometry(10, 10, 300, 200);
+    ui::SetDialogItemId(*placeholder, 1200);
+    CImageMaximizeCtrl field;
+    ASSERT_TRUE(field.Initialize(1200, form));
+    CImageCtrl* image = field.GetEditControl();
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->IsFullDraw());
+    int notices = 0;
+    image->SetChangeNotice([&] { ++notices; });
+
+    // The host's value is the picture's file name and counts as no change.
+    const std::string path = WritePicture(FilePath("field.bmp"), 80, 60);
+    ASSERT_TRUE(field.SetData(path));
+    EXPECT_EQ(image->GetFullSize(), QSize(80, 60));
+    EXPECT_FALSE(field.IsModify());
+    EXPECT_EQ(notices, 0);
+    std::string value;
+    field.GetData(value);
+    EXPECT_EQ(value, path);
+
+    // The big dialog's picture comes back to the field on OK, as a change.
+    const std::string other = WritePicture(FilePath("other.bmp"), 40, 30);
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CMaxImageDlg>([&](CMaxImageDlg& dialog) {
+            CImageCtrl* big = dialog.GetImageControl();
+            ASSERT_NE(big, nullptr);
+            EXPECT_EQ(big->GetFullSize(), QSize(80, 60));
+            EXPECT_EQ(big->FileRequest(0, other.c_str()), 1);
+            dialog.SendCommand(IDOK);
+        });
+        field.OpenMaximizeModal();
+    }
+    EXPECT_EQ(image->GetFullSize(), QSize(40, 30));
+    EXPECT_TRUE(field.IsModify());
+    field.GetData(value);
+    EXPECT_EQ(value, other);
+    EXPECT_GE(notices, 1);
+
+    // Read-only, nothing cuts or reads a file into it.
+    field.SetReadOnly(true);
+    EXPECT_TRUE(field.IsReadOnly());
+    image->Cut();
+    EXPECT_NE(image->GetImage(), nullptr);
+    EXPECT_EQ(image->FileRequest(0, path.c_str()), 0);
+    EXPECT_EQ(image->GetFullSize(), QSize(40, 30));
+
+    // WS_MAXIMIZE in the style: full-size drawing.
+    CImageMaximizeCtrl full;
+    ASSERT_TRUE(full.Create(CImageMaximizeCtrl::FullDrawStyle, QRect(0, 0, 100, 80), &form, 1201));
+    EXPECT_TRUE(full.GetEditControl()->IsFullDraw());
+}
+
+TEST_F(ImageEditorTest, TheFileDialogPreviewsThePictureUnderTheCursor)
+{
+    const std::string wide = WritePicture(FilePath("wide.bmp"), 400, 100);
+    const std::string small = WritePicture(FilePath("small.bmp"), 40, 30);
+    const std::string junk = WriteTestFile("junk.jpg", "not a picture");
+    CImageFileDialog dialog(true, "BMP", nullptr, "Файлы изображений|*.bmp;*.jpg||");
+    QLabel* preview = dialog.Preview();
+    ASSERT_NE(preview, nullptr);
+    const auto shown = [&] { return preview->pixmap().toImage(); };
+    const auto white = [](const QImage& image, int x, int y) {
+        return QColor(image.pixel(x, y)) == QColor(Qt::white);
+    };
+    const int side = preview->width();
+
+    dialog.OnNewFile(wide.c_str());   // fitted to the width, centred vertically
+    QImage image = shown();
+    EXPECT_FALSE(white(image, side / 2, side / 2));
+    EXPECT_TRUE(white(image, side / 2, 5));
+    dialog.OnNewFile(small.c_str());   // its own size, centred
+    image = shown();
+    EXPECT_FALSE(white(image, side / 2, side / 2));
+    EXPECT_TRUE(white(image, side / 2 - 25, side / 2));
+    dialog.OnNewFile(junk.c_str());
+    image = shown();
+    EXPECT_TRUE(white(image, side / 2, side / 2));
+
+    dialog.setDirectory(ui::ToQString(FilePath("")));
+    dialog.selectFile(ui::ToQString(wide));
+    dialog.show();
+    QApplication::processEvents();
+    dialog.OnNewFile(wide.c_str());
+    quillsettest::SavePicture(dialog, "image-file-dialog.png");
+    dialog.close();
+}
+
 TEST_F(ImageEditorTest, ShowImageGivesThePictureBackOnOk)
 {
     const std::string path = WritePicture(FilePath("photo.bmp"), 120, 90);

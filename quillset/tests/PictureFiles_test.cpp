@@ -5,12 +5,20 @@
 #include <quillset/PictureFiles.h>
 #include <quillset/SECImage.h>
 
+#include <testing/ModalDriver.h>
+#include <ui/QtText.h>
+
 #include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QPainter>
 
 #include <cstdint>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include <typeinfo>
 
 namespace {
@@ -262,6 +270,49 @@ TEST_F(PictureFilesTest, ContentIsRecognisedFromAnyDevice)
     QBuffer nothing(&none);
     ASSERT_TRUE(nothing.open(QIODevice::ReadOnly));
     EXPECT_EQ(SECImage::ParseImage(nothing), nullptr);
+}
+
+TEST_F(PictureFilesTest, ReadListFilesGivesTheMatchingFilesNotFolders)
+{
+    const std::string first = WriteTestFile("list-a.bmp", "a");
+    const std::string second = WriteTestFile("list-b.BMP", "b");
+    WriteTestFile("list-c.txt", "c");
+    ASSERT_TRUE(QDir().mkpath(ui::ToQString(FilePath("list-folder.bmp"))));
+    std::vector<std::string> files{"stale"};
+    ReadListFiles(FilePath("list-*.bmp").c_str(), files);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{first, second}));
+    ReadListFiles("", files);
+    EXPECT_TRUE(files.empty());
+    ReadListFiles(FilePath("nothing-*.x").c_str(), files);
+    EXPECT_TRUE(files.empty());
+}
+
+TEST_F(PictureFilesTest, ReadListFilesDlgGivesEveryChosenFile)
+{
+    const std::string first = WriteTestFile("pick-a.txt", "a");
+    const std::string second = WriteTestFile("pick-b.txt", "b");
+    std::vector<std::string> files{"stale"};
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<QFileDialog>([&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+            dialog.setDirectory(ui::ToQString(FilePath("")));
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("\"pick-a.txt\" \"pick-b.txt\""));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        ReadListFilesDlg(files);
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{first, second}));
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+        ReadListFilesDlg(files, "Тексты (*.txt)|*.txt||");
+    }
+    EXPECT_TRUE(files.empty());
 }
 
 }

@@ -2,8 +2,10 @@
 // whole saves.
 #include "QuillsetTest_p.h"
 
+#include <quillset/CFileDialogEx.h>
 #include <quillset/CWordPadDoc.h>
 #include <quillset/CWordPadView.h>
+#include <quillset/RichTextDialogs.h>
 #include <quillset/RtfOptions.h>
 
 #include <testing/ModalDriver.h>
@@ -11,10 +13,14 @@
 #include <ui/MessageBoxStyles.h>
 
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace quillsettest {
@@ -27,17 +33,24 @@ protected:
     {
         QuillsetTest::SetUp();
         quillset::LoadRtfEditorOptions();
-        m_document.m_bAutoDelete = false;
-        m_document.AddView(&m_view);
+        // Made after the fixture has chosen the language: the view reads strings.
+        m_viewOwner = std::make_unique<CWordPadView>();
+        m_documentOwner = std::make_unique<CWordPadDoc>();
+        Doc().m_bAutoDelete = false;
+        Doc().AddView(&View());
     }
     void TearDown() override
     {
-        m_document.RemoveView(&m_view);
+        Doc().RemoveView(&View());
+        m_documentOwner.reset();
+        m_viewOwner.reset();
         quillset::RtfOptions() = quillset::RtfEditorOptions();
         QuillsetTest::TearDown();
     }
-    CWordPadView m_view;
-    CWordPadDoc m_document;
+    std::unique_ptr<CWordPadView> m_viewOwner;
+    std::unique_ptr<CWordPadDoc> m_documentOwner;
+    CWordPadView& View() { return *m_viewOwner; }
+    CWordPadDoc& Doc() { return *m_documentOwner; }
 };
 
 TEST_F(RichTextDocumentTest, TheFirstBytesOrTheExtensionGiveTheType)
@@ -62,10 +75,10 @@ TEST_F(RichTextDocumentTest, TheFirstBytesOrTheExtensionGiveTheType)
     }
     EXPECT_EQ(CWordPadDoc::DetectDocType(FilePath("missing.rtf").c_str()), -1);
     // No converter for Write: it is listed in neither dialog.
-    EXPECT_EQ(m_document.GetFilesFiltr(false).find("Write"), std::string::npos);
-    EXPECT_NE(m_document.GetFilesFiltr(false).find("Rich Text Format (*.rtf)|*.rtf|"),
+    EXPECT_EQ(Doc().GetFilesFiltr(false).find("Write"), std::string::npos);
+    EXPECT_NE(Doc().GetFilesFiltr(false).find("Rich Text Format (*.rtf)|*.rtf|"),
               std::string::npos);
-    EXPECT_NE(m_document.GetFilesFiltr(true).find("Текстовый Документ|*.txt|"), std::string::npos);
+    EXPECT_NE(Doc().GetFilesFiltr(true).find("Текстовый Документ|*.txt|"), std::string::npos);
 }
 
 TEST_F(RichTextDocumentTest, ProgramsAndObjectFilesAreRefusedNotEmbedded)
@@ -76,15 +89,15 @@ TEST_F(RichTextDocumentTest, ProgramsAndObjectFilesAreRefusedNotEmbedded)
         {"letter.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),
          "Can not load DOC files."},
     };
-    m_view.setPlainText(QStringLiteral(u"прежний текст"));
+    View().setPlainText(QStringLiteral(u"прежний текст"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::ModalDriver driver;
         driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
             EXPECT_EQ(box.text, c.message);
         });
-        EXPECT_FALSE(m_document.OnOpenDocument(WriteTestFile(c.name, c.bytes).c_str()));
-        EXPECT_EQ(m_view.toPlainText(), QStringLiteral(u"прежний текст"));
+        EXPECT_FALSE(Doc().OnOpenDocument(WriteTestFile(c.name, c.bytes).c_str()));
+        EXPECT_EQ(View().toPlainText(), QStringLiteral(u"прежний текст"));
     }
 }
 
@@ -92,27 +105,94 @@ TEST_F(RichTextDocumentTest, ReadsAndWritesEachTypeWhole)
 {
     // MS-DOS text: code page 866 on disk, converted into a buffer of its own on the way.
     const std::string oem = text::Cp1251ToCodePage("Привет\r\nмир", text::CodePage::Oem866);
-    m_document.m_nNewDocType = RD_OEMTEXT;
-    ASSERT_TRUE(m_document.OnOpenDocument(WriteTestFile("dos.txt", oem).c_str()));
-    EXPECT_EQ(m_document.m_nDocType, RD_OEMTEXT);
-    EXPECT_EQ(m_view.toPlainText(), QStringLiteral(u"Привет\nмир"));
+    Doc().m_nNewDocType = RD_OEMTEXT;
+    ASSERT_TRUE(Doc().OnOpenDocument(WriteTestFile("dos.txt", oem).c_str()));
+    EXPECT_EQ(Doc().m_nDocType, RD_OEMTEXT);
+    EXPECT_EQ(View().toPlainText(), QStringLiteral(u"Привет\nмир"));
     const std::string saved = FilePath("dos-saved.txt");
-    ASSERT_TRUE(m_document.OnSaveDocument(saved.c_str()));
+    ASSERT_TRUE(Doc().OnSaveDocument(saved.c_str()));
     EXPECT_EQ(ReadTestFile(saved), oem);
-    EXPECT_EQ(m_view.toPlainText(), QStringLiteral(u"Привет\nмир"));
+    EXPECT_EQ(View().toPlainText(), QStringLiteral(u"Привет\nмир"));
 
-    m_document.m_nNewDocType = -1;
-    ASSERT_TRUE(m_document.OnOpenDocument(
+    Doc().m_nNewDocType = -1;
+    ASSERT_TRUE(Doc().OnOpenDocument(
         WriteTestFile("doc.rtf", "{\\rtf1\\ansi\\ansicpg1251 \\b \\'c6\\'e8\\'f0\\b0\\par}").c_str()));
-    EXPECT_EQ(m_document.m_nDocType, RD_RICHTEXT);
-    EXPECT_EQ(m_view.toPlainText(), QStringLiteral(u"Жир\n"));
+    EXPECT_EQ(Doc().m_nDocType, RD_RICHTEXT);
+    EXPECT_EQ(View().toPlainText(), QStringLiteral(u"Жир\n"));
     const std::string rtf = FilePath("doc-saved.rtf");
     WriteTestFile("doc-saved.rtf", "old contents");
     // A save that cannot be written whole leaves the old file.
-    EXPECT_FALSE(WithFileSizeLimit(16, [&] { return m_document.OnSaveDocument(rtf.c_str()); }));
+    EXPECT_FALSE(WithFileSizeLimit(16, [&] { return Doc().OnSaveDocument(rtf.c_str()); }));
     EXPECT_EQ(ReadTestFile(rtf), "old contents");
-    ASSERT_TRUE(m_document.OnSaveDocument(rtf.c_str()));
+    ASSERT_TRUE(Doc().OnSaveDocument(rtf.c_str()));
     EXPECT_NE(ReadTestFile(rtf).find("\\'c6\\'e8\\'f0"), std::string::npos);
+}
+
+TEST_F(RichTextDocumentTest, FormattedTextSavedAsTextAsksForTheFormat)
+{
+    const std::string path = WriteTestFile("plain.txt", "один два");
+    Doc().m_nNewDocType = RD_TEXT;
+    ASSERT_TRUE(Doc().OnOpenDocument(path.c_str()));
+    Doc().SetTitle("plain.txt");
+    ASSERT_EQ(Doc().m_nDocType, RD_TEXT);
+    // Plain text asks nothing.
+    ASSERT_TRUE(Doc().DoSave(path.c_str(), true));
+    EXPECT_EQ(ReadTestFile(path), "один два");
+
+    QTextCursor cursor(View().document());
+    cursor.setPosition(0);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.mergeCharFormat(bold);
+    ASSERT_FALSE(View().IsFormatText());
+
+    struct Case { int button; bool saved; const char* file; };
+    const Case cases[] = {
+        {2, false, "один два"},   // Отменить
+        {-1, false, "один два"},  // Escape
+        {1, true, "один два"},    // text: the formats go
+    };
+    for (const Case& c : cases) {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CButtonDialog>([&](CButtonDialog& dialog) {
+            ASSERT_EQ(dialog.ButtonCount(), 3);
+            EXPECT_EQ(dialog.Button(0)->text(), QStringLiteral(u"&RTF Документ"));
+            EXPECT_TRUE(dialog.Button(0)->isDefault());
+            EXPECT_EQ(dialog.Button(2)->text(), QStringLiteral(u"Отменить"));
+            const QLabel* text = nullptr;
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    text = label;
+            ASSERT_NE(text, nullptr);
+            EXPECT_TRUE(text->text().endsWith(QStringLiteral(u"Сохранить plain.txt как")));
+            if (c.button < 0)
+                dialog.reject();
+            else
+                dialog.Button(c.button)->click();
+        });
+        WriteTestFile("plain.txt", "один два");
+        EXPECT_EQ(Doc().DoSave(path.c_str(), true), c.saved) << c.button;
+        EXPECT_EQ(ReadTestFile(path), c.file) << c.button;
+        EXPECT_EQ(Doc().m_nDocType, RD_TEXT);
+    }
+
+    // Rich text asks for a new name; cancelling it keeps the type and the file.
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CButtonDialog>([](CButtonDialog& dialog) { dialog.Button(0)->click(); });
+    driver.HandleDialog<CFileDialogEx>([](CFileDialogEx& dialog) { dialog.reject(); });
+    EXPECT_FALSE(Doc().DoSave(path.c_str(), true));
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(Doc().m_nDocType, RD_TEXT);
+    EXPECT_EQ(ReadTestFile(path), "один два");
+}
+
+TEST_F(RichTextDocumentTest, AButtonDialogWithoutButtonsShowsNothing)
+{
+    CButtonDialog none("текст", "заголовок", "", MB_ICONQUESTION);
+    EXPECT_EQ(none.DoModal(), 0);
+    none.SetCancelButton(3);
+    EXPECT_EQ(none.DoModal(), 3);
 }
 
 }

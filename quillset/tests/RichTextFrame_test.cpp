@@ -5,7 +5,10 @@
 #include <quillset/CRulerBar.h>
 #include <quillset/CWordPadFrame.h>
 #include <quillset/CWordPadView.h>
+#include <quillset/EditorSettings.h>
 #include <quillset/MenuFunctions.h>
+#include <quorkit/CToolBarTrueColor.h>
+#include <ui/CStatusBar.h>
 #include <quillset/RtfCodec.h>
 #include <quillset/RtfOptions.h>
 
@@ -21,6 +24,8 @@
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace quillsettest {
 namespace {
@@ -79,6 +84,39 @@ TEST_F(RichTextFrameTest, TheBarsFollowTheSelection)
     EXPECT_EQ(ruler->m_firstIndent, 360);
     EXPECT_EQ(ruler->m_tabs[0], 2880);
     SavePicture(m_frame, "rtf-frame.png");
+}
+
+TEST_F(RichTextFrameTest, TheStandardBarAndThePositionPane)
+{
+    CToolBarTrueColor* bar = m_frame.GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->property("barId").toInt(), CWordPadFrame::ToolBarId);
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral(u"Стандарт"));
+    std::vector<std::uint32_t> commands;
+    for (QAction* action : bar->actions())
+        if (!action->isSeparator() && action->isVisible())
+            commands.push_back(action->data().toUInt());
+    const std::vector<std::uint32_t> expected = {57600, 57601, 57603, 57608, 57609, 57636,
+                                                 57635, 57634, 57637, 57643, 18324};
+    EXPECT_EQ(commands, expected);
+    // The editor kit's side for a bar without a stored one; the side goes back on close.
+    EXPECT_EQ(m_frame.Client().toolBarArea(bar), Qt::LeftToolBarArea);
+    m_frame.Client().addToolBar(Qt::TopToolBarArea, bar);
+    m_frame.close();
+    EXPECT_EQ(GetToolBarPos("RTFEditPos"), ToolBarPosTop);
+
+    // The main window's position pane shows the caret's line from 1 and column from 0.
+    CStatusBar status;
+    const std::uint32_t panes[] = {0, 18400};
+    ASSERT_TRUE(status.SetIndicators(panes, 2));
+    QTextCursor cursor(m_view->document());
+    m_view->setTextCursor(cursor);
+    OnUpdateStatusBar(&m_view->Router(), &status);
+    EXPECT_EQ(status.GetPaneText(1), "Ln 1, Col 0");
+    cursor.setPosition(m_view->document()->findBlockByNumber(1).position() + 3);
+    m_view->setTextCursor(cursor);
+    OnUpdateStatusBar(&m_view->Router(), &status);
+    EXPECT_EQ(status.GetPaneText(1), "Ln 2, Col 3");
 }
 
 TEST_F(RichTextFrameTest, TheFormatBarChangesTheSelection)
