@@ -3,6 +3,7 @@
 #include "frame/CLaunchpadFrameApp.h"
 
 #include "FrameResources_p.h"
+#include "TextItems_p.h"
 #include "frame/CMainFrame.h"
 #include "frame/sUtilMenu.h"
 
@@ -48,31 +49,6 @@ constexpr int TemplateOfKind[] = {
 };
 
 const char* const HelpMenuText = "&Помощь";
-
-// The text up to the first character `c` outside quotes and brackets.
-std::string CutAt(const std::string& text, char c)
-{
-    std::string copy = text;
-    if (char* found = sUtil::NextChr(copy.data(), c, 0))
-        copy.resize(static_cast<std::size_t>(found - copy.data()));
-    return copy;
-}
-
-// The comma-separated items of a text outside quotes and brackets, each trimmed.
-std::vector<std::string> SplitItems(const std::string& text, std::size_t count)
-{
-    std::vector<std::string> items;
-    std::string rest = text;
-    for (std::size_t index = 0; index + 1 < count; ++index) {
-        char* comma = sUtil::NextChr(rest.data(), ',', 0);
-        items.emplace_back(comma ? std::string(rest.data(), comma) : rest);
-        rest = comma ? std::string(comma + 1) : std::string();
-    }
-    items.push_back(rest);
-    for (std::string& item : items)
-        text::Trim(item);
-    return items;
-}
 
 }
 
@@ -217,6 +193,7 @@ CLaunchpadDoc* CLaunchpadFrameApp::OpenNewDocument(std::int32_t command, const c
     m_openRequest.table = table;
     const int kind = CmdToTypeObject(command);
     if (!docTemplate) {
+        CSetResourceHandle resources(&frame::Resources());
         // The window kinds without a template of their own yet say so and open nothing.
         static const char* const Words[] = {"BROWSER", "DIALOG", "DIALOG", "MDI", "REPORT"};
         std::string message = ui::LoadString(3793);
@@ -229,7 +206,7 @@ CLaunchpadDoc* CLaunchpadFrameApp::OpenNewDocument(std::int32_t command, const c
     }
     try {
         if (!noReuse) {
-            std::string name = CutAt(m_openRequest.text, ',');
+            std::string name = frame::CutAt(m_openRequest.text, ',');
             if (name.size() > 40)
                 name.resize(40);
             auto* runtime = dynamic_cast<sDocTemplate*>(docTemplate);
@@ -374,6 +351,7 @@ void CLaunchpadFrameApp::AppendHelpMenu(QMenu* menu)
     if (IsTerminalMode() || !menu || !frame || FindMenuItemByText(menu, HelpMenuText) >= 0)
         return;
     const bool noHelpFile = m_strModuleHelpFile.empty() || m_strModuleHelpFile == " ";
+    CSetResourceHandle resources(&frame::Resources());
     std::vector<ui::MenuItem> items;
     if (!ui::LoadMenuTemplate(noHelpFile ? 347 : 195, items) || items.empty())
         return;
@@ -399,6 +377,7 @@ void CLaunchpadFrameApp::SetMenuCheckBitmaps(QMenu* menu)
     static const std::pair<std::uint32_t, std::uint32_t> Pictures[] = {
         {3806, 290}, {57607, 294}, {57609, 295}, {3858, 292}, {3888, 293}, {3776, 296}};
     static std::vector<QPixmap> loaded = [] {
+        CSetResourceHandle resources(&frame::Resources());
         std::vector<QPixmap> bitmaps;
         for (const auto& entry : Pictures)
             bitmaps.push_back(ui::LoadBitmap(entry.second));
@@ -438,7 +417,7 @@ void CLaunchpadFrameApp::SaveDeskTop()
             if (record == m_menuItems.end() || record->second.m_strItemText.empty())
                 continue;
             const std::string caption =
-                CutAt(CutAt(record->second.m_strItemText, '\t'), MenuNameDelimiter);
+                frame::CutAt(frame::CutAt(record->second.m_strItemText, '\t'), MenuNameDelimiter);
             CMainFrame::ReadSavedDeskTop(2, 0, caption, nullptr);
         }
     }
@@ -466,7 +445,7 @@ int CLaunchpadFrameApp::doARM(const char* text)
         return 0;
     CWaitCursor wait;
     const std::string workstation = text && *text ? std::string(text) : m_strCurrentARM;
-    const std::vector<std::string> items = SplitItems(workstation, 4);
+    const std::vector<std::string> items = frame::SplitItems(workstation, ',', 4);
     const std::string& menuName = items[0];
     const std::string& toolbar = items[1];
     std::string comeBackCaption = items[2];

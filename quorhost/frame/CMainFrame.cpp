@@ -2,6 +2,7 @@
 #include "frame/CMainFrame.h"
 
 #include "CDeskTop_rec.h"
+#include "FrameResources_p.h"
 #include "frame/CLaunchpadFrameApp.h"
 #include "frame/sUtilMenu.h"
 
@@ -79,6 +80,7 @@ std::string MenuItemName(const std::string& itemText)
 
 void ShowNotAvailable(const std::string& what)
 {
+    CSetResourceHandle resources(&frame::Resources());
     std::string message = ui::LoadString(3793);
     const std::size_t mark = message.find("%1");
     if (mark != std::string::npos)
@@ -99,6 +101,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     setCentralWidget(m_mdiArea);
     ui::SetDocumentArea(m_mdiArea);
     m_menu = new QMenu(this);
+    m_router->OnCommand(57665, [this] { close(); });
+    m_router->OnCommand(57650, [this] { m_mdiArea->cascadeSubWindows(); });
+    m_router->OnCommand(57651, [this] { m_mdiArea->tileSubWindows(); });
     App().SetMainFrame(this);
     ui::SetMainWindow(this);
     ui::SetMainWindowRouter(m_router.get());
@@ -120,6 +125,7 @@ bool CMainFrame::ShowConnectionDetails()
 
 bool CMainFrame::OnCreate()
 {
+    CSetResourceHandle resources(&frame::Resources());
     const bool terminal = App().IsTerminalMode();
     if (terminal) {
         setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -159,6 +165,7 @@ bool CMainFrame::OnCreate()
         m_wndStatusBar->SetPaneStyle(0, SBPS_NOBORDERS | SBPS_DISABLED);
         m_wndStatusBar->Pane(0)->setFixedWidth(400);
         m_wndStatusBar->SetPaneStyle(1, SBPS_STRETCH);
+        m_wndStatusBar->SetPaneText(1, "");
         m_wndStatusBar->Pane(1)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
     OnUpdateFrameTitle();
@@ -172,6 +179,7 @@ void CMainFrame::SetWallPaper(std::unique_ptr<CWallPaperWnd> wallPaper)
 
 void CMainFrame::LoadDefaultMenu()
 {
+    CSetResourceHandle resources(&frame::Resources());
     App().DestroyMenu(m_menu);
     std::vector<ui::MenuItem> items;
     if (ui::LoadMenuTemplate(128, items))
@@ -212,6 +220,7 @@ void CMainFrame::ShowMenuOnBar(QMenu* menu)
 
 void CMainFrame::CreateDesignerMenu()
 {
+    CSetResourceHandle resources(&frame::Resources());
     if (App().IsTerminalMode())
         return;
     m_moduleMenu = m_menu;
@@ -234,6 +243,7 @@ bool CMainFrame::CreateMyToolBar(CToolBarTrueColor*& toolbar, std::uint32_t tool
                                  std::uint32_t normal, std::uint32_t hot,
                                  std::uint32_t disabled, std::uint32_t extra)
 {
+    CSetResourceHandle resources(&frame::Resources());
     if (App().IsTerminalMode())
         return false;
     if (!hot)

@@ -3,6 +3,7 @@
 
 #include "frame/CLaunchpadFrameApp.h"
 #include "frame/CMainFrame.h"
+#include "TextItems_p.h"
 
 #include <interpreter/sException.h>
 #include <interpreter/sSqlManager.h>
@@ -202,7 +203,8 @@ int WalkItems(const Walk& walk, QMenu& target, std::size_t& index, std::uint32_t
             target.addAction(action);
         }
         level = item.m_level;
-        walk.app.AddKey(static_cast<std::uint32_t>(item.m_hotKey), id, walk.view);
+        if (item.m_hotKey != 0)
+            walk.app.AddKey(static_cast<std::uint32_t>(item.m_hotKey), id, walk.view);
     }
     return 1;
 }
@@ -337,9 +339,9 @@ CBRMenu* sUtilMenu::GetMenuByName(QMenu* target, const char* name, int form, boo
     }
     const InProgress guard(menu);
     std::uint32_t flags = 0;
-    if ((menu->m_menuFlags & 0x4) || (options & 1))
+    if (menu->m_menuFlags & 0x4)
         flags |= KeepIds;
-    if ((menu->m_menuFlags & 0x8) || (options & 4))
+    if (menu->m_menuFlags & 0x8)
         flags |= ItemFlag;
 
     std::unique_ptr<QMenu> popup;
@@ -395,19 +397,9 @@ bool sUtilMenu::ParsingAddMenu(QMenu* menu, const char* text, std::int32_t value
     std::size_t start = whole.front() == '!' ? 1 : 0;
     std::string rest = whole.substr(start);
     while (!rest.empty()) {
-        char* end = sUtil::NextChr(rest.data(), ';', 0);
-        std::string entry = end ? std::string(rest.data(), end) : rest;
-        rest = end ? std::string(end + 1) : std::string();
-        std::vector<std::string> fields;
-        std::string field = entry;
-        for (int part = 0; part < 2; ++part) {
-            char* comma = sUtil::NextChr(field.data(), ',', 0);
-            fields.emplace_back(comma ? std::string(field.data(), comma) : field);
-            field = comma ? std::string(comma + 1) : std::string();
-        }
-        fields.push_back(field);
-        for (std::string& part : fields)
-            text::Trim(part);
+        const std::vector<std::string> parts = frame::SplitItems(rest, ';', 2);
+        rest = parts[1];
+        std::vector<std::string> fields = frame::SplitItems(parts[0], ',', 3);
         std::string name = fields[0];
         if (name.size() > 4 && text::EqualNoCase(name.substr(0, 4), "ARM "))
             name = name.substr(4);

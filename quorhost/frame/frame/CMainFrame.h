@@ -40,8 +40,6 @@ struct ReBarBand
 
 class CMainFrame : public QMainWindow
 {
-    Q_OBJECT
-
 public:
     // The frame's user message and its codes.
     static constexpr std::uint32_t UserMessage = 0x80F0;

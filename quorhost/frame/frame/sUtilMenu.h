@@ -16,7 +16,8 @@ public:
     // Builds the stored menu (the given one, else the one of the name from the object
     // cache) into the target and returns it; null when there is none or the build failed.
     // `form` marks a menu of a linked window; `noCommands` builds without the start text.
-    // Options 1: the menu keeps its items' own ids; 4: the flag 0x8 of the command records.
+    // The menu's kind flags 4 (its items keep their own ids) and 8 (the flag of the command
+    // records) shape the items; `options` are the caller's and change nothing here.
     static CBRMenu* GetMenuByName(QMenu* target, const char* name, int form, bool noCommands,
                                   CBRMenu* menu, CHotKeyArray* view, std::uint32_t options);
     // Applies a menu text ("menu, anchor, flags; ...") to the menu; the pop-up menus made on
