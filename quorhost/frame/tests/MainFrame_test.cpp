@@ -300,6 +300,48 @@ TEST_F(MainFrame, AFlatToolBarsCheckButtonIsPressedExactlyWhileChecked)
     EXPECT_EQ(toolbar.ClientOffset(), QMargins(0, 4, 0, 0));
 }
 
+TEST_F(MainFrame, TheModulesIconComesFromItsIconPicture)
+{
+    namespace dib = testsupport::dib;
+    const auto icon = dib::MakeIconFile({dib::MakeIconImage(dib::Pattern(32, 32, 32), {32})},
+                                        {QSize(32, 32)});
+    std::string hex;
+    for (std::uint8_t byte : icon) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        hex += pair;
+    }
+    FrameApp::Outside("INSERT INTO dbo.ximage (devid, name, type, data) VALUES ('"
+                      + std::string(Developer) + "', 'модуль', 'ico', '\\x" + hex
+                      + "'::bytea), ('" + Developer + "', 'картинка', 'BMP', '\\x" + hex
+                      + "'::bytea)");
+    CMainFrame& frame = app.MakeFrame();
+    app.m_strDeveloperId = Developer;
+    struct Case { const char* iconName; bool set; };
+    const Case cases[] = {{"", false}, {"картинка", false}, {"нет такой", false}, {"модуль", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iconName);
+        frame.setWindowIcon(QIcon());
+        app.m_strModuleIconName = c.iconName;
+        app.SetNewMainIcon();
+        EXPECT_EQ(!frame.windowIcon().isNull(), c.set);
+    }
+}
+
+TEST_F(MainFrame, SelectMenuItemOpensTheTopLevelMenuAtThatPosition)
+{
+    app.SaveMenu("Три", {Item(9, 0, "Третье"), Item(5, 1, "Внутри", "p")});
+    CMainFrame& frame = app.MakeFrame();
+    app.doARM("Три");
+    frame.show();
+    CLaunchpadFrameApp::SelectMenuItem(&frame, 2, true);
+    QAction* third = frame.menuBar()->actions().at(2);
+    EXPECT_EQ(frame.menuBar()->activeAction(), third);
+    ASSERT_NE(third->menu(), nullptr);
+    EXPECT_TRUE(third->menu()->isVisible());
+    third->menu()->hide();
+}
+
 TEST_F(MainFrame, TheBitmapButton)
 {
     CQuorBmpButton button;

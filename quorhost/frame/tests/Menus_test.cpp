@@ -236,8 +236,59 @@ TEST_F(Menus, MenuTextsPlaceStoredMenus)
         for (QMenu* popup : made)
             delete popup;
     }
+    EXPECT_STREQ(app.GetText("_MENUITEM", nullptr), "7");
     QMenu menu;
     EXPECT_FALSE(sUtilMenu::ParsingAddMenu(&menu, "", 0, nullptr));
+}
+
+TEST_F(Menus, TheHelpPopupComesOnceAndFitsTheModulesHelpFile)
+{
+    CMainFrame& frame = app.MakeFrame();
+    using Texts = std::vector<std::string>;
+    const Texts withoutFile{"О разработчике", "Запрос разработчику", "&О программе..."};
+    struct Case { const char* helpFile; Texts items; };
+    const Case cases[] = {
+        {"", withoutFile},
+        {" ", withoutFile},
+        {"app.chm", {"Содержание", "Поиск...", "&Указатель...", "-", "О разработчике",
+                     "Запрос разработчику", "&О программе..."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.helpFile);
+        frame.LoadDefaultMenu();
+        app.m_strModuleHelpFile = c.helpFile;
+        app.AppendHelpMenu(frame.GetMenu());
+        app.AppendHelpMenu(frame.GetMenu());
+        EXPECT_EQ(Captions(frame.GetMenu()), (Texts{"[&Файл]", "[&Окно]", "[&Помощь]"}));
+        EXPECT_EQ(Captions(frame.GetMenu()->actions().back()->menu()), c.items);
+    }
+    app.m_bTerminalMode = true;
+    frame.LoadDefaultMenu();
+    app.AppendHelpMenu(frame.GetMenu());
+    EXPECT_EQ(Captions(frame.GetMenu()), (Texts{"[&Файл]", "[&Окно]"}));
+}
+
+TEST_F(Menus, TheReturnCommandBringsTheFirstWorkstationBack)
+{
+    app.SaveMenu("Старт", {Item(5, 0, "Начальный", "p")});
+    app.SaveMenu("Склад", {Item(5, 0, "Складской", "p")});
+    CMainFrame& frame = app.MakeFrame();
+    ASSERT_EQ(app.doARM("Старт"), 0);
+    ASSERT_EQ(app.doARM("Склад, , \"~Назад\", {ALIAS вернулись = 1}"), 0);
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(Captions(frame.GetMenu()),
+              (Texts{"[&Файл]", "[&Окно]", "Складской", "[&Помощь]"}));
+    QMenu* file = frame.GetMenu()->actions().front()->menu();
+    EXPECT_EQ(Captions(file).back(), "Назад");
+    frame.Router().UpdateCommands();
+    QAction* back = file->actions().back();
+    EXPECT_TRUE(back->isEnabled());
+    back->trigger();
+    EXPECT_EQ(Captions(frame.GetMenu()), (Texts{"[&Файл]", "[&Окно]", "Начальный", "[&Помощь]"}));
+    EXPECT_EQ(app.m_strCurrentARM, "Старт");
+    EXPECT_STREQ(app.GetText("ВЕРНУЛИСЬ", nullptr), "1");
+    frame.Router().UpdateCommands();
+    EXPECT_FALSE(frame.Router().Action(CLaunchpadFrameApp::ID_COME_BACK).isEnabled());
 }
 
 TEST_F(Menus, AppendMenuWithoutAlwaysSkipsAMenuThatHoldsTheFirstCommand)
