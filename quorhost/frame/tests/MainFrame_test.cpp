@@ -6,6 +6,8 @@
 #include <frame/CFlatToolBar.h>
 #include <interpreter/sSqlManager.h>
 #include <quorkit/CToolBarTrueColor.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/sDocTemplate.h>
 #include <testing/DibImageWriter.h>
 #include <testing/ModalDriver.h>
 #include <ui/CAnimateCtrl.h>
@@ -272,6 +274,30 @@ TEST_F(MainFrame, SavedDesktopRows)
     // Deleting takes the user's rows of one menu key and kind only.
     EXPECT_TRUE(CMainFrame::ReadSavedDeskTop(1, 0, {}, nullptr));
     EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.x$desktop"), "2");
+}
+
+TEST_F(MainFrame, TheOpenWindowsAreSavedAsTheCaptionsOfTheirMenuItems)
+{
+    app.m_strCurrentARM = "Рабочее";
+    sDocTemplate browsers(129, [] { return new CLaunchpadDoc; }, nullptr, nullptr, 33023);
+    app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, &browsers);
+    app.MenuItems()[33050] = CMenuItemData{"Счета", 33023, "Сч&ета\tCtrl+F5\x05" "schet", false, ""};
+    app.MenuItems()[33051] = CMenuItemData{"Склад", 33023, "Склад\x05" "sklad", false, ""};
+    struct Case { std::int32_t desktopId; std::uint32_t modal; };
+    const Case cases[] = {{33050, 0}, {33051, 0x20}, {0, 0}, {34000, 0}};
+    std::vector<std::unique_ptr<CDocument>> documents;
+    for (const Case& c : cases) {
+        documents.emplace_back(browsers.CreateNewDocument());
+        auto* document = dynamic_cast<CLaunchpadDoc*>(documents.back().get());
+        document->m_desktopId = c.desktopId;
+        document->m_modal = c.modal;
+    }
+    app.SaveDeskTop();
+    std::vector<std::string> rows;
+    ASSERT_TRUE(CMainFrame::ReadSavedDeskTop(0, 0, {}, &rows));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Сч&ета"}));
+    documents.clear();
+    app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, nullptr);
 }
 
 TEST_F(MainFrame, AFlatToolBarsCheckButtonIsPressedExactlyWhileChecked)
