@@ -60,7 +60,7 @@ CLaunchpadFrameApp::CLaunchpadFrameApp()
 
 CLaunchpadFrameApp::~CLaunchpadFrameApp()
 {
-    Bitmaps().DestroyAll();
+    s_bitmaps.DestroyAll();
 }
 
 CLaunchpadFrameApp* CLaunchpadFrameApp::App()
@@ -83,11 +83,7 @@ bool CLaunchpadFrameApp::HasMainWindow() const
     return !m_mainFrame.isNull();
 }
 
-CMapStrToPtrSBitmapEx& CLaunchpadFrameApp::Bitmaps()
-{
-    static CMapStrToPtrSBitmapEx bitmaps;
-    return bitmaps;
-}
+CMapStrToPtrSBitmapEx CLaunchpadFrameApp::s_bitmaps;
 
 void CLaunchpadFrameApp::RegisterFrameCommands()
 {
@@ -456,8 +452,6 @@ int CLaunchpadFrameApp::doARM(const char* text)
     SaveDeskTop();
     CloseAllLaunchpadDoc();
     m_menuItems.clear();
-    DestroyToolBar(frame->MenuToolBar());
-    DestroyToolBar(frame->CustomToolBar());
     ClearFrameToolBar(frame, 1);
     ClearFrameToolBar(frame, 2);
     QPointer<QMdiSubWindow> active = frame->GetDesktopWnd()->activeSubWindow();

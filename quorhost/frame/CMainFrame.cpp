@@ -200,8 +200,10 @@ void CMainFrame::DrawMenuBar()
     for (QAction* action : m_menu->actions())
         bar->addAction(action);
     for (QMenu* popup : m_menu->findChildren<QMenu*>()) {
-        disconnect(popup, &QMenu::aboutToShow, this, nullptr);
+        disconnect(popup, nullptr, this, nullptr);
         connect(popup, &QMenu::aboutToShow, this, [this, popup] { ShowMenuOnBar(popup); });
+        connect(popup, &QMenu::hovered, this,
+                [this](QAction* action) { GetMessageString(action->data().toUInt()); });
     }
 }
 
@@ -328,11 +330,6 @@ void CMainFrame::ReBarMaximizeBand(std::vector<ReBarBand>& bands, const QToolBar
 
 bool CMainFrame::GetMessageStringFromMenu(std::uint32_t id, std::string& text, QMenu* menu)
 {
-    std::string prompt = ui::LoadString(id);
-    if (!prompt.empty()) {
-        text = prompt;
-        return true;
-    }
     std::uint32_t position = 0;
     if (QMenu* holder = menu ? FindMenu(menu, id, &position) : nullptr) {
         text = ui::FromQString(holder->actions().at(static_cast<int>(position))->text());
@@ -346,6 +343,16 @@ bool CMainFrame::GetMessageStringFromMenu(std::uint32_t id, std::string& text, Q
     }
     CCustomizeMenuTreeDlg::ConvertString(text);
     return true;
+}
+
+std::string CMainFrame::GetMessageString(std::uint32_t id)
+{
+    std::string text;
+    if (id != 0 && !GetMessageStringFromMenu(id, text, m_menu))
+        text = ui::LoadString(id);
+    if (m_wndStatusBar && !App().IsTerminalMode())
+        m_wndStatusBar->SetPaneText(1, text.substr(0, text.find('\n')));
+    return text;
 }
 
 void CMainFrame::OnUpdateFrameTitle()

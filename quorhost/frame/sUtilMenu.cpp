@@ -94,7 +94,7 @@ const QPixmap* PictureOf(const RIMenuItemForm& item, const CBRMenu& menu, bool s
 {
     if (item.m_icon.empty())
         return nullptr;
-    CMapStrToPtrSBitmapEx& bitmaps = CLaunchpadFrameApp::Bitmaps();
+    CMapStrToPtrSBitmapEx& bitmaps = CLaunchpadFrameApp::s_bitmaps;
     sBitmap* bitmap = nullptr;
     if (!bitmaps.Lookup(item.m_icon, bitmap)) {
         sRuntimeHost* host = sRuntimeHost::Current();

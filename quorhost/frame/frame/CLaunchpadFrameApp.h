@@ -59,7 +59,7 @@ public:
     std::set<std::string>& DisabledCommands() { return m_disabledCommands; }
     bool IsDiscomCMD(const std::string& name) const;
     // Pictures of menu items and toolbars by name, owned by the map.
-    static CMapStrToPtrSBitmapEx& Bitmaps();
+    static CMapStrToPtrSBitmapEx s_bitmaps;
 
     // The terminal mode (-H) and the title of the command line.
     bool m_bTerminalMode = false;

@@ -18,7 +18,6 @@ class CStatusBar;
 class CToolBarTrueColor;
 class CWallPaperWnd;
 class QMdiArea;
-class QMenu;
 class QToolBar;
 
 namespace ui {
@@ -76,6 +75,7 @@ public:
     std::vector<ReBarBand>& Bands() { return m_bands; }
     // The band of a toolbar, -1 when none.
     int FindBand(const QToolBar* toolbar) const;
+    // The wallpaper painting on the document area's viewport; the frame owns it.
     void SetWallPaper(std::unique_ptr<CWallPaperWnd> wallPaper);
 
     // One true-colour toolbar from the bitmaps (0 hot: the normal one; 0 disabled or
@@ -98,6 +98,8 @@ public:
     void SavePos();
     // The prompt of a command: the application's text, the menu's, the command map's.
     static bool GetMessageStringFromMenu(std::uint32_t id, std::string& text, QMenu* menu);
+    // The prompt of a command, shown in the message pane; empty for command 0.
+    std::string GetMessageString(std::uint32_t id);
 
     // The user's desktop rows of kind 0 (windows at exit) and 1 (custom toolbar): mode 0
     // reads into `list`, 1 deletes, 2 inserts `text`.

@@ -132,6 +132,30 @@ TEST_F(MainFrame, TerminalModeHasNoMenuBarToolbarsOrStatusBar)
     EXPECT_TRUE(frame.Bands().empty());
 }
 
+TEST_F(MainFrame, PromptsComeFromTheMenuAndTheCommandMap)
+{
+    CMainFrame& frame = app.MakeFrame();
+    app.MenuItems()[33060] = CMenuItemData{"p", 33027, "Сч&ета\x05" "schet", false, ""};
+    struct Case { std::uint32_t id; bool found; const char* text; };
+    const Case cases[] = {
+        {3809, true, "Закрыть все окна"},   // the frame menu's text, cleaned
+        {33060, true, "Счета"},             // the command map's caption
+        {33061, false, ""},
+        {57666, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string text;
+        EXPECT_EQ(CMainFrame::GetMessageStringFromMenu(c.id, text, frame.GetMenu()), c.found);
+        EXPECT_EQ(text, c.text);
+    }
+    // The message pane shows the prompt, else the string table's status text.
+    frame.GetMessageString(33060);
+    EXPECT_EQ(frame.StatusBar()->GetPaneText(1), "Счета");
+    frame.GetMessageString(57650);
+    EXPECT_EQ(frame.StatusBar()->GetPaneText(1), "Каскадом");
+}
+
 TEST_F(MainFrame, TheStatusBarHasSevenPanes)
 {
     CMainFrame& frame = app.MakeFrame();
