@@ -110,8 +110,8 @@ void CLaunchpadFrameApp::SetHelpHandler(std::function<void(int)> handler)
 std::uint32_t CLaunchpadFrameApp::FreeCommandId() const
 {
     std::uint32_t id = FirstMenuCommand;
-    for (auto found = m_menuItems.lower_bound(id); found != m_menuItems.end() && found->first == id;
-         ++found)
+    for (auto found = m_menuItems.lower_bound(id);
+         found != m_menuItems.end() && found->first == id; ++found)
         ++id;
     return id;
 }
@@ -172,7 +172,8 @@ CDocTemplate* CLaunchpadFrameApp::GetDocTemplate(std::int32_t command, const cha
     m_openRequest.command = command;
     if (command >= 33032 && command <= 33038 && !GetLocalDocument())
         if (CMainFrame* frame = GetMainFrame())
-            if (auto* child = dynamic_cast<CMDIChildWnd*>(frame->GetDesktopWnd()->activeSubWindow()))
+            if (auto* child =
+                    dynamic_cast<CMDIChildWnd*>(frame->GetDesktopWnd()->activeSubWindow()))
                 if (auto* runtime = dynamic_cast<CLaunchpadDoc*>(child->GetActiveDocument()))
                     SetActiveDocument(runtime);
     return GetDocTemplateAt(TemplateOfKind[kind]);
@@ -206,7 +207,8 @@ CLaunchpadDoc* CLaunchpadFrameApp::OpenNewDocument(std::int32_t command, const c
             if (name.size() > 40)
                 name.resize(40);
             auto* runtime = dynamic_cast<sDocTemplate*>(docTemplate);
-            CLaunchpadDoc* found = runtime ? runtime->FindDocument(command, name.c_str()) : nullptr;
+            CLaunchpadDoc* found =
+                runtime ? runtime->FindDocument(command, name.c_str()) : nullptr;
             if (found && !(found->m_flags & 0x100) && !found->m_lookUpOwner) {
                 if (found->m_flags & 0x400000) {
                     found->CloseDocument();
@@ -259,7 +261,8 @@ int CLaunchpadFrameApp::OnUpdateRange(CCmdUI* state, bool fromApplication, std::
         caption.erase(0, 1);
         changed = true;
     }
-    if (!fromApplication && caption.size() >= 2 && std::isdigit(static_cast<unsigned char>(caption[1]))) {
+    if (!fromApplication && caption.size() >= 2
+        && std::isdigit(static_cast<unsigned char>(caption[1]))) {
         if (caption[0] == '>') {
             state->SetCheck(std::clamp(caption[1] - '0', 0, 2));
             caption.erase(0, 2);

@@ -534,7 +534,8 @@ int CMainFrame::OnFrameCommand(std::int32_t number, std::intptr_t)
         ShowNotAvailable(std::to_string(number));
         return 1;
     }
-    launcher::StartProgram(words.front(), std::vector<std::string>(words.begin() + 1, words.end()));
+    launcher::StartProgram(words.front(),
+                           std::vector<std::string>(words.begin() + 1, words.end()));
     return 1;
 }
 

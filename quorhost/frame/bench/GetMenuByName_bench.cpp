@@ -110,7 +110,8 @@ void PlainMenuTree(benchmark::State& state)
             } else {
                 QString text = ui::ToQString(item.m_caption);
                 text += QLatin1Char('\t');
-                text += ui::ToQString(sUtilMenu::HotKeyText(static_cast<std::uint32_t>(item.m_hotKey)));
+                const auto hotKey = static_cast<std::uint32_t>(item.m_hotKey);
+                text += ui::ToQString(sUtilMenu::HotKeyText(hotKey));
                 target->addAction(text)->setData(id++);
             }
         }

@@ -91,7 +91,8 @@ TEST_F(Dispatch, ALinkedProcedureWithoutAnActiveWindowRunsLikeAnUnlinkedOne)
     app.SaveProcedure("Связ", "INSERT INTO dbo.frame_rows VALUES (5)");
     app.SaveMenu("Связанное", {Item(5, 0, "Связанный", "Связ", "linked")});
     CMainFrame& frame = app.MakeFrame();
-    ASSERT_TRUE(sUtilMenu::GetMenuByName(frame.GetMenu(), "Связанное", 1, true, nullptr, nullptr, 0));
+    ASSERT_TRUE(
+        sUtilMenu::GetMenuByName(frame.GetMenu(), "Связанное", 1, true, nullptr, nullptr, 0));
     QAction* linked = Find("Связанный");
     ASSERT_NE(linked, nullptr);
     EXPECT_EQ(app.MenuItems().at(linked->data().toUInt()).m_nCommand, 33037u);
@@ -145,7 +146,8 @@ TEST_F(Dispatch, WindowKindsWithoutATemplateAndReportsSayTheyAreNotAvailable)
 TEST_F(Dispatch, SystemProgramsComeFromTheSettingsAndReachTheLauncher)
 {
     ASSERT_EQ(InitWaypoint(nullptr, "QuorSettings.ini"), 1);
-    WritePrivateProfileStringPP("PROGRAMS", "2021", "\"/opt/calc tool/calc\" --mode \"basic one\" -x");
+    WritePrivateProfileStringPP("PROGRAMS", "2021",
+                                "\"/opt/calc tool/calc\" --mode \"basic one\" -x");
     app.SaveMenu("Программы", {Item(0, 0, "Калькулятор", "2021"), Item(0, 0, "Ноль", "0"),
                                Item(0, 0, "Буква", "x"), Item(0, 0, "Время", "2019"),
                                Item(0, 0, "Терминал", "2009")});

@@ -220,9 +220,10 @@ TEST_F(MainFrame, ReBarMaximizeBandSizesFromTheFirstBandOnAndMaximizesFromTheSec
         SCOPED_TRACE(c.first);
         std::vector<ReBarBand> bands{{&first}, {&second}, {&third}};
         CMainFrame::ReBarMaximizeBand(bands, c.toolbar, c.first);
-        const QSize button = c.toolbar->actions().isEmpty()
+        const QList<QAction*> actions = c.toolbar->actions();
+        const QSize button = actions.isEmpty()
                                  ? QSize()
-                                 : c.toolbar->widgetForAction(c.toolbar->actions().front())->sizeHint();
+                                 : c.toolbar->widgetForAction(actions.front())->sizeHint();
         for (std::size_t index = 0; index < bands.size(); ++index) {
             SCOPED_TRACE(index);
             EXPECT_EQ(bands[index].maximized, index > 0);
@@ -305,7 +306,8 @@ TEST_F(MainFrame, TheOpenWindowsAreSavedAsTheCaptionsOfTheirMenuItems)
     app.m_strCurrentARM = "Рабочее";
     sDocTemplate browsers(129, [] { return new CLaunchpadDoc; }, nullptr, nullptr, 33023);
     app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, &browsers);
-    app.MenuItems()[33050] = CMenuItemData{"Счета", 33023, "Сч&ета\tCtrl+F5\x05" "schet", false, ""};
+    app.MenuItems()[33050] =
+        CMenuItemData{"Счета", 33023, "Сч&ета\tCtrl+F5\x05" "schet", false, ""};
     app.MenuItems()[33051] = CMenuItemData{"Склад", 33023, "Склад\x05" "sklad", false, ""};
     struct Case { std::int32_t desktopId; std::uint32_t modal; };
     const Case cases[] = {{33050, 0}, {33051, 0x20}, {0, 0}, {34000, 0}};
@@ -368,7 +370,8 @@ TEST_F(MainFrame, TheModulesIconComesFromItsIconPicture)
     CMainFrame& frame = app.MakeFrame();
     app.m_strDeveloperId = Developer;
     struct Case { const char* iconName; bool set; };
-    const Case cases[] = {{"", false}, {"картинка", false}, {"нет такой", false}, {"модуль", true}};
+    const Case cases[] = {
+        {"", false}, {"картинка", false}, {"нет такой", false}, {"модуль", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.iconName);
         frame.setWindowIcon(QIcon());

@@ -127,7 +127,8 @@ TEST_F(Menus, FixedIdsAndFreeIds)
     CBRMenu fixed;
     fixed.m_strName = "Фикс";
     fixed.m_menuFlags = 0x4;
-    fixed.m_items = {Item(0, 0, "Первый", "a", "", 0, 40001), Item(0, 0, "Второй", "b", "", 0, 40002)};
+    fixed.m_items = {Item(0, 0, "Первый", "a", "", 0, 40001),
+                     Item(0, 0, "Второй", "b", "", 0, 40002)};
     QMenu fixedMenu;
     ASSERT_EQ(sUtilMenu::GetMenuByName(&fixedMenu, nullptr, 0, true, &fixed, nullptr, 0), &fixed);
     EXPECT_EQ(IdOf(fixedMenu.actions().at(0)), 40001u);
@@ -150,7 +151,13 @@ TEST_F(Menus, FixedIdsAndFreeIds)
 
 TEST_F(Menus, CaptionsAndHotKeys)
 {
-    struct Case { const char* caption; std::int32_t level; std::int32_t hotKey; const char* shown; };
+    struct Case
+    {
+        const char* caption;
+        std::int32_t level;
+        std::int32_t hotKey;
+        const char* shown;
+    };
     const Case cases[] = {
         {"~Файл", 1, 0, "&Файл"},
         {"Ф~ай~л", 1, 0, "Ф&айл"},               // a second "~" goes
