@@ -6,7 +6,7 @@
 #include <interpreter/sSqlManager.h>
 #include <odbc/CFieldExchange.h>
 #include <odbc/CRecordset.h>
-#include <quordata/PictureFunctions.h>
+#include <quorkit/CBitmapEx.h>
 #include <text/CaseRules.h>
 #include <ui/CWaitCursor.h>
 
@@ -64,7 +64,7 @@ void CLaunchpadFrameApp::SetNewMainIcon()
         picture.m_developer = m_strDeveloperId;
         picture.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
         if (!picture.IsEOF() && text::EqualNoCase(picture.m_type, "ICO"))
-            icon = GetFromArrayIcon(picture.m_data);
+            icon = LoadICOFromArray(picture.m_data);
         picture.Close();
     } catch (const CException&) {
         // A module whose icon cannot be read keeps the program's own.
