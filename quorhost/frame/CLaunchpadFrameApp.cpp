@@ -297,18 +297,27 @@ void CLaunchpadFrameApp::ForgetCommand(std::uint32_t id)
     HotKeys().RemoveCmd(id);
 }
 
-void CLaunchpadFrameApp::DestroySubMenu(QMenu* menu)
+void CLaunchpadFrameApp::ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last)
 {
     if (!menu)
         return;
     for (QAction* action : menu->actions()) {
         if (QMenu* sub = action->menu())
-            DestroySubMenu(sub);
-        bool ok = false;
-        const std::uint32_t id = action->data().toUInt(&ok);
-        if (ok && id)
+            ForgetCommands(sub, first, last);
+        const std::uint32_t id = action->data().toUInt();
+        if (id >= first && id <= last)
             ForgetCommand(id);
     }
+}
+
+void CLaunchpadFrameApp::DestroySubMenu(QMenu* menu)
+{
+    ForgetCommands(menu, 1, UINT32_MAX);
+}
+
+void CLaunchpadFrameApp::ForgetStoredCommands(QMenu* menu)
+{
+    ForgetCommands(menu, FirstMenuCommand, LastMenuCommand);
 }
 
 void CLaunchpadFrameApp::DestroyMenu(QMenu* menu)
@@ -373,6 +382,12 @@ void CLaunchpadFrameApp::ClearFrameToolBar(CMainFrame* frame, int which)
 
 void CLaunchpadFrameApp::SetMenuCheckBitmaps(QMenu* menu)
 {
+    if (menu && !menu->actions().isEmpty())
+        SetCheckBitmaps(menu->actions().front()->menu());
+}
+
+void CLaunchpadFrameApp::SetCheckBitmaps(QMenu* popup)
+{
     static const std::pair<std::uint32_t, std::uint32_t> Pictures[] = {
         {3806, 290}, {57607, 294}, {57609, 295}, {3858, 292}, {3888, 293}, {3776, 296}};
     static std::vector<QPixmap> loaded = [] {
@@ -382,9 +397,8 @@ void CLaunchpadFrameApp::SetMenuCheckBitmaps(QMenu* menu)
             bitmaps.push_back(ui::LoadBitmap(entry.second));
         return bitmaps;
     }();
-    if (!menu || menu->actions().isEmpty() || !menu->actions().front()->menu())
+    if (!popup)
         return;
-    QMenu* popup = menu->actions().front()->menu();
     for (std::size_t index = 0; index < std::size(Pictures); ++index) {
         if (loaded[index].isNull())
             continue;

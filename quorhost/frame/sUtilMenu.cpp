@@ -19,6 +19,7 @@
 #include <text/Format.h>
 #include <ui/AcceleratorFlags.h>
 #include <ui/CommandRouter.h>
+#include <ui/MenuResources.h>
 #include <ui/QtText.h>
 
 #include <QAction>
@@ -378,6 +379,34 @@ CBRMenu* sUtilMenu::GetMenuByName(QMenu* target, const char* name, int form, boo
         }
     }
     return menu;
+}
+
+void sUtilMenu::ContextMenu(QWidget* window, std::uint32_t menuId, const QPoint& point,
+                            ui::CommandRouter& owner, const char* text, std::int32_t value)
+{
+    CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    if (!app || app->IsTerminalMode())
+        return;
+    if (window) {
+        window->window()->activateWindow();
+        window->setFocus();
+    }
+    std::vector<ui::MenuItem> items;
+    if (!ui::LoadMenuTemplate(menuId, items) || items.empty())
+        return;
+    QMenu menu;
+    const ui::MenuItem& first = items.front();
+    ui::BuildMenu(menu, first.kind == ui::MenuItem::Kind::Popup ? first.items : items, owner);
+    if (menuId == 129)
+        CLaunchpadFrameApp::SetCheckBitmaps(&menu);
+    std::vector<QMenu*> made;
+    ParsingAddMenu(&menu, text, value, &made);
+    owner.UpdateCommands();
+    menu.exec(point);
+    // A chosen command has run by now: the stored commands the text added go again.
+    app->ForgetStoredCommands(&menu);
+    for (QMenu* popup : made)
+        delete popup;
 }
 
 bool sUtilMenu::ParsingAddMenu(QMenu* menu, const char* text, std::int32_t value,

@@ -114,6 +114,8 @@ public:
     void DestroyToolBar(CToolBarTrueColor* toolbar);
     // Forgets a command: its record and its hot keys.
     void ForgetCommand(std::uint32_t id);
+    // Forgets the stored commands (33039 to 35039) of the menu and its sub-menus.
+    void ForgetStoredCommands(QMenu* menu);
 
     // The help popup "&Помощь" of the module (menu 347 without a help file, else 195),
     // appended once; nothing in terminal mode.
@@ -124,6 +126,8 @@ public:
     static void ClearFrameToolBar(CMainFrame* frame, int which);
     // The standard pictures of six commands in the first popup of the menu.
     static void SetMenuCheckBitmaps(QMenu* menu);
+    // The same pictures on the commands of a popup itself.
+    static void SetCheckBitmaps(QMenu* popup);
     // The help file of the module (the module record's file name); a blank is none.
     std::string m_strModuleHelpFile;
     // Shows help: 0 contents, 1 index, 2 search. Without a handler the help commands stay
@@ -144,6 +148,8 @@ public:
 
 private:
     void RegisterFrameCommands();
+    // Forgets the commands from `first` to `last` of the menu and its sub-menus.
+    void ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last);
 
     QPointer<CMainFrame> m_mainFrame;
     std::map<std::uint32_t, CMenuItemData> m_menuItems;

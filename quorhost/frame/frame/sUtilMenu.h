@@ -9,6 +9,12 @@
 class CBRMenu;
 class CHotKeyArray;
 class QMenu;
+class QPoint;
+class QWidget;
+
+namespace ui {
+class CommandRouter;
+}
 
 class sUtilMenu
 {
@@ -24,6 +30,12 @@ public:
     // the way go to `made`, which owns them until it is cleared. False for an empty text.
     static bool ParsingAddMenu(QMenu* menu, const char* text, std::int32_t value,
                                std::vector<QMenu*>* made);
+    // Shows the first popup of menu resource `menuId` with the menu text applied at the
+    // point (screen coordinates) and waits until it closes: the resource's commands go to
+    // `owner`, those of stored menus to the main frame. Resource 129 gets the standard
+    // pictures. Nothing in terminal mode.
+    static void ContextMenu(QWidget* window, std::uint32_t menuId, const QPoint& point,
+                            ui::CommandRouter& owner, const char* text, std::int32_t value);
     // The position of the item with the command (`command` not 0) or the caption, searched
     // depth first; `menu` becomes the menu that holds it and `command` its command. -1 when
     // none; 0 for a null menu.

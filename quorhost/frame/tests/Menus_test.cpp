@@ -4,6 +4,8 @@
 // commands, and menus taken apart again.
 #include "FrameApp.h"
 
+#include "../FrameResources_p.h"
+
 #include <frame/sUtilMenu.h>
 #include <interpreter/sSqlManager.h>
 #include <quorkit/CHotKeyArray.h>
@@ -11,10 +13,13 @@
 #include <ui/AcceleratorFlags.h>
 #include <ui/CommandRouter.h>
 #include <ui/QtText.h>
+#include <ui/Resources.h>
 
 #include <QAction>
 #include <QMenu>
+#include <QApplication>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +301,38 @@ TEST_F(Menus, TheReturnCommandBringsTheFirstWorkstationBack)
     EXPECT_STREQ(app.GetText("ВЕРНУЛИСЬ", nullptr), "1");
     frame.Router().UpdateCommands();
     EXPECT_FALSE(frame.Router().Action(CLaunchpadFrameApp::ID_COME_BACK).isEnabled());
+}
+
+TEST_F(Menus, AContextMenuIsTheResourcesFirstPopupWithTheMenuText)
+{
+    app.SaveMenu("Вставка", {Item(5, 0, "Новый", "n")});
+    CMainFrame& frame = app.MakeFrame();
+    frame.show();
+    CSetResourceHandle resources(&frame::Resources());
+    std::vector<std::string> shown;
+    const auto closeThePopup = [&shown] {
+        QTimer::singleShot(0, [&shown] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup)
+                return;
+            shown = Captions(popup);
+            popup->close();
+        });
+    };
+    closeThePopup();
+    sUtilMenu::ContextMenu(&frame, 128, frame.mapToGlobal(QPoint(50, 50)), frame.Router(),
+                           "Вставка, , 0", 3);
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"&Закрыть все окна", "-", "В&ыход", "-", "Новый"}));
+    // The stored command lived while the menu was open.
+    EXPECT_TRUE(app.MenuItems().empty());
+
+    shown.clear();
+    app.m_bTerminalMode = true;
+    closeThePopup();
+    sUtilMenu::ContextMenu(&frame, 128, QPoint(50, 50), frame.Router(), "Вставка, , 0", 3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(Menus, AppendMenuWithoutAlwaysSkipsAMenuThatHoldsTheFirstCommand)
