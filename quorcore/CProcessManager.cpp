@@ -5,7 +5,7 @@
 #include "quorcore/CProcessManager.h"
 
 #include "ChildProcess_p.h"
-#include "CommandLine_p.h"
+#include "quorcore/CommandLine.h"
 #include "ExchangeFrame_p.h"
 #include "PrivateFolder_p.h"
 #include "quorcore/CErrorHandler.h"

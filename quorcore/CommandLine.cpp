@@ -1,5 +1,5 @@
 // Splitting of command lines into words.
-#include "CommandLine_p.h"
+#include "quorcore/CommandLine.h"
 
 namespace quorcore {
 

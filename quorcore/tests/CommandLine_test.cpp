@@ -1,6 +1,6 @@
 // The words of command lines, split as the system's programs split theirs, and the frames
 // of the process link.
-#include "../CommandLine_p.h"
+#include <quorcore/CommandLine.h>
 #include "../ExchangeFrame_p.h"
 
 #include <gtest/gtest.h>

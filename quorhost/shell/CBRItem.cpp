@@ -242,7 +242,8 @@ void CBRMenu::Load(const BRMenuForm& form)
 {
     CopyForm(form);
     m_strTitle = form.m_startProcedure;
-    m_menuFlags = form.m_menuHotKey;
+    m_menuHotKey = form.m_menuHotKey;
+    m_menuFlags = form.m_objectOptions;
     m_items = form.m_items;
 }
 

@@ -218,6 +218,9 @@ public:
 
     // The menu's start procedure, shown as its title, and its hot key word.
     std::string m_strTitle;
+    std::int32_t m_menuHotKey = 0;
+    // Kind flags: 1 merged into the target, 2 a sub-menu, 4 the items keep their own ids,
+    // 8 the flag of the command records.
     std::int32_t m_menuFlags = 0;
     std::vector<RIMenuItemForm> m_items;
 };

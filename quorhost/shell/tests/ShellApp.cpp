@@ -11,16 +11,7 @@
 ShellApp::ShellApp()
 {
     ResetSettings();
-    sSqlManager* first = GetNewSqlManager();
-    first->SetName("main");
-    EXPECT_EQ(first->OpenEx(testsupport::TestConnectString().c_str(), 0, false), 1);
-    SetFirstConnect(first);
-    SetExecutingConnect(first);
-    SetLookUpConnect(first);
-    EXPECT_TRUE(OpenThreadConnect());
-    ResourceManager().Init(GetThreadConnectPtr(), 0, 0, 0, 0);
-    ResourceManager().SetExtSegmentStatus(0);
-    ResourceManager().SetUserPermitionsStatus(0);
+    Connect(*this);
     browsers = std::make_unique<sDocTemplate>(
         129, [] { return new CLaunchpadDoc; }, nullptr, nullptr, 33023);
     SetDocTemplate(BrowserTemplate, browsers.get());
@@ -32,6 +23,20 @@ ShellApp::~ShellApp()
         delete document;
     SetDocTemplate(BrowserTemplate, nullptr);
     ResetSettings();
+}
+
+void ShellApp::Connect(CLaunchpadApp& app)
+{
+    sSqlManager* first = app.GetNewSqlManager();
+    first->SetName("main");
+    EXPECT_EQ(first->OpenEx(testsupport::TestConnectString().c_str(), 0, false), 1);
+    app.SetFirstConnect(first);
+    app.SetExecutingConnect(first);
+    app.SetLookUpConnect(first);
+    EXPECT_TRUE(app.OpenThreadConnect());
+    app.ResourceManager().Init(app.GetThreadConnectPtr(), 0, 0, 0, 0);
+    app.ResourceManager().SetExtSegmentStatus(0);
+    app.ResourceManager().SetUserPermitionsStatus(0);
 }
 
 void ShellApp::ResetSettings()

@@ -18,6 +18,9 @@ public:
     ShellApp();
     ~ShellApp() override;
 
+    // Opens the first connection on the process's clone and the thread connection, and
+    // binds the resource manager to it.
+    static void Connect(CLaunchpadApp& app);
     // The process-wide statics as a new process has them.
     static void ResetSettings();
     // Stores an object in the repository through the resource manager.

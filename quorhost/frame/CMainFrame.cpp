@@ -1,0 +1,655 @@
+// The runtime's main window.
+#include "frame/CMainFrame.h"
+
+#include "CDeskTop_rec.h"
+#include "FrameResources_p.h"
+#include "frame/CLaunchpadFrameApp.h"
+#include "frame/sUtilMenu.h"
+
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sStatement.h>
+#include <interpreter/sUtil.h>
+#include <launcher/Launcher.h>
+#include <odbc/CDBException.h>
+#include <quordata/CArrayPointParam.h>
+#include <quordata/FatalDBError.h>
+#include <quorcore/CommandLine.h>
+#include <quorkit/CCustomizeMenuTreeDlg.h>
+#include <quorkit/CToolBarTrueColor.h>
+#include <quorkit/MenuTools.h>
+#include <quillset/CWallPaperWnd.h>
+#include <shell/CBRItem.h>
+#include <shell/CLaunchpadDoc.h>
+#include <text/Format.h>
+#include <ui/CAnimateCtrl.h>
+#include <ui/CStatusBar.h>
+#include <ui/CommandRouter.h>
+#include <ui/Documents.h>
+#include <ui/MainWindow.h>
+#include <ui/MenuResources.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
+#include <ui/Resources.h>
+#include <waypoint/ProfilePaths.h>
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QToolBar>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+std::string CMainFrame::m_strCurMenuName;
+
+namespace {
+
+CLaunchpadFrameApp& App()
+{
+    return *CLaunchpadFrameApp::App();
+}
+
+constexpr std::uint32_t Indicators[] = {0, 18331, 18400, 59140, 59139, 59137, 59138};
+
+// The show commands of a saved placement.
+constexpr std::uint32_t ShowMinimized = 2;
+constexpr std::uint32_t ShowMaximized = 3;
+constexpr std::uint32_t RestoreToMaximized = 2;
+
+// The item's name for _MENUITEM: after the name delimiter, else the caption up to its tab
+// without underscores.
+std::string MenuItemName(const std::string& itemText)
+{
+    const std::size_t delimiter = itemText.find(MenuNameDelimiter);
+    if (delimiter != std::string::npos)
+        return itemText.substr(delimiter + 1);
+    std::string name;
+    for (char c : itemText.substr(0, itemText.find('\t')))
+        if (c != '_')
+            name += c;
+    return name;
+}
+
+void ShowNotAvailable(const std::string& what)
+{
+    CSetResourceHandle resources(&frame::Resources());
+    std::string message = ui::LoadString(3793);
+    const std::size_t mark = message.find("%1");
+    if (mark != std::string::npos)
+        message.replace(mark, 2, what);
+    ui::AppMessageBox(message, MB_ICONINFORMATION);
+}
+
+}
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent), m_router(std::make_unique<ui::CommandRouter>(*this))
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    m_router->SetNext(&App().Commands());
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+    ui::SetDocumentArea(m_mdiArea);
+    m_menu = new QMenu(this);
+    m_router->OnCommand(57665, [this] { close(); });
+    m_router->OnCommand(57650, [this] { m_mdiArea->cascadeSubWindows(); });
+    m_router->OnCommand(57651, [this] { m_mdiArea->tileSubWindows(); });
+    App().SetMainFrame(this);
+    ui::SetMainWindow(this);
+    ui::SetMainWindowRouter(m_router.get());
+}
+
+CMainFrame::~CMainFrame()
+{
+    ui::SetMainWindowRouter(nullptr);
+    if (ui::DocumentArea() == m_mdiArea)
+        ui::SetDocumentArea(nullptr);
+    if (CLaunchpadFrameApp* app = CLaunchpadFrameApp::App(); app && app->GetMainFrame() == this)
+        app->SetMainFrame(nullptr);
+}
+
+bool CMainFrame::ShowConnectionDetails()
+{
+    return (CLaunchpadApp::m_flags & 0x40) || (CLaunchpadApp::m_trace & 0x1);
+}
+
+bool CMainFrame::OnCreate()
+{
+    CSetResourceHandle resources(&frame::Resources());
+    const bool terminal = App().IsTerminalMode();
+    if (terminal) {
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+        menuBar()->hide();
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    const bool details = ShowConnectionDetails();
+    if (!terminal) {
+        const std::uint32_t bitmap = details ? 128 : 18263;
+        if (!CreateMyToolBar(m_wndToolBar, bitmap, bitmap, details ? 367 : 368,
+                             details ? 376 : 377, 0))
+            return false;
+    }
+    m_wndStatusBar = new CStatusBar(this);
+    if (!m_wndStatusBar->SetIndicators(Indicators, static_cast<int>(std::size(Indicators))))
+        return false;
+    setStatusBar(m_wndStatusBar);
+    if (terminal) {
+        m_wndStatusBar->hide();
+    } else {
+        if (CLaunchpadApp::s_setup & 0x80000) {
+            auto* band = new QToolBar(this);
+            band->setObjectName(QStringLiteral("Animation"));
+            m_wndAnimate = new CAnimateCtrl(band);
+            m_wndAnimate->setFixedSize(300, 24);
+            if (m_wndAnimate->Open(303)) {
+                band->addWidget(m_wndAnimate);
+                addToolBarBreak(Qt::TopToolBarArea);
+                addToolBar(Qt::TopToolBarArea, band);
+                m_bands.push_back(ReBarBand{band, true});
+            } else {
+                delete band;
+                m_wndAnimate = nullptr;
+            }
+        }
+        // The first pane keeps the place of the window list; the message pane stretches.
+        m_wndStatusBar->SetPaneStyle(0, SBPS_NOBORDERS | SBPS_DISABLED);
+        m_wndStatusBar->Pane(0)->setFixedWidth(400);
+        m_wndStatusBar->SetPaneStyle(1, SBPS_STRETCH);
+        m_wndStatusBar->SetPaneText(1, "");
+        m_wndStatusBar->Pane(1)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+    OnUpdateFrameTitle();
+    return true;
+}
+
+void CMainFrame::SetWallPaper(std::unique_ptr<CWallPaperWnd> wallPaper)
+{
+    m_pWallPaper = std::move(wallPaper);
+}
+
+void CMainFrame::LoadDefaultMenu()
+{
+    CSetResourceHandle resources(&frame::Resources());
+    App().DestroyMenu(m_menu);
+    std::vector<ui::MenuItem> items;
+    if (ui::LoadMenuTemplate(128, items))
+        ui::BuildMenu(*m_menu, items, *m_router);
+}
+
+bool CMainFrame::IsMenuValid() const
+{
+    return m_menu && !m_menu->actions().isEmpty();
+}
+
+void CMainFrame::DrawMenuBar()
+{
+    if (App().IsTerminalMode())
+        return;
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (QAction* action : m_menu->actions())
+        bar->addAction(action);
+    for (QMenu* popup : m_menu->findChildren<QMenu*>()) {
+        disconnect(popup, nullptr, this, nullptr);
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] { ShowMenuOnBar(popup); });
+        connect(popup, &QMenu::hovered, this,
+                [this](QAction* action) { GetMessageString(action->data().toUInt()); });
+    }
+}
+
+void CMainFrame::ShowMenuOnBar(QMenu* menu)
+{
+    m_router->UpdateCommands();
+    for (QAction* action : menu->actions()) {
+        bool ok = false;
+        const std::uint32_t id = action->data().toUInt(&ok);
+        if (!ok || id < FirstMenuCommand || id > LastMenuCommand || action->isSeparator())
+            continue;
+        CCmdUI state(id, *action);
+        App().OnUpdateRange(&state, false, FirstMenuCommand, LastMenuCommand);
+    }
+}
+
+void CMainFrame::CreateDesignerMenu()
+{
+    CSetResourceHandle resources(&frame::Resources());
+    if (App().IsTerminalMode())
+        return;
+    m_moduleMenu = m_menu;
+    static const QPixmap picture = ui::LoadBitmap(163);
+    if (!m_menu->actions().isEmpty() && !picture.isNull()) {
+        QAction* first = m_menu->actions().front();
+        first->setIcon(QIcon(picture));
+    }
+}
+
+int CMainFrame::FindBand(const QToolBar* toolbar) const
+{
+    for (std::size_t index = 0; index < m_bands.size(); ++index)
+        if (m_bands[index].bar == toolbar)
+            return static_cast<int>(index);
+    return -1;
+}
+
+bool CMainFrame::CreateMyToolBar(CToolBarTrueColor*& toolbar, std::uint32_t toolbarId,
+                                 std::uint32_t normal, std::uint32_t hot,
+                                 std::uint32_t disabled, std::uint32_t extra)
+{
+    CSetResourceHandle resources(&frame::Resources());
+    if (App().IsTerminalMode())
+        return false;
+    if (!hot)
+        hot = normal;
+    if (!disabled)
+        disabled = hot;
+    if (!extra)
+        extra = hot;
+    const bool main = &toolbar == &m_wndToolBar;
+    auto* bar = new CToolBarTrueColor(this, main ? m_router.get() : nullptr);
+    bar->setObjectName(main ? QStringLiteral("MainToolBar") : QStringLiteral("MenuToolBar"));
+    if (!bar->LoadToolBar(toolbarId, normal, disabled, hot)) {
+        delete bar;
+        return false;
+    }
+    if (main && CLaunchpadApp::is_info_On() && ShowConnectionDetails()) {
+        bool hasDesigner = false;
+        for (int index = 0; index < bar->GetButtonCount(); ++index)
+            hasDesigner = hasDesigner || bar->GetButtonCommand(index) == 3;
+        if (!hasDesigner) {
+            const int first = bar->AddBitmap(1, 349, 349, 349);
+            bar->AddBitmap(1, 350, 350, 350);
+            bar->AddButton(3, first + CLaunchpadApp::m_eCallDesignerMainFrame);
+        }
+    }
+    if (!main)
+        connect(bar, &QToolBar::actionTriggered, this, [this, bar](QAction* action) {
+            OnCommand(action->data().toUInt(),
+                      bar == m_wndCustomToolBar ? Source::CustomToolBar : Source::ModuleToolBar);
+        });
+    toolbar = bar;
+    addToolBar(Qt::TopToolBarArea, bar);
+    m_bands.push_back(ReBarBand{bar, false});
+    return true;
+}
+
+void CMainFrame::CreateMenuToolBar(CToolBarTrueColor*& toolbar, const char* text, int mode)
+{
+    if (App().IsTerminalMode())
+        return;
+    App().DestroyToolBar(toolbar);
+    if (!text || !*text)
+        return;
+    QMenu menu;
+    if (!sUtilMenu::GetMenuByName(&menu, text, 0, mode != 0, nullptr, nullptr, 1))
+        return;
+    if (!toolbar && !CreateMyToolBar(toolbar, 200, 200, 0, 0, 0)) {
+        App().DestroyMenu(&menu);
+        return;
+    }
+    if (CCustomizeMenuTreeDlg::BuildToolbar(menu, nullptr, *toolbar, 0, true))
+        ReBarMaximizeBand(m_bands, toolbar, 1);
+}
+
+void CMainFrame::ReBarMaximizeBand(std::vector<ReBarBand>& bands, const QToolBar* toolbar,
+                                   int first)
+{
+    if (bands.empty() || !toolbar)
+        return;
+    first = std::min(first, static_cast<int>(bands.size()) - 1);
+    if (first > 0) {
+        const QList<QAction*> actions = toolbar->actions();
+        QSize size(0, 0);
+        if (!actions.isEmpty())
+            if (QWidget* button = toolbar->widgetForAction(actions.front()))
+                size = button->sizeHint();
+        const int count = static_cast<int>(actions.size());
+        for (std::size_t index = static_cast<std::size_t>(first); index < bands.size(); ++index) {
+            ReBarBand& band = bands[index];
+            band.idealWidth = band.minChildWidth = (size.width() + 3) * count;
+            band.minChildHeight = size.height() + 6;
+            band.hidden = count == 0;
+            if (band.bar) {
+                band.bar->setMinimumSize(band.minChildWidth, band.minChildHeight);
+                band.bar->setVisible(!band.hidden);
+            }
+        }
+    }
+    for (std::size_t index = 1; index < bands.size(); ++index)
+        bands[index].maximized = true;
+}
+
+bool CMainFrame::GetMessageStringFromMenu(std::uint32_t id, std::string& text, QMenu* menu)
+{
+    std::uint32_t position = 0;
+    if (QMenu* holder = menu ? FindMenu(menu, id, &position) : nullptr) {
+        text = ui::FromQString(holder->actions().at(static_cast<int>(position))->text());
+    } else if (id >= FirstMenuCommand && id <= LastMenuCommand) {
+        const auto record = App().MenuItems().find(id);
+        if (record == App().MenuItems().end())
+            return false;
+        text = record->second.m_strItemText;
+    } else {
+        return false;
+    }
+    CCustomizeMenuTreeDlg::ConvertString(text);
+    return true;
+}
+
+std::string CMainFrame::GetMessageString(std::uint32_t id)
+{
+    std::string text;
+    if (id != 0 && !GetMessageStringFromMenu(id, text, m_menu))
+        text = ui::LoadString(id);
+    if (m_wndStatusBar && !App().IsTerminalMode())
+        m_wndStatusBar->SetPaneText(1, text.substr(0, text.find('\n')));
+    return text;
+}
+
+void CMainFrame::OnUpdateFrameTitle()
+{
+    if (App().IsTerminalMode())
+        return;
+    sSqlManager* connection = App().GetActiveConnect() ? App().GetActiveConnect()
+                                                       : App().GetFirstConnect();
+    std::string title = App().m_strTitle;
+    if (title.empty() && connection)
+        connection->GetDSN(title);
+    if (ShowConnectionDetails() && connection) {
+        std::string server;
+        connection->GetServerName(server);
+        title = text::Format("%s[%s:%s(%s)]", title.c_str(), server.c_str(),
+                             connection->GetDatabaseName().c_str(),
+                             connection->GetUser().c_str());
+    }
+    setWindowTitle(ui::ToQString(title));
+}
+
+void CMainFrame::RestorePos(int showCommand)
+{
+    const std::string saved = GetPrivateProfileStringPP("Settings", "WindowPos", "");
+    unsigned flags = 0;
+    unsigned show = 0;
+    int values[8] = {};
+    char rest = 0;
+    const int read = std::sscanf(saved.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &flags, &show,
+                                 &values[0], &values[1], &values[2], &values[3], &values[4],
+                                 &values[5], &values[6], &values[7], &rest);
+    if (read == 10) {
+        setGeometry(values[4], values[5], values[6] - values[4], values[7] - values[5]);
+        showCommand = static_cast<int>(show);
+    }
+    if (showCommand == static_cast<int>(ShowMaximized))
+        showMaximized();
+    else if (showCommand == static_cast<int>(ShowMinimized))
+        showMinimized();
+    else
+        showNormal();
+}
+
+void CMainFrame::SavePos()
+{
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    const unsigned show = isMaximized() ? ShowMaximized : isMinimized() ? ShowMinimized : 1;
+    const std::string text = text::Format(
+        "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", isMaximized() ? RestoreToMaximized : 0u, show, -1, -1,
+        -1, -1, normal.left(), normal.top(), normal.left() + normal.width(),
+        normal.top() + normal.height());
+    WritePrivateProfileStringPP("Settings", "WindowPos", text.c_str());
+}
+
+bool CMainFrame::ReadSavedDeskTop(short mode, int kind, const std::string& text,
+                                  std::vector<std::string>* list)
+{
+    CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    sSqlManager* connection = app ? app->GetResourceConnect() : nullptr;
+    if (!connection || (mode == 0 && !list) || mode < 0 || mode > 2)
+        return false;
+    const std::string user = connection->GetUser();
+    const std::string menu =
+        kind == 1 && !m_strCurMenuName.empty() ? m_strCurMenuName : app->m_strCurrentARM;
+    try {
+        if (mode == 0) {
+            CDeskTop_rec rows(connection);
+            rows.m_strFilter = "[name_user] = ? AND [menu] = ? AND [typeobj] = ?";
+            rows.m_paramUser = user;
+            rows.m_paramMenu = menu;
+            rows.m_paramKind = kind;
+            rows.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
+            for (; !rows.IsEOF(); rows.MoveNext())
+                list->push_back(rows.m_nameobj);
+            rows.Close();
+            return true;
+        }
+        std::deque<std::string> buffers;
+        CArrayPointParam parameters;
+        const auto addText = [&](const char* name, const std::string& value) {
+            std::string& buffer = buffers.emplace_back(value);
+            buffer.push_back('\0');
+            parameters.AddParam(name, reinterpret_cast<char**>(buffer.data()), buffer.size(),
+                                SQL_VARCHAR, SQL_PARAM_INPUT);
+        };
+        std::int32_t type = kind;
+        addText("name_user", user);
+        addText("menu", menu);
+        parameters.AddParam("typeobj", &type, SQL_INTEGER, SQL_PARAM_INPUT);
+        if (mode == 1) {
+            connection->ExecuteSQL_Ex("DELETE FROM [x$desktop] WHERE [name_user] = ? AND "
+                                      "[menu] = ? AND [typeobj] = ?",
+                                      &parameters);
+        } else {
+            addText("nameobj", text);
+            connection->ExecuteSQL_Ex("INSERT INTO [x$desktop] ([name_user], [menu], [typeobj], "
+                                      "[nameobj], [icon]) VALUES (?, ?, ?, ?, NULL)",
+                                      &parameters);
+        }
+        return true;
+    } catch (CDBException& e) {
+        FatalDBError(e);
+        sUtil::ReportError(e, true, connection, false);
+    } catch (CException& e) {
+        sUtil::ReportError(e, true, connection, false);
+    }
+    return false;
+}
+
+int CMainFrame::OnCommand(std::uint32_t id, Source source, const char* text,
+                          std::intptr_t argument)
+{
+    CLaunchpadFrameApp& app = App();
+    app.m_nCurrentMenuCommand = 0;
+    sSqlManager* main = app.GetFirstConnect();
+    if (!main)
+        return 0;
+    std::string script = text ? text : "";
+    std::uint32_t kind = id;
+    const bool stored = id >= FirstMenuCommand && id <= LastMenuCommand;
+    if (stored && source != Source::Posted && source != Source::OtherControl) {
+        const auto record = app.MenuItems().find(id);
+        if (record == app.MenuItems().end() || record->second.m_strObjectName.empty())
+            return 0;
+        const CMenuItemData data = record->second;
+        script = data.m_strObjectName;
+        if (!data.m_strItemText.empty()) {
+            app.m_nCurrentMenuCommand = id;
+            main->put_aAlias(MenuItemName(data.m_strItemText).c_str(), "_MENUITEM", 777, 1, 0);
+        }
+        kind = data.m_nCommand;
+        if (kind == 33022 || kind == 33032)
+            argument = std::atoi(script.c_str());
+    } else if (stored || kind < 33022 || kind > 33038) {
+        return m_router->Route(id) ? 1 : 0;
+    }
+    if (kind < 33022 || kind > 33038 || (kind >= 33029 && kind <= 33031))
+        return m_router->Route(id) ? 1 : 0;
+
+    app.SetActiveConnect(main);
+    CLaunchpadDoc* document = nullptr;
+    switch (kind) {
+    case 33022: case 33032:
+        if (argument != 0)
+            OnFrameCommand(static_cast<std::int32_t>(argument), 0);
+        break;
+    case 33025: case 33035:
+        OnFrameReport(0, argument);
+        break;
+    case 33027: case 33037:
+        OnFrameScript(script.c_str(), argument, static_cast<std::int32_t>(kind));
+        break;
+    default:
+        document = app.OpenNewDocument(static_cast<std::int32_t>(kind), script.c_str(), 0,
+                                       nullptr, nullptr, 0, false);
+        break;
+    }
+    if (document) {
+        if (document->m_action & CLaunchpadDoc::ActionClosed) {
+            document->CloseDocument();
+        } else {
+            for (QMdiSubWindow* child : m_mdiArea->subWindowList())
+                if (auto* frame = dynamic_cast<CMDIChildWnd*>(child);
+                    frame && frame->GetActiveDocument() == document)
+                    frame->ActivateFrame();
+        }
+    }
+    return 1;
+}
+
+int CMainFrame::OnFrameCommand(std::int32_t number, std::intptr_t)
+{
+    static const std::int32_t Programs[] = {2008, 2009, 2019, 2021};
+    if (std::find(std::begin(Programs), std::end(Programs), number) == std::end(Programs))
+        return 1;
+    const std::vector<std::string> words =
+        quorcore::SplitCommandLine(CLaunchpadFrameApp::SystemProgram(number));
+    if (words.empty()) {
+        ShowNotAvailable(std::to_string(number));
+        return 1;
+    }
+    launcher::StartProgram(words.front(),
+                           std::vector<std::string>(words.begin() + 1, words.end()));
+    return 1;
+}
+
+int CMainFrame::OnFrameReport(std::int32_t, std::intptr_t)
+{
+    ShowNotAvailable("REPORT");
+    return 1;
+}
+
+int CMainFrame::OnFrameScript(const char* name, std::intptr_t, std::int32_t kind)
+{
+    CLaunchpadFrameApp& app = App();
+    auto* procedure = dynamic_cast<CBRProc*>(app.GetResourceItem(4, name));
+    sSqlManager* connection = app.GetActiveConnect();
+    if (!procedure || !connection || procedure->m_strText.empty())
+        return 0;
+    // The run's own scope: its local variables live under this cookie and go with it.
+    int runCookie = 1;
+    void* const previousCookie = connection->GetCookie();
+    connection->SetCookie(&runCookie);
+    int result = 1;
+    m_nLastScriptCode = 0;
+    try {
+        CLaunchpadDoc* document = app.GetLocalDocument();
+        if (kind == 33037 && document) {
+            sStatement substituted(procedure->m_strText.c_str(), document->m_pTable, 2);
+            substituted.subst();
+            std::string text = substituted.getString();
+            m_nLastScriptCode = connection->sqlPrepare(text.data(), true);
+            app.freeLocal(&runCookie, true);
+            connection->SetCookie(connection->GetCookieAlias());
+            if (!app.IsValidDocument(document, 0))
+                app.SetActiveDocument(nullptr);
+        } else {
+            if (kind != 33037)
+                connection->SetNoAutoFree();
+            std::string text = procedure->m_strText;
+            const int code = connection->sqlPrepare(text.data(), true);
+            m_nLastScriptCode = code;
+            if (code == 8009 && !app.m_bStartUpComplete)
+                CLaunchpadApp::SetExit();
+            app.freeLocal(&runCookie, true);
+            // The finished run's cookie would point at nothing: the scope before comes back.
+            connection->SetCookie(previousCookie);
+        }
+    } catch (CException& error) {
+        app.freeLocal(&runCookie, true);
+        connection->SetCookie(previousCookie);
+        sUtil::ReportError(error, true, connection, false);
+        result = 0;
+    }
+    connection->ClrNoAutoFree();
+    return result;
+}
+
+std::intptr_t CMainFrame::OnUserMsg(std::int32_t code, std::intptr_t argument)
+{
+    switch (code) {
+    case SetUpCustomToolBar:
+        return SetUpCustomToolBar;
+    case PlayAnimation:
+        if (!m_wndAnimate)
+            return 0;
+        if (!m_bAnimationPlays)
+            m_bAnimationPlays = m_wndAnimate->Play(0, 0xFFFF, static_cast<std::uint32_t>(-1));
+        return PlayAnimation;
+    case StopAnimation:
+        if (!m_wndAnimate)
+            return 0;
+        if (m_bAnimationPlays)
+            m_wndAnimate->Stop();
+        m_bAnimationPlays = false;
+        return StopAnimation;
+    case BuildModuleToolBar: {
+        const char* text = reinterpret_cast<const char*>(argument);
+        CreateMenuToolBar(m_wndMenuToolBar, text ? text : "", 0);
+        return BuildModuleToolBar;
+    }
+    default:
+        return OnFrameCommand(code, argument);
+    }
+}
+
+void CMainFrame::PostUserMsg(std::int32_t code, std::intptr_t argument)
+{
+    QMetaObject::invokeMethod(
+        this, [this, code, argument] { OnUserMsg(code, argument); }, Qt::QueuedConnection);
+}
+
+int CMainFrame::RunStartText(const std::string& text, bool linked)
+{
+    m_nLastScriptCode = 0;
+    OnCommand(linked ? 0x810D : 0x8103, Source::Posted, text.c_str());
+    return m_nLastScriptCode;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    CLaunchpadFrameApp& app = App();
+    CLaunchpadApp::m_flags &= ~0x2u;
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList())
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(child))
+            if (auto* document = dynamic_cast<CLaunchpadDoc*>(frame->GetActiveDocument());
+                document && document->IsModal()) {
+                ui::MessageBeep(MB_ICONEXCLAMATION);
+                m_mdiArea->setActiveSubWindow(child);
+                event->ignore();
+                return;
+            }
+    CLaunchpadApp::SetExitInstanse();
+    ReadSavedDeskTop(1, 0, {}, nullptr);
+    app.SaveDeskTop();
+    if (!app.IsTerminalMode())
+        SavePos();
+    app.CloseAllLaunchpadDoc();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,158 @@
+// The runtime's application with its main frame: the command map of stored menu commands,
+// the disabled commands, the picture map, the workstation switch (ARM), windows opened by
+// commands, the update of the stored commands, menus and toolbars taken apart again, the
+// help popup, the module icon and the desktop saved at exit.
+#pragma once
+#include "frame/CMenuItemData.h"
+
+#include <shell/CLaunchpadApp.h>
+
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CCmdUI;
+class CDocTemplate;
+class CLaunchpadDoc;
+class CMainFrame;
+class CMapStrToPtrSBitmapEx;
+class CToolBarTrueColor;
+class QMenu;
+class QWidget;
+class sTable;
+
+class CLaunchpadFrameApp : public CLaunchpadApp
+{
+public:
+    enum Command : std::uint32_t {
+        ID_APP_ABOUT = 57664,
+        ID_COME_BACK = 3807,
+        ID_CLOSE_ALL = 3809,
+        ID_HELP_CONTENTS = 57671,
+        ID_HELP_INDEX = 57666,
+        ID_HELP_SEARCH = 57667,
+        ID_HELP_FINDER = 57670,
+    };
+
+    CLaunchpadFrameApp();
+    ~CLaunchpadFrameApp() override;
+
+    // The application of the process, or null when the current host is none of these.
+    static CLaunchpadFrameApp* App();
+
+    CMainFrame* GetMainFrame() const;
+    void SetMainFrame(CMainFrame* frame);
+
+    // Stored menu commands by id.
+    std::map<std::uint32_t, CMenuItemData>& MenuItems() { return m_menuItems; }
+    // The first id from 33039 on that the command map does not hold.
+    std::uint32_t FreeCommandId() const;
+    // A stored menu's command was chosen: the main frame runs it.
+    void MenuCommand(std::uint32_t id);
+    // Commands the script disabled by name (DISCOM), and the test.
+    std::set<std::string>& DisabledCommands() { return m_disabledCommands; }
+    bool IsDiscomCMD(const std::string& name) const;
+    // Pictures of menu items and toolbars by name, owned by the map.
+    static CMapStrToPtrSBitmapEx s_bitmaps;
+
+    // The terminal mode (-H) and the title of the command line.
+    bool m_bTerminalMode = false;
+    std::string m_strTitle;
+    bool IsTerminalMode() const override { return m_bTerminalMode; }
+    bool HasMainWindow() const override;
+    void RefreshTitle() override;
+    void SetStatusText(const char* text) override;
+    void PostCommand(int command, int code) override;
+
+    // Workstations. The current workstation text (its menu name first) and the one of the
+    // start, to which the return command comes back with its script.
+    std::string m_strCurrentARM;
+    std::string m_strFirstARM;
+    std::string m_strComeBackMenu;
+    std::string m_strComeBackText;
+    int doARM(const char* text) override;
+    void OnComeBack();
+    // The captions of the open windows' menu items, saved as the user's desktop rows.
+    void SaveDeskTop();
+
+    // Documents opened by commands. The template of a command (-1: none; 0 browser, 1
+    // search dialog, 2 edit dialog, 3 MDI window, 4 rich text).
+    static int CmdToTypeObject(std::int32_t command);
+    CDocTemplate* GetDocTemplate(std::int32_t command, const char* text);
+    // Reuses an open document of the name and command when allowed, else opens one; null
+    // when no template stands at the command's position (the user is told) or it failed.
+    CLaunchpadDoc* OpenNewDocument(std::int32_t command, const char* text,
+                                   std::uint32_t flags, sTable* table, const char* path,
+                                   int activation, bool noReuse);
+    struct OpenRequest
+    {
+        std::int32_t command = 0;
+        std::string text;
+        std::uint32_t flags = 0;
+        sTable* table = nullptr;
+        std::int32_t desktopId = 0;
+    };
+    OpenRequest m_openRequest;
+    // The command being run from a stored menu (a window keeps it as its desktop id).
+    std::uint32_t m_nCurrentMenuCommand = 0;
+    // Set once the start-up has ended; an error before ends the run.
+    bool m_bStartUpComplete = false;
+
+    // The update of stored commands in the range: 1 when enabled. `fromApplication` marks
+    // a caller that is the application itself (no check marks, no status text).
+    int OnUpdateRange(CCmdUI* state, bool fromApplication, std::uint32_t first,
+                      std::uint32_t last);
+    // Menus and toolbars taken apart: their commands leave the command map and the hot keys.
+    void DestroySubMenu(QMenu* menu);
+    void DestroyMenu(QMenu* menu);
+    void DestroyToolBar(CToolBarTrueColor* toolbar);
+    // Forgets a command: its record and its hot keys.
+    void ForgetCommand(std::uint32_t id);
+    // Forgets the stored commands (33039 to 35039) of the menu and its sub-menus.
+    void ForgetStoredCommands(QMenu* menu);
+
+    // The help popup "&Помощь" of the module (menu 347 without a help file, else 195),
+    // appended once; nothing in terminal mode.
+    void AppendHelpMenu(QMenu* menu);
+    // The position of the first top-level item of exactly that text, or -1.
+    static int FindMenuItemByText(QMenu* menu, const char* text);
+    // Empties the module menu toolbar (1) or the custom toolbar (2) of the frame.
+    static void ClearFrameToolBar(CMainFrame* frame, int which);
+    // The standard pictures of six commands in the first popup of the menu.
+    static void SetMenuCheckBitmaps(QMenu* menu);
+    // The same pictures on the commands of a popup itself.
+    static void SetCheckBitmaps(QMenu* popup);
+    // The help file of the module (the module record's file name); a blank is none.
+    std::string m_strModuleHelpFile;
+    // Shows help: 0 contents, 1 index, 2 search. Without a handler the help commands stay
+    // without handlers.
+    void SetHelpHandler(std::function<void(int)> handler);
+
+    // The module's icon (its name in the module record) from the pictures table on the
+    // main window; nothing without an icon name or an icon picture.
+    void SetNewMainIcon();
+    std::string m_strModuleIconName;
+    // Opens the top-level menu at position `count` of the window's menu bar (with `open`
+    // its drop-down shows).
+    static void SelectMenuItem(QWidget* window, int count, bool open);
+
+    // The command line of a system program of the "PROGRAMS" section (2008, 2009, 2019,
+    // 2021); empty when there is none.
+    static std::string SystemProgram(std::int32_t number);
+
+private:
+    void RegisterFrameCommands();
+    // Forgets the commands from `first` to `last` of the menu and its sub-menus.
+    void ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last);
+
+    QPointer<CMainFrame> m_mainFrame;
+    std::map<std::uint32_t, CMenuItemData> m_menuItems;
+    std::set<std::string> m_disabledCommands;
+    std::function<void(int)> m_helpHandler;
+};

@@ -1,0 +1,147 @@
+// The runtime's main window: the document area with its wallpaper, the toolbar bands (main
+// toolbar, module menu toolbar, custom toolbar, animation), the status bar of seven panes,
+// the frame menu built from stored menus, the dispatch of stored menu commands and the
+// frame's user messages, the saved placement and the saved desktop.
+#pragma once
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CAnimateCtrl;
+class CLaunchpadDoc;
+class CStatusBar;
+class CToolBarTrueColor;
+class CWallPaperWnd;
+class QMdiArea;
+class QToolBar;
+
+namespace ui {
+class CommandRouter;
+}
+
+// The toolbar bands of the frame's top area, in band order; a band that starts a row
+// follows a toolbar break.
+struct ReBarBand
+{
+    QPointer<QToolBar> bar;
+    bool newRow = false;
+    int idealWidth = 0;
+    int minChildWidth = 0;
+    int minChildHeight = 0;
+    bool hidden = false;
+    bool maximized = false;
+};
+
+class CMainFrame : public QMainWindow
+{
+public:
+    // The frame's user message and its codes.
+    static constexpr std::uint32_t UserMessage = 0x80F0;
+    enum UserCode : std::int32_t { SetUpCustomToolBar = 58, PlayAnimation = 2159,
+                                   StopAnimation = 2160, BuildModuleToolBar = 2171 };
+    // Control ids of the bars.
+    static constexpr std::uint32_t MainToolBarId = 0xE800;
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Makes the bars as the application's state says (terminal mode, connection details,
+    // debug run, the animation bit); false when a bar could not be made.
+    bool OnCreate();
+
+    // The frame menu, which stored menus are built into, and the menu bar showing it.
+    QMenu* GetMenu() const { return m_menu; }
+    // Replaces the frame menu by the program's main menu resource (128).
+    void LoadDefaultMenu();
+    // Shows the frame menu in the menu bar again after it changed.
+    void DrawMenuBar();
+    // Whether the frame has a menu with items.
+    bool IsMenuValid() const;
+    void CreateDesignerMenu();
+    QMenu* ModuleMenu() const { return m_moduleMenu; }
+
+    ui::CommandRouter& Router() { return *m_router; }
+    QMdiArea* GetDesktopWnd() const { return m_mdiArea; }
+    CStatusBar* StatusBar() const { return m_wndStatusBar; }
+    CToolBarTrueColor* MainToolBar() const { return m_wndToolBar; }
+    CToolBarTrueColor* MenuToolBar() const { return m_wndMenuToolBar; }
+    CToolBarTrueColor* CustomToolBar() const { return m_wndCustomToolBar; }
+    CAnimateCtrl* Animation() const { return m_wndAnimate; }
+    std::vector<ReBarBand>& Bands() { return m_bands; }
+    // The band of a toolbar, -1 when none.
+    int FindBand(const QToolBar* toolbar) const;
+    // The wallpaper painting on the document area's viewport; the frame owns it.
+    void SetWallPaper(std::unique_ptr<CWallPaperWnd> wallPaper);
+
+    // One true-colour toolbar from the bitmaps (0 hot: the normal one; 0 disabled or
+    // extra: the hot one), added to the bands; false in terminal mode or on failure.
+    bool CreateMyToolBar(CToolBarTrueColor*& toolbar, std::uint32_t toolbarId,
+                         std::uint32_t normal, std::uint32_t hot, std::uint32_t disabled,
+                         std::uint32_t extra);
+    // Rebuilds the toolbar from the commands of the stored menus of a menu text.
+    void CreateMenuToolBar(CToolBarTrueColor*& toolbar, const char* text, int mode);
+    // Sizes the bands from `first` (clamped to the last) by the toolbar's first button and
+    // button count, then maximises bands 1 to the last.
+    static void ReBarMaximizeBand(std::vector<ReBarBand>& bands, const QToolBar* toolbar,
+                                  int first);
+
+    // Connection details are shown (in-memory trace or trace bit 0x1).
+    static bool ShowConnectionDetails();
+    void OnUpdateFrameTitle();
+    // The saved placement of "WindowPos" applied (all ten values), else the show command.
+    void RestorePos(int showCommand);
+    void SavePos();
+    // The prompt of a command: the application's text, the menu's, the command map's.
+    static bool GetMessageStringFromMenu(std::uint32_t id, std::string& text, QMenu* menu);
+    // The prompt of a command, shown in the message pane; empty for command 0.
+    std::string GetMessageString(std::uint32_t id);
+
+    // The user's desktop rows of kind 0 (windows at exit) and 1 (custom toolbar): mode 0
+    // reads into `list`, 1 deletes, 2 inserts `text`.
+    static bool ReadSavedDeskTop(short mode, int kind, const std::string& text,
+                                 std::vector<std::string>* list);
+    // The stored menu shown in the frame menu (set by child frames).
+    static std::string m_strCurMenuName;
+
+    // A command: from a menu (`source` null), a toolbar of the frame or of a child, or
+    // posted with its text (`text` not null). Nonzero when handled.
+    enum class Source { Menu, ModuleToolBar, CustomToolBar, ChildCustomToolBar, Posted,
+                        OtherControl };
+    int OnCommand(std::uint32_t id, Source source, const char* text = nullptr,
+                  std::intptr_t argument = 0);
+    int OnFrameCommand(std::int32_t number, std::intptr_t argument);
+    int OnFrameReport(std::int32_t number, std::intptr_t argument);
+    int OnFrameScript(const char* name, std::intptr_t argument, std::int32_t kind);
+    // The user message 0x80F0.
+    std::intptr_t OnUserMsg(std::int32_t code, std::intptr_t argument);
+    // A message posted: handled once the event loop is back.
+    void PostUserMsg(std::int32_t code, std::intptr_t argument);
+    // Runs a stored menu's start text as the frame runs a posted procedure command.
+    int RunStartText(const std::string& text, bool linked);
+    bool m_bAnimationPlays = false;
+    // The interpreter's code of the last procedure run.
+    int m_nLastScriptCode = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ShowMenuOnBar(QMenu* menu);
+
+    std::unique_ptr<ui::CommandRouter> m_router;
+    QMdiArea* m_mdiArea = nullptr;
+    std::unique_ptr<CWallPaperWnd> m_pWallPaper;
+    CStatusBar* m_wndStatusBar = nullptr;
+    CToolBarTrueColor* m_wndToolBar = nullptr;
+    CToolBarTrueColor* m_wndMenuToolBar = nullptr;
+    CToolBarTrueColor* m_wndCustomToolBar = nullptr;
+    CAnimateCtrl* m_wndAnimate = nullptr;
+    std::vector<ReBarBand> m_bands;
+    QMenu* m_menu = nullptr;
+    QPointer<QMenu> m_moduleMenu;
+};

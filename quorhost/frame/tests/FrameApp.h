@@ -1,0 +1,42 @@
+// The application of the frame's tests on a repository clone: the first connection, the
+// thread connection as the repository's, the resource manager, a main frame made, stored
+// menus and procedures saved through the resource manager.
+#pragma once
+#include <frame/CLaunchpadFrameApp.h>
+#include <frame/CMainFrame.h>
+#include <stockroom/BRMenuForm.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BRItemForm;
+
+class FrameApp : public CLaunchpadFrameApp
+{
+public:
+    FrameApp();
+    ~FrameApp() override;
+
+    static void ResetSettings();
+    void Save(BRItemForm& form);
+    // A stored menu of the items; `options` are its kind flags.
+    void SaveMenu(const char* name, const std::vector<RIMenuItemForm>& items,
+                  std::int32_t options = 0, const char* startProcedure = "",
+                  const char* baseMenu = "");
+    void SaveProcedure(const char* name, const char* text);
+    // A PostgreSQL text run from outside the system's connections, and a value read so.
+    static void Outside(std::string_view sql);
+    static std::string OutsideValue(std::string_view sql);
+    // Makes the main frame and its bars.
+    CMainFrame& MakeFrame();
+
+    std::unique_ptr<CMainFrame> frame;
+};
+
+RIMenuItemForm Item(std::int32_t kind, std::int32_t level, const char* caption,
+                    const char* object = "", const char* identifier = "",
+                    std::int32_t hotKey = 0, std::int32_t commandId = 0);
+// The captions of a menu's entries, "-" for a separator and "[...]" around a sub-menu's.
+std::vector<std::string> Captions(const QMenu* menu);
