@@ -342,6 +342,7 @@ public:
 
 private:
     friend class sSqlManagerModeScope;
+    friend class sDelBindParam;
     struct Outcome;
     struct Scratch;
 
