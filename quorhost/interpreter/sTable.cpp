@@ -145,6 +145,9 @@ bool sTable::PrepareSQL(std::string text)
     std::string built = named;
     m_params.shutdown();
     if (!raw) {
+        // The window that owns the query is the scope of its variables.
+        if (m_fields && m_fields->GetDocument())
+            m_fields->SetCookieAlias(connection, nullptr);
         sStatement statement(built.c_str(), connection);
         statement.SetBindParam(&m_params);
         statement.SetCookieAlias(connection && connection->GetLocalOn()

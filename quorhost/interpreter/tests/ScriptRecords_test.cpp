@@ -135,6 +135,50 @@ TEST_F(ScriptRecords, StableOpensANamedQueryWhoseFieldsLaterStatementsRead)
     EXPECT_EQ(Item(24), "Два");
 }
 
+TEST_F(ScriptRecords, TheGlobalTableServesEveryLaterStatement)
+{
+    EXPECT_EQ(host.Run("@@ SELECT id, name FROM dbo.script_items WHERE id = 1"), -208);
+    ASSERT_NE(host.GetGlobalTable(), nullptr);
+    EXPECT_EQ(host.Run("UPDATE dbo.script_items SET name = @@name WHERE id = @@id + 2"), 0);
+    EXPECT_EQ(Item(3), "Один");
+    // An open global table stays as it is: the new text is not even run.
+    EXPECT_EQ(host.Run("@@ SELECT nothing FROM dbo.no_such_table"), 0);
+    EXPECT_EQ(host.Run("UPDATE dbo.script_items SET name = @@name + '!' WHERE id = 2"), 0);
+    EXPECT_EQ(Item(2), "Один!");
+    // DESTROY lets it go; STABLE opens the next one.
+    EXPECT_EQ(host.Run("DESTROY @@"), 0);
+    EXPECT_EQ(host.GetGlobalTable(), nullptr);
+    EXPECT_EQ(host.Run("STABLE @@g SELECT name FROM dbo.script_items WHERE id = 3"), -208);
+    EXPECT_EQ(host.Run("UPDATE dbo.script_items SET name = @@name + '?' WHERE id = 1"), 0);
+    EXPECT_EQ(Item(1), "Один?");
+    // "*" takes the named queries with it.
+    EXPECT_EQ(host.Run("STABLE @q SELECT id FROM dbo.script_items"), -208);
+    EXPECT_EQ(host.Run("DESTROY *"), -107);
+    EXPECT_EQ(host.GetGlobalTable(), nullptr);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@q"), nullptr);
+}
+
+TEST_F(ScriptRecords, DestroyFreesNamedQueriesByName)
+{
+    EXPECT_EQ(host.Run("STABLE @first SELECT id FROM dbo.script_items"), -208);
+    EXPECT_EQ(host.Run("STABLE @second SELECT name FROM dbo.script_items"), -208);
+    EXPECT_EQ(host.Run("DESTROY @FIRST"), -107);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@first"), nullptr);
+    EXPECT_NE(sRuntimeHost::findsFieldsManager("@second"), nullptr);
+    // The last name decides the result.
+    EXPECT_EQ(host.Run("DESTROY @second, @nothing"), 0);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@second"), nullptr);
+}
+
+TEST_F(ScriptRecords, AGlobalTableThatFailsToOpenIsReportedOnce)
+{
+    const std::string shown = RunFailing("@@ SELECT id FROM dbo.no_such_table", 8009);
+    EXPECT_NE(shown.find("no_such_table"), std::string::npos) << shown;
+    EXPECT_EQ(host.GetGlobalTable(), nullptr);
+    // Without a global table "@@name" stays as written.
+    EXPECT_EQ(host.Run("ALIAS t = '@@name'"), -221);
+}
+
 TEST_F(ScriptRecords, ValuesReadFromTheDatabaseStayLiterals)
 {
     const char* const hostile[] = {
