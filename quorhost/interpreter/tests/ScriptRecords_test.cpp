@@ -179,6 +179,28 @@ TEST_F(ScriptRecords, AGlobalTableThatFailsToOpenIsReportedOnce)
     EXPECT_EQ(host.Run("ALIAS t = '@@name'"), -221);
 }
 
+TEST_F(ScriptRecords, LetItemsWithAPlainEqualSignAreOneQuery)
+{
+    host.Run("ALIAS b = 5; ALIAS k = 21");
+    EXPECT_EQ(host.Run("LET {A := 1 + 2; X = k * 2; B += 1; Y = 'а' + 'б'}"), -200);
+    EXPECT_EQ(host.Text("A"), "3");
+    EXPECT_EQ(host.Text("B"), "6");
+    EXPECT_EQ(host.Text("X"), "42");
+    EXPECT_EQ(host.Text("Y"), "аб");
+    // Both items in one query; a type given takes the columns' texts.
+    EXPECT_EQ(host.Run("LET {R = 10 / 4.0; S = (SELECT name FROM dbo.script_items "
+                       "WHERE id = 2)} AS STRING"),
+              -200);
+    EXPECT_EQ(host.Text("R"), "2.5000000000000000");
+    EXPECT_EQ(host.Text("S"), "Два");
+    // An item that gives two columns does not match its name.
+    RunFailing("LET Q = 1, 2", 8041);
+    EXPECT_EQ(host.Text("Q"), "(none)");
+    // The server's refusal is shown once.
+    const std::string shown = RunFailing("LET Z = no_such_column + 1", 8009);
+    EXPECT_NE(shown.find("no_such_column"), std::string::npos) << shown;
+}
+
 TEST_F(ScriptRecords, ValuesReadFromTheDatabaseStayLiterals)
 {
     const char* const hostile[] = {

@@ -191,7 +191,7 @@ TEST_F(ScriptSql, StatementsOfLaterPartsFailAndSendNothing)
         "_INSERT @q",           "_DELETE @q",
         "@q SELECT 1",          "VB.Run",                "J x = 1",
         "XML y",                "DRAWFIELD *",           "ENFIELD f",
-        "_UPDATE @q",           "LET a = 1",
+        "_UPDATE @q",
         "EXECUTE VB.Run(1)",
     };
     for (const char* statement : statements) {
