@@ -552,7 +552,8 @@ private:
         // and the two sides of a local test.
         std::string conditionKey;
         std::string conditionBody;
-        bool conditionDefault = false;
+        // The query of a DEFAULT clause, whose current record the condition reads.
+        std::string conditionDefault;
         bool conditionLocal = false;
         std::string condition;
         std::unique_ptr<sStatement> condition2;

@@ -201,6 +201,32 @@ TEST_F(ScriptRecords, LetItemsWithAPlainEqualSignAreOneQuery)
     EXPECT_NE(shown.find("no_such_column"), std::string::npos) << shown;
 }
 
+TEST_F(ScriptRecords, AConditionReadsTheRecordOfItsDefaultQuery)
+{
+    ASSERT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items WHERE id = 2"), -208);
+    struct Case
+    {
+        const char* condition;
+        const char* outcome;
+    };
+    const Case Cases[] = {
+        {"@id == 2 DEFAULT @q", "yes"},
+        {"@id !== 2 DEFAULT @q", "no"},
+        {"@name == 'Два' DEFAULT @q", "yes"},
+        // Decided by the server.
+        {"@id > 1 AND @name = 'Два' DEFAULT @q", "yes"},
+        {"@id > 2 DEFAULT @q", "no"},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.condition);
+        const std::string script = std::string("IF ") + c.condition
+                                   + " THEN {ALIAS r = yes} ELSE {ALIAS r = no}";
+        host.Run(script);
+        EXPECT_EQ(host.Text("R"), c.outcome);
+    }
+    RunFailing("IF @id == 2 DEFAULT @nothing THEN {ALIAS r = 'yes'}", 8027);
+}
+
 TEST_F(ScriptRecords, ValuesReadFromTheDatabaseStayLiterals)
 {
     const char* const hostile[] = {
