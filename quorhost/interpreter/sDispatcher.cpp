@@ -441,7 +441,13 @@ int sSqlManager::BreakStatement(char* arguments)
         calculator.calc(result, value);
     } else if (text::StartsWithNoCase(value, "SELECT") || text::StartsWithNoCase(value, "Exec")
                || text::StartsWithNoCase(value, "Call")) {
-        Unavailable(value);
+        // The query's first row, its columns joined, is the value; a query that does not
+        // open has been reported.
+        if (!read_sql_string(value, result, nullptr))
+            ThrowException(8009, value);
+        // The blank after the last column separates nothing.
+        if (!result.empty() && result.back() == ' ')
+            result.pop_back();
     } else {
         result = value;
         sUtil::putCtrlCode(result.data(), false);

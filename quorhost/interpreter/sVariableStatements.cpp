@@ -885,8 +885,28 @@ int sSqlManager::doProc(char* text, bool local)
 int sSqlManager::doReturn(const char* text, bool error)
 {
     const char* message = sUtil::skipBlank(text ? text : "");
-    if (text::StartsWithNoCase(message, "SELECT"))
-        Unavailable(message);
+    std::string read;
+    if (text::StartsWithNoCase(message, "SELECT")) {
+        // The row begins with a code: 9999 closes the application, another code other
+        // than 0 is raised with the rest, 0 shows the rest.
+        if (!read_sql_string(message, read, nullptr))
+            ThrowException(8009, message);
+        const char* rest = nullptr;
+        const std::int32_t code = sUtil::Str2Long(read.c_str(), &rest);
+        rest = sUtil::skipBlank(rest ? rest : read.c_str());
+        if (code == 9999) {
+            sRuntimeHost::SetExitInstanse();
+            if (sRuntimeHost* host = sRuntimeHost::Current())
+                host->RequestClose();
+            ThrowException(9999, rest);
+        }
+        if (code != 0)
+            ThrowException(code, rest);
+        read = rest;
+        text::TrimRight(read);
+        message = read.c_str();
+        error = false;
+    }
     if (!*message)
         return 0;
     sString caption;

@@ -227,6 +227,26 @@ TEST_F(ScriptRecords, AConditionReadsTheRecordOfItsDefaultQuery)
     RunFailing("IF @id == 2 DEFAULT @nothing THEN {ALIAS r = 'yes'}", 8027);
 }
 
+TEST_F(ScriptRecords, BreakAndReturnTakeTheirValuesFromAQuery)
+{
+    // A function's value: the columns of the first row, joined.
+    EXPECT_EQ(host.Run("PROC f = { (k); BREAK SELECT name, id FROM dbo.script_items "
+                       "WHERE id = k }; ALIAS r = @@f(2)"),
+              -221);
+    EXPECT_EQ(host.Text("R"), "Два 2");
+    // A row that begins with 0 shows the rest; another code is raised with it.
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Три");
+        });
+        EXPECT_EQ(host.Run("RETURN SELECT '0 ' + name FROM dbo.script_items WHERE id = 3"),
+                  0);
+        EXPECT_TRUE(driver.AllHandled());
+    }
+    RunFailing("RETURN SELECT 8041, name FROM dbo.script_items WHERE id = 1", 8041);
+}
+
 TEST_F(ScriptRecords, ValuesReadFromTheDatabaseStayLiterals)
 {
     const char* const hostile[] = {
