@@ -252,6 +252,21 @@ bool sUtil::GetSelectColumnNames(const char* text, std::vector<std::string>& nam
     std::string copy = text ? text : "";
     delComment(copy.data(), false, false);
     copy.resize(std::strlen(copy.c_str()));
+    // The designer's own preparation (temporary tables the query reads) runs first, as a
+    // script on the active connection; its failure has been reported.
+    std::string prepare;
+    if (GetSqlHint(prepare, copy.c_str(), "Designer") && !text::TrimView(prepare).empty()) {
+        sRuntimeHost* host = sRuntimeHost::Current();
+        sSqlManager* active = host ? host->GetActiveConnect() : nullptr;
+        if (!active || !active->IsOpen())
+            return false;
+        try {
+            if (active->sqlPrepare(prepare.data(), true) > 0)
+                return false;
+        } catch (const sException&) {
+            return false;
+        }
+    }
     std::string query;
     if (!GetSqlHint(query, copy.c_str(), "$") || text::TrimView(query).empty())
         query = GetLastSql(copy.data(), true);

@@ -619,6 +619,27 @@ TEST_F(ScriptRecords, ColumnNamesOfAQueryAreDescribedWithoutRunningIt)
     EXPECT_TRUE(names.empty());
 }
 
+TEST_F(ScriptRecords, TheDesignersPreparationRunsBeforeTheColumnsAreDescribed)
+{
+    host.SetExecutingConnect(&host.main);
+    std::vector<std::string> names;
+    EXPECT_TRUE(sUtil::GetSelectColumnNames(
+        "/*{Designer CREATE TABLE dbo.designer_probe (code int, title varchar(20))}*/ "
+        "SELECT code, title FROM designer_probe",
+        names));
+    const std::vector<std::string> expected = {"designer_probe.code", "designer_probe.title"};
+    EXPECT_EQ(names, expected);
+    // A preparation that fails is reported and gives no names.
+    names.clear();
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(sUtil::GetSelectColumnNames(
+        "/*{Designer INSERT INTO dbo.no_such_table VALUES (1)}*/ SELECT id FROM script_items",
+        names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(driver.AllHandled());
+}
+
 TEST(ScriptQueries, NamesAndIdentities)
 {
     struct Case
