@@ -640,6 +640,40 @@ TEST_F(ScriptRecords, TheDesignersPreparationRunsBeforeTheColumnsAreDescribed)
     EXPECT_TRUE(driver.AllHandled());
 }
 
+TEST_F(ScriptRecords, DoSqlRunsTheLeadingStatementsAndGivesTheQuery)
+{
+    ASSERT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items WHERE id = 2"), -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@q");
+    ASSERT_NE(fields, nullptr);
+    const char* const text =
+        "INSERT INTO dbo.script_items VALUES (@id + 10, @name); "
+        "TAB {list /* of items */}; "
+        "INSERT INTO dbo.script_items VALUES (13, 'б'); "
+        "{SELECT id FROM dbo.script_items ORDER BY id};";
+    std::string query;
+    std::string tab;
+    // Only the query: nothing runs.
+    ASSERT_TRUE(sUtil::DoSql(text, query, &tab, nullptr, fields, true, &host.main));
+    EXPECT_EQ(Item(12), "(no row)");
+    ASSERT_TRUE(sUtil::DoSql(text, query, &tab, nullptr, fields, false, &host.main));
+    EXPECT_EQ(query, "SELECT id FROM dbo.script_items ORDER BY id");
+    EXPECT_EQ(tab, "list");
+    EXPECT_EQ(Item(12), "Два");
+    EXPECT_EQ(Item(13), "б");
+    // The global form opens the global table and gives its query.
+    sTable* global = nullptr;
+    ASSERT_TRUE(sUtil::DoSql("@@ SELECT name FROM dbo.script_items WHERE id = 1", query,
+                             nullptr, &global, nullptr, false, &host.main));
+    EXPECT_EQ(global, host.GetGlobalTable());
+    EXPECT_EQ(query, "SELECT name FROM dbo.script_items WHERE id = 1");
+    // A leading statement that fails is reported and gives no query.
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(sUtil::DoSql("DELETE FROM dbo.no_such_table; SELECT 1", query, nullptr,
+                              nullptr, nullptr, false, &host.main));
+    EXPECT_TRUE(driver.AllHandled());
+}
+
 TEST(ScriptQueries, NamesAndIdentities)
 {
     struct Case
