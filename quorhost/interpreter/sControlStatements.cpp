@@ -99,8 +99,23 @@ int sSqlManager::prepareIf(const char* condition)
         char* body = RemoveBraces(texts.conditionBody.data());
         texts.conditionBody.erase(0, static_cast<std::size_t>(body - texts.conditionBody.data()));
         texts.conditionBody.resize(std::strlen(texts.conditionBody.c_str()));
-        // A DEFAULT clause names a query whose record the condition reads.
-        texts.conditionDefault = sStatement::wordWhole(texts.conditionBody.c_str(), "DEFAULT", 1);
+        // A DEFAULT clause names a query whose record the condition reads; the clause
+        // ends the condition.
+        texts.conditionDefault.clear();
+        std::size_t length = 0;
+        if (const char* clause =
+                sStatement::wordWhole(texts.conditionBody.c_str(), "DEFAULT", 1, &length)) {
+            const std::size_t at = static_cast<std::size_t>(clause - texts.conditionBody.c_str());
+            std::string name = texts.conditionBody.substr(at + length);
+            const std::size_t comma = name.find(',');
+            if (comma != std::string::npos)
+                name.resize(comma);
+            text::Trim(name);
+            texts.conditionDefault = name;
+            texts.conditionBody.resize(at);
+            TrimRight(texts.conditionBody.data());
+            texts.conditionBody.resize(std::strlen(texts.conditionBody.c_str()));
+        }
         texts.conditionLocal = FindEquality(texts.conditionBody.data())
                                && !sStatement::wordWhole(texts.conditionBody.c_str(), "OR", 1)
                                && !sStatement::wordWhole(texts.conditionBody.c_str(), "AND", 1);
@@ -118,15 +133,20 @@ int sSqlManager::prepareIf(const char* condition)
             texts.rightSide = right;
         }
     }
-    if (texts.conditionDefault)
-        Unavailable(texts.conditionBody.c_str());
+    sFieldsManager* defaults = nullptr;
+    if (!texts.conditionDefault.empty()) {
+        defaults = sRuntimeHost::findsFieldsManager(texts.conditionDefault.c_str());
+        if (!defaults)
+            ThrowException(8027, texts.conditionDefault.c_str());
+    }
 
     if (texts.conditionLocal) {
         // Sides of whole numbers and variables holding them compare from their terms.
         sUtil terms;
         double leftTerm = 0;
         double rightTerm = 0;
-        if (!GetLocalOn() && terms.calc(leftTerm, texts.leftTerms, texts.leftSide.c_str()) == -1
+        if (!defaults && !GetLocalOn()
+            && terms.calc(leftTerm, texts.leftTerms, texts.leftSide.c_str()) == -1
             && terms.calc(rightTerm, texts.rightTerms, texts.rightSide.c_str()) == -1)
             return ((leftTerm == rightTerm) != texts.inequality) ? 1 : 0;
         if (!texts.condition2)
@@ -135,6 +155,8 @@ int sSqlManager::prepareIf(const char* condition)
         substituted.setData(texts.conditionBody.c_str(), nullptr, this);
         substituted.setState(sStatement::SubstituteLiterals | sStatement::Raw);
         substituted.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
+        if (defaults)
+            substituted + *defaults;
         substituted.subst();
         char* value = substituted.getString();
         char* op = FindEquality(value);
@@ -183,6 +205,8 @@ int sSqlManager::prepareIf(const char* condition)
         sStatement::AgregatWhere(query, text);
     }
     query.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
+    if (defaults)
+        query + *defaults;
     query.subst();
     std::string sql = query.getString();
     if (sRuntimeHost::s_setup & 0x10)

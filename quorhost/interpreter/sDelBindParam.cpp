@@ -1,19 +1,31 @@
 // Bound parameters: values taken from variables and fields, ordered by their numbers and
-// bound on the statement, each with a buffer of its own.
+// bound on the statement, each with a buffer of its own; rows read into callers' values.
 #include "interpreter/sDelBindParam.h"
 
 #include "interpreter/aAlias.h"
 #include "interpreter/sField.h"
 #include "interpreter/sFieldsManager.h"
+#include "interpreter/sSqlManager.h"
+#include "interpreter/sStatement.h"
+#include "interpreter/sString.h"
+#include "interpreter/sUtil.h"
+#include "interpreter/sXSet.h"
+
+#include "InterpreterText.h"
 
 #include <odbc/CDBException.h>
+#include <odbc/Statement.h>
 #include <text/CaseRules.h>
+#include <time/COleDateTime.h>
 
 #include <sqlext.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 void sDelBindParam::Add(const aAlias& variable, int number)
 {
@@ -112,4 +124,253 @@ void sDelBindParam::BindParam(SQLHSTMT statement)
         if (!SQL_SUCCEEDED(result))
             throw CDBException(result, "a parameter of the statement cannot be bound\n");
     }
+}
+
+sDelBindParam::sDelBindParam() = default;
+sDelBindParam::~sDelBindParam() = default;
+sDelBindParam::sDelBindParam(sDelBindParam&&) noexcept = default;
+sDelBindParam& sDelBindParam::operator=(sDelBindParam&&) noexcept = default;
+
+sDelBindParam& sDelBindParam::AddTarget(Target target, void* value, SQLSMALLINT cType)
+{
+    Param param;
+    param.target = target;
+    param.value = value;
+    param.cType = cType;
+    m_params.push_back(std::move(param));
+    return *this;
+}
+
+sDelBindParam& sDelBindParam::operator+(std::string& text)
+{
+    return AddTarget(Target::Text, &text, SQL_C_CHAR);
+}
+
+sDelBindParam& sDelBindParam::operator+(std::vector<std::uint8_t>& bytes)
+{
+    return AddTarget(Target::Bytes, &bytes, SQL_C_BINARY);
+}
+
+sDelBindParam& sDelBindParam::operator+(COleDateTime& date)
+{
+    return AddTarget(Target::Date, &date, SQL_C_CHAR);
+}
+
+sDelBindParam& sDelBindParam::operator+(std::uint8_t& value)
+{
+    return AddTarget(Target::Byte, &value, SQL_C_UTINYINT);
+}
+
+sDelBindParam& sDelBindParam::operator+(std::int16_t& value)
+{
+    return AddTarget(Target::Short, &value, SQL_C_SSHORT);
+}
+
+sDelBindParam& sDelBindParam::operator+(std::int32_t& value)
+{
+    return AddTarget(Target::Long, &value, SQL_C_SLONG);
+}
+
+sDelBindParam& sDelBindParam::operator+(float& value)
+{
+    return AddTarget(Target::Float, &value, SQL_C_FLOAT);
+}
+
+sDelBindParam& sDelBindParam::operator+(double& value)
+{
+    return AddTarget(Target::Double, &value, SQL_C_DOUBLE);
+}
+
+SQLHSTMT sDelBindParam::GetCursor() const
+{
+    return m_statement ? m_statement->Handle() : SQL_NULL_HSTMT;
+}
+
+bool sDelBindParam::IsRetryable(const CDBException& error)
+{
+    return error.HasState("55P03") || error.HasState("40001") || error.HasState("40P01")
+           || error.HasState("HYT00");
+}
+
+template <class Step>
+void sDelBindParam::WithRetry(bool retry, Step step)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            sLockCritical lock(m_statement->Handle(), sXSet::m_crit_ODBC);
+            step();
+            return;
+        } catch (const CDBException& error) {
+            // Inside a transaction the server has lost it at the first failure: nothing a
+            // later try does can bring it back.
+            const bool inTransaction = m_connection->IsTransactionPending()
+                                       || m_connection->is_transaction_On();
+            if (!retry || attempt >= RetryLimit || inTransaction || error.m_connectionLost
+                || !IsRetryable(error))
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(RetryPauseMs));
+    }
+}
+
+int sDelBindParam::Fetch(const char* text, int cursorType, bool substitute,
+                         sSqlManager* connection, bool retry, bool prepareOnly)
+{
+    if (!connection)
+        connection = m_connection ? m_connection : sXSet::GetSqlManager();
+    if (!connection || !connection->IsOpen())
+        return 0;
+    if (!m_statement || m_connection != connection) {
+        m_statement.reset();
+        m_statement = std::make_unique<odbc::Statement>(*connection);
+        m_connection = connection;
+    } else {
+        m_statement->CloseCursor();
+    }
+    std::string sql = text ? text : "";
+    if (sRuntimeHost::m_trace & 0x1000)
+        interp::Trace(sql, 0, 0);
+    if (substitute) {
+        sStatement statement(sql.c_str(), connection);
+        statement.subst();
+        sql = statement.getString();
+    }
+    prepareOnly = prepareOnly || sUtil::str_find_chr(sql.c_str(), '?', 1) != nullptr;
+    if (text::StartsWithNoCase(sql, "Call"))
+        sql = sSqlManager::MakeCallString(sql.c_str() + 4);
+    if (cursorType != 0)
+        m_statement->Check(SQLSetStmtAttr(m_statement->Handle(), SQL_ATTR_CURSOR_TYPE,
+                                          reinterpret_cast<SQLPOINTER>(
+                                              static_cast<std::intptr_t>(cursorType)),
+                                          0));
+    if (sRuntimeHost::s_setup & 0x10)
+        interp::LowerOutsideQuotes(sql);
+    std::string held;
+    odbc::TextDialect dialect = odbc::TextDialect::TSql;
+    const std::string_view sent = connection->TextToSend(sql, held, dialect);
+    bool hasRows = false;
+    WithRetry(retry, [&] {
+        m_statement->CloseCursor();
+        if (prepareOnly) {
+            m_statement->Prepare(sent, dialect);
+            return;
+        }
+        m_statement->ExecuteDirect(sent, dialect);
+        hasRows = m_statement->ResultColumns() > 0;
+    });
+    if (prepareOnly)
+        return 1;
+    if (!hasRows)
+        return m_statement->RowCount() == 0 ? 0 : 1;
+    return FetchNext(retry);
+}
+
+void sDelBindParam::Execute()
+{
+    if (!m_statement)
+        throw CDBException(SQL_ERROR, "the statement has not been prepared\n");
+    sLockCritical lock(m_statement->Handle(), sXSet::m_crit_ODBC);
+    m_statement->CloseCursor();
+    SQLFreeStmt(m_statement->Handle(), SQL_RESET_PARAMS);
+    BindParam(m_statement->Handle());
+    m_statement->Execute();
+}
+
+int sDelBindParam::FetchNext(bool retry)
+{
+    if (!m_statement)
+        return 0;
+    try {
+        bool row = false;
+        WithRetry(retry, [&] {
+            row = m_statement->Fetch();
+            if (row)
+                ReadRow();
+        });
+        if (!row) {
+            for (Param& param : m_params)
+                param.indicator = 0;
+            return 0;
+        }
+        return 1;
+    } catch (const CException& error) {
+        // A failed read is no row to the caller; the trace keeps why, and in debug mode
+        // the error goes up.
+        interp::Trace(error.GetErrorMessage(), 1, 8009);
+        if (sRuntimeHost::m_flags & 0x40)
+            throw;
+        return 0;
+    }
+}
+
+void sDelBindParam::FreeCursor()
+{
+    if (m_statement)
+        m_statement->CloseCursor();
+}
+
+void sDelBindParam::ReadRow()
+{
+    for (std::size_t i = 0; i < m_params.size(); ++i)
+        ReadColumn(m_params[i], static_cast<SQLUSMALLINT>(i + 1));
+}
+
+void sDelBindParam::ReadColumn(Param& param, SQLUSMALLINT column)
+{
+    CDatabase* database = m_connection;
+    const SQLHSTMT handle = m_statement->Handle();
+    switch (param.target) {
+    case Target::Text: {
+        auto& text = *static_cast<std::string*>(param.value);
+        param.null = !odbc::GetWholeData(database, handle, column, SQL_C_CHAR, text);
+        param.indicator = param.null ? SQL_NULL_DATA : static_cast<SQLLEN>(text.size());
+        return;
+    }
+    case Target::Bytes: {
+        std::string bytes;
+        param.null = !odbc::GetWholeData(database, handle, column, SQL_C_BINARY, bytes);
+        auto& target = *static_cast<std::vector<std::uint8_t>*>(param.value);
+        target.assign(bytes.begin(), bytes.end());
+        param.indicator = param.null ? SQL_NULL_DATA : static_cast<SQLLEN>(target.size());
+        return;
+    }
+    case Target::Date: {
+        auto& date = *static_cast<COleDateTime*>(param.value);
+        param.null = !odbc::GetWholeData(database, handle, column, SQL_C_CHAR, param.text);
+        param.indicator = param.null ? SQL_NULL_DATA : static_cast<SQLLEN>(param.text.size());
+        if (param.null)
+            date.SetStatus(COleDateTime::null);
+        else
+            sString(param.text) >> date;
+        return;
+    }
+    case Target::Byte:
+    case Target::Short:
+    case Target::Long:
+    case Target::Float:
+    case Target::Double: {
+        static constexpr std::size_t Sizes[] = {0, 1, 2, 4, 4, 8};
+        const std::size_t size = Sizes[static_cast<std::size_t>(param.target)];
+        m_statement->Check(SQLGetData(handle, column, param.cType, param.value,
+                                      static_cast<SQLLEN>(size), &param.indicator));
+        param.null = param.indicator == SQL_NULL_DATA;
+        if (param.null)
+            std::memset(param.value, 0, size);
+        return;
+    }
+    case Target::None:
+        break;
+    }
+    // A value parameter keeps the column in its own fields.
+    if (param.cType == SQL_C_SLONG || param.cType == SQL_C_DOUBLE) {
+        void* own = param.cType == SQL_C_SLONG ? static_cast<void*>(&param.integer)
+                                               : static_cast<void*>(&param.real);
+        m_statement->Check(SQLGetData(handle, column, param.cType, own, 8, &param.indicator));
+        param.null = param.indicator == SQL_NULL_DATA;
+        return;
+    }
+    param.null = !odbc::GetWholeData(
+        database, handle, column, param.cType == SQL_C_BINARY ? SQL_C_BINARY : SQL_C_CHAR,
+        param.text);
+    param.indicator = param.null ? SQL_NULL_DATA : static_cast<SQLLEN>(param.text.size());
 }

@@ -155,9 +155,12 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
                 // Rows into variables: the INTO executor, on the text as written.
                 if (sStatement::wordWhole(text, "INTO", 1))
                     return doInsert(statement);
-                if (queryName)
+                if (prefixed[0] == '@' && prefixed[1] == '@')
+                    index = 19;
+                else if (queryName)
                     Unavailable(statement);
-                index = named[0] == 'S' || named[0] == 's' ? PlainIndex : 42;
+                else
+                    index = named[0] == 'S' || named[0] == 's' ? PlainIndex : 42;
             } else if (*text == '>') {
                 Unavailable(statement);
             } else {
@@ -273,6 +276,10 @@ int sSqlManager::RunKeyword(Scratch& texts, int index, char*& statement, char* a
             index == 5 ? host->FixedVariables() : host->RuntimeProcedures();
         return host->doFree(arguments, collection) >= 0 ? -204 : 0;
     }
+    case 9:
+        return host && host->doFree(arguments, host->Queries()) >= 0 ? -107 : 0;
+    case 19:
+        return host ? host->SetGlobalTable(statement) : 0;
     case 7:
         return doWhile(arguments);
     case 8:
@@ -434,7 +441,13 @@ int sSqlManager::BreakStatement(char* arguments)
         calculator.calc(result, value);
     } else if (text::StartsWithNoCase(value, "SELECT") || text::StartsWithNoCase(value, "Exec")
                || text::StartsWithNoCase(value, "Call")) {
-        Unavailable(value);
+        // The query's first row, its columns joined, is the value; a query that does not
+        // open has been reported.
+        if (!read_sql_string(value, result, nullptr))
+            ThrowException(8009, value);
+        // The blank after the last column separates nothing.
+        if (!result.empty() && result.back() == ' ')
+            result.pop_back();
     } else {
         result = value;
         sUtil::putCtrlCode(result.data(), false);

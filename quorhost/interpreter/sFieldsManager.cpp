@@ -5,6 +5,7 @@
 #include "interpreter/aSelect.h"
 #include "interpreter/sField.h"
 #include "interpreter/sRuntimeHost.h"
+#include "interpreter/sSqlManager.h"
 #include "interpreter/sTable.h"
 
 #include <text/CaseRules.h>
@@ -101,6 +102,11 @@ sFieldsManager::~sFieldsManager()
             if (m_registered)
                 queries.Take(entry);
         }
+        // The window whose query this was closes with it, unless the application ends.
+        CLaunchpadDoc* document = m_document;
+        m_document = nullptr;
+        if (document && !sRuntimeHost::GetExitInstanse() && host->IsLiveDocument(document))
+            host->CloseQueryDocument(document);
     }
     Registry().erase(m_identity);
 }
@@ -109,6 +115,22 @@ void sFieldsManager::SetOwnedTable(std::unique_ptr<sTable> table)
 {
     m_table = table.get();
     m_ownedTable = std::move(table);
+}
+
+void sFieldsManager::SetCookieAlias(sSqlManager* connection, CLaunchpadDoc* document)
+{
+    if (!document)
+        document = m_document;
+    if (!connection && m_table)
+        connection = m_table->sqlManager();
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!connection || !document || !host || !host->IsLiveDocument(document))
+        return;
+    connection->SetCookieAlias(document);
+    if (host->GetDocumentFlags(document) & 8)
+        connection->SetLocalOn();
+    else
+        connection->ClrLocalOn();
 }
 
 sFieldsManager* sFieldsManager::FromIdentity(std::int32_t identity)
@@ -401,6 +423,12 @@ sField* sFieldsManager::GetsField(const char* text, sFieldsManager* manager)
     const char* fieldName = nullptr;
     if (sFieldsManager* query = FindQueryOf(text, fieldName))
         return query->GetsField(fieldName);
+    if (text[0] == '@' && text[1] == '@') {
+        sRuntimeHost* host = sRuntimeHost::Current();
+        sTable* global = host ? host->GetGlobalTable() : nullptr;
+        return global && global->GetFields() ? global->GetFields()->GetsField(text + 2)
+                                             : nullptr;
+    }
     if (text[0] == '@' && text[1] != '@' && (std::strchr(text, ':') || std::strchr(text, '.')))
         return nullptr;
     return manager ? manager->GetsField(text) : nullptr;

@@ -140,8 +140,10 @@ int sSqlManager::dosTable(char* text, bool local)
     const bool forward = *at == '#';
     std::uint32_t options = (forward || count > 0) ? m_blockOptions : m_queryOptions;
     *at = '@';
-    if (at[1] == '@')
-        Unavailable(text);
+    if (at[1] == '@') {
+        sRuntimeHost* host = sRuntimeHost::Current();
+        return host ? host->SetGlobalTable(at) : 8026;
+    }
     // The name and the text after it.
     char* nameEnd = at;
     while (*nameEnd && *nameEnd != ' ' && *nameEnd != '\t' && *nameEnd != '\r' && *nameEnd != '\n')

@@ -10,6 +10,7 @@
 #include "interpreter/sFieldsManager.h"
 #include "interpreter/sSqlManager.h"
 #include "interpreter/sStatement.h"
+#include "interpreter/sTable.h"
 #include "interpreter/sUtil.h"
 #include "interpreter/sXSet.h"
 
@@ -77,6 +78,7 @@ sRuntimeHost::sRuntimeHost() : m_previous(g_current)
 sRuntimeHost::~sRuntimeHost()
 {
     // The queries' managers go while this host is still the one they are registered in.
+    m_globalTable.reset();
     m_queries.shutDown();
     if (g_current == this)
         g_current = m_previous;
@@ -158,17 +160,47 @@ void sRuntimeHost::freeFix(int mark, Collection_Alias& collection)
         collection.FreeTo(static_cast<std::size_t>(mark));
 }
 
+namespace {
+
+// The items of a FREE or DESTROY list in order, each without its leading colon and blanks;
+// the walk ends when `item` answers false.
+template <class Item>
+void ForEachFreeItem(const char* list, Item item)
+{
+    std::string copy = list ? list : "";
+    char* at = copy.data();
+    while (*at) {
+        char* rest = sUtil::NextChr(at, ',', 1);
+        if (*at == ':')
+            ++at;
+        sUtil::delBlankEnter(at);
+        if (!item(at))
+            return;
+        at = rest;
+    }
+}
+
+// Frees the newest entry of the name; its position, -1 when none has it.
+template <class Collection, class NameOf>
+int FreeNewestNamed(Collection& collection, const char* name, NameOf nameOf)
+{
+    for (std::size_t i = collection.GetSize(); i-- > 0;) {
+        const auto* entry = collection.GetAt(i);
+        if (entry && text::EqualNoCase(nameOf(*entry), name)) {
+            collection.atFree(i);
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+}
+
 int sRuntimeHost::doFree(const char* list, Collection_Alias& collection)
 {
     const bool procedures = &collection == &m_procedures;
     int result = procedures ? 0 : SystemVariableCount;
-    std::string copy = list ? list : "";
-    char* item = copy.data();
-    while (*item) {
-        char* rest = sUtil::NextChr(item, ',', 1);
-        if (*item == ':')
-            ++item;
-        sUtil::delBlankEnter(item);
+    ForEachFreeItem(list, [&](char* item) {
         if (std::strcmp(item, "*") == 0) {
             // Everything above the entries kept; with nothing kept the whole collection
             // of procedures goes, its variables keep the system ones.
@@ -176,23 +208,39 @@ int sRuntimeHost::doFree(const char* list, Collection_Alias& collection)
                 freeFix(result, collection);
             else if (procedures)
                 collection.shutDown();
-            break;
+            return false;
         }
         if (*item) {
-            result = -1;
-            for (std::size_t i = collection.GetSize(); i-- > 0;) {
-                const aAlias* entry = collection.GetAt(i);
-                if (entry && text::EqualNoCase(entry->GetName(), item)) {
-                    collection.atFree(i);
-                    result = static_cast<int>(i);
-                    break;
-                }
-            }
+            result = FreeNewestNamed(collection, item,
+                                     [](const aAlias& entry) { return entry.GetName(); });
             if (result < 0 && procedures)
                 ForgetStoredProcedure(item);
         }
-        item = rest;
-    }
+        return true;
+    });
+    return result;
+}
+
+int sRuntimeHost::doFree(const char* list, tabCollection& queries)
+{
+    int result = 0;
+    ForEachFreeItem(list, [&](char* item) {
+        if (*item == '#')
+            *item = '@';
+        if (std::strncmp(item, "@@", 2) == 0 || std::strcmp(item, "*") == 0)
+            SetGlobalTable(nullptr);
+        if (std::strcmp(item, "*") == 0) {
+            // Everything above the queries kept; with nothing kept every query goes.
+            const std::size_t keep = result > 0 ? static_cast<std::size_t>(result) : 0;
+            while (queries.GetSize() > keep)
+                queries.atFree(queries.GetSize() - 1);
+            return false;
+        }
+        if (*item)
+            result = FreeNewestNamed(queries, item,
+                                     [](const aSelect& entry) { return entry.name(); });
+        return true;
+    });
     return result;
 }
 
@@ -340,6 +388,9 @@ void sRuntimeHost::SetFirstConnect(sSqlManager* connection)
 
 void sRuntimeHost::ConnectionEnds(const sSqlManager* connection)
 {
+    // The global table cannot outlive its connection.
+    if (m_globalTable && m_globalTable->sqlManager() == connection)
+        m_globalTable.reset();
     if (m_executingConnect == connection)
         m_executingConnect = m_activeConnect != connection ? m_activeConnect : nullptr;
     for (sSqlManager** slot : {&m_firstConnect, &m_activeConnect, &m_resourceConnect,
@@ -366,6 +417,37 @@ CLaunchpadDoc* sRuntimeHost::GetLocalDocument() const
 }
 
 void sRuntimeHost::SetActiveDocument(CLaunchpadDoc*) {}
+
+bool sRuntimeHost::IsLiveDocument(const CLaunchpadDoc*) const
+{
+    return false;
+}
+
+std::uint32_t sRuntimeHost::GetDocumentFlags(const CLaunchpadDoc*) const
+{
+    return 0;
+}
+
+void sRuntimeHost::CloseQueryDocument(CLaunchpadDoc*) {}
+
+int sRuntimeHost::SetGlobalTable(const char* text)
+{
+    if (!text) {
+        m_globalTable.reset();
+        return 0;
+    }
+    if (m_globalTable)
+        return 0;
+    if (!m_activeConnect)
+        return 8009;
+    auto table = std::make_unique<sTable>(m_activeConnect);
+    if (!table->Open(CRecordset::dynamic, text, CRecordset::readOnly | CRecordset::executeDirect,
+                     false))
+        return 8009;
+    table->MoveFirstEx();
+    m_globalTable = std::move(table);
+    return -208;
+}
 
 std::string sRuntimeHost::FormatTraceLine(int depth, bool inTransaction, const char* time,
                                           std::uint32_t milliseconds, int kind, long code,

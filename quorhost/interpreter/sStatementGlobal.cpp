@@ -1,9 +1,12 @@
-// The global pass of the substitution: procedures called as functions with "@@name(…)".
+// The global pass of the substitution: procedures called as functions with "@@name(…)"
+// and fields of the global table as "@@field".
 #include "interpreter/sStatement.h"
 
 #include "QuotingPairs.h"
 #include "interpreter/sException.h"
+#include "interpreter/sRuntimeHost.h"
 #include "interpreter/sSqlManager.h"
+#include "interpreter/sTable.h"
 #include "interpreter/sUtil.h"
 #include "interpreter/sXSet.h"
 
@@ -43,6 +46,13 @@ int sStatement::substFunction(sFieldsManager*, char* position)
     const int found = GetStrFunction(value, position + 2, connection, end);
     if (found == 1)
         ThrowScriptError(8025, position);
+    if (found == 0) {
+        // No call: "@@field" is a field of the global table's current record.
+        sRuntimeHost* host = sRuntimeHost::Current();
+        sTable* global = host ? host->GetGlobalTable() : nullptr;
+        return global && global->GetFields() ? substRecord(global->GetFields(), position, 2)
+                                             : 0;
+    }
     if (found != -1)
         return 0;
     // The call ran on its own copy; its place is found again by offset.

@@ -127,6 +127,12 @@ bool sTable::PrepareSQL(std::string text)
     } else {
         m_countSql.clear();
     }
+    // A leading "!" switches the hints off (the marks are skipped with the query's name);
+    // "!$" marks a text that is final, substituted already by its maker, which goes as it
+    // stands, attribute brackets included.
+    const char* marks = sUtil::skipBlank(source.c_str());
+    if (marks[0] == '!' && marks[1] == '$')
+        raw = true;
     const char* named = sUtil::skipNameSql(source.c_str());
     if (!(m_state & CallText) && !(m_lastOptions & useMultiRowFetch)) {
         if (sStatement::wordBegin(named, "INSERT INTO"))
@@ -139,6 +145,9 @@ bool sTable::PrepareSQL(std::string text)
     std::string built = named;
     m_params.shutdown();
     if (!raw) {
+        // The window that owns the query is the scope of its variables.
+        if (m_fields && m_fields->GetDocument())
+            m_fields->SetCookieAlias(connection, nullptr);
         sStatement statement(built.c_str(), connection);
         statement.SetBindParam(&m_params);
         statement.SetCookieAlias(connection && connection->GetLocalOn()

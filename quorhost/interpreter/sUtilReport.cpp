@@ -8,6 +8,8 @@
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sSqlManager.h"
 #include "interpreter/sString.h"
+#include "interpreter/sTable.h"
+#include "interpreter/sFieldsManager.h"
 #include "interpreter/sXSet.h"
 
 #include <gatehouse/CPermissions.h>
@@ -226,6 +228,83 @@ char* sUtil::GetLastSql(char* text, bool keepQuotes)
     return last ? const_cast<char*>(skipBlank(last)) : text + std::strlen(text);
 }
 
+bool sUtil::DoSql(const char* text, std::string& query, std::string* tab, sTable** global,
+                  sFieldsManager* fields, bool returnOnly, sSqlManager* connection)
+{
+    query.clear();
+    if (global)
+        *global = nullptr;
+    std::string copy = text ? text : "";
+    delComment(copy.data(), false, false);
+    copy.resize(std::strlen(copy.c_str()));
+    const char* head = skipBlank(copy.c_str());
+    const bool globalForm =
+        head[0] == '@' && head[1] == '@' && (head[2] == 0 || head[2] == ' ');
+    // The statements, a "TAB" statement taken out.
+    std::vector<std::string> statements;
+    for (char* statement = copy.data(); *statement;) {
+        char* rest = NextChr(statement, ';', 1);
+        const char* start = skipBlank(statement);
+        if (tab && text::StartsWithNoCase(start, "TAB")
+            && (start[3] == 0 || static_cast<unsigned char>(start[3]) <= ' ' || start[3] == '{'
+                || start[3] == '(')) {
+            std::string body = start + 3;
+            char* inner = del_figurn(body.data(), true);
+            delComment(inner, false, false);
+            *tab = text::TrimView(inner);
+        } else {
+            statements.emplace_back(statement);
+        }
+        statement = rest;
+    }
+    // In the ordinary form a rest of fewer than four characters is no statement.
+    while (!globalForm && statements.size() > 1
+           && text::TrimView(statements.back()).size() < 4)
+        statements.pop_back();
+    if (statements.empty())
+        return false;
+    std::string last = statements.back();
+    statements.pop_back();
+    if (returnOnly) {
+        query = statements.empty() ? copy : last;
+        return true;
+    }
+    try {
+        if (!connection)
+            connection = sXSet::GetSqlManager();
+        std::string leading;
+        for (const std::string& statement : statements)
+            leading += statement + ";";
+        if (globalForm)
+            leading = copy;
+        if (!leading.empty() && connection) {
+            sStatement substituted(leading.c_str(), connection);
+            if (fields)
+                substituted + *fields;
+            std::string script = substituted.getString();
+            const int result = connection->sqlPrepare(script.data(), true);
+            if (result > 0 || result == -100)
+                return false;
+        }
+        if (globalForm) {
+            sRuntimeHost* host = sRuntimeHost::Current();
+            sTable* table = host ? host->GetGlobalTable() : nullptr;
+            if (!table)
+                return false;
+            if (global)
+                *global = table;
+            query = skipNameSql(table->GetSourceSql().c_str());
+            return true;
+        }
+        char* body = delLastASTERISK(last.data(), 0);
+        query = text::TrimView(body);
+        return true;
+    } catch (CException& error) {
+        ReportError(error, true, connection, false);
+        return false;
+    }
+}
+
 int sUtil::GetSqlHint(std::string& out, const char* sql, const char* name)
 {
     out.clear();
@@ -252,6 +331,21 @@ bool sUtil::GetSelectColumnNames(const char* text, std::vector<std::string>& nam
     std::string copy = text ? text : "";
     delComment(copy.data(), false, false);
     copy.resize(std::strlen(copy.c_str()));
+    // The designer's own preparation (temporary tables the query reads) runs first, as a
+    // script on the active connection; its failure has been reported.
+    std::string prepare;
+    if (GetSqlHint(prepare, copy.c_str(), "Designer") && !text::TrimView(prepare).empty()) {
+        sRuntimeHost* host = sRuntimeHost::Current();
+        sSqlManager* active = host ? host->GetActiveConnect() : nullptr;
+        if (!active || !active->IsOpen())
+            return false;
+        try {
+            if (active->sqlPrepare(prepare.data(), true) > 0)
+                return false;
+        } catch (const sException&) {
+            return false;
+        }
+    }
     std::string query;
     if (!GetSqlHint(query, copy.c_str(), "$") || text::TrimView(query).empty())
         query = GetLastSql(copy.data(), true);

@@ -13,6 +13,7 @@
 #include "interpreter/sStatement.h"
 #include "interpreter/sString.h"
 #include "interpreter/sTable.h"
+#include "interpreter/sTableMath.h"
 #include "interpreter/sUtil.h"
 
 #include <quorkit/RookMessageBox.h>
@@ -562,9 +563,6 @@ sSqlManager::Assignments& sSqlManager::ParseAssignments(const char* text)
         const std::string whole = item;
         Assignment assignment;
         if (SplitAssignment(item, assignment)) {
-            // Items with a plain "=" take their values from a query of their expressions.
-            if (assignment.plain)
-                Unavailable(whole.c_str());
             TrimName(assignment.name);
             AssignmentItem entry;
             entry.text = whole;
@@ -575,6 +573,7 @@ sSqlManager::Assignments& sSqlManager::ParseAssignments(const char* text)
                                && !IsRefusedNameStart(name[0]) && name[0] != ':'
                                && name.find_first_of("({}. \t") == std::string::npos;
             entry.copy = assignment.copy;
+            entry.query = assignment.plain;
             entry.mode = assignment.mode;
             entry.expression = sUtil::skipBlank(assignment.value);
             parsed->items.push_back(std::move(entry));
@@ -601,7 +600,10 @@ int sSqlManager::execString(Assignments& assignments, int scope)
     if (host)
         host->RefreshLetMask();
     const int type = assignments.type;
+    AssignQueryItems(assignments, scope);
     for (AssignmentItem& item : assignments.items) {
+        if (item.query)
+            continue;
         if (item.copy) {
             std::string source = item.expression;
             char* name = sUtil::del_figurn(source.data(), true);
@@ -641,6 +643,48 @@ int sSqlManager::execString(Assignments& assignments, int scope)
             ThrowException(assigned, item.text.c_str());
     }
     return -200;
+}
+
+void sSqlManager::AssignQueryItems(Assignments& assignments, int scope)
+{
+    sTableMath math(this);
+    std::string list;
+    int items = 0;
+    for (const AssignmentItem& item : assignments.items)
+        if (item.query) {
+            ++items;
+            std::string expression = item.expression;
+            sUtil::putCtrlCode(expression.data(), false);
+            expression.resize(std::strlen(expression.c_str()));
+            math.AddField(expression);
+            list += list.empty() ? "" : ", ";
+            list += expression;
+        }
+    if (list.empty())
+        return;
+    // The recordset substitutes the variables and fields into the list as any query's,
+    // and reports the server's refusal itself: the statement then ends as reported.
+    if (!math.Open())
+        ThrowException(8009, list.c_str());
+    // Columns that do not pair with the names assign none of them.
+    if (items != math.getCount())
+        ThrowException(8041, list.c_str());
+    sFieldsManager* fields = math.GetFields();
+    if (!fields || !math.IsOnRow())
+        return;
+    int column = 0;
+    for (const AssignmentItem& item : assignments.items) {
+        if (!item.query)
+            continue;
+        const int assigned =
+            assignments.type
+                ? putAlias(item.name.c_str(), math.GetFldText(column).c_str(), nullptr, scope,
+                           assignments.type, 0)
+                : putAlias(item.name.c_str(), *fields, column, nullptr, scope);
+        if (assigned > 0)
+            ThrowException(assigned, item.text.c_str());
+        ++column;
+    }
 }
 
 int sSqlManager::SubstituteAndCalculate(AssignmentItem& item, sUtil& calculator,
@@ -841,8 +885,28 @@ int sSqlManager::doProc(char* text, bool local)
 int sSqlManager::doReturn(const char* text, bool error)
 {
     const char* message = sUtil::skipBlank(text ? text : "");
-    if (text::StartsWithNoCase(message, "SELECT"))
-        Unavailable(message);
+    std::string read;
+    if (text::StartsWithNoCase(message, "SELECT")) {
+        // The row begins with a code: 9999 closes the application, another code other
+        // than 0 is raised with the rest, 0 shows the rest.
+        if (!read_sql_string(message, read, nullptr))
+            ThrowException(8009, message);
+        const char* rest = nullptr;
+        const std::int32_t code = sUtil::Str2Long(read.c_str(), &rest);
+        rest = sUtil::skipBlank(rest ? rest : read.c_str());
+        if (code == 9999) {
+            sRuntimeHost::SetExitInstanse();
+            if (sRuntimeHost* host = sRuntimeHost::Current())
+                host->RequestClose();
+            ThrowException(9999, rest);
+        }
+        if (code != 0)
+            ThrowException(code, rest);
+        read = rest;
+        text::TrimRight(read);
+        message = read.c_str();
+        error = false;
+    }
     if (!*message)
         return 0;
     sString caption;

@@ -42,6 +42,26 @@ bool CLaunchpadApp::IsValidDocument(const CDocument* document, std::int32_t comm
     return false;
 }
 
+bool CLaunchpadApp::IsLiveDocument(const CLaunchpadDoc* document) const
+{
+    return IsValidDocument(document, 0);
+}
+
+std::uint32_t CLaunchpadApp::GetDocumentFlags(const CLaunchpadDoc* document) const
+{
+    return IsLiveDocument(document) ? document->m_flags : 0;
+}
+
+void CLaunchpadApp::CloseQueryDocument(CLaunchpadDoc* document)
+{
+    if (!IsLiveDocument(document))
+        return;
+    document->m_flags &= ~2u;
+    // A document without a window has nothing to close.
+    if (!document->Views().empty())
+        document->OnCloseDocument();
+}
+
 bool CLaunchpadApp::CanDeleteResource(const CBRItem* item) const
 {
     for (CDocTemplate* docTemplate : m_templates)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLaunchpadDoc;
+class sSqlManager;
 class sField;
 class sFieldsManager;
 class sSqlManager;
@@ -124,6 +125,11 @@ public:
     void SetOwnedTable(std::unique_ptr<sTable> table);
     CLaunchpadDoc* GetDocument() const { return m_document; }
     void SetDocument(CLaunchpadDoc* document) { m_document = document; }
+    // The document (by default the manager's) becomes the variable scope of the
+    // connection (by default the recordset's): its scripts see that window's variables,
+    // and keep variables of their own when the document's flag 8 says so. Nothing for a
+    // document that has gone.
+    void SetCookieAlias(sSqlManager* connection, CLaunchpadDoc* document);
     const std::string& GetSql() const { return m_sql; }
     void SetSql(std::string_view sql) { m_sql.assign(sql); }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ class sException;
 class sField;
 class sFieldsManager;
 class sSqlManager;
+class sTable;
 
 // A built-in function or a function of a loaded library: the connection, the argument
 // text (changeable), the result text, the parent window and the callback that gives the
@@ -139,6 +141,24 @@ public:
     // The document of the running window script and the active runtime document.
     virtual CLaunchpadDoc* GetLocalDocument() const;
     virtual void SetActiveDocument(CLaunchpadDoc* document);
+    // Documents of the windows that own queries, which the windows' side keeps: whether a
+    // pointer still names a live document, its flag word (8: its scripts keep variables
+    // of their own), and the closing of its window when the manager of its query goes
+    // (flag 2 cleared first; nothing for a document without a frame).
+    virtual bool IsLiveDocument(const CLaunchpadDoc* document) const;
+    virtual std::uint32_t GetDocumentFlags(const CLaunchpadDoc* document) const;
+    virtual void CloseQueryDocument(CLaunchpadDoc* document);
+
+    // The application's global table of "@@" statements, null when none. A null text
+    // deletes it (0); a table already there stays as it is (0); otherwise a new one opens
+    // on the active connection, read-only, on the text: 8009 when it fails, -208 on its
+    // first row.
+    int SetGlobalTable(const char* text);
+    // DESTROY: the named queries of the list freed, newest first by name; "@@" or "*"
+    // also deletes the global table, "*" frees every query. The position of the last
+    // freed, -1 when the last name was not found.
+    int doFree(const char* list, tabCollection& queries);
+    sTable* GetGlobalTable() const { return m_globalTable.get(); }
 
     // The trace: one line per call while the application's trace flag 0x40 is on, in the
     // form ".%*c%c%-10s|%06ld|%6s|%s" (depth, transaction mark, time, milliseconds since the
@@ -283,6 +303,7 @@ private:
     Collection_Alias m_fixAlias;
     Collection_Alias m_procedures;
     tabCollection m_queries;
+    std::unique_ptr<sTable> m_globalTable;
     // The text of the last field GetVarText read.
     std::string m_fieldText;
     std::string m_letMask;

@@ -342,6 +342,7 @@ public:
 
 private:
     friend class sSqlManagerModeScope;
+    friend class sDelBindParam;
     struct Outcome;
     struct Scratch;
 
@@ -431,6 +432,8 @@ private:
         std::string expression;
         int mode = 0;
         bool copy = false;
+        // A plain "=": the value is a column of the query of every such item's expression.
+        bool query = false;
         bool busy = false;
         bool simpleName = false;
         std::unique_ptr<sStatement> substitution;
@@ -448,6 +451,10 @@ private:
     Assignments& ParseAssignments(const char* text);
     int RunLet(Piece& piece, char* arguments);
     int execString(Assignments& assignments, int scope);
+    // The items with a plain "=": their expressions run as one query by the server, its
+    // columns assigned to their names in order. Error 8041 when its columns do not match
+    // the items; a query the server refuses is reported by its recordset and gives 8009.
+    void AssignQueryItems(Assignments& assignments, int scope);
     int AssignItem(AssignmentItem& item, const std::string& value, int scope, int type);
     // The item's value with the variables written into its expression, then calculated
     // unless the type is String; the calculator's kind (0 for String).
@@ -545,7 +552,8 @@ private:
         // and the two sides of a local test.
         std::string conditionKey;
         std::string conditionBody;
-        bool conditionDefault = false;
+        // The query of a DEFAULT clause, whose current record the condition reads.
+        std::string conditionDefault;
         bool conditionLocal = false;
         std::string condition;
         std::unique_ptr<sStatement> condition2;

@@ -15,7 +15,9 @@ class aAlias;
 class CException;
 class CPermissions;
 class sField;
+class sFieldsManager;
 class sSqlManager;
+class sTable;
 
 class sUtil
 {
@@ -129,6 +131,14 @@ public:
     // In place: quotes (unless kept) and comments removed; the last statement longer than
     // two characters, blanks skipped.
     static char* GetLastSql(char* text, bool keepQuotes);
+    // Prepares the text of a browser or recordset: its statements before the last run as
+    // one script on the connection (the fields of `fields`' current record written in),
+    // and the last, without an enclosing pair of braces or parentheses, is the query.
+    // A "TAB" statement is taken out into `tab` when one is given. A text that is an "@@"
+    // statement opens the global table, which `global` receives, and gives its query.
+    // With `returnOnly` nothing runs. False when a statement failed (reported).
+    static bool DoSql(const char* text, std::string& query, std::string* tab, sTable** global,
+                      sFieldsManager* fields, bool returnOnly, sSqlManager* connection);
     // The content of the hint "/*{name …}*/" of an SQL text; 1 when it has one.
     static int GetSqlHint(std::string& out, const char* sql, const char* name);
     // The columns of the text's query ("$" hint, else its last statement), qualified with

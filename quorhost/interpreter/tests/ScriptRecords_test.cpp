@@ -135,6 +135,118 @@ TEST_F(ScriptRecords, StableOpensANamedQueryWhoseFieldsLaterStatementsRead)
     EXPECT_EQ(Item(24), "Два");
 }
 
+TEST_F(ScriptRecords, TheGlobalTableServesEveryLaterStatement)
+{
+    EXPECT_EQ(host.Run("@@ SELECT id, name FROM dbo.script_items WHERE id = 1"), -208);
+    ASSERT_NE(host.GetGlobalTable(), nullptr);
+    EXPECT_EQ(host.Run("UPDATE dbo.script_items SET name = @@name WHERE id = @@id + 2"), 0);
+    EXPECT_EQ(Item(3), "Один");
+    // An open global table stays as it is: the new text is not even run.
+    EXPECT_EQ(host.Run("@@ SELECT nothing FROM dbo.no_such_table"), 0);
+    EXPECT_EQ(host.Run("UPDATE dbo.script_items SET name = @@name + '!' WHERE id = 2"), 0);
+    EXPECT_EQ(Item(2), "Один!");
+    // DESTROY lets it go; STABLE opens the next one.
+    EXPECT_EQ(host.Run("DESTROY @@"), 0);
+    EXPECT_EQ(host.GetGlobalTable(), nullptr);
+    EXPECT_EQ(host.Run("STABLE @@g SELECT name FROM dbo.script_items WHERE id = 3"), -208);
+    EXPECT_EQ(host.Run("UPDATE dbo.script_items SET name = @@name + '?' WHERE id = 1"), 0);
+    EXPECT_EQ(Item(1), "Один?");
+    // "*" takes the named queries with it.
+    EXPECT_EQ(host.Run("STABLE @q SELECT id FROM dbo.script_items"), -208);
+    EXPECT_EQ(host.Run("DESTROY *"), -107);
+    EXPECT_EQ(host.GetGlobalTable(), nullptr);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@q"), nullptr);
+}
+
+TEST_F(ScriptRecords, DestroyFreesNamedQueriesByName)
+{
+    EXPECT_EQ(host.Run("STABLE @first SELECT id FROM dbo.script_items"), -208);
+    EXPECT_EQ(host.Run("STABLE @second SELECT name FROM dbo.script_items"), -208);
+    EXPECT_EQ(host.Run("DESTROY @FIRST"), -107);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@first"), nullptr);
+    EXPECT_NE(sRuntimeHost::findsFieldsManager("@second"), nullptr);
+    // The last name decides the result.
+    EXPECT_EQ(host.Run("DESTROY @second, @nothing"), 0);
+    EXPECT_EQ(sRuntimeHost::findsFieldsManager("@second"), nullptr);
+}
+
+TEST_F(ScriptRecords, AGlobalTableThatFailsToOpenIsReportedOnce)
+{
+    const std::string shown = RunFailing("@@ SELECT id FROM dbo.no_such_table", 8009);
+    EXPECT_NE(shown.find("no_such_table"), std::string::npos) << shown;
+    EXPECT_EQ(host.GetGlobalTable(), nullptr);
+    // Without a global table "@@name" stays as written.
+    EXPECT_EQ(host.Run("ALIAS t = '@@name'"), -221);
+}
+
+TEST_F(ScriptRecords, LetItemsWithAPlainEqualSignAreOneQuery)
+{
+    host.Run("ALIAS b = 5; ALIAS k = 21");
+    EXPECT_EQ(host.Run("LET {A := 1 + 2; X = k * 2; B += 1; Y = 'а' + 'б'}"), -200);
+    EXPECT_EQ(host.Text("A"), "3");
+    EXPECT_EQ(host.Text("B"), "6");
+    EXPECT_EQ(host.Text("X"), "42");
+    EXPECT_EQ(host.Text("Y"), "аб");
+    // Both items in one query; a type given takes the columns' texts.
+    EXPECT_EQ(host.Run("LET {R = 10 / 4.0; S = (SELECT name FROM dbo.script_items "
+                       "WHERE id = 2)} AS STRING"),
+              -200);
+    EXPECT_EQ(host.Text("R"), "2.5000000000000000");
+    EXPECT_EQ(host.Text("S"), "Два");
+    // An item that gives two columns does not match its name.
+    RunFailing("LET Q = 1, 2", 8041);
+    EXPECT_EQ(host.Text("Q"), "(none)");
+    // The server's refusal is shown once.
+    const std::string shown = RunFailing("LET Z = no_such_column + 1", 8009);
+    EXPECT_NE(shown.find("no_such_column"), std::string::npos) << shown;
+}
+
+TEST_F(ScriptRecords, AConditionReadsTheRecordOfItsDefaultQuery)
+{
+    ASSERT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items WHERE id = 2"), -208);
+    struct Case
+    {
+        const char* condition;
+        const char* outcome;
+    };
+    const Case Cases[] = {
+        {"@id == 2 DEFAULT @q", "yes"},
+        {"@id !== 2 DEFAULT @q", "no"},
+        {"@name == 'Два' DEFAULT @q", "yes"},
+        // Decided by the server.
+        {"@id > 1 AND @name = 'Два' DEFAULT @q", "yes"},
+        {"@id > 2 DEFAULT @q", "no"},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.condition);
+        const std::string script = std::string("IF ") + c.condition
+                                   + " THEN {ALIAS r = yes} ELSE {ALIAS r = no}";
+        host.Run(script);
+        EXPECT_EQ(host.Text("R"), c.outcome);
+    }
+    RunFailing("IF @id == 2 DEFAULT @nothing THEN {ALIAS r = 'yes'}", 8027);
+}
+
+TEST_F(ScriptRecords, BreakAndReturnTakeTheirValuesFromAQuery)
+{
+    // A function's value: the columns of the first row, joined.
+    EXPECT_EQ(host.Run("PROC f = { (k); BREAK SELECT name, id FROM dbo.script_items "
+                       "WHERE id = k }; ALIAS r = @@f(2)"),
+              -221);
+    EXPECT_EQ(host.Text("R"), "Два 2");
+    // A row that begins with 0 shows the rest; another code is raised with it.
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Три");
+        });
+        EXPECT_EQ(host.Run("RETURN SELECT '0 ' + name FROM dbo.script_items WHERE id = 3"),
+                  0);
+        EXPECT_TRUE(driver.AllHandled());
+    }
+    RunFailing("RETURN SELECT 8041, name FROM dbo.script_items WHERE id = 1", 8041);
+}
+
 TEST_F(ScriptRecords, ValuesReadFromTheDatabaseStayLiterals)
 {
     const char* const hostile[] = {
@@ -505,6 +617,61 @@ TEST_F(ScriptRecords, ColumnNamesOfAQueryAreDescribedWithoutRunningIt)
     driver.AnswerMessageBox(IDOK);
     EXPECT_FALSE(sUtil::GetSelectColumnNames("UPDATE dbo.script_items SET name = 'x'", names));
     EXPECT_TRUE(names.empty());
+}
+
+TEST_F(ScriptRecords, TheDesignersPreparationRunsBeforeTheColumnsAreDescribed)
+{
+    host.SetExecutingConnect(&host.main);
+    std::vector<std::string> names;
+    EXPECT_TRUE(sUtil::GetSelectColumnNames(
+        "/*{Designer CREATE TABLE dbo.designer_probe (code int, title varchar(20))}*/ "
+        "SELECT code, title FROM designer_probe",
+        names));
+    const std::vector<std::string> expected = {"designer_probe.code", "designer_probe.title"};
+    EXPECT_EQ(names, expected);
+    // A preparation that fails is reported and gives no names.
+    names.clear();
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(sUtil::GetSelectColumnNames(
+        "/*{Designer INSERT INTO dbo.no_such_table VALUES (1)}*/ SELECT id FROM script_items",
+        names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(driver.AllHandled());
+}
+
+TEST_F(ScriptRecords, DoSqlRunsTheLeadingStatementsAndGivesTheQuery)
+{
+    ASSERT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items WHERE id = 2"), -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@q");
+    ASSERT_NE(fields, nullptr);
+    const char* const text =
+        "INSERT INTO dbo.script_items VALUES (@id + 10, @name); "
+        "TAB {list /* of items */}; "
+        "INSERT INTO dbo.script_items VALUES (13, 'б'); "
+        "{SELECT id FROM dbo.script_items ORDER BY id};";
+    std::string query;
+    std::string tab;
+    // Only the query: nothing runs.
+    ASSERT_TRUE(sUtil::DoSql(text, query, &tab, nullptr, fields, true, &host.main));
+    EXPECT_EQ(Item(12), "(no row)");
+    ASSERT_TRUE(sUtil::DoSql(text, query, &tab, nullptr, fields, false, &host.main));
+    EXPECT_EQ(query, "SELECT id FROM dbo.script_items ORDER BY id");
+    EXPECT_EQ(tab, "list");
+    EXPECT_EQ(Item(12), "Два");
+    EXPECT_EQ(Item(13), "б");
+    // The global form opens the global table and gives its query.
+    sTable* global = nullptr;
+    ASSERT_TRUE(sUtil::DoSql("@@ SELECT name FROM dbo.script_items WHERE id = 1", query,
+                             nullptr, &global, nullptr, false, &host.main));
+    EXPECT_EQ(global, host.GetGlobalTable());
+    EXPECT_EQ(query, "SELECT name FROM dbo.script_items WHERE id = 1");
+    // A leading statement that fails is reported and gives no query.
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(sUtil::DoSql("DELETE FROM dbo.no_such_table; SELECT 1", query, nullptr,
+                              nullptr, nullptr, false, &host.main));
+    EXPECT_TRUE(driver.AllHandled());
 }
 
 TEST(ScriptQueries, NamesAndIdentities)

@@ -188,10 +188,10 @@ TEST_F(ScriptSql, StatementsOfLaterPartsFailAndSendNothing)
         "ARM station",          "SYSTEM notepad",        "SHOWSQL",
         "XAPPLROLE create, r",  "XCHART chart",          "PREVIEW a line",
         "> a line",             "SHOW",                  "DELPREVIEW",
-        "DESTROY *",            "_INSERT @q",            "_DELETE @q",
-        "@@ SELECT 1",          "@q SELECT 1",           "VB.Run",                "J x = 1",
+        "_INSERT @q",           "_DELETE @q",
+        "@q SELECT 1",          "VB.Run",                "J x = 1",
         "XML y",                "DRAWFIELD *",           "ENFIELD f",
-        "_UPDATE @q",           "LET a = 1",
+        "_UPDATE @q",
         "EXECUTE VB.Run(1)",
     };
     for (const char* statement : statements) {

@@ -130,6 +130,10 @@ public:
     CLaunchpadDoc* GetLocalDocument() const override { return m_activeDocument; }
     void SetActiveDocument(CLaunchpadDoc* document) override;
     void CloseLookUpDocuments() override;
+    // The documents of the runtime templates, as the interpreter's queries reach them.
+    bool IsLiveDocument(const CLaunchpadDoc* document) const override;
+    std::uint32_t GetDocumentFlags(const CLaunchpadDoc* document) const override;
+    void CloseQueryDocument(CLaunchpadDoc* document) override;
 
     // The object cache. The item of a kind by name (any case) or id, loaded on a miss;
     // `fromCache` receives 1 for a hit, `status` 0 whenever an item comes back. Null for
