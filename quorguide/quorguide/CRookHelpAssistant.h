@@ -1,0 +1,88 @@
+// Moves help files between disk and the database (store, install into a workstation's
+// cache, delete, unpack), keeps the contents table of their pages and the links of
+// objects to pages.
+#pragma once
+#include <stockroom/TObject.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDatabase;
+class CErrorHandler;
+class QWidget;
+
+// One stored help file.
+struct TChmFile
+{
+    std::string m_strFileName;
+    std::string m_strDevID;
+};
+
+// A page of a stored help file; the title is carried for display only.
+struct THelpRef
+{
+    std::string m_strFileName;
+    std::string m_strDevID;
+    std::string m_strTitle;
+    std::string m_strLink;
+};
+
+class CRookHelpAssistant
+{
+public:
+    CRookHelpAssistant(CDatabase* database, const CErrorHandler* errors, QWidget* owner);
+    virtual ~CRookHelpAssistant();
+
+    void SetOwner(QWidget* owner) { m_owner = owner; }
+
+    // The developer at work here: settings section "DEVELOPER", key "DevID"; empty when
+    // none is set.
+    static std::string CurrentDeveloperId();
+
+    // Stores a .chm file under the developer id (null: the current one), which must be a
+    // GUID. A stored file of another developer than the current one is not replaced.
+    [[nodiscard]] bool LoadFile(const char* path, const char* developerId);
+    // Writes the stored file into the folder unless the copy there is current (its time
+    // not earlier than the stored install date, which a written copy takes as its time).
+    [[nodiscard]] bool InstallFile(const char* fileName, const char* developerId,
+                                   const char* folder);
+    // The developer's folder of installed copies, ending in "/"; the developer id in the
+    // model's lower-case form.
+    std::string GetCacheFolder(const char* developerId);
+    // Deletes a stored file of the current developer; another developer's is refused.
+    [[nodiscard]] bool DeleteStoredFile(const char* fileName, const char* developerId);
+    // Installs the stored file into the folder and extracts its pages there; the copy is
+    // removed again.
+    [[nodiscard]] bool UnpackFile(const char* fileName, const char* developerId,
+                                  const char* folder);
+    // The name with extension of a ".chm" file; empty, with a message, for another type.
+    std::string CheckFileName(const char* path);
+    [[nodiscard]] bool RemoveFolder(const char* folder);
+    [[nodiscard]] bool SelectFolder(std::string& folder);
+    [[nodiscard]] bool ReadStoredFiles(std::vector<TChmFile>& files);
+
+    [[nodiscard]] bool RebuildContents();
+    [[nodiscard]] bool AddFileContents(const TChmFile& file);
+    [[nodiscard]] bool ClearContents(const char* fileName);
+    void SetLinks(const std::vector<TESObject>& objects, const THelpRef& reference);
+    void RemoveLinks(const std::vector<TESObject>& objects);
+    [[nodiscard]] bool ReadHelpRef(const char* objectName, int objectType, int groupId,
+                                   THelpRef& reference);
+    bool BuildObjectFilter(const std::vector<TESObject>& objects, std::string& filter);
+
+protected:
+    bool WalkFolder(const char* fileName, const char* folder, const char* relativePath);
+    bool AddPage(const char* fileName, const char* pageName, const char* folder,
+                 const char* relativePath);
+    bool ReadPageTitle(const char* pageName, const char* folder, std::string& title);
+    bool AddTopic(const char* fileName, const char* link, const char* title);
+
+private:
+    bool ReadInstallDate(const std::string& fileName, const std::string& developerId,
+                         std::int64_t& seconds);
+
+    CDatabase* m_database;
+    const CErrorHandler* m_errors;
+    QWidget* m_owner;
+};
