@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -101,7 +102,13 @@ bool CRookHelpAssistant::AddFileContents(const TChmFile& file)
     if (IsPathExist(work.c_str()))
         (void)RemoveFolder(work.c_str());
     if (UnpackFile(file.m_strFileName.c_str(), file.m_strDevID.c_str(), work.c_str())) {
-        if (WalkFolder(file.m_strFileName.c_str(), work.c_str(), ""))
+        // One prepared insert serves every page of the file: a page costs one exchange
+        // with the server instead of three.
+        std::unique_ptr<odbc::Statement> insert = PrepareTopicInsert();
+        m_topicInsert = insert.get();
+        const bool walked = WalkFolder(file.m_strFileName.c_str(), work.c_str(), "");
+        m_topicInsert = nullptr;
+        if (walked)
             (void)RemoveFolder(work.c_str());
         result = true;
     }
@@ -200,11 +207,12 @@ bool CRookHelpAssistant::AddTopic(const char* fileName, const char* link, const 
     }
     // A page already listed for the file keeps its row.
     try {
-        odbc::Statement statement(*m_database);
-        statement.Prepare("INSERT INTO dbo.xhelpcontents (link, filename, title, creator, "
-                          "createdate) VALUES (?, ?, ?, session_user, localtimestamp) "
-                          "ON CONFLICT DO NOTHING",
-                          odbc::TextDialect::Native);
+        std::unique_ptr<odbc::Statement> own;
+        if (!m_topicInsert)
+            own = PrepareTopicInsert();
+        if (!own && !m_topicInsert)
+            return false;
+        odbc::Statement& statement = m_topicInsert ? *m_topicInsert : *own;
         const std::string values[] = {link, fileName, title ? title : ""};
         SQLLEN lengths[3];
         for (SQLUSMALLINT i = 0; i < 3; ++i) {
@@ -220,6 +228,25 @@ bool CRookHelpAssistant::AddTopic(const char* fileName, const char* link, const 
         if (m_errors)
             m_errors->ErrMessageBox(e, m_owner, nullptr, MB_ICONSTOP);
         return false;
+    }
+}
+
+std::unique_ptr<odbc::Statement> CRookHelpAssistant::PrepareTopicInsert()
+{
+    if (!m_database || !m_database->IsOpen() ||
+        m_database->Dialect() != odbc::ServerDialect::PostgreSql)
+        return nullptr;
+    try {
+        auto statement = std::make_unique<odbc::Statement>(*m_database);
+        statement->Prepare("INSERT INTO dbo.xhelpcontents (link, filename, title, creator, "
+                           "createdate) VALUES (?, ?, ?, session_user, localtimestamp) "
+                           "ON CONFLICT DO NOTHING",
+                           odbc::TextDialect::Native);
+        return statement;
+    } catch (const CException& e) {
+        if (m_errors)
+            m_errors->ErrMessageBox(e, m_owner, nullptr, MB_ICONSTOP);
+        return nullptr;
     }
 }
 

@@ -5,12 +5,16 @@
 #include <stockroom/TObject.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CDatabase;
 class CErrorHandler;
 class QWidget;
+namespace odbc {
+class Statement;
+}
 
 // One stored help file.
 struct TChmFile
@@ -79,10 +83,13 @@ protected:
     bool AddTopic(const char* fileName, const char* link, const char* title);
 
 private:
+    std::unique_ptr<odbc::Statement> PrepareTopicInsert();
     bool ReadInstallDate(const std::string& fileName, const std::string& developerId,
                          std::int64_t& seconds);
 
     CDatabase* m_database;
     const CErrorHandler* m_errors;
     QWidget* m_owner;
+    // While one file's pages are added: the insert of a topic, prepared once for them.
+    odbc::Statement* m_topicInsert = nullptr;
 };
