@@ -4,6 +4,8 @@
 #include <quorguide/CRookHelpAssistant.h>
 #include <quorguide/HelpPlatform.h>
 
+#include "../tests/ChmExtractor.h"
+
 #include <quorcore/CErrorHandler.h>
 #include <quordata/CDynamicRecord.h>
 #include <waypoint/ProfilePaths.h>
@@ -13,7 +15,6 @@
 #include <testing/TestEnvironment.h>
 
 #include <benchmark/benchmark.h>
-#include <chm_lib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,36 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* Developer = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
-
-class ChmExtractor : public quorguide::HelpPlatform
-{
-public:
-    bool ExtractAll(const std::string& helpFile, const std::string& folder) override
-    {
-        chmFile* file = chm_open(helpFile.c_str());
-        if (!file)
-            return false;
-        chm_enumerate(
-            file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES,
-            [](chmFile* h, chmUnitInfo* unit, void* data) -> int {
-                const std::string name = unit->path;
-                if (name.empty() || name.back() == '/')
-                    return CHM_ENUMERATOR_CONTINUE;
-                std::vector<unsigned char> bytes(unit->length);
-                if (unit->length)
-                    chm_retrieve_object(h, unit, bytes.data(), 0, unit->length);
-                const fs::path target = fs::path(*static_cast<std::string*>(data)) / name.substr(1);
-                fs::create_directories(target.parent_path());
-                std::ofstream(target, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(bytes.data()),
-                           static_cast<std::streamsize>(bytes.size()));
-                return CHM_ENUMERATOR_CONTINUE;
-            },
-            const_cast<std::string*>(&folder));
-        chm_close(file);
-        return true;
-    }
-};
 
 struct Setup
 {
@@ -95,7 +66,7 @@ struct Setup
     testsupport::TemporaryFolder folder{"helpbench"};
     CDatabase db;
     CErrorHandler errors{std::string("Help")};
-    ChmExtractor extractor;
+    quorguidetest::ChmExtractor extractor;
     std::string pages;
 };
 

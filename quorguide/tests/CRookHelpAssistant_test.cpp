@@ -4,6 +4,8 @@
 #include <quorguide/HelpPlatform.h>
 #include <quorguide/HelpRecordsets.h>
 
+#include "ChmExtractor.h"
+
 #include <quorcore/CAnimation.h>
 #include <quorcore/CErrorHandler.h>
 #include <waypoint/FolderPaths.h>
@@ -20,7 +22,6 @@
 
 #include <QTest>
 
-#include <chm_lib.h>
 
 #include <gtest/gtest.h>
 
@@ -35,47 +36,6 @@ namespace {
 
 constexpr const char* Developer = "{6F9619FF-8B86-D011-B42D-00C04FC964FF}";
 constexpr const char* OtherDeveloper = "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11";
-
-// Writes every file of a help file into a folder, as the platform's help reader does.
-class ChmExtractor : public quorguide::HelpPlatform
-{
-public:
-    bool ExtractAll(const std::string& helpFile, const std::string& folder) override
-    {
-        chmFile* file = chm_open(helpFile.c_str());
-        if (!file)
-            return false;
-        struct Context
-        {
-            std::string folder;
-            bool ok = true;
-        } context{folder};
-        chm_enumerate(
-            file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES,
-            [](chmFile* h, chmUnitInfo* unit, void* data) -> int {
-                auto* c = static_cast<Context*>(data);
-                const std::string name = unit->path;
-                if (name.empty() || name.back() == '/')
-                    return CHM_ENUMERATOR_CONTINUE;
-                std::vector<unsigned char> bytes(unit->length);
-                if (unit->length &&
-                    chm_retrieve_object(h, unit, bytes.data(), 0, unit->length) !=
-                        static_cast<LONGINT64>(unit->length)) {
-                    c->ok = false;
-                    return CHM_ENUMERATOR_FAILURE;
-                }
-                const fs::path target = fs::path(c->folder) / name.substr(1);
-                fs::create_directories(target.parent_path());
-                std::ofstream(target, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(bytes.data()),
-                           static_cast<std::streamsize>(bytes.size()));
-                return CHM_ENUMERATOR_CONTINUE;
-            },
-            &context);
-        chm_close(file);
-        return context.ok;
-    }
-};
 
 void WriteFile(const fs::path& path, const std::string& content)
 {
@@ -137,7 +97,7 @@ protected:
     testsupport::TemporaryFolder m_folder;
     CDatabase m_db;
     CErrorHandler m_errors{std::string("Help")};
-    ChmExtractor m_extractor;
+    quorguidetest::ChmExtractor m_extractor;
     std::string m_source;
     std::string m_help;
 };
