@@ -5,6 +5,7 @@
 #include <stockroom/TObject.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct THelpRef
     std::string m_strTitle;
     std::string m_strLink;
 };
+
+// The navigation pane shown beside a page; any other value shows the page alone.
+enum eDisplayPane : std::int32_t { DisplayContents = 0, DisplayIndex = 1, DisplaySearch = 2 };
 
 class CRookHelpAssistant
 {
@@ -75,6 +79,20 @@ public:
                                    THelpRef& reference);
     bool BuildObjectFilter(const std::vector<TESObject>& objects, std::string& filter);
 
+    // Shows a page of a stored file, installed into `folder` (null: the developer's cache
+    // folder) first; with `track` and the contents pane, the pages opened afterwards are
+    // reported to the navigation handler. A result code of ShowHelpError.
+    int ShowHelpPage(THelpRef& reference, int pane, const char* folder, bool track);
+    // Completes a reference whose file name or developer id is empty from the stored files.
+    bool ResolveHelpFile(THelpRef& reference);
+    void ShowLastHelpError();
+    bool EnableTracking(const std::string& path);
+    // Where the pages the help window opens are reported (the dialogs that follow it).
+    void SetNavigationHandler(std::function<void(const THelpRef& page)> handler)
+    {
+        m_navigation = std::move(handler);
+    }
+
 protected:
     bool WalkFolder(const char* fileName, const char* folder, const char* relativePath);
     bool AddPage(const char* fileName, const char* pageName, const char* folder,
@@ -90,6 +108,16 @@ private:
     CDatabase* m_database;
     const CErrorHandler* m_errors;
     QWidget* m_owner;
+    std::function<void(const THelpRef&)> m_navigation;
     // While one file's pages are added: the insert of a topic, prepared once for them.
     odbc::Statement* m_topicInsert = nullptr;
 };
+
+// The message of a result code of ShowHelpPage (codes 2 to 12; the others show nothing).
+void ShowHelpError(int code, const char* fileName);
+// Closes the help windows, so each page starts with none other open.
+void ResetHtmlHelp();
+// The file name (after the last "/" or "\" before ".chm") and the link (after "::/") of
+// an address the help window reports, each with "%20" read as a blank.
+bool ParseHelpUrl(const std::string& address, THelpRef& reference);
+std::string DecodeBlanks(std::string text);

@@ -3,6 +3,7 @@
 #include <quorguide/CRookHelpAssistant.h>
 #include <quorguide/HelpPlatform.h>
 #include <quorguide/HelpRecordsets.h>
+#include <quorguide/QuorGuide.h>
 
 #include "ChmExtractor.h"
 
@@ -387,6 +388,135 @@ TEST(DeveloperIds, CompareAsGuids)
         EXPECT_FALSE(assistant.DeleteStoredFile("x.chm", c.right));
         EXPECT_EQ(driver.MessageBoxes().size(), c.same ? 0u : 1u);
     }
+}
+
+}
+
+namespace {
+
+TEST_F(HelpStoreTest, DisplaysStoredPagesThroughTheHelpWindow)
+{
+    CRookHelpAssistant assistant(&m_db, &m_errors, nullptr);
+    ASSERT_TRUE(assistant.LoadFile(m_help.c_str(), nullptr));
+    const std::string copy = assistant.GetCacheFolder(Developer) + "Guide.chm";
+
+    // A null developer id is the current developer's; the link is trimmed.
+    m_extractor.requests.clear();
+    EXPECT_TRUE(DisplayHtmlHelp(&m_db, " sub\\page.htm ", "Guide.chm", nullptr, nullptr,
+                                DisplaySearch));
+    EXPECT_EQ(m_extractor.requests,
+              (std::vector<std::string>{"close", "show " + copy + "::/sub\\page.htm", "pane 2"}));
+    // Any other pane shows the page alone.
+    m_extractor.requests.clear();
+    EXPECT_TRUE(DisplayHtmlHelp(&m_db, "", "Guide.chm", Developer, nullptr,
+                                static_cast<eDisplayPane>(3)));
+    EXPECT_EQ(m_extractor.requests, (std::vector<std::string>{"close", "show " + copy}));
+
+    struct Case
+    {
+        const char* name;
+        const char* fileName;
+        bool showWorks;
+        bool paneWorks;
+        eDisplayPane pane;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"no file", "", true, true, DisplayContents, {"Не указан файл помощи."}},
+        // With the current developer's id given, the install says what failed.
+        {"not stored", "Absent.chm", true, true, DisplayContents,
+         {"Ошибка выгрузки файла помощи"}},
+        {"window fails", "Guide.chm", false, true, DisplayContents,
+         {"no viewer", "Файл помощи : Guide.chm не запущен."}},
+        {"index fails", "Guide.chm", true, false, DisplayIndex,
+         {"no viewer", "Ошибка выбора закладки Индекс панели навигации."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_extractor.showWorks = c.showWorks;
+        m_extractor.paneWorks = c.paneWorks;
+        m_extractor.lastError = "no viewer";
+        testsupport::ModalDriver driver;
+        for (const std::string& text : c.boxes)
+            driver.AnswerMessageBox(IDOK, [text](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.text, text);
+                if (text == "no viewer") {
+                    EXPECT_EQ(box.caption, "Help Error");
+                }
+            });
+        EXPECT_FALSE(DisplayHtmlHelp(&m_db, "", c.fileName, nullptr, nullptr, c.pane));
+    }
+    // Without a developer id a name stored once is found; an unknown one is no command.
+    WritePrivateProfileStringPP("DEVELOPER", "DevID", nullptr);
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Команда не выполнена");
+        });
+        EXPECT_FALSE(DisplayHtmlHelp(&m_db, "", "Absent.chm", nullptr, nullptr,
+                                     DisplayContents));
+    }
+    m_extractor.showWorks = m_extractor.paneWorks = true;
+    EXPECT_TRUE(DisplayHtmlHelp(&m_db, "index.htm", "Guide.chm", nullptr, nullptr,
+                                DisplayContents));
+    m_extractor.requests.clear();
+    CloseHtmlHelp();
+    EXPECT_EQ(m_extractor.requests, std::vector<std::string>{"close"});
+}
+
+TEST_F(HelpStoreTest, PagesOpenedInTheWindowReachTheOwner)
+{
+    CRookHelpAssistant assistant(&m_db, &m_errors, nullptr);
+    ASSERT_TRUE(assistant.LoadFile(m_help.c_str(), nullptr));
+    std::vector<std::string> opened;
+    assistant.SetNavigationHandler(
+        [&](const THelpRef& page) { opened.push_back(page.m_strFileName + "|" + page.m_strLink); });
+    THelpRef reference{"Guide.chm", "", "", "index.htm"};
+    ASSERT_EQ(assistant.ShowHelpPage(reference, DisplayContents, nullptr, true), 1);
+    // The developer id comes from the stored file.
+    EXPECT_TRUE(text::EqualNoCase(reference.m_strDevID, "6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+    ASSERT_TRUE(m_extractor.navigate);
+    m_extractor.navigate("mk:@MSITStore:/home/u/Cache/x/Guide.chm::/sub/page%20two.htm");
+    m_extractor.navigate("about:blank");
+    EXPECT_EQ(opened, std::vector<std::string>{"Guide.chm|sub/page two.htm"});
+}
+
+TEST(ParseHelpUrl, TakesTheFileAfterTheLastSeparator)
+{
+    struct Case
+    {
+        const char* address;
+        bool parsed;
+        const char* fileName;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"ms-its:C:\\Help\\My%20Guide.chm::/sub/a%20b.htm", true, "My Guide.chm", "sub/a b.htm"},
+        {"/home/u/Cache/id/Guide.chm::/index.htm", true, "Guide.chm", "index.htm"},
+        {"Guide.chm::/index.htm", true, "Guide.chm", "index.htm"},
+        {"/home/u/Guide.chm", false, "", ""},
+        {"/home/u/page.htm", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        THelpRef reference;
+        EXPECT_EQ(ParseHelpUrl(c.address, reference), c.parsed);
+        EXPECT_EQ(reference.m_strFileName, c.fileName);
+        EXPECT_EQ(reference.m_strLink, c.link);
+    }
+}
+
+TEST_F(HelpStoreTest, GetHelpRefReadsTheObjectsLink)
+{
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "INSERT INTO dbo.xobjects (id_objecttype, objectname, filename, "
+                                 "link) VALUES (2, 'Список', 'Guide.chm', 'index.htm')");
+    std::string link = "old";
+    std::string file = "old";
+    EXPECT_TRUE(GetHelpRef(&m_db, "Список", 2, 0, link, file));
+    EXPECT_EQ(link, "index.htm");
+    EXPECT_EQ(file, "Guide.chm");
+    EXPECT_FALSE(GetHelpRef(nullptr, "Список", 2, 0, link, file));
 }
 
 }

@@ -1,5 +1,5 @@
 // The help platform of the tests and benchmarks: extracts help files through chmlib, as the
-// platform's help reader does.
+// platform's help reader does, and records what the help window is asked to show.
 #pragma once
 #include <quorguide/HelpPlatform.h>
 
@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,32 @@ public:
         chm_close(file);
         return context.ok;
     }
+
+    bool DisplayTopic(const std::string& address, QWidget*) override
+    {
+        requests.push_back("show " + address);
+        return showWorks;
+    }
+    bool SelectPane(int pane) override
+    {
+        requests.push_back("pane " + std::to_string(pane));
+        return paneWorks;
+    }
+    void CloseAll() override { requests.push_back("close"); }
+    std::string LastError() override { return lastError; }
+    bool TrackNavigation(const std::string& path,
+                         std::function<void(const std::string&)> report) override
+    {
+        requests.push_back("track " + path);
+        navigate = std::move(report);
+        return true;
+    }
+
+    std::vector<std::string> requests;
+    bool showWorks = true;
+    bool paneWorks = true;
+    std::string lastError;
+    std::function<void(const std::string&)> navigate;
 };
 
 }
