@@ -481,6 +481,25 @@ TEST_F(HelpStoreTest, PagesOpenedInTheWindowReachTheOwner)
     EXPECT_EQ(opened, std::vector<std::string>{"Guide.chm|sub/page two.htm"});
 }
 
+TEST_F(HelpStoreTest, RecordsetsReadLengthsAndAnyTwoColumns)
+{
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "INSERT INTO dbo.xhelp (devid, helpfilename, helpfiledata) VALUES "
+                                 "('6f9619ff-8b86-d011-b42d-00c04fc964ff', 'Null.chm', NULL), "
+                                 "('6f9619ff-8b86-d011-b42d-00c04fc964ff', 'Five.chm', '12345')");
+    CRecHelpFile files(&m_db);
+    EXPECT_EQ(files.GetDataLength("Five.chm", Developer), 5);
+    EXPECT_EQ(files.GetDataLength("Null.chm", "6f9619ff-8b86-d011-b42d-00c04fc964ff"), 0);
+    EXPECT_EQ(files.GetDataLength("Absent.chm", "6f9619ff-8b86-d011-b42d-00c04fc964ff"), 0);
+    EXPECT_EQ(files.GetDataLength(nullptr, Developer), 0);
+
+    CRecSetStrings strings(&m_db);
+    ASSERT_TRUE(strings.Open(CRecordset::forwardOnly,
+                             "SELECT 'a' AS [anything], 'b' AS [else]", CRecordset::readOnly));
+    EXPECT_EQ(strings.m_strFirst, "a");
+    EXPECT_EQ(strings.m_strSecond, "b");
+}
+
 TEST(ParseHelpUrl, TakesTheFileAfterTheLastSeparator)
 {
     struct Case
