@@ -102,7 +102,7 @@ std::int64_t SecondsOf(fs::file_time_type time)
 
 }
 
-CRookHelpAssistant::CRookHelpAssistant(CDatabase* database, const CErrorHandler* errors,
+CRookHelpAssistant::CRookHelpAssistant(CDatabase* database, CErrorHandler* errors,
                                        QWidget* owner)
     : m_database(database), m_errors(errors), m_owner(owner)
 {

@@ -3,6 +3,7 @@
 
 #include "HelpSql_p.h"
 
+#include <quorguide/CDlgSelectChmFile.h>
 #include <quorguide/HelpPlatform.h>
 #include <quorguide/HelpRecordsets.h>
 
@@ -89,18 +90,25 @@ bool CRookHelpAssistant::ResolveHelpFile(THelpRef& reference)
         const std::string fileName = files.m_strHelpFileName;
         const std::string developerId = files.m_strDevID;
         files.MoveNext();
-        // TODO(issue 34): several stored files of the name are chosen from in the selection
-        // dialog of the stored files, which comes with the help manager's dialogs.
-        if (!files.IsEOF())
-            return false;
-        reference.m_strFileName = fileName;
-        reference.m_strDevID = developerId;
-        return true;
+        if (files.IsEOF()) {
+            reference.m_strFileName = fileName;
+            reference.m_strDevID = developerId;
+            return true;
+        }
+        files.Close();
     } catch (const CException& e) {
         if (m_errors)
             m_errors->ErrMessageBox(e, m_owner, nullptr, MB_ICONSTOP);
         return false;
     }
+    // Several stored files answer: the user chooses one.
+    CDlgSelectChmFile choice(m_database, m_errors, m_owner);
+    choice.m_strFilter = files.m_strFilter;
+    if (choice.DoModal() != IDOK)
+        return false;
+    reference.m_strFileName = choice.m_strFileName;
+    reference.m_strDevID = choice.m_strDevID;
+    return true;
 }
 
 void CRookHelpAssistant::ShowLastHelpError()
@@ -182,7 +190,7 @@ bool DisplayHtmlHelp(CDatabase* connection, const char* link, const char* fileNa
 {
     if (!connection || !link || !fileName)
         return false;
-    const CErrorHandler errors = ProgramErrors();
+    CErrorHandler errors = ProgramErrors();
     CRookHelpAssistant assistant(connection, &errors, owner);
     THelpRef reference;
     reference.m_strFileName = fileName;
@@ -202,7 +210,7 @@ bool GetHelpRef(CDatabase* connection, const std::string& objectName, int object
 {
     if (!connection)
         return false;
-    const CErrorHandler errors = ProgramErrors();
+    CErrorHandler errors = ProgramErrors();
     CRookHelpAssistant assistant(connection, &errors, ui::MainWindow());
     THelpRef reference;
     if (!assistant.ReadHelpRef(objectName.c_str(), objectType, groupId, reference))

@@ -39,7 +39,7 @@ enum eDisplayPane : std::int32_t { DisplayContents = 0, DisplayIndex = 1, Displa
 class CRookHelpAssistant
 {
 public:
-    CRookHelpAssistant(CDatabase* database, const CErrorHandler* errors, QWidget* owner);
+    CRookHelpAssistant(CDatabase* database, CErrorHandler* errors, QWidget* owner);
     virtual ~CRookHelpAssistant();
 
     void SetOwner(QWidget* owner) { m_owner = owner; }
@@ -106,7 +106,7 @@ private:
                          std::int64_t& seconds);
 
     CDatabase* m_database;
-    const CErrorHandler* m_errors;
+    CErrorHandler* m_errors;
     QWidget* m_owner;
     std::function<void(const THelpRef&)> m_navigation;
     // While one file's pages are added: the insert of a topic, prepared once for them.

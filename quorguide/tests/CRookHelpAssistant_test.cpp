@@ -1,5 +1,7 @@
 // The help file store and the contents on the fixture's database, with help files compiled
 // by chmcmd and extracted by a help platform of the tests over chmlib.
+#include <quorguide/CDlgSelectChmFile.h>
+#include <quorguide/CListFilesChm.h>
 #include <quorguide/CRookHelpAssistant.h>
 #include <quorguide/HelpPlatform.h>
 #include <quorguide/HelpRecordsets.h>
@@ -21,6 +23,7 @@
 #include <text/Cp1251.h>
 #include <ui/MessageBoxStyles.h>
 
+#include <QDir>
 #include <QTest>
 
 
@@ -536,6 +539,44 @@ TEST_F(HelpStoreTest, GetHelpRefReadsTheObjectsLink)
     EXPECT_EQ(link, "index.htm");
     EXPECT_EQ(file, "Guide.chm");
     EXPECT_FALSE(GetHelpRef(nullptr, "Список", 2, 0, link, file));
+}
+
+}
+
+namespace {
+
+TEST_F(HelpStoreTest, SeveralStoredFilesOfTheNameAreChosenFrom)
+{
+    CRookHelpAssistant assistant(&m_db, &m_errors, nullptr);
+    ASSERT_TRUE(assistant.LoadFile(m_help.c_str(), nullptr));
+    ASSERT_TRUE(assistant.LoadFile(m_help.c_str(), OtherDeveloper));
+    WritePrivateProfileStringPP("DEVELOPER", "DevID", nullptr);
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgSelectChmFile>([](CDlgSelectChmFile& dialog) {
+        CListFilesChm* list = dialog.List();
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->GetItemCount(), 2);
+        EXPECT_EQ(list->GetItemText(0, 0), "Guide.chm");
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Выбор файла помощи"));
+        EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/help-select-file.png")));
+        // Without a row chosen OK does nothing.
+        for (int row = 0; row < 2; ++row)
+            list->SetItemState(row, 0, LVIS_SELECTED);
+        dialog.SendCommand(IDOK);
+        EXPECT_TRUE(dialog.isVisible());
+        const int other = text::EqualNoCase(list->GetItemText(0, 2), OtherDeveloper) ? 0 : 1;
+        list->SetItemState(other, LVIS_SELECTED, LVIS_SELECTED);
+        dialog.SendCommand(IDOK);
+    });
+    m_extractor.requests.clear();
+    EXPECT_TRUE(DisplayHtmlHelp(&m_db, "index.htm", "Guide.chm", nullptr, nullptr,
+                                static_cast<eDisplayPane>(3)));
+    EXPECT_EQ(m_extractor.requests,
+              (std::vector<std::string>{
+                  "close", "show " + assistant.GetCacheFolder(OtherDeveloper) +
+                               "Guide.chm::/index.htm"}));
 }
 
 }
