@@ -13,6 +13,7 @@
 #include <tsql/Rewriter.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -208,6 +209,8 @@ bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
 
     m_hdbc = connection;
     connection = SQL_NULL_HDBC;
+    static std::atomic<std::uint64_t> openCount{0};
+    m_openSerial = ++openCount;
     m_bUpdatable = !(options & openReadOnly);
     ReadServerInformation();
     return true;
@@ -273,6 +276,7 @@ void CDatabase::Close()
     SQLDisconnect(m_hdbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
     m_hdbc = SQL_NULL_HDBC;
+    m_openSerial = 0;
     m_bUpdatable = false;
     m_bTransactions = false;
     m_linkLost = false;

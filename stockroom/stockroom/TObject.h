@@ -103,3 +103,69 @@ public:
     // Gives every element the label of the place code, once.
     void LabelAll(int placeCode);
 };
+
+// A descriptor the runtime keeps beside an object's identity: one value of its own.
+class TObjectBkp : public TObject
+{
+public:
+    TObjectBkp() = default;
+    TObjectBkp(std::int32_t type, std::string name, std::int32_t value = 0)
+        : TObject(type, std::move(name)), m_value(value)
+    {
+    }
+    bool IsEqual(const TObject& other) const override
+    {
+        const auto* backup = dynamic_cast<const TObjectBkp*>(&other);
+        return TObject::IsEqual(other) && backup && backup->m_value == m_value;
+    }
+
+    std::int32_t m_value = 0;
+};
+
+// A repository object as the help manager names it: type (1 dialog, 2 browser, 11
+// module), name (a module's code), the functional group of a substitution object (0 for a
+// base object or a module) and three values its fillers give meaning to.
+class TESObject : public TObject
+{
+public:
+    TESObject() = default;
+    TESObject(std::int32_t type, std::int32_t value, std::string name, std::int32_t groupId)
+        : TObject(type, std::move(name)), m_groupId(groupId), m_value(value)
+    {
+    }
+    bool IsEqual(const TObject& other) const override
+    {
+        const auto* object = dynamic_cast<const TESObject*>(&other);
+        return object && IsEqualES(*object);
+    }
+    // Type, name ignoring case, group and the three values.
+    virtual bool IsEqualES(const TESObject& other) const
+    {
+        return TObject::IsEqual(other) && m_groupId == other.m_groupId &&
+               m_value == other.m_value && m_first == other.m_first &&
+               m_second == other.m_second;
+    }
+
+    std::int32_t m_groupId = 0;
+    std::int32_t m_first = -1;
+    std::int32_t m_second = -1;
+    std::int32_t m_value = -1;
+};
+
+class TESObjectBkp : public TESObject
+{
+public:
+    TESObjectBkp() = default;
+    TESObjectBkp(std::int32_t type, std::int32_t value, std::string name, std::int32_t groupId,
+                 std::int32_t backup = 0)
+        : TESObject(type, value, std::move(name), groupId), m_backup(backup)
+    {
+    }
+    bool IsEqualES(const TESObject& other) const override
+    {
+        const auto* backup = dynamic_cast<const TESObjectBkp*>(&other);
+        return TESObject::IsEqualES(other) && backup && backup->m_backup == m_backup;
+    }
+
+    std::int32_t m_backup = 0;
+};

@@ -118,6 +118,11 @@ public:
     std::uint64_t GetRequestCount() const { return m_requestCount; }
     void CountRequest() { ++m_requestCount; }
 
+    // A number of its own for each open of a connection in the process (0 while closed):
+    // the driver hands out freed handle values again, so a holder of a handle tells a
+    // reopened connection from the one it knew by this number.
+    std::uint64_t GetOpenSerial() const { return m_openSerial; }
+
     // The recordsets open on this connection, in the order they were opened.
     const std::vector<CRecordset*>& GetRecordsets() const;
     // The server is PostgreSQL with the compatibility schema (asked once per connection):
@@ -161,6 +166,7 @@ private:
     bool m_linkLost = false;
     bool m_transactionLost = false;
     std::uint64_t m_requestCount = 0;
+    std::uint64_t m_openSerial = 0;
     // The request whose statement failed last, for the savepoints: a savepoint of the driver's
     // undid it.
     std::uint64_t m_failedRequest = 0;

@@ -61,6 +61,21 @@ TEST_F(Connection, KeepsTheCallersConnectString)
     EXPECT_EQ(second.GetConnect(), connect);
 }
 
+TEST_F(Connection, EachOpenHasANumberOfItsOwn)
+{
+    CDatabase second;
+    EXPECT_EQ(second.GetOpenSerial(), 0u);
+    ASSERT_TRUE(second.OpenEx(testsupport::TestConnectString().c_str()));
+    const std::uint64_t first = second.GetOpenSerial();
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, db.GetOpenSerial());
+    second.Close();
+    EXPECT_EQ(second.GetOpenSerial(), 0u);
+    // The driver may give the reopened connection its old handle value; the number differs.
+    ASSERT_TRUE(second.OpenEx(testsupport::TestConnectString().c_str()));
+    EXPECT_NE(second.GetOpenSerial(), first);
+}
+
 TEST_F(Connection, OpenWithADataSourceName)
 {
     const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
