@@ -50,4 +50,7 @@ public:
     static bool IsWritable(int type);
     // The type's name, filter name, pattern and long name (string 18129 …).
     static std::string TypeField(int type, int field);
+    // "Can not load %1 files." (18179) for a file of the type: an embedded type named by
+    // the file's extension, any other by its type's name.
+    static void ReportNotLoadable(const char* path, int type);
 };

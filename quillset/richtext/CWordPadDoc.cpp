@@ -167,6 +167,18 @@ int CWordPadDoc::DetectDocType(const char* path)
     return RD_TEXT;
 }
 
+void CWordPadDoc::ReportNotLoadable(const char* path, int type)
+{
+    CSetResourceHandle resources(&quillset::Resources());
+    std::string message = ui::LoadString(18179);
+    const std::size_t at = message.find("%1");
+    if (at != std::string::npos)
+        message.replace(at, 2, type == RD_EMBEDDED
+            ? ui::FromQString(QFileInfo(ui::ToQString(path)).suffix().toUpper())
+            : TypeField(type, 0));
+    ui::AppMessageBox(message, MB_ICONINFORMATION);
+}
+
 bool CWordPadDoc::OnNewDocument()
 {
     if (!CMDIDocEx::OnNewDocument())
@@ -189,13 +201,7 @@ bool CWordPadDoc::OnOpenDocument(const char* path)
     }
     if (type == RD_EXE || type == RD_EMBEDDED || !IsReadable(type)) {
         // A program or an object file would become an object the user could run.
-        std::string message = ui::LoadString(18179);
-        const std::size_t at = message.find("%1");
-        if (at != std::string::npos)
-            message.replace(at, 2, type == RD_EMBEDDED
-                ? ui::FromQString(QFileInfo(ui::ToQString(path)).suffix().toUpper())
-                : TypeField(type, 0));
-        ui::AppMessageBox(message, MB_ICONINFORMATION);
+        ReportNotLoadable(path, type);
         return false;
     }
     QFile file(ui::ToQString(path));
