@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -185,6 +186,86 @@ TEST_F(RichTextDocumentTest, FormattedTextSavedAsTextAsksForTheFormat)
     EXPECT_TRUE(driver.AllHandled());
     EXPECT_EQ(Doc().m_nDocType, RD_TEXT);
     EXPECT_EQ(ReadTestFile(path), "один два");
+}
+
+TEST_F(RichTextDocumentTest, SaveAsWritesTheTypeChosenInTheDialog)
+{
+    const std::string path = WriteTestFile("letter.rtf", "");
+    Doc().SetTitle("letter.rtf");
+    Doc().SetDocType(RD_RICHTEXT, true);
+    View().setPlainText(QStringLiteral(u"Письмо"));
+    EXPECT_EQ(CWordPadDoc::FilterRowOfType(RD_RICHTEXT, true), 0);
+    EXPECT_EQ(CWordPadDoc::TypeOfFilterRow(1, true), RD_TEXT);
+    EXPECT_EQ(CWordPadDoc::FilterRowOfType(RD_WRITE, true), -1);
+
+    struct Case
+    {
+        int row;          // chosen in the dialog; -1 cancels
+        const char* name;
+        int type;         // the document's type afterwards
+        bool rtf;         // the file holds RTF
+        bool asks;        // formatted text as text: the format question comes first
+    };
+    const Case cases[] = {
+        {-1, nullptr, RD_RICHTEXT, false, false},
+        {1, "letter.txt", RD_TEXT, false, false},
+        {0, "letter2.rtf", RD_RICHTEXT, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        testsupport::ModalDriver driver;
+        if (c.asks)
+            driver.HandleDialog<CButtonDialog>(
+                [](CButtonDialog& dialog) { dialog.Button(0)->click(); });
+        driver.HandleDialog<CFileDialogEx>([&](CFileDialogEx& dialog) {
+            // The current type's row comes first.
+            EXPECT_EQ(dialog.GetFilterIndex(),
+                      CWordPadDoc::FilterRowOfType(Doc().m_nDocType, true));
+            if (c.row < 0) {
+                dialog.reject();
+                return;
+            }
+            dialog.SetFilterIndex(c.row);
+            ChooseFile(dialog, FilePath(c.name));
+        });
+        EXPECT_EQ(Doc().DoSave(nullptr, true), c.row >= 0);
+        EXPECT_EQ(Doc().m_nDocType, c.type);
+        if (c.name) {
+            const std::string written = ReadTestFile(FilePath(c.name));
+            EXPECT_EQ(written.starts_with("{\\rtf"), c.rtf) << written;
+            EXPECT_EQ(Doc().GetPathName(), FilePath(c.name));
+        }
+    }
+    EXPECT_EQ(ReadTestFile(path), "");
+}
+
+TEST_F(RichTextDocumentTest, ANewDocumentTakesTheTypeChosenInTheList)
+{
+    struct Case
+    {
+        int row;   // -1 cancels
+        int type;
+        const char* face;
+    };
+    const Case cases[] = {{0, RD_RICHTEXT, "Times New Roman"}, {1, RD_TEXT, "Courier New"},
+                          {-1, RD_RICHTEXT, "Times New Roman"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CFileNewDialog>([&c](CFileNewDialog& dialog) {
+            auto* list = dynamic_cast<QListWidget*>(dialog.GetDlgItem(1018));
+            ASSERT_NE(list, nullptr);
+            if (c.row < 0) {
+                dialog.SendCommand(IDCANCEL);
+                return;
+            }
+            list->setCurrentRow(c.row);
+            dialog.SendCommand(IDOK);
+        });
+        ASSERT_TRUE(Doc().OnNewDocument());
+        EXPECT_EQ(Doc().m_nDocType, c.type);
+        EXPECT_EQ(View().document()->defaultFont().family(), QString::fromUtf8(c.face));
+    }
 }
 
 TEST_F(RichTextDocumentTest, AButtonDialogWithoutButtonsShowsNothing)
