@@ -29,6 +29,10 @@ public:
     void SaveState(int type);
     void RestoreState(int type);
 
+    // Command 18322: the option sheet opens at the page of the document's type; on OK
+    // the view's word selection, bars and wrap follow the options.
+    void OnViewOptions();
+
     bool OnNewDocument() override;
     // Rich text, text and MS-DOS text open; a Write document, a program, a compound file or
     // a package is refused with "Can not load %1 files.", never embedded.

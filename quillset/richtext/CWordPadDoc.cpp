@@ -4,6 +4,7 @@
 #include "QuillsetResources_p.h"
 #include "WholeFile_p.h"
 #include "quillset/CFileDialogEx.h"
+#include "quillset/COptionSheet.h"
 #include "quillset/CWordPadFrame.h"
 #include "quillset/CWordPadView.h"
 #include "quillset/RichTextDialogs.h"
@@ -220,6 +221,18 @@ void CWordPadDoc::ReportNotLoadable(const char* path, int type)
             ? ui::FromQString(QFileInfo(ui::ToQString(path)).suffix().toUpper())
             : TypeField(type, 0));
     ui::AppMessageBox(message, MB_ICONINFORMATION);
+}
+
+void CWordPadDoc::OnViewOptions()
+{
+    // Each type opens its own page (the units page is the first).
+    const int mapped = MapType(m_nDocType);
+    const int page = mapped == RD_TEXT ? 1 : mapped == RD_WRITE ? 3 : mapped == RD_EMBEDDED ? 4
+                                                                                     : 2;
+    SaveState(m_nDocType);
+    COptionSheet sheet(page, ui::MainWindow());
+    if (sheet.DoModal() == IDOK)
+        RestoreState(m_nDocType);
 }
 
 bool CWordPadDoc::OnNewDocument()

@@ -4,6 +4,7 @@
 #include "QuillsetResources_p.h"
 #include "quillset/CFormatBar.h"
 #include "quillset/CRulerBar.h"
+#include "quillset/CWordPadDoc.h"
 #include "quillset/CWordPadView.h"
 #include "quillset/EditorSettings.h"
 #include "quillset/MenuFunctions.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr std::uint32_t IdCharColor = 18365, IdPenToggle = 18377;
+constexpr std::uint32_t IdCharColor = 18365, IdPenToggle = 18377, IdViewOptions = 18322;
 constexpr std::uint32_t ToolBarResource = 18276;
 constexpr const char* ToolBarKey = "RTFEditPos";
 
@@ -31,6 +32,10 @@ CWordPadFrame::CWordPadFrame(QWidget* parent) : CMDIChildFrameEx(parent)
 {
     Router().OnCommand(IdCharColor, [this] { OnCharColor(); });
     Router().OnCommand(IdPenToggle, [this] { OnPenToggle(); });
+    Router().OnCommand(IdViewOptions, [this] {
+        if (auto* document = dynamic_cast<CWordPadDoc*>(GetActiveDocument()))
+            document->OnViewOptions();
+    });
 }
 
 CWordPadFrame::~CWordPadFrame() = default;
