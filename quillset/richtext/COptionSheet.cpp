@@ -1,6 +1,7 @@
 // The rich-text editor's option sheet.
 #include "quillset/COptionSheet.h"
 
+#include "../editorkit/DialogExchange_p.h"
 #include "QuillsetResources_p.h"
 #include "quillset/RtfOptions.h"
 
@@ -27,31 +28,6 @@ constexpr int IdToolBarCheck = 1028, IdFormatBarCheck = 1029, IdRulerCheck = 103
               IdStatusBarCheck = 1031;
 // The document pages' types: text, rich text, Write, embedded.
 constexpr int PageTypes[] = {2, 1, 0, 6};
-
-template <std::size_t N>
-void ExchangeRadio(CDataExchange* pDX, const int (&ids)[N], int& value)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        auto* button = dynamic_cast<QRadioButton*>(pDX->PrepareCtrl(ids[i]));
-        if (!button)
-            continue;
-        if (!pDX->m_bSaveAndValidate)
-            button->setChecked(static_cast<int>(i) == value);
-        else if (button->isChecked())
-            value = static_cast<int>(i);
-    }
-}
-
-void ExchangeCheck(CDataExchange* pDX, int id, bool& value)
-{
-    auto* box = dynamic_cast<QCheckBox*>(pDX->PrepareCtrl(id));
-    if (!box)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = box->isChecked();
-    else
-        box->setChecked(value);
-}
 
 // A bar layout is read and written through a window of our own with bars of the frame's
 // names: the layout's format stays Qt's.
@@ -120,8 +96,8 @@ CUnitsPage::CUnitsPage(QWidget* parent) : CDialog(18205, parent) {}
 
 void CUnitsPage::DoDataExchange(CDataExchange* pDX)
 {
-    ExchangeRadio(pDX, UnitButtons, m_nUnits);
-    ExchangeCheck(pDX, IdWordSel, m_bWordSel);
+    quillset::ExchangeRadio(pDX, UnitButtons, m_nUnits);
+    quillset::ExchangeCheck(pDX, IdWordSel, m_bWordSel);
 }
 
 CDocOptPage::CDocOptPage(std::uint32_t captionId, QWidget* parent) : CDialog(18206, parent)
@@ -139,11 +115,11 @@ bool CDocOptPage::OnInitDialog()
 
 void CDocOptPage::DoDataExchange(CDataExchange* pDX)
 {
-    ExchangeRadio(pDX, WrapButtons, m_nWordWrap);
-    ExchangeCheck(pDX, IdFormatBarCheck, m_bFormatBar);
-    ExchangeCheck(pDX, IdRulerCheck, m_bRulerBar);
-    ExchangeCheck(pDX, IdStatusBarCheck, m_bStatusBar);
-    ExchangeCheck(pDX, IdToolBarCheck, m_bToolBar);
+    quillset::ExchangeRadio(pDX, WrapButtons, m_nWordWrap);
+    quillset::ExchangeCheck(pDX, IdFormatBarCheck, m_bFormatBar);
+    quillset::ExchangeCheck(pDX, IdRulerCheck, m_bRulerBar);
+    quillset::ExchangeCheck(pDX, IdStatusBarCheck, m_bStatusBar);
+    quillset::ExchangeCheck(pDX, IdToolBarCheck, m_bToolBar);
 }
 
 CEmbeddedOptPage::CEmbeddedOptPage(QWidget* parent) : CDocOptPage(18188, parent) {}
