@@ -147,6 +147,7 @@ bool CHtmlCtrlWnd::Create(std::uint32_t style)
     m_router = std::make_unique<ui::CommandRouter>(*this);
     connect(m_text, &QTextEdit::cursorPositionChanged, this, &CHtmlCtrlWnd::UpdateUI);
     connect(m_text, &QTextEdit::currentCharFormatChanged, this, &CHtmlCtrlWnd::UpdateUI);
+    connect(m_text, &QTextEdit::textChanged, this, &CHtmlCtrlWnd::UpdateUI);
     MakeCommands();
     if (m_isEditor) {
         m_readOnly = (style & ES_READONLY_BIT) != 0;

@@ -19,6 +19,68 @@ bool ShowHTML(std::string& value, const std::string& header)
     return true;
 }
 
+CMaximizeHtmlCtrl::CMaximizeHtmlCtrl(bool isEditor, QWidget* parent)
+    : CMaximizeCtrl(parent), m_isEditor(isEditor)
+{
+}
+
+CMaximizeHtmlCtrl::~CMaximizeHtmlCtrl() = default;
+
+CHtmlCtrlWnd* CMaximizeHtmlCtrl::GetEditControl() const
+{
+    return dynamic_cast<CHtmlCtrlWnd*>(InnerControl());
+}
+
+QWidget* CMaximizeHtmlCtrl::CreateEditCtrl(std::uint32_t style, const QRect& rect,
+                                           QWidget* parent, int id)
+{
+    auto* html = new CHtmlCtrlWnd(m_isEditor, parent);
+    if (!html->Create(style)) {
+        delete html;
+        return nullptr;
+    }
+    ui::SetDialogItemId(*html, id);
+    html->setGeometry(rect);
+    connect(html, &CHtmlCtrlWnd::UpdateUI, this, [this, html] {
+        if (html->IsModify())
+            emit Updated();
+    });
+    return html;
+}
+
+bool CMaximizeHtmlCtrl::SetData(const std::string& text)
+{
+    CHtmlCtrlWnd* html = GetEditControl();
+    if (!html)
+        return false;
+    html->SetWindowText(text);
+    return true;
+}
+
+void CMaximizeHtmlCtrl::GetData(std::string& text) const
+{
+    CHtmlCtrlWnd* html = GetEditControl();
+    text = html ? html->GetWindowText() : std::string();
+}
+
+bool CMaximizeHtmlCtrl::IsReadOnly() const
+{
+    const CHtmlCtrlWnd* html = GetEditControl();
+    return html && html->IsReadOnly();
+}
+
+void CMaximizeHtmlCtrl::SetReadOnly(bool readOnly)
+{
+    if (CHtmlCtrlWnd* html = GetEditControl())
+        html->SetReadOnly(readOnly);
+}
+
+CMaxEditDlg* CMaximizeHtmlCtrl::CreateMaxDlg(QWidget* parent)
+{
+    CHtmlCtrlWnd* html = GetEditControl();
+    return new CMaxHTMLDlg(parent, m_isEditor, html && html->IsReadOnly());
+}
+
 CMaxHTMLDlg::CMaxHTMLDlg(QWidget* parent, bool editMode, bool readOnly)
     : CMaxEditDlg(parent), m_editMode(editMode), m_readOnly(readOnly)
 {

@@ -9,9 +9,12 @@
 #include <testing/Launches.h>
 #include <testing/ModalDriver.h>
 #include <ui/CommandRouter.h>
+#include <ui/DialogTemplate.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <QAction>
+#include <QDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -183,6 +186,76 @@ TEST_F(HtmlEditorTest, ShowHtmlIsTrueOnOkWithTheAddressShown)
         EXPECT_FALSE(ShowHTML(kept, "Справка"));
         EXPECT_EQ(kept, first);
     }
+}
+
+TEST_F(HtmlEditorTest, TheFieldsValueIsTheEditorsHtmlOrTheViewersAddress)
+{
+    QDialog dialog;
+    dialog.resize(420, 300);
+    const auto place = [&dialog](int id, int top) {
+        auto* placeholder = new QLineEdit(&dialog);
+        placeholder->setGeometry(10, top, 400, 120);
+        ui::SetDialogItemId(*placeholder, id);
+    };
+    place(1100, 10);
+    place(1101, 150);
+    place(1102, 150);
+    CMaximizeHtmlCtrl editor(true), viewer, locked(true);
+    ASSERT_TRUE(editor.Initialize(1100, dialog));
+    ASSERT_TRUE(viewer.Initialize(1101, dialog));
+    ASSERT_TRUE(locked.Initialize(1102, dialog, 0x800));   // the read-only edit style
+    ASSERT_NE(editor.GetEditControl(), nullptr);
+
+    ASSERT_TRUE(editor.SetData(std::string("<p>\xCF\xF0\xE8\xE2\xE5\xF2</p>")));
+    EXPECT_EQ(editor.GetEditControl()->TextWidget().toPlainText(), QStringLiteral(u"Привет"));
+    std::string value;
+    editor.GetData(value);
+    EXPECT_NE(value.find("\xCF\xF0\xE8\xE2\xE5\xF2"), std::string::npos) << value;
+    EXPECT_NE(value.find("windows-1251"), std::string::npos);
+
+    // Typing tells the host, once for each of the page's updates while it counts as changed.
+    QSignalSpy updates(&editor, &CMaximizeHtmlCtrl::Updated);
+    editor.GetEditControl()->SetModify(false);
+    QTextEdit& text = editor.GetEditControl()->TextWidget();
+    text.moveCursor(QTextCursor::End);
+    EXPECT_EQ(updates.count(), 0);
+    text.insertPlainText(QStringLiteral(u"!"));
+    EXPECT_GE(updates.count(), 1);
+
+    EXPECT_TRUE(locked.GetEditControl()->IsReadOnly());
+    // Disabling and enabling the field gives back its read-only state.
+    locked.EnableWindow(false);
+    locked.EnableWindow(true);
+    EXPECT_TRUE(locked.IsReadOnly());
+    locked.SetData(std::string("<p>x</p>"));
+    EXPECT_TRUE(locked.GetEditControl()->TextWidget().toPlainText().isEmpty());
+    locked.SetReadOnly(false);
+    locked.SetData(std::string("<p>x</p>"));
+    EXPECT_EQ(locked.GetEditControl()->TextWidget().toPlainText(), QStringLiteral("x"));
+
+    const std::string page = WriteTestFile("field.html", "<p>\xD1\xF2\xF0\xE0\xED\xE8\xF6\xE0</p>");
+    ASSERT_TRUE(viewer.SetData(page));
+    viewer.GetData(value);
+    EXPECT_NE(value.find("field.html"), std::string::npos);
+    // The viewer's big dialog is a viewer, read-only.
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CMaxHTMLDlg>([](CMaxHTMLDlg& big) {
+        CHtmlCtrlWnd* html = big.GetHtmlControl();
+        ASSERT_NE(html, nullptr);
+        EXPECT_FALSE(html->IsEditor());
+        EXPECT_TRUE(html->IsReadOnly());
+        EXPECT_EQ(html->TextWidget().toPlainText(), QStringLiteral(u"Страница"));
+        big.SendCommand(IDCANCEL);
+    });
+    viewer.OpenMaximizeModal();
+    locked.SetReadOnly(true);
+    driver.HandleDialog<CMaxHTMLDlg>([](CMaxHTMLDlg& big) {
+        ASSERT_NE(big.GetHtmlControl(), nullptr);
+        EXPECT_TRUE(big.GetHtmlControl()->IsEditor());
+        EXPECT_TRUE(big.GetHtmlControl()->IsReadOnly());
+        big.SendCommand(IDCANCEL);
+    });
+    locked.OpenMaximizeModal();
 }
 
 }
