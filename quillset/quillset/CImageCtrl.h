@@ -19,6 +19,7 @@
 
 class CMultiDocTemplateEx;
 class QMimeData;
+class QPrinter;
 class CToolBarTrueColor;
 
 namespace ui {
@@ -180,6 +181,11 @@ public:
     ui::CommandRouter& Router() const { return *m_router; }
     bool CopyImageFromMime(const QMimeData* data);
     void OnUpdate();
+    // Prints the picture on one page, as large as the page allows; false without a
+    // picture or when the printer cannot be painted on.
+    bool Print(QPrinter& printer);
+    // Where a picture goes on a page of the size (both in the printer's units).
+    static QRect PrintRect(QSize picture, QSize page);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
