@@ -271,6 +271,7 @@ bool CHtmlCtrlWnd::Navigate2(const std::string& url)
 {
     if (!m_browser)
         return false;
+    emit Navigating();
     const QUrl address = QUrl::fromUserInput(ui::ToQString(url), QString(), QUrl::AssumeLocalFile);
     const QString scheme = address.scheme().toLower();
     if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))

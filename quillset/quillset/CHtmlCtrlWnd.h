@@ -74,6 +74,8 @@ public:
     QTextEdit& TextWidget() const { return *m_text; }
 
 signals:
+    // A viewer is about to go to an address (the busy time begins).
+    void Navigating();
     // A page has been loaded (editor) or shown (viewer).
     void Loaded();
     // The selection or its format changed: bars and menus update.

@@ -2,6 +2,8 @@
 #include "QuillsetTest_p.h"
 
 #include <quillset/CHtmlCtrlWnd.h>
+#include <quillset/CHtmlDocument.h>
+#include <quillset/CMultiDocTemplateEx.h>
 #include <quillset/CMaxHTMLDlg.h>
 
 #include <automation/Automation.h>
@@ -10,10 +12,20 @@
 #include <testing/ModalDriver.h>
 #include <ui/CommandRouter.h>
 #include <ui/DialogTemplate.h>
+#include <ui/CAnimateCtrl.h>
+#include <ui/IdleUpdate.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTextCursor>
@@ -256,6 +268,113 @@ TEST_F(HtmlEditorTest, TheFieldsValueIsTheEditorsHtmlOrTheViewersAddress)
         big.SendCommand(IDCANCEL);
     });
     locked.OpenMaximizeModal();
+}
+
+class HtmlWindowTest : public MdiWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MdiWindowTest::SetUp();
+        m_template = CreateHtmlTemplate();
+    }
+    void TearDown() override
+    {
+        CloseFrames();
+        m_template.reset();
+        MdiWindowTest::TearDown();
+    }
+    // A favourite file of the user's folder pointing at `address`.
+    static void WriteFavorite(const std::string& relative, const std::string& address)
+    {
+        const QString path = QString::fromStdString(CHtmlFrame::FavoritesFolder() + relative);
+        QDir().mkpath(QFileInfo(path).path());
+        std::ofstream(path.toStdString()) << "[InternetShortcut]\r\nURL=" << address << "\r\n";
+    }
+    static bool Enabled(ui::CommandRouter& router, std::uint32_t id)
+    {
+        router.UpdateCommand(id, true);
+        return router.Action(id).isEnabled();
+    }
+    std::unique_ptr<CMultiDocTemplateEx> m_template;
+};
+
+TEST_F(HtmlWindowTest, ABrowserWithAddressBoxFavouritesAndAPageWindowMode)
+{
+    const std::string first = WriteTestFile("first.html",
+        "<html><head><title>\xCF\xE5\xF0\xE2\xE0\xFF</title></head><body>1</body></html>");
+    const std::string second = WriteTestFile("second.html", "<p>\xC2\xF2\xEE\xF0\xE0\xFF</p>");
+    WriteFavorite("b.url", second);
+    WriteFavorite("A.url", first);
+    WriteFavorite("c.URL", second);   // the suffix is compared exactly
+    WriteFavorite("Z/x.url", "file:///x.html");
+    QDir().mkpath(QString::fromStdString(CHtmlFrame::FavoritesFolder() + "Empty"));
+
+    auto* document = dynamic_cast<CHtmlDocument*>(m_template->OpenDocumentFile(first.c_str()));
+    ASSERT_NE(document, nullptr);
+    auto* frame = qobject_cast<CHtmlFrame*>(m_area.subWindowList().front());
+    ASSERT_NE(frame, nullptr);
+    CHtmlViewEx* view = frame->View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(document->GetTitle(), "Первая");   // the page's title
+    EXPECT_NE(ui::FromQString(frame->AddressBox()->currentText()).find("first.html"),
+              std::string::npos);
+    ASSERT_NE(frame->Animation()->Movie(), nullptr);
+    EXPECT_FALSE(frame->Animation()->IsPlaying());
+    frame->StartAnimation();
+    EXPECT_TRUE(frame->Animation()->IsPlaying());
+    frame->SetAddress(first);
+    EXPECT_FALSE(frame->Animation()->IsPlaying());
+
+    // Sub-folders first, then the folder's favourites, each sorted without case.
+    QStringList texts;
+    for (QAction* action : frame->FavoritesMenu()->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Z"), QStringLiteral("A"), QStringLiteral("b")}));
+    ASSERT_EQ(frame->FavoriteURLs().size(), 3u);
+    EXPECT_EQ(frame->FavoriteURLs()[0], first);
+    EXPECT_EQ(frame->FavoriteURLs()[1], second);
+    EXPECT_EQ(frame->FavoriteURLs()[2], "file:///x.html");
+    EXPECT_EQ(frame->FavoritesMenu()->actions()[2]->data().toUInt(), 36353u);
+    frame->Router().Route(36353);
+    EXPECT_EQ(view->TextWidget().toPlainText(), QStringLiteral(u"Вторая"));
+
+    // Enter in the address box goes there and lists the text, every time.
+    for (int times = 1; times <= 2; ++times) {
+        frame->AddressBox()->lineEdit()->setText(QString::fromStdString(first));
+        emit frame->AddressBox()->lineEdit()->returnPressed();
+        EXPECT_EQ(view->TextWidget().toPlainText(), QStringLiteral("1"));
+        EXPECT_EQ(frame->AddressBox()->count(), times);
+    }
+    frame->showMaximized();
+    ui::RunIdleUpdate();
+    QApplication::processEvents();
+    SavePicture(m_window, "html-window.png");
+
+    // A page window of the host goes nowhere of its own.
+    document->ShowAddresBar(false);
+    EXPECT_TRUE(frame->AddressBar()->isHidden());
+    for (const std::uint32_t id : {18336u, 18360u, 18361u, 57601u})
+        EXPECT_FALSE(Enabled(view->Router(), id)) << id;
+    for (const std::uint32_t id : {36352u, 18321u})
+        EXPECT_FALSE(Enabled(frame->Router(), id)) << id;
+    for (const std::uint32_t id : {18325u, 18326u, 18330u})
+        EXPECT_TRUE(Enabled(view->Router(), id)) << id;
+    frame->Router().Route(18321);
+    EXPECT_TRUE(frame->AddressBar()->isHidden());
+    frame->Router().Route(36353);
+    EXPECT_EQ(view->TextWidget().toPlainText(), QStringLiteral("1"));
+    document->ShowAddresBar(true);
+    EXPECT_FALSE(frame->AddressBar()->isHidden());
+    EXPECT_TRUE(Enabled(view->Router(), 18336));
+
+    // Text sizes scale the page's font.
+    const qreal medium = view->TextWidget().font().pointSizeF();
+    view->Router().Route(18330);
+    EXPECT_EQ(view->TextSize(), 4);
+    EXPECT_GT(view->TextWidget().font().pointSizeF(), medium);
+    view->Router().Route(18332);
+    EXPECT_EQ(view->TextWidget().font().pointSizeF(), medium);
 }
 
 }
