@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr std::uint32_t ES_READONLY_BIT = 0x800;
@@ -237,6 +239,55 @@ bool CHtmlCtrlWnd::SetDesignMode(bool on)
 bool CHtmlCtrlWnd::IsDesignMode() const
 {
     return m_isEditor && m_text && (!m_text->isReadOnly() || m_readOnly);
+}
+
+namespace {
+
+// The page's font sizes 1 to 7 in points.
+constexpr qreal HtmlFontPoints[] = {8, 10, 12, 14, 18, 24, 36};
+
+}
+
+std::string CHtmlCtrlWnd::GetFontFace() const
+{
+    if (!m_isEditor || !m_text)
+        return {};
+    const QStringList families = m_text->currentCharFormat().fontFamilies().toStringList();
+    return ui::FromQString(families.isEmpty() ? m_text->document()->defaultFont().family()
+                                              : families.front());
+}
+
+void CHtmlCtrlWnd::SetFontFace(const std::string& face)
+{
+    if (!m_isEditor || !m_text || m_readOnly || face.empty())
+        return;
+    QTextCharFormat format;
+    format.setFontFamilies({ui::ToQString(face)});
+    m_text->mergeCurrentCharFormat(format);
+}
+
+short CHtmlCtrlWnd::GetFontSize() const
+{
+    if (!m_isEditor || !m_text)
+        return 0;
+    qreal points = m_text->currentCharFormat().fontPointSize();
+    if (points <= 0)
+        points = m_text->document()->defaultFont().pointSizeF();
+    short nearest = 1;
+    for (short size = 1; size <= 7; ++size)
+        if (std::abs(HtmlFontPoints[size - 1] - points)
+            < std::abs(HtmlFontPoints[nearest - 1] - points))
+            nearest = size;
+    return nearest;
+}
+
+void CHtmlCtrlWnd::SetFontSize(short size)
+{
+    if (!m_isEditor || !m_text || m_readOnly || size < 1 || size > 7)
+        return;
+    QTextCharFormat format;
+    format.setFontPointSize(HtmlFontPoints[size - 1]);
+    m_text->mergeCurrentCharFormat(format);
 }
 
 bool CHtmlCtrlWnd::IsReadOnly() const

@@ -39,6 +39,13 @@ public:
     bool SaveToFile(const std::string& path, bool clearDirty);
     bool CopyTo(CHtmlCtrlWnd& target);
 
+    // The selection's font face and its size on the page's scale of 1 to 7 (0 and an
+    // empty face: no editor). Setting them applies to the selection, not while read-only.
+    std::string GetFontFace() const;
+    void SetFontFace(const std::string& face);
+    short GetFontSize() const;
+    void SetFontSize(short size);
+
     bool SetDesignMode(bool on);
     bool IsDesignMode() const;
     bool IsReadOnly() const;

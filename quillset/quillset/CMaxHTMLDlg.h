@@ -7,6 +7,8 @@
 #include <string>
 
 class CHtmlCtrlWnd;
+class CToolBarTrueColor;
+class QComboBox;
 
 // Shows the page of `value` (a file or an address) in the big viewer; true when OK was
 // pressed, `value` then holds the address shown last.
@@ -51,6 +53,10 @@ public:
     ~CMaxHTMLDlg() override;
 
     CHtmlCtrlWnd* GetHtmlControl() const;
+    // The editor's format bar (id 18393) and its font-name and size boxes; none for a viewer.
+    CToolBarTrueColor* GetFormatBar() const { return m_formatBar; }
+    QComboBox* GetFontNameCombo() const { return m_fontName; }
+    QComboBox* GetFontSizeCombo() const { return m_fontSize; }
 
 protected:
     bool InitControls() override;
@@ -60,6 +66,12 @@ protected:
     ui::CommandRouter* EditorRouter() const override;
 
 private:
+    // The editor's format bar on a row of its own; false when it cannot be made.
+    bool CreateFormatBar(CHtmlCtrlWnd& html);
+
     bool m_editMode;
     bool m_readOnly;
+    CToolBarTrueColor* m_formatBar = nullptr;
+    QComboBox* m_fontName = nullptr;
+    QComboBox* m_fontSize = nullptr;
 };

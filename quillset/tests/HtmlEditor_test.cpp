@@ -234,6 +234,41 @@ TEST_F(HtmlEditorTest, TheFieldsValueIsTheEditorsHtmlOrTheViewersAddress)
     text.insertPlainText(QStringLiteral(u"!"));
     EXPECT_GE(updates.count(), 1);
 
+    // The editor's big dialog has the format bar: face and size of the selection.
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CMaxHTMLDlg>([](CMaxHTMLDlg& big) {
+            CHtmlCtrlWnd* html = big.GetHtmlControl();
+            ASSERT_NE(html, nullptr);
+            ASSERT_NE(big.GetFormatBar(), nullptr);
+            QComboBox* face = big.GetFontNameCombo();
+            QComboBox* size = big.GetFontSizeCombo();
+            ASSERT_NE(face, nullptr);
+            ASSERT_NE(size, nullptr);
+            EXPECT_EQ(size->count(), 7);
+            EXPECT_GT(face->count(), 0);
+            big.resize(640, 360);
+            big.UpdateDialogControls();
+            SavePicture(big, "max-html-edit-dialog.png");
+            QTextCursor all(html->TextWidget().document());
+            all.select(QTextCursor::Document);
+            html->TextWidget().setTextCursor(all);
+            const int serif = face->findText(QStringLiteral("DejaVu Serif"));
+            ASSERT_GE(serif, 0);
+            face->setCurrentIndex(serif);
+            emit face->textActivated(face->itemText(serif));
+            emit size->activated(4);
+            EXPECT_EQ(html->GetFontFace(), "DejaVu Serif");
+            EXPECT_EQ(html->GetFontSize(), 5);
+            EXPECT_EQ(html->TextWidget().currentCharFormat().fontPointSize(), 18);
+            big.SendCommand(IDOK);
+        });
+        editor.OpenMaximizeModal();
+    }
+    std::string styled;
+    editor.GetData(styled);
+    EXPECT_NE(styled.find("DejaVu Serif"), std::string::npos) << styled;
+
     EXPECT_TRUE(locked.GetEditControl()->IsReadOnly());
     // Disabling and enabling the field gives back its read-only state.
     locked.EnableWindow(false);
