@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -290,6 +292,14 @@ void CHtmlCtrlWnd::SetFontSize(short size)
     m_text->mergeCurrentCharFormat(format);
 }
 
+bool CHtmlCtrlWnd::Print(QPrinter& printer)
+{
+    if (!m_text)
+        return false;
+    m_text->document()->print(&printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
 bool CHtmlCtrlWnd::IsReadOnly() const
 {
     return !m_isEditor || m_readOnly;
@@ -535,6 +545,14 @@ void CHtmlCtrlWnd::MakeCommands()
     r.OnCommand(57637, [this, editable] { if (editable()) m_text->paste(); });
     r.OnUpdate(57637, [this, editable](CCmdUI& s) { s.Enable(editable() && m_text->canPaste()); });
     r.OnCommand(57642, [this] { m_text->selectAll(); });
+    r.OnCommand(57607, [this] {
+        QPrinter printer;
+        printer.setDocName(ui::ToQString(GetLocationName()));
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            Print(printer);
+    });
+    r.OnUpdate(57607, [](CCmdUI& s) { s.Enable(true); });
     // The viewer's navigation; web search has no counterpart here.
     r.OnCommand(18336, [this] { OnGoBack(); });
     r.OnUpdate(18336, [this](CCmdUI& s) { s.Enable(m_browser && m_browser->isBackwardAvailable()); });

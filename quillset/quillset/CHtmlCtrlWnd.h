@@ -17,6 +17,8 @@ namespace ui {
 class CommandRouter;
 }
 
+class QPrinter;
+
 class CHtmlCtrlWnd : public QWidget
 {
     Q_OBJECT
@@ -37,6 +39,9 @@ public:
     bool SetDocumentHTML(const std::string& html);
     bool SetDocumentHTML(const QByteArray& bytes);
     bool SaveToFile(const std::string& path, bool clearDirty);
+    // Prints the page (command 57607 asks for the printer first); false when the printer
+    // cannot be painted on.
+    bool Print(QPrinter& printer);
     bool CopyTo(CHtmlCtrlWnd& target);
 
     // The selection's font face and its size on the page's scale of 1 to 7 (0 and an

@@ -25,6 +25,9 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -402,6 +405,22 @@ TEST_F(HtmlWindowTest, ABrowserWithAddressBoxFavouritesAndAPageWindowMode)
     document->ShowAddresBar(true);
     EXPECT_FALSE(frame->AddressBar()->isHidden());
     EXPECT_TRUE(Enabled(view->Router(), 18336));
+
+    // The page prints with its text.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!pdftotext.isEmpty()) {
+        const QString pdf = QString::fromStdString(FilePath("page.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        frame->Router().Route(36353);
+        ASSERT_TRUE(view->Print(printer));
+        QProcess text;
+        text.start(pdftotext, {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput())
+                        .contains(QStringLiteral(u"Вторая")));
+    }
 
     // Text sizes scale the page's font.
     const qreal medium = view->TextWidget().font().pointSizeF();
