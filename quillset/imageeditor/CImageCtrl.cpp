@@ -880,23 +880,14 @@ constexpr std::uint32_t ImageToolBarId = 18266;
 constexpr const char* ImageToolBarKey = "ImagePos";
 }
 
-CImageFrame::CImageFrame(QWidget* parent) : CMDIChildFrameEx(parent) {}
+CImageFrame::CImageFrame(QWidget* parent) : CToolBarFrame(ImageToolBarId, ImageToolBarKey, parent) {}
 
 CImageFrame::~CImageFrame() = default;
 
-bool CImageFrame::OnCreate()
+ui::CommandRouter* CImageFrame::ViewRouter()
 {
     auto* view = dynamic_cast<CImageView*>(GetActiveView());
-    if (!view)
-        return false;
-    m_toolBar = CreateViewToolBar(view->Router(), ImageToolBarId, ImageToolBarKey);
-    return m_toolBar != nullptr;
-}
-
-void CImageFrame::closeEvent(QCloseEvent* event)
-{
-    WriteToolBarPos(m_toolBar, ImageToolBarKey);
-    CMDIChildFrameEx::closeEvent(event);
+    return view ? &view->Router() : nullptr;
 }
 
 std::unique_ptr<CMultiDocTemplateEx> CreateImageTemplate(std::uint32_t id)

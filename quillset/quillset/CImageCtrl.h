@@ -201,21 +201,16 @@ private:
 };
 
 // The frame: tool bar 18266 docked on the side remembered as "ImagePos".
-class CImageFrame : public CMDIChildFrameEx
+class CImageFrame : public CToolBarFrame
 {
     Q_OBJECT
 
 public:
     explicit CImageFrame(QWidget* parent = nullptr);
     ~CImageFrame() override;
-    bool OnCreate() override;
-    CToolBarTrueColor* ToolBar() const { return m_toolBar; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    CToolBarTrueColor* m_toolBar = nullptr;
+    ui::CommandRouter* ViewRouter() override;
 };
 
 // The image template (resource 18256).
