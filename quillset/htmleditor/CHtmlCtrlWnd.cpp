@@ -2,18 +2,26 @@
 #include "quillset/CHtmlCtrlWnd.h"
 
 #include "../richtext/WholeFile_p.h"
+#include "QuillsetResources_p.h"
+#include "quillset/CImageFileDialog.h"
+#include "quillset/PictureFiles.h"
+#include "quillset/SECImage.h"
 
 #include <except/CException.h>
+#include <folders/Folders.h>
 #include <launcher/Launcher.h>
 #include <text/Cp1251.h>
 #include <ui/CommandRouter.h>
+#include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
+#include <ui/Resources.h>
 
 #include <QColorDialog>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTextImageFormat>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -292,6 +300,22 @@ void CHtmlCtrlWnd::SetFontSize(short size)
     m_text->mergeCurrentCharFormat(format);
 }
 
+bool CHtmlCtrlWnd::InsertPicture(const std::string& path)
+{
+    if (!m_isEditor || !m_text || m_readOnly)
+        return false;
+    const std::unique_ptr<SECImage> picture = LoadImageFile(path.c_str());
+    if (!picture || picture->Image().isNull())
+        return false;
+    // The page refers to the file, as an image tag of the page would.
+    const QUrl address = QUrl::fromLocalFile(ui::ToQString(folders::ToOsPath(path)));
+    m_text->document()->addResource(QTextDocument::ImageResource, address, picture->Image());
+    QTextImageFormat format;
+    format.setName(address.toString());
+    m_text->textCursor().insertImage(format);
+    return true;
+}
+
 bool CHtmlCtrlWnd::Print(QPrinter& printer)
 {
     if (!m_text)
@@ -524,6 +548,15 @@ void CHtmlCtrlWnd::MakeCommands()
         m_text->mergeCurrentCharFormat(format);
     });
     r.OnUpdate(32821, enableEditing);
+    r.OnCommand(32828, [this, editable] {
+        if (!editable())
+            return;
+        CSetResourceHandle resources(&quillset::Resources());
+        CImageFileDialog dialog(true, nullptr, nullptr, ui::LoadString(18504).c_str(), this);
+        if (dialog.DoModal() == IDOK)
+            InsertPicture(dialog.GetPathName());
+    });
+    r.OnUpdate(32828, enableEditing);
     for (int percent = 0; percent <= 5; ++percent) {
         r.OnCommand(2020 + percent, [this, editable, percent] {
             if (editable())

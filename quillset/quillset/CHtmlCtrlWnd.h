@@ -39,6 +39,9 @@ public:
     bool SetDocumentHTML(const std::string& html);
     bool SetDocumentHTML(const QByteArray& bytes);
     bool SaveToFile(const std::string& path, bool clearDirty);
+    // Command 32828 with the picture file dialog: the picture goes into the page at the
+    // caret, referring to its file; false when the file holds no picture or while read-only.
+    bool InsertPicture(const std::string& path);
     // Prints the page (command 57607 asks for the printer first); false when the printer
     // cannot be painted on.
     bool Print(QPrinter& printer);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -271,6 +272,17 @@ TEST_F(HtmlEditorTest, TheFieldsValueIsTheEditorsHtmlOrTheViewersAddress)
     std::string styled;
     editor.GetData(styled);
     EXPECT_NE(styled.find("DejaVu Serif"), std::string::npos) << styled;
+
+    // A picture file goes into the page and stays in its HTML as a reference to the file.
+    QImage green(6, 4, QImage::Format_RGB32);
+    green.fill(Qt::darkGreen);
+    const std::string picture = FilePath("green.png");
+    ASSERT_TRUE(green.save(QString::fromStdString(picture), "PNG"));
+    EXPECT_TRUE(editor.GetEditControl()->InsertPicture(picture));
+    EXPECT_FALSE(editor.GetEditControl()->InsertPicture(WriteTestFile("none.png", "no picture")));
+    editor.GetData(styled);
+    EXPECT_NE(styled.find("green.png"), std::string::npos) << styled;
+    EXPECT_FALSE(locked.GetEditControl()->InsertPicture(picture));
 
     EXPECT_TRUE(locked.GetEditControl()->IsReadOnly());
     // Disabling and enabling the field gives back its read-only state.
