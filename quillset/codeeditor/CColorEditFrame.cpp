@@ -20,23 +20,14 @@ constexpr std::uint32_t ToolBarId = 18260;
 
 }
 
-CColorEditFrame::CColorEditFrame(QWidget* parent) : CMDIChildFrameEx(parent) {}
+CColorEditFrame::CColorEditFrame(QWidget* parent) : CToolBarFrame(ToolBarId, ToolBarKey, parent) {}
 
 CColorEditFrame::~CColorEditFrame() = default;
 
-bool CColorEditFrame::OnCreate()
+ui::CommandRouter* CColorEditFrame::ViewRouter()
 {
     auto* view = dynamic_cast<SECEditView*>(GetActiveView());
-    if (!view)
-        return false;
-    m_toolBar = CreateViewToolBar(view->Router(), ToolBarId, ToolBarKey);
-    return m_toolBar != nullptr;
-}
-
-void CColorEditFrame::closeEvent(QCloseEvent* event)
-{
-    WriteToolBarPos(m_toolBar, ToolBarKey);
-    CMDIChildFrameEx::closeEvent(event);
+    return view ? &view->Router() : nullptr;
 }
 
 std::unique_ptr<CMultiDocTemplateEx> CreateColorEditTemplate(std::uint32_t id)

@@ -1,6 +1,8 @@
 // The two-file compare: document, views and frames.
 #include "quillset/CCompareEditDoc.h"
 
+#include "../editorkit/DialogExchange_p.h"
+
 #include "QuillsetResources_p.h"
 #include "quillset/CFileDialogEx.h"
 #include "quillset/CMultiDocTemplateEx.h"
@@ -387,28 +389,13 @@ bool OpenCompareFilesMDI(CMultiDocTemplateEx* compareTemplate, const char* first
     return true;
 }
 
-namespace {
-
-void ExchangeCheck(CDataExchange* pDX, int id, bool& value)
-{
-    auto* box = qobject_cast<QCheckBox*>(pDX->PrepareCtrl(id));
-    if (!box)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = box->isChecked();
-    else
-        box->setChecked(value);
-}
-
-}
-
 CCompareOptionsDlg::CCompareOptionsDlg(QWidget* parent) : CDialog(18201, parent) {}
 
 void CCompareOptionsDlg::DoDataExchange(CDataExchange* pDX)
 {
-    ExchangeCheck(pDX, 1005, m_ignore.lineBreaks);
-    ExchangeCheck(pDX, 1003, m_ignore.spaces);
-    ExchangeCheck(pDX, 1004, m_ignore.tabs);
+    quillset::ExchangeCheck(pDX, 1005, m_ignore.lineBreaks);
+    quillset::ExchangeCheck(pDX, 1003, m_ignore.spaces);
+    quillset::ExchangeCheck(pDX, 1004, m_ignore.tabs);
 }
 
 COpenTwoFiles::COpenTwoFiles(QWidget* parent) : CDialog(18200, parent) {}
@@ -429,8 +416,8 @@ void COpenTwoFiles::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, 1000, m_strFirstFile);
     DDX_Text(pDX, 1001, m_strNextFile);
-    ExchangeCheck(pDX, 1018, m_bFirstReadOnly);
-    ExchangeCheck(pDX, 1019, m_bNextReadOnly);
+    quillset::ExchangeCheck(pDX, 1018, m_bFirstReadOnly);
+    quillset::ExchangeCheck(pDX, 1019, m_bNextReadOnly);
 }
 
 std::string COpenTwoFiles::GetFilter()

@@ -192,23 +192,14 @@ constexpr std::uint32_t ToolBarId = 18267;
 
 }
 
-CEditFrame::CEditFrame(QWidget* parent) : CMDIChildFrameEx(parent) {}
+CEditFrame::CEditFrame(QWidget* parent) : CToolBarFrame(ToolBarId, ToolBarKey, parent) {}
 
 CEditFrame::~CEditFrame() = default;
 
-bool CEditFrame::OnCreate()
+ui::CommandRouter* CEditFrame::ViewRouter()
 {
     auto* view = dynamic_cast<CEditViewEx*>(GetActiveView());
-    if (!view)
-        return false;
-    m_toolBar = CreateViewToolBar(view->Router(), ToolBarId, ToolBarKey);
-    return m_toolBar != nullptr;
-}
-
-void CEditFrame::closeEvent(QCloseEvent* event)
-{
-    WriteToolBarPos(m_toolBar, ToolBarKey);
-    CMDIChildFrameEx::closeEvent(event);
+    return view ? &view->Router() : nullptr;
 }
 
 std::unique_ptr<CMultiDocTemplateEx> CreateEditTemplate(std::uint32_t id)

@@ -88,6 +88,19 @@ void CFileDialogEx::OnTypeChange(int filterIndex)
                        : std::string();
 }
 
+void CFileDialogEx::SetFilterIndex(int filterIndex)
+{
+    if (filterIndex < 0 || filterIndex >= nameFilters().size())
+        return;
+    selectNameFilter(nameFilters().at(filterIndex));
+    OnTypeChange(filterIndex);
+}
+
+int CFileDialogEx::GetFilterIndex() const
+{
+    return static_cast<int>(nameFilters().indexOf(selectedNameFilter()));
+}
+
 int CFileDialogEx::DoModal()
 {
     if (exec() != QDialog::Accepted || selectedFiles().isEmpty())

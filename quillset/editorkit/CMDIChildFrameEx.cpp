@@ -209,3 +209,25 @@ void CMDIChildFrameEx::mouseDoubleClickEvent(QMouseEvent* event)
     }
     CMDIChildWnd::mouseDoubleClickEvent(event);
 }
+
+CToolBarFrame::CToolBarFrame(std::uint32_t toolBarId, const char* barName, QWidget* parent)
+    : CMDIChildFrameEx(parent), m_toolBarId(toolBarId), m_barName(barName)
+{
+}
+
+CToolBarFrame::~CToolBarFrame() = default;
+
+bool CToolBarFrame::OnCreate()
+{
+    ui::CommandRouter* router = ViewRouter();
+    if (!router)
+        return false;
+    m_toolBar = CreateViewToolBar(*router, m_toolBarId, m_barName);
+    return m_toolBar != nullptr;
+}
+
+void CToolBarFrame::closeEvent(QCloseEvent* event)
+{
+    WriteToolBarPos(m_toolBar, m_barName);
+    CMDIChildFrameEx::closeEvent(event);
+}

@@ -212,8 +212,13 @@ int CMaximizeCtrl::GetLimitData() const
 
 void CMaximizeCtrl::EnableWindow(bool enable)
 {
+    // Disabling makes the field read-only for the time; enabling gives back the state it
+    // had, so a read-only field stays read-only.
+    if (!enable && m_enabled)
+        m_readOnlyWhileEnabled = IsReadOnly();
+    if (!enable || !m_enabled)
+        SetReadOnly(enable ? m_readOnlyWhileEnabled : true);
     m_enabled = enable;
-    SetReadOnly(!enable);
     update();
 }
 

@@ -3,6 +3,7 @@
 
 #include "../richtext/WholeFile_p.h"
 #include "EditorMenus_p.h"
+#include "FindDialogSlot_p.h"
 #include "QuillsetResources_p.h"
 #include "quillset/CFileDialogEx.h"
 #include "quillset/MenuFunctions.h"
@@ -33,10 +34,10 @@
 
 namespace {
 
-QPointer<CFindReplaceDialog>& OpenDialog()
+quillset::FindDialogSlot& OpenDialog()
 {
-    static QPointer<CFindReplaceDialog> dialog;
-    return dialog;
+    static quillset::FindDialogSlot slot;
+    return slot;
 }
 
 // The window system's line ends become the document's, a paragraph each.
@@ -68,7 +69,7 @@ CMultiEditEx::CMultiEditEx(QWidget* parent) : QPlainTextEdit(parent)
 CMultiEditEx::~CMultiEditEx()
 {
     // The shared dialog speaks to the control that opened it; it must not outlive it.
-    if (OpenDialog() && OpenDialog()->parent() == this)
+    if (OpenDialog().Dialog() && OpenDialog().Dialog()->parent() == this)
         CloseFindReplaceDialog();
 }
 
@@ -582,42 +583,21 @@ CMultiEditEx::FindState& CMultiEditEx::FindReplaceState()
 
 void CMultiEditEx::CloseFindReplaceDialog()
 {
-    if (QPointer<CFindReplaceDialog> dialog = OpenDialog()) {
-        OpenDialog() = nullptr;
-        dialog->close();
-    }
+    OpenDialog().Close();
 }
 
 void CMultiEditEx::OnEditFindReplace(bool findOnly)
 {
     FindState& state = FindReplaceState();
-    if (OpenDialog()) {
-        if (state.findOnly == findOnly) {
-            OpenDialog()->show();
-            OpenDialog()->activateWindow();
-            return;
-        }
-        CloseFindReplaceDialog();
-    }
-    state.findOnly = findOnly;
+    if (OpenDialog().ShowAgain(findOnly, state, nullptr))
+        return;
     std::string findText;
     if (!GetSelectedText(findText))
         findText = state.find;
-    std::uint32_t flags = FR_HIDEWHOLEWORD;
-    if (state.down)
-        flags |= FR_DOWN;
-    if (state.matchCase)
-        flags |= FR_MATCHCASE;
-    auto* dialog = new CFindReplaceDialog;
-    if (!dialog->Create(findOnly, findText, state.replace, flags, this)) {
-        OpenDialog() = nullptr;
+    CFindReplaceDialog* dialog =
+        OpenDialog().Open(findOnly, findText, state, FR_HIDEWHOLEWORD, this);
+    if (!dialog)
         return;
-    }
-    OpenDialog() = dialog;
-    connect(dialog, &CFindReplaceDialog::Closing, this, [dialog] {
-        if (OpenDialog() == dialog)
-            OpenDialog() = nullptr;
-    });
     connect(dialog, &CFindReplaceDialog::FindNextRequested, this, [this, dialog] {
         OnFindNext(dialog->GetFindString(), dialog->SearchDown(), dialog->MatchCase());
     });

@@ -2,18 +2,28 @@
 #include "quillset/CHtmlCtrlWnd.h"
 
 #include "../richtext/WholeFile_p.h"
+#include "QuillsetResources_p.h"
+#include "quillset/CImageFileDialog.h"
+#include "quillset/PictureFiles.h"
+#include "quillset/SECImage.h"
 
 #include <except/CException.h>
+#include <folders/Folders.h>
 #include <launcher/Launcher.h>
 #include <text/Cp1251.h>
 #include <ui/CommandRouter.h>
+#include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
+#include <ui/Resources.h>
 
 #include <QColorDialog>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTextImageFormat>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -22,6 +32,8 @@
 #include <QTextList>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -147,6 +159,7 @@ bool CHtmlCtrlWnd::Create(std::uint32_t style)
     m_router = std::make_unique<ui::CommandRouter>(*this);
     connect(m_text, &QTextEdit::cursorPositionChanged, this, &CHtmlCtrlWnd::UpdateUI);
     connect(m_text, &QTextEdit::currentCharFormatChanged, this, &CHtmlCtrlWnd::UpdateUI);
+    connect(m_text, &QTextEdit::textChanged, this, &CHtmlCtrlWnd::UpdateUI);
     MakeCommands();
     if (m_isEditor) {
         m_readOnly = (style & ES_READONLY_BIT) != 0;
@@ -238,6 +251,79 @@ bool CHtmlCtrlWnd::IsDesignMode() const
     return m_isEditor && m_text && (!m_text->isReadOnly() || m_readOnly);
 }
 
+namespace {
+
+// The page's font sizes 1 to 7 in points.
+constexpr qreal HtmlFontPoints[] = {8, 10, 12, 14, 18, 24, 36};
+
+}
+
+std::string CHtmlCtrlWnd::GetFontFace() const
+{
+    if (!m_isEditor || !m_text)
+        return {};
+    const QStringList families = m_text->currentCharFormat().fontFamilies().toStringList();
+    return ui::FromQString(families.isEmpty() ? m_text->document()->defaultFont().family()
+                                              : families.front());
+}
+
+void CHtmlCtrlWnd::SetFontFace(const std::string& face)
+{
+    if (!m_isEditor || !m_text || m_readOnly || face.empty())
+        return;
+    QTextCharFormat format;
+    format.setFontFamilies({ui::ToQString(face)});
+    m_text->mergeCurrentCharFormat(format);
+}
+
+short CHtmlCtrlWnd::GetFontSize() const
+{
+    if (!m_isEditor || !m_text)
+        return 0;
+    qreal points = m_text->currentCharFormat().fontPointSize();
+    if (points <= 0)
+        points = m_text->document()->defaultFont().pointSizeF();
+    short nearest = 1;
+    for (short size = 1; size <= 7; ++size)
+        if (std::abs(HtmlFontPoints[size - 1] - points)
+            < std::abs(HtmlFontPoints[nearest - 1] - points))
+            nearest = size;
+    return nearest;
+}
+
+void CHtmlCtrlWnd::SetFontSize(short size)
+{
+    if (!m_isEditor || !m_text || m_readOnly || size < 1 || size > 7)
+        return;
+    QTextCharFormat format;
+    format.setFontPointSize(HtmlFontPoints[size - 1]);
+    m_text->mergeCurrentCharFormat(format);
+}
+
+bool CHtmlCtrlWnd::InsertPicture(const std::string& path)
+{
+    if (!m_isEditor || !m_text || m_readOnly)
+        return false;
+    const std::unique_ptr<SECImage> picture = LoadImageFile(path.c_str());
+    if (!picture || picture->Image().isNull())
+        return false;
+    // The page refers to the file, as an image tag of the page would.
+    const QUrl address = QUrl::fromLocalFile(ui::ToQString(folders::ToOsPath(path)));
+    m_text->document()->addResource(QTextDocument::ImageResource, address, picture->Image());
+    QTextImageFormat format;
+    format.setName(address.toString());
+    m_text->textCursor().insertImage(format);
+    return true;
+}
+
+bool CHtmlCtrlWnd::Print(QPrinter& printer)
+{
+    if (!m_text)
+        return false;
+    m_text->document()->print(&printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
 bool CHtmlCtrlWnd::IsReadOnly() const
 {
     return !m_isEditor || m_readOnly;
@@ -270,6 +356,7 @@ bool CHtmlCtrlWnd::Navigate2(const std::string& url)
 {
     if (!m_browser)
         return false;
+    emit Navigating();
     const QUrl address = QUrl::fromUserInput(ui::ToQString(url), QString(), QUrl::AssumeLocalFile);
     const QString scheme = address.scheme().toLower();
     if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))
@@ -461,6 +548,15 @@ void CHtmlCtrlWnd::MakeCommands()
         m_text->mergeCurrentCharFormat(format);
     });
     r.OnUpdate(32821, enableEditing);
+    r.OnCommand(32828, [this, editable] {
+        if (!editable())
+            return;
+        CSetResourceHandle resources(&quillset::Resources());
+        CImageFileDialog dialog(true, nullptr, nullptr, ui::LoadString(18504).c_str(), this);
+        if (dialog.DoModal() == IDOK)
+            InsertPicture(dialog.GetPathName());
+    });
+    r.OnUpdate(32828, enableEditing);
     for (int percent = 0; percent <= 5; ++percent) {
         r.OnCommand(2020 + percent, [this, editable, percent] {
             if (editable())
@@ -482,6 +578,14 @@ void CHtmlCtrlWnd::MakeCommands()
     r.OnCommand(57637, [this, editable] { if (editable()) m_text->paste(); });
     r.OnUpdate(57637, [this, editable](CCmdUI& s) { s.Enable(editable() && m_text->canPaste()); });
     r.OnCommand(57642, [this] { m_text->selectAll(); });
+    r.OnCommand(57607, [this] {
+        QPrinter printer;
+        printer.setDocName(ui::ToQString(GetLocationName()));
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            Print(printer);
+    });
+    r.OnUpdate(57607, [](CCmdUI& s) { s.Enable(true); });
     // The viewer's navigation; web search has no counterpart here.
     r.OnCommand(18336, [this] { OnGoBack(); });
     r.OnUpdate(18336, [this](CCmdUI& s) { s.Enable(m_browser && m_browser->isBackwardAvailable()); });

@@ -27,6 +27,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QUrl>
 #include <QUuid>
@@ -40,6 +43,7 @@ constexpr std::uint32_t CopyCommand = 57634;
 constexpr std::uint32_t PasteCommand = 57637;
 constexpr std::uint32_t ClearCommand = 57633;
 constexpr std::uint32_t EnlargeCommand = 18335;
+constexpr std::uint32_t PrintCommand = 57607, PrintPreviewCommand = 57609;
 constexpr const char* PictureExtensions[] = {"dib", "pcx", "tif", "tga", "bmp", "jpg"};
 
 // The extension of the path's name without its point; empty when it has none.
@@ -755,10 +759,54 @@ CImageView::CImageView(CImageDoc& document, QWidget* parent)
     });
     r.OnUpdate(SaveAsCommand, hasPicture);
     r.OnUpdate(SaveCommand, [](CCmdUI& s) { s.Enable(false); });
+    r.OnCommand(PrintCommand, [this] {
+        QPrinter printer;
+        printer.setDocName(ui::ToQString(m_document.GetTitle()));
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, 1);
+        if (dialog.exec() == QDialog::Accepted)
+            Print(printer);
+    });
+    r.OnUpdate(PrintCommand, hasPicture);
+    r.OnCommand(PrintPreviewCommand, [this] {
+        QPrintPreviewDialog dialog(this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                [this](QPrinter* printer) { Print(*printer); });
+        dialog.exec();
+    });
+    r.OnUpdate(PrintPreviewCommand, hasPicture);
     OnUpdate();
 }
 
 CImageView::~CImageView() = default;
+
+QRect CImageView::PrintRect(QSize picture, QSize page)
+{
+    if (picture.isEmpty() || page.isEmpty())
+        return {};
+    // The picture fills the page's width or its height, whichever it reaches first, at
+    // the page's origin.
+    const float pictureAspect = float(picture.height()) / float(picture.width());
+    const float pageAspect = float(page.height()) / float(page.width());
+    if (pageAspect > pictureAspect)
+        return QRect(0, 0, page.width(), static_cast<int>(page.width() * pictureAspect));
+    if (pictureAspect > pageAspect)
+        return QRect(0, 0, static_cast<int>(page.height() / pictureAspect), page.height());
+    return QRect(QPoint(0, 0), page);
+}
+
+bool CImageView::Print(QPrinter& printer)
+{
+    const SECImage* picture = m_document.GetImage();
+    if (!picture || picture->Image().isNull())
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    painter.drawImage(PrintRect(picture->Image().size(), page.size()), picture->Image());
+    return painter.end() && printer.printerState() != QPrinter::Error;
+}
 
 bool CImageView::CopyImageFromMime(const QMimeData* data)
 {
@@ -832,23 +880,14 @@ constexpr std::uint32_t ImageToolBarId = 18266;
 constexpr const char* ImageToolBarKey = "ImagePos";
 }
 
-CImageFrame::CImageFrame(QWidget* parent) : CMDIChildFrameEx(parent) {}
+CImageFrame::CImageFrame(QWidget* parent) : CToolBarFrame(ImageToolBarId, ImageToolBarKey, parent) {}
 
 CImageFrame::~CImageFrame() = default;
 
-bool CImageFrame::OnCreate()
+ui::CommandRouter* CImageFrame::ViewRouter()
 {
     auto* view = dynamic_cast<CImageView*>(GetActiveView());
-    if (!view)
-        return false;
-    m_toolBar = CreateViewToolBar(view->Router(), ImageToolBarId, ImageToolBarKey);
-    return m_toolBar != nullptr;
-}
-
-void CImageFrame::closeEvent(QCloseEvent* event)
-{
-    WriteToolBarPos(m_toolBar, ImageToolBarKey);
-    CMDIChildFrameEx::closeEvent(event);
+    return view ? &view->Router() : nullptr;
 }
 
 std::unique_ptr<CMultiDocTemplateEx> CreateImageTemplate(std::uint32_t id)

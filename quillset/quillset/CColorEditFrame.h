@@ -5,7 +5,7 @@
 
 class CToolBarTrueColor;
 
-class CColorEditFrame : public CMDIChildFrameEx
+class CColorEditFrame : public CToolBarFrame
 {
     Q_OBJECT
 
@@ -13,13 +13,6 @@ public:
     explicit CColorEditFrame(QWidget* parent = nullptr);
     ~CColorEditFrame() override;
 
-    // Makes the tool bar on the view's commands; false when it cannot be made or loaded.
-    bool OnCreate() override;
-    CToolBarTrueColor* ToolBar() const { return m_toolBar; }
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    CToolBarTrueColor* m_toolBar = nullptr;
+    ui::CommandRouter* ViewRouter() override;
 };

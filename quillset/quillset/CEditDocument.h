@@ -65,21 +65,16 @@ private:
 
 // The frame: tool bar 18267 on the view's commands, docked on the side it had when the
 // last text frame closed ("EditPos").
-class CEditFrame : public CMDIChildFrameEx
+class CEditFrame : public CToolBarFrame
 {
     Q_OBJECT
 
 public:
     explicit CEditFrame(QWidget* parent = nullptr);
     ~CEditFrame() override;
-    bool OnCreate() override;
-    CToolBarTrueColor* ToolBar() const { return m_toolBar; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    CToolBarTrueColor* m_toolBar = nullptr;
+    ui::CommandRouter* ViewRouter() override;
 };
 
 // The text files' template (string 18267, extension ".txt").

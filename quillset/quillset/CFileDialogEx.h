@@ -26,6 +26,9 @@ public:
     static std::string CompleteName(const std::string& name, const std::string& defaultExt);
 
     void OnTypeChange(int filterIndex);
+    // The filter row shown first and the row chosen, from 0; -1 when there is none.
+    void SetFilterIndex(int filterIndex);
+    int GetFilterIndex() const;
 
 private:
     bool m_open;

@@ -17,6 +17,8 @@ namespace ui {
 class CommandRouter;
 }
 
+class QPrinter;
+
 class CHtmlCtrlWnd : public QWidget
 {
     Q_OBJECT
@@ -37,7 +39,20 @@ public:
     bool SetDocumentHTML(const std::string& html);
     bool SetDocumentHTML(const QByteArray& bytes);
     bool SaveToFile(const std::string& path, bool clearDirty);
+    // Command 32828 with the picture file dialog: the picture goes into the page at the
+    // caret, referring to its file; false when the file holds no picture or while read-only.
+    bool InsertPicture(const std::string& path);
+    // Prints the page (command 57607 asks for the printer first); false when the printer
+    // cannot be painted on.
+    bool Print(QPrinter& printer);
     bool CopyTo(CHtmlCtrlWnd& target);
+
+    // The selection's font face and its size on the page's scale of 1 to 7 (0 and an
+    // empty face: no editor). Setting them applies to the selection, not while read-only.
+    std::string GetFontFace() const;
+    void SetFontFace(const std::string& face);
+    short GetFontSize() const;
+    void SetFontSize(short size);
 
     bool SetDesignMode(bool on);
     bool IsDesignMode() const;
@@ -74,6 +89,8 @@ public:
     QTextEdit& TextWidget() const { return *m_text; }
 
 signals:
+    // A viewer is about to go to an address (the busy time begins).
+    void Navigating();
     // A page has been loaded (editor) or shown (viewer).
     void Loaded();
     // The selection or its format changed: bars and menus update.

@@ -19,6 +19,7 @@
 
 class CMultiDocTemplateEx;
 class QMimeData;
+class QPrinter;
 class CToolBarTrueColor;
 
 namespace ui {
@@ -180,6 +181,11 @@ public:
     ui::CommandRouter& Router() const { return *m_router; }
     bool CopyImageFromMime(const QMimeData* data);
     void OnUpdate();
+    // Prints the picture on one page, as large as the page allows; false without a
+    // picture or when the printer cannot be painted on.
+    bool Print(QPrinter& printer);
+    // Where a picture goes on a page of the size (both in the printer's units).
+    static QRect PrintRect(QSize picture, QSize page);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -195,21 +201,16 @@ private:
 };
 
 // The frame: tool bar 18266 docked on the side remembered as "ImagePos".
-class CImageFrame : public CMDIChildFrameEx
+class CImageFrame : public CToolBarFrame
 {
     Q_OBJECT
 
 public:
     explicit CImageFrame(QWidget* parent = nullptr);
     ~CImageFrame() override;
-    bool OnCreate() override;
-    CToolBarTrueColor* ToolBar() const { return m_toolBar; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    CToolBarTrueColor* m_toolBar = nullptr;
+    ui::CommandRouter* ViewRouter() override;
 };
 
 // The image template (resource 18256).

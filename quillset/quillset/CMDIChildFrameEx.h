@@ -72,3 +72,29 @@ private:
     QRect m_restoreRect;
     bool m_zooming = false;
 };
+
+// A frame with one tool bar on its view's commands, docked on the side it had when the
+// last frame of its kind closed (kept under the bar's name).
+class CToolBarFrame : public CMDIChildFrameEx
+{
+    Q_OBJECT
+
+public:
+    CToolBarFrame(std::uint32_t toolBarId, const char* barName, QWidget* parent = nullptr);
+    ~CToolBarFrame() override;
+
+    // Makes the tool bar on the view's commands; false without a view of the frame's kind
+    // or when the bar cannot be made or loaded.
+    bool OnCreate() override;
+    CToolBarTrueColor* ToolBar() const { return m_toolBar; }
+
+protected:
+    // The active view's commands; null when the view is not of the frame's kind.
+    virtual ui::CommandRouter* ViewRouter() = 0;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::uint32_t m_toolBarId;
+    const char* m_barName;
+    CToolBarTrueColor* m_toolBar = nullptr;
+};

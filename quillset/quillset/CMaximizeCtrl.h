@@ -47,11 +47,12 @@ public:
     // CArchiveException.
     virtual bool SetData(archive::Reader& archive);
     virtual void GetData(archive::Writer& archive) const;
-    bool SetData(const std::string& text);
-    void GetData(std::string& text) const;
+    // The value as text; a field whose inner control is no edit box puts it there itself.
+    virtual bool SetData(const std::string& text);
+    virtual void GetData(std::string& text) const;
     int GetDataSize() const;
 
-    bool IsReadOnly() const;
+    virtual bool IsReadOnly() const;
     virtual void SetReadOnly(bool readOnly);
     bool IsModify() const;
     void SetModify(bool modified);
@@ -102,4 +103,5 @@ private:
     QPointer<QWidget> m_inner;
     bool m_bPressed = false;
     bool m_enabled = true;
+    bool m_readOnlyWhileEnabled = false;
 };

@@ -3,6 +3,7 @@
 // field controls and hosts drive it through the edit-box interface. Texts are code page
 // 1251; offsets count characters, a line end as one.
 #pragma once
+#include <quillset/FindReplaceChoices.h>
 #include <quillset/IEditBox.h>
 
 #include <ui/CommandRouter.h>
@@ -91,15 +92,7 @@ public:
     // Closes the process's find or replace dialog, if one is open.
     static void CloseFindReplaceDialog();
     // The last texts and choices of the process.
-    struct FindState
-    {
-        std::string find;
-        std::string replace;
-        bool matchCase = false;
-        bool down = true;
-        bool wholeWord = false;
-        bool findOnly = true;
-    };
+    using FindState = FindReplaceChoices;
     static FindState& FindReplaceState();
 
     // The caret's line (from 0) and its offset from the line's start.

@@ -3,6 +3,7 @@
 #pragma once
 #include <quillset/CMDIDocEx.h>
 
+#include <cstdint>
 #include <string>
 
 class CWordPadView;
@@ -28,6 +29,10 @@ public:
     void SaveState(int type);
     void RestoreState(int type);
 
+    // Command 18322: the option sheet opens at the page of the document's type; on OK
+    // the view's word selection, bars and wrap follow the options.
+    void OnViewOptions();
+
     bool OnNewDocument() override;
     // Rich text, text and MS-DOS text open; a Write document, a program, a compound file or
     // a package is refused with "Can not load %1 files.", never embedded.
@@ -50,4 +55,15 @@ public:
     static bool IsWritable(int type);
     // The type's name, filter name, pattern and long name (string 18129 …).
     static std::string TypeField(int type, int field);
+    // The open (open true) or save dialog over the type table, titled by string `titleId`;
+    // the save dialog shows the row of `type` first (rich text when it has none). On OK
+    // `fileName` is the chosen file and `type` the chosen row's type.
+    bool AskFileNameByDocType(std::string& fileName, std::uint32_t titleId, bool open,
+                              int& type);
+    // The type of a row of the open or save list, and back; -1 when not listed.
+    static int TypeOfFilterRow(int row, bool forSave);
+    static int FilterRowOfType(int type, bool forSave);
+    // "Can not load %1 files." (18179) for a file of the type: an embedded type named by
+    // the file's extension, any other by its type's name.
+    static void ReportNotLoadable(const char* path, int type);
 };

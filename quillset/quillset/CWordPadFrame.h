@@ -28,14 +28,22 @@ public:
     CFormatBar* GetFormatBar() const { return m_formatBar; }
     CRulerBar* GetRulerBar() const { return m_ruler; }
 
+    // The tool bar's buttons: the first 15 without a pen system, 22 with the pen buttons,
+    // 17 with the pen toggle only.
+    static constexpr int PlainButtons = 15, PenButtons = 17, AllButtons = 22;
+    // Command 18377: all 22 buttons, then 17, and so on.
+    void OnPenToggle();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void OnCharColor();
+    void ShowToolBarButtons(int count);
 
     CToolBarTrueColor* m_toolBar = nullptr;
     CFormatBar* m_formatBar = nullptr;
     CRulerBar* m_ruler = nullptr;
     QToolBar* m_rulerHolder = nullptr;
+    bool m_penButtonsAll = false;
 };

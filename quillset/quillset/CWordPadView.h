@@ -2,6 +2,7 @@
 // margins, the format bar's and the ruler's exchange, plain-text paste, the paragraph and
 // page set-up dialogs and printing.
 #pragma once
+#include <quillset/FindReplaceChoices.h>
 #include <quillset/RichEditFormats.h>
 #include <quillset/RtfOptions.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QPrinter;
 
@@ -55,8 +57,37 @@ public:
     std::string PositionText() const;
 
     void OnFormatParagraph();
+    void OnFormatTabs();
     void OnPageSetup();
     void OnEditPaste();
+    // The paste-special dialog: the clipboard's content in the format the user picks.
+    void OnPasteSpecial();
+    // The date and time dialog; the chosen text replaces the selection.
+    void OnInsertDateTime();
+    // The font dialog on the selection's character format.
+    void OnFormatFont();
+    // A picture file chosen in the file dialog goes into the text; programs, compound and
+    // package files and every other kind of object file are refused with 18179.
+    void OnInsertObject();
+    bool InsertObjectFile(const std::string& path);
+
+    // Find and replace over the last texts and choices of the rich-text views. A search
+    // that reaches the end goes on from the other end up to where it began.
+    void OnEditFindReplace(bool findOnly);
+    bool FindText(const std::string& find, bool matchCase, bool wholeWord, bool down);
+    void OnFindNext(const std::string& find, bool down, bool matchCase, bool wholeWord);
+    void OnReplaceSel(const std::string& find, bool down, bool matchCase, bool wholeWord,
+                      const std::string& replace);
+    void OnReplaceAll(const std::string& find, const std::string& replace, bool matchCase,
+                      bool wholeWord);
+    // A beep and message 18164.
+    virtual void OnTextNotFound(const std::string& find);
+    using FindState = FindReplaceChoices;
+    static FindState& FindReplaceState();
+    static void CloseFindReplaceDialog();
+
+    // The clipboard format of the last paste special, 0 after an ordinary paste.
+    int m_nPasteType = 0;
     // Prints the text on the printer inside the view's margins; false when the printer
     // cannot be painted on.
     bool Print(QPrinter& printer);
@@ -75,7 +106,15 @@ protected:
 
 private:
     void MakeCommands();
+    void MakeEditCommands();
     void ApplyWrap();
+    // Sends a key of the pen commands to the view, as typing it would.
+    void SendKey(int key, const QString& text);
+    bool SameAsSelected(const QString& text, bool matchCase) const;
+
+    int m_initialSearch = -1;   // where the current series of searches began
+    bool m_searchWrapped = false;
+    std::pair<int, int> m_lastFound{-1, -1};
 
     std::unique_ptr<ui::CommandRouter> m_router;
     int m_wordWrap = 1;

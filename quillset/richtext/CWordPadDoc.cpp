@@ -3,6 +3,8 @@
 
 #include "QuillsetResources_p.h"
 #include "WholeFile_p.h"
+#include "quillset/CFileDialogEx.h"
+#include "quillset/COptionSheet.h"
 #include "quillset/CWordPadFrame.h"
 #include "quillset/CWordPadView.h"
 #include "quillset/RichTextDialogs.h"
@@ -133,11 +135,53 @@ std::string CWordPadDoc::GetFilesFiltr(bool forSave)
     // saving; Write is neither, as no converter for it exists.
     std::string filter;
     for (int type = 0; type <= RD_EMBEDDED; ++type) {
-        if (forSave ? !IsWritable(type) : !IsReadable(type))
-            continue;
-        filter += TypeField(type, forSave ? 0 : 1) + "|" + TypeField(type, 2) + "|";
+        if (FilterRowOfType(type, forSave) >= 0)
+            filter += TypeField(type, forSave ? 0 : 1) + "|" + TypeField(type, 2) + "|";
     }
     return filter + "|";
+}
+
+int CWordPadDoc::FilterRowOfType(int type, bool forSave)
+{
+    const auto listed = [forSave](int kind) { return forSave ? IsWritable(kind) : IsReadable(kind); };
+    if (type < 0 || type > RD_EMBEDDED || !listed(type))
+        return -1;
+    int row = 0;
+    for (int kind = 0; kind < type; ++kind)
+        row += listed(kind) ? 1 : 0;
+    return row;
+}
+
+int CWordPadDoc::TypeOfFilterRow(int row, bool forSave)
+{
+    for (int type = 0; type <= RD_EMBEDDED; ++type)
+        if (row >= 0 && FilterRowOfType(type, forSave) == row)
+            return type;
+    return -1;
+}
+
+bool CWordPadDoc::AskFileNameByDocType(std::string& fileName, std::uint32_t titleId, bool open,
+                                       int& type)
+{
+    // The open dialog starts where the last one that succeeded left off.
+    static int lastOpenRow = 1;
+    CSetResourceHandle resources(&quillset::Resources());
+    const std::string filter = GetFilesFiltr(!open);
+    CFileDialogEx dialog(open, nullptr, fileName.empty() ? nullptr : fileName.c_str(),
+                         filter.c_str(), ui::MainWindow());
+    dialog.setWindowTitle(ui::ToQString(ui::LoadString(titleId)));
+    int row = open ? lastOpenRow : FilterRowOfType(type, true);
+    if (row < 0)
+        row = FilterRowOfType(RD_RICHTEXT, !open);
+    dialog.SetFilterIndex(row);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    fileName = dialog.GetPathName();
+    row = dialog.GetFilterIndex();
+    if (open)
+        lastOpenRow = row;
+    type = TypeOfFilterRow(row, !open);
+    return true;
 }
 
 int CWordPadDoc::DetectDocType(const char* path)
@@ -167,13 +211,39 @@ int CWordPadDoc::DetectDocType(const char* path)
     return RD_TEXT;
 }
 
+void CWordPadDoc::ReportNotLoadable(const char* path, int type)
+{
+    CSetResourceHandle resources(&quillset::Resources());
+    std::string message = ui::LoadString(18179);
+    const std::size_t at = message.find("%1");
+    if (at != std::string::npos)
+        message.replace(at, 2, type == RD_EMBEDDED
+            ? ui::FromQString(QFileInfo(ui::ToQString(path)).suffix().toUpper())
+            : TypeField(type, 0));
+    ui::AppMessageBox(message, MB_ICONINFORMATION);
+}
+
+void CWordPadDoc::OnViewOptions()
+{
+    // Each type opens its own page (the units page is the first).
+    const int mapped = MapType(m_nDocType);
+    const int page = mapped == RD_TEXT ? 1 : mapped == RD_WRITE ? 3 : mapped == RD_EMBEDDED ? 4
+                                                                                     : 2;
+    SaveState(m_nDocType);
+    COptionSheet sheet(page, ui::MainWindow());
+    if (sheet.DoModal() == IDOK)
+        RestoreState(m_nDocType);
+}
+
 bool CWordPadDoc::OnNewDocument()
 {
     if (!CMDIDocEx::OnNewDocument())
         return false;
-    SetDocType(RD_RICHTEXT);
+    CFileNewDialog dialog(ui::MainWindow());
+    const int type = dialog.DoModal() == IDOK && dialog.m_nSel > 0 ? RD_TEXT : RD_RICHTEXT;
+    SetDocType(type);
     if (CWordPadView* view = GetView())
-        view->SetDefaultFont(false);
+        view->SetDefaultFont(IsTextDocType(type));
     return true;
 }
 
@@ -189,13 +259,7 @@ bool CWordPadDoc::OnOpenDocument(const char* path)
     }
     if (type == RD_EXE || type == RD_EMBEDDED || !IsReadable(type)) {
         // A program or an object file would become an object the user could run.
-        std::string message = ui::LoadString(18179);
-        const std::size_t at = message.find("%1");
-        if (at != std::string::npos)
-            message.replace(at, 2, type == RD_EMBEDDED
-                ? ui::FromQString(QFileInfo(ui::ToQString(path)).suffix().toUpper())
-                : TypeField(type, 0));
-        ui::AppMessageBox(message, MB_ICONINFORMATION);
+        ReportNotLoadable(path, type);
         return false;
     }
     QFile file(ui::ToQString(path));
@@ -277,7 +341,22 @@ bool CWordPadDoc::DoSave(const char* path, bool replace)
             saveAs = true;
         }
     }
-    if (!CMDIDocEx::DoSave(saveAs ? nullptr : path, replace)) {
+    std::string name = path ? path : "";
+    if (saveAs) {
+        name = GetPathName();
+        if (replace && name.empty()) {
+            name = GetTitle().substr(0, GetTitle().find_first_of(" #%;/\\"));
+            const std::string pattern = TypeField(m_nDocType, 2);
+            name += pattern.starts_with("*") ? pattern.substr(1) : "";
+        }
+        int type = m_nDocType;
+        if (!AskFileNameByDocType(name, replace ? 61441 : 61444, false, type) || type < 0) {
+            SetDocType(oldType, true);
+            return false;
+        }
+        SetDocType(type, true);
+    }
+    if (!CMDIDocEx::DoSave(name.c_str(), replace)) {
         SetDocType(oldType, true);
         return false;
     }

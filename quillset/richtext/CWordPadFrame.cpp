@@ -4,6 +4,7 @@
 #include "QuillsetResources_p.h"
 #include "quillset/CFormatBar.h"
 #include "quillset/CRulerBar.h"
+#include "quillset/CWordPadDoc.h"
 #include "quillset/CWordPadView.h"
 #include "quillset/EditorSettings.h"
 #include "quillset/MenuFunctions.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr std::uint32_t IdCharColor = 18365;
+constexpr std::uint32_t IdCharColor = 18365, IdPenToggle = 18377, IdViewOptions = 18322;
 constexpr std::uint32_t ToolBarResource = 18276;
 constexpr const char* ToolBarKey = "RTFEditPos";
 
@@ -30,6 +31,11 @@ constexpr const char* ToolBarKey = "RTFEditPos";
 CWordPadFrame::CWordPadFrame(QWidget* parent) : CMDIChildFrameEx(parent)
 {
     Router().OnCommand(IdCharColor, [this] { OnCharColor(); });
+    Router().OnCommand(IdPenToggle, [this] { OnPenToggle(); });
+    Router().OnCommand(IdViewOptions, [this] {
+        if (auto* document = dynamic_cast<CWordPadDoc*>(GetActiveDocument()))
+            document->OnViewOptions();
+    });
 }
 
 CWordPadFrame::~CWordPadFrame() = default;
@@ -44,6 +50,7 @@ bool CWordPadFrame::OnCreate()
     if (!m_toolBar)
         return false;
     m_toolBar->setProperty("barId", ToolBarId);
+    ShowToolBarButtons(PlainButtons);
     CSetResourceHandle resources(&quillset::Resources());
     m_toolBar->setWindowTitle(ui::ToQString(ui::LoadString(18168)));
     if (Client().toolBarArea(m_toolBar) == Qt::TopToolBarArea)
@@ -86,6 +93,24 @@ void CWordPadFrame::closeEvent(QCloseEvent* event)
 {
     WriteToolBarPos(m_toolBar, ToolBarKey);
     CMDIChildFrameEx::closeEvent(event);
+}
+
+void CWordPadFrame::ShowToolBarButtons(int count)
+{
+    if (!m_toolBar)
+        return;
+    // The bar is made afresh from its resource, so the buttons come back in their order.
+    CSetResourceHandle resources(&quillset::Resources());
+    if (m_toolBar->GetButtonCount() < count)
+        m_toolBar->LoadToolBar(ToolBarResource, ToolBarResource, 0, 0, RGB(255, 0, 255));
+    while (m_toolBar->GetButtonCount() > count)
+        m_toolBar->DeleteButton(m_toolBar->GetButtonCount() - 1);
+}
+
+void CWordPadFrame::OnPenToggle()
+{
+    m_penButtonsAll = !m_penButtonsAll;
+    ShowToolBarButtons(m_penButtonsAll ? AllButtons : PenButtons);
 }
 
 void CWordPadFrame::OnCharColor()

@@ -1,23 +1,40 @@
 // The rich-text view on QTextEdit.
 #include "quillset/CWordPadView.h"
 
+#include "../editorkit/FindDialogSlot_p.h"
 #include "QuillsetResources_p.h"
+#include "quillset/CFileDialogEx.h"
+#include "quillset/CWordPadDoc.h"
 #include "quillset/MenuFunctions.h"
+#include "quillset/PictureFiles.h"
 #include "quillset/RichTextDialogs.h"
+#include "quillset/RtfCodec.h"
+#include "quillset/SECImage.h"
 
 #include <text/Format.h>
+#include <ui/CFindReplaceDialog.h>
 #include <ui/CommandRouter.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 #include <ui/Resources.h>
+#include <ui/CWaitCursor.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextList>
 
@@ -31,8 +48,31 @@ constexpr std::uint32_t IdAlignLeft = 18367, IdAlignCenter = 18368, IdAlignRight
 constexpr std::uint32_t IdBullet = 18323, IdColorDefault = 18356;
 constexpr std::uint32_t IdPageSetup = 18320, IdFormatParagraph = 18328;
 constexpr std::uint32_t IdWrapNone = 32791;
-constexpr std::uint32_t IdPaste = 57637;
+constexpr std::uint32_t IdPaste = 57637, IdPasteSpecial = 57639;
+constexpr std::uint32_t IdFind = 57636, IdReplace = 57641, IdFindNext = 57640;
+constexpr std::uint32_t IdInsertDate = 18324, IdFormatTabs = 18329, IdFont = 57696;
+constexpr std::uint32_t IdInsertObject = 57856, IdObjectProperties = 57860;
+constexpr std::uint32_t IdPenPeriod = 18371, IdPenSpace = 18372, IdPenBackspace = 18373;
+constexpr std::uint32_t IdPenNewline = 18374, IdPenLens = 18378, IdPenTab = 18379;
 constexpr std::uint32_t PositionPane = 18400;
+
+quillset::FindDialogSlot& OpenFindDialog()
+{
+    static quillset::FindDialogSlot slot;
+    return slot;
+}
+
+QTextDocument::FindFlags FindFlagsOf(bool matchCase, bool wholeWord, bool down)
+{
+    QTextDocument::FindFlags flags;
+    if (matchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    if (wholeWord)
+        flags |= QTextDocument::FindWholeWords;
+    if (!down)
+        flags |= QTextDocument::FindBackward;
+    return flags;
+}
 
 QTextCharFormat QtFormatOf(const CCharFormat& record)
 {
@@ -316,6 +356,68 @@ void CWordPadView::MakeCommands()
     });
     r.OnCommand(IdPaste, [this] { OnEditPaste(); });
     r.OnUpdate(IdPaste, [this](CCmdUI& state) { state.Enable(!isReadOnly() && canPaste()); });
+    MakeEditCommands();
+}
+
+void CWordPadView::MakeEditCommands()
+{
+    ui::CommandRouter& r = *m_router;
+    const auto editable = [this](CCmdUI& state) { state.Enable(!isReadOnly()); };
+    const auto holdsText = [this] { return !document()->isEmpty(); };
+    r.OnCommand(IdFind, [this] { OnEditFindReplace(true); });
+    r.OnUpdate(IdFind, [holdsText](CCmdUI& state) { state.Enable(holdsText()); });
+    r.OnCommand(IdReplace, [this] {
+        if (!isReadOnly())
+            OnEditFindReplace(false);
+    });
+    r.OnUpdate(IdReplace,
+               [this, holdsText](CCmdUI& state) { state.Enable(!isReadOnly() && holdsText()); });
+    r.OnCommand(IdFindNext, [this] {
+        const FindState& last = FindReplaceState();
+        if (!isReadOnly())
+            OnFindNext(last.find, last.down, last.matchCase, last.wholeWord);
+    });
+    r.OnUpdate(IdFindNext, [this, holdsText](CCmdUI& state) {
+        state.Enable(!isReadOnly() && holdsText() && !FindReplaceState().find.empty());
+    });
+    r.OnCommand(IdPasteSpecial, [this] { OnPasteSpecial(); });
+    r.OnUpdate(IdPasteSpecial, [this](CCmdUI& state) {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        state.Enable(!isReadOnly() && data && !CPasteSpecialDlg::FormatsOf(*data).empty());
+    });
+    r.OnCommand(IdInsertDate, [this] { OnInsertDateTime(); });
+    r.OnUpdate(IdInsertDate, editable);
+    r.OnCommand(IdFormatTabs, [this] { OnFormatTabs(); });
+    r.OnUpdate(IdFormatTabs, editable);
+    r.OnCommand(IdFont, [this] { OnFormatFont(); });
+    r.OnUpdate(IdFont, editable);
+    r.OnCommand(IdInsertObject, [this] { OnInsertObject(); });
+    r.OnUpdate(IdInsertObject, editable);
+    // Embedded objects are kept as they came, never shown: none can be selected.
+    r.OnUpdate(IdObjectProperties, [](CCmdUI& state) { state.Enable(false); });
+
+    const std::pair<std::uint32_t, char16_t> penKeys[] = {
+        {IdPenPeriod, u'.'}, {IdPenSpace, u' '}, {IdPenNewline, u'\r'}, {IdPenTab, u'\t'}};
+    for (const auto& [id, character] : penKeys) {
+        r.OnCommand(id, [this, character = character] {
+            const int key = character == u'\r' ? Qt::Key_Return
+                          : character == u'\t' ? Qt::Key_Tab
+                          : character == u' '  ? Qt::Key_Space
+                                               : Qt::Key_Period;
+            SendKey(key, QString(QChar(character)));
+        });
+    }
+    r.OnCommand(IdPenBackspace, [this] { SendKey(Qt::Key_Backspace, QString()); });
+    // Handwriting correction needs a pen system, which is not there.
+    r.OnUpdate(IdPenLens, [](CCmdUI& state) { state.Enable(false); });
+}
+
+void CWordPadView::SendKey(int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(this, &press);
+    QApplication::sendEvent(this, &release);
 }
 
 void CWordPadView::OnFormatParagraph()
@@ -349,7 +451,271 @@ void CWordPadView::OnEditPaste()
 {
     if (isReadOnly())
         return;
+    m_nPasteType = 0;
     paste();
+}
+
+void CWordPadView::OnPasteSpecial()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (isReadOnly() || !data)
+        return;
+    CPasteSpecialDlg dialog(*data, this);
+    if (dialog.Formats().empty() || dialog.exec() != QDialog::Accepted)
+        return;
+    // The clipboard may have changed while the dialog was open.
+    data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    QTextCursor cursor = textCursor();
+    const CPasteSpecialDlg::Format format = dialog.Chosen();
+    m_nPasteType = static_cast<int>(format) + 1;
+    switch (format) {
+    case CPasteSpecialDlg::RichText: {
+        QByteArray rtf = data->data(QStringLiteral("text/rtf"));
+        if (rtf.isEmpty())
+            rtf = data->data(QStringLiteral("application/rtf"));
+        QTextDocument pasted;
+        // What reads of a damaged text is pasted; the rest is not there to keep.
+        quillset::ReadRtf(std::string_view(rtf.constData(), rtf.size()), pasted);
+        cursor.insertFragment(QTextDocumentFragment(&pasted));
+        break;
+    }
+    case CPasteSpecialDlg::Html:
+        cursor.insertFragment(QTextDocumentFragment::fromHtml(data->html(), document()));
+        break;
+    case CPasteSpecialDlg::PlainText:
+        cursor.insertText(data->text());
+        break;
+    case CPasteSpecialDlg::Picture: {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (!image.isNull())
+            cursor.insertImage(image);
+        break;
+    }
+    }
+    setTextCursor(cursor);
+}
+
+void CWordPadView::OnInsertDateTime()
+{
+    if (isReadOnly())
+        return;
+    CDateDialog dialog(this);
+    if (dialog.DoModal() == IDOK)
+        insertPlainText(ui::ToQString(dialog.m_strSel));
+}
+
+void CWordPadView::OnFormatTabs()
+{
+    if (isReadOnly())
+        return;
+    CFormatTabDlg dialog(GetParaFormatSelection(), this);
+    if (dialog.DoModal() == IDOK)
+        SetParaFormatSelection(dialog.m_pf);
+}
+
+void CWordPadView::OnFormatFont()
+{
+    if (isReadOnly())
+        return;
+    QFontDialog dialog(textCursor().charFormat().font(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QFont font = dialog.selectedFont();
+    CCharFormat change;
+    change.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+    std::strncpy(change.szFaceName, ui::FromQString(font.family()).c_str(),
+                 sizeof change.szFaceName - 1);
+    change.yHeight = static_cast<std::int32_t>(std::lround(font.pointSizeF() * 20));
+    change.dwEffects = (font.bold() ? CFE_BOLD : 0) | (font.italic() ? CFE_ITALIC : 0)
+        | (font.underline() ? CFE_UNDERLINE : 0) | (font.strikeOut() ? CFE_STRIKEOUT : 0);
+    SetCharFormatSelection(change);
+}
+
+void CWordPadView::OnInsertObject()
+{
+    if (isReadOnly())
+        return;
+    CSetResourceHandle resources(&quillset::Resources());
+    CFileDialogEx dialog(true, nullptr, nullptr, ui::LoadString(18271).c_str(), this);
+    if (dialog.DoModal() == IDOK)
+        InsertObjectFile(dialog.GetPathName());
+}
+
+bool CWordPadView::InsertObjectFile(const std::string& path)
+{
+    if (isReadOnly())
+        return false;
+    const int type = CWordPadDoc::DetectDocType(path.c_str());
+    const std::unique_ptr<SECImage> picture =
+        type == RD_EXE || type == RD_EMBEDDED ? nullptr : LoadImageFile(path.c_str());
+    if (!picture || picture->Image().isNull()) {
+        // Only pictures can be shown here; any other file would become an object the
+        // user could open or run.
+        CWordPadDoc::ReportNotLoadable(path.c_str(), type == RD_EXE ? RD_EXE : RD_EMBEDDED);
+        return false;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.insertImage(picture->Image());
+    setTextCursor(cursor);
+    return true;
+}
+
+CWordPadView::FindState& CWordPadView::FindReplaceState()
+{
+    static FindState state;
+    return state;
+}
+
+void CWordPadView::CloseFindReplaceDialog()
+{
+    OpenFindDialog().Close();
+}
+
+void CWordPadView::OnEditFindReplace(bool findOnly)
+{
+    FindState& state = FindReplaceState();
+    if (OpenFindDialog().ShowAgain(findOnly, state, this))
+        return;
+    m_initialSearch = -1;
+    const QString selected = textCursor().selectedText();
+    // A selection within one paragraph is the text to look for.
+    const std::string findText =
+        !selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator)
+            ? ui::FromQString(selected) : state.find;
+    CFindReplaceDialog* dialog = OpenFindDialog().Open(findOnly, findText, state, 0, this);
+    if (!dialog)
+        return;
+    connect(dialog, &CFindReplaceDialog::FindNextRequested, this, [this, dialog] {
+        OnFindNext(dialog->GetFindString(), dialog->SearchDown(), dialog->MatchCase(),
+                   dialog->MatchWholeWord());
+    });
+    connect(dialog, &CFindReplaceDialog::ReplaceRequested, this, [this, dialog] {
+        OnReplaceSel(dialog->GetFindString(), dialog->SearchDown(), dialog->MatchCase(),
+                     dialog->MatchWholeWord(), dialog->GetReplaceString());
+    });
+    connect(dialog, &CFindReplaceDialog::ReplaceAllRequested, this, [this, dialog] {
+        OnReplaceAll(dialog->GetFindString(), dialog->GetReplaceString(), dialog->MatchCase(),
+                     dialog->MatchWholeWord());
+    });
+}
+
+bool CWordPadView::SameAsSelected(const QString& text, bool matchCase) const
+{
+    const QString selected = textCursor().selectedText();
+    return !text.isEmpty() && selected.size() == text.size()
+        && selected.compare(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
+bool CWordPadView::FindText(const std::string& find, bool matchCase, bool wholeWord, bool down)
+{
+    const QString wanted = ui::ToQString(find);
+    if (wanted.isEmpty())
+        return false;
+    const QTextCursor current = textCursor();
+    // A series of searches goes on while the selection is the last match it found.
+    if (current.selectionStart() != m_lastFound.first
+        || current.selectionEnd() != m_lastFound.second)
+        m_initialSearch = -1;
+    if (m_initialSearch < 0) {
+        m_initialSearch = current.selectionStart();
+        m_searchWrapped = false;
+    }
+    const QTextDocument::FindFlags flags = FindFlagsOf(matchCase, wholeWord, down);
+    // Once round, a match on the far side of where the series began was found already.
+    const auto seen = [this, down](const QTextCursor& match) {
+        return m_searchWrapped && (down ? match.selectionStart() >= m_initialSearch
+                                        : match.selectionStart() < m_initialSearch);
+    };
+    // Down from the selection's end, up from its start: the selected match is not found again.
+    QTextCursor from(document());
+    from.setPosition(down ? current.selectionEnd() : current.selectionStart());
+    QTextCursor found = document()->find(wanted, from, flags);
+    if (found.isNull() && !m_searchWrapped) {
+        QTextCursor restart(document());
+        if (!down)
+            restart.movePosition(QTextCursor::End);
+        m_searchWrapped = true;
+        found = document()->find(wanted, restart, flags);
+    }
+    if (found.isNull() || seen(found)) {
+        m_initialSearch = -1;
+        return false;
+    }
+    m_lastFound = {found.selectionStart(), found.selectionEnd()};
+    setTextCursor(found);
+    ensureCursorVisible();
+    return true;
+}
+
+void CWordPadView::OnTextNotFound(const std::string&)
+{
+    m_initialSearch = -1;
+    ui::MessageBeep(0);
+    CSetResourceHandle resources(&quillset::Resources());
+    ui::MessageBox(this, ui::LoadString(18164).c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
+}
+
+void CWordPadView::OnFindNext(const std::string& find, bool down, bool matchCase, bool wholeWord)
+{
+    FindState& state = FindReplaceState();
+    if (state.find != find || state.down != down || state.matchCase != matchCase
+        || state.wholeWord != wholeWord)
+        m_initialSearch = -1;
+    state.find = find;
+    state.down = down;
+    state.matchCase = matchCase;
+    state.wholeWord = wholeWord;
+    if (!FindText(find, matchCase, wholeWord, down))
+        OnTextNotFound(find);
+}
+
+void CWordPadView::OnReplaceSel(const std::string& find, bool down, bool matchCase,
+                                bool wholeWord, const std::string& replace)
+{
+    if (isReadOnly())
+        return;
+    FindState& state = FindReplaceState();
+    state.replace = replace;
+    if (!SameAsSelected(ui::ToQString(find), matchCase)) {
+        OnFindNext(find, down, matchCase, wholeWord);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.insertText(ui::ToQString(replace));
+    setTextCursor(cursor);
+    OnFindNext(find, down, matchCase, wholeWord);
+}
+
+void CWordPadView::OnReplaceAll(const std::string& find, const std::string& replace,
+                                bool matchCase, bool wholeWord)
+{
+    if (isReadOnly())
+        return;
+    FindState& state = FindReplaceState();
+    state.find = find;
+    state.replace = replace;
+    state.matchCase = matchCase;
+    state.wholeWord = wholeWord;
+    const QString wanted = ui::ToQString(find);
+    const QString replacement = ui::ToQString(replace);
+    if (wanted.isEmpty())
+        return;
+    CWaitCursor wait;
+    const QTextDocument::FindFlags flags = FindFlagsOf(matchCase, wholeWord, true);
+    QTextCursor edit(document());
+    edit.beginEditBlock();   // one step to undo
+    int replaced = 0;
+    for (QTextCursor found = document()->find(wanted, 0, flags); !found.isNull();
+         found = document()->find(wanted, found, flags)) {
+        found.insertText(replacement);
+        ++replaced;
+    }
+    edit.endEditBlock();
+    m_initialSearch = -1;
+    if (!replaced)
+        OnTextNotFound(find);
 }
 
 void CWordPadView::insertFromMimeData(const QMimeData* source)

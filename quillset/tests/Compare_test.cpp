@@ -207,6 +207,11 @@ TEST_F(CompareTest, TheWindowComparesAndStaysOpenWhenASideCannotBeSaved)
     ui::RunIdleUpdate();
     QApplication::processEvents();
     quillsettest::SavePicture(m_window, "compare-window.png");
+    // The idle pass keeps each side's position pane on its caret.
+    EXPECT_EQ(frame->StatusBar()->GetPaneText(1), "Ln 2, Col 6");
+    frame->FirstView()->Controller()->MoveCaret(0, 3);
+    ui::RunIdleUpdate();
+    EXPECT_EQ(frame->StatusBar()->GetPaneText(1), "Ln 1, Col 4");
 
     document.GetEdit().Insert(0, 0, std::string(400, 'x').c_str());
     document.GetSecondEdit().Insert(0, 0, "-- b\r\n");

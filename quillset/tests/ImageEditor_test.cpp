@@ -26,6 +26,9 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -329,6 +332,65 @@ TEST_F(ImageWindowTest, SaveAsWithoutAPictureKindKeepsThePathAndRecentFiles)
         EXPECT_NE(box.text.find(junk), std::string::npos);
     });
     EXPECT_FALSE(document->OnOpenDocument(junk.c_str()));
+}
+
+TEST(ImagePrinting, ThePictureFillsThePageWidthOrHeightAtItsOrigin)
+{
+    struct Case
+    {
+        QSize picture;
+        QSize page;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {{100, 400}, {1000, 1000}, {0, 0, 250, 1000}},
+        {{400, 100}, {1000, 1000}, {0, 0, 1000, 250}},
+        {{300, 300}, {1000, 1000}, {0, 0, 1000, 1000}},
+        {{320, 200}, {4960, 7016}, {0, 0, 4960, 3100}},
+        {{0, 200}, {1000, 1000}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture.width());
+        EXPECT_EQ(CImageView::PrintRect(c.picture, c.page), c.placed);
+    }
+}
+
+TEST_F(ImageWindowTest, ThePicturePrintsToPdfOnOnePage)
+{
+    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    if (pdfimages.isEmpty())
+        GTEST_SKIP() << "pdfimages is not installed (tools/setup installs poppler-utils)";
+    const std::string picture = WritePicture(FilePath("print.bmp"), 320, 200);
+    auto* document = dynamic_cast<CImageDoc*>(m_template->OpenDocumentFile(picture.c_str()));
+    ASSERT_NE(document, nullptr);
+    auto* frame = qobject_cast<CImageFrame*>(m_area.subWindowList().front());
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CImageView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->Router().UpdateCommand(57607, true);
+    EXPECT_TRUE(view->Router().Action(57607).isEnabled());
+
+    const QString path = QString::fromStdString(FilePath("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(view->Print(printer));
+    QProcess list;
+    list.start(pdfimages, {QStringLiteral("-list"), path});
+    ASSERT_TRUE(list.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();   // header, rule, image
+    const QStringList image = lines[2].simplified().split(QLatin1Char(' '));
+    EXPECT_EQ(image.value(0), QStringLiteral("1"));     // page 1
+    EXPECT_EQ(image.value(3), QStringLiteral("320"));   // width
+    EXPECT_EQ(image.value(4), QStringLiteral("200"));   // height
+
+    // Without a picture there is nothing to print.
+    document->SetNewImage(nullptr, std::string());
+    view->Router().UpdateCommand(57607, true);
+    EXPECT_FALSE(view->Router().Action(57607).isEnabled());
+    EXPECT_FALSE(view->Print(printer));
 }
 
 }

@@ -67,16 +67,6 @@ public:
 };
 
 // Types the path into the dialog's name box and presses its button.
-void ChooseFile(QFileDialog& dialog, const std::string& path)
-{
-    const QString name = ui::ToQString(path);
-    dialog.setDirectory(name.left(name.lastIndexOf(u'/') + 1));
-    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(edit, nullptr);
-    edit->setText(name.mid(name.lastIndexOf(u'/') + 1));
-    static_cast<QDialog&>(dialog).accept();
-}
-
 class MdiBasesTest : public QuillsetTest
 {
 protected:
@@ -228,7 +218,7 @@ TEST_F(MdiBasesTest, SavingAsksForANameWithTheKindsFilter)
     {
         testsupport::ModalDriver driver;
         driver.HandleDialog<CFileDialogEx>([&](CFileDialogEx& dialog) {
-            ChooseFile(dialog, target);
+            quillsettest::ChooseFile(dialog, target);
         });
         EXPECT_TRUE(document->DoSave(nullptr, true));
     }
@@ -243,7 +233,7 @@ TEST_F(MdiBasesTest, SavingAsksForANameWithTheKindsFilter)
         testsupport::ModalDriver driver;
         driver.HandleDialog<CFileDialogEx>([&](CFileDialogEx& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Сохранить копию"));
-            ChooseFile(dialog, copy);
+            quillsettest::ChooseFile(dialog, copy);
         });
         EXPECT_TRUE(document->DoSave("", false));
     }
@@ -279,7 +269,7 @@ TEST_F(MdiBasesTest, AFailedSaveLeavesTheChosenFileAsItWas)
         testsupport::ModalDriver driver;
         driver.HandleDialog<CFileDialogEx>([&](CFileDialogEx& dialog) {
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
-            ChooseFile(dialog, target);
+            quillsettest::ChooseFile(dialog, target);
         });
         EXPECT_FALSE(document->DoSave(nullptr, true));
     }
@@ -325,7 +315,7 @@ TEST_F(MdiBasesTest, AnotherFileOpensIntoTheSameDocument)
             }
             // A file that vanished after it was chosen.
             dialog.setFileMode(QFileDialog::AnyFile);
-            ChooseFile(dialog, c.choice);
+            quillsettest::ChooseFile(dialog, c.choice);
         });
         EXPECT_EQ(document->FileOpenCurDoc(), c.opened);
         EXPECT_EQ(document->GetPathName(), c.path);

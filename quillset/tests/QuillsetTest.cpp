@@ -8,7 +8,12 @@
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
+#include <ui/QtText.h>
+
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QWidget>
@@ -118,6 +123,16 @@ void SavePicture(QWidget& window, const char* name)
     QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
     const QString path = QStringLiteral(QUOR_TEST_PICTURES) + u'/' + QString::fromLatin1(name);
     EXPECT_TRUE(window.grab().save(path)) << name;
+}
+
+void ChooseFile(QFileDialog& dialog, const std::string& path)
+{
+    const QString name = ui::ToQString(path);
+    dialog.setDirectory(name.left(name.lastIndexOf(u'/') + 1));
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name.mid(name.lastIndexOf(u'/') + 1));
+    static_cast<QDialog&>(dialog).accept();
 }
 
 }

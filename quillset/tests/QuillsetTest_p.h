@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+class QFileDialog;
 class QWidget;
 
 namespace quillsettest {
@@ -54,6 +55,9 @@ protected:
 // Runs `write` under a file size limit of `limit` bytes (a write beyond it fails instead
 // of ending the process) and gives its result.
 bool WithFileSizeLimit(std::size_t limit, const std::function<bool()>& write);
+
+// Types the path's name into a file dialog (in the path's folder) and accepts it.
+void ChooseFile(QFileDialog& dialog, const std::string& path);
 
 // Grabs the window into build/pictures/<name>.
 void SavePicture(QWidget& window, const char* name);

@@ -3,6 +3,7 @@
 #include "QuillsetTest_p.h"
 
 #include <quillset/CFileDialogEx.h>
+#include <quillset/COptionSheet.h>
 #include <quillset/CWordPadDoc.h>
 #include <quillset/CWordPadView.h>
 #include <quillset/RichTextDialogs.h>
@@ -12,8 +13,13 @@
 #include <text/CodePages.h>
 #include <ui/MessageBoxStyles.h>
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -185,6 +191,178 @@ TEST_F(RichTextDocumentTest, FormattedTextSavedAsTextAsksForTheFormat)
     EXPECT_TRUE(driver.AllHandled());
     EXPECT_EQ(Doc().m_nDocType, RD_TEXT);
     EXPECT_EQ(ReadTestFile(path), "один два");
+}
+
+TEST_F(RichTextDocumentTest, SaveAsWritesTheTypeChosenInTheDialog)
+{
+    const std::string path = WriteTestFile("letter.rtf", "");
+    Doc().SetTitle("letter.rtf");
+    Doc().SetDocType(RD_RICHTEXT, true);
+    View().setPlainText(QStringLiteral(u"Письмо"));
+    EXPECT_EQ(CWordPadDoc::FilterRowOfType(RD_RICHTEXT, true), 0);
+    EXPECT_EQ(CWordPadDoc::TypeOfFilterRow(1, true), RD_TEXT);
+    EXPECT_EQ(CWordPadDoc::FilterRowOfType(RD_WRITE, true), -1);
+
+    struct Case
+    {
+        int row;          // chosen in the dialog; -1 cancels
+        const char* name;
+        int type;         // the document's type afterwards
+        bool rtf;         // the file holds RTF
+        bool asks;        // formatted text as text: the format question comes first
+    };
+    const Case cases[] = {
+        {-1, nullptr, RD_RICHTEXT, false, false},
+        {1, "letter.txt", RD_TEXT, false, false},
+        {0, "letter2.rtf", RD_RICHTEXT, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        testsupport::ModalDriver driver;
+        if (c.asks)
+            driver.HandleDialog<CButtonDialog>(
+                [](CButtonDialog& dialog) { dialog.Button(0)->click(); });
+        driver.HandleDialog<CFileDialogEx>([&](CFileDialogEx& dialog) {
+            // The current type's row comes first.
+            EXPECT_EQ(dialog.GetFilterIndex(),
+                      CWordPadDoc::FilterRowOfType(Doc().m_nDocType, true));
+            if (c.row < 0) {
+                dialog.reject();
+                return;
+            }
+            dialog.SetFilterIndex(c.row);
+            ChooseFile(dialog, FilePath(c.name));
+        });
+        EXPECT_EQ(Doc().DoSave(nullptr, true), c.row >= 0);
+        EXPECT_EQ(Doc().m_nDocType, c.type);
+        if (c.name) {
+            const std::string written = ReadTestFile(FilePath(c.name));
+            EXPECT_EQ(written.starts_with("{\\rtf"), c.rtf) << written;
+            EXPECT_EQ(Doc().GetPathName(), FilePath(c.name));
+        }
+    }
+    EXPECT_EQ(ReadTestFile(path), "");
+}
+
+TEST_F(RichTextDocumentTest, ANewDocumentTakesTheTypeChosenInTheList)
+{
+    struct Case
+    {
+        int row;   // -1 cancels
+        int type;
+        const char* face;
+    };
+    const Case cases[] = {{0, RD_RICHTEXT, "Times New Roman"}, {1, RD_TEXT, "Courier New"},
+                          {-1, RD_RICHTEXT, "Times New Roman"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CFileNewDialog>([&c](CFileNewDialog& dialog) {
+            auto* list = dynamic_cast<QListWidget*>(dialog.GetDlgItem(1018));
+            ASSERT_NE(list, nullptr);
+            if (c.row < 0) {
+                dialog.SendCommand(IDCANCEL);
+                return;
+            }
+            list->setCurrentRow(c.row);
+            dialog.SendCommand(IDOK);
+        });
+        ASSERT_TRUE(Doc().OnNewDocument());
+        EXPECT_EQ(Doc().m_nDocType, c.type);
+        EXPECT_EQ(View().document()->defaultFont().family(), QString::fromUtf8(c.face));
+    }
+}
+
+TEST_F(RichTextDocumentTest, BarLayoutsTellAndTakeWhichBarsShow)
+{
+    QMainWindow frame;
+    for (const char* name : {"FormatBar", "Ruler"}) {
+        auto* bar = new QToolBar(&frame);
+        bar->setObjectName(QString::fromLatin1(name));
+        frame.addToolBar(bar);
+    }
+    frame.findChild<QToolBar*>(QStringLiteral("FormatBar"))->hide();
+    QByteArray layout = frame.saveState();
+    struct Case
+    {
+        int bar;
+        bool shown;
+        bool mentioned;
+    };
+    const Case cases[] = {{quillset::FormatBarId, false, true},
+                          {quillset::RulerBarId, true, true},
+                          {quillset::StatusBarId, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        bool mentioned = !c.mentioned;
+        EXPECT_EQ(quillset::BarShownInLayout(layout, c.bar, &mentioned), c.shown);
+        EXPECT_EQ(mentioned, c.mentioned);
+    }
+    quillset::ShowBarInLayout(layout, quillset::FormatBarId, true);
+    quillset::ShowBarInLayout(layout, quillset::RulerBarId, false);
+    EXPECT_TRUE(quillset::BarShownInLayout(layout, quillset::FormatBarId));
+    EXPECT_FALSE(quillset::BarShownInLayout(layout, quillset::RulerBarId));
+    // The frame reads the layout back.
+    ASSERT_TRUE(frame.restoreState(layout));
+    EXPECT_FALSE(frame.findChild<QToolBar*>(QStringLiteral("FormatBar"))->isHidden());
+    EXPECT_TRUE(frame.findChild<QToolBar*>(QStringLiteral("Ruler"))->isHidden());
+    bool mentioned = true;
+    EXPECT_FALSE(quillset::BarShownInLayout(QByteArray("damaged"), quillset::RulerBarId,
+                                            &mentioned));
+    EXPECT_FALSE(mentioned);
+}
+
+TEST_F(RichTextDocumentTest, TheOptionSheetChangesUnitsWrapAndBarsOnOkOnly)
+{
+    SetUnits(1);
+    quillset::RtfOptions().wordSel = false;
+    QByteArray& textLayout = DockStateForDocType(RD_TEXT, true);
+    textLayout.clear();
+    quillset::ShowBarInLayout(textLayout, quillset::FormatBarId, false);
+    quillset::ShowBarInLayout(textLayout, quillset::RulerBarId, false);
+    DockStateForDocType(RD_RICHTEXT, true).clear();
+    Doc().SetDocType(RD_TEXT, true);
+    View().SetWordWrap(0);   // the sheet starts from the view's wrap
+
+    const auto checked = [](CDialog& page, int id) {
+        auto* button = dynamic_cast<QAbstractButton*>(page.GetDlgItem(id));
+        return button && button->isChecked();
+    };
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<COptionSheet>([&](COptionSheet& sheet) {
+            EXPECT_EQ(sheet.Tabs().currentIndex(), 1);   // the text page of a text document
+            EXPECT_TRUE(checked(sheet.UnitsPage(), 1025));
+            EXPECT_FALSE(checked(sheet.UnitsPage(), 1029));
+            CDocOptPage& text = sheet.DocPage(0);
+            EXPECT_TRUE(checked(text, 1027));              // no wrap
+            EXPECT_FALSE(checked(text, 1029));             // format bar
+            EXPECT_FALSE(checked(text, 1030));             // ruler
+            EXPECT_TRUE(checked(text, 1028));              // tool bar
+            CDocOptPage& rich = sheet.DocPage(1);          // an empty layout shows all bars
+            for (const int id : {1028, 1029, 1030, 1031})
+                EXPECT_TRUE(checked(rich, id)) << id;
+            EXPECT_TRUE(sheet.DocPage(3).GetDlgItem(1031)->isHidden());
+            if (ok)
+                SavePicture(sheet, "option-sheet.png");
+            dynamic_cast<QAbstractButton*>(sheet.UnitsPage().GetDlgItem(1026))->setChecked(true);
+            dynamic_cast<QAbstractButton*>(sheet.UnitsPage().GetDlgItem(1029))->setChecked(true);
+            dynamic_cast<QAbstractButton*>(text.GetDlgItem(1026))->setChecked(true);
+            dynamic_cast<QAbstractButton*>(text.GetDlgItem(1030))->setChecked(true);
+            if (ok)
+                sheet.accept();
+            else
+                sheet.reject();
+        });
+        Doc().OnViewOptions();
+        EXPECT_EQ(GetUnits(), ok ? 2 : 1);
+        EXPECT_EQ(quillset::RtfOptions().wordSel, ok);
+        EXPECT_EQ(OptionsForDocType(RD_TEXT).m_nWordWrap, ok ? 1 : 0);
+        EXPECT_EQ(View().GetWordWrap(), ok ? 1 : 0);
+        EXPECT_EQ(quillset::BarShownInLayout(DockStateForDocType(RD_TEXT, true),
+                                             quillset::RulerBarId), ok);
+    }
 }
 
 TEST_F(RichTextDocumentTest, AButtonDialogWithoutButtonsShowsNothing)
