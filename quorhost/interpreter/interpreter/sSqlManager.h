@@ -183,6 +183,20 @@ public:
     // The first row of a query as its columns' texts, each followed by a blank; 0 when the
     // query cannot be opened.
     int read_sql_string(const char* sql, std::string& result, std::string* compiled);
+
+    // A batch, after an optional bracketed list of script variables (or query fields)
+    // declared for it: their typed values stand for "@name" in the batch. The first row of
+    // every result is read into the fixed variables its columns name (created with the
+    // column's type when absent); unnamed columns are appended to `result`. 0; raises 8069
+    // when the batch fails.
+    int ExecuteSQLAndFetch(const char* text, std::string& result);
+    // An argument list "(a, b VAR c)": the names before VAR into `parameters`, after it
+    // into `names`. 8 when the text is no list (or, strict, an empty one); 0 for a leading
+    // LET and 1 for a leading INTO (not strict); else 2.
+    static int GetParams(const char* text, std::vector<std::string>& parameters,
+                         std::vector<std::string>& names, bool strict);
+    // Appends the items of a comma list, blanks and line ends normalised; the new count.
+    static int GetParams(std::vector<std::string>& array, const char* text);
     // Opens the query at the head of a LET or ALIAS list; the text after it.
     char* ExecLetSelect(sTable& table, sFieldsManager* record, char* text,
                         sFieldsManager*& result);
@@ -360,6 +374,7 @@ private:
     int RunKeyword(Scratch& texts, int index, char*& statement, char* arguments);
     int PlainSql(char*& statement, int index);
     int ExecuteDirect(std::string_view text);
+    void FetchColumnInto(odbc::Statement& statement, SQLUSMALLINT column, std::string& unnamed);
     // The text as it goes to the server: converted to the OEM page (after the rewriter)
     // when this connection asks for it, `held` then keeping it.
     std::string_view TextToSend(std::string_view text, std::string& held,
