@@ -202,6 +202,10 @@ public:
     virtual void CloseLookUpDocuments();
     // Switches the workstation; the statement's code.
     virtual int doARM(const char* text);
+    // Activates an application role on the thread connection and every open connection of
+    // the application; false at the first refusal. By default the connections of the
+    // host's slots.
+    virtual bool SetAppRoleOnConnections(const char* role, const char* password);
 
     // The calculator's result mask: the value of _LETMASK, refreshed before statements run.
     void RefreshLetMask();

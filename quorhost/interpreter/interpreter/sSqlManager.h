@@ -9,6 +9,7 @@
 #include "interpreter/sUtil.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ class Statement;
 }
 
 class aAlias;
+class CDBException;
 class CException;
 class Collection_Alias;
 class CLaunchpadDoc;
@@ -183,6 +185,25 @@ public:
     // The first row of a query as its columns' texts, each followed by a blank; 0 when the
     // query cannot be opened.
     int read_sql_string(const char* sql, std::string& result, std::string* compiled);
+
+    // Application roles. The password comes from the permission library's derivation at
+    // each use and is always bound. False (traced with 8009) when the server refuses or
+    // another role is active already; the same role again is true.
+    using CDatabaseEx::SetAppRole;
+    bool SetAppRole(std::string_view role);
+    // The role with its schema, in one transaction; a new password for it.
+    bool CreateAppRole(std::string_view role);
+    bool AppRolePwd(std::string_view role);
+    // XAPPLROLE "create|pwd|activate, role": 0, or 8009.
+    int doAppRole(const char* text);
+
+    // The pool of clones that run direct statements while a forward-only cursor holds a
+    // connection's working statement: an idle clone with the same connect string, opened
+    // when there is none (the connection itself when that fails). `markBusy` reserves it
+    // until its UsedForwardOnly flag is cleared.
+    static sSqlManager* GetPoolConnect(sSqlManager& connection, bool markBusy);
+    // The pool's clones, closed and freed (the application's end; tests).
+    static void FreePool();
 
     // A batch, after an optional bracketed list of script variables (or query fields)
     // declared for it: their typed values stand for "@name" in the batch. The first row of
@@ -375,6 +396,13 @@ private:
     int PlainSql(char*& statement, int index);
     int ExecuteDirect(std::string_view text);
     void FetchColumnInto(odbc::Statement& statement, SQLUSMALLINT column, std::string& unnamed);
+    void RoleFailure(const CDBException& failure);
+    // A change of a role's definition with its derived password, the ODBC trace paused.
+    using RoleChange = std::function<void(const std::string& name, const std::string& password)>;
+    bool ChangeAppRole(std::string_view role, const RoleChange& change);
+    // The statements that go through the host: roles, windows, reports, programs, user
+    // functions; the script engines' have no executor in this build.
+    int RunHostKeyword(int index, char*& statement, char* arguments);
     // The text as it goes to the server: converted to the OEM page (after the rewriter)
     // when this connection asks for it, `held` then keeping it.
     std::string_view TextToSend(std::string_view text, std::string& held,

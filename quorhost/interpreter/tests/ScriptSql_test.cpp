@@ -186,7 +186,7 @@ TEST_F(ScriptSql, StatementsOfLaterPartsFailAndSendNothing)
         "MSG 5, list",          "PUT 3",                 "KEY 3",
         "REPORT r",             "UDF IME Иванов",        "CON 5",
         "ARM station",          "SYSTEM notepad",        "SHOWSQL",
-        "XAPPLROLE create, r",  "XCHART chart",          "PREVIEW a line",
+        "XCHART chart",         "PREVIEW a line",
         "> a line",             "SHOW",                  "DELPREVIEW",
         "DESTROY *",            "_INSERT @q",            "_DELETE @q",
         "@@ SELECT 1",          "@q SELECT 1",           "VB.Run",                "J x = 1",

@@ -1,0 +1,31 @@
+// What the host gives the statements of roles, windows, reports and programs, by default
+// done on what the interpreter itself knows.
+#include "interpreter/sRuntimeHost.h"
+
+#include "interpreter/sSqlManager.h"
+
+#include <odbc/CDBException.h>
+
+#include <algorithm>
+#include <vector>
+
+bool sRuntimeHost::SetAppRoleOnConnections(const char* role, const char* password)
+{
+    std::vector<sSqlManager*> connections;
+    for (sSqlManager* connection :
+         {GetThreadConnectPtr(), GetFirstConnect(), GetActiveConnect(), GetExecutingConnect(),
+          GetResourceConnect(), GetLookUpConnect()})
+        if (connection && connection->IsOpen()
+            && std::find(connections.begin(), connections.end(), connection)
+                   == connections.end())
+            connections.push_back(connection);
+    for (sSqlManager* connection : connections) {
+        try {
+            connection->SetAppRole(role, password);
+        } catch (const CDBException& failure) {
+            PutInDebug(failure.m_strError, 2, 8009);
+            return false;
+        }
+    }
+    return true;
+}
