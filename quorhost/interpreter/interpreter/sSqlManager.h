@@ -22,6 +22,7 @@ class Statement;
 
 class aAlias;
 class CDBException;
+class CProgressDlg;
 class CException;
 class Collection_Alias;
 class CLaunchpadDoc;
@@ -196,6 +197,19 @@ public:
     bool AppRolePwd(std::string_view role);
     // XAPPLROLE "create|pwd|activate, role": 0, or 8009.
     int doAppRole(const char* text);
+
+    // The progress window (operations 1 start, 2 position, 3 status, 4 end, 5 query,
+    // 6 end all, 7 range): 1 when the user cancelled (the connection then rolled back), for
+    // a start that found no window and for 2, 3, 5, 7 without one; -1 for an end without a
+    // window, and while progress is suppressed or the connection serves a script thread.
+    int toScrollBar(int operation, int number, const char* status);
+    bool IsProgressVisible();
+    bool IsProgressCanceled();
+    void ProgressShow();
+    void ProgressHide();
+    // One user less; the last one deletes the window and suppresses progress.
+    void DeleteProgress();
+    CProgressDlg* GetProgress() const;
 
     // The pool of clones that run direct statements while a forward-only cursor holds a
     // connection's working statement: an idle clone with the same connect string, opened
@@ -397,6 +411,14 @@ private:
     int ExecuteDirect(std::string_view text);
     void FetchColumnInto(odbc::Statement& statement, SQLUSMALLINT column, std::string& unnamed);
     void RoleFailure(const CDBException& failure);
+    // The end of the outermost run: a window left open goes.
+    void EndRunProgress();
+    struct ProgressDeleter
+    {
+        void operator()(CProgressDlg* window) const;
+    };
+    std::unique_ptr<CProgressDlg, ProgressDeleter> m_progress;
+    int m_progressUsers = 0;
     // A change of a role's definition with its derived password, the ODBC trace paused.
     using RoleChange = std::function<void(const std::string& name, const std::string& password)>;
     bool ChangeAppRole(std::string_view role, const RoleChange& change);
