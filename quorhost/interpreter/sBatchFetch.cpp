@@ -157,11 +157,11 @@ int sSqlManager::GetParams(const char* text, std::vector<std::string>& parameter
     list = sUtil::skipBlank(sUtil::del_figurn(list.data(), false));
     int result = 2;
     if (!strict) {
-        if (const char* rest = sStatement::wordBegin(list.c_str(), "LET")) {
-            list = rest;
+        if (const char* word = sStatement::wordBegin(list.c_str(), "LET")) {
+            list = word + 3;
             result = 0;
-        } else if (const char* rest = sStatement::wordBegin(list.c_str(), "INTO")) {
-            list = rest;
+        } else if (const char* word = sStatement::wordBegin(list.c_str(), "INTO")) {
+            list = word + 4;
             result = 1;
         }
     }

@@ -5,6 +5,7 @@
 #include "interpreter/sSqlManager.h"
 
 #include <odbc/CDBException.h>
+#include <quorstores/CExternDLL.h>
 
 #include <algorithm>
 #include <vector>
@@ -28,4 +29,18 @@ bool sRuntimeHost::SetAppRoleOnConnections(const char* role, const char* passwor
         }
     }
     return true;
+}
+
+CExternDLLPtrArrayEx& sRuntimeHost::LoadedLibraries()
+{
+    // Never destroyed: a library unloaded by the static destructors, after the objects it
+    // gave the program are gone, would run its own ends too late.
+    static auto* libraries = new CExternDLLPtrArrayEx;
+    return *libraries;
+}
+
+bool sRuntimeHost::LoadZProgram(const std::string&, std::vector<std::uint8_t>& code, bool&)
+{
+    code.clear();
+    return false;
 }

@@ -18,6 +18,7 @@ class QWidget;
 class sException;
 class sField;
 class sFieldsManager;
+class CExternDLLPtrArrayEx;
 class sSqlManager;
 
 // A built-in function or a function of a loaded library: the connection, the argument
@@ -206,6 +207,15 @@ public:
     // the application; false at the first refusal. By default the connections of the
     // host's slots.
     virtual bool SetAppRoleOnConnections(const char* role, const char* password);
+    // The libraries the program loaded by name (the Z library among them); they stay
+    // loaded until the program ends.
+    virtual CExternDLLPtrArrayEx& LoadedLibraries();
+    // The compiled code of a stored Z program by name; `substitution` when it comes from a
+    // substitution object. False when there is none.
+    virtual bool LoadZProgram(const std::string& name, std::vector<std::uint8_t>& code,
+                              bool& substitution);
+    // Library commands running now (the Z call counts itself in and out).
+    int m_nBatchCount = 0;
 
     // The calculator's result mask: the value of _LETMASK, refreshed before statements run.
     void RefreshLetMask();

@@ -211,6 +211,18 @@ public:
     void DeleteProgress();
     CProgressDlg* GetProgress() const;
 
+    // SYSTEM: the command line split into a program and its arguments (never a shell),
+    // options after the first comma (Wait, DoModal, NoWindow): the exit code of a waited
+    // run, else 0; raises -97 when the program does not start.
+    int doSystem(const char* text, bool inheritHandles, bool noOptions);
+    // UDF: the declensions into FIO, AVG_P into d1 and d2, the Z library call, the host's
+    // plug-in functions; raises 8042 for an unknown function.
+    int doUDF(const char* text);
+
+    // Runs a script text on the connection (the Z library's host callback); a positive
+    // result raises 8009, a database error is reported and raised again.
+    static void DO_SQL(sSqlManager& connection, const char* text);
+
     // The pool of clones that run direct statements while a forward-only cursor holds a
     // connection's working statement: an idle clone with the same connect string, opened
     // when there is none (the connection itself when that fails). `markBusy` reserves it
@@ -411,6 +423,11 @@ private:
     int ExecuteDirect(std::string_view text);
     void FetchColumnInto(odbc::Statement& statement, SQLUSMALLINT column, std::string& unnamed);
     void RoleFailure(const CDBException& failure);
+    // A user function's result: the function's value inside an expression, else the
+    // variable's.
+    int UdfResult(const char* variable, const std::string& value);
+    int MonthBounds(const char* text);
+    int ZCall(sSqlManager& connection, const char* command);
     // The end of the outermost run: a window left open goes.
     void EndRunProgress();
     struct ProgressDeleter

@@ -184,8 +184,7 @@ TEST_F(ScriptSql, StatementsOfLaterPartsFailAndSendNothing)
     const char* const statements[] = {
         "DIALOG dlg, 0",        "BROWSER list",          "MDI frame",
         "MSG 5, list",          "PUT 3",                 "KEY 3",
-        "REPORT r",             "UDF IME Иванов",        "CON 5",
-        "ARM station",          "SYSTEM notepad",        "SHOWSQL",
+        "REPORT r",             "CON 5",                 "SHOWSQL",
         "XCHART chart",         "PREVIEW a line",
         "> a line",             "SHOW",                  "DELPREVIEW",
         "DESTROY *",            "_INSERT @q",            "_DELETE @q",
