@@ -423,6 +423,14 @@ private:
     int ExecuteDirect(std::string_view text);
     void FetchColumnInto(odbc::Statement& statement, SQLUSMALLINT column, std::string& unnamed);
     void RoleFailure(const CDBException& failure);
+    // Writes of a named query's current record (1 update, 2 insert, 3 delete); -103, -102
+    // or -104. The table and condition come from the query's text.
+    int WriteQueryRow(sFieldsManager& fields, sTable& table, int operation,
+                      const char* statement);
+    static bool QueryTarget(const std::string& sql, std::string& table, std::string& filter);
+    [[noreturn]] static void RefuseWrite(const std::string& message, const char* statement);
+    // One attempt of a generated write; the rows it changed.
+    long RunWrite(const std::string& sql, sDelBindParam& binds, bool checked, bool postgres);
     // A user function's result: the function's value inside an expression, else the
     // variable's.
     int UdfResult(const char* variable, const std::string& value);

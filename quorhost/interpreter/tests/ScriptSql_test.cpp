@@ -187,10 +187,9 @@ TEST_F(ScriptSql, StatementsOfLaterPartsFailAndSendNothing)
         "REPORT r",             "CON 5",                 "SHOWSQL",
         "XCHART chart",         "PREVIEW a line",
         "> a line",             "SHOW",                  "DELPREVIEW",
-        "DESTROY *",            "_INSERT @q",            "_DELETE @q",
-        "@@ SELECT 1",          "@q SELECT 1",           "VB.Run",                "J x = 1",
-        "XML y",                "DRAWFIELD *",           "ENFIELD f",
-        "_UPDATE @q",           "LET a = 1",
+        "DESTROY *",            "@@ SELECT 1",           "@q SELECT 1",
+        "VB.Run",               "J x = 1",               "XML y",
+        "DRAWFIELD *",          "ENFIELD f",             "LET a = 1",
         "EXECUTE VB.Run(1)",
     };
     for (const char* statement : statements) {
