@@ -25,6 +25,7 @@
 namespace {
 
 enum HostKeyword {
+    Report = 58,
     Arm = 62,
     System = 63,
     Udf = 60,
@@ -256,6 +257,8 @@ int sSqlManager::RunHostKeyword(int index, char*& statement, char* arguments)
         return doSystem(arguments, true, false);
     case Udf:
         return doUDF(arguments);
+    case Report:
+        return doReport(arguments, nullptr);
     case Arm:
         return sRuntimeHost::Current() ? sRuntimeHost::Current()->doARM(arguments) : 0;
     default:

@@ -193,9 +193,9 @@ long sSqlManager::RunWrite(const std::string& sql, sDelBindParam& binds, bool ch
     OnSetOptions(statement.Handle());
     long rows = 0;
     const auto run = [&] {
-        statement.Prepare(sql, odbc::TextDialect::Native);
+        // Bound and sent at once: one exchange with the server per write.
         binds.BindParam(statement.Handle());
-        statement.Execute();
+        statement.ExecuteDirect(sql, odbc::TextDialect::Native);
         SQLFreeStmt(statement.Handle(), SQL_RESET_PARAMS);
         if (checked && postgres) {
             std::string count;

@@ -44,3 +44,28 @@ bool sRuntimeHost::LoadZProgram(const std::string&, std::vector<std::uint8_t>& c
     code.clear();
     return false;
 }
+
+int sRuntimeHost::FetchStoredFile(const std::string&, int, int, std::string& path)
+{
+    path.clear();
+    return -109;
+}
+
+void sRuntimeHost::OpenHtmlView(const std::string&)
+{
+}
+
+void sRuntimeHost::OpenWithDesktop(const std::string&)
+{
+}
+
+sSqlManager* sRuntimeHost::GetReportConnection()
+{
+    return GetFirstConnect();
+}
+
+bool sRuntimeHost::RunReport(const sReportRequest&, std::string& error)
+{
+    error = "Генератор отчетов не подключен к программе";
+    return false;
+}

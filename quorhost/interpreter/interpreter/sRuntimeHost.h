@@ -20,6 +20,23 @@ class sField;
 class sFieldsManager;
 class CExternDLLPtrArrayEx;
 class sSqlManager;
+class QWidget;
+
+// What REPORT hands the host's report runner.
+struct sReportRequest
+{
+    sSqlManager* connection = nullptr;
+    std::string file;
+    std::string title;
+    QWidget* parent = nullptr;
+    // Values the report asks for by name; false when there is none.
+    bool (*value)(const char* name, std::string& value) = nullptr;
+    std::string font;
+    std::string query;
+    // -1: the report's own count.
+    int copies = -1;
+    std::uint32_t flags = 0;
+};
 
 // A built-in function or a function of a loaded library: the connection, the argument
 // text (changeable), the result text, the parent window and the callback that gives the
@@ -214,6 +231,18 @@ public:
     // substitution object. False when there is none.
     virtual bool LoadZProgram(const std::string& name, std::vector<std::uint8_t>& code,
                               bool& substitution);
+    // The report store: brings the stored file of the name and kind (2: reports) into the
+    // user's folder; 0 with its path, -109 when it is not stored, 8076 when it cannot be
+    // brought. By default nothing is stored.
+    virtual int FetchStoredFile(const std::string& name, int kind, int mode, std::string& path);
+    // Shows an HTML file in the runtime's HTML view (address bar hidden).
+    virtual void OpenHtmlView(const std::string& path);
+    // Opens a file with the desktop's program for its kind.
+    virtual void OpenWithDesktop(const std::string& path);
+    // The connection of report engines; by default the first connection.
+    virtual sSqlManager* GetReportConnection();
+    // Runs a report engine's file; false with the engine's error text.
+    virtual bool RunReport(const sReportRequest& request, std::string& error);
     // Library commands running now (the Z call counts itself in and out).
     int m_nBatchCount = 0;
 

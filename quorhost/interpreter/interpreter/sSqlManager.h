@@ -23,6 +23,7 @@ class Statement;
 class aAlias;
 class CDBException;
 class CProgressDlg;
+class QWidget;
 class CException;
 class Collection_Alias;
 class CLaunchpadDoc;
@@ -222,6 +223,13 @@ public:
     // Runs a script text on the connection (the Z library's host callback); a positive
     // result raises 8009, a database error is reported and raised again.
     static void DO_SQL(sSqlManager& connection, const char* text);
+
+    // REPORT "name, title, declarations, flags, query, font": 0, -109 (not stored), 8076,
+    // 8009 (the runner failed).
+    int doReport(const char* text, QWidget* parent);
+    // A report's query: a ":name" reference's value, else the text unquoted; with flag
+    // 0x8000 variables substituted, with 0x4000 the table hint after each FROM table.
+    std::string PrepareReportQuery(const std::string& element, std::uint32_t flags);
 
     // The pool of clones that run direct statements while a forward-only cursor holds a
     // connection's working statement: an idle clone with the same connect string, opened

@@ -184,7 +184,7 @@ TEST_F(ScriptSql, StatementsOfLaterPartsFailAndSendNothing)
     const char* const statements[] = {
         "DIALOG dlg, 0",        "BROWSER list",          "MDI frame",
         "MSG 5, list",          "PUT 3",                 "KEY 3",
-        "REPORT r",             "CON 5",                 "SHOWSQL",
+        "CON 5",                "SHOWSQL",
         "XCHART chart",         "PREVIEW a line",
         "> a line",             "SHOW",                  "DELPREVIEW",
         "DESTROY *",            "@@ SELECT 1",           "@q SELECT 1",
