@@ -24,6 +24,14 @@ inline void Trace(std::string_view text, int kind, long code)
 // The items of a list: the text split at commas outside quotes and brackets, each trimmed.
 std::vector<std::string> SplitList(const std::string& list);
 
+// A command line split as the other platform's programs read theirs: the program's name
+// up to its closing quote or a blank, then the arguments by the backslash and quote rules.
+std::vector<std::string> SplitCommandLine(std::string_view line);
+
+// A value as an SQL text literal, its apostrophes doubled, so that it can never end its
+// literal or add to the statement.
+std::string QuotedLiteral(std::string_view value);
+
 // Lower case outside quotes and brackets, so that values and names written in them stay as
 // they are.
 void LowerOutsideQuotes(std::string& text);

@@ -390,9 +390,7 @@ int sSqlManager::RunKeyword(Scratch& texts, int index, char*& statement, char* a
     case NoIndex:
         return PlainSql(statement, index);
     default:
-        // The statements of windows, reports, recordsets, script engines, the progress
-        // window and application roles have no executor in this build.
-        Unavailable(statement);
+        return RunHostKeyword(index, statement, arguments);
     }
 }
 

@@ -222,9 +222,6 @@ int sSqlManager::doNext(char* text, int operation, const char* statement)
             ThrowException(507, statement ? statement : text);
         return 0;
     }
-    // Writing rows back through named queries is the editing's work.
-    if (operation >= 1 && operation <= 3)
-        Unavailable(statement ? statement : text);
     int result = 0;
     for (const std::string& item : interp::SplitList(at)) {
         std::string name = item;
@@ -259,8 +256,13 @@ int sSqlManager::doNext(char* text, int operation, const char* statement)
             table->MoveLastEx();
             result = table->IsOnRow() ? 0 : -109;
             break;
+        case 3:
+            result = WriteQueryRow(*fields, *table, operation, statement ? statement : text);
+            break;
         default:
-            (void)from;
+            // With FROM the record comes from another query: nothing is written.
+            if (!from)
+                result = WriteQueryRow(*fields, *table, operation, statement ? statement : text);
             break;
         }
     }

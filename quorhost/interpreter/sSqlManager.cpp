@@ -193,6 +193,12 @@ bool sSqlManager::isItGlobal(const char* name)
 
 odbc::Statement& sSqlManager::WorkingStatement()
 {
+    // A forward-only cursor holds this connection's handle: an idle clone runs the text.
+    if (m_mode & UsedForwardOnlyBit) {
+        sSqlManager* clone = GetPoolConnect(*this, false);
+        if (clone != this)
+            return clone->WorkingStatement();
+    }
     if (!m_statement)
         m_statement = std::make_unique<odbc::Statement>(*this);
     return *m_statement;

@@ -485,6 +485,7 @@ void sSqlManager::SetLevelToZero(int result)
         m_level = 0;
         (void)result;
         ClrMode(ErrorOffBit | CtrlAliasBit | ProgressBit | LocalOnBit | OnlyUsesFieldBit);
+        EndRunProgress();
         if (sRuntimeHost::s_configured_wait_interval)
             sRuntimeHost::s_wait_interval = sRuntimeHost::s_configured_wait_interval;
         if (sRuntimeHost* host = sRuntimeHost::Current())

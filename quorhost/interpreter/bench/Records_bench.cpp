@@ -2,9 +2,8 @@
 // through the interpreter beside the same read through CDatabaseEx::GetOneRecord, and a
 // forward read of 1,000,000 rows through sTable block by block beside CDynamicBulkRecord.
 // The counter peak_MB is the process's peak resident size during the benchmark.
-#include <interpreter/aAlias.h>
-#include <interpreter/sRuntimeHost.h>
-#include <interpreter/sSqlManager.h>
+#include "BenchHost.h"
+
 #include <interpreter/sTable.h>
 
 #include <quordata/CDBFieldValue.h>
@@ -46,35 +45,19 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-const char* const SystemNames[sRuntimeHost::SystemVariableCount] = {
-    "SQL_CODE",  "_RESULT",     "_SEEK",       "_DLL_RETURN", "_STRERROR", "_LETMASK",
-    "_OPENTYPE", "_HINTBROWSER", "_HINTDIALOG", "_HINTEDIT",   "_SQLOPTION", "_VER_APP",
-    "_VER_RUNTIME", "_VER_SQL", "_VERSION",    "_SERVER",     "_COLLATESTR", "_MENUITEM",
-    "_JJ",
-};
-
-// The runtime's host with its connection on the benchmark's database and the table of a
-// million rows. Made after the database clone, so that it closes before the clone goes.
-struct BenchRuntime : sRuntimeHost
+// The table of a million rows. Made after the database clone, so that it closes before
+// the clone goes.
+struct BenchRuntime : BenchHost
 {
     BenchRuntime()
     {
-        testsupport::InitTestEnvironment();
-        for (const char* name : SystemNames)
-            FixedVariables().Add(std::make_unique<aAlias>("", name, AliasString, nullptr));
-        connection.OpenEx(testsupport::TestConnectString("QuorBench").c_str(), 0, true);
-        SetFirstConnect(&connection);
-        connection.WorkingStatement().ExecuteDirect(
-            "CREATE TABLE dbo.bench_records AS SELECT g AS id, md5(g::text)::varchar(40) AS "
-            "name, (g * 1.5)::numeric(12,2) AS amount, timestamp '2020-01-01' + g * interval "
-            "'1 second' AS stamp FROM generate_series(1, 1000000) g; "
-            "ALTER TABLE dbo.bench_records ADD PRIMARY KEY (id)",
-            odbc::TextDialect::Native);
-        connection.WorkingStatement().CloseCursor();
+        Setup("CREATE TABLE dbo.bench_records AS SELECT g AS id, md5(g::text)::varchar(40) AS "
+              "name, (g * 1.5)::numeric(12,2) AS amount, timestamp '2020-01-01' + g * interval "
+              "'1 second' AS stamp FROM generate_series(1, 1000000) g; "
+              "ALTER TABLE dbo.bench_records ADD PRIMARY KEY (id)");
         FixedVariables().Add(std::make_unique<aAlias>(1L, "K", nullptr));
         key = GetaAlias("K", nullptr);
     }
-    sSqlManager connection;
     aAlias* key = nullptr;
 };
 

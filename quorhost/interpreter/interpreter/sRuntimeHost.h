@@ -19,8 +19,25 @@ class QWidget;
 class sException;
 class sField;
 class sFieldsManager;
+class CExternDLLPtrArrayEx;
 class sSqlManager;
 class sTable;
+
+// What REPORT hands the host's report runner.
+struct sReportRequest
+{
+    sSqlManager* connection = nullptr;
+    std::string file;
+    std::string title;
+    QWidget* parent = nullptr;
+    // Values the report asks for by name; false when there is none.
+    bool (*value)(const char* name, std::string& value) = nullptr;
+    std::string font;
+    std::string query;
+    // -1: the report's own count.
+    int copies = -1;
+    std::uint32_t flags = 0;
+};
 
 // A built-in function or a function of a loaded library: the connection, the argument
 // text (changeable), the result text, the parent window and the callback that gives the
@@ -222,6 +239,31 @@ public:
     virtual void CloseLookUpDocuments();
     // Switches the workstation; the statement's code.
     virtual int doARM(const char* text);
+    // Activates an application role on the thread connection and every open connection of
+    // the application; false at the first refusal. By default the connections of the
+    // host's slots.
+    virtual bool SetAppRoleOnConnections(const char* role, const char* password);
+    // The libraries the program loaded by name (the Z library among them); they stay
+    // loaded until the program ends.
+    virtual CExternDLLPtrArrayEx& LoadedLibraries();
+    // The compiled code of a stored Z program by name; `substitution` when it comes from a
+    // substitution object. False when there is none.
+    virtual bool LoadZProgram(const std::string& name, std::vector<std::uint8_t>& code,
+                              bool& substitution);
+    // The report store: brings the stored file of the name and kind (2: reports) into the
+    // user's folder; 0 with its path, -109 when it is not stored, 8076 when it cannot be
+    // brought. By default nothing is stored.
+    virtual int FetchStoredFile(const std::string& name, int kind, int mode, std::string& path);
+    // Shows an HTML file in the runtime's HTML view (address bar hidden).
+    virtual void OpenHtmlView(const std::string& path);
+    // Opens a file with the desktop's program for its kind.
+    virtual void OpenWithDesktop(const std::string& path);
+    // The connection of report engines; by default the first connection.
+    virtual sSqlManager* GetReportConnection();
+    // Runs a report engine's file; false with the engine's error text.
+    virtual bool RunReport(const sReportRequest& request, std::string& error);
+    // Library commands running now (the Z call counts itself in and out).
+    int m_nBatchCount = 0;
 
     // The calculator's result mask: the value of _LETMASK, refreshed before statements run.
     void RefreshLetMask();

@@ -9,6 +9,7 @@
 #include "interpreter/sUtil.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ class Statement;
 }
 
 class aAlias;
+class CDBException;
+class CProgressDlg;
+class QWidget;
 class CException;
 class Collection_Alias;
 class CLaunchpadDoc;
@@ -183,6 +187,71 @@ public:
     // The first row of a query as its columns' texts, each followed by a blank; 0 when the
     // query cannot be opened.
     int read_sql_string(const char* sql, std::string& result, std::string* compiled);
+
+    // Application roles. The password comes from the permission library's derivation at
+    // each use and is always bound. False (traced with 8009) when the server refuses or
+    // another role is active already; the same role again is true.
+    using CDatabaseEx::SetAppRole;
+    bool SetAppRole(std::string_view role);
+    // The role with its schema, in one transaction; a new password for it.
+    bool CreateAppRole(std::string_view role);
+    bool AppRolePwd(std::string_view role);
+    // XAPPLROLE "create|pwd|activate, role": 0, or 8009.
+    int doAppRole(const char* text);
+
+    // The progress window (operations 1 start, 2 position, 3 status, 4 end, 5 query,
+    // 6 end all, 7 range): 1 when the user cancelled (the connection then rolled back), for
+    // a start that found no window and for 2, 3, 5, 7 without one; -1 for an end without a
+    // window, and while progress is suppressed or the connection serves a script thread.
+    int toScrollBar(int operation, int number, const char* status);
+    bool IsProgressVisible();
+    bool IsProgressCanceled();
+    void ProgressShow();
+    void ProgressHide();
+    // One user less; the last one deletes the window and suppresses progress.
+    void DeleteProgress();
+    CProgressDlg* GetProgress() const;
+
+    // SYSTEM: the command line split into a program and its arguments (never a shell),
+    // options after the first comma (Wait, DoModal, NoWindow): the exit code of a waited
+    // run, else 0; raises -97 when the program does not start.
+    int doSystem(const char* text, bool inheritHandles, bool noOptions);
+    // UDF: the declensions into FIO, AVG_P into d1 and d2, the Z library call, the host's
+    // plug-in functions; raises 8042 for an unknown function.
+    int doUDF(const char* text);
+
+    // Runs a script text on the connection (the Z library's host callback); a positive
+    // result raises 8009, a database error is reported and raised again.
+    static void DO_SQL(sSqlManager& connection, const char* text);
+
+    // REPORT "name, title, declarations, flags, query, font": 0, -109 (not stored), 8076,
+    // 8009 (the runner failed).
+    int doReport(const char* text, QWidget* parent);
+    // A report's query: a ":name" reference's value, else the text unquoted; with flag
+    // 0x8000 variables substituted, with 0x4000 the table hint after each FROM table.
+    std::string PrepareReportQuery(const std::string& element, std::uint32_t flags);
+
+    // The pool of clones that run direct statements while a forward-only cursor holds a
+    // connection's working statement: an idle clone with the same connect string, opened
+    // when there is none (the connection itself when that fails). `markBusy` reserves it
+    // until its UsedForwardOnly flag is cleared.
+    static sSqlManager* GetPoolConnect(sSqlManager& connection, bool markBusy);
+    // The pool's clones, closed and freed (the application's end; tests).
+    static void FreePool();
+
+    // A batch, after an optional bracketed list of script variables (or query fields)
+    // declared for it: their typed values stand for "@name" in the batch. The first row of
+    // every result is read into the fixed variables its columns name (created with the
+    // column's type when absent); unnamed columns are appended to `result`. 0; raises 8069
+    // when the batch fails.
+    int ExecuteSQLAndFetch(const char* text, std::string& result);
+    // An argument list "(a, b VAR c)": the names before VAR into `parameters`, after it
+    // into `names`. 8 when the text is no list (or, strict, an empty one); 0 for a leading
+    // LET and 1 for a leading INTO (not strict); else 2.
+    static int GetParams(const char* text, std::vector<std::string>& parameters,
+                         std::vector<std::string>& names, bool strict);
+    // Appends the items of a comma list, blanks and line ends normalised; the new count.
+    static int GetParams(std::vector<std::string>& array, const char* text);
     // Opens the query at the head of a LET or ALIAS list; the text after it.
     char* ExecLetSelect(sTable& table, sFieldsManager* record, char* text,
                         sFieldsManager*& result);
@@ -361,6 +430,35 @@ private:
     int RunKeyword(Scratch& texts, int index, char*& statement, char* arguments);
     int PlainSql(char*& statement, int index);
     int ExecuteDirect(std::string_view text);
+    void FetchColumnInto(odbc::Statement& statement, SQLUSMALLINT column, std::string& unnamed);
+    void RoleFailure(const CDBException& failure);
+    // Writes of a named query's current record (1 update, 2 insert, 3 delete); -103, -102
+    // or -104. The table and condition come from the query's text.
+    int WriteQueryRow(sFieldsManager& fields, sTable& table, int operation,
+                      const char* statement);
+    static bool QueryTarget(const std::string& sql, std::string& table, std::string& filter);
+    [[noreturn]] static void RefuseWrite(const std::string& message, const char* statement);
+    // One attempt of a generated write; the rows it changed.
+    long RunWrite(const std::string& sql, sDelBindParam& binds, bool checked, bool postgres);
+    // A user function's result: the function's value inside an expression, else the
+    // variable's.
+    int UdfResult(const char* variable, const std::string& value);
+    int MonthBounds(const char* text);
+    int ZCall(sSqlManager& connection, const char* command);
+    // The end of the outermost run: a window left open goes.
+    void EndRunProgress();
+    struct ProgressDeleter
+    {
+        void operator()(CProgressDlg* window) const;
+    };
+    std::unique_ptr<CProgressDlg, ProgressDeleter> m_progress;
+    int m_progressUsers = 0;
+    // A change of a role's definition with its derived password, the ODBC trace paused.
+    using RoleChange = std::function<void(const std::string& name, const std::string& password)>;
+    bool ChangeAppRole(std::string_view role, const RoleChange& change);
+    // The statements that go through the host: roles, windows, reports, programs, user
+    // functions; the script engines' have no executor in this build.
+    int RunHostKeyword(int index, char*& statement, char* arguments);
     // The text as it goes to the server: converted to the OEM page (after the rewriter)
     // when this connection asks for it, `held` then keeping it.
     std::string_view TextToSend(std::string_view text, std::string& held,

@@ -184,14 +184,11 @@ TEST_F(ScriptSql, StatementsOfLaterPartsFailAndSendNothing)
     const char* const statements[] = {
         "DIALOG dlg, 0",        "BROWSER list",          "MDI frame",
         "MSG 5, list",          "PUT 3",                 "KEY 3",
-        "REPORT r",             "UDF IME Иванов",        "CON 5",
-        "ARM station",          "SYSTEM notepad",        "SHOWSQL",
-        "XAPPLROLE create, r",  "XCHART chart",          "PREVIEW a line",
+        "CON 5",                "SHOWSQL",
+        "XCHART chart",         "PREVIEW a line",
         "> a line",             "SHOW",                  "DELPREVIEW",
-        "_INSERT @q",           "_DELETE @q",
         "@q SELECT 1",          "VB.Run",                "J x = 1",
         "XML y",                "DRAWFIELD *",           "ENFIELD f",
-        "_UPDATE @q",
         "EXECUTE VB.Run(1)",
     };
     for (const char* statement : statements) {

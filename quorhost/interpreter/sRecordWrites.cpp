@@ -1,0 +1,239 @@
+// Writing a named query's current record back: _UPDATE, _INSERT and _DELETE as statements
+// generated from the query's table and condition, the values bound. An UPDATE or DELETE
+// whose condition reaches more than one row changes nothing; a row locked by another
+// session is tried again once its lock goes.
+#include "interpreter/sSqlManager.h"
+
+#include "InterpreterText.h"
+
+#include "interpreter/sDelBindParam.h"
+#include "interpreter/sException.h"
+#include "interpreter/sFieldsManager.h"
+#include "interpreter/sRuntimeHost.h"
+#include "interpreter/sStatement.h"
+#include "interpreter/sTable.h"
+#include "interpreter/sUtil.h"
+#include "interpreter/sXSet.h"
+
+#include <odbc/CDBException.h>
+#include <odbc/Savepoint.h>
+#include <odbc/Statement.h>
+#include <odbc/Transaction.h>
+#include <quordata/FatalDBError.h>
+#include <text/CaseRules.h>
+#include <text/Format.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// The attempts of a write whose row is locked, and the pause between them: two minutes.
+constexpr int WriteAttempts = 600;
+constexpr auto WritePause = std::chrono::milliseconds(200);
+
+constexpr std::uint32_t ExpressionField = 0x200000;
+constexpr std::uint32_t MemoField = 0x80000;
+
+enum Operation { UpdateRow = 1, InsertRow = 2, DeleteRow = 3 };
+
+// The states a later attempt may pass: a lock not granted in time, a cancelled wait, a
+// deadlock or serialization failure, a driver time-out.
+bool IsLockState(const CDBException& failure)
+{
+    for (const char* state : {"55P03", "57014", "40001", "40P01", "HYT00", "HYT01"})
+        if (failure.HasState(state))
+            return true;
+    return false;
+}
+
+// The end of a clause body: the next clause word at the outer level, or the text's end.
+std::size_t ClauseEnd(const std::string& text, std::size_t from)
+{
+    std::size_t end = text.size();
+    for (const char* word : {"ORDER", "GROUP", "HAVING", "UNION", "FOR", "LIMIT"}) {
+        std::size_t length = 0;
+        if (const char* at = sStatement::wordWhole(text.c_str() + from, word, 1, &length))
+            end = std::min(end, static_cast<std::size_t>(at - text.c_str()));
+    }
+    return end;
+}
+
+}
+
+void sSqlManager::RefuseWrite(const std::string& message, const char* statement)
+{
+    // The message is the error's own text: the user sees why nothing was written.
+    sException error(interp::OwnMessageCode, statement);
+    error.m_strError = message;
+    throw error;
+}
+
+bool sSqlManager::QueryTarget(const std::string& sql, std::string& table, std::string& filter)
+{
+    std::size_t length = 0;
+    const char* from = sStatement::wordWhole(sql.c_str(), "FROM", 1, &length);
+    if (!from)
+        return false;
+    const char* name = sUtil::skipBlank(from + length);
+    const char* end = name;
+    while (*end && !std::strchr(" \t\r\n,()", *end))
+        ++end;
+    table.assign(name, end);
+    // A query over several tables has no one row to write.
+    const char* after = sUtil::skipBlank(end);
+    if (table.empty() || *after == ',' || sStatement::wordWhole(after, "JOIN", 1))
+        return false;
+    filter.clear();
+    if (const char* where = sStatement::wordWhole(sql.c_str(), "WHERE", 1, &length)) {
+        const std::size_t start = static_cast<std::size_t>(where - sql.c_str()) + length;
+        filter = sql.substr(start, ClauseEnd(sql, start) - start);
+        text::Trim(filter);
+    }
+    return true;
+}
+
+int sSqlManager::WriteQueryRow(sFieldsManager& fields, sTable& table, int operation,
+                               const char* statement)
+{
+    std::string target;
+    std::string filter;
+    if (!QueryTarget(table.GetCompiledSQL(), target, filter))
+        ThrowException(1009, statement);
+    if (operation != InsertRow && filter.empty())
+        ThrowException(1007, statement);
+    if (IsMsSqlServer() && Dialect() == odbc::ServerDialect::SqlServer)
+        if (sRuntimeHost* host = sRuntimeHost::Current())
+            if (const char* hint = host->GetText("_HINTEDIT", nullptr); hint && *hint)
+                target += std::string(" ") + hint;
+
+    // The record's plain columns, in order, their values bound.
+    sDelBindParam binds;
+    std::string names;
+    std::string assignments;
+    std::string markers;
+    int bound = 0;
+    if (operation != DeleteRow) {
+        for (int i = 0; i < fields.GetSize(); ++i) {
+            const sField* field = fields.GetsField(i);
+            if (!field || (field->GetFlags() & (ExpressionField | MemoField)))
+                continue;
+            const std::string column = field->GetNoPointName();
+            binds.Add(fields, i, ++bound);
+            names += (bound > 1 ? "," : "") + column;
+            assignments += (bound > 1 ? "," : "") + column + "=?";
+            markers += bound > 1 ? ",?" : "?";
+        }
+        if (bound == 0)
+            ThrowException(1007, statement);
+    }
+    std::string sql;
+    switch (operation) {
+    case UpdateRow:
+        sql = "UPDATE " + target + " SET " + assignments + " WHERE " + filter;
+        break;
+    case InsertRow:
+        sql = "INSERT INTO " + target + " (" + names + ") VALUES(" + markers + ")";
+        break;
+    default:
+        sql = "DELETE FROM " + target + " WHERE " + filter;
+        break;
+    }
+    const bool checked = operation != InsertRow;
+    const bool postgres = Dialect() != odbc::ServerDialect::SqlServer;
+    if (checked && postgres)
+        // One statement: more than one changed row fails it on the server (21000), so
+        // nothing of it is kept, in a transaction of the caller's or without one.
+        sql = "WITH quor_written AS (" + sql
+              + " RETURNING 1 AS one) SELECT (SELECT count(*) FROM quor_written), "
+                "(SELECT one FROM quor_written)";
+    interp::Trace(sql, 0, 0);
+
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const long rows = RunWrite(sql, binds, checked, postgres);
+            if (rows > 1)
+                RefuseWrite(text::FillArguments(
+                                "Условие запроса выбирает %s строк: запись отменена: %s",
+                                {std::to_string(rows), statement}),
+                            statement);
+            return operation == UpdateRow ? -103 : operation == InsertRow ? -102 : -104;
+        } catch (const sException&) {
+            throw;
+        } catch (CDBException& failure) {
+            FatalDBError(failure);
+            if (checked && postgres && failure.HasState("21000"))
+                RefuseWrite(text::FillArguments("Условие запроса выбирает больше одной "
+                                                "строки: запись отменена: %s",
+                                                {statement}),
+                            statement);
+            // Inside a transaction a lock failure has lost it: no retry can bring it back.
+            const bool retry = IsLockState(failure) && !IsTransactionPending()
+                               && !is_transaction_On();
+            if (!retry) {
+                sUtil::ReportError(failure, true, this, false);
+                ThrowException(8009, sql.c_str());
+            }
+            if (attempt >= WriteAttempts)
+                ThrowException(507, statement);
+            interp::Trace(failure.m_strError, 1, attempt);
+            // The pause is taken outside the ODBC lock: other statements and the
+            // watchdog's cancel run meanwhile.
+            std::this_thread::sleep_for(WritePause);
+        }
+    }
+}
+
+long sSqlManager::RunWrite(const std::string& sql, sDelBindParam& binds, bool checked,
+                           bool postgres)
+{
+    odbc::Statement& statement = WorkingStatement();
+    sLockCritical lock(statement.Handle(), sXSet::m_crit_ODBC);
+    OnSetOptions(statement.Handle());
+    long rows = 0;
+    const auto run = [&] {
+        // Bound and sent at once: one exchange with the server per write.
+        binds.BindParam(statement.Handle());
+        statement.ExecuteDirect(sql, odbc::TextDialect::Native);
+        SQLFreeStmt(statement.Handle(), SQL_RESET_PARAMS);
+        if (checked && postgres) {
+            std::string count;
+            if (statement.Fetch())
+                statement.GetText(1, count);
+            rows = std::strtol(count.c_str(), nullptr, 10);
+        } else {
+            rows = static_cast<long>(statement.RowCount());
+        }
+        statement.CloseCursor();
+    };
+    try {
+        if (checked && !postgres) {
+            // SQL Server: the statement in a transaction (or savepoint) of its own, undone
+            // when it reached more than one row.
+            odbc::Savepoint savepoint(*this);
+            const bool own = !IsTransactionPending();
+            if (own)
+                odbc::RunInTransaction(*this, [&] {
+                    run();
+                    if (rows > 1)
+                        throw CDBException(SQL_ERROR, "more than one row\n");
+                });
+            else
+                run();
+            if (rows > 1)
+                savepoint.RollBack();
+            else
+                savepoint.Release();
+        } else {
+            run();
+        }
+    } catch (const CDBException&) {
+        SQLFreeStmt(statement.Handle(), SQL_RESET_PARAMS);
+        statement.CloseCursor();
+        if (rows > 1)
+            return rows;
+        throw;
+    }
+    return rows;
+}
