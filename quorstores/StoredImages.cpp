@@ -1,5 +1,7 @@
 // Repository pictures and stored images.
 #include "quorstores/StoredImages.h"
+
+#include "DatabaseError_p.h"
 #include "quorstores/CX_FilesRec.h"
 #include "quorstores/sBitmap.h"
 
@@ -121,11 +123,7 @@ bool ImageToArray(const SECImage* image, std::vector<std::uint8_t>& bytes)
 
 namespace {
 
-void ShowDatabaseError(const CDBException& e)
-{
-    FatalDBError(e);
-    ui::MessageBox(nullptr, e.m_strError, nullptr, MB_ICONERROR);
-}
+using quorstores::detail::ShowDatabaseError;
 
 // A file of one of the kinds' extensions is read by that kind alone; any other by what its
 // bytes are. Null when the file cannot be read.

@@ -316,8 +316,11 @@ void HelpWindow::ShowSearch(std::string_view query, bool run)
 {
     ShowPane(Pane::Search);
     m_query->setText(ui::ToQString(query));
+    // The list of an earlier query would stand beside a query it does not answer.
     if (run)
         RunSearch();
+    else
+        m_results->clear();
 }
 
 void HelpWindow::RunSearch()
