@@ -22,7 +22,7 @@ public:
     void Close();
     bool IsOpen() const;
 
-    // Every entry's name as the file holds it ("/pages/a.htm", folders end with "/"),
+    // Every entry's name as the file holds it, in UTF-8 ("/pages/a.htm", folders end with "/"),
     // the system entries ("/#…", "/$…", "::…") included.
     std::vector<std::string> Entries() const;
     // The bytes of one entry; the leading "/" may be left out. Empty: no such entry.
