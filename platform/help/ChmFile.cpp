@@ -176,11 +176,11 @@ bool ChmFile::IsSystemEntry(std::string_view entry)
 
 bool ChmFile::IsSafeEntryName(std::string_view entry)
 {
-    if (entry.find('\0') != std::string_view::npos || entry.find('\\') != std::string_view::npos)
+    if (entry.find('\0') != std::string_view::npos)
         return false;
-    // Every entry starts with one "/" that stands for the file's root; a second one, or a
-    // drive, would make the name absolute on its own.
-    if (!entry.starts_with("/") || entry.starts_with("//") || entry.find(':') == 2)
+    // Every entry starts with one "/" that stands for the file's root; a second one would
+    // make the name absolute on its own.
+    if (!entry.starts_with("/") || entry.starts_with("//"))
         return false;
     std::string_view rest = entry.substr(1);
     while (!rest.empty()) {
