@@ -1,9 +1,12 @@
 // Repository pictures and stored images.
 #include "quorstores/StoredImages.h"
+
+#include "DatabaseError_p.h"
 #include "quorstores/CX_FilesRec.h"
 #include "quorstores/sBitmap.h"
 
 #include <quillset/CImageCtrl.h>
+#include <quillset/CImageFileDialog.h>
 #include <quillset/PictureFiles.h>
 #include <quillset/SECImage.h>
 #include <quordata/CArrayPointParam.h>
@@ -17,6 +20,7 @@
 #include <text/CaseRules.h>
 #include <ui/MessageBox.h>
 #include <ui/QtText.h>
+#include <ui/Resources.h>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -121,11 +125,10 @@ bool ImageToArray(const SECImage* image, std::vector<std::uint8_t>& bytes)
 
 namespace {
 
-void ShowDatabaseError(const CDBException& e)
-{
-    FatalDBError(e);
-    ui::MessageBox(nullptr, e.m_strError, nullptr, MB_ICONERROR);
-}
+using quorstores::detail::ShowDatabaseError;
+
+// The standard title of a dialog that opens a file.
+constexpr std::uint32_t TextOpenTitle = 61440;
 
 // A file of one of the kinds' extensions is read by that kind alone; any other by what its
 // bytes are. Null when the file cannot be read.
@@ -275,4 +278,38 @@ int ShowImageFromDB(CDatabaseEx* database, const char* name, const char* caption
 {
     return ShowStoredImage(database, [name](CPictureRec& row) { row.SetFilterName(name); },
                            caption, allowSave, allowLoad, removeFile);
+}
+
+int ShowImageFromFile(CDatabaseEx* database, const char* fileName, const char* title)
+{
+    CImageFileDialog dialog(true, "*", fileName,
+                            "Image Files (*.dib,*.pcx,*.tif,*.tga,*.bmp,*.jpg)|"
+                            "*.dib;*.pcx;*.tif;*.tga;*.bmp;*.jpg||");
+    dialog.setWindowTitle(ui::ToQString(title && *title ? std::string(title)
+                                                        : ui::LoadString(TextOpenTitle)));
+    if (dialog.DoModal() != IDOK)
+        return -1;
+    const std::string path = dialog.GetPathName();
+    std::unique_ptr<SECImage> image = LoadImageFromFile(path);
+    if (!image)
+        return -1;
+    std::vector<std::uint8_t> bytes;
+    if (!ImageToArray(image.get(), bytes))
+        return -1;
+    PictureFile file = FileOf(path, std::move(bytes));
+    try {
+        // A file of that title and extension already stored gets the new picture.
+        std::int32_t id = -1;
+        {
+            CPictureRec row(database, false);
+            row.SetFilterFile(file.title.c_str(), file.extension.c_str());
+            row.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
+            if (!row.IsEOF())
+                id = row.m_id;
+        }
+        return StorePicture(database, id, file);
+    } catch (const CDBException& e) {
+        ShowDatabaseError(e);
+        return -1;
+    }
 }

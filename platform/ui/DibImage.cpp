@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <array>
 #include <bit>
 #include <limits>
 
@@ -37,10 +38,14 @@ bool Holds(ByteSpan bytes, std::uint64_t offset, std::uint64_t length)
 }
 
 // A colour channel under a mask, scaled to 8 bits.
+// One colour channel of a masked pixel, scaled to 0..255. Pixels read it once each, so the
+// common 8-bit channel is taken as it stands and a narrower one through a table: a
+// division per channel and pixel would cost more than the rest of the decoding.
 struct Channel
 {
     int shift = 0;
     std::uint32_t maximum = 0;
+    std::array<std::uint8_t, 256> scaled {};
 
     explicit Channel(std::uint32_t mask)
     {
@@ -48,14 +53,20 @@ struct Channel
             return;
         shift = std::countr_zero(mask);
         maximum = mask >> shift;
+        if (maximum < 255) {
+            for (std::uint32_t part = 0; part <= maximum; ++part)
+                scaled[part] = static_cast<std::uint8_t>((part * 255 + maximum / 2) / maximum);
+        }
     }
 
     int Of(std::uint32_t value) const
     {
-        if (maximum == 0)
-            return 0;
-        const std::uint64_t part = (value >> shift) & maximum;
-        return static_cast<int>((part * 255 + maximum / 2) / maximum);
+        const std::uint32_t part = (value >> shift) & maximum;
+        if (maximum == 255)
+            return static_cast<int>(part);
+        if (maximum < 255)
+            return scaled[part];
+        return static_cast<int>((std::uint64_t(part) * 255 + maximum / 2) / maximum);
     }
 };
 
@@ -74,39 +85,49 @@ void ReadColourRows(ByteSpan dib, const DibHeader& header, std::size_t pixels, i
 {
     const std::uint64_t rowLength = DibRowLength(header.width, header.bitCount);
     const Channel red(header.masks[0]), green(header.masks[1]), blue(header.masks[2]);
+    const int width = header.width;
+    // scanLine() of a QImage detaches on every call: the rows are found from bits() once.
+    std::uint8_t* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int row = 0; row < rowCount; ++row) {
         const std::uint8_t* source = dib.data() + pixels + row * rowLength;
-        auto* target = reinterpret_cast<QRgb*>(image.scanLine(topDown ? row : rowCount - 1 - row));
-        for (int x = 0; x < header.width; ++x) {
-            switch (header.bitCount) {
-            case 1:
+        const int line = topDown ? row : rowCount - 1 - row;
+        auto* target = reinterpret_cast<QRgb*>(bits + line * stride);
+        // One loop per depth: the depth is the same for every pixel of the picture.
+        switch (header.bitCount) {
+        case 1:
+            for (int x = 0; x < width; ++x)
                 target[x] = PaletteColour(dib, header, (source[x / 8] >> (7 - x % 8)) & 1);
-                break;
-            case 4:
+            break;
+        case 4:
+            for (int x = 0; x < width; ++x)
                 target[x] = PaletteColour(dib, header, (source[x / 2] >> (x % 2 ? 0 : 4)) & 15);
-                break;
-            case 8:
+            break;
+        case 8:
+            for (int x = 0; x < width; ++x)
                 target[x] = PaletteColour(dib, header, source[x]);
-                break;
-            case 16: {
+            break;
+        case 16:
+            for (int x = 0; x < width; ++x) {
                 const std::uint32_t value = source[2 * x] | source[2 * x + 1] << 8;
                 target[x] = qRgb(red.Of(value), green.Of(value), blue.Of(value));
-                break;
             }
-            case 24:
+            break;
+        case 24:
+            for (int x = 0; x < width; ++x)
                 target[x] = qRgb(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
-                break;
-            case 32: {
+            break;
+        case 32:
+            for (int x = 0; x < width; ++x) {
                 const std::uint8_t* p = source + 4 * x;
                 const std::uint32_t value = p[0] | p[1] << 8 | p[2] << 16
                                             | static_cast<std::uint32_t>(p[3]) << 24;
                 target[x] = qRgba(red.Of(value), green.Of(value), blue.Of(value),
                                   keepAlpha ? p[3] : 0xFF);
-                break;
             }
-            default:
-                break;
-            }
+            break;
+        default:
+            break;
         }
     }
 }
@@ -126,9 +147,11 @@ void ApplyMask(ByteSpan dib, std::size_t maskRows, int rowCount, const DibHeader
         }
     }
     const std::uint64_t rowLength = DibRowLength(width, 1);
+    std::uint8_t* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int row = 0; row < rowCount; ++row) {
         const std::uint8_t* mask = dib.data() + maskRows + row * rowLength;
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(rowCount - 1 - row));
+        auto* line = reinterpret_cast<QRgb*>(bits + (rowCount - 1 - row) * stride);
         for (int x = 0; x < width; ++x) {
             const bool transparent = (mask[x / 8] >> (7 - x % 8)) & 1;
             line[x] = transparent ? qRgba(0, 0, 0, 0) : (line[x] | 0xFF000000u);

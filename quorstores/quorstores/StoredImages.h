@@ -30,3 +30,8 @@ int ShowImageFromDB(CDatabaseEx* database, std::int32_t id, const char* caption,
                     bool allowSave, bool allowLoad, bool removeFile);
 int ShowImageFromDB(CDatabaseEx* database, const char* name, const char* caption,
                     bool allowSave, bool allowLoad, bool removeFile);
+
+// Lets the user choose a picture file (the title, else the standard one of an open dialog)
+// and stores it in x_pics: in the row of the same title and extension, else in a new one.
+// The row's id; -1 when nothing was chosen, read or stored.
+int ShowImageFromFile(CDatabaseEx* database, const char* fileName, const char* title);

@@ -4,7 +4,9 @@
 #include <quorstores/StoredImages.h>
 #include <quorstores/sBitmap.h>
 
+#include <folders/Folders.h>
 #include <quillset/CImageCtrl.h>
+#include <quillset/CImageFileDialog.h>
 #include <quillset/PictureFiles.h>
 #include <quillset/SECImage.h>
 #include <quordata/CDatabaseEx.h>
@@ -13,10 +15,13 @@
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <ui/QtText.h>
+#include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
 #include <QBuffer>
 #include <QDir>
+#include <QLineEdit>
 #include <QPainter>
 #include <QImageWriter>
 
@@ -164,6 +169,7 @@ protected:
     void SetUp() override
     {
         StoredImages::SetUp();
+        ASSERT_TRUE(ui::SetUiLanguage(ui::Language::Russian));
         Native("DELETE FROM dbo.x_pics");
     }
 
@@ -255,6 +261,83 @@ TEST_F(ShownImages, AStoredPictureIsShownAndReplacedOrLeftOnCancel)
     EXPECT_EQ(ShowImageFromDB(&m_db, "absent", "Фото", true, true, false), -1)
         << "Cancel without a row";
     EXPECT_TRUE(m_driver.AllHandled());
+}
+
+// The file dialog checks its title and chooses `path`, or is cancelled for an empty one.
+void ChooseFile(testsupport::ModalDriver& driver, const std::string& path, const char* title)
+{
+    driver.HandleDialog<CImageFileDialog>([=](CImageFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), ui::ToQString(title));
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        if (path.empty()) {
+            dialog.reject();
+            return;
+        }
+        // Typed into the dialog's file name line, as a user would.
+        const QString chosen = ui::ToQString(path);
+        const qsizetype slash = chosen.lastIndexOf(u'/');
+        dialog.setDirectory(chosen.left(slash + 1));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(chosen.mid(slash + 1));
+        static_cast<QDialog&>(dialog).accept();   // the file dialog's own, which checks the file
+    });
+}
+
+// A Targa file of one colour, written by the picture kit; its size.
+std::size_t WriteTarga(const std::string& path, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB888);
+    picture.fill(QColor(0xE0, 0x80, 0x20));
+    std::unique_ptr<SECImage> targa = CreateImageByExtFile("tga");
+    targa->SetImage(picture);
+    EXPECT_TRUE(targa->SaveImage(path.c_str()));
+    return testsupport::ReadFile(folders::ToOsPath(path)).size();
+}
+
+TEST_F(ShownImages, AChosenFileIsStoredByTitleAndExtension)
+{
+    const std::string targa = testsupport::ProcessFolder() + "scan.TGA";
+    WriteTarga(targa, 8, 6);
+    ChooseFile(m_driver, targa, "Картинка");
+    const int id = ShowImageFromFile(&m_db, nullptr, "Картинка");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(testsupport::QueryValue(m_db, "SELECT max(id_pic) FROM dbo.x_pics",
+                                      odbc::TextDialect::Native),
+              std::to_string(id));
+    EXPECT_EQ(Row(id).substr(0, 18), "scan|scan.TGA|TGA|");
+    // Read as Targa and stored in its own kind's format: the Targa header's image type.
+    EXPECT_EQ(testsupport::QueryValue(m_db, "SELECT get_byte(data, 2) FROM dbo.x_pics WHERE "
+                                            "id_pic = " + std::to_string(id),
+                                      odbc::TextDialect::Native),
+              "2");
+
+    // The same title and extension again: that row gets the new picture.
+    Native("INSERT INTO dbo.x_pics (name_pic, extention) VALUES ('scan', 'bmp')");
+    const std::size_t size = WriteTarga(targa, 16, 4);
+    ChooseFile(m_driver, targa, "Открыть");
+    EXPECT_EQ(ShowImageFromFile(&m_db, targa.c_str(), ""), id);
+    EXPECT_EQ(Row(id).substr(0, 18), "scan|scan.TGA|TGA|");
+    EXPECT_EQ(testsupport::QueryValue(m_db, "SELECT length(data) FROM dbo.x_pics WHERE "
+                                            "id_pic = " + std::to_string(id),
+                                      odbc::TextDialect::Native),
+              std::to_string(size));
+    EXPECT_EQ(testsupport::QueryValue(m_db, "SELECT count(*) FROM dbo.x_pics",
+                                      odbc::TextDialect::Native),
+              "2");
+}
+
+TEST_F(ShownImages, NoChoiceOrAnUnreadableFileStoresNothing)
+{
+    const std::string junk = testsupport::ProcessFolder() + "junk.bmp";
+    testsupport::WriteFile(junk, "BM not a bitmap");
+    ChooseFile(m_driver, "", "Открыть");
+    EXPECT_EQ(ShowImageFromFile(&m_db, nullptr, nullptr), -1);
+    ChooseFile(m_driver, junk, "Открыть");
+    EXPECT_EQ(ShowImageFromFile(&m_db, nullptr, nullptr), -1);
+    EXPECT_EQ(testsupport::QueryValue(m_db, "SELECT count(*) FROM dbo.x_pics",
+                                      odbc::TextDialect::Native),
+              "0");
 }
 
 }

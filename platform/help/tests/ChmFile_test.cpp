@@ -1,0 +1,100 @@
+// The help file reader over the test file compiled from tests/data/guide.
+#include <help/ChmFile.h>
+
+#include <folders/Folders.h>
+#include <testing/TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const std::string HelpFile = QUOR_TEST_HELP_FILE;
+const std::string Sources = QUOR_TEST_HELP_SOURCES "/";
+
+constexpr const char* Pages[] = {
+    "start.htm", "pages/cp1251.htm", "pages/deep/utf8.htm", "images/dot.png"};
+
+TEST(ChmFile, ReadsWhatTheFileWasCompiledFrom)
+{
+    help::ChmFile file;
+    ASSERT_TRUE(file.Open(HelpFile));
+    EXPECT_EQ(file.Title(), "Test guide");
+    EXPECT_EQ(file.DefaultPage(), "start.htm");
+    EXPECT_EQ(file.ContentsFile(), "guide.hhc");
+    EXPECT_EQ(file.IndexFile(), "guide.hhk");
+    const std::vector<std::string> entries = file.Entries();
+    for (const char* page : Pages) {
+        SCOPED_TRACE(page);
+        EXPECT_NE(std::find(entries.begin(), entries.end(), std::string("/") + page),
+                  entries.end());
+        const std::optional<std::string> bytes = file.Read(page);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(*bytes, testsupport::ReadFile(Sources + page));
+        EXPECT_EQ(file.Read(std::string("/") + page), bytes);
+    }
+    EXPECT_FALSE(file.Read("pages/none.htm").has_value());
+    EXPECT_FALSE(file.Read(std::string_view("start.htm\0x", 11)).has_value());
+}
+
+TEST(ChmFile, OpensNoMissingOrForeignFile)
+{
+    testsupport::TemporaryFolder folder;
+    testsupport::WriteFile(folder.Path() + "page.chm", "<html>not compiled</html>");
+    help::ChmFile file;
+    EXPECT_FALSE(file.Open(folder.Path() + "none.chm"));
+    EXPECT_FALSE(file.Open(folder.Path() + "page.chm"));
+    EXPECT_FALSE(file.Open(folder.Path()));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(file.Entries().empty());
+}
+
+TEST(ChmFile, ExtractsThePagesIntoTheirFolders)
+{
+    testsupport::TemporaryFolder folder;
+    help::ChmFile file;
+    ASSERT_TRUE(file.Open(HelpFile));
+    const std::string target = folder.Path() + "Справка/";
+    std::string error;
+    ASSERT_TRUE(file.ExtractTo(target, &error)) << error;
+    const std::string written = folders::ToOsPath(target);
+    for (const char* page : Pages) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(testsupport::ReadFile(written + page), testsupport::ReadFile(Sources + page));
+    }
+    EXPECT_TRUE(testsupport::FileExists(written + "guide.hhc"));
+    EXPECT_FALSE(testsupport::FileExists(written + "#SYSTEM"));
+    EXPECT_FALSE(testsupport::FileExists(written + "$FIftiMain"));
+}
+
+TEST(ChmFile, RefusesEntryNamesOutsideItsFolder)
+{
+    struct Case { std::string_view name; bool safe; };
+    const Case cases[] = {
+        {"/start.htm", true},
+        {"/pages/deep/utf8.htm", true},
+        {"/pages/", true},
+        {"/a..b/c.htm", true},
+        {"/../start.htm", false},
+        {"/pages/../../etc/passwd", false},
+        {"/pages/..", false},
+        {"//etc/passwd", false},
+        {"start.htm", false},
+        {"/pages\\..\\a.htm", true},   // a backslash is no folder separator here
+        {std::string_view("/a\0b.htm", 8), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_EQ(help::ChmFile::IsSafeEntryName(c.name), c.safe);
+    }
+}
+
+TEST(ChmFile, KnowsItsSystemEntries)
+{
+    for (const char* name : {"/#SYSTEM", "/$FIftiMain", "::DataSpace/NameList"})
+        EXPECT_TRUE(help::ChmFile::IsSystemEntry(name)) << name;
+    EXPECT_FALSE(help::ChmFile::IsSystemEntry("/start.htm"));
+}
+
+}
