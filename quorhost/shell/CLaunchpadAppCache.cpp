@@ -84,19 +84,35 @@ Loaded LoadKind(CResourceManager& manager, std::int32_t kind, const char* name)
 
 bool CLaunchpadApp::IsCached(const CBRItem* item) const
 {
+    std::lock_guard lock(SharedState());
     return m_cache->Contains(item);
 }
 
 std::size_t CLaunchpadApp::RetiredCount() const
 {
+    std::lock_guard lock(SharedState());
     return m_cache->RetiredCount();
+}
+
+std::recursive_mutex& CLaunchpadApp::SharedState()
+{
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std::int32_t id,
                                         int* fromCache, int* status, bool parentFlag)
 {
-    // The caches belong to the interface thread until script threads share them.
-    assert(std::this_thread::get_id() == m_interfaceThread);
+    // Items feed windows and stay valid only on the interface thread: a worker's reload
+    // could free an item another thread still reads. Workers ask for procedure texts.
+    assert(IsInterfaceThread());
+    std::lock_guard lock(SharedState());
+    return FindOrLoadItem(kind, name, id, fromCache, status, parentFlag);
+}
+
+CBRItem* CLaunchpadApp::FindOrLoadItem(std::int32_t kind, const char* name, std::int32_t id,
+                                       int* fromCache, int* status, bool parentFlag)
+{
     if (id == 0 && (!name || !*name))
         return nullptr;
     const auto inUse = [this](const CBRItem* item) { return !CanDeleteResource(item); };
@@ -174,8 +190,8 @@ CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std
             if (!item->m_strParent.empty()) {
                 // The item is cached before its parent is asked for, so a chain that comes
                 // back to it ends at the cached item.
-                item->m_pParent = GetResourceItem(kind, item->m_strParent.c_str(), 0, fromCache,
-                                                  status, parentFlag);
+                item->m_pParent = FindOrLoadItem(kind, item->m_strParent.c_str(), 0, fromCache,
+                                                 status, parentFlag);
                 if (!item->m_pParent)
                     item->m_strParent.clear();
             }
@@ -227,6 +243,8 @@ int CLaunchpadApp::IsResourceIncludedInModule(const CBRItem* item, const std::st
 
 void CLaunchpadApp::RemoveAllResMap()
 {
+    assert(IsInterfaceThread());
+    std::lock_guard lock(SharedState());
     m_cache->RemoveAll([this](const CBRItem* item) { return !CanDeleteResource(item); });
 }
 
@@ -234,6 +252,7 @@ void CLaunchpadApp::SetResourceDB(bool changed)
 {
     if (!changed)
         return;
+    std::lock_guard lock(SharedState());
     RemoveAllResMap();
     m_resourceManager->ClearCach(0, nullptr);
     ResourceDatabaseChanged();
@@ -279,8 +298,11 @@ bool CLaunchpadApp::BuildWhere(std::string& condition, std::string& owner, const
 
 bool CLaunchpadApp::LoadStoredProcedure(const char* name, bool removeBlanks, std::string& text)
 {
+    // Any thread: the text is copied out before the lock is let go.
+    std::lock_guard lock(SharedState());
     m_quietMissing = true;
-    const auto* procedure = dynamic_cast<const CBRProc*>(GetResourceItem(KindProc, name));
+    const auto* procedure
+        = dynamic_cast<const CBRProc*>(FindOrLoadItem(KindProc, name, 0, nullptr, nullptr, false));
     m_quietMissing = false;
     if (!procedure)
         return false;
@@ -296,6 +318,7 @@ void CLaunchpadApp::ForgetStoredProcedure(const char* name)
 {
     if (!name || !*name)
         return;
+    std::lock_guard lock(SharedState());
     if (CBRItem* item = m_cache->FindByName(KindProc, name))
         m_cache->Remove(item, [this](const CBRItem* held) { return !CanDeleteResource(held); });
     m_resourceManager->ClearCach(KindProc, name);
