@@ -24,6 +24,12 @@ struct HeldKeys
     bool shift = false;
 };
 
+// A key is held when either source saw it held.
+inline HeldKeys operator|(const HeldKeys& left, const HeldKeys& right)
+{
+    return {left.f8 || right.f8, left.ctrl || right.ctrl, left.shift || right.shift};
+}
+
 // The keys as the interface thread saw them, kept by an application event filter in
 // atomics the watchdog reads: a key held when the interface thread blocks stays held.
 // Auto-repeat releases are no releases; the application losing focus lets all go.
