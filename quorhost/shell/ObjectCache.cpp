@@ -6,6 +6,8 @@
 
 #include <text/CaseRules.h>
 
+#include <cstring>
+
 bool KeyMatches(const BRKEY& stored, const BRKEY& searched)
 {
     if (stored.m_type != searched.m_type)
@@ -67,14 +69,20 @@ std::size_t ObjectCache::FindSlot(std::int32_t kind, std::string_view name,
 {
     if (m_slots.empty())
         return NoSlot;
+    const auto tag = static_cast<std::uint32_t>(hash);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+    for (std::size_t index = tag & mask;; index = (index + 1) & mask) {
         const Slot& slot = m_slots[index];
         if (!slot.item)
             return NoSlot;
-        if (slot.hash != hash || slot.kind != kind || slot.length != name.size())
+        if (slot.tag != tag)
             continue;
-        const char* stored = m_names.data() + slot.offset;
+        const char* entry = m_names.data() + slot.offset;
+        NameHeader header;
+        std::memcpy(&header, entry, sizeof header);
+        if (header.kind != kind || header.length != name.size())
+            continue;
+        const char* stored = entry + sizeof header;
         std::size_t i = 0;
         while (i < name.size() && text::ToLower(name[i]) == stored[i])
             ++i;
@@ -83,10 +91,17 @@ std::size_t ObjectCache::FindSlot(std::int32_t kind, std::string_view name,
     }
 }
 
+std::size_t ObjectCache::EntrySize(const Slot& slot) const
+{
+    NameHeader header;
+    std::memcpy(&header, m_names.data() + slot.offset, sizeof header);
+    return sizeof header + header.length;
+}
+
 void ObjectCache::InsertSlot(const Slot& slot)
 {
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t index = slot.hash & mask;
+    std::size_t index = slot.tag & mask;
     while (m_slots[index].item)
         index = (index + 1) & mask;
     m_slots[index] = slot;
@@ -98,11 +113,11 @@ void ObjectCache::EraseSlot(std::size_t index)
     // Linear probing without tombstones: the slots after the freed one move back when the
     // freed slot lies between their home and where they are.
     const std::size_t mask = m_slots.size() - 1;
-    m_deadBytes += m_slots[index].length;
+    m_deadBytes += EntrySize(m_slots[index]);
     m_slots[index] = Slot{};
     --m_used;
     for (std::size_t next = (index + 1) & mask; m_slots[next].item; next = (next + 1) & mask) {
-        const std::size_t home = m_slots[next].hash & mask;
+        const std::size_t home = m_slots[next].tag & mask;
         const bool stays = index <= next ? (home > index && home <= next)
                                          : (home > index || home <= next);
         if (stays)
@@ -132,7 +147,7 @@ void ObjectCache::CompactNames()
     for (Slot& slot : m_slots)
         if (slot.item) {
             const std::uint32_t offset = static_cast<std::uint32_t>(names.size());
-            names.append(m_names, slot.offset, slot.length);
+            names.append(m_names, slot.offset, EntrySize(slot));
             slot.offset = offset;
         }
     m_names = std::move(names);
@@ -171,11 +186,11 @@ CBRItem* ObjectCache::Add(std::unique_ptr<CBRItem> item)
         if ((m_used + 1) * 2 > m_slots.size())
             Grow();
         Slot slot;
-        slot.hash = hash;
-        slot.item = added;
-        slot.kind = kind;
+        slot.tag = static_cast<std::uint32_t>(hash);
         slot.offset = static_cast<std::uint32_t>(m_names.size());
-        slot.length = static_cast<std::uint32_t>(added->m_strName.size());
+        slot.item = added;
+        const NameHeader header{kind, static_cast<std::uint32_t>(added->m_strName.size())};
+        m_names.append(reinterpret_cast<const char*>(&header), sizeof header);
         m_names += added->m_strName;
         InsertSlot(slot);
     }

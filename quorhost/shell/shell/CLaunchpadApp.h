@@ -4,6 +4,7 @@
 #pragma once
 #include <interpreter/sRuntimeHost.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -144,8 +145,11 @@ public:
     // one at a time under this lock. Workers use only the interpreter host's entries
     // (stored procedures, idle texts, hints, attributes), which copy out what they answer
     // while they hold it; the members that hand out pointers into the caches (items,
-    // attribute records, documents) belong to the interface thread and check it. The lock
-    // is taken before the ODBC statement lock, never while holding it.
+    // attribute records, documents) belong to the interface thread and check it. Only the
+    // interface thread changes the object cache, so its own look-ups take no lock; a
+    // worker's miss reads the stored procedure without caching it, and a worker's drop
+    // is done by the interface thread at its next look-up. The lock is taken before the
+    // ODBC statement lock, never while holding it.
     static std::recursive_mutex& SharedState();
     bool IsInterfaceThread() const { return std::this_thread::get_id() == m_interfaceThread; }
 
@@ -299,6 +303,12 @@ private:
     std::unique_ptr<CHotKeyArray> m_hotKeys;
     FieldAttributes* LoadFieldAttributes(const std::string& database, const std::string& table,
                                          sSqlManager* connection);
+    // A stored procedure's text for a worker thread.
+    bool ReadProcedureForWorker(const char* name, std::string& text);
+    // The interface thread drops what workers asked it to.
+    void ApplyWorkerForgets();
+    std::vector<std::string> m_forgottenByWorkers;
+    std::atomic<bool> m_workerForgets{false};
     CBRItem* FindOrLoadItem(std::int32_t kind, const char* name, std::int32_t id, int* fromCache,
                             int* status, bool parentFlag);
     std::thread::id m_interfaceThread = std::this_thread::get_id();

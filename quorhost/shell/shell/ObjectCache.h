@@ -46,19 +46,25 @@ public:
 
 private:
     // The name index is open addressing over a power-of-two table of small slots; the
-    // folded names lie back to back in one text. A hit reads a slot and the bytes of one
-    // name, both in compact memory, and compares the asked name through the fold table, so
-    // it needs neither a buffer nor a second pass over the name.
+    // folded names lie back to back in one text, each after its kind and length. A hit
+    // reads a slot and one entry of the text, both in compact memory, and compares the
+    // asked name through the fold table, so it needs neither a buffer nor a second pass
+    // over the name. A slot keeps the low half of the hash, which also gives its home.
     struct Slot
     {
-        std::uint64_t hash = 0;
-        CBRItem* item = nullptr;   // null: the slot is free
-        std::int32_t kind = 0;
+        std::uint32_t tag = 0;
         std::uint32_t offset = 0;
-        std::uint32_t length = 0;
+        CBRItem* item = nullptr;   // null: the slot is free
+    };
+    struct NameHeader
+    {
+        std::int32_t kind;
+        std::uint32_t length;
     };
     std::size_t FindSlot(std::int32_t kind, std::string_view name, std::uint64_t hash) const;
     void InsertSlot(const Slot& slot);
+    // The bytes of the slot's entry in the names text.
+    std::size_t EntrySize(const Slot& slot) const;
     void EraseSlot(std::size_t index);
     void Grow();
     // Drops the names of freed slots once they make up most of the text.

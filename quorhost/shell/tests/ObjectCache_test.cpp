@@ -296,6 +296,8 @@ TEST_F(ObjectCache, WorkerThreadsReadProcedureTextsWhileTheInterfaceThreadEmptie
                 ++read;
                 if (round % 7 == 0)
                     app.AddToIdleProc("LET y = 1", false);
+                if (round % 13 == 0)
+                    app.ForgetStoredProcedure(("проц" + std::to_string(i)).c_str());
             }
         });
     // Meanwhile the interface thread hands out items, drops procedures and empties it all.
@@ -315,6 +317,18 @@ TEST_F(ObjectCache, WorkerThreadsReadProcedureTextsWhileTheInterfaceThreadEmptie
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(read, 0);
     EXPECT_FALSE(app.IdleQueue().empty());
+
+    // A worker's drop takes effect at the interface thread's next look-up: the text
+    // stored meanwhile is read again.
+    app.GetResourceItem(4, "проц0", 0);
+    SaveProcedure("Проц0", "LET x = 100");
+    std::thread([this] { app.ForgetStoredProcedure("ПРОЦ0"); }).join();
+    std::string text;
+    std::thread([this, &text] { app.LoadStoredProcedure("проц0", false, text); }).join();
+    EXPECT_EQ(text, "LET x = 100") << "the worker does not take the dropped item";
+    auto* again = dynamic_cast<CBRProc*>(app.GetResourceItem(4, "проц0", 0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_strText, "LET x = 100");
 }
 
 TEST_F(ObjectCache, TheDesignerOpensTheWindowOrItsMenus)
