@@ -3,8 +3,31 @@
 
 #include "interpreter/sRuntimeHost.h"
 
+#include <sql.h>
+
 std::recursive_mutex sXSet::m_crit_ODBC;
 std::atomic<SQLHSTMT> sXSet::s_running{SQL_NULL_HSTMT};
+std::mutex sXSet::s_runningGuard;
+
+void sXSet::Publish(SQLHSTMT statement)
+{
+    std::lock_guard guard(s_runningGuard);
+    s_running.store(statement);
+}
+
+void sXSet::ClearRunningStatement()
+{
+    Publish(SQL_NULL_HSTMT);
+}
+
+bool sXSet::CancelIfRunning(SQLHSTMT statement)
+{
+    std::lock_guard guard(s_runningGuard);
+    if (!statement || s_running.load() != statement)
+        return false;
+    SQLCancel(statement);
+    return true;
+}
 
 sSqlManager* sXSet::GetSqlManager()
 {
@@ -19,7 +42,7 @@ sLockCritical::sLockCritical(SQLHSTMT statement, std::recursive_mutex& section)
 {
     // Published before the wait, so the watchdog cancels what is about to run.
     if (statement)
-        sXSet::s_running.store(statement);
+        sXSet::Publish(statement);
     section.lock();
 }
 
@@ -30,7 +53,7 @@ sLockCritical::sLockCritical(SQLHSTMT statement, std::recursive_mutex& section, 
 
 sLockCritical::~sLockCritical()
 {
-    sXSet::s_running.store(m_previous);
+    sXSet::Publish(m_previous);
     if (m_section)
         m_section->unlock();
 }

@@ -84,21 +84,55 @@ Loaded LoadKind(CResourceManager& manager, std::int32_t kind, const char* name)
 
 bool CLaunchpadApp::IsCached(const CBRItem* item) const
 {
+    std::lock_guard lock(SharedState());
     return m_cache->Contains(item);
 }
 
 std::size_t CLaunchpadApp::RetiredCount() const
 {
+    std::lock_guard lock(SharedState());
     return m_cache->RetiredCount();
+}
+
+std::recursive_mutex& CLaunchpadApp::SharedState()
+{
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std::int32_t id,
                                         int* fromCache, int* status, bool parentFlag)
 {
-    // The caches belong to the interface thread until script threads share them.
-    assert(std::this_thread::get_id() == m_interfaceThread);
+    // Items feed windows and stay valid only on the interface thread. It alone changes
+    // the cache, under the lock, so its own look-ups need none; workers read under the
+    // lock and leave their drops to it.
+    assert(IsInterfaceThread());
+    if (m_workerForgets.load(std::memory_order_acquire))
+        ApplyWorkerForgets();
+    return FindOrLoadItem(kind, name, id, fromCache, status, parentFlag);
+}
+
+void CLaunchpadApp::ApplyWorkerForgets()
+{
+    std::lock_guard lock(SharedState());
+    for (const std::string& name : m_forgottenByWorkers)
+        if (CBRItem* item = m_cache->FindByName(KindProc, name))
+            m_cache->Remove(item, [this](const CBRItem* held) { return !CanDeleteResource(held); });
+    m_forgottenByWorkers.clear();
+    m_workerForgets.store(false, std::memory_order_release);
+}
+
+CBRItem* CLaunchpadApp::FindOrLoadItem(std::int32_t kind, const char* name, std::int32_t id,
+                                       int* fromCache, int* status, bool parentFlag)
+{
     if (id == 0 && (!name || !*name))
         return nullptr;
+    // Taken before the first change of the cache.
+    std::unique_lock<std::recursive_mutex> lock(SharedState(), std::defer_lock);
+    const auto changing = [&lock] {
+        if (!lock.owns_lock())
+            lock.lock();
+    };
     const auto inUse = [this](const CBRItem* item) { return !CanDeleteResource(item); };
     const bool reload = (m_flags & ReloadFlag) != 0;
     CBRItem* item = nullptr;
@@ -108,6 +142,7 @@ CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std
                 active->ModeOff(sSqlManager::NoAutoFreeBit, 0);
         item = id != 0 ? m_cache->FindById(kind, id) : m_cache->FindByName(kind, name);
         if (item && reload) {
+            changing();
             m_cache->Remove(item, inUse);
             item = nullptr;
         }
@@ -118,6 +153,7 @@ CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std
         }
         item = id != 0 ? m_cache->FindById(kind, id) : m_cache->FindByName(kind, name);
         if (item && reload && CanDeleteResource(item)) {
+            changing();
             m_cache->Remove(item, inUse);
             item = nullptr;
         }
@@ -128,6 +164,7 @@ CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std
         if (fromCache)
             *fromCache = 1;
     } else {
+        changing();
         if (fromCache)
             *fromCache = 0;
         std::string condition;
@@ -174,8 +211,8 @@ CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std
             if (!item->m_strParent.empty()) {
                 // The item is cached before its parent is asked for, so a chain that comes
                 // back to it ends at the cached item.
-                item->m_pParent = GetResourceItem(kind, item->m_strParent.c_str(), 0, fromCache,
-                                                  status, parentFlag);
+                item->m_pParent = FindOrLoadItem(kind, item->m_strParent.c_str(), 0, fromCache,
+                                                 status, parentFlag);
                 if (!item->m_pParent)
                     item->m_strParent.clear();
             }
@@ -227,6 +264,8 @@ int CLaunchpadApp::IsResourceIncludedInModule(const CBRItem* item, const std::st
 
 void CLaunchpadApp::RemoveAllResMap()
 {
+    assert(IsInterfaceThread());
+    std::lock_guard lock(SharedState());
     m_cache->RemoveAll([this](const CBRItem* item) { return !CanDeleteResource(item); });
 }
 
@@ -234,6 +273,7 @@ void CLaunchpadApp::SetResourceDB(bool changed)
 {
     if (!changed)
         return;
+    std::lock_guard lock(SharedState());
     RemoveAllResMap();
     m_resourceManager->ClearCach(0, nullptr);
     ResourceDatabaseChanged();
@@ -279,12 +319,17 @@ bool CLaunchpadApp::BuildWhere(std::string& condition, std::string& owner, const
 
 bool CLaunchpadApp::LoadStoredProcedure(const char* name, bool removeBlanks, std::string& text)
 {
-    m_quietMissing = true;
-    const auto* procedure = dynamic_cast<const CBRProc*>(GetResourceItem(KindProc, name));
-    m_quietMissing = false;
-    if (!procedure)
+    if (IsInterfaceThread()) {
+        m_quietMissing = true;
+        const auto* procedure = dynamic_cast<const CBRProc*>(
+            GetResourceItem(KindProc, name, 0, nullptr, nullptr, false));
+        m_quietMissing = false;
+        if (!procedure)
+            return false;
+        text = procedure->m_strText;
+    } else if (!ReadProcedureForWorker(name, text)) {
         return false;
-    text = procedure->m_strText;
+    }
     if (removeBlanks) {
         sUtil::delBlank(text.data());
         text.resize(std::char_traits<char>::length(text.c_str()));
@@ -292,13 +337,47 @@ bool CLaunchpadApp::LoadStoredProcedure(const char* name, bool removeBlanks, std
     return true;
 }
 
+bool CLaunchpadApp::ReadProcedureForWorker(const char* name, std::string& text)
+{
+    if (!name || !*name)
+        return false;
+    // The cached item when the cache has it and no worker has dropped it meanwhile; else
+    // the stored one, read without caching it: only the interface thread changes the cache.
+    std::lock_guard lock(SharedState());
+    const bool dropped = std::any_of(m_forgottenByWorkers.begin(), m_forgottenByWorkers.end(),
+                                     [name](const std::string& forgotten) {
+                                         return text::EqualNoCase(forgotten, name);
+                                     });
+    if (!dropped)
+        if (const auto* cached = dynamic_cast<const CBRProc*>(m_cache->FindByName(KindProc, name))) {
+            text = cached->m_strText;
+            return true;
+        }
+    try {
+        Loaded loaded = LoadKind(*m_resourceManager, KindProc, name);
+        if (loaded.result != RM_OK)
+            return false;
+        text = static_cast<const CBRProc&>(*loaded.item).m_strText;
+        return true;
+    } catch (const std::exception&) {
+        // A worker shows no box: the caller answers for a procedure it did not get.
+        return false;
+    }
+}
+
 void CLaunchpadApp::ForgetStoredProcedure(const char* name)
 {
     if (!name || !*name)
         return;
+    std::lock_guard lock(SharedState());
+    m_resourceManager->ClearCach(KindProc, name);
+    if (!IsInterfaceThread()) {
+        m_forgottenByWorkers.emplace_back(name);
+        m_workerForgets.store(true, std::memory_order_release);
+        return;
+    }
     if (CBRItem* item = m_cache->FindByName(KindProc, name))
         m_cache->Remove(item, [this](const CBRItem* held) { return !CanDeleteResource(held); });
-    m_resourceManager->ClearCach(KindProc, name);
 }
 
 void CLaunchpadApp::GetDesignerObjectChild(const CBRItem* item, TEditObject& record)

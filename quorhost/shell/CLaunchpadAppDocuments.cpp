@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 void CLaunchpadApp::SetDocTemplate(int position, CDocTemplate* docTemplate)
 {
     if (position < 0 || position >= TemplatePositions)
@@ -91,10 +93,39 @@ void CLaunchpadApp::DocumentEnds(CLaunchpadDoc* document)
 {
     if (m_activeDocument == document)
         m_activeDocument = nullptr;
+    std::lock_guard lock(SharedState());
     m_cache->FreeRetired([this](const CBRItem* item) { return !CanDeleteResource(item); });
 }
 
 void CLaunchpadApp::SetActiveDocument(CLaunchpadDoc* document)
 {
     m_activeDocument = document;
+}
+
+bool CLaunchpadApp::DocumentIdlePass(std::int32_t idleCount)
+{
+    if (idleCount == 0 || idleCount == 1) {
+        m_flags &= ~(FirstDocumentIdlePass | DocumentIdlePassDone);
+        return false;
+    }
+    if (static_cast<std::int64_t>(idleCount) * 90 <= static_cast<std::int64_t>(m_idle)
+        || (m_flags & DocumentIdlePassDone))
+        return false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0)
+            m_flags |= FirstDocumentIdlePass | DocumentIdlePassDone;
+        // The templates of the program: the runtime's own and those its windows add.
+        std::vector<sDocTemplate*> runtime;
+        for (CDocTemplate* docTemplate : ui::DocTemplates())
+            if (auto* own = dynamic_cast<sDocTemplate*>(docTemplate))
+                runtime.push_back(own);
+        for (CDocTemplate* docTemplate : m_templates)
+            if (auto* own = dynamic_cast<sDocTemplate*>(docTemplate);
+                own && std::find(runtime.begin(), runtime.end(), own) == runtime.end())
+                runtime.push_back(own);
+        for (sDocTemplate* docTemplate : runtime)
+            docTemplate->OnIdle();
+        m_flags &= ~FirstDocumentIdlePass;
+    }
+    return true;
 }

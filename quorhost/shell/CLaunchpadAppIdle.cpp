@@ -74,6 +74,7 @@ char KeyCharacter(std::uint32_t key)
 
 int CLaunchpadApp::QueueIdleProc(const char* text, bool standing)
 {
+    std::lock_guard lock(SharedState());
     if (standing) {
         m_standingIdle = text ? text : "";
         return 0;
@@ -93,20 +94,32 @@ bool CLaunchpadApp::DoIdleProc(std::int32_t idleCount)
         return true;
     std::this_thread::yield();
     sSqlManager* active = GetActiveConnect();
-    if (!m_idleQueue.empty()) {
-        std::string text = std::move(m_idleQueue.front());
-        m_idleQueue.erase(m_idleQueue.begin());
-        if (active) {
-            try {
-                active->sqlPrepare(text.data(), true);
-            } catch (const sException&) {
-                // A queued text runs once whatever its end; the run reported it.
-            }
+    // The texts are taken under the lock and run outside it: a worker may queue meanwhile.
+    std::string queued;
+    bool anyQueued = false;
+    {
+        std::lock_guard lock(SharedState());
+        if (!m_idleQueue.empty()) {
+            queued = std::move(m_idleQueue.front());
+            m_idleQueue.erase(m_idleQueue.begin());
+            anyQueued = true;
         }
     }
-    if (m_standingIdle.empty())
+    if (anyQueued && active) {
+        try {
+            active->sqlPrepare(queued.data(), true);
+        } catch (const sException&) {
+            // A queued text runs once whatever its end; the run reported it.
+        }
+    }
+    std::string standing;
+    {
+        std::lock_guard lock(SharedState());
+        standing = m_standingIdle;
+    }
+    if (standing.empty())
         return false;
-    std::string text = m_standingIdle;
+    std::string text = standing;
     int result = 1;
     if (active) {
         try {
@@ -115,13 +128,18 @@ bool CLaunchpadApp::DoIdleProc(std::int32_t idleCount)
             result = 1;
         }
     }
-    if (result > 0)
-        m_standingIdle.clear();
+    if (result > 0) {
+        // Dropped only when it is still the text that failed; one set meanwhile stays.
+        std::lock_guard lock(SharedState());
+        if (m_standingIdle == standing)
+            m_standingIdle.clear();
+    }
     return true;
 }
 
 void CLaunchpadApp::SetHint(std::uint32_t id, const std::string& text)
 {
+    std::lock_guard lock(SharedState());
     Hints()[id] = text;
 }
 
@@ -137,6 +155,7 @@ bool CLaunchpadApp::GetHint(std::string& text, std::uint32_t id, int kind, bool 
     m_flags &= ~AttributeErrorFlag;
     if (kind < 0 || kind > 5)
         return false;
+    std::lock_guard lock(SharedState());
     const std::uint32_t key = id + static_cast<std::uint32_t>(kind) * 0x8000000u;
     auto& cache = kind == 0 ? Hints() : Texts();
     if (!skipCache) {
@@ -281,6 +300,8 @@ CLaunchpadApp::FieldAttributes* CLaunchpadApp::LoadFieldAttributes(const std::st
 const char* CLaunchpadApp::GetAttrib(const char* reference, char letter, const char* store,
                                      sSqlManager* connection, sFieldAttrib** record)
 {
+    // The text and the record stay valid on the interface thread; workers take copies.
+    std::lock_guard lock(SharedState());
     if (record)
         *record = nullptr;
     if (!reference || (m_trace & 0x4000) || (m_flags & AttributeErrorFlag)
@@ -341,6 +362,8 @@ const char* CLaunchpadApp::GetAttrib(const char* reference, char letter, const c
 
 bool CLaunchpadApp::GetAttrib(std::string_view column, char letter, std::string& text)
 {
+    // Any thread: the text is copied out before the lock is let go.
+    std::lock_guard lock(SharedState());
     const char* value = GetAttrib(std::string(column).c_str(), letter, nullptr, nullptr);
     if (!value)
         return false;
@@ -350,6 +373,7 @@ bool CLaunchpadApp::GetAttrib(std::string_view column, char letter, std::string&
 
 void CLaunchpadApp::StoreAttrib(std::string_view column, char letter, std::string_view text)
 {
+    std::lock_guard lock(SharedState());
     if (column.empty()) {
         m_attributes.clear();
         return;
@@ -391,6 +415,7 @@ std::uint32_t CLaunchpadApp::sMapVirtualKey(std::uint32_t key, std::uint32_t map
 
 void CLaunchpadApp::ResourceDatabaseChanged()
 {
+    std::lock_guard lock(SharedState());
     m_attributes.clear();
     Hints().clear();
     Texts().clear();

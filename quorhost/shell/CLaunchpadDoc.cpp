@@ -16,6 +16,8 @@ CLaunchpadDoc::~CLaunchpadDoc()
 
 bool CLaunchpadDoc::Activate(int)
 {
+    m_idleCount = IdleRefresh;
+    m_action &= ~ActionClosed;
     for (QWidget* view : Views())
         if (CMDIChildWnd* frame = CMDIChildWnd::FrameOf(view)) {
             frame->ActivateFrame();
@@ -49,3 +51,30 @@ void CLaunchpadDoc::SetResource(const CBRItem* item)
 {
     m_resource = item;
 }
+
+void CLaunchpadDoc::OnIdle()
+{
+    const bool marked = (m_idleCount & IdleMarked) != 0;
+    if (marked || (m_idleCount & IdleOnce))
+        m_idleCount &= ~IdleOnce;
+    if (m_idleCount & IdleReadDependents) {
+        m_idleCount &= ~IdleReadDependents;
+        ReReadLinkDoc(128);
+    }
+    if (!marked) {
+        if (m_idleCallback) {
+            auto callback = std::move(m_idleCallback);
+            m_idleCallback = nullptr;
+            callback(this);
+        } else if (m_idleCount & IdleRefresh) {
+            m_idleCount &= ~IdleRefresh;
+            ReCompile();
+        }
+    } else if (sRuntimeHost::m_flags & CLaunchpadApp::FirstDocumentIdlePass) {
+        m_idleCount = 0;
+    }
+}
+
+void CLaunchpadDoc::ReCompile() {}
+
+void CLaunchpadDoc::ReReadLinkDoc(int) {}

@@ -6,6 +6,8 @@
 
 #include <text/CaseRules.h>
 
+#include <cstring>
+
 bool KeyMatches(const BRKEY& stored, const BRKEY& searched)
 {
     if (stored.m_type != searched.m_type)
@@ -17,29 +19,139 @@ bool KeyMatches(const BRKEY& stored, const BRKEY& searched)
 
 namespace shell {
 
-ObjectCache::ObjectCache()
-{
-    m_probe.reserve(256);
+namespace {
+
+constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
+
 }
+
+ObjectCache::ObjectCache() = default;
 
 ObjectCache::~ObjectCache() = default;
 
-std::string_view ObjectCache::NameKey(std::int32_t kind, std::string_view name) const
+std::uint64_t ObjectCache::NameHash(std::int32_t kind, std::string_view name)
 {
-    // Folded into a buffer kept for it: a look-up allocates nothing once the buffer has
-    // grown to the longest name asked for.
-    m_probe.resize(name.size() + 1);
-    char* out = m_probe.data();
-    *out++ = static_cast<char>(kind & 0xFF);
-    for (const char c : name)
-        *out++ = text::ToLower(c);
-    return m_probe;
+    // Eight folded bytes at a time go into one word, each word mixed in with a multiply;
+    // the kind and the length seed the hash, a final avalanche spreads the high bits into
+    // the low ones that pick the slot.
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(kind)) << 32)
+        ^ name.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    std::size_t left = name.size();
+    while (left >= 8) {
+        std::uint64_t word = 0;
+        for (int i = 0; i < 8; ++i)
+            word |= static_cast<std::uint64_t>(text::detail::Tables.lower[bytes[i]]) << (8 * i);
+        hash = (hash ^ word) * Multiplier;
+        hash ^= hash >> 29;
+        bytes += 8;
+        left -= 8;
+    }
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < left; ++i)
+        word |= static_cast<std::uint64_t>(text::detail::Tables.lower[bytes[i]]) << (8 * i);
+    hash = (hash ^ word) * Multiplier;
+    hash ^= hash >> 32;
+    hash *= Multiplier;
+    hash ^= hash >> 29;
+    return hash;
 }
 
 std::uint64_t ObjectCache::IdKey(std::int32_t kind, std::int32_t id)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(kind)) << 32)
         | static_cast<std::uint32_t>(id);
+}
+
+std::size_t ObjectCache::FindSlot(std::int32_t kind, std::string_view name,
+                                  std::uint64_t hash) const
+{
+    if (m_slots.empty())
+        return NoSlot;
+    const auto tag = static_cast<std::uint32_t>(hash);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t index = tag & mask;; index = (index + 1) & mask) {
+        const Slot& slot = m_slots[index];
+        if (!slot.item)
+            return NoSlot;
+        if (slot.tag != tag)
+            continue;
+        const char* entry = m_names.data() + slot.offset;
+        NameHeader header;
+        std::memcpy(&header, entry, sizeof header);
+        if (header.kind != kind || header.length != name.size())
+            continue;
+        const char* stored = entry + sizeof header;
+        std::size_t i = 0;
+        while (i < name.size() && text::ToLower(name[i]) == stored[i])
+            ++i;
+        if (i == name.size())
+            return index;
+    }
+}
+
+std::size_t ObjectCache::EntrySize(const Slot& slot) const
+{
+    NameHeader header;
+    std::memcpy(&header, m_names.data() + slot.offset, sizeof header);
+    return sizeof header + header.length;
+}
+
+void ObjectCache::InsertSlot(const Slot& slot)
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t index = slot.tag & mask;
+    while (m_slots[index].item)
+        index = (index + 1) & mask;
+    m_slots[index] = slot;
+    ++m_used;
+}
+
+void ObjectCache::EraseSlot(std::size_t index)
+{
+    // Linear probing without tombstones: the slots after the freed one move back when the
+    // freed slot lies between their home and where they are.
+    const std::size_t mask = m_slots.size() - 1;
+    m_deadBytes += EntrySize(m_slots[index]);
+    m_slots[index] = Slot{};
+    --m_used;
+    for (std::size_t next = (index + 1) & mask; m_slots[next].item; next = (next + 1) & mask) {
+        const std::size_t home = m_slots[next].tag & mask;
+        const bool stays = index <= next ? (home > index && home <= next)
+                                         : (home > index || home <= next);
+        if (stays)
+            continue;
+        m_slots[index] = m_slots[next];
+        m_slots[next] = Slot{};
+        index = next;
+    }
+    if (m_deadBytes > m_names.size() / 2)
+        CompactNames();
+}
+
+void ObjectCache::Grow()
+{
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    m_used = 0;
+    for (const Slot& slot : old)
+        if (slot.item)
+            InsertSlot(slot);
+}
+
+void ObjectCache::CompactNames()
+{
+    std::string names;
+    names.reserve(m_names.size() - m_deadBytes);
+    for (Slot& slot : m_slots)
+        if (slot.item) {
+            const std::uint32_t offset = static_cast<std::uint32_t>(names.size());
+            names.append(m_names, slot.offset, EntrySize(slot));
+            slot.offset = offset;
+        }
+    m_names = std::move(names);
+    m_deadBytes = 0;
 }
 
 CBRItem* ObjectCache::FindById(std::int32_t kind, std::int32_t id) const
@@ -50,8 +162,8 @@ CBRItem* ObjectCache::FindById(std::int32_t kind, std::int32_t id) const
 
 CBRItem* ObjectCache::FindByName(std::int32_t kind, std::string_view name) const
 {
-    const auto found = m_byName.find(NameKey(kind, name));
-    return found != m_byName.end() ? found->second.get() : nullptr;
+    const std::size_t index = FindSlot(kind, name, NameHash(kind, name));
+    return index != NoSlot ? m_slots[index].item : nullptr;
 }
 
 bool ObjectCache::Contains(const CBRItem* item) const
@@ -63,14 +175,28 @@ CBRItem* ObjectCache::Add(std::unique_ptr<CBRItem> item)
 {
     text::MakeLower(item->m_strName);
     CBRItem* added = item.get();
-    std::unique_ptr<CBRItem>& slot = m_byName[std::string(NameKey(added->GetType(), added->m_strName))];
-    if (slot) {
+    const std::int32_t kind = added->GetType();
+    const std::uint64_t hash = NameHash(kind, added->m_strName);
+    const std::size_t index = FindSlot(kind, added->m_strName, hash);
+    if (index != NoSlot) {
         // A stored item of the same name goes to the retired ones: a document may hold it.
-        Unlink(slot.get(), slot);
+        Retire(m_slots[index].item);
+        m_slots[index].item = added;
+    } else {
+        if ((m_used + 1) * 2 > m_slots.size())
+            Grow();
+        Slot slot;
+        slot.tag = static_cast<std::uint32_t>(hash);
+        slot.offset = static_cast<std::uint32_t>(m_names.size());
+        slot.item = added;
+        const NameHeader header{kind, static_cast<std::uint32_t>(added->m_strName.size())};
+        m_names.append(reinterpret_cast<const char*>(&header), sizeof header);
+        m_names += added->m_strName;
+        InsertSlot(slot);
     }
-    slot = std::move(item);
+    m_items.emplace(added, std::move(item));
     if (added->m_id != 0)
-        m_byId[IdKey(added->GetType(), added->m_id)] = added;
+        m_byId[IdKey(kind, added->m_id)] = added;
     return added;
 }
 
@@ -86,37 +212,51 @@ void ObjectCache::SetId(CBRItem* item, std::int32_t id)
         m_byId[IdKey(item->GetType(), id)] = item;
 }
 
-void ObjectCache::Unlink(CBRItem* item, std::unique_ptr<CBRItem>& owner)
+void ObjectCache::Retire(CBRItem* item)
 {
     if (item->m_id != 0) {
         const auto found = m_byId.find(IdKey(item->GetType(), item->m_id));
         if (found != m_byId.end() && found->second == item)
             m_byId.erase(found);
     }
-    m_retired.push_back(std::move(owner));
+    const auto owned = m_items.find(item);
+    if (owned == m_items.end())
+        return;
+    m_retired.push_back(std::move(owned->second));
+    m_items.erase(owned);
 }
 
 void ObjectCache::Remove(CBRItem* item, const std::function<bool(const CBRItem*)>& inUse)
 {
-    const auto found = m_byName.find(NameKey(item->GetType(), item->m_strName));
-    if (found == m_byName.end() || found->second.get() != item)
+    const std::int32_t kind = item->GetType();
+    const std::size_t index = FindSlot(kind, item->m_strName, NameHash(kind, item->m_strName));
+    if (index == NoSlot || m_slots[index].item != item)
         return;
-    Unlink(item, found->second);
-    m_byName.erase(found);
+    EraseSlot(index);
+    Retire(item);
     FreeRetired(inUse);
 }
 
 void ObjectCache::RemoveAll(const std::function<bool(const CBRItem*)>& inUse,
                             const std::function<bool(const CBRItem*)>& which)
 {
-    for (auto entry = m_byName.begin(); entry != m_byName.end();) {
-        if (which && !which(entry->second.get())) {
-            ++entry;
-            continue;
+    std::vector<CBRItem*> dropped;
+    for (const auto& [item, owner] : m_items)
+        if (!which || which(item))
+            dropped.push_back(owner.get());
+    if (dropped.size() == m_items.size()) {
+        m_slots.clear();
+        m_names.clear();
+        m_used = 0;
+        m_deadBytes = 0;
+    } else {
+        for (CBRItem* item : dropped) {
+            const std::int32_t kind = item->GetType();
+            EraseSlot(FindSlot(kind, item->m_strName, NameHash(kind, item->m_strName)));
         }
-        Unlink(entry->second.get(), entry->second);
-        entry = m_byName.erase(entry);
     }
+    for (CBRItem* item : dropped)
+        Retire(item);
     FreeRetired(inUse);
 }
 
@@ -133,14 +273,14 @@ void ObjectCache::FreeRetired(const std::function<bool(const CBRItem*)>& inUse)
     }
     // Parents are only referenced: an item freed here may be another's parent, so the
     // survivors forget parents that go.
-    for (const auto& item : freed)
-        for (auto& [key, cached] : m_byName)
+    for (const auto& item : freed) {
+        for (auto& [key, cached] : m_items)
             if (cached->m_pParent == item.get())
                 cached->m_pParent = nullptr;
-    for (const auto& item : freed)
         for (auto& retired : m_retired)
             if (retired->m_pParent == item.get())
                 retired->m_pParent = nullptr;
+    }
 }
 
 }

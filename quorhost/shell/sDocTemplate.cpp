@@ -7,6 +7,10 @@
 
 #include <text/CaseRules.h>
 
+#include <QPointer>
+
+#include <vector>
+
 namespace {
 
 constexpr std::int32_t Browser = 33023;
@@ -89,4 +93,16 @@ bool sDocTemplate::CanDeleteResource(const CBRItem* item) const
             if (launchpad->GetResource() == item)
                 return false;
     return true;
+}
+
+void sDocTemplate::OnIdle()
+{
+    // A document's idle work may close documents: the list is copied, the closed ones skipped.
+    std::vector<QPointer<CLaunchpadDoc>> documents;
+    for (CDocument* document : Documents())
+        if (auto* launchpad = dynamic_cast<CLaunchpadDoc*>(document))
+            documents.emplace_back(launchpad);
+    for (const QPointer<CLaunchpadDoc>& document : documents)
+        if (document && IsValidDocument(document, 0))
+            document->OnIdle();
 }

@@ -20,14 +20,21 @@ struct sXSet
     // without the lock.
     static SQLHSTMT GetRunningStatement() { return s_running.load(); }
     // The interface thread clears it at every idle count, so no stale handle survives.
-    static void ClearRunningStatement() { s_running.store(SQL_NULL_HSTMT); }
+    static void ClearRunningStatement();
+    // Cancels the statement when it is still the published one. Publishing and restoring
+    // wait while this runs, so a handle cannot be unpublished, and then freed by its
+    // owner, in the middle of the cancel. False when another statement (or none) runs.
+    static bool CancelIfRunning(SQLHSTMT statement);
 
     // The executing connection of the application when set, otherwise the active one.
     static sSqlManager* GetSqlManager();
 
 private:
     friend class sLockCritical;
+    static void Publish(SQLHSTMT statement);
     static std::atomic<SQLHSTMT> s_running;
+    // Guards changes of the published handle against a cancel in progress.
+    static std::mutex s_runningGuard;
 };
 
 // Holds the lock for its scope with the statement published. The handle is published

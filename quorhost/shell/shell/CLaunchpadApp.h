@@ -4,9 +4,11 @@
 #pragma once
 #include <interpreter/sRuntimeHost.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -125,6 +127,13 @@ public:
     // True when no open runtime document is built from the item.
     bool CanDeleteResource(const CBRItem* item) const;
     void CloseAllLaunchpadDoc();
+    // The documents' part of an idle call with count n: counts 0 and 1 clear both pass
+    // bits; once n × 90 exceeds the idle cycle and no pass ran in it, every template's
+    // documents get two idle passes, the first with both bits, the second with the
+    // second bit only. True when the passes ran.
+    static constexpr std::uint32_t FirstDocumentIdlePass = 0x40000000;
+    static constexpr std::uint32_t DocumentIdlePassDone = 0x80000000;
+    bool DocumentIdlePass(std::int32_t idleCount);
     // A document ends: items only it held are freed.
     void DocumentEnds(CLaunchpadDoc* document);
     CLaunchpadDoc* GetLocalDocument() const override { return m_activeDocument; }
@@ -134,6 +143,19 @@ public:
     bool IsLiveDocument(const CLaunchpadDoc* document) const override;
     std::uint32_t GetDocumentFlags(const CLaunchpadDoc* document) const override;
     void CloseQueryDocument(CLaunchpadDoc* document) override;
+
+    // The shared state: the object cache, the idle texts and the caches of hints and field
+    // attributes are reached from the interface thread and from script worker threads,
+    // one at a time under this lock. Workers use only the interpreter host's entries
+    // (stored procedures, idle texts, hints, attributes), which copy out what they answer
+    // while they hold it; the members that hand out pointers into the caches (items,
+    // attribute records, documents) belong to the interface thread and check it. Only the
+    // interface thread changes the object cache, so its own look-ups take no lock; a
+    // worker's miss reads the stored procedure without caching it, and a worker's drop
+    // is done by the interface thread at its next look-up. The lock is taken before the
+    // ODBC statement lock, never while holding it.
+    static std::recursive_mutex& SharedState();
+    bool IsInterfaceThread() const { return std::this_thread::get_id() == m_interfaceThread; }
 
     // The object cache. The item of a kind by name (any case) or id, loaded on a miss;
     // `fromCache` receives 1 for a hit, `status` 0 whenever an item comes back. Null for
@@ -285,5 +307,13 @@ private:
     std::unique_ptr<CHotKeyArray> m_hotKeys;
     FieldAttributes* LoadFieldAttributes(const std::string& database, const std::string& table,
                                          sSqlManager* connection);
+    // A stored procedure's text for a worker thread.
+    bool ReadProcedureForWorker(const char* name, std::string& text);
+    // The interface thread drops what workers asked it to.
+    void ApplyWorkerForgets();
+    std::vector<std::string> m_forgottenByWorkers;
+    std::atomic<bool> m_workerForgets{false};
+    CBRItem* FindOrLoadItem(std::int32_t kind, const char* name, std::int32_t id, int* fromCache,
+                            int* status, bool parentFlag);
     std::thread::id m_interfaceThread = std::this_thread::get_id();
 };

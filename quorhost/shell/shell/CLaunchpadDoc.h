@@ -5,6 +5,7 @@
 #include <ui/Documents.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CBRItem;
@@ -24,8 +25,21 @@ public:
     ~CLaunchpadDoc() override;
 
     // Brings the document's window up for a new open request; false when it cannot take one
-    // (the caller then closes it).
+    // (the caller then closes it). The next idle pass refreshes the document.
     virtual bool Activate(int activation);
+
+    // Idle bits: 0x01 marked by a parent's re-read (refreshed when activated), 0x02 re-read
+    // the dependent documents, 0x20 refresh, 0x8000 cleared by the next pass.
+    enum IdleBits : std::uint32_t { IdleMarked = 0x01, IdleReadDependents = 0x02,
+                                    IdleRefresh = 0x20, IdleOnce = 0x8000 };
+    // The document's part of the application's idle pass.
+    virtual void OnIdle();
+    // The refresh and the re-read of the dependent documents, which the window kinds do.
+    virtual void ReCompile();
+    virtual void ReReadLinkDoc(int hint);
+    std::uint32_t m_idleCount = 0;
+    // A one-shot routine the next idle pass runs instead of the refresh.
+    std::function<void(CLaunchpadDoc*)> m_idleCallback;
     // Closes the document and its windows.
     virtual void CloseDocument();
     void OnCloseDocument() override;

@@ -38,27 +38,47 @@ public:
                    const std::function<bool(const CBRItem*)>& which = nullptr);
     // Frees the retired items nobody holds any more.
     void FreeRetired(const std::function<bool(const CBRItem*)>& inUse);
-    std::size_t Size() const { return m_byName.size(); }
+    std::size_t Size() const { return m_items.size(); }
     std::size_t RetiredCount() const { return m_retired.size(); }
 
-private:
-    struct TextHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept
-        {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    // The name key: the kind's byte, then the folded name; built in a buffer kept for it.
-    std::string_view NameKey(std::int32_t kind, std::string_view name) const;
-    static std::uint64_t IdKey(std::int32_t kind, std::int32_t id);
-    void Unlink(CBRItem* item, std::unique_ptr<CBRItem>& owner);
+    // The hash of a name in the code page's case folding, with its kind.
+    static std::uint64_t NameHash(std::int32_t kind, std::string_view name);
 
-    std::unordered_map<std::string, std::unique_ptr<CBRItem>, TextHash, std::equal_to<>> m_byName;
+private:
+    // The name index is open addressing over a power-of-two table of small slots; the
+    // folded names lie back to back in one text, each after its kind and length. A hit
+    // reads a slot and one entry of the text, both in compact memory, and compares the
+    // asked name through the fold table, so it needs neither a buffer nor a second pass
+    // over the name. A slot keeps the low half of the hash, which also gives its home.
+    struct Slot
+    {
+        std::uint32_t tag = 0;
+        std::uint32_t offset = 0;
+        CBRItem* item = nullptr;   // null: the slot is free
+    };
+    struct NameHeader
+    {
+        std::int32_t kind;
+        std::uint32_t length;
+    };
+    std::size_t FindSlot(std::int32_t kind, std::string_view name, std::uint64_t hash) const;
+    void InsertSlot(const Slot& slot);
+    // The bytes of the slot's entry in the names text.
+    std::size_t EntrySize(const Slot& slot) const;
+    void EraseSlot(std::size_t index);
+    void Grow();
+    // Drops the names of freed slots once they make up most of the text.
+    void CompactNames();
+    static std::uint64_t IdKey(std::int32_t kind, std::int32_t id);
+    void Retire(CBRItem* item);
+
+    std::vector<Slot> m_slots;
+    std::string m_names;
+    std::size_t m_used = 0;
+    std::size_t m_deadBytes = 0;
+    std::unordered_map<const CBRItem*, std::unique_ptr<CBRItem>> m_items;
     std::unordered_map<std::uint64_t, CBRItem*> m_byId;
     std::vector<std::unique_ptr<CBRItem>> m_retired;
-    mutable std::string m_probe;
 };
 
 }

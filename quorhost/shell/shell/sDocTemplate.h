@@ -26,6 +26,8 @@ public:
     // False when a document of this runtime template is built from the item.
     bool CanDeleteResource(const CBRItem* item) const;
     bool IsRuntimeTemplate() const;
+    // The idle pass of the template's runtime documents.
+    virtual void OnIdle();
     // The linked commands as their own: 33033 → 33023, 33034 → 33028, 33036 → 33026,
     // 33038 → 33024.
     static std::int32_t MapCommand(std::int32_t command);

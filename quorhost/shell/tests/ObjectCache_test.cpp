@@ -19,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class ObjectCache : public ::testing::Test
@@ -268,6 +273,62 @@ TEST_F(ObjectCache, StoredProceduresComeThroughTheCacheAndFreeprocDropsThem)
     app.ForgetStoredProcedure("расчёт");
     EXPECT_EQ(app.Cache().FindByName(4, "расчёт"), nullptr);
     EXPECT_FALSE(app.LoadStoredProcedure("нет такой", false, text));
+}
+
+TEST_F(ObjectCache, WorkerThreadsReadProcedureTextsWhileTheInterfaceThreadEmptiesTheCache)
+{
+    constexpr int Procedures = 6;
+    for (int i = 0; i < Procedures; ++i)
+        SaveProcedure(("Проц" + std::to_string(i)).c_str(),
+                      ("LET x = " + std::to_string(i)).c_str());
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> read{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w)
+        workers.emplace_back([&, w] {
+            for (int round = 0; !stop && round < 400; ++round) {
+                const int i = (round + w) % Procedures;
+                std::string text;
+                if (!app.LoadStoredProcedure(("ПРОЦ" + std::to_string(i)).c_str(), false, text)
+                    || text != "LET x = " + std::to_string(i))
+                    ++wrong;
+                ++read;
+                if (round % 7 == 0)
+                    app.AddToIdleProc("LET y = 1", false);
+                if (round % 13 == 0)
+                    app.ForgetStoredProcedure(("проц" + std::to_string(i)).c_str());
+            }
+        });
+    // Meanwhile the interface thread hands out items, drops procedures and empties it all.
+    for (int round = 0; round < 200; ++round) {
+        const std::string name = "проц" + std::to_string(round % Procedures);
+        auto* item = dynamic_cast<CBRProc*>(app.GetResourceItem(4, name.c_str(), 0));
+        if (!item || item->m_strText != "LET x = " + std::to_string(round % Procedures))
+            ++wrong;
+        if (round % 5 == 0)
+            app.ForgetStoredProcedure(name.c_str());
+        if (round % 11 == 0)
+            app.RemoveAllResMap();
+    }
+    stop = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(read, 0);
+    EXPECT_FALSE(app.IdleQueue().empty());
+
+    // A worker's drop takes effect at the interface thread's next look-up: the text
+    // stored meanwhile is read again.
+    app.GetResourceItem(4, "проц0", 0);
+    SaveProcedure("Проц0", "LET x = 100");
+    std::thread([this] { app.ForgetStoredProcedure("ПРОЦ0"); }).join();
+    std::string text;
+    std::thread([this, &text] { app.LoadStoredProcedure("проц0", false, text); }).join();
+    EXPECT_EQ(text, "LET x = 100") << "the worker does not take the dropped item";
+    auto* again = dynamic_cast<CBRProc*>(app.GetResourceItem(4, "проц0", 0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_strText, "LET x = 100");
 }
 
 TEST_F(ObjectCache, TheDesignerOpensTheWindowOrItsMenus)

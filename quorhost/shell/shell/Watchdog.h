@@ -1,0 +1,101 @@
+// The watchdog: a thread of its own that lets the user cancel a statement that keeps the
+// interface thread from being idle. Once the interface thread has not signalled being idle
+// for the idle limit (5 s), F8 held without Ctrl and Shift cancels the running statement,
+// through the ODBC lock's published handle.
+#pragma once
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class QEvent;
+
+namespace shell {
+
+struct HeldKeys
+{
+    bool f8 = false;
+    bool ctrl = false;
+    bool shift = false;
+};
+
+// A key is held when either source saw it held.
+inline HeldKeys operator|(const HeldKeys& left, const HeldKeys& right)
+{
+    return {left.f8 || right.f8, left.ctrl || right.ctrl, left.shift || right.shift};
+}
+
+// The keys as the interface thread saw them, kept by an application event filter in
+// atomics the watchdog reads: a key held when the interface thread blocks stays held.
+// Auto-repeat releases are no releases; the application losing focus lets all go.
+class SeenKeys : public QObject
+{
+public:
+    // Installs itself on the application.
+    SeenKeys();
+    ~SeenKeys() override;
+    HeldKeys Held() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::atomic<bool> m_f8{false};
+    std::atomic<bool> m_ctrl{false};
+    std::atomic<bool> m_shift{false};
+};
+
+// How long the interface thread may stay busy before F8 counts, and how often the keys
+// are looked at then.
+struct WatchdogTiming
+{
+    std::chrono::milliseconds idleLimit{5000};
+    std::chrono::milliseconds poll{1000};
+};
+
+class Watchdog
+{
+public:
+    // The keys held now; called on the watchdog's thread.
+    using KeySource = std::function<HeldKeys()>;
+    using Timing = WatchdogTiming;
+
+    explicit Watchdog(KeySource keys, Timing timing = {});
+    // Stops the thread and waits for it.
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void Start();
+    // Sets the stop event and joins the thread: afterwards nothing is cancelled any more,
+    // so connections may go.
+    void Stop();
+    bool IsRunning() const { return m_thread.joinable(); }
+    // The interface thread is idle (the alive event, auto-reset).
+    void SignalAlive();
+    // Statements cancelled so far.
+    int Cancelled() const { return m_cancelled.load(); }
+
+private:
+    enum class Wake { Stop, Alive, TimeOut };
+    // Waits for the stop or the alive event (each consumed when it wakes the wait), no
+    // longer than `timeOut` when given.
+    Wake Wait(std::optional<std::chrono::milliseconds> timeOut);
+    void Run();
+
+    KeySource m_keys;
+    Timing m_timing;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    bool m_alive = false;
+    std::atomic<int> m_cancelled{0};
+    std::thread m_thread;
+};
+
+}

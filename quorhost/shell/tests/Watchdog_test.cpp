@@ -1,0 +1,165 @@
+// The watchdog on a repository clone: F8 held after the idle limit cancels the running
+// statement, Ctrl+F8, Shift+F8 and no key let it finish, a handle whose lock has ended is
+// never cancelled, a stop ends the thread at once; and the keys the interface thread saw.
+#include "ShellApp.h"
+
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sXSet.h>
+#include <shell/Watchdog.h>
+#include <testing/ModalDriver.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr shell::Watchdog::Timing Quick{300ms, 100ms};
+
+class Watchdog : public ::testing::Test
+{
+protected:
+    shell::HeldKeys Keys() const { return {f8.load(), ctrl.load(), shift.load()}; }
+    // Runs the statement on the first connection, as the interface thread does; the
+    // seconds it took.
+    double Run(const char* sql)
+    {
+        std::string text = sql;
+        const auto begin = Clock::now();
+        app.GetFirstConnect()->sqlPrepare(text.data(), true);
+        return std::chrono::duration<double>(Clock::now() - begin).count();
+    }
+
+    ShellApp app;
+    std::atomic<bool> f8{false};
+    std::atomic<bool> ctrl{false};
+    std::atomic<bool> shift{false};
+};
+
+}
+
+TEST_F(Watchdog, F8AloneCancelsAStatementThatKeepsTheInterfaceBusy)
+{
+    struct Case
+    {
+        const char* what;
+        bool f8, ctrl, shift;
+        bool cancels;
+    };
+    const Case cases[] = {
+        {"F8", true, false, false, true},
+        {"Ctrl+F8", true, true, false, false},
+        {"Shift+F8", true, false, true, false},
+        {"no key", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f8 = c.f8;
+        ctrl = c.ctrl;
+        shift = c.shift;
+        shell::Watchdog watchdog([this] { return Keys(); }, Quick);
+        watchdog.Start();
+        watchdog.SignalAlive();
+        testsupport::ModalDriver driver;
+        if (c.cancels)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_NE(box.text.find("57014"), std::string::npos) << box.text;
+            });
+        const double seconds = Run("SELECT pg_sleep(2)");
+        EXPECT_EQ(watchdog.Cancelled(), c.cancels ? 1 : 0);
+        if (c.cancels)
+            EXPECT_LT(seconds, 1.5) << "cancelled after the idle limit and one poll";
+        else
+            EXPECT_GE(seconds, 2.0);
+        EXPECT_EQ(sXSet::GetRunningStatement(), nullptr);
+        watchdog.Stop();
+    }
+}
+
+TEST_F(Watchdog, StatementsShorterThanTheIdleLimitAreNotCancelledWithF8Held)
+{
+    f8 = true;
+    shell::Watchdog watchdog([this] { return Keys(); }, Quick);
+    watchdog.Start();
+    // The interface thread goes idle between the statements, as the main loop does.
+    for (int statement = 0; statement < 3; ++statement) {
+        watchdog.SignalAlive();
+        EXPECT_LT(Run("SELECT pg_sleep(0.15)"), 1.0);
+    }
+    EXPECT_EQ(watchdog.Cancelled(), 0);
+}
+
+TEST_F(Watchdog, AHandleWhoseLockEndedIsNeverCancelled)
+{
+    // Not a real statement: a cancel of it would crash, so none may happen.
+    const auto recorded = reinterpret_cast<SQLHSTMT>(std::uintptr_t{0x5A5A});
+    {
+        sLockCritical lock(recorded, sXSet::m_crit_ODBC);
+        ASSERT_EQ(sXSet::GetRunningStatement(), recorded);
+    }
+    EXPECT_FALSE(sXSet::CancelIfRunning(recorded));
+    EXPECT_FALSE(sXSet::CancelIfRunning(SQL_NULL_HSTMT));
+}
+
+TEST_F(Watchdog, StopEndsTheThreadAtOnceWhateverItWaitsFor)
+{
+    shell::Watchdog waiting([this] { return Keys(); });
+    waiting.Start();
+    auto begin = Clock::now();
+    waiting.Stop();
+    EXPECT_FALSE(waiting.IsRunning());
+    EXPECT_LT(Clock::now() - begin, 500ms);
+
+    // Watching a statement, polling the keys with nothing held.
+    shell::Watchdog watching([this] { return Keys(); }, Quick);
+    watching.Start();
+    watching.SignalAlive();
+    std::thread stopper([&watching] {
+        std::this_thread::sleep_for(600ms);
+        const auto stopBegin = Clock::now();
+        watching.Stop();
+        EXPECT_LT(Clock::now() - stopBegin, 500ms);
+    });
+    Run("SELECT pg_sleep(1)");
+    stopper.join();
+    EXPECT_EQ(watching.Cancelled(), 0);
+}
+
+TEST(SeenKeys, KeysTheInterfaceThreadSawStayHeldUntilReleasedOrTheApplicationLosesFocus)
+{
+    shell::SeenKeys seen;
+    QWidget target;
+    const auto send = [&target](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                bool repeat = false) {
+        QKeyEvent event(type, key, modifiers, QString(), repeat);
+        QCoreApplication::sendEvent(&target, &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    EXPECT_TRUE(seen.Held().f8);
+    send(QEvent::KeyRelease, Qt::Key_F8, Qt::NoModifier, true);
+    EXPECT_TRUE(seen.Held().f8) << "an auto-repeat release is no release";
+    send(QEvent::KeyRelease, Qt::Key_F8, Qt::NoModifier);
+    EXPECT_FALSE(seen.Held().f8);
+
+    send(QEvent::KeyPress, Qt::Key_F8, Qt::ControlModifier);
+    EXPECT_TRUE(seen.Held().f8);
+    EXPECT_TRUE(seen.Held().ctrl);
+    send(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_TRUE(seen.Held().shift);
+    send(QEvent::KeyRelease, Qt::Key_Control, Qt::ShiftModifier);
+    EXPECT_FALSE(seen.Held().ctrl);
+
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &deactivate);
+    EXPECT_FALSE(seen.Held().f8);
+    EXPECT_FALSE(seen.Held().shift);
+}
