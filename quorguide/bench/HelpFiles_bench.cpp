@@ -4,8 +4,6 @@
 #include <quorguide/CRookHelpAssistant.h>
 #include <quorguide/HelpPlatform.h>
 
-#include "../tests/ChmExtractor.h"
-
 #include <quorcore/CErrorHandler.h>
 #include <quordata/CDynamicRecord.h>
 #include <waypoint/ProfilePaths.h>
@@ -34,7 +32,6 @@ struct Setup
         InitWaypoint(nullptr, "bench.ini");
         WritePrivateProfileStringPP("DEVELOPER", "DevID", Developer);
         db.OpenEx(testsupport::TestConnectString().c_str());
-        quorguide::SetHelpPlatform(&extractor);
         CRookHelpAssistant assistant(&db, &errors, nullptr);
 
         std::vector<char> bytes(30 * 1024 * 1024);
@@ -66,7 +63,6 @@ struct Setup
     testsupport::TemporaryFolder folder{"helpbench"};
     CDatabase db;
     CErrorHandler errors{std::string("Help")};
-    quorguidetest::ChmExtractor extractor;
     std::string pages;
 };
 
@@ -130,7 +126,8 @@ void BM_ExtractAlone(benchmark::State& state)
         state.PauseTiming();
         fs::remove_all(folder);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(setup.extractor.ExtractAll(setup.pages, folder));
+        benchmark::DoNotOptimize(
+            quorguide::CurrentHelpPlatform()->ExtractAll(setup.pages, folder));
     }
 }
 BENCHMARK(BM_ExtractAlone)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,6 @@
 // What the help module needs of the help-file reader and the help window, behind one
-// interface that the program registers (the reader and window of the platform's help
-// layer); without one, unpacking and showing help fail.
+// interface. The one over the platform's help reader and window is registered unless a
+// caller puts another in its place (the tests record what the window is asked).
 #pragma once
 #include <functional>
 #include <string>
@@ -32,8 +32,26 @@ public:
                                  std::function<void(const std::string& address)> report) = 0;
 };
 
-// The caller keeps it alive while it is registered; null removes it.
+// The help platform over the platform's help-file reader and help window. Addresses,
+// paths and texts are code page 1251; the window shown last is the one SelectPane works on.
+class ViewerHelpPlatform : public HelpPlatform
+{
+public:
+    bool ExtractAll(const std::string& helpFile, const std::string& folder) override;
+    bool DisplayTopic(const std::string& address, QWidget* owner) override;
+    bool SelectPane(int pane) override;
+    void CloseAll() override;
+    std::string LastError() override;
+    bool TrackNavigation(const std::string& path,
+                         std::function<void(const std::string& address)> report) override;
+
+private:
+    std::string m_shown;   // the help file and window type of the last shown address
+};
+
+// The caller keeps it alive while it is registered; null puts the viewer's back.
 void SetHelpPlatform(HelpPlatform* platform);
+// Never null: the registered platform, else the one over the viewer.
 HelpPlatform* CurrentHelpPlatform();
 
 }

@@ -1,5 +1,5 @@
 // The help file store and the contents on the fixture's database, with help files compiled
-// by chmcmd and extracted by a help platform of the tests over chmlib.
+// by chmcmd, extracted through the platform's help reader and shown in its help window.
 #include <quorguide/CDlgSelectChmFile.h>
 #include <quorguide/CListFilesChm.h>
 #include <quorguide/CRookHelpAssistant.h>
@@ -7,13 +7,14 @@
 #include <quorguide/HelpRecordsets.h>
 #include <quorguide/QuorGuide.h>
 
-#include "ChmExtractor.h"
+#include "RecordingHelp.h"
 
 #include <quorcore/CAnimation.h>
 #include <quorcore/CErrorHandler.h>
 #include <waypoint/FolderPaths.h>
 #include <waypoint/ProfilePaths.h>
 
+#include <help/HelpViewer.h>
 #include <odbc/CDatabase.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
@@ -24,6 +25,7 @@
 #include <ui/MessageBoxStyles.h>
 
 #include <QDir>
+#include <QTabWidget>
 #include <QTest>
 
 
@@ -78,7 +80,7 @@ protected:
         ASSERT_EQ(InitWaypoint(nullptr, "help.ini"), 1);
         WritePrivateProfileStringPP("DEVELOPER", "DevID", Developer);
         ASSERT_TRUE(m_db.OpenEx(testsupport::TestConnectString().c_str()));
-        quorguide::SetHelpPlatform(&m_extractor);
+        quorguide::SetHelpPlatform(&m_platform);
         m_source = m_folder.Path() + "source";
         m_help = CompileHelp(m_source, "Guide.chm",
                              {{"index.htm", Page("Главная")},
@@ -101,7 +103,7 @@ protected:
     testsupport::TemporaryFolder m_folder;
     CDatabase m_db;
     CErrorHandler m_errors{std::string("Help")};
-    quorguidetest::ChmExtractor m_extractor;
+    quorguidetest::RecordingHelpPlatform m_platform;
     std::string m_source;
     std::string m_help;
 };
@@ -238,10 +240,15 @@ TEST_F(HelpStoreTest, UnpackingLeavesThePagesAndNoCopy)
     EXPECT_TRUE(fs::exists(target + "/index.htm"));
     EXPECT_FALSE(fs::exists(target + "/Guide.chm"));
 
-    // Without a help platform nothing can be extracted.
+    // With none set, the viewer's platform is registered and extracts the same pages; a
+    // stored file that is no help file unpacks to nothing and leaves no copy either.
     quorguide::SetHelpPlatform(nullptr);
-    EXPECT_FALSE(assistant.UnpackFile("Guide.chm", Developer, (target + "2").c_str()));
-    EXPECT_FALSE(fs::exists(target + "2/Guide.chm"));
+    ASSERT_TRUE(assistant.UnpackFile("Guide.chm", Developer, (target + "2").c_str()));
+    EXPECT_TRUE(fs::exists(target + "2/sub/page.htm"));
+    WriteFile(m_source + "/Broken.chm", "no help file");
+    ASSERT_TRUE(assistant.LoadFile((m_source + "/Broken.chm").c_str(), nullptr));
+    EXPECT_FALSE(assistant.UnpackFile("Broken.chm", Developer, (target + "3").c_str()));
+    EXPECT_FALSE(fs::exists(target + "3/Broken.chm"));
 
     EXPECT_TRUE(assistant.RemoveFolder(target.c_str()));
     EXPECT_FALSE(fs::exists(target));
@@ -404,16 +411,16 @@ TEST_F(HelpStoreTest, DisplaysStoredPagesThroughTheHelpWindow)
     const std::string copy = assistant.GetCacheFolder(Developer) + "Guide.chm";
 
     // A null developer id is the current developer's; the link is trimmed.
-    m_extractor.requests.clear();
+    m_platform.requests.clear();
     EXPECT_TRUE(DisplayHtmlHelp(&m_db, " sub\\page.htm ", "Guide.chm", nullptr, nullptr,
                                 DisplaySearch));
-    EXPECT_EQ(m_extractor.requests,
+    EXPECT_EQ(m_platform.requests,
               (std::vector<std::string>{"close", "show " + copy + "::/sub\\page.htm", "pane 2"}));
     // Any other pane shows the page alone.
-    m_extractor.requests.clear();
+    m_platform.requests.clear();
     EXPECT_TRUE(DisplayHtmlHelp(&m_db, "", "Guide.chm", Developer, nullptr,
                                 static_cast<eDisplayPane>(3)));
-    EXPECT_EQ(m_extractor.requests, (std::vector<std::string>{"close", "show " + copy}));
+    EXPECT_EQ(m_platform.requests, (std::vector<std::string>{"close", "show " + copy}));
 
     struct Case
     {
@@ -436,9 +443,9 @@ TEST_F(HelpStoreTest, DisplaysStoredPagesThroughTheHelpWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_extractor.showWorks = c.showWorks;
-        m_extractor.paneWorks = c.paneWorks;
-        m_extractor.lastError = "no viewer";
+        m_platform.showWorks = c.showWorks;
+        m_platform.paneWorks = c.paneWorks;
+        m_platform.lastError = "no viewer";
         testsupport::ModalDriver driver;
         for (const std::string& text : c.boxes)
             driver.AnswerMessageBox(IDOK, [text](const ui::MessageBoxRequest& box) {
@@ -459,12 +466,12 @@ TEST_F(HelpStoreTest, DisplaysStoredPagesThroughTheHelpWindow)
         EXPECT_FALSE(DisplayHtmlHelp(&m_db, "", "Absent.chm", nullptr, nullptr,
                                      DisplayContents));
     }
-    m_extractor.showWorks = m_extractor.paneWorks = true;
+    m_platform.showWorks = m_platform.paneWorks = true;
     EXPECT_TRUE(DisplayHtmlHelp(&m_db, "index.htm", "Guide.chm", nullptr, nullptr,
                                 DisplayContents));
-    m_extractor.requests.clear();
+    m_platform.requests.clear();
     CloseHtmlHelp();
-    EXPECT_EQ(m_extractor.requests, std::vector<std::string>{"close"});
+    EXPECT_EQ(m_platform.requests, std::vector<std::string>{"close"});
 }
 
 TEST_F(HelpStoreTest, PagesOpenedInTheWindowReachTheOwner)
@@ -478,9 +485,9 @@ TEST_F(HelpStoreTest, PagesOpenedInTheWindowReachTheOwner)
     ASSERT_EQ(assistant.ShowHelpPage(reference, DisplayContents, nullptr, true), 1);
     // The developer id comes from the stored file.
     EXPECT_TRUE(text::EqualNoCase(reference.m_strDevID, "6f9619ff-8b86-d011-b42d-00c04fc964ff"));
-    ASSERT_TRUE(m_extractor.navigate);
-    m_extractor.navigate("mk:@MSITStore:/home/u/Cache/x/Guide.chm::/sub/page%20two.htm");
-    m_extractor.navigate("about:blank");
+    ASSERT_TRUE(m_platform.navigate);
+    m_platform.navigate("mk:@MSITStore:/home/u/Cache/x/Guide.chm::/sub/page%20two.htm");
+    m_platform.navigate("about:blank");
     EXPECT_EQ(opened, std::vector<std::string>{"Guide.chm|sub/page two.htm"});
 }
 
@@ -570,13 +577,99 @@ TEST_F(HelpStoreTest, SeveralStoredFilesOfTheNameAreChosenFrom)
         list->SetItemState(other, LVIS_SELECTED, LVIS_SELECTED);
         dialog.SendCommand(IDOK);
     });
-    m_extractor.requests.clear();
+    m_platform.requests.clear();
     EXPECT_TRUE(DisplayHtmlHelp(&m_db, "index.htm", "Guide.chm", nullptr, nullptr,
                                 static_cast<eDisplayPane>(3)));
-    EXPECT_EQ(m_extractor.requests,
+    EXPECT_EQ(m_platform.requests,
               (std::vector<std::string>{
                   "close", "show " + assistant.GetCacheFolder(OtherDeveloper) +
                                "Guide.chm::/index.htm"}));
+}
+
+}
+
+namespace {
+
+// The help platform registered when the program sets none: the viewer's window.
+TEST_F(HelpStoreTest, TheViewersWindowShowsStoredPages)
+{
+    quorguide::SetHelpPlatform(nullptr);
+    CRookHelpAssistant assistant(&m_db, &m_errors, nullptr);
+    ASSERT_TRUE(assistant.LoadFile(QUOR_TEST_HELP_FILE, nullptr));
+    const std::string copy = assistant.GetCacheFolder(Developer) + "guide.chm";
+    std::vector<std::string> opened;
+    assistant.SetNavigationHandler([&](const THelpRef& page) {
+        opened.push_back(page.m_strFileName + "|" + page.m_strLink);
+    });
+
+    THelpRef reference{"guide.chm", "", "", "pages\\deep\\utf8.htm"};
+    ASSERT_EQ(assistant.ShowHelpPage(reference, DisplayContents, nullptr, true), 1);
+    help::HelpWindow* window = help::FindWindow(copy);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->CurrentAddress(), copy + "::/pages\\deep\\utf8.htm");
+    EXPECT_TRUE(window->Panes()->isVisible());
+    EXPECT_EQ(window->Panes()->currentIndex(), 0);
+    // Pages the user opens afterwards reach the owner as stored links.
+    ASSERT_TRUE(window->ShowPage("pages/cp1251.htm"));
+    EXPECT_EQ(opened, std::vector<std::string>{"guide.chm|pages\\cp1251.htm"});
+
+    // The entry point closes the window first and opens the page with the index.
+    ASSERT_TRUE(DisplayHtmlHelp(&m_db, "start.htm", "guide.chm", nullptr, nullptr,
+                                DisplayIndex));
+    window = help::FindWindow(copy);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->CurrentAddress(), copy + "::/start.htm");
+    EXPECT_EQ(window->Panes()->currentIndex(), 1);
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+    EXPECT_TRUE(
+        window->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/quorguide-help-window.png")));
+
+    CloseHtmlHelp();
+    EXPECT_FALSE(help::FindWindow(copy));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(HelpStoreTest, TheViewersFailuresAreTold)
+{
+    quorguide::SetHelpPlatform(nullptr);
+    quorguide::HelpPlatform* platform = quorguide::CurrentHelpPlatform();
+    const std::string absent = m_source + "/absent.chm";
+    EXPECT_FALSE(platform->DisplayTopic(absent + "::/start.htm", nullptr));
+    EXPECT_EQ(platform->LastError(), "Файл помощи \"" + absent + "\" не найден.");
+    // No window was shown, so there is none to choose a pane of.
+    EXPECT_FALSE(platform->SelectPane(DisplayIndex));
+    EXPECT_FALSE(help::FindWindow(absent));
+    EXPECT_FALSE(platform->TrackNavigation(absent, [](const std::string&) {}));
+
+    // A stored file that is no help file: the viewer's text, then the program's.
+    WriteFile(m_source + "/Broken.chm", "no help file");
+    CRookHelpAssistant assistant(&m_db, &m_errors, nullptr);
+    ASSERT_TRUE(assistant.LoadFile((m_source + "/Broken.chm").c_str(), nullptr));
+    const std::string copy = assistant.GetCacheFolder(Developer) + "Broken.chm";
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, "Файл \"" + copy + "\" не является файлом помощи.");
+        EXPECT_EQ(box.caption, "Help Error");
+    });
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, "Файл помощи : Broken.chm не запущен.");
+    });
+    EXPECT_FALSE(DisplayHtmlHelp(&m_db, "", "Broken.chm", nullptr, nullptr, DisplayContents));
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_FALSE(help::FindWindow(copy));
+
+    // A request that succeeds clears the last error.
+    const std::string cache = assistant.GetCacheFolder(Developer);
+    const std::string guide = cache + "guide.chm";
+    ASSERT_TRUE(assistant.LoadFile(QUOR_TEST_HELP_FILE, nullptr));
+    ASSERT_TRUE(assistant.InstallFile("guide.chm", Developer, cache.c_str()));
+    EXPECT_TRUE(platform->DisplayTopic(guide, nullptr));
+    EXPECT_EQ(platform->LastError(), "");
+    EXPECT_TRUE(platform->SelectPane(DisplaySearch));
+    EXPECT_EQ(help::FindWindow(guide)->Panes()->currentIndex(), 2);
+    platform->CloseAll();
+    EXPECT_FALSE(help::FindWindow(guide));
 }
 
 }
