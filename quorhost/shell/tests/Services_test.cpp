@@ -1,12 +1,23 @@
-// What the application gives the interpreter's statements on a repository clone: a file
-// handed to the desktop's program, and the report runner's answer coming back as the error
+// What the application gives the interpreter's statements on a repository clone: an HTML
+// report in the HTML window without its address bar, a file handed to the desktop's
+// program, and the report runner's answer coming back as the error
 // of a report.
 #include "ShellApp.h"
 
 #include <interpreter/sSqlManager.h>
+#include <quillset/CHtmlDocument.h>
 #include <quorprintout/QuorPrintout.h>
 #include <testing/Launches.h>
+#include <testing/TestEnvironment.h>
+#include <ui/Documents.h>
 #include <ui/Resources.h>
+
+#include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextEdit>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +28,36 @@ namespace {
 bool NoValue(const char*, std::string&)
 {
     return false;
+}
+
+TEST(Services, AnHtmlReportOpensInTheHtmlWindowWithoutItsAddressBar)
+{
+    ShellApp app;
+    QMainWindow window;
+    QMdiArea area;
+    window.setCentralWidget(&area);
+    window.resize(820, 520);
+    window.show();
+    ui::SetDocumentArea(&area);
+    const std::string page = testsupport::ProcessFolder() + "sales.htm";
+    testsupport::WriteFile(page, "<html><head><title>Итоги</title></head>"
+                                 "<body><p>Продажи за год</p></body></html>");
+
+    app.OpenHtmlView(page);
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    auto* frame = dynamic_cast<CHtmlFrame*>(area.subWindowList().front());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->View(), nullptr);
+    EXPECT_TRUE(frame->AddressBar()->isHidden());
+    EXPECT_TRUE(frame->IsViewReadOnly()) << "the page goes nowhere of its own";
+    EXPECT_NE(frame->View()->TextWidget().toPlainText().indexOf(QStringLiteral(u"Продажи за год")),
+              -1);
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/ShellHtmlReport.png")));
+
+    for (QMdiSubWindow* opened : area.subWindowList())
+        delete opened;
+    ui::SetDocumentArea(nullptr);
 }
 
 TEST(Services, AFileGoesToTheDesktopAsItsPathAlone)
