@@ -15,6 +15,7 @@
 #include <vector>
 
 class CBRItem;
+class CExternDLLPtrArrayEx;
 class CHotKeyArray;
 class CResourceManager;
 class TEditObject;
@@ -274,6 +275,19 @@ public:
     // gives Э; 0 for no key or another mapping type.
     static std::uint32_t sMapVirtualKey(std::uint32_t key, std::uint32_t mapType);
 
+    // What the interpreter's statements ask of the runtime: the role walk, the libraries
+    // the program loaded (unloaded when the application ends), the stored Z programs of
+    // the object cache, the HTML window without its address bar, the desktop's program
+    // for a file, and the report engine on the report connection.
+    bool SetAppRoleOnConnections(const char* role, const char* password) override;
+    CExternDLLPtrArrayEx& LoadedLibraries() override;
+    bool LoadZProgram(const std::string& name, std::vector<std::uint8_t>& code,
+                      bool& substitution) override;
+    void OpenHtmlView(const std::string& path) override;
+    void OpenWithDesktop(const std::string& path) override;
+    sSqlManager* GetReportConnection() override { return GetReportConnect(); }
+    bool RunReport(const sReportRequest& request, std::string& error) override;
+
 protected:
     // The save-file question of command 3847; empty when cancelled. Tests answer it.
     virtual std::string AskTraceFileName();
@@ -316,4 +330,10 @@ private:
     CBRItem* FindOrLoadItem(std::int32_t kind, const char* name, std::int32_t id, int* fromCache,
                             int* status, bool parentFlag);
     std::thread::id m_interfaceThread = std::this_thread::get_id();
+    // Made on first use; its end unloads the libraries.
+    struct LibrariesEnd
+    {
+        void operator()(CExternDLLPtrArrayEx* libraries) const;
+    };
+    std::unique_ptr<CExternDLLPtrArrayEx, LibrariesEnd> m_DllHandle;
 };

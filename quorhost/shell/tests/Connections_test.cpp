@@ -1,5 +1,6 @@
 // The application's connections on a repository clone: the list and its look-up, logout,
-// the thread connection, the role walk with its first refusal and the report clone.
+// the thread connection, the role walk with its first refusal (also as the interpreter asks
+// for it) and the report clone.
 #include "ShellApp.h"
 
 #include <interpreter/sSqlManager.h>
@@ -191,6 +192,22 @@ TEST_F(Roles, TheRoleGoesOnEveryConnectionUntilTheFirstRefusal)
     app.Logout("second");
     EXPECT_TRUE(app.SetAppRole(Role(m_role, "тайна")));
     EXPECT_TRUE(third->IsSetRole());
+}
+
+TEST_F(Roles, TheInterpretersRoleRequestReachesConnectionsOutsideTheHostsSlots)
+{
+    sSqlManager* second = OpenNamed("second");
+    sSqlManager* third = OpenNamed("third");
+    app.ResetActiveConnect();
+    // The named connections are in the application's list alone, in no slot of the host.
+    EXPECT_TRUE(app.SetAppRoleOnConnections(m_role.c_str(), "тайна"));
+    for (sSqlManager* connection : {app.GetThreadConnectPtr(), app.GetFirstConnect(), second, third})
+        EXPECT_TRUE(connection->IsSetRole()) << connection->GetName();
+
+    // A connection holding another role refuses: the answer is false.
+    sSqlManager* fourth = OpenNamed("fourth");
+    fourth->SetAppRole(m_other.c_str(), "иная");
+    EXPECT_FALSE(app.SetAppRoleOnConnections(m_role.c_str(), "тайна"));
 }
 
 TEST_F(Roles, TheReportConnectionIsACloneOfTheFirstWithItsRole)

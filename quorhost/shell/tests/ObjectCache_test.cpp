@@ -1,7 +1,8 @@
 // The object cache on a repository clone: look-ups by name in any case and by id, menus
 // asked by id, objects that name themselves as parents, the reload bit with a document
 // holding its item, retired items freed when the document closes, the module check, the
-// window limit, load errors, and stored procedures read through the cache.
+// window limit, load errors, stored procedures read through the cache, and the compiled
+// code of stored Z programs.
 #include "ShellApp.h"
 
 #include <interpreter/sSqlManager.h>
@@ -11,6 +12,7 @@
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/BRMenuForm.h>
 #include <stockroom/BRProcForm.h>
+#include <stockroom/BRZScriptForm.h>
 #include <stockroom/CResourceManager.h>
 #include <testing/ModalDriver.h>
 
@@ -63,6 +65,14 @@ protected:
         form.m_objectType = 4;
         form.m_objectName = name;
         form.m_scriptText = text;
+        app.Save(form);
+    }
+    void SaveZProgram(const char* name, std::vector<std::uint8_t> code)
+    {
+        BRZScriptForm form;
+        form.m_objectName = name;
+        form.m_zText = "{ return 0; }";
+        form.m_compiledCode = std::move(code);
         app.Save(form);
     }
     static void DeletePosted()
@@ -385,4 +395,26 @@ TEST_F(ObjectCache, TheConditionOfAStoredObject)
     }
 }
 
+}
+
+TEST_F(ObjectCache, AStoredZProgramGivesItsCompiledCodeByName)
+{
+    // Bytes of every value, zeros inside: the code is binary, never text.
+    const std::vector<std::uint8_t> code = {0x5A, 0x00, 0xFF, 0x01, 0x00, 0x80, 0x7F};
+    SaveZProgram("Итог", code);
+    SaveZProgram("Сумма", {0x01});
+    testsupport::ModalDriver driver;
+    std::vector<std::uint8_t> loaded = {0x99};
+    bool substitution = true;
+    ASSERT_TRUE(app.LoadZProgram("ИТОГ", loaded, substitution));
+    EXPECT_EQ(loaded, code);
+    EXPECT_FALSE(substitution) << "the base object";
+    EXPECT_NE(app.Cache().FindByName(12, "итог"), nullptr) << "kept in the cache";
+    ASSERT_TRUE(app.LoadZProgram("Сумма", loaded, substitution));
+    EXPECT_EQ(loaded, std::vector<std::uint8_t>{0x01});
+
+    // A name that is not stored: no code, and no box (the Z library says so itself).
+    EXPECT_FALSE(app.LoadZProgram("Нет такой", loaded, substitution));
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
