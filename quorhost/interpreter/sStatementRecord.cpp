@@ -12,6 +12,7 @@
 #include "interpreter/sTable.h"
 #include "interpreter/sUtil.h"
 #include "interpreter/sXSet.h"
+#include "InterpreterText.h"
 
 #include <text/CaseRules.h>
 
@@ -24,22 +25,6 @@ namespace {
 bool IsNameCharacter(char c)
 {
     return sField::IsAlNum(c) || c == '_' || c == '.' || c == '+';
-}
-
-// A value written as an SQL text literal: apostrophes doubled, so that a value read from
-// the database can never end its literal or add to the statement. NULL stays NULL.
-std::string Literal(std::string_view value)
-{
-    std::string literal;
-    literal.reserve(value.size() + 2);
-    literal += '\'';
-    for (char c : value) {
-        literal += c;
-        if (c == '\'')
-            literal += '\'';
-    }
-    literal += '\'';
-    return literal;
 }
 
 void SetSqlCode(long code)
@@ -285,7 +270,7 @@ int sStatement::substRecord(sFieldsManager* fields, char* position, int skip)
         quote = !width && textual;
     }
     const std::string written = null && quote ? std::string(NULLStr)
-                                : quote       ? Literal(value)
+                                : quote       ? interp::QuotedLiteral(value)
                                               : value;
     replaceString(position, end, written, false);
     return 1;
