@@ -28,7 +28,8 @@ void CMainFrame::ShowHtmlHelp(int pane)
                                this, static_cast<eDisplayPane>(pane));
     };
     auto* child = dynamic_cast<CMDIChildWnd*>(m_mdiArea->activeSubWindow());
-    auto* document = child ? dynamic_cast<CLaunchpadDoc*>(child->GetActiveDocument()) : nullptr;
+    auto* document =
+        child ? dynamic_cast<CLaunchpadDoc*>(child->GetActiveDocument()) : nullptr;
     if (const CBRItem* item = document ? document->GetResource() : nullptr) {
         if (display(item->m_strHelpPage, item->m_strHelpFile, item->m_strDeveloperId))
             return;
