@@ -92,6 +92,10 @@ void CLaunchpadFrameApp::RegisterFrameCommands()
     router.OnUpdate(ID_COME_BACK,
                     [this](CCmdUI& state) { state.Enable(!m_strComeBackMenu.empty()); });
     router.OnCommand(ID_CLOSE_ALL, [this] { CloseAllLaunchpadDoc(); });
+    SetHelpHandler([this](int pane) {
+        if (CMainFrame* frame = GetMainFrame())
+            frame->ShowHtmlHelp(pane);
+    });
 }
 
 void CLaunchpadFrameApp::SetHelpHandler(std::function<void(int)> handler)
@@ -105,6 +109,14 @@ void CLaunchpadFrameApp::SetHelpHandler(std::function<void(int)> handler)
             if (m_helpHandler)
                 m_helpHandler(kind);
         });
+}
+
+void CLaunchpadFrameApp::SetModuleHelp(std::string page, std::string file,
+                                       std::string developerId)
+{
+    m_strModuleHelpPage = std::move(page);
+    m_strModuleHelpFile = std::move(file);
+    m_strModuleDeveloperId = std::move(developerId);
 }
 
 std::uint32_t CLaunchpadFrameApp::FreeCommandId() const

@@ -128,10 +128,14 @@ public:
     static void SetMenuCheckBitmaps(QMenu* menu);
     // The same pictures on the commands of a popup itself.
     static void SetCheckBitmaps(QMenu* popup);
-    // The help file of the module (the module record's file name); a blank is none.
-    std::string m_strModuleHelpFile;
-    // Shows help: 0 contents, 1 index, 2 search. Without a handler the help commands stay
-    // without handlers.
+    // The help reference of the module record: its page, its help file (a blank is none)
+    // and the developer id the file is stored under.
+    void SetModuleHelp(std::string page, std::string file, std::string developerId);
+    const std::string& ModuleHelpPage() const { return m_strModuleHelpPage; }
+    const std::string& ModuleHelpFile() const { return m_strModuleHelpFile; }
+    const std::string& ModuleDeveloperId() const { return m_strModuleDeveloperId; }
+    // Shows help: 0 contents, 1 index, 2 search. The application's own handler shows it
+    // through the main frame (CMainFrame::ShowHtmlHelp).
     void SetHelpHandler(std::function<void(int)> handler);
 
     // The module's icon (its name in the module record) from the pictures table on the
@@ -155,4 +159,7 @@ private:
     std::map<std::uint32_t, CMenuItemData> m_menuItems;
     std::set<std::string> m_disabledCommands;
     std::function<void(int)> m_helpHandler;
+    std::string m_strModuleHelpPage;
+    std::string m_strModuleHelpFile;
+    std::string m_strModuleDeveloperId;
 };

@@ -123,6 +123,10 @@ public:
     void PostUserMsg(std::int32_t code, std::intptr_t argument);
     // Runs a stored menu's start text as the frame runs a posted procedure command.
     int RunStartText(const std::string& text, bool linked);
+    // Help on the pane (0 contents, 1 index, 2 search): the active runtime window's own
+    // help, else, or when that fails and the user agrees, the module's. Nothing while
+    // Shift is held.
+    void ShowHtmlHelp(int pane);
     bool m_bAnimationPlays = false;
     // The interpreter's code of the last procedure run.
     int m_nLastScriptCode = 0;

@@ -268,7 +268,7 @@ TEST_F(Menus, TheHelpPopupComesOnceAndFitsTheModulesHelpFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.helpFile);
         frame.LoadDefaultMenu();
-        app.m_strModuleHelpFile = c.helpFile;
+        app.SetModuleHelp("", c.helpFile, "");
         app.AppendHelpMenu(frame.GetMenu());
         app.AppendHelpMenu(frame.GetMenu());
         EXPECT_EQ(Captions(frame.GetMenu()), (Texts{"[&Файл]", "[&Окно]", "[&Помощь]"}));
