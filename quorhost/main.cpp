@@ -49,7 +49,11 @@ int main(int argc, char** argv)
     CLaunchpadFrameApp app;
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
-    if (!app.InitInstance(argc, argv))
+    if (!app.InitInstance(argc, argv)) {
+        app.ExitInstance();
         return 1;
-    return app.Run();
+    }
+    const int code = app.Run();
+    app.ExitInstance();
+    return code;
 }

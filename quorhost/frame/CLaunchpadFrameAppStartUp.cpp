@@ -127,6 +127,7 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
         return 0;
     m_strModuleHelpFile = module.m_helpFile;
     m_strModuleIconName = module.m_moduleIcon;
+    m_strExitText = module.m_destructorText;
 
     // The main frame, hidden until the start text has run.
     m_frame = std::make_unique<CMainFrame>();
@@ -140,6 +141,16 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
                           MB_ICONERROR | MB_OK);
         return 0;
     }
+    // The watchdog: F8 cancels a statement that keeps the interface thread busy. The keys
+    // come from what the interface thread saw and, on X, from the server itself.
+    m_seenKeys = std::make_unique<shell::SeenKeys>();
+    m_serverKeys = std::make_unique<shell::XServerKeys>();
+    m_watchdog = std::make_unique<shell::Watchdog>([this] {
+        return m_serverKeys->Available() ? m_seenKeys->Held() | m_serverKeys->Held()
+                                         : m_seenKeys->Held();
+    });
+    m_watchdog->Start();
+
     m_frame->CreateDesignerMenu();
     SetNewMainIcon();
 
@@ -172,6 +183,8 @@ bool CLaunchpadFrameApp::OnIdle(std::int32_t count)
         QCoreApplication::exit(0);
         return false;
     }
+    if (m_watchdog)
+        m_watchdog->SignalAlive();
     if (count == 0)
         ui::RunIdleUpdate();
     const bool more = DocumentIdlePass(count) || count < static_cast<std::int32_t>(m_idle);
@@ -203,4 +216,23 @@ int CLaunchpadFrameApp::Run()
     m_idleTimer.reset();
     ui::SetIdleUpdateDrivenByProgram(false);
     return code;
+}
+
+int CLaunchpadFrameApp::ExitInstance()
+{
+    if (m_bExitDone)
+        return 0;
+    m_bExitDone = true;
+    SetExitInstanse();
+    if (m_bStartUpComplete && !m_strExitText.empty() && GetExecutingConnect()) {
+        std::string text = m_strExitText;
+        GetExecutingConnect()->sqlPrepare(text.data(), true);
+    }
+    if (m_watchdog)
+        m_watchdog->Stop();
+    m_watchdog.reset();
+    m_serverKeys.reset();
+    m_seenKeys.reset();
+    m_frame.reset();
+    return 0;
 }

@@ -135,6 +135,12 @@ TEST_F(StartUp, TheDemoOpensFromTheCommandLineAndItsFirstItemWritesItsRow)
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.demo_log l JOIN pg_stat_activity a ON a.pid = "
                       "l.station WHERE l.note = 'DEMO_HELLO' AND a.datname = current_database()"),
               "1");
+
+    // Shut-down runs the module's exit text.
+    const std::string exits = Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'");
+    app.ExitInstance();
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'"),
+              std::to_string(std::stoi(exits) + 1));
 }
 
 TEST_F(StartUp, EndsWithTheBoxOfWhatIsMissing)
@@ -187,4 +193,6 @@ TEST(QuorHostProgram, EndsWithZeroAtItsFirstIdleCallWhenAsked)
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    // The run ended through shut-down: the exit text wrote its row.
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'"), "1");
 }

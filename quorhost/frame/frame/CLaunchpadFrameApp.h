@@ -6,6 +6,8 @@
 #include "frame/CMenuItemData.h"
 
 #include <shell/CLaunchpadApp.h>
+#include <shell/Watchdog.h>
+#include <shell/XServerKeys.h>
 
 #include <QPointer>
 #include <QTimer>
@@ -159,6 +161,9 @@ public:
     bool OnIdle(std::int32_t count);
     // Restarts the idle count: input, a posted command or an activation came.
     void RestartIdle();
+    // Shut-down: the module's exit text runs, then the watchdog is joined, before any
+    // connection goes; the main frame closes.
+    int ExitInstance();
     // Set by QUOR_EXIT_AFTER_START=1: the main loop ends at its first idle call.
     bool m_bExitAfterStart = false;
 
@@ -170,6 +175,11 @@ private:
     QPointer<CMainFrame> m_mainFrame;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<QTimer> m_idleTimer;
+    std::unique_ptr<shell::SeenKeys> m_seenKeys;
+    std::unique_ptr<shell::XServerKeys> m_serverKeys;
+    std::unique_ptr<shell::Watchdog> m_watchdog;
+    std::string m_strExitText;
+    bool m_bExitDone = false;
     std::int32_t m_idleCount = 0;
     std::map<std::uint32_t, CMenuItemData> m_menuItems;
     std::set<std::string> m_disabledCommands;
