@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <cstdlib>
 #include <vector>
 
@@ -59,6 +61,8 @@ void ShowString(std::uint32_t id, std::uint32_t style)
 
 }
 
+std::string CLaunchpadFrameApp::s_app_path;
+
 int CLaunchpadFrameApp::InitInstance(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> copies = arguments;
@@ -81,6 +85,9 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
     SetFirstConnect(first);
     SetExecutingConnect(first);
     SetLookUpConnect(first);
+
+    std::error_code error;
+    s_app_path = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
 
     if (!info.m_strTitle.empty())
         m_strTitle = info.m_strTitle;
@@ -128,6 +135,22 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
     m_strModuleHelpFile = module.m_helpFile;
     m_strModuleIconName = module.m_moduleIcon;
     m_strExitText = module.m_destructorText;
+
+    // The run goes on over a fresh first connection opened like the login's; the slots,
+    // the list and the resource manager are pointed at it before the old one goes.
+    auto fresh = std::make_unique<sSqlManager>(*first, nullptr);
+    if (fresh->OpenLikeMe(*first, 2) != 1)
+        return 0;
+    fresh->SetName(first->GetName().c_str());
+    sSqlManager* reopened = fresh.get();
+    SetFirstConnect(reopened);
+    SetExecutingConnect(reopened);
+    SetLookUpConnect(reopened);
+    sRuntimeHost::SetActiveConnect(reopened);
+    ResourceManager().SetNewConnect(reopened);
+    Connections().RemoveAll();
+    Connections().Add(std::move(fresh));
+    first = reopened;
 
     // The main frame, hidden until the start text has run.
     m_frame = std::make_unique<CMainFrame>();

@@ -7,7 +7,9 @@
 #include <demo/DemoApplication.h>
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMainFrame.h>
+#include <interpreter/sSqlManager.h>
 #include <quordata/CDatabaseEx.h>
+#include <shell/sSqlManagerArray.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
@@ -113,6 +115,15 @@ TEST_F(StartUp, TheDemoOpensFromTheCommandLineAndItsFirstItemWritesItsRow)
                                           "-M:DEMO"})),
               1);
     EXPECT_EQ(std::getenv("QUOR_PASSWORD_FD"), nullptr);
+    // One first connection, reopened, in every slot and alone in the list.
+    sSqlManager* first = app.GetFirstConnect();
+    ASSERT_EQ(app.Connections().GetSize(), 1);
+    EXPECT_EQ(app.Connections().GetAt(0), first);
+    EXPECT_EQ(app.GetActiveConnect(), first);
+    EXPECT_EQ(app.GetExecutingConnect(), first);
+    EXPECT_EQ(app.GetLookUpConnect(), first);
+    EXPECT_TRUE(first->IsOpen());
+    EXPECT_FALSE(CLaunchpadFrameApp::s_app_path.empty());
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());

@@ -164,6 +164,8 @@ public:
     // Shut-down: the module's exit text runs, then the watchdog is joined, before any
     // connection goes; the main frame closes.
     int ExitInstance();
+    // The program's folder (from /proc/self/exe), without a trailing slash.
+    static std::string s_app_path;
     // Set by QUOR_EXIT_AFTER_START=1: the main loop ends at its first idle call.
     bool m_bExitAfterStart = false;
 
