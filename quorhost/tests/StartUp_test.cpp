@@ -9,6 +9,8 @@
 #include <frame/CMainFrame.h>
 #include <interpreter/sSqlManager.h>
 #include <quordata/CDatabaseEx.h>
+#include <stockroom/BRModuleForm.h>
+#include <stockroom/CResourceManager.h>
 #include <shell/sSqlManagerArray.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
@@ -176,6 +178,33 @@ TEST_F(StartUp, EndsWithTheBoxOfWhatIsMissing)
         EXPECT_EQ(app.InitInstance(Arguments(c.switches)), 0) << c.switches.back();
         EXPECT_EQ(ui::ToQString(seen), ui::ToQString(c.box)) << c.switches.back();
     }
+}
+
+TEST_F(StartUp, AStartTextThatFailsEndsTheRun)
+{
+    {
+        CDatabaseEx database;
+        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+        CResourceManager resources;
+        resources.Init(&database, 0, 0, 0, 0);
+        BRModuleForm module;
+        ASSERT_EQ(resources.LoadResource(11, demo::ModuleCode, module), RM_OK);
+        module.m_objectName = "BROKEN";
+        module.m_constructorText = "SELECT * FROM dbo.no_such_table";
+        ASSERT_EQ(resources.SaveResource(module), RM_OK);
+    }
+    PasswordOnDescriptor();
+    testsupport::ModalDriver driver;
+    std::string seen;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& request) {
+        seen = request.text;
+    });
+    CLaunchpadFrameApp app;
+    EXPECT_EQ(app.InitInstance(Arguments({"-D:QuorTest",
+                                          "-U:" + testsupport::TestDatabaseLogin(),
+                                          "-M:BROKEN"})),
+              0);
+    EXPECT_NE(seen.find("no_such_table"), std::string::npos) << seen;
 }
 
 TEST(QuorHostProgram, EndsWithZeroAtItsFirstIdleCallWhenAsked)
