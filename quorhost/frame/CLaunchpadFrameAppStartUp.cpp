@@ -9,6 +9,8 @@
 #include <shell/sSqlManagerArray.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/CResourceManager.h>
+#include <quorstores/sDialogLogin.h>
+#include <text/Secret.h>
 #include <ui/IdleUpdate.h>
 #include <ui/MessageBox.h>
 #include <ui/Resources.h>
@@ -239,6 +241,27 @@ int CLaunchpadFrameApp::Run()
     m_idleTimer.reset();
     ui::SetIdleUpdateDrivenByProgram(false);
     return code;
+}
+
+bool CLaunchpadFrameApp::RequestLogin(LoginRequest& request)
+{
+    const bool withModules = request.moduleName.empty();
+    sDialogLogin dialog(request.dataSource.c_str(), request.user.c_str(),
+                        request.moduleName.c_str(), withModules, GetMainFrame());
+    dialog.SetLogoBird();
+    dialog.m_bTrace = request.traceFlag;
+    if (dialog.DoModal() != IDOK) {
+        text::Wipe(dialog.m_strPassword);
+        return false;
+    }
+    request.dataSource = dialog.m_strDSN;
+    request.user = dialog.m_strUser;
+    request.password = dialog.m_strPassword;
+    request.traceFlag = dialog.m_bTrace;
+    text::Wipe(dialog.m_strPassword);
+    if (withModules && !dialog.m_strModule.empty())
+        SetModuleCode(dialog.m_strModule);
+    return true;
 }
 
 int CLaunchpadFrameApp::ExitInstance()

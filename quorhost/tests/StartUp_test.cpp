@@ -9,6 +9,7 @@
 #include <frame/CMainFrame.h>
 #include <interpreter/sSqlManager.h>
 #include <quordata/CDatabaseEx.h>
+#include <quorstores/sDialogLogin.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/CResourceManager.h>
 #include <shell/sSqlManagerArray.h>
@@ -19,6 +20,8 @@
 #include <ui/Resources.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
@@ -177,6 +180,34 @@ TEST_F(StartUp, EndsWithTheBoxOfWhatIsMissing)
         CLaunchpadFrameApp app;
         EXPECT_EQ(app.InitInstance(Arguments(c.switches)), 0) << c.switches.back();
         EXPECT_EQ(ui::ToQString(seen), ui::ToQString(c.box)) << c.switches.back();
+    }
+}
+
+TEST_F(StartUp, WithoutAPasswordTheLoginDialogAsksForIt)
+{
+    const std::vector<std::string> switches = {"-D:QuorTest",
+                                               "-U:" + testsupport::TestDatabaseLogin(),
+                                               "-M:DEMO"};
+    {
+        // Cancelled: the run ends without a further message.
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<sDialogLogin>([](sDialogLogin& dialog) { dialog.reject(); });
+        CLaunchpadFrameApp app;
+        EXPECT_EQ(app.InitInstance(Arguments(switches)), 0);
+        EXPECT_TRUE(driver.MessageBoxes().empty());
+        app.ExitInstance();
+    }
+    FrameApp::ResetSettings();
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<sDialogLogin>([](sDialogLogin& dialog) {
+            dialog.m_editPassword->setText(ui::ToQString(testsupport::TestDatabasePassword()));
+            dialog.m_btnOK->click();
+        });
+        CLaunchpadFrameApp app;
+        EXPECT_EQ(app.InitInstance(Arguments(switches)), 1);
+        EXPECT_TRUE(app.GetFirstConnect()->IsOpen());
+        app.ExitInstance();
     }
 }
 

@@ -164,6 +164,9 @@ public:
     // Shut-down: the module's exit text runs, then the watchdog is joined, before any
     // connection goes; the main frame closes.
     int ExitInstance();
+    // The login dialog for a connection that lacks its login; it can change the user, the
+    // password and (without a module yet) the module. False when cancelled.
+    bool RequestLogin(LoginRequest& request) override;
     // The program's folder (from /proc/self/exe), without a trailing slash.
     static std::string s_app_path;
     // Set by QUOR_EXIT_AFTER_START=1: the main loop ends at its first idle call.
