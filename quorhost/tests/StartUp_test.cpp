@@ -169,6 +169,8 @@ TEST_F(StartUp, EndsWithTheBoxOfWhatIsMissing)
     const std::vector<Case> cases = {
         {{"-D:QuorTest", "-U:x"}, "Отсутствует запускающее меню!"},
         {{"-D:QuorTest", "-U:x", "-M:"}, "Отсутствует запускающее меню!"},
+        // Terminal mode wants a module even in a trace run.
+        {{"-D:QuorTest", "-U:x", "-Q:0x1", "-H"}, "Отсутствует запускающее меню!"},
     };
     for (const Case& c : cases) {
         FrameApp::ResetSettings();
