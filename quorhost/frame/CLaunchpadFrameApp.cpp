@@ -156,7 +156,9 @@ void CLaunchpadFrameApp::PostCommand(int command, int code)
     if (CMainFrame* frame = GetMainFrame())
         QMetaObject::invokeMethod(
             frame,
-            [frame, command, code] {
+            [this, frame, command, code] {
+                // A posted command counts as input: the idle count starts again.
+                RestartIdle();
                 frame->OnCommand(static_cast<std::uint32_t>(command),
                                  CMainFrame::Source::Posted, "", code);
             },

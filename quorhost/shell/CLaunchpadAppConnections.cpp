@@ -8,8 +8,14 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sXSet.h>
 #include <odbc/CDBException.h>
+#include <quordata/CDBFieldValue.h>
 #include <quordata/CODBCRecord.h>
+#include <quordata/FatalDBError.h>
 #include <text/CaseRules.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <cstdlib>
 
 sSqlManager* CLaunchpadApp::GetConnect(const char* name)
 {
@@ -161,4 +167,31 @@ void CLaunchpadApp::RefreshTitle() {}
 void CLaunchpadApp::CloseLookUpDocuments()
 {
     m_lookUps->CloseAll();
+}
+
+bool CLaunchpadApp::GetCurStation()
+{
+    sSqlManager* connection = GetActiveConnect();
+    if (!connection)
+        return true;
+    try {
+        CDBTypedPtrArrayEx<CDBFieldValue*> row;
+        if (!connection->GetOneRecord("exec dbo.des_getcurstation", row) || row.GetSize() < 1)
+            return true;
+        const CDBVariantEx& value = row.GetAt(0)->m_varValue;
+        std::int32_t station = 0;
+        if (value.m_dwType == DBVT_LONG) {
+            station = value.m_lVal;
+        } else if (value.m_dwType == DBVT_STRING && value.m_pstring) {
+            station = static_cast<std::int32_t>(std::strtol(value.m_pstring->c_str(), nullptr, 10));
+        } else {
+            return false;
+        }
+        connection->put_Int_Alias("CURSTATION", station, 0);
+        return true;
+    } catch (const CDBException& e) {
+        FatalDBError(e);
+        ui::AppMessageBox(e.m_strError, MB_ICONERROR | MB_OK);
+        return false;
+    }
 }

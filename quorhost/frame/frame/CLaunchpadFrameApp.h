@@ -6,8 +6,11 @@
 #include "frame/CMenuItemData.h"
 
 #include <shell/CLaunchpadApp.h>
+#include <shell/Watchdog.h>
+#include <shell/XServerKeys.h>
 
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -150,12 +153,43 @@ public:
     // 2021); empty when there is none.
     static std::string SystemProgram(std::int32_t number);
 
+    // The start-up from the program's arguments (the first is the program): the command
+    // line, the first connection, the module, the main frame shown and the module's start
+    // text run. Nonzero to enter the main loop, 0 when the run ends.
+    int InitInstance(const std::vector<std::string>& arguments);
+    // The same on the process's own arguments, whose secrets are blanked where they stand.
+    int InitInstance(int argc, char** argv);
+    // The main loop until the run ends; its exit code.
+    int Run();
+    // One idle call with the count since the last input; true while it wants more calls.
+    bool OnIdle(std::int32_t count);
+    // Restarts the idle count: input, a posted command or an activation came.
+    void RestartIdle();
+    // Shut-down: the module's exit text runs, then the watchdog is joined, before any
+    // connection goes; the main frame closes.
+    int ExitInstance();
+    // The login dialog for a connection that lacks its login; it can change the user, the
+    // password and (without a module yet) the module. False when cancelled.
+    bool RequestLogin(LoginRequest& request) override;
+    // The program's folder (from /proc/self/exe), without a trailing slash.
+    static std::string s_app_path;
+    // Set by QUOR_EXIT_AFTER_START=1: the main loop ends at its first idle call.
+    bool m_bExitAfterStart = false;
+
 private:
     void RegisterFrameCommands();
     // Forgets the commands from `first` to `last` of the menu and its sub-menus.
     void ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last);
 
     QPointer<CMainFrame> m_mainFrame;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<QTimer> m_idleTimer;
+    std::unique_ptr<shell::SeenKeys> m_seenKeys;
+    std::unique_ptr<shell::XServerKeys> m_serverKeys;
+    std::unique_ptr<shell::Watchdog> m_watchdog;
+    std::string m_strExitText;
+    bool m_bExitDone = false;
+    std::int32_t m_idleCount = 0;
     std::map<std::uint32_t, CMenuItemData> m_menuItems;
     std::set<std::string> m_disabledCommands;
     std::function<void(int)> m_helpHandler;

@@ -111,6 +111,11 @@ public:
     // its role (and, on SQL Server, its language and date settings); null when it cannot.
     sSqlManager* GetReportConnect();
     sSqlManagerArray& Connections() { return *m_connections; }
+    // The workstation's number from the server (dbo.des_getcurstation) into the integer
+    // variable CURSTATION of the active connection. True when it is set, or when there is
+    // no connection or no row; false after a database error (shown) or a value that is
+    // neither an integer nor a text.
+    bool GetCurStation();
     sLUArray& LookUpDocuments() { return *m_lookUps; }
     // Main-window title refresh after a switch; the main frame does it.
     virtual void RefreshTitle();
