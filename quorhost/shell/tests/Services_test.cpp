@@ -12,6 +12,7 @@
 #include <ui/Documents.h>
 #include <ui/Resources.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -52,6 +53,8 @@ TEST(Services, AnHtmlReportOpensInTheHtmlWindowWithoutItsAddressBar)
     EXPECT_TRUE(frame->IsViewReadOnly()) << "the page goes nowhere of its own";
     EXPECT_NE(frame->View()->TextWidget().toPlainText().indexOf(QStringLiteral(u"Продажи за год")),
               -1);
+    // The hidden address bar gives its room back once the frame lays itself out again.
+    QCoreApplication::processEvents();
     QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
     EXPECT_TRUE(window.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/ShellHtmlReport.png")));
 
