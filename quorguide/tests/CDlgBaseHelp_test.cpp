@@ -14,11 +14,14 @@
 #include <ui/QtText.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,7 @@ public:
         LoadAccelerators(7051);
         for (const std::uint32_t id : {32890u, 32893u})
             Router().OnCommand(id, [this, id] { commands.push_back(id); });
+        Router().OnUpdate(7056, [this](CCmdUI& state) { state.Enable(listEnabled); });
     }
     CListBase* GetMainList() override { return m_list; }
     int FindTopic(const THelpRef& reference) override
@@ -50,6 +54,7 @@ public:
     std::vector<std::uint32_t> commands;
     std::vector<std::string> found;
     bool singleSelection = false;
+    bool listEnabled = true;
     bool makeList = true;
 
 protected:
@@ -268,6 +273,11 @@ TEST_F(HelpDialogTest, TipsComeFromTheStringsTheDialogOrTheIdlePrompt)
             EXPECT_EQ(dialog.TipTextOf(c.id), c.tip);
             EXPECT_EQ(PaneText(dialog, 1), c.prompt);
         }
+        // The tip request of a control reaches the dialog.
+        const QPoint overList = dialog.List()->geometry().center();
+        QHelpEvent request(QEvent::ToolTip, overList, dialog.mapToGlobal(overList));
+        QApplication::sendEvent(&dialog, &request);
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("Файлы помощи загруженные в базу данных"));
         dialog.SendCommand(IDCANCEL);
     });
     probe.DoModal();
@@ -353,6 +363,16 @@ TEST_F(HelpDialogTest, KeysAndCommandsReachTheDialogThenTheList)
         dialog.OnKickIdle();
         EXPECT_TRUE(buttonOf(46028)->isEnabled());
         EXPECT_TRUE(buttonOf(57636)->isEnabled());
+
+        // The dialog's controls follow their update handlers, at most twice a second.
+        dialog.listEnabled = false;
+        QTest::qWait(600);
+        dialog.OnKickIdle();
+        EXPECT_FALSE(list->isEnabled());
+        dialog.listEnabled = true;
+        QTest::qWait(600);
+        dialog.OnKickIdle();
+        EXPECT_TRUE(list->isEnabled());
 
         // The list's refresh from the dialog's tool bar reads the new row.
         StoreFiles({"c.chm"});

@@ -408,9 +408,12 @@ TEST_F(HelpDialogTest, ViewsFilesAndBuildsTheContents)
         dialog.OnKickIdle();
         dialog.OnClockTick();
         SavePicture(dialog, "CDlgChmFiles");
+        m_platform.requests.clear();
         dialog.SendCommand(IDCANCEL);
     });
     files.DoModal();
+    // Closing the dialog leaves the help windows open.
+    EXPECT_TRUE(m_platform.requests.empty());
 }
 
 TEST_F(HelpDialogTest, TheAboutBox)
