@@ -292,6 +292,9 @@ bool CDlgBaseHelp::CreateToolBar(std::uint32_t toolBarId, std::uint32_t normalBi
         if (image < m_hotImages.GetImageCount())
             icon.addPixmap(m_hotImages.GetImage(image), QIcon::Active);
         button->setIcon(icon);
+        // The prompt of the button under the mouse shows in the status bar.
+        connect(button, &QAction::hovered, this,
+                [this, id = m_wndToolBar->GetButtonId(i)] { OnSetMessageString(id); });
     }
     m_wndToolBar->show();
     RecalcLayoutDlgBars(*this, true);

@@ -325,6 +325,11 @@ TEST_F(HelpDialogTest, MenuPromptsAndItemStates)
         EXPECT_EQ(dialog.PromptId(), 57345u);
         dialog.OnKickIdle();
         EXPECT_EQ(PaneText(dialog, 1), "Утилита настройки подсистемы помощи");
+        // A tool bar button under the mouse shows its prompt.
+        dialog.ToolBar()->GetButtonAction(2)->hover();
+        EXPECT_EQ(PaneText(dialog, 1), "Перечитать список");
+        EXPECT_EQ(dialog.ShownPromptId(), 46010u);
+        dialog.OnSetMessageString(57345);
         // The id shown before comes back from the next prompt.
         EXPECT_EQ(dialog.OnSetMessageString(46010), 57345u);
         EXPECT_EQ(PaneText(dialog, 1), "Перечитать список");
