@@ -174,6 +174,8 @@ bool CDlgBaseHelp::LoadAccelerators(std::uint32_t id)
 
 bool CDlgBaseHelp::OnInitDialog()
 {
+    // A dialog run again starts from its template's layout, the bars not yet made.
+    m_rcMargins = QMargins(5, 5, 5, 5);
     CSizingDialog::OnInitDialog();
     m_panelSize = m_rcPanel.size();
     setWindowIcon(m_icon);

@@ -155,6 +155,19 @@ TEST_F(HelpDialogTest, BarsPanesAndPictures)
         dialog.SendCommand(IDCANCEL);
     });
     EXPECT_EQ(probe.DoModal(), IDCANCEL);
+
+    // Run again, the dialog is made the same.
+    const QSize first = probe.size();
+    const QRect firstList = probe.List()->geometry();
+    driver.HandleDialog<ProbeDialog>([&](ProbeDialog& dialog) {
+        EXPECT_EQ(dialog.size(), first);
+        EXPECT_EQ(dialog.List()->geometry(), firstList);
+        EXPECT_EQ(dialog.findChildren<CDlgStatusBar*>().size(), 1);
+        EXPECT_EQ(dialog.findChildren<CDlgToolBar*>().size(), 1);
+        EXPECT_EQ(dialog.findChildren<QMenuBar*>().size(), 1);
+        dialog.SendCommand(IDCANCEL);
+    });
+    EXPECT_EQ(probe.DoModal(), IDCANCEL);
 }
 
 TEST_F(HelpDialogTest, CountersFollowTheListsSelection)
