@@ -222,7 +222,9 @@ TEST_F(ColumnNames, LetListsAssignFieldsOfTheirRecordBuffers)
     EXPECT_EQ(host.Run("LET DEFAULT @q { name = @name + '!'; id := @id + 5 }"), -200);
     EXPECT_EQ(q->GetFldBuffer(1), "Два!");
     EXPECT_EQ(q->GetFldBuffer(0), "7");
-    // A name that is no field of the buffer; the statements after it name variables.
+    // A buffer that is none; a name that is no field of the buffer; the statements after
+    // it name variables.
+    host.RunFailing("LET DEFAULT @none { id := 1 }", 8027);
     host.RunFailing("LET DEFAULT @q { nosuch := 1 }", 8003);
     EXPECT_EQ(host.Run("LET DEFAULT @q { id := 7 }; LET after := 2; "
                        "ALIAS DEFAULT @q { id = 7 }; ALIAS later = 3"),
