@@ -595,9 +595,13 @@ int sSqlManager::ColumnsOf(const std::string& name,
         table.FreeCursor();
         fields = table.GetFields();
     }
-    for (int i = 0; fields && i < fields->GetSize(); ++i)
-        columns.emplace_back(fields->GetsField(i)->GetFldName(),
-                             fields->GetsField(i)->GetTypeFromODBC());
+    // The columns by their own names: a list of them stands where the statement names
+    // columns of its one table (an INSERT's list, a CREATE), which take no qualifier.
+    for (int i = 0; fields && i < fields->GetSize(); ++i) {
+        const sField* field = fields->GetsField(i);
+        columns.emplace_back(field->IsItCalc() ? field->GetFldName() : field->GetNoPointName(),
+                             field->GetTypeFromODBC());
+    }
     return 0;
 }
 
@@ -648,13 +652,8 @@ int sSqlManager::doCreate(std::string& statement)
         const std::size_t last = columns.size() - (noLast && !columns.empty() ? 1 : 0);
         for (std::size_t i = first; i < last; ++i) {
             std::string column = columns[i].first;
-            if (selectKind) {
-                const std::size_t own = column.rfind('.');
-                if (own != std::string::npos)
-                    column.erase(0, own + 1);
-                if (!qualifier.empty())
-                    column = qualifier + "." + column;
-            }
+            if (selectKind && !qualifier.empty())
+                column = qualifier + "." + column;
             if (!list.empty())
                 list += ',';
             list += column;

@@ -256,10 +256,12 @@ int sStatement::substRecord(sFieldsManager* fields, char* position, int skip)
     } else if (suffix[0] == '?') {
         value = raw;
         quote = textual || field->IsItDate();
-    } else if (suffix == "H") {
-        value = field->GetFldHeading();
-    } else if (suffix == "M") {
-        value = field->GetFldMask();
+    } else if (suffix == "H" || suffix == "M") {
+        // The field's own heading or mask, else the one stored for the database field.
+        value = suffix == "H" ? field->GetFldHeading() : field->GetFldMask();
+        sRuntimeHost* host = sRuntimeHost::Current();
+        if (value.empty() && host && std::strchr(field->GetFldName(), '.'))
+            host->GetAttrib(field->GetFldName(), suffix[0], value);
     } else if (suffix == "N" || suffix == "n") {
         value = field->GetFldName();
     } else if (suffix == "t") {

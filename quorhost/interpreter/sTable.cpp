@@ -71,6 +71,8 @@ void sTable::Close()
     m_state &= ~(OwnsFields | Valid | HasRows | CursorOpen | FirstSeen | LastSeen | FetchedAll);
     CRecordset::Close();
     m_columns.clear();
+    m_columnAttributes.clear();
+    m_tableName.clear();
     m_nFields = 0;
 }
 
@@ -162,8 +164,14 @@ bool sTable::PrepareSQL(std::string text)
             filtered.AgregatWhere(filtered, m_strFilter.c_str());
             built = filtered.getString();
         }
-        sSqlManager::del_subst_in_statement(built, false);
     }
+    // The column parser reads the query's text with its column attributes.
+    if (!(m_state & (InsertText | UpdateText | DeleteText | CallText)))
+        m_selectSql = built;
+    else
+        m_selectSql.clear();
+    if (!raw)
+        sSqlManager::del_subst_in_statement(built, false);
     m_builtSql = built;
     if (sRuntimeHost::s_setup & 0x10)
         interp::LowerOutsideQuotes(built);
@@ -269,6 +277,7 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
         ExecuteStatement();
         AllocAndCacheFieldInfo();
         BindColumns();
+        getNameFromSql();
         AllocStatusArrays();
         AllocRowset();
         BuildFieldsManager();
@@ -314,7 +323,10 @@ std::string sTable::JustInsertedQuery()
         if (probe.IsFieldAutoIncrement(i)) {
             CODBCFieldInfo info;
             probe.GetODBCFieldInfo(static_cast<short>(i), info);
-            return "SELECT * FROM " + table + " WHERE " + info.m_strName + " = " + identity;
+            const std::size_t dot = info.m_strName.rfind('.');
+            const std::string column =
+                dot == std::string::npos ? info.m_strName : info.m_strName.substr(dot + 1);
+            return "SELECT * FROM " + table + " WHERE " + column + " = " + identity;
         }
     return {};
 }
@@ -393,11 +405,36 @@ void sTable::BuildFieldsManager()
         created = std::make_unique<sFieldsManager>(this, nullptr);
         manager = created.get();
     }
+    sRuntimeHost* host = sRuntimeHost::Current();
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const int index = static_cast<int>(i);
         CODBCFieldInfo info;
         GetODBCFieldInfo(static_cast<short>(i), info);
+        const char* name = info.m_strName.c_str();
+        // The mask in the brackets after the column, else the field's stored attribute; the
+        // quoted heading after them, "+column" taking that column's stored heading.
+        std::string mask;
+        std::string heading;
+        if ((!getFromSql(index, 'M', mask) || mask.empty()) && host && std::strchr(name, '.')
+            && !sField::is_it_Calc_Field(name, false))
+            host->GetAttrib(name, 'M', mask);
+        getFromSql(index, 'H', heading);
+        if (!heading.empty() && heading[0] == '+') {
+            std::string stored;
+            heading = host && host->GetAttrib(heading.substr(1), 'H', stored) ? stored
+                                                                              : std::string();
+        }
+        // A long column shows as much as its mask "x<width>" asks, else its working size.
+        if (IsLongType(info.m_nSQLType)) {
+            const long width = mask.size() > 1 && mask[0] == 'x' ? std::atol(mask.c_str() + 1)
+                                                                 : 0;
+            if (width > 0)
+                info.m_nPrecision = static_cast<SQLULEN>(width);
+            else if (mask.empty() && info.m_nPrecision > 0x10000000)
+                info.m_nPrecision = (m_state & NoSegments) ? 0x200000 : 0xFFFB;
+        }
         auto field = std::make_unique<sField>(info);
-        field->SetNameHeadingMask(info.m_strName.c_str(), nullptr, nullptr);
+        field->SetNameHeadingMask(name, heading.c_str(), mask.c_str());
         manager->AddField(std::move(field));
     }
     manager->SetSql(m_sourceSql);

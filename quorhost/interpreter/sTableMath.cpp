@@ -1,7 +1,10 @@
 // The calculated recordset: a SELECT list of expressions without a table, one row read.
 #include "interpreter/sTableMath.h"
 
-sTableMath::sTableMath(sSqlManager* connection) : sTable(connection, nullptr) {}
+sTableMath::sTableMath(sSqlManager* connection, sFieldsManager* link)
+    : sTable(connection, link)
+{
+}
 
 int sTableMath::AddField(std::string_view expression)
 {

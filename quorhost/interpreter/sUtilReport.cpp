@@ -358,22 +358,26 @@ bool sUtil::GetSelectColumnNames(const char* text, std::vector<std::string>& nam
         return false;
     sStatement statement(query.c_str(), connection);
     statement.delKeyWord(sStatement::ORDER_BY, nullptr);
-    // The table of the FROM clause qualifies the names.
-    std::string table = statement.getKeyWord(sStatement::FROM);
-    table = table.substr(0, table.find_first_of(" ,("));
-    if (!table.empty() && table[0] == '#')
-        table.clear();
+    // The column attributes stay out of the text the server describes.
+    std::string described = statement.getString();
+    sSqlManager::del_subst_in_statement(described, false);
     try {
         // Prepared and described, never run: a function in the list writes nothing.
-        odbc::Statement prepared(*connection);
-        sLockCritical lock(prepared.Handle(), sXSet::m_crit_ODBC);
-        prepared.Prepare(statement.getString(), odbc::TextDialect::TSql);
-        const SQLSMALLINT count = prepared.ResultColumns();
-        for (SQLSMALLINT i = 1; i <= count; ++i) {
-            std::string name = prepared.ColumnName(static_cast<SQLUSMALLINT>(i));
-            names.push_back(table.empty() ? name : table + "." + name);
+        std::vector<std::string> columns;
+        {
+            odbc::Statement prepared(*connection);
+            sLockCritical lock(prepared.Handle(), sXSet::m_crit_ODBC);
+            prepared.Prepare(described, odbc::TextDialect::TSql);
+            const SQLSMALLINT count = prepared.ResultColumns();
+            for (SQLSMALLINT i = 1; i <= count; ++i)
+                columns.push_back(prepared.ColumnName(static_cast<SQLUSMALLINT>(i)));
         }
-        return count > 0;
+        // Named as the recordset names them: after the select list and its first table.
+        std::vector<std::string> attributes;
+        std::string table;
+        sTable::NameColumns(statement.getString(), columns, attributes, table);
+        names.insert(names.end(), columns.begin(), columns.end());
+        return !columns.empty();
     } catch (CDBException& error) {
         ReportError(error, true, connection, false);
         return false;

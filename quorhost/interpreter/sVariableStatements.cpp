@@ -120,6 +120,20 @@ void TrimName(char* name)
     sUtil::delBlankEnter(name);
 }
 
+// The DEFAULT clause holds the targets to the record buffer's fields for its own statement.
+struct DefaultFieldsScope
+{
+    sSqlManager& connection;
+    const bool held = connection.GetOnlyUsesField() != 0;
+    ~DefaultFieldsScope()
+    {
+        if (held)
+            connection.SetOnlyUsesField();
+        else
+            connection.ClrOnlyUsesField();
+    }
+};
+
 }
 
 int sSqlManager::TakeTypeClause(char* text)
@@ -441,6 +455,7 @@ int sSqlManager::doAlias(char* text, int scope)
 {
     std::string copy = text ? text : "";
     sSqlManagerModeScope modes(*this, nullptr);
+    const DefaultFieldsScope defaultFields{*this};
     int type = 0;
     AliasSources sources;
     char* body = AssignmentBody(copy, type, &sources);
@@ -517,12 +532,12 @@ bool sSqlManager::doPrefixLocal(char* text, int& code)
 
 int sSqlManager::doLet(char* text, sFieldsManager* target, sFieldsManager* source, int scope)
 {
-    (void)target;
-    (void)source;
+    sSqlManagerModeScope modes(*this, nullptr);
+    if (target || source || LetNeedsRecords(text ? text : ""))
+        return LetWithRecords(text ? text : "", target, source, scope);
     if (Traces())
         if (sRuntimeHost* host = sRuntimeHost::Current())
             host->PutInDebug(text ? text : "", 0, 0);
-    sSqlManagerModeScope modes(*this, nullptr);
     Assignments& assignments = ParseAssignments(text ? text : "");
     if (assignments.items.empty())
         return 0;
@@ -531,10 +546,13 @@ int sSqlManager::doLet(char* text, sFieldsManager* target, sFieldsManager* sourc
 
 int sSqlManager::RunLet(Piece& piece, char* arguments)
 {
+    sSqlManagerModeScope modes(*this, nullptr);
+    // A list with record buffers reads their rows afresh every time: it is not kept.
+    if (!piece.assignments && LetNeedsRecords(arguments))
+        return LetWithRecords(arguments, nullptr, nullptr, 0);
     if (Traces())
         if (sRuntimeHost* host = sRuntimeHost::Current())
             host->PutInDebug(arguments, 0, 0);
-    sSqlManagerModeScope modes(*this, nullptr);
     if (!piece.assignments || piece.assignmentsGeneration != m_assignmentsGeneration) {
         piece.assignments = &ParseAssignments(arguments);
         piece.assignmentsGeneration = m_assignmentsGeneration;
@@ -542,6 +560,37 @@ int sSqlManager::RunLet(Piece& piece, char* arguments)
     if (piece.assignments->items.empty())
         return 0;
     return execString(*piece.assignments, 0);
+}
+
+bool sSqlManager::LetNeedsRecords(const char* text)
+{
+    if (sStatement::wordWhole(text, "DEFAULT", 1))
+        return true;
+    std::string copy = text;
+    TakeTypeClause(copy.data());
+    char* body = sUtil::del_figurn(copy.data(), false);
+    sUtil::delComment(body, false, false);
+    return BeginsWithQuery(sUtil::skipBlank(body));
+}
+
+int sSqlManager::LetWithRecords(const char* text, sFieldsManager* target,
+                                sFieldsManager* source, int scope)
+{
+    // The DEFAULT buffers: the first takes the values, the second (else the first) gives
+    // the fields the expressions read; a leading query's row gives them instead.
+    std::string copy = text;
+    const DefaultFieldsScope defaultFields{*this};
+    AliasSources sources;
+    sources.target = target;
+    sources.source = source;
+    Assignments assignments;
+    char* body = AssignmentBody(copy, assignments.type, &sources);
+    if (!sources.source)
+        sources.source = sources.target;
+    ParseAssignmentItems(body, assignments);
+    if (assignments.items.empty())
+        return 0;
+    return execString(assignments, scope, sources.target, sources.source);
 }
 
 sSqlManager::Assignments& sSqlManager::ParseAssignments(const char* text)
@@ -552,12 +601,20 @@ sSqlManager::Assignments& sSqlManager::ParseAssignments(const char* text)
         return *found->second;
     auto parsed = std::make_unique<Assignments>();
     std::string copy = text;
-    RefuseDefaultClause(copy.data());
     parsed->type = TakeTypeClause(copy.data());
     char* body = sUtil::del_figurn(copy.data(), false);
     sUtil::delComment(body, false, false);
-    if (BeginsWithQuery(body))
-        Unavailable(body);
+    ParseAssignmentItems(body, *parsed);
+    // Parses in use stay: a LET runs while its expression calls a procedure.
+    if (m_assignments.size() >= 256 && m_assignmentsInUse == 0) {
+        m_assignments.clear();
+        ++m_assignmentsGeneration;
+    }
+    return *m_assignments.emplace(std::string(text), std::move(parsed)).first->second;
+}
+
+void sSqlManager::ParseAssignmentItems(char* body, Assignments& parsed)
+{
     for (char* item = body; *item;) {
         char* rest = sUtil::NextChr(item, ';', 1);
         const std::string whole = item;
@@ -576,19 +633,14 @@ sSqlManager::Assignments& sSqlManager::ParseAssignments(const char* text)
             entry.query = assignment.plain;
             entry.mode = assignment.mode;
             entry.expression = sUtil::skipBlank(assignment.value);
-            parsed->items.push_back(std::move(entry));
+            parsed.items.push_back(std::move(entry));
         }
         item = rest;
     }
-    // Parses in use stay: a LET runs while its expression calls a procedure.
-    if (m_assignments.size() >= 256 && m_assignmentsInUse == 0) {
-        m_assignments.clear();
-        ++m_assignmentsGeneration;
-    }
-    return *m_assignments.emplace(std::string(text), std::move(parsed)).first->second;
 }
 
-int sSqlManager::execString(Assignments& assignments, int scope)
+int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager* target,
+                            sFieldsManager* source)
 {
     struct InUse
     {
@@ -600,7 +652,7 @@ int sSqlManager::execString(Assignments& assignments, int scope)
     if (host)
         host->RefreshLetMask();
     const int type = assignments.type;
-    AssignQueryItems(assignments, scope);
+    AssignQueryItems(assignments, scope, target, source);
     for (AssignmentItem& item : assignments.items) {
         if (item.query)
             continue;
@@ -614,7 +666,10 @@ int sSqlManager::execString(Assignments& assignments, int scope)
                 ThrowException(8002, item.text.c_str());
             const std::string value = variable->GetText();
             const int assigned =
-                put_aAlias(value.c_str(), item.name.c_str(), scope, variable->GetType(), 0);
+                target ? putAlias(item.name.c_str(), value.c_str(), target, scope,
+                                  variable->GetType(), 0)
+                       : put_aAlias(value.c_str(), item.name.c_str(), scope,
+                                    variable->GetType(), 0);
             if (assigned > 0)
                 ThrowException(assigned, item.text.c_str());
             continue;
@@ -623,12 +678,13 @@ int sSqlManager::execString(Assignments& assignments, int scope)
         std::string value;
         sUtil calculator;
         // An expression of whole numbers and variables holding them is worked out from its
-        // terms, read once; the others have the values written into their text.
-        int kind = type != AliasString && !GetLocalOn()
+        // terms, read once; the others have the values written into their text (the
+        // source record's fields first).
+        int kind = type != AliasString && !GetLocalOn() && !source
                        ? calculator.calc(value, item.terms, item.expression.c_str())
                        : 0;
         if (!kind)
-            kind = SubstituteAndCalculate(item, calculator, value, type);
+            kind = SubstituteAndCalculate(item, calculator, value, type, source);
         if (type != AliasString) {
             if (!valueType)
                 valueType = calculator.ResultType();
@@ -638,16 +694,21 @@ int sSqlManager::execString(Assignments& assignments, int scope)
                 valueType = value.find_first_of(".eE") != std::string::npos ? AliasReal
                                                                             : AliasLong;
         }
-        const int assigned = AssignItem(item, value, scope, valueType);
+        const int assigned =
+            target ? putAlias(item.name.c_str(), value.c_str(), target, scope, valueType,
+                              item.mode)
+                   : AssignItem(item, value, scope, valueType);
         if (assigned > 0)
             ThrowException(assigned, item.text.c_str());
     }
     return -200;
 }
 
-void sSqlManager::AssignQueryItems(Assignments& assignments, int scope)
+void sSqlManager::AssignQueryItems(Assignments& assignments, int scope, sFieldsManager* target,
+                                   sFieldsManager* source)
 {
-    sTableMath math(this);
+    // The source record's fields are written into the list as into any query's text.
+    sTableMath math(this, source);
     std::string list;
     int items = 0;
     for (const AssignmentItem& item : assignments.items)
@@ -678,9 +739,9 @@ void sSqlManager::AssignQueryItems(Assignments& assignments, int scope)
             continue;
         const int assigned =
             assignments.type
-                ? putAlias(item.name.c_str(), math.GetFldText(column).c_str(), nullptr, scope,
+                ? putAlias(item.name.c_str(), math.GetFldText(column).c_str(), target, scope,
                            assignments.type, 0)
-                : putAlias(item.name.c_str(), *fields, column, nullptr, scope);
+                : putAlias(item.name.c_str(), *fields, column, target, scope);
         if (assigned > 0)
             ThrowException(assigned, item.text.c_str());
         ++column;
@@ -688,7 +749,7 @@ void sSqlManager::AssignQueryItems(Assignments& assignments, int scope)
 }
 
 int sSqlManager::SubstituteAndCalculate(AssignmentItem& item, sUtil& calculator,
-                                        std::string& value, int type)
+                                        std::string& value, int type, sFieldsManager* source)
 {
     // Each item keeps its own substitution, whose word index a loop's next pass finds
     // built; a call of the same text from inside (recursion) takes a fresh one.
@@ -713,6 +774,8 @@ int sSqlManager::SubstituteAndCalculate(AssignmentItem& item, sUtil& calculator,
         item.busy = true;
     substituted->setData(item.expression.c_str(), nullptr, this);
     substituted->SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
+    if (source)
+        *substituted + *source;
     substituted->subst();
     const char* written = substituted->getString();
     if (type == AliasString) {

@@ -228,9 +228,11 @@ CLaunchpadApp::FieldAttributes* CLaunchpadApp::LoadFieldAttributes(const std::st
         connection = GetThreadConnectPtr();
     if (!connection || !connection->IsOpen())
         return nullptr;
-    // Another database's tables are named with it; the current one's as they stand.
+    // Another database's tables are named with it; the current one's as they stand. A
+    // column a query names "dbo.table.column" is of this database's own schema.
     std::string prefix;
-    if (!database.empty() && !text::EqualNoCase(database, connection->GetDatabaseName()))
+    if (!database.empty() && !text::EqualNoCase(database, connection->GetDatabaseName())
+        && !text::EqualNoCase(database, "dbo"))
         prefix = database + ".dbo.";
     const std::string sql = "SELECT f.[name_table], a.[field_name], t.[text_attrib], "
         "a.[type_attrib], t.[id_language] FROM " + prefix + "[x$attribtable] f, " + prefix

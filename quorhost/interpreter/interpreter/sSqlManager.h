@@ -547,17 +547,29 @@ private:
         std::vector<AssignmentItem> items;
     };
     Assignments& ParseAssignments(const char* text);
+    void ParseAssignmentItems(char* body, Assignments& parsed);
     int RunLet(Piece& piece, char* arguments);
-    int execString(Assignments& assignments, int scope);
+    // Whether a LET names record buffers (DEFAULT) or begins with a query.
+    static bool LetNeedsRecords(const char* text);
+    // A LET whose names are fields of the target and whose expressions read the fields of
+    // the source record (DEFAULT buffers, a leading query's row, or the caller's).
+    int LetWithRecords(const char* text, sFieldsManager* target, sFieldsManager* source,
+                       int scope);
+    // With a target the names are its fields (or variables); with a source its current
+    // record's fields are written into every expression first.
+    int execString(Assignments& assignments, int scope, sFieldsManager* target = nullptr,
+                   sFieldsManager* source = nullptr);
     // The items with a plain "=": their expressions run as one query by the server, its
     // columns assigned to their names in order. Error 8041 when its columns do not match
     // the items; a query the server refuses is reported by its recordset and gives 8009.
-    void AssignQueryItems(Assignments& assignments, int scope);
+    void AssignQueryItems(Assignments& assignments, int scope, sFieldsManager* target,
+                          sFieldsManager* source);
     int AssignItem(AssignmentItem& item, const std::string& value, int scope, int type);
-    // The item's value with the variables written into its expression, then calculated
-    // unless the type is String; the calculator's kind (0 for String).
+    // The item's value with the source's fields and the variables written into its
+    // expression, then calculated unless the type is String; the calculator's kind (0 for
+    // String).
     int SubstituteAndCalculate(AssignmentItem& item, sUtil& calculator, std::string& value,
-                               int type);
+                               int type, sFieldsManager* source);
     // The record buffers of an ALIAS: the DEFAULT target (whose fields the names are), the
     // source of field values, and the leading query that gave one.
     struct AliasSources

@@ -89,6 +89,22 @@ public:
     // Whether the column's values are given by the server (an identity column).
     bool IsFieldAutoIncrement(int index);
 
+    // The table the query reads first (its FROM clause's first name), empty for a
+    // temporary table or none.
+    const std::string& GetQueryTable() const { return m_tableName; }
+    // The attribute text that followed column n in the select list: letter M gives the
+    // mask in its brackets, letter H the quoted heading after them; false without one.
+    bool getFromSql(int column, char letter, std::string& text) const;
+    static bool getFromSql(std::string_view attribute, char letter, std::string& text,
+                           std::size_t* position = nullptr);
+    // The names of a query's result columns, given as the driver names them (empty for an
+    // expression without a name): each is named after its item of the select list where
+    // that names a table, else qualified with the first table of FROM, and an expression
+    // without a name is named by its text. `attributes` receives each column's attribute
+    // text, `table` that first table. False when the text has no select list.
+    static bool NameColumns(const char* selectSql, std::vector<std::string>& names,
+                            std::vector<std::string>& attributes, std::string& table);
+
     // Moves. Each block move reads rowset-size rows; MoveNextEx at the end raises -109.
     void MoveFirstEx();
     void MoveNextEx();
@@ -116,6 +132,8 @@ private:
     // After an INSERT INTO: the select of the row it made, by the table's identity column
     // and this connection's own last identity; empty when the table has none.
     std::string JustInsertedQuery();
+    // The columns named after the select list (NameColumns), in their descriptions.
+    void getNameFromSql();
     void BuildFieldsManager();
     void Move(long rows, std::uint16_t fetchType) override;
     void BlockMove(std::uint16_t fetchType);
@@ -136,6 +154,10 @@ private:
     std::string m_sourceSql;
     std::string m_requerySql;
     std::string m_countSql;
+    // The query's text as substituted, its column attributes still in it.
+    std::string m_selectSql;
+    std::string m_tableName;
+    std::vector<std::string> m_columnAttributes;
     sFieldsManager* m_fields = nullptr;
     sFieldsManager* m_link = nullptr;
     sOneRecord m_record;

@@ -11,7 +11,8 @@ class sTableMath : public sTable
 {
 public:
     // Without a connection, the interpreter's current one.
-    explicit sTableMath(sSqlManager* connection = nullptr);
+    // With a link record, its fields are written into the expressions.
+    explicit sTableMath(sSqlManager* connection = nullptr, sFieldsManager* link = nullptr);
 
     // Appends an expression; its column index.
     int AddField(std::string_view expression);

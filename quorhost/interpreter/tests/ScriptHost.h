@@ -8,6 +8,7 @@
 
 #include <stockroom/CResourceManager.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,6 +59,17 @@ public:
     {
         idle.emplace_back(standing ? "standing " : "once ", text ? text : "");
     }
+    // The stored attributes by "column|letter"; every column asked is recorded.
+    bool GetAttrib(std::string_view column, char letter, std::string& text) override
+    {
+        const std::string key = std::string(column) + "|" + std::string(1, letter);
+        attributesAsked.push_back(key);
+        const auto found = storedAttributes.find(key);
+        if (found == storedAttributes.end())
+            return false;
+        text = found->second;
+        return true;
+    }
     void StoreAttrib(std::string_view column, char letter, std::string_view text) override
     {
         attributes.push_back(std::string(column) + "|" + (letter ? std::string(1, letter) : "")
@@ -71,6 +83,8 @@ public:
     std::vector<std::pair<int, std::string>> notices;
     std::vector<std::pair<std::string, std::string>> idle;
     std::vector<std::string> attributes;
+    std::map<std::string, std::string> storedAttributes;
+    std::vector<std::string> attributesAsked;
     // The answers of the login requests, in order; none left: cancelled.
     std::vector<LoginRequest> logins;
     std::vector<LoginRequest> loginsAsked;

@@ -2,6 +2,7 @@
 #include "ShellApp.h"
 
 #include <interpreter/sField.h>
+#include <interpreter/sFieldsManager.h>
 #include <interpreter/sSqlManager.h>
 #include <quorkit/CHotKeyArray.h>
 #include <testing/ModalDriver.h>
@@ -95,6 +96,32 @@ TEST_F(Attributes, ADatabaseErrorStopsAttributeReadsUntilTheNextHint)
     driver.AnswerMessageBox(IDOK);
     EXPECT_EQ(Attribute("третья_база.Склад.Остаток", 'H'), "(none)");
     EXPECT_EQ(driver.MessageBoxes().size(), 1u) << "reported with trace bit 0x20";
+}
+
+TEST_F(Attributes, AQuerysColumnsTakeTheAttributesStoredForTheirTable)
+{
+    ShellApp::Outside(
+        "CREATE TABLE dbo.attr_goods (code integer, title varchar(20));"
+        "INSERT INTO dbo.attr_goods VALUES (1, 'Стол');"
+        "INSERT INTO dbo.x$attribtable (id_table, name_table) VALUES (2, 'attr_goods');"
+        "INSERT INTO dbo.x$attrib (id_attrib, id_table, field_name, type_attrib) VALUES "
+        "(7, 2, 'title', 77), (8, 2, 'code', 72);"
+        "INSERT INTO dbo.x$attribtext (id_attrib, id_language, text_attrib) VALUES "
+        "(7, 1, 'x12'), (8, 1, 'Код товара')");
+    sSqlManager* connection = app.GetFirstConnect();
+    ASSERT_NE(connection, nullptr);
+    // The columns are named dbo.attr_goods.code and .title: "dbo" is the schema here.
+    std::string script = "STABLE @g SELECT code, title, title [x3] FROM dbo.attr_goods; "
+                         "ALIAS heading = @g.code[H]";
+    EXPECT_EQ(connection->sqlPrepare(script.data(), true), -221);
+    EXPECT_FALSE(sRuntimeHost::m_flags & 0x80000);
+    sFieldsManager* goods = sRuntimeHost::findsFieldsManager("@g");
+    ASSERT_NE(goods, nullptr);
+    EXPECT_STREQ(goods->GetsField(0)->GetFldName(), "dbo.attr_goods.code");
+    EXPECT_STREQ(goods->GetsField(0)->GetFldMask(), "");
+    EXPECT_STREQ(goods->GetsField(1)->GetFldMask(), "x12");
+    EXPECT_STREQ(goods->GetsField(2)->GetFldMask(), "x3") << "the query's own mask wins";
+    EXPECT_STREQ(app.GetText("HEADING", nullptr), "Код товара");
 }
 
 TEST_F(Attributes, HintsAreReadOnceAbsentOnesToo)
