@@ -28,7 +28,9 @@ class CException;
 class Collection_Alias;
 class CLaunchpadDoc;
 class sException;
+class sField;
 class sFieldsManager;
+class sOneRecord;
 class sStatement;
 class sTable;
 
@@ -437,6 +439,11 @@ private:
     int WriteQueryRow(sFieldsManager& fields, sTable& table, int operation,
                       const char* statement);
     static bool QueryTarget(const std::string& sql, std::string& table, std::string& filter);
+    // A long column's value of the record bound whole as parameter `number`: the memo
+    // column's segment chain as bytes, another as its text. False, nothing bound, for a
+    // value the driver gave only in part.
+    static bool AddLongValue(sDelBindParam& binds, sOneRecord& record, sTable& table,
+                             const sField& field, int index, int number);
     [[noreturn]] static void RefuseWrite(const std::string& message, const char* statement);
     // One attempt of a generated write; the rows it changed.
     long RunWrite(const std::string& sql, sDelBindParam& binds, bool checked, bool postgres);
