@@ -451,6 +451,9 @@ private:
     // variable's.
     int UdfResult(const char* variable, const std::string& value);
     int MonthBounds(const char* text);
+    // The picture functions on the connection's picture store: index 9 shows, 10 reads a
+    // file into the store (the id into bmp_id), 11 shows with writing allowed.
+    int StoredPicture(sSqlManager& connection, const char* text, int index);
     int ZCall(sSqlManager& connection, const char* command);
     // The end of the outermost run: a window left open goes.
     void EndRunProgress();

@@ -1,5 +1,6 @@
 // Statements that reach past the database: programs started without a shell, the user
-// functions (declension, month bounds) and the Z library loaded through the plug-in loader.
+// functions (declension, month bounds, stored pictures) and the Z library loaded through the
+// plug-in loader.
 #include "ScriptHost.h"
 
 #include "../InterpreterText.h"
@@ -8,16 +9,23 @@
 
 #include <interpreter/sException.h>
 
+#include <quillset/CImageCtrl.h>
+#include <quillset/CImageFileDialog.h>
 #include <quorstores/CExternDLL.h>
 #include <tallyman/TallymanExports.h>
 #include <testing/ModalDriver.h>
 #include <time/COleDateTime.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
+#include <QColor>
+#include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -117,6 +125,127 @@ TEST_F(HostStatements, MonthBoundsFollowTheGregorianCalendar)
         EXPECT_EQ(first, COleDateTime(c.year, c.month, 1, 0, 0, 0));
         EXPECT_EQ(last, COleDateTime(c.year, c.month, c.lastDay, 0, 0, 0));
     }
+}
+
+// The picture functions over the picture store: the big picture window with the rights
+// each one gives, and the id a read stores.
+class StoredPictures : public HostStatements
+{
+protected:
+    void SetUp() override
+    {
+        HostStatements::SetUp();
+        ScriptHost::Outside("DELETE FROM dbo.x_pics");
+    }
+
+    std::string Picture(const std::string& name, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB888);
+        image.fill(QColor(0x30, 0x70, 0xC0));
+        const std::string path = m_folder.path().toStdString() + "/" + name;
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    }
+
+    // The window shows a picture of that size with loading and saving as expected, then
+    // takes `path` with OK, or ends with Cancel for an empty one.
+    void Window(QSize shown, bool load, bool save, const std::string& path)
+    {
+        m_driver.HandleDialog<CMaxImageDlg>([=](CMaxImageDlg& dialog) {
+            CImageCtrl* image = dialog.GetImageControl();
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->GetFullSize(), shown);
+            EXPECT_EQ(image->IsReadOnly(), !load);
+            image->Router().Action(57603);
+            image->Router().UpdateCommands();
+            EXPECT_EQ(image->Router().Action(57603).isEnabled(), save);
+            if (path.empty()) {
+                dialog.SendCommand(IDCANCEL);
+                return;
+            }
+            image->SetNewImage(path, true);
+            dialog.SendCommand(IDOK);
+        });
+    }
+
+    // The file dialog, titled with the statement's text, chooses `path` or is cancelled.
+    void ChooseFile(const std::string& path, const char* title)
+    {
+        m_driver.HandleDialog<CImageFileDialog>([=](CImageFileDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), ui::ToQString(title));
+            if (path.empty()) {
+                dialog.reject();
+                return;
+            }
+            const QString chosen = ui::ToQString(path);
+            const qsizetype slash = chosen.lastIndexOf(u'/');
+            dialog.setDirectory(chosen.left(slash + 1));
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(chosen.mid(slash + 1));
+            static_cast<QDialog&>(dialog).accept();
+        });
+    }
+
+    static std::string Stored(const std::string& id)
+    {
+        return ScriptHost::OutsideValue("SELECT name_pic || '|' || length(data) FROM "
+                                        "dbo.x_pics WHERE id_pic = " + id);
+    }
+
+    QTemporaryDir m_folder;
+    testsupport::ModalDriver m_driver;
+};
+
+TEST_F(StoredPictures, ReadShowAndWriteThroughTheStore)
+{
+    // A new picture from the file chosen; its id into bmp_id.
+    ChooseFile(Picture("first.bmp", 40, 30), "Картинка");
+    EXPECT_EQ(host.Run("UDF BMP_READ 0 Картинка"), 0);
+    const std::string id = host.Text("BMP_ID");
+    ASSERT_NE(id, "-1");
+    EXPECT_EQ(Stored(id), "first|" + std::to_string(40 * 30 * 3 + 54));
+    // Nothing chosen: -1.
+    ChooseFile("", "Картинка");
+    EXPECT_EQ(host.Run("UDF BMP_READ -1 Картинка"), 0);
+    EXPECT_EQ(host.Text("BMP_ID"), "-1");
+
+    struct Case
+    {
+        std::string statement;
+        bool load;
+        bool save;
+    };
+    const int number = std::stoi(id);
+    char hexadecimal[32];
+    std::snprintf(hexadecimal, sizeof hexadecimal, "0x%x", number);
+    const Case cases[] = {
+        {"UDF BMP_SHOW " + id + " \"Фото\"", false, false},
+        {"UDF BMP_WRITE " + std::string(hexadecimal) + " Фото", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Window(QSize(40, 30), c.load, c.save, "");
+        EXPECT_EQ(host.Run(c.statement), 0);
+    }
+    // Reading into a stored picture: the window with both rights, the file it takes
+    // replaces the picture, and the id stays.
+    Window(QSize(40, 30), true, true, Picture("second.bmp", 20, 10));
+    EXPECT_EQ(host.Run("UDF BMP_READ " + id + " Фото"), 0);
+    EXPECT_EQ(host.Text("BMP_ID"), id);
+    EXPECT_EQ(Stored(id), "second|" + std::to_string(20 * 10 * 3 + 54));
+    EXPECT_TRUE(m_driver.AllHandled());
+}
+
+TEST_F(StoredPictures, AQuotedIdShowsNoPicture)
+{
+    std::string shown;
+    m_driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) {
+        shown = box.text;
+    });
+    EXPECT_EQ(host.Run("UDF BMP_SHOW \"7\" Фото"), 0);
+    EXPECT_EQ(shown, "UDF BMP_SHOW[BMP_WRITE]\nПоддерживается только для ID!");
+    EXPECT_TRUE(m_driver.AllHandled());
 }
 
 // A host whose stored Z programs are compiled in the test.
