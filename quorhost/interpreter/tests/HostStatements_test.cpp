@@ -268,6 +268,53 @@ public:
     int loads = 0;
 };
 
+// The library's compiler, found in the library the host loaded.
+std::vector<std::uint8_t> CompileZ(ZHost& host, const char* name, const char* source)
+{
+    CExternDLLPtrArrayEx& libraries = host.LoadedLibraries();
+    const int index = libraries.FindItem("TALLYMAN.DLL");
+    if (index < 0) {
+        ADD_FAILURE() << "the library is not loaded";
+        return {};
+    }
+    auto compile = reinterpret_cast<ZCompileExtFuncFunction>(
+        libraries.GetAt(index)->GetNonRegFun("ZCompileExtFunc"));
+    std::string errors;
+    std::vector<std::uint8_t> code;
+    EXPECT_EQ(compile(&host.main, name, source, &errors, &code, nullptr, nullptr), 0) << errors;
+    return code;
+}
+
+TEST(ZLibrary, AProgramReadsTheFieldsOfTheGlobalRecord)
+{
+    ScriptHost::PrepareTables();
+    ZHost host;
+    zhosttest::InstallApplicationObjects(host.main);
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_EQ(host.main.doUDF("Z Поля"), -1) << "loads the library";
+    }
+    host.programs["Поля"] = CompileZ(
+        host, "Поля",
+        "{ string s[60], q[200]; number r; s = \"нет\"; r = LogParamStr(2, s); strcat(s, \".\");"
+        " sput(q, \"ALIAS zname = %s\", s); DO_SQL(q);"
+        " sput(q, \"ALIAS zdebug = %d\", is_z_debug()); DO_SQL(q); return 0; }");
+    // Without a global record the fields read as nothing.
+    EXPECT_EQ(host.Run("UDF Z Поля"), 0);
+    EXPECT_EQ(host.Text("ZNAME"), ".");
+    EXPECT_EQ(host.Text("ZDEBUG"), "0");
+    // The second field as text; the session's debug flags are field 23, as an integer (the
+    // flags that keep the debug lines out of the server's table).
+    std::string columns = "@@ SELECT 10 AS f0, 'Иванов' AS f1";
+    for (int i = 2; i < 23; ++i)
+        columns += ", " + std::to_string(i) + " AS f" + std::to_string(i);
+    EXPECT_EQ(host.Run(columns + ", '32' AS f23"), -208);
+    EXPECT_EQ(host.Run("UDF Z Поля"), 0);
+    EXPECT_EQ(host.Text("ZNAME"), "Иванов.");
+    EXPECT_EQ(host.Text("ZDEBUG"), "32");
+}
+
 TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibrary)
 {
     ScriptHost::PrepareTables();
@@ -288,16 +335,7 @@ TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibrary)
     const int index = libraries.FindItem("TALLYMAN.DLL");
     ASSERT_GE(index, 0);
     CExternDLL* library = libraries.GetAt(index);
-    auto compile =
-        reinterpret_cast<ZCompileExtFuncFunction>(library->GetNonRegFun("ZCompileExtFunc"));
-    ASSERT_NE(compile, nullptr);
-    std::string errors;
-    std::vector<std::uint8_t> code;
-    ASSERT_EQ(compile(&host.main, "Итог", "{ DO_SQL(\"ALIAS zres = 42\"); return 0; }", &errors,
-                      &code, nullptr, nullptr),
-              0)
-        << errors;
-    host.programs["Итог"] = code;
+    host.programs["Итог"] = CompileZ(host, "Итог", "{ DO_SQL(\"ALIAS zres = 42\"); return 0; }");
     EXPECT_EQ(host.Run("UDF Z Итог"), 0);
     EXPECT_EQ(host.Text("ZRES"), "42");
     EXPECT_GE(host.loads, 2);
