@@ -229,14 +229,30 @@ int sSqlManager::WriteQueryRow(sFieldsManager& fields, sTable& table, int operat
 long sSqlManager::RunWrite(const std::string& sql, sDelBindParam& binds, bool checked,
                            bool postgres)
 {
-    odbc::Statement& statement = WorkingStatement();
+    // While a forward-only cursor holds the connection the write goes to an idle clone, as
+    // every direct statement does; otherwise it runs prepared on the connection's own.
+    const bool direct = (m_mode & UsedForwardOnlyBit) != 0;
+    if (!direct && (!m_writeStatement || m_writeSql != sql)) {
+        m_writeSql.clear();
+        if (!m_writeStatement)
+            m_writeStatement = std::make_unique<odbc::Statement>(*this);
+        sLockCritical lock(m_writeStatement->Handle(), sXSet::m_crit_ODBC);
+        OnSetOptions(m_writeStatement->Handle());
+        m_writeStatement->Prepare(sql, odbc::TextDialect::Native);
+        m_writeSql = sql;
+    }
+    odbc::Statement& statement = direct ? WorkingStatement() : *m_writeStatement;
     sLockCritical lock(statement.Handle(), sXSet::m_crit_ODBC);
-    OnSetOptions(statement.Handle());
+    if (direct)
+        OnSetOptions(statement.Handle());
     long rows = 0;
     const auto run = [&] {
         // Bound and sent at once: one exchange with the server per write.
         binds.BindParam(statement.Handle());
-        statement.ExecuteDirect(sql, odbc::TextDialect::Native);
+        if (direct)
+            statement.ExecuteDirect(sql, odbc::TextDialect::Native);
+        else
+            statement.Execute();
         SQLFreeStmt(statement.Handle(), SQL_RESET_PARAMS);
         if (checked && postgres) {
             std::string count;

@@ -606,6 +606,10 @@ private:
     std::uint32_t m_serverKind = ServerUnknown;
     std::string m_suser;
     std::unique_ptr<odbc::Statement> m_statement;
+    // The last generated row write, prepared once: a script writing rows of one query
+    // again and again sends only the values.
+    std::unique_ptr<odbc::Statement> m_writeStatement;
+    std::string m_writeSql;
     std::string m_breakValue;
     std::string m_dateFormat;
     std::uint32_t m_mode = 0;
