@@ -60,6 +60,25 @@ TEST_F(RecordWrites, EditsLand)
     EXPECT_EQ(ScriptHost::Item(1), "Новое");
 }
 
+TEST_F(RecordWrites, WritesOfSeveralQueriesAndAfterTheConnectionOpensAgainLand)
+{
+    // Two queries in turn, each write its own statement; then the same after USE, whose
+    // new session has none of the earlier ones.
+    for (const char* value : {"first", "second"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(host.Run(std::string("STABLE @a SELECT id, name FROM dbo.script_items WHERE "
+                                       "id = 1; ALIAS @a.name = a-") + value + "; _UPDATE @a"),
+                  -103);
+        EXPECT_EQ(host.Run(std::string("STABLE @b SELECT name, id FROM dbo.script_items WHERE "
+                                       "id = 2; ALIAS @b.name = b-") + value + "; _UPDATE @b; "
+                           "ALIAS @a.name = a2-" + value + "; _UPDATE @a"),
+                  -103);
+        EXPECT_EQ(ScriptHost::Item(1), std::string("a2-") + value);
+        EXPECT_EQ(ScriptHost::Item(2), std::string("b-") + value);
+        EXPECT_EQ(host.Run("DESTROY *; USE " + testsupport::TestDatabaseName()), 0);
+    }
+}
+
 TEST_F(RecordWrites, AConditionOfTwoRowsChangesNeither)
 {
     const std::string shown =
