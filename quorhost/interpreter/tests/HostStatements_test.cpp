@@ -285,37 +285,8 @@ std::vector<std::uint8_t> CompileZ(ZHost& host, const char* name, const char* so
     return code;
 }
 
-TEST(ZLibrary, AProgramReadsTheFieldsOfTheGlobalRecord)
-{
-    ScriptHost::PrepareTables();
-    ZHost host;
-    zhosttest::InstallApplicationObjects(host.main);
-    {
-        testsupport::ModalDriver driver;
-        driver.AnswerMessageBox(IDOK);
-        EXPECT_EQ(host.main.doUDF("Z Поля"), -1) << "loads the library";
-    }
-    host.programs["Поля"] = CompileZ(
-        host, "Поля",
-        "{ string s[60], q[200]; number r; s = \"нет\"; r = LogParamStr(2, s); strcat(s, \".\");"
-        " sput(q, \"ALIAS zname = %s\", s); DO_SQL(q);"
-        " sput(q, \"ALIAS zdebug = %d\", is_z_debug()); DO_SQL(q); return 0; }");
-    // Without a global record the fields read as nothing.
-    EXPECT_EQ(host.Run("UDF Z Поля"), 0);
-    EXPECT_EQ(host.Text("ZNAME"), ".");
-    EXPECT_EQ(host.Text("ZDEBUG"), "0");
-    // The second field as text; the session's debug flags are field 23, as an integer (the
-    // flags that keep the debug lines out of the server's table).
-    std::string columns = "@@ SELECT 10 AS f0, 'Иванов' AS f1";
-    for (int i = 2; i < 23; ++i)
-        columns += ", " + std::to_string(i) + " AS f" + std::to_string(i);
-    EXPECT_EQ(host.Run(columns + ", '32' AS f23"), -208);
-    EXPECT_EQ(host.Run("UDF Z Поля"), 0);
-    EXPECT_EQ(host.Text("ZNAME"), "Иванов.");
-    EXPECT_EQ(host.Text("ZDEBUG"), "32");
-}
-
-TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibrary)
+// One host for the process: the library keeps the first connection it was given.
+TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibraryAndReadsTheHostsRecord)
 {
     ScriptHost::PrepareTables();
     ZHost host;
@@ -353,6 +324,26 @@ TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibrary)
     } catch (const sException& error) {
         EXPECT_EQ(error.m_code, 8009);
     }
+
+    // The host's parameter record: the global table's fields, as text and as an integer.
+    // Without a global record the fields read as nothing.
+    host.programs["Поля"] = CompileZ(
+        host, "Поля",
+        "{ string s[60], q[200]; number r; s = \"нет\"; r = LogParamStr(2, s); strcat(s, \".\");"
+        " sput(q, \"ALIAS zname = %s\", s); DO_SQL(q);"
+        " sput(q, \"ALIAS zdebug = %d\", is_z_debug()); DO_SQL(q); return 0; }");
+    EXPECT_EQ(host.Run("UDF Z Поля"), 0);
+    EXPECT_EQ(host.Text("ZNAME"), ".");
+    EXPECT_EQ(host.Text("ZDEBUG"), "0");
+    // The second field as text; the session's debug flags are field 23, as an integer (the
+    // flags that keep the debug lines out of the server's table).
+    std::string columns = "@@ SELECT 10 AS f0, 'Иванов' AS f1";
+    for (int i = 2; i < 23; ++i)
+        columns += ", " + std::to_string(i) + " AS f" + std::to_string(i);
+    EXPECT_EQ(host.Run(columns + ", '32' AS f23"), -208);
+    EXPECT_EQ(host.Run("UDF Z Поля"), 0);
+    EXPECT_EQ(host.Text("ZNAME"), "Иванов.");
+    EXPECT_EQ(host.Text("ZDEBUG"), "32");
 }
 
 }
