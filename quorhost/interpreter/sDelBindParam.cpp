@@ -72,6 +72,18 @@ void sDelBindParam::Add(sFieldsManager& fields, int index, int number)
     m_params.push_back(std::move(param));
 }
 
+void sDelBindParam::AddLong(std::string value, bool bytes, SQLSMALLINT sqlType, bool null,
+                            int number)
+{
+    Param param;
+    param.number = number;
+    param.text = std::move(value);
+    param.null = null;
+    param.cType = bytes ? SQL_C_BINARY : SQL_C_CHAR;
+    param.sqlType = sqlType;
+    m_params.push_back(std::move(param));
+}
+
 void sDelBindParam::BindParam(SQLHSTMT statement)
 {
     // Numbered parameters take their places; the others fill the free ones in order.

@@ -10,6 +10,7 @@
 
 #include <text/CaseRules.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -55,6 +56,19 @@ void sOneRecord::SetFldText(int index, std::string_view text, bool null)
         Resize(static_cast<std::size_t>(index) + 1);
     m_texts[static_cast<std::size_t>(index)].assign(text);
     m_null[static_cast<std::size_t>(index)] = null;
+    if (!m_cut.empty())
+        std::erase(m_cut, index);
+}
+
+void sOneRecord::MarkCut(int index)
+{
+    if (!IsCut(index))
+        m_cut.push_back(index);
+}
+
+bool sOneRecord::IsCut(int index) const
+{
+    return std::find(m_cut.begin(), m_cut.end(), index) != m_cut.end();
 }
 
 bool sOneRecord::IsNull(int index) const

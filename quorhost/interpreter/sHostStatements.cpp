@@ -9,7 +9,9 @@
 #include "interpreter/sStatement.h"
 #include "interpreter/sUtil.h"
 
+#include <quorkit/RookMessageBox.h>
 #include <quorstores/CGrammarCaseRook_S.h>
+#include <quorstores/StoredImages.h>
 #include <text/CaseRules.h>
 #include <time/COleDateTime.h>
 #include <ui/QtText.h>
@@ -40,6 +42,18 @@ constexpr std::string_view UdfWords[] = {
 constexpr int UdfZ = 6;
 constexpr int UdfAvgS = 7;
 constexpr int UdfAvgP = 8;
+constexpr int UdfBmpRead = 10;
+constexpr int UdfBmpWrite = 11;
+
+// The text without one pair of enclosing quotes.
+std::string Unquoted(std::string text)
+{
+    text::Trim(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'')
+        && text.back() == text.front())
+        return text.substr(1, text.size() - 2);
+    return text;
+}
 
 bool IsLeapYear(int year)
 {
@@ -210,7 +224,7 @@ int sSqlManager::doUDF(const char* text)
             return 0;
         if (index == UdfAvgP)
             return MonthBounds(rest);
-        Unavailable(text);
+        return StoredPicture(*active, rest, index);
     }
     if (host) {
         std::string word = at;
@@ -224,6 +238,32 @@ int sSqlManager::doUDF(const char* text)
         }
     }
     ThrowException(8042, at);
+}
+
+int sSqlManager::StoredPicture(sSqlManager& connection, const char* text, int index)
+{
+    // The first word is the picture's id in C notation (decimal, 0 octal, 0x hexadecimal),
+    // the rest the title or, for reading, the file.
+    const char* at = sUtil::skipBlank(text ? text : "");
+    if (index != UdfBmpRead && (*at == '"' || *at == '\'')) {
+        RookMessageBox("UDF BMP_SHOW[BMP_WRITE]\nПоддерживается только для ID!", 1, 0, nullptr,
+                       nullptr, nullptr);
+        return 0;
+    }
+    const char* end = at;
+    while (*end && *end != ' ' && *end != '\t')
+        ++end;
+    const std::int32_t id =
+        static_cast<std::int32_t>(std::strtol(std::string(at, end).c_str(), nullptr, 0));
+    const std::string rest = Unquoted(end);
+    if (index != UdfBmpRead) {
+        (void)ShowImageFromDB(&connection, id, rest.c_str(), index == UdfBmpWrite, false, false);
+        return 0;
+    }
+    const int stored = id != 0 && id != -1
+                           ? ShowImageFromDB(&connection, id, rest.c_str(), true, true, false)
+                           : ShowImageFromFile(&connection, nullptr, rest.c_str());
+    return UdfResult("bmp_id", std::to_string(stored));
 }
 
 int sSqlManager::MonthBounds(const char* text)

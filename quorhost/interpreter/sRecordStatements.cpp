@@ -43,6 +43,48 @@ std::string SourceText(sFieldsManager& fields, int index)
     return fields.GetFldBuffer(index);
 }
 
+// The connection's progress window over the records of a scan: started at the first
+// record with the number of records when it is known, moved to the count done at each
+// next one, and one level closed when the scan ends, by an error too. A thread's
+// connection shows none.
+class ScanProgress
+{
+public:
+    explicit ScanProgress(sSqlManager& connection) : m_connection(connection) {}
+    ~ScanProgress()
+    {
+        if (m_started)
+            m_connection.toScrollBar(4, 0, nullptr);
+    }
+    ScanProgress(const ScanProgress&) = delete;
+    ScanProgress& operator=(const ScanProgress&) = delete;
+
+    // False when the user cancelled, or the window has gone, since the scan started it.
+    bool Record(long done, long total)
+    {
+        if (m_connection.GetThread())
+            return true;
+        if (!m_started) {
+            m_started = true;
+            // A cancel during the first record is seen at the second.
+            m_connection.toScrollBar(1, static_cast<int>(total), nullptr);
+            return true;
+        }
+        return m_connection.toScrollBar(2, static_cast<int>(done), nullptr) <= 0;
+    }
+
+    // A cancelled scan ends as a BREAK does.
+    static void TraceBreak()
+    {
+        if (sRuntimeHost::m_trace & 0x1000)
+            interp::Trace("BREAK", 0, 0);
+    }
+
+private:
+    sSqlManager& m_connection;
+    bool m_started = false;
+};
+
 }
 
 int sSqlManager::putAlias(const char* name, sFieldsManager& source, int index,
@@ -289,11 +331,19 @@ int sSqlManager::doScript(char* body, sTable* table, int flags, long records)
     char* text = sUtil::del_figurn(block.data(), false);
     const std::string once = text;
     sFieldsManager* fields = table->GetFields();
+    // Every record was read for a whole fetch; otherwise the count read so far.
+    const long total = fields && (flags & 0x10) ? fields->GetRecordsCount()
+                                                : table->GetRecordCount();
+    ScanProgress progress(*this);
     int result = 0;
     long done = 0;
     bool positioned = false;
     while (table->IsOnRow()) {
         positioned = true;
+        if (!progress.Record(done, total)) {
+            ScanProgress::TraceBreak();
+            return Signal(-100, text);
+        }
         PassCount(done);
         // The record's fields only: each statement substitutes variables when it runs.
         sStatement substituted(once.c_str(), this);
@@ -340,11 +390,17 @@ int sSqlManager::doInMemoryScript(char* body, sFieldsManager* buffer, int, int f
     sUtil::delComment(text, false, false);
     const std::string once = text;
     sOneRecord* focused = buffer->GetCurRecord();
+    ScanProgress progress(*this);
     int result = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         buffer->SetFocusedRecord(rows[i]);
         if (list && (flags & 0x20))
             list->SetCurrentRow(static_cast<int>(i));
+        if (!progress.Record(static_cast<long>(i), static_cast<long>(rows.size()))) {
+            buffer->SetFocusedRecord(focused);
+            ScanProgress::TraceBreak();
+            return Signal(-100, text);
+        }
         PassCount(static_cast<long>(i));
         sStatement substituted(once.c_str(), this);
         substituted + *buffer;

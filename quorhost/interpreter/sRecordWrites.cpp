@@ -1,5 +1,6 @@
 // Writing a named query's current record back: _UPDATE, _INSERT and _DELETE as statements
-// generated from the query's table and condition, the values bound. An UPDATE or DELETE
+// generated from the query's table and condition, the values bound (long texts and the memo
+// chain whole, or left out when the driver gave them only in part). An UPDATE or DELETE
 // whose condition reaches more than one row changes nothing; a row locked by another
 // session is tried again once its lock goes.
 #include "interpreter/sSqlManager.h"
@@ -8,6 +9,7 @@
 
 #include "interpreter/sDelBindParam.h"
 #include "interpreter/sException.h"
+#include "interpreter/sField.h"
 #include "interpreter/sFieldsManager.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sStatement.h"
@@ -60,6 +62,36 @@ std::size_t ClauseEnd(const std::string& text, std::size_t from)
     return end;
 }
 
+}
+
+bool sSqlManager::AddLongValue(sDelBindParam& binds, sOneRecord& record, sTable& table,
+                               const sField& field, int index, int number)
+{
+    // A value the driver gave only in part stays as it is stored.
+    if (record.IsCut(index)) {
+        interp::Trace(text::FillArguments("Поле %s прочитано не полностью и не записывается",
+                                          {field.GetNoPointName()}),
+                      0, 0);
+        return false;
+    }
+    if (index == table.GetMemoColumn()) {
+        // The segment chain, measured again after the script's edits, with its end mark.
+        sSegmentArray& memo = record.Memo();
+        const std::size_t size = table.IsNoSegments() ? memo.GetSize()
+                                                      : memo.SetOccupiedSizeFromSeg(false);
+        const bool empty = table.IsNoSegments() ? size == 0 : size <= 2;
+        const auto* bytes = reinterpret_cast<const char*>(memo.GetData());
+        binds.AddLong(std::string(bytes, bytes ? size : 0), true, SQL_LONGVARBINARY,
+                      empty && record.IsNull(index), number);
+        return true;
+    }
+    const int type = field.GetTypeFromODBC();
+    binds.AddLong(record.GetFldText(index), false,
+                  type == SQL_LONGVARBINARY || type == SQL_VARBINARY || type == SQL_BINARY
+                      ? SQL_LONGVARBINARY
+                      : SQL_LONGVARCHAR,
+                  record.IsNull(index), number);
+    return true;
 }
 
 void sSqlManager::RefuseWrite(const std::string& message, const char* statement)
@@ -115,12 +147,21 @@ int sSqlManager::WriteQueryRow(sFieldsManager& fields, sTable& table, int operat
     std::string markers;
     int bound = 0;
     if (operation != DeleteRow) {
+        sOneRecord* record = fields.GetCurRecord();
+        if (!record)
+            record = &table.GetInnersOneRecord();
         for (int i = 0; i < fields.GetSize(); ++i) {
             const sField* field = fields.GetsField(i);
-            if (!field || (field->GetFlags() & (ExpressionField | MemoField)))
+            if (!field || (field->GetFlags() & ExpressionField))
                 continue;
+            if (field->GetFlags() & MemoField) {
+                if (!AddLongValue(binds, *record, table, *field, i, bound + 1))
+                    continue;
+                ++bound;
+            } else {
+                binds.Add(fields, i, ++bound);
+            }
             const std::string column = field->GetNoPointName();
-            binds.Add(fields, i, ++bound);
             names += (bound > 1 ? "," : "") + column;
             assignments += (bound > 1 ? "," : "") + column + "=?";
             markers += bound > 1 ? ",?" : "?";
@@ -188,14 +229,30 @@ int sSqlManager::WriteQueryRow(sFieldsManager& fields, sTable& table, int operat
 long sSqlManager::RunWrite(const std::string& sql, sDelBindParam& binds, bool checked,
                            bool postgres)
 {
-    odbc::Statement& statement = WorkingStatement();
+    // While a forward-only cursor holds the connection the write goes to an idle clone, as
+    // every direct statement does; otherwise it runs prepared on the connection's own.
+    const bool direct = (m_mode & UsedForwardOnlyBit) != 0;
+    if (!direct && (!m_writeStatement || m_writeSql != sql)) {
+        m_writeSql.clear();
+        if (!m_writeStatement)
+            m_writeStatement = std::make_unique<odbc::Statement>(*this);
+        sLockCritical lock(m_writeStatement->Handle(), sXSet::m_crit_ODBC);
+        OnSetOptions(m_writeStatement->Handle());
+        m_writeStatement->Prepare(sql, odbc::TextDialect::Native);
+        m_writeSql = sql;
+    }
+    odbc::Statement& statement = direct ? WorkingStatement() : *m_writeStatement;
     sLockCritical lock(statement.Handle(), sXSet::m_crit_ODBC);
-    OnSetOptions(statement.Handle());
+    if (direct)
+        OnSetOptions(statement.Handle());
     long rows = 0;
     const auto run = [&] {
         // Bound and sent at once: one exchange with the server per write.
         binds.BindParam(statement.Handle());
-        statement.ExecuteDirect(sql, odbc::TextDialect::Native);
+        if (direct)
+            statement.ExecuteDirect(sql, odbc::TextDialect::Native);
+        else
+            statement.Execute();
         SQLFreeStmt(statement.Handle(), SQL_RESET_PARAMS);
         if (checked && postgres) {
             std::string count;

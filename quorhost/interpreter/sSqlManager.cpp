@@ -133,6 +133,8 @@ void sSqlManager::Close()
         }
     }
     m_statement.reset();
+    m_writeStatement.reset();
+    m_writeSql.clear();
     CDatabaseEx::Close();
 }
 

@@ -601,12 +601,14 @@ void sTable::FillRecord(sOneRecord& record, int row)
         }
         const char* slot = column.values + static_cast<std::size_t>(row) * column.width;
         std::string whole;
-        const bool cut = length == SQL_NO_TOTAL
-                         || (column.cType == SQL_C_BINARY ? length > column.width
-                                                          : length >= column.width);
-        if (cut) {
-            if (!ReadWholeValue(static_cast<unsigned>(i + 1), static_cast<std::uint16_t>(row + 1),
-                                column.cType, whole))
+        const bool longer = length == SQL_NO_TOTAL
+                            || (column.cType == SQL_C_BINARY ? length > column.width
+                                                             : length >= column.width);
+        bool cut = false;
+        if (longer) {
+            cut = !ReadWholeValue(static_cast<unsigned>(i + 1),
+                                  static_cast<std::uint16_t>(row + 1), column.cType, whole);
+            if (cut)
                 whole.assign(slot, strnlen(slot, static_cast<std::size_t>(column.width)));
         } else {
             whole.assign(slot, static_cast<std::size_t>(length));
@@ -618,12 +620,16 @@ void sTable::FillRecord(sOneRecord& record, int row)
             memo.SetOccupiedSize(whole.size());
             record.Memo() = std::move(memo);
             record.SetFldText(index, "", false);
+            if (cut)
+                record.MarkCut(index);
             continue;
         }
         if (column.text)
             while (!whole.empty() && whole.back() == ' ')
                 whole.pop_back();
         record.SetFldText(index, whole, false);
+        if (cut)
+            record.MarkCut(index);
     }
 }
 

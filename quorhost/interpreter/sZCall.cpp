@@ -6,6 +6,7 @@
 #include "interpreter/sField.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sString.h"
+#include "interpreter/sTable.h"
 #include "interpreter/sUtil.h"
 
 #include <odbc/CDBException.h>
@@ -14,6 +15,7 @@
 #include <tallyman/TallymanExports.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -30,6 +32,32 @@ int RunSql(const char* text)
     if (!active)
         return 1;
     sSqlManager::DO_SQL(*active, text);
+    return 0;
+}
+
+// Field n (from 0) of the current row of the host's global table; false without the
+// table or such a field, when the value is left as it was.
+bool GlobalField(int field, std::string& text)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    sTable* table = host ? host->GetGlobalTable() : nullptr;
+    if (!table || field < 0 || field >= table->getCount())
+        return false;
+    text = table->GetFldText(field);
+    return true;
+}
+
+int ParameterText(int field, std::string& text)
+{
+    GlobalField(field, text);
+    return 0;
+}
+
+int ParameterInteger(int field, std::int32_t& value)
+{
+    std::string text;
+    if (GlobalField(field, text))
+        value = static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
     return 0;
 }
 
@@ -111,6 +139,8 @@ int sSqlManager::ZCall(sSqlManager& connection, const char* command)
         }
         ZHostCallbacks callbacks;
         callbacks.runSql = &RunSql;
+        callbacks.paramText = &ParameterText;
+        callbacks.paramInt = &ParameterInteger;
         callbacks.formatNumber = &FormatNumber;
         callbacks.loadCompiledCode = &LoadCompiledCode;
         callbacks.trace = &Trace;

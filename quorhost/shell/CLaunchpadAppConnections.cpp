@@ -85,7 +85,7 @@ bool CLaunchpadApp::OpenThreadConnect()
     return true;
 }
 
-bool CLaunchpadApp::SetAppRole(const TAppRole& role)
+bool CLaunchpadApp::SetAppRole(const shell::TAppRole& role)
 {
     const auto put = [&role](sSqlManager* connection) {
         try {

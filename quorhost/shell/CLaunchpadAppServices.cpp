@@ -25,7 +25,7 @@ void CLaunchpadApp::LibrariesEnd::operator()(CExternDLLPtrArrayEx* libraries) co
 
 bool CLaunchpadApp::SetAppRoleOnConnections(const char* role, const char* password)
 {
-    TAppRole request;
+    shell::TAppRole request;
     request.m_strName = role ? role : "";
     request.m_strPassword = password ? password : "";
     return SetAppRole(request);

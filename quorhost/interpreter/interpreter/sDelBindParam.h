@@ -52,6 +52,9 @@ public:
     void Add(const aAlias& variable, int number);
     // The field's value of the manager's current record, by the field's type.
     void Add(sFieldsManager& fields, int index, int number);
+    // A long value, whole, or NULL: raw bytes with `bytes`, else text (a long binary
+    // column's text is the driver's hex form).
+    void AddLong(std::string value, bool bytes, SQLSMALLINT sqlType, bool null, int number);
 
     // Values of the caller that a fetched row's columns are read into, in list order;
     // they must live as long as the list reads rows.

@@ -30,6 +30,10 @@ public:
     // Grows the record as needed.
     void SetFldText(int index, std::string_view text, bool null = false);
     bool IsNull(int index) const;
+    // A value the driver could not give whole; a new text of the column clears the mark.
+    // Writing a cut value back would store the cut, so writes leave such a column out.
+    void MarkCut(int index);
+    bool IsCut(int index) const;
     sSegmentArray& Memo() { return m_memo; }
     const sSegmentArray& Memo() const { return m_memo; }
     void Resize(std::size_t count);
@@ -37,6 +41,7 @@ public:
 private:
     std::vector<std::string> m_texts;
     std::vector<bool> m_null;
+    std::vector<int> m_cut;
     sSegmentArray m_memo;
 };
 

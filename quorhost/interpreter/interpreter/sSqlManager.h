@@ -28,7 +28,9 @@ class CException;
 class Collection_Alias;
 class CLaunchpadDoc;
 class sException;
+class sField;
 class sFieldsManager;
+class sOneRecord;
 class sStatement;
 class sTable;
 
@@ -437,6 +439,11 @@ private:
     int WriteQueryRow(sFieldsManager& fields, sTable& table, int operation,
                       const char* statement);
     static bool QueryTarget(const std::string& sql, std::string& table, std::string& filter);
+    // A long column's value of the record bound whole as parameter `number`: the memo
+    // column's segment chain as bytes, another as its text. False, nothing bound, for a
+    // value the driver gave only in part.
+    static bool AddLongValue(sDelBindParam& binds, sOneRecord& record, sTable& table,
+                             const sField& field, int index, int number);
     [[noreturn]] static void RefuseWrite(const std::string& message, const char* statement);
     // One attempt of a generated write; the rows it changed.
     long RunWrite(const std::string& sql, sDelBindParam& binds, bool checked, bool postgres);
@@ -444,6 +451,9 @@ private:
     // variable's.
     int UdfResult(const char* variable, const std::string& value);
     int MonthBounds(const char* text);
+    // The picture functions on the connection's picture store: index 9 shows, 10 reads a
+    // file into the store (the id into bmp_id), 11 shows with writing allowed.
+    int StoredPicture(sSqlManager& connection, const char* text, int index);
     int ZCall(sSqlManager& connection, const char* command);
     // The end of the outermost run: a window left open goes.
     void EndRunProgress();
@@ -608,6 +618,10 @@ private:
     std::uint32_t m_serverKind = ServerUnknown;
     std::string m_suser;
     std::unique_ptr<odbc::Statement> m_statement;
+    // The last generated row write, prepared once: a script writing rows of one query
+    // again and again sends only the values.
+    std::unique_ptr<odbc::Statement> m_writeStatement;
+    std::string m_writeSql;
     std::string m_breakValue;
     std::string m_dateFormat;
     std::uint32_t m_mode = 0;

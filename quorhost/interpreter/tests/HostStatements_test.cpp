@@ -1,5 +1,6 @@
 // Statements that reach past the database: programs started without a shell, the user
-// functions (declension, month bounds) and the Z library loaded through the plug-in loader.
+// functions (declension, month bounds, stored pictures) and the Z library loaded through the
+// plug-in loader.
 #include "ScriptHost.h"
 
 #include "../InterpreterText.h"
@@ -8,16 +9,23 @@
 
 #include <interpreter/sException.h>
 
+#include <quillset/CImageCtrl.h>
+#include <quillset/CImageFileDialog.h>
 #include <quorstores/CExternDLL.h>
 #include <tallyman/TallymanExports.h>
 #include <testing/ModalDriver.h>
 #include <time/COleDateTime.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
+#include <QColor>
+#include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -119,6 +127,127 @@ TEST_F(HostStatements, MonthBoundsFollowTheGregorianCalendar)
     }
 }
 
+// The picture functions over the picture store: the big picture window with the rights
+// each one gives, and the id a read stores.
+class StoredPictures : public HostStatements
+{
+protected:
+    void SetUp() override
+    {
+        HostStatements::SetUp();
+        ScriptHost::Outside("DELETE FROM dbo.x_pics");
+    }
+
+    std::string Picture(const std::string& name, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB888);
+        image.fill(QColor(0x30, 0x70, 0xC0));
+        const std::string path = m_folder.path().toStdString() + "/" + name;
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    }
+
+    // The window shows a picture of that size with loading and saving as expected, then
+    // takes `path` with OK, or ends with Cancel for an empty one.
+    void Window(QSize shown, bool load, bool save, const std::string& path)
+    {
+        m_driver.HandleDialog<CMaxImageDlg>([=](CMaxImageDlg& dialog) {
+            CImageCtrl* image = dialog.GetImageControl();
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->GetFullSize(), shown);
+            EXPECT_EQ(image->IsReadOnly(), !load);
+            image->Router().Action(57603);
+            image->Router().UpdateCommands();
+            EXPECT_EQ(image->Router().Action(57603).isEnabled(), save);
+            if (path.empty()) {
+                dialog.SendCommand(IDCANCEL);
+                return;
+            }
+            image->SetNewImage(path, true);
+            dialog.SendCommand(IDOK);
+        });
+    }
+
+    // The file dialog, titled with the statement's text, chooses `path` or is cancelled.
+    void ChooseFile(const std::string& path, const char* title)
+    {
+        m_driver.HandleDialog<CImageFileDialog>([=](CImageFileDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), ui::ToQString(title));
+            if (path.empty()) {
+                dialog.reject();
+                return;
+            }
+            const QString chosen = ui::ToQString(path);
+            const qsizetype slash = chosen.lastIndexOf(u'/');
+            dialog.setDirectory(chosen.left(slash + 1));
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(chosen.mid(slash + 1));
+            static_cast<QDialog&>(dialog).accept();
+        });
+    }
+
+    static std::string Stored(const std::string& id)
+    {
+        return ScriptHost::OutsideValue("SELECT name_pic || '|' || length(data) FROM "
+                                        "dbo.x_pics WHERE id_pic = " + id);
+    }
+
+    QTemporaryDir m_folder;
+    testsupport::ModalDriver m_driver;
+};
+
+TEST_F(StoredPictures, ReadShowAndWriteThroughTheStore)
+{
+    // A new picture from the file chosen; its id into bmp_id.
+    ChooseFile(Picture("first.bmp", 40, 30), "Картинка");
+    EXPECT_EQ(host.Run("UDF BMP_READ 0 Картинка"), 0);
+    const std::string id = host.Text("BMP_ID");
+    ASSERT_NE(id, "-1");
+    EXPECT_EQ(Stored(id), "first|" + std::to_string(40 * 30 * 3 + 54));
+    // Nothing chosen: -1.
+    ChooseFile("", "Картинка");
+    EXPECT_EQ(host.Run("UDF BMP_READ -1 Картинка"), 0);
+    EXPECT_EQ(host.Text("BMP_ID"), "-1");
+
+    struct Case
+    {
+        std::string statement;
+        bool load;
+        bool save;
+    };
+    const int number = std::stoi(id);
+    char hexadecimal[32];
+    std::snprintf(hexadecimal, sizeof hexadecimal, "0x%x", number);
+    const Case cases[] = {
+        {"UDF BMP_SHOW " + id + " \"Фото\"", false, false},
+        {"UDF BMP_WRITE " + std::string(hexadecimal) + " Фото", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Window(QSize(40, 30), c.load, c.save, "");
+        EXPECT_EQ(host.Run(c.statement), 0);
+    }
+    // Reading into a stored picture: the window with both rights, the file it takes
+    // replaces the picture, and the id stays.
+    Window(QSize(40, 30), true, true, Picture("second.bmp", 20, 10));
+    EXPECT_EQ(host.Run("UDF BMP_READ " + id + " Фото"), 0);
+    EXPECT_EQ(host.Text("BMP_ID"), id);
+    EXPECT_EQ(Stored(id), "second|" + std::to_string(20 * 10 * 3 + 54));
+    EXPECT_TRUE(m_driver.AllHandled());
+}
+
+TEST_F(StoredPictures, AQuotedIdShowsNoPicture)
+{
+    std::string shown;
+    m_driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) {
+        shown = box.text;
+    });
+    EXPECT_EQ(host.Run("UDF BMP_SHOW \"7\" Фото"), 0);
+    EXPECT_EQ(shown, "UDF BMP_SHOW[BMP_WRITE]\nПоддерживается только для ID!");
+    EXPECT_TRUE(m_driver.AllHandled());
+}
+
 // A host whose stored Z programs are compiled in the test.
 class ZHost : public ScriptHost
 {
@@ -139,7 +268,25 @@ public:
     int loads = 0;
 };
 
-TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibrary)
+// The library's compiler, found in the library the host loaded.
+std::vector<std::uint8_t> CompileZ(ZHost& host, const char* name, const char* source)
+{
+    CExternDLLPtrArrayEx& libraries = host.LoadedLibraries();
+    const int index = libraries.FindItem("TALLYMAN.DLL");
+    if (index < 0) {
+        ADD_FAILURE() << "the library is not loaded";
+        return {};
+    }
+    auto compile = reinterpret_cast<ZCompileExtFuncFunction>(
+        libraries.GetAt(index)->GetNonRegFun("ZCompileExtFunc"));
+    std::string errors;
+    std::vector<std::uint8_t> code;
+    EXPECT_EQ(compile(&host.main, name, source, &errors, &code, nullptr, nullptr), 0) << errors;
+    return code;
+}
+
+// One host for the process: the library keeps the first connection it was given.
+TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibraryAndReadsTheHostsRecord)
 {
     ScriptHost::PrepareTables();
     ZHost host;
@@ -159,16 +306,7 @@ TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibrary)
     const int index = libraries.FindItem("TALLYMAN.DLL");
     ASSERT_GE(index, 0);
     CExternDLL* library = libraries.GetAt(index);
-    auto compile =
-        reinterpret_cast<ZCompileExtFuncFunction>(library->GetNonRegFun("ZCompileExtFunc"));
-    ASSERT_NE(compile, nullptr);
-    std::string errors;
-    std::vector<std::uint8_t> code;
-    ASSERT_EQ(compile(&host.main, "Итог", "{ DO_SQL(\"ALIAS zres = 42\"); return 0; }", &errors,
-                      &code, nullptr, nullptr),
-              0)
-        << errors;
-    host.programs["Итог"] = code;
+    host.programs["Итог"] = CompileZ(host, "Итог", "{ DO_SQL(\"ALIAS zres = 42\"); return 0; }");
     EXPECT_EQ(host.Run("UDF Z Итог"), 0);
     EXPECT_EQ(host.Text("ZRES"), "42");
     EXPECT_GE(host.loads, 2);
@@ -186,6 +324,26 @@ TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibrary)
     } catch (const sException& error) {
         EXPECT_EQ(error.m_code, 8009);
     }
+
+    // The host's parameter record: the global table's fields, as text and as an integer.
+    // Without a global record the fields read as nothing.
+    host.programs["Поля"] = CompileZ(
+        host, "Поля",
+        "{ string s[60], q[200]; number r; s = \"нет\"; r = LogParamStr(2, s); strcat(s, \".\");"
+        " sput(q, \"ALIAS zname = %s\", s); DO_SQL(q);"
+        " sput(q, \"ALIAS zdebug = %d\", is_z_debug()); DO_SQL(q); return 0; }");
+    EXPECT_EQ(host.Run("UDF Z Поля"), 0);
+    EXPECT_EQ(host.Text("ZNAME"), ".");
+    EXPECT_EQ(host.Text("ZDEBUG"), "0");
+    // The second field as text; the session's debug flags are field 23, as an integer (the
+    // flags that keep the debug lines out of the server's table).
+    std::string columns = "@@ SELECT 10 AS f0, 'Иванов' AS f1";
+    for (int i = 2; i < 23; ++i)
+        columns += ", " + std::to_string(i) + " AS f" + std::to_string(i);
+    EXPECT_EQ(host.Run(columns + ", '32' AS f23"), -208);
+    EXPECT_EQ(host.Run("UDF Z Поля"), 0);
+    EXPECT_EQ(host.Text("ZNAME"), "Иванов.");
+    EXPECT_EQ(host.Text("ZDEBUG"), "32");
 }
 
 }

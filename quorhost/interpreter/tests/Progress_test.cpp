@@ -1,6 +1,9 @@
 // The progress window of a connection: one window for nested users, the inner users not
-// moving the bar, Cancel rolling the connection back, a window left open by a run.
+// moving the bar, Cancel rolling the connection back, a window left open by a run, and the
+// window over the records of a scan.
 #include "ScriptHost.h"
+
+#include <interpreter/sRuntimeHost.h>
 
 #include <quorpanes/CProgressDlg.h>
 #include <ui/CProgressCtrl.h>
@@ -11,6 +14,9 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +94,108 @@ TEST_F(Progress, SuppressingSettingsAndAWindowLeftByARun)
     EXPECT_EQ(host.main.toScrollBar(1, 10, nullptr), 1);
     EXPECT_NE(Window(), nullptr);
     EXPECT_EQ(host.main.toScrollBar(6, 0, nullptr), 0);
+}
+
+// What a scan's body finds of the progress window, pass by pass; the pass that presses
+// Cancel.
+struct ScanSample
+{
+    bool shown = false;
+    int upper = -1;
+    int position = -1;
+};
+std::vector<ScanSample> g_samples;
+sSqlManager* g_scanning = nullptr;
+int g_cancelAt = -1;
+
+std::int32_t Probe(CDatabaseEx*, char*, std::string*, QWidget*, bool (*)(const char*, std::string&))
+{
+    ScanSample sample;
+    if (CProgressDlg* window = g_scanning->GetProgress()) {
+        sample.shown = window->isVisible();
+        auto* bar = dynamic_cast<CProgressCtrl*>(window->GetDlgItem(1008));
+        int lower = 0;
+        bar->GetRange(lower, sample.upper);
+        sample.position = bar->GetPos();
+        if (static_cast<int>(g_samples.size()) == g_cancelAt)
+            window->findChild<QPushButton*>()->click();
+    }
+    g_samples.push_back(sample);
+    return 0;
+}
+
+class ScanProgress : public Progress
+{
+protected:
+    void SetUp() override
+    {
+        Progress::SetUp();
+        ScriptHost::Outside("INSERT INTO dbo.script_items (id, name) VALUES (1, 'a'), "
+                            "(2, 'b'), (3, 'c')");
+        sRuntimeHost::RegisterFunction("PROBE", Probe);
+        g_samples.clear();
+        g_scanning = &host.main;
+        g_cancelAt = -1;
+    }
+};
+
+TEST_F(ScanProgress, TheWindowFollowsTheRecords)
+{
+    struct Case
+    {
+        const char* script;
+        int upper;
+    };
+    // A cursor over rows read two at a time (the range is the rows read at the start), rows
+    // read in one block, rows read whole, a query's own records.
+    const Case cases[] = {
+        {"SCAN 2 SELECT id FROM dbo.script_items ORDER BY id EXECUTE { EXECUTE xProbe() }", 2},
+        {"SCAN SELECT id FROM dbo.script_items ORDER BY id EXECUTE { EXECUTE xProbe() }", 3},
+        {"SCAN #f SELECT id FROM dbo.script_items ORDER BY id EXECUTE { EXECUTE xProbe() }", 3},
+        {"STABLE @s SELECT id FROM dbo.script_items ORDER BY id; "
+         "SCAN #s EXECUTE { EXECUTE xProbe() }", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        g_samples.clear();
+        host.Run(c.script);
+        ASSERT_EQ(g_samples.size(), 3u);
+        for (std::size_t i = 0; i < g_samples.size(); ++i) {
+            EXPECT_TRUE(g_samples[i].shown);
+            EXPECT_EQ(g_samples[i].upper, c.upper);
+            EXPECT_EQ(g_samples[i].position, static_cast<int>(i));
+        }
+        EXPECT_EQ(Window(), nullptr) << "the scan's end closes its window";
+    }
+}
+
+TEST_F(ScanProgress, CancelEndsTheScanAtTheNextRecord)
+{
+    g_cancelAt = 0;
+    EXPECT_EQ(host.Run("ALIAS after = 0; SCAN SELECT id FROM dbo.script_items ORDER BY id "
+                       "EXECUTE { EXECUTE xProbe() }; ALIAS after = 1"),
+              -100);
+    EXPECT_EQ(g_samples.size(), 1u);
+    EXPECT_EQ(host.Text("AFTER"), "0") << "the script ends with the scan";
+    EXPECT_EQ(Window(), nullptr);
+    // The next scan shows its window again.
+    g_samples.clear();
+    g_cancelAt = -1;
+    host.Run("SCAN SELECT id FROM dbo.script_items ORDER BY id EXECUTE { EXECUTE xProbe() }");
+    ASSERT_EQ(g_samples.size(), 3u);
+    EXPECT_TRUE(g_samples[2].shown);
+}
+
+TEST_F(ScanProgress, AnInnerScanKeepsTheOuterWindow)
+{
+    host.Run("SCAN SELECT id FROM dbo.script_items WHERE id < 3 ORDER BY id EXECUTE { "
+             "SCAN SELECT id FROM dbo.script_items ORDER BY id EXECUTE ALIAS x = 1; "
+             "EXECUTE xProbe() }");
+    ASSERT_EQ(g_samples.size(), 2u);
+    EXPECT_TRUE(g_samples[1].shown);
+    EXPECT_EQ(g_samples[1].upper, 2);
+    EXPECT_EQ(g_samples[1].position, 1) << "the inner scan did not move the bar";
+    EXPECT_EQ(Window(), nullptr);
 }
 
 }

@@ -31,15 +31,16 @@ class sSqlManagerArray;
 
 namespace shell {
 class ObjectCache;
-}
 
-// A request to put an application role on the connections.
+// A request to put an application role, with its password, on the connections. Its own
+// namespace keeps it apart from the permission library's role record of the same name.
 struct TAppRole
 {
     std::string m_strName;
     std::string m_strPassword;
     std::int32_t m_state = 0;
 };
+}
 
 namespace ui {
 class CommandRouter;
@@ -106,7 +107,7 @@ public:
     bool OpenThreadConnect();
     // Puts the role on the thread connection, then on every listed connection; false at
     // the first refusal.
-    bool SetAppRole(const TAppRole& role);
+    bool SetAppRole(const shell::TAppRole& role);
     // The connection for report engines, opened on first use as a clone of the first with
     // its role (and, on SQL Server, its language and date settings); null when it cannot.
     sSqlManager* GetReportConnect();

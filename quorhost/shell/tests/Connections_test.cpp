@@ -167,9 +167,9 @@ protected:
         ShellApp::Outside("SELECT tsql.drop_application_role('" + m_role + "');"
                           "SELECT tsql.drop_application_role('" + m_other + "')");
     }
-    TAppRole Role(const std::string& name, const char* password) const
+    shell::TAppRole Role(const std::string& name, const char* password) const
     {
-        TAppRole role;
+        shell::TAppRole role;
         role.m_strName = name;
         role.m_strPassword = password;
         return role;
