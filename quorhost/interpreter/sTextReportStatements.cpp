@@ -51,6 +51,17 @@ void sSqlManager::PreviewFinisher::operator()(sTextReport* report) const
     delete report;
 }
 
+void sSqlManager::FinishPreview(int argument, int mode)
+{
+    if (!m_preview)
+        return;
+    // Finished with the caller's argument, not with the connection's end.
+    std::unique_ptr<sTextReport> report(m_preview.release());
+    if (mode)
+        report->SetMode(mode);
+    report->Finish(argument);
+}
+
 int sSqlManager::doPreView(char* text, int style)
 {
     CWaitCursor wait;
@@ -94,10 +105,7 @@ int sSqlManager::doShow(const char* text, int argument, int mode)
 {
     CWaitCursor wait;
     if (m_preview) {
-        // Finished with the statement's argument, not with the connection's end.
-        std::unique_ptr<sTextReport> report(m_preview.release());
-        report->SetMode(mode);
-        report->Finish(argument);
+        FinishPreview(argument, mode);
         return 0;
     }
     const std::string file = Trimmed(text);

@@ -291,6 +291,9 @@ public:
     int doShow(const char* text, int argument, int mode);
     int delPreView(const char* text);
     sTextReport* GetPreview() const { return m_preview.get(); }
+    // Finishes the open text report (0 done, -100 cancelled: a cancelled scan) in an output
+    // mode (0: its own) and forgets it; nothing without one.
+    void FinishPreview(int argument, int mode = 0);
     // XCHART: 0, or 8009 when the chart window does not open.
     int doChart(const char* text);
     // SHOWSQL: the traced names, show-SQL mode, the application's clearing, the object

@@ -371,7 +371,7 @@ TEST_F(WindowStatements, TheTextReportTakesLinesHeadsAndQueries)
     EXPECT_EQ(host.main.GetPreview(), nullptr);
 }
 
-TEST_F(WindowStatements, AConnectionThatEndsFinishesItsReport)
+TEST_F(WindowStatements, AConnectionThatEndsOrAScanThatIsCancelledFinishesItsReport)
 {
     host.reportWriter = true;
     {
@@ -382,6 +382,12 @@ TEST_F(WindowStatements, AConnectionThatEndsFinishesItsReport)
         host.calls.clear();
     }
     EXPECT_EQ(host.calls, (Calls{"report finish 0"}));
+    // A cancelled scan finishes it as cancelled, in its own mode.
+    EXPECT_EQ(host.Run("PREVIEW Отчёт"), -215);
+    host.calls.clear();
+    host.main.FinishPreview(-100);
+    EXPECT_EQ(host.calls, (Calls{"report finish -100"}));
+    EXPECT_EQ(host.main.GetPreview(), nullptr);
 }
 
 TEST_F(WindowStatements, WithoutAReportWriterThePreviewIsNotAvailable)
