@@ -243,4 +243,17 @@ TEST_F(FrameWindowStatements, ShowSqlSwitchesTheObjectCache)
     EXPECT_TRUE(mdi.Documents().empty());
 }
 
+
+TEST_F(FrameWindowStatements, TheScriptMessageBoxIsTheCommonBox)
+{
+    testsupport::ModalDriver driver;
+    ui::MessageBoxRequest shown;
+    driver.AnswerMessageBox(IDNO, [&shown](const ui::MessageBoxRequest& box) { shown = box; });
+    EXPECT_EQ(Run("MSG [Сохранить?], 2, 518, 'Вопрос', 'Изменения будут потеряны'"), 0);
+    EXPECT_EQ(shown.text, "Сохранить?\n\nИзменения будут потеряны");
+    EXPECT_EQ(shown.caption, "Вопрос");
+    EXPECT_EQ(shown.buttons, (std::vector<int>{IDYES, IDNO}));
+    EXPECT_EQ(Result(), "13");
+}
+
 }
