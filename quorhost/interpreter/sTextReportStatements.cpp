@@ -3,6 +3,8 @@
 // application's reset.
 #include "interpreter/sSqlManager.h"
 
+#include "InterpreterText.h"
+
 #include "interpreter/aAlias.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sStatement.h"
@@ -22,15 +24,6 @@ std::string Trimmed(const char* text)
     std::string line = text ? text : "";
     text::Trim(line);
     return line;
-}
-
-std::string WithoutQuotes(std::string text)
-{
-    text::Trim(text);
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'')
-        && text.back() == text.front())
-        return text.substr(1, text.size() - 2);
-    return text;
 }
 
 bool IsQueryText(const std::string& text)
@@ -123,7 +116,7 @@ int sSqlManager::doShow(const char* text, int argument, int mode)
 int sSqlManager::delPreView(const char* text)
 {
     if (const char* from = sStatement::wordWhole(text ? text : "", "FROM", 1)) {
-        const std::string file = WithoutQuotes(from + 4);
+        const std::string file = interp::Unquoted(from + 4);
         if (!file.empty())
             Remove(file.c_str());
         return 0;
@@ -154,7 +147,7 @@ int sSqlManager::doShowSQL(const char* text)
             std::size_t comma = inside.find(',', start);
             if (comma == std::string::npos)
                 comma = inside.size();
-            std::string name = WithoutQuotes(inside.substr(start, comma - start));
+            std::string name = interp::Unquoted(inside.substr(start, comma - start));
             if (!name.empty()) {
                 names.push_back(name);
                 any = true;

@@ -47,15 +47,6 @@ bool IsQuote(char c)
     return c == '"' || c == '\'';
 }
 
-// The text without the quotes around it.
-std::string Unquoted(std::string text)
-{
-    text::Trim(text);
-    if (text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front())
-        return text.substr(1, text.size() - 2);
-    return text;
-}
-
 // The text up to its first comma outside quotes and brackets (trimmed) and the rest after
 // the comma (empty without one).
 std::string CutItem(const std::string& text, std::string& rest)
@@ -68,18 +59,6 @@ std::string CutItem(const std::string& text, std::string& rest)
     const std::size_t at = static_cast<std::size_t>(comma - text.c_str());
     rest = text.substr(at + 1);
     return Trimmed(text.substr(0, at));
-}
-
-std::vector<std::string> Items(const std::string& text)
-{
-    std::vector<std::string> items;
-    std::string rest = text;
-    while (!Trimmed(rest).empty()) {
-        std::string next;
-        items.push_back(CutItem(rest, next));
-        rest = std::move(next);
-    }
-    return items;
 }
 
 // The number after the first comma outside quotes, 0 without one; `found` tells whether
@@ -109,6 +88,14 @@ void Warn(sRuntimeHost& host, const char* format, long code, const std::string& 
 
 }
 
+std::string interp::Unquoted(std::string text)
+{
+    text::Trim(text);
+    if (text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front())
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
 QWidget* sSqlManager::GetRecipientWindow(std::string& text, sFieldsManager*& record,
                                          CLaunchpadDoc*& document, std::int32_t kinds,
                                          bool noDefault)
@@ -133,7 +120,7 @@ QWidget* sSqlManager::GetRecipientWindow(std::string& text, sFieldsManager*& rec
         return document ? host->DocumentWindow(document) : nullptr;
     }
     if (!item.empty()) {
-        document = host->FindWindowDocument(Unquoted(item).c_str(), kinds);
+        document = host->FindWindowDocument(interp::Unquoted(item).c_str(), kinds);
         if (document) {
             text = rest;
             return host->DocumentWindow(document);
@@ -152,7 +139,7 @@ QWidget* sSqlManager::GetIntoWindow(const char* text, QWidget* fallback)
     sRuntimeHost* host = sRuntimeHost::Current();
     if (!host)
         return fallback;
-    const std::string name = Unquoted(text ? text : "");
+    const std::string name = interp::Unquoted(text ? text : "");
     CLaunchpadDoc* document = name.empty() ? nullptr : host->FindWindowDocument(name.c_str(), 0);
     QWidget* window = document ? host->DocumentWindow(document) : nullptr;
     return window ? window : fallback;
@@ -289,7 +276,7 @@ int sSqlManager::doCon(const char* text, int)
         if (*at == ',')
             at = sUtil::skipBlank(at + 1);
     }
-    std::string status = Unquoted(at);
+    std::string status = interp::Unquoted(at);
     sUtil::putCtrlCode(status.data(), false);
     status.resize(std::strlen(status.c_str()));
     if (!numbered && status.empty())
@@ -322,9 +309,9 @@ int sSqlManager::doDisEnCom(char* text, int statement)
         if (!view)
             return 0;
     }
-    for (const std::string& item : Items(rest)) {
+    for (const std::string& item : interp::SplitList(rest)) {
         std::string name;
-        sUtil::deltilda(name, Unquoted(item).c_str());
+        sUtil::deltilda(name, interp::Unquoted(item).c_str());
         if (!name.empty())
             host->SetCommandDisabled(view, name, disable);
     }
@@ -352,8 +339,8 @@ int sSqlManager::doDisEnDrawField(char* text, int statement)
     if (statement == EnField && !dialog->MayUseFunction(9))
         return 0;
     bool first = true;
-    for (const std::string& item : Items(rest)) {
-        const std::string name = Unquoted(item);
+    for (const std::string& item : interp::SplitList(rest)) {
+        const std::string name = interp::Unquoted(item);
         if (name.empty())
             continue;
         if (name == "*") {
@@ -431,18 +418,18 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
                 after = Trimmed(after);
                 if (!after.empty() && after.front() == ',')
                     after.erase(0, 1);
-                const std::vector<std::string> items = Items(after);
+                const std::vector<std::string> items = interp::SplitList(after);
                 if (items.size() > 0 && !items[0].empty())
-                    kind = sUtil::Str2Long(Unquoted(items[0]).c_str());
+                    kind = sUtil::Str2Long(interp::Unquoted(items[0]).c_str());
                 if (items.size() > 1 && !items[1].empty())
-                    style = sUtil::Str2Long(Unquoted(items[1]).c_str());
+                    style = sUtil::Str2Long(interp::Unquoted(items[1]).c_str());
                 if (items.size() > 2)
-                    caption = Unquoted(items[2]);
+                    caption = interp::Unquoted(items[2]);
                 if (items.size() > 3)
-                    second = Unquoted(items[3]);
+                    second = interp::Unquoted(items[3]);
             }
             const int button =
-                host->ScriptMessageBox(Unquoted(message), kind, style, caption, second);
+                host->ScriptMessageBox(interp::Unquoted(message), kind, style, caption, second);
             const int mapped = FromWinCmdToDOS(button);
             if (is_intoFunction_On())
                 return Signal(-99, std::to_string(mapped));
@@ -484,7 +471,7 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
         const std::string next = Trimmed(after);
         if (!next.empty() && IsQuote(next.front())) {
             std::string remaining;
-            argument = Unquoted(CutItem(next, remaining));
+            argument = interp::Unquoted(CutItem(next, remaining));
             rest = std::move(remaining);
         } else {
             rest = after;
