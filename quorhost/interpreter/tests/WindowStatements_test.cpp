@@ -147,6 +147,25 @@ TEST_F(WindowStatements, MissingTargetsAndWrongCodesAreTracedWarnings)
     EXPECT_TRUE(host.Traced("не найдено окно или запрос"));
 }
 
+TEST_F(WindowStatements, MessagesLeaveTheTransactionMarkAndTheClosingRuntimeAlone)
+{
+    sRuntimeHost::info_On();
+    EXPECT_EQ(host.Run("BEGIN TRANSACTION t"), -112);
+    ASSERT_FALSE(host.statusTexts.empty());
+    EXPECT_EQ(host.statusTexts.back(), "*TRANSACTION*");
+    EXPECT_EQ(host.Run("MSG 10"), -112);
+    EXPECT_EQ(host.statusTexts.back(), "*TRANSACTION*");
+    EXPECT_EQ(host.Run("ROLLBACK t"), -114);
+    // Outside a transaction the mark goes.
+    EXPECT_EQ(host.Run("MSG 10"), -114);
+    EXPECT_EQ(host.statusTexts.back(), "");
+    // While the runtime closes its windows nothing is sent.
+    host.calls.clear();
+    sRuntimeHost::SetExitInstanse();
+    EXPECT_EQ(host.Run("MSG 10; PUT 10"), 0);
+    EXPECT_TRUE(host.calls.empty());
+}
+
 TEST_F(WindowStatements, EachPostedMessageKeepsItsOwnArgument)
 {
     EXPECT_EQ(host.Run("PUT 10, Счета, 'первый'; PUT 11, Счета, 'второй'; PUT 12, Счета"), 0);
