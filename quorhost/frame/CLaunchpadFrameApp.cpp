@@ -204,14 +204,9 @@ CLaunchpadDoc* CLaunchpadFrameApp::OpenNewDocument(std::int32_t command, const c
     m_openRequest.table = table;
     const int kind = CmdToTypeObject(command);
     if (!docTemplate) {
-        CSetResourceHandle resources(&frame::Resources());
         // The window kinds without a template of their own yet say so and open nothing.
         static const char* const Words[] = {"BROWSER", "DIALOG", "DIALOG", "MDI", "REPORT"};
-        std::string message = ui::LoadString(3793);
-        const std::size_t mark = message.find("%1");
-        if (mark != std::string::npos && kind >= 0)
-            message.replace(mark, 2, Words[kind]);
-        ui::AppMessageBox(message, MB_ICONINFORMATION);
+        frame::ShowNotAvailable(kind >= 0 ? Words[kind] : "%1");
         m_openRequest = OpenRequest();
         return nullptr;
     }

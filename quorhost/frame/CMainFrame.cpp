@@ -78,16 +78,6 @@ std::string MenuItemName(const std::string& itemText)
     return name;
 }
 
-void ShowNotAvailable(const std::string& what)
-{
-    CSetResourceHandle resources(&frame::Resources());
-    std::string message = ui::LoadString(3793);
-    const std::size_t mark = message.find("%1");
-    if (mark != std::string::npos)
-        message.replace(mark, 2, what);
-    ui::AppMessageBox(message, MB_ICONINFORMATION);
-}
-
 }
 
 CMainFrame::CMainFrame(QWidget* parent)
@@ -531,7 +521,7 @@ int CMainFrame::OnFrameCommand(std::int32_t number, std::intptr_t)
     const std::vector<std::string> words =
         quorcore::SplitCommandLine(CLaunchpadFrameApp::SystemProgram(number));
     if (words.empty()) {
-        ShowNotAvailable(std::to_string(number));
+        frame::ShowNotAvailable(std::to_string(number));
         return 1;
     }
     launcher::StartProgram(words.front(),
@@ -541,7 +531,7 @@ int CMainFrame::OnFrameCommand(std::int32_t number, std::intptr_t)
 
 int CMainFrame::OnFrameReport(std::int32_t, std::intptr_t)
 {
-    ShowNotAvailable("REPORT");
+    frame::ShowNotAvailable("REPORT");
     return 1;
 }
 

@@ -24,6 +24,9 @@ inline void Trace(std::string_view text, int kind, long code)
 // The items of a list: the text split at commas outside quotes and brackets, each trimmed.
 std::vector<std::string> SplitList(const std::string& list);
 
+// The text trimmed and without the quotes (' or ") around it.
+std::string Unquoted(std::string text);
+
 // A command line split as the other platform's programs read theirs: the program's name
 // up to its closing quote or a blank, then the arguments by the backslash and quote rules.
 std::vector<std::string> SplitCommandLine(std::string_view line);

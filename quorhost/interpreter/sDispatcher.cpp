@@ -162,7 +162,7 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
                 else
                     index = named[0] == 'S' || named[0] == 's' ? PlainIndex : 42;
             } else if (*text == '>') {
-                Unavailable(statement);
+                return doPreView(text + 1, 0);
             } else {
                 std::size_t length = 0;
                 index = MatchKeyword(named, length);

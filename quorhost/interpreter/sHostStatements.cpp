@@ -302,7 +302,6 @@ int sSqlManager::RunHostKeyword(int index, char*& statement, char* arguments)
     case Arm:
         return sRuntimeHost::Current() ? sRuntimeHost::Current()->doARM(arguments) : 0;
     default:
-        // The script engines' statements have no executor in this build.
-        Unavailable(statement);
+        return RunWindowKeyword(index, statement, arguments);
     }
 }

@@ -19,15 +19,6 @@
 
 namespace {
 
-std::string Unquoted(std::string text)
-{
-    text::Trim(text);
-    if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"')
-        && text.back() == text.front())
-        text = text.substr(1, text.size() - 2);
-    return text;
-}
-
 std::string Extension(const std::string& path)
 {
     const std::size_t dot = path.find_last_of('.');
@@ -78,7 +69,7 @@ std::string sSqlManager::PrepareReportQuery(const std::string& element, std::uin
         const char* value = host->GetVarText(reference.c_str(), type, field, variable);
         query = value ? value : "";
     } else {
-        query = Unquoted(query);
+        query = interp::Unquoted(query);
     }
     if (flags & 0x8000) {
         sStatement substituted(query.c_str(), this);
@@ -131,10 +122,10 @@ int sSqlManager::doReport(const char* text, QWidget* parent)
             ++commas;
         }
         if (commas == 5)
-            font = Unquoted(statement.substr(at));
+            font = interp::Unquoted(statement.substr(at));
     }
     elements.resize(std::max<std::size_t>(elements.size(), 5));
-    const std::string name = Unquoted(elements[0]);
+    const std::string name = interp::Unquoted(elements[0]);
     std::string path;
     const int mode = (sRuntimeHost::s_setup & 0x40000) ? 33 : 1;
     const int found = host->FetchStoredFile(name, 2, mode, path);
@@ -185,12 +176,12 @@ int sSqlManager::doReport(const char* text, QWidget* parent)
     } restore{*this, before, &cookieOfStatement};
     try {
         request.file = path;
-        request.title = Unquoted(elements[1]);
+        request.title = interp::Unquoted(elements[1]);
         request.parent = parent;
         request.flags = static_cast<std::uint32_t>(std::strtoul(
             sUtil::skipBlank(elements[3].c_str()), nullptr, 0));
         request.font = font;
-        if (!Unquoted(elements[2]).empty()) {
+        if (!interp::Unquoted(elements[2]).empty()) {
             std::string declarations = elements[2];
             doAlias(declarations.data(), 1);
         }

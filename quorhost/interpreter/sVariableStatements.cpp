@@ -18,6 +18,9 @@
 
 #include <quorkit/RookMessageBox.h>
 #include <text/CaseRules.h>
+#include <ui/QtText.h>
+
+#include <QFile>
 
 #include <cstdio>
 #include <cstring>
@@ -379,7 +382,8 @@ std::int32_t sSqlManager::Get_Seek(int mode)
 
 bool sSqlManager::Remove(const char* path)
 {
-    return path && std::remove(path) == 0;
+    // Script texts are in the code page; the file system names are Qt's.
+    return path && *path && QFile::remove(ui::ToQString(path));
 }
 
 sSqlManager::AliasSources::AliasSources() = default;

@@ -24,6 +24,7 @@ class CCmdUI;
 class CDocTemplate;
 class CLaunchpadDoc;
 class CMainFrame;
+class CMDIChildWnd;
 class CMapStrToPtrSBitmapEx;
 class CToolBarTrueColor;
 class QMenu;
@@ -176,6 +177,46 @@ public:
     // Set by QUOR_EXIT_AFTER_START=1: the main loop ends at its first idle call.
     bool m_bExitAfterStart = false;
 
+    // The windows of the window statements: documents through OpenNewDocument, their
+    // frames in the main frame's document area, the main frame's own user message and
+    // commands, runtime views through CRuntimeView, dialogs through their fields. Window
+    // kinds that have no template yet open nothing; the chart window is not available.
+    CLaunchpadDoc* FindWindowDocument(const char* name, std::int32_t kinds) override;
+    CLaunchpadDoc* GetActiveWindowDocument() override;
+    QWidget* DocumentWindow(CLaunchpadDoc* document) override;
+    QWidget* GetActiveView() override;
+    QWidget* GetActiveChildFrame() override;
+    QWidget* GetMainWindow() override;
+    CLaunchpadDoc* OpenWindow(std::int32_t command, const char* text,
+                              std::uint32_t flags) override;
+    sWindowState GetWindowState(const CLaunchpadDoc* document) override;
+    void PostCloseWindow(CLaunchpadDoc* document) override;
+    void CloseWindowDocument(CLaunchpadDoc* document) override;
+    void PlaceWindowLike(CLaunchpadDoc* document, QWidget* window) override;
+    void ClearWindowModal(CLaunchpadDoc* document) override;
+    // The frame runs over its owner (disabled meanwhile) until the document closes; its
+    // result is what EndWindowModal gave, IDCLOSE when the window was closed otherwise.
+    int RunWindowModal(CLaunchpadDoc* document, QWidget* owner) override;
+    // Ends a modal run with its result; the window closes.
+    void EndWindowModal(CLaunchpadDoc* document, int result);
+    void ActivateWindow(CLaunchpadDoc* document) override;
+    sSqlManager* WindowConnection(CLaunchpadDoc* document) override;
+    std::intptr_t SendUserMessage(QWidget* window, std::int32_t code,
+                                  const char* argument) override;
+    void PostUserMessage(QWidget* window, std::int32_t code,
+                         std::optional<std::string> argument) override;
+    void SendToViews(CLaunchpadDoc* document, std::int32_t code, const char* argument) override;
+    void SendWindowCommand(QWidget* window, std::uint32_t command, std::intptr_t code) override;
+    void LockWindowUpdate(QWidget* window, bool lock) override;
+    bool SetCommandDisabled(QWidget* view, const std::string& name, bool disabled) override;
+    void UpdateCommandState(QWidget* view) override;
+    sDialogFields* GetDialogFields(QWidget* window) override;
+    bool OpenChartWindow(const std::string& name) override;
+    void ClearApplicationObjects() override;
+    void SetObjectCache(bool on) override;
+    // The frame in the document area that shows the document, null when none.
+    CMDIChildWnd* FrameOfDocument(const CLaunchpadDoc* document) const;
+
 private:
     void RegisterFrameCommands();
     // Forgets the commands from `first` to `last` of the menu and its sub-menus.
@@ -196,4 +237,8 @@ private:
     std::string m_strModuleHelpPage;
     std::string m_strModuleHelpFile;
     std::string m_strModuleDeveloperId;
+    // Results of modal runs ended by EndWindowModal, by document.
+    std::map<const CLaunchpadDoc*, int> m_modalResults;
+    // Frames whose updates a statement holds back.
+    std::vector<QPointer<QWidget>> m_lockedWindows;
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,63 @@ class sFieldsManager;
 class CExternDLLPtrArrayEx;
 class sSqlManager;
 class sTable;
+
+// The text report a connection writes (PREVIEW lines, heads and feet, query rows) and shows
+// in an output mode (1 screen, 2 editor, 4 printer port, 8 printer, 16 kept for later).
+class sTextReport
+{
+public:
+    virtual ~sTextReport() = default;
+    // Starts the report on a file name or title; false when it cannot.
+    virtual bool Open(const char* text, int mode) = 0;
+    // True when the text is a head or foot definition, which the report then keeps.
+    virtual bool DefineHeadFoot(const char* text) = 0;
+    // One line in a line style (0 the plain one).
+    virtual void OutString(const char* text, int style) = 0;
+    // The rows of a query.
+    virtual void OutSelect(const char* query) = 0;
+    virtual void SetMode(int mode) = 0;
+    // Finishes the report in its output mode with the finishing argument (0 done, -100
+    // cancelled).
+    virtual void Finish(int argument) = 0;
+    // Opens a report file and shows it in the report's mode; the statement's result.
+    virtual int Show(const char* file) = 0;
+};
+
+// The fields of a runtime dialog as DRAWFIELD, DISFIELD and ENFIELD drive them.
+class sDialogFields
+{
+public:
+    // Whether the dialog may use a function of its own (9: enabling fields).
+    virtual bool MayUseFunction(int function) = 0;
+    virtual void EnableAll(bool enable) = 0;
+    // Reloads every control bound to the field from its value; the controls reloaded.
+    virtual int Reload(int field) = 0;
+    // Enables or disables every control bound to the field (its companion window when it
+    // has one, a field with a maximize button through its own switch); enabling focuses
+    // the control unless it declines. The controls switched, 0 when none shows the field.
+    virtual int Enable(int field, bool enable) = 0;
+    // The dialog is told that a field changed.
+    virtual void NotifyChanged() = 0;
+    virtual void UpdateTabs() = 0;
+    virtual void Focus() = 0;
+
+protected:
+    ~sDialogFields() = default;
+};
+
+// What the host knows of a runtime window's document right after it opened.
+struct sWindowState
+{
+    bool hasFrame = false;
+    // The document closed itself while it was being made.
+    bool failed = false;
+    // The document answered the request itself (nothing more to do).
+    bool handled = false;
+    // Modal marks of the document: 0x20 runs modally, 0x10000000 its frame does.
+    std::uint32_t modal = 0;
+    std::uint32_t flags = 0;
+};
 
 // What REPORT hands the host's report runner.
 struct sReportRequest
@@ -265,6 +323,77 @@ public:
     // Library commands running now (the Z call counts itself in and out).
     int m_nBatchCount = 0;
 
+    // The windows of the window statements. A window is the host's widget (a view, a
+    // frame, the main window); a document is the host's and only passed back. By default
+    // the host has no windows: nothing is found, nothing opens, nothing is sent.
+    // A document by name among the open runtime documents of the command kinds (0 any,
+    // 66052 either dialog); the active MDI child's runtime document.
+    virtual CLaunchpadDoc* FindWindowDocument(const char* name, std::int32_t kinds);
+    virtual CLaunchpadDoc* GetActiveWindowDocument();
+    // The document's first view, else its own window; null for none or a document gone.
+    virtual QWidget* DocumentWindow(CLaunchpadDoc* document);
+    // The tree view a query's records feed, null when none.
+    virtual QWidget* QueryTreeView(const sFieldsManager* record);
+    // The active view of the active MDI child, that child, the main window.
+    virtual QWidget* GetActiveView();
+    virtual QWidget* GetActiveChildFrame();
+    virtual QWidget* GetMainWindow();
+    // Opens a runtime window by its command code (33023 browser, 33024 search dialog,
+    // 33028 edit dialog, 33026 MDI window …) with the text and option bits; its
+    // document, or null when none opened.
+    virtual CLaunchpadDoc* OpenWindow(std::int32_t command, const char* text,
+                                      std::uint32_t flags);
+    virtual sWindowState GetWindowState(const CLaunchpadDoc* document);
+    // Closes the document's frame once the events come back to the loop.
+    virtual void PostCloseWindow(CLaunchpadDoc* document);
+    // Closes the document and its windows at once (nothing for one gone).
+    virtual void CloseWindowDocument(CLaunchpadDoc* document);
+    // Puts the document's frame where the window is and hides that window.
+    virtual void PlaceWindowLike(CLaunchpadDoc* document, QWidget* window);
+    virtual void ClearWindowModal(CLaunchpadDoc* document);
+    // Runs the document's frame modally over the owner; the window result (IDOK …), -99
+    // when a function returned from inside it.
+    virtual int RunWindowModal(CLaunchpadDoc* document, QWidget* owner);
+    virtual void ActivateWindow(CLaunchpadDoc* document);
+    // The connection of the document's recordset, null when it has none.
+    virtual sSqlManager* WindowConnection(CLaunchpadDoc* document);
+    // The views' user message 0x80F0 with a code and an optional text: sent (the answer),
+    // posted (the host keeps its own copy of the text until it is handled), or sent to
+    // every view of a document.
+    virtual std::intptr_t SendUserMessage(QWidget* window, std::int32_t code,
+                                          const char* argument);
+    virtual void PostUserMessage(QWidget* window, std::int32_t code,
+                                 std::optional<std::string> argument);
+    virtual void SendToViews(CLaunchpadDoc* document, std::int32_t code, const char* argument);
+    // A command to a window (33022 with a code, or a code itself).
+    virtual void SendWindowCommand(QWidget* window, std::uint32_t command, std::intptr_t code);
+    // Window updates of the window's frame held back (true) and let go again.
+    virtual void LockWindowUpdate(QWidget* window, bool lock);
+    // A command name disabled or enabled again in the view's map (null: the
+    // application's); false when the view keeps no map.
+    virtual bool SetCommandDisabled(QWidget* view, const std::string& name, bool disabled);
+    // The command states of the view's frame are brought up to date.
+    virtual void UpdateCommandState(QWidget* view);
+    // The fields of the window when it is a dialog, else null.
+    virtual sDialogFields* GetDialogFields(QWidget* window);
+    // The script message box: kind (icon), style (buttons in the low byte, default button
+    // in the high byte), caption and a second text; the button pressed.
+    virtual int ScriptMessageBox(const std::string& text, int kind, int style,
+                                 const std::string& caption, const std::string& second);
+    // A text report for the connection in an output mode; null when the runtime has no
+    // report writer.
+    virtual std::unique_ptr<sTextReport> MakeTextReport(sSqlManager& connection, int mode);
+    // Opens and activates the chart window of the name; false when it does not open.
+    virtual bool OpenChartWindow(const std::string& name);
+    // SHOWSQL Clear: the pending object deleted, every runtime window closed, the resource
+    // items and the object cache emptied.
+    virtual void ClearApplicationObjects();
+    // The object cache switched on or off (off also empties it).
+    virtual void SetObjectCache(bool on);
+    // The names the statement trace follows (trace bit 0x10), and the no-cache mode.
+    std::vector<std::string>& TracedNames() { return m_tracedNames; }
+    static bool s_noCache;
+
     // The calculator's result mask: the value of _LETMASK, refreshed before statements run.
     void RefreshLetMask();
     const std::string& LetMask() const { return m_letMask; }
@@ -358,6 +487,7 @@ private:
     sSqlManager* m_threadConnect = nullptr;
     sSqlManager* m_lookUpConnect = nullptr;
     std::vector<std::string> m_traceLines;
+    std::vector<std::string> m_tracedNames;
     std::uint64_t m_previousTick = 0;
     sRuntimeHost* m_previous;
     static std::map<std::string, PlugInFunction> s_functions;

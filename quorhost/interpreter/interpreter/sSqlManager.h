@@ -33,6 +33,7 @@ class sFieldsManager;
 class sOneRecord;
 class sStatement;
 class sTable;
+class sTextReport;
 
 class sSqlManager : public CDatabaseEx
 {
@@ -262,6 +263,45 @@ public:
     int doSet(char* text);
     int doThis(const char* text);
 
+    // The window statements. DIALOG (command 33024, or 33028 with option bits 0xe), BROWSER
+    // (33033) and MDI (33036): 0, 8009 for a document without a frame; a modal window's
+    // result goes to _RESULT, a function's return from inside it is raised as -99.
+    int doDialog(char* text, std::int32_t command, bool noOptions, std::uint32_t options,
+                 bool modeless);
+    int doBrowser(char* text, std::int32_t command, bool noOptions, std::uint32_t options);
+    // The window a text's first item names: "@query" (its record buffer, its document,
+    // its tree view), a document by name of the kinds, else (with a default) the active
+    // runtime document or the local one, whose item is then left in the text. The
+    // window is the document's first view or its own.
+    static QWidget* GetRecipientWindow(std::string& text, sFieldsManager*& record,
+                                       CLaunchpadDoc*& document, std::int32_t kinds,
+                                       bool noDefault);
+    // The window a name gives (a document's window), else the fallback.
+    static QWidget* GetIntoWindow(const char* text, QWidget* fallback);
+    // CON: progress position and text; -100 when the user cancelled the window.
+    int doCon(const char* text, int ignored);
+    // DISCOM (45) and ENCOM (46): command names disabled or enabled again.
+    int doDisEnCom(char* text, int statement);
+    // DRAWFIELD (44), DISFIELD (47), ENFIELD (48) over a dialog's fields: 0, 8074 for a
+    // window that is no dialog, 347 for a field no control shows.
+    int doDisEnDrawField(char* text, int statement);
+    // MSG (53), PUT (54), KEY (59): groups of code, target and argument.
+    int doPutKeyMsg(char* text, int statement);
+    // The text report: PREVIEW lines (-215 opened, -216 shown, -214 head or foot, -217 a
+    // line), SHOW, EDIT, LPT, PRN (modes 1, 2, 4, 8) and DELPREVIEW.
+    int doPreView(char* text, int style);
+    int doShow(const char* text, int argument, int mode);
+    int delPreView(const char* text);
+    sTextReport* GetPreview() const { return m_preview.get(); }
+    // Finishes the open text report (0 done, -100 cancelled: a cancelled scan) in an output
+    // mode (0: its own) and forgets it; nothing without one.
+    void FinishPreview(int argument, int mode = 0);
+    // XCHART: 0, or 8009 when the chart window does not open.
+    int doChart(const char* text);
+    // SHOWSQL: the traced names, show-SQL mode, the application's clearing, the object
+    // cache, the fixed variables in the trace.
+    int doShowSQL(const char* text);
+
     // The interpreter's exception: the text is the label, value or command line of -97 to
     // -99, and the statement of every other code, which is traced first.
     [[noreturn]] static void ThrowException(int code, const char* text, aAlias* value = nullptr);
@@ -462,6 +502,20 @@ private:
         void operator()(CProgressDlg* window) const;
     };
     std::unique_ptr<CProgressDlg, ProgressDeleter> m_progress;
+    // The open text report, finished with 0 when the connection ends.
+    struct PreviewFinisher
+    {
+        void operator()(sTextReport* report) const;
+    };
+    std::unique_ptr<sTextReport, PreviewFinisher> m_preview;
+    // The window statements' dispatch; the script engines' have no executor.
+    int RunWindowKeyword(int index, char*& statement, char* arguments);
+    // Opens a window for DIALOG or BROWSER and runs it: the shared steps after the options.
+    int RunWindow(char* text, std::int32_t command, std::uint32_t passed,
+                  std::uint32_t options, bool dialog, bool modeless, std::uint32_t callerBits);
+    // A break out of the statement with a text, as BREAK without a value gives it.
+    int BreakOut(std::string_view text);
+
     int m_progressUsers = 0;
     // A change of a role's definition with its derived password, the ODBC trace paused.
     using RoleChange = std::function<void(const std::string& name, const std::string& password)>;

@@ -181,15 +181,11 @@ TEST_F(ScriptSql, ErrorOffLetsTheNextStatementRun)
 
 TEST_F(ScriptSql, StatementsOfLaterPartsFailAndSendNothing)
 {
+    // The text report needs a report writer, which this host does not have.
     const char* const statements[] = {
-        "DIALOG dlg, 0",        "BROWSER list",          "MDI frame",
-        "MSG 5, list",          "PUT 3",                 "KEY 3",
-        "CON 5",                "SHOWSQL",
-        "XCHART chart",         "PREVIEW a line",
-        "> a line",             "SHOW",                  "DELPREVIEW",
+        "PREVIEW a line",       "> a line",              "SHOW report.txt",
         "@q SELECT 1",          "VB.Run",                "J x = 1",
-        "XML y",                "DRAWFIELD *",           "ENFIELD f",
-        "EXECUTE VB.Run(1)",
+        "XML y",                "EXECUTE VB.Run(1)",
     };
     for (const char* statement : statements) {
         SCOPED_TRACE(statement);

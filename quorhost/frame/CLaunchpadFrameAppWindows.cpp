@@ -1,0 +1,325 @@
+// The runtime's windows as the window statements reach them: documents opened through
+// OpenNewDocument and their frames in the document area, the main frame's user message and
+// commands, views that answer as runtime views, dialogs through their fields.
+#include "frame/CLaunchpadFrameApp.h"
+
+#include "frame/CMainFrame.h"
+
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/CRuntimeView.h>
+#include <stockroom/CResourceManager.h>
+#include <ui/Documents.h>
+#include <ui/MessageBoxStyles.h>
+
+#include "FrameResources_p.h"
+
+
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+
+QMdiArea* DocumentArea(const CLaunchpadFrameApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    return frame ? frame->GetDesktopWnd() : nullptr;
+}
+
+CMDIChildWnd* ActiveChild(const CLaunchpadFrameApp& app)
+{
+    QMdiArea* area = DocumentArea(app);
+    return area ? dynamic_cast<CMDIChildWnd*>(area->activeSubWindow()) : nullptr;
+}
+
+// The window whose updates and place stand for a view: its frame, else the view.
+QWidget* FrameOrWindow(QWidget* window)
+{
+    if (CMDIChildWnd* frame = CMDIChildWnd::FrameOf(window))
+        return frame;
+    return window;
+}
+
+}
+
+CMDIChildWnd* CLaunchpadFrameApp::FrameOfDocument(const CLaunchpadDoc* document) const
+{
+    QMdiArea* area = DocumentArea(*this);
+    if (!area || !document)
+        return nullptr;
+    for (QMdiSubWindow* child : area->subWindowList())
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(child);
+            frame && frame->GetActiveDocument() == document)
+            return frame;
+    return nullptr;
+}
+
+CLaunchpadDoc* CLaunchpadFrameApp::FindWindowDocument(const char* name, std::int32_t kinds)
+{
+    return FindDocument(name, kinds);
+}
+
+CLaunchpadDoc* CLaunchpadFrameApp::GetActiveWindowDocument()
+{
+    CMDIChildWnd* child = ActiveChild(*this);
+    auto* document = child ? dynamic_cast<CLaunchpadDoc*>(child->GetActiveDocument()) : nullptr;
+    return document && IsLiveDocument(document) ? document : nullptr;
+}
+
+QWidget* CLaunchpadFrameApp::DocumentWindow(CLaunchpadDoc* document)
+{
+    if (!IsLiveDocument(document))
+        return nullptr;
+    if (!document->Views().empty())
+        return document->Views().front();
+    return FrameOfDocument(document);
+}
+
+QWidget* CLaunchpadFrameApp::GetActiveView()
+{
+    CMDIChildWnd* child = ActiveChild(*this);
+    return child ? child->GetActiveView() : nullptr;
+}
+
+QWidget* CLaunchpadFrameApp::GetActiveChildFrame()
+{
+    return ActiveChild(*this);
+}
+
+QWidget* CLaunchpadFrameApp::GetMainWindow()
+{
+    return GetMainFrame();
+}
+
+CLaunchpadDoc* CLaunchpadFrameApp::OpenWindow(std::int32_t command, const char* text,
+                                              std::uint32_t flags)
+{
+    return OpenNewDocument(command, text, flags, nullptr, nullptr, 0, false);
+}
+
+sWindowState CLaunchpadFrameApp::GetWindowState(const CLaunchpadDoc* document)
+{
+    sWindowState state;
+    if (!IsLiveDocument(document))
+        return state;
+    state.hasFrame = FrameOfDocument(document) != nullptr;
+    state.failed = (document->m_action & CLaunchpadDoc::ActionClosed) != 0;
+    state.modal = document->m_modal;
+    state.flags = document->m_flags;
+    return state;
+}
+
+void CLaunchpadFrameApp::PostCloseWindow(CLaunchpadDoc* document)
+{
+    if (CMDIChildWnd* frame = FrameOfDocument(document))
+        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CLaunchpadFrameApp::CloseWindowDocument(CLaunchpadDoc* document)
+{
+    if (IsLiveDocument(document))
+        document->CloseDocument();
+}
+
+void CLaunchpadFrameApp::PlaceWindowLike(CLaunchpadDoc* document, QWidget* window)
+{
+    CMDIChildWnd* frame = FrameOfDocument(document);
+    QWidget* place = FrameOrWindow(window);
+    if (!frame || !place || place == frame)
+        return;
+    frame->setGeometry(place->geometry());
+    place->hide();
+}
+
+void CLaunchpadFrameApp::ClearWindowModal(CLaunchpadDoc* document)
+{
+    if (IsLiveDocument(document))
+        document->m_modal &= ~0x10000020u;
+}
+
+int CLaunchpadFrameApp::RunWindowModal(CLaunchpadDoc* document, QWidget* owner)
+{
+    CMDIChildWnd* frame = FrameOfDocument(document);
+    if (!frame)
+        return IDCANCEL;
+    QPointer<CLaunchpadDoc> running(document);
+    QPointer<QWidget> disabled(owner && owner != frame && owner->isEnabled() ? owner : nullptr);
+    if (disabled)
+        disabled->setEnabled(false);
+    const std::uint32_t modalBefore = SetModal();
+    document->m_modal |= 0x10000000;
+    m_modalResults.erase(document);
+    QEventLoop loop;
+    QObject::connect(document, &CLaunchpadDoc::Closing, &loop, &QEventLoop::quit);
+    QObject::connect(document, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QObject::connect(frame, &QObject::destroyed, &loop, &QEventLoop::quit);
+    frame->ActivateFrame();
+    loop.exec();
+    ClrModal(modalBefore);
+    if (running)
+        running->m_modal &= ~0x10000000u;
+    if (disabled)
+        disabled->setEnabled(true);
+    const auto ended = m_modalResults.find(document);
+    const int result = ended == m_modalResults.end() ? 8 : ended->second;
+    if (ended != m_modalResults.end())
+        m_modalResults.erase(ended);
+    return result;
+}
+
+void CLaunchpadFrameApp::EndWindowModal(CLaunchpadDoc* document, int result)
+{
+    if (!IsLiveDocument(document))
+        return;
+    m_modalResults[document] = result;
+    document->CloseDocument();
+}
+
+void CLaunchpadFrameApp::ActivateWindow(CLaunchpadDoc* document)
+{
+    if (CMDIChildWnd* frame = FrameOfDocument(document))
+        frame->ActivateFrame();
+}
+
+sSqlManager* CLaunchpadFrameApp::WindowConnection(CLaunchpadDoc* document)
+{
+    if (!IsLiveDocument(document) || !document->m_pTable)
+        return nullptr;
+    return document->m_pTable->sqlManager();
+}
+
+std::intptr_t CLaunchpadFrameApp::SendUserMessage(QWidget* window, std::int32_t code,
+                                                  const char* argument)
+{
+    if (!window)
+        return 0;
+    if (CMainFrame* frame = GetMainFrame(); frame && window == frame)
+        return frame->OnUserMsg(code, reinterpret_cast<std::intptr_t>(argument));
+    if (auto* view = dynamic_cast<CRuntimeView*>(window))
+        return view->OnUserMsg(code, argument);
+    return 0;
+}
+
+void CLaunchpadFrameApp::PostUserMessage(QWidget* window, std::int32_t code,
+                                         std::optional<std::string> argument)
+{
+    if (!window)
+        return;
+    // The message carries its own copy of the text until it is handled; a window gone by
+    // then receives nothing.
+    QPointer<QWidget> target(window);
+    QMetaObject::invokeMethod(
+        window,
+        [this, target, code, text = std::move(argument)] {
+            RestartIdle();
+            if (target)
+                SendUserMessage(target, code, text ? text->c_str() : nullptr);
+        },
+        Qt::QueuedConnection);
+}
+
+void CLaunchpadFrameApp::SendToViews(CLaunchpadDoc* document, std::int32_t code,
+                                     const char* argument)
+{
+    if (!IsLiveDocument(document))
+        return;
+    std::vector<QPointer<QWidget>> views;
+    for (QWidget* view : document->Views())
+        views.emplace_back(view);
+    for (const QPointer<QWidget>& view : views)
+        if (view)
+            SendUserMessage(view, code, argument);
+}
+
+void CLaunchpadFrameApp::SendWindowCommand(QWidget* window, std::uint32_t command,
+                                           std::intptr_t code)
+{
+    if (!window)
+        return;
+    if (CMainFrame* frame = GetMainFrame(); frame && window == frame) {
+        frame->OnCommand(command, CMainFrame::Source::OtherControl, nullptr, code);
+        return;
+    }
+    if (auto* view = dynamic_cast<CRuntimeView*>(window))
+        view->OnWindowCommand(command, code);
+}
+
+void CLaunchpadFrameApp::LockWindowUpdate(QWidget* window, bool lock)
+{
+    QWidget* held = window ? FrameOrWindow(window) : nullptr;
+    std::erase_if(m_lockedWindows, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    if (lock) {
+        if (held) {
+            held->setUpdatesEnabled(false);
+            m_lockedWindows.emplace_back(held);
+        }
+        return;
+    }
+    // Only a window still held and still there is let go: one closed meanwhile is gone.
+    const auto found = std::find_if(m_lockedWindows.begin(), m_lockedWindows.end(),
+                                    [held](const QPointer<QWidget>& w) { return w == held; });
+    if (found == m_lockedWindows.end())
+        return;
+    (*found)->setUpdatesEnabled(true);
+    m_lockedWindows.erase(found);
+}
+
+bool CLaunchpadFrameApp::SetCommandDisabled(QWidget* view, const std::string& name,
+                                            bool disabled)
+{
+    std::set<std::string>* map = &m_disabledCommands;
+    if (view) {
+        auto* runtime = dynamic_cast<CRuntimeView*>(view);
+        map = runtime ? runtime->DisabledCommands() : nullptr;
+        if (!map)
+            return false;
+    }
+    if (disabled)
+        map->insert(name);
+    else
+        map->erase(name);
+    return true;
+}
+
+void CLaunchpadFrameApp::UpdateCommandState(QWidget* view)
+{
+    if (auto* runtime = dynamic_cast<CRuntimeView*>(view))
+        runtime->UpdateCommandState();
+}
+
+sDialogFields* CLaunchpadFrameApp::GetDialogFields(QWidget* window)
+{
+    return dynamic_cast<sDialogFields*>(window);
+}
+
+bool CLaunchpadFrameApp::OpenChartWindow(const std::string&)
+{
+    // The runtime has no chart window yet: the user is told, nothing opens.
+    frame::ShowNotAvailable("XCHART");
+    return false;
+}
+
+void CLaunchpadFrameApp::ClearApplicationObjects()
+{
+    CloseAllLaunchpadDoc();
+    RemoveAllResMap();
+    ResourceManager().ClearCach(0, nullptr);
+}
+
+void CLaunchpadFrameApp::SetObjectCache(bool on)
+{
+    ResourceManager().SetCacheStatus(on ? 1 : 0);
+    if (on) {
+        m_flags &= ~ReloadFlag;
+        return;
+    }
+    // Off: what is cached goes, and cached items are read again whenever possible.
+    m_flags |= ReloadFlag;
+    RemoveAllResMap();
+    ResourceManager().ClearCach(0, nullptr);
+}

@@ -1,0 +1,259 @@
+// The window statements through the real frame: windows opened by command through the
+// runtime templates, messages and commands to their views and to the main frame, the
+// commands scripts disable, a dialog's modal run and what the runtime does not have.
+#include "FrameApp.h"
+
+#include <interpreter/aAlias.h>
+#include <interpreter/sSqlManager.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/CRuntimeView.h>
+#include <shell/sDocTemplate.h>
+#include <stockroom/BRDialogForm.h>
+#include <stockroom/CResourceManager.h>
+#include <testing/Launches.h>
+#include <testing/ModalDriver.h>
+#include <ui/Documents.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <QCoreApplication>
+#include <functional>
+#include <QMdiArea>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A runtime view that keeps what reached it.
+class RecordingView : public QWidget, public CRuntimeView
+{
+public:
+    std::intptr_t OnUserMsg(std::int32_t code, const char* argument) override
+    {
+        received.push_back("message " + std::to_string(code) + " "
+                           + (argument ? std::string(argument) : "-"));
+        return 0;
+    }
+    void OnWindowCommand(std::uint32_t command, std::intptr_t code) override
+    {
+        received.push_back("command " + std::to_string(command) + " " + std::to_string(code));
+    }
+    std::set<std::string>* DisabledCommands() override { return &disabled; }
+    void UpdateCommandState() override { ++updates; }
+
+    std::vector<std::string> received;
+    std::set<std::string> disabled;
+    int updates = 0;
+};
+
+// The document of an open request: the stored dialog its text names.
+CDocument* MakeDocument()
+{
+    auto* document = new CLaunchpadDoc;
+    CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    std::string name = app->m_openRequest.text.substr(0, app->m_openRequest.text.find(','));
+    document->SetResource(app->GetResourceItem(1, name.c_str()));
+    return document;
+}
+
+QWidget* MakeView(CMDIChildWnd& frame, CDocument&)
+{
+    auto* view = new RecordingView;
+    frame.setWidget(view);
+    return view;
+}
+
+class FrameWindowStatements : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"Окно", "Форма"}) {
+            BRDialogForm form;
+            form.m_objectType = 1;
+            form.m_objectName = name;
+            form.m_title = name;
+            app.Save(form);
+        }
+        app.MakeFrame();
+        app.SetDocTemplate(CLaunchpadApp::MdiTemplate, &mdi);
+        app.SetDocTemplate(CLaunchpadApp::DialogSearchTemplate, &dialogs);
+        testsupport::ClearLaunches();
+    }
+    void TearDown() override
+    {
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.SetDocTemplate(CLaunchpadApp::MdiTemplate, nullptr);
+        app.SetDocTemplate(CLaunchpadApp::DialogSearchTemplate, nullptr);
+    }
+    int Run(const std::string& script)
+    {
+        std::string text = script;
+        return app.GetFirstConnect()->sqlPrepare(text.data(), true);
+    }
+    std::string Result()
+    {
+        const aAlias* result = app.GetaAlias("_RESULT", nullptr);
+        return result ? result->GetText() : "(none)";
+    }
+    static CLaunchpadDoc* Only(sDocTemplate& docTemplate)
+    {
+        const std::vector<CDocument*>& documents = docTemplate.Documents();
+        return documents.size() == 1 ? dynamic_cast<CLaunchpadDoc*>(documents.front()) : nullptr;
+    }
+    static RecordingView* ViewOf(CLaunchpadDoc* document)
+    {
+        return document && !document->Views().empty()
+                   ? dynamic_cast<RecordingView*>(document->Views().front())
+                   : nullptr;
+    }
+    static std::string NotAvailable(const char* what)
+    {
+        return std::string("Простите, но пока  данная (") + what + ") возможность не реализована!";
+    }
+
+    FrameApp app;
+    sDocTemplate mdi{129, MakeDocument, [] { return new CMDIChildWnd; }, MakeView, 33026};
+    sDocTemplate dialogs{129, MakeDocument, [] { return new CMDIChildWnd; }, MakeView, 33024};
+};
+
+TEST_F(FrameWindowStatements, AnMdiWindowOpensAndItsViewTakesMessagesInOrder)
+{
+    EXPECT_EQ(Run("MDI Окно"), 0);
+    CLaunchpadDoc* document = Only(mdi);
+    ASSERT_NE(document, nullptr);
+    RecordingView* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(app.GetActiveWindowDocument(), document);
+    EXPECT_EQ(Run("MSG 2092, Окно, 'текст'; MSG 10, Окно; MSG 25, Окно, 'THIS'; MSG 11"), 0);
+    EXPECT_EQ(view->received,
+              (std::vector<std::string>{"message 2092 текст", "command 33022 10", "command 25 0",
+                                        "command 33022 11"}));
+    EXPECT_EQ(Result(), "-1");
+    // The frame's updates were held for each statement and let go again.
+    EXPECT_TRUE(app.FrameOfDocument(document)->updatesEnabled());
+    // Posted messages arrive once the loop runs, each with its own text.
+    view->received.clear();
+    EXPECT_EQ(Run("PUT 2092, Окно, 'первый'; PUT 2089, Окно, 'второй'"), 0);
+    EXPECT_TRUE(view->received.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->received,
+              (std::vector<std::string>{"message 2092 первый", "message 2089 второй"}));
+    // The same name again brings the open window up instead of a second one.
+    EXPECT_EQ(Run("MDI Окно"), 0);
+    EXPECT_EQ(Only(mdi), document);
+}
+
+TEST_F(FrameWindowStatements, ScriptsDisableCommandsOfTheApplicationAndOfAView)
+{
+    EXPECT_EQ(Run("DISCOM @@Печать, '~Выход'"), 0);
+    EXPECT_TRUE(app.IsDiscomCMD("Печать"));
+    EXPECT_TRUE(app.IsDiscomCMD("Выход"));
+    EXPECT_EQ(Run("ENCOM @@Печать"), 0);
+    EXPECT_FALSE(app.IsDiscomCMD("Печать"));
+    EXPECT_EQ(Run("MDI Окно; DISCOM Окно, Сохранить"), 0);
+    RecordingView* view = ViewOf(Only(mdi));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->disabled, (std::set<std::string>{"Сохранить"}));
+    EXPECT_EQ(view->received, (std::vector<std::string>{"message 20 -"}));
+    EXPECT_EQ(view->updates, 1);
+    // Without a name the active view is meant.
+    EXPECT_EQ(Run("ENCOM Сохранить"), 0);
+    EXPECT_TRUE(view->disabled.empty());
+    EXPECT_FALSE(app.IsDiscomCMD("Сохранить"));
+}
+
+TEST_F(FrameWindowStatements, AModalDialogGivesItsResultToTheScript)
+{
+    struct Case { const char* name; std::function<void(CLaunchpadFrameApp&, CLaunchpadDoc*)> end;
+                  const char* result; };
+    const Case cases[] = {
+        {"ended", [](CLaunchpadFrameApp& a, CLaunchpadDoc* d) { a.EndWindowModal(d, IDYES); },
+         "12"},
+        {"closed by the user",
+         [](CLaunchpadFrameApp& a, CLaunchpadDoc* d) { a.FrameOfDocument(d)->close(); }, "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            CLaunchpadDoc* document = Only(dialogs);
+            ASSERT_NE(document, nullptr);
+            EXPECT_TRUE(CLaunchpadApp::GetModal());
+            EXPECT_TRUE(document->m_modal & 0x10000000);
+            ran = true;
+            c.end(app, document);
+        });
+        EXPECT_EQ(Run("DIALOG Форма"), 0);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(Result(), c.result);
+        EXPECT_FALSE(CLaunchpadApp::GetModal());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialogs.Documents().empty());
+    }
+}
+
+TEST_F(FrameWindowStatements, TheMainFrameTakesCommandsAndPostedMessages)
+{
+    EXPECT_EQ(Run("MSG 2009, @@frame"), 0);
+    ASSERT_EQ(testsupport::Launches().size(), 1u);
+    EXPECT_EQ(testsupport::Launches()[0].what, "x-terminal-emulator");
+    testsupport::ClearLaunches();
+    EXPECT_EQ(Run("PUT 2009, @@frame"), 0);
+    EXPECT_TRUE(testsupport::Launches().empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::Launches().size(), 1u);
+}
+
+TEST_F(FrameWindowStatements, WhatTheRuntimeDoesNotHaveIsSaidAndOpensNothing)
+{
+    struct Case { const char* script; const char* word; int result; };
+    const Case cases[] = {
+        {"BROWSER Список", "BROWSER", 0},
+        {"XCHART Продажи", "XCHART", 8009},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        testsupport::ModalDriver driver;
+        std::string shown;
+        driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) {
+            shown = box.text;
+        });
+        EXPECT_EQ(Run(c.script), c.result);
+        EXPECT_EQ(shown, NotAvailable(c.word));
+    }
+}
+
+TEST_F(FrameWindowStatements, ShowSqlSwitchesTheObjectCache)
+{
+    app.ResourceManager().SetCacheStatus(1);
+    EXPECT_EQ(Run("SHOWSQL NoCach"), 0);
+    EXPECT_EQ(app.ResourceManager().GetCacheStatus(), 0);
+    EXPECT_TRUE(CLaunchpadApp::m_flags & CLaunchpadApp::ReloadFlag);
+    EXPECT_EQ(Run("SHOWSQL Cach"), 0);
+    EXPECT_EQ(app.ResourceManager().GetCacheStatus(), 1);
+    EXPECT_FALSE(CLaunchpadApp::m_flags & CLaunchpadApp::ReloadFlag);
+    // Clear closes the runtime's windows.
+    EXPECT_EQ(Run("MDI Окно"), 0);
+    ASSERT_NE(Only(mdi), nullptr);
+    EXPECT_EQ(Run("SHOWSQL Clear"), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(mdi.Documents().empty());
+}
+
+
+TEST_F(FrameWindowStatements, TheScriptMessageBoxIsTheCommonBox)
+{
+    testsupport::ModalDriver driver;
+    ui::MessageBoxRequest shown;
+    driver.AnswerMessageBox(IDNO, [&shown](const ui::MessageBoxRequest& box) { shown = box; });
+    EXPECT_EQ(Run("MSG [Сохранить?], 2, 518, 'Вопрос', 'Изменения будут потеряны'"), 0);
+    EXPECT_EQ(shown.text, "Сохранить?\n\nИзменения будут потеряны");
+    EXPECT_EQ(shown.caption, "Вопрос");
+    EXPECT_EQ(shown.buttons, (std::vector<int>{IDYES, IDNO}));
+    EXPECT_EQ(Result(), "13");
+}
+
+}
