@@ -13,6 +13,7 @@
 #include <odbc/CDBException.h>
 #include <quordata/CArrayPointParam.h>
 #include <quordata/FatalDBError.h>
+#include <quorcore/CProcessManager.h>
 #include <quorcore/CommandLine.h>
 #include <quorkit/CCustomizeMenuTreeDlg.h>
 #include <quorkit/CToolBarTrueColor.h>
@@ -33,6 +34,7 @@
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -104,6 +106,12 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_router->OnCommand(57665, [this] { close(); });
     m_router->OnCommand(57650, [this] { m_mdiArea->cascadeSubWindows(); });
     m_router->OnCommand(57651, [this] { m_mdiArea->tileSubWindows(); });
+    // F1 anywhere in the frame asks for help; help itself ignores it while Shift is held.
+    auto* help = new QAction(this);
+    help->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::SHIFT | Qt::Key_F1)});
+    help->setShortcutContext(Qt::WindowShortcut);
+    connect(help, &QAction::triggered, this, [this] { OnHelpInfo(); });
+    addAction(help);
     App().SetMainFrame(this);
     ui::SetMainWindow(this);
     ui::SetMainWindowRouter(m_router.get());
@@ -170,6 +178,11 @@ bool CMainFrame::OnCreate()
     }
     OnUpdateFrameTitle();
     return true;
+}
+
+void CMainFrame::SetProcessLink(std::unique_ptr<CProcessManager> link)
+{
+    m_pProcessManager = std::move(link);
 }
 
 void CMainFrame::SetWallPaper(std::unique_ptr<CWallPaperWnd> wallPaper)

@@ -12,6 +12,7 @@
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 
+#include <QAction>
 #include <QMdiArea>
 
 void CMainFrame::ShowHtmlHelp(int pane)
@@ -37,4 +38,16 @@ void CMainFrame::ShowHtmlHelp(int pane)
             return;
     }
     display(app->ModuleHelpPage(), app->ModuleHelpFile(), app->ModuleDeveloperId());
+}
+
+std::intptr_t CMainFrame::OnHelpMessage(int pane)
+{
+    ShowHtmlHelp(pane);
+    return 0;
+}
+
+bool CMainFrame::OnHelpInfo()
+{
+    OnHelpMessage(0);
+    return true;
 }
