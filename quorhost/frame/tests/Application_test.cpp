@@ -11,6 +11,8 @@
 #include <testing/ModalDriver.h>
 #include <ui/CommandRouter.h>
 #include <ui/Documents.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 
 #include <QAction>
@@ -211,7 +213,13 @@ TEST_F(Application, TheGlobalTableOpensOnceOnTheActiveConnection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(none)");
         testsupport::ModalDriver driver;
+        // The text that fails is reported once, by the table.
+        if (c.result == 8009)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_NE(box.text.find("no_such_table"), std::string::npos) << box.text;
+            });
         EXPECT_EQ(app.SetGlobalTable(c.text), c.result);
+        EXPECT_TRUE(driver.AllHandled());
         sTable* table = app.GetGlobalTable();
         if (c.firstValue) {
             ASSERT_NE(table, nullptr);
