@@ -10,9 +10,9 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sUtil.h>
+#include <quorcore/CProcessManager.h>
 #include <quorkit/CHotKeyArray.h>
 #include <quorkit/CToolBarTrueColor.h>
-#include <quorcore/CProcessManager.h>
 #include <quorkit/MenuTools.h>
 #include <quorstores/sBitmap.h>
 #include <shell/CLaunchpadDoc.h>

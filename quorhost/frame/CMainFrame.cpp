@@ -34,8 +34,8 @@
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
-#include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -106,12 +106,6 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_router->OnCommand(57665, [this] { close(); });
     m_router->OnCommand(57650, [this] { m_mdiArea->cascadeSubWindows(); });
     m_router->OnCommand(57651, [this] { m_mdiArea->tileSubWindows(); });
-    // F1 anywhere in the frame asks for help; help itself ignores it while Shift is held.
-    auto* help = new QAction(this);
-    help->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::SHIFT | Qt::Key_F1)});
-    help->setShortcutContext(Qt::WindowShortcut);
-    connect(help, &QAction::triggered, this, [this] { OnHelpInfo(); });
-    addAction(help);
     App().SetMainFrame(this);
     ui::SetMainWindow(this);
     ui::SetMainWindowRouter(m_router.get());
@@ -643,6 +637,19 @@ int CMainFrame::RunStartText(const std::string& text, bool linked)
     m_nLastScriptCode = 0;
     OnCommand(linked ? 0x810D : 0x8103, Source::Posted, text.c_str());
     return m_nLastScriptCode;
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event)
+{
+    // F1 that no window inside the frame took (hot keys come first) asks for help; help
+    // itself ignores it while Shift is held.
+    if (event->key() == Qt::Key_F1
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        OnHelpInfo();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -12,7 +12,6 @@
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 
-#include <QAction>
 #include <QMdiArea>
 
 void CMainFrame::ShowHtmlHelp(int pane)

@@ -46,8 +46,6 @@ public:
         ID_HELP_USING = 57669,
         ID_BUTTON_DESIGNER = 3984,
     };
-    // The scanner's data message.
-    static constexpr std::uint32_t IncomeDataMessage = 0x496;
 
     CLaunchpadFrameApp();
     ~CLaunchpadFrameApp() override;

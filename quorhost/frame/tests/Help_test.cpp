@@ -163,8 +163,6 @@ TEST_F(FrameHelp, NothingWhileShiftIsHeld)
 TEST_F(FrameHelp, FOneAsksForTheContentsAndShiftFOneForNothing)
 {
     OpenWindow("pages\\deep\\utf8.htm", "guide.chm");
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     struct Case
     {
         Qt::KeyboardModifiers modifiers;
@@ -176,7 +174,7 @@ TEST_F(FrameHelp, FOneAsksForTheContentsAndShiftFOneForNothing)
         SCOPED_TRACE(static_cast<int>(c.modifiers));
         CloseHtmlHelp();
         testsupport::ModalDriver driver;
-        // The key reaches the frame wherever the focus is inside it.
+        // A key that the window inside does not take reaches the frame.
         QTest::keyClick(frame.GetDesktopWnd()->activeSubWindow()->widget(), Qt::Key_F1,
                         c.modifiers);
         EXPECT_TRUE(driver.MessageBoxes().empty());
