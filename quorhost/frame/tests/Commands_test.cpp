@@ -38,18 +38,25 @@ protected:
     }
 
     // A record of the scanner written into a pipe and announced to the application as
-    // the scanner announces it; `whole` false writes only part of it.
-    void Announce(const CRookThreadMessage& record, bool whole = true)
+    // the scanner announces it.
+    void Announce(const CRookThreadMessage& record)
     {
         int ends[2];
         ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-        if (whole) {
-            ASSERT_EQ(record.WriteData(ends[1]), 1);
-        } else {
-            // The texts' first bytes only: the reader meets the end inside the record.
-            const char part[] = {6, 'S', 'C', 'A'};
-            ASSERT_EQ(::write(ends[1], part, sizeof part), static_cast<ssize_t>(sizeof part));
-        }
+        ASSERT_EQ(record.WriteData(ends[1]), 1);
+        Announce(ends);
+    }
+    // The same with bytes that are not a whole record.
+    void Announce(const std::string& bytes)
+    {
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+        Announce(ends);
+    }
+    void Announce(const int ends[2])
+    {
         ::close(ends[1]);
         QCoreApplication::postEvent(QCoreApplication::instance(), new CRookDataEvent(2, ends[0]));
         QCoreApplication::postEvent(QCoreApplication::instance(),
@@ -165,25 +172,32 @@ TEST_F(Commands, ScannedDataArriveAsTheProceduresTwoArguments)
 TEST_F(Commands, AScannerRecordNotReadWholeOrWithoutAProcedureNameIsDroppedWithATraceLine)
 {
     CLaunchpadApp::m_flags |= 0x40;
+    const std::string notWhole = "Сканер 2: запись не прочитана целиком и отброшена";
+    const std::string texts = std::string("\x08SCANNER2\x06ONSCAN");
     struct Case
     {
         const char* name;
+        std::string bytes;   // empty: the record is written whole
         CRookThreadMessage record;
-        bool whole;
-        const char* trace;
+        std::string trace;
     };
     const Case cases[] = {
-        {"cut inside", Record("ONSCAN", "1"), false,
-         "Сканер 2: запись не прочитана целиком и отброшена"},
-        {"no procedure", Record("", "1"), true,
+        {"cut inside a text", "\x06SCA", {}, notWhole},
+        {"cut inside the data", texts + std::string("\x04\0\0\0" "12", 6), {}, notWhole},
+        {"a negative byte count", texts + "\xFF\xFF\xFF\xFF", {}, notWhole},
+        {"a byte count beyond the limit", texts + "\xFF\xFF\xFF\x7F", {}, notWhole},
+        {"no procedure", "", Record("", "1"),
          "Сканер 2: запись для \"\" отброшена: это не имя процедуры"},
-        {"a statement for a name", Record("ONSCAN{'1'};DROP", "1"), true,
+        {"a statement for a name", "", Record("ONSCAN{'1'};DROP", "1"),
          "Сканер 2: запись для \"ONSCAN{'1'};DROP\" отброшена: это не имя процедуры"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         app.ClearDebug();
-        Announce(c.record, c.whole);
+        if (c.bytes.empty())
+            Announce(c.record);
+        else
+            Announce(c.bytes);
         EXPECT_TRUE(app.IdleQueue().empty());
         const auto& lines = app.TraceLines();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&c](const std::string& line) {
