@@ -76,14 +76,6 @@ short ShortSetting(const std::string& section, const char* key, short absent)
     return value.empty() ? absent : static_cast<short>(std::atoi(value.c_str()));
 }
 
-// The runtime splices the procedure's name into the call it runs: only a name is taken.
-bool IsProcedureName(const std::string& name)
-{
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return text::IsAlphaNumeric(c) || c == '_' || c == '.';
-    });
-}
-
 // Events posted for the keyboard run this library's code on the main thread, possibly
 // after the library was unloaded: once a keyboard channel started, the library stays.
 void KeepLibraryLoaded()
@@ -312,7 +304,7 @@ std::int32_t initscanner(CDatabaseEx*, char* text, std::string*, QWidget*, PlugI
     if (text::EqualNoCase(word, "DROP"))
         return Drop(fields);
     if (text::EqualNoCase(word, "START")) {
-        if (fields.size() < 3 || !IsProcedureName(fields[1]))
+        if (fields.size() < 3 || !CRookThreadMessage::IsProcedureName(fields[1]))
             return -1;
         return Start(std::atoi(fields[2].c_str()), false, fields[1]);
     }

@@ -4,7 +4,9 @@
 #include <archive/CArchiveException.h>
 #include <archive/Reader.h>
 #include <archive/Writer.h>
+#include <text/CaseRules.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -248,4 +250,11 @@ int CRookThreadMessage::ReadData(int descriptor)
         return 0;
     m_data.assign(static_cast<std::size_t>(length), 0);
     return ReadExact(descriptor, m_data.data(), m_data.size()) ? 1 : 0;
+}
+
+bool CRookThreadMessage::IsProcedureName(const std::string& name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return text::IsAlphaNumeric(c) || c == '_' || c == '.';
+    });
 }

@@ -10,12 +10,14 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sUtil.h>
+#include <quorcore/CProcessManager.h>
 #include <quorkit/CHotKeyArray.h>
 #include <quorkit/CToolBarTrueColor.h>
 #include <quorkit/MenuTools.h>
 #include <quorstores/sBitmap.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sDocTemplate.h>
+#include <shell/sFormView.h>
 #include <text/CaseRules.h>
 #include <ui/CStatusBar.h>
 #include <ui/CWaitCursor.h>
@@ -56,6 +58,7 @@ CLaunchpadFrameApp::CLaunchpadFrameApp()
 {
     frame::Resources();
     RegisterFrameCommands();
+    RegisterApplicationCommands();
 }
 
 CLaunchpadFrameApp::~CLaunchpadFrameApp()
@@ -94,7 +97,7 @@ void CLaunchpadFrameApp::RegisterFrameCommands()
     router.OnCommand(ID_CLOSE_ALL, [this] { CloseAllLaunchpadDoc(); });
     SetHelpHandler([this](int pane) {
         if (CMainFrame* frame = GetMainFrame())
-            frame->ShowHtmlHelp(pane);
+            frame->OnHelpMessage(pane);
     });
 }
 
@@ -240,6 +243,41 @@ CLaunchpadDoc* CLaunchpadFrameApp::OpenNewDocument(std::int32_t command, const c
     return document;
 }
 
+CLaunchpadDoc* CLaunchpadFrameApp::GetActiveDocument()
+{
+    if (CMainFrame* frame = GetMainFrame())
+        if (auto* child = dynamic_cast<CMDIChildWnd*>(frame->GetDesktopWnd()->activeSubWindow());
+            child && child != m_topDialogFrame && child->isVisible())
+            SetActiveDocument(dynamic_cast<CLaunchpadDoc*>(child->GetActiveDocument()));
+    return GetLocalDocument();
+}
+
+sFormView* CLaunchpadFrameApp::GetActiveView()
+{
+    CLaunchpadDoc* document = GetActiveDocument();
+    if (!document || document->Views().empty())
+        return nullptr;
+    // The view its frame shows, else the document's first.
+    for (QWidget* view : document->Views())
+        if (CMDIChildWnd* frame = CMDIChildWnd::FrameOf(view);
+            frame && frame->GetActiveView() == view)
+            return dynamic_cast<sFormView*>(view);
+    return dynamic_cast<sFormView*>(document->Views().front());
+}
+
+void CLaunchpadFrameApp::SetDescTopDialog(QWidget* frame)
+{
+    m_topDialogFrame = frame;
+}
+
+bool CLaunchpadFrameApp::IsDebugMode()
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!frame || !frame->ProcessLink() || !frame->ProcessLink()->CheckProcessLink())
+        m_bDebugMode = false;
+    return m_bDebugMode;
+}
+
 int CLaunchpadFrameApp::OnUpdateRange(CCmdUI* state, bool fromApplication, std::uint32_t first,
                                       std::uint32_t last)
 {
@@ -260,6 +298,7 @@ int CLaunchpadFrameApp::OnUpdateRange(CCmdUI* state, bool fromApplication, std::
     }
     bool enabled = true;
     bool changed = false;
+    sFormView* view = GetActiveView();
     if (!caption.empty() && caption[0] == '@') {
         sStatement substituted(caption.c_str() + 1, GetActiveConnect());
         substituted.subst();
@@ -291,7 +330,7 @@ int CLaunchpadFrameApp::OnUpdateRange(CCmdUI* state, bool fromApplication, std::
                 if (c != '~' && c != '&' && static_cast<unsigned char>(c) >= ' ')
                     name += c;
         }
-        if (IsDiscomCMD(name))
+        if (IsDiscomCMD(name) || (view && view->IsDisabledCommand(name)))
             enabled = false;
         else if (!fromApplication && !IsTerminalMode() && !record->second.m_strExtra.empty())
             SetStatusText(record->second.m_strExtra.c_str());

@@ -13,6 +13,7 @@
 #include <odbc/CDBException.h>
 #include <quordata/CArrayPointParam.h>
 #include <quordata/FatalDBError.h>
+#include <quorcore/CProcessManager.h>
 #include <quorcore/CommandLine.h>
 #include <quorkit/CCustomizeMenuTreeDlg.h>
 #include <quorkit/CToolBarTrueColor.h>
@@ -34,6 +35,7 @@
 #include <waypoint/ProfilePaths.h>
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -160,6 +162,11 @@ bool CMainFrame::OnCreate()
     }
     OnUpdateFrameTitle();
     return true;
+}
+
+void CMainFrame::SetProcessLink(std::unique_ptr<CProcessManager> link)
+{
+    m_pProcessManager = std::move(link);
 }
 
 void CMainFrame::SetWallPaper(std::unique_ptr<CWallPaperWnd> wallPaper)
@@ -620,6 +627,19 @@ int CMainFrame::RunStartText(const std::string& text, bool linked)
     m_nLastScriptCode = 0;
     OnCommand(linked ? 0x810D : 0x8103, Source::Posted, text.c_str());
     return m_nLastScriptCode;
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event)
+{
+    // F1 that no window inside the frame took (hot keys come first) asks for help; help
+    // itself ignores it while Shift is held.
+    if (event->key() == Qt::Key_F1
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        OnHelpInfo();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

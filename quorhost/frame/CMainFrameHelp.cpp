@@ -38,3 +38,15 @@ void CMainFrame::ShowHtmlHelp(int pane)
     }
     display(app->ModuleHelpPage(), app->ModuleHelpFile(), app->ModuleDeveloperId());
 }
+
+std::intptr_t CMainFrame::OnHelpMessage(int pane)
+{
+    ShowHtmlHelp(pane);
+    return 0;
+}
+
+bool CMainFrame::OnHelpInfo()
+{
+    OnHelpMessage(0);
+    return true;
+}

@@ -1,6 +1,7 @@
 // Small pieces the interpreter's executors share: the trace entry and the lower-casing of
 // statement texts.
 #pragma once
+#include "interpreter/QuotedLiteral.h"
 #include "interpreter/sRuntimeHost.h"
 
 #include <string>
@@ -30,10 +31,6 @@ std::string Unquoted(std::string text);
 // A command line split as the other platform's programs read theirs: the program's name
 // up to its closing quote or a blank, then the arguments by the backslash and quote rules.
 std::vector<std::string> SplitCommandLine(std::string_view line);
-
-// A value as an SQL text literal, its apostrophes doubled, so that it can never end its
-// literal or add to the statement.
-std::string QuotedLiteral(std::string_view value);
 
 // Lower case outside quotes and brackets, so that values and names written in them stay as
 // they are.

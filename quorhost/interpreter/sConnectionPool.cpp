@@ -62,3 +62,12 @@ void sSqlManager::FreePool()
     std::lock_guard guard(PoolLock());
     Pool().clear();
 }
+
+bool sSqlManager::PoolShowsProgress()
+{
+    std::lock_guard guard(PoolLock());
+    for (const auto& clone : Pool())
+        if (clone->IsProgressVisible())
+            return true;
+    return false;
+}

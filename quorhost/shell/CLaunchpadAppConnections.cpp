@@ -195,3 +195,17 @@ bool CLaunchpadApp::GetCurStation()
         return false;
     }
 }
+
+bool CLaunchpadApp::IsProgressDlg() const
+{
+    if (m_nBatchCount != 0)
+        return true;
+    for (int index = 0; index < m_connections->GetSize(); ++index)
+        if (sSqlManager* connection = m_connections->GetAt(index);
+            connection && connection->IsProgressVisible())
+            return true;
+    if (sSqlManager* thread = GetThreadConnectPtr();
+        thread && thread->IsOpen() && thread->IsProgressVisible())
+        return true;
+    return sSqlManager::PoolShowsProgress();
+}

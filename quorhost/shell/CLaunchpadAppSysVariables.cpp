@@ -66,7 +66,7 @@ void AddLine(std::string& text, const std::string& name, const std::string& valu
 
 }
 
-bool CLaunchpadApp::IsDebugMode() const
+bool CLaunchpadApp::IsDebugMode()
 {
     return false;
 }

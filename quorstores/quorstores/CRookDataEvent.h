@@ -4,10 +4,11 @@
 //
 // CRookDataEvent (number 1174) announces one record, written whole before the event was
 // posted: the handler reads it with CRookThreadMessage::ReadData on ReadEnd(), drops it
-// when that gives 0, and passes the record's bytes on as a value, never as part of a
-// script's text. CRookDataEndEvent follows a channel's last announcement: when it is
-// done with (handled or not, also when the application ends first) it closes the read
-// end, after every record announced before it has been read.
+// when that gives 0, and hands the record's bytes on as a quoted text literal, so that
+// nothing scanned can change the call it makes. CRookDataEndEvent follows a channel's
+// last announcement: when it is done with (handled or not, also when the application
+// ends first) it closes the read end, after every record announced before it has been
+// read.
 #pragma once
 #include <QEvent>
 

@@ -40,6 +40,10 @@ public:
     // in part). Waits for the record's bytes to arrive.
     int ReadData(int descriptor);
 
+    // Whether a procedure name is only a name (letters, digits, "_" and "."), as the
+    // runtime writes it into the call it runs.
+    static bool IsProcedureName(const std::string& name);
+
     std::string m_strChannel;
     std::string m_strProcedure;
     std::vector<std::uint8_t> m_data;

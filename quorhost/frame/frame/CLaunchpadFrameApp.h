@@ -28,7 +28,9 @@ class CMDIChildWnd;
 class CMapStrToPtrSBitmapEx;
 class CToolBarTrueColor;
 class QMenu;
+class QObject;
 class QWidget;
+class sFormView;
 class sTable;
 
 class CLaunchpadFrameApp : public CLaunchpadApp
@@ -42,6 +44,8 @@ public:
         ID_HELP_INDEX = 57666,
         ID_HELP_SEARCH = 57667,
         ID_HELP_FINDER = 57670,
+        ID_HELP_USING = 57669,
+        ID_BUTTON_DESIGNER = 3984,
     };
 
     CLaunchpadFrameApp();
@@ -108,6 +112,19 @@ public:
     // Set once the start-up has ended; an error before ends the run.
     bool m_bStartUpComplete = false;
 
+    // The active runtime document: the one of the main frame's active child, when that is
+    // visible and not the top dialog frame (another document there leaves none active);
+    // without an active child the one known before.
+    CLaunchpadDoc* GetActiveDocument();
+    // The active document's view when it is a runtime form view, else null.
+    sFormView* GetActiveView();
+    // The frame of the dialog on top, which never counts as the active document's.
+    void SetDescTopDialog(QWidget* frame);
+    // Debug mode: set by the start-up when the designer started the run for debugging, and
+    // off for good once there is no main frame or its link to the designer is gone.
+    bool m_bDebugMode = false;
+    bool IsDebugMode() override;
+
     // The update of stored commands in the range: 1 when enabled. `fromApplication` marks
     // a caller that is the application itself (no check marks, no status text).
     int OnUpdateRange(CCmdUI* state, bool fromApplication, std::uint32_t first,
@@ -138,6 +155,13 @@ public:
     const std::string& ModuleHelpPage() const { return m_strModuleHelpPage; }
     const std::string& ModuleHelpFile() const { return m_strModuleHelpFile; }
     const std::string& ModuleDeveloperId() const { return m_strModuleDeveloperId; }
+    // The help type: key "HelpType" of section "ARM" (0 when absent), read once.
+    int GetHelpType();
+    // The scanner's data: reads one record from the pipe and queues the call of its
+    // procedure with the data and the scanner's section as text literals; a record not
+    // read whole, or naming anything but a procedure, is dropped with a trace line. The
+    // main frame is woken so that the next idle turn runs the call.
+    void OnIncomeData(int channel, int descriptor);
     // Shows help: 0 contents, 1 index, 2 search. The application's own handler shows it
     // through the main frame (CMainFrame::ShowHtmlHelp).
     void SetHelpHandler(std::function<void(int)> handler);
@@ -219,6 +243,7 @@ public:
 
 private:
     void RegisterFrameCommands();
+    void RegisterApplicationCommands();
     // Forgets the commands from `first` to `last` of the menu and its sub-menus.
     void ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last);
 
@@ -234,6 +259,9 @@ private:
     std::map<std::uint32_t, CMenuItemData> m_menuItems;
     std::set<std::string> m_disabledCommands;
     std::function<void(int)> m_helpHandler;
+    int m_helpType = -1;
+    QPointer<QWidget> m_topDialogFrame;
+    std::unique_ptr<QObject> m_incomeData;
     std::string m_strModuleHelpPage;
     std::string m_strModuleHelpFile;
     std::string m_strModuleDeveloperId;

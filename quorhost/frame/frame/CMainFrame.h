@@ -13,6 +13,7 @@
 #include <vector>
 
 class CAnimateCtrl;
+class CProcessManager;
 class CLaunchpadDoc;
 class CStatusBar;
 class CToolBarTrueColor;
@@ -127,12 +128,20 @@ public:
     // help, else, or when that fails and the user agrees, the module's. Nothing while
     // Shift is held.
     void ShowHtmlHelp(int pane);
+    // The frame's help message (0x41B): help on the pane; 0.
+    std::intptr_t OnHelpMessage(int pane);
+    // The help request of the keyboard (F1): the help message with pane 0; true.
+    bool OnHelpInfo();
+    // The link to the designer that started this run, which the frame owns; null when none.
+    void SetProcessLink(std::unique_ptr<CProcessManager> link);
+    CProcessManager* ProcessLink() const { return m_pProcessManager.get(); }
     bool m_bAnimationPlays = false;
     // The interpreter's code of the last procedure run.
     int m_nLastScriptCode = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowMenuOnBar(QMenu* menu);
@@ -148,4 +157,5 @@ private:
     std::vector<ReBarBand> m_bands;
     QMenu* m_menu = nullptr;
     QPointer<QMenu> m_moduleMenu;
+    std::unique_ptr<CProcessManager> m_pProcessManager;
 };

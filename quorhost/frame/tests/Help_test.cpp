@@ -1,5 +1,6 @@
-// Help of the main frame: the module's stored help file on the help commands, the active
-// window's own help first, the question when that fails, nothing while Shift is held.
+// Help of the main frame: the module's stored help file on the help commands and on F1,
+// the active window's own help first, the question when that fails, nothing while Shift
+// is held.
 #include "FrameApp.h"
 
 #include <help/HelpViewer.h>
@@ -157,6 +158,30 @@ TEST_F(FrameHelp, NothingWhileShiftIsHeld)
     frame.ShowHtmlHelp(2);
     EXPECT_EQ(Shown(), m_copy + "::/start.htm");
     EXPECT_EQ(help::FindWindow(m_copy)->Panes()->currentIndex(), 2);
+}
+
+TEST_F(FrameHelp, FOneAsksForTheContentsAndShiftFOneForNothing)
+{
+    OpenWindow("pages\\deep\\utf8.htm", "guide.chm");
+    struct Case
+    {
+        Qt::KeyboardModifiers modifiers;
+        std::string shown;
+    };
+    const Case cases[] = {{Qt::ShiftModifier, ""},
+                          {Qt::NoModifier, m_copy + "::/pages\\deep\\utf8.htm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.modifiers));
+        CloseHtmlHelp();
+        testsupport::ModalDriver driver;
+        // A key that the window inside does not take reaches the frame.
+        QTest::keyClick(frame.GetDesktopWnd()->activeSubWindow()->widget(), Qt::Key_F1,
+                        c.modifiers);
+        EXPECT_TRUE(driver.MessageBoxes().empty());
+        EXPECT_EQ(Shown(), c.shown);
+        if (!c.shown.empty())
+            EXPECT_EQ(help::FindWindow(m_copy)->Panes()->currentIndex(), 0);
+    }
 }
 
 }

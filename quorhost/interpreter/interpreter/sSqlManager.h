@@ -241,6 +241,8 @@ public:
     static sSqlManager* GetPoolConnect(sSqlManager& connection, bool markBusy);
     // The pool's clones, closed and freed (the application's end; tests).
     static void FreePool();
+    // Whether a clone of the pool shows its progress window.
+    static bool PoolShowsProgress();
 
     // A batch, after an optional bracketed list of script variables (or query fields)
     // declared for it: their typed values stand for "@name" in the batch. The first row of

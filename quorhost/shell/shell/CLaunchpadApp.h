@@ -118,6 +118,9 @@ public:
     // neither an integer nor a text.
     bool GetCurStation();
     sLUArray& LookUpDocuments() { return *m_lookUps; }
+    // Whether a batch operation runs or a connection shows its progress window: one of the
+    // list, the open thread connection or a clone of the interpreter's pool.
+    bool IsProgressDlg() const;
     // Main-window title refresh after a switch; the main frame does it.
     virtual void RefreshTitle();
 
@@ -236,8 +239,9 @@ public:
                           std::string* version);
     // "Параметр"/"Значение" lines joined by CR LF, on the first connection.
     std::string BuildVersionText(const std::string& appName);
-    // Whether the designer started from here runs and the application is in debug mode.
-    virtual bool IsDebugMode() const;
+    // Whether the run is in debug mode: only while the designer that started it is linked
+    // to it; the main frame knows the link.
+    virtual bool IsDebugMode();
     // The developer id of the running application: the module object's.
     std::string m_strDeveloperId;
     static std::string s_ver_app;
