@@ -1,0 +1,394 @@
+// The runtime's main loop on the demo, started in the test's own process: what each idle
+// count does, queued idle texts, the end of a run at the end of an idle cycle, the message
+// filter (splash, Alt with a letter, hot keys), the boxes' caption, and F8 through the
+// real frame and the real watchdog.
+#include "../frame/tests/FrameApp.h"
+#include "DemoStart.h"
+
+#include <demo/DemoApplication.h>
+#include <frame/CLaunchpadFrameApp.h>
+#include <frame/CMainFrame.h>
+#include <interpreter/sSqlManager.h>
+#include <quorkit/CHotKeyArray.h>
+#include <shell/Watchdog.h>
+#include <testing/ModalDriver.h>
+#include <ui/CStatusBar.h>
+#include <ui/CommandRouter.h>
+#include <ui/IdleUpdate.h>
+#include <ui/QtText.h>
+#include <ui/Resources.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QPointer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+std::string Count(const std::string& note)
+{
+    return demotest::Outside("SELECT count(*) FROM dbo.demo_log WHERE note = '" + note + "'");
+}
+
+// The demo started from its command line, as the program starts it.
+class MainLoop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui::SetUiLanguage(ui::Language::Russian);
+        FrameApp::ResetSettings();
+        std::string message;
+        ASSERT_TRUE(demotest::MakeDemo(message)) << message;
+        demotest::WriteDataSource();
+        demotest::PasswordOnDescriptor();
+        ASSERT_EQ(app.InitInstance(demotest::DemoArguments()), 1);
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        ::unsetenv("QUOR_PASSWORD_FD");
+        CLaunchpadApp::m_idle = 3000;
+        FrameApp::ResetSettings();
+    }
+
+    // Sends a key press to the frame through the application, as the window system does.
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(frame, &event);
+    }
+    // Whether the message filter takes the key press.
+    bool Filter(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        return app.PreTranslateMessage(frame, &event);
+    }
+    QAction* TopLevel(const QString& caption)
+    {
+        for (QAction* action : frame->menuBar()->actions())
+            if (action->text().remove(QLatin1Char('&')) == caption)
+                return action;
+        return nullptr;
+    }
+
+    CLaunchpadFrameApp app;
+    CMainFrame* frame = nullptr;
+};
+
+}
+
+TEST_F(MainLoop, CountZeroRunsTheUpdatePassAndCountOneShowsAnOpenTransaction)
+{
+    int passes = 0;
+    ui::RegisterIdleHandler(this, [&passes] { ++passes; });
+    CLaunchpadApp::m_flags |= CLaunchpadApp::FirstDocumentIdlePass
+                              | CLaunchpadApp::DocumentIdlePassDone;
+    EXPECT_TRUE(app.OnIdle(0));
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(CLaunchpadApp::m_flags & 0xC0000000u, 0u);
+    EXPECT_TRUE(app.OnIdle(2));
+    EXPECT_EQ(passes, 1) << "the update pass is count 0's alone";
+    ui::UnregisterIdleHandler(this);
+
+    struct Case
+    {
+        const char* what;
+        bool transaction;
+        bool terminal;
+        const char* pane;
+    };
+    const Case cases[] = {
+        {"in a transaction", true, false, "*TRANSACTION*"},
+        {"outside one", false, false, ""},
+        {"in terminal mode", true, true, ""},
+    };
+    sSqlManager* active = app.GetActiveConnect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->StatusBar()->SetPaneText(1, "");
+        app.m_bTerminalMode = c.terminal;
+        if (c.transaction)
+            active->SetMode(sSqlManager::TransactionBit);
+        CLaunchpadApp::m_flags |= 0xC0000000u;
+        EXPECT_TRUE(app.OnIdle(1));
+        EXPECT_EQ(CLaunchpadApp::m_flags & 0xC0000000u, 0u);
+        EXPECT_EQ(frame->StatusBar()->GetPaneText(1), c.pane);
+        active->ClrMode(sSqlManager::TransactionBit);
+    }
+    app.m_bTerminalMode = false;
+}
+
+TEST_F(MainLoop, QueuedIdleTextsRunOneAtEachFiftiethCount)
+{
+    app.QueueIdleProc("INSERT INTO dbo.demo_log (note) VALUES ('first')", false);
+    app.QueueIdleProc("INSERT INTO dbo.demo_log (note) VALUES ('second')", false);
+    for (int count = 2; count < 50; ++count)
+        EXPECT_TRUE(app.OnIdle(count));
+    EXPECT_EQ(Count("first"), "0");
+    EXPECT_TRUE(app.OnIdle(50));
+    EXPECT_EQ(Count("first"), "1");
+    EXPECT_EQ(Count("second"), "0") << "one queued text a turn";
+    EXPECT_TRUE(app.OnIdle(99));
+    EXPECT_EQ(Count("second"), "0");
+    EXPECT_TRUE(app.OnIdle(100));
+    EXPECT_EQ(Count("second"), "1");
+    EXPECT_TRUE(app.IdleQueue().empty());
+}
+
+TEST_F(MainLoop, TheCycleEndsAtItsLastCountAndAForcedPassWaitsForIt)
+{
+    constexpr std::uint32_t CycleOpen = 0x2000000;
+    EXPECT_TRUE(app.OnIdle(2999));
+    EXPECT_NE(CLaunchpadApp::m_flags & CycleOpen, 0u);
+    app.QueueIdleProc("INSERT INTO dbo.demo_log (note) VALUES ('forced')", false);
+    // While the cycle is under way a forced pass does nothing.
+    EXPECT_FALSE(app.OnIdle(-1));
+    EXPECT_EQ(Count("forced"), "0");
+    EXPECT_FALSE(app.OnIdle(3000)) << "no more idle time until the next input";
+    EXPECT_EQ(CLaunchpadApp::m_flags & CycleOpen, 0u);
+    EXPECT_EQ(Count("forced"), "1") << "the last count is an idle text's turn too";
+    // Once it ended, a forced pass is the end of a cycle.
+    app.QueueIdleProc("INSERT INTO dbo.demo_log (note) VALUES ('forced')", false);
+    EXPECT_FALSE(app.OnIdle(-1));
+    EXPECT_EQ(Count("forced"), "2");
+    EXPECT_EQ(CLaunchpadApp::m_flags & CycleOpen, 0u);
+}
+
+TEST_F(MainLoop, ARunAskedToEndEndsAtTheEndOfTheIdleCycle)
+{
+    CLaunchpadApp::m_idle = 100;
+    // The cycle ends at count 100 and the timer stops; input starts a new cycle, and the
+    // end asked for meanwhile comes at that cycle's end.
+    std::optional<std::int32_t> stopped;
+    QTimer::singleShot(400ms, [&] {
+        stopped = app.IdleCount();
+        Press(Qt::Key_Shift);
+        QTimer::singleShot(10ms, [&] { app.SetExit(); });
+    });
+    const auto begin = Clock::now();
+    EXPECT_EQ(app.Run(), 0);
+    ASSERT_TRUE(stopped.has_value());
+    EXPECT_EQ(*stopped, 101) << "the last idle call of the first cycle was count 100";
+    EXPECT_EQ(app.IdleCount(), 101) << "the run ended at the second cycle's end";
+    EXPECT_GE(Seconds(Clock::now() - begin), 0.5);
+}
+
+TEST_F(MainLoop, ARunThatMustEndBeforeItsLoopShutsDownAtOnce)
+{
+    const std::string exits = Count("exit");
+    app.SetExit();
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.IdleCount(), 0);
+    EXPECT_EQ(Count("exit"), std::to_string(std::stoi(exits) + 1)) << "the exit text ran";
+}
+
+TEST_F(MainLoop, AKeyOrAClickWhileTheSplashIsUpOnlyClosesIt)
+{
+    struct Case
+    {
+        const char* what;
+        QEvent::Type type;
+        Qt::MouseButton button;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"key", QEvent::KeyPress, Qt::NoButton, true},
+        {"left click", QEvent::MouseButtonPress, Qt::LeftButton, true},
+        {"right click on the frame", QEvent::NonClientAreaMouseButtonPress, Qt::RightButton, true},
+        {"middle click", QEvent::MouseButtonPress, Qt::MiddleButton, true},
+        {"mouse move", QEvent::MouseMove, Qt::NoButton, false},
+        {"key release", QEvent::KeyRelease, Qt::NoButton, false},
+    };
+    testsupport::ModalDriver driver;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* splash = new QWidget;
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        splash->show();
+        QPointer<QWidget> watched = splash;
+        app.SetSplashWindow(splash);
+        bool consumed = false;
+        if (c.type == QEvent::KeyPress || c.type == QEvent::KeyRelease) {
+            // F5 would run the demo's greeting: while the splash is up it does not.
+            QKeyEvent event(c.type, Qt::Key_F5, Qt::NoModifier);
+            consumed = app.PreTranslateMessage(frame, &event);
+        } else {
+            QMouseEvent event(c.type, QPointF(5, 5), QPointF(5, 5), c.button, c.button,
+                              Qt::NoModifier);
+            consumed = app.PreTranslateMessage(frame, &event);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(consumed, c.closes);
+        EXPECT_EQ(watched.isNull(), c.closes);
+        EXPECT_EQ(app.SplashWindow() == nullptr, c.closes);
+        if (watched) {
+            app.SetSplashWindow(nullptr);
+            delete watched.data();
+        }
+    }
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << "the greeting's box never came";
+}
+
+TEST_F(MainLoop, AltWithALetterOfEitherLayoutOpensTheMenuItMarks)
+{
+    QAction* demo = TopLevel(QStringLiteral("Демо"));
+    QAction* window = TopLevel(QStringLiteral("Окно"));
+    ASSERT_NE(demo, nullptr);
+    ASSERT_NE(window, nullptr);
+    struct Case
+    {
+        const char* what;
+        int key;
+        QAction* opened;
+    };
+    // Д lies on L and О on J; Qt names a Russian letter's key by its capital.
+    const Case cases[] = {
+        {"Alt+L", Qt::Key_L, demo},
+        {"Alt+Д", 0x414, demo},
+        {"Alt+J", Qt::Key_J, window},
+        {"Alt+О", 0x41E, window},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(Filter(c.key, Qt::AltModifier));
+        ASSERT_NE(c.opened->menu(), nullptr);
+        EXPECT_TRUE(c.opened->menu()->isVisible());
+        c.opened->menu()->hide();
+        QCoreApplication::processEvents();
+    }
+    // A letter no top-level text marks falls through to the hot keys (none here).
+    EXPECT_FALSE(Filter(Qt::Key_Z, Qt::AltModifier));
+    // Alt+0 posts the window list's command.
+    int selected = 0;
+    frame->Router().OnCommand(3830, [&selected] { ++selected; });
+    EXPECT_TRUE(Filter(Qt::Key_0, Qt::AltModifier));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selected, 1);
+    // Without hot keys neither works.
+    app.SetNoHotKey();
+    EXPECT_FALSE(Filter(Qt::Key_L, Qt::AltModifier));
+    EXPECT_FALSE(demo->menu()->isVisible());
+    app.ClrNoHotKey();
+}
+
+TEST_F(MainLoop, HotKeysPostTheirCommandsAndAKeyWhoseCommandIsGoneGoes)
+{
+    testsupport::ModalDriver driver;
+    const std::string before = Count("DEMO_HELLO");
+    // F5 runs the greeting once the loop is back: its box, then its row.
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_TRUE(Filter(Qt::Key_F5));
+    EXPECT_EQ(Count("DEMO_HELLO"), before) << "posted, not run inside the filter";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(Count("DEMO_HELLO"), std::to_string(std::stoi(before) + 1));
+
+    // With a modifier it is another key.
+    EXPECT_FALSE(Filter(Qt::Key_F5, Qt::ControlModifier));
+    // Without hot keys, or while a modal window is up, the key goes on.
+    app.SetNoHotKey();
+    EXPECT_FALSE(Filter(Qt::Key_F5));
+    app.ClrNoHotKey();
+
+    // A key bound to a command without a record is dropped the first time it is pressed.
+    app.AddKey(0x78, 34999);
+    EXPECT_EQ(app.HotKeys().FindCommand(0x78, 0), 34999u);
+    EXPECT_FALSE(Filter(Qt::Key_F9));
+    EXPECT_EQ(app.HotKeys().FindCommand(0x78, 0), 0u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Count("DEMO_HELLO"), std::to_string(std::stoi(before) + 1));
+}
+
+TEST_F(MainLoop, TheApplicationsBoxesSayAttention)
+{
+    testsupport::ModalDriver driver;
+    std::vector<std::string> captions;
+    const auto seen = [&captions](const ui::MessageBoxRequest& box) {
+        captions.push_back(box.caption);
+    };
+    driver.AnswerMessageBox(IDOK, seen).AnswerMessageBox(IDOK, seen);
+    QCoreApplication::setApplicationName(QStringLiteral("QuorHost"));
+    // A box of the framework's kind while the loop runs, and one after it has ended.
+    CLaunchpadApp::m_idle = 100;
+    QTimer::singleShot(0, [this] {
+        ui::AppMessageBox("Сообщение", MB_OK);
+        app.SetExit();
+    });
+    app.Run();
+    ui::AppMessageBox("Сообщение", MB_OK);
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(ui::ToQString(captions[0]), QStringLiteral("Внимание"));
+    EXPECT_EQ(ui::ToQString(captions[1]), QStringLiteral("QuorHost"));
+}
+
+// The watchdog through the real frame, its real 5 s limit and the demo's long item.
+TEST_F(MainLoop, F8HeldCancelsTheLongItemFiveToNineSecondsAfterTheLoopWasLastIdle)
+{
+    testsupport::ModalDriver driver;
+    std::optional<Clock::time_point> shown;
+    std::string text;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+        shown = Clock::now();
+        text = box.text;
+    });
+    Clock::time_point started;
+    QTimer::singleShot(50ms, [this] { Press(Qt::Key_F8); });
+    QTimer::singleShot(400ms, [&] {
+        started = Clock::now();
+        Press(Qt::Key_F6);
+        // Posted after the item's command, so it runs once the long item is over.
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    app.Run();
+    ASSERT_TRUE(shown.has_value()) << "the statement was not cancelled";
+    const double seconds = Seconds(*shown - started);
+    EXPECT_GE(seconds, 5.0);
+    EXPECT_LE(seconds, 9.0);
+    EXPECT_NE(text.find("57014"), std::string::npos) << text;
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u) << "the server's text is shown once";
+    EXPECT_EQ(app.GetWatchdog()->Cancelled(), 1);
+}
+
+TEST_F(MainLoop, CtrlF8LetsASevenSecondStatementComplete)
+{
+    testsupport::ModalDriver driver;
+    double seconds = 0;
+    QTimer::singleShot(50ms, [this] { Press(Qt::Key_F8, Qt::ControlModifier); });
+    QTimer::singleShot(400ms, [&] {
+        std::string sql = "SELECT pg_sleep(7)";
+        const auto begin = Clock::now();
+        app.GetExecutingConnect()->sqlPrepare(sql.data(), true);
+        seconds = Seconds(Clock::now() - begin);
+        QCoreApplication::exit(0);
+    });
+    app.Run();
+    EXPECT_GE(seconds, 7.0);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_EQ(app.GetWatchdog()->Cancelled(), 0);
+}
