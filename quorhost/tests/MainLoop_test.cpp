@@ -12,6 +12,8 @@
 #include <quorkit/CHotKeyArray.h>
 #include <shell/Watchdog.h>
 #include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
 #include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
 #include <ui/IdleUpdate.h>
@@ -28,6 +30,10 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -36,6 +42,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -391,4 +398,81 @@ TEST_F(MainLoop, CtrlF8LetsASevenSecondStatementComplete)
     EXPECT_GE(seconds, 7.0);
     EXPECT_TRUE(driver.MessageBoxes().empty());
     EXPECT_EQ(app.GetWatchdog()->Cancelled(), 0);
+}
+
+// The program itself on an X server: the long item by its hot key, then F8 held at the
+// server while the window is blocked and sees no keys. The watchdog asks the server.
+TEST(QuorHostOnX, F8HeldAtTheServerCancelsTheLongItemWhileTheWindowIsBlocked)
+{
+    for (const char* program : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            GTEST_SKIP() << program << " is missing; tools/setup installs xvfb, xauth and xdotool";
+    std::string message;
+    ASSERT_TRUE(demotest::MakeDemo(message)) << message;
+    demotest::WriteDataSource();
+    QTemporaryDir folder;
+    const QString passwordFile = folder.filePath(QStringLiteral("password"));
+    testsupport::WriteFile(passwordFile.toStdString(), testsupport::TestDatabasePassword() + "\n");
+
+    // The script under the X server: the program, its window focused, F6; then F8 held
+    // when the test says so, and let go at the end.
+    const QString script = QStringLiteral(
+        "\"$0\" -D:QuorTest -U:\"$1\" -M:DEMO 3<\"$2\" & host=$!\n"
+        "window=$(timeout 60 xdotool search --sync --onlyvisible --pid $host | head -n 1)\n"
+        "if [ -z \"$window\" ]; then echo 'no window'; kill $host; exit 2; fi\n"
+        "xdotool windowfocus --sync $window key F6\n"
+        "echo pressed\n"
+        "read go\n"
+        "xdotool keydown F8\n"
+        "echo held\n"
+        "read done\n"
+        "xdotool keyup F8\n"
+        "kill $host\n"
+        "wait $host\n"
+        "exit 0\n");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QUOR_PASSWORD_FD"), QStringLiteral("3"));
+    environment.remove(QStringLiteral("QUOR_EXIT_AFTER_START"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("xvfb-run"),
+                  {QStringLiteral("-a"), QStringLiteral("-s"),
+                   QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"), QStringLiteral("/bin/sh"),
+                   QStringLiteral("-c"), script, QStringLiteral(QUOR_HOST_PROGRAM),
+                   ui::ToQString(testsupport::TestDatabaseLogin()), passwordFile});
+    QByteArray output;
+    const auto waitFor = [&](const QByteArray& line, std::chrono::seconds limit) {
+        const auto end = Clock::now() + limit;
+        while (!output.contains(line) && Clock::now() < end
+               && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(200);
+            output += process.readAll();
+        }
+        return output.contains(line);
+    };
+    const auto running = [] {
+        return demotest::Outside("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                 "current_database() AND pid <> pg_backend_pid() AND state = "
+                                 "'active' AND query LIKE '%pg_sleep(60)%'");
+    };
+    ASSERT_TRUE(waitFor("pressed\n", 90s)) << output.toStdString();
+    const auto statementEnd = Clock::now() + 15s;
+    while (running() != "1" && Clock::now() < statementEnd)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(running(), "1") << "F6 did not start the long item\n" << output.toStdString();
+    process.write("go\n");
+    ASSERT_TRUE(waitFor("held\n", 10s)) << output.toStdString();
+    const auto held = Clock::now();
+    while (running() != "0" && Clock::now() - held < 12s)
+        std::this_thread::sleep_for(100ms);
+    const double seconds = Seconds(Clock::now() - held);
+    EXPECT_EQ(running(), "0") << "still running " << seconds << " s after F8";
+    EXPECT_LE(seconds, 9.0);
+    process.write("done\n");
+    EXPECT_TRUE(process.waitForFinished(30000));
+    output += process.readAll();
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
 }
