@@ -6,10 +6,10 @@
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <unistd.h>
+
+#include <QString>
 
 namespace demotest {
 
@@ -34,14 +34,38 @@ void WriteDataSource()
                                + testsupport::TestDatabaseName() + "\n");
 }
 
-void PasswordOnDescriptor()
+bool PasswordOnDescriptor()
 {
     int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
+    if (::pipe(ends) != 0)
+        return false;
     const std::string line = testsupport::TestDatabasePassword() + "\n";
-    ASSERT_EQ(::write(ends[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    const bool written = ::write(ends[1], line.data(), line.size())
+                         == static_cast<ssize_t>(line.size());
     ::close(ends[1]);
     ::setenv("QUOR_PASSWORD_FD", std::to_string(ends[0]).c_str(), 1);
+    return written;
+}
+
+std::string QuorHostProgram()
+{
+    return QUOR_HOST_PROGRAM;
+}
+
+std::string PasswordFile(const std::string& folder)
+{
+    const std::string path = folder + "/password";
+    testsupport::WriteFile(path, testsupport::TestDatabasePassword() + "\n");
+    return path;
+}
+
+QStringList ProgramOnDemo(const std::string& passwordFile)
+{
+    return {QStringLiteral("-c"),
+            QStringLiteral("exec \"$0\" -D:QuorTest -U:\"$1\" -M:DEMO 3<\"$2\""),
+            QString::fromStdString(QuorHostProgram()),
+            QString::fromStdString(testsupport::TestDatabaseLogin()),
+            QString::fromStdString(passwordFile)};
 }
 
 std::string Outside(const std::string& sql)

@@ -70,7 +70,7 @@ protected:
         std::string message;
         ASSERT_TRUE(demotest::MakeDemo(message)) << message;
         demotest::WriteDataSource();
-        demotest::PasswordOnDescriptor();
+        ASSERT_TRUE(demotest::PasswordOnDescriptor());
         ASSERT_EQ(app.InitInstance(demotest::DemoArguments()), 1);
         frame = app.GetMainFrame();
         ASSERT_NE(frame, nullptr);
