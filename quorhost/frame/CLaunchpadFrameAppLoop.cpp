@@ -7,6 +7,8 @@
 #include <interpreter/sXSet.h>
 #include <interpreter/sUtil.h>
 #include <quorkit/CHotKeyArray.h>
+#include <quorprintout/QuorPrintout.h>
+#include <shell/sLUArray.h>
 #include <shell/sThreadArray.h>
 #include <ui/AcceleratorFlags.h>
 #include <ui/CStatusBar.h>
@@ -27,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -225,6 +228,44 @@ int CLaunchpadFrameApp::Run()
     if ((m_flags & 0x40) && (m_trace & 0x800))
         DumpTrace(nullptr, true);
     return code;
+}
+
+int CLaunchpadFrameApp::ExitInstance()
+{
+    if (m_bExitDone)
+        return 0;
+    m_bExitDone = true;
+    CloseAllCRApplication();
+    m_splash.clear();
+    SetExitInstanse();
+    // The module's exit text; whatever it does, shut-down goes on.
+    sSqlManager* first = GetFirstConnect();
+    if (m_bStartUpComplete && !(m_trace & 0x4000) && !m_strExitText.empty() && first
+        && first->IsOpen() && GetExecutingConnect()) {
+        std::string text = m_strExitText;
+        try {
+            GetExecutingConnect()->sqlPrepare(text.data(), true);
+        } catch (...) {
+        }
+    }
+    try {
+        WriteARMSection();
+    } catch (const std::exception& e) {
+        // Without a settings file to write to, shut-down goes on and says so.
+        std::fprintf(stderr, "QuorHost: the workstation settings were not written: %s\n",
+                     e.what());
+    }
+    m_menuItems.clear();
+    m_disabledCommands.clear();
+    LookUpDocuments().CloseAll();
+    sXSet::ClearRunningStatement();
+    // Every thread of the list ends, the watchdog among them, before anything goes.
+    Threads().shutdown();
+    m_watchdog.reset();
+    m_serverKeys.reset();
+    m_seenKeys.reset();
+    m_frame.reset();
+    return 0;
 }
 
 int CLaunchpadFrameApp::DoMessageBox(const std::string&,

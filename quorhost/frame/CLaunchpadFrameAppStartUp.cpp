@@ -175,22 +175,3 @@ bool CLaunchpadFrameApp::RequestLogin(LoginRequest& request)
         SetModuleCode(dialog.m_strModule);
     return true;
 }
-
-int CLaunchpadFrameApp::ExitInstance()
-{
-    if (m_bExitDone)
-        return 0;
-    m_bExitDone = true;
-    SetExitInstanse();
-    if (m_bStartUpComplete && !m_strExitText.empty() && GetExecutingConnect()) {
-        std::string text = m_strExitText;
-        GetExecutingConnect()->sqlPrepare(text.data(), true);
-    }
-    // Every thread of the list ends, the watchdog among them, before anything goes.
-    Threads().shutdown();
-    m_watchdog.reset();
-    m_serverKeys.reset();
-    m_seenKeys.reset();
-    m_frame.reset();
-    return 0;
-}

@@ -11,6 +11,9 @@
 #include <interpreter/sSqlManager.h>
 #include <quorkit/CHotKeyArray.h>
 #include <shell/Watchdog.h>
+#include <shell/sThreadArray.h>
+#include <text/Cp1251.h>
+#include <waypoint/ProfilePaths.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
@@ -78,6 +81,7 @@ protected:
     void TearDown() override
     {
         app.ExitInstance();
+        waypoint::ResetProcessState();
         ::unsetenv("QUOR_PASSWORD_FD");
         CLaunchpadApp::m_idle = 3000;
         FrameApp::ResetSettings();
@@ -212,6 +216,29 @@ TEST_F(MainLoop, ARunThatMustEndBeforeItsLoopShutsDownAtOnce)
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.IdleCount(), 0);
     EXPECT_EQ(Count("exit"), std::to_string(std::stoi(exits) + 1)) << "the exit text ran";
+}
+
+TEST_F(MainLoop, ShutDownRunsTheExitTextWritesTheSettingsWithoutThePasswordAndEndsTheThreads)
+{
+    ASSERT_NE(app.Threads().FindThread("DELETE FROM"), nullptr) << "the watchdog's entry";
+    ASSERT_EQ(InitWaypoint(nullptr, "QuorHost.ini"), 1);
+    const std::string exits = Count("exit");
+    app.ExitInstance();
+    EXPECT_EQ(Count("exit"), std::to_string(std::stoi(exits) + 1));
+    std::vector<std::string> paths;
+    GetPrivateProfilePaths(paths, false);
+    ASSERT_FALSE(paths.empty());
+    const std::string written = testsupport::ReadFile(text::Cp1251ToUtf8(paths.front()));
+    EXPECT_NE(written.find("MODULE=DEMO"), std::string::npos) << written;
+    EXPECT_NE(written.find("UID=" + testsupport::TestDatabaseLogin()), std::string::npos);
+    EXPECT_EQ(written.find("PWD"), std::string::npos) << written;
+    EXPECT_EQ(written.find(testsupport::TestDatabasePassword()), std::string::npos);
+    // The threads ended while the connections they use were still there.
+    EXPECT_EQ(app.Threads().GetSize(), 0u);
+    EXPECT_EQ(app.GetWatchdog(), nullptr);
+    EXPECT_TRUE(app.GetFirstConnect()->IsOpen());
+    EXPECT_EQ(app.ExitInstance(), 0) << "a second shut-down does nothing";
+    EXPECT_EQ(Count("exit"), std::to_string(std::stoi(exits) + 1));
 }
 
 TEST_F(MainLoop, AKeyOrAClickWhileTheSplashIsUpOnlyClosesIt)
