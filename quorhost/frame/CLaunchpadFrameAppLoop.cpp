@@ -6,6 +6,7 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sXSet.h>
 #include <interpreter/sUtil.h>
+#include <odbc/CDBException.h>
 #include <quorkit/CHotKeyArray.h>
 #include <quorprintout/QuorPrintout.h>
 #include <shell/sLUArray.h>
@@ -228,6 +229,17 @@ int CLaunchpadFrameApp::Run()
     if ((m_flags & 0x40) && (m_trace & 0x800))
         DumpTrace(nullptr, true);
     return code;
+}
+
+void CLaunchpadFrameApp::OnLoopException(const std::exception& error)
+{
+    std::fprintf(stderr, "QuorHost: %s\n", error.what());
+    if ((m_flags & 0x40) || (m_trace & 0x801))
+        DumpTrace(nullptr, true);
+    // A database error shows its text; another says what it was.
+    const auto* database = dynamic_cast<const CDBException*>(&error);
+    ui::MessageBox(nullptr, database ? database->m_strError : std::string(error.what()),
+                   "Ошибка", MB_ICONERROR | MB_OK);
 }
 
 int CLaunchpadFrameApp::ExitInstance()

@@ -9,6 +9,7 @@
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMainFrame.h>
 #include <interpreter/sSqlManager.h>
+#include <odbc/CDBException.h>
 #include <quorkit/CHotKeyArray.h>
 #include <shell/Watchdog.h>
 #include <shell/sThreadArray.h>
@@ -43,7 +44,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -239,6 +242,45 @@ TEST_F(MainLoop, ShutDownRunsTheExitTextWritesTheSettingsWithoutThePasswordAndEn
     EXPECT_TRUE(app.GetFirstConnect()->IsOpen());
     EXPECT_EQ(app.ExitInstance(), 0) << "a second shut-down does nothing";
     EXPECT_EQ(Count("exit"), std::to_string(std::stoi(exits) + 1));
+}
+
+TEST_F(MainLoop, AnExceptionThatLeavesTheLoopIsShownAndATracedRunDumpsItsTrace)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint32_t trace;
+        bool database;
+        const char* text;
+        bool dumped;
+    };
+    const Case cases[] = {
+        {"database error", 0, true, "нет связи с сервером", false},
+        {"other error", 0, false, "bad_alloc", false},
+        {"database error in a traced run", 0x800, true, "нет связи с сервером", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.m_TraceFile = testsupport::ProcessFolder() + "loop.TRC";
+        std::remove(app.m_TraceFile.c_str());
+        CLaunchpadApp::m_trace = c.trace;
+        CLaunchpadApp::m_flags |= 0x40;
+        app.PutInDebug("a traced line", 0, 0);
+        CLaunchpadApp::m_flags &= ~0x40u;
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [&c](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, c.text);
+            EXPECT_EQ(ui::ToQString(box.caption), QStringLiteral("Ошибка"));
+            EXPECT_EQ(box.icon, ui::MessageIcon::Stop);
+            EXPECT_EQ(box.owner, nullptr);
+        });
+        if (c.database)
+            app.OnLoopException(CDBException(SQL_ERROR, c.text));
+        else
+            app.OnLoopException(std::runtime_error(c.text));
+        EXPECT_EQ(testsupport::FileExists(app.m_TraceFile), c.dumped);
+    }
+    CLaunchpadApp::m_trace = 0;
 }
 
 TEST_F(MainLoop, AKeyOrAClickWhileTheSplashIsUpOnlyClosesIt)

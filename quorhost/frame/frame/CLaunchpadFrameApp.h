@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -173,6 +174,9 @@ public:
     // while the splash picture is up closes it; once started, Alt with a letter of either
     // keyboard layout opens the top-level menu it marks, and hot keys post their commands.
     bool PreTranslateMessage(QObject* receiver, QEvent* event);
+    // An exception that left the main loop, which then ends with 0: the trace dumped and
+    // shown in a traced run, the error in a box captioned "Ошибка" without owner.
+    void OnLoopException(const std::exception& error);
     // The application's message boxes: captioned "Внимание".
     int DoMessageBox(const std::string& caption,
                      const std::function<int(const std::string&)>& show);
