@@ -16,6 +16,7 @@
 #include <quorstores/RookUserPath.h>
 #include <ui/CommandRouter.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 CLaunchpadApp::CLaunchpadApp()
@@ -44,6 +45,14 @@ CLaunchpadApp::~CLaunchpadApp()
 CLaunchpadApp* CLaunchpadApp::App()
 {
     return dynamic_cast<CLaunchpadApp*>(sRuntimeHost::Current());
+}
+
+void CLaunchpadApp::PumpWaitingMessages(bool onlyPosted)
+{
+    if (onlyPosted)
+        QCoreApplication::sendPostedEvents();
+    else
+        QCoreApplication::processEvents();
 }
 
 ui::CommandRouter& CLaunchpadApp::Commands()

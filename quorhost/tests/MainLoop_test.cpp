@@ -423,6 +423,24 @@ TEST_F(MainLoop, TheApplicationsBoxesSayAttention)
     EXPECT_EQ(ui::ToQString(captions[1]), QStringLiteral("QuorHost"));
 }
 
+TEST(PumpWaitingMessages, AllThatWaitsOrOnlyWhatWasPosted)
+{
+    int posted = 0;
+    int timed = 0;
+    QObject target;
+    QMetaObject::invokeMethod(&target, [&posted] { ++posted; }, Qt::QueuedConnection);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&timed] { ++timed; });
+    timer.start(0);
+    CLaunchpadApp::PumpWaitingMessages(true);
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(timed, 0) << "a timer is no posted message";
+    CLaunchpadApp::PumpWaitingMessages(false);
+    EXPECT_EQ(timed, 1);
+    EXPECT_EQ(posted, 1);
+}
+
 // The watchdog through the real frame, its real 5 s limit and the demo's long item.
 TEST_F(MainLoop, F8HeldCancelsTheLongItemFiveToNineSecondsAfterTheLoopWasLastIdle)
 {

@@ -62,6 +62,10 @@ public:
 
     // The application of the process, or null when the current host is none.
     static CLaunchpadApp* App();
+    // Handles what is queued for the interface thread: everything, or with `onlyPosted`
+    // only the messages posted to the program's windows and objects (no input, painting
+    // or timers). For windows that wait in a loop of their own.
+    static void PumpWaitingMessages(bool onlyPosted);
 
     // The trace. Lines are kept while the application flag 0x40 is on; with trace bit
     // 0x8000 a step-debugger stop text activates the step debugger once, traced or not.
