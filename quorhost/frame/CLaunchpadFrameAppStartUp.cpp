@@ -1,5 +1,5 @@
-// The runtime's start-up and main loop: the command line, the first connection, the
-// module, the main frame, the module's start text, then idle processing until the run ends.
+// The runtime's start-up: the command line, the first connection, the module, the main
+// frame and the module's start text.
 #include "frame/CLaunchpadFrameApp.h"
 #include "frame/CMainFrame.h"
 #include "FrameResources_p.h"

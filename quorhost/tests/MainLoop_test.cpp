@@ -9,6 +9,7 @@
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMainFrame.h>
 #include <interpreter/sSqlManager.h>
+#include <interpreter/sXSet.h>
 #include <odbc/CDBException.h>
 #include <quorkit/CHotKeyArray.h>
 #include <shell/Watchdog.h>
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <optional>
@@ -125,7 +127,15 @@ TEST_F(MainLoop, CountZeroRunsTheUpdatePassAndCountOneShowsAnOpenTransaction)
     EXPECT_TRUE(app.OnIdle(0));
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(CLaunchpadApp::m_flags & 0xC0000000u, 0u);
-    EXPECT_TRUE(app.OnIdle(2));
+    {
+        // From count 2 on, a handle left published does not outlive the idle turn.
+        const auto stale = reinterpret_cast<SQLHSTMT>(std::uintptr_t{0x5A5A});
+        sLockCritical lock(stale, sXSet::m_crit_ODBC);
+        EXPECT_TRUE(app.OnIdle(1));
+        EXPECT_EQ(sXSet::GetRunningStatement(), stale);
+        EXPECT_TRUE(app.OnIdle(2));
+        EXPECT_EQ(sXSet::GetRunningStatement(), nullptr);
+    }
     EXPECT_EQ(passes, 1) << "the update pass is count 0's alone";
     ui::UnregisterIdleHandler(this);
 
