@@ -59,6 +59,7 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::Wheel:
         case QEvent::WindowActivate:
