@@ -368,8 +368,20 @@ TEST_F(MainLoop, AltWithALetterOfEitherLayoutOpensTheMenuItMarks)
         c.opened->menu()->hide();
         QCoreApplication::processEvents();
     }
-    // A letter no top-level text marks falls through to the hot keys (none here).
+    // A letter no top-level text marks falls through to the hot keys: unbound it goes on,
+    // bound it runs its command.
     EXPECT_FALSE(Filter(Qt::Key_Z, Qt::AltModifier));
+    QAction* hello = nullptr;
+    for (QAction* action : demo->menu()->actions())
+        if (action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Привет")))
+            hello = action;
+    ASSERT_NE(hello, nullptr);
+    app.AddKey(0xC00 | 'Z', hello->data().toUInt());
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_TRUE(Filter(Qt::Key_Z, Qt::AltModifier));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.AllHandled()) << "the greeting ran";
     // Alt+0 posts the window list's command.
     int selected = 0;
     frame->Router().OnCommand(3830, [&selected] { ++selected; });
