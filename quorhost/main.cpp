@@ -1,14 +1,11 @@
 // QuorHost: the runtime. One application object, made here; start-up from the command line,
 // then the main loop until the run ends.
 #include <frame/CLaunchpadFrameApp.h>
-#include <ui/MessageBox.h>
-#include <ui/QtText.h>
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <string>
 
 namespace {
@@ -25,19 +22,15 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            Report(e.what());
+            if (CLaunchpadFrameApp* app = CLaunchpadFrameApp::App())
+                app->OnLoopException(e);
+            else
+                std::fprintf(stderr, "QuorHost: %s\n", e.what());
         } catch (...) {
-            Report("unknown exception");
+            std::fprintf(stderr, "QuorHost: an unknown exception left the main loop\n");
         }
         exit(0);
         return false;
-    }
-
-private:
-    static void Report(const char* what)
-    {
-        std::fprintf(stderr, "QuorHost: %s\n", what);
-        ui::AppMessageBox(std::string("Необработанная ошибка: ") + what, MB_ICONERROR | MB_OK);
     }
 };
 

@@ -187,10 +187,30 @@ int MessageBox(QWidget* owner, std::string_view text, const char* caption,
     return escapeResult;
 }
 
+namespace {
+
+AppMessageBoxFront& Front()
+{
+    static AppMessageBoxFront front;
+    return front;
+}
+
+}
+
+AppMessageBoxFront SetAppMessageBoxFront(AppMessageBoxFront front)
+{
+    return std::exchange(Front(), std::move(front));
+}
+
 int AppMessageBox(std::string_view text, std::uint32_t style)
 {
     const std::string caption = FromQString(QGuiApplication::applicationDisplayName());
-    return MessageBox(MainWindow(), text, caption.c_str(), style);
+    const AppMessageBoxShow show = [text, style](const std::string& shownCaption) {
+        return MessageBox(MainWindow(), text, shownCaption.c_str(), style);
+    };
+    if (Front())
+        return Front()(text, style, caption, show);
+    return show(caption);
 }
 
 void MessageBeep(std::uint32_t type)

@@ -1,5 +1,5 @@
-// The runtime's start-up and main loop: the command line, the first connection, the
-// module, the main frame, the module's start text, then idle processing until the run ends.
+// The runtime's start-up: the command line, the first connection, the module, the main
+// frame and the module's start text.
 #include "frame/CLaunchpadFrameApp.h"
 #include "frame/CMainFrame.h"
 #include "FrameResources_p.h"
@@ -11,13 +11,10 @@
 #include <stockroom/CResourceManager.h>
 #include <quorstores/sDialogLogin.h>
 #include <text/Secret.h>
-#include <ui/IdleUpdate.h>
 #include <ui/MessageBox.h>
 #include <ui/Resources.h>
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -26,34 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Input and activation restart the idle count; painting and timers do not.
-class IdleRestart : public QObject
-{
-public:
-    explicit IdleRestart(CLaunchpadFrameApp& app) : m_app(app) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::WindowActivate:
-            m_app.RestartIdle();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    CLaunchpadFrameApp& m_app;
-};
 
 void ShowString(std::uint32_t id, std::uint32_t style)
 {
@@ -166,15 +135,7 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
                           MB_ICONERROR | MB_OK);
         return 0;
     }
-    // The watchdog: F8 cancels a statement that keeps the interface thread busy. The keys
-    // come from what the interface thread saw and, on X, from the server itself.
-    m_seenKeys = std::make_unique<shell::SeenKeys>();
-    m_serverKeys = std::make_unique<shell::XServerKeys>();
-    m_watchdog = std::make_unique<shell::Watchdog>([this] {
-        return m_serverKeys->Available() ? m_seenKeys->Held() | m_serverKeys->Held()
-                                         : m_seenKeys->Held();
-    });
-    m_watchdog->Start();
+    StartWatchdog();
 
     m_frame->CreateDesignerMenu();
     SetNewMainIcon();
@@ -192,55 +153,6 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
     m_bStartUpComplete = true;
     m_flags |= 0x100000;
     return 1;
-}
-
-void CLaunchpadFrameApp::RestartIdle()
-{
-    m_idleCount = 0;
-    if (m_idleTimer && !m_idleTimer->isActive())
-        m_idleTimer->start();
-}
-
-bool CLaunchpadFrameApp::OnIdle(std::int32_t count)
-{
-    if (m_bExitAfterStart) {
-        std::fprintf(stderr, "QuorHost: started, ending at the first idle call\n");
-        QCoreApplication::exit(0);
-        return false;
-    }
-    if (m_watchdog)
-        m_watchdog->SignalAlive();
-    if (count == 0)
-        ui::RunIdleUpdate();
-    const bool more = DocumentIdlePass(count) || count < static_cast<std::int32_t>(m_idle);
-    if (GetExit()) {
-        QCoreApplication::exit(0);
-        return false;
-    }
-    return more;
-}
-
-int CLaunchpadFrameApp::Run()
-{
-    // Idle calls come from a precise 1 ms timer while OnIdle wants more; input, posted
-    // commands and activation start the count again.
-    ui::SetIdleUpdateDrivenByProgram(true);
-    m_idleTimer = std::make_unique<QTimer>();
-    m_idleTimer->setTimerType(Qt::PreciseTimer);
-    m_idleTimer->setInterval(1);
-    QObject::connect(m_idleTimer.get(), &QTimer::timeout, [this] {
-        if (!OnIdle(m_idleCount++))
-            m_idleTimer->stop();
-    });
-    IdleRestart restart(*this);
-    qApp->installEventFilter(&restart);
-    m_idleCount = 0;
-    m_idleTimer->start();
-    const int code = QApplication::exec();
-    qApp->removeEventFilter(&restart);
-    m_idleTimer.reset();
-    ui::SetIdleUpdateDrivenByProgram(false);
-    return code;
 }
 
 bool CLaunchpadFrameApp::RequestLogin(LoginRequest& request)
@@ -262,23 +174,4 @@ bool CLaunchpadFrameApp::RequestLogin(LoginRequest& request)
     if (withModules && !dialog.m_strModule.empty())
         SetModuleCode(dialog.m_strModule);
     return true;
-}
-
-int CLaunchpadFrameApp::ExitInstance()
-{
-    if (m_bExitDone)
-        return 0;
-    m_bExitDone = true;
-    SetExitInstanse();
-    if (m_bStartUpComplete && !m_strExitText.empty() && GetExecutingConnect()) {
-        std::string text = m_strExitText;
-        GetExecutingConnect()->sqlPrepare(text.data(), true);
-    }
-    if (m_watchdog)
-        m_watchdog->Stop();
-    m_watchdog.reset();
-    m_serverKeys.reset();
-    m_seenKeys.reset();
-    m_frame.reset();
-    return 0;
 }

@@ -6,6 +6,7 @@
 #include "shell/ObjectCache.h"
 #include "shell/sLUArray.h"
 #include "shell/sSqlManagerArray.h"
+#include "shell/sThreadArray.h"
 
 #include <interpreter/sField.h>
 #include <interpreter/sSqlManager.h>
@@ -15,6 +16,7 @@
 #include <quorstores/RookUserPath.h>
 #include <ui/CommandRouter.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 CLaunchpadApp::CLaunchpadApp()
@@ -25,11 +27,14 @@ CLaunchpadApp::CLaunchpadApp()
     , m_resourceManager(std::make_unique<CResourceManager>())
     , m_templates(TemplatePositions, nullptr)
     , m_hotKeys(std::make_unique<CHotKeyArray>())
+    , m_threads(std::make_unique<sThreadArray>())
 {
 }
 
 CLaunchpadApp::~CLaunchpadApp()
 {
+    // The threads end first: they use the connections.
+    m_threads->shutdown();
     // Connections end before the caches: closing one may run its exit procedure.
     m_lookUps->CloseAll();
     m_reportConnection.reset();
@@ -40,6 +45,14 @@ CLaunchpadApp::~CLaunchpadApp()
 CLaunchpadApp* CLaunchpadApp::App()
 {
     return dynamic_cast<CLaunchpadApp*>(sRuntimeHost::Current());
+}
+
+void CLaunchpadApp::PumpWaitingMessages(bool onlyPosted)
+{
+    if (onlyPosted)
+        QCoreApplication::sendPostedEvents();
+    else
+        QCoreApplication::processEvents();
 }
 
 ui::CommandRouter& CLaunchpadApp::Commands()

@@ -72,60 +72,48 @@ Watchdog::~Watchdog()
     Stop();
 }
 
-void Watchdog::Start()
+void Watchdog::Start(sThreadArray& threads)
 {
-    if (m_thread.joinable())
+    if (m_running)
         return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = false;
-        m_alive = false;
-    }
-    m_thread = std::thread([this] { Run(); });
+    m_threads = &threads;
+    m_alive.Reset();
+    m_running = true;
+    threads.Add(ThreadName, [this](sThreadStruct& record) {
+        Run(record);
+        m_running = false;
+        m_threads->RemoveSelf(record);
+    });
 }
 
 void Watchdog::Stop()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_threads && m_running)
+        m_threads->killThread(ThreadName);
+    m_running = false;
 }
 
 void Watchdog::SignalAlive()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_alive = true;
-    }
-    m_wake.notify_all();
+    m_alive.Set();
 }
 
-Watchdog::Wake Watchdog::Wait(std::optional<std::chrono::milliseconds> timeOut)
+Watchdog::Wake Watchdog::Wait(sThreadStruct& record,
+                              std::optional<std::chrono::milliseconds> timeOut)
 {
-    std::unique_lock lock(m_mutex);
-    const auto signalled = [this] { return m_stop || m_alive; };
-    if (timeOut) {
-        if (!m_wake.wait_for(lock, *timeOut, signalled))
-            return Wake::TimeOut;
-    } else {
-        m_wake.wait(lock, signalled);
+    // The stop event comes first in the wait list.
+    switch (WaitForAny({&record.StopEvent(), &m_alive}, timeOut)) {
+    case 0: return Wake::Stop;
+    case 1: return Wake::Alive;
+    default: return Wake::TimeOut;
     }
-    // The stop event comes first in the wait list and is never consumed.
-    if (m_stop)
-        return Wake::Stop;
-    m_alive = false;
-    return Wake::Alive;
 }
 
-void Watchdog::Run()
+void Watchdog::Run(sThreadStruct& record)
 {
     std::optional<std::chrono::milliseconds> timeOut;
     for (;;) {
-        const Wake wake = Wait(timeOut);
+        const Wake wake = Wait(record, timeOut);
         if (wake == Wake::Stop)
             return;
         if (wake == Wake::Alive) {
@@ -135,7 +123,7 @@ void Watchdog::Run()
         // The interface thread has not been idle for the idle limit.
         const SQLHSTMT running = sXSet::GetRunningStatement();
         while (running && running == sXSet::GetRunningStatement()) {
-            const Wake inner = Wait(m_timing.poll);
+            const Wake inner = Wait(record, m_timing.poll);
             if (inner == Wake::Stop)
                 return;
             if (inner == Wake::Alive)

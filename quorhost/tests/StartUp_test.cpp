@@ -3,6 +3,7 @@
 // start text building the DEMO menu, the frame shown, the first item run through the
 // frame, and the program ending at its first idle call.
 #include "../frame/tests/FrameApp.h"
+#include "DemoStart.h"
 
 #include <demo/DemoApplication.h>
 #include <frame/CLaunchpadFrameApp.h>
@@ -39,31 +40,9 @@
 
 namespace {
 
-std::string Outside(const std::string& sql)
-{
-    return testsupport::QueryOnServer(testsupport::TestDatabaseName(), sql);
-}
-
-// The user's data source "QuorTest" naming the clone.
-void WriteDataSource()
-{
-    const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
-    testsupport::WriteFile(std::getenv("ODBCINI"),
-                           "[QuorTest]\nDriver=PostgreSQL ANSI\nServername=" + server.socketFolder
-                               + "\nPort=" + server.port + "\nDatabase="
-                               + testsupport::TestDatabaseName() + "\n");
-}
-
-// The password on a pipe that QUOR_PASSWORD_FD names, as tools/run hands it.
-void PasswordOnDescriptor()
-{
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    const std::string line = testsupport::TestDatabasePassword() + "\n";
-    ASSERT_EQ(::write(ends[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    ::close(ends[1]);
-    ::setenv("QUOR_PASSWORD_FD", std::to_string(ends[0]).c_str(), 1);
-}
+using demotest::Outside;
+using demotest::PasswordOnDescriptor;
+using demotest::WriteDataSource;
 
 class StartUp : public ::testing::Test
 {

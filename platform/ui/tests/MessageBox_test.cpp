@@ -81,6 +81,30 @@ TEST(MessageBox, NullCaptionGivesTheSystemCaptionAndAppBoxTheApplicationName)
     EXPECT_EQ(driver.MessageBoxes()[1].icon, ui::MessageIcon::Stop);
 }
 
+TEST(MessageBox, AProgramsFrontChoosesTheAppBoxCaptionUntilItIsTakenAway)
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Проба"));
+    ModalDriver driver;
+    driver.AnswerMessageBox(IDNO).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
+    std::string given;
+    ui::AppMessageBoxFront previous = ui::SetAppMessageBoxFront(
+        [&given](std::string_view text, std::uint32_t style, const std::string& caption,
+                 const ui::AppMessageBoxShow& show) {
+            given = std::string(text) + "|" + caption + "|" + std::to_string(style & MB_TYPEMASK);
+            return show("Внимание");
+        });
+    EXPECT_EQ(ui::AppMessageBox("вопрос", MB_YESNO), IDNO) << "the box's answer comes back";
+    EXPECT_EQ(given, "вопрос|Проба|" + std::to_string(MB_YESNO));
+    // Boxes with a caption of their own are no application boxes.
+    ui::MessageBox(nullptr, "a", "Своя", MB_OK);
+    ui::SetAppMessageBoxFront(previous);
+    ui::AppMessageBox("b", MB_OK);
+    ASSERT_EQ(driver.MessageBoxes().size(), 3u);
+    EXPECT_EQ(driver.MessageBoxes()[0].caption, "Внимание");
+    EXPECT_EQ(driver.MessageBoxes()[1].caption, "Своя");
+    EXPECT_EQ(driver.MessageBoxes()[2].caption, "Проба");
+}
+
 TEST(MessageBox, AppBoxIsOwnedByTheMainWindow)
 {
     QWidget window;

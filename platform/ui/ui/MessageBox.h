@@ -53,8 +53,16 @@ int MessageBox(QWidget* owner, std::string_view text, const char* caption,
                std::uint32_t style);
 
 // The framework's application message box: the application's name as caption, over the
-// main window.
+// main window; or what the program's front makes of it.
 int AppMessageBox(std::string_view text, std::uint32_t style);
+// A program's own step before its application message boxes: it is given the text, the
+// style and the caption the box would have, and shows the box through `show` with the
+// caption it chooses. One front at a time; returns the previous one.
+using AppMessageBoxShow = std::function<int(const std::string& caption)>;
+using AppMessageBoxFront = std::function<int(std::string_view text, std::uint32_t style,
+                                             const std::string& caption,
+                                             const AppMessageBoxShow& show)>;
+AppMessageBoxFront SetAppMessageBoxFront(AppMessageBoxFront front);
 
 // The window system's sound for a kind of message (MB_ICONASTERISK, MB_ICONEXCLAMATION …),
 // as controls give it for a refused key: QApplication::beep, unless a hook takes it.

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -186,10 +187,30 @@ public:
     int InitInstance(int argc, char** argv);
     // The main loop until the run ends; its exit code.
     int Run();
-    // One idle call with the count since the last input; true while it wants more calls.
+    // One idle call with the count since the last input (negative: a forced end-of-cycle
+    // pass); true while it wants more calls. Count 0 runs the update pass, 1 shows an open
+    // transaction, every 50th the idle texts, every 100th signals the watchdog, and the
+    // cycle's end (m_idle) ends a run asked to end.
     bool OnIdle(std::int32_t count);
     // Restarts the idle count: input, a posted command or an activation came.
     void RestartIdle();
+    std::int32_t IdleCount() const { return m_idleCount; }
+    // The application's message filter: true when the event is consumed. Any key or click
+    // while the splash picture is up closes it; once started, Alt with a letter of either
+    // keyboard layout opens the top-level menu it marks, and hot keys post their commands.
+    bool PreTranslateMessage(QObject* receiver, QEvent* event);
+    // An exception that left the main loop, which then ends with 0: the trace dumped and
+    // shown in a traced run, the error in a box captioned "Ошибка" without owner.
+    void OnLoopException(const std::exception& error);
+    // The application's message boxes: captioned "Внимание".
+    int DoMessageBox(const std::string& caption,
+                     const std::function<int(const std::string&)>& show);
+    // The splash picture while it is up (a program-wide value).
+    void SetSplashWindow(QWidget* splash);
+    QWidget* SplashWindow() const;
+    // The watchdog thread, registered in the thread list and resumed with it.
+    void StartWatchdog();
+    shell::Watchdog* GetWatchdog() const { return m_watchdog.get(); }
     // Shut-down: the module's exit text runs, then the watchdog is joined, before any
     // connection goes; the main frame closes.
     int ExitInstance();
@@ -244,12 +265,15 @@ public:
 private:
     void RegisterFrameCommands();
     void RegisterApplicationCommands();
+    bool SelectMenuByLetter(std::uint16_t virtualKey);
+    bool HotKey(std::uint16_t virtualKey, Qt::KeyboardModifiers modifiers);
     // Forgets the commands from `first` to `last` of the menu and its sub-menus.
     void ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last);
 
     QPointer<CMainFrame> m_mainFrame;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<QTimer> m_idleTimer;
+    QPointer<QWidget> m_splash;
     std::unique_ptr<shell::SeenKeys> m_seenKeys;
     std::unique_ptr<shell::XServerKeys> m_serverKeys;
     std::unique_ptr<shell::Watchdog> m_watchdog;

@@ -28,6 +28,7 @@ class QWidget;
 class sDocTemplate;
 class sLUArray;
 class sSqlManagerArray;
+class sThreadArray;
 
 namespace shell {
 class ObjectCache;
@@ -62,6 +63,10 @@ public:
 
     // The application of the process, or null when the current host is none.
     static CLaunchpadApp* App();
+    // Handles what is queued for the interface thread: everything, or with `onlyPosted`
+    // only the messages posted to the program's windows and objects (no input, painting
+    // or timers). For windows that wait in a loop of their own.
+    static void PumpWaitingMessages(bool onlyPosted);
 
     // The trace. Lines are kept while the application flag 0x40 is on; with trace bit
     // 0x8000 a step-debugger stop text activates the step debugger once, traced or not.
@@ -280,6 +285,10 @@ public:
     // to a command in the view's table, or the application's without one.
     int AddKey(std::uint32_t keyWord, std::uint32_t command, CHotKeyArray* viewKeys = nullptr);
     CHotKeyArray& HotKeys() { return *m_hotKeys; }
+
+    // The application's threads by name (the watchdog, script workers); stopped and
+    // waited for before the connections go.
+    sThreadArray& Threads() { return *m_threads; }
     // The character of a virtual key (mapping type 2), given in the other keyboard layout
     // when the key carries a letter there: Q gives Й, Й gives Q ... the apostrophe key
     // gives Э; 0 for no key or another mapping type.
@@ -329,6 +338,7 @@ private:
     // Table (lower case) to its fields' attributes; null for a table without any.
     std::map<std::string, std::unique_ptr<FieldAttributes>> m_attributes;
     std::unique_ptr<CHotKeyArray> m_hotKeys;
+    std::unique_ptr<sThreadArray> m_threads;
     FieldAttributes* LoadFieldAttributes(const std::string& database, const std::string& table,
                                          sSqlManager* connection);
     // A stored procedure's text for a worker thread.

@@ -5,13 +5,12 @@
 #pragma once
 #include <QObject>
 
+#include <shell/sThreadArray.h>
+
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 class QEvent;
 
@@ -65,17 +64,23 @@ public:
     using KeySource = std::function<HeldKeys()>;
     using Timing = WatchdogTiming;
 
+    // The watchdog's name in the thread list.
+    static constexpr const char* ThreadName = "DELETE FROM";
+
     explicit Watchdog(KeySource keys, Timing timing = {});
     // Stops the thread and waits for it.
     ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    void Start();
-    // Sets the stop event and joins the thread: afterwards nothing is cancelled any more,
-    // so connections may go.
+    // Registers the thread in the list under its name, suspended: it runs once the list
+    // resumes its threads, waits for the stop event of its record and the alive event,
+    // and removes its record when it ends.
+    void Start(sThreadArray& threads);
+    // Sets the stop event and waits for the thread: afterwards nothing is cancelled any
+    // more, so connections may go. The list's shut-down does the same.
     void Stop();
-    bool IsRunning() const { return m_thread.joinable(); }
+    bool IsRunning() const { return m_running.load(); }
     // The interface thread is idle (the alive event, auto-reset).
     void SignalAlive();
     // Statements cancelled so far.
@@ -83,19 +88,17 @@ public:
 
 private:
     enum class Wake { Stop, Alive, TimeOut };
-    // Waits for the stop or the alive event (each consumed when it wakes the wait), no
+    // Waits for the stop or the alive event (the one that wakes it is consumed), no
     // longer than `timeOut` when given.
-    Wake Wait(std::optional<std::chrono::milliseconds> timeOut);
-    void Run();
+    Wake Wait(sThreadStruct& record, std::optional<std::chrono::milliseconds> timeOut);
+    void Run(sThreadStruct& record);
 
     KeySource m_keys;
     Timing m_timing;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    bool m_alive = false;
+    Event m_alive;
+    sThreadArray* m_threads = nullptr;
+    std::atomic<bool> m_running{false};
     std::atomic<int> m_cancelled{0};
-    std::thread m_thread;
 };
 
 }

@@ -6,6 +6,7 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sXSet.h>
 #include <shell/Watchdog.h>
+#include <shell/sThreadArray.h>
 #include <testing/ModalDriver.h>
 
 #include <QCoreApplication>
@@ -66,8 +67,10 @@ TEST_F(Watchdog, F8AloneCancelsAStatementThatKeepsTheInterfaceBusy)
         f8 = c.f8;
         ctrl = c.ctrl;
         shift = c.shift;
+        sThreadArray threads;
         shell::Watchdog watchdog([this] { return Keys(); }, Quick);
-        watchdog.Start();
+        watchdog.Start(threads);
+        threads.ResumeThread();
         watchdog.SignalAlive();
         testsupport::ModalDriver driver;
         if (c.cancels)
@@ -88,8 +91,10 @@ TEST_F(Watchdog, F8AloneCancelsAStatementThatKeepsTheInterfaceBusy)
 TEST_F(Watchdog, StatementsShorterThanTheIdleLimitAreNotCancelledWithF8Held)
 {
     f8 = true;
+    sThreadArray threads;
     shell::Watchdog watchdog([this] { return Keys(); }, Quick);
-    watchdog.Start();
+    watchdog.Start(threads);
+    threads.ResumeThread();
     // The interface thread goes idle between the statements, as the main loop does.
     for (int statement = 0; statement < 3; ++statement) {
         watchdog.SignalAlive();
@@ -112,8 +117,10 @@ TEST_F(Watchdog, AHandleWhoseLockEndedIsNeverCancelled)
 
 TEST_F(Watchdog, StopEndsTheThreadAtOnceWhateverItWaitsFor)
 {
+    sThreadArray threads;
     shell::Watchdog waiting([this] { return Keys(); });
-    waiting.Start();
+    waiting.Start(threads);
+    threads.ResumeThread();
     auto begin = Clock::now();
     waiting.Stop();
     EXPECT_FALSE(waiting.IsRunning());
@@ -121,7 +128,8 @@ TEST_F(Watchdog, StopEndsTheThreadAtOnceWhateverItWaitsFor)
 
     // Watching a statement, polling the keys with nothing held.
     shell::Watchdog watching([this] { return Keys(); }, Quick);
-    watching.Start();
+    watching.Start(threads);
+    threads.ResumeThread();
     watching.SignalAlive();
     std::thread stopper([&watching] {
         std::this_thread::sleep_for(600ms);
@@ -132,6 +140,98 @@ TEST_F(Watchdog, StopEndsTheThreadAtOnceWhateverItWaitsFor)
     Run("SELECT pg_sleep(1)");
     stopper.join();
     EXPECT_EQ(watching.Cancelled(), 0);
+}
+
+TEST_F(Watchdog, RunsAsTheThreadListsEntryDeleteFromUntilStopped)
+{
+    // Registered suspended: the entry is there, the thread waits to be resumed.
+    sThreadArray threads;
+    shell::Watchdog watchdog([this] { return Keys(); }, Quick);
+    watchdog.Start(threads);
+    sThreadStruct* entry = threads.FindThread("DELETE FROM");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(threads.GetSize(), 1u);
+    EXPECT_EQ(threads.FindThread("delete from"), nullptr) << "names compare exactly";
+    f8 = true;
+    watchdog.SignalAlive();
+    threads.ResumeThread();
+    EXPECT_TRUE(watchdog.IsRunning());
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    Run("SELECT pg_sleep(2)");
+    EXPECT_EQ(watchdog.Cancelled(), 1) << "the resumed thread watches";
+
+    // Its stop event ends it, and on leaving it takes its entry out of the list; the
+    // list's shut-down has waited for it.
+    entry->StopEvent().Set();
+    threads.shutdown();
+    EXPECT_FALSE(watchdog.IsRunning());
+    EXPECT_EQ(threads.FindThread("DELETE FROM"), nullptr);
+    EXPECT_EQ(threads.GetSize(), 0u);
+}
+
+TEST(ThreadList, ShutDownSignalsEveryStopEventAndWaitsForEveryThread)
+{
+    sThreadArray threads;
+    std::atomic<int> ended{0};
+    std::atomic<int> started{0};
+    const auto body = [&](sThreadStruct& record) {
+        ++started;
+        shell::WaitForAny({&record.StopEvent()}, std::nullopt);
+        // Slow to end: shut-down waits nonetheless.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ++ended;
+        if (record.Name() == "@leaves")
+            threads.RemoveSelf(record);
+    };
+    threads.Add("@stays", body);
+    threads.Add("@leaves", body);
+    EXPECT_EQ(started.load(), 0) << "suspended until resumed";
+    threads.ResumeThread();
+    threads.ResumeThread();
+    threads.Add("@never", body);
+    threads.shutdown();
+    EXPECT_EQ(ended.load(), 2);
+    EXPECT_EQ(started.load(), 2) << "one start each; a thread never resumed never runs";
+    EXPECT_EQ(threads.GetSize(), 0u);
+}
+
+TEST(ThreadList, AStoppedThreadIsWaitedForAndItsRecordGoes)
+{
+    sThreadArray threads;
+    std::atomic<bool> ended{false};
+    threads.Add("@one", [&](sThreadStruct& record) {
+        shell::WaitForAny({&record.StopEvent()}, std::nullopt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ended = true;
+    });
+    threads.ResumeThread();
+    EXPECT_FALSE(threads.killThread("@two"));
+    EXPECT_TRUE(threads.killThread("@one"));
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(threads.FindThread("@one"), nullptr);
+}
+
+TEST(Events, AWaitTakesTheFirstSetEventOfItsListAndConsumesIt)
+{
+    shell::Event stop;
+    shell::Event alive;
+    alive.Set();
+    stop.Set();
+    EXPECT_EQ(shell::WaitForAny({&stop, &alive}, std::chrono::milliseconds(0)), 0);
+    EXPECT_EQ(shell::WaitForAny({&stop, &alive}, std::chrono::milliseconds(0)), 1);
+    const auto begin = Clock::now();
+    EXPECT_EQ(shell::WaitForAny({&stop, &alive}, std::chrono::milliseconds(50)), -1);
+    EXPECT_GE(Clock::now() - begin, 50ms);
+    std::thread setter([&alive] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        alive.Set();
+    });
+    EXPECT_EQ(shell::WaitForAny({&stop, &alive}, std::nullopt), 1);
+    setter.join();
+    alive.Set();
+    alive.Reset();
+    EXPECT_EQ(shell::WaitForAny({&alive}, std::chrono::milliseconds(0)), -1);
 }
 
 TEST(SeenKeys, KeysTheInterfaceThreadSawStayHeldUntilReleasedOrTheApplicationLosesFocus)
