@@ -2,6 +2,9 @@
 // by commands, command updates, menus and toolbars taken apart, help popup, saved desktop.
 #include "frame/CLaunchpadFrameApp.h"
 
+#include <quorcore/CErrorHandler.h>
+#include <quorcore/CProcessManager.h>
+
 #include "FrameResources_p.h"
 #include "TextItems_p.h"
 #include "frame/CMainFrame.h"

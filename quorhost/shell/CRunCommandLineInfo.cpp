@@ -144,7 +144,7 @@ void CRunCommandLineInfo::ParseParam(const char* parameter, bool isSwitch, bool)
     case 'G': case 'g': m_bPermissionMessages = true; break;
     case 'H': case 'h': m_bTerminalMode = true; break;
     case 'J': case 'j': m_strThreadConnect = value; break;
-    case 'M': case 'm': m_strModule = value; break;
+    case 'M': case 'm': m_strModule = value; m_bModuleGiven = true; break;
     case 'O': case 'o': m_strTraceFile = value; break;
     case 'P': case 'p': m_strPassword = value; break;
     case 'Q': case 'q': {

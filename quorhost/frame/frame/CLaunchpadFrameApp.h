@@ -21,6 +21,9 @@
 #include <vector>
 
 class CCmdUI;
+class CErrorHandler;
+class CProcessManager;
+class CRunCommandLineInfo;
 class CDocTemplate;
 class CLaunchpadDoc;
 class CMainFrame;
@@ -66,6 +69,18 @@ public:
 
     // The terminal mode (-H) and the title of the command line.
     bool m_bTerminalMode = false;
+    // The resource of the main frame's menu and icon: 348, 128 in a trace run, 396 in
+    // terminal mode. In terminal mode, the on-screen keyboard program (kept only when the
+    // file exists) and whether forms show a help button (section "TERMINAL").
+    std::uint32_t m_nMainFrameResource = 348;
+    std::string m_strScreenKeyboard;
+    bool m_bHelpButton = false;
+    // The link to the program that started this one (HWND_EXCHANGE), made at start-up.
+    CProcessManager* ProcessLink() const { return m_processLink.get(); }
+    // The splash window while start-up runs.
+    QWidget* SplashWindow() const { return m_splash; }
+    // Whether the user may see the trace (function 16), asked at start-up.
+    bool m_bTracePermission = false;
     std::string m_strTitle;
     bool IsTerminalMode() const override { return m_bTerminalMode; }
     bool HasMainWindow() const override;
@@ -177,6 +192,15 @@ public:
     bool m_bExitAfterStart = false;
 
 private:
+    // Parts of the start-up; false ends the run.
+    bool StartUpFolders();
+    void StartUpOdbcTrace(const CRunCommandLineInfo& info);
+    bool StartUpDeferredActions();
+    bool StartUpScript(const std::string& name);
+    void StartUpSplash();
+    // The trace written to m_TraceFile and shown, when the run keeps one (flag 0x40) and
+    // asks for it at its end (trace bit 0x800).
+    void DumpTraceAtEnd();
     void RegisterFrameCommands();
     // Forgets the commands from `first` to `last` of the menu and its sub-menus.
     void ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last);
@@ -187,6 +211,9 @@ private:
     std::unique_ptr<shell::SeenKeys> m_seenKeys;
     std::unique_ptr<shell::XServerKeys> m_serverKeys;
     std::unique_ptr<shell::Watchdog> m_watchdog;
+    std::unique_ptr<CErrorHandler> m_linkErrors;
+    std::unique_ptr<CProcessManager> m_processLink;
+    QPointer<QWidget> m_splash;
     std::string m_strExitText;
     bool m_bExitDone = false;
     std::int32_t m_idleCount = 0;
