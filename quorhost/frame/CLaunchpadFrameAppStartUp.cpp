@@ -343,6 +343,8 @@ bool CLaunchpadFrameApp::StartUpDeferredActions()
 
 bool CLaunchpadFrameApp::StartUpScript(const std::string& name)
 {
+    // What the interpreter answers for a call of a procedure that does not exist.
+    constexpr int NoProcedure = -109;
     sSqlManager* first = GetFirstConnect();
     first->SetNoAutoFree();
     bool goesOn = true;
@@ -359,10 +361,15 @@ bool CLaunchpadFrameApp::StartUpScript(const std::string& name)
                 goesOn = sXFunction::xDoSqlCommon(first, content.str().c_str(), false) <= 0;
             }
         } else {
-            // A stored procedure of that name.
+            // A stored procedure of that name; one that does not exist is said, since the
+            // run would otherwise go on without what it was asked to do first.
             std::string call = "execute " + name;
             char* statement = call.data();
-            first->exec_proc_fun(call.data(), &statement);
+            if (first->exec_proc_fun(call.data(), &statement) == NoProcedure) {
+                ui::AppMessageBox("Процедура запуска \"" + name + "\" не найдена.",
+                                  MB_ICONERROR | MB_OK);
+                goesOn = false;
+            }
         }
         if (GetExit())
             goesOn = false;
@@ -396,6 +403,11 @@ void CLaunchpadFrameApp::StartUpSplash()
     }
     splash->show();
     m_splash = splash;
+}
+
+QWidget* CLaunchpadFrameApp::SplashWindow() const
+{
+    return m_splash;
 }
 
 void CLaunchpadFrameApp::DumpTraceAtEnd()

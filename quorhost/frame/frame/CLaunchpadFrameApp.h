@@ -78,7 +78,7 @@ public:
     // The link to the program that started this one (HWND_EXCHANGE), made at start-up.
     CProcessManager* ProcessLink() const { return m_processLink.get(); }
     // The splash window while start-up runs.
-    QWidget* SplashWindow() const { return m_splash; }
+    QWidget* SplashWindow() const;
     // Whether the user may see the trace (function 16), asked at start-up.
     bool m_bTracePermission = false;
     std::string m_strTitle;
