@@ -18,6 +18,7 @@
 #include <interpreter/sXFunction.h>
 #include <launcher/Launcher.h>
 #include <quillset/CSplashWnd.h>
+#include <quorcore/CErrorHandler.h>
 #include <quorcore/CProcessManager.h>
 #include <waypoint/ProfilePaths.h>
 #include <testing/ModalDriver.h>
@@ -442,21 +443,31 @@ TEST_F(StartUp, TheStartScriptIsAFileOrAStoredProcedure)
     testsupport::WriteFile(folder + "broken.sql", "INSERT INTO dbo.no_such_table VALUES (1)");
     testsupport::WriteFile(folder + "direct.sql",
                            "$INSERT INTO dbo.demo_log (station, note) VALUES (0, 'direct')");
+    // Batches cut at each GO of its own, sent as they stand.
+    testsupport::WriteFile(folder + "batches.sql",
+                           "INSERT INTO dbo.demo_log (station, note) VALUES (0, 'batch')\r\n"
+                           "go\r\n"
+                           "INSERT INTO dbo.demo_log (station, note) VALUES (0, 'batch')\r\n"
+                           "GO\r\n"
+                           "INSERT INTO dbo.demo_log (station, note) VALUES (0, 'batch')");
     struct Case
     {
         std::string script;
         int started;
-        // The note of the row the script writes, and whether a box comes (THIS or an error).
+        // The note of the rows the script writes, how many, and whether a box comes (THIS
+        // or an error).
         std::string note;
+        int rows;
         bool box;
     };
     const Case cases[] = {
-        {folder + "init.sql", 1, "from-file", false},
-        {folder + "direct.sql", 1, "direct", false},
-        {"DEMO_HELLO", 1, "DEMO_HELLO", true},
-        {folder + "missing.sql", 0, "", false},
-        {folder + "broken.sql", 0, "", true},
-        {"NO_SUCH_PROCEDURE", 0, "", true},
+        {folder + "init.sql", 1, "from-file", 1, false},
+        {folder + "direct.sql", 1, "direct", 1, false},
+        {folder + "batches.sql", 1, "batch", 3, false},
+        {"DEMO_HELLO", 1, "DEMO_HELLO", 1, true},
+        {folder + "missing.sql", 0, "", 0, false},
+        {folder + "broken.sql", 0, "", 0, true},
+        {"NO_SUCH_PROCEDURE", 0, "", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -473,7 +484,7 @@ TEST_F(StartUp, TheStartScriptIsAFileOrAStoredProcedure)
                   c.started);
         EXPECT_TRUE(driver.AllHandled());
         if (!c.note.empty()) {
-            EXPECT_EQ(Count(c.note), std::to_string(std::stoi(before) + 1));
+            EXPECT_EQ(Count(c.note), std::to_string(std::stoi(before) + c.rows));
         }
         if (app.GetFirstConnect()) {
             EXPECT_EQ(app.GetFirstConnect()->GetNoAutoFree(), 0u);
@@ -712,4 +723,62 @@ TEST(QuorHostProgram, APasswordOnTheCommandLineLeavesTheProcessList)
     EXPECT_EQ(commandLine.find(password), std::string::npos);
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST(QuorHostProgram, DebugModeComesOnlyWithTheStartersLinkAndItsRequest)
+{
+    CDatabaseEx database;
+    ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+    std::string message;
+    ASSERT_NE(demo::MakeDemoApplication(database, message), demo::Outcome::Failed) << message;
+    {
+        // A module whose start text writes down the mode the version text names.
+        CResourceManager resources;
+        resources.Init(&database, 0, 0, 0, 0);
+        BRModuleForm module;
+        ASSERT_EQ(resources.LoadResource(11, demo::ModuleCode, module), RM_OK);
+        module.m_objectName = "MODECHECK";
+        module.m_constructorText =
+            "INSERT INTO dbo.demo_log (station, note) SELECT 0, 'debug' "
+            "  WHERE strpos(_Version[ ''], 'Отладка') > 0;"
+            "INSERT INTO dbo.demo_log (station, note) SELECT 0, 'normal' "
+            "  WHERE strpos(_Version[ ''], 'Отладка') = 0";
+        module.m_destructorText.clear();
+        ASSERT_EQ(resources.SaveResource(module), RM_OK);
+    }
+    database.Close();
+    WriteDataSource();
+    const std::string commandLine = "QuorHost -D:QuorTest -U:" + testsupport::TestDatabaseLogin()
+                                    + " -P:" + testsupport::TestDatabasePassword()
+                                    + " -M:MODECHECK";
+    ::setenv("QUOR_EXIT_AFTER_START", "1", 1);
+    struct Case
+    {
+        const char* request;
+        const char* mode;
+    };
+    for (const Case& c : {Case{"1", "debug"}, Case{nullptr, "normal"}, Case{"0", "normal"}}) {
+        SCOPED_TRACE(c.request ? c.request : "-");
+        if (c.request)
+            ::setenv("QUOR_DEBUG_MODE", c.request, 1);
+        else
+            ::unsetenv("QUOR_DEBUG_MODE");
+        Outside("DELETE FROM dbo.demo_log WHERE note IN ('debug', 'normal')");
+        QWidget starter;
+        CErrorHandler errors{std::string("Связь")};
+        CProcessManager link(&starter, &errors);
+        ASSERT_EQ(link.StartProcess(QUOR_HOST_PROGRAM, commandLine.c_str()),
+                  CProcessManager::StartOk);
+        std::string written;
+        for (int wait = 0; wait < 600 && written.empty(); ++wait) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            written = Outside("SELECT coalesce(max(note), '') FROM dbo.demo_log "
+                              "WHERE note IN ('debug', 'normal')");
+        }
+        EXPECT_EQ(written, c.mode);
+        for (int wait = 0; wait < 600 && link.CheckProcessLink(); ++wait)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ::unsetenv("QUOR_DEBUG_MODE");
+    ::unsetenv("QUOR_EXIT_AFTER_START");
 }
