@@ -197,6 +197,8 @@ TEST_F(StartUp, EndsWithTheBoxOfWhatIsMissing)
         // descriptor) and after it.
         std::string before;
         std::string after;
+        // The box checked is the last; a database error may be shown before it.
+        int boxes = 1;
     };
     const std::vector<Case> cases = {
         {{"-D:QuorTest", "-U:x"}, "Отсутствует запускающее меню!", "", ""},
@@ -214,6 +216,12 @@ TEST_F(StartUp, EndsWithTheBoxOfWhatIsMissing)
          "Ошибка проверки установки обновления\n",
          "ALTER TABLE dbo.xdeferredaction RENAME TO xdeferredaction_gone",
          "ALTER TABLE dbo.xdeferredaction_gone RENAME TO xdeferredaction"},
+        // The user's rights cannot be read.
+        {{"-D:QuorTest", login, "-M:DEMO"},
+         "При инициализации механизма поддержки прав пользователей произошла ошибка.\n"
+         "Некоторые системные функции будут недоступны!",
+         "ALTER TABLE dbo.xuser_permissions RENAME TO xuser_permissions_gone",
+         "ALTER TABLE dbo.xuser_permissions_gone RENAME TO xuser_permissions", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box + " " + c.before);
@@ -224,9 +232,10 @@ TEST_F(StartUp, EndsWithTheBoxOfWhatIsMissing)
         }
         testsupport::ModalDriver driver;
         std::string seen;
-        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& request) {
-            seen = request.text;
-        });
+        for (int box = 0; box < c.boxes; ++box)
+            driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& request) {
+                seen = request.text;
+            });
         CLaunchpadFrameApp app;
         EXPECT_EQ(app.InitInstance(Arguments(c.switches)), 0);
         EXPECT_EQ(ui::ToQString(seen.substr(0, c.box.size())), ui::ToQString(c.box));
@@ -424,9 +433,11 @@ TEST_F(StartUp, TerminalModeTakesItsMenuResourceAndTheTerminalSettings)
         CLaunchpadFrameApp app;
         ASSERT_EQ(app.InitInstance(Arguments({"-D:QuorTest",
                                               "-U:" + testsupport::TestDatabaseLogin(),
-                                              "-M:DEMO", "-H"})),
+                                              "-M:DEMO", "-H", "-W:wall.bmp", "-C"})),
                   1);
         EXPECT_TRUE(app.IsTerminalMode());
+        EXPECT_EQ(CLaunchpadApp::s_wallpaper, "wall.bmp");
+        EXPECT_EQ(app.m_moduleCheck, 1u) << "developer mode";
         EXPECT_EQ(app.m_nMainFrameResource, 396u);
         EXPECT_EQ(app.m_strScreenKeyboard, c.kept);
         EXPECT_EQ(app.m_bHelpButton, c.help);
