@@ -502,6 +502,7 @@ int CLaunchpadFrameApp::ExitInstance()
     m_watchdog.reset();
     m_serverKeys.reset();
     m_seenKeys.reset();
+    m_processLink.reset();
     m_frame.reset();
     return 0;
 }

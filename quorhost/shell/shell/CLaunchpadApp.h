@@ -260,7 +260,7 @@ public:
                           std::string* version);
     // "Параметр"/"Значение" lines joined by CR LF, on the first connection.
     std::string BuildVersionText(const std::string& appName);
-    // Whether the designer started from here runs and the application is in debug mode.
+    // Whether the application runs in debug mode (see ReadDebugMode).
     virtual bool IsDebugMode() const;
     // Debug mode is on only when the program that started this one over the process link
     // (HWND_EXCHANGE, a live link) also set QUOR_DEBUG_MODE=1; the variable is removed once
