@@ -261,8 +261,7 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
         && !m_bStartUpComplete)
         SetExit();
     if (GetExit()) {
-        if (m_bTracePermission)
-            DumpTraceAtEnd();
+        DumpTraceAtEnd();
         return 0;
     }
     if (!m_bTracePermission)
@@ -412,7 +411,9 @@ QWidget* CLaunchpadFrameApp::SplashWindow() const
 
 void CLaunchpadFrameApp::DumpTraceAtEnd()
 {
-    if ((m_flags & 0x40) && (m_trace & 0x800))
+    // Only a user who may see the trace gets its file: lines kept after the start-up
+    // emptied them are as much the trace as the start-up's.
+    if (m_bTracePermission && (m_flags & 0x40) && (m_trace & 0x800))
         DumpTrace(nullptr, true);
 }
 

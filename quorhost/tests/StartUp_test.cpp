@@ -559,6 +559,32 @@ TEST_F(StartUp, ATraceRunWritesTheStartTextsStatementsAtItsEndWithoutThePassword
     EXPECT_EQ(odbc.find(password), std::string::npos);
 }
 
+TEST_F(StartUp, WithoutTheTraceRightATraceRunWritesNoTrace)
+{
+    PasswordOnDescriptor();
+    std::vector<launcher::Request> shown;
+    launcher::SetHook([&](const launcher::Request& request) {
+        shown.push_back(request);
+        return true;
+    });
+    testsupport::ModalDriver driver;
+    {
+        CLaunchpadFrameApp app;
+        app.m_bExitAfterStart = true;
+        ASSERT_EQ(app.InitInstance(Arguments({"-D:QuorTest",
+                                              "-U:" + testsupport::TestDatabaseLogin(),
+                                              "-M:DEMO", "-Q:0x1800", "-O:run.TRC"})),
+                  1);
+        EXPECT_FALSE(app.m_bTracePermission);
+        EXPECT_TRUE(app.TraceLines().empty()) << "the start-up's lines are gone";
+        EXPECT_EQ(app.Run(), 0);
+        app.ExitInstance();
+    }
+    launcher::SetHook({});
+    EXPECT_FALSE(testsupport::FileExists(Documents() + "/run.TRC"));
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(StartUp, ATwoDigitYearIsWidenedAndNumbersKeepThePoint)
 {
     GrantTrace();

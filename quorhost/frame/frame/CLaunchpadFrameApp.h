@@ -198,8 +198,8 @@ private:
     bool StartUpDeferredActions();
     bool StartUpScript(const std::string& name);
     void StartUpSplash();
-    // The trace written to m_TraceFile and shown, when the run keeps one (flag 0x40) and
-    // asks for it at its end (trace bit 0x800).
+    // The trace written to m_TraceFile and shown, when the run keeps one (flag 0x40), asks
+    // for it at its end (trace bit 0x800) and the user may see the trace.
     void DumpTraceAtEnd();
     void RegisterFrameCommands();
     // Forgets the commands from `first` to `last` of the menu and its sub-menus.
