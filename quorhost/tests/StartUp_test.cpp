@@ -585,6 +585,47 @@ TEST_F(StartUp, WithoutTheTraceRightATraceRunWritesNoTrace)
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(StartUp, ThePermissionSwitchesSayEveryRefusal)
+{
+    GrantTrace();
+    struct Case
+    {
+        const char* option;
+        bool box;
+        bool traced;
+    };
+    const Case cases[] = {{nullptr, false, false}, {"-G", true, false}, {"-V", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option ? c.option : "-");
+        ResetAll();
+        PasswordOnDescriptor();
+        std::vector<std::string> switches = {"-D:QuorTest",
+                                             "-U:" + testsupport::TestDatabaseLogin(),
+                                             "-M:DEMO", "-Q:0x1"};
+        if (c.option)
+            switches.push_back(c.option);
+        testsupport::ModalDriver driver;
+        CLaunchpadFrameApp app;
+        ASSERT_EQ(app.InitInstance(Arguments(switches)), 1);
+        std::string seen;
+        if (c.box)
+            driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& request) {
+                seen = request.text;
+            });
+        // The add button is no function of the system: refused.
+        EXPECT_FALSE(app.MayUseFunction(4, false));
+        EXPECT_TRUE(driver.AllHandled());
+        if (c.box) {
+            EXPECT_NE(seen.find("Кнопка 'Добавить' недоступна!"), std::string::npos) << seen;
+        }
+        bool traced = false;
+        for (const std::string& line : app.TraceLines())
+            traced = traced || line.find("USER_PERMISSIONS - DENIED") != std::string::npos;
+        EXPECT_EQ(traced, c.traced);
+        app.ExitInstance();
+    }
+}
+
 TEST_F(StartUp, ATwoDigitYearIsWidenedAndNumbersKeepThePoint)
 {
     GrantTrace();
