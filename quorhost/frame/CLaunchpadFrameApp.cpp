@@ -2,6 +2,9 @@
 // by commands, command updates, menus and toolbars taken apart, help popup, saved desktop.
 #include "frame/CLaunchpadFrameApp.h"
 
+#include <quorcore/CErrorHandler.h>
+#include <quorcore/CProcessManager.h>
+
 #include "FrameResources_p.h"
 #include "TextItems_p.h"
 #include "frame/CMainFrame.h"
@@ -252,7 +255,7 @@ CLaunchpadDoc* CLaunchpadFrameApp::GetActiveDocument()
     return GetLocalDocument();
 }
 
-sFormView* CLaunchpadFrameApp::GetActiveView()
+QWidget* CLaunchpadFrameApp::GetActiveView()
 {
     CLaunchpadDoc* document = GetActiveDocument();
     if (!document || document->Views().empty())
@@ -298,7 +301,8 @@ int CLaunchpadFrameApp::OnUpdateRange(CCmdUI* state, bool fromApplication, std::
     }
     bool enabled = true;
     bool changed = false;
-    sFormView* view = GetActiveView();
+    // The active view is a form view or none.
+    auto* view = static_cast<sFormView*>(GetActiveView());
     if (!caption.empty() && caption[0] == '@') {
         sStatement substituted(caption.c_str() + 1, GetActiveConnect());
         substituted.subst();

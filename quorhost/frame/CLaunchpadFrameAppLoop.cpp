@@ -200,7 +200,7 @@ bool CLaunchpadFrameApp::OnIdle(std::int32_t count)
 int CLaunchpadFrameApp::Run()
 {
     if (GetExit()) {
-        if (m_trace & 0x800)
+        if (m_bTracePermission && (m_trace & 0x800))
             DumpTrace(nullptr, true);
         ExitInstance();
         return 0;
@@ -227,15 +227,14 @@ int CLaunchpadFrameApp::Run()
     qApp->removeEventFilter(&filter);
     m_idleTimer.reset();
     ui::SetIdleUpdateDrivenByProgram(false);
-    if ((m_flags & 0x40) && (m_trace & 0x800))
-        DumpTrace(nullptr, true);
+    DumpTraceAtEnd();
     return code;
 }
 
 void CLaunchpadFrameApp::OnLoopException(const std::exception& error)
 {
     std::fprintf(stderr, "QuorHost: %s\n", error.what());
-    if ((m_flags & 0x40) || (m_trace & 0x801))
+    if (m_bTracePermission && ((m_flags & 0x40) || (m_trace & 0x801)))
         DumpTrace(nullptr, true);
     // A database error shows its text; another says what it was.
     const auto* database = dynamic_cast<const CDBException*>(&error);

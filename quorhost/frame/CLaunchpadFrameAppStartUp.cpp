@@ -4,7 +4,25 @@
 #include "frame/CMainFrame.h"
 #include "FrameResources_p.h"
 
+#include <folders/Folders.h>
+#include <gatehouse/CPermissions.h>
+#include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
+#include <interpreter/sUtil.h>
+#include <interpreter/sXFunction.h>
+#include <odbc/CDBException.h>
+#include <except/CException.h>
+#include <quillset/CSplashWnd.h>
+#include <quorcore/CErrorHandler.h>
+#include <quorcore/CProcessManager.h>
+#include <quordata/CDatabaseEx.h>
+#include <quorstores/CDeferredActions.h>
+#include <quorstores/RookUserPath.h>
+#include <text/CaseRules.h>
+#include <ui/Documents.h>
+#include <ui/QtText.h>
+#include <ui/WindowStyles.h>
+#include <waypoint/ProfilePaths.h>
 #include <shell/CRunCommandLineInfo.h>
 #include <shell/sSqlManagerArray.h>
 #include <stockroom/BRModuleForm.h>
@@ -15,9 +33,15 @@
 #include <ui/Resources.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 #include <cstdlib>
 #include <vector>
@@ -49,6 +73,7 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
     // The command line; the parser blanks secrets in the argument memory it is given.
     CRunCommandLineInfo info;
     info.ParseCommandLine(argc, argv);
+    SetPermissionOptions(info.m_bPermissionTrace, info.m_bPermissionMessages);
     m_bTerminalMode = info.m_bTerminalMode;
 
     // The first connection: active and listed, not open yet.
@@ -57,8 +82,16 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
     SetExecutingConnect(first);
     SetLookUpConnect(first);
 
-    std::error_code error;
-    s_app_path = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
+    // The program's folder, the settings and the user's folders, the workstation section.
+    // What fails here unexpectedly is passed over: the command line still counts.
+    try {
+        std::error_code error;
+        s_app_path = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
+        if (!StartUpFolders())
+            return 0;
+        ReadARMSection();
+    } catch (...) {
+    }
 
     if (!info.m_strTitle.empty())
         m_strTitle = info.m_strTitle;
@@ -76,20 +109,39 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
         if (!(m_trace & 0x4))
             m_flags |= 0x40;
         m_flags |= 0x1;
+        m_nMainFrameResource = 128;
     }
+    if (m_bTerminalMode) {
+        m_nMainFrameResource = 396;
+        std::string keyboard = GetPrivateProfileStringPP("TERMINAL", "ScreenKeyboard", "");
+        text::Trim(keyboard);
+        std::error_code error;
+        if (!keyboard.empty()
+            && std::filesystem::exists(folders::ToOsPath(folders::FromWindowsSeparators(keyboard)),
+                                       error))
+            m_strScreenKeyboard = keyboard;
+        m_bHelpButton = GetPrivateProfileIntPP("TERMINAL", "HelpBtn", 0) != 0;
+    }
+    m_TraceFile = GetRookUserFilePath(m_TraceFile.c_str(), false);
+    StartUpOdbcTrace(info);
 
     // The first connection from the command line; the login dialog asks for what is missing.
-    std::string connect;
     if (!info.m_strDataSource.empty())
-        connect = "DSN=" + info.m_strDataSource;
+        first->SetDictionary(info.m_strDataSource.c_str());
     if (!info.m_strUser.empty())
         first->SetUser(info.m_strUser.c_str());
     if (!info.m_strPassword.empty())
         first->SetPassword(info.m_strPassword.c_str());
-    if (first->OpenEx(connect.empty() ? nullptr : connect.c_str(), 0, false) != 1)
+    if (first->OpenEx(nullptr, 0, false) != 1)
         return 0;
     if (GetModuleCode().empty()) {
         ShowString(9817, MB_ICONERROR);
+        return 0;
+    }
+    if (!StartUpDeferredActions())
+        return 0;
+    if (!Permissions().Load(first, nullptr, 6, static_cast<const char*>(nullptr), nullptr)) {
+        ShowString(122, MB_OK);
         return 0;
     }
 
@@ -130,29 +182,197 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
     m_frame->LoadDefaultMenu();
     if (!(m_trace & 0x200))
         OpenThreadConnect();
+    SetResourceDB(false);
     if (!GetCurStation()) {
         ui::AppMessageBox("Ошибка определения CURSTATION\nРабота задачи не может быть продолжена!",
                           MB_ICONERROR | MB_OK);
         return 0;
     }
+    first->put_aAlias("", "_DLL_RETURN", 777, AliasString, 0);
+    if (!CopyLocale()) {
+        sUtil::ErrorBox(8095, ui::FromQString(QLocale().dateFormat(QLocale::ShortFormat)).c_str());
+        return 0;
+    }
     StartWatchdog();
+
+    if (!info.m_strStartScript.empty() && !StartUpScript(info.m_strStartScript))
+        return 0;
 
     m_frame->CreateDesignerMenu();
     SetNewMainIcon();
+    QMenu* menu = m_frame->GetMenu();
+    m_bTracePermission = MayUseFunction(16, false);
 
-    m_frame->RestorePos(m_bTerminalMode ? 3 : 1);
+    // The starter's link, and debug mode when the starter asked for it over the link.
+    const bool startedOverLink = std::getenv("HWND_EXCHANGE") != nullptr;
+    m_linkErrors = std::make_unique<CErrorHandler>(std::string("QuorHost"));
+    m_frame->SetProcessLink(std::make_unique<CProcessManager>(m_frame.get(), m_linkErrors.get()));
+    ReadDebugMode(startedOverLink && m_frame->ProcessLink()->CheckProcessLink());
+    DoInit_SysVariables();
+
+    if (m_bTerminalMode)
+        m_frame->RestorePos(3);
+    else if (s_setup & 0x1)
+        m_frame->showMaximized();
+    else
+        m_frame->RestorePos(1);
+    StartUpSplash();
 
     // The module's start text.
     std::string start = module.m_constructorText;
     if (!start.empty() && GetExecutingConnect()->sqlPrepare(start.data(), true) == 8009
         && !m_bStartUpComplete)
         SetExit();
-    if (GetExit())
+    if (GetExit()) {
+        DumpTraceAtEnd();
         return 0;
+    }
+    if (!m_bTracePermission)
+        ClearDebug();
+    if (!Permissions().Load(first, m_frame.get(), 6, static_cast<const char*>(nullptr), nullptr)) {
+        ShowString(122, MB_OK);
+        return 0;
+    }
+    if (menu && !menu->actions().isEmpty())
+        AppendHelpMenu(menu);
     m_frame->DrawMenuBar();
+    if (GetExit()) {
+        DumpTraceAtEnd();
+        return 0;
+    }
     m_bStartUpComplete = true;
     m_flags |= 0x100000;
+    // The custom toolbar is set up unless Shift is held while the program starts.
+    if (!GetModuleCode().empty()
+        && !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
+        m_frame->PostUserMsg(CMainFrame::SetUpCustomToolBar, 0);
+    if (!info.m_strFileName.empty())
+        ui::OpenDocumentFile(info.m_strFileName.c_str());
+    SetSplashWindow(nullptr);
     return 1;
+}
+
+bool CLaunchpadFrameApp::StartUpFolders()
+{
+    constexpr const char* NoFolders = "Не найдены пути к рабочим директориям пользователя";
+    if (!InitWaypoint(nullptr, nullptr))
+        ui::AppMessageBox(NoFolders, MB_ICONERROR | MB_OK);
+    const char* documents = GetRookUserPath(false);
+    if (!documents || !*documents) {
+        ui::AppMessageBox(NoFolders, MB_ICONERROR | MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void CLaunchpadFrameApp::StartUpOdbcTrace(const CRunCommandLineInfo& info)
+{
+    sSqlManager* first = GetFirstConnect();
+    first->SetTrace(false, true);
+    std::string file = GetPrivateProfileStringPP("ODBC", "TraceFile", "");
+    text::Trim(file);
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::path(folders::ToOsPath(folders::FromWindowsSeparators(file)))
+            .parent_path();
+    if (file.empty() || (!folder.empty() && !std::filesystem::is_directory(folder, error)))
+        file = GetRookUserFilePath("TraceODBC.log", false);
+    CDatabaseEx::SetTraceFile(file.c_str());
+    if (info.m_bOdbcTrace)
+        first->SetTrace(true, true);
+}
+
+bool CLaunchpadFrameApp::StartUpDeferredActions()
+{
+    constexpr const char* CheckFailed = "Ошибка проверки установки обновления";
+    try {
+        CDeferredActions actions(GetFirstConnect(), false);
+        if (actions.GetCountAction() > 0) {
+            ui::AppMessageBox("Установка обновления не завершена!\nДля завершения установки "
+                              "запустите Дизайнер\nи выполните отложенные операции.",
+                              MB_ICONINFORMATION | MB_OK);
+            return false;
+        }
+        return true;
+    } catch (const CDBException& error) {
+        ui::AppMessageBox(std::string(CheckFailed) + "\n" + error.m_strError,
+                          MB_ICONERROR | MB_OK);
+    } catch (const CInvalidArgException&) {
+        ui::AppMessageBox(CheckFailed, MB_ICONERROR | MB_OK);
+    }
+    return false;
+}
+
+bool CLaunchpadFrameApp::StartUpScript(const std::string& name)
+{
+    // What the interpreter answers for a call of a procedure that does not exist.
+    constexpr int NoProcedure = -109;
+    sSqlManager* first = GetFirstConnect();
+    first->SetNoAutoFree();
+    bool goesOn = true;
+    try {
+        if (name.find('.') != std::string::npos) {
+            // A file of script text, read whole.
+            std::ifstream file(folders::ToOsPath(folders::FromWindowsSeparators(name)),
+                               std::ios::binary);
+            if (!file) {
+                goesOn = false;
+            } else {
+                std::ostringstream content;
+                content << file.rdbuf();
+                goesOn = sXFunction::xDoSqlCommon(first, content.str().c_str(), false) <= 0;
+            }
+        } else {
+            // A stored procedure of that name; one that does not exist is said, since the
+            // run would otherwise go on without what it was asked to do first.
+            std::string call = "execute " + name;
+            char* statement = call.data();
+            if (first->exec_proc_fun(call.data(), &statement) == NoProcedure) {
+                ui::AppMessageBox("Процедура запуска \"" + name + "\" не найдена.",
+                                  MB_ICONERROR | MB_OK);
+                goesOn = false;
+            }
+        }
+        if (GetExit())
+            goesOn = false;
+    } catch (CException& error) {
+        sUtil::ReportError(error, true, first, false);
+        goesOn = false;
+    }
+    first->ClrNoAutoFree();
+    return goesOn;
+}
+
+void CLaunchpadFrameApp::StartUpSplash()
+{
+    std::string file = GetPrivateProfileStringPP("ARM", "SplashFile", "");
+    text::Trim(file);
+    if (file.empty())
+        return;
+    file = folders::FromWindowsSeparators(file);
+    if (file.find('/') == std::string::npos)
+        file = s_app_path + "/" + file;
+    const std::string name = file.substr(file.rfind('/') + 1);
+    if (name.empty())
+        return;
+    const auto duration = GetPrivateProfileIntPP("ARM", "SplashTime", 2500);
+    auto* splash = new CSplashWnd(file.c_str(), duration, 0, 0);
+    constexpr std::uint32_t Popup = 0x80000000;
+    constexpr std::uint32_t Maximized = 0x01000000;
+    if (!splash->Create(m_frame.get(), Popup | WS_VISIBLE | Maximized)) {
+        delete splash;
+        return;
+    }
+    splash->show();
+    SetSplashWindow(splash);
+}
+
+void CLaunchpadFrameApp::DumpTraceAtEnd()
+{
+    // Only a user who may see the trace gets its file: lines kept after the start-up
+    // emptied them are as much the trace as the start-up's.
+    if (m_bTracePermission && (m_flags & 0x40) && (m_trace & 0x800))
+        DumpTrace(nullptr, true);
 }
 
 bool CLaunchpadFrameApp::RequestLogin(LoginRequest& request)

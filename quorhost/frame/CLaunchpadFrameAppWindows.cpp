@@ -80,12 +80,6 @@ QWidget* CLaunchpadFrameApp::DocumentWindow(CLaunchpadDoc* document)
     return FrameOfDocument(document);
 }
 
-QWidget* CLaunchpadFrameApp::GetActiveView()
-{
-    CMDIChildWnd* child = ActiveChild(*this);
-    return child ? child->GetActiveView() : nullptr;
-}
-
 QWidget* CLaunchpadFrameApp::GetActiveChildFrame()
 {
     return ActiveChild(*this);

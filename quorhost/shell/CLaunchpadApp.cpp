@@ -8,6 +8,8 @@
 #include "shell/sSqlManagerArray.h"
 #include "shell/sThreadArray.h"
 
+#include <gatehouse/CPermissions.h>
+#include <gatehouse/TPOptions.h>
 #include <interpreter/sField.h>
 #include <interpreter/sSqlManager.h>
 #include <quorkit/CHotKeyArray.h>
@@ -28,7 +30,10 @@ CLaunchpadApp::CLaunchpadApp()
     , m_templates(TemplatePositions, nullptr)
     , m_hotKeys(std::make_unique<CHotKeyArray>())
     , m_threads(std::make_unique<sThreadArray>())
+    , m_permissionOptions(std::make_unique<TPOptions>())
+    , m_permissions(std::make_unique<CPermissions>())
 {
+    m_permissions->SetOptions(m_permissionOptions.get());
 }
 
 CLaunchpadApp::~CLaunchpadApp()
@@ -69,11 +74,17 @@ ui::CommandRouter& CLaunchpadApp::Commands()
 
 void CLaunchpadApp::ApplyCommandLine(const CRunCommandLineInfo& info)
 {
-    if (!info.m_strModule.empty())
+    if (info.m_bModuleGiven)
         m_moduleCode = info.m_strModule;
     if (!info.m_strTraceFile.empty())
         m_TraceFile = GetRookUserFilePath(info.m_strTraceFile.c_str(), false);
     if (info.m_bTrace)
         m_trace = info.m_traceFlags & ~0x80u;
     m_threadConnectText = info.m_strThreadConnect;
+    if (!info.m_strWallpaper.empty())
+        s_wallpaper = info.m_strWallpaper;
+    if (!info.m_strZoom.empty())
+        DefineZoom(info.m_strZoom.c_str());
+    if (info.m_bDeveloperMode)
+        m_moduleCheck = 1;
 }

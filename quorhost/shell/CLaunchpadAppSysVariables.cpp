@@ -68,7 +68,7 @@ void AddLine(std::string& text, const std::string& name, const std::string& valu
 
 bool CLaunchpadApp::IsDebugMode()
 {
-    return false;
+    return m_bDebugMode;
 }
 
 bool CLaunchpadApp::GetModuleAppInfo(const std::string& module, std::string& appName,

@@ -101,16 +101,18 @@ void CRunCommandLineInfo::ParseCommandLine(int argc, char** argv)
             continue;
         char* value = argument + 3;
         const char letter = argument[1];
+        // Blanked first, warned after: once the warning is out, nothing shows the secret.
         if (letter == 'P' || letter == 'p') {
-            if (*value)
-                WarnOnce(m_warnedPassword);
+            const bool given = *value != '\0';
             Blank(value, std::strlen(value));
+            if (given)
+                WarnOnce(m_warnedPassword);
         } else if (letter == 'J' || letter == 'j') {
             const std::vector<text::PasswordSpan> spans = text::PasswordValues(value);
-            if (!spans.empty())
-                WarnOnce(m_warnedPassword);
             for (const text::PasswordSpan& span : spans)
                 Blank(value + span.offset, span.length);
+            if (!spans.empty())
+                WarnOnce(m_warnedPassword);
         }
     }
     ReadPasswordDescriptor();
@@ -144,7 +146,7 @@ void CRunCommandLineInfo::ParseParam(const char* parameter, bool isSwitch, bool)
     case 'G': case 'g': m_bPermissionMessages = true; break;
     case 'H': case 'h': m_bTerminalMode = true; break;
     case 'J': case 'j': m_strThreadConnect = value; break;
-    case 'M': case 'm': m_strModule = value; break;
+    case 'M': case 'm': m_strModule = value; m_bModuleGiven = true; break;
     case 'O': case 'o': m_strTraceFile = value; break;
     case 'P': case 'p': m_strPassword = value; break;
     case 'Q': case 'q': {

@@ -263,17 +263,20 @@ TEST_F(MainLoop, AnExceptionThatLeavesTheLoopIsShownAndATracedRunDumpsItsTrace)
         bool database;
         const char* text;
         bool dumped;
+        bool mayTrace = true;
     };
     const Case cases[] = {
         {"database error", 0, true, "нет связи с сервером", false},
         {"other error", 0, false, "bad_alloc", false},
         {"database error in a traced run", 0x800, true, "нет связи с сервером", true},
+        {"a user without the trace right", 0x800, true, "нет связи с сервером", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app.m_TraceFile = testsupport::ProcessFolder() + "loop.TRC";
         std::remove(app.m_TraceFile.c_str());
         CLaunchpadApp::m_trace = c.trace;
+        app.m_bTracePermission = c.mayTrace;
         CLaunchpadApp::m_flags |= 0x40;
         app.PutInDebug("a traced line", 0, 0);
         CLaunchpadApp::m_flags &= ~0x40u;

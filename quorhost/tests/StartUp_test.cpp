@@ -10,10 +10,18 @@
 #include <frame/CMainFrame.h>
 #include <interpreter/sSqlManager.h>
 #include <quordata/CDatabaseEx.h>
+#include <quorstores/RookUserPath.h>
 #include <quorstores/sDialogLogin.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/CResourceManager.h>
 #include <shell/sSqlManagerArray.h>
+#include <interpreter/sString.h>
+#include <interpreter/sXFunction.h>
+#include <launcher/Launcher.h>
+#include <quillset/CSplashWnd.h>
+#include <quorcore/CErrorHandler.h>
+#include <quorcore/CProcessManager.h>
+#include <waypoint/ProfilePaths.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
@@ -28,12 +36,22 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -44,13 +62,23 @@ using demotest::Outside;
 using demotest::PasswordOnDescriptor;
 using demotest::WriteDataSource;
 
+// Start-up builds the settings' search list again in every run.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
+void ResetAll()
+{
+    FrameApp::ResetSettings();
+    waypoint::ResetProcessState();
+}
+
+
 class StartUp : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ui::SetUiLanguage(ui::Language::Russian);
-        FrameApp::ResetSettings();
+        ResetAll();
         CDatabaseEx database;
         ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
         std::string message;
@@ -62,7 +90,7 @@ protected:
     void TearDown() override
     {
         ::unsetenv("QUOR_PASSWORD_FD");
-        FrameApp::ResetSettings();
+        ResetAll();
     }
 
     static std::vector<std::string> Arguments(std::vector<std::string> switches)
@@ -140,27 +168,63 @@ TEST_F(StartUp, TheDemoOpensFromTheCommandLineAndItsFirstItemWritesItsRow)
 
 TEST_F(StartUp, EndsWithTheBoxOfWhatIsMissing)
 {
+    const std::string login = "-U:" + testsupport::TestDatabaseLogin();
     struct Case
     {
         std::vector<std::string> switches;
         std::string box;
+        // Run from outside before the start (with it the password comes on the
+        // descriptor) and after it.
+        std::string before;
+        std::string after;
+        // The box checked is the last; a database error may be shown before it.
+        int boxes = 1;
     };
     const std::vector<Case> cases = {
-        {{"-D:QuorTest", "-U:x"}, "Отсутствует запускающее меню!"},
-        {{"-D:QuorTest", "-U:x", "-M:"}, "Отсутствует запускающее меню!"},
+        {{"-D:QuorTest", "-U:x"}, "Отсутствует запускающее меню!", "", ""},
+        {{"-D:QuorTest", "-U:x", "-M:"}, "Отсутствует запускающее меню!", "", ""},
         // Terminal mode wants a module even in a trace run.
-        {{"-D:QuorTest", "-U:x", "-Q:0x1", "-H"}, "Отсутствует запускающее меню!"},
+        {{"-D:QuorTest", "-U:x", "-Q:0x1", "-H"}, "Отсутствует запускающее меню!", "", ""},
+        // An update the designer has not finished: the runtime does not start on it.
+        {{"-D:QuorTest", login, "-M:DEMO"},
+         "Установка обновления не завершена!\nДля завершения установки запустите Дизайнер\n"
+         "и выполните отложенные операции.",
+         "INSERT INTO dbo.xdeferredaction (command, arguments) VALUES ('IMPORT', 'a.qex')",
+         "DELETE FROM dbo.xdeferredaction"},
+        // The check itself fails: its error is shown.
+        {{"-D:QuorTest", login, "-M:DEMO"},
+         "Ошибка проверки установки обновления\n",
+         "ALTER TABLE dbo.xdeferredaction RENAME TO xdeferredaction_gone",
+         "ALTER TABLE dbo.xdeferredaction_gone RENAME TO xdeferredaction"},
+        // The user's rights cannot be read.
+        {{"-D:QuorTest", login, "-M:DEMO"},
+         "При инициализации механизма поддержки прав пользователей произошла ошибка.\n"
+         "Некоторые системные функции будут недоступны!",
+         "ALTER TABLE dbo.xuser_permissions RENAME TO xuser_permissions_gone",
+         "ALTER TABLE dbo.xuser_permissions_gone RENAME TO xuser_permissions", 2},
     };
     for (const Case& c : cases) {
-        FrameApp::ResetSettings();
+        SCOPED_TRACE(c.box + " " + c.before);
+        ResetAll();
+        if (!c.before.empty()) {
+            Outside(c.before);
+            PasswordOnDescriptor();
+        }
         testsupport::ModalDriver driver;
         std::string seen;
-        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& request) {
-            seen = request.text;
-        });
+        for (int box = 0; box < c.boxes; ++box)
+            driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& request) {
+                seen = request.text;
+            });
         CLaunchpadFrameApp app;
-        EXPECT_EQ(app.InitInstance(Arguments(c.switches)), 0) << c.switches.back();
-        EXPECT_EQ(ui::ToQString(seen), ui::ToQString(c.box)) << c.switches.back();
+        EXPECT_EQ(app.InitInstance(Arguments(c.switches)), 0);
+        EXPECT_EQ(ui::ToQString(seen.substr(0, c.box.size())), ui::ToQString(c.box));
+        if (c.box.back() == '\n') {
+            EXPECT_GT(seen.size(), c.box.size()) << "the error's text follows";
+        }
+        app.ExitInstance();
+        if (!c.after.empty())
+            Outside(c.after);
     }
 }
 
@@ -178,7 +242,7 @@ TEST_F(StartUp, WithoutAPasswordTheLoginDialogAsksForIt)
         EXPECT_TRUE(driver.MessageBoxes().empty());
         app.ExitInstance();
     }
-    FrameApp::ResetSettings();
+    ResetAll();
     {
         testsupport::ModalDriver driver;
         driver.HandleDialog<sDialogLogin>([](sDialogLogin& dialog) {
@@ -247,4 +311,532 @@ TEST(QuorHostProgram, EndsWithZeroAtItsFirstIdleCallWhenAsked)
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     // The run ended through shut-down: the exit text wrote its row.
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'"), "1");
+}
+
+namespace {
+
+// The user's documents folder, where trace files go.
+std::string Documents()
+{
+    return GetRookUserPath(false);
+}
+
+// The test login may see the trace (function 16 on the system, which the repository's model
+// does not list among the system's functions).
+void GrantTrace()
+{
+    const std::string login = "'" + testsupport::TestDatabaseLogin() + "'";
+    Outside("INSERT INTO dbo.xpermissions (id_permission, id_objecttype, id_permissiontype) "
+            "  SELECT max(id_permission) + 1, 6, 16 FROM dbo.xpermissions "
+            "  HAVING NOT EXISTS (SELECT 1 FROM dbo.xpermissions "
+            "                     WHERE id_objecttype = 6 AND id_permissiontype = 16);"
+            "INSERT INTO dbo.xobjectuser (objectusername) SELECT " + login
+            + "  WHERE NOT EXISTS (SELECT 1 FROM dbo.xobjectuser WHERE objectusername = " + login
+            + ");"
+              "INSERT INTO dbo.xuser_permissions (id_objectuser, id_permission, objectname) "
+              "  SELECT u.id_objectuser, p.id_permission, '' FROM dbo.xobjectuser u, "
+              "  dbo.xpermissions p WHERE u.objectusername = " + login
+            + "  AND p.id_objecttype = 6 AND p.id_permissiontype = 16");
+}
+
+std::string Count(const std::string& note)
+{
+    return Outside("SELECT count(*) FROM dbo.demo_log WHERE note = '" + note + "'");
+}
+
+}
+
+TEST_F(StartUp, ATraceRunWithoutAModuleTakesTheOneTheLoginDialogGives)
+{
+    const std::vector<std::string> switches = {"-D:QuorTest",
+                                               "-U:" + testsupport::TestDatabaseLogin(), "-Q:0x1"};
+    struct Case
+    {
+        QString module;
+        int started;
+    };
+    for (const Case& c : {Case{QString(), 0}, Case{QStringLiteral("DEMO"), 1}}) {
+        SCOPED_TRACE(c.module.toStdString());
+        ResetAll();
+        testsupport::ModalDriver driver;
+        // The trace run asks for the login at once, since it has no module yet.
+        driver.HandleDialog<sDialogLogin>([&](sDialogLogin& dialog) {
+            ASSERT_TRUE(dialog.m_cbModule->isVisible());
+            dialog.m_cbModule->clear();
+            if (!c.module.isEmpty())
+                dialog.m_cbModule->addItem(c.module);
+            dialog.m_editPassword->setText(ui::ToQString(testsupport::TestDatabasePassword()));
+            dialog.m_btnOK->click();
+        });
+        std::string seen;
+        if (!c.started)
+            driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& request) {
+                seen = request.text;
+            });
+        CLaunchpadFrameApp app;
+        EXPECT_EQ(app.InitInstance(Arguments(switches)), c.started);
+        if (c.started) {
+            EXPECT_EQ(app.GetModuleCode(), "DEMO");
+            EXPECT_EQ(app.m_nMainFrameResource, 128u);
+            EXPECT_EQ(CLaunchpadFrameApp::m_flags & 0x41u, 0x41u) << "info mode and the trace";
+        } else {
+            EXPECT_EQ(ui::ToQString(seen), QStringLiteral("Отсутствует запускающее меню!"));
+        }
+        app.ExitInstance();
+    }
+}
+
+TEST_F(StartUp, TerminalModeTakesItsMenuResourceAndTheTerminalSettings)
+{
+    const std::string keyboard = testsupport::ProcessFolder() + "osk";
+    testsupport::WriteFile(keyboard, "");
+    struct Case
+    {
+        std::string keyboard;
+        std::string helpButton;
+        std::string kept;
+        bool help;
+    };
+    const Case cases[] = {
+        {keyboard, "1", keyboard, true},
+        {testsupport::ProcessFolder() + "no-such-keyboard", "0", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyboard);
+        ResetAll();
+        ASSERT_EQ(InitWaypoint(nullptr, nullptr), 1);
+        WritePrivateProfileStringPP("TERMINAL", "ScreenKeyboard", c.keyboard.c_str());
+        WritePrivateProfileStringPP("TERMINAL", "HelpBtn", c.helpButton.c_str());
+        waypoint::ResetProcessState();
+        PasswordOnDescriptor();
+        testsupport::ModalDriver driver;
+        CLaunchpadFrameApp app;
+        ASSERT_EQ(app.InitInstance(Arguments({"-D:QuorTest",
+                                              "-U:" + testsupport::TestDatabaseLogin(),
+                                              "-M:DEMO", "-H", "-W:wall.bmp", "-C"})),
+                  1);
+        EXPECT_TRUE(app.IsTerminalMode());
+        EXPECT_EQ(CLaunchpadApp::s_wallpaper, "wall.bmp");
+        EXPECT_EQ(app.m_moduleCheck, 1u) << "developer mode";
+        EXPECT_EQ(app.m_nMainFrameResource, 396u);
+        EXPECT_EQ(app.m_strScreenKeyboard, c.kept);
+        EXPECT_EQ(app.m_bHelpButton, c.help);
+        EXPECT_TRUE(app.GetMainFrame()->isMaximized());
+        app.ExitInstance();
+    }
+}
+
+TEST_F(StartUp, TheStartScriptIsAFileOrAStoredProcedure)
+{
+    const std::string folder = testsupport::ProcessFolder();
+    testsupport::WriteFile(folder + "init.sql",
+                           "INSERT INTO dbo.demo_log (station, note) VALUES (0, 'from-file')");
+    testsupport::WriteFile(folder + "broken.sql", "INSERT INTO dbo.no_such_table VALUES (1)");
+    testsupport::WriteFile(folder + "direct.sql",
+                           "$INSERT INTO dbo.demo_log (station, note) VALUES (0, 'direct')");
+    // Batches cut at each GO of its own, sent as they stand.
+    testsupport::WriteFile(folder + "batches.sql",
+                           "INSERT INTO dbo.demo_log (station, note) VALUES (0, 'batch')\r\n"
+                           "go\r\n"
+                           "INSERT INTO dbo.demo_log (station, note) VALUES (0, 'batch')\r\n"
+                           "GO\r\n"
+                           "INSERT INTO dbo.demo_log (station, note) VALUES (0, 'batch')");
+    struct Case
+    {
+        std::string script;
+        int started;
+        // The note of the rows the script writes, how many, and whether a box comes (THIS
+        // or an error).
+        std::string note;
+        int rows;
+        bool box;
+    };
+    const Case cases[] = {
+        {folder + "init.sql", 1, "from-file", 1, false},
+        {folder + "direct.sql", 1, "direct", 1, false},
+        {folder + "batches.sql", 1, "batch", 3, false},
+        {"DEMO_HELLO", 1, "DEMO_HELLO", 1, true},
+        {folder + "missing.sql", 0, "", 0, false},
+        {folder + "broken.sql", 0, "", 0, true},
+        {"NO_SUCH_PROCEDURE", 0, "", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ResetAll();
+        PasswordOnDescriptor();
+        const std::string before = c.note.empty() ? "" : Count(c.note);
+        testsupport::ModalDriver driver;
+        if (c.box)
+            driver.AnswerMessageBox(IDOK);
+        CLaunchpadFrameApp app;
+        EXPECT_EQ(app.InitInstance(Arguments({"-D:QuorTest",
+                                              "-U:" + testsupport::TestDatabaseLogin(),
+                                              "-M:DEMO", "-R:" + c.script})),
+                  c.started);
+        EXPECT_TRUE(driver.AllHandled());
+        if (!c.note.empty()) {
+            EXPECT_EQ(Count(c.note), std::to_string(std::stoi(before) + c.rows));
+        }
+        if (app.GetFirstConnect()) {
+            EXPECT_EQ(app.GetFirstConnect()->GetNoAutoFree(), 0u);
+        }
+        app.ExitInstance();
+    }
+}
+
+TEST_F(StartUp, ATraceRunWritesTheStartTextsStatementsAtItsEndWithoutThePassword)
+{
+    GrantTrace();
+    PasswordOnDescriptor();
+    std::vector<launcher::Request> shown;
+    launcher::SetHook([&](const launcher::Request& request) {
+        shown.push_back(request);
+        return true;
+    });
+    // The ODBC trace of -Y goes to the file the settings name.
+    const std::string odbcTrace = testsupport::ProcessFolder() + "odbc/trace.log";
+    std::filesystem::create_directories(testsupport::ProcessFolder() + "odbc");
+    ASSERT_EQ(InitWaypoint(nullptr, nullptr), 1);
+    WritePrivateProfileStringPP("ODBC", "TraceFile", odbcTrace.c_str());
+    waypoint::ResetProcessState();
+    testsupport::ModalDriver driver;
+    {
+        CLaunchpadFrameApp app;
+        app.m_bExitAfterStart = true;
+        ASSERT_EQ(app.InitInstance(Arguments({"-D:QuorTest",
+                                              "-U:" + testsupport::TestDatabaseLogin(),
+                                              "-M:DEMO", "-Q:0x1800", "-O:run.TRC", "-Y"})),
+                  1);
+        EXPECT_TRUE(app.m_bTracePermission);
+        EXPECT_EQ(app.m_TraceFile, Documents() + "/run.TRC");
+        EXPECT_EQ(app.Run(), 0);
+        app.GetFirstConnect()->SetTrace(false, true);
+        app.ExitInstance();
+    }
+    launcher::SetHook({});
+    const std::string path = Documents() + "/run.TRC";
+    ASSERT_TRUE(testsupport::FileExists(path));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].what, path);
+    const std::string trace = testsupport::ReadFile(path);
+    // The start text "ARM DEMO" in the trace's line format: depth, time, milliseconds,
+    // code column and text.
+    std::istringstream lines(trace);
+    std::string line;
+    bool found = false;
+    while (std::getline(lines, line))
+        if (line.find("ARM DEMO") != std::string::npos) {
+            found = true;
+            EXPECT_EQ(line.front(), '.') << line;
+            EXPECT_EQ(std::count(line.begin(), line.end(), '|'), 3) << line;
+        }
+    EXPECT_TRUE(found) << trace;
+    const std::string password = testsupport::TestDatabasePassword();
+    EXPECT_EQ(trace.find(password), std::string::npos);
+    ASSERT_TRUE(testsupport::FileExists(odbcTrace));
+    const std::string odbc = testsupport::ReadFile(odbcTrace);
+    EXPECT_FALSE(odbc.empty());
+    EXPECT_EQ(odbc.find(password), std::string::npos);
+}
+
+TEST_F(StartUp, WithoutTheTraceRightATraceRunWritesNoTrace)
+{
+    PasswordOnDescriptor();
+    std::vector<launcher::Request> shown;
+    launcher::SetHook([&](const launcher::Request& request) {
+        shown.push_back(request);
+        return true;
+    });
+    testsupport::ModalDriver driver;
+    {
+        CLaunchpadFrameApp app;
+        app.m_bExitAfterStart = true;
+        ASSERT_EQ(app.InitInstance(Arguments({"-D:QuorTest",
+                                              "-U:" + testsupport::TestDatabaseLogin(),
+                                              "-M:DEMO", "-Q:0x1800", "-O:run.TRC"})),
+                  1);
+        EXPECT_FALSE(app.m_bTracePermission);
+        EXPECT_TRUE(app.TraceLines().empty()) << "the start-up's lines are gone";
+        EXPECT_EQ(app.Run(), 0);
+        app.ExitInstance();
+    }
+    launcher::SetHook({});
+    EXPECT_FALSE(testsupport::FileExists(Documents() + "/run.TRC"));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(StartUp, ThePermissionSwitchesSayEveryRefusal)
+{
+    GrantTrace();
+    struct Case
+    {
+        const char* option;
+        bool box;
+        bool traced;
+    };
+    const Case cases[] = {{nullptr, false, false}, {"-G", true, false}, {"-V", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option ? c.option : "-");
+        ResetAll();
+        PasswordOnDescriptor();
+        std::vector<std::string> switches = {"-D:QuorTest",
+                                             "-U:" + testsupport::TestDatabaseLogin(),
+                                             "-M:DEMO", "-Q:0x1"};
+        if (c.option)
+            switches.push_back(c.option);
+        testsupport::ModalDriver driver;
+        CLaunchpadFrameApp app;
+        ASSERT_EQ(app.InitInstance(Arguments(switches)), 1);
+        std::string seen;
+        if (c.box)
+            driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& request) {
+                seen = request.text;
+            });
+        // The add button is no function of the system: refused.
+        EXPECT_FALSE(app.MayUseFunction(4, false));
+        EXPECT_TRUE(driver.AllHandled());
+        if (c.box) {
+            EXPECT_NE(seen.find("Кнопка 'Добавить' недоступна!"), std::string::npos) << seen;
+        }
+        bool traced = false;
+        for (const std::string& line : app.TraceLines())
+            traced = traced || line.find("USER_PERMISSIONS - DENIED") != std::string::npos;
+        EXPECT_EQ(traced, c.traced);
+        app.ExitInstance();
+    }
+}
+
+TEST_F(StartUp, ATwoDigitYearIsWidenedAndNumbersKeepThePoint)
+{
+    GrantTrace();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::setlocale(LC_NUMERIC, "C.UTF-8");
+    PasswordOnDescriptor();
+    testsupport::ModalDriver driver;
+    CLaunchpadFrameApp app;
+    const int started = app.InitInstance(Arguments(
+        {"-D:QuorTest", "-U:" + testsupport::TestDatabaseLogin(), "-M:DEMO", "-Q:0x1"}));
+    QLocale::setDefault(QLocale::system());
+    ASSERT_EQ(started, 1);
+    EXPECT_EQ(CLaunchpadApp::s_strShortDate, "M/d/yyyy");
+    EXPECT_EQ(CLaunchpadApp::s_TypeParseDate, 1);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    bool traced = false;
+    for (const std::string& line : app.TraceLines())
+        traced = traced || line.find("\"M/d/yy\"") != std::string::npos;
+    EXPECT_TRUE(traced);
+    app.ExitInstance();
+}
+
+TEST(StartUpLocale, ShortDatesCarryAFourDigitYear)
+{
+    struct Case
+    {
+        std::string format;
+        bool hasYear;
+        std::string result;
+        bool widened;
+    };
+    const Case cases[] = {
+        {"dd.MM.yyyy", true, "dd.MM.yyyy", false},
+        {"M/d/yy", true, "M/d/yyyy", true},
+        {"yy-MM-dd", true, "yyyy-MM-dd", true},
+        {"d 'yy' MMM y", true, "d 'yy' MMM yyyy", true},
+        // No year at all: the run cannot go on.
+        {"dd.MM", false, "dd.MM", false},
+    };
+    for (const Case& c : cases) {
+        std::string format = c.format;
+        bool widened = true;
+        EXPECT_EQ(CLaunchpadApp::WidenShortDate(format, widened), c.hasYear) << c.format;
+        EXPECT_EQ(format, c.result) << c.format;
+        EXPECT_EQ(widened, c.widened) << c.format;
+    }
+}
+
+TEST(StartUpLocale, SeparatorsAreReducedToTheirLowSixBits)
+{
+    struct Case
+    {
+        char given;
+        char fallback;
+        char result;
+    };
+    const Case cases[] = {
+        {'.', ',', '.'},
+        {',', '.', ','},
+        // A no-break space becomes a plain one.
+        {'\xA0', ' ', ' '},
+        // An upper-case letter falls below a blank: the default.
+        {'A', ',', ','},
+        // A lower-case letter gives the character of its low six bits.
+        {'a', ',', '!'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CLaunchpadApp::ReducedSeparator(c.given, c.fallback), c.result)
+            << static_cast<int>(static_cast<unsigned char>(c.given));
+}
+
+TEST_F(StartUp, DebugModeNeedsTheStartersLinkAndItsRequest)
+{
+    struct Case
+    {
+        const char* link;
+        const char* debug;
+    };
+    // A link value that names no live starter counts as none.
+    const Case cases[] = {
+        {nullptr, "1"},
+        {"0123456789abcdef0123456789abcdef:/nonexistent/link", "1"},
+        {"0123456789abcdef0123456789abcdef:/nonexistent/link", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.link ? c.link : "-") + " " + (c.debug ? c.debug : "-"));
+        ResetAll();
+        if (c.link)
+            ::setenv("HWND_EXCHANGE", c.link, 1);
+        if (c.debug)
+            ::setenv("QUOR_DEBUG_MODE", c.debug, 1);
+        PasswordOnDescriptor();
+        testsupport::ModalDriver driver;
+        CLaunchpadFrameApp app;
+        ASSERT_EQ(app.InitInstance(Arguments({"-D:QuorTest",
+                                              "-U:" + testsupport::TestDatabaseLogin(),
+                                              "-M:DEMO"})),
+                  1);
+        EXPECT_FALSE(app.IsDebugMode());
+        EXPECT_EQ(std::getenv("HWND_EXCHANGE"), nullptr);
+        EXPECT_EQ(std::getenv("QUOR_DEBUG_MODE"), nullptr);
+        ASSERT_NE(app.GetMainFrame()->ProcessLink(), nullptr);
+        app.ExitInstance();
+    }
+}
+
+TEST_F(StartUp, TheSplashPictureOfTheSettingsShowsOverTheFrame)
+{
+    const std::string picture = testsupport::ProcessFolder() + "splash.png";
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    ASSERT_EQ(InitWaypoint(nullptr, nullptr), 1);
+    WritePrivateProfileStringPP("ARM", "SplashFile", (" " + picture + " ").c_str());
+    WritePrivateProfileStringPP("ARM", "SplashTime", "60000");
+    waypoint::ResetProcessState();
+    PasswordOnDescriptor();
+    testsupport::ModalDriver driver;
+    CLaunchpadFrameApp app;
+    ASSERT_EQ(app.InitInstance(Arguments({"-D:QuorTest",
+                                          "-U:" + testsupport::TestDatabaseLogin(), "-M:DEMO"})),
+              1);
+    CSplashWnd* splash = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<CSplashWnd*>(window))
+            splash = found;
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->PictureSize(), QSize(64, 48));
+    EXPECT_TRUE(splash->IsTimerActive());
+    EXPECT_EQ(app.SplashWindow(), nullptr) << "forgotten once start-up ended";
+    splash->Dismiss();
+    app.ExitInstance();
+}
+
+TEST(QuorHostProgram, APasswordOnTheCommandLineLeavesTheProcessList)
+{
+    CDatabaseEx database;
+    ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+    std::string message;
+    ASSERT_NE(demo::MakeDemoApplication(database, message), demo::Outcome::Failed) << message;
+    database.Close();
+    WriteDataSource();
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUOR_EXIT_AFTER_START"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    const std::string password = testsupport::TestDatabasePassword();
+    process.start(QStringLiteral(QUOR_HOST_PROGRAM),
+                  {QStringLiteral("-D:QuorTest"),
+                   ui::ToQString("-U:" + testsupport::TestDatabaseLogin()),
+                   ui::ToQString("-P:" + password), QStringLiteral("-M:DEMO")});
+    process.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(process.waitForStarted(10000));
+    // The warning comes once the password has been blanked; the program is stopped there,
+    // while it still runs, so that its argument memory can be read.
+    std::string errors;
+    while (errors.find("QUOR_PASSWORD_FD") == std::string::npos && process.waitForReadyRead(60000))
+        errors += process.readAllStandardError().toStdString();
+    ASSERT_NE(errors.find("QUOR_PASSWORD_FD"), std::string::npos) << errors;
+    const pid_t pid = static_cast<pid_t>(process.processId());
+    ::kill(pid, SIGSTOP);
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    ::kill(pid, SIGCONT);
+    const std::string commandLine = content.str();
+    EXPECT_NE(commandLine.find("-M:DEMO"), std::string::npos);
+    EXPECT_NE(commandLine.find("-P:"), std::string::npos);
+    EXPECT_EQ(commandLine.find(password), std::string::npos);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST(QuorHostProgram, DebugModeComesOnlyWithTheStartersLinkAndItsRequest)
+{
+    CDatabaseEx database;
+    ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+    std::string message;
+    ASSERT_NE(demo::MakeDemoApplication(database, message), demo::Outcome::Failed) << message;
+    {
+        // A module whose start text writes down the mode the version text names.
+        CResourceManager resources;
+        resources.Init(&database, 0, 0, 0, 0);
+        BRModuleForm module;
+        ASSERT_EQ(resources.LoadResource(11, demo::ModuleCode, module), RM_OK);
+        module.m_objectName = "MODECHECK";
+        module.m_constructorText =
+            "INSERT INTO dbo.demo_log (station, note) SELECT 0, 'debug' "
+            "  WHERE strpos(_Version[ ''], 'Отладка') > 0;"
+            "INSERT INTO dbo.demo_log (station, note) SELECT 0, 'normal' "
+            "  WHERE strpos(_Version[ ''], 'Отладка') = 0";
+        module.m_destructorText.clear();
+        ASSERT_EQ(resources.SaveResource(module), RM_OK);
+    }
+    database.Close();
+    WriteDataSource();
+    const std::string commandLine = "QuorHost -D:QuorTest -U:" + testsupport::TestDatabaseLogin()
+                                    + " -P:" + testsupport::TestDatabasePassword()
+                                    + " -M:MODECHECK";
+    ::setenv("QUOR_EXIT_AFTER_START", "1", 1);
+    struct Case
+    {
+        const char* request;
+        const char* mode;
+    };
+    for (const Case& c : {Case{"1", "debug"}, Case{nullptr, "normal"}, Case{"0", "normal"}}) {
+        SCOPED_TRACE(c.request ? c.request : "-");
+        if (c.request)
+            ::setenv("QUOR_DEBUG_MODE", c.request, 1);
+        else
+            ::unsetenv("QUOR_DEBUG_MODE");
+        Outside("DELETE FROM dbo.demo_log WHERE note IN ('debug', 'normal')");
+        QWidget starter;
+        CErrorHandler errors{std::string("Связь")};
+        CProcessManager link(&starter, &errors);
+        ASSERT_EQ(link.StartProcess(QUOR_HOST_PROGRAM, commandLine.c_str()),
+                  CProcessManager::StartOk);
+        std::string written;
+        for (int wait = 0; wait < 600 && written.empty(); ++wait) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            written = Outside("SELECT coalesce(max(note), '') FROM dbo.demo_log "
+                              "WHERE note IN ('debug', 'normal')");
+        }
+        EXPECT_EQ(written, c.mode);
+        for (int wait = 0; wait < 600 && link.CheckProcessLink(); ++wait)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ::unsetenv("QUOR_DEBUG_MODE");
+    ::unsetenv("QUOR_EXIT_AFTER_START");
 }

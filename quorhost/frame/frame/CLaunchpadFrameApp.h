@@ -22,6 +22,9 @@
 #include <vector>
 
 class CCmdUI;
+class CErrorHandler;
+class CProcessManager;
+class CRunCommandLineInfo;
 class CDocTemplate;
 class CLaunchpadDoc;
 class CMainFrame;
@@ -72,6 +75,14 @@ public:
 
     // The terminal mode (-H) and the title of the command line.
     bool m_bTerminalMode = false;
+    // The resource of the main frame's menu and icon: 348, 128 in a trace run, 396 in
+    // terminal mode. In terminal mode, the on-screen keyboard program (kept only when the
+    // file exists) and whether forms show a help button (section "TERMINAL").
+    std::uint32_t m_nMainFrameResource = 348;
+    std::string m_strScreenKeyboard;
+    bool m_bHelpButton = false;
+    // Whether the user may see the trace (function 16), asked at start-up.
+    bool m_bTracePermission = false;
     std::string m_strTitle;
     bool IsTerminalMode() const override { return m_bTerminalMode; }
     bool HasMainWindow() const override;
@@ -117,13 +128,10 @@ public:
     // visible and not the top dialog frame (another document there leaves none active);
     // without an active child the one known before.
     CLaunchpadDoc* GetActiveDocument();
-    // The active document's view when it is a runtime form view, else null.
-    sFormView* GetActiveView();
     // The frame of the dialog on top, which never counts as the active document's.
     void SetDescTopDialog(QWidget* frame);
-    // Debug mode: set by the start-up when the designer started the run for debugging, and
-    // off for good once there is no main frame or its link to the designer is gone.
-    bool m_bDebugMode = false;
+    // Debug mode, as the start-up read it, and off for good once there is no main frame or
+    // its link to the program that started this one is gone.
     bool IsDebugMode() override;
 
     // The update of stored commands in the range: 1 when enabled. `fromApplication` marks
@@ -229,6 +237,7 @@ public:
     CLaunchpadDoc* FindWindowDocument(const char* name, std::int32_t kinds) override;
     CLaunchpadDoc* GetActiveWindowDocument() override;
     QWidget* DocumentWindow(CLaunchpadDoc* document) override;
+    // The active document's view when it is a runtime form view (sFormView), else null.
     QWidget* GetActiveView() override;
     QWidget* GetActiveChildFrame() override;
     QWidget* GetMainWindow() override;
@@ -263,6 +272,15 @@ public:
     CMDIChildWnd* FrameOfDocument(const CLaunchpadDoc* document) const;
 
 private:
+    // Parts of the start-up; false ends the run.
+    bool StartUpFolders();
+    void StartUpOdbcTrace(const CRunCommandLineInfo& info);
+    bool StartUpDeferredActions();
+    bool StartUpScript(const std::string& name);
+    void StartUpSplash();
+    // The trace written to m_TraceFile and shown, when the run keeps one (flag 0x40), asks
+    // for it at its end (trace bit 0x800) and the user may see the trace.
+    void DumpTraceAtEnd();
     void RegisterFrameCommands();
     void RegisterApplicationCommands();
     bool SelectMenuByLetter(std::uint16_t virtualKey);
@@ -277,6 +295,7 @@ private:
     std::unique_ptr<shell::SeenKeys> m_seenKeys;
     std::unique_ptr<shell::XServerKeys> m_serverKeys;
     std::unique_ptr<shell::Watchdog> m_watchdog;
+    std::unique_ptr<CErrorHandler> m_linkErrors;
     std::string m_strExitText;
     bool m_bExitDone = false;
     std::int32_t m_idleCount = 0;

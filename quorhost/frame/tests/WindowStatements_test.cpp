@@ -6,7 +6,7 @@
 #include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
 #include <shell/CLaunchpadDoc.h>
-#include <shell/CRuntimeView.h>
+#include <shell/sFormView.h>
 #include <shell/sDocTemplate.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/CResourceManager.h>
@@ -26,7 +26,7 @@
 namespace {
 
 // A runtime view that keeps what reached it.
-class RecordingView : public QWidget, public CRuntimeView
+class RecordingView : public sFormView
 {
 public:
     std::intptr_t OnUserMsg(std::int32_t code, const char* argument) override
@@ -39,11 +39,9 @@ public:
     {
         received.push_back("command " + std::to_string(command) + " " + std::to_string(code));
     }
-    std::set<std::string>* DisabledCommands() override { return &disabled; }
     void UpdateCommandState() override { ++updates; }
 
     std::vector<std::string> received;
-    std::set<std::string> disabled;
     int updates = 0;
 };
 
@@ -77,6 +75,8 @@ protected:
             app.Save(form);
         }
         app.MakeFrame();
+        // Only a shown window's document is the active one.
+        app.GetMainFrame()->show();
         app.SetDocTemplate(CLaunchpadApp::MdiTemplate, &mdi);
         app.SetDocTemplate(CLaunchpadApp::DialogSearchTemplate, &dialogs);
         testsupport::ClearLaunches();
@@ -156,12 +156,12 @@ TEST_F(FrameWindowStatements, ScriptsDisableCommandsOfTheApplicationAndOfAView)
     EXPECT_EQ(Run("MDI Окно; DISCOM Окно, Сохранить"), 0);
     RecordingView* view = ViewOf(Only(mdi));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->disabled, (std::set<std::string>{"Сохранить"}));
+    EXPECT_EQ(*view->DisabledCommands(), (std::set<std::string>{"Сохранить"}));
     EXPECT_EQ(view->received, (std::vector<std::string>{"message 20 -"}));
     EXPECT_EQ(view->updates, 1);
     // Without a name the active view is meant.
     EXPECT_EQ(Run("ENCOM Сохранить"), 0);
-    EXPECT_TRUE(view->disabled.empty());
+    EXPECT_TRUE(view->DisabledCommands()->empty());
     EXPECT_FALSE(app.IsDiscomCMD("Сохранить"));
 }
 

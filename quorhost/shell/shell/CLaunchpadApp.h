@@ -16,6 +16,8 @@
 
 class CBRItem;
 class CExternDLLPtrArrayEx;
+class CPermissions;
+struct TPOptions;
 class CHotKeyArray;
 class CResourceManager;
 class TEditObject;
@@ -89,8 +91,31 @@ public:
     // The application's commands; the main frame's router hands it what it does not handle.
     ui::CommandRouter& Commands();
 
-    // What the command line gave that the parts here read.
+    // What the command line gave that the parts here read: the module, the trace file and
+    // flags, the thread connection's text, the wallpaper, the zoom and developer mode.
     void ApplyCommandLine(const CRunCommandLineInfo& info);
+    // The wallpaper picture -W names.
+    static std::string s_wallpaper;
+
+    // The user's rights on the system's functions, loaded at start-up, with the options of
+    // the command line (-V traces refusals, -G shows every refusal).
+    CPermissions& Permissions() { return *m_permissions; }
+    void SetPermissionOptions(bool trace, bool messages);
+    // Whether the user may use the function; silent asks without the refusal's box.
+    bool MayUseFunction(std::uint32_t function, bool silent);
+
+    // The user's locale copied into the interpreter's number and date formats. The short
+    // date must carry its year: two digits are widened to "yyyy" (said in the trace);
+    // false for a format without a year.
+    bool CopyLocale();
+    // A short date format made to carry a four-digit year; false when it has no year.
+    static bool WidenShortDate(std::string& format, bool& widened);
+    // A separator character reduced to its low six bits; below a blank, the fallback.
+    static char ReducedSeparator(char character, char fallback);
+    // The user's short date format with its four-digit year, and 1 when it puts the month
+    // first, which the date input reads.
+    static std::string s_strShortDate;
+    static std::int32_t s_TypeParseDate;
     const std::string& GetModuleCode() const { return m_moduleCode; }
     void SetModuleCode(const std::string& code) { m_moduleCode = code; }
     std::string ModuleName() const override { return m_moduleCode; }
@@ -244,9 +269,14 @@ public:
                           std::string* version);
     // "Параметр"/"Значение" lines joined by CR LF, on the first connection.
     std::string BuildVersionText(const std::string& appName);
-    // Whether the run is in debug mode: only while the designer that started it is linked
-    // to it; the main frame knows the link.
+    // Whether the run is in debug mode: on only when the program that started this one over
+    // the process link (HWND_EXCHANGE, a live link) also set QUOR_DEBUG_MODE=1, and only
+    // while that link lives (the main frame knows it).
     virtual bool IsDebugMode();
+    // Reads QUOR_DEBUG_MODE and removes it, so no program started from here inherits it.
+    // The link removes its own variable.
+    void ReadDebugMode(bool startedOverLink);
+    bool m_bDebugMode = false;
     // The developer id of the running application: the module object's.
     std::string m_strDeveloperId;
     static std::string s_ver_app;
@@ -339,6 +369,8 @@ private:
     std::map<std::string, std::unique_ptr<FieldAttributes>> m_attributes;
     std::unique_ptr<CHotKeyArray> m_hotKeys;
     std::unique_ptr<sThreadArray> m_threads;
+    std::unique_ptr<TPOptions> m_permissionOptions;
+    std::unique_ptr<CPermissions> m_permissions;
     FieldAttributes* LoadFieldAttributes(const std::string& database, const std::string& table,
                                          sSqlManager* connection);
     // A stored procedure's text for a worker thread.

@@ -32,6 +32,7 @@ public:
     std::string m_strDataSource;      // -D
     std::string m_strThreadConnect;   // -J
     std::string m_strModule;          // -M
+    bool m_bModuleGiven = false;      // -M, also with nothing after the colon
     std::string m_strTraceFile;       // -O
     std::string m_strPassword;        // -P or the descriptor
     std::string m_strUser;            // -U
