@@ -321,16 +321,11 @@ std::string Documents()
     return GetRookUserPath(false);
 }
 
-// The test login may see the trace (function 16 on the system, which the repository's model
-// does not list among the system's functions).
+// The test login may see the trace (function 16 on the system).
 void GrantTrace()
 {
     const std::string login = "'" + testsupport::TestDatabaseLogin() + "'";
-    Outside("INSERT INTO dbo.xpermissions (id_permission, id_objecttype, id_permissiontype) "
-            "  SELECT max(id_permission) + 1, 6, 16 FROM dbo.xpermissions "
-            "  HAVING NOT EXISTS (SELECT 1 FROM dbo.xpermissions "
-            "                     WHERE id_objecttype = 6 AND id_permissiontype = 16);"
-            "INSERT INTO dbo.xobjectuser (objectusername) SELECT " + login
+    Outside("INSERT INTO dbo.xobjectuser (objectusername) SELECT " + login
             + "  WHERE NOT EXISTS (SELECT 1 FROM dbo.xobjectuser WHERE objectusername = " + login
             + ");"
               "INSERT INTO dbo.xuser_permissions (id_objectuser, id_permission, objectname) "

@@ -450,7 +450,7 @@ INSERT INTO dbo.xpermissiontype
 -- lacks here is never allowed on its objects. Dialogs and browsers have their use, menu,
 -- status line, buttons and editing (browsers also editing in the list); MDI windows their
 -- use, menu and status line; menus and modules their use; the system the designer,
--- debugging and the access-rights manager.
+-- debugging, the access-rights manager and the trace.
 CREATE TABLE dbo.xpermissions (
     id_permission     integer NOT NULL PRIMARY KEY,
     id_permissiontype integer NOT NULL,
@@ -465,6 +465,10 @@ FROM (VALUES (1, 1), (1, 2), (1, 3), (1, 4), (1, 5), (1, 6), (1, 8), (1, 9), (1,
              (5, 1),
              (6, 11), (6, 12), (6, 15),
              (11, 1)) AS f (kind, function);
+-- The system's function 16, the right to see the trace of a run, numbered after the others
+-- so that their numbers stay those of repositories made before it was listed.
+INSERT INTO dbo.xpermissions (id_permission, id_objecttype, id_permissiontype)
+SELECT max(id_permission) + 1, 6, 16 FROM dbo.xpermissions;
 
 -- [xObjectUser]: the database users and application roles that rights are kept for, under
 -- the name CURRENT_USER gives; the server numbers a new one.
