@@ -146,6 +146,21 @@ int CDlgBaseHelp::DoModal()
     return result;
 }
 
+CDlgToolBar* CDlgBaseHelp::ToolBar() const
+{
+    return m_wndToolBar;
+}
+
+CDlgStatusBar* CDlgBaseHelp::StatusBar() const
+{
+    return m_wndStatusBar;
+}
+
+QMenuBar* CDlgBaseHelp::MenuBar() const
+{
+    return m_menuBar;
+}
+
 int CDlgBaseHelp::FindTopic(const THelpRef&)
 {
     return -1;

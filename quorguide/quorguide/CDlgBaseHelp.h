@@ -77,9 +77,9 @@ public:
     void OnClockTick();
 
     ui::CommandRouter& Router() { return *m_router; }
-    CDlgToolBar* ToolBar() const { return m_wndToolBar; }
-    CDlgStatusBar* StatusBar() const { return m_wndStatusBar; }
-    QMenuBar* MenuBar() const { return m_menuBar; }
+    CDlgToolBar* ToolBar() const;
+    CDlgStatusBar* StatusBar() const;
+    QMenuBar* MenuBar() const;
     const CImages& NormalImages() const { return m_normalImages; }
     const CImages& HotImages() const { return m_hotImages; }
     std::uint32_t PromptId() const { return m_nPromptId; }
