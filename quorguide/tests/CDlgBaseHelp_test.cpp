@@ -2,42 +2,33 @@
 // counters, the clock, prompts, tips, keys, command routing and navigation reports.
 #include <quorguide/CDlgBaseHelp.h>
 #include <quorguide/CListFilesChm.h>
-#include <quorguide/CRookHelpAssistant.h>
-#include <quorguide/HelpPlatform.h>
 
-#include "RecordingHelp.h"
+#include "HelpDialogFixture.h"
 
 #include <quillset/CDialogToolBar.h>
-#include <quorcore/CErrorHandler.h>
 #include <quorcore/CPanel.h>
-#include <waypoint/FolderPaths.h>
-#include <waypoint/ProfilePaths.h>
 
-#include <odbc/CDatabase.h>
 #include <testing/ModalDriver.h>
-#include <testing/TestDatabase.h>
-#include <testing/TestEnvironment.h>
 #include <ui/DialogTemplate.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
-#include <ui/Resources.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-namespace fs = std::filesystem;
-
 namespace {
 
-constexpr const char* Developer = "{6F9619FF-8B86-D011-B42D-00C04FC964FF}";
+using quorguidetest::Developer;
+using quorguidetest::HelpDialogTest;
 
 // A dialog of the base over the files template: its list, the files' menu, keys and tool
 // bar; it records the commands it handles and the pages it is asked to find.
@@ -50,6 +41,7 @@ public:
         LoadAccelerators(7051);
         for (const std::uint32_t id : {32890u, 32893u})
             Router().OnCommand(id, [this, id] { commands.push_back(id); });
+        Router().OnUpdate(7056, [this](CCmdUI& state) { state.Enable(listEnabled); });
     }
     CListBase* GetMainList() override { return m_list; }
     int FindTopic(const THelpRef& reference) override
@@ -62,6 +54,7 @@ public:
     std::vector<std::uint32_t> commands;
     std::vector<std::string> found;
     bool singleSelection = false;
+    bool listEnabled = true;
     bool makeList = true;
 
 protected:
@@ -100,40 +93,6 @@ private:
     CDatabase* m_database;
     CErrorHandler* m_errors;
     CListFilesChm* m_list = nullptr;
-};
-
-class HelpDialogTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        waypoint::ResetProcessState();
-        ui::SetUiLanguage(ui::Language::Russian);
-        ASSERT_EQ(InitWaypoint(nullptr, "help.ini"), 1);
-        WritePrivateProfileStringPP("DEVELOPER", "DevID", Developer);
-        ASSERT_TRUE(m_db.OpenEx(testsupport::TestConnectString().c_str()));
-        quorguide::SetHelpPlatform(&m_platform);
-    }
-    void TearDown() override
-    {
-        quorguide::SetHelpPlatform(nullptr);
-        WritePrivateProfileStringPP("DEVELOPER", nullptr, nullptr);
-    }
-    // Stores the test help file under each name.
-    void StoreFiles(const std::vector<std::string>& names)
-    {
-        CRookHelpAssistant assistant(&m_db, &m_errors, nullptr);
-        for (const std::string& name : names) {
-            const std::string path = m_folder.Path() + name;
-            fs::copy_file(QUOR_TEST_HELP_FILE, path, fs::copy_options::overwrite_existing);
-            ASSERT_TRUE(assistant.LoadFile(path.c_str(), nullptr));
-        }
-    }
-
-    testsupport::TemporaryFolder m_folder;
-    CDatabase m_db;
-    CErrorHandler m_errors{std::string("Help")};
-    quorguidetest::RecordingHelpPlatform m_platform;
 };
 
 std::string PaneText(CDlgBaseHelp& dialog, int pane)
@@ -314,6 +273,11 @@ TEST_F(HelpDialogTest, TipsComeFromTheStringsTheDialogOrTheIdlePrompt)
             EXPECT_EQ(dialog.TipTextOf(c.id), c.tip);
             EXPECT_EQ(PaneText(dialog, 1), c.prompt);
         }
+        // The tip request of a control reaches the dialog.
+        const QPoint overList = dialog.List()->geometry().center();
+        QHelpEvent request(QEvent::ToolTip, overList, dialog.mapToGlobal(overList));
+        QApplication::sendEvent(&dialog, &request);
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("Файлы помощи загруженные в базу данных"));
         dialog.SendCommand(IDCANCEL);
     });
     probe.DoModal();
@@ -399,6 +363,16 @@ TEST_F(HelpDialogTest, KeysAndCommandsReachTheDialogThenTheList)
         dialog.OnKickIdle();
         EXPECT_TRUE(buttonOf(46028)->isEnabled());
         EXPECT_TRUE(buttonOf(57636)->isEnabled());
+
+        // The dialog's controls follow their update handlers, at most twice a second.
+        dialog.listEnabled = false;
+        QTest::qWait(600);
+        dialog.OnKickIdle();
+        EXPECT_FALSE(list->isEnabled());
+        dialog.listEnabled = true;
+        QTest::qWait(600);
+        dialog.OnKickIdle();
+        EXPECT_TRUE(list->isEnabled());
 
         // The list's refresh from the dialog's tool bar reads the new row.
         StoreFiles({"c.chm"});
