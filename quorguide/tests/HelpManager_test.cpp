@@ -2,6 +2,7 @@
 // lists by type, category and link, linking a page picked in the contents, removing
 // links, the read-only manager, the pages the help window opens, the contents' clearing,
 // and database errors.
+#include <quorguide/CDlgAbout.h>
 #include <quorguide/CDlgChmFiles.h>
 #include <quorguide/CDlgContents.h>
 #include <quorguide/CDlgManager.h>
@@ -557,6 +558,21 @@ TEST_F(HelpManagerTest, ClearsTheContentsOfOneChosenFile)
     EXPECT_EQ(Query("SELECT count(*) FROM dbo.xhelpcontents"), "4");
 }
 
+TEST_F(HelpManagerTest, AFileNameWithAQuoteChoosesItsPages)
+{
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "INSERT INTO dbo.xhelpcontents (link, filename, title) VALUES "
+                                 "('q.htm', 'O''Brien.chm', 'Кавычка')");
+    CDlgContents contents(&m_db, &m_errors, CDlgContents::Browsing, 0, nullptr);
+    m_driver.HandleDialog<CDlgContents>([&](CDlgContents& dialog) {
+        Choose(*dialog.Files(), dialog.Files()->findText(QStringLiteral("O'Brien.chm")));
+        EXPECT_EQ(dialog.List()->FileName(), "O'Brien.chm");
+        EXPECT_EQ(Rows(*dialog.List()), "Кавычка");
+        dialog.SendCommand(IDCANCEL);
+    });
+    EXPECT_EQ(contents.DoModal(), IDCANCEL);
+}
+
 TEST_F(HelpManagerTest, DatabaseErrorsAreShownThroughTheHandler)
 {
     // A module's condition under the substitution category names a column that query
@@ -616,6 +632,24 @@ TEST_F(HelpManagerTest, BarsTipsAndPictures)
         QApplication::sendEvent(dialog.Types(), &tip);
         EXPECT_EQ(PaneText(dialog, 1), "Выбор типа отображаемых объектов");
         EXPECT_EQ(dialog.TipTextOf(CDlgManager::CategoryId), "Выбор категории объектов");
+        // The list's prompt over the list.
+        const QPoint overList = dialog.List()->geometry().center();
+        QHelpEvent listTip(QEvent::ToolTip, overList, dialog.mapToGlobal(overList));
+        QApplication::sendEvent(&dialog, &listTip);
+        EXPECT_EQ(PaneText(dialog, 1), "Список объектов выбранной категории");
+        // Ctrl+Enter opens the contents to browse, in the manager's category.
+        dialog.Router().Route(CDlgManager::SubstObjectsCommand);
+        m_driver.HandleDialog<CDlgContents>([](CDlgContents& contents) {
+            EXPECT_EQ(contents.Mode(), CDlgContents::Browsing);
+            EXPECT_EQ(contents.Category(), 1);
+            EXPECT_EQ(contents.Categories()->currentIndex(), 1);
+            contents.SendCommand(IDCANCEL);
+        });
+        dialog.List()->setFocus();
+        QTest::keyClick(dialog.List(), Qt::Key_Return, Qt::ControlModifier);
+        dialog.Router().Route(CDlgManager::BaseObjectsCommand);
+        m_driver.HandleDialog<CDlgAbout>([](CDlgAbout& about) { about.SendCommand(IDOK); });
+        dialog.Router().Route(CDlgManager::AboutCommand);
         // Ctrl+F opens the stored files.
         m_driver.HandleDialog<CDlgChmFiles>([](CDlgChmFiles& files) {
             files.SendCommand(IDCANCEL);
