@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string_view>
 
@@ -176,9 +177,14 @@ bool CRookHelpAssistant::AddFileContents(const TChmFile& file)
         m_pendingTopics = &topics;
         const bool walked = WalkFolder(file.m_strFileName.c_str(), work.c_str(), "");
         m_pendingTopics = nullptr;
-        result = WriteTopics(file.m_strFileName.c_str(), topics);
+        // The pages are read: the folder goes while the server writes them.
+        std::future<bool> removed;
         if (walked)
-            (void)RemoveFolder(work.c_str());
+            removed = std::async(std::launch::async,
+                                 [this, &work] { return RemoveFolder(work.c_str()); });
+        result = WriteTopics(file.m_strFileName.c_str(), topics);
+        if (removed.valid())
+            (void)removed.get();
     }
     if (ownAnimation)
         CAnimation::EndAnimation();
