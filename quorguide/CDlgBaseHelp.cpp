@@ -18,7 +18,6 @@
 #include <ui/Resources.h>
 #include <ui/ToolbarResources.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
@@ -63,37 +62,6 @@ std::string AfterLineFeed(const std::string& text)
     const std::size_t lineFeed = text.find('\n');
     return lineFeed == std::string::npos ? std::string() : text.substr(lineFeed + 1);
 }
-
-// The update state of one of the dialog's controls: enabled, checked, its text.
-class ControlCmdUI : public CCmdUI
-{
-public:
-    ControlCmdUI(QWidget& control, std::uint32_t id) : CCmdUI(id), m_control(control) {}
-    void Enable(bool on) override
-    {
-        m_bEnableChanged = true;
-        if (m_control.isEnabled() != on)
-            m_control.setEnabled(on);
-    }
-    void SetCheck(int check) override
-    {
-        if (auto* button = qobject_cast<QAbstractButton*>(&m_control); button
-                                                                     && button->isCheckable())
-            button->setChecked(check != 0);
-    }
-    void SetText(std::string_view text) override
-    {
-        const QString shown = ui::ToQString(text);
-        if (auto* label = qobject_cast<QLabel*>(&m_control); label && label->text() != shown)
-            label->setText(shown);
-        else if (auto* button = qobject_cast<QAbstractButton*>(&m_control);
-                 button && button->text() != shown)
-            button->setText(shown);
-    }
-
-private:
-    QWidget& m_control;
-};
 
 }
 
@@ -174,6 +142,8 @@ bool CDlgBaseHelp::LoadAccelerators(std::uint32_t id)
 
 bool CDlgBaseHelp::OnInitDialog()
 {
+    // A dialog run again starts from its template's layout, the bars not yet made.
+    m_rcMargins = QMargins(5, 5, 5, 5);
     CSizingDialog::OnInitDialog();
     m_panelSize = m_rcPanel.size();
     setWindowIcon(m_icon);
@@ -292,6 +262,9 @@ bool CDlgBaseHelp::CreateToolBar(std::uint32_t toolBarId, std::uint32_t normalBi
         if (image < m_hotImages.GetImageCount())
             icon.addPixmap(m_hotImages.GetImage(image), QIcon::Active);
         button->setIcon(icon);
+        // The prompt of the button under the mouse shows in the status bar.
+        connect(button, &QAction::hovered, this,
+                [this, id = m_wndToolBar->GetButtonId(i)] { OnSetMessageString(id); });
     }
     m_wndToolBar->show();
     RecalcLayoutDlgBars(*this, true);
@@ -451,7 +424,7 @@ void CDlgBaseHelp::UpdateDialogControls()
         const int id = ui::DialogItemId(*child);
         if (id <= 0 || child == m_wndStatusBar || child == m_wndToolBar)
             continue;
-        ControlCmdUI state(*child, static_cast<std::uint32_t>(id));
+        CDialogItemCmdUI state(*child, static_cast<std::uint32_t>(id));
         state.DoUpdate(*m_router, false);
     }
 }

@@ -11,6 +11,7 @@
 #include <text/Format.h>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -60,11 +61,16 @@ bool CDialog::MakeControls()
             const int id = ui::DialogItemId(*button);
             connect(button, &QPushButton::clicked, this, [this, id] { SendCommand(id); });
         }
+    // OnInitDialog may put controls of the dialog's own classes in the place of template
+    // controls, which are deleted then.
+    const std::vector<QPointer<QWidget>> made(controls.begin(), controls.end());
     if (OnInitDialog()) {
-        const auto first = std::find_if(controls.begin(), controls.end(), [this](QWidget* w) {
-            return w->isEnabledTo(this) && !w->isHidden() && (w->focusPolicy() & Qt::TabFocus);
-        });
-        if (first != controls.end())
+        const auto first =
+            std::find_if(made.begin(), made.end(), [this](const QPointer<QWidget>& w) {
+                return w && w->isEnabledTo(this) && !w->isHidden()
+                       && (w->focusPolicy() & Qt::TabFocus);
+            });
+        if (first != made.end())
             (*first)->setFocus(Qt::TabFocusReason);
     }
     return true;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QBitmap>
 #include <QDialog>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolButton>
@@ -190,6 +191,27 @@ void CDialogToolCmdUI::SetCheck(int check)
     m_button.setCheckable(true);
     m_button.setChecked(check != 0);
     m_button.setProperty("indeterminate", check == 2);
+}
+
+CDialogItemCmdUI::CDialogItemCmdUI(QWidget& control, std::uint32_t id)
+    : CCmdUI(id), m_control(control)
+{
+}
+
+void CDialogItemCmdUI::Enable(bool on)
+{
+    m_bEnableChanged = true;
+    if (m_control.isEnabled() != on)
+        m_control.setEnabled(on);
+}
+
+void CDialogItemCmdUI::SetText(std::string_view text)
+{
+    if (auto* label = qobject_cast<QLabel*>(&m_control)) {
+        const QString shown = ui::ToQString(text);
+        if (label->text() != shown)
+            label->setText(shown);
+    }
 }
 
 CDialogToolBar* CreateNewToolBar(std::uint32_t resourceId, QWidget* parent,

@@ -14,7 +14,6 @@
 #include <ui/Resources.h>
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QWindow>
 #include <QTimer>
@@ -123,36 +122,6 @@ bool ShowEdit(std::string* text, std::string& fileName, const std::string& heade
         return false;
     fileName = dialog.GetFileName();
     return true;
-}
-
-namespace {
-
-// The update state of one of the dialog's own controls: its enabled state and its text
-// (replaced only when it differs).
-class DialogItemCmdUI : public CCmdUI
-{
-public:
-    DialogItemCmdUI(QWidget& control, std::uint32_t id) : CCmdUI(id), m_control(control) {}
-    void Enable(bool on) override
-    {
-        m_bEnableChanged = true;
-        if (m_control.isEnabled() != on)
-            m_control.setEnabled(on);
-    }
-    void SetCheck(int) override {}
-    void SetText(std::string_view text) override
-    {
-        if (auto* label = qobject_cast<QLabel*>(&m_control)) {
-            const QString shown = ui::ToQString(text);
-            if (label->text() != shown)
-                label->setText(shown);
-        }
-    }
-
-private:
-    QWidget& m_control;
-};
-
 }
 
 CMaxEditDlg::CMaxEditDlg(QWidget* parent, std::uint32_t templateId)
@@ -456,7 +425,7 @@ void CMaxEditDlg::UpdateDialogControls()
         const int id = ui::DialogItemId(*child);
         if (id <= 0 || child == m_editor)
             continue;
-        DialogItemCmdUI state(*child, static_cast<std::uint32_t>(id));
+        CDialogItemCmdUI state(*child, static_cast<std::uint32_t>(id));
         state.DoUpdate(*target, false);
     }
 }

@@ -115,6 +115,20 @@ private:
     QAction& m_button;
 };
 
+// The update state of one of a dialog's own controls: its enabled state and a label's text
+// (each changed only when it differs); a check is ignored.
+class CDialogItemCmdUI : public CCmdUI
+{
+public:
+    CDialogItemCmdUI(QWidget& control, std::uint32_t id);
+    void Enable(bool on = true) override;
+    void SetCheck(int) override {}
+    void SetText(std::string_view text) override;
+
+private:
+    QWidget& m_control;
+};
+
 // Makes a bar of tool bar resource `resourceId` with the parent and control id; null when
 // it cannot be loaded. The caller owns the bar.
 CDialogToolBar* CreateNewToolBar(std::uint32_t resourceId, QWidget* parent,

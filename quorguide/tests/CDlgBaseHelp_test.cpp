@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using quorguidetest::Developer;
@@ -95,6 +97,17 @@ private:
     CListFilesChm* m_list = nullptr;
 };
 
+// Runs the probe once: `check` gets it live, then Cancel ends it; DoModal's result.
+int RunProbe(ProbeDialog& probe, const std::function<void(ProbeDialog&)>& check)
+{
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<ProbeDialog>([&](ProbeDialog& dialog) {
+        check(dialog);
+        dialog.SendCommand(IDCANCEL);
+    });
+    return probe.DoModal();
+}
+
 std::string PaneText(CDlgBaseHelp& dialog, int pane)
 {
     return dialog.StatusBar()->GetPaneText(pane);
@@ -155,6 +168,19 @@ TEST_F(HelpDialogTest, BarsPanesAndPictures)
         dialog.SendCommand(IDCANCEL);
     });
     EXPECT_EQ(probe.DoModal(), IDCANCEL);
+
+    // Run again, the dialog is made the same.
+    const QSize first = probe.size();
+    const QRect firstList = probe.List()->geometry();
+    driver.HandleDialog<ProbeDialog>([&](ProbeDialog& dialog) {
+        EXPECT_EQ(dialog.size(), first);
+        EXPECT_EQ(dialog.List()->geometry(), firstList);
+        EXPECT_EQ(dialog.findChildren<CDlgStatusBar*>().size(), 1);
+        EXPECT_EQ(dialog.findChildren<CDlgToolBar*>().size(), 1);
+        EXPECT_EQ(dialog.findChildren<QMenuBar*>().size(), 1);
+        dialog.SendCommand(IDCANCEL);
+    });
+    EXPECT_EQ(probe.DoModal(), IDCANCEL);
 }
 
 TEST_F(HelpDialogTest, CountersFollowTheListsSelection)
@@ -177,8 +203,7 @@ TEST_F(HelpDialogTest, CountersFollowTheListsSelection)
         SCOPED_TRACE(c.counters);
         ProbeDialog probe(&m_db, &m_errors, nullptr);
         probe.singleSelection = c.single;
-        testsupport::ModalDriver driver;
-        driver.HandleDialog<ProbeDialog>([&](ProbeDialog& dialog) {
+        RunProbe(probe, [&](ProbeDialog& dialog) {
             CListFilesChm* list = dialog.List();
             ASSERT_EQ(list->GetItemCount(), 5);
             list->selectionModel()->clear();
@@ -189,17 +214,14 @@ TEST_F(HelpDialogTest, CountersFollowTheListsSelection)
                                                         QItemSelectionModel::NoUpdate);
             dialog.OnKickIdle();
             EXPECT_EQ(PaneText(dialog, 0), c.counters);
-            dialog.SendCommand(IDCANCEL);
         });
-        probe.DoModal();
     }
 }
 
 TEST_F(HelpDialogTest, ResizingKeepsTheStatusBarBelowAndTheClockPane)
 {
     ProbeDialog probe(&m_db, &m_errors, nullptr);
-    testsupport::ModalDriver driver;
-    driver.HandleDialog<ProbeDialog>([](ProbeDialog& dialog) {
+    RunProbe(probe, [](ProbeDialog& dialog) {
         const QSize opened = dialog.size();
         const int listMargin = dialog.StatusBar()->geometry().top()
                                - dialog.List()->geometry().bottom();
@@ -222,16 +244,13 @@ TEST_F(HelpDialogTest, ResizingKeepsTheStatusBarBelowAndTheClockPane)
         QTest::qWait(0);
         EXPECT_GE(dialog.width(), opened.width());
         EXPECT_GE(dialog.height(), opened.height());
-        dialog.SendCommand(IDCANCEL);
     });
-    probe.DoModal();
 }
 
 TEST_F(HelpDialogTest, TheClockTicksEverySecond)
 {
     ProbeDialog probe(&m_db, &m_errors, nullptr);
-    testsupport::ModalDriver driver;
-    driver.HandleDialog<ProbeDialog>([](ProbeDialog& dialog) {
+    RunProbe(probe, [](ProbeDialog& dialog) {
         ASSERT_EQ(PaneText(dialog, 2), " ");
         dialog.OnSetMessageString(32890);
         QTest::qWait(1300);
@@ -243,16 +262,13 @@ TEST_F(HelpDialogTest, TheClockTicksEverySecond)
         // The mouse is over no control of the dialog: the idle prompt is back.
         EXPECT_EQ(PaneText(dialog, 1), "Утилита настройки подсистемы помощи");
         EXPECT_EQ(dialog.ShownPromptId(), 57345u);
-        dialog.SendCommand(IDCANCEL);
     });
-    probe.DoModal();
 }
 
 TEST_F(HelpDialogTest, TipsComeFromTheStringsTheDialogOrTheIdlePrompt)
 {
     ProbeDialog probe(&m_db, &m_errors, nullptr);
-    testsupport::ModalDriver driver;
-    driver.HandleDialog<ProbeDialog>([](ProbeDialog& dialog) {
+    RunProbe(probe, [](ProbeDialog& dialog) {
         struct Case
         {
             std::uint32_t id;
@@ -278,9 +294,7 @@ TEST_F(HelpDialogTest, TipsComeFromTheStringsTheDialogOrTheIdlePrompt)
         QHelpEvent request(QEvent::ToolTip, overList, dialog.mapToGlobal(overList));
         QApplication::sendEvent(&dialog, &request);
         EXPECT_EQ(QToolTip::text(), QStringLiteral("Файлы помощи загруженные в базу данных"));
-        dialog.SendCommand(IDCANCEL);
     });
-    probe.DoModal();
 }
 
 TEST(MenuPromptId, SeparatorsPopupsSystemAndOwnCommands)
@@ -304,8 +318,7 @@ TEST(MenuPromptId, SeparatorsPopupsSystemAndOwnCommands)
 TEST_F(HelpDialogTest, MenuPromptsAndItemStates)
 {
     ProbeDialog probe(&m_db, &m_errors, nullptr);
-    testsupport::ModalDriver driver;
-    driver.HandleDialog<ProbeDialog>([](ProbeDialog& dialog) {
+    RunProbe(probe, [](ProbeDialog& dialog) {
         QMenu* files = dialog.MenuBar()->actions()[0]->menu();
         ASSERT_TRUE(files);
         files->popup(dialog.mapToGlobal(QPoint(10, 10)));
@@ -325,12 +338,15 @@ TEST_F(HelpDialogTest, MenuPromptsAndItemStates)
         EXPECT_EQ(dialog.PromptId(), 57345u);
         dialog.OnKickIdle();
         EXPECT_EQ(PaneText(dialog, 1), "Утилита настройки подсистемы помощи");
+        // A tool bar button under the mouse shows its prompt.
+        dialog.ToolBar()->GetButtonAction(2)->hover();
+        EXPECT_EQ(PaneText(dialog, 1), "Перечитать список");
+        EXPECT_EQ(dialog.ShownPromptId(), 46010u);
+        dialog.OnSetMessageString(57345);
         // The id shown before comes back from the next prompt.
         EXPECT_EQ(dialog.OnSetMessageString(46010), 57345u);
         EXPECT_EQ(PaneText(dialog, 1), "Перечитать список");
-        dialog.SendCommand(IDCANCEL);
     });
-    probe.DoModal();
 }
 
 TEST_F(HelpDialogTest, KeysAndCommandsReachTheDialogThenTheList)
@@ -396,8 +412,7 @@ TEST_F(HelpDialogTest, PagesTheHelpWindowOpensAreLookedFor)
     StoreFiles({"Guide.chm"});
     CRookHelpAssistant assistant(&m_db, &m_errors, nullptr);
     ProbeDialog probe(&m_db, &m_errors, &assistant);
-    testsupport::ModalDriver driver;
-    driver.HandleDialog<ProbeDialog>([&](ProbeDialog& dialog) {
+    RunProbe(probe, [&](ProbeDialog& dialog) {
         THelpRef page{"Guide.chm", Developer, "", "index.htm"};
         ASSERT_EQ(assistant.ShowHelpPage(page, DisplayContents, nullptr, true), 1);
         ASSERT_TRUE(m_platform.navigate);
@@ -407,9 +422,7 @@ TEST_F(HelpDialogTest, PagesTheHelpWindowOpensAreLookedFor)
         EXPECT_EQ(dialog.found, (std::vector<std::string>{"Guide.chm|sub/page.htm"}));
         EXPECT_EQ(dialog.CDlgBaseHelp::FindTopic(page), -1);
         EXPECT_EQ(dialog.List()->GetSelectedCount(), 0);
-        dialog.SendCommand(IDCANCEL);
     });
-    probe.DoModal();
     // A report after the dialog has gone reaches nobody.
     m_platform.navigate("/cache/Guide.chm::/index.htm");
 }
@@ -418,13 +431,10 @@ TEST_F(HelpDialogTest, WithoutAListTheDialogHasNoBars)
 {
     ProbeDialog probe(&m_db, &m_errors, nullptr);
     probe.makeList = false;
-    testsupport::ModalDriver driver;
-    driver.HandleDialog<ProbeDialog>([](ProbeDialog& dialog) {
+    RunProbe(probe, [](ProbeDialog& dialog) {
         EXPECT_FALSE(dialog.StatusBar());
         EXPECT_FALSE(dialog.ToolBar());
-        dialog.SendCommand(IDCANCEL);
     });
-    probe.DoModal();
 }
 
 }

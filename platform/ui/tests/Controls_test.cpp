@@ -185,6 +185,37 @@ TEST_F(ControlsTest, AControlOfTheDialogsClassTakesTheTemplateControlsPlace)
     EXPECT_FALSE(ui::SubclassDlgItem(dialog.m_edit, dialog, 99));
 }
 
+// The first control of the template taken over: the focus goes to the first control that
+// is left of the template's and takes it.
+class FirstControlDialog : public CDialog
+{
+public:
+    FirstControlDialog() : CDialog(106) {}
+    OwnEdit m_edit;
+
+protected:
+    bool OnInitDialog() override
+    {
+        ui::SubclassDlgItem(m_edit, *this, 20);
+        m_edit.setFocusPolicy(Qt::NoFocus);
+        return CDialog::OnInitDialog();
+    }
+};
+
+TEST_F(ControlsTest, TheFocusSkipsATemplateControlTakenOver)
+{
+    FirstControlDialog dialog;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(dialog.Create());
+        EXPECT_EQ(dialog.GetDlgItem(20), &dialog.m_edit);
+        QWidget* date = dialog.GetDlgItem(22);
+        ASSERT_TRUE(date);
+        EXPECT_TRUE(date == dialog.focusWidget() || date->isAncestorOf(dialog.focusWidget()));
+        dialog.EndDialog(IDOK);
+    }
+}
+
 TEST_F(ControlsTest, AButtonsCommandRunsAsItsClickDoes)
 {
     struct CommandDialog : CDialog
