@@ -303,6 +303,19 @@ int CListBase::InsertColumn(int column, const char* heading, int format, int wid
     return column;
 }
 
+bool CListBase::DeleteColumn(int column)
+{
+    if (!d->model->RemoveColumn(column))
+        return false;
+    // The widths kept for hidden columns follow their columns.
+    std::map<int, int> widths;
+    for (const auto& [hidden, width] : m_HiddenColumnWidths)
+        if (hidden != column)
+            widths[hidden > column ? hidden - 1 : hidden] = width;
+    m_HiddenColumnWidths = std::move(widths);
+    return true;
+}
+
 int CListBase::GetColumnCount() const
 {
     return d->model->columnCount();
@@ -411,6 +424,11 @@ bool CListBase::SetItemData(int row, std::intptr_t data)
 std::intptr_t CListBase::GetItemData(int row) const
 {
     return d->model->HasRow(row) ? d->model->Row(row).data : 0;
+}
+
+int CListBase::GetItemImage(int row) const
+{
+    return d->model->HasRow(row) ? d->model->Row(row).image : -1;
 }
 
 bool CListBase::SetItemState(int row, std::uint32_t state, std::uint32_t mask)

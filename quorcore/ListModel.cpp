@@ -124,6 +124,19 @@ void ListModel::InsertColumn(int at, ListColumn column)
     endInsertColumns();
 }
 
+bool ListModel::RemoveColumn(int column)
+{
+    if (!HasColumn(column))
+        return false;
+    beginRemoveColumns(QModelIndex(), column, column);
+    m_columns.erase(m_columns.begin() + column);
+    for (ListRow& row : m_rows)
+        if (column < static_cast<int>(row.cells.size()))
+            row.cells.erase(row.cells.begin() + column);
+    endRemoveColumns();
+    return true;
+}
+
 void ListModel::BeginFill()
 {
     beginResetModel();

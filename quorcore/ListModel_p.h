@@ -52,6 +52,7 @@ public:
     void SetRemovedHandler(std::function<void(std::intptr_t)> removed);
 
     void InsertColumn(int at, ListColumn column);
+    bool RemoveColumn(int column);
     const std::vector<ListColumn>& Columns() const { return m_columns; }
     ListColumn& Column(int column) { return m_columns[static_cast<std::size_t>(column)]; }
     bool HasColumn(int column) const;

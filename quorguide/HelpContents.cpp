@@ -15,6 +15,7 @@
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 #include <odbc/Statement.h>
+#include <odbc/Transaction.h>
 #include <text/CaseRules.h>
 #include <text/CodePages.h>
 #include <text/Cp1251.h>
@@ -26,10 +27,13 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <future>
 #include <memory>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -37,25 +41,90 @@ namespace {
 
 constexpr const char* AnimationCaption = "Заполнение справочника помощи";
 
+// The insert of a file's pages on PostgreSQL: the links and the titles come as two arrays
+// of the same length, so one statement with three bound values writes them all.
+constexpr const char* TopicsInsert =
+    "INSERT INTO dbo.xhelpcontents (link, filename, title, creator, createdate) "
+    "SELECT page.link, ?, page.title, session_user, localtimestamp "
+    "FROM unnest(?::varchar[], ?::varchar[]) AS page (link, title) ON CONFLICT DO NOTHING";
+
+// The server's text form of an array of texts: each element between double quotes, with
+// a backslash before each double quote and backslash in it.
+template <typename Items, typename Text>
+std::string TextArray(const Items& items, Text text)
+{
+    std::string array = "{";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        array += i ? ",\"" : "\"";
+        for (char c : text(items[i])) {
+            if (c == '"' || c == '\\')
+                array += '\\';
+            array += c;
+        }
+        array += '"';
+    }
+    return array + "}";
+}
+
+// The server's batch that adds a page unless its file lists it already, for a server
+// without a bound-value insert of that kind.
+std::string TopicBatch(const char* fileName, const std::string& link, const std::string& title)
+{
+    return text::Format(
+        "IF NOT EXISTS (\t\tSELECT 0 FROM [xHelpContents] \t\tWHERE [Link] = '%s' AND "
+        "[FileName] = '%s')\t\tBEGIN \t\t\tINSERT dbo.[xHelpContents] ([Link], [FileName], "
+        "[Title], [Creator], [CreateDate]) \t\t\tVALUES('%s', '%s', '%s', System_User , "
+        "GetDate()) \t\tEND\t",
+        quorguide::Quoted(link).c_str(), quorguide::Quoted(fileName).c_str(),
+        quorguide::Quoted(link).c_str(), quorguide::Quoted(fileName).c_str(),
+        quorguide::Quoted(title).c_str());
+}
+
 bool Ask(const std::string& text)
 {
     return ui::AppMessageBox(text, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
 }
 
-// The charset a page names in its meta tags ("charset=…"), lower case; empty for none.
-std::string DeclaredCharset(const std::string& upperText)
+// Where `word` (ASCII, upper case, with a byte that is no letter) first occurs in `text`
+// at or after `from`, letters of either case matching; npos for nowhere. The search runs
+// from that byte with memchr: pages are many and their tags few.
+std::size_t FindNoCase(std::string_view text, std::string_view word, std::size_t from)
 {
-    const std::size_t at = upperText.find("CHARSET=");
-    if (at == std::string::npos)
+    std::size_t anchor = 0;
+    while (anchor < word.size() && word[anchor] >= 'A' && word[anchor] <= 'Z')
+        ++anchor;
+    for (std::size_t at = from + anchor; at < text.size();) {
+        const void* found = std::memchr(text.data() + at, word[anchor], text.size() - at);
+        if (!found)
+            break;
+        at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        const std::size_t start = at - anchor;
+        bool same = start + word.size() <= text.size();
+        for (std::size_t i = 0; same && i < word.size(); ++i) {
+            const char c = text[start + i];
+            same = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == word[i];
+        }
+        if (same)
+            return start;
+        ++at;
+    }
+    return std::string_view::npos;
+}
+
+// The charset a page names in its meta tags ("charset=…"), lower case; empty for none.
+std::string DeclaredCharset(std::string_view page)
+{
+    const std::size_t at = FindNoCase(page, "CHARSET=", 0);
+    if (at == std::string_view::npos)
         return {};
     std::size_t start = at + 8;
-    while (start < upperText.size() && (upperText[start] == '"' || upperText[start] == '\''))
+    while (start < page.size() && (page[start] == '"' || page[start] == '\''))
         ++start;
     std::size_t end = start;
-    while (end < upperText.size() && (std::isalnum(static_cast<unsigned char>(upperText[end])) ||
-                                      upperText[end] == '-' || upperText[end] == '_'))
+    while (end < page.size() && (std::isalnum(static_cast<unsigned char>(page[end])) ||
+                                 page[end] == '-' || page[end] == '_'))
         ++end;
-    return text::ToLower(upperText.substr(start, end - start));
+    return text::ToLower(std::string(page.substr(start, end - start)));
 }
 
 }
@@ -102,15 +171,20 @@ bool CRookHelpAssistant::AddFileContents(const TChmFile& file)
     if (IsPathExist(work.c_str()))
         (void)RemoveFolder(work.c_str());
     if (UnpackFile(file.m_strFileName.c_str(), file.m_strDevID.c_str(), work.c_str())) {
-        // One prepared insert serves every page of the file: a page costs one exchange
-        // with the server instead of three.
-        std::unique_ptr<odbc::Statement> insert = PrepareTopicInsert();
-        m_topicInsert = insert.get();
+        // The walk collects the pages; they are written together afterwards, a few
+        // statements for the whole file instead of one exchange with the server per page.
+        std::vector<TTopic> topics;
+        m_pendingTopics = &topics;
         const bool walked = WalkFolder(file.m_strFileName.c_str(), work.c_str(), "");
-        m_topicInsert = nullptr;
+        m_pendingTopics = nullptr;
+        // The pages are read: the folder goes while the server writes them.
+        std::future<bool> removed;
         if (walked)
-            (void)RemoveFolder(work.c_str());
-        result = true;
+            removed = std::async(std::launch::async,
+                                 [this, &work] { return RemoveFolder(work.c_str()); });
+        result = WriteTopics(file.m_strFileName.c_str(), topics);
+        if (removed.valid())
+            (void)removed.get();
     }
     if (ownAnimation)
         CAnimation::EndAnimation();
@@ -161,26 +235,29 @@ bool CRookHelpAssistant::AddPage(const char* fileName, const char* pageName, con
 bool CRookHelpAssistant::ReadPageTitle(const char* pageName, const char* folder,
                                        std::string& title)
 {
-    std::ifstream file(folders::ToOsPath(std::string(folder) + "/" + pageName), std::ios::binary);
+    std::ifstream file(folders::ToOsPath(std::string(folder) + "/" + pageName),
+                       std::ios::binary | std::ios::ate);
     if (!file)
         return false;
-    const std::string content((std::istreambuf_iterator<char>(file)),
-                              std::istreambuf_iterator<char>());
-    std::string upper = content;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    });
-    const std::size_t open = upper.find("<TITLE>");
+    // Read whole at once: a page is read for its title only, and pages are many.
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+        return false;
+    std::string content(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(content.data(), size))
+        return false;
+    const std::size_t open = FindNoCase(content, "<TITLE>", 0);
     if (open == std::string::npos)
         return false;
     const std::size_t start = open + 7;
-    const std::size_t close = upper.find("</TITLE>", start);
+    const std::size_t close = FindNoCase(content, "</TITLE>", start);
     if (close == std::string::npos || close <= start)
         return false;
     title = content.substr(start, close - start);
     // The title is decoded by the charset the page names; without one it is taken as the
     // system's own code page.
-    const std::string charset = DeclaredCharset(upper);
+    const std::string charset = DeclaredCharset(content);
     if (charset == "utf-8" || charset == "utf8")
         title = text::Utf8ToCp1251(title);
     else if (charset == "koi8-r")
@@ -192,61 +269,58 @@ bool CRookHelpAssistant::ReadPageTitle(const char* pageName, const char* folder,
 
 bool CRookHelpAssistant::AddTopic(const char* fileName, const char* link, const char* title)
 {
-    if (!fileName || !link || !m_database || !m_database->IsOpen())
+    if (!fileName || !link)
         return false;
-    if (m_database->Dialect() != odbc::ServerDialect::PostgreSql) {
-        const std::string sql = text::Format(
-            "IF NOT EXISTS (\t\tSELECT 0 FROM [xHelpContents] \t\tWHERE [Link] = '%s' AND "
-            "[FileName] = '%s')\t\tBEGIN \t\t\tINSERT dbo.[xHelpContents] ([Link], [FileName], "
-            "[Title], [Creator], [CreateDate]) \t\t\tVALUES('%s', '%s', '%s', System_User , "
-            "GetDate()) \t\tEND\t",
-            quorguide::Quoted(link).c_str(), quorguide::Quoted(fileName).c_str(),
-            quorguide::Quoted(link).c_str(), quorguide::Quoted(fileName).c_str(),
-            quorguide::Quoted(title ? title : "").c_str());
-        return ExecuteSQL(m_database, sql.c_str(), m_errors, m_owner);
+    TTopic topic{link, title ? title : ""};
+    if (m_pendingTopics) {
+        m_pendingTopics->push_back(std::move(topic));
+        return true;
     }
-    // A page already listed for the file keeps its row.
-    try {
-        std::unique_ptr<odbc::Statement> own;
-        if (!m_topicInsert)
-            own = PrepareTopicInsert();
-        if (!own && !m_topicInsert)
-            return false;
-        odbc::Statement& statement = m_topicInsert ? *m_topicInsert : *own;
-        const std::string values[] = {link, fileName, title ? title : ""};
+    return WriteTopics(fileName, {topic});
+}
+
+bool CRookHelpAssistant::WriteTopics(const char* fileName, const std::vector<TTopic>& topics)
+{
+    if (!fileName || !m_database || !m_database->IsOpen())
+        return false;
+    if (topics.empty())
+        return true;
+    const auto write = [&] {
+        if (m_database->Dialect() != odbc::ServerDialect::PostgreSql) {
+            for (const TTopic& topic : topics)
+                m_database->ExecuteSQL(TopicBatch(fileName, topic.m_strLink, topic.m_strTitle)
+                                           .c_str());
+            return;
+        }
+        // A page already listed for the file keeps its row.
+        const std::string values[] = {
+            fileName,
+            TextArray(topics, [](const TTopic& topic) { return std::string_view(topic.m_strLink); }),
+            TextArray(topics,
+                      [](const TTopic& topic) { return std::string_view(topic.m_strTitle); })};
+        odbc::Statement statement(*m_database);
+        statement.Prepare(TopicsInsert, odbc::TextDialect::Native);
         SQLLEN lengths[3];
         for (SQLUSMALLINT i = 0; i < 3; ++i) {
             lengths[i] = static_cast<SQLLEN>(values[i].size());
             statement.Check(SQLBindParameter(
-                statement.Handle(), i + 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                std::max<SQLULEN>(values[i].size(), 1), 0,
-                const_cast<char*>(values[i].data()), lengths[i], &lengths[i]));
+                statement.Handle(), i + 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR,
+                std::max<SQLULEN>(values[i].size(), 1), 0, const_cast<char*>(values[i].data()),
+                lengths[i], &lengths[i]));
         }
         statement.Execute();
+    };
+    try {
+        // Within a caller's transaction the pages are part of its work.
+        if (m_database->IsTransactionPending() || !m_database->CanTransact())
+            write();
+        else
+            odbc::RunInTransaction(*m_database, write);
         return true;
     } catch (const CException& e) {
         if (m_errors)
             m_errors->ErrMessageBox(e, m_owner, nullptr, MB_ICONSTOP);
         return false;
-    }
-}
-
-std::unique_ptr<odbc::Statement> CRookHelpAssistant::PrepareTopicInsert()
-{
-    if (!m_database || !m_database->IsOpen() ||
-        m_database->Dialect() != odbc::ServerDialect::PostgreSql)
-        return nullptr;
-    try {
-        auto statement = std::make_unique<odbc::Statement>(*m_database);
-        statement->Prepare("INSERT INTO dbo.xhelpcontents (link, filename, title, creator, "
-                           "createdate) VALUES (?, ?, ?, session_user, localtimestamp) "
-                           "ON CONFLICT DO NOTHING",
-                           odbc::TextDialect::Native);
-        return statement;
-    } catch (const CException& e) {
-        if (m_errors)
-            m_errors->ErrMessageBox(e, m_owner, nullptr, MB_ICONSTOP);
-        return nullptr;
     }
 }
 

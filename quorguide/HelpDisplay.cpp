@@ -2,7 +2,9 @@
 #include <quorguide/QuorGuide.h>
 
 #include "HelpSql_p.h"
+#include "QuorGuideResources_p.h"
 
+#include <quorguide/CDlgManager.h>
 #include <quorguide/CDlgSelectChmFile.h>
 #include <quorguide/HelpPlatform.h>
 #include <quorguide/HelpRecordsets.h>
@@ -14,10 +16,12 @@
 #include <except/CException.h>
 #include <text/Format.h>
 #include <folders/Folders.h>
+#include <odbc/CDatabase.h>
 #include <text/CaseRules.h>
 #include <ui/MainWindow.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/Resources.h>
 
 
 namespace {
@@ -217,6 +221,20 @@ bool GetHelpRef(CDatabase* connection, const std::string& objectName, int object
         return false;
     link = reference.m_strLink;
     fileName = reference.m_strFileName;
+    return true;
+}
+
+bool DisplayRookHelpManager(CDatabase* connection, CErrorHandler* errors,
+                            const std::vector<TESObject>* objects, QWidget* parent,
+                            int readOnly)
+{
+    if (!connection || !connection->IsOpen() || !TestDatabaseOpen(connection, errors, nullptr))
+        return false;
+    CSetResourceHandle resources(&quorguide::Resources());
+    CDlgManager manager(connection, errors, parent, readOnly);
+    if (objects)
+        manager.SetObjects(*objects);
+    manager.DoModal();
     return true;
 }
 

@@ -80,6 +80,8 @@ void CRecSetContents::DoFieldExchange(CFieldExchange* pFX)
     RFX_Date(pFX, "[CreateDate]", m_CreateDate);
 }
 
+namespace quorguide {
+
 CRecSetObjects::CRecSetObjects(CDatabase* database) : CRecordset(database)
 {
     m_nFields = 6;
@@ -96,6 +98,8 @@ void CRecSetObjects::DoFieldExchange(CFieldExchange* pFX)
     RFX_Text(pFX, "[FileName]", m_strFileName);
     RFX_Text(pFX, "[ModuleCode]", m_strModuleCode);
     RFX_Text(pFX, "[DevId]", m_strDevId);
+}
+
 }
 
 CRecSetSubst::CRecSetSubst(CDatabase* database) : CRecordset(database)

@@ -110,6 +110,8 @@ public:
     // The columns. A non-empty field name attaches a TFieldInfo.
     int InsertColumn(int column, const char* heading, int format = LVCFMT_LEFT,
                      int width = -1, const char* fieldName = nullptr, EFilterType type = ftNone);
+    // Removes the column with its cells; false when there is no such column.
+    bool DeleteColumn(int column);
     int GetColumnCount() const;
     std::string GetColumnHeading(int column) const;
     // 0 for a hidden column.
@@ -128,6 +130,8 @@ public:
     std::string GetItemText(int row, int column) const;
     bool SetItemData(int row, std::intptr_t data);
     std::intptr_t GetItemData(int row) const;
+    // The row's picture in the list's images; -1 for none or no such row.
+    int GetItemImage(int row) const;
     bool SetItemState(int row, std::uint32_t state, std::uint32_t mask);
     std::uint32_t GetItemState(int row, std::uint32_t mask) const;
     int GetItemCount() const;

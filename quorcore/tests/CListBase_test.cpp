@@ -407,6 +407,28 @@ TEST_F(ListTest, HidesAndShowsColumnsPastTheFifteenthToo)
     EXPECT_EQ(list->GetColumnWidth(16), 40);
 }
 
+TEST_F(ListTest, ADeletedColumnTakesItsCellsAndHiddenWidthAlong)
+{
+    auto list = MakeList();
+    list->ResetData(false, 0);
+    const std::string heading2 = list->GetColumnHeading(2);
+    const std::vector<std::string> cells2 = Column(*list, 2);
+    const int columns = list->GetColumnCount();
+    // Column 2 hidden by its command keeps its width for when it is shown again.
+    const int width2 = list->GetColumnWidth(2);
+    list->OnBaseListShowCol(quorcore::ShowColumnCommand(2));
+    ASSERT_EQ(list->GetColumnWidth(2), 0);
+
+    ASSERT_TRUE(list->DeleteColumn(1));
+    EXPECT_EQ(list->GetColumnCount(), columns - 1);
+    EXPECT_EQ(list->GetColumnHeading(1), heading2);
+    EXPECT_EQ(Column(*list, 1), cells2);
+    list->OnBaseListShowCol(quorcore::ShowColumnCommand(1));
+    EXPECT_EQ(list->GetColumnWidth(1), width2);
+    EXPECT_FALSE(list->DeleteColumn(columns - 1));
+    EXPECT_FALSE(list->DeleteColumn(-1));
+}
+
 TEST_F(ListTest, SavesTheVisibleColumnsInTheCodePage)
 {
     auto list = MakeList();

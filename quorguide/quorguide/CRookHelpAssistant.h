@@ -6,16 +6,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 class CDatabase;
 class CErrorHandler;
 class QWidget;
-namespace odbc {
-class Statement;
-}
 
 // One stored help file.
 struct TChmFile
@@ -101,7 +97,14 @@ protected:
     bool AddTopic(const char* fileName, const char* link, const char* title);
 
 private:
-    std::unique_ptr<odbc::Statement> PrepareTopicInsert();
+    struct TTopic
+    {
+        std::string m_strLink;
+        std::string m_strTitle;
+    };
+    // Writes the pages of a file in one transaction: all of them, or none and an error
+    // shown.
+    bool WriteTopics(const char* fileName, const std::vector<TTopic>& topics);
     bool ReadInstallDate(const std::string& fileName, const std::string& developerId,
                          std::int64_t& seconds);
 
@@ -109,8 +112,9 @@ private:
     CErrorHandler* m_errors;
     QWidget* m_owner;
     std::function<void(const THelpRef&)> m_navigation;
-    // While one file's pages are added: the insert of a topic, prepared once for them.
-    odbc::Statement* m_topicInsert = nullptr;
+    // While one file's pages are walked: where AddTopic collects them, to be written
+    // together.
+    std::vector<TTopic>* m_pendingTopics = nullptr;
 };
 
 // The message of a result code of ShowHelpPage (codes 2 to 12; the others show nothing).

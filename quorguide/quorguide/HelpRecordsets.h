@@ -54,6 +54,10 @@ public:
     TIMESTAMP_STRUCT m_CreateDate{};
 };
 
+// In the module's namespace: the permission library, which shares the process, has a
+// recordset of that name.
+namespace quorguide {
+
 class CRecSetObjects : public CRecordset
 {
 public:
@@ -68,6 +72,8 @@ public:
     std::string m_strModuleCode;
     std::string m_strDevId;
 };
+
+}
 
 class CRecSetSubst : public CRecordset
 {

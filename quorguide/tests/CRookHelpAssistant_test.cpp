@@ -33,6 +33,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -303,6 +304,58 @@ TEST_F(HelpStoreTest, ContentsListEachTitledPageOnce)
         EXPECT_TRUE(assistant.ClearContents("Utf.chm"));
     }
     EXPECT_EQ(Query("SELECT count(*) FROM dbo.xhelpcontents"), "4");
+}
+
+// A file's pages are written together: texts with the characters that delimit and quote
+// the values of such a write arrive as they are, and a page the server refuses leaves
+// none of the file's pages behind.
+TEST_F(HelpStoreTest, AFilesPagesAreWrittenWholeOrNotAtAll)
+{
+    CRookHelpAssistant assistant(&m_db, &m_errors, nullptr);
+    const std::string odd = "Say \"hi\", {x} \\ 'y' NULL";
+    const std::string marks = CompileHelp(m_folder.Path() + "marks", "Marks.chm",
+                                          {{"a.htm", Page(odd)},
+                                           {"b\"c.htm", Page("{}")},
+                                           {"d.htm", Page("NULL")}});
+    const std::string longTitle = CompileHelp(m_folder.Path() + "long", "Long.chm",
+                                              {{"a.htm", Page("First")},
+                                               {"b.htm", Page(std::string(300, 'x'))}});
+    ASSERT_TRUE(assistant.LoadFile(marks.c_str(), nullptr));
+    ASSERT_TRUE(assistant.LoadFile(longTitle.c_str(), nullptr));
+
+    // Adds a file's pages under the waiting window, which the test shows first so that the
+    // driver holds it while the pages are added; `boxes` answers what the adding asks.
+    const auto add = [&](const char* name, const std::function<void(testsupport::ModalDriver&)>&
+                                               boxes = {}) {
+        testsupport::ModalDriver driver;
+        bool added = false;
+        driver.HandleDialog<CDlgAnimate>([&](CDlgAnimate&) {
+            added = assistant.AddFileContents({name, Developer});
+            CAnimation::EndAnimation();
+        });
+        if (boxes)
+            boxes(driver);
+        CAnimation::BeginAnimation("Заполнение справочника помощи", "", "", false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return CAnimation::IsAnimation() == 0; }, 20000));
+        return added;
+    };
+    ASSERT_TRUE(add("Marks.chm"));
+    EXPECT_EQ(Query("SELECT string_agg(link || '=' || title || '|' || (title IS NULL)::text, "
+                    "';' ORDER BY link) FROM dbo.xhelpcontents"),
+              "a.htm=" + odd + "|false;b\"c.htm={}|false;d.htm=NULL|false");
+    // A second pass finds every page listed and keeps the rows.
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "UPDATE dbo.xhelpcontents SET creator = 'kept'");
+    ASSERT_TRUE(add("Marks.chm"));
+    EXPECT_EQ(Query("SELECT count(*) || ' ' || min(creator) FROM dbo.xhelpcontents"), "3 kept");
+
+    EXPECT_FALSE(add("Long.chm", [](testsupport::ModalDriver& driver) {
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("character varying(255)"), std::string::npos) << box.text;
+        });
+    }));
+    EXPECT_EQ(Query("SELECT count(*) FROM dbo.xhelpcontents WHERE filename = 'Long.chm'"), "0");
+    EXPECT_FALSE(m_db.IsTransactionPending());
 }
 
 TEST_F(HelpStoreTest, ClearContentsGivesTheStatementsResult)
