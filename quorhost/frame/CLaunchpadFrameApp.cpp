@@ -304,8 +304,10 @@ int CLaunchpadFrameApp::OnUpdateRange(CCmdUI* state, bool fromApplication, std::
     // The active view is a form view or none.
     auto* view = static_cast<sFormView*>(GetActiveView());
     if (!caption.empty() && caption[0] == '@') {
+        // Against the record set of the active view's document, when there is one.
+        CLaunchpadDoc* document = view ? GetActiveDocument() : nullptr;
         sStatement substituted(caption.c_str() + 1, GetActiveConnect());
-        substituted.subst();
+        substituted.subst(document ? document->m_pTable : nullptr);
         caption = substituted.getString();
         changed = true;
     } else if (!caption.empty() && caption[0] == '!') {

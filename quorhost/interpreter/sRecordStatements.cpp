@@ -73,9 +73,11 @@ public:
         return m_connection.toScrollBar(2, static_cast<int>(done), nullptr) <= 0;
     }
 
-    // A cancelled scan ends as a BREAK does.
-    static void TraceBreak()
+    // A cancelled scan ends as a BREAK does, its connection's text report finished as
+    // cancelled.
+    void Cancelled()
     {
+        m_connection.FinishPreview(-100);
         if (sRuntimeHost::m_trace & 0x1000)
             interp::Trace("BREAK", 0, 0);
     }
@@ -341,7 +343,7 @@ int sSqlManager::doScript(char* body, sTable* table, int flags, long records)
     while (table->IsOnRow()) {
         positioned = true;
         if (!progress.Record(done, total)) {
-            ScanProgress::TraceBreak();
+            progress.Cancelled();
             return Signal(-100, text);
         }
         PassCount(done);
@@ -398,7 +400,7 @@ int sSqlManager::doInMemoryScript(char* body, sFieldsManager* buffer, int, int f
             list->SetCurrentRow(static_cast<int>(i));
         if (!progress.Record(static_cast<long>(i), static_cast<long>(rows.size()))) {
             buffer->SetFocusedRecord(focused);
-            ScanProgress::TraceBreak();
+            progress.Cancelled();
             return Signal(-100, text);
         }
         PassCount(static_cast<long>(i));

@@ -6,6 +6,7 @@
 #include "interpreter/sDelBindParam.h"
 #include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
+#include "interpreter/sTable.h"
 #include "interpreter/sUtil.h"
 
 #include <text/CaseRules.h>
@@ -15,12 +16,15 @@
 #include <cstdlib>
 #include <cstring>
 
-std::uint32_t sStatement::subst(sTable*)
+std::uint32_t sStatement::subst(sTable* table)
 {
     if (!valid() || !*m_text)
         return 0;
     if ((*m_text == '{' || *m_text == '"') && !(m_mode & SubstituteLiterals))
         return 0;
+    // A record set's current record first: its fields, then the variables and globals.
+    if (sFieldsManager* fields = table ? table->GetFields() : nullptr)
+        *this + *fields;
     const std::uint32_t bits = changeActivAlias() | changeActivTable();
     m_mode |= bits;
     return bits;

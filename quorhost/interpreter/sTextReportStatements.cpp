@@ -76,7 +76,7 @@ int sSqlManager::doPreView(char* text, int style)
         doShow("", 0, 1);
         return -216;
     }
-    if (line.front() == ':' && host) {
+    if (!line.empty() && line.front() == ':' && host) {
         int type = 0;
         sField* field = nullptr;
         aAlias* variable = nullptr;

@@ -8,6 +8,7 @@
 #include "interpreter/sString.h"
 #include "interpreter/sTable.h"
 #include "interpreter/sUtil.h"
+#include "interpreter/sXSet.h"
 
 #include <odbc/CDBException.h>
 #include <quorkit/RookMessageBox.h>
@@ -45,6 +46,17 @@ bool GlobalField(int field, std::string& text)
         return false;
     text = table->GetFldText(field);
     return true;
+}
+
+// Report text for the text report of the connection that runs the call, in the line style
+// the library gives; the statement edits its text, so it works on a copy.
+int ReportOutput(const char* text, int style)
+{
+    sSqlManager* connection = sXSet::GetSqlManager();
+    if (!connection)
+        return -216;
+    std::string copy = text ? text : "";
+    return connection->doPreView(copy.data(), style);
 }
 
 int ParameterText(int field, std::string& text)
@@ -139,6 +151,7 @@ int sSqlManager::ZCall(sSqlManager& connection, const char* command)
         }
         ZHostCallbacks callbacks;
         callbacks.runSql = &RunSql;
+        callbacks.reportOutput = &ReportOutput;
         callbacks.paramText = &ParameterText;
         callbacks.paramInt = &ParameterInteger;
         callbacks.formatNumber = &FormatNumber;

@@ -134,6 +134,48 @@ TEST_F(Application, StoredCommandsDisabledByTheActiveView)
     frame.GetDesktopWnd()->closeAllSubWindows();
 }
 
+TEST_F(Application, AnAtCaptionTakesTheActiveViewsRecord)
+{
+    sTable table(app.GetActiveConnect());
+    ASSERT_TRUE(table.Open(CRecordset::dynamic, "SELECT 'Петров' AS client",
+                           CRecordset::readOnly | CRecordset::executeDirect, false));
+    table.MoveFirstEx();
+    formDocument.m_pTable = &table;
+    app.GetActiveConnect()->put_aAlias("Март", "МЕСЯЦ", 777, 1, 0);
+    CMDIChildWnd* formChild = Open(formDocument, new sFormView);
+    CMDIChildWnd* plainChild = Open(plainDocument, new QWidget);
+    struct Case
+    {
+        const char* name;
+        CMDIChildWnd* active;   // null: no window
+        const char* shown;
+    };
+    // The form view's record gives its fields (a text quoted, as every substitution of a
+    // text field is); without a form view only the variables are there and the field
+    // reference stays as written.
+    const Case cases[] = {
+        {"the form view's record", formChild, "Клиент 'Петров', Март"},
+        {"another view", plainChild, "Клиент @client, Март"},
+        {"no window", nullptr, "Клиент @client, Март"},
+    };
+    std::uint32_t id = FirstMenuCommand;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.active)
+            Activate(c.active);
+        else
+            frame.GetDesktopWnd()->closeAllSubWindows();
+        app.MenuItems()[id] = CMenuItemData{"p", 33027, "@Клиент @client, МЕСЯЦ", false, ""};
+        QAction action(QStringLiteral("было"));
+        CCmdUI state(id, action);
+        EXPECT_EQ(app.OnUpdateRange(&state, false, FirstMenuCommand, LastMenuCommand), 1);
+        EXPECT_EQ(ui::FromQString(action.text()), c.shown);
+        ++id;
+    }
+    frame.GetDesktopWnd()->closeAllSubWindows();
+    formDocument.m_pTable = nullptr;
+}
+
 TEST_F(Application, AProgressWindowOrABatchMakesTheProgressQuestionTrue)
 {
     sSqlManager* pooled = sSqlManager::GetPoolConnect(*app.GetFirstConnect(), false);

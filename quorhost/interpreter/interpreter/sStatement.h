@@ -230,7 +230,8 @@ public:
     static bool GetFormatString(std::string& out, const char* value, const char* code,
                                 bool noWidth, int type, const COleDateTime* date);
 
-    // Substitution.
+    // Substitution: with a record set, the fields of its current record first; then the
+    // variables and the globals.
     std::uint32_t subst(sTable* table = nullptr);
     std::uint32_t changeActivAlias();
     std::uint32_t changeAlias(const Collection_Alias& collection, const void* scope);

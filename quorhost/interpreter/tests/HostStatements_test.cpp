@@ -1,6 +1,7 @@
 // Statements that reach past the database: programs started without a shell, the user
 // functions (declension, month bounds, stored pictures) and the Z library loaded through the
 // plug-in loader.
+#include "RecordingHost.h"
 #include "ScriptHost.h"
 
 #include "../InterpreterText.h"
@@ -248,8 +249,9 @@ TEST_F(StoredPictures, AQuotedIdShowsNoPicture)
     EXPECT_TRUE(m_driver.AllHandled());
 }
 
-// A host whose stored Z programs are compiled in the test.
-class ZHost : public ScriptHost
+// A host whose stored Z programs are compiled in the test; its text report records what it
+// is given.
+class ZHost : public RecordingHost
 {
 public:
     bool LoadZProgram(const std::string& name, std::vector<std::uint8_t>& code,
@@ -344,6 +346,35 @@ TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibraryAndReadsTheHostsRecord)
     EXPECT_EQ(host.Run("UDF Z Поля"), 0);
     EXPECT_EQ(host.Text("ZNAME"), "Иванов.");
     EXPECT_EQ(host.Text("ZDEBUG"), "32");
+
+    // Report output goes to the text report of the connection that runs the program: the
+    // first piece opens it, each next one is a line in the library's style, and the
+    // report stays open for the script to show.
+    host.programs["Отчёт"] = CompileZ(
+        host, "Отчёт",
+        "{ number r; string q[80]; r = ropen(\"Итоги\", \"\") * 10;"
+        " r = r + rput(\"строка %d\\nещё\\n\", 1); rclose();"
+        " sput(q, \"ALIAS zr = %d\", r); DO_SQL(q); return 0; }");
+    host.reportWriter = true;
+    host.calls.clear();
+    EXPECT_EQ(host.Run("UDF Z Отчёт"), 0);
+    EXPECT_EQ(host.Text("ZR"), "12");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"report 16", "report open 'Итоги' 16",
+                                                    "report line 'строка 1\rещё' 1",
+                                                    "report line '' 1"}));
+    ASSERT_NE(host.main.GetPreview(), nullptr);
+    host.calls.clear();
+    EXPECT_EQ(host.Run("SHOW"), 0);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"report mode 1", "report finish 0"}));
+    EXPECT_EQ(host.main.GetPreview(), nullptr);
+    // A host without a text report refuses the report: the program's lines are not taken.
+    host.reportWriter = false;
+    host.calls.clear();
+    host.programs["Строка"] = CompileZ(host, "Строка",
+                                       "{ ropen(\"Итоги\", \"\"); return rput(\"a\"); }");
+    EXPECT_EQ(host.Run("UDF Z Строка"), 0);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"report 16"});
+    EXPECT_EQ(host.main.GetPreview(), nullptr);
 }
 
 }

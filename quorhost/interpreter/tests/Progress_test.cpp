@@ -1,6 +1,7 @@
 // The progress window of a connection: one window for nested users, the inner users not
 // moving the bar, Cancel rolling the connection back, a window left open by a run, and the
-// window over the records of a scan.
+// window over the records of a scan, whose Cancel also ends the text report.
+#include "RecordingHost.h"
 #include "ScriptHost.h"
 
 #include <interpreter/sRuntimeHost.h>
@@ -184,6 +185,53 @@ TEST_F(ScanProgress, CancelEndsTheScanAtTheNextRecord)
     host.Run("SCAN SELECT id FROM dbo.script_items ORDER BY id EXECUTE { EXECUTE xProbe() }");
     ASSERT_EQ(g_samples.size(), 3u);
     EXPECT_TRUE(g_samples[2].shown);
+}
+
+// A scan cancelled from its window finishes the connection's open text report as
+// cancelled; a scan that runs to its end leaves the report open.
+TEST(ScanCancel, EndsTheTextReportAsCancelled)
+{
+    ScriptHost::PrepareTables();
+    ScriptHost::Outside("INSERT INTO dbo.script_items (id, name) VALUES (1, 'a'), (2, 'b'), "
+                        "(3, 'c')");
+    sRuntimeHost::RegisterFunction("PROBE", Probe);
+    RecordingHost host;
+    host.reportWriter = true;
+    g_scanning = &host.main;
+    struct Case
+    {
+        const char* scan;
+        int cancelAt;   // -1: not cancelled
+        int result;
+        std::vector<std::string> calls;
+    };
+    const std::vector<std::string> open = {"report 16", "report open 'Итоги' 16"};
+    auto with = [&open](std::vector<std::string> more) {
+        std::vector<std::string> all = open;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const Case cases[] = {
+        // A cursor over the server's rows, and a query's rows read into memory.
+        {"SCAN SELECT id FROM dbo.script_items ORDER BY id EXECUTE { EXECUTE xProbe() }", 0,
+         -100, with({"report finish -100"})},
+        {"STABLE @s SELECT id FROM dbo.script_items ORDER BY id; "
+         "SCAN #s EXECUTE { EXECUTE xProbe() }", 1, -100, with({"report finish -100"})},
+        {"SCAN SELECT id FROM dbo.script_items ORDER BY id EXECUTE { EXECUTE xProbe() }", -1,
+         0, open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scan);
+        g_samples.clear();
+        g_cancelAt = c.cancelAt;
+        host.calls.clear();
+        EXPECT_EQ(host.Run(std::string("PREVIEW Итоги; ") + c.scan), c.result);
+        EXPECT_EQ(host.calls, c.calls);
+        EXPECT_EQ(host.main.GetPreview() != nullptr, c.cancelAt < 0);
+        host.Run("DELPREVIEW");
+    }
+    g_cancelAt = -1;
+    g_scanning = nullptr;
 }
 
 TEST_F(ScanProgress, AnInnerScanKeepsTheOuterWindow)
