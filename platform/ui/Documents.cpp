@@ -379,6 +379,15 @@ void CDocTemplate::RemoveDocument(CDocument* document)
                       m_documents.end());
 }
 
+void CDocTemplate::CloseAllDocuments()
+{
+    // A document lets itself go later; one deleted meanwhile is passed over.
+    std::vector<QPointer<CDocument>> documents(m_documents.begin(), m_documents.end());
+    for (const QPointer<CDocument>& document : documents)
+        if (document && document->SaveModified() && document)
+            document->OnCloseDocument();
+}
+
 namespace ui {
 
 void SetDocumentArea(QMdiArea* area)

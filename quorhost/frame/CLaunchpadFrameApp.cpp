@@ -97,7 +97,7 @@ void CLaunchpadFrameApp::RegisterFrameCommands()
     router.OnCommand(ID_COME_BACK, [this] { OnComeBack(); });
     router.OnUpdate(ID_COME_BACK,
                     [this](CCmdUI& state) { state.Enable(!m_strComeBackMenu.empty()); });
-    router.OnCommand(ID_CLOSE_ALL, [this] { CloseAllLaunchpadDoc(); });
+    router.OnCommand(ID_CLOSE_ALL, [this] { CloseAll(true, false); });
     SetHelpHandler([this](int pane) {
         if (CMainFrame* frame = GetMainFrame())
             frame->OnHelpMessage(pane);

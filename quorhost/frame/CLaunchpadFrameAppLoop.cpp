@@ -7,6 +7,7 @@
 #include <interpreter/sXSet.h>
 #include <interpreter/sUtil.h>
 #include <odbc/CDBException.h>
+#include <quillset/EditorCollection.h>
 #include <quorkit/CHotKeyArray.h>
 #include <quorprintout/QuorPrintout.h>
 #include <shell/sLUArray.h>
@@ -249,6 +250,10 @@ int CLaunchpadFrameApp::ExitInstance()
     m_bExitDone = true;
     CloseAllCRApplication();
     m_splash.clear();
+    if (m_bEditorsStarted) {
+        m_bEditorsStarted = false;
+        ExitEditorCollection();
+    }
     SetExitInstanse();
     // The module's exit text; whatever it does, shut-down goes on.
     sSqlManager* first = GetFirstConnect();

@@ -13,8 +13,10 @@
 #include <odbc/CDBException.h>
 #include <except/CException.h>
 #include <quillset/CSplashWnd.h>
+#include <quillset/EditorCollection.h>
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/CProcessManager.h>
+#include <quorcore/LibraryEntry.h>
 #include <quordata/CDatabaseEx.h>
 #include <quorstores/CDeferredActions.h>
 #include <quorstores/RookUserPath.h>
@@ -29,6 +31,7 @@
 #include <stockroom/CResourceManager.h>
 #include <quorstores/sDialogLogin.h>
 #include <text/Secret.h>
+#include <ui/CWaitCursor.h>
 #include <ui/MessageBox.h>
 #include <ui/Resources.h>
 
@@ -41,6 +44,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <cstdlib>
@@ -70,6 +74,10 @@ int CLaunchpadFrameApp::InitInstance(const std::vector<std::string>& arguments)
 
 int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
 {
+    _SetLocale();
+    // The wait cursor of the start-up's last part, gone however the start-up ends.
+    std::optional<CWaitCursor> waitCursor;
+
     // The command line; the parser blanks secrets in the argument memory it is given.
     CRunCommandLineInfo info;
     info.ParseCommandLine(argc, argv);
@@ -89,6 +97,7 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
         s_app_path = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
         if (!StartUpFolders())
             return 0;
+        m_bEditorsStarted = InitEditorCollection("EditorsINI\\");
         ReadARMSection();
     } catch (...) {
     }
@@ -194,6 +203,9 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
         return 0;
     }
     StartWatchdog();
+    waitCursor.emplace();
+    // This platform counts as the NT family.
+    s_setup &= ~NotNtFamily;
 
     if (!info.m_strStartScript.empty() && !StartUpScript(info.m_strStartScript))
         return 0;

@@ -6,6 +6,8 @@
 #include "shell/ObjectCache.h"
 #include "shell/sDocTemplate.h"
 
+#include <ui/CommandRouter.h>
+
 #include <QPointer>
 
 #include <algorithm>
@@ -87,6 +89,28 @@ void CLaunchpadApp::CloseAllLaunchpadDoc()
             document->CloseDocument();
     m_flags &= ~0x100u;
     m_activeDocument = nullptr;
+}
+
+void CLaunchpadApp::CloseAll(bool allDocuments, bool everyTemplate)
+{
+    if (!allDocuments) {
+        Commands().Route(ID_CLOSE_ALL);
+        return;
+    }
+    if (!everyTemplate) {
+        CloseAllLaunchpadDoc();
+        return;
+    }
+    // The runtime templates at their positions and the program's templates, each once.
+    std::vector<CDocTemplate*> templates;
+    for (CDocTemplate* docTemplate : m_templates)
+        if (docTemplate)
+            templates.push_back(docTemplate);
+    for (CDocTemplate* docTemplate : ui::DocTemplates())
+        if (std::find(templates.begin(), templates.end(), docTemplate) == templates.end())
+            templates.push_back(docTemplate);
+    for (CDocTemplate* docTemplate : templates)
+        docTemplate->CloseAllDocuments();
 }
 
 void CLaunchpadApp::DocumentEnds(CLaunchpadDoc* document)

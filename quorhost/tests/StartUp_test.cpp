@@ -19,6 +19,12 @@
 #include <interpreter/sXFunction.h>
 #include <launcher/Launcher.h>
 #include <quillset/CSplashWnd.h>
+#include <quillset/CMultiDocTemplateEx.h>
+#include <quillset/EditorCollection.h>
+#include <quillset/LanguageFiles.h>
+#include <quillset/RtfOptions.h>
+#include <profile/ApplicationProfile.h>
+#include <ui/Documents.h>
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/CProcessManager.h>
 #include <waypoint/ProfilePaths.h>
@@ -38,6 +44,7 @@
 #include <QProcessEnvironment>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -621,6 +628,84 @@ TEST_F(StartUp, ATwoDigitYearIsWidenedAndNumbersKeepThePoint)
         traced = traced || line.find("\"M/d/yy\"") != std::string::npos;
     EXPECT_TRUE(traced);
     app.ExitInstance();
+}
+
+TEST_F(StartUp, ThePlatformsPartComesFirstAndTheEditorLibraryLivesWithTheRun)
+{
+    // What the start reads: the rich-text editor's unit, and a setup word saying the system
+    // is outside the NT family.
+    ASSERT_EQ(InitWaypoint(nullptr, nullptr), 1);
+    ASSERT_TRUE(profile::WriteProfileInt("Options", "Units", 2));
+    WritePrivateProfileStringPP("ARM", "SETUP", "0x400000");
+    waypoint::ResetProcessState();
+    const auto editorsFolder = [] {
+        const std::vector<std::string>& folders = GetSecINISearchFolders();
+        return std::count_if(folders.begin(), folders.end(), [](const std::string& folder) {
+            return folder.ends_with("/EditorsINI/");
+        });
+    };
+    LoadSecINIConfig(nullptr);
+    ASSERT_EQ(editorsFolder(), 0);
+    std::setlocale(LC_ALL, "C");
+    PasswordOnDescriptor();
+    testsupport::ModalDriver driver;
+    CLaunchpadFrameApp app;
+    ASSERT_EQ(app.InitInstance(Arguments(
+                  {"-D:QuorTest", "-U:" + testsupport::TestDatabaseLogin(), "-M:DEMO"})),
+              1);
+    // The program's locale, numbers keeping the point.
+    EXPECT_STRNE(std::setlocale(LC_CTYPE, nullptr), "C");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(CLaunchpadApp::s_setup & CLaunchpadFrameApp::NotNtFamily, 0u);
+    // The editor library started on its settings sub-folder, its templates among the
+    // program's and its options read.
+    EXPECT_GE(editorsFolder(), 1);
+    const std::vector<CDocTemplate*>& templates = ui::DocTemplates();
+    const CDocTemplate* richText = GetTemplateRTF();
+    EXPECT_NE(std::find(templates.begin(), templates.end(), richText), templates.end());
+    EXPECT_EQ(GetUnits(), 2);
+    // Stopped at shut-down: its options are written back.
+    SetUnits(3);
+    app.ExitInstance();
+    EXPECT_EQ(profile::GetProfileInt("Options", "Units", -1), 3u);
+}
+
+TEST_F(StartUp, TheWaitCursorShowsFromTheThreadsStartUntilTheStartUpEnds)
+{
+    const std::string login = "-U:" + testsupport::TestDatabaseLogin();
+    struct Case
+    {
+        std::vector<std::string> switches;
+        int started;
+        // Whether the box the run shows comes under the wait cursor.
+        bool waiting;
+    };
+    const Case cases[] = {
+        // No module: the run ends before the threads start.
+        {{"-D:QuorTest", "-U:x"}, 0, false},
+        // The start procedure's box, then the start goes on.
+        {{"-D:QuorTest", login, "-M:DEMO", "-R:DEMO_HELLO"}, 1, true},
+        // A start procedure that does not exist ends the run.
+        {{"-D:QuorTest", login, "-M:DEMO", "-R:NO_SUCH_PROCEDURE"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches.back());
+        ResetAll();
+        if (c.switches[1] == login)
+            PasswordOnDescriptor();
+        testsupport::ModalDriver driver;
+        bool waiting = false;
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest&) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            waiting = cursor && cursor->shape() == Qt::WaitCursor;
+        });
+        CLaunchpadFrameApp app;
+        EXPECT_EQ(app.InitInstance(Arguments(c.switches)), c.started);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(waiting, c.waiting);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        app.ExitInstance();
+    }
 }
 
 TEST(StartUpLocale, ShortDatesCarryAFourDigitYear)

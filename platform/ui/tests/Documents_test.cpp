@@ -146,6 +146,48 @@ TEST(Documents, TheCloseCommandAsksOnceThenClosesEveryFrame)
     ui::SetDocumentArea(nullptr);
 }
 
+TEST(Documents, ATemplateClosesAllItsDocumentsAskingAboutChangedOnes)
+{
+    struct Case
+    {
+        int answer;
+        // The changed document is still open, and where it was saved.
+        bool changedLeft;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {IDCANCEL, true, ""},
+        {IDNO, false, ""},
+        {IDYES, false, "/data/changed.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        QMdiArea area;
+        ui::SetDocumentArea(&area);
+        CDocTemplate notes = MakeTemplate();
+        ASSERT_NE(notes.OpenDocumentFile("/data/plain.txt"), nullptr);
+        auto* changed = static_cast<NoteDocument*>(notes.OpenDocumentFile("/data/changed.txt"));
+        ASSERT_NE(changed, nullptr);
+        changed->SetModifiedFlag(true);
+        {
+            testsupport::ModalDriver driver;   // one question, for the changed document
+            driver.AnswerMessageBox(c.answer);
+            notes.CloseAllDocuments();
+            EXPECT_TRUE(driver.AllHandled());
+        }
+        EXPECT_EQ(changed->saved, c.saved);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(notes.Documents().size(), c.changedLeft ? 1u : 0u);
+        if (c.changedLeft) {
+            EXPECT_EQ(notes.Documents().front()->GetPathName(), "/data/changed.txt");
+            notes.Documents().front()->SetModifiedFlag(false);
+            notes.CloseAllDocuments();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ui::SetDocumentArea(nullptr);
+    }
+}
+
 TEST(IdleUpdate, RunsTheUpdateHandlersOnceThingsAreQuiet)
 {
     QWidget window;

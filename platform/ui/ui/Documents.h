@@ -144,6 +144,9 @@ public:
     const std::vector<CDocument*>& Documents() const { return m_documents; }
     void AddDocument(CDocument* document);
     void RemoveDocument(CDocument* document);
+    // Closes every document of the template; a changed one is asked about first and stays
+    // open when the answer is Cancel (or its save fails).
+    void CloseAllDocuments();
     int m_nUntitledCount = 0;
 
 protected:

@@ -43,7 +43,6 @@ public:
     enum Command : std::uint32_t {
         ID_APP_ABOUT = 57664,
         ID_COME_BACK = 3807,
-        ID_CLOSE_ALL = 3809,
         ID_HELP_CONTENTS = 57671,
         ID_HELP_INDEX = 57666,
         ID_HELP_SEARCH = 57667,
@@ -123,6 +122,10 @@ public:
     std::uint32_t m_nCurrentMenuCommand = 0;
     // Set once the start-up has ended; an error before ends the run.
     bool m_bStartUpComplete = false;
+    // Whether the start-up started the editor library, which shut-down then stops.
+    bool m_bEditorsStarted = false;
+    // The setup bit of a system outside the NT family; start-up clears it here.
+    static constexpr std::uint32_t NotNtFamily = 0x400000;
 
     // The active runtime document: the one of the main frame's active child, when that is
     // visible and not the top dialog frame (another document there leaves none active);

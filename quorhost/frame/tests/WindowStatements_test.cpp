@@ -256,4 +256,71 @@ TEST_F(FrameWindowStatements, TheScriptMessageBoxIsTheCommonBox)
     EXPECT_EQ(Result(), "13");
 }
 
+TEST_F(FrameWindowStatements, CloseAllClosesTheRuntimeWindowsAndTheOthersOnlyWhenAsked)
+{
+    // A template of the program's own that is not a runtime one, with a plain document.
+    CDocTemplate other{130, [] { return new CDocument; }, [] { return new CMDIChildWnd; },
+                       [](CMDIChildWnd& frame, CDocument&) -> QWidget* {
+                           auto* view = new QWidget;
+                           frame.setWidget(view);
+                           return view;
+                       }};
+    ui::AddDocTemplate(&other);
+    struct Registered
+    {
+        CDocTemplate& docTemplate;
+        ~Registered() { ui::RemoveDocTemplate(&docTemplate); }
+    } registered{other};
+    struct Case
+    {
+        bool allDocuments;
+        bool everyTemplate;
+        // The other document is changed, and the answer to its save question (0: none asked).
+        bool changed;
+        int answer;
+        bool runtimeLeft;
+        bool otherLeft;
+    };
+    const Case cases[] = {
+        // The main frame's close-all command: the runtime windows only.
+        {false, false, false, 0, false, true},
+        {false, true, false, 0, false, true},
+        {true, false, false, 0, false, true},
+        {true, true, false, 0, false, false},
+        // A changed document is asked about: Cancel keeps it, No lets it go unsaved.
+        {true, true, true, IDCANCEL, false, true},
+        {true, true, true, IDNO, false, false},
+        // The runtime-only close asks nothing of the others.
+        {true, false, true, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.allDocuments) + std::to_string(c.everyTemplate)
+                     + std::to_string(c.changed) + " " + std::to_string(c.answer));
+        ASSERT_EQ(Run("MDI Окно"), 0);
+        ASSERT_NE(Only(mdi), nullptr);
+        CDocument* plain = other.OpenDocumentFile(nullptr);
+        ASSERT_NE(plain, nullptr);
+        plain->SetModifiedFlag(c.changed);
+        testsupport::ModalDriver driver;
+        if (c.answer)
+            driver.AnswerMessageBox(c.answer);
+        app.CloseAll(c.allDocuments, c.everyTemplate);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(driver.MessageBoxes().size(), c.answer ? 1u : 0u);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!mdi.Documents().empty(), c.runtimeLeft);
+        EXPECT_EQ(!other.Documents().empty(), c.otherLeft);
+        EXPECT_EQ(CLaunchpadApp::GetExitInstanse(), 0u) << "the close-all ends, the run goes on";
+        // The next case starts with nothing open.
+        for (CDocument* document : std::vector<CDocument*>(other.Documents())) {
+            document->SetModifiedFlag(false);
+            document->OnCloseDocument();
+        }
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(other.Documents().empty());
+        ASSERT_TRUE(mdi.Documents().empty());
+    }
+}
+
 }

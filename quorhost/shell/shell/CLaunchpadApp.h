@@ -54,6 +54,7 @@ class CLaunchpadApp : public sRuntimeHost
 public:
     // Command ids of the application's own commands.
     enum Command : std::uint32_t {
+        ID_CLOSE_ALL = 3809,
         ID_TRACE_SAVE = 3847,
         ID_TRACE_ONOFF = 3883,
         ID_ODBC_TRACE = 3953,
@@ -167,6 +168,11 @@ public:
     // True when no open runtime document is built from the item.
     bool CanDeleteResource(const CBRItem* item) const;
     void CloseAllLaunchpadDoc();
+    // Closes windows. Without allDocuments the main frame's close-all command does it;
+    // with it every template is visited: the runtime templates close their runtime
+    // documents and the others keep theirs, unless everyTemplate, when every template
+    // closes all its documents (a changed one asked about first).
+    void CloseAll(bool allDocuments, bool everyTemplate);
     // The documents' part of an idle call with count n: counts 0 and 1 clear both pass
     // bits; once n × 90 exceeds the idle cycle and no pass ran in it, every template's
     // documents get two idle passes, the first with both bits, the second with the
