@@ -8,6 +8,7 @@
 #include <waypoint/ProfilePaths.h>
 
 #include <testing/PseudoTerminal.h>
+#include <testing/TestEnvironment.h>
 #include <text/Format.h>
 
 #include <QApplication>
@@ -30,6 +31,10 @@
 namespace {
 
 using testsupport::PseudoTerminal;
+
+// InitWaypoint appends to the process's search list: without the reset, a case after the
+// first would write its settings into the folders of the first, which are gone.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
 
 // The gap without a byte that ends a block. A peer that is slow under load still sends
 // its block whole well within it.
@@ -120,10 +125,15 @@ protected:
         m_channels.push_back(channel);
         const std::string section = text::Format("SCANNER%d", channel);
         const std::string port = text::Format("COM%d", channel);
-        WritePrivateProfileStringPP(section.c_str(), "PORT", std::to_string(channel).c_str());
+        ASSERT_EQ(
+            WritePrivateProfileStringPP(section.c_str(), "PORT", std::to_string(channel).c_str()),
+            1);
         WritePrivateProfileStringPP(section.c_str(), "RECV_LEN", receiveLength);
-        WritePrivateProfileStringPP(port.c_str(), "DEVICE", terminal.TerminalPath().c_str());
-        WritePrivateProfileStringPP(port.c_str(), "TIMEOUT_WAIT_ANSWER", AnswerTimeout);
+        ASSERT_EQ(
+            WritePrivateProfileStringPP(port.c_str(), "DEVICE", terminal.TerminalPath().c_str()),
+            1);
+        ASSERT_EQ(WritePrivateProfileStringPP(port.c_str(), "TIMEOUT_WAIT_ANSWER", AnswerTimeout),
+                  1);
     }
 
     // Starts a channel and waits until its port is open and emptied, so that what the
@@ -147,8 +157,12 @@ protected:
 
 TEST_F(ScannerTest, Commands)
 {
-    // The ports do not open: each thread ends at once, its channel stays taken until
-    // dropped.
+    // The ports do not open (every channel here reads port 1, whose device does not
+    // exist): each thread ends at once, its channel stays taken until dropped.
+    m_channels.push_back(1);
+    ASSERT_EQ(WritePrivateProfileStringPP(
+                  "COM1", "DEVICE", (testsupport::ProcessFolder() + "no-such-port").c_str()),
+              1);
     struct Case
     {
         const char* command;

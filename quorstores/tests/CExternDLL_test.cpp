@@ -23,6 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// InitWaypoint appends to the process's search list: without the reset, a case after the
+// first would keep the first case's settings file, in folders that are gone.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
 const std::string PluginFolder = QUORSTORES_TEST_PLUGINS;
 
 std::string Plugin(const char* file)
@@ -44,7 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(InitWaypoint(nullptr, "loader.ini"), 1);
-        WritePrivateProfileStringPP("PLUGINS", "PATH", PluginFolder.c_str());
+        ASSERT_EQ(WritePrivateProfileStringPP("PLUGINS", "PATH", PluginFolder.c_str()), 1);
     }
     void TearDown() override { WritePrivateProfileStringPP("PLUGINS", nullptr, nullptr); }
 
