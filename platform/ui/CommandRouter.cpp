@@ -242,19 +242,25 @@ bool CommandRouter::UpdateCommand(std::uint32_t id, bool disableWithoutHandler)
     return handled;
 }
 
-std::uint32_t AcceleratorCommand(const std::vector<Accelerator>& table, const QKeyEvent& event)
+std::uint8_t AcceleratorModifiers(Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    const std::uint16_t key = VirtualKeyOf(event.key(), modifiers);
-    if (key == 0)
-        return 0;
-    std::uint8_t state = FVIRTKEY;
+    std::uint8_t state = 0;
     if (modifiers & Qt::ShiftModifier)
         state |= FSHIFT;
     if (modifiers & Qt::ControlModifier)
         state |= FCONTROL;
     if (modifiers & Qt::AltModifier)
         state |= FALT;
+    return state;
+}
+
+std::uint32_t AcceleratorCommand(const std::vector<Accelerator>& table, const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const std::uint16_t key = VirtualKeyOf(event.key(), modifiers);
+    if (key == 0)
+        return 0;
+    const std::uint8_t state = FVIRTKEY | AcceleratorModifiers(modifiers);
     const std::uint8_t keyState = FVIRTKEY | FSHIFT | FCONTROL | FALT;
     for (const Accelerator& entry : table)
         if ((entry.flags & FVIRTKEY) && entry.key == key && (entry.flags & keyState) == state)

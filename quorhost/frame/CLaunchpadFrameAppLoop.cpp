@@ -78,18 +78,6 @@ private:
     CLaunchpadFrameApp& m_app;
 };
 
-std::uint8_t HotKeyModifiers(Qt::KeyboardModifiers modifiers)
-{
-    std::uint8_t state = 0;
-    if (modifiers & Qt::ShiftModifier)
-        state |= FSHIFT;
-    if (modifiers & Qt::ControlModifier)
-        state |= FCONTROL;
-    if (modifiers & Qt::AltModifier)
-        state |= FALT;
-    return state;
-}
-
 // The character of a key in the standard layout, as the system translates it.
 char SystemKeyCharacter(std::uint16_t key)
 {
@@ -378,11 +366,13 @@ bool CLaunchpadFrameApp::HotKey(std::uint16_t virtualKey, Qt::KeyboardModifiers 
             return true;
         }
     }
-    // A child window of another kind than the runtime's forms keeps its own keys.
-    if (frame->GetDesktopWnd() && frame->GetDesktopWnd()->activeSubWindow())
+    // A child window of another kind than the runtime's form views keeps its own keys; under
+    // a form view, and with no child, the application's table answers (the form views bring
+    // no tables of their own yet).
+    if (!GetActiveView() && frame->GetDesktopWnd() && frame->GetDesktopWnd()->activeSubWindow())
         return false;
     CHotKeyArray& keys = HotKeys();
-    const std::uint32_t command = keys.FindCommand(virtualKey, HotKeyModifiers(modifiers));
+    const std::uint32_t command = keys.FindCommand(virtualKey, ui::AcceleratorModifiers(modifiers));
     if (!command)
         return false;
     const auto record = MenuItems().find(command);

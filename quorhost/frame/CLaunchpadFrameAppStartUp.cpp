@@ -99,7 +99,10 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
             return 0;
         m_bEditorsStarted = InitEditorCollection("EditorsINI\\");
         ReadARMSection();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "QuorHost: the settings step was passed over: %s\n", error.what());
     } catch (...) {
+        std::fprintf(stderr, "QuorHost: the settings step was passed over\n");
     }
 
     if (!info.m_strTitle.empty())
@@ -328,6 +331,7 @@ bool CLaunchpadFrameApp::StartUpScript(const std::string& name)
             std::ifstream file(folders::ToOsPath(folders::FromWindowsSeparators(name)),
                                std::ios::binary);
             if (!file) {
+                ui::AppMessageBox("Файл запуска \"" + name + "\" не найден.", MB_ICONERROR | MB_OK);
                 goesOn = false;
             } else {
                 std::ostringstream content;

@@ -12,13 +12,16 @@
 #include <interpreter/sXSet.h>
 #include <odbc/CDBException.h>
 #include <quorkit/CHotKeyArray.h>
+#include <shell/CLaunchpadDoc.h>
 #include <shell/Watchdog.h>
+#include <shell/sFormView.h>
 #include <shell/sThreadArray.h>
 #include <text/Cp1251.h>
 #include <waypoint/ProfilePaths.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <ui/Documents.h>
 #include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
 #include <ui/IdleUpdate.h>
@@ -29,6 +32,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -424,6 +428,46 @@ TEST_F(MainLoop, HotKeysPostTheirCommandsAndAKeyWhoseCommandIsGoneGoes)
     EXPECT_EQ(app.HotKeys().FindCommand(0x78, 0), 0u);
     QCoreApplication::processEvents();
     EXPECT_EQ(Count("DEMO_HELLO"), std::to_string(std::stoi(before) + 1));
+}
+
+TEST_F(MainLoop, HotKeysReachTheApplicationUnderAFormViewButNotUnderAnotherChild)
+{
+    frame->show();
+    CLaunchpadDoc formDocument;
+    CDocument otherDocument;
+    struct Case
+    {
+        const char* what;
+        CDocument* document;
+        bool formView;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a runtime form view", &formDocument, true, true},
+        {"another kind of child window", &otherDocument, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* view = c.formView ? new sFormView : new QWidget;
+        auto* child = new CMDIChildWnd;
+        child->SetDocument(c.document);
+        child->setWidget(view);
+        child->SetActiveView(view);
+        c.document->AddView(view);
+        frame->GetDesktopWnd()->addSubWindow(child);
+        child->show();
+        frame->GetDesktopWnd()->setActiveSubWindow(child);
+        ASSERT_EQ(frame->GetDesktopWnd()->activeSubWindow(), child);
+
+        testsupport::ModalDriver driver;
+        if (c.taken)
+            driver.AnswerMessageBox(IDOK);
+        EXPECT_EQ(Filter(Qt::Key_F5), c.taken);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(driver.AllHandled());
+        c.document->RemoveView(view);
+        delete child;
+    }
 }
 
 TEST_F(MainLoop, TheApplicationsBoxesSayAttention)

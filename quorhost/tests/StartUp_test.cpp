@@ -458,7 +458,7 @@ TEST_F(StartUp, TheStartScriptIsAFileOrAStoredProcedure)
         {folder + "direct.sql", 1, "direct", 1, false},
         {folder + "batches.sql", 1, "batch", 3, false},
         {"DEMO_HELLO", 1, "DEMO_HELLO", 1, true},
-        {folder + "missing.sql", 0, "", 0, false},
+        {folder + "missing.sql", 0, "", 0, true},
         {folder + "broken.sql", 0, "", 0, true},
         {"NO_SUCH_PROCEDURE", 0, "", 0, true},
     };

@@ -80,6 +80,8 @@ std::uint16_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 // The command an accelerator table gives a key press (its virtual key and its Shift,
 // Control and Alt state exactly), or 0 when the table has none for it.
 std::uint32_t AcceleratorCommand(const std::vector<Accelerator>& table, const QKeyEvent& event);
+// The accelerator flags FSHIFT, FCONTROL and FALT of the modifiers held.
+std::uint8_t AcceleratorModifiers(Qt::KeyboardModifiers modifiers);
 
 class CommandRouter
 {
