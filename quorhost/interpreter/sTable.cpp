@@ -631,6 +631,8 @@ void sTable::FillRecord(sOneRecord& record, int row)
         if (cut)
             record.MarkCut(index);
     }
+    // As read: nothing of it is to be written.
+    record.ClearMarks();
 }
 
 void sTable::ZeroFields()
@@ -644,6 +646,7 @@ void sTable::ZeroFields()
         m_record.Memo() = sSegmentArray(8);
         m_record.Memo().SetOccupiedSize(0);
     }
+    m_record.ClearMarks();
 }
 
 std::string sTable::GetFldText(int index)
@@ -663,15 +666,20 @@ void sTable::SetFldText(int index, std::string_view text)
         PutSegment(m_record, index == m_memoColumn ? 0 : sMemoSegments::Translate(index), text);
         return;
     }
-    if (index < static_cast<int>(m_record.GetCount()) && m_record.GetFldText(index) == text)
+    // A change marks the column for writing; the same value again does not.
+    const bool null = text::EqualNoCase(text, "NULL");
+    if (index < static_cast<int>(m_record.GetCount()) && m_record.GetFldText(index) == text
+        && m_record.IsNull(index) == null)
         return;
-    m_record.SetFldText(index, text, text::EqualNoCase(text, "NULL"));
+    m_record.SetFldText(index, text, null);
+    m_record.MarkDirty(index);
 }
 
 int sTable::PutSegment(sOneRecord& record, int n, std::string_view text)
 {
     if (m_memoColumn < 0)
         return -1;
+    record.MarkDirty(m_memoColumn);
     sSegmentArray& memo = record.Memo();
     const bool null = text::EqualNoCase(text, "NULL");
     if (m_state & NoSegments) {

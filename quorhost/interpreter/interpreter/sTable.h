@@ -89,6 +89,42 @@ public:
     // Whether the column's values are given by the server (an identity column).
     bool IsFieldAutoIncrement(int index);
 
+    // Edits of the record being written (the manager's current one, else the recordset's
+    // own). Edit and AddNew set the mode and keep the record's write marks, which a failed
+    // write puts back; Update writes the dirty columns and is true also when none is
+    // dirty (then nothing is sent), false when the query names no one row; Delete deletes
+    // the row at once. Where the cursor is open and scrollable the row goes through the
+    // platform's keyed row statements, otherwise through statements generated from the
+    // query's table and condition. Failures raise.
+    void AddNew() override;
+    void Edit() override;
+    bool Update() override;
+    void Delete() override;
+    void CancelUpdate() override;
+    sOneRecord& WriteRecord();
+    // Marks column `index` for writing from its text: "NULL", or the empty text of a date
+    // or real number, is written as NULL. std::invalid_argument outside the record.
+    void SetNULLtoFields(int index);
+    // In an edit mode, whether a column that is no calculated expression is dirty; each
+    // such column is marked from its text. False without fields or without a mode.
+    bool IsDBFieldDirty();
+    bool IsAnyFieldDirty();
+    void SaveFlags();
+    void RestoreFlags();
+    // After a write: the mode is none and no column is dirty.
+    void EndWrite(bool written);
+    // Whether the edit of `mode` can go through the keyed row statements: an open
+    // scrollable cursor on the record's own row, the platform able to change its table,
+    // and every dirty value fitting its slot of the block.
+    bool CanWriteKeyed(int mode);
+    // Sends the edit through the keyed row statement of the cursor's row; a row that
+    // another session changed or deleted meanwhile raises the platform's error that no
+    // row was affected, and nothing is written.
+    void WriteKeyed(int mode);
+    // The record in the trace: the title and the query, then every column but the memo
+    // with its type, value, and whether it is NULL or not written.
+    void DumpInDebug(const char* title);
+
     // The table the query reads first (its FROM clause's first name), empty for a
     // temporary table or none.
     const std::string& GetQueryTable() const { return m_tableName; }
@@ -167,5 +203,7 @@ private:
     int m_lastOpenType = 0;
     std::uint32_t m_lastOptions = 0;
     std::vector<std::int8_t> m_autoIncrement;
+    // The write marks of the record as they were when its edit began.
+    std::vector<std::uint8_t> m_savedFlags;
     sDelBindParam m_params;
 };
