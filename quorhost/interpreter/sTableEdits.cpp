@@ -14,6 +14,8 @@
 #include <text/CaseRules.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -272,4 +274,117 @@ void sTable::DumpInDebug(const char* title)
             line += " Not Write";
         interp::Trace(line, 0, 0);
     }
+}
+
+namespace {
+
+// A dotted name in double quotes: "." between its parts, ".." as the owner dbo.
+std::string QuoteDottedName(std::string_view name)
+{
+    std::string quoted = "\"";
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '.' && i + 1 < name.size() && name[i + 1] == '.') {
+            quoted += "\".dbo.\"";
+            ++i;
+        } else if (name[i] == '.') {
+            quoted += "\".\"";
+        } else {
+            quoted += name[i];
+        }
+    }
+    return quoted + "\"";
+}
+
+bool IsNumberText(const std::string& value)
+{
+    const char* begin = value.c_str();
+    while (*begin == ' ')
+        ++begin;
+    if (!*begin)
+        return false;
+    char* end = nullptr;
+    std::strtod(begin, &end);
+    while (end && *end == ' ')
+        ++end;
+    return end && *end == '\0';
+}
+
+}
+
+std::string sTable::GetSqlString(int kind, const char* prefix, unsigned options, int from,
+                                 int to)
+{
+    std::string list;
+    if (!m_fields)
+        return list;
+    const int count = m_fields->GetSize();
+    if (to < 0)
+        to += count;
+    if (to <= 0 || to > count)
+        to = count;
+    const std::string wanted = prefix && *prefix ? std::string(prefix) + "." : std::string();
+    const sOneRecord& record = WriteRecord();
+    sSqlManager* connection = sqlManager();
+    const bool quoteDotted = connection && connection->IsMsSqlServer()
+                             && (connection->GetServerId() & sSqlManager::ServerMsSql7);
+    const bool postgres = connection && connection->Dialect() != odbc::ServerDialect::SqlServer;
+    for (int i = std::max(from, 0); i < to; ++i) {
+        const sField* field = m_fields->GetsField(i);
+        if (!field)
+            continue;
+        const std::string full = field->GetFldName();
+        if (!wanted.empty()
+            && (full.size() < wanted.size()
+                || !text::EqualNoCase(std::string_view(full).substr(0, wanted.size()), wanted)))
+            continue;
+        if (kind == 2 && !(options & 0x2) && !record.IsDirty(i))
+            continue;
+        const bool expression = field->GetFlags() & ExpressionField;
+        if (kind == 2 && expression && !(options & 0xA))
+            continue;
+        std::string item;
+        if (kind == 0 || kind == 2) {
+            if ((options & 0x8) || (kind == 2 && expression)) {
+                item = "f" + std::to_string(i + 1);
+            } else if (options & 0x4) {
+                item = full;
+                if (!expression)
+                    std::replace(item.begin(), item.end(), '.', '_');
+            } else if (options & 0x1) {
+                item = !expression && quoteDotted && full.find('.') != std::string::npos
+                           ? QuoteDottedName(full)
+                           : full;
+            } else {
+                item = field->GetNoPointName();
+            }
+        }
+        if (kind == 2)
+            item += "=";
+        if (kind == 1 || kind == 2) {
+            const bool null = record.IsNull(i) || (record.GetMarks(i) & sOneRecord::WriteNull);
+            std::string value = null ? std::string("NULL") : field->GetNullBuffer(record.GetFldText(i));
+            if (text::EqualNoCase(value, "NULL")) {
+                value = "NULL";
+            } else if (field->GetTypeFromODBC() == SQL_VARBINARY) {
+                std::string_view hex = value;
+                if (hex.size() >= 2 && hex[0] == '0' && (hex[1] == 'x' || hex[1] == 'X'))
+                    hex.remove_prefix(2);
+                bool digits = std::all_of(hex.begin(), hex.end(), [](char c) {
+                    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                });
+                if (!digits)
+                    value = interp::QuotedLiteral(value);
+                else
+                    value = postgres ? "'\\x" + std::string(hex) + "'::bytea"
+                                     : "0x" + std::string(hex);
+            } else if (field->IsItString() || field->IsItDate() || !IsNumberText(value)) {
+                value = interp::QuotedLiteral(value);
+            }
+            item += value;
+        }
+        if (!list.empty())
+            list += ",";
+        list += item;
+    }
+    return list;
 }

@@ -121,6 +121,17 @@ public:
     // another session changed or deleted meanwhile raises the platform's error that no
     // row was affected, and nothing is written.
     void WriteKeyed(int mode);
+    // A list of the record's fields from `from` up to before `to` (a negative end counts
+    // back from the columns, 0 or one beyond them is their count) for statement text:
+    // kind 0 names, kind 1 values, kind 2 "name=value" of the dirty fields (all with
+    // option 0x2), separated by ",". Only fields whose full name begins with `prefix` and
+    // "." are taken (an empty prefix takes all). Names: option 0x8 the alias "f<n>",
+    // 0x4 an expression by its full name and a column by its full name with "_" for ".",
+    // 0x1 the full name (quoted on SQL Server 7 and later when it holds a "."), else
+    // without the table; an expression is left out of kind 2 unless 0x8 or 0x2 asks for it
+    // as its alias. Values: NULL, texts and dates as literals with apostrophes doubled,
+    // numbers as they stand (a text that is no number as a literal).
+    std::string GetSqlString(int kind, const char* prefix, unsigned options, int from, int to);
     // The record in the trace: the title and the query, then every column but the memo
     // with its type, value, and whether it is NULL or not written.
     void DumpInDebug(const char* title);

@@ -458,4 +458,49 @@ TEST_F(DirtyWrites, AnUpdateOfAQueryWithoutConditionIsRefused)
     EXPECT_EQ(Row(1), "one|first|1.5|2001-01-01");
 }
 
+
+TEST_F(DirtyWrites, FieldListsForStatementText)
+{
+    EXPECT_EQ(host.Run(OpenType(false)
+                       + "STABLE @s SELECT id, name, amount, made, id * 2 FROM dbo.edit_rows "
+                         "WHERE id = 1"),
+              -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@s");
+    ASSERT_NE(fields, nullptr);
+    sTable& table = *fields->GetTable();
+    fields->SetFldText(fields->GetFieldNo("name"), "O'Neil");
+    fields->SetFldText(fields->GetFieldNo("made"), "");
+    fields->SetFldText(4, "9");
+    struct Case
+    {
+        int kind;
+        const char* prefix;
+        unsigned options;
+        int from;
+        int to;
+        const char* list;
+    };
+    for (const Case& c : {
+             // Assignments of the dirty plain fields only: the expression is left out.
+             Case{2, "", 0, 0, 0, "name='O''Neil',made=NULL"},
+             Case{2, "", 0x2, 0, 2, "id=1,name='O''Neil'"},
+             Case{2, "", 0x8, 0, 0, "f2='O''Neil',f4=NULL,f5=9"},
+             Case{0, "", 0, 0, -1, "id,name,amount,made"},
+             Case{0, "", 0x8, 1, 3, "f2,f3"},
+             Case{1, "", 0, 0, -1, "1,'O''Neil',1.5,NULL"},
+             // The server counts as SQL Server 7 or later: dotted names are quoted.
+             Case{0, "dbo.edit_rows", 0x1, 0, 2,
+                  "\"dbo\".\"edit_rows\".\"id\",\"dbo\".\"edit_rows\".\"name\""},
+             Case{0, "dbo.edit_rows", 0x4, 0, 2, "dbo_edit_rows_id,dbo_edit_rows_name"},
+             Case{0, "other", 0, 0, 0, ""},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.prefix << " " << c.options << " "
+                                        << c.from << " " << c.to);
+        EXPECT_EQ(table.GetSqlString(c.kind, c.prefix, c.options, c.from, c.to), c.list);
+    }
+    // An owner left out of a dotted name is the default owner.
+    fields->GetsField(3)->SetNameHeadingMask("other..made", nullptr, nullptr);
+    EXPECT_EQ(table.GetSqlString(0, "", 0x1, 3, 4), "\"other\".dbo.\"made\"");
+}
+
 }
