@@ -10,6 +10,7 @@
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sTable.h>
 
+#include <odbc/Messages.h>
 #include <quordata/CDatabaseEx.h>
 #include <testing/TestDatabase.h>
 
@@ -382,7 +383,9 @@ TEST_F(DirtyWrites, AKeyedEditOfARowChangedMeanwhileIsRefusedAndWritesNothing)
                   -208);
         ScriptHost::Outside("UPDATE dbo.keyless_rows SET name = 'theirs' WHERE id = 1");
         const std::string shown = host.RunFailing(c.edit, 8009);
-        EXPECT_FALSE(shown.empty());
+        EXPECT_NE(shown.find(odbc::MessageText(odbc::Message::NoRowsAffected)),
+                  std::string::npos)
+            << shown;
         EXPECT_EQ(Keyless(1), "theirs");
         EXPECT_EQ(Keyless(2), "two");
         EXPECT_EQ(host.Run("DESTROY @k"), -107);
