@@ -179,6 +179,9 @@ private:
     // After an INSERT INTO: the select of the row it made, by the table's identity column
     // and this connection's own last identity; empty when the table has none.
     std::string JustInsertedQuery();
+    // After an UPDATE: the select of its table by its condition; after a DELETE FROM:
+    // every row of its table. Empty for a change over other tables too.
+    std::string JustChangedQuery();
     // The columns named after the select list (NameColumns), in their descriptions.
     void getNameFromSql();
     void BuildFieldsManager();
