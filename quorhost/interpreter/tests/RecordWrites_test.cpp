@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -282,6 +283,13 @@ TEST_F(DirtyWrites, OnlyTheChangedColumnsAreWritten)
         EXPECT_EQ(host.Run("ALIAS @q.name = ours; _UPDATE @q"), -103);
         EXPECT_EQ(Row(1), "ours|theirs|1.5|2001-01-01");
         EXPECT_EQ(SentGenerated(), !scrollable);
+        // The record written, in the trace: the column left alone is marked so.
+        EXPECT_TRUE(host.Traced("It's OK"));
+        EXPECT_TRUE(std::any_of(host.TraceLines().begin(), host.TraceLines().end(),
+                                [](const std::string& line) {
+                                    return line.ends_with("|name TYPE 12 VALUE {ours}");
+                                }));
+        EXPECT_TRUE(host.Traced("note TYPE 12 VALUE {first} Not Write"));
         // Written once: the next edit writes only what changed after it.
         ScriptHost::Outside("UPDATE dbo.edit_rows SET name = 'again' WHERE id = 1");
         EXPECT_EQ(host.Run("ALIAS @q.amount = 2.5; _UPDATE @q"), -103);
