@@ -509,6 +509,9 @@ TEST_F(DirtyWrites, FieldListsForStatementText)
                                         << c.from << " " << c.to);
         EXPECT_EQ(table.GetSqlString(c.kind, c.prefix, c.options, c.from, c.to), c.list);
     }
+    // A number field whose text is no number is written as a literal, never as SQL.
+    fields->SetFldText(fields->GetFieldNo("amount"), "1) OR (1=1");
+    EXPECT_EQ(table.GetSqlString(1, "", 0, 2, 3), "'1) OR (1=1'");
     // An owner left out of a dotted name is the default owner.
     fields->GetsField(3)->SetNameHeadingMask("other..made", nullptr, nullptr);
     EXPECT_EQ(table.GetSqlString(0, "", 0x1, 3, 4), "\"other\".dbo.\"made\"");
