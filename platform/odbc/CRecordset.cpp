@@ -465,6 +465,7 @@ void CRecordset::Close()
     m_dwAllocatedRowsetSize = 0;
     FreeDataCache();
     d->change.reset();
+    d->changeSql.clear();
     d->statement.reset();
     m_hstmt = SQL_NULL_HSTMT;
     d->fields.clear();

@@ -234,8 +234,16 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
                 ThrowDBException(result, change.Handle());
         }
     }
+    const auto execute = [&] {
+        if (d->changeSql != sql) {
+            d->changeSql.clear();
+            change.Prepare(sql, odbc::TextDialect::Native);
+            d->changeSql = sql;
+        }
+        change.Execute();
+    };
     if (kind == ChangeInsert || !postgres) {
-        change.ExecuteDirect(sql, odbc::TextDialect::Native);
+        execute();
         const SQLLEN rows = change.RowCount();
         // An insert's result (its identity) stays for the caller to read.
         if (kind != ChangeInsert)
@@ -243,7 +251,7 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
         return rows;
     }
     try {
-        change.ExecuteDirect(sql, odbc::TextDialect::Native);
+        execute();
     } catch (const CDBException& e) {
         if (e.HasState("21000"))
             return MoreThanOneRow;

@@ -75,6 +75,9 @@ struct CRecordset::Impl
     std::unique_ptr<odbc::Statement> statement;
     std::unique_ptr<odbc::detail::RowSource> source;
     std::unique_ptr<odbc::Statement> change;
+    // The text the change statement holds prepared: the next change of the same columns
+    // sends only its values.
+    std::string changeSql;
     std::vector<CFieldInfo> fields;
     std::vector<CFieldInfo> params;
     std::vector<CODBCFieldInfo> columns;

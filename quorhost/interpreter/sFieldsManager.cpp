@@ -81,6 +81,35 @@ void sOneRecord::Resize(std::size_t count)
 {
     m_texts.resize(count);
     m_null.resize(count, false);
+    if (m_marks.size() > count)
+        m_marks.resize(count);
+}
+
+std::uint8_t sOneRecord::GetMarks(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < m_marks.size()
+               ? m_marks[static_cast<std::size_t>(index)]
+               : 0;
+}
+
+void sOneRecord::SetMarks(int index, std::uint8_t marks)
+{
+    if (index < 0)
+        return;
+    if (static_cast<std::size_t>(index) >= m_marks.size())
+        m_marks.resize(std::max(m_texts.size(), static_cast<std::size_t>(index) + 1), 0);
+    m_marks[static_cast<std::size_t>(index)] = marks;
+}
+
+bool sOneRecord::IsAnyDirty() const
+{
+    return std::any_of(m_marks.begin(), m_marks.end(),
+                       [](std::uint8_t marks) { return marks & Dirty; });
+}
+
+void sOneRecord::ClearMarks()
+{
+    m_marks.clear();
 }
 
 sFieldsManager::sFieldsManager(sTable* table, const char* name)
@@ -295,7 +324,13 @@ void sFieldsManager::SetFldText(int number, std::string_view text)
             m_table->PutSegment(*m_current, sMemoSegments::Translate(number), text);
             return;
         }
-        m_current->SetFldText(number, text, text::EqualNoCase(text, "NULL"));
+        // A change marks the column for writing; the same value again does not.
+        const bool null = text::EqualNoCase(text, "NULL");
+        if (m_current->IsNull(number) == null && m_current->GetFldText(number) == text
+            && number < static_cast<int>(m_current->GetCount()))
+            return;
+        m_current->SetFldText(number, text, null);
+        m_current->MarkDirty(number);
         return;
     }
     if (m_table)

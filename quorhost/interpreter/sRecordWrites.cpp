@@ -1,8 +1,9 @@
-// Writing a named query's current record back: _UPDATE, _INSERT and _DELETE as statements
-// generated from the query's table and condition, the values bound (long texts and the memo
-// chain whole, or left out when the driver gave them only in part). An UPDATE or DELETE
-// whose condition reaches more than one row changes nothing; a row locked by another
-// session is tried again once its lock goes.
+// Writing a named query's current record back: _UPDATE, _INSERT and _DELETE of the columns
+// the script changed, through the cursor's keyed row statements or as statements generated
+// from the query's table and condition, the values bound (long texts and the memo chain
+// whole, or left out when the driver gave them only in part). An UPDATE or DELETE whose
+// condition reaches more than one row changes nothing; a row locked by another session is
+// tried again once its lock goes.
 #include "interpreter/sSqlManager.h"
 
 #include "InterpreterText.h"
@@ -129,33 +130,61 @@ bool sSqlManager::QueryTarget(const std::string& sql, std::string& table, std::s
 int sSqlManager::WriteQueryRow(sFieldsManager& fields, sTable& table, int operation,
                                const char* statement)
 {
+    if (operation == UpdateRow)
+        table.Edit();
+    else if (operation == InsertRow)
+        table.AddNew();
+    return WriteEdit(fields, table, operation, statement);
+}
+
+int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
+                           const char* statement)
+{
+    const int done = operation == UpdateRow ? -103 : operation == InsertRow ? -102 : -104;
+    const int mode = operation == UpdateRow   ? CRecordset::edit
+                     : operation == InsertRow ? CRecordset::addnew
+                                              : CRecordset::noMode;
+    bool written = false;
+    struct Ending
+    {
+        sTable& table;
+        bool& written;
+        ~Ending() { table.EndWrite(written); }
+    } ending{table, written};
+
+    const bool keyed = table.CanWriteKeyed(mode);
     std::string target;
     std::string filter;
-    if (!QueryTarget(table.GetCompiledSQL(), target, filter))
-        ThrowException(1009, statement);
-    if (operation != InsertRow && filter.empty())
-        ThrowException(1007, statement);
-    if (IsMsSqlServer() && Dialect() == odbc::ServerDialect::SqlServer)
+    if (!keyed) {
+        if (!QueryTarget(table.GetCompiledSQL(), target, filter))
+            ThrowException(1009, statement);
+        if (operation != InsertRow && filter.empty())
+            ThrowException(1007, statement);
+    }
+    if (operation != DeleteRow && !table.IsDBFieldDirty()) {
+        interp::Trace("No DIRTY:" + table.GetCompiledSQL(), 0, 0);
+        written = true;
+        return done;
+    }
+    if (!keyed && IsMsSqlServer() && Dialect() == odbc::ServerDialect::SqlServer)
         if (sRuntimeHost* host = sRuntimeHost::Current())
             if (const char* hint = host->GetText("_HINTEDIT", nullptr); hint && *hint)
                 target += std::string(" ") + hint;
 
-    // The record's plain columns, in order, their values bound.
+    // The dirty plain columns, in order, their values bound.
     sDelBindParam binds;
     std::string names;
     std::string assignments;
     std::string markers;
     int bound = 0;
-    if (operation != DeleteRow) {
-        sOneRecord* record = fields.GetCurRecord();
-        if (!record)
-            record = &table.GetInnersOneRecord();
+    sOneRecord& record = table.WriteRecord();
+    if (!keyed && operation != DeleteRow) {
         for (int i = 0; i < fields.GetSize(); ++i) {
             const sField* field = fields.GetsField(i);
-            if (!field || (field->GetFlags() & ExpressionField))
+            if (!field || (field->GetFlags() & ExpressionField) || !record.IsDirty(i))
                 continue;
             if (field->GetFlags() & MemoField) {
-                if (!AddLongValue(binds, *record, table, *field, i, bound + 1))
+                if (!AddLongValue(binds, record, table, *field, i, bound + 1))
                     continue;
                 ++bound;
             } else {
@@ -166,40 +195,52 @@ int sSqlManager::WriteQueryRow(sFieldsManager& fields, sTable& table, int operat
             assignments += (bound > 1 ? "," : "") + column + "=?";
             markers += bound > 1 ? ",?" : "?";
         }
-        if (bound == 0)
-            ThrowException(1007, statement);
+        if (bound == 0) {
+            // Only values the driver gave in part were changed: they stay as stored.
+            written = true;
+            return done;
+        }
     }
     std::string sql;
-    switch (operation) {
-    case UpdateRow:
-        sql = "UPDATE " + target + " SET " + assignments + " WHERE " + filter;
-        break;
-    case InsertRow:
-        sql = "INSERT INTO " + target + " (" + names + ") VALUES(" + markers + ")";
-        break;
-    default:
-        sql = "DELETE FROM " + target + " WHERE " + filter;
-        break;
-    }
     const bool checked = operation != InsertRow;
     const bool postgres = Dialect() != odbc::ServerDialect::SqlServer;
-    if (checked && postgres)
-        // One statement: more than one changed row fails it on the server (21000), so
-        // nothing of it is kept, in a transaction of the caller's or without one.
-        sql = "WITH quor_written AS (" + sql
-              + " RETURNING 1 AS one) SELECT (SELECT count(*) FROM quor_written), "
-                "(SELECT one FROM quor_written)";
-    interp::Trace(sql, 0, 0);
+    if (!keyed) {
+        switch (operation) {
+        case UpdateRow:
+            sql = "UPDATE " + target + " SET " + assignments + " WHERE " + filter;
+            break;
+        case InsertRow:
+            sql = "INSERT INTO " + target + " (" + names + ") VALUES(" + markers + ")";
+            break;
+        default:
+            sql = "DELETE FROM " + target + " WHERE " + filter;
+            break;
+        }
+        if (checked && postgres)
+            // One statement: more than one changed row fails it on the server (21000), so
+            // nothing of it is kept, in a transaction of the caller's or without one.
+            sql = "WITH quor_written AS (" + sql
+                  + " RETURNING 1 AS one) SELECT (SELECT count(*) FROM quor_written), "
+                    "(SELECT one FROM quor_written)";
+        interp::Trace(sql, 0, 0);
+    }
 
     for (int attempt = 1;; ++attempt) {
         try {
-            const long rows = RunWrite(sql, binds, checked, postgres);
-            if (rows > 1)
-                RefuseWrite(text::FillArguments(
-                                "Условие запроса выбирает %s строк: запись отменена: %s",
-                                {std::to_string(rows), statement}),
-                            statement);
-            return operation == UpdateRow ? -103 : operation == InsertRow ? -102 : -104;
+            if (keyed) {
+                table.WriteKeyed(mode);
+            } else {
+                const long rows = RunWrite(sql, binds, checked, postgres);
+                if (rows > 1)
+                    RefuseWrite(text::FillArguments(
+                                    "Условие запроса выбирает %s строк: запись отменена: %s",
+                                    {std::to_string(rows), statement}),
+                                statement);
+            }
+            if (sRuntimeHost::m_flags & 0x40)
+                table.DumpInDebug("It's OK");
+            written = true;
+            return done;
         } catch (const sException&) {
             throw;
         } catch (CDBException& failure) {
@@ -213,8 +254,10 @@ int sSqlManager::WriteQueryRow(sFieldsManager& fields, sTable& table, int operat
             const bool retry = IsLockState(failure) && !IsTransactionPending()
                                && !is_transaction_On();
             if (!retry) {
+                if (sRuntimeHost::m_flags & 0x40)
+                    table.DumpInDebug(failure.m_strError.c_str());
                 sUtil::ReportError(failure, true, this, false);
-                ThrowException(8009, sql.c_str());
+                ThrowException(8009, keyed ? statement : sql.c_str());
             }
             if (attempt >= WriteAttempts)
                 ThrowException(507, statement);

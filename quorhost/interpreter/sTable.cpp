@@ -261,7 +261,7 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
             working.DrainResults();
             working.CloseCursor();
             const std::string reselect =
-                (m_state & InsertText) ? JustInsertedQuery() : std::string();
+                (m_state & InsertText) ? JustInsertedQuery() : JustChangedQuery();
             if (!reselect.empty())
                 return Open(snapshot, reselect.c_str(), options & ~useMultiRowFetch, false);
             m_state |= Valid;
@@ -329,6 +329,38 @@ std::string sTable::JustInsertedQuery()
             return "SELECT * FROM " + table + " WHERE " + column + " = " + identity;
         }
     return {};
+}
+
+std::string sTable::JustChangedQuery()
+{
+    const char* named = sUtil::skipNameSql(m_builtSql.c_str());
+    const bool update = m_state & UpdateText;
+    std::size_t length = 0;
+    const char* head = update ? sStatement::wordBegin(named, "UPDATE", &length)
+                              : sStatement::wordBegin(named, "DELETE FROM", &length);
+    if (!head)
+        return {};
+    const char* start = sUtil::skipBlank(head + length);
+    const char* end = start;
+    while (*end && *end != '(' && static_cast<unsigned char>(*end) > ' ')
+        ++end;
+    const std::string table(start, end);
+    if (table.empty() || table[0] == '#')
+        return {};
+    // A change that names other tables or returns rows of its own has no one condition
+    // over its table to read again by.
+    for (const char* word : {"RETURNING", "OUTPUT", "USING", "FROM", "JOIN"})
+        if ((update || std::strcmp(word, "FROM") != 0) && sStatement::wordWhole(end, word, 1))
+            return {};
+    std::string query = "SELECT * FROM " + table;
+    if (update)
+        if (const char* where = sStatement::wordWhole(end, "WHERE", 1, &length)) {
+            std::string condition = where + length;
+            text::Trim(condition);
+            if (!condition.empty())
+                query += " WHERE " + condition;
+        }
+    return query;
 }
 
 int sTable::ReOpen(const char* text, int openType, std::uint32_t options)
@@ -631,6 +663,8 @@ void sTable::FillRecord(sOneRecord& record, int row)
         if (cut)
             record.MarkCut(index);
     }
+    // As read: nothing of it is to be written.
+    record.ClearMarks();
 }
 
 void sTable::ZeroFields()
@@ -644,6 +678,7 @@ void sTable::ZeroFields()
         m_record.Memo() = sSegmentArray(8);
         m_record.Memo().SetOccupiedSize(0);
     }
+    m_record.ClearMarks();
 }
 
 std::string sTable::GetFldText(int index)
@@ -663,15 +698,20 @@ void sTable::SetFldText(int index, std::string_view text)
         PutSegment(m_record, index == m_memoColumn ? 0 : sMemoSegments::Translate(index), text);
         return;
     }
-    if (index < static_cast<int>(m_record.GetCount()) && m_record.GetFldText(index) == text)
+    // A change marks the column for writing; the same value again does not.
+    const bool null = text::EqualNoCase(text, "NULL");
+    if (index < static_cast<int>(m_record.GetCount()) && m_record.GetFldText(index) == text
+        && m_record.IsNull(index) == null)
         return;
-    m_record.SetFldText(index, text, text::EqualNoCase(text, "NULL"));
+    m_record.SetFldText(index, text, null);
+    m_record.MarkDirty(index);
 }
 
 int sTable::PutSegment(sOneRecord& record, int n, std::string_view text)
 {
     if (m_memoColumn < 0)
         return -1;
+    record.MarkDirty(m_memoColumn);
     sSegmentArray& memo = record.Memo();
     const bool null = text::EqualNoCase(text, "NULL");
     if (m_state & NoSegments) {

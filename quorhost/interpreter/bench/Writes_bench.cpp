@@ -1,6 +1,6 @@
-// Writing single rows back: _UPDATE of a named query opened by key, beside the same keyed
-// UPDATE with bound parameters through CDatabaseEx::ExecuteSQL_Ex, on the benchmark's
-// database.
+// Writing single rows back: _UPDATE of a named query opened by key (scrollable and
+// forward-only), beside the same keyed UPDATE with bound parameters through
+// CDatabaseEx::ExecuteSQL_Ex, on the benchmark's database.
 #include "BenchHost.h"
 
 #include <interpreter/sFieldsManager.h>
@@ -35,10 +35,13 @@ WriteRuntime& Runtime()
     return runtime;
 }
 
+// The query's open type: 3 (scrollable) writes through the cursor's keyed row statement,
+// 2 (forward-only) through the statement generated from the query's condition.
 void ScriptUpdate(benchmark::State& state)
 {
     WriteRuntime& runtime = Runtime();
-    std::string open = "STABLE @w SELECT id, name FROM dbo.bench_writes WHERE id = 17";
+    std::string open = "DESTROY @w; SET OPENTYPE = " + std::to_string(state.range(0))
+                       + ", 1, 3; STABLE @w SELECT id, name FROM dbo.bench_writes WHERE id = 17";
     runtime.connection.sqlPrepare(open.data(), true);
     sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@w");
     if (!fields) {
@@ -57,7 +60,7 @@ void ScriptUpdate(benchmark::State& state)
         }
     }
 }
-BENCHMARK(ScriptUpdate)->Unit(benchmark::kMicrosecond)->Iterations(Writes);
+BENCHMARK(ScriptUpdate)->Arg(3)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(Writes);
 
 void BoundUpdate(benchmark::State& state)
 {

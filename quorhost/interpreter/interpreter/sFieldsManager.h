@@ -38,9 +38,20 @@ public:
     const sSegmentArray& Memo() const { return m_memo; }
     void Resize(std::size_t count);
 
+    // Write marks of a column: changed since the row was read (dirty), and written as NULL.
+    // A row read from the database has none.
+    enum Mark : std::uint8_t { Dirty = 0x1, WriteNull = 0x2 };
+    std::uint8_t GetMarks(int index) const;
+    void SetMarks(int index, std::uint8_t marks);
+    void MarkDirty(int index) { SetMarks(index, GetMarks(index) | Dirty); }
+    bool IsDirty(int index) const { return GetMarks(index) & Dirty; }
+    bool IsAnyDirty() const;
+    void ClearMarks();
+
 private:
     std::vector<std::string> m_texts;
     std::vector<bool> m_null;
+    std::vector<std::uint8_t> m_marks;
     std::vector<int> m_cut;
     sSegmentArray m_memo;
 };

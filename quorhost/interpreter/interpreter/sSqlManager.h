@@ -453,6 +453,14 @@ public:
     std::uint32_t GetUsedForwardOnly() const { return m_mode & UsedForwardOnlyBit; }
     bool IsProcessedOperatorError() const { return (m_mode & ProcessedOperatorErrorBit) != 0; }
 
+    // The pending edit of a recordset's record (1 update, 2 insert, 3 delete): the dirty
+    // columns only, through the recordset's keyed row statements where its cursor is open
+    // and scrollable, else through a statement generated from the query's one table and
+    // condition; a locked row is tried again. -103, -102 or -104; failures raise.
+    int WriteEdit(sFieldsManager& fields, sTable& table, int operation, const char* statement);
+    // The query's one table and its WHERE condition; false for a query of several tables.
+    static bool QueryTarget(const std::string& sql, std::string& table, std::string& filter);
+
 private:
     friend class sSqlManagerModeScope;
     friend class sDelBindParam;
@@ -480,7 +488,6 @@ private:
     // or -104. The table and condition come from the query's text.
     int WriteQueryRow(sFieldsManager& fields, sTable& table, int operation,
                       const char* statement);
-    static bool QueryTarget(const std::string& sql, std::string& table, std::string& filter);
     // A long column's value of the record bound whole as parameter `number`: the memo
     // column's segment chain as bytes, another as its text. False, nothing bound, for a
     // value the driver gave only in part.

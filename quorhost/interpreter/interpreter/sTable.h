@@ -89,6 +89,53 @@ public:
     // Whether the column's values are given by the server (an identity column).
     bool IsFieldAutoIncrement(int index);
 
+    // Edits of the record being written (the manager's current one, else the recordset's
+    // own). Edit and AddNew set the mode and keep the record's write marks, which a failed
+    // write puts back; Update writes the dirty columns and is true also when none is
+    // dirty (then nothing is sent), false when the query names no one row; Delete deletes
+    // the row at once. Where the cursor is open and scrollable the row goes through the
+    // platform's keyed row statements, otherwise through statements generated from the
+    // query's table and condition. Failures raise.
+    void AddNew() override;
+    void Edit() override;
+    bool Update() override;
+    void Delete() override;
+    void CancelUpdate() override;
+    sOneRecord& WriteRecord();
+    // Marks column `index` for writing from its text: "NULL", or the empty text of a date
+    // or real number, is written as NULL. std::invalid_argument outside the record.
+    void SetNULLtoFields(int index);
+    // In an edit mode, whether a column that is no calculated expression is dirty; each
+    // such column is marked from its text. False without fields or without a mode.
+    bool IsDBFieldDirty();
+    bool IsAnyFieldDirty();
+    void SaveFlags();
+    void RestoreFlags();
+    // After a write: the mode is none and no column is dirty.
+    void EndWrite(bool written);
+    // Whether the edit of `mode` can go through the keyed row statements: an open
+    // scrollable cursor on the record's own row, the platform able to change its table,
+    // and every dirty value fitting its slot of the block.
+    bool CanWriteKeyed(int mode);
+    // Sends the edit through the keyed row statement of the cursor's row; a row that
+    // another session changed or deleted meanwhile raises the platform's error that no
+    // row was affected, and nothing is written.
+    void WriteKeyed(int mode);
+    // A list of the record's fields from `from` up to before `to` (a negative end counts
+    // back from the columns, 0 or one beyond them is their count) for statement text:
+    // kind 0 names, kind 1 values, kind 2 "name=value" of the dirty fields (all with
+    // option 0x2), separated by ",". Only fields whose full name begins with `prefix` and
+    // "." are taken (an empty prefix takes all). Names: option 0x8 the alias "f<n>",
+    // 0x4 an expression by its full name and a column by its full name with "_" for ".",
+    // 0x1 the full name (quoted on SQL Server 7 and later when it holds a "."), else
+    // without the table; an expression is left out of kind 2 unless 0x8 or 0x2 asks for it
+    // as its alias. Values: NULL, texts and dates as literals with apostrophes doubled,
+    // numbers as they stand (a text that is no number as a literal).
+    std::string GetSqlString(int kind, const char* prefix, unsigned options, int from, int to);
+    // The record in the trace: the title and the query, then every column but the memo
+    // with its type, value, and whether it is NULL or not written.
+    void DumpInDebug(const char* title);
+
     // The table the query reads first (its FROM clause's first name), empty for a
     // temporary table or none.
     const std::string& GetQueryTable() const { return m_tableName; }
@@ -132,6 +179,9 @@ private:
     // After an INSERT INTO: the select of the row it made, by the table's identity column
     // and this connection's own last identity; empty when the table has none.
     std::string JustInsertedQuery();
+    // After an UPDATE: the select of its table by its condition; after a DELETE FROM:
+    // every row of its table. Empty for a change over other tables too.
+    std::string JustChangedQuery();
     // The columns named after the select list (NameColumns), in their descriptions.
     void getNameFromSql();
     void BuildFieldsManager();
@@ -167,5 +217,7 @@ private:
     int m_lastOpenType = 0;
     std::uint32_t m_lastOptions = 0;
     std::vector<std::int8_t> m_autoIncrement;
+    // The write marks of the record as they were when its edit began.
+    std::vector<std::uint8_t> m_savedFlags;
     sDelBindParam m_params;
 };

@@ -1,18 +1,24 @@
-// Named queries written back: _UPDATE, _INSERT and _DELETE land (read from outside), long
-// texts and memo chains whole, a condition that reaches two rows changes nothing, a locked
-// row is written once its lock goes, and an error that is no lock is not tried again.
+// Named queries written back: _UPDATE, _INSERT and _DELETE land (read from outside), only
+// the columns the script changed are written, through generated statements or the
+// scrollable cursor's keyed row statements, long texts and memo chains whole, a condition
+// that reaches two rows changes nothing, a locked row is written once its lock goes, and
+// an error that is no lock is not tried again.
 #include "ScriptHost.h"
 
+#include <interpreter/sException.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sTable.h>
 
+#include <odbc/Messages.h>
 #include <quordata/CDatabaseEx.h>
 #include <testing/TestDatabase.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -81,6 +87,8 @@ TEST_F(RecordWrites, WritesOfSeveralQueriesAndAfterTheConnectionOpensAgainLand)
 
 TEST_F(RecordWrites, AConditionOfTwoRowsChangesNeither)
 {
+    // Forward-only: the statements are generated from the query's condition.
+    EXPECT_EQ(host.Run("SET OPENTYPE = 2, 1, 3"), -101);
     const std::string shown =
         host.RunFailing("STABLE @w SELECT name FROM dbo.script_items WHERE id < 3; "
                         "ALIAS @w.name = Обе; _UPDATE @w",
@@ -121,7 +129,7 @@ TEST_F(RecordWrites, AnErrorThatIsNoLockIsNotRetried)
     host.main.ExecuteSQL("SET lock_timeout = 100", odbc::TextDialect::Native);
     // A column the table does not have: the server refuses the statement itself.
     host.RunFailing("STABLE @q SELECT id, name, 7 AS extra FROM dbo.script_items "
-                    "WHERE id = 1; _UPDATE @q",
+                    "WHERE id = 1; ALIAS @q.extra = 8; _UPDATE @q",
                     8009);
     EXPECT_EQ(Retries(), 0);
     EXPECT_EQ(ScriptHost::Item(1), "one");
@@ -215,6 +223,298 @@ TEST_F(MemoWrites, NullsStayNullAndACutValueIsNotWritten)
     cut->SetFldText(cut->GetFieldNo("note"), "fresh");
     EXPECT_EQ(host.Run("_UPDATE @c"), -103);
     EXPECT_EQ(Stored(1), "5|" + Md5("fresh") + "|0300616263000000");
+}
+
+
+// Edits of rows that another connection changes meanwhile, through a forward-only query
+// (generated statements) and a scrollable one (the cursor's keyed row statements).
+class DirtyWrites : public RecordWrites
+{
+protected:
+    void SetUp() override
+    {
+        RecordWrites::SetUp();
+        ScriptHost::Outside(
+            "CREATE TABLE IF NOT EXISTS dbo.edit_rows (id integer PRIMARY KEY, name "
+            "varchar(40), note varchar(40), amount float8 DEFAULT 7, made date DEFAULT "
+            "'2020-01-02'); TRUNCATE dbo.edit_rows; "
+            "INSERT INTO dbo.edit_rows VALUES (1, 'one', 'first', 1.5, '2001-01-01'); "
+            "CREATE TABLE IF NOT EXISTS dbo.keyless_rows (id integer, name varchar(40)); "
+            "TRUNCATE dbo.keyless_rows; INSERT INTO dbo.keyless_rows VALUES (1, 'one'), "
+            "(2, 'two')");
+    }
+
+    static std::string Row(int id)
+    {
+        return ScriptHost::OutsideValue(
+            "SELECT coalesce(max(name || '|' || coalesce(note, '-') || '|' || "
+            "coalesce(amount::text, '-') || '|' || coalesce(made::text, '-')), '(no row)') "
+            "FROM dbo.edit_rows WHERE id = " + std::to_string(id));
+    }
+
+    static std::string Keyless(int id)
+    {
+        return ScriptHost::OutsideValue("SELECT coalesce(string_agg(name, ','), '(no row)') "
+                                        "FROM dbo.keyless_rows WHERE id = " + std::to_string(id));
+    }
+
+    // The open types of named queries: forward-only, or a scrollable cursor.
+    static std::string OpenType(bool scrollable)
+    {
+        return scrollable ? "SET OPENTYPE = 0, 1, 3; " : "SET OPENTYPE = 2, 1, 3; ";
+    }
+
+    bool SentGenerated() const { return host.Traced("WITH quor_written") || host.Traced("INSERT INTO"); }
+};
+
+TEST_F(DirtyWrites, OnlyTheChangedColumnsAreWritten)
+{
+    ScriptHost::m_flags |= 0x40;
+    for (const bool scrollable : {false, true}) {
+        SCOPED_TRACE(scrollable ? "scrollable" : "forward-only");
+        ScriptHost::Outside("UPDATE dbo.edit_rows SET name = 'one', note = 'first', amount = 1.5 WHERE id = 1");
+        host.ClearDebug();
+        EXPECT_EQ(host.Run(OpenType(scrollable)
+                           + "STABLE @q SELECT id, name, note, amount FROM dbo.edit_rows "
+                             "WHERE id = 1"),
+                  -208);
+        // Another connection changes a column the script does not.
+        ScriptHost::Outside("UPDATE dbo.edit_rows SET note = 'theirs' WHERE id = 1");
+        EXPECT_EQ(host.Run("ALIAS @q.name = ours; _UPDATE @q"), -103);
+        EXPECT_EQ(Row(1), "ours|theirs|1.5|2001-01-01");
+        EXPECT_EQ(SentGenerated(), !scrollable);
+        // The record written, in the trace: the column left alone is marked so.
+        EXPECT_TRUE(host.Traced("It's OK"));
+        EXPECT_TRUE(std::any_of(host.TraceLines().begin(), host.TraceLines().end(),
+                                [](const std::string& line) {
+                                    return line.ends_with("|name TYPE 12 VALUE {ours}");
+                                }));
+        EXPECT_TRUE(host.Traced("note TYPE 12 VALUE {first} Not Write"));
+        // Written once: the next edit writes only what changed after it.
+        ScriptHost::Outside("UPDATE dbo.edit_rows SET name = 'again' WHERE id = 1");
+        EXPECT_EQ(host.Run("ALIAS @q.amount = 2.5; _UPDATE @q"), -103);
+        EXPECT_EQ(Row(1), "again|theirs|2.5|2001-01-01");
+        EXPECT_EQ(host.Run("DESTROY @q"), -107);
+    }
+}
+
+TEST_F(DirtyWrites, AnInsertNamesOnlyTheSetColumnsAndTheOthersTakeTheirDefaults)
+{
+    ScriptHost::m_flags |= 0x40;
+    for (const bool scrollable : {false, true}) {
+        SCOPED_TRACE(scrollable ? "scrollable" : "forward-only");
+        const int id = scrollable ? 11 : 10;
+        host.ClearDebug();
+        EXPECT_EQ(host.Run(OpenType(scrollable)
+                           + "STABLE @n SELECT id, name, note, amount, made FROM dbo.edit_rows "
+                             "WHERE id = 1; ALIAS @n.id = " + std::to_string(id)
+                           + "; ALIAS @n.name = new; _INSERT @n"),
+                  -102);
+        EXPECT_EQ(Row(id), "new|-|7|2020-01-02");
+        EXPECT_EQ(SentGenerated(), !scrollable);
+        if (!scrollable)
+            EXPECT_TRUE(host.Traced("INSERT INTO dbo.edit_rows (id,name) VALUES(?,?)"));
+        // The row read stays as it is.
+        EXPECT_EQ(Row(1), "one|first|1.5|2001-01-01");
+        EXPECT_EQ(host.Run("DESTROY @n"), -107);
+    }
+}
+
+TEST_F(DirtyWrites, EmptyDatesAndNumbersAreWrittenAsNullAndTextsAsEmpty)
+{
+    for (const bool scrollable : {false, true}) {
+        SCOPED_TRACE(scrollable ? "scrollable" : "forward-only");
+        ScriptHost::Outside("UPDATE dbo.edit_rows SET note = 'first', amount = 1.5, made = "
+                            "'2001-01-01' WHERE id = 1");
+        EXPECT_EQ(host.Run(OpenType(scrollable)
+                           + "STABLE @e SELECT id, name, note, amount, made FROM dbo.edit_rows "
+                             "WHERE id = 1"),
+                  -208);
+        sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@e");
+        ASSERT_NE(fields, nullptr);
+        for (const char* column : {"note", "amount", "made"})
+            fields->SetFldText(fields->GetFieldNo(column), "");
+        EXPECT_EQ(host.Run("_UPDATE @e"), -103);
+        EXPECT_EQ(ScriptHost::OutsideValue("SELECT coalesce(note, 'NULL') || '|' || "
+                                           "coalesce(amount::text, 'NULL') || '|' || "
+                                           "coalesce(made::text, 'NULL') FROM dbo.edit_rows "
+                                           "WHERE id = 1"),
+                  "|NULL|NULL");
+        EXPECT_EQ(host.Run("DESTROY @e"), -107);
+    }
+}
+
+TEST_F(DirtyWrites, NothingChangedWritesNothing)
+{
+    ScriptHost::m_flags |= 0x40;
+    for (const bool scrollable : {false, true}) {
+        SCOPED_TRACE(scrollable ? "scrollable" : "forward-only");
+        ScriptHost::Outside("UPDATE dbo.keyless_rows SET name = 'one' WHERE id = 1");
+        EXPECT_EQ(host.Run(OpenType(scrollable)
+                           + "STABLE @q SELECT id, name FROM dbo.keyless_rows WHERE id = 1"),
+                  -208);
+        ScriptHost::Outside("UPDATE dbo.keyless_rows SET name = 'theirs' WHERE id = 1");
+        host.ClearDebug();
+        // The same value again is no change.
+        EXPECT_EQ(host.Run("ALIAS @q.name = one; _UPDATE @q; _INSERT @q"), -102);
+        EXPECT_TRUE(host.Traced("No DIRTY:SELECT id, name FROM dbo.keyless_rows WHERE id = 1"));
+        EXPECT_FALSE(SentGenerated());
+        EXPECT_EQ(Keyless(1), "theirs");
+
+        sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@q");
+        ASSERT_NE(fields, nullptr);
+        sTable* table = fields->GetTable();
+        table->Edit();
+        EXPECT_FALSE(table->IsAnyFieldDirty());
+        EXPECT_TRUE(table->Update());
+        EXPECT_EQ(table->GetEditMode(), CRecordset::noMode);
+        EXPECT_EQ(Keyless(1), "theirs");
+        EXPECT_EQ(host.Run("DESTROY @q"), -107);
+    }
+}
+
+TEST_F(DirtyWrites, AKeyedEditOfARowChangedMeanwhileIsRefusedAndWritesNothing)
+{
+    // Keyed by the row's identity as it was read: the other connection's change is a new
+    // version of the row, which the edit no longer finds.
+    struct Case
+    {
+        const char* what;
+        const char* edit;
+    };
+    for (const Case& c : {Case{"update", "ALIAS @k.name = ours; _UPDATE @k"},
+                          Case{"delete", "_DELETE @k"}}) {
+        SCOPED_TRACE(c.what);
+        ScriptHost::Outside("UPDATE dbo.keyless_rows SET name = 'one' WHERE id = 1");
+        EXPECT_EQ(host.Run(OpenType(true)
+                           + "STABLE @k SELECT id, name FROM dbo.keyless_rows WHERE id = 1"),
+                  -208);
+        ScriptHost::Outside("UPDATE dbo.keyless_rows SET name = 'theirs' WHERE id = 1");
+        const std::string shown = host.RunFailing(c.edit, 8009);
+        EXPECT_NE(shown.find(odbc::MessageText(odbc::Message::NoRowsAffected)),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(Keyless(1), "theirs");
+        EXPECT_EQ(Keyless(2), "two");
+        EXPECT_EQ(host.Run("DESTROY @k"), -107);
+    }
+    // Unchanged meanwhile, the keyed edit lands, and so does the next one of the same row.
+    EXPECT_EQ(host.Run(OpenType(true)
+                       + "STABLE @k SELECT id, name FROM dbo.keyless_rows WHERE id = 1; "
+                         "ALIAS @k.name = ours; _UPDATE @k; ALIAS @k.name = ours2; _UPDATE @k"),
+              -103);
+    EXPECT_EQ(Keyless(1), "ours2");
+    EXPECT_EQ(host.Run("_DELETE @k"), -104);
+    EXPECT_EQ(Keyless(1), "(no row)");
+    EXPECT_EQ(Keyless(2), "two");
+}
+
+TEST_F(DirtyWrites, MarksOfTheRecord)
+{
+    EXPECT_EQ(host.Run(OpenType(false)
+                       + "STABLE @m SELECT id, name, amount, made FROM dbo.edit_rows "
+                         "WHERE id = 1"),
+              -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@m");
+    ASSERT_NE(fields, nullptr);
+    sTable& table = *fields->GetTable();
+    sOneRecord& record = table.WriteRecord();
+    struct Case
+    {
+        const char* column;
+        const char* text;
+        std::uint8_t marks;
+    };
+    const std::uint8_t dirty = sOneRecord::Dirty;
+    const std::uint8_t null = sOneRecord::Dirty | sOneRecord::WriteNull;
+    for (const Case& c : {Case{"name", "NULL", null}, Case{"name", "null", null},
+                          Case{"name", "", dirty}, Case{"name", "x", dirty},
+                          Case{"amount", "", null}, Case{"amount", "0", dirty},
+                          Case{"made", "", null}, Case{"made", "2002-02-02", dirty}}) {
+        SCOPED_TRACE(std::string(c.column) + "=" + c.text);
+        const int index = fields->GetFieldNo(c.column);
+        record.SetFldText(index, c.text);
+        table.SetNULLtoFields(index);
+        EXPECT_EQ(record.GetMarks(index), c.marks);
+    }
+    EXPECT_THROW(table.SetNULLtoFields(static_cast<int>(record.GetCount())), std::invalid_argument);
+
+    // A failed edit puts the marks back as they were when it began.
+    record.ClearMarks();
+    fields->SetFldText(fields->GetFieldNo("name"), "changed");
+    table.Edit();
+    EXPECT_TRUE(table.IsDBFieldDirty());
+    EXPECT_EQ(record.GetMarks(fields->GetFieldNo("name")), sOneRecord::Dirty);
+    record.SetMarks(fields->GetFieldNo("amount"), sOneRecord::Dirty);
+    table.CancelUpdate();
+    EXPECT_TRUE(table.IsAnyFieldDirty());
+    EXPECT_FALSE(record.IsDirty(fields->GetFieldNo("amount")));
+    // Without an edit mode nothing counts as dirty, and an update is an illegal mode.
+    EXPECT_FALSE(table.IsDBFieldDirty());
+    EXPECT_THROW(table.Update(), sException);
+    // A record read again has no marks.
+    table.MoveFirstEx();
+    EXPECT_FALSE(table.IsAnyFieldDirty());
+}
+
+TEST_F(DirtyWrites, AnUpdateOfAQueryWithoutConditionIsRefused)
+{
+    EXPECT_EQ(host.Run(OpenType(false) + "STABLE @all SELECT id, name FROM dbo.edit_rows"),
+              -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@all");
+    ASSERT_NE(fields, nullptr);
+    fields->SetFldText(fields->GetFieldNo("name"), "every");
+    fields->GetTable()->Edit();
+    EXPECT_FALSE(fields->GetTable()->Update());
+    EXPECT_EQ(Row(1), "one|first|1.5|2001-01-01");
+}
+
+
+TEST_F(DirtyWrites, FieldListsForStatementText)
+{
+    EXPECT_EQ(host.Run(OpenType(false)
+                       + "STABLE @s SELECT id, name, amount, made, id * 2 FROM dbo.edit_rows "
+                         "WHERE id = 1"),
+              -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@s");
+    ASSERT_NE(fields, nullptr);
+    sTable& table = *fields->GetTable();
+    fields->SetFldText(fields->GetFieldNo("name"), "O'Neil");
+    fields->SetFldText(fields->GetFieldNo("made"), "");
+    fields->SetFldText(4, "9");
+    struct Case
+    {
+        int kind;
+        const char* prefix;
+        unsigned options;
+        int from;
+        int to;
+        const char* list;
+    };
+    for (const Case& c : {
+             // Assignments of the dirty plain fields only: the expression is left out.
+             Case{2, "", 0, 0, 0, "name='O''Neil',made=NULL"},
+             Case{2, "", 0x2, 0, 2, "id=1,name='O''Neil'"},
+             Case{2, "", 0x8, 0, 0, "f2='O''Neil',f4=NULL,f5=9"},
+             Case{0, "", 0, 0, -1, "id,name,amount,made"},
+             Case{0, "", 0x8, 1, 3, "f2,f3"},
+             Case{1, "", 0, 0, -1, "1,'O''Neil',1.5,NULL"},
+             // The server counts as SQL Server 7 or later: dotted names are quoted.
+             Case{0, "dbo.edit_rows", 0x1, 0, 2,
+                  "\"dbo\".\"edit_rows\".\"id\",\"dbo\".\"edit_rows\".\"name\""},
+             Case{0, "dbo.edit_rows", 0x4, 0, 2, "dbo_edit_rows_id,dbo_edit_rows_name"},
+             Case{0, "other", 0, 0, 0, ""},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.prefix << " " << c.options << " "
+                                        << c.from << " " << c.to);
+        EXPECT_EQ(table.GetSqlString(c.kind, c.prefix, c.options, c.from, c.to), c.list);
+    }
+    // A number field whose text is no number is written as a literal, never as SQL.
+    fields->SetFldText(fields->GetFieldNo("amount"), "1) OR (1=1");
+    EXPECT_EQ(table.GetSqlString(1, "", 0, 2, 3), "'1) OR (1=1'");
+    // An owner left out of a dotted name is the default owner.
+    fields->GetsField(3)->SetNameHeadingMask("other..made", nullptr, nullptr);
+    EXPECT_EQ(table.GetSqlString(0, "", 0x1, 3, 4), "\"other\".dbo.\"made\"");
 }
 
 }

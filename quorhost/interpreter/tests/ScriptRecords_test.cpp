@@ -544,6 +544,32 @@ TEST_F(ScriptRecords, AliasAfterAnInsertReadsTheNewRow)
     EXPECT_EQ(host.Text("NEWNAME"), "'mine'");
 }
 
+TEST_F(ScriptRecords, ARecordsetThatChangesRowsReadsItsTableAgain)
+{
+    // An update: the rows of its condition, as they are now.
+    EXPECT_EQ(host.Run("STABLE @u UPDATE dbo.script_items SET name = 'changed' WHERE id = 2; "
+                       "ALIAS changedid = @u.id; ALIAS changedname = @u.name"),
+              -221);
+    EXPECT_EQ(host.Text("CHANGEDID"), "2");
+    EXPECT_EQ(host.Text("CHANGEDNAME"), "'changed'");
+    // A delete: every row left in its table.
+    EXPECT_EQ(host.Run("STABLE @left DELETE FROM dbo.script_items WHERE id = 1; "
+                       "ALIAS left = @left:[x]"),
+              -221);
+    EXPECT_EQ(host.Text("LEFT"),
+              ScriptHost::OutsideValue("SELECT count(*) FROM dbo.script_items"));
+    EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.script_items WHERE id = 1"), "0");
+    // An update over another table has no one condition to read by: nothing is read.
+    sTable table(&host.main);
+    EXPECT_EQ(table.Open(CRecordset::snapshot,
+                         "UPDATE dbo.script_items SET name = o.name FROM "
+                         "(SELECT 'other' AS name) o WHERE script_items.id = 2",
+                         0, false),
+              1);
+    EXPECT_EQ(table.GetCompiledSQL().rfind("UPDATE", 0), 0u) << table.GetCompiledSQL();
+    EXPECT_EQ(ScriptHost::Item(2), "other");
+}
+
 TEST_F(ScriptRecords, CountsComeFromForcountOrTheServer)
 {
     EXPECT_EQ(host.Run("STABLE @c SELECT id FROM dbo.script_items FORCOUNT SELECT 42; "
