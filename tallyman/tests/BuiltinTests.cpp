@@ -4,6 +4,7 @@
 #include "Consoles.h"
 #include "FileSlots.h"
 #include "ReportOutput.h"
+#include "SupportServices.h"
 
 #include <waypoint/ProfilePaths.h>
 
@@ -13,6 +14,15 @@
 #include <QCoreApplication>
 
 namespace ztest {
+namespace {
+
+// Run whole, each case has a home of its own. InitWaypoint appends to the process's search
+// list: each case starts without one. The document folder is kept for the library's
+// session, which the test host never starts: each case starts without one kept.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+const bool CachesReset = testsupport::AddTestReset(zsupport::ClearSessionCaches);
+
+}
 
 ProgramRun RunProgram(ZTestHost& host, const std::string& source)
 {

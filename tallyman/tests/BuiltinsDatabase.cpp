@@ -9,6 +9,7 @@
 
 #include <testing/Launches.h>
 #include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
 
 namespace ztest {
 namespace {
@@ -54,14 +55,33 @@ int Preview(const char* text, int)
 
 Host g_host;
 
+namespace {
+
+CDatabaseEx& TheConnection()
+{
+    static CDatabaseEx* connection = new CDatabaseEx;
+    return *connection;
+}
+
+// Run whole, each case has a database of its own: the host closes its connection before
+// the first case's database goes, and the next case opens it again on its own.
+void CloseHostConnection()
+{
+    TheConnection().Close();
+}
+
+const bool ConnectionReset = testsupport::AddTestReset(CloseHostConnection);
+// InitWaypoint appends to the process's search list: each case starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
+}
+
 CDatabaseEx& HostConnection()
 {
-    static CDatabaseEx* connection = [] {
-        auto* db = new CDatabaseEx;
-        db->OpenEx(testsupport::TestConnectString("QuorBuiltinsTest").c_str());
-        return db;
-    }();
-    return *connection;
+    CDatabaseEx& connection = TheConnection();
+    if (!connection.IsOpen())
+        connection.OpenEx(testsupport::TestConnectString("QuorBuiltinsTest").c_str());
+    return connection;
 }
 
 void BuiltinsDatabase::SetUp()

@@ -14,7 +14,8 @@
 
 namespace ztest {
 
-// The host's one connection: the library keeps the first one it is given for its load.
+// The host's one connection, open on the running case's database: the library keeps the
+// first one it is given for its load, and the host closes and opens it again between cases.
 CDatabaseEx& HostConnection();
 
 // The host's side: the lines shown, the preview pieces, the compiled programs.
