@@ -195,6 +195,11 @@ public:
     int InitInstance(int argc, char** argv);
     // The main loop until the run ends; its exit code.
     int Run();
+    // The whole run of the program: start-up, the main loop, shut-down. An exception that
+    // leaves start-up is reported as the loop reports one (a line on standard error for
+    // anything that is not a standard exception) and the run ends with 1, as does a
+    // start-up that declines.
+    int RunProgram(int argc, char** argv);
     // One idle call with the count since the last input (negative: a forced end-of-cycle
     // pass); true while it wants more calls. Count 0 runs the update pass, 1 shows an open
     // transaction, every 50th the idle texts, every 100th signals the watchdog, and the
