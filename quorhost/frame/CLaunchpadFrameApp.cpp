@@ -13,7 +13,6 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sUtil.h>
-#include <quorcore/CProcessManager.h>
 #include <quorkit/CHotKeyArray.h>
 #include <quorkit/CToolBarTrueColor.h>
 #include <quorkit/MenuTools.h>
@@ -38,6 +37,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>

@@ -10,7 +10,6 @@
 #include <shell/XServerKeys.h>
 
 #include <QPointer>
-#include <QTimer>
 
 #include <cstdint>
 #include <exception>
@@ -33,6 +32,7 @@ class CMapStrToPtrSBitmapEx;
 class CToolBarTrueColor;
 class QMenu;
 class QObject;
+class QTimer;
 class QWidget;
 class sFormView;
 class sTable;
@@ -294,13 +294,14 @@ private:
     void ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last);
 
     QPointer<CMainFrame> m_mainFrame;
+    // Before the frame: the frame's process link reports through it until the frame goes.
+    std::unique_ptr<CErrorHandler> m_linkErrors;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<QTimer> m_idleTimer;
     QPointer<QWidget> m_splash;
     std::unique_ptr<shell::SeenKeys> m_seenKeys;
     std::unique_ptr<shell::XServerKeys> m_serverKeys;
     std::unique_ptr<shell::Watchdog> m_watchdog;
-    std::unique_ptr<CErrorHandler> m_linkErrors;
     std::string m_strExitText;
     bool m_bExitDone = false;
     std::int32_t m_idleCount = 0;
