@@ -16,6 +16,9 @@
 #include <text/CaseRules.h>
 #include <text/Format.h>
 
+#include <QPointer>
+#include <QWidget>
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -384,14 +387,16 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
         StatusLine("", this);
     // MSG holds back the updates of its first target's frame until the statement ends,
     // on every path.
+    // A window the message deleted is never touched: the host hears null for it.
     struct UpdateLock
     {
         sRuntimeHost& host;
-        QWidget* window = nullptr;
+        bool taken = false;
+        QPointer<QWidget> window;
         ~UpdateLock()
         {
-            if (window)
-                host.LockWindowUpdate(window, false);
+            if (taken)
+                host.LockWindowUpdate(window.data(), false);
         }
     } lock{*host};
     int result = 0;
@@ -477,9 +482,10 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
             rest = after;
         }
         if (statement == Msg) {
-            if (!lock.window) {
+            if (!lock.taken) {
                 lock.window = window ? window : host->DocumentWindow(document);
-                if (lock.window)
+                lock.taken = !lock.window.isNull();
+                if (lock.taken)
                     host->LockWindowUpdate(lock.window, true);
             }
             if (toViews)

@@ -316,6 +316,11 @@ private:
     std::string m_strModuleDeveloperId;
     // Results of modal runs ended by EndWindowModal, by document.
     std::map<const CLaunchpadDoc*, int> m_modalResults;
-    // Frames whose updates a statement holds back.
-    std::vector<QPointer<QWidget>> m_lockedWindows;
+    // Frames whose updates a statement holds back, with the window it named.
+    struct LockedWindow
+    {
+        QPointer<QWidget> asked;
+        QPointer<QWidget> held;
+    };
+    std::vector<LockedWindow> m_lockedWindows;
 };

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <functional>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,9 @@ public:
     {
         received.push_back("message " + std::to_string(code) + " "
                            + (argument ? std::string(argument) : "-"));
+        // The handler may delete the view: it is moved out before it runs.
+        if (const std::function<void(RecordingView&)> handler = std::move(onMessage))
+            handler(*this);
         return 0;
     }
     void OnWindowCommand(std::uint32_t command, std::intptr_t code) override
@@ -43,6 +47,7 @@ public:
 
     std::vector<std::string> received;
     int updates = 0;
+    std::function<void(RecordingView&)> onMessage;
 };
 
 // The document of an open request: the stored dialog its text names.
@@ -144,6 +149,25 @@ TEST_F(FrameWindowStatements, AnMdiWindowOpensAndItsViewTakesMessagesInOrder)
     // The same name again brings the open window up instead of a second one.
     EXPECT_EQ(Run("MDI Окно"), 0);
     EXPECT_EQ(Only(mdi), document);
+}
+
+TEST_F(FrameWindowStatements, AViewTheMessageDeletesLeavesItsFrameUpdating)
+{
+    EXPECT_EQ(Run("MDI Окно"), 0);
+    CLaunchpadDoc* document = Only(mdi);
+    RecordingView* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    QPointer<CMDIChildWnd> frame = app.FrameOfDocument(document);
+    ASSERT_TRUE(frame);
+    QPointer<QWidget> gone(view);
+    view->onMessage = [document](RecordingView& self) {
+        document->RemoveView(&self);
+        delete &self;
+    };
+    EXPECT_EQ(Run("MSG 2092, Окно, 'текст'"), 0);
+    EXPECT_TRUE(gone.isNull());
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->updatesEnabled());
 }
 
 TEST_F(FrameWindowStatements, ScriptsDisableCommandsOfTheApplicationAndOfAView)
