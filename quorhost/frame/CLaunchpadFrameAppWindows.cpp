@@ -149,11 +149,19 @@ int CLaunchpadFrameApp::RunWindowModal(CLaunchpadDoc* document, QWidget* owner)
     document->m_modal |= 0x10000000;
     m_modalResults.erase(document);
     QEventLoop loop;
-    QObject::connect(document, &CLaunchpadDoc::Closing, &loop, &QEventLoop::quit);
-    QObject::connect(document, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QObject::connect(frame, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // The window can close before the loop runs (while it is brought up): then nothing
+    // would end the loop.
+    bool closed = false;
+    const auto end = [&loop, &closed] {
+        closed = true;
+        loop.quit();
+    };
+    QObject::connect(document, &CLaunchpadDoc::Closing, &loop, end);
+    QObject::connect(document, &QObject::destroyed, &loop, end);
+    QObject::connect(frame, &QObject::destroyed, &loop, end);
     frame->ActivateFrame();
-    loop.exec();
+    if (!closed && running && FrameOfDocument(running))
+        loop.exec();
     ClrModal(modalBefore);
     if (running)
         running->m_modal &= ~0x10000000u;

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <functional>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
@@ -48,6 +49,22 @@ public:
     std::vector<std::string> received;
     int updates = 0;
     std::function<void(RecordingView&)> onMessage;
+};
+
+// A frame whose document closes as the frame is brought up for a modal run.
+class ClosingFrame : public CMDIChildWnd
+{
+public:
+    void ActivateFrame(int show = -1) override
+    {
+        CMDIChildWnd::ActivateFrame(show);
+        auto* document = dynamic_cast<CLaunchpadDoc*>(GetActiveDocument());
+        if (document && (document->m_modal & 0x10000000)) {
+            last = this;
+            document->CloseDocument();
+        }
+    }
+    static inline QPointer<QWidget> last;
 };
 
 // The document of an open request: the stored dialog its text names.
@@ -217,6 +234,36 @@ TEST_F(FrameWindowStatements, AModalDialogGivesItsResultToTheScript)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(dialogs.Documents().empty());
     }
+}
+
+TEST_F(FrameWindowStatements, AModalWindowThatClosesWhileItComesUpEndsItsRun)
+{
+    sDocTemplate closing{129, MakeDocument, [] { return new ClosingFrame; }, MakeView, 33024};
+    app.SetDocTemplate(CLaunchpadApp::DialogSearchTemplate, &closing);
+    // From inside a running loop, as a command runs: the closed frame's deletion waits for
+    // that loop, so only the run itself can see the window is gone.
+    int result = -1;
+    bool hung = false;
+    QEventLoop outer;
+    QTimer::singleShot(0, [&] {
+        result = Run("DIALOG Форма");
+        outer.quit();
+    });
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        hung = true;
+        delete ClosingFrame::last.data();
+    });
+    rescue.start(5000);
+    outer.exec();
+    rescue.stop();
+    EXPECT_FALSE(hung) << "the modal run waited for a window already closed";
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(CLaunchpadApp::GetModal());
+    EXPECT_TRUE(app.GetMainFrame()->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.Documents().empty());
 }
 
 TEST_F(FrameWindowStatements, TheMainFrameTakesCommandsAndPostedMessages)
