@@ -42,11 +42,5 @@ int main(int argc, char** argv)
     CLaunchpadFrameApp app;
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
-    if (!app.InitInstance(argc, argv)) {
-        app.ExitInstance();
-        return 1;
-    }
-    const int code = app.Run();
-    app.ExitInstance();
-    return code;
+    return app.RunProgram(argc, argv);
 }

@@ -189,20 +189,6 @@ void ReadTableDetails(CDatabase& database, RecordsetTable& table)
     statement.CloseCursor();
 }
 
-std::string QuoteName(std::string_view name, ServerDialect dialect)
-{
-    const char open = dialect == ServerDialect::PostgreSql ? '"' : '[';
-    const char close = dialect == ServerDialect::PostgreSql ? '"' : ']';
-    std::string quoted(1, open);
-    for (char c : name) {
-        quoted += c;
-        if (c == close)
-            quoted += close;
-    }
-    quoted += close;
-    return quoted;
-}
-
 std::string KeyColumnName(const RecordsetTable& table, const std::string& column,
                           ServerDialect dialect)
 {
@@ -219,6 +205,24 @@ std::string QualifiedName(const RecordsetTable& table, ServerDialect dialect)
     if (!table.schema.empty())
         name = QuoteName(table.schema, dialect) + ".";
     return name + QuoteName(table.name, dialect);
+}
+
+}
+
+namespace odbc {
+
+std::string QuoteName(std::string_view name, ServerDialect dialect)
+{
+    const char open = dialect == ServerDialect::PostgreSql ? '"' : '[';
+    const char close = dialect == ServerDialect::PostgreSql ? '"' : ']';
+    std::string quoted(1, open);
+    for (char c : name) {
+        quoted += c;
+        if (c == close)
+            quoted += close;
+    }
+    quoted += close;
+    return quoted;
 }
 
 }

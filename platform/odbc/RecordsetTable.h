@@ -46,8 +46,6 @@ bool FindKey(CDatabase& database, RecordsetTable& table);
 // PostgreSQL; before FindKey, which keys a table without a key by its rows' identity.
 void ReadTableDetails(CDatabase& database, RecordsetTable& table);
 
-// A name quoted for the server, exactly as given.
-std::string QuoteName(std::string_view name, ServerDialect dialect);
 // A column of the key as the server's statements name it: a row identity's system column
 // bare, any other quoted.
 std::string KeyColumnName(const RecordsetTable& table, const std::string& column,

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -244,6 +246,22 @@ void ModalDriver::OnModalWindow(QWidget& window)
 void InstallModalWindowGuard()
 {
     EnsureInstalled();
+}
+
+void ChooseInFileDialog(QFileDialog& dialog, const std::string& path)
+{
+    if (path.empty()) {
+        dialog.reject();
+        return;
+    }
+    const QString chosen = ui::ToQString(path);
+    const qsizetype slash = chosen.lastIndexOf(u'/');
+    dialog.setDirectory(chosen.left(slash + 1));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(chosen.mid(slash + 1));
+    // The file dialog's own accept (protected there), which checks the file.
+    static_cast<QDialog&>(dialog).accept();
 }
 
 }

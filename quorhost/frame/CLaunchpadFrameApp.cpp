@@ -13,7 +13,6 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sUtil.h>
-#include <quorcore/CProcessManager.h>
 #include <quorkit/CHotKeyArray.h>
 #include <quorkit/CToolBarTrueColor.h>
 #include <quorkit/MenuTools.h>
@@ -38,10 +37,12 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -616,4 +617,23 @@ void CLaunchpadFrameApp::SelectMenuItem(QWidget* window, int count, bool open)
     bar->setActiveAction(action);
     if (open && action->menu())
         action->menu()->popup(bar->mapToGlobal(bar->actionGeometry(action).bottomLeft()));
+}
+
+int CLaunchpadFrameApp::RunProgram(int argc, char** argv)
+{
+    int started = 0;
+    try {
+        started = InitInstance(argc, argv);
+    } catch (const std::exception& e) {
+        OnLoopException(e);
+    } catch (...) {
+        std::fprintf(stderr, "QuorHost: an unknown exception ended the start-up\n");
+    }
+    if (!started) {
+        ExitInstance();
+        return 1;
+    }
+    const int code = Run();
+    ExitInstance();
+    return code;
 }

@@ -10,9 +10,6 @@
 #include <quorstores/CRookThreadMessage.h>
 #include <text/Format.h>
 #include <ui/CommandRouter.h>
-#include <ui/MessageBox.h>
-#include <ui/MessageBoxStyles.h>
-#include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
 #include <QCoreApplication>
@@ -53,13 +50,7 @@ void CLaunchpadFrameApp::RegisterApplicationCommands()
 {
     ui::CommandRouter& router = Commands();
     // The about box comes with its own window.
-    router.OnCommand(ID_APP_ABOUT, [] {
-        CSetResourceHandle resources(&frame::Resources());
-        std::string message = ui::LoadString(3793);
-        if (const std::size_t mark = message.find("%1"); mark != std::string::npos)
-            message.replace(mark, 2, "ABOUT");
-        ui::AppMessageBox(message, MB_ICONINFORMATION);
-    });
+    router.OnCommand(ID_APP_ABOUT, [] { frame::ShowNotAvailable("ABOUT"); });
     // The designer is started through the process link, which is not there yet: the button
     // stays disabled and unchecked.
     router.OnUpdate(ID_BUTTON_DESIGNER, [](CCmdUI& state) {

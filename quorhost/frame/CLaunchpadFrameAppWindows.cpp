@@ -149,11 +149,19 @@ int CLaunchpadFrameApp::RunWindowModal(CLaunchpadDoc* document, QWidget* owner)
     document->m_modal |= 0x10000000;
     m_modalResults.erase(document);
     QEventLoop loop;
-    QObject::connect(document, &CLaunchpadDoc::Closing, &loop, &QEventLoop::quit);
-    QObject::connect(document, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QObject::connect(frame, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // The window can close before the loop runs (while it is brought up): then nothing
+    // would end the loop.
+    bool closed = false;
+    const auto end = [&loop, &closed] {
+        closed = true;
+        loop.quit();
+    };
+    QObject::connect(document, &CLaunchpadDoc::Closing, &loop, end);
+    QObject::connect(document, &QObject::destroyed, &loop, end);
+    QObject::connect(frame, &QObject::destroyed, &loop, end);
     frame->ActivateFrame();
-    loop.exec();
+    if (!closed && running && FrameOfDocument(running))
+        loop.exec();
     ClrModal(modalBefore);
     if (running)
         running->m_modal &= ~0x10000000u;
@@ -245,21 +253,29 @@ void CLaunchpadFrameApp::SendWindowCommand(QWidget* window, std::uint32_t comman
 
 void CLaunchpadFrameApp::LockWindowUpdate(QWidget* window, bool lock)
 {
-    QWidget* held = window ? FrameOrWindow(window) : nullptr;
-    std::erase_if(m_lockedWindows, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    // A frame whose named window was deleted meanwhile is let go; one deleted is dropped.
+    std::erase_if(m_lockedWindows, [](const LockedWindow& entry) {
+        if (!entry.asked && entry.held)
+            entry.held->setUpdatesEnabled(true);
+        return !entry.asked || !entry.held;
+    });
+    if (!window)
+        return;
     if (lock) {
-        if (held) {
-            held->setUpdatesEnabled(false);
-            m_lockedWindows.emplace_back(held);
-        }
+        QWidget* held = FrameOrWindow(window);
+        held->setUpdatesEnabled(false);
+        m_lockedWindows.push_back({window, held});
         return;
     }
-    // Only a window still held and still there is let go: one closed meanwhile is gone.
+    // The entry is found by the window it was asked for, compared as a pointer only: a
+    // window closed meanwhile is gone from the list and is never touched.
     const auto found = std::find_if(m_lockedWindows.begin(), m_lockedWindows.end(),
-                                    [held](const QPointer<QWidget>& w) { return w == held; });
+                                    [window](const LockedWindow& entry) {
+                                        return entry.asked == window;
+                                    });
     if (found == m_lockedWindows.end())
         return;
-    (*found)->setUpdatesEnabled(true);
+    found->held->setUpdatesEnabled(true);
     m_lockedWindows.erase(found);
 }
 

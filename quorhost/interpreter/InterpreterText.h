@@ -4,6 +4,8 @@
 #include "interpreter/QuotedLiteral.h"
 #include "interpreter/sRuntimeHost.h"
 
+#include <text/CaseRules.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,16 @@ inline void Trace(std::string_view text, int kind, long code)
 
 // The items of a list: the text split at commas outside quotes and brackets, each trimmed.
 std::vector<std::string> SplitList(const std::string& list);
+
+// The text without blanks at either end; null reads as empty.
+inline std::string Trimmed(std::string_view text)
+{
+    return std::string(text::TrimView(text));
+}
+inline std::string Trimmed(const char* text)
+{
+    return Trimmed(std::string_view(text ? text : ""));
+}
 
 // The text trimmed and without the quotes (' or ") around it.
 std::string Unquoted(std::string text);

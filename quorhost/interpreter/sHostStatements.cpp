@@ -45,16 +45,6 @@ constexpr int UdfAvgP = 8;
 constexpr int UdfBmpRead = 10;
 constexpr int UdfBmpWrite = 11;
 
-// The text without one pair of enclosing quotes.
-std::string Unquoted(std::string text)
-{
-    text::Trim(text);
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'')
-        && text.back() == text.front())
-        return text.substr(1, text.size() - 2);
-    return text;
-}
-
 bool IsLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -255,7 +245,7 @@ int sSqlManager::StoredPicture(sSqlManager& connection, const char* text, int in
         ++end;
     const std::int32_t id =
         static_cast<std::int32_t>(std::strtol(std::string(at, end).c_str(), nullptr, 0));
-    const std::string rest = Unquoted(end);
+    const std::string rest = interp::Unquoted(end);
     if (index != UdfBmpRead) {
         (void)ShowImageFromDB(&connection, id, rest.c_str(), index == UdfBmpWrite, false, false);
         return 0;

@@ -30,13 +30,6 @@
 
 namespace {
 
-std::string Trimmed(std::string text)
-{
-    sUtil::delBlankEnter(text.data());
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
 // The text of a value as a field takes it: a memo field reads its first segment's text.
 std::string SourceText(sFieldsManager& fields, int index)
 {
@@ -272,11 +265,11 @@ int sSqlManager::doNext(char* text, int operation, const char* statement)
         bool from = false;
         std::size_t length = 0;
         if (const char* word = sStatement::wordWhole(name.c_str(), "FROM", 1, &length)) {
-            const std::string source = Trimmed(std::string(word + length));
+            const std::string source = interp::Trimmed(word + length);
             if (!sRuntimeHost::findsFieldsManager(source.c_str()))
                 ThrowException(8027, item.c_str());
             name.resize(static_cast<std::size_t>(word - name.c_str()));
-            name = Trimmed(name);
+            name = interp::Trimmed(name);
             from = true;
         }
         sFieldsManager* fields = sRuntimeHost::findsFieldsManager(name.c_str());
@@ -443,7 +436,7 @@ int sSqlManager::QueryScan(char* source, char* body, long count, bool counted)
         check = false;
         name.resize(static_cast<std::size_t>(word - name.data()));
     }
-    name = Trimmed(name);
+    name = interp::Trimmed(name);
     sFieldsManager* fields = sRuntimeHost::findsFieldsManager(name.c_str());
     if (!fields)
         ThrowException(8027, name.c_str());
@@ -477,7 +470,7 @@ long sSqlManager::getCountRecords(const char* text, sTable* table, bool countGiv
     if (text::StartsWithNoCase(start, "SQL")) {
         std::string body = start + 3;
         source = sUtil::del_figurn(body.data(), false);
-        source = Trimmed(source);
+        source = interp::Trimmed(source);
     }
     sStatement statement(source.c_str(), this);
     if (table && table->GetFields() && table->getCount() == 1)
@@ -726,7 +719,7 @@ int sSqlManager::doGetStructure(const char* text, std::string& result)
     result.clear();
     std::string copy = text ? text : "";
     char* options = sUtil::NextChr(copy.data(), ',', 1);
-    const std::string name = Trimmed(copy);
+    const std::string name = interp::Trimmed(copy.c_str());
     if (name.empty())
         return 0;
     std::uint32_t bits = 0;
@@ -806,7 +799,7 @@ char* sSqlManager::ExecLetSelect(sTable& table, sFieldsManager* record, char* te
     if (!query)
         return text;
     char* rest = sUtil::NextChr(text, ';', 1);
-    std::string head = Trimmed(text);
+    std::string head = interp::Trimmed(text);
     const sSqlManagerModeScope scope(*this, 0, OnlyUsesFieldBit);
     sStatement statement(head.c_str(), this);
     if (record)

@@ -19,13 +19,6 @@
 
 namespace {
 
-std::string Trimmed(const char* text)
-{
-    std::string line = text ? text : "";
-    text::Trim(line);
-    return line;
-}
-
 bool IsQueryText(const std::string& text)
 {
     return sStatement::wordBegin(text.c_str(), "SELECT") || sStatement::wordBegin(text.c_str(), "Exec")
@@ -59,7 +52,7 @@ int sSqlManager::doPreView(char* text, int style)
 {
     CWaitCursor wait;
     sRuntimeHost* host = sRuntimeHost::Current();
-    std::string line = Trimmed(text);
+    std::string line = interp::Trimmed(text);
     if (!m_preview) {
         if (line.empty())
             return 0;
@@ -101,7 +94,7 @@ int sSqlManager::doShow(const char* text, int argument, int mode)
         FinishPreview(argument, mode);
         return 0;
     }
-    const std::string file = Trimmed(text);
+    const std::string file = interp::Trimmed(text);
     if (file.empty()) {
         toScrollBar(4, 0, nullptr);
         return 0;
@@ -121,7 +114,7 @@ int sSqlManager::delPreView(const char* text)
             Remove(file.c_str());
         return 0;
     }
-    if (Trimmed(text).empty() && m_preview) {
+    if (interp::Trimmed(text).empty() && m_preview) {
         // Discarded: nothing of it is shown or printed.
         std::unique_ptr<sTextReport> report(m_preview.release());
     }

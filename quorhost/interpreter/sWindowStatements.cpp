@@ -16,6 +16,9 @@
 #include <text/CaseRules.h>
 #include <text/Format.h>
 
+#include <QPointer>
+#include <QWidget>
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -36,12 +39,6 @@ constexpr std::int32_t CommandsChanged = 20;
 constexpr std::int32_t RedrawFields = 2092;
 constexpr std::uint32_t FrameCommand = 33022;
 
-std::string Trimmed(std::string text)
-{
-    text::Trim(text);
-    return text;
-}
-
 bool IsQuote(char c)
 {
     return c == '"' || c == '\'';
@@ -54,11 +51,11 @@ std::string CutItem(const std::string& text, std::string& rest)
     const char* comma = sUtil::str_find_chr(text.c_str(), ',', 1);
     if (!comma) {
         rest.clear();
-        return Trimmed(text);
+        return interp::Trimmed(text);
     }
     const std::size_t at = static_cast<std::size_t>(comma - text.c_str());
     rest = text.substr(at + 1);
-    return Trimmed(text.substr(0, at));
+    return interp::Trimmed(text.substr(0, at));
 }
 
 // The number after the first comma outside quotes, 0 without one; `found` tells whether
@@ -384,19 +381,21 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
         StatusLine("", this);
     // MSG holds back the updates of its first target's frame until the statement ends,
     // on every path.
+    // A window the message deleted is never touched: the host hears null for it.
     struct UpdateLock
     {
         sRuntimeHost& host;
-        QWidget* window = nullptr;
+        bool taken = false;
+        QPointer<QWidget> window;
         ~UpdateLock()
         {
-            if (window)
-                host.LockWindowUpdate(window, false);
+            if (taken)
+                host.LockWindowUpdate(window.data(), false);
         }
     } lock{*host};
     int result = 0;
     std::string rest = sUtil::skipBlank(text ? text : "");
-    while (!Trimmed(rest).empty()) {
+    while (!interp::Trimmed(rest).empty()) {
         const char* at = sUtil::skipBlank(rest.c_str());
         const char* end = at;
         const std::int32_t code = sUtil::Str2Long(at, &end);
@@ -404,7 +403,7 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
             if (statement != Msg)
                 return result;
             // MSG without a number is a message box.
-            std::string message = Trimmed(at);
+            std::string message = interp::Trimmed(at);
             int kind = 2;
             int style = 518;
             std::string caption;
@@ -415,7 +414,7 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
                     close == std::string::npos ? std::string() : message.substr(close + 1);
                 message = message.substr(1, close == std::string::npos ? std::string::npos
                                                                        : close - 1);
-                after = Trimmed(after);
+                after = interp::Trimmed(after);
                 if (!after.empty() && after.front() == ',')
                     after.erase(0, 1);
                 const std::vector<std::string> items = interp::SplitList(after);
@@ -439,7 +438,7 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
         std::string group = sUtil::skipBlank(end);
         if (!group.empty() && group.front() == ',')
             group.erase(0, 1);
-        const std::string shown = Trimmed(group);
+        const std::string shown = interp::Trimmed(group);
         std::string after;
         const std::string target = CutItem(group, after);
         QWidget* window = nullptr;
@@ -468,7 +467,7 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
             return result;
         }
         std::optional<std::string> argument;
-        const std::string next = Trimmed(after);
+        const std::string next = interp::Trimmed(after);
         if (!next.empty() && IsQuote(next.front())) {
             std::string remaining;
             argument = interp::Unquoted(CutItem(next, remaining));
@@ -477,9 +476,10 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
             rest = after;
         }
         if (statement == Msg) {
-            if (!lock.window) {
+            if (!lock.taken) {
                 lock.window = window ? window : host->DocumentWindow(document);
-                if (lock.window)
+                lock.taken = !lock.window.isNull();
+                if (lock.taken)
                     host->LockWindowUpdate(lock.window, true);
             }
             if (toViews)
@@ -507,7 +507,7 @@ int sSqlManager::doChart(const char* text)
     for (const char* p = text ? text : ""; *p; ++p)
         if (!IsQuote(*p))
             name += *p;
-    name = Trimmed(name);
+    name = interp::Trimmed(name);
     if (name.empty()) {
         RookMessageBox("Отсутствует имя окна в XChart", 1, 1, nullptr, nullptr, nullptr);
         return 8009;

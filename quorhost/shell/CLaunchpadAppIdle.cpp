@@ -7,6 +7,7 @@
 #include <interpreter/sUtil.h>
 #include <interpreter/sXSet.h>
 #include <odbc/CDBException.h>
+#include <odbc/Odbc.h>
 #include <quordata/CODBCRecord.h>
 #include <quordata/FatalDBError.h>
 #include <quorkit/CHotKeyArray.h>
@@ -233,7 +234,7 @@ CLaunchpadApp::FieldAttributes* CLaunchpadApp::LoadFieldAttributes(const std::st
     std::string prefix;
     if (!database.empty() && !text::EqualNoCase(database, connection->GetDatabaseName())
         && !text::EqualNoCase(database, "dbo"))
-        prefix = database + ".dbo.";
+        prefix = odbc::QuoteName(database, odbc::ServerDialect::SqlServer) + ".dbo.";
     const std::string sql = "SELECT f.[name_table], a.[field_name], t.[text_attrib], "
         "a.[type_attrib], t.[id_language] FROM " + prefix + "[x$attribtable] f, " + prefix
         + "[x$attrib] a, " + prefix + "[x$attribtext] t WHERE f.[id_table] = a.[id_table] AND "

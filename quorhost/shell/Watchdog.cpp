@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include <utility>
+
 namespace shell {
 
 SeenKeys::SeenKeys()
@@ -79,17 +81,21 @@ void Watchdog::Start(sThreadArray& threads)
     m_threads = &threads;
     m_alive.Reset();
     m_running = true;
-    threads.Add(ThreadName, [this](sThreadStruct& record) {
+    // Once it says it has ended the watchdog may go at once: the thread then uses only the
+    // list it captured.
+    threads.Add(ThreadName, [this, list = &threads](sThreadStruct& record) {
         Run(record);
         m_running = false;
-        m_threads->RemoveSelf(record);
+        list->RemoveSelf(record);
     });
 }
 
 void Watchdog::Stop()
 {
-    if (m_threads && m_running)
-        m_threads->killThread(ThreadName);
+    // Whether or not the thread still runs: a stop that came from elsewhere leaves it
+    // ending, and it is waited for while its record is still listed.
+    if (sThreadArray* threads = std::exchange(m_threads, nullptr))
+        threads->killThread(ThreadName);
     m_running = false;
 }
 

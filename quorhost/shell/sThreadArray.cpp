@@ -123,10 +123,16 @@ bool sThreadArray::killThread(const std::string& name)
         m_threads.erase(found);
     }
     record->m_stop.Set();
-    if (record->m_thread.joinable() && record->m_thread.get_id() != std::this_thread::get_id())
+    if (record->m_thread.joinable() && record->m_thread.get_id() == std::this_thread::get_id()) {
+        // A thread stopping itself still runs on its record: the record stays until the
+        // list's shut-down, which also waits for the thread.
+        std::lock_guard lock(m_mutex);
+        m_ended.push_back(std::move(record->m_thread));
+        m_retired.push_back(std::move(record));
+        return true;
+    }
+    if (record->m_thread.joinable())
         record->m_thread.join();
-    else if (record->m_thread.joinable())
-        record->m_thread.detach();
     return true;
 }
 
@@ -165,6 +171,7 @@ void sThreadArray::shutdown()
         if (ended.joinable())
             ended.join();
     m_ended.clear();
+    m_retired.clear();
 }
 
 std::size_t sThreadArray::GetSize() const

@@ -290,6 +290,38 @@ TEST_F(StartUp, AStartTextThatFailsEndsTheRun)
     EXPECT_NE(seen.find("no_such_table"), std::string::npos) << seen;
 }
 
+TEST_F(StartUp, AnExceptionThatLeavesTheStartTextIsShownAndTheRunEndsWithOne)
+{
+    {
+        CDatabaseEx database;
+        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+        CResourceManager resources;
+        resources.Init(&database, 0, 0, 0, 0);
+        BRModuleForm module;
+        ASSERT_EQ(resources.LoadResource(11, demo::ModuleCode, module), RM_OK);
+        module.m_objectName = "JUMPOUT";
+        // A jump to a label no text holds leaves the start text as an exception.
+        module.m_constructorText = "GOTO nowhere";
+        ASSERT_EQ(resources.SaveResource(module), RM_OK);
+    }
+    PasswordOnDescriptor();
+    testsupport::ModalDriver driver;
+    ui::MessageBoxRequest seen;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& request) { seen = request; });
+    std::vector<std::string> arguments = Arguments(
+        {"-D:QuorTest", "-U:" + testsupport::TestDatabaseLogin(), "-M:JUMPOUT"});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    CLaunchpadFrameApp app;
+    EXPECT_EQ(app.RunProgram(static_cast<int>(arguments.size()), argv.data()), 1);
+    EXPECT_EQ(seen.caption, "Ошибка");
+    EXPECT_EQ(seen.text, "nowhere");
+    // Shut-down ran: the watchdog start-up had started is stopped and let go.
+    EXPECT_EQ(app.GetWatchdog(), nullptr);
+}
+
 TEST(QuorHostProgram, EndsWithZeroAtItsFirstIdleCallWhenAsked)
 {
     CDatabaseEx database;

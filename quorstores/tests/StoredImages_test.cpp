@@ -21,7 +21,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QLineEdit>
 #include <QPainter>
 #include <QImageWriter>
 
@@ -269,18 +268,7 @@ void ChooseFile(testsupport::ModalDriver& driver, const std::string& path, const
     driver.HandleDialog<CImageFileDialog>([=](CImageFileDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), ui::ToQString(title));
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
-        if (path.empty()) {
-            dialog.reject();
-            return;
-        }
-        // Typed into the dialog's file name line, as a user would.
-        const QString chosen = ui::ToQString(path);
-        const qsizetype slash = chosen.lastIndexOf(u'/');
-        dialog.setDirectory(chosen.left(slash + 1));
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(chosen.mid(slash + 1));
-        static_cast<QDialog&>(dialog).accept();   // the file dialog's own, which checks the file
+        testsupport::ChooseInFileDialog(dialog, path);
     });
 }
 

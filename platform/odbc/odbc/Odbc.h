@@ -4,6 +4,7 @@
 #include <sql.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // sqltypes.h names the structure only SQLGUID; the system's code calls it GUID.
@@ -18,6 +19,11 @@ enum class ServerDialect : std::uint8_t { SqlServer, PostgreSql };
 // through the rewriter on PostgreSQL; a Native text is already in the server's dialect
 // (the compatibility schema, PostgreSQL texts kept beside the T-SQL ones).
 enum class TextDialect : std::uint8_t { TSql, Native };
+
+// A name quoted as one identifier for the server, exactly as given: in brackets on SQL
+// Server (and in T-SQL texts), in double quotes on PostgreSQL, the closing character
+// doubled inside.
+std::string QuoteName(std::string_view name, ServerDialect dialect);
 
 namespace detail {
 void WaitWhileExecuting();

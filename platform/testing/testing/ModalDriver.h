@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -61,6 +62,11 @@ private:
     std::deque<Step> m_steps;
     std::vector<ui::MessageBoxRequest> m_boxes;
 };
+
+// Chooses `path` in a live file dialog as a user would: its folder set, its name typed into
+// the dialog's file name line, and the dialog's own accept, which checks the file. An
+// empty path cancels the dialog.
+void ChooseInFileDialog(QFileDialog& dialog, const std::string& path);
 
 // Installs the message-box hook and the watch for modal windows; with no driver alive,
 // every box and modal window fails the test. The Qt test main calls it.

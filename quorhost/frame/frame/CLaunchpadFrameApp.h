@@ -10,7 +10,6 @@
 #include <shell/XServerKeys.h>
 
 #include <QPointer>
-#include <QTimer>
 
 #include <cstdint>
 #include <exception>
@@ -33,6 +32,7 @@ class CMapStrToPtrSBitmapEx;
 class CToolBarTrueColor;
 class QMenu;
 class QObject;
+class QTimer;
 class QWidget;
 class sFormView;
 class sTable;
@@ -198,6 +198,11 @@ public:
     int InitInstance(int argc, char** argv);
     // The main loop until the run ends; its exit code.
     int Run();
+    // The whole run of the program: start-up, the main loop, shut-down. An exception that
+    // leaves start-up is reported as the loop reports one (a line on standard error for
+    // anything that is not a standard exception) and the run ends with 1, as does a
+    // start-up that declines.
+    int RunProgram(int argc, char** argv);
     // One idle call with the count since the last input (negative: a forced end-of-cycle
     // pass); true while it wants more calls. Count 0 runs the update pass, 1 shows an open
     // transaction, every 50th the idle texts, every 100th signals the watchdog, and the
@@ -292,13 +297,14 @@ private:
     void ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last);
 
     QPointer<CMainFrame> m_mainFrame;
+    // Before the frame: the frame's process link reports through it until the frame goes.
+    std::unique_ptr<CErrorHandler> m_linkErrors;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<QTimer> m_idleTimer;
     QPointer<QWidget> m_splash;
     std::unique_ptr<shell::SeenKeys> m_seenKeys;
     std::unique_ptr<shell::XServerKeys> m_serverKeys;
     std::unique_ptr<shell::Watchdog> m_watchdog;
-    std::unique_ptr<CErrorHandler> m_linkErrors;
     std::string m_strExitText;
     bool m_bExitDone = false;
     std::int32_t m_idleCount = 0;
@@ -313,6 +319,11 @@ private:
     std::string m_strModuleDeveloperId;
     // Results of modal runs ended by EndWindowModal, by document.
     std::map<const CLaunchpadDoc*, int> m_modalResults;
-    // Frames whose updates a statement holds back.
-    std::vector<QPointer<QWidget>> m_lockedWindows;
+    // Frames whose updates a statement holds back, with the window it named.
+    struct LockedWindow
+    {
+        QPointer<QWidget> asked;
+        QPointer<QWidget> held;
+    };
+    std::vector<LockedWindow> m_lockedWindows;
 };

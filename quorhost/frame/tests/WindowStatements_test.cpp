@@ -18,7 +18,9 @@
 
 #include <QCoreApplication>
 #include <functional>
+#include <QEventLoop>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,9 @@ public:
     {
         received.push_back("message " + std::to_string(code) + " "
                            + (argument ? std::string(argument) : "-"));
+        // The handler may delete the view: it is moved out before it runs.
+        if (const std::function<void(RecordingView&)> handler = std::move(onMessage))
+            handler(*this);
         return 0;
     }
     void OnWindowCommand(std::uint32_t command, std::intptr_t code) override
@@ -43,6 +48,23 @@ public:
 
     std::vector<std::string> received;
     int updates = 0;
+    std::function<void(RecordingView&)> onMessage;
+};
+
+// A frame whose document closes as the frame is brought up for a modal run.
+class ClosingFrame : public CMDIChildWnd
+{
+public:
+    void ActivateFrame(int show = -1) override
+    {
+        CMDIChildWnd::ActivateFrame(show);
+        auto* document = dynamic_cast<CLaunchpadDoc*>(GetActiveDocument());
+        if (document && (document->m_modal & 0x10000000)) {
+            last = this;
+            document->CloseDocument();
+        }
+    }
+    static inline QPointer<QWidget> last;
 };
 
 // The document of an open request: the stored dialog its text names.
@@ -146,6 +168,25 @@ TEST_F(FrameWindowStatements, AnMdiWindowOpensAndItsViewTakesMessagesInOrder)
     EXPECT_EQ(Only(mdi), document);
 }
 
+TEST_F(FrameWindowStatements, AViewTheMessageDeletesLeavesItsFrameUpdating)
+{
+    EXPECT_EQ(Run("MDI Окно"), 0);
+    CLaunchpadDoc* document = Only(mdi);
+    RecordingView* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    QPointer<CMDIChildWnd> frame = app.FrameOfDocument(document);
+    ASSERT_TRUE(frame);
+    QPointer<QWidget> gone(view);
+    view->onMessage = [document](RecordingView& self) {
+        document->RemoveView(&self);
+        delete &self;
+    };
+    EXPECT_EQ(Run("MSG 2092, Окно, 'текст'"), 0);
+    EXPECT_TRUE(gone.isNull());
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->updatesEnabled());
+}
+
 TEST_F(FrameWindowStatements, ScriptsDisableCommandsOfTheApplicationAndOfAView)
 {
     EXPECT_EQ(Run("DISCOM @@Печать, '~Выход'"), 0);
@@ -193,6 +234,36 @@ TEST_F(FrameWindowStatements, AModalDialogGivesItsResultToTheScript)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(dialogs.Documents().empty());
     }
+}
+
+TEST_F(FrameWindowStatements, AModalWindowThatClosesWhileItComesUpEndsItsRun)
+{
+    sDocTemplate closing{129, MakeDocument, [] { return new ClosingFrame; }, MakeView, 33024};
+    app.SetDocTemplate(CLaunchpadApp::DialogSearchTemplate, &closing);
+    // From inside a running loop, as a command runs: the closed frame's deletion waits for
+    // that loop, so only the run itself can see the window is gone.
+    int result = -1;
+    bool hung = false;
+    QEventLoop outer;
+    QTimer::singleShot(0, [&] {
+        result = Run("DIALOG Форма");
+        outer.quit();
+    });
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        hung = true;
+        delete ClosingFrame::last.data();
+    });
+    rescue.start(5000);
+    outer.exec();
+    rescue.stop();
+    EXPECT_FALSE(hung) << "the modal run waited for a window already closed";
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(CLaunchpadApp::GetModal());
+    EXPECT_TRUE(app.GetMainFrame()->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.Documents().empty());
 }
 
 TEST_F(FrameWindowStatements, TheMainFrameTakesCommandsAndPostedMessages)

@@ -367,7 +367,8 @@ public:
     virtual void SendToViews(CLaunchpadDoc* document, std::int32_t code, const char* argument);
     // A command to a window (33022 with a code, or a code itself).
     virtual void SendWindowCommand(QWidget* window, std::uint32_t command, std::intptr_t code);
-    // Window updates of the window's frame held back (true) and let go again.
+    // Window updates of the window's frame held back (true) and let go again. Letting go
+    // of null says a held window was deleted meanwhile: a frame it leaves is let go.
     virtual void LockWindowUpdate(QWidget* window, bool lock);
     // A command name disabled or enabled again in the view's map (null: the
     // application's); false when the view keeps no map.

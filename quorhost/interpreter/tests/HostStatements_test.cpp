@@ -21,7 +21,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -174,17 +173,7 @@ protected:
     {
         m_driver.HandleDialog<CImageFileDialog>([=](CImageFileDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), ui::ToQString(title));
-            if (path.empty()) {
-                dialog.reject();
-                return;
-            }
-            const QString chosen = ui::ToQString(path);
-            const qsizetype slash = chosen.lastIndexOf(u'/');
-            dialog.setDirectory(chosen.left(slash + 1));
-            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setText(chosen.mid(slash + 1));
-            static_cast<QDialog&>(dialog).accept();
+            testsupport::ChooseInFileDialog(dialog, path);
         });
     }
 

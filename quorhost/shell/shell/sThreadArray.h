@@ -73,7 +73,9 @@ public:
     // waited for by whoever stops the list.
     void RemoveSelf(sThreadStruct& record);
     // Takes the first record of that name out of the list, signals its stop event, waits
-    // for its thread to end and deletes it; false when no record has that name.
+    // for its thread to end and deletes it; false when no record has that name. Called on
+    // that thread itself, the record stays valid for it until shut-down, which waits for
+    // the thread.
     bool killThread(const std::string& name);
     // Starts every registered thread that has not started yet.
     void ResumeThread();
@@ -87,4 +89,6 @@ private:
     std::vector<std::unique_ptr<sThreadStruct>> m_threads;
     // Threads whose records they removed themselves, not yet waited for.
     std::vector<std::thread> m_ended;
+    // Records of threads that stopped themselves, kept while they may still run.
+    std::vector<std::unique_ptr<sThreadStruct>> m_retired;
 };

@@ -5,9 +5,12 @@
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sSqlManager.h>
 #include <quorkit/CHotKeyArray.h>
+#include <text/CaseRules.h>
 #include <testing/ModalDriver.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -96,6 +99,18 @@ TEST_F(Attributes, ADatabaseErrorStopsAttributeReadsUntilTheNextHint)
     driver.AnswerMessageBox(IDOK);
     EXPECT_EQ(Attribute("третья_база.Склад.Остаток", 'H'), "(none)");
     EXPECT_EQ(driver.MessageBoxes().size(), 1u) << "reported with trace bit 0x20";
+}
+
+TEST_F(Attributes, ADatabaseNameIsOneNameInTheAttributeQuery)
+{
+    // Blanks end a reference and SQL's delimiters make it an expression, but tabs pass:
+    // a name that, spliced in as it stands, makes the query read this database's table.
+    std::string current = app.GetThreadConnectPtr()->GetDatabaseName();
+    text::MakeLower(current);
+    const std::string reference = "only\t" + current + ".Клиенты.Имя";
+    sRuntimeHost::s_language = 1;
+    EXPECT_EQ(Attribute(reference.c_str(), 'H'), "(none)");
+    EXPECT_TRUE(sRuntimeHost::m_flags & 0x80000) << "no database of that name";
 }
 
 TEST_F(Attributes, AQuerysColumnsTakeTheAttributesStoredForTheirTable)

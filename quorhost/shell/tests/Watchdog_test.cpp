@@ -17,7 +17,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -170,6 +172,25 @@ TEST_F(Watchdog, RunsAsTheThreadListsEntryDeleteFromUntilStopped)
     EXPECT_EQ(threads.GetSize(), 0u);
 }
 
+TEST(WatchdogThread, AStopFromTheListLeavesNothingThatUsesTheWatchdogOnceItIsGone)
+{
+    sThreadArray threads;
+    auto watchdog = std::make_unique<shell::Watchdog>([] { return shell::HeldKeys{}; }, Quick);
+    watchdog->Start(threads);
+    threads.ResumeThread();
+    sThreadStruct* entry = threads.FindThread(shell::Watchdog::ThreadName);
+    ASSERT_NE(entry, nullptr);
+    entry->StopEvent().Set();
+    const auto begin = Clock::now();
+    while (watchdog->IsRunning() && Clock::now() - begin < 5s)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(watchdog->IsRunning());
+    // Gone at once, while its thread may still be leaving the list.
+    watchdog.reset();
+    threads.shutdown();
+    EXPECT_EQ(threads.GetSize(), 0u);
+}
+
 TEST(ThreadList, ShutDownSignalsEveryStopEventAndWaitsForEveryThread)
 {
     sThreadArray threads;
@@ -210,6 +231,32 @@ TEST(ThreadList, AStoppedThreadIsWaitedForAndItsRecordGoes)
     EXPECT_TRUE(threads.killThread("@one"));
     EXPECT_TRUE(ended.load());
     EXPECT_EQ(threads.FindThread("@one"), nullptr);
+}
+
+TEST(ThreadList, AThreadThatStopsItselfKeepsItsRecordUntilItEnds)
+{
+    sThreadArray threads;
+    std::atomic<bool> killed{false};
+    std::atomic<int> stopSeen{-2};
+    std::string name;
+    std::atomic<bool> ended{false};
+    threads.Add("@self", [&](sThreadStruct& record) {
+        killed = threads.killThread("@self");
+        // Still its own record: the stop is set on it, its name still readable.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stopSeen = shell::WaitForAny({&record.StopEvent()}, std::chrono::milliseconds(0));
+        name = record.Name();
+        ended = true;
+    });
+    threads.ResumeThread();
+    const auto begin = Clock::now();
+    while (!ended && Clock::now() - begin < 5s)
+        std::this_thread::sleep_for(1ms);
+    threads.shutdown();
+    EXPECT_TRUE(killed.load());
+    EXPECT_EQ(stopSeen.load(), 0);
+    EXPECT_EQ(name, "@self");
+    EXPECT_EQ(threads.FindThread("@self"), nullptr);
 }
 
 TEST(Events, AWaitTakesTheFirstSetEventOfItsListAndConsumesIt)
