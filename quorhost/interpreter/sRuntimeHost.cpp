@@ -3,6 +3,7 @@
 #include "interpreter/sRuntimeHost.h"
 
 #include "InterpreterResources.h"
+#include "ZLibraryLink.h"
 
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
@@ -399,6 +400,8 @@ void sRuntimeHost::ConnectionEnds(const sSqlManager* connection)
             *slot = nullptr;
     if (!m_activeConnect)
         m_activeConnect = m_firstConnect;
+    // The Z library must not keep a deleted connection for its next command.
+    zlink::ConnectionGoes(*this, connection);
 }
 
 sSqlManager* sRuntimeHost::GetConnect(const char* name)

@@ -2,6 +2,8 @@
 // the host's callbacks, then each command run on the connection.
 #include "interpreter/sSqlManager.h"
 
+#include "ZLibraryLink.h"
+
 #include "interpreter/sException.h"
 #include "interpreter/sField.h"
 #include "interpreter/sRuntimeHost.h"
@@ -18,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -115,6 +119,33 @@ void ShowMessage(int id)
     RookMessageBox(message.c_str(), 1, 0, nullptr, nullptr, nullptr);
 }
 
+// The connections the library was given: only they are worth telling it of when they go.
+// Connections end on worker threads too.
+std::mutex g_givenLock;
+std::unordered_set<const sSqlManager*> g_given;
+
+void Given(const sSqlManager& connection)
+{
+    const std::lock_guard lock(g_givenLock);
+    g_given.insert(&connection);
+}
+
+}
+
+void zlink::ConnectionGoes(sRuntimeHost& host, const sSqlManager* connection)
+{
+    {
+        const std::lock_guard lock(g_givenLock);
+        if (g_given.erase(connection) == 0)
+            return;
+    }
+    CExternDLLPtrArrayEx& libraries = host.LoadedLibraries();
+    const int found = libraries.FindItem(ZLibraryName);
+    CExternDLL* library = found >= 0 ? libraries.GetAt(found) : nullptr;
+    if (!library)
+        return;
+    if (auto goes = reinterpret_cast<ZConnectionGoesFunction>(library->GetNonRegFun("ZConnectionGoes")))
+        goes(connection);
 }
 
 void sSqlManager::DO_SQL(sSqlManager& connection, const char* text)
@@ -180,6 +211,7 @@ int sSqlManager::ZCall(sSqlManager& connection, const char* command)
         BatchScope(sRuntimeHost& h) : host(h) { ++host.m_nBatchCount; }
         ~BatchScope() { --host.m_nBatchCount; }
     } batch{*host};
+    Given(connection);
     try {
         return run(&connection, buffer.c_str(), nullptr, nullptr, &Substitute);
     } catch (const sException&) {

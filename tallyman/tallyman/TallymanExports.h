@@ -46,6 +46,11 @@ void _PutExchBuf(int command, int number, const char* text1, const char* text2);
 int zFunction(CDatabase* database, const char* command, void* reserved1, void* reserved2,
               ZReportCallback substitute);
 
+// The host's connection is going: when it is the one the library kept, the library forgets
+// it, and the next call that passes a connection keeps that one (its prologue runs again).
+// Any other connection changes nothing.
+void ZConnectionGoes(const CDatabase* database);
+
 }
 
 // The entry points' types, for a loader that finds them by name.
@@ -59,3 +64,4 @@ using GetExchBufExFunction = int (*)(int*, int*, char*, int, char*, int, int);
 using GetExchBufNoWaitFunction = void (*)(int*, int*, char*, int, char*, int);
 using PutExchBufFunction = void (*)(int, int, const char*, const char*);
 using zFunctionFunction = int (*)(CDatabase*, const char*, void*, void*, ZReportCallback);
+using ZConnectionGoesFunction = void (*)(const CDatabase*);

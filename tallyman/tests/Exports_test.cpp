@@ -43,6 +43,7 @@ struct Library
         getExchBufNoWait = reinterpret_cast<GetExchBufNoWaitFunction>(find("_GetExchBufNoWait"));
         putExchBuf = reinterpret_cast<PutExchBufFunction>(find("_PutExchBuf"));
         command = reinterpret_cast<zFunctionFunction>(find("zFunction"));
+        connectionGoes = reinterpret_cast<ZConnectionGoesFunction>(find("ZConnectionGoes"));
     }
 
     void* handle = nullptr;
@@ -54,6 +55,7 @@ struct Library
     GetExchBufNoWaitFunction getExchBufNoWait;
     PutExchBufFunction putExchBuf;
     zFunctionFunction command;
+    ZConnectionGoesFunction connectionGoes;
 };
 
 Library& Tallyman()
@@ -163,10 +165,12 @@ protected:
         Tallyman().initExtFunc(&m_callbacks);
     }
 
-    int Command(const std::string& text)
+    // A command given the host's connection, or another one.
+    int Command(const std::string& text, CDatabase* connection = nullptr)
     {
         g_commandRan = true;
-        return Tallyman().command(&HostConnection(), text.c_str(), nullptr, nullptr, &Substitute);
+        return Tallyman().command(connection ? connection : &HostConnection(), text.c_str(),
+                                  nullptr, nullptr, &Substitute);
     }
 
     void AddSource(const std::string& name, const std::string& source)
@@ -393,6 +397,44 @@ TEST_F(Exports, TheExchangeBufferIsSwitchedOff)
     EXPECT_EQ(command, 7);
     EXPECT_EQ(number, 8);
     EXPECT_STREQ(first, "one");
+}
+
+// The kept connection stays until the host says it goes; then the next command keeps the
+// connection it is given.
+TEST_F(Exports, AConnectionThatGoesIsForgottenAndTheNextOneKept)
+{
+    CDatabaseEx other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString("QuorHostTest").c_str()));
+    const auto mark = [](CDatabase& connection, const char* name) {
+        connection.ExecuteSQL(
+            (std::string("SELECT set_config('quor.who', '") + name + "', false)").c_str(),
+            odbc::TextDialect::Native);
+    };
+    mark(HostConnection(), "host");
+    mark(other, "other");
+    AddCode("who", "{ string w[20]; SelectInto(\"select current_setting('quor.who')\", w);"
+                   " put(\"who %s\", w); return 0; }");
+    const auto ranOn = [this](CDatabase& given) {
+        g_host.lines.clear();
+        EXPECT_EQ(Command("Z who", &given), 0);
+        return Lines();
+    };
+    EXPECT_EQ(ranOn(HostConnection()), "who host\n");
+    // A connection the library does not keep changes nothing.
+    Tallyman().connectionGoes(&other);
+    Tallyman().connectionGoes(nullptr);
+    EXPECT_EQ(ranOn(other), "who host\n");
+    // The kept one goes: the next command's connection is kept, for the commands after it.
+    Tallyman().connectionGoes(&HostConnection());
+    EXPECT_EQ(ranOn(other), "who other\n");
+    EXPECT_EQ(ranOn(HostConnection()), "who other\n");
+    EXPECT_NE(zhosttest::Value(other, "SELECT current_setting('quor.context_info', true)")
+                  .find("?quor"),
+              std::string::npos)
+        << "the prologue ran on the connection kept next";
+    Tallyman().connectionGoes(&other);
+    other.Close();
+    EXPECT_EQ(ranOn(HostConnection()), "who host\n");
 }
 
 }

@@ -450,4 +450,13 @@ int zFunction(CDatabase* database, const char* command, void*, void*, ZReportCal
     return RunCommand(library, parsed);
 }
 
+void ZConnectionGoes(const CDatabase* database)
+{
+    ZLibrary& library = ZLibrary::Instance();
+    if (database == nullptr || library.m_connection != database)
+        return;
+    library.m_connection = nullptr;
+    library.m_prologueDone = false;
+}
+
 }
