@@ -72,6 +72,26 @@ using demotest::WriteDataSource;
 // Start-up builds the settings' search list again in every run.
 const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
 
+// The demo's module saved again under another name with another start text; false when
+// it cannot be.
+bool SaveDemoModuleAs(const std::string& name, const std::string& startText,
+                      bool withExitText = true)
+{
+    CDatabaseEx database;
+    if (!database.OpenEx(testsupport::TestConnectString().c_str()))
+        return false;
+    CResourceManager resources;
+    resources.Init(&database, 0, 0, 0, 0);
+    BRModuleForm module;
+    if (resources.LoadResource(11, demo::ModuleCode, module) != RM_OK)
+        return false;
+    module.m_objectName = name;
+    module.m_constructorText = startText;
+    if (!withExitText)
+        module.m_destructorText.clear();
+    return resources.SaveResource(module) == RM_OK;
+}
+
 void ResetAll()
 {
     FrameApp::ResetSettings();
@@ -86,12 +106,8 @@ protected:
     {
         ui::SetUiLanguage(ui::Language::Russian);
         ResetAll();
-        CDatabaseEx database;
-        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
         std::string message;
-        ASSERT_NE(demo::MakeDemoApplication(database, message), demo::Outcome::Failed)
-            << message;
-        database.Close();
+        ASSERT_TRUE(demotest::MakeDemo(message)) << message;
         WriteDataSource();
     }
     void TearDown() override
@@ -265,17 +281,7 @@ TEST_F(StartUp, WithoutAPasswordTheLoginDialogAsksForIt)
 
 TEST_F(StartUp, AStartTextThatFailsEndsTheRun)
 {
-    {
-        CDatabaseEx database;
-        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
-        CResourceManager resources;
-        resources.Init(&database, 0, 0, 0, 0);
-        BRModuleForm module;
-        ASSERT_EQ(resources.LoadResource(11, demo::ModuleCode, module), RM_OK);
-        module.m_objectName = "BROKEN";
-        module.m_constructorText = "SELECT * FROM dbo.no_such_table";
-        ASSERT_EQ(resources.SaveResource(module), RM_OK);
-    }
+    ASSERT_TRUE(SaveDemoModuleAs("BROKEN", "SELECT * FROM dbo.no_such_table"));
     PasswordOnDescriptor();
     testsupport::ModalDriver driver;
     std::string seen;
@@ -292,18 +298,8 @@ TEST_F(StartUp, AStartTextThatFailsEndsTheRun)
 
 TEST_F(StartUp, AnExceptionThatLeavesTheStartTextIsShownAndTheRunEndsWithOne)
 {
-    {
-        CDatabaseEx database;
-        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
-        CResourceManager resources;
-        resources.Init(&database, 0, 0, 0, 0);
-        BRModuleForm module;
-        ASSERT_EQ(resources.LoadResource(11, demo::ModuleCode, module), RM_OK);
-        module.m_objectName = "JUMPOUT";
-        // A jump to a label no text holds leaves the start text as an exception.
-        module.m_constructorText = "GOTO nowhere";
-        ASSERT_EQ(resources.SaveResource(module), RM_OK);
-    }
+    // A jump to a label no text holds leaves the start text as an exception.
+    ASSERT_TRUE(SaveDemoModuleAs("JUMPOUT", "GOTO nowhere"));
     PasswordOnDescriptor();
     testsupport::ModalDriver driver;
     ui::MessageBoxRequest seen;
@@ -324,16 +320,11 @@ TEST_F(StartUp, AnExceptionThatLeavesTheStartTextIsShownAndTheRunEndsWithOne)
 
 TEST(QuorHostProgram, EndsWithZeroAtItsFirstIdleCallWhenAsked)
 {
-    CDatabaseEx database;
-    ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
     std::string message;
-    ASSERT_NE(demo::MakeDemoApplication(database, message), demo::Outcome::Failed) << message;
-    database.Close();
+    ASSERT_TRUE(demotest::MakeDemo(message)) << message;
     WriteDataSource();
     QTemporaryDir folder;
-    const QString passwordFile = folder.filePath(QStringLiteral("password"));
-    testsupport::WriteFile(passwordFile.toStdString(),
-                           testsupport::TestDatabasePassword() + "\n");
+    const std::string passwordFile = demotest::PasswordFile(folder.path().toStdString());
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -341,10 +332,7 @@ TEST(QuorHostProgram, EndsWithZeroAtItsFirstIdleCallWhenAsked)
     environment.insert(QStringLiteral("QUOR_PASSWORD_FD"), QStringLiteral("3"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -D:QuorTest -U:\"$1\" -M:DEMO 3<\"$2\""),
-                   QStringLiteral(QUOR_HOST_PROGRAM),
-                   ui::ToQString(testsupport::TestDatabaseLogin()), passwordFile});
+    process.start(QStringLiteral("/bin/sh"), demotest::ProgramOnDemo(passwordFile));
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
@@ -856,11 +844,8 @@ TEST_F(StartUp, TheSplashPictureOfTheSettingsShowsOverTheFrame)
 
 TEST(QuorHostProgram, APasswordOnTheCommandLineLeavesTheProcessList)
 {
-    CDatabaseEx database;
-    ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
     std::string message;
-    ASSERT_NE(demo::MakeDemoApplication(database, message), demo::Outcome::Failed) << message;
-    database.Close();
+    ASSERT_TRUE(demotest::MakeDemo(message)) << message;
     WriteDataSource();
 
     QProcess process;
@@ -897,26 +882,15 @@ TEST(QuorHostProgram, APasswordOnTheCommandLineLeavesTheProcessList)
 
 TEST(QuorHostProgram, DebugModeComesOnlyWithTheStartersLinkAndItsRequest)
 {
-    CDatabaseEx database;
-    ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
     std::string message;
-    ASSERT_NE(demo::MakeDemoApplication(database, message), demo::Outcome::Failed) << message;
-    {
-        // A module whose start text writes down the mode the version text names.
-        CResourceManager resources;
-        resources.Init(&database, 0, 0, 0, 0);
-        BRModuleForm module;
-        ASSERT_EQ(resources.LoadResource(11, demo::ModuleCode, module), RM_OK);
-        module.m_objectName = "MODECHECK";
-        module.m_constructorText =
+    ASSERT_TRUE(demotest::MakeDemo(message)) << message;
+    // A module whose start text writes down the mode the version text names.
+    ASSERT_TRUE(SaveDemoModuleAs("MODECHECK",
             "INSERT INTO dbo.demo_log (station, note) SELECT 0, 'debug' "
             "  WHERE strpos(_Version[ ''], 'Отладка') > 0;"
             "INSERT INTO dbo.demo_log (station, note) SELECT 0, 'normal' "
-            "  WHERE strpos(_Version[ ''], 'Отладка') = 0";
-        module.m_destructorText.clear();
-        ASSERT_EQ(resources.SaveResource(module), RM_OK);
-    }
-    database.Close();
+            "  WHERE strpos(_Version[ ''], 'Отладка') = 0",
+                                 false));
     WriteDataSource();
     const std::string commandLine = "QuorHost -D:QuorTest -U:" + testsupport::TestDatabaseLogin()
                                     + " -P:" + testsupport::TestDatabasePassword()
