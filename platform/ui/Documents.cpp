@@ -379,13 +379,19 @@ void CDocTemplate::RemoveDocument(CDocument* document)
                       m_documents.end());
 }
 
-void CDocTemplate::CloseAllDocuments()
+bool CDocTemplate::CloseAllDocuments()
 {
     // A document lets itself go later; one deleted meanwhile is passed over.
     std::vector<QPointer<CDocument>> documents(m_documents.begin(), m_documents.end());
-    for (const QPointer<CDocument>& document : documents)
-        if (document && document->SaveModified() && document)
+    for (const QPointer<CDocument>& document : documents) {
+        if (!document)
+            continue;
+        if (!document->SaveModified())
+            return false;
+        if (document)
             document->OnCloseDocument();
+    }
+    return true;
 }
 
 namespace ui {

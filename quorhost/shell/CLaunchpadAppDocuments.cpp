@@ -109,8 +109,10 @@ void CLaunchpadApp::CloseAll(bool allDocuments, bool everyTemplate)
     for (CDocTemplate* docTemplate : ui::DocTemplates())
         if (std::find(templates.begin(), templates.end(), docTemplate) == templates.end())
             templates.push_back(docTemplate);
+    // A Cancel to a save question stops the whole closing.
     for (CDocTemplate* docTemplate : templates)
-        docTemplate->CloseAllDocuments();
+        if (!docTemplate->CloseAllDocuments())
+            return;
 }
 
 void CLaunchpadApp::DocumentEnds(CLaunchpadDoc* document)

@@ -151,37 +151,38 @@ TEST(Documents, ATemplateClosesAllItsDocumentsAskingAboutChangedOnes)
     struct Case
     {
         int answer;
-        // The changed document is still open, and where it was saved.
-        bool changedLeft;
+        // Whether the closing went through, and where the changed document was saved.
+        bool closed;
         std::string saved;
     };
     const Case cases[] = {
-        {IDCANCEL, true, ""},
-        {IDNO, false, ""},
-        {IDYES, false, "/data/changed.txt"},
+        {IDCANCEL, false, ""},
+        {IDNO, true, ""},
+        {IDYES, true, "/data/changed.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         QMdiArea area;
         ui::SetDocumentArea(&area);
         CDocTemplate notes = MakeTemplate();
-        ASSERT_NE(notes.OpenDocumentFile("/data/plain.txt"), nullptr);
         auto* changed = static_cast<NoteDocument*>(notes.OpenDocumentFile("/data/changed.txt"));
         ASSERT_NE(changed, nullptr);
         changed->SetModifiedFlag(true);
+        ASSERT_NE(notes.OpenDocumentFile("/data/plain.txt"), nullptr);
         {
             testsupport::ModalDriver driver;   // one question, for the changed document
             driver.AnswerMessageBox(c.answer);
-            notes.CloseAllDocuments();
+            EXPECT_EQ(notes.CloseAllDocuments(), c.closed);
             EXPECT_TRUE(driver.AllHandled());
         }
         EXPECT_EQ(changed->saved, c.saved);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(notes.Documents().size(), c.changedLeft ? 1u : 0u);
-        if (c.changedLeft) {
+        // Cancel stops the closing: the changed document and the one after it stay.
+        ASSERT_EQ(notes.Documents().size(), c.closed ? 0u : 2u);
+        if (!c.closed) {
             EXPECT_EQ(notes.Documents().front()->GetPathName(), "/data/changed.txt");
             notes.Documents().front()->SetModifiedFlag(false);
-            notes.CloseAllDocuments();
+            EXPECT_TRUE(notes.CloseAllDocuments());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         ui::SetDocumentArea(nullptr);

@@ -144,9 +144,10 @@ public:
     const std::vector<CDocument*>& Documents() const { return m_documents; }
     void AddDocument(CDocument* document);
     void RemoveDocument(CDocument* document);
-    // Closes every document of the template; a changed one is asked about first and stays
-    // open when the answer is Cancel (or its save fails).
-    void CloseAllDocuments();
+    // Closes every document of the template; a changed one is asked about first. Cancel (or
+    // a save that fails) stops the closing there, that document and the ones after it left
+    // open, and gives false.
+    bool CloseAllDocuments();
     int m_nUntitledCount = 0;
 
 protected:
