@@ -146,31 +146,32 @@ void sThreadArray::ResumeThread()
 
 void sThreadArray::shutdown()
 {
-    std::vector<std::thread> running;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const auto& record : m_threads) {
-            record->m_stop.Set();
-            if (record->m_thread.joinable())
-                running.push_back(std::move(record->m_thread));
+    // The threads are waited for outside the lock: a thread ending meanwhile removes its
+    // own record, and one started or stopping itself meanwhile is taken in the next round.
+    for (;;) {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& record : m_threads) {
+                record->m_stop.Set();
+                if (record->m_thread.joinable())
+                    running.push_back(std::move(record->m_thread));
+            }
+            for (std::thread& ended : m_ended)
+                running.push_back(std::move(ended));
+            m_ended.clear();
         }
-        for (std::thread& ended : m_ended)
-            running.push_back(std::move(ended));
-        m_ended.clear();
+        if (running.empty())
+            break;
+        for (std::thread& thread : running)
+            if (thread.get_id() != std::this_thread::get_id())
+                thread.join();
+            else
+                thread.detach();
     }
-    // Outside the lock: a thread ending meanwhile removes its own record.
-    for (std::thread& thread : running)
-        if (thread.get_id() != std::this_thread::get_id())
-            thread.join();
-        else
-            thread.detach();
     std::lock_guard lock(m_mutex);
     // Threads that ended left their records; what is left never started.
     m_threads.clear();
-    for (std::thread& ended : m_ended)
-        if (ended.joinable())
-            ended.join();
-    m_ended.clear();
     m_retired.clear();
 }
 
