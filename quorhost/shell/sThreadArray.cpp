@@ -123,16 +123,19 @@ bool sThreadArray::killThread(const std::string& name)
         m_threads.erase(found);
     }
     record->m_stop.Set();
-    if (record->m_thread.joinable() && record->m_thread.get_id() == std::this_thread::get_id()) {
-        // A thread stopping itself still runs on its record: the record stays until the
-        // list's shut-down, which also waits for the thread.
-        std::lock_guard lock(m_mutex);
-        m_ended.push_back(std::move(record->m_thread));
-        m_retired.push_back(std::move(record));
+    if (record->m_thread.joinable() && record->m_thread.get_id() != std::this_thread::get_id()) {
+        record->m_thread.join();
         return true;
     }
-    if (record->m_thread.joinable())
-        record->m_thread.join();
+    // A thread stopping itself, or one the shut-down has taken to wait for, still runs on
+    // its record: the record stays until the list's shut-down, which waits for the thread.
+    const bool started = !record->m_body;
+    if (record->m_thread.joinable() || started) {
+        std::lock_guard lock(m_mutex);
+        if (record->m_thread.joinable())
+            m_ended.push_back(std::move(record->m_thread));
+        m_retired.push_back(std::move(record));
+    }
     return true;
 }
 

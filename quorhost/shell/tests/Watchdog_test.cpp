@@ -291,6 +291,25 @@ TEST(ThreadList, AThreadStartedDuringShutDownThatStopsAndRemovesItselfIsWaitedFo
     delete threads;
 }
 
+// The shut-down has taken the thread to wait for it when the thread stops itself by name:
+// its record stays valid while it runs on.
+TEST(ThreadList, AThreadThatStopsItselfDuringShutDownKeepsItsRecord)
+{
+    sThreadArray threads;
+    std::atomic<bool> killed{false};
+    std::string name;
+    threads.Add("@self", [&](sThreadStruct& record) {
+        shell::WaitForAny({&record.StopEvent()}, std::nullopt);
+        killed = threads.killThread("@self");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        name = record.Name();
+    });
+    threads.ResumeThread();
+    threads.shutdown();
+    EXPECT_TRUE(killed.load());
+    EXPECT_EQ(name, "@self");
+}
+
 TEST(Events, AWaitTakesTheFirstSetEventOfItsListAndConsumesIt)
 {
     shell::Event stop;
