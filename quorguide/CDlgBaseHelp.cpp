@@ -2,6 +2,10 @@
 #include <quorguide/CDlgBaseHelp.h>
 
 #include <quorguide/CRookHelpAssistant.h>
+#include <quorguide/HelpLists.h>
+#include <quorguide/QuorGuide.h>
+
+#include "HelpDialogs_p.h"
 
 #include "QuorGuideResources_p.h"
 
@@ -467,4 +471,74 @@ void CDlgBaseHelp::timerEvent(QTimerEvent* event)
         return;
     }
     CSizingDialog::timerEvent(event);
+}
+
+CDlgChoiceHelp::CDlgChoiceHelp(std::uint32_t templateId, std::uint32_t menuId, QWidget* parent,
+                               CRookHelpAssistant* navigationTarget, int listId, int category)
+    : CDlgBaseHelp(templateId, menuId, parent, navigationTarget), m_category(category),
+      m_listId(listId)
+{
+}
+
+CDlgChoiceHelp::~CDlgChoiceHelp() = default;
+
+CComboStatic* CDlgChoiceHelp::Categories() const
+{
+    return m_categories;
+}
+
+CComboStatic* CDlgChoiceHelp::Links() const
+{
+    return m_links;
+}
+
+void CDlgChoiceHelp::WireChoices(std::initializer_list<Choice> choices)
+{
+    ui::CommandRouter& router = Router();
+    for (const Choice& choice : choices) {
+        router.OnCommand(choice.command, [this, choice] {
+            SetState(choice.category ? choice.value : m_category,
+                     choice.category ? m_linkMode : choice.value);
+        });
+        router.OnUpdate(choice.command, [this, choice](CCmdUI& state) {
+            state.SetCheck((choice.category ? m_category : m_linkMode) == choice.value);
+        });
+    }
+}
+
+void CDlgChoiceHelp::ExchangeChoiceBoxes(QWidget* list, int linkKind, int categoryId,
+                                         int linkId)
+{
+    m_promptList = list;
+    if (!m_categories) {
+        m_categories = new CComboStatic(0, this);
+        m_links = new CComboStatic(linkKind, this);
+        connect(m_categories, &QComboBox::activated, this, [this](int index) {
+            SetState(std::max(index, 0), m_linkMode);
+        });
+        connect(m_links, &QComboBox::activated, this, [this](int index) {
+            SetState(m_category, std::max(index, 0));
+        });
+    }
+    ui::SubclassDlgItem(*m_categories, *this, categoryId);
+    ui::SubclassDlgItem(*m_links, *this, linkId);
+}
+
+void CDlgChoiceHelp::SetState(int category, int linkMode)
+{
+    m_category = category;
+    m_linkMode = linkMode;
+    ApplyView();
+}
+
+void CDlgChoiceHelp::OnCancel()
+{
+    CloseHtmlHelp();
+    CDlgBaseHelp::OnCancel();
+}
+
+bool CDlgChoiceHelp::event(QEvent* event)
+{
+    quorguide::PromptOverList(*this, m_promptList, m_listId, event);
+    return CDlgBaseHelp::event(event);
 }

@@ -31,8 +31,8 @@ constexpr std::uint32_t HotBitmapId = 7045;
 
 CDlgContents::CDlgContents(CDatabase* database, CErrorHandler* errors, int mode, int category,
                            QWidget* parent)
-    : CDlgBaseHelp(DialogId, MenuId, parent, &m_assistant), m_mode(mode),
-      m_category(category), m_database(database), m_errors(errors),
+    : CDlgChoiceHelp(DialogId, MenuId, parent, &m_assistant, ListId, category), m_mode(mode),
+      m_database(database), m_errors(errors),
       m_assistant(database, errors, nullptr)
 {
     LoadAccelerators(AcceleratorsId);
@@ -50,25 +50,10 @@ CDlgContents::CDlgContents(CDatabase* database, CErrorHandler* errors, int mode,
     });
     router.OnUpdate(ShowPageCommand, [selected](CCmdUI& state) { state.Enable(selected()); });
 
-    struct Choice
-    {
-        std::uint32_t command;
-        bool category;   // else the link mode
-        int value;
-    };
-    static constexpr Choice Choices[] = {
+    WireChoices({
         {BaseObjectsCommand, true, 0}, {SubstObjectsCommand, true, 1},
         {LinkedCommand, false, 1}, {NotLinkedCommand, false, 2}, {AnyLinkCommand, false, 0},
-    };
-    for (const Choice& choice : Choices) {
-        router.OnCommand(choice.command, [this, choice] {
-            SetState(choice.category ? choice.value : m_category,
-                     choice.category ? m_linkMode : choice.value);
-        });
-        router.OnUpdate(choice.command, [this, choice](CCmdUI& state) {
-            state.SetCheck((choice.category ? m_category : m_linkMode) == choice.value);
-        });
-    }
+    });
 }
 
 CDlgContents::~CDlgContents() = default;
@@ -88,16 +73,6 @@ CComboHelpFiles* CDlgContents::Files() const
     return m_files;
 }
 
-CComboStatic* CDlgContents::Categories() const
-{
-    return m_categories;
-}
-
-CComboStatic* CDlgContents::Links() const
-{
-    return m_links;
-}
-
 void CDlgContents::DoDataExchange(CDataExchange* pDX)
 {
     if (pDX->m_bSaveAndValidate)
@@ -105,8 +80,6 @@ void CDlgContents::DoDataExchange(CDataExchange* pDX)
     if (!m_list) {
         m_list = new CListContents(m_database, m_errors, this);
         m_files = new CComboHelpFiles(m_database, m_errors, this);
-        m_categories = new CComboStatic(0, this);
-        m_links = new CComboStatic(2, this);
         // A double click takes the page, in either mode; with Shift it shows the page.
         connect(m_list, &QAbstractItemView::doubleClicked, this, [this] {
             if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
@@ -115,17 +88,10 @@ void CDlgContents::DoDataExchange(CDataExchange* pDX)
                 OnTake();
         });
         connect(m_files, &QComboBox::activated, this, [this] { ApplyView(); });
-        connect(m_categories, &QComboBox::activated, this, [this](int index) {
-            SetState(std::max(index, 0), m_linkMode);
-        });
-        connect(m_links, &QComboBox::activated, this, [this](int index) {
-            SetState(m_category, std::max(index, 0));
-        });
     }
     ui::SubclassDlgItem(*m_list, *this, ListId);
     ui::SubclassDlgItem(*m_files, *this, FilesId);
-    ui::SubclassDlgItem(*m_categories, *this, CategoryId);
-    ui::SubclassDlgItem(*m_links, *this, LinkId);
+    ExchangeChoiceBoxes(m_list, 2, CategoryId, LinkId);
 }
 
 void CDlgContents::InitPanel()
@@ -136,7 +102,7 @@ void CDlgContents::InitPanel()
 
 bool CDlgContents::OnInitDialog()
 {
-    if (!CDlgBaseHelp::OnInitDialog())
+    if (!CDlgChoiceHelp::OnInitDialog())
         return false;
     m_list->SetSingleSelection(true);
     m_files->Init();
@@ -151,13 +117,6 @@ bool CDlgContents::OnInitDialog()
     CreateToolBar(ToolBarId, NormalBitmapId, HotBitmapId);
     m_list->setFocus();
     return false;
-}
-
-void CDlgContents::SetState(int category, int linkMode)
-{
-    m_category = category;
-    m_linkMode = linkMode;
-    ApplyView();
 }
 
 void CDlgContents::ApplyView()
@@ -213,16 +172,4 @@ void CDlgContents::OnClear()
 int CDlgContents::FindTopic(const THelpRef& reference)
 {
     return m_list ? quorguide::FindPageRow(*m_list, 1, reference) : -1;
-}
-
-void CDlgContents::OnCancel()
-{
-    CloseHtmlHelp();
-    CDlgBaseHelp::OnCancel();
-}
-
-bool CDlgContents::event(QEvent* event)
-{
-    quorguide::PromptOverList(*this, m_list, ListId, event);
-    return CDlgBaseHelp::event(event);
 }

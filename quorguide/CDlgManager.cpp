@@ -42,7 +42,7 @@ std::string WithoutGroups(std::string filter)
 
 CDlgManager::CDlgManager(CDatabase* database, CErrorHandler* errors, QWidget* parent,
                          int readOnly)
-    : CDlgBaseHelp(DialogId, MenuId, parent, &m_assistant), m_database(database),
+    : CDlgChoiceHelp(DialogId, MenuId, parent, &m_assistant, ListId, 0), m_database(database),
       m_errors(errors), m_assistant(database, errors, nullptr), m_readOnly(readOnly)
 {
     LoadAccelerators(AcceleratorsId);
@@ -60,26 +60,11 @@ CDlgManager::CDlgManager(CDatabase* database, CErrorHandler* errors, QWidget* pa
         });
     router.OnUpdate(ShowPageCommand, [selected](CCmdUI& state) { state.Enable(selected()); });
 
-    struct Choice
-    {
-        std::uint32_t command;
-        bool category;   // else the link mode
-        int value;
-    };
-    static constexpr Choice Choices[] = {
+    WireChoices({
         {BaseObjectsCommand, true, 0}, {SubstObjectsCommand, true, 1},
         {WithoutHelpCommand, false, 2}, {WithHelpCommand, false, 1},
         {AnyHelpCommand, false, 0},
-    };
-    for (const Choice& choice : Choices) {
-        router.OnCommand(choice.command, [this, choice] {
-            SetState(choice.category ? choice.value : m_category,
-                     choice.category ? m_linkMode : choice.value);
-        });
-        router.OnUpdate(choice.command, [this, choice](CCmdUI& state) {
-            state.SetCheck((choice.category ? m_category : m_linkMode) == choice.value);
-        });
-    }
+    });
 }
 
 CDlgManager::~CDlgManager() = default;
@@ -99,16 +84,6 @@ CComboTypes* CDlgManager::Types() const
     return m_types;
 }
 
-CComboStatic* CDlgManager::Categories() const
-{
-    return m_categories;
-}
-
-CComboStatic* CDlgManager::Links() const
-{
-    return m_links;
-}
-
 void CDlgManager::DoDataExchange(CDataExchange* pDX)
 {
     if (pDX->m_bSaveAndValidate)
@@ -116,24 +91,15 @@ void CDlgManager::DoDataExchange(CDataExchange* pDX)
     if (!m_list) {
         m_list = new quorguide::CListObjects(m_database, m_errors, this);
         m_types = new CComboTypes(m_database, m_errors, this);
-        m_categories = new CComboStatic(0, this);
-        m_links = new CComboStatic(1, this);
         // A double click links a page; with Shift it shows the linked one.
         connect(m_list, &QAbstractItemView::doubleClicked, this, [this] {
             const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
             Router().Route(shift ? ShowPageCommand : SetLinkCommand);
         });
-        connect(m_categories, &QComboBox::activated, this, [this](int index) {
-            SetState(std::max(index, 0), m_linkMode);
-        });
-        connect(m_links, &QComboBox::activated, this, [this](int index) {
-            SetState(m_category, std::max(index, 0));
-        });
     }
     ui::SubclassDlgItem(*m_list, *this, ListId);
     ui::SubclassDlgItem(*m_types, *this, TypesId);
-    ui::SubclassDlgItem(*m_categories, *this, CategoryId);
-    ui::SubclassDlgItem(*m_links, *this, LinkId);
+    ExchangeChoiceBoxes(m_list, 1, CategoryId, LinkId);
 }
 
 void CDlgManager::InitPanel()
@@ -144,7 +110,7 @@ void CDlgManager::InitPanel()
 
 bool CDlgManager::OnInitDialog()
 {
-    if (!CDlgBaseHelp::OnInitDialog())
+    if (!CDlgChoiceHelp::OnInitDialog())
         return false;
     m_types->Init();
     m_categories->Fill();
@@ -164,13 +130,6 @@ bool CDlgManager::OnInitDialog()
     CreateToolBar(ToolBarId, NormalBitmapId, HotBitmapId);
     m_list->setFocus();
     return false;
-}
-
-void CDlgManager::SetState(int category, int linkMode)
-{
-    m_category = category;
-    m_linkMode = linkMode;
-    ApplyView();
 }
 
 void CDlgManager::ApplyView()
@@ -258,16 +217,4 @@ int CDlgManager::FindTopic(const THelpRef& reference)
 {
     return m_list ? quorguide::FindPageRow(*m_list, m_list->Category() == 1 ? 2 : 1, reference)
                   : -1;
-}
-
-void CDlgManager::OnCancel()
-{
-    CloseHtmlHelp();
-    CDlgBaseHelp::OnCancel();
-}
-
-bool CDlgManager::event(QEvent* event)
-{
-    quorguide::PromptOverList(*this, m_list, ListId, event);
-    return CDlgBaseHelp::event(event);
 }

@@ -11,10 +11,12 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CComboStatic;
 class CDlgStatusBar;
 class CDlgToolBar;
 class CListBase;
@@ -122,4 +124,52 @@ private:
     // The panel's size as the template gives it, kept between the bars.
     QSize m_panelSize;
     std::unique_ptr<ui::CommandRouter> m_router;
+};
+
+// A help dialog whose main list shows one category of objects (0 base objects and modules,
+// 1 substitution objects) and one link mode, chosen by menu commands and by two choice
+// boxes; the help window it opened closes with it.
+class CDlgChoiceHelp : public CDlgBaseHelp
+{
+public:
+    CComboStatic* Categories() const;
+    CComboStatic* Links() const;
+    int Category() const { return m_category; }
+    int LinkMode() const { return m_linkMode; }
+
+protected:
+    // A menu command that chooses a category or (else) a link mode.
+    struct Choice
+    {
+        std::uint32_t command;
+        bool category;
+        int value;
+    };
+
+    // `listId`: the main list's control id, whose prompt shows over the list.
+    CDlgChoiceHelp(std::uint32_t templateId, std::uint32_t menuId, QWidget* parent,
+                   CRookHelpAssistant* navigationTarget, int listId, int category);
+    ~CDlgChoiceHelp() override;
+
+    // The commands choose their value; the menu checks the values shown.
+    void WireChoices(std::initializer_list<Choice> choices);
+    // The category box and the box of link modes of kind `linkKind`: choosing in them sets
+    // the view. Made once, then subclassed to the template's controls; `list` is the main
+    // list, over which its prompt shows.
+    void ExchangeChoiceBoxes(QWidget* list, int linkKind, int categoryId, int linkId);
+    void SetState(int category, int linkMode);
+    // Shows the chosen category and link mode in the boxes and the list.
+    virtual void ApplyView() = 0;
+
+    void OnCancel() override;
+    bool event(QEvent* event) override;
+
+    QPointer<CComboStatic> m_categories;
+    QPointer<CComboStatic> m_links;
+    int m_category;
+    int m_linkMode = 0;
+
+private:
+    int m_listId;
+    QPointer<QWidget> m_promptList;
 };

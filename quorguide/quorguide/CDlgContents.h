@@ -10,12 +10,11 @@
 #include <string>
 
 class CComboHelpFiles;
-class CComboStatic;
 class CDatabase;
 class CErrorHandler;
 class CListContents;
 
-class CDlgContents : public CDlgBaseHelp
+class CDlgContents : public CDlgChoiceHelp
 {
 public:
     enum Mode { Choosing = 0, Browsing = 1 };
@@ -47,23 +46,16 @@ public:
     const THelpRef& Result() const { return m_result; }
     CListContents* List() const;
     CComboHelpFiles* Files() const;
-    CComboStatic* Categories() const;
-    CComboStatic* Links() const;
     int Mode() const { return m_mode; }
-    int Category() const { return m_category; }
-    int LinkMode() const { return m_linkMode; }
     CRookHelpAssistant& Assistant() { return m_assistant; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void InitPanel() override;
     bool OnInitDialog() override;
-    void OnCancel() override;
-    bool event(QEvent* event) override;
+    void ApplyView() override;
 
 private:
-    void ApplyView();
-    void SetState(int category, int linkMode);
     void OnTake();
     void OnShowPage();
     void OnClear();
@@ -71,11 +63,7 @@ private:
     THelpRef m_result;
     QPointer<CListContents> m_list;
     QPointer<CComboHelpFiles> m_files;
-    QPointer<CComboStatic> m_categories;
-    QPointer<CComboStatic> m_links;
     int m_mode;
-    int m_linkMode = 0;
-    int m_category;
     CDatabase* m_database;
     CErrorHandler* m_errors;
     CRookHelpAssistant m_assistant;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class CComboStatic;
 class CComboTypes;
 class CDatabase;
 class CErrorHandler;
@@ -18,7 +17,7 @@ namespace quorguide {
 class CListObjects;
 }
 
-class CDlgManager : public CDlgBaseHelp
+class CDlgManager : public CDlgChoiceHelp
 {
 public:
     static constexpr int ListId = 7008;
@@ -53,23 +52,16 @@ public:
 
     quorguide::CListObjects* List() const;
     CComboTypes* Types() const;
-    CComboStatic* Categories() const;
-    CComboStatic* Links() const;
-    int Category() const { return m_category; }
-    int LinkMode() const { return m_linkMode; }
     CRookHelpAssistant& Assistant() { return m_assistant; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void InitPanel() override;
     bool OnInitDialog() override;
-    void OnCancel() override;
-    bool event(QEvent* event) override;
+    // Shows the category, link mode and chosen type in the list.
+    void ApplyView() override;
 
 private:
-    // Shows the category, link mode and chosen type in the list.
-    void ApplyView();
-    void SetState(int category, int linkMode);
     void OnSetLink();
     void OnRemoveLink();
     void OnShowPage();
@@ -79,12 +71,8 @@ private:
     std::vector<TESObject> m_objects;
     QPointer<quorguide::CListObjects> m_list;
     QPointer<CComboTypes> m_types;
-    QPointer<CComboStatic> m_categories;
-    QPointer<CComboStatic> m_links;
     CDatabase* m_database;
     CErrorHandler* m_errors;
     CRookHelpAssistant m_assistant;
-    int m_linkMode = 0;
-    int m_category = 0;
     int m_readOnly;
 };

@@ -238,10 +238,6 @@ int CLaunchpadFrameApp::ExitInstance()
     m_bExitDone = true;
     CloseAllCRApplication();
     m_splash.clear();
-    if (m_bEditorsStarted) {
-        m_bEditorsStarted = false;
-        ExitEditorCollection();
-    }
     SetExitInstanse();
     // The module's exit text; whatever it does, shut-down goes on.
     sSqlManager* first = GetFirstConnect();
@@ -270,6 +266,12 @@ int CLaunchpadFrameApp::ExitInstance()
     m_serverKeys.reset();
     m_seenKeys.reset();
     m_frame.reset();
+    // The editor library stops after the frame and its editor windows, which use it while
+    // they close, and after the threads.
+    if (m_bEditorsStarted) {
+        m_bEditorsStarted = false;
+        ExitEditorCollection();
+    }
     return 0;
 }
 

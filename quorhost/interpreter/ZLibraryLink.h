@@ -7,7 +7,7 @@ class sSqlManager;
 
 namespace zlink {
 
-// Called as a connection is deleted: when the host's loaded Z library was given it, the
+// Called as a connection is deleted, on any thread: when the Z library was given it, the
 // library forgets it (if it is the one the library kept).
 void ConnectionGoes(sRuntimeHost& host, const sSqlManager* connection);
 

@@ -119,32 +119,32 @@ void ShowMessage(int id)
     RookMessageBox(message.c_str(), 1, 0, nullptr, nullptr, nullptr);
 }
 
-// The connections the library was given: only they are worth telling it of when they go.
-// Connections end on worker threads too.
+// The connections the library was given, and the library's entry that forgets one: only
+// they are worth telling it of when they go. Connections end on worker threads too, where
+// the host's list of loaded libraries (kept by the interface thread) is not read.
 std::mutex g_givenLock;
 std::unordered_set<const sSqlManager*> g_given;
+ZConnectionGoesFunction g_goes = nullptr;
 
-void Given(const sSqlManager& connection)
+void Given(const sSqlManager& connection, ZConnectionGoesFunction goes)
 {
     const std::lock_guard lock(g_givenLock);
     g_given.insert(&connection);
+    g_goes = goes;
 }
 
 }
 
-void zlink::ConnectionGoes(sRuntimeHost& host, const sSqlManager* connection)
+void zlink::ConnectionGoes(sRuntimeHost&, const sSqlManager* connection)
 {
+    ZConnectionGoesFunction goes = nullptr;
     {
         const std::lock_guard lock(g_givenLock);
         if (g_given.erase(connection) == 0)
             return;
+        goes = g_goes;
     }
-    CExternDLLPtrArrayEx& libraries = host.LoadedLibraries();
-    const int found = libraries.FindItem(ZLibraryName);
-    CExternDLL* library = found >= 0 ? libraries.GetAt(found) : nullptr;
-    if (!library)
-        return;
-    if (auto goes = reinterpret_cast<ZConnectionGoesFunction>(library->GetNonRegFun("ZConnectionGoes")))
+    if (goes)
         goes(connection);
 }
 
@@ -211,7 +211,8 @@ int sSqlManager::ZCall(sSqlManager& connection, const char* command)
         BatchScope(sRuntimeHost& h) : host(h) { ++host.m_nBatchCount; }
         ~BatchScope() { --host.m_nBatchCount; }
     } batch{*host};
-    Given(connection);
+    Given(connection,
+          reinterpret_cast<ZConnectionGoesFunction>(library->GetNonRegFun("ZConnectionGoes")));
     try {
         return run(&connection, buffer.c_str(), nullptr, nullptr, &Substitute);
     } catch (const sException&) {

@@ -123,16 +123,19 @@ bool sThreadArray::killThread(const std::string& name)
         m_threads.erase(found);
     }
     record->m_stop.Set();
-    if (record->m_thread.joinable() && record->m_thread.get_id() == std::this_thread::get_id()) {
-        // A thread stopping itself still runs on its record: the record stays until the
-        // list's shut-down, which also waits for the thread.
-        std::lock_guard lock(m_mutex);
-        m_ended.push_back(std::move(record->m_thread));
-        m_retired.push_back(std::move(record));
+    if (record->m_thread.joinable() && record->m_thread.get_id() != std::this_thread::get_id()) {
+        record->m_thread.join();
         return true;
     }
-    if (record->m_thread.joinable())
-        record->m_thread.join();
+    // A thread stopping itself, or one the shut-down has taken to wait for, still runs on
+    // its record: the record stays until the list's shut-down, which waits for the thread.
+    const bool started = !record->m_body;
+    if (record->m_thread.joinable() || started) {
+        std::lock_guard lock(m_mutex);
+        if (record->m_thread.joinable())
+            m_ended.push_back(std::move(record->m_thread));
+        m_retired.push_back(std::move(record));
+    }
     return true;
 }
 
@@ -146,31 +149,32 @@ void sThreadArray::ResumeThread()
 
 void sThreadArray::shutdown()
 {
-    std::vector<std::thread> running;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const auto& record : m_threads) {
-            record->m_stop.Set();
-            if (record->m_thread.joinable())
-                running.push_back(std::move(record->m_thread));
+    // The threads are waited for outside the lock: a thread ending meanwhile removes its
+    // own record, and one started or stopping itself meanwhile is taken in the next round.
+    for (;;) {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& record : m_threads) {
+                record->m_stop.Set();
+                if (record->m_thread.joinable())
+                    running.push_back(std::move(record->m_thread));
+            }
+            for (std::thread& ended : m_ended)
+                running.push_back(std::move(ended));
+            m_ended.clear();
         }
-        for (std::thread& ended : m_ended)
-            running.push_back(std::move(ended));
-        m_ended.clear();
+        if (running.empty())
+            break;
+        for (std::thread& thread : running)
+            if (thread.get_id() != std::this_thread::get_id())
+                thread.join();
+            else
+                thread.detach();
     }
-    // Outside the lock: a thread ending meanwhile removes its own record.
-    for (std::thread& thread : running)
-        if (thread.get_id() != std::this_thread::get_id())
-            thread.join();
-        else
-            thread.detach();
     std::lock_guard lock(m_mutex);
     // Threads that ended left their records; what is left never started.
     m_threads.clear();
-    for (std::thread& ended : m_ended)
-        if (ended.joinable())
-            ended.join();
-    m_ended.clear();
     m_retired.clear();
 }
 

@@ -43,9 +43,9 @@ struct BenchDatabase
                       "FROM generate_series(1, 200000) g",
                       odbc::TextDialect::Native);
         ZLibrary::Install();
-        ZLibrary::Instance().m_connection = &db;
+        ZLibrary::Instance().Keep(&db, false);
     }
-    ~BenchDatabase() { ZLibrary::Instance().m_connection = nullptr; }
+    ~BenchDatabase() { ZLibrary::Instance().Forget(&db); }
     CDatabaseEx db;
 };
 

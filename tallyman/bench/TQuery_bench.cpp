@@ -31,9 +31,9 @@ struct BenchDatabase
                       "AS name, (g * 1.5)::numeric(12,2) AS amount, timestamp '2020-01-01' + g "
                       "* interval '1 second' AS stamp FROM generate_series(1, 1000000) g",
                       odbc::TextDialect::Native);
-        ZLibrary::Instance().m_connection = &db;
+        ZLibrary::Instance().Keep(&db, false);
     }
-    ~BenchDatabase() { ZLibrary::Instance().m_connection = nullptr; }
+    ~BenchDatabase() { ZLibrary::Instance().Forget(&db); }
     CDatabaseEx db;
 };
 

@@ -37,12 +37,12 @@ struct BenchDatabase
                       "FROM generate_series(1, 50000) g",
                       odbc::TextDialect::Native);
         ZLibrary::Install();
-        ZLibrary::Instance().m_connection = &db;
+        ZLibrary::Instance().Keep(&db, false);
         ZLibrary::Instance().m_sessionId = "1";
         zdoc::setDocumentFolders(folders::FromOsPath(folder.Path()));
         zdoc::Templates().outputFolder = folders::FromOsPath(folder.Path());
     }
-    ~BenchDatabase() { ZLibrary::Instance().m_connection = nullptr; }
+    ~BenchDatabase() { ZLibrary::Instance().Forget(&db); }
     CDatabaseEx db;
     testsupport::TemporaryFolder folder;
 };

@@ -15,9 +15,11 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -435,6 +437,30 @@ TEST_F(Exports, AConnectionThatGoesIsForgottenAndTheNextOneKept)
     Tallyman().connectionGoes(&other);
     other.Close();
     EXPECT_EQ(ranOn(HostConnection()), "who host\n");
+}
+
+// The host forgets connections from whichever thread deletes them, while commands run on
+// another: the kept connection stays sound (the race shows under the thread sanitizer).
+TEST_F(Exports, ConnectionsForgottenOnAnotherThreadWhileCommandsKeepTheirs)
+{
+    AddCode("who", "{ string w[20]; SelectInto(\"select current_setting('quor.who')\", w);"
+                   " put(\"who %s\", w); return 0; }");
+    HostConnection().ExecuteSQL("SELECT set_config('quor.who', 'host', false)",
+                                odbc::TextDialect::Native);
+    CDatabaseEx passing;
+    std::atomic<bool> running{true};
+    std::thread worker([&] {
+        while (running)
+            Tallyman().connectionGoes(&passing);
+    });
+    for (int round = 0; round < 20; ++round) {
+        Tallyman().connectionGoes(&HostConnection());
+        g_host.lines.clear();
+        EXPECT_EQ(Command("Z who", &HostConnection()), 0);
+        EXPECT_EQ(Lines(), "who host\n");
+    }
+    running = false;
+    worker.join();
 }
 
 }

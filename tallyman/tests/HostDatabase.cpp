@@ -26,7 +26,7 @@ void Database::SetUp()
     InstallApplicationObjects(db);
     ZLibrary::Install();
     ZLibrary& library = ZLibrary::Instance();
-    library.m_connection = &db;
+    ASSERT_EQ(library.Keep(&db, false).connection, &db);
     library.m_host = ZHostCallbacks{};
     library.m_substitute = nullptr;
     library.z_debug = 0;
@@ -38,7 +38,7 @@ void Database::TearDown()
     ZLibrary& library = ZLibrary::Instance();
     z_done();
     zsql::FreeSupportQuery();
-    library.m_connection = nullptr;
+    library.Forget(&db);
     library.m_host = ZHostCallbacks{};
     library.z_debug = 0;
 }

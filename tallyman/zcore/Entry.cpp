@@ -384,8 +384,7 @@ int ZCompileExtFunc(CDatabase* database, const char* module, const char* source,
 {
     ZLibrary::Install();
     ZLibrary& library = ZLibrary::Instance();
-    if (library.m_connection == nullptr)
-        library.m_connection = database;
+    library.Keep(database, false);
     const std::string text = source != nullptr ? source : "";
     if (text.size() > SourceLimit) {
         if (errors != nullptr)
@@ -436,14 +435,10 @@ int zFunction(CDatabase* database, const char* command, void*, void*, ZReportCal
 {
     ZLibrary::Install();
     ZLibrary& library = ZLibrary::Instance();
-    if (library.m_connection == nullptr)
-        library.m_connection = database;
+    const ZLibrary::Kept kept = library.Keep(database, true);
     library.m_substitute = substitute;
-    if (!library.m_prologueDone) {
-        library.m_prologueDone = true;
-        if (library.m_connection != nullptr)
-            RunPrologue(*library.m_connection);
-    }
+    if (kept.runPrologue)
+        RunPrologue(*kept.connection);
     ZCommand parsed;
     if (!zentry::ParseCommand(command, parsed))
         return 0;
@@ -452,11 +447,7 @@ int zFunction(CDatabase* database, const char* command, void*, void*, ZReportCal
 
 void ZConnectionGoes(const CDatabase* database)
 {
-    ZLibrary& library = ZLibrary::Instance();
-    if (database == nullptr || library.m_connection != database)
-        return;
-    library.m_connection = nullptr;
-    library.m_prologueDone = false;
+    ZLibrary::Instance().Forget(database);
 }
 
 }

@@ -36,9 +36,37 @@ void ZLibrary::Install()
     ZEnvironment::SetCurrent(&Instance());
 }
 
+ZLibrary::Kept ZLibrary::Keep(CDatabase* database, bool claimPrologue)
+{
+    const std::lock_guard lock(m_connectionLock);
+    if (m_connection == nullptr)
+        m_connection = database;
+    Kept kept{m_connection, false};
+    if (claimPrologue && !m_prologueDone) {
+        m_prologueDone = true;
+        kept.runPrologue = m_connection != nullptr;
+    }
+    return kept;
+}
+
+void ZLibrary::Forget(const CDatabase* database)
+{
+    const std::lock_guard lock(m_connectionLock);
+    if (database == nullptr || m_connection != database)
+        return;
+    m_connection = nullptr;
+    m_prologueDone = false;
+}
+
+CDatabase* ZLibrary::Connection() const
+{
+    const std::lock_guard lock(m_connectionLock);
+    return m_connection;
+}
+
 CDatabase* SharedConnection()
 {
-    return ZLibrary::Instance().m_connection;
+    return ZLibrary::Instance().Connection();
 }
 
 int ZLibrary::Information(bool force, int boxType, const std::string& text)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CDatabase;
@@ -37,12 +38,23 @@ public:
     void MachineDestroyed(Z2VM& machine) override;
     std::string TraceFilePath(const std::string& machineName) override;
 
-    // The host's connection: the first one an entry point was given, for the whole load.
-    CDatabase* m_connection = nullptr;
+    // What an entry point finds kept: the connection, and whether this caller runs its
+    // prologue (claimed for it when asked, so that it runs once).
+    struct Kept
+    {
+        CDatabase* connection = nullptr;
+        bool runPrologue = false;
+    };
+    // Keeps the given connection when none is kept. The host forgets connections from
+    // whichever thread deletes them, so the kept one is read and changed under a lock,
+    // never held while a command runs: a command may call the host, which may forget one.
+    Kept Keep(CDatabase* database, bool claimPrologue);
+    // The host deleted the connection: when it is the kept one, the next entry keeps its own.
+    void Forget(const CDatabase* database);
+    CDatabase* Connection() const;
+
     // The word substitution of the latest command.
     ZReportCallback m_substitute = nullptr;
-    // The connection's prologue has run in this load.
-    bool m_prologueDone = false;
     // zFunction commands running, one inside another.
     int m_depth = 0;
     // The database session of the outermost command, while it runs.
@@ -56,6 +68,13 @@ public:
 private:
     ZLibrary();
     ~ZLibrary() override;
+
+    mutable std::mutex m_connectionLock;
+    // The host's connection: the first one an entry point was given, until the host
+    // deletes it.
+    CDatabase* m_connection = nullptr;
+    // The kept connection's prologue has run (or is running).
+    bool m_prologueDone = false;
 };
 
 // The connection of the library, or null before any entry point was given one.

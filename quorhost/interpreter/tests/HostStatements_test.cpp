@@ -3,6 +3,7 @@
 // plug-in loader.
 #include "RecordingHost.h"
 #include "ScriptHost.h"
+#include "ZProgramHost.h"
 
 #include "../InterpreterText.h"
 
@@ -240,41 +241,7 @@ TEST_F(StoredPictures, AQuotedIdShowsNoPicture)
 
 // A host whose stored Z programs are compiled in the test; its text report records what it
 // is given.
-class ZHost : public RecordingHost
-{
-public:
-    bool LoadZProgram(const std::string& name, std::vector<std::uint8_t>& code,
-                      bool& substitution) override
-    {
-        ++loads;
-        const auto found = programs.find(name);
-        if (found == programs.end())
-            return false;
-        code = found->second;
-        substitution = false;
-        return true;
-    }
-
-    std::map<std::string, std::vector<std::uint8_t>> programs;
-    int loads = 0;
-};
-
-// The library's compiler, found in the library the host loaded.
-std::vector<std::uint8_t> CompileZ(ZHost& host, const char* name, const char* source)
-{
-    CExternDLLPtrArrayEx& libraries = host.LoadedLibraries();
-    const int index = libraries.FindItem("TALLYMAN.DLL");
-    if (index < 0) {
-        ADD_FAILURE() << "the library is not loaded";
-        return {};
-    }
-    auto compile = reinterpret_cast<ZCompileExtFuncFunction>(
-        libraries.GetAt(index)->GetNonRegFun("ZCompileExtFunc"));
-    std::string errors;
-    std::vector<std::uint8_t> code;
-    EXPECT_EQ(compile(&host.main, name, source, &errors, &code, nullptr, nullptr), 0) << errors;
-    return code;
-}
+using ZHost = zhosttest::ZProgramHost<RecordingHost>;
 
 // One host for the process: the library keeps the first connection it was given.
 TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibraryAndReadsTheHostsRecord)
@@ -297,7 +264,7 @@ TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibraryAndReadsTheHostsRecord)
     const int index = libraries.FindItem("TALLYMAN.DLL");
     ASSERT_GE(index, 0);
     CExternDLL* library = libraries.GetAt(index);
-    host.programs["Итог"] = CompileZ(host, "Итог", "{ DO_SQL(\"ALIAS zres = 42\"); return 0; }");
+    host.programs["Итог"] = host.Compile("Итог", "{ DO_SQL(\"ALIAS zres = 42\"); return 0; }");
     EXPECT_EQ(host.Run("UDF Z Итог"), 0);
     EXPECT_EQ(host.Text("ZRES"), "42");
     EXPECT_GE(host.loads, 2);
@@ -318,8 +285,7 @@ TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibraryAndReadsTheHostsRecord)
 
     // The host's parameter record: the global table's fields, as text and as an integer.
     // Without a global record the fields read as nothing.
-    host.programs["Поля"] = CompileZ(
-        host, "Поля",
+    host.programs["Поля"] = host.Compile("Поля",
         "{ string s[60], q[200]; number r; s = \"нет\"; r = LogParamStr(2, s); strcat(s, \".\");"
         " sput(q, \"ALIAS zname = %s\", s); DO_SQL(q);"
         " sput(q, \"ALIAS zdebug = %d\", is_z_debug()); DO_SQL(q); return 0; }");
@@ -339,8 +305,7 @@ TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibraryAndReadsTheHostsRecord)
     // Report output goes to the text report of the connection that runs the program: the
     // first piece opens it, each next one is a line in the library's style, and the
     // report stays open for the script to show.
-    host.programs["Отчёт"] = CompileZ(
-        host, "Отчёт",
+    host.programs["Отчёт"] = host.Compile("Отчёт",
         "{ number r; string q[80]; r = ropen(\"Итоги\", \"\") * 10;"
         " r = r + rput(\"строка %d\\nещё\\n\", 1); rclose();"
         " sput(q, \"ALIAS zr = %d\", r); DO_SQL(q); return 0; }");
@@ -359,7 +324,7 @@ TEST(ZLibrary, AStoredProgramRunsThroughTheLoadedLibraryAndReadsTheHostsRecord)
     // A host without a text report refuses the report: the program's lines are not taken.
     host.reportWriter = false;
     host.calls.clear();
-    host.programs["Строка"] = CompileZ(host, "Строка",
+    host.programs["Строка"] = host.Compile("Строка",
                                        "{ ropen(\"Итоги\", \"\"); return rput(\"a\"); }");
     EXPECT_EQ(host.Run("UDF Z Строка"), 0);
     EXPECT_EQ(host.calls, std::vector<std::string>{"report 16"});

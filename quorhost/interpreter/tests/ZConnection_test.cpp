@@ -3,6 +3,7 @@
 // the deleted one. A test process of its own: the first Z command of the process runs on a
 // connection that is not the host's first.
 #include "ScriptHost.h"
+#include "ZProgramHost.h"
 
 #include <HostDatabase.h>
 
@@ -20,22 +21,7 @@
 namespace {
 
 // A host whose stored Z programs are compiled in the test.
-class ZHost : public ScriptHost
-{
-public:
-    bool LoadZProgram(const std::string& name, std::vector<std::uint8_t>& code,
-                      bool& substitution) override
-    {
-        const auto found = programs.find(name);
-        if (found == programs.end())
-            return false;
-        code = found->second;
-        substitution = false;
-        return true;
-    }
-
-    std::map<std::string, std::vector<std::uint8_t>> programs;
-};
+using ZHost = zhosttest::ZProgramHost<ScriptHost>;
 
 // Marks a connection's server session with a name the Z program reads back.
 void Mark(CDatabase& connection, const char* name)
@@ -68,21 +54,10 @@ TEST(ZConnection, AfterTheKeptConnectionGoesTheNextCommandRunsOnTheLiveOne)
         EXPECT_EQ(host.main.doUDF("Z Кто"), -1);
         EXPECT_TRUE(driver.AllHandled());
     }
-    CExternDLLPtrArrayEx& libraries = host.LoadedLibraries();
-    const int index = libraries.FindItem("TALLYMAN.DLL");
-    ASSERT_GE(index, 0);
-    auto compile = reinterpret_cast<ZCompileExtFuncFunction>(
-        libraries.GetAt(index)->GetNonRegFun("ZCompileExtFunc"));
-    ASSERT_NE(compile, nullptr);
-    std::string errors;
-    std::vector<std::uint8_t> code;
-    ASSERT_EQ(compile(&host.main, "Кто",
-                      "{ string w[20], q[80]; SelectInto(\"select current_setting('quor.who')\", w);"
-                      " sput(q, \"ALIAS zwho = %s\", w); DO_SQL(q); return 0; }",
-                      &errors, &code, nullptr, nullptr),
-              0)
-        << errors;
-    host.programs["Кто"] = code;
+    host.programs["Кто"] = host.Compile(
+        "Кто", "{ string w[20], q[80]; SelectInto(\"select current_setting('quor.who')\", w);"
+               " sput(q, \"ALIAS zwho = %s\", w); DO_SQL(q); return 0; }");
+    ASSERT_FALSE(host.programs["Кто"].empty());
 
     // The library's statements run on the connection it kept, not on the one a later
     // command is given.

@@ -74,8 +74,8 @@ public:
     void RemoveSelf(sThreadStruct& record);
     // Takes the first record of that name out of the list, signals its stop event, waits
     // for its thread to end and deletes it; false when no record has that name. Called on
-    // that thread itself, the record stays valid for it until shut-down, which waits for
-    // the thread.
+    // that thread itself, or while the shut-down waits for the thread, the record stays
+    // valid for it until shut-down, which waits for the thread.
     bool killThread(const std::string& name);
     // Starts every registered thread that has not started yet.
     void ResumeThread();

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -257,6 +258,56 @@ TEST(ThreadList, AThreadThatStopsItselfKeepsItsRecordUntilItEnds)
     EXPECT_EQ(stopSeen.load(), 0);
     EXPECT_EQ(name, "@self");
     EXPECT_EQ(threads.FindThread("@self"), nullptr);
+}
+
+// A thread started while the list shuts down stops itself and removes itself, as the
+// watchdog does: the shut-down waits for it without holding what the removal needs.
+TEST(ThreadList, AThreadStartedDuringShutDownThatStopsAndRemovesItselfIsWaitedFor)
+{
+    // Left behind if the shut-down hangs: its threads would wait on it for ever.
+    auto* threads = new sThreadArray;
+    std::atomic<bool> removed{false};
+    threads->Add("@first", [threads, &removed](sThreadStruct& record) {
+        shell::WaitForAny({&record.StopEvent()}, std::nullopt);
+        threads->Add("@late", [threads, &removed](sThreadStruct& late) {
+            threads->killThread("@late");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            threads->RemoveSelf(late);
+            removed = true;
+        });
+        threads->ResumeThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    threads->ResumeThread();
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([threads, done] {
+        threads->shutdown();
+        done->set_value();
+    }).detach();
+    ASSERT_EQ(finished.wait_for(10s), std::future_status::ready) << "the shut-down hangs";
+    EXPECT_TRUE(removed.load()) << "the late thread was waited for";
+    EXPECT_EQ(threads->GetSize(), 0u);
+    delete threads;
+}
+
+// The shut-down has taken the thread to wait for it when the thread stops itself by name:
+// its record stays valid while it runs on.
+TEST(ThreadList, AThreadThatStopsItselfDuringShutDownKeepsItsRecord)
+{
+    sThreadArray threads;
+    std::atomic<bool> killed{false};
+    std::string name;
+    threads.Add("@self", [&](sThreadStruct& record) {
+        shell::WaitForAny({&record.StopEvent()}, std::nullopt);
+        killed = threads.killThread("@self");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        name = record.Name();
+    });
+    threads.ResumeThread();
+    threads.shutdown();
+    EXPECT_TRUE(killed.load());
+    EXPECT_EQ(name, "@self");
 }
 
 TEST(Events, AWaitTakesTheFirstSetEventOfItsListAndConsumesIt)
