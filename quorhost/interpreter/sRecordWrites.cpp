@@ -161,7 +161,15 @@ int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
         if (operation != InsertRow && filter.empty())
             ThrowException(1007, statement);
     }
+    const auto refuseEmptyInsert = [&] {
+        RefuseWrite(text::FillArguments("В новой строке нет ни одного записываемого столбца: "
+                                        "строка не добавлена: %s",
+                                        {statement}),
+                    statement);
+    };
     if (operation != DeleteRow && !table.IsDBFieldDirty()) {
+        if (operation == InsertRow)
+            refuseEmptyInsert();
         interp::Trace("No DIRTY:" + table.GetCompiledSQL(), 0, 0);
         written = true;
         return done;
@@ -196,6 +204,8 @@ int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
             markers += bound > 1 ? ",?" : "?";
         }
         if (bound == 0) {
+            if (operation == InsertRow)
+                refuseEmptyInsert();
             // Only values the driver gave in part were changed: they stay as stored.
             written = true;
             return done;

@@ -58,7 +58,8 @@ void sTable::SetNULLtoFields(int index)
     if (index < 0 || static_cast<std::size_t>(index) >= record.GetCount())
         throw std::invalid_argument("no such column of the record");
     const std::string text = record.GetFldText(index);
-    bool null = text::EqualNoCase(text, "NULL");
+    // A value read as NULL and not set since stays NULL: its text is only how it is shown.
+    bool null = text::EqualNoCase(text, "NULL") || record.IsNull(index);
     if (!null && text.empty() && m_fields && index < m_fields->GetSize())
         if (const sField* field = m_fields->GetsField(index))
             null = (field->GetFlags() & (DateField | RealField)) != 0;
@@ -96,6 +97,11 @@ bool sTable::IsAnyFieldDirty()
 void sTable::AddNew()
 {
     SaveFlags();
+    // A new row takes every column of the record, not only the ones the script changed.
+    const int count = m_fields ? std::min(m_fields->GetSize(), static_cast<int>(WriteRecord().GetCount()))
+                               : 0;
+    for (int i = 0; i < count; ++i)
+        SetNULLtoFields(i);
     m_nEditMode = addnew;
 }
 
