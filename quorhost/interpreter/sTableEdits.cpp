@@ -35,20 +35,31 @@ sOneRecord& sTable::WriteRecord()
     return current ? *current : m_record;
 }
 
-void sTable::SaveFlags()
+std::vector<std::uint8_t> sTable::CopyMarks()
 {
     const sOneRecord& record = WriteRecord();
-    m_savedFlags.assign(record.GetCount(), 0);
-    for (std::size_t i = 0; i < m_savedFlags.size(); ++i)
-        m_savedFlags[i] = record.GetMarks(static_cast<int>(i));
+    std::vector<std::uint8_t> marks(record.GetCount(), 0);
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        marks[i] = record.GetMarks(static_cast<int>(i));
+    return marks;
+}
+
+void sTable::PutMarks(const std::vector<std::uint8_t>& marks)
+{
+    sOneRecord& record = WriteRecord();
+    const std::size_t count = std::min(marks.size(), record.GetCount());
+    for (std::size_t i = 0; i < count; ++i)
+        record.SetMarks(static_cast<int>(i), marks[i]);
+}
+
+void sTable::SaveFlags()
+{
+    m_savedFlags = CopyMarks();
 }
 
 void sTable::RestoreFlags()
 {
-    sOneRecord& record = WriteRecord();
-    const std::size_t count = std::min(m_savedFlags.size(), record.GetCount());
-    for (std::size_t i = 0; i < count; ++i)
-        record.SetMarks(static_cast<int>(i), m_savedFlags[i]);
+    PutMarks(m_savedFlags);
     m_savedFlags.clear();
 }
 
@@ -119,14 +130,13 @@ void sTable::CancelUpdate()
     m_nEditMode = noMode;
 }
 
-void sTable::EndWrite(bool written)
+void sTable::EndWrite(bool written, const std::vector<std::uint8_t>& before)
 {
-    if (written) {
+    if (written)
         WriteRecord().ClearMarks();
-        m_savedFlags.clear();
-    } else {
-        RestoreFlags();
-    }
+    else
+        PutMarks(before);
+    m_savedFlags.clear();
     m_nEditMode = noMode;
 }
 

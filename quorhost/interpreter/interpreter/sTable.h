@@ -111,8 +111,12 @@ public:
     bool IsAnyFieldDirty();
     void SaveFlags();
     void RestoreFlags();
-    // After a write: the mode is none and no column is dirty.
-    void EndWrite(bool written);
+    // The write marks of every column of the record, and putting such a copy back.
+    std::vector<std::uint8_t> CopyMarks();
+    void PutMarks(const std::vector<std::uint8_t>& marks);
+    // After a write the mode is none: a written record has no dirty column, a failed one
+    // gets back `before`, the marks it had when the write began.
+    void EndWrite(bool written, const std::vector<std::uint8_t>& before);
     // Whether the edit of `mode` can go through the keyed row statements: an open
     // scrollable cursor on the record's own row, the platform able to change its table,
     // and every dirty value fitting its slot of the block.

@@ -1,5 +1,6 @@
 // Named queries written back: _UPDATE, _INSERT and _DELETE land (read from outside), an
-// update writes only the columns the script changed and an insert every column, through generated statements or the
+// update writes only the columns the script changed and an insert every column, a failed
+// write keeps the script's changes for the next one, through generated statements or the
 // scrollable cursor's keyed row statements, long texts and memo chains whole, a condition
 // that reaches two rows changes nothing, a locked row is written once its lock goes, and
 // an error that is no lock is not tried again.
@@ -371,6 +372,36 @@ TEST_F(DirtyWrites, AnInsertWithNoColumnToWriteFails)
         EXPECT_NE(shown.find("строка не добавлена"), std::string::npos) << shown;
         EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.edit_rows"), "1");
         EXPECT_EQ(host.Run("DESTROY @x"), -107);
+    }
+}
+
+TEST_F(DirtyWrites, AFailedWriteKeepsTheChangesForTheNextOne)
+{
+    ScriptHost::Outside("CREATE TABLE IF NOT EXISTS dbo.unique_rows (id integer PRIMARY KEY, "
+                        "name varchar(40) UNIQUE)");
+    for (const bool scrollable : {false, true}) {
+        SCOPED_TRACE(scrollable ? "scrollable" : "forward-only");
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest&) {});
+        ScriptHost::Outside("TRUNCATE dbo.unique_rows; INSERT INTO dbo.unique_rows VALUES "
+                            "(1, 'one'), (2, 'taken')");
+        EXPECT_EQ(host.Run(OpenType(scrollable)
+                           + "STABLE @u SELECT id, name FROM dbo.unique_rows WHERE id = 1"),
+                  -208);
+        sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@u");
+        ASSERT_NE(fields, nullptr);
+        sTable& table = *fields->GetTable();
+        table.Edit();
+        fields->SetFldText(fields->GetFieldNo("name"), "taken");
+        EXPECT_THROW(table.Update(), sException);
+        EXPECT_TRUE(table.WriteRecord().IsDirty(fields->GetFieldNo("name")));
+        // The obstacle goes: the same edit, asked again, lands.
+        ScriptHost::Outside("DELETE FROM dbo.unique_rows WHERE id = 2");
+        table.Edit();
+        EXPECT_TRUE(table.Update());
+        EXPECT_EQ(ScriptHost::OutsideValue("SELECT name FROM dbo.unique_rows WHERE id = 1"),
+                  "taken");
+        EXPECT_EQ(host.Run("DESTROY @u"), -107);
     }
 }
 
