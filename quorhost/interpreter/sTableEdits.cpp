@@ -311,18 +311,39 @@ std::string QuoteDottedName(std::string_view name)
     return quoted + "\"";
 }
 
+// A plain decimal number, as SQL reads it: [+-]digits[.digits] or [+-].digits, with an
+// optional exponent [eE][+-]digits; blanks around it. Anything else (inf, nan, hex) is no
+// number literal and goes into the text quoted.
 bool IsNumberText(const std::string& value)
 {
-    const char* begin = value.c_str();
-    while (*begin == ' ')
-        ++begin;
-    if (!*begin)
+    const std::string_view text = text::TrimView(value);
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+        return i > start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const bool whole = digits();
+    bool fraction = false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        fraction = digits();
+        if (!fraction)
+            return false;
+    }
+    if (!whole && !fraction)
         return false;
-    char* end = nullptr;
-    std::strtod(begin, &end);
-    while (end && *end == ' ')
-        ++end;
-    return end && *end == '\0';
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
 }
 
 }

@@ -594,9 +594,24 @@ TEST_F(DirtyWrites, FieldListsForStatementText)
                                         << c.from << " " << c.to);
         EXPECT_EQ(table.GetSqlString(c.kind, c.prefix, c.options, c.from, c.to), c.list);
     }
-    // A number field whose text is no number is written as a literal, never as SQL.
-    fields->SetFldText(fields->GetFieldNo("amount"), "1) OR (1=1");
-    EXPECT_EQ(table.GetSqlString(1, "", 0, 2, 3), "'1) OR (1=1'");
+    // A number field's text goes as it stands only when it is a plain decimal number;
+    // anything else is written as a literal, never as SQL.
+    struct Number
+    {
+        const char* text;
+        const char* written;
+    };
+    for (const Number& n : {Number{"12", "12"}, Number{"-1.5", "-1.5"}, Number{"+2.25e-3", "+2.25e-3"},
+                            Number{"1E10", "1E10"}, Number{".5", ".5"},
+                            Number{"1) OR (1=1", "'1) OR (1=1'"}, Number{"inf", "'inf'"},
+                            Number{"-Infinity", "'-Infinity'"}, Number{"nan", "'nan'"},
+                            Number{"nan(abc)", "'nan(abc)'"}, Number{"0x1A", "'0x1A'"},
+                            Number{"0x1p3", "'0x1p3'"}, Number{"1e", "'1e'"}, Number{"5.", "'5.'"},
+                            Number{"1.2.3", "'1.2.3'"}, Number{"- 1", "'- 1'"}}) {
+        SCOPED_TRACE(n.text);
+        fields->SetFldText(fields->GetFieldNo("amount"), n.text);
+        EXPECT_EQ(table.GetSqlString(1, "", 0, 2, 3), n.written);
+    }
     // An owner left out of a dotted name is the default owner.
     fields->GetsField(3)->SetNameHeadingMask("other..made", nullptr, nullptr);
     EXPECT_EQ(table.GetSqlString(0, "", 0x1, 3, 4), "\"other\".dbo.\"made\"");
