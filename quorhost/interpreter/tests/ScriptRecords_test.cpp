@@ -485,14 +485,25 @@ TEST_F(ScriptRecords, HeadingsLeaveTheSelectList)
 
 TEST_F(ScriptRecords, RowsAreCountedByTheServerOrByFetching)
 {
-    EXPECT_EQ(host.main.getCountRecords("SELECT id FROM dbo.script_items", nullptr, false), 3);
-    EXPECT_EQ(host.main.getCountRecords("SELECT DISTINCT name FROM dbo.script_items", nullptr,
-                                        false),
-              3);
-    EXPECT_EQ(host.main.getCountRecords("SELECT id FROM dbo.script_items UNION ALL SELECT id "
-                                        "FROM dbo.script_items",
-                                        nullptr, false),
-              6);
+    // Two rows share a name: a distinct query has one row fewer than the table.
+    ScriptHost::Outside("INSERT INTO dbo.script_items VALUES (4, 'Три')");
+    struct Case
+    {
+        const char* text;
+        long rows;
+    };
+    for (const Case& c : {Case{"SELECT id FROM dbo.script_items", 4},
+                          Case{"SELECT DISTINCT name FROM dbo.script_items", 3},
+                          Case{"select distinct name from dbo.script_items", 3},
+                          Case{"SELECT DISTINCT\nname FROM dbo.script_items", 3},
+                          Case{"SELECT DISTINCT\tname FROM dbo.script_items", 3},
+                          Case{"SQL{SELECT DISTINCT\n  name\nFROM dbo.script_items}", 3},
+                          Case{"SELECT id FROM dbo.script_items UNION ALL SELECT id "
+                               "FROM dbo.script_items",
+                               8}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(host.main.getCountRecords(c.text, nullptr, false), c.rows);
+    }
 }
 
 TEST_F(ScriptRecords, TheIdentityIsThisConnectionsOwnInsert)
