@@ -55,7 +55,10 @@ void sDelBindParam::Add(sFieldsManager& fields, int index, int number)
     const sField* field = fields.GetsField(index);
     param.null = fields.IsFieldNull(index);
     param.text = fields.GetFldBuffer(index);
-    if (field && field->IsItInt() && !field->IsItString()) {
+    // A date counts among the numeric kinds too: it goes as its text, never as a number.
+    if (field && field->IsItDate()) {
+        param.sqlType = SQL_TYPE_TIMESTAMP;
+    } else if (field && field->IsItInt() && !field->IsItString()) {
         param.cType = SQL_C_SLONG;
         param.sqlType = SQL_INTEGER;
         param.integer = static_cast<std::int32_t>(std::strtol(param.text.c_str(), nullptr, 10));
@@ -63,8 +66,6 @@ void sDelBindParam::Add(sFieldsManager& fields, int index, int number)
         param.cType = SQL_C_DOUBLE;
         param.sqlType = SQL_DOUBLE;
         param.real = std::strtod(param.text.c_str(), nullptr);
-    } else if (field && field->IsItDate()) {
-        param.sqlType = SQL_TYPE_TIMESTAMP;
     } else if (field && field->IsItBinary()) {
         param.cType = SQL_C_BINARY;
         param.sqlType = SQL_LONGVARBINARY;

@@ -477,7 +477,7 @@ long sSqlManager::getCountRecords(const char* text, sTable* table, bool countGiv
         statement + *table->GetFields();
     statement.subst();
     const bool unionOrDistinct = sStatement::wordWhole(statement.getString(), "UNION", 1)
-                                 || std::strstr(statement.getString(), "DISTINCT ");
+                                 || sStatement::wordWhole(statement.getString(), "DISTINCT", 1);
     std::string sql;
     if (!unionOrDistinct) {
         if (countGiven) {

@@ -130,15 +130,22 @@ bool sSqlManager::QueryTarget(const std::string& sql, std::string& table, std::s
 int sSqlManager::WriteQueryRow(sFieldsManager& fields, sTable& table, int operation,
                                const char* statement)
 {
+    const std::vector<std::uint8_t> before = table.CopyMarks();
     if (operation == UpdateRow)
         table.Edit();
     else if (operation == InsertRow)
         table.AddNew();
-    return WriteEdit(fields, table, operation, statement);
+    return WriteEdit(fields, table, operation, statement, before);
 }
 
 int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
                            const char* statement)
+{
+    return WriteEdit(fields, table, operation, statement, table.CopyMarks());
+}
+
+int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
+                           const char* statement, const std::vector<std::uint8_t>& before)
 {
     const int done = operation == UpdateRow ? -103 : operation == InsertRow ? -102 : -104;
     const int mode = operation == UpdateRow   ? CRecordset::edit
@@ -149,8 +156,9 @@ int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
     {
         sTable& table;
         bool& written;
-        ~Ending() { table.EndWrite(written); }
-    } ending{table, written};
+        const std::vector<std::uint8_t>& before;
+        ~Ending() { table.EndWrite(written, before); }
+    } ending{table, written, before};
 
     const bool keyed = table.CanWriteKeyed(mode);
     std::string target;
@@ -161,7 +169,15 @@ int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
         if (operation != InsertRow && filter.empty())
             ThrowException(1007, statement);
     }
+    const auto refuseEmptyInsert = [&] {
+        RefuseWrite(text::FillArguments("В новой строке нет ни одного записываемого столбца: "
+                                        "строка не добавлена: %s",
+                                        {statement}),
+                    statement);
+    };
     if (operation != DeleteRow && !table.IsDBFieldDirty()) {
+        if (operation == InsertRow)
+            refuseEmptyInsert();
         interp::Trace("No DIRTY:" + table.GetCompiledSQL(), 0, 0);
         written = true;
         return done;
@@ -196,6 +212,8 @@ int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
             markers += bound > 1 ? ",?" : "?";
         }
         if (bound == 0) {
+            if (operation == InsertRow)
+                refuseEmptyInsert();
             // Only values the driver gave in part were changed: they stay as stored.
             written = true;
             return done;

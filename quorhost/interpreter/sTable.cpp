@@ -260,10 +260,22 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
             }
             working.DrainResults();
             working.CloseCursor();
-            const std::string reselect =
-                (m_state & InsertText) ? JustInsertedQuery() : JustChangedQuery();
-            if (!reselect.empty())
-                return Open(snapshot, reselect.c_str(), options & ~useMultiRowFetch, false);
+            // A condition of bound values cannot be read again: the re-read binds none.
+            const bool bound = m_params.GetSize() > 0;
+            const std::string reselect = (m_state & InsertText) ? JustInsertedQuery()
+                                         : bound              ? std::string()
+                                                              : JustChangedQuery();
+            if (!reselect.empty()) {
+                // The change has landed whatever the re-read does: a failed one leaves the
+                // recordset without rows, never the statement failed.
+                const std::uint32_t before = connection->error_Off();
+                const int reread = Open(snapshot, reselect.c_str(), options & ~useMultiRowFetch,
+                                        false);
+                connection->error_On(before);
+                if (reread)
+                    return 1;
+                interp::Trace("Изменённые строки не перечитаны: " + reselect, 0, 0);
+            }
             m_state |= Valid;
             return 1;
         }
@@ -331,6 +343,65 @@ std::string sTable::JustInsertedQuery()
     return {};
 }
 
+namespace {
+
+// Past a bracketed or quoted part of a name, or a plain one up to a blank, "(", "." or ",".
+const char* NamePartEnd(const char* at)
+{
+    if (*at == '[' || *at == '"') {
+        const char close = *at == '[' ? ']' : '"';
+        for (++at; *at; ++at)
+            if (*at == close) {
+                if (at[1] != close)
+                    return at + 1;
+                ++at;
+            }
+        return at;
+    }
+    while (*at && !std::strchr("(.,;", *at) && static_cast<unsigned char>(*at) > ' ')
+        ++at;
+    return at;
+}
+
+// The table a data-changing statement names after its head, past TOP (…) [PERCENT] and
+// ONLY; `end` is left after the name.
+std::string ChangedTable(const char* start, const char*& end)
+{
+    const char* at = sUtil::skipBlank(start);
+    std::size_t length = 0;
+    if (sStatement::wordBegin(at, "TOP", &length) == at) {
+        const char* open = sUtil::skipBlank(at + length);
+        if (*open == '(') {
+            int depth = 0;
+            for (at = open; *at; ++at)
+                if (*at == '(')
+                    ++depth;
+                else if (*at == ')' && --depth == 0) {
+                    ++at;
+                    break;
+                }
+            at = sUtil::skipBlank(at);
+            if (sStatement::wordBegin(at, "PERCENT", &length) == at)
+                at = sUtil::skipBlank(at + length);
+        }
+    }
+    if (sStatement::wordBegin(at, "ONLY", &length) == at)
+        at = sUtil::skipBlank(at + length);
+    end = at;
+    while (true) {
+        const char* part = NamePartEnd(end);
+        if (part == end)
+            break;
+        end = part;
+        if (*end != '.')
+            break;
+        ++end;
+    }
+    return std::string(at, end);
+}
+
+}
+
 std::string sTable::JustChangedQuery()
 {
     const char* named = sUtil::skipNameSql(m_builtSql.c_str());
@@ -340,12 +411,9 @@ std::string sTable::JustChangedQuery()
                               : sStatement::wordBegin(named, "DELETE FROM", &length);
     if (!head)
         return {};
-    const char* start = sUtil::skipBlank(head + length);
-    const char* end = start;
-    while (*end && *end != '(' && static_cast<unsigned char>(*end) > ' ')
-        ++end;
-    const std::string table(start, end);
-    if (table.empty() || table[0] == '#')
+    const char* end = nullptr;
+    const std::string table = ChangedTable(head + length, end);
+    if (table.empty() || table[0] == '#' || table.back() == '.')
         return {};
     // A change that names other tables or returns rows of its own has no one condition
     // over its table to read again by.
@@ -357,6 +425,9 @@ std::string sTable::JustChangedQuery()
         if (const char* where = sStatement::wordWhole(end, "WHERE", 1, &length)) {
             std::string condition = where + length;
             text::Trim(condition);
+            // A marker's value was bound to the change only.
+            if (condition.find('?') != std::string::npos)
+                return {};
             if (!condition.empty())
                 query += " WHERE " + condition;
         }

@@ -35,20 +35,31 @@ sOneRecord& sTable::WriteRecord()
     return current ? *current : m_record;
 }
 
-void sTable::SaveFlags()
+std::vector<std::uint8_t> sTable::CopyMarks()
 {
     const sOneRecord& record = WriteRecord();
-    m_savedFlags.assign(record.GetCount(), 0);
-    for (std::size_t i = 0; i < m_savedFlags.size(); ++i)
-        m_savedFlags[i] = record.GetMarks(static_cast<int>(i));
+    std::vector<std::uint8_t> marks(record.GetCount(), 0);
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        marks[i] = record.GetMarks(static_cast<int>(i));
+    return marks;
+}
+
+void sTable::PutMarks(const std::vector<std::uint8_t>& marks)
+{
+    sOneRecord& record = WriteRecord();
+    const std::size_t count = std::min(marks.size(), record.GetCount());
+    for (std::size_t i = 0; i < count; ++i)
+        record.SetMarks(static_cast<int>(i), marks[i]);
+}
+
+void sTable::SaveFlags()
+{
+    m_savedFlags = CopyMarks();
 }
 
 void sTable::RestoreFlags()
 {
-    sOneRecord& record = WriteRecord();
-    const std::size_t count = std::min(m_savedFlags.size(), record.GetCount());
-    for (std::size_t i = 0; i < count; ++i)
-        record.SetMarks(static_cast<int>(i), m_savedFlags[i]);
+    PutMarks(m_savedFlags);
     m_savedFlags.clear();
 }
 
@@ -58,7 +69,8 @@ void sTable::SetNULLtoFields(int index)
     if (index < 0 || static_cast<std::size_t>(index) >= record.GetCount())
         throw std::invalid_argument("no such column of the record");
     const std::string text = record.GetFldText(index);
-    bool null = text::EqualNoCase(text, "NULL");
+    // A value read as NULL and not set since stays NULL: its text is only how it is shown.
+    bool null = text::EqualNoCase(text, "NULL") || record.IsNull(index);
     if (!null && text.empty() && m_fields && index < m_fields->GetSize())
         if (const sField* field = m_fields->GetsField(index))
             null = (field->GetFlags() & (DateField | RealField)) != 0;
@@ -96,6 +108,11 @@ bool sTable::IsAnyFieldDirty()
 void sTable::AddNew()
 {
     SaveFlags();
+    // A new row takes every column of the record, not only the ones the script changed.
+    const int count = m_fields ? std::min(m_fields->GetSize(), static_cast<int>(WriteRecord().GetCount()))
+                               : 0;
+    for (int i = 0; i < count; ++i)
+        SetNULLtoFields(i);
     m_nEditMode = addnew;
 }
 
@@ -113,14 +130,13 @@ void sTable::CancelUpdate()
     m_nEditMode = noMode;
 }
 
-void sTable::EndWrite(bool written)
+void sTable::EndWrite(bool written, const std::vector<std::uint8_t>& before)
 {
-    if (written) {
+    if (written)
         WriteRecord().ClearMarks();
-        m_savedFlags.clear();
-    } else {
-        RestoreFlags();
-    }
+    else
+        PutMarks(before);
+    m_savedFlags.clear();
     m_nEditMode = noMode;
 }
 
@@ -295,18 +311,39 @@ std::string QuoteDottedName(std::string_view name)
     return quoted + "\"";
 }
 
+// A plain decimal number, as SQL reads it: [+-]digits[.digits] or [+-].digits, with an
+// optional exponent [eE][+-]digits; blanks around it. Anything else (inf, nan, hex) is no
+// number literal and goes into the text quoted.
 bool IsNumberText(const std::string& value)
 {
-    const char* begin = value.c_str();
-    while (*begin == ' ')
-        ++begin;
-    if (!*begin)
+    const std::string_view text = text::TrimView(value);
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+        return i > start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const bool whole = digits();
+    bool fraction = false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        fraction = digits();
+        if (!fraction)
+            return false;
+    }
+    if (!whole && !fraction)
         return false;
-    char* end = nullptr;
-    std::strtod(begin, &end);
-    while (end && *end == ' ')
-        ++end;
-    return end && *end == '\0';
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
 }
 
 }

@@ -457,7 +457,10 @@ public:
     // columns only, through the recordset's keyed row statements where its cursor is open
     // and scrollable, else through a statement generated from the query's one table and
     // condition; a locked row is tried again. -103, -102 or -104; failures raise.
+    // A failed write leaves the record's marks as they were when it was asked for.
     int WriteEdit(sFieldsManager& fields, sTable& table, int operation, const char* statement);
+    int WriteEdit(sFieldsManager& fields, sTable& table, int operation, const char* statement,
+                  const std::vector<std::uint8_t>& before);
     // The query's one table and its WHERE condition; false for a query of several tables.
     static bool QueryTarget(const std::string& sql, std::string& table, std::string& filter);
 

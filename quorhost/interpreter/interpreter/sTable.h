@@ -90,9 +90,11 @@ public:
     bool IsFieldAutoIncrement(int index);
 
     // Edits of the record being written (the manager's current one, else the recordset's
-    // own). Edit and AddNew set the mode and keep the record's write marks, which a failed
-    // write puts back; Update writes the dirty columns and is true also when none is
-    // dirty (then nothing is sent), false when the query names no one row; Delete deletes
+    // own). Edit and AddNew set the mode and keep the record's write marks for
+    // CancelUpdate; AddNew marks every column, so a new row takes the whole record. A failed
+    // write puts back the marks it began with. Update writes the dirty columns and is true
+    // also when none is dirty (then nothing is sent; an insert with no column to write
+    // fails), false when the query names no one row; Delete deletes
     // the row at once. Where the cursor is open and scrollable the row goes through the
     // platform's keyed row statements, otherwise through statements generated from the
     // query's table and condition. Failures raise.
@@ -102,8 +104,9 @@ public:
     void Delete() override;
     void CancelUpdate() override;
     sOneRecord& WriteRecord();
-    // Marks column `index` for writing from its text: "NULL", or the empty text of a date
-    // or real number, is written as NULL. std::invalid_argument outside the record.
+    // Marks column `index` for writing from its text: "NULL", the empty text of a date or
+    // real number, or a value still NULL as read, is written as NULL.
+    // std::invalid_argument outside the record.
     void SetNULLtoFields(int index);
     // In an edit mode, whether a column that is no calculated expression is dirty; each
     // such column is marked from its text. False without fields or without a mode.
@@ -111,8 +114,12 @@ public:
     bool IsAnyFieldDirty();
     void SaveFlags();
     void RestoreFlags();
-    // After a write: the mode is none and no column is dirty.
-    void EndWrite(bool written);
+    // The write marks of every column of the record, and putting such a copy back.
+    std::vector<std::uint8_t> CopyMarks();
+    void PutMarks(const std::vector<std::uint8_t>& marks);
+    // After a write the mode is none: a written record has no dirty column, a failed one
+    // gets back `before`, the marks it had when the write began.
+    void EndWrite(bool written, const std::vector<std::uint8_t>& before);
     // Whether the edit of `mode` can go through the keyed row statements: an open
     // scrollable cursor on the record's own row, the platform able to change its table,
     // and every dirty value fitting its slot of the block.

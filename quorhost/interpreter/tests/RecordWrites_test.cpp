@@ -1,5 +1,6 @@
-// Named queries written back: _UPDATE, _INSERT and _DELETE land (read from outside), only
-// the columns the script changed are written, through generated statements or the
+// Named queries written back: _UPDATE, _INSERT and _DELETE land (read from outside), an
+// update writes only the columns the script changed and an insert every column, a failed
+// write keeps the script's changes for the next one, through generated statements or the
 // scrollable cursor's keyed row statements, long texts and memo chains whole, a condition
 // that reaches two rows changes nothing, a locked row is written once its lock goes, and
 // an error that is no lock is not tried again.
@@ -12,7 +13,9 @@
 
 #include <odbc/Messages.h>
 #include <quordata/CDatabaseEx.h>
+#include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
+#include <ui/MessageBoxStyles.h>
 
 #include <gtest/gtest.h>
 
@@ -298,25 +301,107 @@ TEST_F(DirtyWrites, OnlyTheChangedColumnsAreWritten)
     }
 }
 
-TEST_F(DirtyWrites, AnInsertNamesOnlyTheSetColumnsAndTheOthersTakeTheirDefaults)
+TEST_F(DirtyWrites, AnInsertWritesEveryColumnOfTheRecord)
 {
     ScriptHost::m_flags |= 0x40;
+    ScriptHost::Outside("INSERT INTO dbo.edit_rows VALUES (3, 'three', NULL, NULL, NULL)");
+    struct Case
+    {
+        const char* what;
+        const char* query;
+        const char* changes;
+        const char* row;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"a changed key and name", "SELECT id, name, note, amount, made FROM dbo.edit_rows WHERE id = 1",
+         "; ALIAS @n.name = new", "new|first|1.5|2001-01-01",
+         "INSERT INTO dbo.edit_rows (id,name,note,amount,made) VALUES(?,?,?,?,?)"},
+        {"only the key changed", "SELECT id, name, note, amount, made FROM dbo.edit_rows WHERE id = 1",
+         "", "one|first|1.5|2001-01-01",
+         "INSERT INTO dbo.edit_rows (id,name,note,amount,made) VALUES(?,?,?,?,?)"},
+        // Values read as NULL stay NULL: neither empty texts, nor zeros, nor the defaults.
+        {"NULLs read", "SELECT id, name, note, amount, made FROM dbo.edit_rows WHERE id = 3", "",
+         "three|-|-|-", "INSERT INTO dbo.edit_rows (id,name,note,amount,made) VALUES(?,?,?,?,?)"},
+        // The calculated column is no column of the table; those not queried take defaults.
+        {"a calculated column", "SELECT id, name, id * 2 FROM dbo.edit_rows WHERE id = 1", "",
+         "one|-|7|2020-01-02", "INSERT INTO dbo.edit_rows (id,name) VALUES(?,?)"},
+    };
+    int id = 10;
+    for (const bool scrollable : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(scrollable ? "scrollable: " : "forward-only: ") + c.what);
+            ++id;
+            host.ClearDebug();
+            EXPECT_EQ(host.Run(OpenType(scrollable) + "STABLE @n " + c.query + "; ALIAS @n.id = "
+                               + std::to_string(id) + c.changes + "; _INSERT @n"),
+                      -102);
+            EXPECT_EQ(Row(id), c.row);
+            EXPECT_EQ(SentGenerated(), !scrollable);
+            if (!scrollable)
+                EXPECT_TRUE(host.Traced(c.sent));
+            EXPECT_EQ(Row(1), "one|first|1.5|2001-01-01");
+            EXPECT_EQ(host.Run("DESTROY @n"), -107);
+        }
+}
+
+TEST_F(DirtyWrites, AnInsertOfARowReadAndNotChangedWritesItAgain)
+{
     for (const bool scrollable : {false, true}) {
         SCOPED_TRACE(scrollable ? "scrollable" : "forward-only");
-        const int id = scrollable ? 11 : 10;
-        host.ClearDebug();
+        ScriptHost::Outside("DELETE FROM dbo.keyless_rows WHERE id = 1 AND name = 'one'; "
+                            "INSERT INTO dbo.keyless_rows VALUES (1, 'one')");
         EXPECT_EQ(host.Run(OpenType(scrollable)
-                           + "STABLE @n SELECT id, name, note, amount, made FROM dbo.edit_rows "
-                             "WHERE id = 1; ALIAS @n.id = " + std::to_string(id)
-                           + "; ALIAS @n.name = new; _INSERT @n"),
+                           + "STABLE @q SELECT id, name FROM dbo.keyless_rows WHERE id = 1; "
+                             "_INSERT @q"),
                   -102);
-        EXPECT_EQ(Row(id), "new|-|7|2020-01-02");
-        EXPECT_EQ(SentGenerated(), !scrollable);
-        if (!scrollable)
-            EXPECT_TRUE(host.Traced("INSERT INTO dbo.edit_rows (id,name) VALUES(?,?)"));
-        // The row read stays as it is.
-        EXPECT_EQ(Row(1), "one|first|1.5|2001-01-01");
-        EXPECT_EQ(host.Run("DESTROY @n"), -107);
+        EXPECT_EQ(Keyless(1), "one,one");
+        EXPECT_EQ(host.Run("DESTROY @q"), -107);
+    }
+}
+
+TEST_F(DirtyWrites, AnInsertWithNoColumnToWriteFails)
+{
+    for (const bool scrollable : {false, true}) {
+        SCOPED_TRACE(scrollable ? "scrollable" : "forward-only");
+        const std::string shown = host.RunFailing(
+            (OpenType(scrollable)
+             + "STABLE @x SELECT id * 2 FROM dbo.edit_rows WHERE id = 1; _INSERT @x")
+                .c_str(),
+            8100);
+        EXPECT_NE(shown.find("строка не добавлена"), std::string::npos) << shown;
+        EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.edit_rows"), "1");
+        EXPECT_EQ(host.Run("DESTROY @x"), -107);
+    }
+}
+
+TEST_F(DirtyWrites, AFailedWriteKeepsTheChangesForTheNextOne)
+{
+    ScriptHost::Outside("CREATE TABLE IF NOT EXISTS dbo.unique_rows (id integer PRIMARY KEY, "
+                        "name varchar(40) UNIQUE)");
+    for (const bool scrollable : {false, true}) {
+        SCOPED_TRACE(scrollable ? "scrollable" : "forward-only");
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest&) {});
+        ScriptHost::Outside("TRUNCATE dbo.unique_rows; INSERT INTO dbo.unique_rows VALUES "
+                            "(1, 'one'), (2, 'taken')");
+        EXPECT_EQ(host.Run(OpenType(scrollable)
+                           + "STABLE @u SELECT id, name FROM dbo.unique_rows WHERE id = 1"),
+                  -208);
+        sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@u");
+        ASSERT_NE(fields, nullptr);
+        sTable& table = *fields->GetTable();
+        table.Edit();
+        fields->SetFldText(fields->GetFieldNo("name"), "taken");
+        EXPECT_THROW(table.Update(), sException);
+        EXPECT_TRUE(table.WriteRecord().IsDirty(fields->GetFieldNo("name")));
+        // The obstacle goes: the same edit, asked again, lands.
+        ScriptHost::Outside("DELETE FROM dbo.unique_rows WHERE id = 2");
+        table.Edit();
+        EXPECT_TRUE(table.Update());
+        EXPECT_EQ(ScriptHost::OutsideValue("SELECT name FROM dbo.unique_rows WHERE id = 1"),
+                  "taken");
+        EXPECT_EQ(host.Run("DESTROY @u"), -107);
     }
 }
 
@@ -356,7 +441,7 @@ TEST_F(DirtyWrites, NothingChangedWritesNothing)
         ScriptHost::Outside("UPDATE dbo.keyless_rows SET name = 'theirs' WHERE id = 1");
         host.ClearDebug();
         // The same value again is no change.
-        EXPECT_EQ(host.Run("ALIAS @q.name = one; _UPDATE @q; _INSERT @q"), -102);
+        EXPECT_EQ(host.Run("ALIAS @q.name = one; _UPDATE @q"), -103);
         EXPECT_TRUE(host.Traced("No DIRTY:SELECT id, name FROM dbo.keyless_rows WHERE id = 1"));
         EXPECT_FALSE(SentGenerated());
         EXPECT_EQ(Keyless(1), "theirs");
@@ -509,9 +594,24 @@ TEST_F(DirtyWrites, FieldListsForStatementText)
                                         << c.from << " " << c.to);
         EXPECT_EQ(table.GetSqlString(c.kind, c.prefix, c.options, c.from, c.to), c.list);
     }
-    // A number field whose text is no number is written as a literal, never as SQL.
-    fields->SetFldText(fields->GetFieldNo("amount"), "1) OR (1=1");
-    EXPECT_EQ(table.GetSqlString(1, "", 0, 2, 3), "'1) OR (1=1'");
+    // A number field's text goes as it stands only when it is a plain decimal number;
+    // anything else is written as a literal, never as SQL.
+    struct Number
+    {
+        const char* text;
+        const char* written;
+    };
+    for (const Number& n : {Number{"12", "12"}, Number{"-1.5", "-1.5"}, Number{"+2.25e-3", "+2.25e-3"},
+                            Number{"1E10", "1E10"}, Number{".5", ".5"},
+                            Number{"1) OR (1=1", "'1) OR (1=1'"}, Number{"inf", "'inf'"},
+                            Number{"-Infinity", "'-Infinity'"}, Number{"nan", "'nan'"},
+                            Number{"nan(abc)", "'nan(abc)'"}, Number{"0x1A", "'0x1A'"},
+                            Number{"0x1p3", "'0x1p3'"}, Number{"1e", "'1e'"}, Number{"5.", "'5.'"},
+                            Number{"1.2.3", "'1.2.3'"}, Number{"- 1", "'- 1'"}}) {
+        SCOPED_TRACE(n.text);
+        fields->SetFldText(fields->GetFieldNo("amount"), n.text);
+        EXPECT_EQ(table.GetSqlString(1, "", 0, 2, 3), n.written);
+    }
     // An owner left out of a dotted name is the default owner.
     fields->GetsField(3)->SetNameHeadingMask("other..made", nullptr, nullptr);
     EXPECT_EQ(table.GetSqlString(0, "", 0x1, 3, 4), "\"other\".dbo.\"made\"");

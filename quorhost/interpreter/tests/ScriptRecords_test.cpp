@@ -485,14 +485,25 @@ TEST_F(ScriptRecords, HeadingsLeaveTheSelectList)
 
 TEST_F(ScriptRecords, RowsAreCountedByTheServerOrByFetching)
 {
-    EXPECT_EQ(host.main.getCountRecords("SELECT id FROM dbo.script_items", nullptr, false), 3);
-    EXPECT_EQ(host.main.getCountRecords("SELECT DISTINCT name FROM dbo.script_items", nullptr,
-                                        false),
-              3);
-    EXPECT_EQ(host.main.getCountRecords("SELECT id FROM dbo.script_items UNION ALL SELECT id "
-                                        "FROM dbo.script_items",
-                                        nullptr, false),
-              6);
+    // Two rows share a name: a distinct query has one row fewer than the table.
+    ScriptHost::Outside("INSERT INTO dbo.script_items VALUES (4, 'Три')");
+    struct Case
+    {
+        const char* text;
+        long rows;
+    };
+    for (const Case& c : {Case{"SELECT id FROM dbo.script_items", 4},
+                          Case{"SELECT DISTINCT name FROM dbo.script_items", 3},
+                          Case{"select distinct name from dbo.script_items", 3},
+                          Case{"SELECT DISTINCT\nname FROM dbo.script_items", 3},
+                          Case{"SELECT DISTINCT\tname FROM dbo.script_items", 3},
+                          Case{"SQL{SELECT DISTINCT\n  name\nFROM dbo.script_items}", 3},
+                          Case{"SELECT id FROM dbo.script_items UNION ALL SELECT id "
+                               "FROM dbo.script_items",
+                               8}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(host.main.getCountRecords(c.text, nullptr, false), c.rows);
+    }
 }
 
 TEST_F(ScriptRecords, TheIdentityIsThisConnectionsOwnInsert)
@@ -568,6 +579,52 @@ TEST_F(ScriptRecords, ARecordsetThatChangesRowsReadsItsTableAgain)
               1);
     EXPECT_EQ(table.GetCompiledSQL().rfind("UPDATE", 0), 0u) << table.GetCompiledSQL();
     EXPECT_EQ(ScriptHost::Item(2), "other");
+}
+
+TEST_F(ScriptRecords, AChangeReadsItsTableAgainByItsOwnNameAndLandsOnceWhateverTheReRead)
+{
+    ScriptHost::Outside("CREATE TABLE IF NOT EXISTS dbo.\"change rows\" (id integer, n integer)");
+    struct Case
+    {
+        const char* what;
+        const char* statement;
+        const char* reread; // the value of n read again, or nullptr when nothing is read
+        const char* after;  // n of row 1 from outside
+        const char* sent;   // how the recordset's last statement begins
+    };
+    const Case cases[] = {
+        {"bracketed name", "UPDATE [dbo].[change rows] SET n = n + 1 WHERE id = 1", "2", "2", "SELECT"},
+        {"quoted name", "UPDATE dbo.\"change rows\" SET n = n + 1 WHERE id = 1", "2", "2", "SELECT"},
+        {"ONLY", "UPDATE ONLY dbo.\"change rows\" SET n = n + 1 WHERE id = 1", "2", "2", "SELECT"},
+        {"delete of a bracketed name", "DELETE FROM [dbo].[change rows] WHERE id = 1", "10",
+         "(no row)", "SELECT"},
+        // The condition's value was bound to the change: nothing to read again by.
+        {"bound value", "UPDATE dbo.\"change rows\" SET n = n + 1 WHERE id = k[?]", nullptr,
+         "2", "UPDATE"},
+        // The alias of the change means nothing to the re-read: it fails, the change stays.
+        {"re-read that fails", "UPDATE dbo.\"change rows\" AS x SET n = n + 1 WHERE x.id = 1",
+         nullptr, "2", "SELECT"},
+    };
+    ScriptHost::m_flags |= 0x40;
+    EXPECT_EQ(host.Run("ALIAS k = 1"), -221);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptHost::Outside("TRUNCATE dbo.\"change rows\"; INSERT INTO dbo.\"change rows\" "
+                            "VALUES (1, 1), (2, 10)");
+        sTable table(&host.main);
+        EXPECT_EQ(table.Open(CRecordset::snapshot, c.statement, 0, false), 1);
+        EXPECT_EQ(ScriptHost::OutsideValue("SELECT coalesce(max(n)::text, '(no row)') FROM "
+                                           "dbo.\"change rows\" WHERE id = 1"),
+                  c.after);
+        EXPECT_EQ(table.GetCompiledSQL().rfind(c.sent, 0), 0u) << table.GetCompiledSQL();
+        if (c.reread) {
+            table.MoveFirstEx();
+            sFieldsManager* fields = table.GetFields();
+            ASSERT_NE(fields, nullptr);
+            EXPECT_EQ(fields->GetFldBuffer(fields->GetFieldNo("n")), c.reread);
+        }
+    }
+    EXPECT_TRUE(host.Traced("не перечитаны"));
 }
 
 TEST_F(ScriptRecords, CountsComeFromForcountOrTheServer)
