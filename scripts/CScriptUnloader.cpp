@@ -186,10 +186,8 @@ void CScriptUnloader::ExecScriptDataThreads()
     if (!Check())
         return;
     CatalogContextScope context(m_database, true);
-    const auto stopped = [this] {
-        std::lock_guard lock(m_kindLock);
-        return m_stop;
-    };
+    // Without m_kindLock: a worker holds it while the GUI thread shows its question.
+    const auto stopped = [this] { return m_stop.load(); };
     WorkerSlot workers[WorkerSlots];
     int started = 0;
     while (!stopped() && started < SqlKindCount) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <scripts/ScriptTypes.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -62,9 +63,11 @@ private:
     // The kind's script into its file; false when the file could not be written.
     bool WriteKind(eSqlTypeObjects kind, const std::string& path);
 
+    // Held by a worker from its claim through its overwrite question, so later claims
+    // wait for the answer. The GUI thread never takes it: it serves that question.
     std::mutex m_kindLock;
     int m_nextKind = 0;
-    bool m_stop = false;
+    std::atomic<bool> m_stop = false;  // set under m_kindLock, read by the GUI thread without it
     bool m_replaceAll = false;
     QWidget* m_parent;
     CDatabase& m_database;

@@ -138,6 +138,24 @@ TEST_F(UnloadTest, NoOnAWorkerStopsTheClaimsOfLaterKinds)
     EXPECT_TRUE(driver.AllHandled());
 }
 
+// Every worker asks in turn while the others end around it: a worker keeps the claims
+// waiting during its question, and the GUI thread must go on serving it meanwhile.
+TEST_F(UnloadTest, YesOnEveryWorkerQuestionOverwritesEveryFile)
+{
+    for (int kind = 0; kind < SqlKindCount; ++kind)
+        std::ofstream(fs::path(m_folder.Path()) /
+                      CScriptUnloader::DefaultFileName(static_cast<eSqlTypeObjects>(kind)))
+            << "old";
+    testsupport::ModalDriver driver;
+    for (int kind = 0; kind < SqlKindCount; ++kind)
+        driver.HandleDialog<CDlgReplaceFile>(Press(Yes));
+    CScriptUnloader unloader(m_db, nullptr, m_folder.Path().c_str());
+    SelectAll(unloader);
+    unloader.ExecScriptDataThreads();
+    ExpectExpectedFiles(m_folder.Path());
+    EXPECT_TRUE(driver.AllHandled());
+}
+
 TEST_F(UnloadTest, NothingSelectedWritesNothing)
 {
     testsupport::ModalDriver driver;
