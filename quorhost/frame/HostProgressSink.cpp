@@ -12,17 +12,58 @@
 namespace frame {
 namespace {
 
+bool OnGuiThread()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
 // The dialog is made and deleted in the GUI thread; a worker waits there for it.
 void InGuiThread(const std::function<void()>& work)
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread())
+    if (!QCoreApplication::instance() || OnGuiThread())
         work();
     else
-        QMetaObject::invokeMethod(application, work, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), work,
+                                  Qt::BlockingQueuedConnection);
 }
 
 }
+
+// A worker inside a call waits for the GUI thread; so the GUI thread, waiting for the
+// worker's call to end, serves its queued calls meanwhile instead of blocking.
+class HostProgressSink::Lock
+{
+public:
+    explicit Lock(HostProgressSink& sink) : m_sink(sink)
+    {
+        if (sink.m_owner.load() == std::this_thread::get_id())
+            return;
+        if (OnGuiThread()) {
+            while (!sink.m_mutex.try_lock()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                std::this_thread::yield();
+            }
+        } else {
+            sink.m_mutex.lock();
+        }
+        sink.m_owner = std::this_thread::get_id();
+        m_held = true;
+    }
+    ~Lock()
+    {
+        if (!m_held)
+            return;
+        m_sink.m_owner = std::thread::id();
+        m_sink.m_mutex.unlock();
+    }
+    // False for a call made from the events a call of the same thread serves.
+    bool Held() const { return m_held; }
+
+private:
+    HostProgressSink& m_sink;
+    bool m_held = false;
+};
 
 HostProgressSink::HostProgressSink(QWidget* mainWindow) : m_mainWindow(mainWindow)
 {
@@ -30,14 +71,14 @@ HostProgressSink::HostProgressSink(QWidget* mainWindow) : m_mainWindow(mainWindo
 
 HostProgressSink::~HostProgressSink()
 {
-    const std::lock_guard lock(m_mutex);
+    const Lock lock(*this);
     Close();
 }
 
 int HostProgressSink::Begin(const ui::ProgressRecord& record)
 {
-    const std::lock_guard lock(m_mutex);
-    if (m_dialog)
+    const Lock lock(*this);
+    if (!lock.Held() || m_dialog)
         return 0;
     InGuiThread([this] { m_dialog = std::make_unique<CDlgProgress>(m_mainWindow, true); });
     m_dialog->Show();
@@ -50,8 +91,8 @@ int HostProgressSink::Begin(const ui::ProgressRecord& record)
 
 int HostProgressSink::Step(const char* text)
 {
-    const std::lock_guard lock(m_mutex);
-    if (!m_dialog)
+    const Lock lock(*this);
+    if (!lock.Held() || !m_dialog)
         return 0;
     if (text)
         m_dialog->SetText(text);
@@ -61,8 +102,8 @@ int HostProgressSink::Step(const char* text)
 
 int HostProgressSink::End()
 {
-    const std::lock_guard lock(m_mutex);
-    if (!m_dialog)
+    const Lock lock(*this);
+    if (!lock.Held() || !m_dialog)
         return 0;
     Close();
     return 1;
@@ -70,7 +111,9 @@ int HostProgressSink::End()
 
 int HostProgressSink::AskStop()
 {
-    const std::lock_guard lock(m_mutex);
+    const Lock lock(*this);
+    if (!lock.Held())
+        return 0;
     if (!m_dialog)
         return 1;
     if (!m_dialog->GetStopFlag())

@@ -59,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <atomic>
 #include <thread>
@@ -1028,6 +1029,21 @@ TEST_F(StartUp, TheLibrariesProgressShowsInTheProgressDialogUntilItEndsOrIsStopp
     EXPECT_EQ(BarPosition(*ShownProgress()), 0);
     OnWorker([&] { answer = ui::ProgressEnd(); });
     EXPECT_EQ(answer, 1);
+    EXPECT_EQ(ShownProgress(), nullptr);
+
+    // The GUI thread asking while a worker's call waits for it serves that call first.
+    std::atomic<bool> begun{false};
+    std::thread worker([&] {
+        answer = ui::ProgressBegin(record);
+        begun = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ui::ProgressStep("Из интерфейса"), 1) << "the worker's dialog was made first";
+    while (!begun)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(ui::ProgressEnd(), 1);
     EXPECT_EQ(ShownProgress(), nullptr);
 
     // On the GUI thread the dialog holds the input; "Стоп" there stops a busy loop.
