@@ -1097,7 +1097,8 @@ TEST_F(StartUp, ThePermissionLibrarysRoleRequestActivatesTheRoleOnEveryConnectio
         EXPECT_EQ(gatehouse::RequestPrivRole(gatehouse::PrivRoleCreate, request), 0)
             << "the runtime does not create roles for the library";
         EXPECT_NE(gatehouse::RequestPrivRole(gatehouse::PrivRoleActivate, request), 0);
-        for (sSqlManager* connection : {app.GetFirstConnect(), second}) {
+        ASSERT_NE(app.GetThreadConnectPtr(), nullptr);
+        for (sSqlManager* connection : {app.GetThreadConnectPtr(), app.GetFirstConnect(), second}) {
             EXPECT_TRUE(connection->IsSetRole()) << connection->GetName();
         }
         EXPECT_NE(gatehouse::RequestPrivRole(gatehouse::PrivRoleActivate, request), 0)
