@@ -1,6 +1,7 @@
 // The application's side of the main frame: command map, workstation switch, windows opened
 // by commands, command updates, menus and toolbars taken apart, help popup, saved desktop.
 #include "frame/CLaunchpadFrameApp.h"
+#include "HostProgressSink_p.h"
 
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/CProcessManager.h>
@@ -67,6 +68,7 @@ CLaunchpadFrameApp::CLaunchpadFrameApp()
 
 CLaunchpadFrameApp::~CLaunchpadFrameApp()
 {
+    UnregisterHostServices();
     s_bitmaps.DestroyAll();
 }
 

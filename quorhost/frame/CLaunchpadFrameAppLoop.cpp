@@ -265,6 +265,7 @@ int CLaunchpadFrameApp::ExitInstance()
     m_watchdog.reset();
     m_serverKeys.reset();
     m_seenKeys.reset();
+    UnregisterHostServices();
     m_frame.reset();
     // The editor library stops after the frame and its editor windows, which use it while
     // they close, and after the threads.

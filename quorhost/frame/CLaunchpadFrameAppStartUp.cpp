@@ -3,9 +3,12 @@
 #include "frame/CLaunchpadFrameApp.h"
 #include "frame/CMainFrame.h"
 #include "FrameResources_p.h"
+#include "HostProgressSink_p.h"
 
 #include <folders/Folders.h>
 #include <gatehouse/CPermissions.h>
+#include <gatehouse/CPRoleManager.h>
+#include <gatehouse/HostServices.h>
 #include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sUtil.h>
@@ -191,6 +194,7 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
     m_frame = std::make_unique<CMainFrame>();
     if (!m_frame->OnCreate())
         return 0;
+    RegisterHostServices();
     m_frame->LoadDefaultMenu();
     if (!(m_trace & 0x200))
         OpenThreadConnect();
@@ -410,4 +414,38 @@ bool CLaunchpadFrameApp::RequestLogin(LoginRequest& request)
     if (withModules && !dialog.m_strModule.empty())
         SetModuleCode(dialog.m_strModule);
     return true;
+}
+
+void CLaunchpadFrameApp::RegisterHostServices()
+{
+    m_progressSink = std::make_unique<frame::HostProgressSink>(m_frame.get());
+    ui::SetProgressSink(m_progressSink.get());
+    gatehouse::SetPrivRoleHandler(
+        [this](std::uint32_t command, const TAppRole& role) { return OnPrivRole(command, role); });
+}
+
+void CLaunchpadFrameApp::UnregisterHostServices()
+{
+    gatehouse::SetPrivRoleHandler({});
+    if (m_progressSink && ui::CurrentProgressSink() == m_progressSink.get())
+        ui::SetProgressSink(nullptr);
+    m_progressSink.reset();
+}
+
+int CLaunchpadFrameApp::OnPrivRole(std::uint32_t command, const TAppRole& role)
+{
+    if (command != gatehouse::PrivRoleActivate)
+        return 0;
+    // The password is derived from the role's name, as the permission library made it.
+    shell::TAppRole request;
+    request.m_strName = role.m_roleName;
+    request.m_state = role.m_state;
+    struct Wiped
+    {
+        std::string& text;
+        ~Wiped() { text::Wipe(text); }
+    } wiped{request.m_strPassword};
+    if (!CPRoleManager::GeneratePassword(request.m_strName.c_str(), request.m_strPassword))
+        return 0;
+    return SetAppRole(request) ? 1 : 0;
 }

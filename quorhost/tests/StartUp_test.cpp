@@ -25,7 +25,13 @@
 #include <quillset/RtfOptions.h>
 #include <profile/ApplicationProfile.h>
 #include <ui/Documents.h>
+#include <gatehouse/CPRoleManager.h>
+#include <gatehouse/HostServices.h>
+#include <quorcore/CDlgProgress.h>
 #include <quorcore/CErrorHandler.h>
+#include <ui/CProgressCtrl.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/ProgressSink.h>
 #include <quorcore/CProcessManager.h>
 #include <waypoint/ProfilePaths.h>
 #include <testing/ModalDriver.h>
@@ -35,6 +41,7 @@
 #include <ui/Resources.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QCoreApplication>
@@ -52,6 +59,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <atomic>
+#include <thread>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -926,3 +937,181 @@ TEST(QuorHostProgram, DebugModeComesOnlyWithTheStartersLinkAndItsRequest)
     ::unsetenv("QUOR_DEBUG_MODE");
     ::unsetenv("QUOR_EXIT_AFTER_START");
 }
+
+namespace {
+
+// The progress dialog the runtime's sink shows, null when none is up.
+CDlgProgress* ShownProgress()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CDlgProgress*>(window); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+int BarPosition(CDlgProgress& dialog)
+{
+    auto* bar = dynamic_cast<CProgressCtrl*>(dialog.GetDlgItem(1049));
+    return bar ? bar->GetPos() : -1;
+}
+
+}
+
+// Runs `work` on a thread of its own, as a library's worker, while the GUI thread serves
+// the dialog's queued calls.
+void OnWorker(const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(StartUp, TheLibrariesProgressShowsInTheProgressDialogUntilItEndsOrIsStopped)
+{
+    PasswordOnDescriptor();
+    testsupport::ModalDriver driver;
+    CLaunchpadFrameApp app;
+    ASSERT_EQ(app.InitInstance(demotest::DemoArguments()), 1);
+    ASSERT_NE(ui::CurrentProgressSink(), nullptr);
+
+    ui::ProgressRecord record;
+    record.text = "Связи объектов";
+    record.lower = 10;
+    record.upper = 20;
+    record.step = 2;
+    record.flag = 1;
+    int answer = -1;
+    OnWorker([&] { answer = ui::ProgressBegin(record); });
+    ASSERT_EQ(answer, 1);
+    CDlgProgress* dialog = ShownProgress();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Связи объектов"));
+    OnWorker([&] { answer = ui::ProgressBegin(record); });
+    EXPECT_EQ(answer, 0) << "one progress at a time";
+    std::vector<int> steps;
+    bool stop = true;
+    OnWorker([&] {
+        steps.push_back(ui::ProgressStep("Первый"));
+        steps.push_back(ui::ProgressStep());
+        stop = ui::StopRequested();
+    });
+    EXPECT_EQ(steps, (std::vector<int>{1, 1}));
+    EXPECT_FALSE(stop);
+    EXPECT_EQ(BarPosition(*dialog), 4) << "two steps of 2 from the start of the span";
+    auto* line = qobject_cast<QLabel*>(dialog->GetDlgItem(1026));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("Первый")) << "a step without a text keeps it";
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/QuorHost-progress.png")));
+
+    // "Стоп" stops the operation and ends its progress.
+    auto* button = qobject_cast<QPushButton*>(dialog->GetDlgItem(IDCANCEL));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    OnWorker([&] {
+        stop = ui::StopRequested();
+        steps = {ui::ProgressStep(), ui::ProgressEnd()};
+    });
+    EXPECT_TRUE(stop);
+    EXPECT_EQ(ShownProgress(), nullptr);
+    EXPECT_EQ(steps, (std::vector<int>{0, 0})) << "nothing is shown";
+
+    // An operation that ends closes the dialog; the next one shows a new one.
+    OnWorker([&] { answer = ui::ProgressBegin(record); });
+    ASSERT_EQ(answer, 1);
+    ASSERT_NE(ShownProgress(), nullptr);
+    EXPECT_EQ(BarPosition(*ShownProgress()), 0);
+    OnWorker([&] { answer = ui::ProgressEnd(); });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(ShownProgress(), nullptr);
+
+    // The GUI thread asking while a worker's call waits for it serves that call first.
+    std::atomic<bool> begun{false};
+    std::thread worker([&] {
+        answer = ui::ProgressBegin(record);
+        begun = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ui::ProgressStep("Из интерфейса"), 1) << "the worker's dialog was made first";
+    while (!begun)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(ui::ProgressEnd(), 1);
+    EXPECT_EQ(ShownProgress(), nullptr);
+
+    // On the GUI thread the dialog holds the input; "Стоп" there stops a busy loop.
+    driver.HandleDialog<CDlgProgress>([](CDlgProgress& shown) {
+        EXPECT_EQ(shown.windowTitle(), QStringLiteral("Связи объектов"));
+        qobject_cast<QPushButton*>(shown.GetDlgItem(IDCANCEL))->click();
+    });
+    ASSERT_EQ(ui::ProgressBegin(record), 1);
+    int loops = 0;
+    while (!ui::StopRequested() && loops < 1000000) {
+        ui::ProgressStep();
+        ++loops;
+    }
+    EXPECT_LT(loops, 1000000);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(ShownProgress(), nullptr);
+
+    app.ExitInstance();
+    EXPECT_EQ(ui::CurrentProgressSink(), nullptr);
+    EXPECT_EQ(ui::ProgressBegin(record), 1) << "without a sink progress is silent";
+    EXPECT_EQ(ShownProgress(), nullptr);
+}
+
+TEST_F(StartUp, ThePermissionLibrarysRoleRequestActivatesTheRoleOnEveryConnection)
+{
+    const std::string role = "HostRole_" + testsupport::TestDatabaseName();
+    std::string password;
+    ASSERT_TRUE(CPRoleManager::GeneratePassword(role.c_str(), password));
+    std::string quoted;
+    for (char c : password) {
+        quoted += c;
+        if (c == '\'')
+            quoted += '\'';
+    }
+    // The role may use the repository's tables, so the module's texts run under it.
+    const std::string tables = "ALL TABLES IN SCHEMA dbo";
+    const std::string sequences = "ALL SEQUENCES IN SCHEMA dbo";
+    Outside("SELECT tsql.create_application_role('" + role + "', '" + quoted + "');"
+            "GRANT ALL ON " + tables + " TO \"" + role + "\";"
+            "GRANT ALL ON " + sequences + " TO \"" + role + "\"");
+    const TAppRole request{role, 1};
+    {
+        PasswordOnDescriptor();
+        testsupport::ModalDriver driver;
+        CLaunchpadFrameApp app;
+        ASSERT_EQ(app.InitInstance(demotest::DemoArguments()), 1);
+        sSqlManager* second = app.GetNewSqlManager();
+        second->SetName("second");
+        ASSERT_EQ(second->OpenEx(testsupport::TestConnectString().c_str(), 0, false), 1);
+
+        EXPECT_EQ(gatehouse::RequestPrivRole(gatehouse::PrivRoleCreate, request), 0)
+            << "the runtime does not create roles for the library";
+        EXPECT_NE(gatehouse::RequestPrivRole(gatehouse::PrivRoleActivate, request), 0);
+        ASSERT_NE(app.GetThreadConnectPtr(), nullptr);
+        for (sSqlManager* connection : {app.GetThreadConnectPtr(), app.GetFirstConnect(), second}) {
+            EXPECT_TRUE(connection->IsSetRole()) << connection->GetName();
+        }
+        EXPECT_NE(gatehouse::RequestPrivRole(gatehouse::PrivRoleActivate, request), 0)
+            << "the same role again is no failure";
+        const TAppRole other{"Other_" + role, 1};
+        EXPECT_EQ(gatehouse::RequestPrivRole(gatehouse::PrivRoleActivate, other), 0)
+            << "a connection with another role refuses";
+
+        app.ExitInstance();
+        EXPECT_EQ(gatehouse::RequestPrivRole(gatehouse::PrivRoleActivate, request), 0);
+    }
+    Outside("REVOKE ALL ON " + tables + " FROM \"" + role + "\";"
+            "REVOKE ALL ON " + sequences + " FROM \"" + role + "\";"
+            "SELECT tsql.drop_application_role('" + role + "')");
+}
+

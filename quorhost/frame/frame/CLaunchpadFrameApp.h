@@ -36,6 +36,11 @@ class QTimer;
 class QWidget;
 class sFormView;
 class sTable;
+struct TAppRole;
+
+namespace frame {
+class HostProgressSink;
+}
 
 class CLaunchpadFrameApp : public CLaunchpadApp
 {
@@ -295,11 +300,20 @@ private:
     bool HotKey(std::uint16_t virtualKey, Qt::KeyboardModifiers modifiers);
     // Forgets the commands from `first` to `last` of the menu and its sub-menus.
     void ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last);
+    // The host services the libraries ask for: the progress sink over the main frame and
+    // the permission library's role requests, registered once the frame exists and taken
+    // away before it goes.
+    void RegisterHostServices();
+    void UnregisterHostServices();
+    // A role request of the permission library: activation on every connection; non-zero
+    // when done on all of them, 0 for a failure or another command.
+    int OnPrivRole(std::uint32_t command, const TAppRole& role);
 
     QPointer<CMainFrame> m_mainFrame;
     // Before the frame: the frame's process link reports through it until the frame goes.
     std::unique_ptr<CErrorHandler> m_linkErrors;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<frame::HostProgressSink> m_progressSink;
     std::unique_ptr<QTimer> m_idleTimer;
     QPointer<QWidget> m_splash;
     std::unique_ptr<shell::SeenKeys> m_seenKeys;
