@@ -434,6 +434,11 @@ void CLaunchpadFrameApp::UnregisterHostServices()
 
 int CLaunchpadFrameApp::OnPrivRole(std::uint32_t command, const TAppRole& role)
 {
+    // Create: the main connection makes the role with its derived password and its schema.
+    if (command == gatehouse::PrivRoleCreate) {
+        sSqlManager* first = GetFirstConnect();
+        return first && first->CreateAppRole(role.m_roleName) ? 1 : 0;
+    }
     if (command != gatehouse::PrivRoleActivate)
         return 0;
     // The password is derived from the role's name, as the permission library made it.

@@ -25,7 +25,6 @@
 #include <quillset/RtfOptions.h>
 #include <profile/ApplicationProfile.h>
 #include <ui/Documents.h>
-#include <gatehouse/CPRoleManager.h>
 #include <gatehouse/HostServices.h>
 #include <quorcore/CDlgProgress.h>
 #include <quorcore/CErrorHandler.h>
@@ -1070,20 +1069,8 @@ TEST_F(StartUp, TheLibrariesProgressShowsInTheProgressDialogUntilItEndsOrIsStopp
 TEST_F(StartUp, ThePermissionLibrarysRoleRequestActivatesTheRoleOnEveryConnection)
 {
     const std::string role = "HostRole_" + testsupport::TestDatabaseName();
-    std::string password;
-    ASSERT_TRUE(CPRoleManager::GeneratePassword(role.c_str(), password));
-    std::string quoted;
-    for (char c : password) {
-        quoted += c;
-        if (c == '\'')
-            quoted += '\'';
-    }
-    // The role may use the repository's tables, so the module's texts run under it.
     const std::string tables = "ALL TABLES IN SCHEMA dbo";
     const std::string sequences = "ALL SEQUENCES IN SCHEMA dbo";
-    Outside("SELECT tsql.create_application_role('" + role + "', '" + quoted + "');"
-            "GRANT ALL ON " + tables + " TO \"" + role + "\";"
-            "GRANT ALL ON " + sequences + " TO \"" + role + "\"");
     const TAppRole request{role, 1};
     {
         PasswordOnDescriptor();
@@ -1094,8 +1081,14 @@ TEST_F(StartUp, ThePermissionLibrarysRoleRequestActivatesTheRoleOnEveryConnectio
         second->SetName("second");
         ASSERT_EQ(second->OpenEx(testsupport::TestConnectString().c_str(), 0, false), 1);
 
-        EXPECT_EQ(gatehouse::RequestPrivRole(gatehouse::PrivRoleCreate, request), 0)
-            << "the runtime does not create roles for the library";
+        // Create: the role and its schema, made by the main connection.
+        ASSERT_NE(gatehouse::RequestPrivRole(gatehouse::PrivRoleCreate, request), 0);
+        EXPECT_EQ(Outside("SELECT count(*) FROM pg_roles WHERE rolname = '" + role + "'"), "1");
+        EXPECT_EQ(Outside("SELECT count(*) FROM pg_namespace WHERE nspname = '" + role + "'"),
+                  "1");
+        // The role may use the repository's tables, so the module's texts run under it.
+        Outside("GRANT ALL ON " + tables + " TO \"" + role + "\";"
+                "GRANT ALL ON " + sequences + " TO \"" + role + "\"");
         EXPECT_NE(gatehouse::RequestPrivRole(gatehouse::PrivRoleActivate, request), 0);
         ASSERT_NE(app.GetThreadConnectPtr(), nullptr);
         for (sSqlManager* connection : {app.GetThreadConnectPtr(), app.GetFirstConnect(), second}) {
@@ -1112,6 +1105,7 @@ TEST_F(StartUp, ThePermissionLibrarysRoleRequestActivatesTheRoleOnEveryConnectio
     }
     Outside("REVOKE ALL ON " + tables + " FROM \"" + role + "\";"
             "REVOKE ALL ON " + sequences + " FROM \"" + role + "\";"
+            "DROP SCHEMA \"" + role + "\";"
             "SELECT tsql.drop_application_role('" + role + "')");
 }
 
