@@ -229,12 +229,15 @@ TEST_F(PrivilegedRoles, ARoleLeftByAFailedCreateOrDropAdmitsNobody)
     EXPECT_EQ(admin.GetStatus(m_role.c_str()), 3u);
     EXPECT_TRUE(admin.IsMember(m_role.c_str(), m_clerk.c_str()));
     // The role stays closed to a login nobody registered, and to the clerk without its own
-    // password.
+    // password; with it, the clerk enters the role it was.
     EXPECT_NE(ActivateDirectly(m_guestDb).find("is not allowed"), npos);
     EXPECT_NE(ActivateDirectly(m_clerkDb).find("has not given its own password"), npos);
+    EXPECT_EQ(ActivateAs(m_clerkDb, ClerkPassword.c_str()), CPRoleManager::ErrorNone);
+    EXPECT_EQ(QueryValue(m_clerkDb, "SELECT current_user", Native), m_role);
 
     // Rights on the repository's tables open nothing: the guest takes the registration
-    // away and lists itself as a login of the role.
+    // away and lists itself as a login of the role. A privileged role without its
+    // registration admits nobody, the clerk's next session included.
     m_admin.ExecuteSQL(("GRANT INSERT, DELETE ON dbo.xlogins_roles, dbo.xpriviledgedroles TO \""
                         + m_guest + "\"")
                            .c_str(),
@@ -244,12 +247,12 @@ TEST_F(PrivilegedRoles, ARoleLeftByAFailedCreateOrDropAdmitsNobody)
                              .c_str(),
                          Native);
     EXPECT_EQ(ActivateAs(m_guestDb, ClerkPassword.c_str()), CPRoleManager::ErrorNotMember);
-    EXPECT_NE(ActivateDirectly(m_guestDb).find("is not allowed"), npos);
+    EXPECT_NE(ActivateDirectly(m_guestDb).find("not registered"), npos);
     EXPECT_EQ(QueryValue(m_guestDb, "SELECT current_user", Native), m_guest);
-    EXPECT_EQ(QueryValue(m_clerkDb, "SELECT current_user", Native), m_clerk);
-    // The registered clerk still enters with its own password.
-    EXPECT_EQ(ActivateAs(m_clerkDb, ClerkPassword.c_str()), CPRoleManager::ErrorNone);
-    EXPECT_EQ(QueryValue(m_clerkDb, "SELECT current_user", Native), m_role);
+    CDatabase clerkLater;
+    ASSERT_TRUE(Open(clerkLater, m_clerk));
+    EXPECT_EQ(ActivateAs(clerkLater, ClerkPassword.c_str()), CPRoleManager::ErrorQuery);
+    EXPECT_EQ(QueryValue(clerkLater, "SELECT current_user", Native), m_clerk);
 }
 
 TEST_F(PrivilegedRoles, TheServerChecksTheLoginsOwnPassword)

@@ -32,11 +32,20 @@ ALTER TABLE tsql.application_roles
     ADD COLUMN IF NOT EXISTS privileged boolean NOT NULL DEFAULT false;
 REVOKE ALL ON tsql.application_roles FROM PUBLIC;
 
--- A repository made before the mark existed kept its privileged roles in [xPriviledgedRoles]
--- alone: the roles registered there that exist on the server are marked, so they stay
--- closed to the logins nobody registered.
+-- A repository made before the mark existed knew its privileged roles from [xPriviledgedRoles]
+-- and the logins' passwords alone. Those roles are marked, and so is a role that a drop of
+-- that time left behind without its registration but with its logins' passwords: a
+-- privileged role the repository does not register admits nobody. Both tables are made
+-- further down when they are missing; then there is nothing to mark.
 DO $$
 BEGIN
+    IF to_regclass('tsql.role_login_passwords') IS NOT NULL THEN
+        UPDATE tsql.application_roles a SET privileged = true
+        WHERE NOT a.privileged
+          AND EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = a.role_name)
+          AND EXISTS (SELECT 1 FROM tsql.role_login_passwords p
+                      WHERE p.role_name = a.role_name::text COLLATE tsql.ci);
+    END IF;
     IF to_regclass('dbo.xpriviledgedroles') IS NOT NULL THEN
         EXECUTE 'UPDATE tsql.application_roles a SET privileged = true '
                 'WHERE NOT a.privileged '
@@ -223,23 +232,27 @@ DROP FUNCTION IF EXISTS tsql.application_role_login_allowed(name);
 
 -- Whether the session's login may enter the role whose password it gave; raises when not.
 -- A role that is not privileged is entered with its password alone, as on SQL Server,
--- unless the repository registered it as privileged without the layer's mark: such a role
--- was not made as one, and nobody enters it. A privileged role needs the login's row in
--- role_login_passwords and either its ticket, which this takes, or a connected session of
--- the same login that is in the role already.
+-- unless the repository registers it as privileged: such a role was not made as one, and
+-- nobody enters it. A privileged role needs, where the database holds the repository, its
+-- registration in [xPriviledgedRoles] and the login's row in [xLogins_Roles]; always the
+-- login's row in role_login_passwords; and either the login's ticket, which this takes, or
+-- a connected session of the same login that is in the role already. The repository's rows
+-- can only close a role: what opens it is the layer's alone.
 CREATE OR REPLACE FUNCTION tsql.admit_application_role_login(entered name) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, tsql, pg_temp AS $$
 DECLARE
+    repository boolean := to_regclass('dbo.xpriviledgedroles') IS NOT NULL;
     registered boolean := false;
+    listed boolean := true;
     ticketed integer;
     started timestamptz := tsql.application_role_session_start(pg_backend_pid());
 BEGIN
+    IF repository THEN
+        EXECUTE 'SELECT EXISTS (SELECT 1 FROM dbo.xpriviledgedroles '
+                'WHERE rolename::text = $1 COLLATE tsql.ci)'
+            INTO registered USING entered::text;
+    END IF;
     IF NOT (SELECT a.privileged FROM tsql.application_roles a WHERE a.role_name = entered) THEN
-        IF to_regclass('dbo.xpriviledgedroles') IS NOT NULL THEN
-            EXECUTE 'SELECT EXISTS (SELECT 1 FROM dbo.xpriviledgedroles '
-                    'WHERE rolename::text = $1 COLLATE tsql.ci)'
-                INTO registered USING entered::text;
-        END IF;
         IF registered THEN
             RAISE EXCEPTION 'The role "%" is registered as a privileged role but was not made '
                             'as one; nobody may enter it.', entered
@@ -247,9 +260,19 @@ BEGIN
         END IF;
         RETURN;
     END IF;
-    IF NOT EXISTS (SELECT 1 FROM tsql.role_login_passwords p
-                   WHERE p.role_name = entered::text COLLATE tsql.ci
-                     AND p.login = session_user::text COLLATE tsql.ci) THEN
+    IF repository AND NOT registered THEN
+        RAISE EXCEPTION 'The privileged role "%" is not registered in the repository; nobody '
+                        'may enter it.', entered
+            USING ERRCODE = '42501';
+    END IF;
+    IF to_regclass('dbo.xlogins_roles') IS NOT NULL THEN
+        EXECUTE 'SELECT EXISTS (SELECT 1 FROM dbo.xlogins_roles '
+                'WHERE rolename::text = $1 COLLATE tsql.ci AND login::text = $2 COLLATE tsql.ci)'
+            INTO listed USING entered::text, session_user::text;
+    END IF;
+    IF NOT listed OR NOT EXISTS (SELECT 1 FROM tsql.role_login_passwords p
+                                 WHERE p.role_name = entered::text COLLATE tsql.ci
+                                   AND p.login = session_user::text COLLATE tsql.ci) THEN
         RAISE EXCEPTION 'The login "%" is not allowed into the privileged role "%".',
                         session_user, entered
             USING ERRCODE = '42501';

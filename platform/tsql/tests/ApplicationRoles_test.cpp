@@ -312,8 +312,11 @@ TEST_F(ApplicationRoles, PasswordsChangeAndRolesAreDropped)
 TEST_F(ApplicationRoles, PrivilegedRolesOfAnEarlierSchemaStayClosedWhenItIsAppliedAgain)
 {
     // What an earlier schema left: no mark, the repository's registration alone (here in
-    // other letters, and one for a role the server no longer has), and the hashes made
-    // with bcrypt's former cost.
+    // other letters, and one for a role the server no longer has), a role whose drop
+    // failed after its registration was gone but not its logins' passwords, and the hashes
+    // made with bcrypt's former cost.
+    const std::string leftover = "Остаток_" + m_suffix;
+    Create(leftover, RolePassword);
     const auto weak = [](const std::string& password) {
         return "tsql.crypt(encode(tsql.digest('" + Escaped(password)
                + "', 'sha256'), 'hex'), tsql.gen_salt('bf', 6))";
@@ -325,16 +328,18 @@ TEST_F(ApplicationRoles, PrivilegedRolesOfAnEarlierSchemaStayClosedWhenItIsAppli
                         + "'), ('Нет_такой_" + m_suffix + "');"
                         "SELECT tsql.set_role_login_password('" + m_role + "', '" + m_login
                         + "', 'own');"
+                        "SELECT tsql.set_role_login_password('" + leftover + "', '" + m_login
+                        + "', 'own');"
                         "UPDATE tsql.role_login_passwords SET password_hash = " + weak("own")
                         + "; UPDATE tsql.application_roles SET password_hash = "
                         + weak(RolePassword) + " WHERE role_name = '" + m_role + "'")
                            .c_str(),
                        Native);
     tsql::InstallCompatibilitySchema(m_admin);
-    EXPECT_EQ(QueryValue(m_admin, "SELECT string_agg(role_name || ':' || privileged, ',') FROM "
-                                  "tsql.application_roles",
+    EXPECT_EQ(QueryValue(m_admin, "SELECT string_agg(role_name || ':' || privileged, ',' "
+                                  "ORDER BY role_name) FROM tsql.application_roles",
                          Native),
-              m_role + ":true");
+              m_role + ":true," + leftover + ":true");
 
     // The registered login enters only after the server checked its own password.
     OpenClerk();
@@ -352,11 +357,28 @@ TEST_F(ApplicationRoles, PrivilegedRolesOfAnEarlierSchemaStayClosedWhenItIsAppli
     EXPECT_EQ(QueryValue(m_clerk, "SELECT current_user", Native), m_role);
     // Each weak hash was made again with the password it was given.
     EXPECT_EQ(QueryValue(m_admin, "SELECT (SELECT count(*) FROM tsql.application_roles WHERE "
-                                  "password_hash NOT LIKE '$2a$10$%') + (SELECT count(*) FROM "
-                                  "tsql.role_login_passwords WHERE password_hash NOT LIKE "
+                                  "role_name = '" + m_role + "' AND password_hash NOT LIKE "
+                                  "'$2a$10$%') + (SELECT count(*) FROM tsql.role_login_passwords "
+                                  "WHERE role_name = '" + m_role + "' AND password_hash NOT LIKE "
                                   "'$2a$10$%')",
                          Native),
               "0");
+
+    // The role the failed drop left admits nobody, its logins' own passwords right or not.
+    OpenClerk();
+    EXPECT_EQ(QueryValue(m_clerk, "SELECT tsql.check_role_login_password('" + leftover
+                                      + "', 'own')",
+                         Native),
+              "2");
+    try {
+        tsql::ActivateApplicationRole(m_clerk, leftover, RolePassword);
+        ADD_FAILURE() << "activated a privileged role the repository does not register";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("42501")) << e.m_strStateNativeOrigin;
+        EXPECT_NE(e.m_strError.find("not registered"), std::string::npos) << e.m_strError;
+    }
+    m_admin.ExecuteSQL(("SELECT tsql.drop_application_role('" + leftover + "')").c_str(),
+                       Native);
 }
 
 TEST_F(ApplicationRoles, ARoleTheRepositoryRegistersWithoutTheMarkAdmitsNobody)
