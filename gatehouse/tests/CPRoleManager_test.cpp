@@ -275,12 +275,14 @@ TEST_F(PrivilegedRoles, TheServerChecksTheLoginsOwnPassword)
     // No other login rides on them.
     EXPECT_NE(ActivateDirectly(m_guestDb).find("is not allowed"), npos);
 
-    // Once those sessions are gone, the clerk's next one needs the password again.
-    for (CDatabase* db : {&later, &m_clerkDb}) {
-        const std::string session = QueryValue(*db, "SELECT pg_backend_pid()", Native);
-        db->Close();
-        WaitForSessionEnd(session);
-    }
+    // Once those sessions are gone (one closed, one killed by the server), the clerk's
+    // next one needs the password again.
+    const std::string killed = QueryValue(later, "SELECT pg_backend_pid()", Native);
+    m_admin.ExecuteSQL(("SELECT pg_terminate_backend(" + killed + ")").c_str(), Native);
+    WaitForSessionEnd(killed);
+    const std::string closed = QueryValue(m_clerkDb, "SELECT pg_backend_pid()", Native);
+    m_clerkDb.Close();
+    WaitForSessionEnd(closed);
     ASSERT_TRUE(Open(m_clerkDb, m_clerk));
     EXPECT_NE(ActivateDirectly(m_clerkDb).find("has not given its own password"), npos);
 
