@@ -11,9 +11,10 @@
 -- functions run as the schema's owner, which needs CREATEROLE (or superuser) to grant.
 --
 -- A privileged role is marked so in tsql.application_roles and is closed to every login
--- the layer does not list in tsql.role_login_passwords; a listed login enters it only
--- after the server checked its own password for the role. Only the schema's owner writes
--- these tables, so no right on the repository's tables opens a role.
+-- the layer does not list in tsql.role_login_passwords, and in a repository to everyone
+-- while [xPriviledgedRoles] does not register it; a listed login enters it only after the
+-- server checked its own password for the role. Only the schema's owner writes the layer's
+-- tables, and the repository's can only close a role.
 
 -- The hashes: bcrypt with a salt of its own per password, of the password's SHA-256 (bcrypt
 -- reads no more than 72 bytes, a password may be longer).
@@ -35,8 +36,9 @@ REVOKE ALL ON tsql.application_roles FROM PUBLIC;
 -- A repository made before the mark existed knew its privileged roles from [xPriviledgedRoles]
 -- and the logins' passwords alone. Those roles are marked, and so is a role that a drop of
 -- that time left behind without its registration but with its logins' passwords: a
--- privileged role the repository does not register admits nobody. Both tables are made
--- further down when they are missing; then there is nothing to mark.
+-- privileged role the repository does not register admits nobody. Where a table is missing
+-- (role_login_passwords is made further down, the repository's by its model) there is
+-- nothing to mark from it.
 DO $$
 BEGIN
     IF to_regclass('tsql.role_login_passwords') IS NOT NULL THEN
