@@ -38,10 +38,13 @@ SQLHSTMT sXSet::GetRunningStatement(std::thread::id owner)
     return Published(owner);
 }
 
-void sXSet::Publish(SQLHSTMT statement)
+SQLHSTMT sXSet::Publish(SQLHSTMT statement)
 {
     std::lock_guard guard(g_runningGuard);
-    SetPublished(std::this_thread::get_id(), statement);
+    const std::thread::id owner = std::this_thread::get_id();
+    const SQLHSTMT previous = Published(owner);
+    SetPublished(owner, statement);
+    return previous;
 }
 
 void sXSet::Restore(SQLHSTMT published, SQLHSTMT previous)
@@ -75,12 +78,11 @@ sSqlManager* sXSet::GetSqlManager()
 }
 
 sLockCritical::sLockCritical(SQLHSTMT statement, std::recursive_mutex& section)
-    : m_section(&section), m_published(statement),
-      m_previous(sXSet::GetRunningStatement())
+    : m_section(&section), m_published(statement), m_previous(SQL_NULL_HSTMT)
 {
     // Published before the wait, so the watchdog cancels what is about to run.
     if (statement)
-        sXSet::Publish(statement);
+        m_previous = sXSet::Publish(statement);
     section.lock();
 }
 

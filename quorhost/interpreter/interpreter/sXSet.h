@@ -38,8 +38,8 @@ struct sXSet
 
 private:
     friend class sLockCritical;
-    // The calling thread's published handle becomes `statement`.
-    static void Publish(SQLHSTMT statement);
+    // The calling thread's published handle becomes `statement`; the one before it.
+    static SQLHSTMT Publish(SQLHSTMT statement);
     // The calling thread's handle goes back to `previous`, only while it is still
     // `published`: one cleared or replaced meanwhile stays as it is.
     static void Restore(SQLHSTMT published, SQLHSTMT previous);
