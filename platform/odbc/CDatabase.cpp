@@ -9,6 +9,7 @@
 #include "odbc/Statement.h"
 
 #include <sqlext.h>
+#include <text/Cp1251.h>
 #include <text/Secret.h>
 #include <tsql/Rewriter.h>
 
@@ -204,8 +205,17 @@ bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
     text::Wipe(driverText);
     if (result == SQL_NO_DATA)
         return false;
-    if (!SQL_SUCCEEDED(result))
-        throw CDBException::FromHandles(result, connection, nullptr, false);
+    if (!SQL_SUCCEEDED(result)) {
+        CDBException refused = CDBException::FromHandles(result, connection, nullptr, false);
+        // Before a session has its database, the server writes its texts in UTF-8 whatever
+        // the client's code page (a refused password in the server's own language).
+        if (refused.m_strError.end()
+                != std::find_if(refused.m_strError.begin(), refused.m_strError.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; })
+            && text::IsValidUtf8(refused.m_strError))
+            refused.m_strError = text::Utf8ToCp1251(refused.m_strError);
+        throw refused;
+    }
 
     m_hdbc = connection;
     connection = SQL_NULL_HDBC;

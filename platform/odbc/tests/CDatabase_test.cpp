@@ -105,7 +105,14 @@ TEST_F(Connection, WrongPasswordIsAnOrdinaryError)
     } catch (const CDBException& e) {
         EXPECT_FALSE(e.m_connectionLost);
         EXPECT_TRUE(e.HasState("08001")) << e.m_strStateNativeOrigin;
-        EXPECT_NE(e.m_strError.find("password authentication failed"), std::string::npos);
+        // The server's text in its own language, in the system's code page, though it
+        // came before the session had its database and so its encoding.
+        const std::string user = "\"" + server.login + "\"";
+        const std::string said =
+            QueryValue(db, "SHOW lc_messages", Native).rfind("ru", 0) == 0
+                ? "пользователь " + user + " не прошёл проверку подлинности (по паролю)"
+                : "password authentication failed for user " + user;
+        EXPECT_NE(e.m_strError.find(said), std::string::npos) << text::Cp1251ToUtf8(e.m_strError);
     }
     EXPECT_FALSE(other.IsOpen());
 }
