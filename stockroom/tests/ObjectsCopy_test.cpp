@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -286,6 +287,28 @@ TEST_F(ObjectsCopyTest, RefusedRequestsCopyNothing)
     EXPECT_EQ(Status(absent, SeedPing), Query::StatusInserted);
     EXPECT_TRUE(Has(ReadLogFile(LogPath()),
                     "WARNING: Объект Процедуры 'Nothing' - не найден в БД SRC.\n"));
+}
+
+TEST_F(ObjectsCopyTest, TheProtocolIsAppendedWholeOrNotAtAll)
+{
+    const std::string earlier = "an earlier protocol\r\n";
+    testsupport::WriteFile(LogPath(), earlier);
+    {
+        // The disk takes the earlier protocols again, but not this copy's lines.
+        testsupport::FileSizeLimit full(earlier.size() + 16);
+        Query query = Logged({SeedPing});
+        EXPECT_EQ(ObjectsCopy(&db, &other, query), 0);
+    }
+    EXPECT_EQ(testsupport::ReadFile(LogPath()), earlier);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(testsupport::ProcessFolder()))
+        EXPECT_EQ(entry.path().filename().string().rfind("copy.log.", 0), std::string::npos)
+            << entry.path() << " left behind";
+
+    Query query = Logged({SeedPing});
+    EXPECT_EQ(ObjectsCopy(&db, &other, query), 0);
+    EXPECT_EQ(testsupport::ReadFile(LogPath()).substr(0, earlier.size()), earlier);
+    EXPECT_TRUE(Has(ReadLogFile(LogPath()), "Начало процесса копирования"));
 }
 
 TEST_F(ObjectsCopyTest, AModuleCopyAndTheIntegrityCheck)
