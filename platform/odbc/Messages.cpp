@@ -54,10 +54,13 @@ constexpr const char* Texts[] = {
     "Транзакция на сервере закончилась без ведома программы: сделанное после этого "
     "отменено. Завершите транзакцию отменой; до этого операторы на соединении не "
     "выполняются.\n",
+    "Трассировка ODBC включена принудительно (ForceTrace) и не приостанавливается, а "
+    "пароль строки подключения попал бы в неё: драйвер не может получить его иначе, и "
+    "соединение не открыто.\n",
 };
 
 static_assert(std::size(Texts)
-                  == static_cast<std::size_t>(Message::TransactionEndedUnseen) + 1,
+                  == static_cast<std::size_t>(Message::ForcedTraceRefusesPassword) + 1,
               "a text for every message");
 
 }
