@@ -392,6 +392,8 @@ void Copier::CopyExtras(std::int32_t type, const std::string& name, std::uint16_
                                      "");
             }
         } catch (const CDBException& e) {
+            if (m_destination.IsTransactionLost())
+                throw;
             status |= Query::StatusDirectiveFailed;
             m_result = 1;
             m_protocol.OdbcError(
