@@ -103,7 +103,8 @@ public:
         m_path = path;
         std::size_t written = 0;
         while (written < line.size()) {
-            const ssize_t result = ::write(descriptor, line.data() + written, line.size() - written);
+            const ssize_t result =
+                ::write(descriptor, line.data() + written, line.size() - written);
             if (result < 0 && errno == EINTR)
                 continue;
             if (result <= 0)
