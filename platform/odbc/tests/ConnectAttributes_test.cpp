@@ -183,4 +183,29 @@ TEST(DriverConnectString, DataSourceOfThePostgresDriver)
     EXPECT_FALSE(odbc::DataSourceValue("other", "Trusted_Connection", value));
 }
 
+// The password moved to a libpq password file: gone from the string under either key, the
+// driver's other libpq options kept; a password of several lines cannot go there.
+TEST(PasswordFile, TakesThePasswordOutOfTheConnectString)
+{
+    const std::string text = odbc::WithPasswordFile(
+        ConnectAttributes("Driver={PostgreSQL ANSI};UID=u;PWD={a;b};Password=c;"
+                          "pqopt={application_name='x'}"),
+        "/run/user/1/quor pass");
+    const ConnectAttributes attributes(text);
+    std::string value;
+    EXPECT_FALSE(attributes.Has("PWD")) << text;
+    EXPECT_FALSE(attributes.Has("Password")) << text;
+    EXPECT_TRUE(attributes.Get("pqopt", value));
+    EXPECT_EQ(value, "application_name='x' passfile='/run/user/1/quor pass'");
+    EXPECT_TRUE(odbc::ConnectPassword(ConnectAttributes("UID=u;Password=c"), value));
+    EXPECT_EQ(value, "c");
+    EXPECT_FALSE(odbc::ConnectPassword(ConnectAttributes("UID=u;PWD="), value));
+
+    std::string line;
+    EXPECT_TRUE(odbc::PasswordFileLine("a:b\\c", line));
+    EXPECT_EQ(line, "*:*:*:*:a\\:b\\\\c\n");
+    EXPECT_FALSE(odbc::PasswordFileLine("two\nlines", line));
+    EXPECT_EQ(line, "");
+}
+
 }
