@@ -111,8 +111,9 @@ public:
 
     static QString DamagedPage(const QString& page)
     {
-        return QStringLiteral("<html><body><h3>Страница повреждена</h3><p>Файл помощи указывает "
-                              "для страницы \"%1\" больше данных, чем в нём есть.</p></body></html>")
+        return QStringLiteral("<html><body><h3>Страница повреждена</h3><p>Файл помощи "
+                              "указывает для страницы \"%1\" больше данных, чем в нём есть."
+                              "</p></body></html>")
             .arg(page.toHtmlEscaped());
     }
 

@@ -248,7 +248,9 @@ void CFormWnd::paintEvent(QPaintEvent* event)
     painter.setPen(ui::ToQColor(m_model->m_gridColor));
     const int stepX = m_gridStep.width();
     const int stepY = m_gridStep.height();
-    const auto first = [](int from, int step) { return from <= 0 ? 0 : (from + step - 1) / step * step; };
+    const auto first = [](int from, int step) {
+        return from <= 0 ? 0 : (from + step - 1) / step * step;
+    };
     for (qint64 y = first(area.top(), stepY); y <= area.bottom(); y += stepY)
         for (qint64 x = first(area.left(), stepX); x <= area.right(); x += stepX)
             painter.drawPoint(static_cast<int>(x), static_cast<int>(y));

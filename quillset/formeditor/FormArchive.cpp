@@ -44,7 +44,8 @@ QSize ReadFormSize(archive::Reader& ar)
     if (cx < 0 || cy < 0 || cx > largest.width() || cy > largest.height())
         throw CArchiveException(
             CArchiveException::Cause::BadFormat,
-            text::Format("Размер формы %d x %d вне допустимого (от 0 до %d x %d): форма не прочитана.",
+            text::Format("Размер формы %d x %d вне допустимого (от 0 до %d x %d): форма не "
+                         "прочитана.",
                          cx, cy, largest.width(), largest.height()));
     return QSize(cx, cy);
 }

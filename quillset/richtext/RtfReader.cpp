@@ -761,7 +761,9 @@ void Reader::ControlWord(std::string_view name, bool hasParameter, int parameter
         m_paragraph.nextTabType = QTextOption::LeftTab;
         QList<QTextOption::Tab>& tabs = m_paragraph.tabs;
         const auto at = std::lower_bound(tabs.begin(), tabs.end(), tab,
-            [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
+            [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
+                return a.position < b.position;
+            });
         if (tabs.size() < MaxTabStops && (at == tabs.end() || at->position != tab.position))
             tabs.insert(at, tab);
         break;

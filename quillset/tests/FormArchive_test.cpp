@@ -150,6 +150,10 @@ TEST_F(FormArchiveTest, DamagedOrForeignArchivesAreRefusedBeforeAnythingIsMade)
         bytes.insert(bytes.end(), tail.bytes.begin(), tail.bytes.end());
         return bytes;
     };
+    const auto label = [&](const QRect& rect) {
+        return with(
+            ByteBuilder().U32(1).NewClass("CLabelCtrl").Text("Static").Item(101, "x", rect).U32(0));
+    };
     const Case cases[] = {
         {"a huge item count", with(ByteBuilder().U32(0xFFFFFFF0)), CArchiveException::Cause::EndOfFile},
         {"a huge text length",
@@ -172,12 +176,9 @@ TEST_F(FormArchiveTest, DamagedOrForeignArchivesAreRefusedBeforeAnythingIsMade)
          CArchiveException::Cause::BadFormat},
         {"a negative height", ByteBuilder().U32(1).Form(300, -1).U32(0).U32(0).bytes,
          CArchiveException::Cause::BadFormat},
-        {"an item to the far right",
-         with(ByteBuilder().U32(1).NewClass("CLabelCtrl").Text("Static").Item(101, "x", QRect(2147483000, 0, 600, 20)).U32(0)),
+        {"an item to the far right", label(QRect(2147483000, 0, 600, 20)),
          CArchiveException::Cause::BadFormat},
-        {"an item far above",
-         with(ByteBuilder().U32(1).NewClass("CLabelCtrl").Text("Static").Item(101, "x", QRect(0, -40000, 60, 20)).U32(0)),
-         CArchiveException::Cause::BadFormat},
+        {"an item far above", label(QRect(0, -40000, 60, 20)), CArchiveException::Cause::BadFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

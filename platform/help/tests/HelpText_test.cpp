@@ -77,10 +77,11 @@ TEST(HelpText, CapsTheNestingOfASitemapAndKeepsEveryEntry)
         }
         return deepest;
     };
-    const QString entry = QStringLiteral("<UL><LI><OBJECT type=text/sitemap><param name=Name value=x>"
-                                         "</OBJECT>");
-    QString sitemap = entry.repeated(100) + QStringLiteral("</UL>").repeated(100)
-                      + QStringLiteral("<OBJECT type=text/sitemap><param name=Name value=last></OBJECT>");
+    const QString entry =
+        QStringLiteral("<UL><LI><OBJECT type=text/sitemap><param name=Name value=x></OBJECT>");
+    const QString sitemap =
+        entry.repeated(100) + QStringLiteral("</UL>").repeated(100)
+        + QStringLiteral("<OBJECT type=text/sitemap><param name=Name value=last></OBJECT>");
     std::vector<help::SitemapEntry> entries = help::ParseSitemap(sitemap);
     std::size_t count = 0;
     EXPECT_EQ(depth(depth, entries, count), help::MaxSitemapDepth);

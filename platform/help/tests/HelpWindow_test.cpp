@@ -80,8 +80,8 @@ TEST_F(HelpWindowTest, DamagedPagesAndDeepContentsAreShownSafely)
     ASSERT_NE(window, nullptr);
     int depth = 0;
     int count = 0;
-    for (QTreeWidgetItem* item = window->ContentsTree()->invisibleRootItem(); item->childCount() > 0;
-         item = item->child(item->childCount() - 1)) {
+    for (QTreeWidgetItem* item = window->ContentsTree()->invisibleRootItem();
+         item->childCount() > 0; item = item->child(item->childCount() - 1)) {
         ++depth;
         count += item->childCount();
     }
