@@ -117,6 +117,16 @@ bool HasNonAscii(std::string_view name)
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// A bare T-SQL name that PostgreSQL reads as one name only when quoted: letters beyond
+// ASCII, which it does not fold, or "#" and "@" inside, which it reads as operators (and
+// "a#$q$" as "a", "#" and a dollar quote).
+bool NeedsQuotesOnServer(std::string_view name)
+{
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || c == '#' || c == '@';
+    });
+}
+
 bool IsArithmetic(std::string_view punctuation)
 {
     return punctuation == "+" || punctuation == "-" || punctuation == "*" || punctuation == "/"
@@ -124,10 +134,12 @@ bool IsArithmetic(std::string_view punctuation)
            || punctuation == "|" || punctuation == "^";
 }
 
-// Characters by what two of them written side by side do: word characters (of a name, a
-// number or a keyword) read as one token; two quotes of one kind read as one quote inside a
-// quoted run.
-constexpr std::uint8_t WordCharacter = 1, DoubleQuote = 2, SingleQuote = 4;
+// Characters by what two of them written side by side do on the server: word characters
+// (of a name, a number or a keyword) read as one token; two quotes of one kind read as one
+// quote inside a quoted run; a word before a single quote makes a string of PostgreSQL's own
+// (E'', B'', X'', N''), as "&" before a quote does (U&'', U&""); "--" and "/*" open comments.
+constexpr std::uint8_t WordCharacter = 1, DoubleQuote = 2, SingleQuote = 4, Ampersand = 8,
+                       Minus = 16, Slash = 32, Star = 64;
 
 constexpr auto CharacterClasses = [] {
     std::array<std::uint8_t, 256> classes{};
@@ -137,14 +149,30 @@ constexpr auto CharacterClasses = [] {
             classes[static_cast<std::size_t>(c)] = WordCharacter;
     classes['"'] = DoubleQuote;
     classes['\''] = SingleQuote;
+    classes['&'] = Ampersand;
+    classes['-'] = Minus;
+    classes['/'] = Slash;
+    classes['*'] = Star;
     return classes;
 }();
 
+// For each class of a left character, the classes of a right one it would join.
+constexpr auto JoiningClasses = [] {
+    std::array<std::uint8_t, 128> joins{};
+    joins[WordCharacter] = WordCharacter | SingleQuote;
+    joins[DoubleQuote] = DoubleQuote;
+    joins[SingleQuote] = SingleQuote;
+    joins[Ampersand] = SingleQuote | DoubleQuote;
+    joins[Minus] = Minus;
+    joins[Slash] = Star;
+    return joins;
+}();
+
 // Two tokens that T-SQL read apart, written side by side: a blank keeps them apart where
-// PostgreSQL would read one token ("createdateFROM", "a""b", 'a''b').
+// PostgreSQL would read one token ("createdateFROM", "a""b", 'a''b', e'x', --1).
 inline bool NeedsBlank(char left, char right)
 {
-    return (CharacterClasses[static_cast<unsigned char>(left)]
+    return (JoiningClasses[CharacterClasses[static_cast<unsigned char>(left)]]
             & CharacterClasses[static_cast<unsigned char>(right)])
            != 0;
 }
@@ -376,7 +404,7 @@ void Rewriter::Impl::RenderToken(std::size_t token, std::string& out) const
         if (detail::IsTemporaryName(piece)) {
             out += "pg_temp.";
             detail::AppendServerName(piece, out);
-        } else if (HasNonAscii(piece)) {
+        } else if (NeedsQuotesOnServer(piece)) {
             detail::AppendServerName(piece, out);
         } else {
             out.append(piece);
@@ -456,26 +484,27 @@ void Rewriter::Impl::EmitPiece(std::uint32_t offset, std::uint32_t length, std::
     out.append(arena, offset, length);
 }
 
+void Rewriter::Impl::RenderApart(std::size_t token, std::string& out) const
+{
+    const std::size_t mark = out.size();
+    RenderToken(token, out);
+    if (mark > 0 && out.size() > mark && NeedsBlank(out[mark - 1], out[mark]))
+        out.insert(mark, 1, ' ');
+}
+
 void Rewriter::Impl::EmitToken(std::size_t token, std::string& out) const
 {
     const detail::Edit& e = edits[token];
     if (!(e.beforeLength | e.afterLength | e.tailLength) && !e.replaced && !e.anchor) {
         // Most tokens are written as they are.
-        const std::size_t mark = out.size();
-        RenderToken(token, out);
-        if (mark > 0 && out.size() > mark && NeedsBlank(out[mark - 1], out[mark]))
-            out.insert(mark, 1, ' ');
+        RenderApart(token, out);
         return;
     }
     EmitPiece(e.before, e.beforeLength, out);
-    if (e.replaced) {
+    if (e.replaced)
         EmitPiece(e.replace, e.replaceLength, out);
-    } else {
-        const std::size_t mark = out.size();
-        RenderToken(token, out);
-        if (mark > 0 && out.size() > mark && NeedsBlank(out[mark - 1], out[mark]))
-            out.insert(mark, 1, ' ');
-    }
+    else
+        RenderApart(token, out);
     EmitPiece(e.after, e.afterLength, out);
     if (e.anchor)
         for (const detail::Move& move : moves) {
@@ -505,12 +534,14 @@ void Rewriter::Impl::FindStructure()
 {
     sig.clear();
     words.clear();
+    prefixedStrings.clear();
     for (std::size_t t = 0; t < tokens.size(); ++t)
         if (IsSignificant(tokens[t])) {
             sig.push_back(static_cast<std::uint32_t>(t));
             words.push_back(tokens[t].kind == TokenKind::Identifier
                                 ? detail::Classify(TokenText(text, tokens[t]))
                                 : Word::None);
+            CheckServerLexis(t);
         }
     match.assign(sig.size(), -1);
     depth.assign(sig.size(), 0);
@@ -528,6 +559,64 @@ void Rewriter::Impl::FindStructure()
         } else {
             depth[s] = static_cast<std::uint16_t>(scratchStack.size());
         }
+    }
+}
+
+namespace {
+
+// The letter of a one-letter name token, folded; 0 for any other token.
+char SingleLetter(std::string_view text, const Token& token)
+{
+    if (token.kind != TokenKind::Identifier || token.length != 1)
+        return 0;
+    return text::ToLower(text[token.begin]);
+}
+
+}
+
+// Tokens lie side by side, so the token before a string is what the string is glued to.
+void Rewriter::Impl::CheckServerLexis(std::size_t t)
+{
+    const Token& token = tokens[t];
+    if (token.kind == TokenKind::String && t > 0) {
+        const char letter = SingleLetter(text, tokens[t - 1]);
+        const Token& before = tokens[t - 1];
+        if (letter == 'e' || letter == 'b' || letter == 'x'
+            || (before.kind == TokenKind::Punctuation && before.length == 1
+                && text[before.begin] == '&' && t > 1
+                && SingleLetter(text, tokens[t - 2]) == 'u'))
+            prefixedStrings.push_back(static_cast<std::uint32_t>(t));
+        return;
+    }
+    // $$ and $tag$ open a dollar-quoted string on the server, where T-SQL reads a "$" and
+    // a name: its end would be found elsewhere than T-SQL finds the end of the text's
+    // strings and comments.
+    if (token.kind != TokenKind::Punctuation || text[token.begin] != '$'
+        || token.begin + 1 >= text.size())
+        return;
+    const char next = text[token.begin + 1];
+    if (next == '$' || next == '_' || text::IsAlpha(next)
+        || static_cast<unsigned char>(next) >= 0x80)
+        Refuse("a dollar quote ($…$) cannot be sent to PostgreSQL: the server would read a "
+               "string where T-SQL reads none");
+}
+
+// A string glued to E, B, X or U& that a statement's rewriting keeps (a select list's
+// string alias becomes a name) would be an escape, bit or Unicode string on the server,
+// whose end and value T-SQL does not know.
+void Rewriter::Impl::RefusePrefixedStrings()
+{
+    for (const std::uint32_t t : prefixedStrings) {
+        if (edits[t].replaced)
+            continue;
+        const Token& before = tokens[t - 1];
+        const std::size_t from = before.kind == TokenKind::Punctuation ? tokens[t - 2].begin
+                                                                       : before.begin;
+        std::string message(text.substr(from, before.begin + before.length - from));
+        message += "'…' cannot be sent to PostgreSQL: the server would read an escape, bit or "
+                   "Unicode string where T-SQL reads a name and a string";
+        Refuse(message);
+        return;
     }
 }
 
@@ -1833,6 +1922,8 @@ void Rewriter::Impl::Run(std::string_view source, RewriteResult& out)
     FindStatements();
     if (out.error.empty())
         Process();
+    if (out.error.empty())
+        RefusePrefixedStrings();
     if (!out.error.empty()) {
         out.labels.clear();
         out.labelsComplete = false;

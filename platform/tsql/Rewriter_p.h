@@ -179,6 +179,9 @@ struct Rewriter::Impl
     std::vector<std::int32_t> scratchStack;
     std::vector<detail::ExecArgument> execArguments;
     std::vector<detail::FromItem> fromItems;
+    // Strings written right after E, B, X or U&, which PostgreSQL reads as strings of its
+    // own kinds (token indexes).
+    std::vector<std::uint32_t> prefixedStrings;
     std::string insertTable;             // what context.lastInsertTable becomes
     std::string identityInsert;          // what context.identityInsertTable becomes
     std::string dollarTag;               // of the DO blocks, chosen on the first one
@@ -282,10 +285,13 @@ struct Rewriter::Impl
 
     // Output.
     void RenderToken(std::size_t token, std::string& out) const;
+    // RenderToken after what `out` holds, with a blank between where the server would read
+    // the two as one token.
+    void RenderApart(std::size_t token, std::string& out) const;
     void RenderRange(std::size_t from, std::size_t to, std::string& out) const
     {
         for (std::size_t t = sig[from]; t <= sig[to]; ++t)
-            RenderToken(t, out);
+            RenderApart(t, out);
     }
     void RenderName(std::size_t s, std::string& out) const
     {
@@ -302,6 +308,10 @@ struct Rewriter::Impl
 
     // Structure.
     void FindStructure();
+    // The forms the server would read otherwise than T-SQL: dollar quotes (refused at once)
+    // and prefixed strings (kept in prefixedStrings), of token `t`.
+    void CheckServerLexis(std::size_t t);
+    void RefusePrefixedStrings();
     void FindStatements();
     std::size_t ParseStatement(std::size_t first, std::size_t limit, std::int32_t batch);
     std::size_t StatementEnd(std::size_t first, std::size_t limit, bool inBlock,

@@ -113,6 +113,36 @@ TEST_F(RewriterEffects, TemporaryTablesAreTheSessionsOwn)
     EXPECT_EQ(Failure(db, "SELECT count(*) FROM #copy"), "42P01");
 }
 
+// A backslash in a string is a character on every connection, as in T-SQL, whatever the
+// database's default: the server ends each string where the rewriter and the one-statement
+// checks end it.
+TEST_F(RewriterEffects, StringsEndWhereTsqlEndsThem)
+{
+    const std::string database = testsupport::TestDatabaseName();
+    db.ExecuteSQL(("ALTER DATABASE \"" + database + "\" SET standard_conforming_strings = off")
+                      .c_str(),
+                  Native);
+    struct Reset
+    {
+        CDatabase& db;
+        std::string database;
+        ~Reset()
+        {
+            db.ExecuteSQL(("ALTER DATABASE \"" + database
+                           + "\" RESET standard_conforming_strings")
+                              .c_str(),
+                          odbc::TextDialect::Native);
+        }
+    } reset{db, database};
+    CDatabase fresh;
+    ASSERT_TRUE(fresh.OpenEx(testsupport::TestConnectString().c_str()));
+    EXPECT_EQ(QueryValue(fresh, "SHOW standard_conforming_strings", Native), "on");
+    fresh.ExecuteSQL("INSERT dbo.notes VALUES ('a\\', 1) INSERT dbo.notes VALUES ("
+                     "'; DELETE FROM dbo.notes; --', 2)");
+    EXPECT_EQ(Rows(other, "SELECT note, kind FROM dbo.notes ORDER BY kind", Native),
+              "a\\|1; ; DELETE FROM dbo.notes; --|2");
+}
+
 TEST_F(RewriterEffects, IfBatches)
 {
     // Run twice, the guarded insert inserts once.
