@@ -447,7 +447,7 @@ BEGIN
     wanted_name := parts[array_length(parts, 1)];
     -- #name (tempdb..#name): the session's own temporary table.
     IF left(wanted_name, 1) = '#' THEN
-        SELECT c.oid::bigint::integer INTO found FROM pg_class c
+        SELECT c.oid::integer INTO found FROM pg_class c
         WHERE c.relnamespace = pg_my_temp_schema() AND c.relname = wanted_name
           AND c.relkind IN ('r', 'p') AND (wanted IS NULL OR wanted = 'U');
         RETURN found;
@@ -458,7 +458,7 @@ BEGIN
     -- A table or view of a named schema, found through the catalog's index on the name
     -- (sys.objects has none): the rows of sys.objects it reads, with their types.
     IF object_schema IS NOT NULL AND (wanted IS NULL OR wanted IN ('U', 'V', 'S')) THEN
-        SELECT c.oid::bigint::integer INTO found
+        SELECT c.oid::integer INTO found
         FROM pg_namespace n JOIN pg_class c ON c.relnamespace = n.oid
         WHERE n.nspname = object_schema AND c.relname = wanted_name
           AND c.relkind IN ('r', 'p', 'v', 'm')
@@ -474,7 +474,7 @@ BEGIN
         END IF;
     END IF;
     SELECT o.object_id INTO found
-    FROM sys.objects o JOIN pg_namespace n ON n.oid::bigint::integer = o.schema_id
+    FROM sys.objects o JOIN pg_namespace n ON n.oid::integer = o.schema_id
     WHERE o.name COLLATE "C" = wanted_name
       AND (wanted IS NULL OR o.type COLLATE "C" = wanted)
       AND (n.nspname = object_schema
