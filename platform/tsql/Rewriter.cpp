@@ -383,6 +383,22 @@ void Rewriter::Impl::ReplaceByCall(StatementRange& statement, std::string_view f
     statement.rewritten = true;
 }
 
+void Rewriter::Impl::CallAfter(const StatementRange& statement, std::string_view function,
+                               std::string_view arguments)
+{
+    std::size_t end = statement.last;
+    if (IsPunctuation(end, ";") && end > statement.first)
+        --end;
+    std::string call = "; ";
+    call += CallVerb(statement);
+    call += " FROM tsql.";
+    call += function;
+    call += '(';
+    call += arguments;
+    call += ')';
+    Close(end, detail::StatementEndRank, call);
+}
+
 void Rewriter::Impl::DropStatement(StatementRange& statement)
 {
     Drop(statement.first, statement.last, true);
@@ -1123,8 +1139,9 @@ std::size_t Rewriter::Impl::TableNameEnd(std::size_t start) const
 }
 
 // A T-SQL type name (with its length) in PostgreSQL. Without a length, a CAST's varchar is
-// 30 characters long and a definition's 1. A definition's bit is a number, which the
-// system's texts compare with 0 and 1; a CAST's is a boolean, as it was.
+// 30 characters long and a definition's 1; a decimal without a precision is (18,0). A
+// definition's bit is tsql.bit, a number of 0 or 1, which the system's texts compare with
+// 0 and 1; a CAST's is a boolean, as it was. A tinyint holds 0 to 255 (tsql.tinyint).
 std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to, bool definition,
                                           bool* isText) const
 {
@@ -1172,11 +1189,11 @@ std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to, bool
     if (name == "smalldatetime")
         return "timestamp(0)";
     if (name == "tinyint")
-        return "smallint";
+        return "tsql.tinyint";
     if (name == "int")
         return "integer";
     if (name == "bit")
-        return definition ? "smallint" : "boolean";
+        return definition ? "tsql.bit" : "boolean";
     if (name == "money")
         return "numeric(19,4)";
     if (name == "smallmoney")
@@ -1187,8 +1204,10 @@ std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to, bool
         return "uuid";
     if (name == "varbinary" || name == "binary" || name == "image")
         return "bytea";
+    if (name == "decimal" || name == "numeric")
+        return name + (arguments.empty() ? std::string("(18,0)") : arguments);
     // Types that PostgreSQL knows by a keyword, not by a quoted name ([smallint] is int2).
-    for (std::string_view keyword : {"bigint", "smallint", "real", "decimal", "numeric"})
+    for (std::string_view keyword : {"bigint", "smallint", "real"})
         if (name == keyword)
             return name + arguments;
     return original;
@@ -1782,6 +1801,10 @@ void Rewriter::Impl::ProcessStatement(StatementRange& statement)
     case Word::Alter:
         HandleDefinition(statement);
         break;
+    case Word::Drop:
+        if (IsKeyword(statement.first + 1, "fulltext"))
+            RefuseFullText(statement);
+        break;
     case Word::Insert:
         HandleInsert(statement);
         break;
@@ -1815,6 +1838,11 @@ void Rewriter::Impl::Process()
         return true;
     };
     for (std::size_t s = 0; s < sig.size(); ++s) {
+        // An INSERT's table is SCOPE_IDENTITY()'s once the INSERT has ended.
+        if (pendingInsertEnd != NoToken && s > pendingInsertEnd) {
+            insertTable.swap(pendingInsertTable);
+            pendingInsertEnd = NoToken;
+        }
         while (index + 1 < statements.size() && statements[index].last < s)
             ++index;
         if (!enter(index))
@@ -1857,8 +1885,9 @@ void Rewriter::Impl::Process()
                 if (Is(name, Word::Into))
                     ++name;
                 if (name < sig.size() && detail::IsNameToken(Kind(name))) {
-                    insertTable.clear();
-                    RenderTableName(name, TableNameEnd(name), insertTable);
+                    pendingInsertTable.clear();
+                    RenderTableName(name, TableNameEnd(name), pendingInsertTable);
+                    pendingInsertEnd = st.last;
                 }
             }
             break;
@@ -1884,7 +1913,7 @@ void Rewriter::Impl::Process()
             Replace(s, "tsql.suser_sname()");
             break;
         case Word::ScopeIdentity:
-            if (IsPunctuation(s + 1, "(") && IsPunctuation(s + 2, ")")) {
+            if (IsPunctuation(s + 1, "(") && IsPunctuation(s + 2, ")") && !edits[sig[s]].replaced) {
                 std::string call = "tsql.scope_identity(";
                 if (insertTable.empty())
                     call += "NULL";
@@ -1901,6 +1930,10 @@ void Rewriter::Impl::Process()
         if (!result->error.empty())
             return;
     }
+    if (pendingInsertEnd != NoToken) {
+        insertTable.swap(pendingInsertTable);
+        pendingInsertEnd = NoToken;
+    }
     enter(statements.size());
 }
 
@@ -1915,6 +1948,7 @@ void Rewriter::Impl::Run(std::string_view source, RewriteResult& out)
     dollarTag.clear();
     labelsTaken = false;
     insertTable = context.lastInsertTable;
+    pendingInsertEnd = NoToken;
     identityInsert = context.identityInsertTable;
     Tokenize(source, tokens);
     edits.assign(tokens.size(), detail::Edit{});

@@ -183,6 +183,10 @@ struct Rewriter::Impl
     // own kinds (token indexes).
     std::vector<std::uint32_t> prefixedStrings;
     std::string insertTable;             // what context.lastInsertTable becomes
+    std::string pendingInsertTable;      // the INSERT's, insertTable after its last token
+    std::size_t pendingInsertEnd = detail::NoToken;
+    std::string identityColumn;          // of identityColumnTable, as the catalog gave it
+    std::string identityColumnTable;
     std::string identityInsert;          // what context.identityInsertTable becomes
     std::string dollarTag;               // of the DO blocks, chosen on the first one
     bool labelsTaken = false;
@@ -282,6 +286,9 @@ struct Rewriter::Impl
     void ReplaceByCall(StatementRange& statement, std::string_view function,
                        std::string_view arguments);
     void DropStatement(StatementRange& statement);
+    // A call of a function of the schema after a statement, in a statement of its own.
+    void CallAfter(const StatementRange& statement, std::string_view function,
+                   std::string_view arguments);
 
     // Output.
     void RenderToken(std::size_t token, std::string& out) const;
@@ -370,6 +377,9 @@ struct Rewriter::Impl
     // RewriterTables.cpp
     void HandleTemporaryName(std::size_t s);
     void HandleInsert(StatementRange& statement);
+    void ReadScopeIdentityBefore(StatementRange& statement, std::size_t source);
+    std::size_t IdentityPosition(std::size_t columns);
+    void GiveIdentityPast(StatementRange& statement, std::size_t columns, std::size_t source);
     void HandleSelectInto(StatementRange& statement);
     void HandleUpdate(StatementRange& statement);
     void HandleDelete(StatementRange& statement);
@@ -383,7 +393,10 @@ struct Rewriter::Impl
     // RewriterDefinitions.cpp: the statement and table of the definition being rewritten.
     const StatementRange* definition = nullptr;
     std::size_t definitionTable = 0, definitionTableEnd = 0;
+    bool bitValuesKept = false;  // the definition calls tsql.keep_bit_values already
     void HandleDefinition(StatementRange& statement);
+    void RefuseFullText(const StatementRange& statement);
+    void CallAfterDefinition(std::string_view function, std::string_view arguments);
     void HandleCreateType(std::size_t object, std::size_t last);
     std::size_t DefinedTypeEnd(std::size_t type) const;
     void ReplaceDefinedType(std::size_t type, std::size_t typeTo, bool collated);

@@ -79,7 +79,9 @@ SELECT t.tgname::varchar::tsql.sysname,
        0
 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
 JOIN pg_namespace n ON n.oid = c.relnamespace
-WHERE NOT t.tgisinternal
+-- The trigger of a table's bit columns is how the column type works, no object of SQL
+-- Server's.
+WHERE NOT t.tgisinternal AND t.tgfoid <> 'tsql.bit_values()'::regprocedure
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
 UNION ALL
 -- Keys, foreign keys and checks of the tables: objects of their own on SQL Server, whose
@@ -118,7 +120,7 @@ CREATE OR REPLACE FUNCTION tsql.type_name_of(pg_name text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE $1
     WHEN 'int2' THEN 'smallint' WHEN 'int4' THEN 'int' WHEN 'int8' THEN 'bigint'
-    WHEN 'float4' THEN 'real' WHEN 'float8' THEN 'float' WHEN 'bool' THEN 'bit'
+    WHEN 'float4' THEN 'real' WHEN 'float8' THEN 'float' WHEN 'bool' THEN 'boolean'
     WHEN 'bpchar' THEN 'char' WHEN 'timestamp' THEN 'datetime'
     WHEN 'timestamptz' THEN 'datetimeoffset' WHEN 'bytea' THEN 'varbinary'
     WHEN 'uuid' THEN 'uniqueidentifier'
@@ -169,9 +171,9 @@ WITH listed AS (
            t.typtypmod, t.typnotnull, t.typcollation, n.nspname,
            n.nspname IN ('pg_catalog', 'tsql') AS is_system
     FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
-    -- The server's bit strings are left out: bit is SQL Server's name of boolean.
-    WHERE t.typisdefined AND t.typname NOT LIKE '\_%' AND t.typname NOT IN ('bit', 'varbit')
-      AND ((n.nspname = 'pg_catalog' AND t.typtype = 'b'
+    -- The server's bit strings are left out: bit is SQL Server's number type tsql.bit.
+    WHERE t.typisdefined AND t.typname NOT LIKE '\_%'
+      AND ((n.nspname = 'pg_catalog' AND t.typtype = 'b' AND t.typname NOT IN ('bit', 'varbit')
             AND t.typcategory IN ('B', 'D', 'N', 'S', 'T', 'U', 'V'))
            OR (n.nspname NOT IN ('pg_catalog', 'information_schema', 'sys')
                AND n.nspname NOT LIKE 'pg\_%' AND t.typtype IN ('d', 'e')))
@@ -256,7 +258,9 @@ UNION ALL
 SELECT t.oid::integer, pg_get_triggerdef(t.oid, true), 1, 1
 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
 JOIN pg_namespace n ON n.oid = c.relnamespace
-WHERE NOT t.tgisinternal
+-- The trigger of a table's bit columns is how the column type works, no object of SQL
+-- Server's.
+WHERE NOT t.tgisinternal AND t.tgfoid <> 'tsql.bit_values()'::regprocedure
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys');
 
 -- Roles that log in are users ('S'), the roles named in tsql.application_roles are

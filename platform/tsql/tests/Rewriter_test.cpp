@@ -234,8 +234,11 @@ TEST(Rewriter, IdentityInsertMarksTheConnection)
     tsql::Rewriter rewriter;
     EXPECT_EQ(Rewrite(rewriter, "SET IDENTITY_INSERT [dbo].[Counted] ON"), "");
     EXPECT_EQ(rewriter.Context().identityInsertTable, "dbo.counted");
+    // Without the connection's catalog the identity's column is unknown: the identity moves
+    // after the insert.
     EXPECT_EQ(Rewrite(rewriter, "INSERT counted (id) SELECT 5"),
-              "INSERT INTO counted (id) OVERRIDING SYSTEM VALUE SELECT 5");
+              "INSERT INTO counted (id) OVERRIDING SYSTEM VALUE SELECT 5; SELECT FROM "
+              "tsql.reseed_identity('dbo.counted')");
     EXPECT_EQ(Rewrite(rewriter, "INSERT dbo.other (id) VALUES (5)"),
               "INSERT INTO dbo.other (id) VALUES (5)");
     EXPECT_EQ(Rewrite(rewriter, "SET IDENTITY_INSERT counted OFF SELECT @x"),
