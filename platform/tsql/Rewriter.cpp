@@ -500,12 +500,18 @@ void Rewriter::Impl::EmitPiece(std::uint32_t offset, std::uint32_t length, std::
     out.append(arena, offset, length);
 }
 
-void Rewriter::Impl::RenderApart(std::size_t token, std::string& out) const
+inline void Rewriter::Impl::RenderApart(std::size_t token, std::string& out) const
 {
     const std::size_t mark = out.size();
     RenderToken(token, out);
     if (mark > 0 && out.size() > mark && NeedsBlank(out[mark - 1], out[mark]))
         out.insert(mark, 1, ' ');
+}
+
+void Rewriter::Impl::RenderRange(std::size_t from, std::size_t to, std::string& out) const
+{
+    for (std::size_t t = sig[from]; t <= sig[to]; ++t)
+        RenderApart(t, out);
 }
 
 void Rewriter::Impl::EmitToken(std::size_t token, std::string& out) const
@@ -551,14 +557,20 @@ void Rewriter::Impl::FindStructure()
     sig.clear();
     words.clear();
     prefixedStrings.clear();
-    for (std::size_t t = 0; t < tokens.size(); ++t)
-        if (IsSignificant(tokens[t])) {
-            sig.push_back(static_cast<std::uint32_t>(t));
-            words.push_back(tokens[t].kind == TokenKind::Identifier
-                                ? detail::Classify(TokenText(text, tokens[t]))
-                                : Word::None);
-            CheckServerLexis(t);
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        const Token& token = tokens[t];
+        if (!IsSignificant(token))
+            continue;
+        sig.push_back(static_cast<std::uint32_t>(t));
+        if (token.kind == TokenKind::Identifier) {
+            words.push_back(detail::Classify(TokenText(text, token)));
+            continue;
         }
+        words.push_back(Word::None);
+        if (token.kind == TokenKind::String
+            || (token.kind == TokenKind::Punctuation && text[token.begin] == '$'))
+            CheckServerLexis(t);
+    }
     match.assign(sig.size(), -1);
     depth.assign(sig.size(), 0);
     scratchStack.clear();

@@ -112,8 +112,8 @@ void Rewriter::Impl::HandleInsert(StatementRange& statement)
              || Is(source, Word::Exec) || Is(source, Word::Execute)
              || IsKeyword(source, "default") || IsPunctuation(source, "(")))
         return;
-    if (!insertTable.empty() && SameTable(insertTable, name, nameEnd))
-        ReadScopeIdentityBefore(statement, source);
+    if (!insertTable.empty())
+        ReadScopeIdentityBefore(statement, name, nameEnd, source);
     if (identityInsert.empty() || !SameTable(identityInsert, name, nameEnd))
         return;
     Before(source, "OVERRIDING SYSTEM VALUE ");
@@ -131,13 +131,14 @@ constexpr std::string_view ScopeAlias = ") AS quor_scope (value)";
 // the insert's own table, read there, would be the new row's. Read once from a function in
 // FROM, it is the one before: VALUES of one row become a SELECT from it, and a SELECT joins
 // it first. Other sources (rows of several VALUES, set operations) keep the call.
-void Rewriter::Impl::ReadScopeIdentityBefore(StatementRange& statement, std::size_t source)
+void Rewriter::Impl::ReadScopeIdentityBefore(StatementRange& statement, std::size_t name,
+                                              std::size_t nameEnd, std::size_t source)
 {
     std::size_t found = NoToken;
     for (std::size_t s = source; s + 2 <= statement.last && found == NoToken; ++s)
         if (Is(s, Word::ScopeIdentity) && IsPunctuation(s + 1, "(") && IsPunctuation(s + 2, ")"))
             found = s;
-    if (found == NoToken)
+    if (found == NoToken || !SameTable(insertTable, name, nameEnd))
         return;
     std::string from(ScopeFrom);
     detail::AppendQuotedString(insertTable, from);

@@ -293,13 +293,11 @@ struct Rewriter::Impl
     // Output.
     void RenderToken(std::size_t token, std::string& out) const;
     // RenderToken after what `out` holds, with a blank between where the server would read
-    // the two as one token.
-    void RenderApart(std::size_t token, std::string& out) const;
-    void RenderRange(std::size_t from, std::size_t to, std::string& out) const
-    {
-        for (std::size_t t = sig[from]; t <= sig[to]; ++t)
-            RenderApart(t, out);
-    }
+    // the two as one token. Inline, for Rewriter.cpp alone: EmitToken writes every token.
+    inline void RenderApart(std::size_t token, std::string& out) const;
+    // The tokens of significant tokens `from` to `to` and what lies between, each apart from
+    // what precedes it where the server would read the two as one token.
+    void RenderRange(std::size_t from, std::size_t to, std::string& out) const;
     void RenderName(std::size_t s, std::string& out) const
     {
         scratchName.clear();
@@ -316,7 +314,7 @@ struct Rewriter::Impl
     // Structure.
     void FindStructure();
     // The forms the server would read otherwise than T-SQL: dollar quotes (refused at once)
-    // and prefixed strings (kept in prefixedStrings), of token `t`.
+    // and prefixed strings (kept in prefixedStrings), of token `t`, a string or a "$".
     void CheckServerLexis(std::size_t t);
     void RefusePrefixedStrings();
     void FindStatements();
@@ -377,7 +375,9 @@ struct Rewriter::Impl
     // RewriterTables.cpp
     void HandleTemporaryName(std::size_t s);
     void HandleInsert(StatementRange& statement);
-    void ReadScopeIdentityBefore(StatementRange& statement, std::size_t source);
+    // SCOPE_IDENTITY() in the values of an INSERT into the table from `name` to `nameEnd`.
+    void ReadScopeIdentityBefore(StatementRange& statement, std::size_t name,
+                                 std::size_t nameEnd, std::size_t source);
     std::size_t IdentityPosition(std::size_t columns);
     void GiveIdentityPast(StatementRange& statement, std::size_t columns, std::size_t source);
     void HandleSelectInto(StatementRange& statement);
