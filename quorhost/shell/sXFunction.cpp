@@ -34,8 +34,9 @@ std::string WithoutQuotes(std::string text)
     return inner;
 }
 
-// The whole text of a memo value: every segment of its chain, one after another.
-std::string JoinedMemo(sFieldsManager& fields)
+}
+
+std::string sXFunction::JoinedMemo(sFieldsManager& fields)
 {
     sOneRecord* record = fields.GetCurRecord();
     if (!record && fields.GetTable())
@@ -48,8 +49,6 @@ std::string JoinedMemo(sFieldsManager& fields)
          segment = segment.Next(walk))
         joined.append(reinterpret_cast<const char*>(segment.Memo()), segment.Length());
     return joined;
-}
-
 }
 
 char* sParamStringArray::FillStringArray(char* text, bool list)

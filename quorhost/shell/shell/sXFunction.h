@@ -10,6 +10,7 @@
 
 class CDatabaseEx;
 class QWidget;
+class sFieldsManager;
 class sSqlManager;
 
 // The argument list of one call: element i is argument i, as text.
@@ -81,6 +82,9 @@ public:
     // field's segments joined); anything else, or a reference to nothing, is a literal
     // without its enclosing quotes.
     static std::string GetVarText(std::string_view text);
+    // The whole text of the memo value of the manager's current record (the recordset's own
+    // record without one): every segment of its chain, one after another.
+    static std::string JoinedMemo(sFieldsManager& fields);
     // The runtime keeps no repository ids of menu items: always 0.
     static std::int32_t GetResIdObject(sSqlManager* connection, const char* name, int type);
 
