@@ -6,6 +6,7 @@
 #include <interpreter/aAlias.h>
 #include <interpreter/sException.h>
 #include <interpreter/sSqlManager.h>
+#include <shell/CRunCommandLineInfo.h>
 #include <shell/CXFuncRecognizer.h>
 #include <shell/sSqlManagerArray.h>
 #include <shell/sXFunction.h>
@@ -93,6 +94,31 @@ TEST_F(XServices, UtilTextsAndNulls)
     const std::string oem = Value("UTIL", "AnsiToOem 'Привет'");
     EXPECT_NE(oem, "Привет");
     EXPECT_EQ(Value("UTIL", "OemToANSI '" + oem + "'"), "Привет");
+}
+
+TEST_F(XServices, CmdLineReadsTheArgumentsWithThePasswordBlanked)
+{
+    std::string program = "QuorHost", module = "-M:DEMO", password = "-P:тайна", user = "-U:clerk",
+                debug = "-X";
+    char* argv[] = {program.data(), module.data(), password.data(), user.data(), debug.data()};
+    CRunCommandLineInfo info;
+    info.ParseCommandLine(5, argv);
+    app.ApplyCommandLine(info);
+    struct Case
+    {
+        const char* call;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"CmdLine M", "DEMO"}, {"CmdLine U", "clerk"}, {"CmdLine P", ""},
+        {"CmdLine X", "X"},    {"CmdLine Z", ""},      {"CmdLine", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(Value("UTIL", c.call), c.value);
+    }
+    for (const std::string& argument : app.CommandLineArguments())
+        EXPECT_EQ(argument.find("тайна"), std::string::npos) << argument;
 }
 
 TEST_F(XServices, NoPasswordLeavesTheConnectionsData)
