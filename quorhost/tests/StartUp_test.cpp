@@ -16,7 +16,7 @@
 #include <stockroom/CResourceManager.h>
 #include <shell/sSqlManagerArray.h>
 #include <interpreter/sString.h>
-#include <interpreter/sXFunction.h>
+#include <shell/sXFunction.h>
 #include <launcher/Launcher.h>
 #include <quillset/CSplashWnd.h>
 #include <quillset/CMultiDocTemplateEx.h>
@@ -497,6 +497,10 @@ TEST_F(StartUp, TheStartScriptIsAFileOrAStoredProcedure)
                            "INSERT INTO dbo.demo_log (station, note) VALUES (0, 'batch')\r\n"
                            "GO\r\n"
                            "INSERT INTO dbo.demo_log (station, note) VALUES (0, 'batch')");
+    // The built-in functions are there when the start text runs.
+    testsupport::WriteFile(folder + "module.sql",
+                           "EXECUTE xSQL($INSERT INTO dbo.demo_log (station, note) "
+                           "VALUES (0, 'module-known'))");
     struct Case
     {
         std::string script;
@@ -511,6 +515,7 @@ TEST_F(StartUp, TheStartScriptIsAFileOrAStoredProcedure)
         {folder + "init.sql", 1, "from-file", 1, false},
         {folder + "direct.sql", 1, "direct", 1, false},
         {folder + "batches.sql", 1, "batch", 3, false},
+        {folder + "module.sql", 1, "module-known", 1, false},
         {"DEMO_HELLO", 1, "DEMO_HELLO", 1, true},
         {folder + "missing.sql", 0, "", 0, true},
         {folder + "broken.sql", 0, "", 0, true},
@@ -535,6 +540,18 @@ TEST_F(StartUp, TheStartScriptIsAFileOrAStoredProcedure)
         }
         if (app.GetFirstConnect()) {
             EXPECT_EQ(app.GetFirstConnect()->GetNoAutoFree(), 0u);
+            // The start-up registered the built-ins before the start text ran.
+            if (c.started) {
+                sSqlManager& connection = *app.GetFirstConnect();
+                const std::uint32_t mode = connection.ModeOn(sSqlManager::IntoFunctionBit);
+                std::string module;
+                std::string call = "MODULE";
+                ASSERT_NE(sRuntimeHost::GetxFunction("UTIL"), nullptr);
+                sRuntimeHost::GetxFunction("UTIL")(&connection, call.data(), &module, nullptr,
+                                                   nullptr);
+                connection.ModeOff(sSqlManager::IntoFunctionBit, mode);
+                EXPECT_EQ(module, "DEMO");
+            }
         }
         app.ExitInstance();
     }

@@ -125,6 +125,8 @@ public:
     const std::string& GetRequerySql() const { return m_requerySql; }
     const std::string& GetCompiledSQL() const { return m_strSQL; }
     int GetOpenType() const { return static_cast<int>(m_nOpenType); }
+    // The options the query was last opened with, as its opener gave them.
+    std::uint32_t GetLastOptions() const { return m_lastOptions; }
     bool IsForwardOnly() const { return m_nOpenType == forwardOnly; }
     int getCount() const { return static_cast<int>(m_nFields); }
     int GetFocusedRow() const { return m_focusedRow; }
