@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-// Instructions a fuzzed image or source may run before the machine stops it.
-constexpr std::int64_t FuzzInstructionBudget = 1000000;
+// Instructions a fuzzed image or source may run before the machine stops it: enough for
+// loops of a few thousand turns, few enough for hundreds of inputs a second.
+constexpr std::int64_t FuzzInstructionBudget = 20000;
 
 class ZTestHost : public ZEnvironment
 {
