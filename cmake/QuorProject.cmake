@@ -233,13 +233,15 @@ function(quor_add_benchmark name)
     set_tests_properties(${name} PROPERTIES ${props})
 endfunction()
 
-# quor_add_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <folder> [MALLOC_LIMIT_MB <n>])
+# quor_add_fuzz_target(<name> SOURCES ... [LIBS ...] CORPUS <folder> [MALLOC_LIMIT_MB <n>]
+#                      [MAX_LEN <bytes>])
 # The sources define LLVMFuzzerTestOneInput. Every build gets a corpus runner, registered as
 # a test, that feeds each file of CORPUS once and, with MALLOC_LIMIT_MB, fails on any single
 # allocation above n MiB; a QUOR_FUZZ build also gets <name>_fuzz, the libFuzzer program for
-# long runs.
+# long runs, listed with its corpus, limit and largest input (MAX_LEN, 64 KiB unless given)
+# in fuzz-targets.txt of the build folder, which tools/fuzz reads.
 function(quor_add_fuzz_target name)
-    cmake_parse_arguments(ARG "" "CORPUS;TIMEOUT;MALLOC_LIMIT_MB" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORPUS;TIMEOUT;MALLOC_LIMIT_MB;MAX_LEN" "SOURCES;LIBS" ${ARGN})
     add_executable(${name}_corpus ${ARG_SOURCES})
     target_link_libraries(${name}_corpus PRIVATE PlatformFuzzCorpusMain ${ARG_LIBS})
     if(NOT ARG_TIMEOUT)
@@ -255,5 +257,23 @@ function(quor_add_fuzz_target name)
         add_executable(${name}_fuzz ${ARG_SOURCES})
         target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
         target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+        if(NOT ARG_MALLOC_LIMIT_MB)
+            set(ARG_MALLOC_LIMIT_MB 2048)
+        endif()
+        if(NOT ARG_MAX_LEN)
+            set(ARG_MAX_LEN 65536)
+        endif()
+        set_property(GLOBAL APPEND PROPERTY QUOR_FUZZ_TARGETS
+            "${name}\t${ARG_CORPUS}\t${ARG_MALLOC_LIMIT_MB}\t${ARG_MAX_LEN}")
     endif()
+endfunction()
+
+# Writes fuzz-targets.txt: one line per fuzz target, its name, corpus folder, allocation
+# limit in MiB and largest input in bytes, separated by tabs. Called at the end of the top
+# folder, once every target is known.
+function(quor_write_fuzz_targets)
+    get_property(targets GLOBAL PROPERTY QUOR_FUZZ_TARGETS)
+    list(SORT targets)
+    string(REPLACE ";" "\n" lines "${targets}")
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${lines}\n")
 endfunction()

@@ -210,7 +210,7 @@ bool CPageCommon::OnInitDialog()
     for (const auto& [box, list] : {std::pair<int, CListBase*>{3110, m_objects},
                                     {3111, m_policies}, {3112, m_users}})
         if (QAbstractButton* button = gatehouse::Button(*this, box))
-            QObject::connect(button, &QAbstractButton::clicked, this, [this, button, list] {
+            QObject::connect(button, &QAbstractButton::clicked, this, [this, button, list = list] {
                 gatehouse::ToggleFilter(*list, *button);
                 UpdateControls();
             });

@@ -77,7 +77,7 @@ bool CPagePriviledgedRoles::OnInitDialog()
     gatehouse::OnSelectionChanged(*m_logins, this, [this] { UpdateControls(); });
     for (const auto& [box, list] : {std::pair<int, CListBase*>{7034, m_roles}, {7038, m_logins}})
         if (QAbstractButton* button = gatehouse::Button(*this, box))
-            QObject::connect(button, &QAbstractButton::clicked, this, [this, button, list] {
+            QObject::connect(button, &QAbstractButton::clicked, this, [this, button, list = list] {
                 gatehouse::ToggleFilter(*list, *button);
                 UpdateControls();
             });

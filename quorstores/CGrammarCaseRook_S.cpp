@@ -80,9 +80,9 @@ int CGrammarCaseRook_S::Init(const char* command)
         return 1;
     const char sex = words[0][0];
     bool male = false;
-    if (sex == 'м' || sex == 'М')
+    if (sex == '\xEC' || sex == '\xCC')  // м М
         male = true;
-    else if (sex != 'ж' && sex != 'Ж')
+    else if (sex != '\xE6' && sex != '\xC6')  // ж Ж
         return 1;
     const auto word = [&](std::size_t index) {
         return index < words.size() ? words[index].c_str() : "";

@@ -77,6 +77,30 @@ constexpr LONGUINT64 ReadPiece = 1 << 20;
 // is damaged, and the decompressor would make that much of nothing.
 constexpr std::uint64_t CompressedFrame = 32768;
 
+// The directory's blocks are read whole, each into a buffer of the length the directory
+// header gives; the files written have 4 KiB, a damaged header may claim 2 GiB.
+constexpr std::uint64_t LargestDirectoryBlock = 1 << 16;
+
+// Whether the file's headers ask for directory blocks no longer than the largest, judged
+// before the library reads them: the file header gives the directory's offset, whose
+// header gives the block length 16 bytes in. A file too short for either is left to the
+// library, which refuses it.
+bool DirectoryBlocksFit(const std::string& path, std::uint64_t size)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string header(0x58, '\0');
+    if (!in.read(header.data(), static_cast<std::streamsize>(header.size())))
+        return true;
+    const std::uint64_t directory = LittleEndian(header, 0x48, 8);
+    if (directory > size || size - directory < 0x14)
+        return true;
+    std::string directoryHeader(0x14, '\0');
+    if (!in.seekg(static_cast<std::streamoff>(directory))
+        || !in.read(directoryHeader.data(), static_cast<std::streamsize>(directoryHeader.size())))
+        return true;
+    return LittleEndian(directoryHeader, 0x10, 4) <= LargestDirectoryBlock;
+}
+
 }
 
 struct ChmFile::Impl
@@ -165,7 +189,7 @@ bool ChmFile::Open(std::string_view path)
     if (!std::filesystem::is_regular_file(osPath, failure))
         return false;
     const std::uintmax_t size = std::filesystem::file_size(osPath, failure);
-    if (failure)
+    if (failure || !DirectoryBlocksFit(osPath, size))
         return false;
     d->handle.reset(chm_open(osPath.c_str()));
     if (!d->handle)

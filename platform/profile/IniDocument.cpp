@@ -18,7 +18,9 @@ IniDocument IniDocument::Parse(std::string_view text)
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') {
+        // A carriage return belongs to the line break only before a line feed: the last
+        // line's own stays its text, so that writing the file back keeps it.
+        if (end < text.size() && !raw.empty() && raw.back() == '\r') {
             raw.remove_suffix(1);
             sawCarriageReturn = true;
         }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -24,7 +25,10 @@ std::string CurrentInput = "start";
 
 }
 
-// A sanitizer's allocator has limits of its own; the replacement serves plain builds.
+// Under the address sanitizer its allocator holds the limit (max_allocation_size_mb, with
+// allocator_may_return_null=0 so that an allocation past it ends the run, as here); the
+// options are read when the process starts, so the runner starts itself again with them.
+// The replacement operator new serves plain builds.
 #if defined(__SANITIZE_ADDRESS__)
 #define QUOR_CORPUS_SANITIZED 1
 #elif defined(__has_feature)
@@ -39,7 +43,7 @@ void* operator new(std::size_t size)
     if (AllocationLimit != 0 && size > AllocationLimit) {
         std::fprintf(stderr, "%s: an allocation of %zu bytes, above the limit of %zu\n",
                      CurrentInput.c_str(), size, AllocationLimit);
-        std::abort();
+        std::_Exit(1);
     }
     if (void* memory = std::malloc(size != 0 ? size : 1))
         return memory;
@@ -75,6 +79,31 @@ int RunFile(const std::filesystem::path& path)
 
 }
 
+#ifdef QUOR_CORPUS_SANITIZED
+namespace {
+
+// Starts the runner again with the allocation limit in ASAN_OPTIONS; returns in the runner
+// so started.
+void RestartWithSanitizerLimit(char** argv, std::size_t megabytes)
+{
+    constexpr const char* Marker = "QUOR_CORPUS_LIMIT_MB";
+    if (std::getenv(Marker) != nullptr)
+        return;
+    const std::string value = std::to_string(megabytes);
+    std::string options;
+    if (const char* old = std::getenv("ASAN_OPTIONS"))
+        options = std::string(old) + ":";
+    options += "max_allocation_size_mb=" + value + ":allocator_may_return_null=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    ::setenv(Marker, value.c_str(), 1);
+    ::execv("/proc/self/exe", argv);
+    std::perror("the corpus runner could not start again with its allocation limit");
+    std::exit(1);
+}
+
+}
+#endif
+
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
@@ -84,6 +113,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], LimitOption, std::strlen(LimitOption)) == 0) {
             AllocationLimit = std::strtoull(argv[i] + std::strlen(LimitOption), nullptr, 10) << 20;
+#ifdef QUOR_CORPUS_SANITIZED
+            if (AllocationLimit != 0)
+                RestartWithSanitizerLimit(argv, AllocationLimit >> 20);
+#endif
             continue;
         }
         const fs::path root(argv[i]);

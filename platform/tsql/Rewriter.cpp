@@ -1232,6 +1232,10 @@ void Rewriter::Impl::HandleSelect(std::size_t s, const StatementRange& statement
         ++listStart;
     if (Is(listStart, Word::Top) && listStart + 1 < sig.size()) {
         const std::size_t top = listStart;
+        if (IsPunctuation(top + 1, "(") && match[top + 1] <= 0) {
+            Refuse("TOP ( without its closing parenthesis cannot be rewritten for PostgreSQL");
+            return;
+        }
         std::size_t valueFrom = top + 1;
         std::size_t valueTo = valueFrom;
         if (IsPunctuation(valueFrom, "(") && match[valueFrom] > 0) {

@@ -110,7 +110,7 @@ TEST(TextUtilities, TextTravelsAsUnicodeAndOemTextArrivesConverted)
     EXPECT_FALSE(SaveTextToClipboard(nullptr));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("прежнее"));
 
-    const std::string long2048(2048, 'Ж');
+    const std::string long2048(2048, '\xC6');  // Ж
     ASSERT_TRUE(SaveTextToClipboard(long2048.c_str()));
     std::string back;
     ASSERT_TRUE(ReadTextFromClipboard(back));

@@ -27,7 +27,7 @@ protected:
     {
         m_asked.push_back(id);
         if (id == 1010)
-            text = std::string(100, 'Ж');
+            text = std::string(100, '\xC6');  // Ж
         else if (id == 1011)
             text = "Имя объекта";
     }

@@ -112,7 +112,7 @@ TEST_F(DynamicRecord, EditsAddsAndDeletesRowsThatASecondQueryShows)
 
 TEST_F(DynamicRecord, AMegabyteOfTextAndOfBytesRoundTrip)
 {
-    std::string note(1 << 20, 'й');
+    std::string note(1 << 20, '\xE9');  // й
     note[12345] = 'z';
     std::vector<std::uint8_t> data(1 << 20);
     for (std::size_t i = 0; i < data.size(); ++i)

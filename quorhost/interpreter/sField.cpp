@@ -58,7 +58,7 @@ std::string FormatDate(const char* value, const char* mask, const double* raw)
     } else if (!date.ParseDateTime(value, sOleDateTime::YearMonthDay)) {
         return NullText();
     }
-    if (*mask == 'я' || *mask == 'м') {
+    if (*mask == '\xFF' || *mask == '\xEC') {  // я м
         sString text;
         text.strMonth(date, *mask);
         return text;

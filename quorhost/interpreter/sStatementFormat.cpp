@@ -81,11 +81,11 @@ bool sStatement::GetFormatString(std::string& out, const char* value, const char
         out.resize(std::strlen(out.c_str()));
         return true;
     case 'k':
-    case 'л':
+    case '\xEB':  // л
         out = std::to_string(std::strlen(v));
         return true;
     case 'l':
-    case 'д': {
+    case '\xE4': {  // д
         const char* point = std::strchr(v, '.');
         if (point && point[1]) {
             out = point + 1;
@@ -97,10 +97,10 @@ bool sStatement::GetFormatString(std::string& out, const char* value, const char
         return true;
     }
     case 'v':
-    case 'м':
+    case '\xEC':  // м
     case 'z':
-    case 'я': {
-        const bool nominative = *code == 'v' || *code == 'м';
+    case '\xFF': {  // я
+        const bool nominative = *code == 'v' || *code == '\xEC';  // м
         if (type == AliasDate) {
             sOleDateTime day;
             if (date) {
@@ -120,7 +120,7 @@ bool sStatement::GetFormatString(std::string& out, const char* value, const char
         return true;
     }
     case 'w':
-    case 'ц': {
+    case '\xF6': {  // ц
         out = sUtil::toAlpha(v, 0x800);
         const int width = std::atoi(code + 1);
         if (width)

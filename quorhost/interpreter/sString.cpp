@@ -427,7 +427,7 @@ const char* sString::strMonth(const COleDateTime& date, char code)
         assign(sStatement::EMPTYRUSSIAN);
         return c_str();
     }
-    const bool genitive = code == 'я' || code == 'z';
+    const bool genitive = code == '\xFF' || code == 'z';  // я
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, "%02d %s %d", date.GetDay(),
                   sUtil::strMonth(date.GetMonth(), genitive ? 0 : 0x10).c_str(), date.GetYear());

@@ -168,19 +168,19 @@ TEST(CEditExModel, MaskCharactersAcceptByTheirTestAndCase)
         {"#", 0, 'a', false, 'a'},
         {"#", 0, '\xB9', false, '\xB9'},   // № of the upper half is no digit
         {"?", 0, 'q', true, 'q'},
-        {"?", 0, 'ё', true, 'ё'},
+        {"?", 0, '\xB8', true, '\xB8'},  // ё
         {"?", 0, '5', false, '5'},
         {"A", 0, '5', true, '5'},
-        {"A", 0, 'Ж', true, 'Ж'},
+        {"A", 0, '\xC6', true, '\xC6'},  // Ж
         {"A", 0, '-', false, '-'},
         {"L", 0, 'A', true, 'a'},
-        {"L", 0, 'Ё', true, 'ё'},
+        {"L", 0, '\xA8', true, '\xB8'},  // Ё ё
         {"U", 0, 'a', true, 'A'},
-        {"U", 0, 'ж', true, 'Ж'},
+        {"U", 0, '\xE6', true, '\xC6'},  // ж Ж
         {"L", ES_UPPERCASE, 'a', true, 'A'},
         {"U", ES_LOWERCASE, 'a', true, 'a'},
         {"&", 0, ' ', true, ' '},
-        {"&", ES_UPPERCASE, 'я', true, 'Я'},
+        {"&", ES_UPPERCASE, '\xFF', true, '\xDF'},  // я Я
         {"#", ES_UPPERCASE, 'b', false, 'B'},   // the conversion stays though refused
         {"-", 0, '-', false, '-'},              // a literal takes nothing
     };

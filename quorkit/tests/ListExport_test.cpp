@@ -28,7 +28,7 @@ std::string Utf8(const std::string& cp1251)
     return text::Cp1251ToUtf8(cp1251);
 }
 
-const std::string LongText = std::string(300, 'Ж') + "конец";
+const std::string LongText = std::string(300, '\xC6') + "конец";  // Ж
 
 // A list of three columns and two rows, the first row's second cell 305 characters long.
 class ListExport : public ::testing::Test

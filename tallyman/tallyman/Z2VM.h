@@ -52,6 +52,10 @@ public:
     void setInstructionBudget(std::int64_t instructions);
     // The instructions still allowed, or -1 without a budget.
     std::int64_t instructionsLeft() const;
+    // The most cells this machine's stack, and those of the programs it starts, may grow
+    // to (256 MB of them by default); beyond it the run ends with the memory report, as at
+    // the default. For fuzzing, with the instruction budget.
+    void setCellLimit(std::int32_t cells);
 
     // Runs from the current code base; the top cell at the end.
     double run();
@@ -226,6 +230,7 @@ private:
     bool m_trace = false;
     // The budget of the machine that set it, shared by the machines it starts.
     std::int64_t m_ownBudget = 0;
+    std::int32_t m_cellLimit = 0;   // 0: the default limit
     std::int64_t* m_budget = nullptr;
     bool m_stop = false;          // a built-in asked to end the run
     bool m_faulted = false;       // ... and the run ends with result 0

@@ -215,6 +215,7 @@ bool ZTestHost::RunBothWays(const std::uint8_t* code, std::size_t size)
         m_sqlErrorText.clear();
         m_returnText.clear();
         Z2VM machine(this);
+        machine.setCellLimit(FuzzCellLimit);
         if (budget)
             machine.setInstructionBudget(FuzzInstructionBudget);
         machine.reload("fuzz", code, static_cast<std::int32_t>(size));

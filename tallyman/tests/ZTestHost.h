@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
-// Instructions a fuzzed image or source may run before the machine stops it.
-constexpr std::int64_t FuzzInstructionBudget = 1000000;
+// Instructions a fuzzed image or source may run before the machine stops it: enough for
+// loops of a few thousand turns, few enough for hundreds of inputs a second.
+constexpr std::int64_t FuzzInstructionBudget = 20000;
+// Cells a fuzzed program's stack may grow to (8 MB): a top set anywhere by POPT or INCT
+// would otherwise grow it to the machine's 256 MB.
+constexpr std::int32_t FuzzCellLimit = 1 << 20;
 
 class ZTestHost : public ZEnvironment
 {

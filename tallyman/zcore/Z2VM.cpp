@@ -170,8 +170,10 @@ Z2VM::Z2VM(int number, const std::uint8_t* code, std::int32_t length, Z2VM* pare
 void Z2VM::Adopt(Z2VM* parent)
 {
     m_parent = parent;
-    if (parent != nullptr)
+    if (parent != nullptr) {
         m_budget = parent->m_budget;
+        m_cellLimit = parent->m_cellLimit;
+    }
 }
 
 Z2VM::~Z2VM()
@@ -200,6 +202,11 @@ void Z2VM::setParams(const std::vector<std::string>& arguments)
 void Z2VM::setTrace(bool trace)
 {
     m_trace = trace;
+}
+
+void Z2VM::setCellLimit(std::int32_t cells)
+{
+    m_cellLimit = std::clamp(cells, 1024, MaxCells);
 }
 
 void Z2VM::setInstructionBudget(std::int64_t instructions)
@@ -1177,7 +1184,8 @@ bool Z2VM::GrowStack()
         return false;
     }
     const std::int64_t wanted = static_cast<std::int64_t>(m_t) + 1024;
-    bool grown = m_ssize < MaxCells && m_t < MaxCells;
+    const std::int32_t limit = m_cellLimit > 0 ? m_cellLimit : MaxCells;
+    bool grown = m_ssize < limit && m_t < limit;
     if (grown) {
         try {
             m_data.resize(static_cast<std::size_t>(wanted));

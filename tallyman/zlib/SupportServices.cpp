@@ -242,23 +242,23 @@ std::string translit(std::string_view cp1251)
             return before != 0 && std::strchr(set, static_cast<char>(before)) != nullptr;
         };
         switch (c) {
-        case static_cast<unsigned char>('Е'):
+        case static_cast<unsigned char>('\xC5'):  // Е
             out += first || IsConsonant(before) ? "E" : "Ye";
             break;
-        case static_cast<unsigned char>('е'):
+        case static_cast<unsigned char>('\xE5'):  // е
             out += first || IsConsonant(before) ? "e" : "ye";
             break;
-        case static_cast<unsigned char>('Ё'):
+        case static_cast<unsigned char>('\xA8'):  // Ё
             out += first ? "Yo" : isAnyOf("ЖЧШЩ") ? "E" : IsConsonant(before) ? "Ye" : "Yo";
             break;
-        case static_cast<unsigned char>('ё'):
+        case static_cast<unsigned char>('\xB8'):  // ё
             out += first ? "yo" : isAnyOf("жчшщ") ? "e" : IsConsonant(before) ? "ye" : "yo";
             break;
-        case static_cast<unsigned char>('И'):
-            out += !first && before == static_cast<unsigned char>('Ь') ? "Yi" : "I";
+        case static_cast<unsigned char>('\xC8'):  // И
+            out += !first && before == static_cast<unsigned char>('\xDC') ? "Yi" : "I";  // Ь
             break;
-        case static_cast<unsigned char>('и'):
-            out += !first && before == static_cast<unsigned char>('ь') ? "yi" : "i";
+        case static_cast<unsigned char>('\xE8'):  // и
+            out += !first && before == static_cast<unsigned char>('\xFC') ? "yi" : "i";  // ь
             break;
         default:
             if (c >= 0xC0)

@@ -72,6 +72,16 @@ TEST(ChmFile, ExtractsThePagesIntoTheirFolders)
     EXPECT_FALSE(testsupport::FileExists(written + "$FIftiMain"));
 }
 
+// The directory header of chunk-size.chm claims blocks of 2 GiB, which the library would
+// allocate while opening; the file is refused before it sees it.
+TEST(ChmFile, RefusesDirectoryBlocksBeyondTheirLargestLength)
+{
+    help::ChmFile file;
+    EXPECT_FALSE(file.Open(Damaged + "chunk-size.chm"));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(file.Open(Damaged + "guide.chm")) << "the same file with 4 KiB blocks";
+}
+
 TEST(ChmFile, RefusesEntriesWhoseLengthReachesBeyondTheFile)
 {
     struct Case { const char* file; const char* entry; };

@@ -15,10 +15,14 @@ TEST(IniDocument, UntouchedTextSerializesAsItWasRead)
         "[a]\r\nk=v\r\n; comment\r\n\r\n[b]\r\nx = 1\r\n",
         "no newline at end\n[s]\nk=v",
         "  key before any section = 1\n[S]\n  spaced key  =  spaced value  \n",
+        // A carriage return at the very end is no line break: it stays, save after save.
+        "[a]\r\nk=v\r\nlast line ends in a carriage return\r",
+        "x=1\n\r\r",
     };
     for (const char* t : texts) {
         SCOPED_TRACE(t);
         EXPECT_EQ(IniDocument::Parse(t).Serialize(), t);
+        EXPECT_EQ(IniDocument::Parse(IniDocument::Parse(t).Serialize()).Serialize(), t);
     }
 }
 

@@ -164,6 +164,17 @@ TEST(Rewriter, ParameterOrderIsNeverChanged)
     EXPECT_EQ(result.text, "SELECT a FROM t LIMIT ?");
 }
 
+// A TOP whose parenthesis never closes read its limit from before the text's start.
+TEST(Rewriter, TopWithoutItsClosingParenthesisIsRefused)
+{
+    tsql::Rewriter rewriter;
+    tsql::RewriteResult result;
+    for (const char* text : {"SELECT TOP (1 a FROM t", "SELECT TOP (1M (SELECT TOP (10) a FROM t) q"}) {
+        rewriter.Rewrite(text, result);
+        EXPECT_NE(result.error.find("TOP ("), std::string::npos) << text;
+    }
+}
+
 TEST(Rewriter, ReusedResultHoldsOnlyTheLastText)
 {
     tsql::Rewriter rewriter;

@@ -831,7 +831,7 @@ TEST_F(RecordsetCalls, ColumnsAreReadWhole)
     sTable& loose = Open("STABLE 2 @l SELECT repeat('я', 20000)::text AS t, id FROM "
                          "dbo.wide_values",
                          "@l");
-    EXPECT_EQ(loose.GetFldText(0), std::string(20000, 'я'));
+    EXPECT_EQ(loose.GetFldText(0), std::string(20000, '\xFF'));  // я
     // A bytes column without a length of its own is long bytes: last, it is the memo.
     sTable& memo = Open("STABLE 2 @m SELECT id, bytes FROM dbo.wide_values", "@m");
     CODBCFieldInfo info;
@@ -877,7 +877,7 @@ TEST_F(RecordsetCalls, OutputParametersReceiveTheirValues)
     // Given room, it comes whole.
     longLabel.assign(6000, ' ');
     cut.Execute(SQL_PARAM_OUTPUT);
-    EXPECT_EQ(longLabel, std::string(5000, 'ж'));
+    EXPECT_EQ(longLabel, std::string(5000, '\xE6'));  // ж
 }
 
 TEST_F(RecordsetCalls, ParameterNumbersStayWithinTheParameters)

@@ -49,7 +49,7 @@ TEST_F(BoundFetch, ColumnsOfTheFirstRowGoIntoTheValuesInOrder)
                          "CAST('ab\\000c' AS bytea), CAST(NULL AS varchar(10))",
                          0, false, &host.main),
               1);
-    EXPECT_EQ(longText, std::string(300, 'ж'));
+    EXPECT_EQ(longText, std::string(300, '\xE6'));  // ж
     EXPECT_EQ(list.Params()[0].indicator, 300);
     EXPECT_EQ(missing.GetStatus(), COleDateTime::null);
     EXPECT_EQ(given.GetStatus(), COleDateTime::valid);

@@ -107,11 +107,12 @@ TEST(sString, TextsByIdFromTheTableOrTheDatabase)
 TEST(sString, MonthInWords)
 {
     sString text;
-    EXPECT_STREQ(text.strMonth(COleDateTime(2024, 1, 5, 0, 0, 0), 'я'), "05 января 2024");
+    // The code '\xFF' is the letter я: the month in the genitive.
+    EXPECT_STREQ(text.strMonth(COleDateTime(2024, 1, 5, 0, 0, 0), '\xFF'), "05 января 2024");
     EXPECT_STREQ(text.strMonth(COleDateTime(2024, 5, 5, 0, 0, 0), 'v'), "05 май 2024");
     COleDateTime invalid;
     invalid.SetStatus(COleDateTime::invalid);
-    EXPECT_STREQ(text.strMonth(invalid, 'я'), "(пусто)");
+    EXPECT_STREQ(text.strMonth(invalid, '\xFF'), "(пусто)");  // я
 }
 
 }

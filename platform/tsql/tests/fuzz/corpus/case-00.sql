@@ -1,0 +1,1 @@
+SELECT TOP (1) [ResVer] FROM [dbo].[xRepositoryVer]

@@ -1,0 +1,1 @@
+SELECT suser_sname()

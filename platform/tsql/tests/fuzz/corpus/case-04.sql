@@ -1,0 +1,1 @@
+SELECT Princ.[name] FROM sys.database_permissions Per, sys.database_principals Princ 

@@ -1,0 +1,2 @@
+INSERT INTO [dbo].[T] ([Name]) VALUES ('x')
+SELECT CONVERT(VARCHAR(256), 

@@ -1,0 +1,1 @@
+SELECT TOP 5 a, b FROM (SELECT TOP (10) a, b FROM T ORDER BY a) q ORDER BY b -- tail

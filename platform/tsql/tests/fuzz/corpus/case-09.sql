@@ -1,0 +1,1 @@
+SELECT N'Ёлка', 0x0AFF, 0x

@@ -1,0 +1,1 @@
+SELECT a FROM T WHERE b !< 3 AND b !> 9

@@ -1,0 +1,1 @@
+SELECT * FROM T WHERE [Name] NOT LIKE '[^Ё]_.X'

@@ -1,0 +1,1 @@
+SELECT DATEDIFF(ss, d, getdate()), DATEADD(day, 1, d), DATEPART(yyyy, d) FROM T

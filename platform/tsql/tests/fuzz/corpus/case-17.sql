@@ -1,0 +1,1 @@
+SELECT OBJECT_ID(N'[dbo].[T]', N'U')

@@ -1,0 +1,1 @@
+{? = call dbo.x_setting_on(?)}

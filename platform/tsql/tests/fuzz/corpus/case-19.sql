@@ -1,0 +1,1 @@
+exec Items @Label = 'шт', @First = 5

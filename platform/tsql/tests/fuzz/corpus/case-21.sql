@@ -1,0 +1,1 @@
+EXEC dbo.items @@TRANCOUNT

@@ -1,0 +1,1 @@
+EXEC dbo.remember @Note = 'вторая', @Вид = 2 EXEC dbo.items 1, [b]

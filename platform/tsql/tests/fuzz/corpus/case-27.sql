@@ -1,0 +1,1 @@
+CREATE TABLE [#T] (a int) INSERT INTO [dbo].[#t] (a) VALUES (2) SELECT #t.a 

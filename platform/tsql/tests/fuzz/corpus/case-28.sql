@@ -1,0 +1,1 @@
+CREATE TABLE #t (a int) SELECT CASE WHEN OBJECT_ID('tempdb..#t') IS NOT NULL 

@@ -1,0 +1,1 @@
+IF OBJECT_ID(N'dbo.made') IS NULL BEGIN CREATE TABLE dbo.made (a int) INSERT 

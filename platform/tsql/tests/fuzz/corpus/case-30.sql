@@ -1,0 +1,1 @@
+IF EXISTS (SELECT 1 FROM dbo.fixed WHERE [Name] LIKE 'al%') EXEC dbo.remember 

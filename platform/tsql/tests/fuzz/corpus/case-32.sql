@@ -1,0 +1,1 @@
+UPDATE c SET x = p.id FROM dbo.parts c JOIN dbo.parts p ON p.id = c.parent 

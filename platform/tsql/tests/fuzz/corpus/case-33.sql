@@ -1,0 +1,1 @@
+INSERT dbo.u (a, b) VALUES (40, 1), (41, 2) DELETE FROM dbo.u FROM dbo.u d 

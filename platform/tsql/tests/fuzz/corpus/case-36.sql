@@ -1,0 +1,1 @@
+CREATE TABLE #kept ([d] decimal, [n] numeric NULL, [b] bit, [t] tinyint) INSERT #kept 

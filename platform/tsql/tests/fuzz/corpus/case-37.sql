@@ -1,0 +1,1 @@
+INSERT dbo.t ([Name]) VALUES ('строка') INSERT dbo.u (a, b) SELECT SCOPE_IDENTITY(), 

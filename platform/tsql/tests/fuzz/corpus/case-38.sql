@@ -1,0 +1,1 @@
+CREATE TABLE dbo.indexed (a int, b varchar(10)) CREATE UNIQUE CLUSTERED INDEX 

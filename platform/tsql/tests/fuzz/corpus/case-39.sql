@@ -1,0 +1,1 @@
+SELECT count(*) FROM dbo.t WHERE id = (SELECT MAX(IDENTITYCOL) FROM [dbo].[T])

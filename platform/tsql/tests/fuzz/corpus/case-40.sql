@@ -1,0 +1,1 @@
+SELECT [Name]FROM [dbo].[Fixed]WHERE [a]=1

@@ -1,0 +1,1 @@
+UPDATE [dbo].[U]SET [a]=[a]WHERE [a]=-1

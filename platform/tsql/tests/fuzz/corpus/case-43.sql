@@ -1,0 +1,1 @@
+SELECT 'q'+[Name]+'q', ([a])+[b], N'x'+'y' FROM [dbo].[Fixed] WHERE [a]=1

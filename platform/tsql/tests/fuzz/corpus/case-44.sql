@@ -1,0 +1,1 @@
+{call dbo.des_getcurstation}

@@ -1,0 +1,1 @@
+EXEC dbo.des_readdesignerstring ?, ?, ?

@@ -1,0 +1,1 @@
+EXEC [dbo].[x_Rename_OS_and_ES] N'Старое', N'Новое', 1

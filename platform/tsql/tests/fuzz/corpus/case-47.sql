@@ -1,0 +1,1 @@
+EXEC sp_executesql N'SELECT * FROM T WHERE a = @a', N'@a int', @a = 1

@@ -1,0 +1,1 @@
+EXEC @rc = dbo.items 1

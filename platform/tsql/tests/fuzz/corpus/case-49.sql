@@ -1,0 +1,1 @@
+EXEC dbo.measure @note = ?, @letters = ? OUTPUT
