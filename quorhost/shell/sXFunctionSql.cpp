@@ -146,7 +146,7 @@ std::int32_t sXFunction::xDate(CDatabaseEx* database, char* text, std::string* r
         return ReturnAlways(connection, result, date.Format(call.c_str() + percent));
     if (const std::size_t open = call.find('['); open != std::string::npos) {
         const char form = call[open + 1];
-        if (form == 'я' || form == 'м' || form == 'z' || form == 'v') {
+        if (form == '\xFF' || form == '\xEC' || form == 'z' || form == 'v') {  // я м
             sString month;
             return ReturnAlways(connection, result, month.strMonth(date, form));
         }
