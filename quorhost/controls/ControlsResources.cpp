@@ -1,0 +1,27 @@
+// The controls' resources in the resource chain, and colours of the settings.
+#include "ControlsResources_p.h"
+
+#include <shell/CLaunchpadApp.h>
+#include <ui/Resources.h>
+
+namespace controls {
+
+ui::ResourceModule& Resources()
+{
+    static ui::ResourceModule module("QuorHostControls", QStringLiteral(":/quorhost-controls"));
+    return module;
+}
+
+COLORREF ProfileColor(std::uint32_t number, const char* defaultText, int fallback)
+{
+    if (CLaunchpadApp* app = CLaunchpadApp::App())
+        return app->GetProfileColor(number, defaultText) & 0xFFFFFF;
+    return GetSysColor(fallback);
+}
+
+bool UseWindowsColors()
+{
+    return (CLaunchpadApp::s_use_windows_color & 0x1) != 0;
+}
+
+}

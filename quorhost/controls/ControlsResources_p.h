@@ -1,0 +1,21 @@
+// The controls' resources (templates, bitmaps, the accelerator table, strings) in the
+// resource chain, and the colour numbers of the settings as the controls read them.
+#pragma once
+#include <ui/Colors.h>
+
+#include <cstdint>
+
+namespace ui {
+class ResourceModule;
+}
+
+namespace controls {
+
+ui::ResourceModule& Resources();
+// The colour of a colour number (1 to 255 from the settings' colour table, larger values
+// as written, 0 black); without an application the system colour `fallback`.
+COLORREF ProfileColor(std::uint32_t number, const char* defaultText, int fallback);
+// The display settings' switch 0x1: the system's colours instead of the colour settings.
+bool UseWindowsColors();
+
+}
