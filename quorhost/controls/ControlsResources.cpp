@@ -16,7 +16,15 @@ COLORREF ProfileColor(std::uint32_t number, const char* defaultText, int fallbac
 {
     if (CLaunchpadApp* app = CLaunchpadApp::App())
         return app->GetProfileColor(number, defaultText) & 0xFFFFFF;
-    return GetSysColor(fallback);
+    if (number >= 1 && number <= 255)
+        return GetSysColor(fallback);
+    // Written as 0xRRGGBB.
+    return RGB((number >> 16) & 0xFF, (number >> 8) & 0xFF, number & 0xFF);
+}
+
+COLORREF ColourOfNumber(std::uint32_t number)
+{
+    return ProfileColor(number, nullptr, COLOR_WINDOW);
 }
 
 bool UseWindowsColors()

@@ -13,8 +13,11 @@ namespace controls {
 
 ui::ResourceModule& Resources();
 // The colour of a colour number (1 to 255 from the settings' colour table, larger values
-// as written, 0 black); without an application the system colour `fallback`.
+// as written red-green-blue, 0 black); a table number without an application gives the
+// system colour `fallback`.
 COLORREF ProfileColor(std::uint32_t number, const char* defaultText, int fallback);
+// The same with the table's own defaults.
+COLORREF ColourOfNumber(std::uint32_t number);
 // The display settings' switch 0x1: the system's colours instead of the colour settings.
 bool UseWindowsColors();
 
