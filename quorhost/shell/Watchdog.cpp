@@ -79,6 +79,7 @@ void Watchdog::Start(sThreadArray& threads)
     if (m_running)
         return;
     m_threads = &threads;
+    m_watched = std::this_thread::get_id();
     m_alive.Reset();
     m_running = true;
     // Once it says it has ended the watchdog may go at once: the thread then uses only the
@@ -101,6 +102,7 @@ void Watchdog::Stop()
 
 void Watchdog::SignalAlive()
 {
+    SetNow(m_lastAlive);
     m_alive.Set();
 }
 
@@ -127,15 +129,17 @@ void Watchdog::Run(sThreadStruct& record)
             continue;
         }
         // The interface thread has not been idle for the idle limit.
-        const SQLHSTMT running = sXSet::GetRunningStatement();
-        while (running && running == sXSet::GetRunningStatement()) {
+        const SQLHSTMT running = sXSet::GetRunningStatement(m_watched);
+        while (running && running == sXSet::GetRunningStatement(m_watched)) {
             const Wake inner = Wait(record, m_timing.poll);
             if (inner == Wake::Stop)
                 return;
             if (inner == Wake::Alive)
                 break;
             const HeldKeys held = m_keys();
-            if (held.f8 && !held.ctrl && !held.shift && sXSet::CancelIfRunning(running)) {
+            if (held.f8 && !held.ctrl && !held.shift
+                && sXSet::CancelIfRunning(m_watched, running)) {
+                SetNow(m_lastCancel);
                 timeOut.reset();
                 ++m_cancelled;
                 break;
