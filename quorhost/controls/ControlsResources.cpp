@@ -2,6 +2,7 @@
 #include "ControlsResources_p.h"
 
 #include <shell/CLaunchpadApp.h>
+#include <text/CaseRules.h>
 #include <ui/Resources.h>
 
 namespace controls {
@@ -30,6 +31,23 @@ COLORREF ColourOfNumber(std::uint32_t number)
 bool UseWindowsColors()
 {
     return (CLaunchpadApp::s_use_windows_color & 0x1) != 0;
+}
+
+std::vector<std::string> SplitAtCommas(std::string_view text, std::string_view trim)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        std::string piece(text.substr(start, comma == std::string_view::npos
+                                                 ? std::string_view::npos
+                                                 : comma - start));
+        text::Trim(piece, trim);
+        pieces.push_back(std::move(piece));
+        if (comma == std::string_view::npos)
+            return pieces;
+        start = comma + 1;
+    }
 }
 
 }

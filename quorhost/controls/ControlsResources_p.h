@@ -4,6 +4,9 @@
 #include <ui/Colors.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace ui {
 class ResourceModule;
@@ -20,5 +23,8 @@ COLORREF ProfileColor(std::uint32_t number, const char* defaultText, int fallbac
 COLORREF ColourOfNumber(std::uint32_t number);
 // The display settings' switch 0x1: the system's colours instead of the colour settings.
 bool UseWindowsColors();
+
+// The comma-separated pieces of a text, each trimmed of the characters given.
+std::vector<std::string> SplitAtCommas(std::string_view text, std::string_view trim);
 
 }
