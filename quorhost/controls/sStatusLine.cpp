@@ -120,7 +120,11 @@ int sStatusLine::CreateButtons(const char* menuName, QWidget* parent, QRect& rec
     std::string found;
     if ((menuName && *menuName) || (secondName && *secondName)) {
         const std::string name = menuName && *menuName ? menuName : secondName;
-        if (!m_menus.count(name)) {
+        // Object names do not mind case: a menu this line built already has its buttons.
+        bool built = false;
+        for (const auto& entry : m_menus)
+            built = built || text::EqualNoCase(entry.first, name);
+        if (!built) {
             auto* popup = new QMenu;
             if (CBRMenu* stored = sUtilMenu::GetMenuByName(popup, name.c_str(), 0, false,
                                                            nullptr, nullptr, flag)) {
