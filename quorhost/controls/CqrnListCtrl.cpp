@@ -360,7 +360,9 @@ void CqrnListCtrl::AttachHeader()
     if (m_header->isHidden() && !m_attached)
         return;
     m_attached = true;
+    // The header takes column drops.
     m_header->setAcceptDrops(true);
+    m_header->viewport()->setAcceptDrops(true);
     m_header->EnableDrag();
 }
 
