@@ -125,13 +125,6 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
     return std::exchange(Hook(), std::move(hook));
 }
 
-std::optional<int> AskMessageBoxHook(const MessageBoxRequest& request)
-{
-    if (!Hook())
-        return std::nullopt;
-    return Hook()(request);
-}
-
 int MessageBox(QWidget* owner, std::string_view text, const char* caption,
                std::uint32_t style)
 {

@@ -88,6 +88,17 @@ std::vector<std::string> ButtonCaptions()
     return captions;
 }
 
+// What the message boxes' hook answers a box this program draws itself: nothing without a
+// hook or when it lets the box be shown.
+std::optional<int> AskHook(const ui::MessageBoxRequest& request)
+{
+    ui::MessageBoxHook hook = ui::SetMessageBoxHook({});
+    ui::SetMessageBoxHook(hook);
+    if (!hook)
+        return std::nullopt;
+    return hook(request);
+}
+
 }
 
 namespace controls {
@@ -201,7 +212,7 @@ int sMessageBox::DoModal()
     request.buttons = controls::MessageButtons(m_buttons);
     request.defaultButton = controls::MessageDefaultButton(m_buttons);
     request.owner = parentWidget();
-    if (const std::optional<int> answer = ui::AskMessageBoxHook(request)) {
+    if (const std::optional<int> answer = AskHook(request)) {
         // A box answered without a window answers as its button would.
         if (*answer == IDOK && m_buttons == 0)
             return 8;

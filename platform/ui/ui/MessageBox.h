@@ -43,9 +43,6 @@ struct MessageBoxRequest
 // box be shown for real. One hook at a time; returns the previous one.
 using MessageBoxHook = std::function<std::optional<int>(const MessageBoxRequest&)>;
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
-// What the hook answers a box that a program draws itself; nothing without a hook or
-// when the hook lets the box be shown.
-std::optional<int> AskMessageBoxHook(const MessageBoxRequest& request);
 
 // Shows a modal box over `owner` (none: over the application) and returns the result
 // (IDOK …). A null caption gives DefaultMessageCaption. Unknown button sets give MB_OK;

@@ -30,8 +30,10 @@ void Application()
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     static const bool offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
-    static QApplication application(argc, argv);
+    // Left to the end of the process: the edits' statics outlive any benchmark.
+    static QApplication* application = new QApplication(argc, argv);
     (void)offscreen;
+    (void)application;
     // A Russian workstation's formats.
     sString::DecimalSep = ',';
     sString::ThousandSep = ' ';
