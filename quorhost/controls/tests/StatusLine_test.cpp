@@ -12,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,6 +244,29 @@ TEST(StatusLineButton, PictureGeometry)
         EXPECT_EQ(source, c.source) << c.picture.width() << "x" << c.picture.height();
         EXPECT_EQ(destination, c.destination) << c.picture.width() << "x" << c.picture.height();
     }
+}
+
+TEST_F(StatusLine, AWidePictureShowsItsMiddleAndGreysWhenDisabled)
+{
+    // 200 pixels: blue edges, a red middle of 96.
+    QPixmap picture(200, 16);
+    picture.fill(Qt::blue);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(52, 0, 96, 16, Qt::red);
+    }
+    const std::uint32_t styles[2] = {sButton::StyleOwnerDraw, 0};
+    sButton button(styles, 3774, 0, "", 0, nullptr, &m_view, "", &m_parent);
+    button.setGeometry(0, 0, 100, 30);
+    button.SetScaleBmp(picture, false);
+    button.show();
+    const QImage shown = button.grab().toImage();
+    EXPECT_TRUE(button.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sButton.png")));
+    // The picture fills the rectangle less 2 on each side with its middle part only.
+    EXPECT_EQ(shown.pixelColor(3, 15), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(96, 15), QColor(Qt::red));
+    button.setEnabled(false);
+    EXPECT_NE(button.grab().toImage().pixelColor(50, 15), QColor(Qt::red));
 }
 
 TEST_F(StatusLine, TheChildStatusBarHoldsTheLineAndTheText)
