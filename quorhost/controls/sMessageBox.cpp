@@ -35,6 +35,7 @@ constexpr int FirstLineId = 1058;
 constexpr int Margin = 11;
 constexpr int CaptionTextId = 43;
 constexpr std::uint32_t ButtonCaptionsId = 1044;
+constexpr const char* TemplateCaption = "Внимание";
 
 // The buttons by bit of the button word, in the order they are shown.
 struct ButtonBit
@@ -208,6 +209,9 @@ int sMessageBox::DoModal()
     if (m_help)
         request.text += "\n\n" + *m_help;
     request.caption = m_caption ? *m_caption : std::string(sString().LoadStringFromDB(CaptionTextId, 0));
+    // Without a caption the box keeps its template's.
+    if (request.caption.empty())
+        request.caption = TemplateCaption;
     request.icon = IconOfKind(m_icon);
     request.buttons = controls::MessageButtons(m_buttons);
     request.defaultButton = controls::MessageDefaultButton(m_buttons);

@@ -234,6 +234,12 @@ TEST_F(MessageBoxLive, AnErrorIconLeavesThePointerAndTheHookAnswersTheBox)
     EXPECT_EQ(seen.defaultButton, IDYES);
     EXPECT_EQ(seen.icon, ui::MessageIcon::Question);
     EXPECT_EQ(seen.caption, "Вопрос");
+    // No caption and no database text: the template's.
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { seen = box; });
+    sMessageBox plain("Готово", 4, 0, nullptr, nullptr);
+    EXPECT_EQ(plain.DoModal(), 8);
+    EXPECT_EQ(seen.caption, "Внимание");
+    EXPECT_EQ(seen.buttons, (std::vector<int>{IDOK}));
 }
 
 TEST_F(MessageBoxLive, TheScriptsMessageStatementShowsIt)
