@@ -1,5 +1,6 @@
 // QuorHost: the runtime. One application object, made here; start-up from the command line,
 // then the main loop until the run ends.
+#include <controls/sMessageBox.h>
 #include <frame/CLaunchpadFrameApp.h>
 
 #include <QApplication>
@@ -34,12 +35,24 @@ public:
     }
 };
 
+// The program's application: the frame's, with the entries of the layers above it.
+class RuntimeApp : public CLaunchpadFrameApp
+{
+public:
+    // The script's message statement shows the runtime's own message box.
+    int ScriptMessageBox(const std::string& text, int kind, int style, const std::string& caption,
+                         const std::string& second) override
+    {
+        return controls::ScriptMessageBox(text, kind, style, caption, second);
+    }
+};
+
 }
 
 int main(int argc, char** argv)
 {
     RuntimeApplication application(argc, argv);
-    CLaunchpadFrameApp app;
+    RuntimeApp app;
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
     return app.RunProgram(argc, argv);
