@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -135,7 +136,18 @@ void LessLoop(benchmark::State& state)
         state.SkipWithError("the loop gave another value");
 }
 
-// Runs the Tcl program, which prints its value and the seconds its loop took.
+// The processor seconds of the children waited for so far.
+double ChildSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the Tcl program, which prints its value and the seconds its loop took. On a busy
+// machine the processor time is the steadier figure: "cpu_s" is tclsh's, its start-up
+// included, beside the loops' own CPU column.
 void Tcl(benchmark::State& state, const std::string& program, double expected)
 {
     char path[] = "/tmp/quor-tcl-XXXXXX";
@@ -147,7 +159,9 @@ void Tcl(benchmark::State& state, const std::string& program, double expected)
     close(fd);
     std::ofstream(path) << program;
     const std::string command = std::string("tclsh8.6 ") + path + " 2>/dev/null";
+    double cpu = 0;
     for (auto _ : state) {
+        const double before = ChildSeconds();
         std::FILE* pipe = popen(command.c_str(), "r");
         double value = 0;
         double seconds = -1;
@@ -158,10 +172,12 @@ void Tcl(benchmark::State& state, const std::string& program, double expected)
             break;
         }
         pclose(pipe);
+        cpu += ChildSeconds() - before;
         if (value != expected)
             state.SkipWithError("Tcl gave another value");
         state.SetIterationTime(seconds);
     }
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     std::remove(path);
 }
 
