@@ -76,6 +76,7 @@ const Collection_Alias::NameTable& Collection_Alias::BuildNames() const
     NameTable& names = m_names;
     names.entries.clear();
     names.compound.clear();
+    names.digitNames = false;
     // Four chains an entry: most words of a text find their chain empty.
     int bits = 6;
     while ((std::size_t{1} << bits) < 4 * m_entries.size())
@@ -96,6 +97,12 @@ const Collection_Alias::NameTable& Collection_Alias::BuildNames() const
         newest = position;
         if (entry->NameFirst() && !entry->IsSimpleName())
             names.compound.push_back(position);
+        if (entry->IsSimpleName() && !names.digitNames) {
+            const char* name = entry->GetName();
+            while (*name >= '0' && *name <= '9')
+                ++name;
+            names.digitNames = !*name;
+        }
     }
     names.stamp = ++s_stamps;
     m_namesEpoch = s_namesEpoch;

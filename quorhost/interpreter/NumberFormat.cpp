@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -314,6 +315,36 @@ char* WriteReal15(char* first, char* last, double value)
     if (std::fabs(value) < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value)))
         return std::to_chars(first, last, static_cast<long long>(value)).ptr;
     return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
+}
+
+std::size_t ReadDecimal(const char* text, bool& point, double& value)
+{
+    std::uint64_t whole = 0;
+    std::size_t digits = 0;
+    std::size_t k = 0;
+    point = false;
+    for (;; ++k) {
+        const char c = text[k];
+        if (c >= '0' && c <= '9') {
+            whole = whole * 10 + static_cast<unsigned>(c - '0');
+            ++digits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    // Up to 15 digits the whole number is exact in a double.
+    if (!point && digits <= 15) {
+        value = static_cast<double>(whole);
+        return k;
+    }
+    // The runtime's numeric locale is C, where strtod and from_chars both round such
+    // digits correctly: the same double, from_chars at a fifth of the cost.
+    const std::from_chars_result read = std::from_chars(text, text + k, value);
+    return read.ec == std::errc() && read.ptr == text + k ? k : 0;
 }
 
 }

@@ -2,6 +2,7 @@
 // separators, the orders of the sign and the currency symbol), and masks with one printf
 // conversion applied to a value of the kind that conversion takes.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,11 @@ std::string FormatMaskText(std::string_view mask, std::string_view value);
 // std::to_chars writes in its general form), into [first, last); returns the end. A whole
 // number below 10^15 is written by the integer path, which gives the same digits faster.
 char* WriteReal15(char* first, char* last, double value);
+
+// Digits with at most one point at the text (at least one digit), which strtod and the
+// calculator read as one number: their length, 0 when none stands there or the number is
+// out of a double's range, and their value as strtod reads them. A caller checks that
+// what follows cannot continue the number for strtod (an exponent, the x of a hexadecimal).
+std::size_t ReadDecimal(const char* text, bool& point, double& value);
 
 }

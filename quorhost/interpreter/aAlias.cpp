@@ -268,8 +268,21 @@ int aAlias::SetNumber(const char* text, int mode)
         }
         return result;
     }
-    char* stop = nullptr;
-    const double number = std::strtod(text, &stop);
+    // Plain decimal digits, what the calculator writes, are read without the general
+    // conversion, to the same double; anything else strtod reads.
+    const char* stop = nullptr;
+    double number = 0;
+    const bool negative = *text == '-';
+    bool point = false;
+    const std::size_t length = interp::ReadDecimal(text + negative, point, number);
+    if (length && (!text[negative + length] || text[negative + length] == ' ')) {
+        number = negative ? -number : number;
+        stop = text + negative + length;
+    } else {
+        char* end = nullptr;
+        number = std::strtod(text, &end);
+        stop = end;
+    }
     const char* rest = stop;
     while (*rest == ' ')
         ++rest;

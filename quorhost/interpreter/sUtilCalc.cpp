@@ -46,21 +46,6 @@ long long IntegerPart(double value)
 // Blanks and the operators: the word delimiters an expression of terms may hold.
 constexpr CharacterSet IsTermDelimiter(" \t%()*+-/|");
 
-// 1 to 15 digits, read as the quick path of get_token reads them.
-bool ReadWhole(const char* digits, std::size_t length, double& value)
-{
-    if (length == 0 || length > 15)
-        return false;
-    double whole = 0;
-    for (std::size_t k = 0; k < length; ++k) {
-        if (digits[k] < '0' || digits[k] > '9')
-            return false;
-        whole = whole * 10 + (digits[k] - '0');
-    }
-    value = whole;
-    return true;
-}
-
 // The simple name of the table the variable pass would write over the word (seen from
 // every scope): the newest entry whose name it is. False when that entry is one the
 // pass passes over.
@@ -79,6 +64,27 @@ bool NewestNamed(const Collection_Alias::NameTable& names, std::string_view word
             continue;
         variable = entry.variable;
         return entry.first != 0;
+    }
+    return true;
+}
+
+// Whether no word of the text names a variable (seen from every scope), so that the
+// variable pass leaves the text as it is. Any run between delimiters counts as a word: the
+// pass passes over some of them, and looking at more only leaves more to the text path.
+bool NamesNothing(const Collection_Alias::NameTable& names, std::string_view text)
+{
+    for (std::size_t k = 0; k < text.size();) {
+        if (interp::IsDelimiter(text[k])) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < text.size() && !interp::IsDelimiter(text[end]))
+            ++end;
+        aAlias* variable = nullptr;
+        if (!NewestNamed(names, text.substr(k, end - k), variable) || variable)
+            return false;
+        k = end;
     }
     return true;
 }
@@ -449,60 +455,104 @@ double sUtil::calc(const char* expression, int type)
     }
 }
 
-bool sUtil::Feed(Terms& terms, const char* expression)
+void sUtil::ReadTerms(Terms& terms)
+{
+    terms.terms.clear();
+    terms.point = false;
+    terms.literal = false;
+    terms.literalKnown = false;
+    const char* const text = terms.text.c_str();
+    const char* begin = text;
+    while (*begin == ' ' || *begin == '\t')
+        ++begin;
+    if (*begin == '\'' || *begin == '"' || *begin == '{') {
+        // A reference to a query's field would be read through the host: not a literal.
+        terms.literal = !std::strchr(text, '@');
+        return;
+    }
+    for (const char* p = text; *p;) {
+        const char c = *p;
+        if (c == ' ' || c == '\t') {
+            ++p;
+            continue;
+        }
+        // A number with a point is one token, but only where no value written over a word
+        // before or after it would run into it.
+        if ((text::IsDigit(c) || c == '.') && (p == text || IsTermDelimiter(p[-1]))) {
+            bool point = false;
+            double value = 0;
+            const std::size_t length = interp::ReadDecimal(p, point, value);
+            if (length && point && (!p[length] || IsTermDelimiter(p[length]))) {
+                terms.terms.push_back({Number, value, p, length, nullptr, true});
+                terms.point = true;
+                p += length;
+                continue;
+            }
+        }
+        if (interp::IsDelimiter(c)) {
+            // Another delimiter (a quote, a brace, a bracket, a dot, ":"): the text path.
+            if (!IsTermDelimiter(c)) {
+                terms.terms.clear();
+                return;
+            }
+            const bool division = c == '/' && p[1] == '/';
+            terms.terms.push_back(
+                {division ? int{IntegerDivision} : c, 0, nullptr, 0, nullptr, false});
+            p += division ? 2 : 1;
+        } else {
+            const char* end = p;
+            while (!interp::IsDelimiter(*end))
+                ++end;
+            terms.terms.push_back(
+                {Number, 0, p, static_cast<std::size_t>(end - p), nullptr, false});
+            p = end;
+        }
+    }
+}
+
+sUtil::Reading sUtil::Feed(Terms& terms, const char* expression)
 {
     sRuntimeHost* host = sRuntimeHost::Current();
     if (!host || !expression)
-        return false;
-    if (!terms.read || terms.text != expression) {
+        return Reading::TextPath;
+    if (!terms.read || std::strcmp(terms.text.c_str(), expression) != 0) {
         terms.text = expression;
         terms.read = true;
         terms.stamp = 0;
-        terms.terms.clear();
-        for (const char* p = terms.text.c_str(); *p;) {
-            const char c = *p;
-            if (c == ' ' || c == '\t') {
-                ++p;
-            } else if (interp::IsDelimiter(c)) {
-                // Another delimiter (a quote, a brace, a bracket, a dot, ":"): the text path.
-                if (!IsTermDelimiter(c)) {
-                    terms.terms.clear();
-                    break;
-                }
-                const bool integerDivision = c == '/' && p[1] == '/';
-                terms.terms.push_back(
-                    {integerDivision ? int{IntegerDivision} : c, 0, nullptr, 0, nullptr});
-                p += integerDivision ? 2 : 1;
-            } else {
-                const char* end = p;
-                while (!interp::IsDelimiter(*end))
-                    ++end;
-                terms.terms.push_back({Number, 0, p, static_cast<std::size_t>(end - p), nullptr});
-                p = end;
-            }
-        }
+        ReadTerms(terms);
     }
-    if (terms.terms.empty())
-        return false;
+    if (terms.terms.empty() && !terms.literal)
+        return Reading::TextPath;
     // Each word names a variable or is a number, while the name table stays; a name with
     // delimiters may stand anywhere in the text with the values written in.
     const Collection_Alias::NameTable& names = host->FixedVariables().Names();
     if (terms.stamp != names.stamp) {
         terms.stamp = names.stamp;
         terms.named = names.compound.empty();
+        if (terms.literal && terms.named)
+            terms.named = NamesNothing(names, terms.text);
         for (Terms::Term& term : terms.terms) {
             if (!terms.named)
                 break;
-            if (term.word)
+            bool point = false;
+            if (term.point)
+                terms.named = NamesNothing(names, {term.word, term.length});
+            else if (term.word)
                 terms.named = NewestNamed(names, {term.word, term.length}, term.variable)
-                              && (term.variable || ReadWhole(term.word, term.length, term.number));
+                              && (term.variable
+                                  || (interp::ReadDecimal(term.word, point, term.number) == term.length
+                                      && !point));
         }
     }
     if (!terms.named)
-        return false;
+        return Reading::TextPath;
+    if (terms.literal)
+        return Reading::Literal;
     // The tokens the calculator would read from the text with the values written in: a
-    // value is a whole number, with its sign as a token of its own, and its digits name no
-    // variable that the pass would write over them in turn.
+    // value is a number with its sign as a token of its own, its point makes the result
+    // Real as the point in the text would, and its digits name no variable that the pass
+    // would write over them in turn.
+    bool point = terms.point;
     terms.fed.clear();
     for (const Terms::Term& term : terms.terms) {
         if (!term.variable) {
@@ -511,31 +561,39 @@ bool sUtil::Feed(Terms& terms, const char* expression)
         }
         const int type = term.variable->GetType();
         if (type != AliasString && type != AliasLong && type != AliasReal)
-            return false;
+            return Reading::TextPath;
         const char* value = term.variable->GetText();
         const bool negative = *value == '-';
-        const std::string_view digits(value + negative);
-        double whole = 0;
-        aAlias* named = nullptr;
-        if (!ReadWhole(digits.data(), digits.size(), whole) || !NewestNamed(names, digits, named)
-            || named)
-            return false;
+        const char* digits = value + negative;
+        bool valuePoint = false;
+        double number = 0;
+        const std::size_t length = interp::ReadDecimal(digits, valuePoint, number);
+        if (!length || digits[length]
+            || (names.digitNames && !NamesNothing(names, {digits, length})))
+            return Reading::TextPath;
+        point = point || valuePoint;
         if (negative)
             terms.fed.push_back({'-', 0});
-        terms.fed.push_back({Number, whole});
+        terms.fed.push_back({Number, number});
     }
     terms.fed.push_back({End, 0});
     start = expression;
     input = "";
-    result_type = 0;
+    result_type = point ? AliasReal : 0;
     count = 0;
     token = End;
     fed = terms.fed.data();
-    return true;
+    return Reading::Tokens;
 }
 
 bool sUtil::RunFed(double& result, bool first)
 {
+    // One number, the usual side of a condition or step of a count, is its value.
+    if (fed[0].token == Number && fed[1].token == End) {
+        result = fed[0].number;
+        fed = nullptr;
+        return true;
+    }
     // A failure is left to the text path, which reports it as it does: nothing here has
     // changed anything yet.
     try {
@@ -556,7 +614,29 @@ bool sUtil::RunFed(double& result, bool first)
 int sUtil::calc(std::string& out, Terms& terms, const char* expression)
 {
     double result = 0;
-    if (!Feed(terms, expression) || !RunFed(result, false))
+    const Reading reading = Feed(terms, expression);
+    if (reading == Reading::TextPath)
+        return 0;
+    if (reading == Reading::Literal) {
+        // A text expression that the pass leaves as it is gives the same text every time
+        // while it reads no reference, escapes (the one setting they follow) included.
+        const bool escapes = (sRuntimeHost::m_flags & 0x10) != 0;
+        if (!terms.literalKnown || terms.literalEscapes != escapes) {
+            std::string work = terms.text;
+            putCtrlCode(work.data(), true);
+            terms.literalKnown = true;
+            terms.literalEscapes = escapes;
+            terms.literalConstant = !std::strchr(work.c_str(), ':');
+            if (terms.literalConstant)
+                AddString(terms.literalValue, terms.text.c_str(), true);
+        }
+        if (!terms.literalConstant)
+            return 0;
+        result_type = AliasString;
+        out = terms.literalValue;
+        return 1;
+    }
+    if (!RunFed(result, false))
         return 0;
     try {
         out.clear();
@@ -569,7 +649,7 @@ int sUtil::calc(std::string& out, Terms& terms, const char* expression)
 int sUtil::calc(double& out, Terms& terms, const char* expression)
 {
     double result = 0;
-    if (!Feed(terms, expression) || !RunFed(result, true))
+    if (Feed(terms, expression) != Reading::Tokens || !RunFed(result, true))
         return 0;
     out = result;
     return -1;

@@ -635,6 +635,7 @@ void sSqlManager::ParseAssignmentItems(char* body, Assignments& parsed)
                                && name.find_first_of("({}. \t") == std::string::npos;
             entry.copy = assignment.copy;
             entry.query = assignment.plain;
+            parsed.queries = parsed.queries || entry.query;
             entry.mode = assignment.mode;
             entry.expression = sUtil::skipBlank(assignment.value);
             parsed.items.push_back(std::move(entry));
@@ -656,7 +657,9 @@ int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager*
     if (host)
         host->RefreshLetMask();
     const int type = assignments.type;
-    AssignQueryItems(assignments, scope, target, source);
+    // Most lists have no query item: a recordset is made only for one that has.
+    if (assignments.queries)
+        AssignQueryItems(assignments, scope, target, source);
     for (AssignmentItem& item : assignments.items) {
         if (item.query)
             continue;

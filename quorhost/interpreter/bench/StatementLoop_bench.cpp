@@ -1,26 +1,42 @@
-// The statement loop over 10,000,000 passes, as a WHILE loop of two LET statements and as a
-// counted SCAN of one, beside Tcl 8.6 running the same loop at top level and inside a proc.
+// The statement loop as WHILE loops of two LET statements (whole numbers, a Real sum, a text
+// built a digit a pass, and a "<" condition, which the server decides) and as a counted SCAN
+// of one, each beside Tcl 8.6 running the same loop at top level and inside a proc.
+// Every figure is the median of three runs.
+#include "BenchHost.h"
+
 #include <interpreter/aAlias.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr long Turns = 10000000;
+constexpr long TextTurns = 100000;
+// Each pass asks the server.
+constexpr long LessTurns = 50000;
 
 // The sum of i % 7 over i below the turns.
 long SumOf(long turns)
 {
     return (turns / 7) * 21 + (turns % 7) * (turns % 7 - 1) / 2;
+}
+
+// The sum of i * 0.5 over i below the turns: a whole number, exact in a double.
+long HalfSumOf(long turns)
+{
+    return turns * (turns - 1) / 4;
 }
 
 const char* const SystemNames[sRuntimeHost::SystemVariableCount] = {
@@ -30,11 +46,11 @@ const char* const SystemNames[sRuntimeHost::SystemVariableCount] = {
     "_JJ",
 };
 
-// The runtime's system variables; the loop needs no server.
-class BenchHost : public sRuntimeHost
+// The runtime's system variables; the loops but the "<" one need no server.
+class LoopHost : public sRuntimeHost
 {
 public:
-    BenchHost()
+    LoopHost()
     {
         for (const char* name : SystemNames)
             FixedVariables().Add(std::make_unique<aAlias>("0", name, AliasLong, nullptr));
@@ -42,35 +58,97 @@ public:
     }
 };
 
-void RunScript(benchmark::State& state, const std::string& script)
+void Repeat(benchmark::State& state, sSqlManager& connection, const std::string& script)
 {
-    BenchHost host;
-    sSqlManager connection;
-    host.SetFirstConnect(&connection);
     for (auto _ : state) {
         std::string text = script;
         benchmark::DoNotOptimize(connection.sqlPrepare(text.data(), true));
     }
-    const char* sum = host.GetText("S", nullptr);
-    if (!sum || std::to_string(SumOf(state.range(0))) != sum)
-        state.SkipWithError("the loop gave another sum");
+}
+
+// Runs the script and checks the variable's text.
+void RunScript(benchmark::State& state, const std::string& script, const char* name,
+               const std::string& expected)
+{
+    LoopHost host;
+    sSqlManager connection;
+    host.SetFirstConnect(&connection);
+    Repeat(state, connection, script);
+    const char* value = host.GetText(name, nullptr);
+    if (!value || expected != value)
+        state.SkipWithError("the loop gave another value");
 }
 
 // The argument is the number of passes: the figures are of 10,000,000; fewer serve a
 // profiler.
 void WhileLoop(benchmark::State& state)
 {
-    RunScript(state, "ALIAS s = 0; ALIAS i = 0; WHILE i !== " + std::to_string(state.range(0))
-                         + " THEN { LET s := s + i % 7; LET i += 1 }");
+    const long turns = state.range(0);
+    RunScript(state,
+              "ALIAS s = 0; ALIAS i = 0; WHILE i !== " + std::to_string(turns)
+                  + " THEN { LET s := s + i % 7; LET i += 1 }",
+              "S", std::to_string(SumOf(turns)));
+}
+
+void RealLoop(benchmark::State& state)
+{
+    const long turns = state.range(0);
+    RunScript(state,
+              "ALIAS s = 0; ALIAS i = 0; WHILE i !== " + std::to_string(turns)
+                  + " THEN { LET s := s + i * 0.5; LET i += 1 }",
+              "S", std::to_string(HalfSumOf(turns)) + ".");
+}
+
+void TextLoop(benchmark::State& state)
+{
+    const long turns = state.range(0);
+    RunScript(state,
+              "ALIAS t AS STRING; ALIAS i = 0; WHILE i !== " + std::to_string(turns)
+                  + " THEN { LET t += '7'; LET i += 1 }",
+              "T", std::string(static_cast<std::size_t>(turns), '7'));
 }
 
 void CountedScan(benchmark::State& state)
 {
-    RunScript(state, "ALIAS s = 0; SCAN " + std::to_string(state.range(0))
-                         + " EXECUTE { LET s := s + _JJ % 7 }");
+    const long turns = state.range(0);
+    RunScript(state,
+              "ALIAS s = 0; SCAN " + std::to_string(turns) + " EXECUTE { LET s := s + _JJ % 7 }",
+              "S", std::to_string(SumOf(turns)));
 }
 
-void Tcl(benchmark::State& state, const char* program)
+// The "<" loop runs on the benchmark's database; without one (the program run outside
+// ctest's database fixture) it is skipped.
+void LessLoop(benchmark::State& state)
+{
+    std::optional<BenchHost> host;
+    try {
+        host.emplace();
+    } catch (const std::exception& error) {
+        state.SkipWithError((std::string("no benchmark database: ") + error.what()).c_str());
+        return;
+    }
+    const long turns = state.range(0);
+    Repeat(state, host->connection,
+           "ALIAS s = 0; ALIAS i = 0; WHILE i < " + std::to_string(turns)
+               + " THEN { LET s := s + i % 7; LET i += 1 }");
+    const char* value = host->GetText("S", nullptr);
+    if (!value || std::to_string(SumOf(turns)) != value)
+        state.SkipWithError("the loop gave another value");
+}
+
+// The processor seconds of the children waited for so far.
+double ChildSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the Tcl program, which prints its value and the seconds its loop took. On a busy
+// machine the processor time is the steadier figure: "cpu_s" is tclsh's, its start-up
+// included, beside the loops' own CPU column.
+void Tcl(benchmark::State& state, const std::string& program, double expected)
 {
     char path[] = "/tmp/quor-tcl-XXXXXX";
     const int fd = mkstemp(path);
@@ -81,42 +159,119 @@ void Tcl(benchmark::State& state, const char* program)
     close(fd);
     std::ofstream(path) << program;
     const std::string command = std::string("tclsh8.6 ") + path + " 2>/dev/null";
+    double cpu = 0;
     for (auto _ : state) {
+        const double before = ChildSeconds();
         std::FILE* pipe = popen(command.c_str(), "r");
-        long sum = 0;
+        double value = 0;
         double seconds = -1;
-        if (!pipe || std::fscanf(pipe, "%ld %lf", &sum, &seconds) != 2) {
+        if (!pipe || std::fscanf(pipe, "%lf %lf", &value, &seconds) != 2) {
             if (pipe)
                 pclose(pipe);
             state.SkipWithError("tclsh8.6 did not run the loop");
             break;
         }
         pclose(pipe);
-        if (sum != SumOf(Turns))
-            state.SkipWithError("Tcl gave another sum");
+        cpu += ChildSeconds() - before;
+        if (value != expected)
+            state.SkipWithError("Tcl gave another value");
         state.SetIterationTime(seconds);
     }
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     std::remove(path);
 }
 
+// The same loop at top level or in a proc: the body sets up, loops and leaves the value in
+// the variable named.
+std::string TclProgram(bool inProc, const std::string& body, const char* result)
+{
+    const std::string value = std::string("$") + result;
+    if (!inProc)
+        return "set t0 [clock microseconds]\n" + body + "\nputs \"[set " + result
+               + "] [expr {([clock microseconds] - $t0) / 1e6}]\"\n";
+    return "proc loop {} {\n" + body + "\nreturn " + value
+           + "\n}\nset t0 [clock microseconds]\nset value [loop]\n"
+             "puts \"$value [expr {([clock microseconds] - $t0) / 1e6}]\"\n";
+}
+
+const std::string TclWhole = "set s 0\nset i 0\nwhile {$i != " + std::to_string(Turns)
+                             + "} {set s [expr {$s + $i % 7}]; incr i}";
+const std::string TclReal = "set s 0\nset i 0\nwhile {$i != " + std::to_string(Turns)
+                            + "} {set s [expr {$s + $i * 0.5}]; incr i}";
+const std::string TclText = "set t {}\nset i 0\nwhile {$i != " + std::to_string(TextTurns)
+                            + "} {append t 7; incr i}\nset n [string length $t]";
+const std::string TclLess = "set s 0\nset i 0\nwhile {$i < " + std::to_string(LessTurns)
+                            + "} {set s [expr {$s + $i % 7}]; incr i}";
+
 void TclTopLevel(benchmark::State& state)
 {
-    Tcl(state, "set s 0\nset i 0\nset t [clock microseconds]\n"
-               "while {$i != 10000000} {set s [expr {$s + $i % 7}]; incr i}\n"
-               "puts \"$s [expr {([clock microseconds] - $t) / 1e6}]\"\n");
+    Tcl(state, TclProgram(false, TclWhole, "s"), static_cast<double>(SumOf(Turns)));
 }
 
 void TclProc(benchmark::State& state)
 {
-    Tcl(state, "proc loop {} {\n set s 0\n set i 0\n"
-               " while {$i != 10000000} {set s [expr {$s + $i % 7}]; incr i}\n return $s\n}\n"
-               "set t [clock microseconds]\nset s [loop]\n"
-               "puts \"$s [expr {([clock microseconds] - $t) / 1e6}]\"\n");
+    Tcl(state, TclProgram(true, TclWhole, "s"), static_cast<double>(SumOf(Turns)));
+}
+
+void TclRealTopLevel(benchmark::State& state)
+{
+    Tcl(state, TclProgram(false, TclReal, "s"), static_cast<double>(HalfSumOf(Turns)));
+}
+
+void TclRealProc(benchmark::State& state)
+{
+    Tcl(state, TclProgram(true, TclReal, "s"), static_cast<double>(HalfSumOf(Turns)));
+}
+
+void TclTextTopLevel(benchmark::State& state)
+{
+    Tcl(state, TclProgram(false, TclText, "n"), static_cast<double>(TextTurns));
+}
+
+void TclTextProc(benchmark::State& state)
+{
+    Tcl(state, TclProgram(true, TclText, "n"), static_cast<double>(TextTurns));
+}
+
+void TclLessTopLevel(benchmark::State& state)
+{
+    Tcl(state, TclProgram(false, TclLess, "s"), static_cast<double>(SumOf(LessTurns)));
+}
+
+void TclLessProc(benchmark::State& state)
+{
+    Tcl(state, TclProgram(true, TclLess, "s"), static_cast<double>(SumOf(LessTurns)));
+}
+
+// Three runs of each, their median beside the mean.
+void Runs(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(
+        benchmark::kMillisecond);
+}
+
+void TclRuns(benchmark::internal::Benchmark* benchmark)
+{
+    Runs(benchmark);
+    benchmark->UseManualTime();
 }
 
 }
 
-BENCHMARK(WhileLoop)->Arg(Turns)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(CountedScan)->Arg(Turns)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(TclTopLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(TclProc)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WhileLoop)->Arg(Turns)->Apply(Runs);
+BENCHMARK(TclTopLevel)->Apply(TclRuns);
+BENCHMARK(TclProc)->Apply(TclRuns);
+BENCHMARK(RealLoop)->Arg(Turns)->Apply(Runs);
+BENCHMARK(TclRealTopLevel)->Apply(TclRuns);
+BENCHMARK(TclRealProc)->Apply(TclRuns);
+BENCHMARK(TextLoop)->Arg(TextTurns)->Apply(Runs);
+BENCHMARK(TclTextTopLevel)->Apply(TclRuns);
+BENCHMARK(TclTextProc)->Apply(TclRuns);
+BENCHMARK(LessLoop)->Arg(LessTurns)->Apply(Runs);
+BENCHMARK(TclLessTopLevel)->Apply(TclRuns);
+BENCHMARK(TclLessProc)->Apply(TclRuns);
+BENCHMARK(CountedScan)->Arg(Turns)->Apply(Runs);
+// Fewer passes, once each, for a profiler.
+BENCHMARK(WhileLoop)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealLoop)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountedScan)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -66,6 +66,9 @@ public:
         // The entries whose names hold a delimiter (more than one word of a text), oldest
         // first.
         std::vector<std::int32_t> compound;
+        // Whether a one-word name is all digits: only then may a number written into a
+        // text bring a word that the variable pass writes over in turn.
+        bool digitNames = false;
         // Different for every table built in the process, so that a result worked out from
         // one table can be known for it.
         std::uint64_t stamp = 0;

@@ -621,6 +621,8 @@ private:
     {
         int type = 0;
         std::vector<AssignmentItem> items;
+        // Whether an item is a query item.
+        bool queries = false;
     };
     Assignments& ParseAssignments(const char* text);
     void ParseAssignmentItems(char* body, Assignments& parsed);

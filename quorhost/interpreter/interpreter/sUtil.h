@@ -171,23 +171,35 @@ public:
         int token;
         double number;
     };
-    // An expression of whole numbers, one-word variables, blanks and operators, read once
-    // from its text for a statement that runs again.
+    // An expression of numbers, one-word variables, blanks and operators, or a text of
+    // quoted literals, read once from its text for a statement that runs again.
     struct Terms
     {
         struct Term
         {
             int token;
             double number;
-            // A word of the text (a number or a variable's name), else null.
+            // A word of the text (a number or a variable's name) or a number with a point,
+            // else null.
             const char* word;
             std::size_t length;
             // The variable the word names, as the variable pass would find it.
             aAlias* variable;
+            // A number with a point: its digits are two words of the text.
+            bool point;
         };
         std::string text;
         bool read = false;
         std::vector<Term> terms;
+        // The text holds a number with a point, which makes the result Real.
+        bool point = false;
+        // A text expression without references (it begins with a quote or a brace): its
+        // value, worked out under the escape setting it was worked out with.
+        bool literal = false;
+        bool literalKnown = false;
+        bool literalEscapes = false;
+        bool literalConstant = false;
+        std::string literalValue;
         // The name table the words were looked up in, and whether each was found a
         // number or a variable.
         std::uint64_t stamp = 0;
@@ -195,19 +207,28 @@ public:
         std::vector<Fed> fed;
     };
     // The text form for an expression seen from every scope, without writing the values
-    // into the text: -1 as calc(out, expression) gives for the text with the variables'
-    // values written in, when each variable (text, Long or Real) holds a whole number of
-    // at most 15 digits and nothing fails; else 0, and the caller takes the text path.
+    // into the text: the kind, text and result type that calc(out, expression) gives for
+    // the text with the variables' values written in, when each variable (text, Long or
+    // Real) holds a plain decimal number (digits with at most one point, a sign before
+    // them), a text expression names no variable and no reference, and nothing fails;
+    // else 0, and the caller takes the text path.
     int calc(std::string& out, Terms& terms, const char* expression);
-    // The double form likewise: -1 with the first expression's value, else 0.
+    // The double form of an expression of numbers likewise: -1 with the first
+    // expression's value, else 0.
     int calc(double& out, Terms& terms, const char* expression);
 
 private:
     enum Token : int { Number = 0, End = 1, Bad = 2, IntegerDivision = 4, StringToken = 5,
                        DateToken = 6 };
     int WriteResult(double result, std::string& text);
-    // The terms' tokens for the variables' values now; false when they cannot be had.
-    bool Feed(Terms& terms, const char* expression);
+    // What Feed found: the text path is to take the expression, the tokens are fed, or
+    // the expression is a text expression that the variable pass leaves as it is.
+    enum class Reading { TextPath, Tokens, Literal };
+    // The terms' tokens for the variables' values now.
+    Reading Feed(Terms& terms, const char* expression);
+    // Reads the terms of a new text: a text expression is marked as one; anything else
+    // than blanks, operators, words and numbers with a point leaves no terms.
+    static void ReadTerms(Terms& terms);
     // Runs the calculator over the tokens fed (only the first expression when first);
     // false when it fails.
     bool RunFed(double& result, bool first);

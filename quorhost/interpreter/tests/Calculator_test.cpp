@@ -135,11 +135,13 @@ TEST(Calculator, ResultMaskAndTheDoubleForm)
 }
 
 // The terms of an expression give what the text with the values written in gives: the same
-// kind, text and result type, or they leave the expression to the text path.
+// kind, text and result type, or they leave the expression to the text path. A text
+// expression is taken in the text form only.
 struct TermsCase
 {
     const char* expression;
     bool taken;
+    bool text = false;
 };
 
 void ExpectTermsAsText(const TermsCase& c, sUtil::Terms& terms)
@@ -163,7 +165,7 @@ void ExpectTermsAsText(const TermsCase& c, sUtil::Terms& terms)
     double numberByText = 0;
     double number = -1;
     const int doubleKind = calculator.calc(number, terms, c.expression);
-    EXPECT_EQ(doubleKind != 0, c.taken);
+    EXPECT_EQ(doubleKind != 0, c.taken && !c.text);
     if (doubleKind != 0) {
         EXPECT_EQ(doubleKind, text.calc(numberByText, substituted.getString()));
         EXPECT_EQ(number, numberByText);
@@ -177,15 +179,23 @@ TEST(Calculator, TermsGiveWhatTheTextWithTheValuesGives)
     aAlias& s = host.AddVariable("S", "40", AliasLong);
     host.AddVariable("I", "-7", AliasLong);
     host.AddVariable("BIG", "2147483646", AliasLong);
-    // A Long at its limit turns Real.
+    // A Long at its limit turns Real, and its text has a point.
     host.AddVariable("LIMIT", "2147483647", AliasLong);
     host.AddVariable("DIGITS", "0012", AliasString);
     host.AddVariable("WORD", "abc", AliasString);
     host.AddVariable("R", "2.5", AliasReal);
+    host.AddVariable("NEGATIVE", "-0.1", AliasReal);
     host.AddVariable("WHOLE", "3.", AliasReal);
+    host.AddVariable("FRACTION", ".25", AliasString);
+    host.AddVariable("TEXTREAL", "7.5", AliasString);
+    host.AddVariable("EXPONENT", "1e+20.", AliasReal);
+    host.AddVariable("NAN", "nan.", AliasReal);
+    host.AddVariable("TWOPOINTS", "1.2.3", AliasString);
+    host.AddVariable("PADDED", " 2.5", AliasString);
     host.AddVariable("D", "2024-03-01", AliasDate);
     host.AddVariable("LONG15", "123456789012345", AliasString);
     host.AddVariable("LONG16", "1234567890123456", AliasString);
+    host.AddVariable("LONG30", "123456789012345678901234567890.5", AliasString);
     host.AddVariable("SHADOW", "1", AliasLong);
     host.AddVariable("SHADOW", "5", AliasLong, &local);
     host.AddVariable("EMPTY", "", AliasString);
@@ -200,32 +210,72 @@ TEST(Calculator, TermsGiveWhatTheTextWithTheValuesGives)
         {"7 / 2", true},
         {"BIG + BIG", true},
         {"BIG * BIG * BIG", true},
-        {"LIMIT + 1", false},
+        {"LIMIT + 1", true},
         {"DIGITS + 1", true},
         {"LONG15 + 1", true},
+        {"LONG16 + 1", true},
+        {"LONG30 * 3", true},
         {"SHADOW * 10", true},
         {"(s + 1) * (i - 1)", true},
         {"1 2 3", true},
         {"s)", true},
         {"1", true},
+        {"12345678901234567", true},
+        // Reals, in Real and in text variables, and numbers with a point in the text: the
+        // point makes the result Real and its digits are read as strtod reads them.
+        {"R + 1", true},
+        {"R * R * R", true},
+        {"R // 2", true},
+        {"R % 2", true},
+        {"NEGATIVE * 3", true},
+        {"s - NEGATIVE", true},
+        {"0.1 + 0.2", true},
+        {"NEGATIVE + 0.3 - 0.2", true},
+        {"WHOLE + 1", true},
+        {"FRACTION * 4", true},
+        {"TEXTREAL + s", true},
+        {"s + 1.5", true},
+        {"s + i * 0.5", true},
+        {"5. * s", true},
+        {".5 + s", true},
+        {"(2.5)", true},
+        {"1e5 + s", false},
+        {"EXPONENT + 1", false},
+        {"NAN + 1", false},
+        {"TWOPOINTS + 1", false},
+        {"PADDED + 1", false},
+        {"1.2.3 + s", false},
+        {"1 . 2", false},
+        // A value written over a word next to a number with a point would run into it.
+        {"s.5", false},
+        {"s 0.5", true},
+        {"1.5s", false},
         {"s % 0", false},
         {"s / (i + 7)", false},
         {"(s + 1", false},
         {"s +", false},
-        {"LONG16 + 1", false},
         {"WORD + 1", false},
         {"EMPTY + 1", false},
-        {"R + 1", false},
-        {"WHOLE + 1", false},
         {"D + 1", false},
         {"MISSING + 1", false},
         {":S + 1", false},
-        {"s + 1.5", false},
         {"0x10 + s", false},
         {"s & 3", false},
         {"s[%05d]", false},
         {"'1' + s", false},
         {"", false},
+        // Text expressions of literals; a word that names a variable is written over even
+        // inside single quotes, and references are read afresh.
+        {"'7'", true, true},
+        {" 'a''b' * 'c'", true, true},
+        {"{abc} 'x'", true, true},
+        {"{abc} 'd'", false},
+        {"\"x\" + 'y'", true, true},
+        {"'\\65bc'", true, true},
+        {"'s'", false},
+        {"'x' :s", false},
+        {"'x' @q.name", false},
+        {"'\\58x'", false},
     };
     for (const TermsCase& c : cases) {
         // Once as read, once with the terms kept.
@@ -239,8 +289,10 @@ TEST(Calculator, TermsGiveWhatTheTextWithTheValuesGives)
     s.SetText("-2147483647", AliasLong, 0);
     ExpectTermsAsText({"s + 1", true}, terms);
     s.SetText("-2147483648", AliasLong, 0);
-    ExpectTermsAsText({"s + 1", false}, terms);
+    ExpectTermsAsText({"s + 1", true}, terms);
     s.SetText("7.25", AliasReal, 0);
+    ExpectTermsAsText({"s + 1", true}, terms);
+    s.SetText("1e-05", AliasReal, 0);
     ExpectTermsAsText({"s + 1", false}, terms);
     s.SetText("12", AliasString, 0);
     ExpectTermsAsText({"s + 1", true}, terms);
@@ -253,7 +305,42 @@ TEST(Calculator, TermsGiveWhatTheTextWithTheValuesGives)
     host.AddVariable("S", "12", AliasString);
     ExpectTermsAsText({"s + 1", false}, terms);
     ExpectTermsAsText({"12 + 1", true}, terms);
+    ExpectTermsAsText({"0.12 + 1", false}, terms);
+    ExpectTermsAsText({"'12'", false, true}, terms);
+    host.AddVariable("S", "3.12", AliasReal);
+    ExpectTermsAsText({"s + 1", false}, terms);
+    host.AddVariable("S", "12.5", AliasReal);
+    ExpectTermsAsText({"s + 1", false}, terms);
+    host.AddVariable("S", "2.5", AliasReal);
+    ExpectTermsAsText({"s + 1", true}, terms);
     // A name with delimiters may stand anywhere in the text.
     host.AddVariable("S 1", "4", AliasLong);
     ExpectTermsAsText({"s + 1", false}, terms);
+    ExpectTermsAsText({"'7'", false, true}, terms);
+}
+
+// The result mask and the escape setting apply to what the terms give as they apply to the
+// text path, also when they change between passes of the same terms.
+TEST(Calculator, TermsFollowTheMaskAndTheEscapeSetting)
+{
+    TestHost host;
+    aAlias& mask = host.AddVariable("_LETMASK", "%.3f", AliasString);
+    host.AddVariable("R", "2.5", AliasReal);
+    host.AddVariable("N", "4", AliasLong);
+    sUtil::Terms real;
+    sUtil::Terms whole;
+    sUtil::Terms literal;
+    for (const char* format : {"%.3f", "", "%10.1f", ".2"}) {
+        SCOPED_TRACE(format);
+        mask.SetText(format, 0);
+        host.RefreshLetMask();
+        ExpectTermsAsText({"R * 3", true}, real);
+        ExpectTermsAsText({"N // 3 + 0.5", true}, whole);
+        ExpectTermsAsText({"N * 2", true}, whole);
+    }
+    for (const std::uint32_t flags : {0u, 0x10u, 0u}) {
+        SCOPED_TRACE(flags);
+        sRuntimeHost::m_flags = flags;
+        ExpectTermsAsText({"'\\65^b'", true, true}, literal);
+    }
 }

@@ -188,6 +188,16 @@ TEST(sSqlManager, TheLoopSplitsStatementsAndObeysItsFlags)
         {"ALIAS a = 5; ALIAS b = 0; WHILE b !== 2 THEN { LET a := a / 2; LET b += 1 };"
          " LET b := b",
          0, -200, "1.25", "2"},
+        // A Real sum, one whose tenths show as 15 digits, and a text built a digit a pass.
+        {"ALIAS a = 0; ALIAS b = 0; WHILE b !== 4 THEN { LET a := a + b * 0.5; LET b += 1 };"
+         " LET b := b",
+         0, -200, "3.", "4"},
+        {"ALIAS a = 0; ALIAS b = 0; WHILE b !== 3 THEN { LET a := a + 0.1; LET b += 1 };"
+         " LET b := b",
+         0, -200, "0.3", "3"},
+        {"ALIAS a AS STRING; ALIAS b = 0; WHILE b !== 3 THEN { LET a += '7'; LET b += 1 };"
+         " LET b := b",
+         0, -200, "777", "3"},
         // Conditions whose sides are whole numbers, and the others.
         {"LET b := 3; ALIAS x = -5; IF x == -5 THEN LET a := 1 ELSE LET a := 2", 0, -200, "1",
          "3"},
