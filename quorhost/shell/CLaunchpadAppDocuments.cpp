@@ -86,12 +86,14 @@ void CLaunchpadApp::CloseAllLaunchpadDoc()
 {
     SetExitInstanse();
     try {
-        // The frames that can take a close now: enabled, visible, no modal run on them.
+        // The runtime windows that can take a close now: enabled, visible, no modal run on
+        // them. The program's other windows are not the runtime's to close.
         std::vector<QPointer<CMDIChildWnd>> frames;
         if (QMdiArea* area = ui::DocumentArea())
             for (QMdiSubWindow* child : area->subWindowList()) {
                 auto* frame = dynamic_cast<CMDIChildWnd*>(child);
-                if (!frame || !frame->isEnabled() || !frame->isVisible())
+                if (!frame || !frame->isEnabled() || !frame->isVisible()
+                    || !dynamic_cast<CLaunchpadDoc*>(frame->GetActiveDocument()))
                     continue;
                 if (CRuntimeFrame* runtime = CRuntimeFrame::Of(frame);
                     runtime && runtime->IsModalLoopRunning())

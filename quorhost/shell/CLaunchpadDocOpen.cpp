@@ -385,6 +385,8 @@ const CBRItem* CLaunchpadDoc::GetWindowResurs_and_Table(int isText, const char* 
         m_tableSql = text == window->m_texts.end() ? std::string() : text->second;
         if (m_tableSql.empty() && !m_pTable)
             sSqlManager::ThrowException(8113, window->m_strName.c_str());
+        // The title's picture is the item developer's: the item is known before it is read.
+        m_resource = item;
         const std::string title = GetTitle().empty() ? window->m_strTitle : GetTitle();
         ReReadTitle(title.c_str(), nullptr, false);
         if (window->m_listOptions & 0x400)

@@ -1,0 +1,278 @@
+// The frame of the runtime windows on a repository clone: its state flags, its title with
+// the modified mark, its close asked of its document, and the demo's log browser opened in
+// the main frame with its title, its picture and its event procedure. The browser's own
+// view comes later: a recording view stands in for it, showing the current row.
+#include "FrameApp.h"
+
+#include <demo/DemoApplication.h>
+#include <frame/CChildFrame.h>
+#include <interpreter/sTable.h>
+#include <quordata/CDatabaseEx.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/sDocTemplate.h>
+#include <shell/sFormView.h>
+#include <stockroom/BRBrowserForm.h>
+#include <stockroom/BRModuleForm.h>
+#include <stockroom/CResourceManager.h>
+#include <stockroom/ResultCodes.h>
+#include <interpreter/sSqlManager.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <ui/QtText.h>
+
+#include <ui/MessageBoxStyles.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The view of a browser until the browser view exists: it shows the current row and
+// records the view messages it is sent.
+class LogView : public sFormView
+{
+public:
+    LogView()
+    {
+        m_row = new QLabel;
+        m_row->setMargin(12);
+        m_row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setWidget(m_row);
+    }
+    ViewKind GetViewKind() const override { return ViewKind::Browser; }
+    void OnInitialUpdate() override
+    {
+        CLaunchpadDoc* document = GetDocument();
+        sTable* table = document ? document->GetsTable() : nullptr;
+        if (!table || !table->valid())
+            return;
+        table->MoveFirstEx();
+        if (!table->IsOnRow())
+            return;
+        QStringList fields;
+        for (int i = 0; i < table->getCount(); ++i)
+            fields << ui::ToQString(table->GetFldText(i));
+        m_row->setText(fields.join(QStringLiteral("  |  ")));
+        // As a browser does once it shows its first row: the title's fields are that row's.
+        document->ReReadTitle(nullptr, nullptr, false);
+    }
+    std::intptr_t OnUserMsg(std::int32_t code, const ViewArg& argument) override
+    {
+        codes.push_back(code);
+        return sFormView::OnUserMsg(code, argument);
+    }
+    QString RowText() const { return m_row->text(); }
+    std::vector<std::int32_t> codes;
+
+private:
+    QLabel* m_row;
+};
+
+QWidget* MakeLogView(CMDIChildWnd& frame, CDocument&)
+{
+    auto* view = new LogView;
+    if (auto* child = dynamic_cast<CChildFrame*>(&frame))
+        child->SetView(view);
+    else
+        frame.setWidget(view);
+    return view;
+}
+
+class ChildFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearDemo();
+        app.MakeFrame();
+        app.GetMainFrame()->resize(960, 640);
+        app.GetMainFrame()->show();
+        app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, &browsers);
+    }
+    void TearDown() override
+    {
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, nullptr);
+        ClearDemo();
+    }
+    static void ClearDemo()
+    {
+        FrameApp::Outside(std::string("DELETE FROM dbo.xmodule_object WHERE modulecode = 'DEMO'; "
+                                      "DELETE FROM dbo.xmodules WHERE modulecode = 'DEMO'; "
+                                      "DELETE FROM dbo.ximage WHERE devid = '")
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xapp WHERE devid = '"
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xdevelopers WHERE devid = '"
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xobjects; "
+                          + "DROP TABLE IF EXISTS dbo.demo_log");
+    }
+    void MakeDemo()
+    {
+        CDatabaseEx database;
+        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+        std::string message;
+        ASSERT_EQ(demo::MakeDemoApplication(database, message), demo::Outcome::Made) << message;
+        // The module's start text as the start-up runs it: it makes the browser's event
+        // procedure.
+        BRModuleForm module;
+        ASSERT_EQ(app.ResourceManager().LoadResource(11, demo::ModuleCode, module), RM_OK);
+        std::string start = module.m_constructorText.substr(0, module.m_constructorText.find("ARM "));
+        app.GetFirstConnect()->sqlPrepare(start.data(), true);
+        // The workstation's number, which the start-up publishes.
+        std::string station = "ALIAS CURSTATION = 3";
+        app.GetFirstConnect()->sqlPrepare(station.data(), true);
+        ASSERT_NE(app.GetTextProc(demo::LogBrowserProcedure, nullptr), nullptr);
+    }
+    // A browser item titled with its name.
+    void SaveBrowser(const char* name, const char* sql)
+    {
+        BRBrowserForm form;
+        form.m_objectType = 2;
+        form.m_objectName = name;
+        form.m_title = name;
+        form.m_windowTexts[1] = sql;
+        app.Save(form);
+    }
+    CLaunchpadDoc* OpenBrowser(const char* text)
+    {
+        return app.OpenNewDocument(CLaunchpadDoc::CmdBrowser, text, 0, nullptr, nullptr, 0,
+                                   false);
+    }
+    static CChildFrame* FrameOf(CLaunchpadDoc* document)
+    {
+        return document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
+    }
+
+    FrameApp app;
+    sDocTemplate browsers{129, [] { return new CLaunchpadDoc; }, [] { return new CChildFrame; },
+                          MakeLogView, CLaunchpadDoc::CmdBrowser};
+};
+
+}
+
+TEST_F(ChildFrame, TheDemoLogOpensInTheMainFrameWithItsTitlePictureAndProcedure)
+{
+    MakeDemo();
+    FrameApp::Outside("INSERT INTO dbo.demo_log (station, note) VALUES (3, 'first'), (3, 'second')");
+    const std::string last = FrameApp::OutsideValue("SELECT max(id) FROM dbo.demo_log");
+
+    CLaunchpadDoc* document = OpenBrowser("DEMO_LOG");
+    ASSERT_NE(document, nullptr);
+    CChildFrame* frame = FrameOf(document);
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    // The frame's placement from the item comes with its bars; a size to show the row.
+    frame->resize(640, 240);
+    frame->ActivateFrame();
+    app.GetMainFrame()->GetDesktopWnd()->setActiveSubWindow(frame);
+    QCoreApplication::processEvents();
+
+    // The title's field comes from the current row, the newest; the picture is the frame's.
+    EXPECT_EQ(ui::FromQString(frame->windowTitle()), "Журнал демо, запись " + last);
+    EXPECT_FALSE(frame->windowIcon().isNull());
+    EXPECT_TRUE(frame->GetFrameState() & CRuntimeFrame::OwnsIcon);
+    auto* view = dynamic_cast<LogView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->RowText().contains(QStringLiteral("second"))) << view->RowText().toStdString();
+
+    // The activation wrote its row on the window's own connection: another one sees it.
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_log WHERE note = 'log 42'"),
+              "1");
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    ASSERT_TRUE(app.GetMainFrame()->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/runtime-window.png")));
+
+    // The same name again brings the open window up.
+    EXPECT_EQ(OpenBrowser("DEMO_LOG"), document);
+    EXPECT_EQ(browsers.Documents().size(), 1u);
+
+    QPointer<CLaunchpadDoc> guarded(document);
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guarded);
+    EXPECT_TRUE(browsers.Documents().empty());
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_log WHERE note = 'log 4'"),
+              "1");
+}
+
+TEST_F(ChildFrame, TheTitleMarksChangesAndTheCloseIsTheDocumentsToAllow)
+{
+    SaveBrowser("Клиенты", "SELECT 1 AS id");
+    CLaunchpadDoc* document = OpenBrowser("Клиенты");
+    ASSERT_NE(document, nullptr);
+    CChildFrame* frame = FrameOf(document);
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    EXPECT_EQ(frame->GetCurrent(), document);
+
+    document->SetModifiedFlag(true);
+    frame->OnUpdateFrameTitle();
+    EXPECT_EQ(ui::FromQString(frame->windowTitle()), "Клиенты*");
+    document->SetModifiedFlag(false);
+    frame->OnUpdateFrameTitle();
+    EXPECT_EQ(ui::FromQString(frame->windowTitle()), "Клиенты");
+    // An embedded document's window keeps the text it has.
+    document->SetDocState(CLaunchpadDoc::Embedded);
+    frame->setWindowTitle(QStringLiteral("свой"));
+    frame->OnUpdateFrameTitle();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("свой"));
+    document->ClrDocState(CLaunchpadDoc::Embedded);
+
+    // While an activation or a view's selection runs, a close is ignored.
+    QPointer<CLaunchpadDoc> guarded(document);
+    for (const std::uint32_t blocking : {CRuntimeFrame::ClearedOnActivation,
+                                         CRuntimeFrame::ClosingSelectsView}) {
+        frame->SetFrameState(blocking);
+        EXPECT_FALSE(frame->close());
+        EXPECT_TRUE(guarded);
+        frame->ClrFrameState(blocking);
+    }
+    // The activation clears its mark.
+    frame->SetFrameState(CRuntimeFrame::ClearedOnActivation);
+    frame->ActivateFrame();
+    EXPECT_FALSE(frame->GetFrameState() & CRuntimeFrame::ClearedOnActivation);
+
+    QPointer<CChildFrame> guardedFrame(frame);
+    EXPECT_TRUE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guarded);
+    EXPECT_FALSE(guardedFrame);
+}
+
+TEST_F(ChildFrame, AHiddenFrameGetsTheFlagsOfAFrameWithoutBars)
+{
+    CChildFrame hidden;
+    hidden.SetFrameState(CRuntimeFrame::HiddenFrame);
+    ASSERT_TRUE(hidden.OnCreate());
+    EXPECT_EQ(hidden.GetFrameState() & CRuntimeFrame::HiddenFrameFlags,
+              static_cast<std::uint32_t>(CRuntimeFrame::HiddenFrameFlags));
+    // It is never activated and keeps no title.
+    hidden.ActivateFrame();
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_FALSE(hidden.CreateToolBar(141, 0, 0, 0, 0));
+
+    CChildFrame plain;
+    ASSERT_TRUE(plain.OnCreate());
+    EXPECT_EQ(plain.GetFrameState(), 0u);
+}
+
+TEST_F(ChildFrame, AFailingQueryLeavesNoFrameAndNoDocument)
+{
+    SaveBrowser("Сломанный", "SELECT nosuch FROM dbo.nosuch_table");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+    EXPECT_EQ(OpenBrowser("Сломанный"), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(browsers.Documents().empty());
+    EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+}
