@@ -6,13 +6,13 @@
 #include <quillset/CMDIChildFrameEx.h>
 #include <shell/CRuntimeFrame.h>
 
+#include <QEventLoop>
 #include <QPointer>
 
 #include <cstdint>
 #include <string>
 
 class CLaunchpadDoc;
-class QEventLoop;
 
 class CChildFrame : public CMDIChildFrameEx, public CRuntimeFrame
 {

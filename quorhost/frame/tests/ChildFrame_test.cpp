@@ -1,16 +1,21 @@
 // The frame of the runtime windows on a repository clone: its state flags, its title with
-// the modified mark, its close asked of its document, and the demo's log browser opened in
-// the main frame with its title, its picture and its event procedure. The browser's own
+// the modified mark, its close asked of its document, the dialog frames, the report view,
+// and the demo's log browser opened in the main frame with its title, its picture and its
+// event procedure. The browser's own
 // view comes later: a recording view stands in for it, showing the current row.
 #include "FrameApp.h"
 
+#include "../FrameResources_p.h"
+
 #include <demo/DemoApplication.h>
 #include <frame/CChildFrame.h>
+#include <frame/sDialogFrames.h>
 #include <interpreter/sTable.h>
 #include <quordata/CDatabaseEx.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sDocTemplate.h>
 #include <shell/sFormView.h>
+#include <shell/sReportView.h>
 #include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/CResourceManager.h>
@@ -19,17 +24,24 @@
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/QtText.h>
+#include <ui/Resources.h>
+#include <ui/ToolbarResources.h>
 
 #include <ui/MessageBoxStyles.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QTextBrowser>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -275,4 +287,121 @@ TEST_F(ChildFrame, AFailingQueryLeavesNoFrameAndNoDocument)
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_TRUE(browsers.Documents().empty());
     EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+}
+
+namespace {
+
+// A stand-in for a dialog's view: a few labelled fields.
+QWidget* DialogContents()
+{
+    auto* contents = new QWidget;
+    auto* grid = new QGridLayout(contents);
+    const char* const labels[] = {"Номер", "Станция", "Запись"};
+    const char* const values[] = {"2", "3", "second"};
+    for (int row = 0; row < 3; ++row) {
+        grid->addWidget(new QLabel(ui::ToQString(labels[row])), row, 0);
+        grid->addWidget(new QLineEdit(ui::ToQString(values[row])), row, 1);
+    }
+    grid->setRowStretch(3, 1);
+    return contents;
+}
+
+}
+
+TEST_F(ChildFrame, DialogFramesKeepTheirSizeAndTheSearchFrameCanBeMaximised)
+{
+    QMdiArea* area = app.GetMainFrame()->GetDesktopWnd();
+    struct Case
+    {
+        CChildFrame* frame;
+        const char* title;
+        bool maximizable;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {new sDialogEditFrame, "Запись журнала: изменение", false, "/sDialogEditFrame.png"},
+        {new sDialogQBEFrame, "Запись журнала: поиск", true, "/sDialogQBEFrame.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<CChildFrame> owned(c.frame);
+        ASSERT_TRUE(c.frame->OnCreate());
+        auto* view = new sFormView;
+        view->setWidget(DialogContents());
+        c.frame->SetView(view);
+        c.frame->setWindowTitle(ui::ToQString(c.title));
+        area->addSubWindow(c.frame);
+        c.frame->resize(420, 200);
+        c.frame->show();
+        QCoreApplication::processEvents();
+        const Qt::WindowFlags flags = c.frame->windowFlags();
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_EQ((flags & Qt::WindowMaximizeButtonHint) != 0, c.maximizable);
+        // No toolbar before the frame's bars exist.
+        EXPECT_FALSE(c.frame->CreateToolBar(141, 363, 372, 372, 372));
+        ASSERT_TRUE(c.frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES) + QLatin1String(c.picture)));
+        area->removeSubWindow(c.frame);
+    }
+}
+
+TEST_F(ChildFrame, AReportViewIsFilledByItsReportWindow)
+{
+    auto* frame = new CChildFrame;
+    ASSERT_TRUE(frame->OnCreate());
+    auto* view = new sReportView;
+    auto* report = new QTextBrowser;
+    report->setHtml(QStringLiteral("<h3>Журнал демо</h3><table border=1 cellpadding=4>"
+                                   "<tr><th>Номер</th><th>Станция</th><th>Запись</th></tr>"
+                                   "<tr><td>1</td><td>3</td><td>first</td></tr>"
+                                   "<tr><td>2</td><td>3</td><td>second</td></tr></table>"));
+    view->SetReportWindow(report);
+    frame->SetView(view);
+    frame->setWindowTitle(QStringLiteral("Отчёт"));
+    app.GetMainFrame()->GetDesktopWnd()->addSubWindow(frame);
+    frame->resize(480, 260);
+    frame->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report->size(), view->viewport()->size());
+    frame->resize(560, 320);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report->size(), view->viewport()->size());
+    // A code of nothing is not the report view's to answer.
+    EXPECT_EQ(view->OnUserMsg(0, ViewArg()), 0);
+    ASSERT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sReportView.png")));
+    delete frame;
+}
+
+TEST_F(ChildFrame, EveryDialogAndTerminalToolBarHasAPictureForEachButton)
+{
+    struct Case
+    {
+        std::uint32_t toolBar;
+        std::uint32_t normal;
+        std::uint32_t hot;
+        int width;
+        int height;
+        std::size_t buttons;
+    };
+    const Case cases[] = {
+        {141, 363, 372, 16, 15, 15}, {143, 364, 373, 16, 15, 10},
+        {18266, 18264, 18265, 88, 48, 4}, {18267, 18269, 18271, 88, 48, 2},
+        {18268, 18272, 18270, 88, 48, 1},
+    };
+    // The frame's own resources: other modules use some of the same numbers.
+    CSetResourceHandle resources(&frame::Resources());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toolBar);
+        ui::ToolbarResource toolBar;
+        ASSERT_TRUE(ui::LoadToolbarResource(c.toolBar, toolBar));
+        EXPECT_EQ(toolBar.width, c.width);
+        EXPECT_EQ(toolBar.height, c.height);
+        const std::size_t buttons = static_cast<std::size_t>(
+            std::count_if(toolBar.items.begin(), toolBar.items.end(), [](auto id) { return id != 0; }));
+        EXPECT_EQ(buttons, c.buttons);
+        for (const std::uint32_t bitmap : {c.normal, c.hot})
+            EXPECT_EQ(ui::LoadBitmap(bitmap).size(),
+                      QSize(c.width * static_cast<int>(buttons), c.height))
+                << bitmap;
+    }
 }
