@@ -81,8 +81,17 @@ public:
         codes.push_back(code);
         return sFormView::OnUserMsg(code, argument);
     }
+    // Storing the user's edits (hint 0x4000) fails while `refusesSave` is set.
+    void OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& object) override
+    {
+        if (hint == HINT_SAVE_EDITS && refusesSave)
+            if (bool* stored = object.GetFlag())
+                *stored = false;
+        sFormView::OnUpdate(sender, hint, object);
+    }
     QString RowText() const { return m_row->text(); }
     std::vector<std::int32_t> codes;
+    bool refusesSave = false;
 
 private:
     QLabel* m_row;
@@ -404,4 +413,29 @@ TEST_F(ChildFrame, EveryDialogAndTerminalToolBarHasAPictureForEachButton)
                       QSize(c.width * static_cast<int>(buttons), c.height))
                 << bitmap;
     }
+}
+
+TEST_F(ChildFrame, ALinkedProcedureRunsOnlyWhenTheViewStoredItsEditsAndTellsTheViews)
+{
+    SaveBrowser("Клиенты", "SELECT 1 AS id");
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.linked_runs; CREATE TABLE dbo.linked_runs (n int)");
+    app.SaveProcedure("LINKED", "INSERT INTO dbo.linked_runs VALUES (1)");
+    CLaunchpadDoc* document = OpenBrowser("Клиенты");
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<LogView*>(document->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    app.SetActiveDocument(document);
+
+    view->refusesSave = true;
+    app.GetMainFrame()->OnFrameScript("LINKED", 0, CLaunchpadDoc::CmdLinkedProcedure);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.linked_runs"), "0");
+    EXPECT_TRUE(view->codes.empty());
+
+    view->refusesSave = false;
+    app.SetActiveDocument(document);
+    app.GetMainFrame()->OnFrameScript("LINKED", 0, CLaunchpadDoc::CmdLinkedProcedure);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.linked_runs"), "1");
+    // Neither a result nor a seek state: the views re-compile their record set.
+    EXPECT_EQ(view->codes, (std::vector<std::int32_t>{VC_RECOMPILE}));
+    FrameApp::Outside("DROP TABLE dbo.linked_runs");
 }
