@@ -7,7 +7,6 @@
 #include "shell/sFormView.h"
 
 #include <except/CException.h>
-#include <interpreter/QuotedLiteral.h>
 #include <interpreter/aAlias.h>
 #include <interpreter/Collection_Alias.h>
 #include <interpreter/sField.h>
@@ -30,17 +29,18 @@ bool RunsWithoutSaving(int code)
     return code == 42 || code == 43 || code == 56 || code == 57 || code == 2071;
 }
 
-// The value of the event's field, held in a fixed variable for the length of the call:
-// the procedure gets it by reference, so no character of it is read as script text.
+// A value of the event (the field's value, the extra text), held in a fixed variable for
+// the length of the call: the procedure gets it by reference, so no character of it is
+// read as script text or ends its argument.
 class EventValue
 {
 public:
-    EventValue(sRuntimeHost& host, const std::string& value) : m_host(host)
+    EventValue(sRuntimeHost& host, const char* prefix, const std::string& value) : m_host(host)
     {
         static int depth = 0;
         m_depth = &depth;
         ++depth;
-        m_name = "_EVENTVALUE" + std::to_string(depth);
+        m_name = prefix + std::to_string(depth);
         auto variable = std::make_unique<aAlias>(value.c_str(), m_name.c_str(),
                                                  sTypeAlias(AliasString), nullptr);
         variable->SetName(m_name.c_str());
@@ -157,11 +157,11 @@ int CLaunchpadDoc::DoResourceProcedure(int code, std::int16_t field, const char*
         if (!connection)
             return -1;
         sSqlManager::Put_Result(0);
-        EventValue argument(*app, value);
+        EventValue argument(*app, "_EVENTVALUE", value);
+        EventValue extra(*app, "_EVENTTEXT", text ? text : "");
         sStatement call(0u);
         call << name.c_str() << "{" << code << ",:" << argument.Name().c_str() << ","
-             << static_cast<int>(field) << ","
-             << interp::QuotedLiteral(text ? text : "").c_str() << "}";
+             << static_cast<int>(field) << ",:" << extra.Name().c_str() << "}";
         std::string statement = call.getString();
         char* start = statement.data();
         ran = connection->exec_proc_fun(start, &start);

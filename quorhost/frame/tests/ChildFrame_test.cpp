@@ -20,6 +20,7 @@
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/CResourceManager.h>
 #include <stockroom/ResultCodes.h>
+#include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
@@ -438,4 +439,37 @@ TEST_F(ChildFrame, ALinkedProcedureRunsOnlyWhenTheViewStoredItsEditsAndTellsTheV
     // Neither a result nor a seek state: the views re-compile their record set.
     EXPECT_EQ(view->codes, (std::vector<std::int32_t>{VC_RECOMPILE}));
     FrameApp::Outside("DROP TABLE dbo.linked_runs");
+}
+
+TEST_F(ChildFrame, HostileValuesReachTheEventProcedureAsTheirText)
+{
+    const char* hostile = "}; LET pwned := 1; {'\"";
+    // The value is the row's, as a user typed it.
+    SaveBrowser("HOSTILE", "SELECT v FROM dbo.hostile_src");
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.hostile_seen; DROP TABLE IF EXISTS dbo.hostile_src; "
+                      "CREATE TABLE dbo.hostile_seen (v varchar(80), t varchar(80)); "
+                      "CREATE TABLE dbo.hostile_src (v varchar(80)); "
+                      "INSERT INTO dbo.hostile_src VALUES ('}; LET pwned := 1; {''\"')");
+    std::string setUp = "ALIAS pwned = 0; "
+                        "PROC B:HOSTILE = { (ev_code, ev_value, ev_field, ev_text); "
+                        "INSERT INTO dbo.hostile_seen (v, t) VALUES (ev_value[?], ev_text[?]) }";
+    app.GetFirstConnect()->sqlPrepare(setUp.data(), true);
+    CLaunchpadDoc* document = OpenBrowser("HOSTILE");
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->IsResourceProcedure());
+    EXPECT_GE(document->DoResourceProcedure(7, 0, hostile), 0);
+    // The field's value and the text arrive whole, and nothing of them ran.
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT v || '|' || t FROM dbo.hostile_seen WHERE t <> ''"),
+              std::string(hostile) + "|" + hostile);
+    const aAlias* pwned = app.GetaAlias("PWNED", nullptr);
+    ASSERT_NE(pwned, nullptr);
+    EXPECT_STREQ(pwned->GetText(), "0");
+    document->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrameApp::Outside("DROP TABLE dbo.hostile_seen; DROP TABLE dbo.hostile_src");
+    // Without a procedure nothing runs and nothing is published.
+    SaveBrowser("PLAIN", "SELECT 1 AS id");
+    CLaunchpadDoc* plain = OpenBrowser("PLAIN");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->DoResourceProcedure(7, 0, hostile), -1);
 }
