@@ -82,7 +82,7 @@ void CChildFrame::ShowFrame(bool show)
         return;
     }
     setEnabled(true);
-    show ? QWidget::show() : hide();
+    QWidget::show();
 }
 
 void CChildFrame::EnableFrame(bool enable)
