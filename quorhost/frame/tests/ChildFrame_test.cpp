@@ -22,6 +22,8 @@
 #include <stockroom/ResultCodes.h>
 #include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
+#include <quordata/ProgramEnd.h>
+#include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/QtText.h>
@@ -472,4 +474,26 @@ TEST_F(ChildFrame, HostileValuesReachTheEventProcedureAsTheirText)
     CLaunchpadDoc* plain = OpenBrowser("PLAIN");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->DoResourceProcedure(7, 0, hostile), -1);
+}
+
+// A process of its own (each case runs alone): after a lost link every later handler raises.
+TEST_F(ChildFrame, AWindowWhoseConnectionTheServerEndedOpensNothing)
+{
+    MakeDemo();
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
+    const std::string pid = testsupport::QueryValue(*app.GetActiveConnect(), "SELECT pg_backend_pid()");
+    FrameApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+    // The lost link ends the program: the open goes no further, as a script does not.
+    EXPECT_ANY_THROW(OpenBrowser("DEMO_LOG"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(browsers.Documents().empty());
+    EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+    quordata::SetEndProgramFunction(previous);
 }
