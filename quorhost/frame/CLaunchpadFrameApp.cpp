@@ -174,79 +174,21 @@ void CLaunchpadFrameApp::PostCommand(int command, int code)
             Qt::QueuedConnection);
 }
 
-int CLaunchpadFrameApp::CmdToTypeObject(std::int32_t command)
-{
-    switch (command) {
-    case 33023: case 33033: return 0;
-    case 33024: case 33034: return 1;
-    case 33028: case 33038: return 2;
-    case 33026: case 33036: return 3;
-    case 33025: case 33035: return 4;
-    default: return -1;
-    }
-}
-
-CDocTemplate* CLaunchpadFrameApp::GetDocTemplate(std::int32_t command, const char* text)
-{
-    m_openRequest.text = text ? text : "";
-    const int kind = CmdToTypeObject(command);
-    if (kind < 0)
-        return nullptr;
-    m_openRequest.command = command;
-    if (command >= 33032 && command <= 33038 && !GetLocalDocument())
-        if (CMainFrame* frame = GetMainFrame())
-            if (auto* child =
-                    dynamic_cast<CMDIChildWnd*>(frame->GetDesktopWnd()->activeSubWindow()))
-                if (auto* runtime = dynamic_cast<CLaunchpadDoc*>(child->GetActiveDocument()))
-                    SetActiveDocument(runtime);
-    return GetDocTemplateAt(TemplateOfKind[kind]);
-}
-
 CLaunchpadDoc* CLaunchpadFrameApp::OpenNewDocument(std::int32_t command, const char* text,
                                                   std::uint32_t flags, sTable* table,
                                                   const char* path, int activation,
                                                   bool noReuse)
 {
-    CLaunchpadDoc* document = nullptr;
-    CDocTemplate* docTemplate = GetDocTemplate(command, text);
-    m_openRequest.flags = flags;
-    m_openRequest.table = table;
     const int kind = CmdToTypeObject(command);
-    if (!docTemplate) {
+    if (kind < 0 || !GetDocTemplateAt(TemplateOfKind[kind])) {
         // The window kinds without a template of their own yet say so and open nothing.
         static const char* const Words[] = {"BROWSER", "DIALOG", "DIALOG", "MDI", "REPORT"};
         frame::ShowNotAvailable(kind >= 0 ? Words[kind] : "%1");
         m_openRequest = OpenRequest();
         return nullptr;
     }
-    try {
-        if (!noReuse) {
-            std::string name = frame::CutAt(m_openRequest.text, ',');
-            if (name.size() > 40)
-                name.resize(40);
-            auto* runtime = dynamic_cast<sDocTemplate*>(docTemplate);
-            CLaunchpadDoc* found =
-                runtime ? runtime->FindDocument(command, name.c_str()) : nullptr;
-            if (found && !(found->m_flags & 0x100) && !found->m_lookUpOwner) {
-                if (found->m_flags & 0x400000) {
-                    found->CloseDocument();
-                } else if (found->Activate(activation) && !found->IsModal()) {
-                    document = found;
-                } else {
-                    found->CloseDocument();
-                }
-            }
-        }
-        if (!document)
-            document = dynamic_cast<CLaunchpadDoc*>(
-                docTemplate->OpenDocumentFile(path, !(flags & 0x20000)));
-    } catch (CException& error) {
-        sUtil::ReportError(error, true, GetActiveConnect(), false);
-    } catch (...) {
-        // Other failures leave the request without a window.
-    }
-    m_openRequest = OpenRequest();
-    return document;
+    return CLaunchpadApp::OpenNewDocument(command, text, flags, table, path, activation,
+                                          noReuse);
 }
 
 CLaunchpadDoc* CLaunchpadFrameApp::GetActiveDocument()
@@ -269,6 +211,11 @@ QWidget* CLaunchpadFrameApp::GetActiveView()
             frame && frame->GetActiveView() == view)
             return dynamic_cast<sFormView*>(view);
     return dynamic_cast<sFormView*>(document->Views().front());
+}
+
+QWidget* CLaunchpadFrameApp::GetDescTopDialog() const
+{
+    return m_topDialogFrame;
 }
 
 void CLaunchpadFrameApp::SetDescTopDialog(QWidget* frame)
@@ -310,7 +257,7 @@ int CLaunchpadFrameApp::OnUpdateRange(CCmdUI* state, bool fromApplication, std::
         // Against the record set of the active view's document, when there is one.
         CLaunchpadDoc* document = view ? GetActiveDocument() : nullptr;
         sStatement substituted(caption.c_str() + 1, GetActiveConnect());
-        substituted.subst(document ? document->m_pTable : nullptr);
+        substituted.subst(document ? document->GetsTable() : nullptr);
         caption = substituted.getString();
         changed = true;
     } else if (!caption.empty() && caption[0] == '!') {

@@ -3,6 +3,7 @@
 // commands, views that answer as runtime views, dialogs through their fields.
 #include "frame/CLaunchpadFrameApp.h"
 
+#include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
 
 #include <interpreter/sSqlManager.h>
@@ -14,7 +15,6 @@
 #include <ui/MessageBoxStyles.h>
 
 #include "FrameResources_p.h"
-
 
 #include <QEventLoop>
 #include <QMdiArea>
@@ -103,8 +103,8 @@ sWindowState CLaunchpadFrameApp::GetWindowState(const CLaunchpadDoc* document)
         return state;
     state.hasFrame = FrameOfDocument(document) != nullptr;
     state.failed = (document->m_action & CLaunchpadDoc::ActionClosed) != 0;
-    state.modal = document->m_modal;
-    state.flags = document->m_flags;
+    state.modal = document->m_showOptions & (CLaunchpadDoc::ModalWindow | CLaunchpadDoc::ModalFrame);
+    state.flags = document->m_showOptions;
     return state;
 }
 
@@ -133,7 +133,7 @@ void CLaunchpadFrameApp::PlaceWindowLike(CLaunchpadDoc* document, QWidget* windo
 void CLaunchpadFrameApp::ClearWindowModal(CLaunchpadDoc* document)
 {
     if (IsLiveDocument(document))
-        document->m_modal &= ~0x10000020u;
+        document->ClrModal();
 }
 
 int CLaunchpadFrameApp::RunWindowModal(CLaunchpadDoc* document, QWidget* owner)
@@ -141,14 +141,17 @@ int CLaunchpadFrameApp::RunWindowModal(CLaunchpadDoc* document, QWidget* owner)
     CMDIChildWnd* frame = FrameOfDocument(document);
     if (!frame)
         return IDCANCEL;
+    QPointer<CChildFrame> childFrame(dynamic_cast<CChildFrame*>(frame));
     QPointer<CLaunchpadDoc> running(document);
     QPointer<QWidget> disabled(owner && owner != frame && owner->isEnabled() ? owner : nullptr);
     if (disabled)
         disabled->setEnabled(false);
     const std::uint32_t modalBefore = SetModal();
-    document->m_modal |= 0x10000000;
+    document->m_showOptions |= CLaunchpadDoc::ModalFrame;
     m_modalResults.erase(document);
     QEventLoop loop;
+    if (childFrame)
+        childFrame->BeginModalLoop(&loop);
     // The window can close before the loop runs (while it is brought up): then nothing
     // would end the loop.
     bool closed = false;
@@ -164,13 +167,17 @@ int CLaunchpadFrameApp::RunWindowModal(CLaunchpadDoc* document, QWidget* owner)
         loop.exec();
     ClrModal(modalBefore);
     if (running)
-        running->m_modal &= ~0x10000000u;
+        running->m_showOptions &= ~CLaunchpadDoc::ModalFrame;
     if (disabled)
         disabled->setEnabled(true);
+    // The result EndWindowModal gave comes first, then the one the frame's run ended with.
+    const int frameResult = childFrame ? childFrame->EndOfModalLoop() : -1;
     const auto ended = m_modalResults.find(document);
-    const int result = ended == m_modalResults.end() ? 8 : ended->second;
-    if (ended != m_modalResults.end())
+    int result = frameResult >= 0 ? frameResult : 8;
+    if (ended != m_modalResults.end()) {
+        result = ended->second;
         m_modalResults.erase(ended);
+    }
     return result;
 }
 
@@ -190,9 +197,9 @@ void CLaunchpadFrameApp::ActivateWindow(CLaunchpadDoc* document)
 
 sSqlManager* CLaunchpadFrameApp::WindowConnection(CLaunchpadDoc* document)
 {
-    if (!IsLiveDocument(document) || !document->m_pTable)
+    if (!IsLiveDocument(document) || !document->GetsTable())
         return nullptr;
-    return document->m_pTable->sqlManager();
+    return document->GetsTable()->sqlManager();
 }
 
 std::intptr_t CLaunchpadFrameApp::SendUserMessage(QWidget* window, std::int32_t code,
@@ -203,7 +210,7 @@ std::intptr_t CLaunchpadFrameApp::SendUserMessage(QWidget* window, std::int32_t 
     if (CMainFrame* frame = GetMainFrame(); frame && window == frame)
         return frame->OnUserMsg(code, reinterpret_cast<std::intptr_t>(argument));
     if (auto* view = dynamic_cast<CRuntimeView*>(window))
-        return view->OnUserMsg(code, argument);
+        return view->OnUserMsg(code, ViewArg::OfScriptText(argument));
     return 0;
 }
 

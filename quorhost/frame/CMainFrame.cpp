@@ -6,8 +6,10 @@
 #include "frame/CLaunchpadFrameApp.h"
 #include "frame/sUtilMenu.h"
 
+#include <interpreter/sFieldsManager.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sStatement.h>
+#include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
 #include <launcher/Launcher.h>
 #include <odbc/CDBException.h>
@@ -21,6 +23,7 @@
 #include <quillset/CWallPaperWnd.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/ViewProtocol.h>
 #include <text/Format.h>
 #include <ui/CAnimateCtrl.h>
 #include <ui/CStatusBar.h>
@@ -498,7 +501,8 @@ int CMainFrame::OnCommand(std::uint32_t id, Source source, const char* text,
         return m_router->Route(id) ? 1 : 0;
 
     app.SetActiveConnect(main);
-    CLaunchpadDoc* document = nullptr;
+    QPointer<QMdiSubWindow> previousChild = m_mdiArea->activeSubWindow();
+    QPointer<CLaunchpadDoc> document;
     switch (kind) {
     case 33022: case 33032:
         if (argument != 0)
@@ -515,16 +519,27 @@ int CMainFrame::OnCommand(std::uint32_t id, Source source, const char* text,
                                        nullptr, nullptr, 0, false);
         break;
     }
-    if (document) {
-        if (document->m_action & CLaunchpadDoc::ActionClosed) {
-            document->CloseDocument();
-        } else {
-            for (QMdiSubWindow* child : m_mdiArea->subWindowList())
-                if (auto* frame = dynamic_cast<CMDIChildWnd*>(child);
-                    frame && frame->GetActiveDocument() == document)
-                    frame->ActivateFrame();
-        }
+    if (!document)
+        return 1;
+    if (document->m_action & CLaunchpadDoc::ActionClosed) {
+        document->CloseDocument();
+        return 1;
     }
+    CMDIChildWnd* frame = app.FrameOfDocument(document);
+    if (!frame)
+        return 1;
+    // A window shown with the main frame is never modal; another runs modally over the
+    // window active before while the application is modal or the window asks to.
+    if (!(document->m_showOptions & CLaunchpadDoc::ShowMainFrame)
+        && (CLaunchpadApp::GetModal() || document->GetModal())) {
+        QPointer<CMDIChildWnd> running(frame);
+        app.RunWindowModal(document, previousChild.data());
+        if (running)
+            QMetaObject::invokeMethod(running, &QWidget::close, Qt::QueuedConnection);
+        return 1;
+    }
+    frame->show();
+    frame->ActivateFrame();
     return 1;
 }
 
@@ -550,6 +565,50 @@ int CMainFrame::OnFrameReport(std::int32_t, std::intptr_t)
     return 1;
 }
 
+void CMainFrame::RunLinkedProcedure(CLaunchpadDoc& document, const std::string& procedure,
+                                    sSqlManager& connection, int& goAhead)
+{
+    CLaunchpadFrameApp& app = App();
+    QPointer<CLaunchpadDoc> guarded(&document);
+    // The view stores what the user typed into the record first; a view that cannot
+    // refuses the run.
+    bool stored = true;
+    document.UpdateActiveView(HINT_SAVE_EDITS, UpdateObject::OfFlag(&stored));
+    if (!stored)
+        goAhead = 0;
+    // An exception leaves the run to the caller, which frees its scope and reports it.
+    if (goAhead && guarded) {
+        sTable* table = document.GetsTable();
+        if (table)
+            if (sFieldsManager* fields = table->GetFields();
+                fields && sFieldsManager::ValidPtr(fields))
+                app.Queries().upstack(fields);
+        sSqlManager::Put_Result(0);
+        document.PutNameField(&connection, -1);
+        sStatement substituted(procedure.c_str(), table, 2);
+        substituted.subst();
+        std::string text = substituted.getString();
+        m_nLastScriptCode = connection.sqlPrepare(text.data(), true);
+    }
+    connection.SetCookie(connection.GetCookieAlias());
+    app.freeLocal(&goAhead, true);
+    if (!guarded || !app.IsValidDocument(guarded, 0)) {
+        app.SetActiveDocument(nullptr);
+        return;
+    }
+    if (!goAhead)
+        return;
+    // The procedure tells the window what to do with its views: its result, else what
+    // its seek state says.
+    std::int32_t code = sSqlManager::Get_Result(0);
+    if (code == 0) {
+        const std::int32_t seek = sSqlManager::Get_Seek(0);
+        code = (seek & 2) ? 2037 : (seek & 4) ? 2041 : 2099;
+    }
+    if (code > 0 || code < -1)
+        app.SendToViews(guarded, code, nullptr);
+}
+
 int CMainFrame::OnFrameScript(const char* name, std::intptr_t, std::int32_t kind)
 {
     CLaunchpadFrameApp& app = App();
@@ -566,14 +625,7 @@ int CMainFrame::OnFrameScript(const char* name, std::intptr_t, std::int32_t kind
     try {
         CLaunchpadDoc* document = app.GetLocalDocument();
         if (kind == 33037 && document) {
-            sStatement substituted(procedure->m_strText.c_str(), document->m_pTable, 2);
-            substituted.subst();
-            std::string text = substituted.getString();
-            m_nLastScriptCode = connection->sqlPrepare(text.data(), true);
-            app.freeLocal(&runCookie, true);
-            connection->SetCookie(connection->GetCookieAlias());
-            if (!app.IsValidDocument(document, 0))
-                app.SetActiveDocument(nullptr);
+            RunLinkedProcedure(*document, procedure->m_strText, *connection, runCookie);
         } else {
             if (kind != 33037)
                 connection->SetNoAutoFree();

@@ -3,11 +3,18 @@
 
 #include "shell/CBRItem.h"
 #include "shell/CLaunchpadDoc.h"
+#include "shell/CRuntimeFrame.h"
 #include "shell/ObjectCache.h"
 #include "shell/sDocTemplate.h"
+#include "shell/sFormView.h"
+#include "shell/sLUArray.h"
 
+#include <interpreter/sUtil.h>
+#include <except/CException.h>
 #include <ui/CommandRouter.h>
+#include <ui/Documents.h>
 
+#include <QMdiArea>
 #include <QPointer>
 
 #include <algorithm>
@@ -53,14 +60,14 @@ bool CLaunchpadApp::IsLiveDocument(const CLaunchpadDoc* document) const
 
 std::uint32_t CLaunchpadApp::GetDocumentFlags(const CLaunchpadDoc* document) const
 {
-    return IsLiveDocument(document) ? document->m_flags : 0;
+    return IsLiveDocument(document) ? document->GetDocState() : 0;
 }
 
 void CLaunchpadApp::CloseQueryDocument(CLaunchpadDoc* document)
 {
     if (!IsLiveDocument(document))
         return;
-    document->m_flags &= ~2u;
+    document->ClrDocState(CLaunchpadDoc::OwnsTable);
     // A document without a window has nothing to close.
     if (!document->Views().empty())
         document->OnCloseDocument();
@@ -78,15 +85,41 @@ bool CLaunchpadApp::CanDeleteResource(const CBRItem* item) const
 void CLaunchpadApp::CloseAllLaunchpadDoc()
 {
     SetExitInstanse();
-    std::vector<QPointer<CLaunchpadDoc>> documents;
-    for (CDocTemplate* docTemplate : m_templates)
-        if (auto* runtime = dynamic_cast<sDocTemplate*>(docTemplate); runtime && runtime->IsRuntimeTemplate())
-            for (CDocument* document : runtime->Documents())
-                if (auto* launchpad = dynamic_cast<CLaunchpadDoc*>(document); launchpad && !launchpad->IsModal())
-                    documents.emplace_back(launchpad);
-    for (const QPointer<CLaunchpadDoc>& document : documents)
-        if (document)
-            document->CloseDocument();
+    try {
+        // The runtime windows that can take a close now: enabled, visible, no modal run on
+        // them. The program's other windows are not the runtime's to close.
+        std::vector<QPointer<CMDIChildWnd>> frames;
+        if (QMdiArea* area = ui::DocumentArea())
+            for (QMdiSubWindow* child : area->subWindowList()) {
+                auto* frame = dynamic_cast<CMDIChildWnd*>(child);
+                if (!frame || !frame->isEnabled() || !frame->isVisible()
+                    || !dynamic_cast<CLaunchpadDoc*>(frame->GetActiveDocument()))
+                    continue;
+                if (CRuntimeFrame* runtime = CRuntimeFrame::Of(frame);
+                    runtime && runtime->IsModalLoopRunning())
+                    continue;
+                frames.emplace_back(frame);
+            }
+        // Runtime documents that have no frame at all are closed with them.
+        std::vector<QPointer<CLaunchpadDoc>> frameless;
+        for (CDocTemplate* docTemplate : m_templates)
+            if (auto* runtime = dynamic_cast<sDocTemplate*>(docTemplate);
+                runtime && runtime->IsRuntimeTemplate())
+                for (CDocument* document : runtime->Documents())
+                    if (auto* launchpad = dynamic_cast<CLaunchpadDoc*>(document);
+                        launchpad && !launchpad->IsModal() && !launchpad->GetChildFrame()
+                        && launchpad->Views().empty())
+                        frameless.emplace_back(launchpad);
+        for (const QPointer<CMDIChildWnd>& frame : frames)
+            if (frame)
+                frame->close();
+        for (const QPointer<CLaunchpadDoc>& document : frameless)
+            if (document)
+                document->CloseDocument();
+    } catch (CException& error) {
+        sUtil::ReportError(error, true, GetActiveConnect(), false);
+    } catch (...) {
+    }
     m_flags &= ~0x100u;
     m_activeDocument = nullptr;
 }
@@ -126,6 +159,123 @@ void CLaunchpadApp::DocumentEnds(CLaunchpadDoc* document)
 void CLaunchpadApp::SetActiveDocument(CLaunchpadDoc* document)
 {
     m_activeDocument = document;
+}
+
+CLaunchpadDoc* CLaunchpadApp::GetLocalDocument() const
+{
+    return m_activeDocument;
+}
+
+CLaunchpadDoc* CLaunchpadApp::GetActiveDocument()
+{
+    return m_activeDocument;
+}
+
+void CLaunchpadApp::SelectDocumentTab(CLaunchpadDoc* document)
+{
+    if (m_documentTabs && document)
+        m_documentTabs->AddDocument(document);
+}
+
+void CLaunchpadApp::RemoveDocumentTab(CLaunchpadDoc* document)
+{
+    if (m_documentTabs && document)
+        m_documentTabs->RemoveDocument(document);
+}
+
+std::vector<QPointer<sFormView>> CLaunchpadApp::s_idle_init;
+
+bool CLaunchpadApp::RunDeferredInitialUpdate()
+{
+    if (s_idle_init.empty())
+        return false;
+    QPointer<sFormView> view = s_idle_init.front();
+    s_idle_init.erase(s_idle_init.begin());
+    if (view && (view->GetEmbeddedOptions() & sFormView::InitialUpdateEarly)) {
+        // The view runs its first update as no document's active view.
+        view->ClrEmbeddedOptions(sFormView::InitialUpdateEarly
+                                 | sFormView::InitialUpdateOnActivation);
+        view->SetEmbeddedOptions(sFormView::NoDocumentActivation);
+        view->OnInitialUpdate();
+        if (view)
+            view->ClrEmbeddedOptions(sFormView::NoDocumentActivation);
+    }
+    return true;
+}
+
+int CLaunchpadApp::CmdToTypeObject(std::int32_t command)
+{
+    switch (command) {
+    case 33023: case 33033: return 0;
+    case 33024: case 33034: return 1;
+    case 33028: case 33038: return 2;
+    case 33026: case 33036: return 3;
+    case 33025: case 33035: return 4;
+    default: return -1;
+    }
+}
+
+CDocTemplate* CLaunchpadApp::GetDocTemplate(std::int32_t command, const char* text)
+{
+    static constexpr int TemplateOfKind[] = {BrowserTemplate, DialogSearchTemplate,
+                                             DialogEditTemplate, MdiTemplate, RichTextTemplate};
+    m_openRequest.text = text ? text : "";
+    const int kind = CmdToTypeObject(command);
+    if (kind < 0)
+        return nullptr;
+    m_openRequest.command = command;
+    if (command >= 33032 && command <= 33038 && !GetLocalDocument())
+        if (QMdiArea* area = ui::DocumentArea())
+            if (auto* child = dynamic_cast<CMDIChildWnd*>(area->activeSubWindow()))
+                if (auto* runtime = dynamic_cast<CLaunchpadDoc*>(child->GetActiveDocument()))
+                    SetActiveDocument(runtime);
+    return GetDocTemplateAt(TemplateOfKind[kind]);
+}
+
+CLaunchpadDoc* CLaunchpadApp::OpenNewDocument(std::int32_t command, const char* text,
+                                              std::uint32_t flags, sTable* table,
+                                              const char* path, int activation, bool noReuse)
+{
+    CLaunchpadDoc* document = nullptr;
+    CDocTemplate* docTemplate = GetDocTemplate(command, text);
+    m_openRequest.flags = flags;
+    m_openRequest.table = table;
+    if (!docTemplate) {
+        m_openRequest = OpenRequest();
+        return nullptr;
+    }
+    try {
+        if (!noReuse) {
+            std::string name = m_openRequest.text.substr(0, m_openRequest.text.find(','));
+            if (name.size() > 40)
+                name.resize(40);
+            auto* runtime = dynamic_cast<sDocTemplate*>(docTemplate);
+            QPointer<CLaunchpadDoc> found =
+                runtime ? runtime->FindDocument(command, name.c_str()) : nullptr;
+            if (found && !(found->GetDocState() & 0x100) && !found->m_lookUpOwner
+                && !(found->GetsTable() && m_lookUps->FindByTable(found->GetsTable()))) {
+                if (found->m_showOptions & CLaunchpadDoc::StaysHidden) {
+                    found->CloseDocument();
+                } else if (found->Activate(activation) && found && !found->Views().empty()
+                           && found->GetChildFrame() && !found->IsModal()
+                           && !(CRuntimeFrame::Of(found->GetChildFrame())
+                                && CRuntimeFrame::Of(found->GetChildFrame())->IsModalLoopRunning())) {
+                    document = found;
+                } else if (found) {
+                    found->CloseDocument();
+                }
+            }
+        }
+        if (!document)
+            document = dynamic_cast<CLaunchpadDoc*>(
+                docTemplate->OpenDocumentFile(path, !(flags & 0x20000)));
+    } catch (CException& error) {
+        sUtil::ReportError(error, true, GetActiveConnect(), false);
+    } catch (...) {
+        // Other failures leave the request without a window.
+    }
+    m_openRequest = OpenRequest();
+    return document;
 }
 
 bool CLaunchpadApp::DocumentIdlePass(std::int32_t idleCount)

@@ -5,10 +5,16 @@
 #include "shell/CLaunchpadApp.h"
 #include "shell/CLaunchpadDoc.h"
 
+#include "shell/CRuntimeFrame.h"
+#include "shell/sFormView.h"
+
+#include <except/CException.h>
+#include <interpreter/sUtil.h>
 #include <text/CaseRules.h>
 
 #include <QPointer>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -28,7 +34,157 @@ sDocTemplate::sDocTemplate(std::uint32_t resourceId, DocumentFactory document,
 {
 }
 
-sDocTemplate::~sDocTemplate() = default;
+sDocTemplate::~sDocTemplate()
+{
+    // The template owns its documents: those still open go with it.
+    for (CDocument* document : std::vector<CDocument*>(Documents())) {
+        RemoveDocument(document);
+        document->SetDocTemplate(nullptr);
+        delete document;
+    }
+}
+
+CMDIChildWnd* sDocTemplate::CreateNewFrame(CDocument* document)
+{
+    CMDIChildWnd* frame = CDocTemplate::CreateNewFrame(document);
+    if (frame)
+        if (auto* runtime = dynamic_cast<CLaunchpadDoc*>(document))
+            for (QWidget* view : std::vector<QWidget*>(document->Views()))
+                if (auto* form = dynamic_cast<sFormView*>(view); form && !form->GetDocument())
+                    form->SetDocument(runtime);
+    return frame;
+}
+
+void sDocTemplate::Discard(QPointer<CMDIChildWnd>& frame, QPointer<CDocument>& document)
+{
+    if (auto* runtime = dynamic_cast<CLaunchpadDoc*>(document.data())) {
+        runtime->m_bAutoDelete = false;
+        if (runtime->IsOpen()) {
+            // No procedure runs for a window that never opened.
+            runtime->SetAction(CLaunchpadDoc::ActionClosed);
+            runtime->OnCloseDocument();
+        }
+    }
+    if (frame) {
+        frame->SetDocument(nullptr);
+        delete frame.data();
+    }
+    delete document.data();
+}
+
+CDocument* sDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
+{
+    m_justCreatedFrame = nullptr;
+    if (sRuntimeHost::GetExitInstanse())
+        return nullptr;
+    CDocument* made = nullptr;
+    CMDIChildWnd* createdFrame = CreateDocumentAndFrame(made);
+    if (!createdFrame)
+        return nullptr;
+    QPointer<CMDIChildWnd> frame(createdFrame);
+    QPointer<CDocument> document(made);
+    auto* runtime = dynamic_cast<CLaunchpadDoc*>(made);
+    CRuntimeFrame* runtimeFrame = CRuntimeFrame::Of(createdFrame);
+    try {
+        if (runtime) {
+            runtime->SetChildFrame(createdFrame);
+            if (runtimeFrame)
+                runtimeFrame->SetCurrent(runtime);
+        }
+        bool opened = false;
+        if (path) {
+            opened = made->OnOpenDocument(path);
+            if (opened && std::strlen(path) < 260)
+                made->SetPathName(path);
+        } else {
+            opened = made->OnNewDocument();
+            if (opened && document)
+                ++m_nUntitledCount;
+        }
+        if (!opened || !document) {
+            Discard(frame, document);
+            return nullptr;
+        }
+        if (!runtime && makeVisible && !sRuntimeHost::GetModal()
+            && !(sRuntimeHost::m_flags & 0x20000000) && frame)
+            InitialUpdateFrame(frame, made);
+        if (runtime && runtime->m_action == CLaunchpadDoc::ActionClosed) {
+            if (CRuntimeFrame* closing = CRuntimeFrame::Of(frame))
+                closing->ClrFrameState(CRuntimeFrame::ModalMark);
+            Discard(frame, document);
+            return nullptr;
+        }
+        if (!frame) {
+            Discard(frame, document);
+            return nullptr;
+        }
+        if (runtime)
+            if (auto* view = dynamic_cast<sFormView*>(frame->GetActiveView());
+                view && !(view->GetEmbeddedOptions() & sFormView::NoDocumentActivation))
+                runtime->SetActiveView(view);
+        if (runtime ? !(runtime->m_showOptions & CLaunchpadDoc::CallerUpdates) : !makeVisible)
+            for (QWidget* view : std::vector<QWidget*>(made->Views()))
+                if (auto* form = dynamic_cast<sFormView*>(view);
+                    form && !(form->GetEmbeddedOptions() & sFormView::InitialUpdateOnActivation))
+                    form->OnInitialUpdate();
+        if (runtime && document && frame) {
+            CRuntimeFrame* shown = CRuntimeFrame::Of(frame);
+            if (runtime->m_showOptions & CLaunchpadDoc::StaysHidden) {
+                if (shown)
+                    shown->ShowFrame(false);
+                else
+                    frame->hide();
+            } else {
+                CLaunchpadApp* app = CLaunchpadApp::App();
+                const bool terminal = app && app->IsTerminalMode();
+                if (runtime->m_showOptions & CLaunchpadDoc::ShowMainFrame) {
+                    runtime->ClrModal();
+                    if (!sRuntimeHost::GetModal() && !terminal && app)
+                        if (QWidget* main = app->GetMainWindow())
+                            main->show();
+                }
+                if (runtime->IsTree() && shown)
+                    shown->SetFrameState(CRuntimeFrame::TreeFrame);
+                const std::uint32_t state = shown ? shown->GetFrameState() : 0;
+                if (!(state & (CRuntimeFrame::TreeFrame | CRuntimeFrame::HiddenFrame))) {
+                    if (terminal)
+                        frame->showMaximized();
+                    else if (shown)
+                        shown->ShowFrame(true);
+                    else
+                        frame->show();
+                    runtime->ReReadTitle(nullptr, nullptr, true);
+                }
+            }
+        }
+        if (!document) {
+            Discard(frame, document);
+            return nullptr;
+        }
+        m_justCreatedFrame = frame;
+        return document;
+    } catch (CException& error) {
+        Discard(frame, document);
+        CLaunchpadApp* app = CLaunchpadApp::App();
+        sUtil::ReportError(error, true, app ? app->GetActiveConnect() : nullptr, false);
+        return nullptr;
+    }
+}
+
+void sDocTemplate::CloseAllDocuments(bool endSession)
+{
+    sRuntimeHost::SetExitInstanse();
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    if (app)
+        app->CloseAllLaunchpadDoc();
+    sRuntimeHost::SetExitInstanse();
+    CDocTemplate::CloseAllDocuments();
+    if (!endSession) {
+        sRuntimeHost::m_flags &= ~0x100u;
+        if (app)
+            app->SetActiveDocument(nullptr);
+    }
+}
 
 std::int32_t sDocTemplate::MapCommand(std::int32_t command)
 {

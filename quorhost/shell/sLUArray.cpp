@@ -45,7 +45,7 @@ CLaunchpadDoc* sLUArray::FindByTable(const sTable* table)
             m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (document->m_pTable == table)
+        if (document->GetsTable() == table)
             return document;
         ++i;
     }
@@ -84,9 +84,9 @@ void sLUArray::CloseByTable(const sTable* table)
             m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (document->m_pTable == table) {
+        if (document->GetsTable() == table) {
             m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
-            document->m_flags &= ~0x2u;
+            document->ClrDocState(CLaunchpadDoc::OwnsTable);
             document->CloseDocument();
             return;
         }

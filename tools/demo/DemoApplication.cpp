@@ -5,6 +5,7 @@
 #include <quordata/CArrayPointParam.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CDBFieldValue.h>
+#include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRMenuForm.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/BRProcForm.h>
@@ -158,6 +159,17 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
                   "Долгий запрос: минута ожидания на сервере (F8 отменяет)",
                   "SELECT pg_sleep(60)");
 
+    // The log's browser: the newest rows first, the last row's number in the title after
+    // the module's picture.
+    BRBrowserForm browser;
+    browser.m_objectType = BRTypeBrowser;
+    browser.m_objectName = LogBrowser;
+    browser.m_description = "Журнал демонстрационного приложения";
+    browser.m_developerId = DeveloperId;
+    browser.m_title = std::string("\\4") + IconName + "/Журнал демо, запись @id";
+    browser.m_windowTexts[1] = "SELECT id, station, note, logged FROM dbo.demo_log ORDER BY id DESC";
+    browser.m_columns = {{0, 8, "Номер"}, {0, 10, "Станция"}, {0, 40, "Запись"}, {0, 20, "Время"}};
+    Save(manager, browser);
     BRMenuForm menu;
     menu.m_objectType = BRTypeMenu;
     menu.m_objectName = MenuName;
@@ -168,6 +180,7 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
         MenuItem(5, 1, "~Привет", HelloProcedure, HelloHotKey, "Приветствие и строка журнала"),
         MenuItem(5, 1, "~Долгий запрос", WaitProcedure, WaitHotKey,
                  "Минута ожидания на сервере; F8 отменяет запрос"),
+        MenuItem(1, 1, "~Журнал", LogBrowser, 0, "Записи журнала демонстрационного приложения"),
     };
     Save(manager, menu);
 
@@ -177,7 +190,15 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
     module.m_moduleName = "Демонстрационный модуль";
     module.m_description = "Модуль демонстрационного приложения";
     module.m_developerId = DeveloperId;
-    module.m_constructorText = "ARM DEMO";
+    // The browser's event procedure is a procedure of the session, made as the module
+    // starts: it gets the event's code, the field's value, the field's number and a text,
+    // and the codes of activation and closing leave a row.
+    module.m_constructorText = std::string("PROC ") + LogBrowserProcedure
+                               + " = { (ev_code, ev_value, ev_field, ev_text); "
+                                 "IF ev_code == 42 OR ev_code == 4 THEN "
+                                 "INSERT INTO dbo.demo_log (station, note) "
+                                 "VALUES (CURSTATION, 'log ev_code') };\r\n"
+                                 "ARM DEMO";
     module.m_destructorText = "INSERT INTO dbo.demo_log (station, note) "
                               "VALUES (CURSTATION, 'exit')";
     module.m_moduleIcon = IconName;
@@ -199,7 +220,8 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
                        "[Size_Y], [Data]) VALUES (CAST(? AS uniqueidentifier), ?, ?, ?, ?, ?)");
 
     const std::pair<int, const char*> members[] = {
-        {BRTypeMenu, MenuName}, {BRTypeProc, HelloProcedure}, {BRTypeProc, WaitProcedure}};
+        {BRTypeMenu, MenuName},      {BRTypeProc, HelloProcedure},
+        {BRTypeProc, WaitProcedure}, {BRTypeBrowser, LogBrowser}};
     for (const auto& [kind, name] : members)
         Bound()
             .Text("module", ModuleCode)

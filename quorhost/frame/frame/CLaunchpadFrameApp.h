@@ -106,24 +106,11 @@ public:
     // The captions of the open windows' menu items, saved as the user's desktop rows.
     void SaveDeskTop();
 
-    // Documents opened by commands. The template of a command (-1: none; 0 browser, 1
-    // search dialog, 2 edit dialog, 3 MDI window, 4 rich text).
-    static int CmdToTypeObject(std::int32_t command);
-    CDocTemplate* GetDocTemplate(std::int32_t command, const char* text);
-    // Reuses an open document of the name and command when allowed, else opens one; null
-    // when no template stands at the command's position (the user is told) or it failed.
+    // Documents opened by commands: a command whose template is not there yet (its
+    // window kind is not available) tells the user so and opens nothing.
     CLaunchpadDoc* OpenNewDocument(std::int32_t command, const char* text,
                                    std::uint32_t flags, sTable* table, const char* path,
-                                   int activation, bool noReuse);
-    struct OpenRequest
-    {
-        std::int32_t command = 0;
-        std::string text;
-        std::uint32_t flags = 0;
-        sTable* table = nullptr;
-        std::int32_t desktopId = 0;
-    };
-    OpenRequest m_openRequest;
+                                   int activation, bool noReuse) override;
     // The command being run from a stored menu (a window keeps it as its desktop id).
     std::uint32_t m_nCurrentMenuCommand = 0;
     // Set once the start-up has ended; an error before ends the run.
@@ -136,7 +123,9 @@ public:
     // The active runtime document: the one of the main frame's active child, when that is
     // visible and not the top dialog frame (another document there leaves none active);
     // without an active child the one known before.
-    CLaunchpadDoc* GetActiveDocument();
+    CLaunchpadDoc* GetActiveDocument() override;
+    // The frame of the dialog on top (null: none).
+    QWidget* GetDescTopDialog() const;
     // The frame of the dialog on top, which never counts as the active document's.
     void SetDescTopDialog(QWidget* frame);
     // Debug mode, as the start-up read it, and off for good once there is no main frame or

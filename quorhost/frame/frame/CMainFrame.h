@@ -18,6 +18,7 @@ class CLaunchpadDoc;
 class CStatusBar;
 class CToolBarTrueColor;
 class CWallPaperWnd;
+class sSqlManager;
 class QMdiArea;
 class QToolBar;
 
@@ -119,6 +120,11 @@ public:
     int OnFrameCommand(std::int32_t number, std::intptr_t argument);
     int OnFrameReport(std::int32_t number, std::intptr_t argument);
     int OnFrameScript(const char* name, std::intptr_t argument, std::int32_t kind);
+    // The procedure linked to a window (33037) over its document: the active view stores
+    // its edits first (a refusal clears `goAhead` and nothing runs); the text runs with the
+    // current record substituted, and the code it leaves goes to the document's views.
+    void RunLinkedProcedure(CLaunchpadDoc& document, const std::string& procedure,
+                            sSqlManager& connection, int& goAhead);
     // The user message 0x80F0.
     std::intptr_t OnUserMsg(std::int32_t code, std::intptr_t argument);
     // A message posted: handled once the event loop is back.

@@ -140,7 +140,7 @@ TEST_F(Application, AnAtCaptionTakesTheActiveViewsRecord)
     ASSERT_TRUE(table.Open(CRecordset::dynamic, "SELECT 'Петров' AS client",
                            CRecordset::readOnly | CRecordset::executeDirect, false));
     table.MoveFirstEx();
-    formDocument.m_pTable = &table;
+    formDocument.SetsTable(&table);
     app.GetActiveConnect()->put_aAlias("Март", "МЕСЯЦ", 777, 1, 0);
     CMDIChildWnd* formChild = Open(formDocument, new sFormView);
     CMDIChildWnd* plainChild = Open(plainDocument, new QWidget);
@@ -173,7 +173,7 @@ TEST_F(Application, AnAtCaptionTakesTheActiveViewsRecord)
         ++id;
     }
     frame.GetDesktopWnd()->closeAllSubWindows();
-    formDocument.m_pTable = nullptr;
+    formDocument.SetsTable(nullptr);
 }
 
 TEST_F(Application, AProgressWindowOrABatchMakesTheProgressQuestionTrue)

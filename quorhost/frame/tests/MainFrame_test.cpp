@@ -316,7 +316,7 @@ TEST_F(MainFrame, TheOpenWindowsAreSavedAsTheCaptionsOfTheirMenuItems)
         documents.emplace_back(browsers.CreateNewDocument());
         auto* document = dynamic_cast<CLaunchpadDoc*>(documents.back().get());
         document->m_desktopId = c.desktopId;
-        document->m_modal = c.modal;
+        document->m_showOptions = c.modal;
     }
     app.SaveDeskTop();
     std::vector<std::string> rows;

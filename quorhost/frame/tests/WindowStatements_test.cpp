@@ -9,6 +9,7 @@
 #include <shell/sFormView.h>
 #include <shell/sDocTemplate.h>
 #include <stockroom/BRDialogForm.h>
+#include <stockroom/BRMDIForm.h>
 #include <stockroom/CResourceManager.h>
 #include <testing/Launches.h>
 #include <testing/ModalDriver.h>
@@ -31,10 +32,10 @@ namespace {
 class RecordingView : public sFormView
 {
 public:
-    std::intptr_t OnUserMsg(std::int32_t code, const char* argument) override
+    std::intptr_t OnUserMsg(std::int32_t code, const ViewArg& argument) override
     {
         received.push_back("message " + std::to_string(code) + " "
-                           + (argument ? std::string(argument) : "-"));
+                           + (argument.GetKind() == ViewArg::Text ? argument.GetText() : "-"));
         // The handler may delete the view: it is moved out before it runs.
         if (const std::function<void(RecordingView&)> handler = std::move(onMessage))
             handler(*this);
@@ -59,7 +60,7 @@ public:
     {
         CMDIChildWnd::ActivateFrame(show);
         auto* document = dynamic_cast<CLaunchpadDoc*>(GetActiveDocument());
-        if (document && (document->m_modal & 0x10000000)) {
+        if (document && (document->m_showOptions & CLaunchpadDoc::ModalFrame)) {
             last = this;
             document->CloseDocument();
         }
@@ -67,14 +68,17 @@ public:
     static inline QPointer<QWidget> last;
 };
 
-// The document of an open request: the stored dialog its text names.
+// The document of an open request: it loads the stored window its text names; an MDI
+// window's panes are built by the MDI view, which stands in here without any.
+class StatementDoc : public CLaunchpadDoc
+{
+public:
+    int BuildsWindow(const std::string&) override { return 1; }
+};
+
 CDocument* MakeDocument()
 {
-    auto* document = new CLaunchpadDoc;
-    CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
-    std::string name = app->m_openRequest.text.substr(0, app->m_openRequest.text.find(','));
-    document->SetResource(app->GetResourceItem(1, name.c_str()));
-    return document;
+    return new StatementDoc;
 }
 
 QWidget* MakeView(CMDIChildWnd& frame, CDocument&)
@@ -89,13 +93,17 @@ class FrameWindowStatements : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* name : {"Окно", "Форма"}) {
-            BRDialogForm form;
-            form.m_objectType = 1;
-            form.m_objectName = name;
-            form.m_title = name;
-            app.Save(form);
-        }
+        BRMDIForm window;
+        window.m_objectType = 3;
+        window.m_objectName = "Окно";
+        window.m_title = "Окно";
+        app.Save(window);
+        BRDialogForm form;
+        form.m_objectType = 1;
+        form.m_objectName = "Форма";
+        form.m_title = "Форма";
+        form.m_windowTexts[1] = "SELECT 1 AS one";
+        app.Save(form);
         app.MakeFrame();
         // Only a shown window's document is the active one.
         app.GetMainFrame()->show();
@@ -223,7 +231,7 @@ TEST_F(FrameWindowStatements, AModalDialogGivesItsResultToTheScript)
             CLaunchpadDoc* document = Only(dialogs);
             ASSERT_NE(document, nullptr);
             EXPECT_TRUE(CLaunchpadApp::GetModal());
-            EXPECT_TRUE(document->m_modal & 0x10000000);
+            EXPECT_TRUE(document->m_showOptions & CLaunchpadDoc::ModalFrame);
             ran = true;
             c.end(app, document);
         });
@@ -264,6 +272,7 @@ TEST_F(FrameWindowStatements, AModalWindowThatClosesWhileItComesUpEndsItsRun)
     EXPECT_TRUE(app.GetMainFrame()->isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.Documents().empty());
+    app.SetDocTemplate(CLaunchpadApp::DialogSearchTemplate, &dialogs);
 }
 
 TEST_F(FrameWindowStatements, TheMainFrameTakesCommandsAndPostedMessages)

@@ -261,6 +261,10 @@ public:
     char* ExecLetSelect(sTable& table, sFieldsManager* record, char* text,
                         sFieldsManager*& result);
 
+    // A leading TRACE statement of a text (up to its ";") written to the trace; the pointer
+    // then stands after it. False, the pointer unchanged, for a text without one.
+    static bool ProcessCommandTrace(const char*& text);
+
     // SET (0: no word of its own, the statement goes to the server) and THIS.
     int doSet(char* text);
     int doThis(const char* text);

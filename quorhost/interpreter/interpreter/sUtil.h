@@ -150,6 +150,11 @@ public:
     // object: refused.
     static bool MayUseFunction(CPermissions* permissions, std::uint32_t function, bool silent);
 
+    // A descendant's text: every whole word "parent." and the name (parent.SQL) becomes
+    // the parent's part without its comments, "!" for an empty part. False when the text
+    // held no such word.
+    static bool Inherit(const char* name, std::string& text, const char* part);
+
     // The calculator.
     sUtil() = default;
     sUtil(const sUtil&) = default;

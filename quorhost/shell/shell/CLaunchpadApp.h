@@ -4,6 +4,8 @@
 #pragma once
 #include <interpreter/sRuntimeHost.h>
 
+#include <QPointer>
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -31,6 +33,8 @@ class CLaunchpadDoc;
 class CRunCommandLineInfo;
 class QWidget;
 class sDocTemplate;
+class sFormView;
+class sTable;
 class sLUArray;
 class sSqlManagerArray;
 class sThreadArray;
@@ -179,6 +183,55 @@ public:
                                   TemplatePositions };
     void SetDocTemplate(int position, CDocTemplate* docTemplate);
     CDocTemplate* GetDocTemplateAt(int position) const;
+    // The template of an open command (-1: none; 0 browser, 1 search dialog, 2 edit
+    // dialog, 3 MDI window, 4 rich text).
+    static int CmdToTypeObject(std::int32_t command);
+    // The template of the command at its position, the request taking the command and the
+    // text; for a linked command the active child's runtime document becomes the active
+    // document when none is known. Null for a command without a template.
+    virtual CDocTemplate* GetDocTemplate(std::int32_t command, const char* text);
+    // Reuses an open document of the name and command when allowed, else has the template
+    // open one; null when there is no template or the open failed. The request is cleared
+    // afterwards in every case.
+    virtual CLaunchpadDoc* OpenNewDocument(std::int32_t command, const char* text,
+                                           std::uint32_t flags, sTable* table,
+                                           const char* path, int activation, bool noReuse);
+    // What the application leaves for the document a template is about to make; the
+    // document takes it and clears it.
+    struct OpenRequest
+    {
+        std::int32_t command = 0;
+        std::string text;
+        std::uint32_t flags = 0;
+        sTable* table = nullptr;
+        std::int32_t desktopId = 0;
+        // A condition and an order of the caller for the new record set.
+        std::string filter;
+        std::string order;
+    };
+    OpenRequest m_openRequest;
+    // The active runtime document: here the one remembered; the main frame's application
+    // looks at its active child first.
+    virtual CLaunchpadDoc* GetActiveDocument();
+    // The views whose first update waits for the idle loop or their first activation.
+    static std::vector<QPointer<sFormView>> s_idle_init;
+    // The first waiting view leaves the list and, when its first update ran early, runs
+    // it once more (from the main loop's idle pass, one view a call); false when none
+    // waits.
+    bool RunDeferredInitialUpdate();
+    // The main frame's strip of window tabs, which the documents add themselves to,
+    // select and leave. Not owned; none until the strip exists.
+    class DocumentTabs
+    {
+    public:
+        virtual ~DocumentTabs() = default;
+        // Adds the document's tab, or selects it when it is there.
+        virtual void AddDocument(CLaunchpadDoc* document) = 0;
+        virtual void RemoveDocument(CLaunchpadDoc* document) = 0;
+    };
+    void SetDocumentTabs(DocumentTabs* tabs) { m_documentTabs = tabs; }
+    void SelectDocumentTab(CLaunchpadDoc* document);
+    void RemoveDocumentTab(CLaunchpadDoc* document);
     CLaunchpadDoc* FindDocument(const char* name, std::int32_t command);
     bool IsValidDocument(const CDocument* document, std::int32_t command) const;
     // True when no open runtime document is built from the item.
@@ -198,7 +251,7 @@ public:
     bool DocumentIdlePass(std::int32_t idleCount);
     // A document ends: items only it held are freed.
     void DocumentEnds(CLaunchpadDoc* document);
-    CLaunchpadDoc* GetLocalDocument() const override { return m_activeDocument; }
+    CLaunchpadDoc* GetLocalDocument() const override;
     void SetActiveDocument(CLaunchpadDoc* document) override;
     void CloseLookUpDocuments() override;
     void CloseLookUpByTable(const sTable* table) override;
@@ -414,7 +467,8 @@ private:
     std::unique_ptr<shell::ObjectCache> m_cache;
     std::unique_ptr<CResourceManager> m_resourceManager;
     std::vector<CDocTemplate*> m_templates;
-    CLaunchpadDoc* m_activeDocument = nullptr;
+    QPointer<CLaunchpadDoc> m_activeDocument;
+    DocumentTabs* m_documentTabs = nullptr;
     bool m_quietMissing = false;
     std::map<int, std::uint32_t> m_colors;
     std::map<int, std::string> m_colorNames;

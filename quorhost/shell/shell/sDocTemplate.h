@@ -4,6 +4,8 @@
 #pragma once
 #include <ui/Documents.h>
 
+#include <QPointer>
+
 #include <cstdint>
 
 class CBRItem;
@@ -19,6 +21,19 @@ public:
     ~sDocTemplate() override;
 
     std::int32_t GetCommand() const { return m_command; }
+    // Opens a new document in a new frame in the runtime's order: the frame made hidden
+    // and known to the document before OnNewDocument, shown once the record set is built;
+    // a document that failed or closed itself leaves no frame and no document. Null then,
+    // and while the application closes its windows.
+    CDocument* OpenDocumentFile(const char* path, bool makeVisible = true) override;
+    // The views of a new frame know their document.
+    CMDIChildWnd* CreateNewFrame(CDocument* document) override;
+    // Closes the runtime windows, then every document of the template; unless the session
+    // ends, the application's closing state and its active document are cleared after.
+    void CloseAllDocuments(bool endSession);
+    using CDocTemplate::CloseAllDocuments;
+    // The frame of the last successful open, null otherwise.
+    CMDIChildWnd* GetJustCreatedFrame() const { return m_justCreatedFrame; }
     // The open document of that object name for the command (0: any), or null.
     CLaunchpadDoc* FindDocument(std::int32_t command, const char* name) const;
     // Whether this template serves the command and holds the document.
@@ -34,6 +49,9 @@ public:
 
 private:
     bool Serves(std::int32_t mapped) const;
+    // A frame and document that did not open go at once.
+    void Discard(QPointer<CMDIChildWnd>& frame, QPointer<CDocument>& document);
 
     std::int32_t m_command;
+    QPointer<CMDIChildWnd> m_justCreatedFrame;
 };

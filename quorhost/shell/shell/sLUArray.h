@@ -1,6 +1,8 @@
 // The browser documents opened for look-up fields, each under its query text, so that a
 // look-up reuses the window already open for the same query.
 #pragma once
+#include <QPointer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +37,8 @@ private:
     struct Entry
     {
         std::string key;
-        CLaunchpadDoc* document = nullptr;
+        // A document that has gone leaves its entry with a null pointer.
+        QPointer<CLaunchpadDoc> document;
     };
     std::vector<Entry> m_entries;
 };

@@ -4,6 +4,7 @@
 #include "ShellApp.h"
 
 #include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
 #include <shell/CRunCommandLineInfo.h>
 #include <shell/sLUArray.h>
 #include <shell/sSqlManagerArray.h>
@@ -125,9 +126,10 @@ TEST_F(Connections, LookUpBrowsersAreReusedWhileTheirDocumentsAreOpen)
     sLUArray& lookUps = app.LookUpDocuments();
     auto* first = dynamic_cast<CLaunchpadDoc*>(app.browsers->CreateNewDocument());
     auto* second = dynamic_cast<CLaunchpadDoc*>(app.browsers->CreateNewDocument());
-    auto* table = reinterpret_cast<sTable*>(0x1000);
-    first->m_pTable = table;
-    int owner = 0;
+    sTable records(app.GetFirstConnect());
+    sTable* table = &records;
+    first->SetsTable(table);
+    QObject owner;
     first->m_lookUpOwner = &owner;
     EXPECT_EQ(lookUps.SetDocument(first, "SELECT * FROM a"), 0);
     EXPECT_EQ(lookUps.SetDocument(second, "SELECT * FROM b"), 1);
@@ -143,10 +145,10 @@ TEST_F(Connections, LookUpBrowsersAreReusedWhileTheirDocumentsAreOpen)
     EXPECT_EQ(lookUps.FindFreeBySql("SELECT * FROM b"), nullptr);
     EXPECT_EQ(lookUps.GetSize(), 1);
 
-    first->m_flags = 0x2;
+    first->SetDocState(CLaunchpadDoc::OwnsTable);
     lookUps.CloseByTable(table);
     EXPECT_EQ(lookUps.GetSize(), 0);
-    EXPECT_EQ(first->m_flags & 0x2, 0u);
+    EXPECT_EQ(first->GetDocState() & CLaunchpadDoc::OwnsTable, 0u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(app.browsers->Documents().empty()) << "the document was closed";
 }

@@ -14,8 +14,12 @@ namespace {
 
 struct IdleDoc : CLaunchpadDoc
 {
-    void ReCompile() override { log.push_back("refresh"); }
-    void ReReadLinkDoc(int hint) override { log.push_back("dependents " + std::to_string(hint)); }
+    int ReCompile() override
+    {
+        log.push_back("refresh");
+        return 0;
+    }
+    void ReReadLinkDoc(std::int32_t hint) override { log.push_back("dependents " + std::to_string(hint)); }
     void OnIdle() override
     {
         passes.push_back(sRuntimeHost::m_flags

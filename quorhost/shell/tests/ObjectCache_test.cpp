@@ -215,7 +215,7 @@ TEST_F(ObjectCache, DocumentsAreFoundByTheNameOfTheirCachedItem)
     EXPECT_EQ(app.FindDocument("", 33023), nullptr);
     EXPECT_TRUE(app.IsValidDocument(document, 33023));
     EXPECT_FALSE(app.IsValidDocument(document, 33026));
-    document->m_alias = "Псевдоним";
+    document->m_documentName = "Псевдоним";
     EXPECT_EQ(app.FindDocument("псевдоним", 33023), document);
     app.CloseAllLaunchpadDoc();
     DeletePosted();

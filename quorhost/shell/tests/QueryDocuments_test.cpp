@@ -51,7 +51,8 @@ TEST_F(QueryDocuments, TheWindowOfAQueryBecomesTheScopeOfItsScripts)
     };
     for (const Case c : {Case{8, true}, Case{0, false}, Case{8 | 2, true}}) {
         SCOPED_TRACE(c.flags);
-        document->m_flags = c.flags;
+        document->ClrDocState(0xFFFF);
+        document->SetDocState(c.flags);
         fields.SetCookieAlias(connection, nullptr);
         EXPECT_EQ(connection->GetCookieAlias(), document);
         EXPECT_EQ(connection->GetLocalOn() != 0, c.localOn);
@@ -70,14 +71,14 @@ TEST_F(QueryDocuments, TheWindowOfAQueryBecomesTheScopeOfItsScripts)
 TEST_F(QueryDocuments, AWindowClosesWithTheManagerOfItsQuery)
 {
     // Without a window the document has nothing to close: only its flag 2 goes.
-    document->m_flags = 2 | 8;
+    document->SetDocState(2 | 8);
     {
         sFieldsManager fields(nullptr, nullptr);
         fields.SetDocument(document);
     }
     DeletePosted();
     ASSERT_EQ(app.browsers->Documents().size(), 1u);
-    EXPECT_EQ(document->m_flags, 8u);
+    EXPECT_EQ(document->GetDocState(), 8u);
     QWidget view;
     document->AddView(&view);
     {

@@ -1,7 +1,7 @@
 // The demonstration application: a developer, an application, the table dbo.demo_log, the
-// procedures DEMO_HELLO and DEMO_WAIT, the menu DEMO with both and their hot keys, and the
-// module DEMO with its icon and memberships, written in one transaction unless the module
-// is there already.
+// procedures DEMO_HELLO and DEMO_WAIT, the browser DEMO_LOG over the table with its event
+// procedure, the menu DEMO with all three, and the module DEMO with its icon and
+// memberships, written in one transaction unless the module is there already.
 #pragma once
 #include <string>
 
@@ -13,6 +13,10 @@ inline constexpr char ModuleCode[] = "DEMO";
 inline constexpr char MenuName[] = "DEMO";
 inline constexpr char HelloProcedure[] = "DEMO_HELLO";
 inline constexpr char WaitProcedure[] = "DEMO_WAIT";
+inline constexpr char LogBrowser[] = "DEMO_LOG";
+// The browser's event procedure, made by the module's start text: a row in demo_log when
+// the window is activated (42) and when it closes (4).
+inline constexpr char LogBrowserProcedure[] = "B:DEMO_LOG";
 inline constexpr char ApplicationName[] = "Демонстрация Quor";
 // The demo's developer: one fixed id, so every repository's demo is the same developer's.
 inline constexpr char DeveloperId[] = "6D3A1C2E-5B7F-4E21-9C0D-3F8A2B1E4D5C";

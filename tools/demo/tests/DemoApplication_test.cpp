@@ -5,6 +5,7 @@
 
 #include <quordata/CDBFieldValue.h>
 #include <quordata/CDatabaseEx.h>
+#include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRMenuForm.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/BRProcForm.h>
@@ -63,11 +64,11 @@ TEST_F(DemoMaker, WritesTheDemoOnceAndTheRuntimeReadsItBack)
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodules"), "1");
     EXPECT_EQ(Outside("SELECT string_agg(id_objecttype || ':' || objectname, ',' ORDER BY "
                       "id_objecttype, objectname) FROM dbo.xobjects"),
-              "4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
+              "2:DEMO_LOG,4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
     EXPECT_EQ(Outside("SELECT string_agg(id_objecttype || ':' || objectname, ',' ORDER BY "
                       "id_objecttype, objectname) FROM dbo.xmodule_object WHERE modulecode = "
                       "'DEMO'"),
-              "4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
+              "2:DEMO_LOG,4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xapp a JOIN dbo.xmodules m ON m.appname = "
                       "a.appname JOIN dbo.xdevelopers d ON d.devid = a.devid AND d.devid = "
                       "m.devid"),
@@ -92,18 +93,28 @@ TEST_F(DemoMaker, WritesTheDemoOnceAndTheRuntimeReadsItBack)
     manager.SetUserPermitionsStatus(0);
     BRModuleForm module;
     ASSERT_EQ(manager.LoadResource(11, "DEMO", module), RM_OK);
-    EXPECT_EQ(module.m_constructorText, "ARM DEMO");
+    // The start text makes the log browser's event procedure, then switches to the demo.
+    EXPECT_EQ(module.m_constructorText.rfind("PROC B:DEMO_LOG = {", 0), 0u);
+    EXPECT_EQ(module.m_constructorText.substr(module.m_constructorText.size() - 8), "ARM DEMO");
     EXPECT_NE(module.m_destructorText.find("INSERT INTO dbo.demo_log"), std::string::npos);
     EXPECT_EQ(module.m_moduleIcon, "DEMO");
     BRMenuForm menu;
     ASSERT_EQ(manager.LoadResource(5, "DEMO", menu), RM_OK);
-    ASSERT_EQ(menu.m_items.size(), 3u);
+    ASSERT_EQ(menu.m_items.size(), 4u);
     EXPECT_EQ(menu.m_items[0].m_itemKind, 9);
     EXPECT_EQ(menu.m_items[1].m_objectName, "DEMO_HELLO");
     EXPECT_EQ(menu.m_items[1].m_hotKey, demo::HelloHotKey);
     EXPECT_EQ(menu.m_items[2].m_objectName, "DEMO_WAIT");
     EXPECT_EQ(menu.m_items[2].m_hotKey, demo::WaitHotKey);
     EXPECT_EQ(menu.m_items[2].m_level, 1);
+    EXPECT_EQ(menu.m_items[3].m_itemKind, 1);   // a browser
+    EXPECT_EQ(menu.m_items[3].m_objectName, "DEMO_LOG");
+    BRBrowserForm log;
+    ASSERT_EQ(manager.LoadResource(2, "DEMO_LOG", log), RM_OK);
+    EXPECT_EQ(log.m_title.rfind("\\4DEMO/", 0), 0u);
+    EXPECT_NE(log.m_title.find("@id"), std::string::npos);
+    EXPECT_EQ(log.m_windowTexts[1].rfind("SELECT id, station, note, logged FROM dbo.demo_log", 0),
+              0u);
     BRProcForm wait;
     ASSERT_EQ(manager.LoadResource(4, "DEMO_WAIT", wait), RM_OK);
     EXPECT_EQ(wait.m_scriptText, "SELECT pg_sleep(60)");
@@ -153,7 +164,7 @@ TEST_F(DemoMaker, TheProgramRunTwiceLeavesOneDemo)
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     }
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodules"), "1");
-    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "3");
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "4");
     // Without a connect string it says how to give one.
     QProcess bare;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

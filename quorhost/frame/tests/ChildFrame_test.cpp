@@ -1,0 +1,499 @@
+// The frame of the runtime windows on a repository clone: its state flags, its title with
+// the modified mark, its close asked of its document, the dialog frames, the report view,
+// and the demo's log browser opened in the main frame with its title, its picture and its
+// event procedure. The browser's own
+// view comes later: a recording view stands in for it, showing the current row.
+#include "FrameApp.h"
+
+#include "../FrameResources_p.h"
+
+#include <demo/DemoApplication.h>
+#include <frame/CChildFrame.h>
+#include <frame/sDialogFrames.h>
+#include <interpreter/sTable.h>
+#include <quordata/CDatabaseEx.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/sDocTemplate.h>
+#include <shell/sFormView.h>
+#include <shell/sReportView.h>
+#include <stockroom/BRBrowserForm.h>
+#include <stockroom/BRModuleForm.h>
+#include <stockroom/CResourceManager.h>
+#include <stockroom/ResultCodes.h>
+#include <interpreter/aAlias.h>
+#include <interpreter/sSqlManager.h>
+#include <quordata/ProgramEnd.h>
+#include <testing/DatabaseQuery.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <ui/QtText.h>
+#include <ui/Resources.h>
+#include <ui/ToolbarResources.h>
+
+#include <ui/MessageBoxStyles.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The view of a browser until the browser view exists: it shows the current row and
+// records the view messages it is sent.
+class LogView : public sFormView
+{
+public:
+    LogView()
+    {
+        m_row = new QLabel;
+        m_row->setMargin(12);
+        m_row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setWidget(m_row);
+    }
+    ViewKind GetViewKind() const override { return ViewKind::Browser; }
+    void OnInitialUpdate() override
+    {
+        CLaunchpadDoc* document = GetDocument();
+        sTable* table = document ? document->GetsTable() : nullptr;
+        if (!table || !table->valid())
+            return;
+        table->MoveFirstEx();
+        if (!table->IsOnRow())
+            return;
+        QStringList fields;
+        for (int i = 0; i < table->getCount(); ++i)
+            fields << ui::ToQString(table->GetFldText(i));
+        m_row->setText(fields.join(QStringLiteral("  |  ")));
+        // As a browser does once it shows its first row: the title's fields are that row's.
+        document->ReReadTitle(nullptr, nullptr, false);
+    }
+    std::intptr_t OnUserMsg(std::int32_t code, const ViewArg& argument) override
+    {
+        codes.push_back(code);
+        return sFormView::OnUserMsg(code, argument);
+    }
+    // Storing the user's edits (hint 0x4000) fails while `refusesSave` is set.
+    void OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& object) override
+    {
+        if (hint == HINT_SAVE_EDITS && refusesSave)
+            if (bool* stored = object.GetFlag())
+                *stored = false;
+        sFormView::OnUpdate(sender, hint, object);
+    }
+    QString RowText() const { return m_row->text(); }
+    std::vector<std::int32_t> codes;
+    bool refusesSave = false;
+
+private:
+    QLabel* m_row;
+};
+
+QWidget* MakeLogView(CMDIChildWnd& frame, CDocument&)
+{
+    auto* view = new LogView;
+    if (auto* child = dynamic_cast<CChildFrame*>(&frame))
+        child->SetView(view);
+    else
+        frame.setWidget(view);
+    return view;
+}
+
+class ChildFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearDemo();
+        app.MakeFrame();
+        app.GetMainFrame()->resize(960, 640);
+        app.GetMainFrame()->show();
+        app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, &browsers);
+    }
+    void TearDown() override
+    {
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, nullptr);
+        ClearDemo();
+    }
+    static void ClearDemo()
+    {
+        FrameApp::Outside(std::string("DELETE FROM dbo.xmodule_object WHERE modulecode = 'DEMO'; "
+                                      "DELETE FROM dbo.xmodules WHERE modulecode = 'DEMO'; "
+                                      "DELETE FROM dbo.ximage WHERE devid = '")
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xapp WHERE devid = '"
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xdevelopers WHERE devid = '"
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xobjects; "
+                          + "DROP TABLE IF EXISTS dbo.demo_log");
+    }
+    void MakeDemo()
+    {
+        CDatabaseEx database;
+        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+        std::string message;
+        ASSERT_EQ(demo::MakeDemoApplication(database, message), demo::Outcome::Made) << message;
+        // The module's start text as the start-up runs it: it makes the browser's event
+        // procedure.
+        BRModuleForm module;
+        ASSERT_EQ(app.ResourceManager().LoadResource(11, demo::ModuleCode, module), RM_OK);
+        std::string start = module.m_constructorText.substr(0, module.m_constructorText.find("ARM "));
+        app.GetFirstConnect()->sqlPrepare(start.data(), true);
+        // The workstation's number, which the start-up publishes.
+        std::string station = "ALIAS CURSTATION = 3";
+        app.GetFirstConnect()->sqlPrepare(station.data(), true);
+        ASSERT_NE(app.GetTextProc(demo::LogBrowserProcedure, nullptr), nullptr);
+    }
+    // A browser item titled with its name.
+    void SaveBrowser(const char* name, const char* sql)
+    {
+        BRBrowserForm form;
+        form.m_objectType = 2;
+        form.m_objectName = name;
+        form.m_title = name;
+        form.m_windowTexts[1] = sql;
+        app.Save(form);
+    }
+    CLaunchpadDoc* OpenBrowser(const char* text)
+    {
+        return app.OpenNewDocument(CLaunchpadDoc::CmdBrowser, text, 0, nullptr, nullptr, 0,
+                                   false);
+    }
+    static CChildFrame* FrameOf(CLaunchpadDoc* document)
+    {
+        return document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
+    }
+
+    FrameApp app;
+    sDocTemplate browsers{129, [] { return new CLaunchpadDoc; }, [] { return new CChildFrame; },
+                          MakeLogView, CLaunchpadDoc::CmdBrowser};
+};
+
+}
+
+TEST_F(ChildFrame, TheDemoLogOpensInTheMainFrameWithItsTitlePictureAndProcedure)
+{
+    MakeDemo();
+    FrameApp::Outside("INSERT INTO dbo.demo_log (station, note) VALUES (3, 'first'), (3, 'second')");
+    const std::string last = FrameApp::OutsideValue("SELECT max(id) FROM dbo.demo_log");
+
+    CLaunchpadDoc* document = OpenBrowser("DEMO_LOG");
+    ASSERT_NE(document, nullptr);
+    CChildFrame* frame = FrameOf(document);
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    // The frame's placement from the item comes with its bars; a size to show the row.
+    frame->resize(640, 240);
+    frame->ActivateFrame();
+    app.GetMainFrame()->GetDesktopWnd()->setActiveSubWindow(frame);
+    QCoreApplication::processEvents();
+
+    // The title's field comes from the current row, the newest; the picture is the frame's.
+    EXPECT_EQ(ui::FromQString(frame->windowTitle()), "Журнал демо, запись " + last);
+    EXPECT_FALSE(frame->windowIcon().isNull());
+    EXPECT_TRUE(frame->GetFrameState() & CRuntimeFrame::OwnsIcon);
+    auto* view = dynamic_cast<LogView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->RowText().contains(QStringLiteral("second"))) << view->RowText().toStdString();
+
+    // The activation wrote its row on the window's own connection: another one sees it.
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_log WHERE note = 'log 42'"),
+              "1");
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    ASSERT_TRUE(app.GetMainFrame()->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/runtime-window.png")));
+
+    // The same name again brings the open window up.
+    EXPECT_EQ(OpenBrowser("DEMO_LOG"), document);
+    EXPECT_EQ(browsers.Documents().size(), 1u);
+
+    QPointer<CLaunchpadDoc> guarded(document);
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guarded);
+    EXPECT_TRUE(browsers.Documents().empty());
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_log WHERE note = 'log 4'"),
+              "1");
+}
+
+TEST_F(ChildFrame, TheTitleMarksChangesAndTheCloseIsTheDocumentsToAllow)
+{
+    SaveBrowser("Клиенты", "SELECT 1 AS id");
+    CLaunchpadDoc* document = OpenBrowser("Клиенты");
+    ASSERT_NE(document, nullptr);
+    CChildFrame* frame = FrameOf(document);
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    EXPECT_EQ(frame->GetCurrent(), document);
+
+    document->SetModifiedFlag(true);
+    frame->OnUpdateFrameTitle();
+    EXPECT_EQ(ui::FromQString(frame->windowTitle()), "Клиенты*");
+    document->SetModifiedFlag(false);
+    frame->OnUpdateFrameTitle();
+    EXPECT_EQ(ui::FromQString(frame->windowTitle()), "Клиенты");
+    // An embedded document's window keeps the text it has.
+    document->SetDocState(CLaunchpadDoc::Embedded);
+    frame->setWindowTitle(QStringLiteral("свой"));
+    frame->OnUpdateFrameTitle();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("свой"));
+    document->ClrDocState(CLaunchpadDoc::Embedded);
+
+    // While an activation or a view's selection runs, a close is ignored.
+    QPointer<CLaunchpadDoc> guarded(document);
+    for (const std::uint32_t blocking : {CRuntimeFrame::ClearedOnActivation,
+                                         CRuntimeFrame::ClosingSelectsView}) {
+        frame->SetFrameState(blocking);
+        EXPECT_FALSE(frame->close());
+        EXPECT_TRUE(guarded);
+        frame->ClrFrameState(blocking);
+    }
+    // The activation clears its mark.
+    frame->SetFrameState(CRuntimeFrame::ClearedOnActivation);
+    frame->ActivateFrame();
+    EXPECT_FALSE(frame->GetFrameState() & CRuntimeFrame::ClearedOnActivation);
+
+    QPointer<CChildFrame> guardedFrame(frame);
+    EXPECT_TRUE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guarded);
+    EXPECT_FALSE(guardedFrame);
+}
+
+TEST_F(ChildFrame, AHiddenFrameGetsTheFlagsOfAFrameWithoutBars)
+{
+    CChildFrame hidden;
+    hidden.SetFrameState(CRuntimeFrame::HiddenFrame);
+    ASSERT_TRUE(hidden.OnCreate());
+    EXPECT_EQ(hidden.GetFrameState() & CRuntimeFrame::HiddenFrameFlags,
+              static_cast<std::uint32_t>(CRuntimeFrame::HiddenFrameFlags));
+    // It is never activated and keeps no title.
+    hidden.ActivateFrame();
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_FALSE(hidden.CreateToolBar(141, 0, 0, 0, 0));
+
+    CChildFrame plain;
+    ASSERT_TRUE(plain.OnCreate());
+    EXPECT_EQ(plain.GetFrameState(), 0u);
+}
+
+TEST_F(ChildFrame, AFailingQueryLeavesNoFrameAndNoDocument)
+{
+    SaveBrowser("Сломанный", "SELECT nosuch FROM dbo.nosuch_table");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+    EXPECT_EQ(OpenBrowser("Сломанный"), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(browsers.Documents().empty());
+    EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+}
+
+namespace {
+
+// A stand-in for a dialog's view: a few labelled fields.
+QWidget* DialogContents()
+{
+    auto* contents = new QWidget;
+    auto* grid = new QGridLayout(contents);
+    const char* const labels[] = {"Номер", "Станция", "Запись"};
+    const char* const values[] = {"2", "3", "second"};
+    for (int row = 0; row < 3; ++row) {
+        grid->addWidget(new QLabel(ui::ToQString(labels[row])), row, 0);
+        grid->addWidget(new QLineEdit(ui::ToQString(values[row])), row, 1);
+    }
+    grid->setRowStretch(3, 1);
+    return contents;
+}
+
+}
+
+TEST_F(ChildFrame, DialogFramesKeepTheirSizeAndTheSearchFrameCanBeMaximised)
+{
+    QMdiArea* area = app.GetMainFrame()->GetDesktopWnd();
+    struct Case
+    {
+        CChildFrame* frame;
+        const char* title;
+        bool maximizable;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {new sDialogEditFrame, "Запись журнала: изменение", false, "/sDialogEditFrame.png"},
+        {new sDialogQBEFrame, "Запись журнала: поиск", true, "/sDialogQBEFrame.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<CChildFrame> owned(c.frame);
+        ASSERT_TRUE(c.frame->OnCreate());
+        auto* view = new sFormView;
+        view->setWidget(DialogContents());
+        c.frame->SetView(view);
+        c.frame->setWindowTitle(ui::ToQString(c.title));
+        area->addSubWindow(c.frame);
+        c.frame->resize(420, 200);
+        c.frame->show();
+        QCoreApplication::processEvents();
+        const Qt::WindowFlags flags = c.frame->windowFlags();
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_EQ((flags & Qt::WindowMaximizeButtonHint) != 0, c.maximizable);
+        // No toolbar before the frame's bars exist.
+        EXPECT_FALSE(c.frame->CreateToolBar(141, 363, 372, 372, 372));
+        ASSERT_TRUE(c.frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES) + QLatin1String(c.picture)));
+        area->removeSubWindow(c.frame);
+    }
+}
+
+TEST_F(ChildFrame, AReportViewIsFilledByItsReportWindow)
+{
+    auto* frame = new CChildFrame;
+    ASSERT_TRUE(frame->OnCreate());
+    auto* view = new sReportView;
+    auto* report = new QTextBrowser;
+    report->setHtml(QStringLiteral("<h3>Журнал демо</h3><table border=1 cellpadding=4>"
+                                   "<tr><th>Номер</th><th>Станция</th><th>Запись</th></tr>"
+                                   "<tr><td>1</td><td>3</td><td>first</td></tr>"
+                                   "<tr><td>2</td><td>3</td><td>second</td></tr></table>"));
+    view->SetReportWindow(report);
+    frame->SetView(view);
+    frame->setWindowTitle(QStringLiteral("Отчёт"));
+    app.GetMainFrame()->GetDesktopWnd()->addSubWindow(frame);
+    frame->resize(480, 260);
+    frame->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report->size(), view->viewport()->size());
+    frame->resize(560, 320);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report->size(), view->viewport()->size());
+    // A code of nothing is not the report view's to answer.
+    EXPECT_EQ(view->OnUserMsg(0, ViewArg()), 0);
+    ASSERT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sReportView.png")));
+    delete frame;
+}
+
+TEST_F(ChildFrame, EveryDialogAndTerminalToolBarHasAPictureForEachButton)
+{
+    struct Case
+    {
+        std::uint32_t toolBar;
+        std::uint32_t normal;
+        std::uint32_t hot;
+        int width;
+        int height;
+        std::size_t buttons;
+    };
+    const Case cases[] = {
+        {141, 363, 372, 16, 15, 15}, {143, 364, 373, 16, 15, 10},
+        {18266, 18264, 18265, 88, 48, 4}, {18267, 18269, 18271, 88, 48, 2},
+        {18268, 18272, 18270, 88, 48, 1},
+    };
+    // The frame's own resources: other modules use some of the same numbers.
+    CSetResourceHandle resources(&frame::Resources());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toolBar);
+        ui::ToolbarResource toolBar;
+        ASSERT_TRUE(ui::LoadToolbarResource(c.toolBar, toolBar));
+        EXPECT_EQ(toolBar.width, c.width);
+        EXPECT_EQ(toolBar.height, c.height);
+        const std::size_t buttons = static_cast<std::size_t>(
+            std::count_if(toolBar.items.begin(), toolBar.items.end(), [](auto id) { return id != 0; }));
+        EXPECT_EQ(buttons, c.buttons);
+        for (const std::uint32_t bitmap : {c.normal, c.hot})
+            EXPECT_EQ(ui::LoadBitmap(bitmap).size(),
+                      QSize(c.width * static_cast<int>(buttons), c.height))
+                << bitmap;
+    }
+}
+
+TEST_F(ChildFrame, ALinkedProcedureRunsOnlyWhenTheViewStoredItsEditsAndTellsTheViews)
+{
+    SaveBrowser("Клиенты", "SELECT 1 AS id");
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.linked_runs; CREATE TABLE dbo.linked_runs (n int)");
+    app.SaveProcedure("LINKED", "INSERT INTO dbo.linked_runs VALUES (1)");
+    CLaunchpadDoc* document = OpenBrowser("Клиенты");
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<LogView*>(document->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    app.SetActiveDocument(document);
+
+    view->refusesSave = true;
+    app.GetMainFrame()->OnFrameScript("LINKED", 0, CLaunchpadDoc::CmdLinkedProcedure);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.linked_runs"), "0");
+    EXPECT_TRUE(view->codes.empty());
+
+    view->refusesSave = false;
+    app.SetActiveDocument(document);
+    app.GetMainFrame()->OnFrameScript("LINKED", 0, CLaunchpadDoc::CmdLinkedProcedure);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.linked_runs"), "1");
+    // Neither a result nor a seek state: the views re-compile their record set.
+    EXPECT_EQ(view->codes, (std::vector<std::int32_t>{VC_RECOMPILE}));
+    FrameApp::Outside("DROP TABLE dbo.linked_runs");
+}
+
+TEST_F(ChildFrame, HostileValuesReachTheEventProcedureAsTheirText)
+{
+    const char* hostile = "}; LET pwned := 1; {'\"";
+    // The value is the row's, as a user typed it.
+    SaveBrowser("HOSTILE", "SELECT v FROM dbo.hostile_src");
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.hostile_seen; DROP TABLE IF EXISTS dbo.hostile_src; "
+                      "CREATE TABLE dbo.hostile_seen (v varchar(80), t varchar(80)); "
+                      "CREATE TABLE dbo.hostile_src (v varchar(80)); "
+                      "INSERT INTO dbo.hostile_src VALUES ('}; LET pwned := 1; {''\"')");
+    std::string setUp = "ALIAS pwned = 0; "
+                        "PROC B:HOSTILE = { (ev_code, ev_value, ev_field, ev_text); "
+                        "INSERT INTO dbo.hostile_seen (v, t) VALUES (ev_value[?], ev_text[?]) }";
+    app.GetFirstConnect()->sqlPrepare(setUp.data(), true);
+    CLaunchpadDoc* document = OpenBrowser("HOSTILE");
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->IsResourceProcedure());
+    EXPECT_GE(document->DoResourceProcedure(7, 0, hostile), 0);
+    // The field's value and the text arrive whole, and nothing of them ran.
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT v || '|' || t FROM dbo.hostile_seen WHERE t <> ''"),
+              std::string(hostile) + "|" + hostile);
+    const aAlias* pwned = app.GetaAlias("PWNED", nullptr);
+    ASSERT_NE(pwned, nullptr);
+    EXPECT_STREQ(pwned->GetText(), "0");
+    document->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrameApp::Outside("DROP TABLE dbo.hostile_seen; DROP TABLE dbo.hostile_src");
+    // Without a procedure nothing runs and nothing is published.
+    SaveBrowser("PLAIN", "SELECT 1 AS id");
+    CLaunchpadDoc* plain = OpenBrowser("PLAIN");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->DoResourceProcedure(7, 0, hostile), -1);
+}
+
+// A process of its own (each case runs alone): after a lost link every later handler raises.
+TEST_F(ChildFrame, AWindowWhoseConnectionTheServerEndedOpensNothing)
+{
+    MakeDemo();
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
+    const std::string pid = testsupport::QueryValue(*app.GetActiveConnect(), "SELECT pg_backend_pid()");
+    FrameApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+    // The lost link ends the program: the open goes no further, as a script does not.
+    EXPECT_ANY_THROW(OpenBrowser("DEMO_LOG"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(browsers.Documents().empty());
+    EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+    quordata::SetEndProgramFunction(previous);
+}

@@ -1,0 +1,66 @@
+// What a runtime document asks of the frame its window lives in: showing, hiding and
+// enabling it, its state flags, the documents whose title and state it shows, its title
+// and icon, its toolbar, zooming, and the end of its modal run. The child frame implements
+// it; the shell has no frames of its own.
+#pragma once
+#include <cstdint>
+
+class CLaunchpadDoc;
+class CMDIChildWnd;
+class QIcon;
+
+class CRuntimeFrame
+{
+public:
+    // State flags of the frame.
+    enum State : std::uint32_t {
+        NoOwnToolBar = 0x1,
+        NoStatusBar = 0x2,
+        ModalMark = 0x4,
+        HiddenFrame = 0x8,
+        TitleSuspended = 0x40,
+        NoReBarBands = 0x80,
+        // A hidden or embedded frame: no bars, no activation, no title.
+        HiddenFrameFlags = 0x2CB,
+        ClearedOnActivation = 0x800,
+        ClosingSelectsView = 0x2000,
+        TreeFrame = 0x4000,
+        DestroyRequested = 0x8000,
+        OwnsIcon = 0x10000,
+    };
+
+    virtual ~CRuntimeFrame() = default;
+
+    // Shows (and enables) or hides the frame.
+    virtual void ShowFrame(bool show) = 0;
+    virtual void EnableFrame(bool enable) = 0;
+    virtual std::uint32_t GetFrameState() const = 0;
+    virtual void SetFrameState(std::uint32_t bits) = 0;
+    virtual void ClrFrameState(std::uint32_t bits) = 0;
+    // The documents whose state and title the frame shows (not owned).
+    virtual CLaunchpadDoc* GetCurrent() const = 0;
+    virtual void SetCurrent(CLaunchpadDoc* document) = 0;
+    virtual CLaunchpadDoc* GetTitleDocument() const = 0;
+    virtual void SetTitleDocument(CLaunchpadDoc* document) = 0;
+    // The window text made again from the document's title.
+    virtual void OnUpdateFrameTitle() = 0;
+    // The frame's own small and large icon.
+    virtual void SetFrameIcon(const QIcon& icon) = 0;
+    // The frame's own toolbar from a toolbar resource and its bitmaps; false when none is
+    // made.
+    virtual bool CreateToolBar(std::uint32_t toolBar, std::uint32_t normal, std::uint32_t hot,
+                               std::uint32_t disabled, std::uint32_t extra) = 0;
+    // Fills the document area.
+    virtual void ZoomFrame() = 0;
+    // A frame message (0x464 the help id, 0x4C9 a request of its view): the answer; and the
+    // same message or a command queued for the frame.
+    virtual std::intptr_t FrameMessage(std::uint32_t message, std::intptr_t argument) = 0;
+    virtual void PostFrameMessage(std::uint32_t message, std::intptr_t argument) = 0;
+    virtual void PostFrameCommand(std::uint32_t command) = 0;
+    // Whether a modal loop runs on the frame now, and ending it with a result.
+    virtual bool IsModalLoopRunning() const = 0;
+    virtual void EndModalLoop(int result) = 0;
+
+    // The runtime frame of a frame, null for another kind.
+    static CRuntimeFrame* Of(CMDIChildWnd* frame);
+};
