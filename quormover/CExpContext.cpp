@@ -30,7 +30,11 @@ void CExpContext::SetProgressText(const char* text, const char* detail)
 bool CExpContext::InitContext()
 {
     CExpContextBase::InitContext();
-    const std::string folder = GetCurrentAppPath();
+    // The program's folder as the settings library knows it, else the executable's (a
+    // program that has not set up the settings library).
+    std::string folder = GetCurrentAppPath();
+    if (folder.empty())
+        folder = folders::Path(folders::Kind::Program);
     SetProgressText(nullptr, folder.c_str());
     m_strCreateStructPath = folder + "InstApp_CreateStruct.sql";
     m_strScenaryPath = folder + "InstApp_Scenary.sql";

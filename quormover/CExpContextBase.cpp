@@ -12,6 +12,7 @@
 #include <odbc/CFieldExchange.h>
 #include <odbc/CRecordset.h>
 #include <quorcore/CErrorHandler.h>
+#include <quordata/FatalDBError.h>
 #include <text/Format.h>
 #include <waypoint/FolderPaths.h>
 
@@ -135,6 +136,7 @@ bool CExpContextBase::GetRepositoryVersion(std::string& version, std::string* er
                                recordset.m_ModelVer, recordset.m_ModelSubVer);
         return true;
     } catch (const CDBException& e) {
+        FatalDBError(e);
         if (errorText)
             GetExceptionText(e, *errorText);
         return false;

@@ -11,7 +11,7 @@ GO
 -- [xObjects]
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
     SELECT 1, CASE WHEN EXISTS (SELECT 1 FROM [dbo].[xObjects] R WHERE R.[id_ObjectType] = T.[id_ObjectType] AND R.[ObjectName] = T.[ObjectName])
-        THEN 'РћР±РЅРѕРІР»РµРЅ: ' ELSE 'Р”РѕР±Р°РІР»РµРЅ: ' END + CASE T.[id_ObjectType] WHEN 1 THEN 'Р”РёР°Р»РѕРіРё' WHEN 2 THEN 'РЎРїРёСЃРєРё' WHEN 3 THEN 'MDI-РѕРєРЅР°' WHEN 4 THEN 'РџСЂРѕС†РµРґСѓСЂС‹' WHEN 5 THEN 'РњРµРЅСЋ' WHEN 12 THEN 'Z РїСЂРѕС†РµРґСѓСЂС‹' ELSE 'РћР±СЉРµРєС‚С‹' END + ' : ' + ISNULL(T.[ObjectName], '')
+        THEN 'Обновлен: ' ELSE 'Добавлен: ' END + CASE T.[id_ObjectType] WHEN 1 THEN 'Диалоги' WHEN 2 THEN 'Списки' WHEN 3 THEN 'MDI-окна' WHEN 4 THEN 'Процедуры' WHEN 5 THEN 'Меню' WHEN 12 THEN 'Z процедуры' ELSE 'Объекты' END + ' : ' + ISNULL(T.[ObjectName], '')
     FROM [#quortmp_xObjects] T
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -42,7 +42,7 @@ GO
 -- [xModules]
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
     SELECT 1, CASE WHEN EXISTS (SELECT 1 FROM [dbo].[xModules] R WHERE R.[ModuleCode] = T.[ModuleCode])
-        THEN 'РћР±РЅРѕРІР»РµРЅ: ' ELSE 'Р”РѕР±Р°РІР»РµРЅ: ' END + 'РњРѕРґСѓР»Рё' + ' : ' + ISNULL(T.[ModuleCode], '')
+        THEN 'Обновлен: ' ELSE 'Добавлен: ' END + 'Модули' + ' : ' + ISNULL(T.[ModuleCode], '')
     FROM [#quortmp_xModules] T
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -74,7 +74,7 @@ GO
 -- [x_report]
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
     SELECT 1, CASE WHEN EXISTS (SELECT 1 FROM [dbo].[x_report] R WHERE R.[name_report] = T.[name_report] AND R.[extention] = T.[extention])
-        THEN 'РћР±РЅРѕРІР»РµРЅ: ' ELSE 'Р”РѕР±Р°РІР»РµРЅ: ' END + 'РћС‚С‡РµС‚С‹' + ' : ' + ISNULL(T.[name_report], '')
+        THEN 'Обновлен: ' ELSE 'Добавлен: ' END + 'Отчеты' + ' : ' + ISNULL(T.[name_report], '')
     FROM [#quortmp_x_report] T
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -103,7 +103,7 @@ GO
 -- [xImage]
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
     SELECT 1, CASE WHEN EXISTS (SELECT 1 FROM [dbo].[xImage] R WHERE R.[Name] = T.[Name] AND R.[DevId] = T.[DevId])
-        THEN 'РћР±РЅРѕРІР»РµРЅ: ' ELSE 'Р”РѕР±Р°РІР»РµРЅ: ' END + 'РџРёРєС‚РѕРіСЂР°РјРјС‹' + ' : ' + ISNULL(T.[Name], '')
+        THEN 'Обновлен: ' ELSE 'Добавлен: ' END + 'Пиктограммы' + ' : ' + ISNULL(T.[Name], '')
     FROM [#quortmp_xImage] T
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -127,7 +127,7 @@ GO
 -- [xHelp]
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
     SELECT 1, CASE WHEN EXISTS (SELECT 1 FROM [dbo].[xHelp] R WHERE R.[HelpFileName] = T.[HelpFileName] AND R.[DevID] = T.[DevID])
-        THEN 'РћР±РЅРѕРІР»РµРЅ: ' ELSE 'Р”РѕР±Р°РІР»РµРЅ: ' END + 'Р¤Р°Р№Р»С‹ РїРѕРјРѕС‰Рё' + ' : ' + ISNULL(T.[HelpFileName], '')
+        THEN 'Обновлен: ' ELSE 'Добавлен: ' END + 'Файлы помощи' + ' : ' + ISNULL(T.[HelpFileName], '')
     FROM [#quortmp_xHelp] T
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -149,7 +149,7 @@ GO
 -- [xAssembly]
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
     SELECT 1, CASE WHEN EXISTS (SELECT 1 FROM [dbo].[xAssembly] R WHERE R.[AssemblyName] = T.[AssemblyName])
-        THEN 'РћР±РЅРѕРІР»РµРЅ: ' ELSE 'Р”РѕР±Р°РІР»РµРЅ: ' END + 'РЎР±РѕСЂРєРё .NET' + ' : ' + ISNULL(T.[AssemblyName], '')
+        THEN 'Обновлен: ' ELSE 'Добавлен: ' END + 'Сборки .NET' + ' : ' + ISNULL(T.[AssemblyName], '')
     FROM [#quortmp_xAssembly] T
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -175,7 +175,7 @@ GO
 -- [xDevelopers]
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
     SELECT 1, CASE WHEN EXISTS (SELECT 1 FROM [dbo].[xDevelopers] R WHERE R.[DevId] = T.[DevId])
-        THEN 'РћР±РЅРѕРІР»РµРЅ: ' ELSE 'Р”РѕР±Р°РІР»РµРЅ: ' END + 'Р Р°Р·СЂР°Р±РѕС‚С‡РёРєРё' + ' : ' + ISNULL(T.[CompanyName], '')
+        THEN 'Обновлен: ' ELSE 'Добавлен: ' END + 'Разработчики' + ' : ' + ISNULL(T.[CompanyName], '')
     FROM [#quortmp_xDevelopers] T
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -200,7 +200,7 @@ GO
 -- [xApp]
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
     SELECT 1, CASE WHEN EXISTS (SELECT 1 FROM [dbo].[xApp] R WHERE R.[AppName] = T.[AppName])
-        THEN 'РћР±РЅРѕРІР»РµРЅ: ' ELSE 'Р”РѕР±Р°РІР»РµРЅ: ' END + 'РџСЂРёР»РѕР¶РµРЅРёСЏ' + ' : ' + ISNULL(T.[AppName], '')
+        THEN 'Обновлен: ' ELSE 'Добавлен: ' END + 'Приложения' + ' : ' + ISNULL(T.[AppName], '')
     FROM [#quortmp_xApp] T
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -222,7 +222,7 @@ INSERT INTO [dbo].[xApp] ([AppName], [AppVer], [CopyrightInfo], [DevID])
 GO
 -- Deletions
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
-    SELECT 1, 'РЈРґР°Р»РµРЅ: ' + D.[ObjectName]
+    SELECT 1, 'Удален: ' + D.[ObjectName]
     FROM [#quortmp_xObjectsDel] D WHERE EXISTS (SELECT 1 FROM [dbo].[xObjects] R WHERE D.[id_ObjectType] IN (1, 2, 3, 4, 5, 12) AND R.[id_ObjectType] = D.[id_ObjectType] AND R.[ObjectName] = D.[ObjectName])
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -234,7 +234,7 @@ GO
 DELETE R FROM [dbo].[xObjects] R INNER JOIN [#quortmp_xObjectsDel] D ON D.[id_ObjectType] IN (1, 2, 3, 4, 5, 12) AND R.[id_ObjectType] = D.[id_ObjectType] AND R.[ObjectName] = D.[ObjectName]
 GO
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
-    SELECT 1, 'РЈРґР°Р»РµРЅ: ' + D.[ObjectName]
+    SELECT 1, 'Удален: ' + D.[ObjectName]
     FROM [#quortmp_xObjectsDel] D WHERE EXISTS (SELECT 1 FROM [dbo].[xModules] R WHERE D.[id_ObjectType] = 11 AND R.[ModuleCode] = D.[ObjectName])
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -246,7 +246,7 @@ GO
 DELETE R FROM [dbo].[xModules] R INNER JOIN [#quortmp_xObjectsDel] D ON D.[id_ObjectType] = 11 AND R.[ModuleCode] = D.[ObjectName]
 GO
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
-    SELECT 1, 'РЈРґР°Р»РµРЅ: ' + D.[ObjectName]
+    SELECT 1, 'Удален: ' + D.[ObjectName]
     FROM [#quortmp_xObjectsDel] D WHERE EXISTS (SELECT 1 FROM [dbo].[x_report] R WHERE D.[id_ObjectType] = 10 AND R.[name_report] = D.[ObjectName] AND R.[extention] = ISNULL(D.[ReportExt], ''))
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -258,7 +258,7 @@ GO
 DELETE R FROM [dbo].[x_report] R INNER JOIN [#quortmp_xObjectsDel] D ON D.[id_ObjectType] = 10 AND R.[name_report] = D.[ObjectName] AND R.[extention] = ISNULL(D.[ReportExt], '')
 GO
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
-    SELECT 1, 'РЈРґР°Р»РµРЅ: ' + D.[ObjectName]
+    SELECT 1, 'Удален: ' + D.[ObjectName]
     FROM [#quortmp_xObjectsDel] D WHERE EXISTS (SELECT 1 FROM [dbo].[xImage] R WHERE D.[id_ObjectType] = 14 AND R.[Name] = D.[ObjectName] AND R.[DevId] = D.[DevID])
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -270,7 +270,7 @@ GO
 DELETE R FROM [dbo].[xImage] R INNER JOIN [#quortmp_xObjectsDel] D ON D.[id_ObjectType] = 14 AND R.[Name] = D.[ObjectName] AND R.[DevId] = D.[DevID]
 GO
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
-    SELECT 1, 'РЈРґР°Р»РµРЅ: ' + D.[ObjectName]
+    SELECT 1, 'Удален: ' + D.[ObjectName]
     FROM [#quortmp_xObjectsDel] D WHERE EXISTS (SELECT 1 FROM [dbo].[xHelp] R WHERE D.[id_ObjectType] = 8 AND R.[HelpFileName] = D.[ObjectName] AND R.[DevID] = D.[DevID])
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],
@@ -282,7 +282,7 @@ GO
 DELETE R FROM [dbo].[xHelp] R INNER JOIN [#quortmp_xObjectsDel] D ON D.[id_ObjectType] = 8 AND R.[HelpFileName] = D.[ObjectName] AND R.[DevID] = D.[DevID]
 GO
 INSERT INTO [#quortmp_Protocol] ([Shift], [MsgText])
-    SELECT 1, 'РЈРґР°Р»РµРЅ: ' + D.[ObjectName]
+    SELECT 1, 'Удален: ' + D.[ObjectName]
     FROM [#quortmp_xObjectsDel] D WHERE EXISTS (SELECT 1 FROM [dbo].[xAssembly] R WHERE D.[id_ObjectType] = 13 AND R.[AssemblyName] = D.[ObjectName])
 GO
 INSERT INTO [dbo].[xImportHistory] ([id_ImportFile], [id_ObjectType], [ObjectName],

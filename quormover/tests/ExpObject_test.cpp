@@ -1,4 +1,5 @@
-// The export object kinds: literals, keys, captions and the statements of the insert script.
+// The export object kinds: literals, keys, captions and the statements of the
+// insert script.
 #include <quormover/CExpManager.h>
 #include <quormover/ExpObject.h>
 
@@ -30,7 +31,7 @@ std::string Statement(CExpManager& manager, std::unique_ptr<ExpObject> object,
     return script.str();
 }
 
-}
+} // namespace
 
 TEST(ExpObjectLiterals, TextsNumbersDatesAndBytes)
 {
@@ -72,19 +73,23 @@ TEST(ExpObjectStatements, OneOfEachKindAsTheScriptHoldsIt)
     base->CRC = 77;
     base->DevID = "{11111111-2222-3333-4444-555555555555}";
     base->ObjectData = {1, 2};
-    base->NullFlag(13) = 1;   // CompiledData NULL
-    base->NullFlag(8) = 1;    // Link NULL
+    base->NullFlag(13) = 1; // CompiledData NULL
+    base->NullFlag(8) = 1;  // Link NULL
     EXPECT_EQ(Statement(manager, std::move(base), "ED", "CR"),
               "INSERT INTO [dbo].[#quortmp_xObjects]\r\n"
-              "([id_ObjectType], [ObjectName], [Description], [Creator], [CreateDate],[Editor], "
-              "[EditDate], [Link], [FileName],  [CRC], [DevId],[ObjectData], [CompiledData])\r\n"
-              "VALUES(4,'Calc''1','Описание','CR','2020-01-02T03:04:05','ED',NULL,NULL,'',77,"
-              "'{11111111-2222-3333-4444-555555555555}',0x0102,NULL)\r\n\r\nGO\r\n\r\n");
+              "([id_ObjectType], [ObjectName], [Description], [Creator], "
+              "[CreateDate],[Editor], "
+              "[EditDate], [Link], [FileName],  [CRC], [DevId],[ObjectData], "
+              "[CompiledData])\r\n"
+              "VALUES(4,'Calc''1','Описание','CR','2020-01-02T03:04:05','ED',"
+              "NULL,NULL,'',77,"
+              "'{11111111-2222-3333-4444-555555555555}',0x0102,NULL)"
+              "\r\n\r\nGO\r\n\r\n");
 
     auto report = std::make_unique<ExpReport>();
     report->name_report = "Счет";
     report->extention = "rpt";
-    report->NullFlag(4) = 1;   // owner NULL stays NULL under an editor name
+    report->NullFlag(4) = 1; // owner NULL stays NULL under an editor name
     report->filesize = 3;
     report->data = {0xFF};
     const std::string reportText = Statement(manager, std::move(report), "ED", "CR");
@@ -109,8 +114,10 @@ TEST(ExpObjectStatements, OneOfEachKindAsTheScriptHoldsIt)
     developer->NullFlag(2) = 1;
     developer->NullFlag(4) = 1;
     EXPECT_NE(Statement(manager, std::move(developer))
-                  .find("([DevId], [CompanyName], [E_mail],[Logotype], [SupportLetterTemplate], "
-                        "[PageAbout])\r\nVALUES('D01','ООО ''Ромашка''',NULL,0x424D,NULL,0x)"),
+                  .find("([DevId], [CompanyName], [E_mail],[Logotype], "
+                        "[SupportLetterTemplate], "
+                        "[PageAbout])\r\nVALUES('D01','ООО "
+                        "''Ромашка''',NULL,0x424D,NULL,0x)"),
               std::string::npos);
 }
 
@@ -119,16 +126,15 @@ TEST(ExpObjectStatements, DeletionsByTypeCode)
     ExpInOut io;
     CExpManager manager(io);
     CArrayPtrsEx<ExpObject> list;
-    for (const CommonExpObject& key : {CommonExpObject{1, "Dlg'1", "", ""},
-                                       CommonExpObject{10, "Rep", "r'pt", ""},
-                                       CommonExpObject{14, "Pic", "", "D1"},
-                                       CommonExpObject{8, "Help", "", "D2"}})
+    for (const CommonExpObject& key :
+         {CommonExpObject{1, "Dlg'1", "", ""}, CommonExpObject{10, "Rep", "r'pt", ""},
+          CommonExpObject{14, "Pic", "", "D1"}, CommonExpObject{8, "Help", "", "D2"}})
         list.Add(CreateExpObject(key));
     std::ostringstream script;
     manager.WriteDeleteList(script, list);
-    const char* prefix =
-        "INSERT dbo.[#quortmp_xObjectsDel] ([id_ObjectType], [ObjectName], [ReportExt], "
-        "[DevID])VALUES( ";
+    const char* prefix = "INSERT dbo.[#quortmp_xObjectsDel] ([id_ObjectType], "
+                         "[ObjectName], [ReportExt], "
+                         "[DevID])VALUES( ";
     const std::string go = "\r\n\r\nGO\r\n\r\n";
     EXPECT_EQ(script.str(), prefix + std::string("1, 'Dlg''1', NULL, NULL )") + go + prefix
                                 + "10, 'Rep', 'r''pt', NULL )" + go + prefix
@@ -141,9 +147,9 @@ TEST(ExpObjectKeys, CreatedFromKeysAndCompared)
     struct Case
     {
         int code;
-        int kind;   // -1: no object
+        int kind; // -1: no object
     };
-    const Case cases[] = {{1, 0}, {5, 0},  {12, 0},  {8, 4},  {10, 2}, {11, 1},
+    const Case cases[] = {{1, 0},  {5, 0},  {12, 0},  {8, 4},   {10, 2}, {11, 1},
                           {13, 5}, {14, 3}, {15, -1}, {16, -1}, {0, -1}, {6, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -199,8 +205,8 @@ TEST(ExpObjectRelations, QueryOfModulesAndObjects)
     objects.Add(CreateExpObject({1, "A'1", "", ""}));
     objects.Add(CreateExpObject({12, "Z", "", ""}));
     objects.Add(CreateExpObject({1, "B", "", ""}));
-    const std::string prefix =
-        "SELECT [id_ObjectType], [ObjectName], [ModuleCode] FROM dbo.[xModule_Object] WHERE ";
+    const std::string prefix = "SELECT [id_ObjectType], [ObjectName], "
+                               "[ModuleCode] FROM dbo.[xModule_Object] WHERE ";
     const std::string objectPart = prefix
                                    + "[id_ObjectType] = 1 AND [ObjectName] IN ( 'A''1','B' ) OR "
                                      "[id_ObjectType] = 12 AND [ObjectName] IN ( 'Z' )";

@@ -1,5 +1,6 @@
-// Feeds any bytes to the readers of the export library: as an export file to the header
-// reader, as a header image, and as a saved selections image. Every outcome is a result.
+// Feeds any bytes to the readers of the export library: as an export file to
+// the header reader, as a header image, and as a saved selections image. Every
+// outcome is a result.
 #include <quormover/CExpSelectionStore.h>
 #include <quormover/CImpManager.h>
 #include <quormover/QuorMover.h>
@@ -17,7 +18,8 @@
 
 namespace {
 
-// The file the bytes are written to, in a folder of this process removed at exit.
+// The file the bytes are written to, in a folder of this process removed at
+// exit.
 class WorkFile
 {
 public:
@@ -44,7 +46,7 @@ private:
     std::string m_path;
 };
 
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,5 +1,5 @@
-// The export file's header image, the pack checksum, the header reader's refusals and the
-// saved selections file, against images written by hand.
+// The export file's header image, the pack checksum, the header reader's
+// refusals and the saved selections file, against images written by hand.
 #include <quormover/CExpSelectionStore.h>
 #include <quormover/CImpManager.h>
 #include <quormover/QuorMover.h>
@@ -55,9 +55,9 @@ Bytes HandMadeHeader()
     Append(image, "1");
     image.push_back(7);
     Append(image, "0.0.0.1");
-    image.insert(image.end(), {0xFF, 0x2C, 0x01});   // 300 as a 16-bit length
-    image.insert(image.end(), 300, static_cast<std::uint8_t>('\xEA'));   // "к"
-    image.insert(image.end(), {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});          // 1.0
+    image.insert(image.end(), {0xFF, 0x2C, 0x01});                     // 300 as a 16-bit length
+    image.insert(image.end(), 300, static_cast<std::uint8_t>('\xEA')); // "к"
+    image.insert(image.end(), {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});         // 1.0
     AppendLE(image, 0x11223344u, 4);
     return image;
 }
@@ -79,7 +79,7 @@ Bytes Pattern(std::size_t size)
     return bytes;
 }
 
-}
+} // namespace
 
 TEST(ExportFileHeader, ImageAsTheTableGivesIt)
 {
@@ -106,9 +106,10 @@ TEST(ExportFileHeader, ImageAsTheTableGivesIt)
 TEST(ExportFileHeader, TextsStoredInUtf16AreRead)
 {
     Bytes image;
-    // FF FE FF: a UTF-16 text follows, its length in units after a prefix of the same form.
+    // FF FE FF: a UTF-16 text follows, its length in units after a prefix of the
+    // same form.
     image.insert(image.end(), {0xFF, 0xFE, 0xFF, 3});
-    image.insert(image.end(), {0x1F, 0x04, 0x30, 0x04, 0x41, 0x00});   // "ПаA"
+    image.insert(image.end(), {0x1F, 0x04, 0x30, 0x04, 0x41, 0x00}); // "ПаA"
     for (int i = 0; i < 5; ++i)
         image.push_back(0);
     image.insert(image.end(), 8, 0);
@@ -126,7 +127,7 @@ TEST(ExportFileChecksum, BlocksOf65535Bytes)
     struct Case
     {
         std::size_t size;
-        std::uint32_t checksum;   // computed by hand from the block rule
+        std::uint32_t checksum; // computed by hand from the block rule
     };
     const Case cases[] = {{0, 0x00000000u}, {65535, 0xAF85018Eu}, {65536, 0x17920248u}};
     ExpInOut io;
@@ -153,7 +154,7 @@ TEST(ExportFileHeader, DamagedHeadersAreUnreadable)
     Bytes padded = good;
     padded.resize(65535, 0);
     Bytes badPrefix = good;
-    badPrefix[0] = 200;   // the tag's length runs past the header
+    badPrefix[0] = 200; // the tag's length runs past the header
     struct Case
     {
         const char* name;
@@ -165,7 +166,7 @@ TEST(ExportFileHeader, DamagedHeadersAreUnreadable)
     Bytes tooLong = ExportFile(good, {});
     tooLong[0] = 0;
     tooLong[1] = 0;
-    tooLong[2] = 1;   // 65536
+    tooLong[2] = 1; // 65536
     Bytes pastEnd = ExportFile(good, {});
     const auto pastLength = static_cast<std::uint32_t>(good.size() + 1);
     for (int i = 0; i < 4; ++i)
@@ -209,16 +210,15 @@ TEST(SelectionStore, EmptyAndFilledImages)
     EXPECT_EQ(store.StoreImage(), empty);
     EXPECT_EQ(store.StoreImage().size(), 96u);
 
-    store.List(CExpSelectionStore::Install, 0).Add(
-        std::make_unique<CommonExpObject>(CommonExpObject{1, "Dlg", "", ""}));
-    store.List(CExpSelectionStore::Remove, 7).Add(
-        std::make_unique<CommonExpObject>(CommonExpObject{10, "R", "rpt", "D"}));
+    store.List(CExpSelectionStore::Install, 0)
+        .Add(std::make_unique<CommonExpObject>(CommonExpObject{1, "Dlg", "", ""}));
+    store.List(CExpSelectionStore::Remove, 7)
+        .Add(std::make_unique<CommonExpObject>(CommonExpObject{10, "R", "rpt", "D"}));
     Bytes filled;
     filled.insert(filled.end(), {14, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 'D', 'l', 'g', 0, 0});
     for (int i = 1; i < 15; ++i)
         filled.insert(filled.end(), {4, 0, 0, 0, 0, 0});
-    filled.insert(filled.end(),
-                  {16, 0, 1, 0, 0, 0, 10, 0, 0, 0, 1, 'R', 3, 'r', 'p', 't', 1, 'D'});
+    filled.insert(filled.end(), {16, 0, 1, 0, 0, 0, 10, 0, 0, 0, 1, 'R', 3, 'r', 'p', 't', 1, 'D'});
     EXPECT_EQ(store.StoreImage(), filled);
 
     CExpSelectionStore loaded;
@@ -228,7 +228,7 @@ TEST(SelectionStore, EmptyAndFilledImages)
     ASSERT_EQ(keys.GetSize(), 1u);
     EXPECT_EQ(keys.GetAt(0)->ReportExt, "rpt");
     loaded.TakeList(CExpSelectionStore::Remove, 7, keys);
-    EXPECT_EQ(keys.GetSize(), 1u);   // taken once
+    EXPECT_EQ(keys.GetSize(), 1u); // taken once
     loaded.TakeList(CExpSelectionStore::Remove, 8, keys);
     loaded.TakeList(CExpSelectionStore::Install, -1, keys);
     EXPECT_EQ(keys.GetSize(), 1u);
@@ -241,12 +241,14 @@ TEST(SelectionStore, SavedLoadedCutAndLong)
 {
     CExpSelectionStore store;
     for (int i = 0; i < 5000; ++i)
-        store.List(CExpSelectionStore::Install, 2).Add(std::make_unique<CommonExpObject>(
-            CommonExpObject{10, "Report number " + std::to_string(i), "rpt", ""}));
-    store.List(CExpSelectionStore::Remove, 0).Add(
-        std::make_unique<CommonExpObject>(CommonExpObject{11, "SAL", "", ""}));
+        store.List(CExpSelectionStore::Install, 2)
+            .Add(std::make_unique<CommonExpObject>(
+                CommonExpObject{10, "Report number " + std::to_string(i), "rpt", ""}));
+    store.List(CExpSelectionStore::Remove, 0)
+        .Add(std::make_unique<CommonExpObject>(CommonExpObject{11, "SAL", "", ""}));
     const Bytes image = store.StoreImage();
-    // Block 0 and 1 are empty; block 2 is longer than 65534 bytes: FF FF and a 32-bit count.
+    // Block 0 and 1 are empty; block 2 is longer than 65534 bytes: FF FF and a
+    // 32-bit count.
     EXPECT_EQ(image[12], 0xFF);
     EXPECT_EQ(image[13], 0xFF);
     store.Save();
@@ -257,7 +259,8 @@ TEST(SelectionStore, SavedLoadedCutAndLong)
     EXPECT_EQ(loaded.List(CExpSelectionStore::Install, 2).GetSize(), 5000u);
     EXPECT_EQ(loaded.List(CExpSelectionStore::Remove, 0).GetSize(), 1u);
 
-    // Cut between two blocks: the lists before the cut are filled, the later ones empty.
+    // Cut between two blocks: the lists before the cut are filled, the later ones
+    // empty.
     Bytes cut = ReadFile(folders::ToOsPath(store.GetFilePath()));
     cut.resize(cut.size() - 7 * 6 - 4);
     WriteFile(folders::ToOsPath(store.GetFilePath()), cut);

@@ -35,7 +35,7 @@ const Case Cases[] = {
     {"single minus and slash", "SELECT 4 - 2 / 1 GO", {"SELECT 4 - 2 / 1"}},
 };
 
-}
+} // namespace
 
 TEST(SplitSqlBatches, TableOfCases)
 {
