@@ -5,6 +5,7 @@
 #include "archive/CArchiveException.h"
 
 #include <text/Cp1251.h>
+#include <time/COleDateTime.h>
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +51,22 @@ std::uint32_t Reader::ReadUInt32()
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
            | static_cast<std::uint32_t>(bytes[2]) << 16
            | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+double Reader::ReadDouble()
+{
+    const std::uint64_t low = ReadUInt32();
+    const std::uint64_t bits = low | static_cast<std::uint64_t>(ReadUInt32()) << 32;
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+COleDateTime Reader::ReadOleDate()
+{
+    COleDateTime date(ReadDouble());
+    date.SetStatus(COleDateTime::valid);
+    return date;
 }
 
 std::int32_t Reader::ReadInt32()

@@ -4,7 +4,10 @@
 #include "Markers.h"
 #include "archive/CArchiveException.h"
 
+#include <time/COleDateTime.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace archive {
 
@@ -35,6 +38,19 @@ void Writer::WriteUInt32(std::uint32_t value)
 void Writer::WriteInt32(std::int32_t value)
 {
     WriteUInt32(static_cast<std::uint32_t>(value));
+}
+
+void Writer::WriteDouble(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteUInt32(static_cast<std::uint32_t>(bits));
+    WriteUInt32(static_cast<std::uint32_t>(bits >> 32));
+}
+
+void Writer::WriteOleDate(const COleDateTime& value)
+{
+    WriteDouble(value.m_dt);
 }
 
 void Writer::WriteRect(const Rect& value)

@@ -47,6 +47,9 @@ void TwoRepositories::SetUp()
                                  "DROP DATABASE IF EXISTS \"" + otherName + "\" WITH (FORCE)");
     testsupport::ExecuteOnServer("postgres", "CREATE DATABASE \"" + otherName + "\" TEMPLATE \""
                                                  + server.repositoryName + "\"");
+    // Settings of a database are not copied with it: the search path finds the layer's
+    // collation and functions.
+    testsupport::ExecuteOnServer(otherName, "SELECT tsql.apply_database_settings()");
     ASSERT_TRUE(other.OpenEx(testsupport::ServerConnectString(otherName, server.login,
                                                               server.password)
                                  .c_str()));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class COleDateTime;
+
 namespace archive {
 
 class Reader
@@ -25,6 +27,9 @@ public:
     std::int32_t ReadInt32();
     std::uint32_t ReadUInt32();
     Rect ReadRect();
+    double ReadDouble();
+    // A stored automation date: the double, with the status valid.
+    COleDateTime ReadOleDate();
     // A text in code page 1251; a text stored in UTF-16 is converted, a character outside
     // the code page becoming "?".
     std::string ReadText();

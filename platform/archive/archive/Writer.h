@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class COleDateTime;
+
 namespace archive {
 
 class Writer
@@ -23,6 +25,10 @@ public:
     void WriteInt32(std::int32_t value);
     void WriteUInt32(std::uint32_t value);
     void WriteRect(const Rect& value);
+    // The 8 bytes of an IEEE 754 double, as the framework's archive stores one.
+    void WriteDouble(double value);
+    // An automation date: its double alone (the status is not stored).
+    void WriteOleDate(const COleDateTime& value);
     // The text's bytes (code page 1251) after a length prefix of 1, 3 or 7 bytes.
     void WriteText(std::string_view text);
     // The count of a collection: 2 bytes, or 6 from 65,535 on.

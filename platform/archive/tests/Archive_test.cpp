@@ -1,8 +1,10 @@
 // The byte rules of the stored formats: integers, texts and their prefixes, counts, object
 // tags, and the refusal of short or damaged images.
 #include <archive/CArchiveException.h>
+#include <archive/Crc32.h>
 #include <archive/Reader.h>
 #include <archive/Writer.h>
+#include <time/COleDateTime.h>
 
 #include <gtest/gtest.h>
 
@@ -345,4 +347,32 @@ TEST(ArchiveObjectTags, DamagedTagsAreRefused)
     EXPECT_TRUE(archive::Reader(nullTag).ReadObjectTag().isNull);
 }
 
+}
+
+TEST(ArchiveDouble, EightBytesLittleEndianAndTheDateItHolds)
+{
+    archive::Writer writer;
+    writer.WriteDouble(1.0);
+    writer.WriteOleDate(COleDateTime(45000.5));
+    const std::vector<std::uint8_t> one{0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+    ASSERT_EQ(writer.Bytes().size(), 16u);
+    EXPECT_TRUE(std::equal(one.begin(), one.end(), writer.Bytes().begin()));
+
+    archive::Reader reader(writer.Bytes());
+    EXPECT_EQ(reader.ReadDouble(), 1.0);
+    const COleDateTime date = reader.ReadOleDate();
+    EXPECT_EQ(date.m_dt, 45000.5);
+    EXPECT_EQ(date.GetStatus(), COleDateTime::valid);
+    EXPECT_THROW(reader.ReadDouble(), CArchiveException);
+}
+
+TEST(ArchiveCrc32, BareRegisterFromTheStartValue)
+{
+    const std::string check = "123456789";
+    const std::span<const std::uint8_t> bytes(
+        reinterpret_cast<const std::uint8_t*>(check.data()), check.size());
+    // The common CRC-32 is this register from all ones, inverted.
+    EXPECT_EQ(archive::Crc32FromStart(0xFFFFFFFFu, bytes) ^ 0xFFFFFFFFu, 0xCBF43926u);
+    EXPECT_EQ(archive::Crc32FromStart(0x1234u, {}), 0x1234u);
+    EXPECT_NE(archive::Crc32FromStart(0, bytes), archive::Crc32FromStart(1, bytes));
 }

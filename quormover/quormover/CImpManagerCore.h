@@ -1,0 +1,47 @@
+// The import engine: checks an export file against the target repository, copies its pack
+// into the work folder, verifies the checksum and runs the pack's scripts on the caller's
+// connection in one transaction, reading the protocol table back.
+#pragma once
+#include <quormover/CExpContextBase.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CLzmaCompressExtractor;
+
+class CImpManagerCore : public CExpContextBase
+{
+public:
+    static constexpr const char* WorkFolderName = "QUORIMPORT";
+
+    explicit CImpManagerCore(ExpInOut& io) : CExpContextBase(io) {}
+
+    eExpErrState ImportFile(const char* path);
+    // The whole import; the result is in the caller's record too. Never throws.
+    eExpErrState DoImport();
+
+    // The steps; each throws CExpError.
+    void CheckFileHeader();
+    void ExtractPack();
+    void CheckPackChecksum();
+    void RunScripts();
+    // 1, or 0 when an optional script is not in the pack.
+    int ExecScript(const char* name, CLzmaCompressExtractor& reader, bool required,
+                   bool replace);
+    void ReadProtocol();
+    eExpErrState FillResult() { return FillInOut(); }
+
+protected:
+    ~CImpManagerCore() = default;
+
+private:
+    std::string PackPath() const { return m_strWorkFolder + "QUORMOVER.PACK"; }
+    void RunScriptSteps(CLzmaCompressExtractor& reader);
+};
+
+// Appends the trimmed, non-empty batches of the text: GO on its own ends a batch, outside
+// quotes, comments and bracketed names; with noSemicolon clear ";" ends one too.
+void SplitSqlBatches(std::string_view sql, std::vector<std::string>& batches, bool noSemicolon);
+// The first entry equal to the name ignoring case, or -1.
+int FindFileNoCase(std::string_view name, const std::vector<std::string>& names);

@@ -1,0 +1,228 @@
+// The export into a file and its import into a second repository: every kind,
+// updates by a second import, archiving, and the export's failures.
+#include "LinkSeeds.h"
+#include "MoverFixture.h"
+
+#include <quormover/CExpContextBase.h>
+#include <quormover/QuorMover.h>
+
+#include <compactor/CLzmaCompressExtractor.h>
+#include <folders/Folders.h>
+#include <quordata/FatalDBError.h>
+#include <stockroom/CompareObjects.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <waypoint/FolderPaths.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+using movertest::Mover;
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class ExportTest : public Mover
+{};
+
+eExpErrState Import(CDatabaseEx& database, const std::string& path)
+{
+    ExpInOut io;
+    io.m_pDatabase = &database;
+    return DoObjectsImport(io, folders::FromOsPath(path).c_str());
+}
+
+} // namespace
+
+TEST_F(ExportTest, EveryKindArrivesWholeAndASecondImportUpdates)
+{
+    SeedKinds(26 * 1024 * 1024);
+    Run("INSERT INTO dbo.xmodule_object VALUES ('Sales', 5, 'MainMenu')");
+    const std::string path = folder.Path() + "all.qxe";
+    ASSERT_EQ(Export(
+                  path,
+                  [&](CExpManager& manager) {
+                      ChooseEverything(manager);
+                      manager.m_bIncludeModuleLinks = true;
+                  },
+                  1, true),
+              eExpOk);
+    EXPECT_FALSE(WorkFolderExists("QUORMOVER"));
+
+    // The pack is the file from 4 + L on, with the four scripts in key order.
+    const std::string bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 4u);
+    const auto length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[0])
+                                                 | static_cast<unsigned char>(bytes[1]) << 8);
+    {
+        std::ofstream pack(folder.Path() + "cut.pack", std::ios::binary);
+        pack << bytes.substr(4 + length);
+    }
+    CLzmaCompressExtractor reader;
+    ASSERT_TRUE(reader.Open(folders::FromOsPath(folder.Path() + "cut.pack")).IsOk());
+    std::vector<std::string> names;
+    reader.GetFileNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"InstApp_CreateStruct.sql", "InstApp_DropStruct.sql",
+                                               "InstApp_Insert.sql", "InstApp_Scenary.sql"}));
+    ExpFileData data;
+    ASSERT_EQ(GetExpFileData(folders::FromOsPath(path).c_str(), data), 1);
+    EXPECT_EQ(data.m_strRepositoryVersion, "0.0.0.1");
+    EXPECT_EQ(data.m_strCompany, "ООО 'Ромашка'");
+
+    ASSERT_EQ(Import(other, path), eExpProtocol);
+    EXPECT_EQ(Content(otherName), Content(testsupport::TestDatabaseName()));
+    EXPECT_EQ(Count(otherName, "ximportfiles"), 1);
+    EXPECT_EQ(testsupport::QueryOnServer(otherName, "SELECT max(id_importfile) FROM "
+                                                    "dbo.ximporthistory"),
+              testsupport::QueryOnServer(otherName, "SELECT id_importfile FROM dbo.ximportfiles"));
+    const int history = Count(otherName, "ximporthistory");
+    EXPECT_GT(history, 10);
+    EXPECT_FALSE(WorkFolderExists("QUORIMPORT"));
+
+    // The stored objects compare equal as the designer compares them.
+    for (const TObject* object :
+         {&samples::SeedDialog, &samples::SeedMenu, &samples::SeedScript, &samples::SeedModule}) {
+        SCOPED_TRACE(object->m_name);
+        CQueryObjectCompare query;
+        query.m_objectType = object->m_type;
+        query.m_mode = object->m_type == BRTypeModule ? CQueryObjectCompare::ModeModules
+                                                      : CQueryObjectCompare::ModeObjects;
+        query.m_first = TObjectFullData(object->m_type, object->m_name);
+        query.m_objects = {TObjectFullData(object->m_type, object->m_name)};
+        EXPECT_EQ(CompareObjects(&db, &other, query), eCompareEqual);
+    }
+
+    // Again: rows are updated, nothing is doubled, and the changed objects were
+    // archived.
+    Run("UPDATE dbo.xapp SET appver = '9' WHERE appname = 'Склад'");
+    ASSERT_EQ(Export(path, [&](CExpManager& manager) { ChooseEverything(manager); }), eExpOk);
+    RunOther("UPDATE dbo.xobjects SET objectdata = objectdata || '\\x00'::bytea");
+    RunOther("DELETE FROM dbo.xobjautobackup");
+    ASSERT_EQ(Import(other, path), eExpProtocol);
+    // Rewriting an object's data stamps its editor and edit time in the target,
+    // as every change does there; the rest is as in the source.
+    for (const char* table : {"xobjects", "xmodules", "x_report", "ximage", "xhelp", "xassembly",
+                              "xdevelopers", "xapp", "xmodule_object"})
+        EXPECT_EQ(Count(otherName, table), Count(testsupport::TestDatabaseName(), table));
+    EXPECT_EQ(OtherValue("SELECT appver FROM dbo.xapp WHERE appname = 'Склад'"), "9");
+    EXPECT_EQ(Count(otherName, "ximportfiles"), 2);
+    EXPECT_EQ(Count(otherName, "ximporthistory"), 2 * history);
+    EXPECT_GT(Count(otherName, "xobjautobackup"), 0);
+
+    // Without automatic backups.
+    ASSERT_EQ(Export(path,
+                     [&](CExpManager& manager) {
+                         ChooseEverything(manager);
+                         manager.m_bDisableArchive = true;
+                     }),
+              eExpOk);
+    RunOther("UPDATE dbo.xobjects SET objectdata = objectdata || '\\x00'::bytea");
+    RunOther("DELETE FROM dbo.xobjautobackup");
+    ASSERT_EQ(Import(other, path), eExpProtocol);
+    EXPECT_EQ(Count(otherName, "xobjautobackup"), 0);
+    EXPECT_EQ(Count(otherName, "xobjects"), Count(testsupport::TestDatabaseName(), "xobjects"));
+}
+
+TEST_F(ExportTest, DeletionsAndMissingRows)
+{
+    SeedKinds(1024);
+    const std::string path = folder.Path() + "del.qxe";
+    ASSERT_EQ(Import(other,
+                     [&] {
+                         EXPECT_EQ(Export(path, [&](CExpManager& m) { ChooseEverything(m); }),
+                                   eExpOk);
+                         return path;
+                     }()),
+              eExpProtocol);
+    ASSERT_EQ(Count(otherName, "xobjects"), Count(testsupport::TestDatabaseName(), "xobjects"));
+    // One object that is gone from the source is reported and left out of the
+    // file.
+    ASSERT_EQ(
+        Export(
+            path,
+            [&](CExpManager& manager) {
+                manager.m_installLists[0].Add(CreateExpObject({1, "Nowhere", "", ""}));
+                manager.m_deleteLists[0].Add(CreateExpObject({1, "Orders", "", ""}));
+                manager.m_deleteLists[2].Add(CreateExpObject({10, "Акт", "RPT", ""}));
+                manager.m_deleteLists[3].Add(CreateExpObject({14, "Значок", "", movertest::DevId}));
+            }),
+        eExpProtocol);
+    ASSERT_EQ(Import(other, path), eExpProtocol);
+    EXPECT_EQ(OtherValue("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'Nowhere'"), "0");
+    EXPECT_EQ(OtherValue("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'Orders'"), "0");
+    EXPECT_EQ(OtherValue("SELECT count(*) FROM dbo.x_report WHERE name_report = 'Акт'"), "0");
+    EXPECT_EQ(OtherValue("SELECT count(*) FROM dbo.ximage"), "1");
+    EXPECT_EQ(OtherValue("SELECT count(*) FROM dbo.xmodule_object WHERE "
+                         "objectname = 'Orders'"),
+              "0");
+}
+
+TEST_F(ExportTest, FailuresLeaveNoFileAndKeepAnEarlierOne)
+{
+    const std::string path = folder.Path() + "kept.qxe";
+    {
+        std::ofstream earlier(path, std::ios::binary);
+        earlier << "earlier";
+    }
+    struct Case
+    {
+        const char* name;
+        std::function<void(CExpManager&)> fill;
+        std::function<void()> before;
+        std::function<void()> after;
+        int boxes; // the error's and the report's
+    };
+    std::optional<quormover::WorkFolderLock> held;
+    const std::string blocker = folders::ToOsPath(GetTEMPFolderPath() + "QUORMOVER");
+    const std::string killSql = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                "datname = '"
+                                + testsupport::TestDatabaseName() + "' AND pid <> pg_backend_pid()";
+    const Case cases[] = {
+        {"a missing user script",
+         [](CExpManager& manager) { manager.m_strScriptBefore = "/nowhere/before.sql"; },
+         {},
+         {},
+         2},
+        {"a second export meanwhile",
+         {},
+         [&] { held.emplace().Acquire("QUORMOVER"); },
+         [&] { held.reset(); },
+         2},
+        {"a work folder that cannot be made",
+         {},
+         [&] { std::ofstream(blocker) << "x"; },
+         [&] { std::filesystem::remove(blocker); },
+         2},
+        {"a killed connection",
+         [&](CExpManager&) { testsupport::ExecuteOnServer("postgres", killSql); },
+         {},
+         {},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before)
+            c.before();
+        EXPECT_FALSE(IsExpSuccess(Export(path, c.fill, c.boxes)));
+        if (c.after)
+            c.after();
+        EXPECT_EQ(ReadBytes(path), "earlier");
+        EXPECT_FALSE(WorkFolderExists("QUORMOVER"));
+    }
+
+    // A target that cannot be written: no file.
+    const std::string unwritable = folder.Path() + "no/such/folder/x.qxe";
+    db.Close();
+    ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+    EXPECT_FALSE(IsExpSuccess(Export(unwritable, {}, 2)));
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+}

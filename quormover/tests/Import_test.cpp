@@ -1,0 +1,246 @@
+// The import of export files: whole or not at all, against damaged and hostile
+// files, a second connection, a killed connection and a caller's transaction.
+#include "MoverFixture.h"
+
+#include <quormover/QuorMover.h>
+
+#include <folders/Folders.h>
+#include <quordata/FatalDBError.h>
+#include <quordata/ProgramEnd.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <waypoint/FolderPaths.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using movertest::Mover;
+using movertest::PackEntry;
+
+const std::string InsertScript
+    = "--InstApp_Insert.sql\r\n\r\n--OPTIONS\r\n\r\nGO\r\n\r\n"
+      "INSERT INTO [dbo].[#quortmp_xApp]\r\n([AppName], [AppVer], "
+      "[CopyrightInfo], [DevID])\r\n"
+      "VALUES('Новое','1',NULL,NULL)\r\n\r\nGO\r\n\r\n"
+      "--HISTORY\r\n\r\nGO\r\n\r\n"
+      "INSERT INTO [dbo].[xImportFiles] ([DevID], [Company], [Comments]) VALUES "
+      "('11111111-2222-3333-4444-555555555555', 'C', 'x')\r\n"
+      "INSERT INTO [#quortmp_Options] ([Name], [Value]) SELECT 'ID_IMPORTFILE', "
+      "convert (varchar(100), SCOPE_IDENTITY())\r\n\r\nGO\r\n\r\n";
+
+class ImportTest : public Mover
+{
+protected:
+    std::vector<PackEntry> Scripts(const std::string& insert = InsertScript)
+    {
+        return {{"InstApp_CreateStruct.sql", FixedScript("InstApp_CreateStruct.sql")},
+                {"InstApp_Scenary.sql", FixedScript("InstApp_Scenary.sql")},
+                {"InstApp_DropStruct.sql", FixedScript("InstApp_DropStruct.sql")},
+                {"InstApp_Insert.sql", insert}};
+    }
+    eExpErrState Import(const std::string& path, std::string collation = {},
+                        ExpInOut* out = nullptr)
+    {
+        ExpInOut io;
+        io.m_pDatabase = &other;
+        io.m_strCollation = std::move(collation);
+        const eExpErrState result = DoObjectsImport(io, folders::FromOsPath(path).c_str());
+        if (out)
+            *out = io;
+        return result;
+    }
+    std::string path = folder.Path() + "file.qxe";
+};
+
+std::vector<PackEntry> With(std::vector<PackEntry> entries, PackEntry extra)
+{
+    entries.push_back(std::move(extra));
+    return entries;
+}
+
+} // namespace
+
+TEST_F(ImportTest, AWholeFileAppliesAndReportsItsProtocol)
+{
+    std::vector<PackEntry> renamed = Scripts();
+    for (PackEntry& entry : renamed)
+        entry.name = entry.name == "InstApp_Insert.sql" ? "INSTAPP_INSERT.SQL" : entry.name;
+    WriteExportFile(path, renamed);
+    ExpInOut io;
+    ASSERT_EQ(Import(path, {}, &io), eExpProtocol) << io.m_strErrors;
+    EXPECT_EQ(io.m_strProtocol, "\tДобавлен: Приложения : Новое\r\n");
+    EXPECT_EQ(io.m_strErrors, "");
+    EXPECT_EQ(OtherValue("SELECT appver FROM dbo.xapp WHERE appname = 'Новое'"), "1");
+    EXPECT_EQ(Count(otherName, "ximportfiles"), 1);
+    EXPECT_EQ(OtherValue("SELECT operation || ' ' || objectname FROM dbo.ximporthistory"),
+              "INSERT Новое");
+    EXPECT_FALSE(WorkFolderExists("QUORIMPORT"));
+
+    // Inside the caller's transaction the import is the caller's to keep or undo.
+    ASSERT_TRUE(other.BeginTrans());
+    WriteExportFile(path, Scripts("INSERT INTO [dbo].[#quortmp_xApp] ([AppName], "
+                                  "[AppVer]) VALUES('Второе','1')\r\nGO\r\n"
+                                  + InsertScript.substr(InsertScript.find("--HISTORY"))));
+    EXPECT_EQ(Import(path), eExpProtocol);
+    ASSERT_TRUE(other.Rollback());
+    EXPECT_EQ(OtherValue("SELECT count(*) FROM dbo.xapp WHERE appname = 'Второе'"), "0");
+    EXPECT_EQ(Count(otherName, "ximportfiles"), 1);
+}
+
+TEST_F(ImportTest, DamagedOrHostileFilesChangeNothing)
+{
+    const std::string good = MakePack(Scripts());
+    std::string lying = good;
+    // The first chunk's packed size (archive header 12, entry header 16, chunk
+    // field 16).
+    lying.replace(12 + 16 + 16, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+    const std::uint32_t wrongChecksum = 12345;
+    std::vector<PackEntry> noScenario = Scripts();
+    noScenario.erase(noScenario.begin() + 1);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> write;
+        eExpErrState code;
+        const char* message;
+        std::string collation = {};
+    };
+    auto file = [&](auto... arguments) { return [=, this] { WritePackFile(path, arguments...); }; };
+    auto cut = [&](std::size_t keep) {
+        return [=, this] {
+            WritePackFile(path, good);
+            std::filesystem::resize_file(path, keep);
+        };
+    };
+    auto length = [&](std::uint32_t value) {
+        return [=, this] {
+            WritePackFile(path, good);
+            std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+            const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                                   static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+            f.write(bytes, 4);
+        };
+    };
+    auto entries
+        = [&](std::vector<PackEntry> list) { return [=, this] { WriteExportFile(path, list); }; };
+    const Case cases[] = {
+        {"cut in the header", cut(20), eExpErrFailure, "Ошибка чтения заголовка файла экспорта!"},
+        {"cut in the pack", cut(100 + good.size() / 2), eExpErrFailure, "Файл поврежден."},
+        {"length 65536", length(65536), eExpErrFailure, "Ошибка чтения заголовка файла экспорта!"},
+        {"negative length", length(0x80000000u), eExpErrFailure,
+         "Ошибка чтения заголовка файла экспорта!"},
+        {"length past the end", length(static_cast<std::uint32_t>(good.size() + 200)),
+         eExpErrFailure, "Ошибка чтения заголовка файла экспорта!"},
+        {"text prefix past the header", length(10), eExpErrFailure,
+         "Ошибка чтения заголовка файла экспорта!"},
+        {"other tag", file(good, "0.0.0.1", "OTHER", "1", nullptr), eExpNotExportFile,
+         "Не опознан формат файла!"},
+        {"other version", file(good, "0.0.0.1", "QUOR_BASE_OBJECTS_EXPORT", "2", nullptr),
+         eExpFileVersion, "Файл данной версии не поддерживается!"},
+        {"other repository", file(good, "9.9.9.9", "QUOR_BASE_OBJECTS_EXPORT", "1", nullptr),
+         eExpRepositoryVersion, "Не соответствует версия репозитория!"},
+        {"wrong checksum", file(good, "0.0.0.1", "QUOR_BASE_OBJECTS_EXPORT", "1", &wrongChecksum),
+         eExpErrFailure, "Файл поврежден."},
+        {"no archive", file(std::string("not an archive at all")), eExpErrFailure,
+         "Ошибка распаковки файла экспорта."},
+        {"a lying chunk size", file(lying), eExpErrFailure, ""},
+        {"entry ..\\x.sql", entries(With(Scripts(), {"..\\x.sql", "x"})), eExpErrFailure,
+         "Файл поврежден."},
+        {"entry ../x.sql", entries(With(Scripts(), {"../x.sql", "x"})), eExpErrFailure,
+         "Файл поврежден."},
+        {"entry /x.sql", entries(With(Scripts(), {"/x.sql", "x"})), eExpErrFailure,
+         "Файл поврежден."},
+        {"entry a\\b.sql", entries(With(Scripts(), {"a\\b.sql", "x"})), eExpErrFailure,
+         "Файл поврежден."},
+        {"a required script missing", entries(noScenario), eExpErrFailure,
+         "Ошибка распаковки файла экспорта."},
+        {"a failing batch",
+         entries(Scripts(InsertScript + "SELECT * FROM no_such_table\r\nGO\r\n")), eExpErrFailure,
+         "Ошибка исполнения скрипта InstApp_Insert.sql."},
+        {"COMMIT in User_before.sql",
+         entries(With(Scripts(), {"User_before.sql", "INSERT INTO dbo.xapp (appname) VALUES "
+                                                     "('Пред')\r\nGO\r\nCOMMIT\r\nGO\r\n"})),
+         eExpErrFailure, "Ошибка исполнения скрипта User_before.sql."},
+        {"a failing User_after.sql",
+         entries(With(Scripts(), {"User_after.sql", "SELECT 1/0\r\nGO\r\n"})), eExpErrFailure,
+         "Ошибка исполнения скрипта User_after.sql."},
+        {"collation ci; DROP", entries(Scripts()), eExpErrFailure, "Недопустимое имя сортировки",
+         "ci; DROP"},
+    };
+    const std::vector<std::string> before = Content(otherName);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        ExpInOut io;
+        EXPECT_EQ(Import(path, c.collation, &io), c.code);
+        EXPECT_NE(io.m_strErrors.find(c.message), std::string::npos) << io.m_strErrors;
+        EXPECT_EQ(Content(otherName), before);
+        EXPECT_EQ(Count(otherName, "ximportfiles"), 0);
+        EXPECT_FALSE(WorkFolderExists("QUORIMPORT"));
+        EXPECT_FALSE(std::filesystem::exists(folders::ToOsPath(GetTEMPFolderPath() + "x.sql")));
+        ExpFileData data;
+        if (std::string(c.message) == "Ошибка чтения заголовка файла экспорта!") {
+            EXPECT_EQ(GetExpFileData(folders::FromOsPath(path).c_str(), data), 0);
+        }
+    }
+    // The connection stays usable.
+    EXPECT_EQ(OtherValue("SELECT 1"), "1");
+}
+
+TEST_F(ImportTest, AKilledConnectionLeavesTheTargetAsItWas)
+{
+    const std::string sleep = "SELECT pg_sleep(30)\r\nGO\r\n";
+    struct Case
+    {
+        const char* name;
+        std::vector<PackEntry> entries;
+    };
+    std::vector<PackEntry> inScenario = Scripts();
+    inScenario[1].text = "INSERT INTO [dbo].[xApp] ([AppName]) VALUES ('Сцен')\r\nGO\r\n" + sleep
+                         + inScenario[1].text;
+    const Case cases[] = {
+        {"during the insert script", Scripts(InsertScript + sleep)},
+        {"during the scenario", inScenario},
+    };
+    const std::vector<std::string> before = Content(otherName);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteExportFile(path, c.entries);
+        endings = 0;
+        quordata::ResetLostLinkReport();
+        quordata::SetEndProgramFunction([this] { ++endings; });
+        std::atomic<bool> done{false};
+        std::thread killer([&] {
+            const std::string find = "SELECT count(*) FROM pg_stat_activity WHERE datname = '"
+                                     + otherName + "' AND query LIKE '%pg_sleep(30)%'";
+            while (!done && testsupport::QueryOnServer("postgres", find) == "0")
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            testsupport::ExecuteOnServer(
+                "postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                            "datname = '"
+                                + otherName + "' AND query LIKE '%pg_sleep(30)%'");
+        });
+        eExpErrState result;
+        {
+            testsupport::ModalDriver driver;
+            driver.AnswerMessageBox(IDOK);
+            result = Import(path);
+        }
+        done = true;
+        killer.join();
+        EXPECT_FALSE(IsExpSuccess(result));
+        EXPECT_EQ(endings, 1);
+        EXPECT_EQ(Content(otherName), before);
+        EXPECT_EQ(Count(otherName, "ximportfiles"), 0);
+        EXPECT_FALSE(WorkFolderExists("QUORIMPORT"));
+        ReopenOther();
+    }
+}
