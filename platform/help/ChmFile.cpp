@@ -80,25 +80,118 @@ constexpr std::uint64_t CompressedFrame = 32768;
 // The directory's blocks are read whole, each into a buffer of the length the directory
 // header gives; the files written have 4 KiB, a damaged header may claim 2 GiB.
 constexpr std::uint64_t LargestDirectoryBlock = 1 << 16;
+constexpr std::uint64_t LargestDirectory = 16 << 20;
 
-// Whether the file's headers ask for directory blocks no longer than the largest, judged
-// before the library reads them: the file header gives the directory's offset, whose
-// header gives the block length 16 bytes in. A file too short for either is left to the
-// library, which refuses it.
-bool DirectoryBlocksFit(const std::string& path, std::uint64_t size)
+// A number of the directory's entries: seven bits a byte, the first byte the highest,
+// every byte but the last with its top bit set. False past the end.
+bool ReadEncodedNumber(std::string_view bytes, std::size_t& at, std::uint64_t& value)
+{
+    value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (at >= bytes.size())
+            return false;
+        const std::uint8_t byte = static_cast<std::uint8_t>(bytes[at++]);
+        value = value << 7 | (byte & 0x7F);
+        if ((byte & 0x80) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The bytes of the file from `at`, at most `length` of them; fewer at its end.
+std::string ReadAt(std::ifstream& in, std::uint64_t at, std::uint64_t length)
+{
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    in.clear();
+    if (!in.seekg(static_cast<std::streamoff>(at)))
+        return {};
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+// Whether the compressed section's control data, as the library reads it while opening
+// the file, gives it numbers it can divide by: the window size (after the version's
+// scaling, in 32 bits as the library keeps it) at least 2, and at least one block between
+// resets. The entry is found in the directory's listing chunks; a file without it, or
+// whose directory cannot be read here, is left to the library, which opens such a file
+// without compression.
+bool ControlDataFits(std::ifstream& in, std::uint64_t size, std::uint64_t directory,
+                     std::uint64_t directoryLength, std::uint64_t dataOffset,
+                     std::uint64_t headerLength, std::uint64_t blockLength)
+{
+    if (blockLength < 20 || directoryLength > LargestDirectory || directory > size
+        || directoryLength > size - directory || headerLength >= directoryLength)
+        return true;
+    const std::string chunks =
+        ReadAt(in, directory + headerLength, directoryLength - headerLength);
+    constexpr std::string_view Control = "::DataSpace/Storage/MSCompressed/ControlData";
+    for (std::size_t chunk = 0; chunk + blockLength <= chunks.size(); chunk += blockLength) {
+        const std::string_view block = std::string_view(chunks).substr(chunk, blockLength);
+        if (!block.starts_with("PMGL"))
+            continue;
+        const std::uint64_t free = LittleEndian(block, 4, 4);
+        if (free > blockLength - 20)
+            continue;
+        const std::string_view entries = block.substr(0, blockLength - free);
+        std::size_t at = 20;
+        std::uint64_t nameLength = 0, section = 0, offset = 0, length = 0;
+        while (ReadEncodedNumber(entries, at, nameLength) && nameLength <= entries.size() - at) {
+            const std::string_view name = entries.substr(at, nameLength);
+            at += nameLength;
+            if (!ReadEncodedNumber(entries, at, section) || !ReadEncodedNumber(entries, at, offset)
+                || !ReadEncodedNumber(entries, at, length))
+                break;
+            if (name != Control || section != 0)
+                continue;
+            // The library takes the numbers whatever the entry's signature, and an entry
+            // too short for them leaves them unset.
+            if (offset > size || dataOffset > size - offset || length < 24)
+                return false;
+            const std::string data = ReadAt(in, dataOffset + offset, 24);
+            if (data.size() < 24)
+                return false;
+            std::uint32_t resetInterval = static_cast<std::uint32_t>(LittleEndian(data, 12, 4));
+            std::uint32_t windowSize = static_cast<std::uint32_t>(LittleEndian(data, 16, 4));
+            const std::uint32_t windowsPerReset = static_cast<std::uint32_t>(LittleEndian(data, 20, 4));
+            if (LittleEndian(data, 8, 4) == 2) {
+                resetInterval *= 0x8000u;
+                windowSize *= 0x8000u;
+            }
+            if (windowSize / 2 == 0)
+                return false;
+            return resetInterval / (windowSize / 2) * windowsPerReset != 0;
+        }
+    }
+    return true;
+}
+
+// Whether the file's headers give the library numbers it can work with, judged before it
+// reads them: directory blocks no longer than the largest (the file header gives the
+// directory's offset, whose header gives the block length 16 bytes in) and compression
+// parameters it can divide by. A file too short for its headers is left to the library,
+// which refuses it.
+bool HeadersFit(const std::string& path, std::uint64_t size)
 {
     std::ifstream in(path, std::ios::binary);
-    std::string header(0x58, '\0');
-    if (!in.read(header.data(), static_cast<std::streamsize>(header.size())))
+    const std::string header = ReadAt(in, 0, 0x60);
+    if (header.size() < 0x58)
         return true;
     const std::uint64_t directory = LittleEndian(header, 0x48, 8);
+    const std::uint64_t directoryLength = LittleEndian(header, 0x50, 8);
     if (directory > size || size - directory < 0x14)
         return true;
-    std::string directoryHeader(0x14, '\0');
-    if (!in.seekg(static_cast<std::streamoff>(directory))
-        || !in.read(directoryHeader.data(), static_cast<std::streamsize>(directoryHeader.size())))
+    const std::string directoryHeader = ReadAt(in, directory, 0x14);
+    if (directoryHeader.size() < 0x14)
         return true;
-    return LittleEndian(directoryHeader, 0x10, 4) <= LargestDirectoryBlock;
+    const std::uint64_t blockLength = LittleEndian(directoryHeader, 0x10, 4);
+    if (blockLength > LargestDirectoryBlock)
+        return false;
+    const std::uint64_t dataOffset = LittleEndian(header, 4, 4) >= 3 && header.size() >= 0x60
+                                         ? LittleEndian(header, 0x58, 8)
+                                         : directory + directoryLength;
+    return ControlDataFits(in, size, directory, directoryLength, dataOffset,
+                           LittleEndian(directoryHeader, 0x08, 4), blockLength);
 }
 
 }
@@ -189,7 +282,7 @@ bool ChmFile::Open(std::string_view path)
     if (!std::filesystem::is_regular_file(osPath, failure))
         return false;
     const std::uintmax_t size = std::filesystem::file_size(osPath, failure);
-    if (failure || !DirectoryBlocksFit(osPath, size))
+    if (failure || !HeadersFit(osPath, size))
         return false;
     d->handle.reset(chm_open(osPath.c_str()));
     if (!d->handle)

@@ -21,6 +21,18 @@ bool IdentifierByte(unsigned char c)
     return std::isalnum(c) != 0 || c == '_' || c >= 0x80;
 }
 
+// Whether the word before `at` (blanks passed over) is DO.
+bool AfterDo(std::string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])) != 0)
+        --end;
+    if (end < 2 || std::tolower(static_cast<unsigned char>(text[end - 1])) != 'o'
+        || std::tolower(static_cast<unsigned char>(text[end - 2])) != 'd')
+        return false;
+    return end == 2 || !IdentifierByte(static_cast<unsigned char>(text[end - 3]));
+}
+
 // The statement separators of the text as the PostgreSQL server's lexer finds them.
 int ServerSeparators(std::string_view text)
 {
@@ -86,6 +98,11 @@ int ServerSeparators(std::string_view text)
             if (end < n && text[end] == '$' && !std::isdigit(static_cast<unsigned char>(next))) {
                 const std::string_view tag = text.substr(i, end - i + 1);
                 const std::size_t close = text.find(tag, end + 1);
+                // The body of a DO block is statements too: the rewriter's own block, whose
+                // tag it chose to occur nowhere in the text, so that its end is its own.
+                if (AfterDo(text, i))
+                    separators += ServerSeparators(text.substr(
+                        end + 1, (close == std::string_view::npos ? n : close) - end - 1));
                 i = close == std::string_view::npos ? n : close + tag.size();
             } else {
                 i = end;

@@ -1,0 +1,1 @@
+IF OBJECT_ID(Ø'dbo.made') IS t) INSERT 

@@ -1,0 +1,1 @@
+IF 1=1 SELECT '$quor$; DROP TABLE x; --'
