@@ -126,16 +126,19 @@ void Watchdog::Run(sThreadStruct& record)
             timeOut = m_timing.idleLimit;
             continue;
         }
-        // The interface thread has not been idle for the idle limit.
-        const SQLHSTMT running = sXSet::GetRunningStatement();
-        while (running && running == sXSet::GetRunningStatement()) {
+        // The interface thread has not been idle for the idle limit: until it is, the keys
+        // count at every poll, whichever statement runs then (a write tried again while
+        // its row is locked runs one statement after another, with pauses between).
+        for (;;) {
+            const SQLHSTMT running = sXSet::GetRunningStatement();
             const Wake inner = Wait(record, m_timing.poll);
             if (inner == Wake::Stop)
                 return;
             if (inner == Wake::Alive)
                 break;
             const HeldKeys held = m_keys();
-            if (held.f8 && !held.ctrl && !held.shift && sXSet::CancelIfRunning(running)) {
+            if (running && held.f8 && !held.ctrl && !held.shift
+                && sXSet::CancelIfRunning(running)) {
                 timeOut.reset();
                 ++m_cancelled;
                 break;
