@@ -49,12 +49,6 @@ bool IsEmpty(const char* text)
     return !text || !*text;
 }
 
-// A name as PostgreSQL quotes an identifier.
-std::string PgIdentifier(std::string_view name)
-{
-    return gatehouse::Quote(name, '"', '"');
-}
-
 // Runs a statement whose texts are bound parameters, in order; the first column of the
 // first row, when it has one, lands in `value`. Raises CDBException.
 void RunBound(CDatabase& database, const char* sql, std::initializer_list<const char*> values,
@@ -233,40 +227,36 @@ bool CPRoleManager::Create(const char* role, const char* description)
     std::string password;
     if (!GeneratePassword(role, password))
         return false;
-    const char* const step = OnPostgreSql()
-                                 ? "SELECT tsql.create_application_role(?, ?)"
-                                 : "DECLARE @r sysname = ?, @p sysname = ?; "
-                                   "EXEC('CREATE APPLICATION ROLE ' + QUOTENAME(@r) + "
-                                   "' WITH PASSWORD = ' + QUOTENAME(@p, '''') + "
-                                   "', DEFAULT_SCHEMA = ' + QUOTENAME(@r))";
-    const std::string schema =
-        OnPostgreSql() ? "CREATE SCHEMA " + PgIdentifier(role) + " AUTHORIZATION "
-                             + PgIdentifier(role)
-                       : "EXEC('CREATE SCHEMA ' + QUOTENAME(" + gatehouse::Literal(role)
-                             + ") + ' AUTHORIZATION ' + QUOTENAME(" + gatehouse::Literal(role)
-                             + "))";
-    bool created = false;
+    // On PostgreSQL the layer makes the role, marks it privileged and gives it its schema,
+    // so an administrator needs no right to create roles or schemas himself.
+    const std::string server =
+        OnPostgreSql() ? "SELECT tsql.create_privileged_role(?, ?)"
+                       : "DECLARE @r sysname = ?, @p sysname = ?; "
+                         "EXEC('CREATE APPLICATION ROLE ' + QUOTENAME(@r) + "
+                         "' WITH PASSWORD = ' + QUOTENAME(@p, '''') + "
+                         "', DEFAULT_SCHEMA = ' + QUOTENAME(@r)); "
+                         "EXEC('CREATE SCHEMA ' + QUOTENAME(@r) + ' AUTHORIZATION ' + "
+                         "QUOTENAME(@r))";
+    const std::string insert =
+        "INSERT INTO [dbo].[xPriviledgedRoles] ([RoleName], [RoleDescription]) VALUES ("
+        + gatehouse::Literal(role) + ", " + gatehouse::Literal(description ? description : "")
+        + ")";
+    // The role and its registration land together: a role whose registration failed would
+    // stay on the server.
+    const std::string* step = &server;
     try {
         if (!m_database)
             throw CDBException(SQL_ERROR, "Не установлено соединение с базой данных!");
         odbc::RunInTransaction(*m_database, [&] {
-            RunBound(*m_database, step, {role, password.c_str()});
-            m_database->ExecuteSQL(schema.c_str(), Native);
+            RunBound(*m_database, server.c_str(), {role, password.c_str()});
+            step = &insert;
+            m_database->ExecuteSQL(insert.c_str());
         });
-        created = true;
     } catch (...) {
         ShowCurrentException(gatehouse::detail::Handler(m_messages), m_parent);
-        QueryFailed(step);
+        QueryFailed(*step);
     }
     text::Wipe(password);
-    if (created) {
-        const std::string insert =
-            "INSERT INTO [dbo].[xPriviledgedRoles] ([RoleName], [RoleDescription]) VALUES ("
-            + gatehouse::Literal(role) + ", " + gatehouse::Literal(description ? description : "")
-            + ")";
-        if (!gatehouse::Execute(insert.c_str(), m_messages, m_parent, m_database))
-            QueryFailed(insert);
-    }
     ErrMessageBox();
     return m_errorCode == ErrorNone;
 }
@@ -277,40 +267,25 @@ bool CPRoleManager::Drop(const char* role)
     const std::string name = gatehouse::Literal(role ? role : "");
     const std::string users =
         "SELECT [id_ObjectUser] FROM [dbo].[xObjectUser] WHERE [ObjectUserName] = " + name;
-    const std::vector<std::string> rows = {
+    const std::string onServer = "FROM [sys].[database_principals] WHERE [name] = " + name
+                                 + " AND [type] = 'A'";
+    // One transaction, the server role dropped before its registration: a drop the server
+    // refuses (its schema is not empty) leaves the role and its registration as they were.
+    std::vector<std::string> statements = {
         "DELETE FROM [dbo].[xUser_Policy] WHERE [id_ObjectUser] IN (" + users + ")",
         "DELETE FROM [dbo].[xUser_Permissions] WHERE [id_ObjectUser] IN (" + users + ")",
         "DELETE FROM [dbo].[xObjectUser] WHERE [ObjectUserName] = " + name,
         "DELETE FROM [dbo].[xLogins_Roles] WHERE [RoleName] = " + name,
-        "DELETE FROM [dbo].[xPriviledgedRoles] WHERE [RoleName] = " + name,
     };
-    if (!gatehouse::ExecuteStatements(rows, m_messages, m_parent, m_database))
-        return QueryFailed(rows.front());
-    const std::string exists =
-        "SELECT 1 FROM [sys].[database_principals] WHERE [name] = " + name + " AND [type] = 'A'";
-    const int onServer = gatehouse::Count(exists.c_str(), m_messages, m_parent, m_database);
-    if (onServer < 0)
-        return QueryFailed(exists);
-    if (onServer == 0)
-        return true;
-    std::vector<std::string> server;
     if (OnPostgreSql())
-        server = {"DROP SCHEMA IF EXISTS " + PgIdentifier(role),
-                  "SELECT tsql.drop_application_role(" + name + ")"};
+        statements.push_back("SELECT tsql.drop_privileged_role(" + name + ") " + onServer);
     else
-        server = {"EXEC('DROP SCHEMA ' + QUOTENAME(" + name + "))",
-                  "EXEC('DROP APPLICATION ROLE ' + QUOTENAME(" + name + "))"};
-    if (!m_database)
-        return QueryFailed(server.front());
-    try {
-        odbc::RunInTransaction(*m_database, [&] {
-            for (const std::string& statement : server)
-                m_database->ExecuteSQL(statement.c_str(), Native);
-        });
-    } catch (...) {
-        ShowCurrentException(gatehouse::detail::Handler(m_messages), m_parent);
-        return QueryFailed(server.front());
-    }
+        statements.push_back("IF EXISTS (SELECT 1 " + onServer + ") BEGIN "
+                             "EXEC('DROP SCHEMA ' + QUOTENAME(" + name + ")); "
+                             "EXEC('DROP APPLICATION ROLE ' + QUOTENAME(" + name + ")) END");
+    statements.push_back("DELETE FROM [dbo].[xPriviledgedRoles] WHERE [RoleName] = " + name);
+    if (!gatehouse::ExecuteStatements(statements, m_messages, m_parent, m_database))
+        return QueryFailed(statements.front());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "GuidText_p.h"
 
 #include <folders/Folders.h>
+#include <folders/WholeFile.h>
 #include <odbc/CODBCFieldInfo.h>
 #include <text/CaseRules.h>
 #include <text/Format.h>
@@ -24,7 +25,6 @@
 #include <memory>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -43,20 +43,6 @@ CDBFBinaryDate Today()
     date.month = static_cast<std::uint8_t>(local.tm_mon + 1);
     date.day = static_cast<std::uint8_t>(local.tm_mday);
     return date;
-}
-
-struct FileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// Closes a file that was written, reporting any write that failed on the way.
-bool CloseWritten(FileHandle& file)
-{
-    std::FILE* raw = file.release();
-    const bool failed = std::ferror(raw) != 0;
-    return std::fclose(raw) == 0 && !failed;
 }
 
 // The header and descriptors of an empty file of `fields`.
@@ -80,49 +66,6 @@ bool EmptyTableBytes(const CDBTypedPtrArrayEx<CFieldDBF*>& fields, std::string& 
     bytes.push_back('\x1A');
     return true;
 }
-
-bool WriteWhole(const std::string& osPath, const std::string& bytes)
-{
-    FileHandle file(std::fopen(osPath.c_str(), "wb"));
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    return CloseWritten(file) && written;
-}
-
-// A file beside `osPath` that no other writer uses, removed unless it is kept.
-class TemporaryBeside
-{
-public:
-    explicit TemporaryBeside(const std::string& osPath) : m_path(osPath + ".XXXXXX")
-    {
-        const int descriptor = ::mkstemp(m_path.data());
-        if (descriptor < 0)
-            m_path.clear();
-        else
-            ::close(descriptor);
-    }
-    ~TemporaryBeside()
-    {
-        if (!m_path.empty())
-            std::remove(m_path.c_str());
-    }
-    TemporaryBeside(const TemporaryBeside&) = delete;
-    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    // Gives the file the target's name; the file then is no longer removed.
-    bool MoveTo(const std::string& osPath)
-    {
-        if (m_path.empty() || std::rename(m_path.c_str(), osPath.c_str()) != 0)
-            return false;
-        m_path.clear();
-        return true;
-    }
-
-private:
-    std::string m_path;
-};
 
 bool ParseInteger(const std::string& text, long long& value)
 {
@@ -507,8 +450,12 @@ bool ConvertODBCtoDBF(const CODBCFieldInfo* columns, std::uint16_t count,
         case SQL_FLOAT:
         case SQL_REAL:
         case SQL_DOUBLE: {
-            unsigned precision = static_cast<std::uint8_t>(column.m_nPrecision);
-            unsigned decimals = static_cast<std::uint8_t>(column.m_nScale);
+            // Taken whole, not as its low byte: a precision of 300 is a wide field (cut at
+            // the largest width below), not one of 44.
+            unsigned precision =
+                static_cast<unsigned>(std::min<SQLULEN>(column.m_nPrecision, 255));
+            unsigned decimals = static_cast<unsigned>(
+                std::clamp<int>(column.m_nScale, 0, static_cast<int>(precision)));
             if (precision == 0) {
                 precision = 18;
                 decimals = 4;
@@ -526,7 +473,9 @@ bool ConvertODBCtoDBF(const CODBCFieldInfo* columns, std::uint16_t count,
             // A sign and a decimal point beside the digits; never beyond a byte.
             field->width = static_cast<std::uint8_t>(
                 std::min(255u, precision + 1 + (decimals > 0 ? 1u : 0u)));
-            field->decimals = static_cast<std::uint8_t>(decimals);
+            // The places after the point leave room for a digit and the point before them.
+            field->decimals = static_cast<std::uint8_t>(
+                decimals > 0 ? std::min(decimals, field->width - 2u) : 0u);
             break;
         }
         case SQL_INTEGER:
@@ -571,9 +520,48 @@ bool CreateDBFile(const char* path, const CDBTypedPtrArrayEx<CFieldDBF*>& fields
     std::string bytes;
     if (!path || fields.IsEmpty() || !EmptyTableBytes(fields, bytes))
         return false;
-    const std::string osPath = folders::ToOsPath(path);
-    TemporaryBeside file(osPath);
-    return !file.Path().empty() && WriteWhole(file.Path(), bytes) && file.MoveTo(osPath);
+    return folders::WriteWholeFile(folders::ToOsPath(path), bytes);
+}
+
+namespace {
+
+// Reads a column of the record's row and stores it in its field; false when the field
+// cannot hold the value (a number wider than the field), which fails the copy. A NULL
+// (read as -1) leaves the field blank.
+bool CopyField(CODBCRecord& record, short column, SQLSMALLINT sqlType, const CFieldDBF& field,
+               CDataBaseFile& file)
+{
+    if (field.type == 'D') {
+        TIMESTAMP_STRUCT value{};
+        return record.GetFieldData(column, value) < 0 || file.SetValue(column, value);
+    }
+    if (field.type != 'N') {
+        std::string value;
+        return record.GetFieldData(column, value, -1) < 0
+               || file.SetValue(column, value.c_str());
+    }
+    switch (sqlType) {
+    case SQL_INTEGER: {
+        std::int32_t value = 0;
+        return record.GetFieldData(column, value) < 0 || file.SetValue(column, value);
+    }
+    case SQL_SMALLINT:
+    case SQL_BIT:
+    case SQL_TINYINT: {
+        std::int16_t value = 0;
+        return record.GetFieldData(column, value) < 0 || file.SetValue(column, value);
+    }
+    case SQL_BIGINT: {
+        std::int64_t value = 0;
+        return record.GetFieldData(column, value) < 0 || file.SetValue(column, value);
+    }
+    default: {
+        double value = 0;
+        return record.GetFieldData(column, value) < 0 || file.SetValue(column, value);
+    }
+    }
+}
+
 }
 
 bool CopyODBCtoDBF(const char* path, CODBCRecord& record)
@@ -590,51 +578,21 @@ bool CopyODBCtoDBF(const char* path, CODBCRecord& record)
         || !EmptyTableBytes(fields, bytes))
         return false;
 
-    const std::string osPath = folders::ToOsPath(path);
-    TemporaryBeside temporary(osPath);
-    if (temporary.Path().empty() || !WriteWhole(temporary.Path(), bytes))
+    folders::WholeFile whole(folders::ToOsPath(path));
+    if (!whole.Write(bytes))
         return false;
     CDataBaseFile file;
-    if (!file.Open(folders::FromOsPath(temporary.Path()).c_str(), false))
+    if (!file.Open(folders::FromOsPath(whole.OsTemporaryPath()).c_str(), false))
         return false;
     for (; !record.IsEOF(); record.MoveNext()) {
         if (!file.AddNew())
             return false;
-        for (short i = 0; i < columnCount; ++i) {
-            const CFieldDBF& field = *fields[i];
-            const SQLSMALLINT sqlType = columns[static_cast<std::size_t>(i)].m_nSQLType;
-            // A NULL (read as -1) leaves the field blank.
-            if (field.type == 'D') {
-                TIMESTAMP_STRUCT value{};
-                if (record.GetFieldData(i, value) >= 0)
-                    file.SetValue(i, value);
-            } else if (field.type == 'N') {
-                if (sqlType == SQL_INTEGER) {
-                    std::int32_t value = 0;
-                    if (record.GetFieldData(i, value) >= 0)
-                        file.SetValue(i, value);
-                } else if (sqlType == SQL_SMALLINT || sqlType == SQL_BIT
-                           || sqlType == SQL_TINYINT) {
-                    std::int16_t value = 0;
-                    if (record.GetFieldData(i, value) >= 0)
-                        file.SetValue(i, value);
-                } else if (sqlType == SQL_BIGINT) {
-                    std::int64_t value = 0;
-                    if (record.GetFieldData(i, value) >= 0)
-                        file.SetValue(i, value);
-                } else {
-                    double value = 0;
-                    if (record.GetFieldData(i, value) >= 0)
-                        file.SetValue(i, value);
-                }
-            } else {
-                std::string value;
-                if (record.GetFieldData(i, value, -1) >= 0)
-                    file.SetValue(i, value.c_str());
-            }
-        }
+        for (short i = 0; i < columnCount; ++i)
+            if (!CopyField(record, i, columns[static_cast<std::size_t>(i)].m_nSQLType,
+                           *fields[i], file))
+                return false;
         if (!file.Flush())
             return false;
     }
-    return file.Close() && temporary.MoveTo(osPath);
+    return file.Close() && whole.Commit();
 }

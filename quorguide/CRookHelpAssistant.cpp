@@ -14,6 +14,7 @@
 
 #include <except/CException.h>
 #include <folders/Folders.h>
+#include <folders/WholeFile.h>
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 #include <odbc/CRecordset.h>
@@ -86,12 +87,6 @@ std::int64_t SecondsOf(const TIMESTAMP_STRUCT& stamp)
     parts.tm_sec = stamp.second;
     parts.tm_isdst = -1;
     return static_cast<std::int64_t>(std::mktime(&parts));
-}
-
-fs::file_time_type FileTimeOf(std::int64_t seconds)
-{
-    const auto system = std::chrono::system_clock::from_time_t(static_cast<std::time_t>(seconds));
-    return fs::file_time_type::clock::from_sys(system);
 }
 
 std::int64_t SecondsOf(fs::file_time_type time)
@@ -253,17 +248,22 @@ bool CRookHelpAssistant::InstallFile(const char* fileName, const char* developer
         Message(InstallFailed);
         return false;
     }
-    std::error_code error;
-    const fs::file_time_type copyTime = fs::last_write_time(OsPath(target), error);
-    if (!error && IsFileExist(target.c_str()) && SecondsOf(copyTime) >= installDate)
-        return true;
-
     CRecHelpFile stored(m_database);
     const std::int32_t length = stored.GetDataLength(name.c_str(), developerId);
     if (length == 0) {
         Message(InstallFailed);
         return false;
     }
+    // A copy is current when it is as new as the stored file and as long: one cut short
+    // by an earlier failure is written again.
+    std::error_code timeError;
+    std::error_code sizeError;
+    const fs::file_time_type copyTime = fs::last_write_time(OsPath(target), timeError);
+    const std::uintmax_t copySize = fs::file_size(OsPath(target), sizeError);
+    if (!timeError && !sizeError && IsFileExist(target.c_str())
+        && SecondsOf(copyTime) >= installDate && copySize == static_cast<std::uintmax_t>(length))
+        return true;
+
     bool written = false;
     try {
         stored.m_nExpectedLength = length;
@@ -272,17 +272,17 @@ bool CRookHelpAssistant::InstallFile(const char* fileName, const char* developer
                          quorguide::Quoted(name).c_str(), quorguide::Quoted(developerId).c_str());
         stored.Open(CRecordset::snapshot);
         if (!stored.IsEOF()) {
-            {
-                std::ofstream file(OsPath(target), std::ios::binary | std::ios::trunc);
-                file.write(reinterpret_cast<const char*>(stored.m_HelpFileData.data()),
-                           static_cast<std::streamsize>(stored.m_HelpFileData.size()));
-                if (!file.flush())
-                    throw CFileException(errno ? errno : EIO, target);
-            }
+            // Written beside the old copy and put in its place only when whole and on the
+            // disk: a failed write leaves the old copy, never a broken one.
+            folders::WholeFile file(folders::ToOsPath(target));
+            file.Write(std::string_view(
+                reinterpret_cast<const char*>(stored.m_HelpFileData.data()),
+                stored.m_HelpFileData.size()));
             // The copy takes the stored install date as its time: it is current until the
             // stored file is replaced, whatever the two clocks say.
-            fs::last_write_time(OsPath(target), FileTimeOf(SecondsOf(stored.m_InstallDate)),
-                                error);
+            file.SetModificationTime(SecondsOf(stored.m_InstallDate));
+            if (!file.Commit())
+                throw CFileException(file.Error(), target);
             written = true;
         }
     } catch (const CException& e) {

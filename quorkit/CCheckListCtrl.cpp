@@ -413,6 +413,9 @@ void CCheckListCtrl::RedrawFocusedRow()
 void CCheckListCtrl::mousePressEvent(QMouseEvent* event)
 {
     QTableView::mousePressEvent(event);
+    // Only the left button picks a column or toggles a check; the others select the row.
+    if (event->button() != Qt::LeftButton)
+        return;
     const int x = static_cast<int>(event->position().x()) + horizontalScrollBar()->value();
     int left = GetColumnWidth(0);
     int hit = 0;

@@ -9,16 +9,12 @@
 
 #include <except/CException.h>
 #include <folders/Folders.h>
+#include <folders/WholeFile.h>
 #include <text/CaseRules.h>
 #include <text/Format.h>
 #include <time/CTime.h>
 
-#include <atomic>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 using quorstores::detail::BracketedName;
 using quorstores::detail::SqlLiteral;
@@ -55,35 +51,6 @@ bool IsUsableTime(const TIMESTAMP_STRUCT& time)
 {
     return time.year > 0 && time.month >= 1 && time.month <= 12 && time.hour < 24
            && time.minute < 60 && time.second < 60;
-}
-
-bool WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// A new file beside `target` that nobody else has; -1 when none can be made.
-int CreatePartFile(const std::string& osTarget, std::string& osPart)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        osPart = osTarget + text::Format(".part%d-%u", static_cast<int>(::getpid()),
-                                         counter.fetch_add(1));
-        const int descriptor =
-            ::open(osPart.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST)
-            return descriptor;
-    }
-    return -1;
 }
 
 }
@@ -188,26 +155,21 @@ bool CX_FilesRec::SaveFileToDisk(bool cache, std::string* path)
     const std::string target = folder + name;
     const std::string osTarget = folders::ToOsPath(target);
 
-    std::string osPart;
-    const int descriptor = CreatePartFile(osTarget, osPart);
-    if (descriptor < 0)
+    folders::WholeFile file(osTarget);
+    if (!file.Write(std::string_view(reinterpret_cast<const char*>(m_data.data()),
+                                     m_data.size())))
         return false;
-    bool written = WriteAll(descriptor, m_data.data(), m_data.size());
-    if (written && IsUsableTime(m_dateEdit)) {
+    if (IsUsableTime(m_dateEdit)) {
         try {
             const CTime moment(m_dateEdit.year, m_dateEdit.month, m_dateEdit.day,
                                m_dateEdit.hour, m_dateEdit.minute, m_dateEdit.second);
-            const timespec times[2] = {{0, UTIME_OMIT}, {moment.GetTime(), 0}};
-            ::futimens(descriptor, times);
+            file.SetModificationTime(moment.GetTime());
         } catch (const CInvalidArgException&) {
             // A moment the local calendar does not have: the file keeps the time of writing.
         }
     }
-    written = ::close(descriptor) == 0 && written;
-    if (!written || ::rename(osPart.c_str(), osTarget.c_str()) != 0) {
-        ::unlink(osPart.c_str());
+    if (!file.Commit())
         return false;
-    }
     if (path)
         *path = target;
     return true;

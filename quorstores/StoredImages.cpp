@@ -231,7 +231,7 @@ int ShowStoredImage(CDatabaseEx* database, const std::function<void(CPictureRec&
                     const char* caption, bool allowSave, bool allowLoad, bool removeFile)
 {
     std::unique_ptr<SECImage> shown;
-    std::string fileName;
+    std::string storedName;
     std::int32_t id = -1;
     try {
         CPictureRec row(database, true);
@@ -239,13 +239,20 @@ int ShowStoredImage(CDatabaseEx* database, const std::function<void(CPictureRec&
         row.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
         if (!row.IsEOF()) {
             shown = GetImageFromArray(row.m_data, row.m_extention.c_str());
-            fileName = row.m_fileName;
+            storedName = row.m_fileName;
             id = row.m_id;
         }
     } catch (const CDBException& e) {
         ShowDatabaseError(e);
     }
-    if (!ShowImage(shown.get(), fileName, caption ? caption : "", allowSave, allowLoad))
+    // The row's file name is only shown beside its picture: it names no file of this
+    // workstation, and a row may hold any path. Without a picture the dialog would read the
+    // name it is given, so it gets none. Only a file the user chose there is read (and
+    // removed); OK without one leaves the row as it is.
+    const std::string shownName = shown ? storedName : std::string();
+    std::string fileName = shownName;
+    if (!ShowImage(shown.get(), fileName, caption ? caption : "", allowSave, allowLoad)
+        || fileName == shownName)
         return id;
     std::unique_ptr<SECImage> chosen = LoadImageFromFile(fileName);
     if (!chosen)

@@ -11,8 +11,9 @@
 #include "GuiThread_p.h"
 #include "ScriptsResources_p.h"
 
+#include <folders/Folders.h>
+#include <folders/WholeFile.h>
 #include <odbc/CDatabase.h>
-#include <text/Cp1251.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <waypoint/FolderPaths.h>
@@ -21,7 +22,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -123,13 +123,9 @@ CScriptUnloader::Overwrite CScriptUnloader::AskOverwrite(const std::string& path
 bool CScriptUnloader::WriteKind(eSqlTypeObjects kind, const std::string& path)
 {
     const std::unique_ptr<CSQLScript> writer = MakeUnloadWriter(kind, !m_options.omitCollation);
-    const std::string script = writer->ScriptAllObjects();
-    std::ofstream file(text::Cp1251ToUtf8(path), std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    file.write(script.data(), static_cast<std::streamsize>(script.size()));
-    file.close();
-    return !file.fail();
+    // Written beside the old file and put in its place once whole and on the disk: a
+    // failed write leaves the old script.
+    return folders::WriteWholeFile(folders::ToOsPath(path), writer->ScriptAllObjects());
 }
 
 int CScriptUnloader::ScriptsAll(eSqlTypeObjects kind)

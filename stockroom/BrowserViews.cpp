@@ -80,10 +80,13 @@ int RemakeView(CDatabaseEx* database, const BRBrowserForm& browser)
         return 0;
     std::vector<std::string> statements;
     GetBatchsFromString(text.c_str(), statements);
-    // A piece of blanks between two separators is no statement.
+    // A piece of blanks between two separators is no statement. A directive that ended
+    // the caller's transaction (a save's, a batch's) raises here, the transaction lost.
     for (const std::string& statement : statements)
-        if (!text::TrimView(statement).empty())
+        if (!text::TrimView(statement).empty()) {
             database->ExecuteSQL(statement.c_str());
+            database->CheckTransactionHolds();
+        }
     return IsBrowserViewExist(database, name);
 }
 
@@ -97,9 +100,13 @@ int RemakeView(CDatabaseEx* database, const char* browserName)
     if (row.IsEOF())
         return 0;
     BRBrowserForm browser;
-    (void)CResourceManager::UnpackResourceFormArray(BRTypeBrowser, row.m_objectName.c_str(),
-                                                    row.m_objectData, browser);
+    const RM_RETTYPE unpacked = CResourceManager::UnpackResourceFormArray(
+        BRTypeBrowser, row.m_objectName.c_str(), row.m_objectData, browser);
     row.Close();
+    // A browser that cannot be read has no directive to go by: its view stays as it is and
+    // is not made again.
+    if (unpacked != RM_OK)
+        return 0;
     return RemakeView(database, browser);
 }
 

@@ -215,6 +215,8 @@ public:
     }
 
 private:
+    // The object of a row; none when its data cannot be read, so that two damaged rows
+    // are not taken for equal empty objects.
     static std::unique_ptr<CBRItem> Unpacked(std::int32_t type, const std::string& name,
                                              const CompareRow& row)
     {
@@ -222,10 +224,12 @@ private:
         if (!item)
             return nullptr;
         item->GetForm().m_objectName = name;
-        (void)item->Unpack(row.objectData);
-        if (type == BRTypeZScript && !row.compiledData.empty())
-            (void)static_cast<BRZScriptForm&>(item->GetForm())
-                .UnPackZCompiledData(row.compiledData);
+        if (item->Unpack(row.objectData) != RM_OK)
+            return nullptr;
+        if (type == BRTypeZScript && !row.compiledData.empty()
+            && static_cast<BRZScriptForm&>(item->GetForm()).UnPackZCompiledData(row.compiledData)
+                   != RM_OK)
+            return nullptr;
         return item;
     }
 

@@ -255,7 +255,8 @@ std::optional<std::string> LoadDirective(CResourceManager& manager, std::int32_t
 }
 
 // Runs a directive batch by batch on the destination; the first failing batch stops it
-// and is undone alone, the transaction goes on.
+// and is undone alone, the transaction goes on. A batch that ends the copy's transaction
+// is refused; one that ended it anyway loses it, and the copy with it.
 void RunDirective(CDatabaseEx& destination, const std::string& directive)
 {
     std::vector<std::string> batches;
@@ -266,6 +267,7 @@ void RunDirective(CDatabaseEx& destination, const std::string& directive)
         odbc::Savepoint savepoint(destination);
         destination.ExecuteSQL(batch.c_str());
         savepoint.Release();
+        destination.CheckTransactionHolds();
     }
 }
 
@@ -278,21 +280,23 @@ public:
     }
 
     int Run();
+    // Rolls back the copy's own transaction when it is open; a rollback that fails (the
+    // session is gone) has nothing left to undo. A transaction of the caller's is never
+    // touched.
+    void RollBack()
+    {
+        try {
+            if (m_began && m_destination.IsTransactionPending())
+                m_destination.Rollback();
+        } catch (const CDBException&) {
+        }
+    }
 
 private:
     bool ChooseObjects();
     bool CopyKind(std::int32_t type);
     void CopyExtras(std::int32_t type, const std::string& name, std::uint16_t& status);
     bool CheckIntegrity();
-    // A rollback that fails (the session is gone) has nothing left to undo.
-    void RollBack()
-    {
-        try {
-            if (m_destination.IsTransactionPending())
-                m_destination.Rollback();
-        } catch (const CDBException&) {
-        }
-    }
 
     CDatabaseEx& m_source;
     CDatabaseEx& m_destination;
@@ -301,6 +305,7 @@ private:
     CResourceManager m_sourceManager;
     std::vector<CLinkModule> m_modules;
     int m_result = 0;
+    bool m_began = false;
 };
 
 bool Copier::ChooseObjects()
@@ -365,6 +370,9 @@ void Copier::CopyExtras(std::int32_t type, const std::string& name, std::uint16_
             try {
                 RunDirective(m_destination, *directive);
             } catch (const CDBException& e) {
+                // Nothing more can land in a lost transaction: the copy stops.
+                if (m_destination.IsTransactionLost())
+                    throw;
                 status |= Query::StatusDirectiveFailed;
                 m_result = 1;
                 m_protocol.OdbcError(
@@ -384,6 +392,8 @@ void Copier::CopyExtras(std::int32_t type, const std::string& name, std::uint16_
                                      "");
             }
         } catch (const CDBException& e) {
+            if (m_destination.IsTransactionLost())
+                throw;
             status |= Query::StatusDirectiveFailed;
             m_result = 1;
             m_protocol.OdbcError(
@@ -471,9 +481,18 @@ int Copier::Run()
     if (!ChooseObjects())
         return 1;
     try {
-        m_destination.BeginTrans();
+        m_began = m_destination.BeginTrans();
     } catch (const CDBException& e) {
         m_protocol.DatabaseAbort("", e, ModuleCopy);
+        return 1;
+    }
+    // The copy lands whole or not at all only in a transaction of its own: inside the
+    // caller's, its rollback would undo the caller's work and its commit would commit it.
+    if (!m_began) {
+        m_protocol.Error("Транзакция копирования не начата в БД DEST: соединение уже "
+                         "выполняет другую транзакцию или не поддерживает транзакций.\n");
+        m_protocol.AbortLine();
+        m_protocol.Closing();
         return 1;
     }
     Prepare(m_sourceManager, m_source);
@@ -565,15 +584,11 @@ int ObjectsCopy(CDatabaseEx* source, CDatabaseEx* destination, CQueryObjectCopy&
     // A protocol asked for and not written would hide what was copied: nothing is.
     if (query.m_keepLog && !file.Open(query.m_logPath))
         return 1;
+    Copier copier(*source, *destination, query, file);
     try {
-        Copier copier(*source, *destination, query, file);
         return copier.Run();
     } catch (const std::exception&) {
-        try {
-            if (destination->IsTransactionPending())
-                destination->Rollback();
-        } catch (const CDBException&) {
-        }
+        copier.RollBack();
         return 1;
     }
 }

@@ -1,18 +1,64 @@
 // Protocols and logs written for people.
 #include "ProtocolFile.h"
 
+#include <folders/Folders.h>
+#include <folders/WholeFile.h>
 #include <text/Cp1251.h>
 #include <text/Format.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <ctime>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace stockroom {
+namespace {
+
+// Copies the earlier protocols into the new file; a file that is not there yet is empty.
+bool CopyEarlier(const std::string& osPath, folders::WholeFile& file)
+{
+    const int earlier = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (earlier < 0)
+        return errno == ENOENT;
+    char buffer[65536];
+    bool copied = true;
+    for (;;) {
+        const ssize_t read = ::read(earlier, buffer, sizeof buffer);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0) {
+            copied = read == 0;
+            break;
+        }
+        if (!file.Write(std::string_view(buffer, static_cast<std::size_t>(read)))) {
+            copied = false;
+            break;
+        }
+    }
+    ::close(earlier);
+    return copied;
+}
+
+}
+
+ProtocolFile::ProtocolFile() = default;
+
+ProtocolFile::~ProtocolFile()
+{
+    Close();
+}
 
 bool ProtocolFile::Open(const std::string& path)
 {
-    m_file.reset(std::fopen(text::Cp1251ToUtf8(path).c_str(), "ab"));
-    return IsOpen();
+    Close();
+    const std::string osPath = folders::ToOsPath(path);
+    auto file = std::make_unique<folders::WholeFile>(osPath);
+    if (!file->IsOpen() || !CopyEarlier(osPath, *file))
+        return false;
+    m_file = std::move(file);
+    return true;
 }
 
 void ProtocolFile::Write(std::string_view text)
@@ -26,8 +72,7 @@ void ProtocolFile::Write(std::string_view text)
             lines += '\r';
         lines += c;
     }
-    const std::string utf8 = text::Cp1251ToUtf8(lines);
-    std::fwrite(utf8.data(), 1, utf8.size(), m_file.get());
+    m_file->Write(text::Cp1251ToUtf8(lines));
 }
 
 void ProtocolFile::Print(const char* format, ...)
@@ -37,6 +82,15 @@ void ProtocolFile::Print(const char* format, ...)
     const std::string text = text::FormatV(format, args);
     va_end(args);
     Write(text);
+}
+
+bool ProtocolFile::Close()
+{
+    if (!m_file)
+        return true;
+    const bool written = m_file->Commit();
+    m_file.reset();
+    return written;
 }
 
 std::string ProtocolFile::Now()

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -47,8 +49,9 @@ protected:
         m_role = "Склад_" + suffix;
         m_clerk = "clerk_" + suffix;
         m_guest = "guest_" + suffix;
+        m_manager = "manager_" + suffix;
         ASSERT_TRUE(m_admin.OpenEx(testsupport::TestConnectString().c_str()));
-        for (const std::string& login : {m_clerk, m_guest})
+        for (const std::string& login : {m_clerk, m_guest, m_manager})
             m_admin.ExecuteSQL(("CREATE ROLE \"" + login + "\" LOGIN PASSWORD 'pw';"
                                 "GRANT SELECT ON dbo.xlogins_roles, dbo.xpriviledgedroles TO \""
                                 + login + "\"")
@@ -81,11 +84,12 @@ protected:
         gatehouse::SetPrivRoleHandler(m_previousHost);
         m_clerkDb.Close();
         m_guestDb.Close();
-        m_admin.ExecuteSQL(("DROP SCHEMA IF EXISTS \"" + m_role + "\";"
+        m_admin.ExecuteSQL(("DROP SCHEMA IF EXISTS \"" + m_role + "\" CASCADE;"
                             "SELECT tsql.drop_application_role(r.role_name) FROM "
                             "tsql.application_roles r WHERE r.role_name = '" + m_role + "';"
-                            "DROP OWNED BY \"" + m_clerk + "\", \"" + m_guest + "\";"
-                            "DROP ROLE \"" + m_clerk + "\"; DROP ROLE \"" + m_guest + "\"")
+                            "DROP OWNED BY \"" + m_clerk + "\", \"" + m_guest + "\", \""
+                            + m_manager + "\"; DROP ROLE \"" + m_clerk + "\"; DROP ROLE \""
+                            + m_guest + "\"; DROP ROLE \"" + m_manager + "\"")
                                .c_str(),
                            Native);
     }
@@ -113,9 +117,51 @@ protected:
         return manager.GetErrorCode();
     }
 
+    // What a client that skips the role manager can do: the derived password straight to
+    // the server. Empty when the server let the session in, else its message.
+    std::string ActivateDirectly(CDatabase& db)
+    {
+        std::string derived;
+        if (!CPRoleManager::GeneratePassword(m_role.c_str(), derived))
+            return "no derived password";
+        try {
+            tsql::ActivateApplicationRole(db, m_role, derived);
+        } catch (const CDBException& e) {
+            EXPECT_TRUE(e.HasState("42501") || e.HasState("28P01")) << e.m_strStateNativeOrigin;
+            return e.m_strError;
+        }
+        return {};
+    }
+
+    // The server role and the schema of its name, as many of them as there are.
+    std::string RoleAndSchemaCount()
+    {
+        return QueryValue(m_admin,
+                          "SELECT (SELECT count(*) FROM pg_roles WHERE rolname = '" + m_role
+                              + "') + (SELECT count(*) FROM pg_namespace WHERE nspname = '"
+                              + m_role + "')",
+                          Native);
+    }
+
+    // A closed connection's server process ends a moment later; until then the server
+    // still lists the session.
+    void WaitForSessionEnd(const std::string& sessionId)
+    {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (QueryValue(m_admin, "SELECT count(*) FROM pg_stat_activity WHERE pid = "
+                                        + sessionId,
+                           Native)
+                == "0")
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        ADD_FAILURE() << "session " << sessionId << " did not end";
+    }
+
     std::string m_role;
     std::string m_clerk;
     std::string m_guest;
+    std::string m_manager;
     CDatabase m_admin;
     CDatabase m_clerkDb;
     CDatabase m_guestDb;
@@ -162,6 +208,128 @@ TEST_F(PrivilegedRoles, TheServerDecidesWhoEntersTheRole)
         m_admin, "SELECT string_agg(coalesce(query, ''), ' ') FROM pg_stat_activity", Native);
     EXPECT_EQ(statements.find(ClerkPassword), std::string::npos);
     EXPECT_EQ(statements.find(derived), std::string::npos);
+}
+
+TEST_F(PrivilegedRoles, ARoleLeftByAFailedCreateOrDropAdmitsNobody)
+{
+    constexpr auto npos = std::string::npos;
+    CPRoleManager admin(&m_admin, nullptr, false);
+    // The registration is refused (the description is too long), and the role goes with it.
+    EXPECT_FALSE(admin.Create(m_role.c_str(), std::string(300, 'x').c_str()));
+    EXPECT_EQ(admin.GetErrorCode(), CPRoleManager::ErrorQuery);
+    EXPECT_EQ(admin.GetStatus(m_role.c_str()), 0u);
+    EXPECT_EQ(RoleAndSchemaCount(), "0");
+    EXPECT_NE(ActivateDirectly(m_guestDb).find("cannot be activated"), npos);
+
+    // A drop the server refuses (the role's schema holds a table) changes nothing.
+    CreateWithClerk();
+    m_admin.ExecuteSQL(("CREATE TABLE \"" + m_role + "\".kept (a int)").c_str(), Native);
+    EXPECT_FALSE(admin.Drop(m_role.c_str()));
+    EXPECT_EQ(admin.GetErrorCode(), CPRoleManager::ErrorQuery);
+    EXPECT_EQ(admin.GetStatus(m_role.c_str()), 3u);
+    EXPECT_TRUE(admin.IsMember(m_role.c_str(), m_clerk.c_str()));
+    // The role stays closed to a login nobody registered, and to the clerk without its own
+    // password; with it, the clerk enters the role it was.
+    EXPECT_NE(ActivateDirectly(m_guestDb).find("is not allowed"), npos);
+    EXPECT_NE(ActivateDirectly(m_clerkDb).find("has not given its own password"), npos);
+    EXPECT_EQ(ActivateAs(m_clerkDb, ClerkPassword.c_str()), CPRoleManager::ErrorNone);
+    EXPECT_EQ(QueryValue(m_clerkDb, "SELECT current_user", Native), m_role);
+
+    // Rights on the repository's tables open nothing: the guest takes the registration
+    // away and lists itself as a login of the role. A privileged role without its
+    // registration admits nobody, the clerk's next session included.
+    m_admin.ExecuteSQL(("GRANT INSERT, DELETE ON dbo.xlogins_roles, dbo.xpriviledgedroles TO \""
+                        + m_guest + "\"")
+                           .c_str(),
+                       Native);
+    m_guestDb.ExecuteSQL(("DELETE FROM dbo.xpriviledgedroles; INSERT INTO dbo.xlogins_roles "
+                          "VALUES ('" + m_role + "', '" + m_guest + "', 1)")
+                             .c_str(),
+                         Native);
+    EXPECT_EQ(ActivateAs(m_guestDb, ClerkPassword.c_str()), CPRoleManager::ErrorNotMember);
+    EXPECT_NE(ActivateDirectly(m_guestDb).find("not registered"), npos);
+    EXPECT_EQ(QueryValue(m_guestDb, "SELECT current_user", Native), m_guest);
+    CDatabase clerkLater;
+    ASSERT_TRUE(Open(clerkLater, m_clerk));
+    EXPECT_EQ(ActivateAs(clerkLater, ClerkPassword.c_str()), CPRoleManager::ErrorQuery);
+    EXPECT_EQ(QueryValue(clerkLater, "SELECT current_user", Native), m_clerk);
+}
+
+TEST_F(PrivilegedRoles, TheServerChecksTheLoginsOwnPassword)
+{
+    constexpr auto npos = std::string::npos;
+    CreateWithClerk();
+    EXPECT_NE(ActivateDirectly(m_clerkDb).find("has not given its own password"), npos);
+    // A wrong password leaves nothing to enter with.
+    EXPECT_EQ(ActivateAs(m_clerkDb, "чужой"), CPRoleManager::ErrorPassword);
+    EXPECT_NE(ActivateDirectly(m_clerkDb).find("has not given its own password"), npos);
+    EXPECT_EQ(QueryValue(m_clerkDb, "SELECT current_user", Native), m_clerk);
+
+    // The right one: the host's activation takes the ticket the check left, and while that
+    // session is connected, the connections the program opens later take the role too.
+    EXPECT_EQ(ActivateAs(m_clerkDb, ClerkPassword.c_str()), CPRoleManager::ErrorNone);
+    CDatabase later;
+    ASSERT_TRUE(Open(later, m_clerk));
+    EXPECT_EQ(ActivateDirectly(later), "");
+    EXPECT_EQ(QueryValue(later, "SELECT current_user", Native), m_role);
+    // No other login rides on them.
+    EXPECT_NE(ActivateDirectly(m_guestDb).find("is not allowed"), npos);
+
+    // Once those sessions are gone (one closed, one killed by the server), the clerk's
+    // next one needs the password again.
+    const std::string killed = QueryValue(later, "SELECT pg_backend_pid()", Native);
+    m_admin.ExecuteSQL(("SELECT pg_terminate_backend(" + killed + ")").c_str(), Native);
+    WaitForSessionEnd(killed);
+    const std::string closed = QueryValue(m_clerkDb, "SELECT pg_backend_pid()", Native);
+    m_clerkDb.Close();
+    WaitForSessionEnd(closed);
+    ASSERT_TRUE(Open(m_clerkDb, m_clerk));
+    EXPECT_NE(ActivateDirectly(m_clerkDb).find("has not given its own password"), npos);
+
+    // A ticket that is not taken in time lapses: the check passes, the host fails, and a
+    // minute later the ticket is gone.
+    gatehouse::SetPrivRoleHandler({});
+    EXPECT_EQ(ActivateAs(m_clerkDb, ClerkPassword.c_str()), CPRoleManager::ErrorQuery);
+    m_admin.ExecuteSQL("UPDATE tsql.role_login_tickets SET expires = clock_timestamp() - "
+                       "interval '1 second'",
+                       Native);
+    EXPECT_NE(ActivateDirectly(m_clerkDb).find("has not given its own password"), npos);
+    EXPECT_EQ(QueryValue(m_clerkDb, "SELECT current_user", Native), m_clerk);
+}
+
+TEST_F(PrivilegedRoles, AnAdministratorWhoIsNoSuperuserCreatesGrantsAndDrops)
+{
+    // The rights the README names for the administrators of the permissions, and no more.
+    m_admin.ExecuteSQL(
+        ("GRANT EXECUTE ON FUNCTION tsql.create_privileged_role(text, text), "
+         "tsql.drop_privileged_role(text), tsql.set_role_login_password(text, text, text) TO \""
+         + m_manager + "\"; GRANT SELECT, INSERT, UPDATE, DELETE ON dbo.xpriviledgedroles, "
+         "dbo.xlogins_roles TO \"" + m_manager + "\"; GRANT SELECT, DELETE ON dbo.xobjectuser, "
+         "dbo.xuser_permissions, dbo.xuser_policy TO \"" + m_manager + "\"")
+            .c_str(),
+        Native);
+    CDatabase managerDb;
+    ASSERT_TRUE(Open(managerDb, m_manager));
+    EXPECT_EQ(QueryValue(managerDb, "SELECT rolsuper::int + rolcreaterole::int FROM pg_roles "
+                                    "WHERE rolname = current_user",
+                         Native),
+              "0");
+    CPRoleManager manager(&managerDb, nullptr, false);
+    std::string error;
+    EXPECT_TRUE(manager.Create(m_role.c_str(), "Склад")) << (manager.GetErrorString(error), error);
+    EXPECT_EQ(manager.GetStatus(m_role.c_str()), 3u);
+    EXPECT_EQ(QueryValue(m_admin, "SELECT nspowner::regrole::text FROM pg_namespace WHERE "
+                                  "nspname = '" + m_role + "'",
+                         Native),
+              "\"" + m_role + "\"");
+    EXPECT_TRUE(manager.AddUser(m_role.c_str(), m_clerk.c_str(), ClerkPassword.c_str()));
+    EXPECT_EQ(ActivateAs(m_clerkDb, ClerkPassword.c_str()), CPRoleManager::ErrorNone);
+    EXPECT_EQ(QueryValue(m_clerkDb, "SELECT current_user", Native), m_role);
+    m_clerkDb.Close();
+    EXPECT_TRUE(manager.RemoveUser(m_role.c_str(), m_clerk.c_str()));
+    EXPECT_TRUE(manager.Drop(m_role.c_str())) << (manager.GetErrorString(error), error);
+    EXPECT_EQ(manager.GetStatus(m_role.c_str()), 0u);
+    EXPECT_EQ(RoleAndSchemaCount(), "0");
 }
 
 TEST_F(PrivilegedRoles, LoginsAreChangedAndRemoved)

@@ -5,6 +5,7 @@
 
 #include <chm_lib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,10 +25,11 @@ int CollectEntry(chmFile*, chmUnitInfo* info, void* context)
     return CHM_ENUMERATOR_CONTINUE;
 }
 
+// The file's own "::" entries are named without one.
 std::string WithLeadingSlash(std::string_view entry)
 {
     std::string name;
-    if (entry.empty() || entry.front() != '/')
+    if (!entry.starts_with('/') && !entry.starts_with("::"))
         name = "/";
     name += entry;
     return name;
@@ -58,6 +60,23 @@ bool EndsWithNoCase(std::string_view text, std::string_view end)
     return true;
 }
 
+// A little-endian number of the bytes at `at`; 0 beyond their end.
+std::uint64_t LittleEndian(std::string_view bytes, std::size_t at, std::size_t width)
+{
+    std::uint64_t value = 0;
+    if (at + width > bytes.size())
+        return 0;
+    for (std::size_t i = width; i-- > 0;)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// Entries are read in pieces of this size, so memory follows the bytes that really come.
+constexpr LONGUINT64 ReadPiece = 1 << 20;
+// The compressed section is made of frames of 32 KiB; a reset table stating longer blocks
+// is damaged, and the decompressor would make that much of nothing.
+constexpr std::uint64_t CompressedFrame = 32768;
+
 }
 
 struct ChmFile::Impl
@@ -67,9 +86,36 @@ struct ChmFile::Impl
     std::string defaultPage;
     std::string contentsFile;
     std::string indexFile;
+    // How far entries may reach: those of the uncompressed space lie in the file, those of
+    // the compressed one in a section as long as its reset table says and its listed
+    // blocks can make.
+    std::uint64_t fileSize = 0;
+    std::uint64_t compressedSize = 0;
 
     void ReadSystemRecord(const ChmFile& file);
+    void ReadResetTable(const ChmFile& file);
 };
+
+// The reset table of the compressed section: a version, the number of blocks, the size of
+// an entry, the offset of the block list (4 bytes each), then the section's length, its
+// compressed length and the length of a block (8 bytes each). The section is no longer than
+// the blocks the table lists; without a sound table no compressed entry is read.
+void ChmFile::Impl::ReadResetTable(const ChmFile& file)
+{
+    const std::optional<std::string> table = file.Read(
+        "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+        "InstanceData/ResetTable");
+    if (!table)
+        return;
+    const std::uint64_t listed = LittleEndian(*table, 4, 4);
+    const std::uint64_t listAt = LittleEndian(*table, 12, 4);
+    const std::uint64_t length = LittleEndian(*table, 16, 8);
+    const std::uint64_t blockLength = LittleEndian(*table, 32, 8);
+    if (blockLength == 0 || blockLength > CompressedFrame)
+        return;
+    const std::uint64_t held = listAt < table->size() ? (table->size() - listAt) / 8 : 0;
+    compressedSize = std::min(length, std::min(listed, held) * blockLength);
+}
 
 // The system entry is a version (4 bytes) followed by records of a code (2 bytes), a
 // length (2 bytes) and that many bytes; codes 0 to 3 name the contents file, the index
@@ -118,9 +164,14 @@ bool ChmFile::Open(std::string_view path)
     std::error_code failure;
     if (!std::filesystem::is_regular_file(osPath, failure))
         return false;
+    const std::uintmax_t size = std::filesystem::file_size(osPath, failure);
+    if (failure)
+        return false;
     d->handle.reset(chm_open(osPath.c_str()));
     if (!d->handle)
         return false;
+    d->fileSize = size;
+    d->ReadResetTable(*this);
     d->ReadSystemRecord(*this);
     return true;
 }
@@ -143,8 +194,15 @@ std::vector<std::string> ChmFile::Entries() const
     return entries;
 }
 
-std::optional<std::string> ChmFile::Read(std::string_view entry) const
+std::optional<std::string> ChmFile::Read(std::string_view entry, std::string* damage) const
 {
+    const auto damaged = [&](const char* reason) -> std::optional<std::string> {
+        if (damage)
+            *damage = "the entry \"" + std::string(entry) + "\" is damaged: " + reason;
+        return std::nullopt;
+    };
+    if (damage)
+        damage->clear();
     if (!d->handle || entry.find('\0') != std::string_view::npos)
         return std::nullopt;
     const std::string name = WithLeadingSlash(entry);
@@ -153,14 +211,27 @@ std::optional<std::string> ChmFile::Read(std::string_view entry) const
     chmUnitInfo info {};
     if (chm_resolve_object(d->handle.get(), name.c_str(), &info) != CHM_RESOLVE_SUCCESS)
         return std::nullopt;
-    std::string bytes(static_cast<size_t>(info.length), '\0');
-    if (info.length == 0)
-        return bytes;
-    const LONGINT64 read = chm_retrieve_object(d->handle.get(), &info,
-        reinterpret_cast<unsigned char*>(bytes.data()), 0,
-        static_cast<LONGINT64>(info.length));
-    if (read != static_cast<LONGINT64>(info.length))
-        return std::nullopt;
+    // The directory's length is a claim: it is checked against the space it lies in before
+    // anything is taken for it.
+    const std::uint64_t reach = info.space == CHM_UNCOMPRESSED ? d->fileSize
+                              : info.space == CHM_COMPRESSED   ? d->compressedSize
+                                                               : 0;
+    if (info.start > reach || info.length > reach - info.start)
+        return damaged("its length reaches beyond the file");
+    std::string bytes;
+    LONGUINT64 done = 0;
+    while (done < info.length) {
+        const LONGUINT64 piece = std::min(info.length - done, ReadPiece);
+        bytes.resize(static_cast<std::size_t>(done + piece));
+        const LONGINT64 read = chm_retrieve_object(d->handle.get(), &info,
+            reinterpret_cast<unsigned char*>(bytes.data() + done), done,
+            static_cast<LONGINT64>(piece));
+        if (read <= 0)
+            break;
+        done += static_cast<LONGUINT64>(read);
+    }
+    if (done != info.length)
+        return damaged("the file holds fewer bytes than it states");
     return bytes;
 }
 
@@ -225,9 +296,10 @@ bool ChmFile::ExtractTo(std::string_view folder, std::string* error) const
                 return fail("the folder \"" + entry + "\" cannot be made: " + failure.message());
             continue;
         }
-        const std::optional<std::string> bytes = Read(entry);
+        std::string damage;
+        const std::optional<std::string> bytes = Read(entry, &damage);
         if (!bytes)
-            return fail("the entry \"" + entry + "\" cannot be read");
+            return fail(damage.empty() ? "the entry \"" + entry + "\" cannot be read" : damage);
         std::filesystem::create_directories(target.parent_path(), failure);
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));

@@ -71,12 +71,17 @@ QString DecodeEntities(QString value)
     return result;
 }
 
-// The value of one attribute of a tag's text, entities decoded.
-QString Attribute(const QString& tag, const QString& name)
+// The pattern of one attribute, made once: a sitemap asks for the same few on every tag.
+QRegularExpression AttributePattern(const QString& name)
 {
-    const QRegularExpression pattern(QStringLiteral("\\b") + name
+    return QRegularExpression(QStringLiteral("\\b") + name
             + QStringLiteral("\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
         QRegularExpression::CaseInsensitiveOption);
+}
+
+// The value of one attribute of a tag's text, entities decoded.
+QString Attribute(const QString& tag, const QRegularExpression& pattern)
+{
     const QRegularExpressionMatch found = pattern.match(tag);
     if (!found.hasMatch())
         return {};
@@ -128,8 +133,17 @@ std::vector<SitemapEntry> ParseSitemap(const QString& html)
     static const QRegularExpression tag(
         QStringLiteral("<(/?)(ul|object|param)\\b([^>]*)>"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression typeAttribute = AttributePattern(QStringLiteral("type"));
+    static const QRegularExpression nameAttribute = AttributePattern(QStringLiteral("name"));
+    static const QRegularExpression valueAttribute = AttributePattern(QStringLiteral("value"));
     std::vector<SitemapEntry> roots;
-    std::vector<std::vector<SitemapEntry>*> levels {&roots};
+    // The open lists: the entries each adds to and how deep they stand.
+    struct Level
+    {
+        std::vector<SitemapEntry>* entries;
+        std::size_t depth;
+    };
+    std::vector<Level> levels {{&roots, 1}};
     SitemapEntry* current = nullptr;
     bool inSitemapObject = false;
     for (auto tags = tag.globalMatch(html); tags.hasNext();) {
@@ -139,8 +153,13 @@ std::vector<SitemapEntry> ParseSitemap(const QString& html)
         const QString attributes = match.captured(3);
         if (name == QStringLiteral("ul")) {
             if (!closing) {
-                std::vector<SitemapEntry>& level = *levels.back();
-                levels.push_back(level.empty() ? &level : &level.back().children);
+                const Level level = levels.back();
+                // A list before any entry, or past the deepest level, adds to the level it
+                // stands in; its close comes back to it all the same.
+                if (level.entries->empty() || level.depth >= MaxSitemapDepth)
+                    levels.push_back(level);
+                else
+                    levels.push_back({&level.entries->back().children, level.depth + 1});
             } else if (levels.size() > 1) {
                 levels.pop_back();
             }
@@ -149,15 +168,15 @@ std::vector<SitemapEntry> ParseSitemap(const QString& html)
             if (closing) {
                 inSitemapObject = false;
                 current = nullptr;
-            } else if (Attribute(attributes, QStringLiteral("type")).compare(
+            } else if (Attribute(attributes, typeAttribute).compare(
                            QStringLiteral("text/sitemap"), Qt::CaseInsensitive) == 0) {
                 inSitemapObject = true;
-                levels.back()->emplace_back();
-                current = &levels.back()->back();
+                levels.back().entries->emplace_back();
+                current = &levels.back().entries->back();
             }
         } else if (name == QStringLiteral("param") && inSitemapObject && current) {
-            const QString key = Attribute(attributes, QStringLiteral("name"));
-            const QString value = Attribute(attributes, QStringLiteral("value"));
+            const QString key = Attribute(attributes, nameAttribute);
+            const QString value = Attribute(attributes, valueAttribute);
             if (key.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0 && current->name.isEmpty())
                 current->name = value;
             else if (key.compare(QStringLiteral("Local"), Qt::CaseInsensitive) == 0 && current->page.isEmpty())

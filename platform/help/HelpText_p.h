@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct SitemapEntry
     QString page;
     std::vector<SitemapEntry> children;
 };
+
+// Lists nest at most this deep: the contents pane indents each level, and past 32 levels an
+// entry would stand beyond the width of any pane. Entries of deeper lists join the deepest
+// level, so that none is lost and nothing that walks the entries goes deeper.
+inline constexpr std::size_t MaxSitemapDepth = 32;
 
 // The entries of a sitemap (.hhc or .hhk), nested as its lists are.
 std::vector<SitemapEntry> ParseSitemap(const QString& html);

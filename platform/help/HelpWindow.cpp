@@ -82,10 +82,12 @@ public:
             url = document()->baseUrl().resolved(url);
         if (url.scheme() != PageScheme)
             return {};
-        const std::optional<std::string> bytes = m_file.Read(url.path().toStdString());
+        std::string damage;
+        const std::optional<std::string> bytes = m_file.Read(url.path().toStdString(), &damage);
         if (!bytes) {
+            const QString page = url.path().mid(1);
             if (type == QTextDocument::HtmlResource)
-                return MissingPage(url.path().mid(1));
+                return damage.empty() ? MissingPage(page) : DamagedPage(page);
             return {};
         }
         if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource) {
@@ -104,6 +106,14 @@ public:
     {
         return QStringLiteral("<html><body><h3>Страница не найдена</h3><p>В файле помощи нет "
                               "страницы \"%1\".</p></body></html>")
+            .arg(page.toHtmlEscaped());
+    }
+
+    static QString DamagedPage(const QString& page)
+    {
+        return QStringLiteral("<html><body><h3>Страница повреждена</h3><p>Файл помощи "
+                              "указывает для страницы \"%1\" больше данных, чем в нём есть."
+                              "</p></body></html>")
             .arg(page.toHtmlEscaped());
     }
 

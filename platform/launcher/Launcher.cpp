@@ -1,10 +1,13 @@
-// Requests to the desktop through QDesktopServices and QProcess, or to the hook in place.
+// Requests to the desktop through xdg-utils, QDesktopServices and QProcess, or to the hook
+// in place.
 #include "launcher/Launcher.h"
 
 #include <text/Cp1251.h>
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -32,13 +35,44 @@ QString ToQt(std::string_view cp1251)
     return QString::fromStdString(text::Cp1251ToUtf8(cp1251));
 }
 
+// Whether the desktop names a program for the file's type, or for a type it belongs to
+// (a CSV file is text): xdg-mime answers with the program's desktop entry, or nothing.
+bool HasProgramFor(const QString& path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    if (!type.isValid())
+        return false;
+    QStringList types{type.name()};
+    types += type.allAncestors();
+    for (const QString& name : types) {
+        QProcess query;
+        query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"),
+                                                  QStringLiteral("default"), name});
+        if (!query.waitForStarted(5000))
+            return false;
+        if (!query.waitForFinished(5000)) {
+            query.kill();
+            query.waitForFinished(1000);
+            return false;
+        }
+        if (query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
+            && !query.readAllStandardOutput().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 bool Desktop(const Request& request)
 {
     switch (request.target) {
-    case Target::File:
-        // The desktop's services live in the GUI application; without one nothing opens.
-        return QGuiApplication::instance()
-               && QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(request.what)));
+    case Target::File: {
+        // Files open in the GUI application only. The desktop's opener, xdg-open (the one
+        // QDesktopServices starts too), starts whether or not a program takes the file, and
+        // starting it is all that can be seen: the desktop is asked for the program first.
+        const QString path = ToQt(request.what);
+        return QGuiApplication::instance() && HasProgramFor(path)
+               && QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    }
     case Target::Address: {
         const QUrl address(ToQt(request.what), QUrl::StrictMode);
         return QGuiApplication::instance() && address.isValid()

@@ -7,8 +7,11 @@
 #include "odbc/Messages.h"
 #include "odbc/CRecordset.h"
 #include "odbc/Statement.h"
+#include "TransactionControl.h"
 
 #include <sqlext.h>
+#include <text/CaseRules.h>
+#include <text/Cp1251.h>
 #include <text/Secret.h>
 #include <tsql/Rewriter.h>
 
@@ -204,8 +207,17 @@ bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
     text::Wipe(driverText);
     if (result == SQL_NO_DATA)
         return false;
-    if (!SQL_SUCCEEDED(result))
-        throw CDBException::FromHandles(result, connection, nullptr, false);
+    if (!SQL_SUCCEEDED(result)) {
+        CDBException refused = CDBException::FromHandles(result, connection, nullptr, false);
+        // Before a session has its database, the server writes its texts in UTF-8 whatever
+        // the client's code page (a refused password in the server's own language).
+        if (refused.m_strError.end()
+                != std::find_if(refused.m_strError.begin(), refused.m_strError.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; })
+            && text::IsValidUtf8(refused.m_strError))
+            refused.m_strError = text::Utf8ToCp1251(refused.m_strError);
+        throw refused;
+    }
 
     m_hdbc = connection;
     connection = SQL_NULL_HDBC;
@@ -474,9 +486,35 @@ std::string_view CDatabase::StatementText(std::string_view text, odbc::TextDiale
                            "State:25P02,Native:0,Origin:\n");
     if (m_dialect == odbc::ServerDialect::PostgreSql && dialect == odbc::TextDialect::TSql) {
         d->rewriter.Rewrite(text, rewrite);
-        return rewrite.text;
+    } else {
+        rewrite.Clear();
+        rewrite.text.assign(text);
     }
-    rewrite.Clear();
-    rewrite.text.assign(text);
+    // A COMMIT or ROLLBACK of the text would end the transaction half way, and the driver
+    // would begin another for what follows, which the layer would take for its own.
+    if (m_bTransactionPending && m_dialect == odbc::ServerDialect::PostgreSql
+        && rewrite.error.empty()) {
+        const std::string_view control = odbc::detail::TransactionControlWord(rewrite.text);
+        if (!control.empty())
+            throw CDBException(
+                SQL_ERROR,
+                odbc::MessageText(odbc::Message::TransactionStatementRefused,
+                                  {text::ToUpper(control)}),
+                "State:25000,Native:0,Origin:\n");
+    }
     return rewrite.text;
+}
+
+void CDatabase::CheckTransactionHolds()
+{
+    if (!m_bTransactionPending || m_dialect != odbc::ServerDialect::PostgreSql)
+        return;
+    if (m_transactionLost)
+        throw CDBException(SQL_ERROR, odbc::MessageText(odbc::Message::TransactionLost),
+                           "State:25P02,Native:0,Origin:\n");
+    if (TransactionSurvives())
+        return;
+    LoseTransaction();
+    throw CDBException(SQL_ERROR, odbc::MessageText(odbc::Message::TransactionEndedUnseen),
+                       "State:25P02,Native:0,Origin:\n");
 }

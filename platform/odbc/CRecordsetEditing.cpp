@@ -44,7 +44,10 @@ void CRecordset::PrepareEditing()
     const odbc::ServerDialect dialect = m_pDatabase->Dialect();
     if (!d->table) {
         auto table = std::make_unique<RecordsetTable>();
-        if (!odbc::detail::FindBaseTable(*d->statement, visible, *table)) {
+        // A table the query names twice (a self-join) gives its columns from either of
+        // its rows, and the row's key names only one of them.
+        if (!odbc::detail::FindBaseTable(*d->statement, visible, *table)
+            || odbc::detail::TableReferences(d->rewrite.text, *table) > 1) {
             m_bUpdatable = m_bAppendable = false;
             return;
         }

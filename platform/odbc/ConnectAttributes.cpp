@@ -204,21 +204,77 @@ bool IsPostgresDriverName(std::string_view driver)
            || text::FindNoCase(driver, "psqlodbc") != std::string_view::npos;
 }
 
+// Appends the value with a backslash before each character of `special`, as libpq reads
+// its quoted values and the lines of its password file.
+void AppendEscaped(std::string& out, std::string_view value, std::string_view special)
+{
+    for (char c : value) {
+        if (special.find(c) != std::string_view::npos)
+            out += '\\';
+        out += c;
+    }
+}
+
 // libpq's quoting of a connection parameter value.
 std::string LibpqQuote(std::string_view value)
 {
     std::string out = "'";
-    for (char c : value) {
-        if (c == '\'' || c == '\\')
-            out += '\\';
-        out += c;
-    }
+    AppendEscaped(out, value, "'\\");
     out += '\'';
     return out;
 }
 
-constexpr char ClientEncodingSetting[] = "SET client_encoding TO 'WIN1251'";
+// The keys under which the PostgreSQL driver takes a password.
+constexpr const char* PasswordKeys[] = {"PWD", "Password"};
 
+constexpr char ClientEncodingSetting[] = "SET client_encoding TO 'WIN1251'";
+// A backslash in a string is a character, as in T-SQL: the server then finds the end of
+// every string where the rewriter and the checks of statement texts find it. Set last, so
+// that no setting of the caller's, the database's or the role's turns it off.
+constexpr char StandardStringsSetting[] = "SET standard_conforming_strings TO on";
+
+}
+
+bool IsPostgreSqlConnect(const ConnectAttributes& attributes)
+{
+    std::string driver;
+    if (!attributes.Get("Driver", driver)) {
+        std::string dataSource;
+        if (attributes.Get("DSN", dataSource))
+            driver = DataSourceDriver(dataSource);
+    }
+    return IsPostgresDriverName(driver);
+}
+
+bool ConnectPassword(const ConnectAttributes& attributes, std::string& password)
+{
+    for (const char* key : PasswordKeys)
+        if (attributes.Get(key, password) && !password.empty())
+            return true;
+    password.clear();
+    return false;
+}
+
+std::string WithPasswordFile(ConnectAttributes attributes, std::string_view passwordFile)
+{
+    for (const char* key : PasswordKeys)
+        attributes.Remove(key);
+    std::string libpq;
+    attributes.Get("pqopt", libpq);
+    libpq += std::string(libpq.empty() ? "" : " ") + "passfile=" + LibpqQuote(passwordFile);
+    attributes.Set("pqopt", libpq);
+    return attributes.ToString();
+}
+
+bool PasswordFileLine(std::string_view password, std::string& line)
+{
+    line.clear();
+    if (password.find_first_of("\r\n") != std::string_view::npos)
+        return false;
+    line = "*:*:*:*:";
+    AppendEscaped(line, password, ":\\");
+    line += '\n';
+    return true;
 }
 
 std::string DriverConnectString(std::string_view callerText, bool readOnly)
@@ -227,20 +283,15 @@ std::string DriverConnectString(std::string_view callerText, bool readOnly)
     if (text.substr(0, 5) == "ODBC;")
         text.remove_prefix(5);
     ConnectAttributes attributes(text);
-    std::string driver;
-    if (!attributes.Get("Driver", driver)) {
-        std::string dataSource;
-        if (attributes.Get("DSN", dataSource))
-            driver = DataSourceDriver(dataSource);
-    }
-    if (!IsPostgresDriverName(driver))
+    if (!IsPostgreSqlConnect(attributes))
         return attributes.ToString();
 
     std::string settings;
     if (!attributes.Get("ConnSettings", settings))
-        attributes.Set("ConnSettings", ClientEncodingSetting);
+        settings = ClientEncodingSetting;
     else if (text::FindNoCase(settings, "client_encoding") == std::string::npos)
-        attributes.Set("ConnSettings", std::string(ClientEncodingSetting) + ";" + settings);
+        settings = std::string(ClientEncodingSetting) + ";" + settings;
+    attributes.Set("ConnSettings", settings + ";" + StandardStringsSetting);
 
     static constexpr std::array<std::pair<const char*, const char*>, 7> Defaults = {{
         {"TextAsLongVarchar", "0"},

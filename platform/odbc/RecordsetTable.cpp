@@ -7,8 +7,11 @@
 #include "odbc/Statement.h"
 
 #include <sqlext.h>
+#include <text/CaseRules.h>
+#include <tsql/Tokenizer.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 
 namespace odbc::detail {
@@ -102,6 +105,126 @@ bool FindBaseTable(Statement& statement, unsigned columns, RecordsetTable& table
         table.columns[c - 1] = TextAttribute(statement, column, SQL_DESC_BASE_COLUMN_NAME);
     }
     return found;
+}
+
+namespace {
+
+// A name token as the name it stands for: a quoted one without its quotes.
+std::string NameOf(std::string_view token, tsql::TokenKind kind)
+{
+    if (kind != tsql::TokenKind::QuotedIdentifier || token.size() < 2)
+        return std::string(token);
+    const char close = token.front() == '[' ? ']' : '"';
+    std::string name;
+    for (std::size_t i = 1; i + 1 < token.size(); ++i) {
+        name += token[i];
+        if (token[i] == close && token[i + 1] == close)
+            ++i;
+    }
+    return name;
+}
+
+// The schema a text names, as the driver reports it: the session's own pg_temp is
+// pg_temp_<n>.
+bool SameSchema(std::string_view written, std::string_view reported)
+{
+    return text::EqualNoCase(written, reported)
+           || (text::EqualNoCase(written, "pg_temp") && reported.substr(0, 8) == "pg_temp_");
+}
+
+}
+
+std::size_t TableReferences(std::string_view query, const RecordsetTable& table)
+{
+    std::vector<tsql::Token> all;
+    tsql::Tokenize(query, all);
+    std::vector<tsql::Token> tokens;
+    for (const tsql::Token& token : all)
+        if (tsql::IsSignificant(token))
+            tokens.push_back(token);
+    auto text = [&](std::size_t t) { return tsql::TokenText(query, tokens[t]); };
+    auto isWord = [&](std::size_t t, std::initializer_list<std::string_view> words) {
+        if (t >= tokens.size() || tokens[t].kind != tsql::TokenKind::Identifier)
+            return false;
+        for (std::string_view word : words)
+            if (text::EqualNoCase(text(t), word))
+                return true;
+        return false;
+    };
+    auto isMark = [&](std::size_t t, std::string_view mark) {
+        return t < tokens.size() && tokens[t].kind == tsql::TokenKind::Punctuation
+               && text(t) == mark;
+    };
+    auto isName = [&](std::size_t t) {
+        return t < tokens.size()
+               && (tokens[t].kind == tsql::TokenKind::Identifier
+                   || tokens[t].kind == tsql::TokenKind::QuotedIdentifier);
+    };
+
+    // One level of parentheses: whether it is read at all (a condition's subquery or a
+    // function's arguments are not), whether it is in a FROM list, and whether the next
+    // token begins an item of the list.
+    struct Level
+    {
+        bool read = true;
+        bool inFrom = false;
+        bool itemStart = false;
+    };
+    std::vector<Level> levels(1);
+    std::size_t count = 0;
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        Level& level = levels.back();
+        if (isMark(t, "(")) {
+            Level inner;
+            // A parenthesised item (a join, a subquery) or a WITH query's body is read.
+            inner.read = level.read
+                         && ((level.inFrom && level.itemStart)
+                             || (t > 0 && isWord(t - 1, {"as", "materialized"})));
+            inner.inFrom = inner.itemStart = inner.read && level.inFrom && level.itemStart;
+            level.itemStart = false;
+            levels.push_back(inner);
+            continue;
+        }
+        if (isMark(t, ")")) {
+            if (levels.size() > 1)
+                levels.pop_back();
+            continue;
+        }
+        if (!level.read)
+            continue;
+        if (isMark(t, ",")) {
+            level.itemStart = level.inFrom;
+            continue;
+        }
+        if (isWord(t, {"select"})) {
+            level.inFrom = level.itemStart = false;
+        } else if (isWord(t, {"from"}) && !isWord(t - 1, {"distinct"})) {
+            level.inFrom = level.itemStart = true;
+        } else if (isWord(t, {"join"})) {
+            level.itemStart = level.inFrom;
+        } else if (isWord(t, {"where", "group", "having", "order", "limit", "offset", "fetch",
+                               "for", "window", "union", "intersect", "except", "returning"})) {
+            level.inFrom = level.itemStart = false;
+        } else if (isWord(t, {"lateral", "only"})) {
+            // They come before an item, which follows.
+        } else if (level.inFrom && level.itemStart && isName(t)) {
+            std::size_t last = t;
+            while (isMark(last + 1, ".") && isName(last + 2))
+                last += 2;
+            level.itemStart = false;
+            const bool function = isMark(last + 1, "(");
+            const bool named =
+                text::EqualNoCase(NameOf(text(last), tokens[last].kind), table.name)
+                && (last == t
+                    || SameSchema(NameOf(text(last - 2), tokens[last - 2].kind), table.schema));
+            if (!function && named)
+                ++count;
+            t = last;
+        } else {
+            level.itemStart = false;
+        }
+    }
+    return count;
 }
 
 bool FindKey(CDatabase& database, RecordsetTable& table)

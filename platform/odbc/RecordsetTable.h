@@ -39,6 +39,11 @@ struct RecordsetTable
 // The base table of the result on `statement` (its first `columns` columns): false when
 // no column has one, or when columns come from more than one table.
 bool FindBaseTable(Statement& statement, unsigned columns, RecordsetTable& table);
+// How many times the query names the table as an item of a FROM list whose columns can
+// reach its result (its own FROM, joins, subqueries and WITH queries there, not subqueries
+// of a condition or of the select list). A result over a table named twice (a self-join)
+// tells its columns' table but not which of its rows each comes from.
+std::size_t TableReferences(std::string_view query, const RecordsetTable& table);
 // The key of the table; false when rows cannot be told apart (a view without a key, or
 // a table of SQL Server without a primary key or unique index).
 bool FindKey(CDatabase& database, RecordsetTable& table);

@@ -4,6 +4,7 @@
 #include "IniDocument_p.h"
 
 #include <folders/Folders.h>
+#include <folders/WholeFile.h>
 #include <text/CaseRules.h>
 #include <text/Cp1251.h>
 #include <text/Hex.h>
@@ -86,20 +87,6 @@ bool ReadAll(int fd, std::string& bytes)
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // The mark some editors put at the start of a UTF-8 file; it is no part of the first line.
@@ -205,13 +192,9 @@ bool Modify(const std::string& file, Encoding encoding,
             return false;
 
     std::string bytes;
-    mode_t mode = 0644;
     {
         FileDescriptor current(::open(osPath.c_str(), O_RDONLY | O_CLOEXEC));
         if (current.Get() >= 0) {
-            struct stat st{};
-            if (::fstat(current.Get(), &st) == 0)
-                mode = st.st_mode & 07777;
             if (!ReadAll(current.Get(), bytes))
                 return false;
         } else if (errno != ENOENT) {
@@ -222,20 +205,12 @@ bool Modify(const std::string& file, Encoding encoding,
     if (!edit(document))
         return true;
 
-    const std::string temporary = osPath + ".tmp." + std::to_string(::getpid());
-    FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-    if (out.Get() < 0)
-        return false;
     // A file that had the mark keeps it, as it keeps its line breaks.
-    const bool written = WriteAll(out.Get(), Encode(document.Serialize(), encoding,
-                                                    HasUtf8Mark(bytes, encoding)))
-                         && ::fsync(out.Get()) == 0;
+    folders::WholeFile out(osPath);
     struct stat st{};
-    const bool closed = ::fstat(out.Get(), &st) == 0 && ::close(out.Release()) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), osPath.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (!out.Write(Encode(document.Serialize(), encoding, HasUtf8Mark(bytes, encoding)))
+        || !out.Commit() || ::stat(osPath.c_str(), &st) != 0)
         return false;
-    }
     Cache().Store(osPath, encoding, StampOf(st), std::move(document));
     return true;
 }

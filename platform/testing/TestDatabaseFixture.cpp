@@ -101,7 +101,9 @@ void Setup(const std::string& file)
         throw;
     }
     fs::remove_all(secrets);
-    RunCluster("start " + ShellQuote(folder));
+    // The server speaks the system's own language, Russian, where the machine has its
+    // locale, whatever the language of the one who runs the tests.
+    RunCluster("start " + ShellQuote(folder) + " ru");
 
     fs::create_directories(fs::path(file).parent_path());
     {

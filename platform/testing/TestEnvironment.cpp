@@ -205,4 +205,23 @@ bool FileExists(const std::string& path)
     return fs::exists(path, error);
 }
 
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
+{
+    if (::getrlimit(RLIMIT_FSIZE, &m_previous) != 0)
+        throw std::runtime_error("the file size limit cannot be read");
+    m_previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = m_previous;
+    limited.rlim_cur = static_cast<rlim_t>(bytes);
+    if (::setrlimit(RLIMIT_FSIZE, &limited) != 0) {
+        std::signal(SIGXFSZ, m_previousSignal);
+        throw std::runtime_error("the file size limit cannot be set");
+    }
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_previousSignal);
+}
+
 }

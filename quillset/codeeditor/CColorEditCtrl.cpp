@@ -8,6 +8,7 @@
 #include "quillset/SECEditCtrlPrinter.h"
 #include "quillset/SECEditEx.h"
 
+#include <text/Format.h>
 #include <ui/CWaitCursor.h>
 #include <ui/CommandRouter.h>
 #include <ui/Documents.h>
@@ -257,11 +258,14 @@ void CColorEditCtrl::Paste()
     m_controller->EditPaste();
 }
 
-bool CColorEditCtrl::MayReplaceText()
+bool CColorEditCtrl::MayReplaceText(const std::string& file)
 {
+    if (!m_edit || m_edit->GetTextLength() == 0)
+        return true;
     CSetResourceHandle resources(&quillset::Resources());
-    return ui::MessageBox(this, ui::LoadString(18580), nullptr,
-                          MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return ui::MessageBox(this, text::Format(ui::LoadString(18581).c_str(), file.c_str()),
+                          nullptr, MB_YESNO | MB_ICONQUESTION)
+           == IDYES;
 }
 
 int CColorEditCtrl::FileRequest(int code, const char* path)
@@ -281,7 +285,17 @@ int CColorEditCtrl::FileRequest(int code, const char* path)
                              GetFilterFiles(true).c_str(), this);
         if (dialog.DoModal() != IDOK)
             return 0;
-        return SaveFile(dialog.GetPathName().c_str()) ? 1 : 0;
+        const std::string path = dialog.GetPathName();
+        if (SaveFile(path.c_str()))
+            return 1;
+        // A write that failed is told; a save the user declined at the encoding question
+        // is not.
+        if (m_edit && !m_edit->WasSaveDeclined()) {
+            CSetResourceHandle resources(&quillset::Resources());
+            ui::MessageBox(this, text::Format(ui::LoadString(18197).c_str(), path.c_str()),
+                           nullptr, MB_OK | MB_ICONEXCLAMATION);
+        }
+        return 0;
     }
     case 4:
         SECEditCtrlPrinter(this).Print(false);

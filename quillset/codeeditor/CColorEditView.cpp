@@ -50,7 +50,7 @@ int CColorEditView::FileRequest(int code, const char* path)
     return done ? 1 : 0;
 }
 
-bool CColorEditView::MayReplaceText()
+bool CColorEditView::MayReplaceText(const std::string&)
 {
     return m_document.SaveModified();
 }

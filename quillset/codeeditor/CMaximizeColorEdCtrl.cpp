@@ -118,8 +118,9 @@ bool CMaxColorEditDlg::CopyEdit(bool toDialog)
             source->SetModify(true);
     } else if (m_text) {
         *m_text = editor->GetWindowText();
-    } else {
-        editor->FileRequest(3, nullptr);
+    } else if (!editor->FileRequest(3, nullptr)) {
+        // Cancelled or not written: the dialog stays open with the text.
+        return false;
     }
     m_strFileName = editor->GetFileName();
     return true;

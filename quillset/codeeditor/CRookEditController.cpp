@@ -587,8 +587,8 @@ bool SECEditController::OnDropFiles(const QMimeData& data)
     if (IsReadOnly() || !GetFileList(&data, files)
         || !GetFirsFileExt(files, NonTextExtensions, &file, true) || !m_window)
         return false;
-    // A file list replaces the whole text: changed text is not dropped without asking.
-    if (m_model.IsModified() && !m_window->MayReplaceText())
+    // A file list replaces the whole text, which is not lost without asking.
+    if (!m_window->MayReplaceText(file))
         return false;
     return m_window->FileRequest(0, file.c_str()) != 0;
 }

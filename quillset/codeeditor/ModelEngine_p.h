@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace quillset::detail {
 
@@ -33,6 +34,8 @@ public:
     long CharactersBetween(long from, long to) const;
     // Code page 1251 text of a byte range.
     std::string Text(long from, long to) const;
+    // The document's own UTF-8 bytes, valid until the next change.
+    std::string_view WholeText() const;
 
 private:
     std::unique_ptr<QsciScintilla> m_editor;

@@ -75,6 +75,14 @@ void ModelEngine::LineColumnOf(long position, int& line, int& column) const
     column = static_cast<int>(CharactersBetween(LineStart(line), position));
 }
 
+std::string_view ModelEngine::WholeText() const
+{
+    const char* bytes =
+        reinterpret_cast<const char*>(Send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return bytes ? std::string_view(bytes, static_cast<std::size_t>(Length()))
+                 : std::string_view();
+}
+
 std::string ModelEngine::Text(long from, long to) const
 {
     if (to <= from)
@@ -91,33 +99,129 @@ using quillset::detail::ModelEngine;
 
 namespace {
 
-// Code page 1251 text of a file's bytes: marked UTF-8 or UTF-16, valid UTF-8 with
-// characters beyond ASCII, or code page 1251 bytes as they are.
-std::string DecodeFileBytes(const QByteArray& bytes)
+using Encoding = SECEdit::FileEncoding;
+
+char16_t Utf16Unit(const unsigned char* u, qsizetype i, bool little)
+{
+    return little ? char16_t(u[i] | (u[i + 1] << 8)) : char16_t((u[i] << 8) | u[i + 1]);
+}
+
+// Every surrogate of the text is one of a pair.
+bool IsWellFormedUtf16(const unsigned char* u, qsizetype n, bool little)
+{
+    for (qsizetype i = 0; i + 1 < n; i += 2) {
+        const char16_t unit = Utf16Unit(u, i, little);
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            return false;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 3 >= n)
+                return false;
+            const char16_t next = Utf16Unit(u, i + 2, little);
+            if (next < 0xDC00 || next > 0xDFFF)
+                return false;
+            i += 2;
+        }
+    }
+    return true;
+}
+
+// UTF-16 without a mark, told by its zero bytes (text files of the other encodings hold
+// none); the byte order is the one the zero bytes of ASCII characters favour, as long as
+// the text reads in it. 1 little-endian, 2 big-endian, 0 neither.
+int UnmarkedUtf16(const unsigned char* u, qsizetype n)
+{
+    if (n < 2 || n % 2 != 0)
+        return 0;
+    qsizetype evenZeros = 0, oddZeros = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (u[i] == 0)
+            ++(i % 2 == 0 ? evenZeros : oddZeros);
+    if (evenZeros + oddZeros == 0)
+        return 0;
+    const bool little = oddZeros >= evenZeros;
+    if (IsWellFormedUtf16(u, n, little))
+        return little ? 1 : 2;
+    if (IsWellFormedUtf16(u, n, !little))
+        return little ? 2 : 1;
+    return 0;
+}
+
+std::string Utf16ToUtf8(const unsigned char* u, qsizetype n, bool little)
+{
+    QString unicode;
+    unicode.reserve(n / 2);
+    for (qsizetype i = 0; i + 1 < n; i += 2)
+        unicode.append(QChar(Utf16Unit(u, i, little)));
+    return unicode.toStdString();
+}
+
+// The text of a file's bytes as UTF-8, and the encoding they are in: marked UTF-8 or
+// UTF-16, UTF-16 by its zero bytes, valid UTF-8 with characters beyond ASCII, or code page
+// 1251 bytes as they are.
+std::string DecodeFileBytes(const QByteArray& bytes, Encoding& encoding)
 {
     const auto* u = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    if (n >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF)
-        return text::Utf8ToCp1251(std::string_view(bytes.constData() + 3, n - 3));
+    if (n >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) {
+        encoding = Encoding::Utf8WithMark;
+        return std::string(bytes.constData() + 3, static_cast<std::size_t>(n - 3));
+    }
     if (n >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
         const bool little = u[0] == 0xFF;
-        QString unicode;
-        unicode.reserve(n / 2);
-        for (qsizetype i = 2; i + 1 < n; i += 2)
-            unicode.append(QChar(little ? char16_t(u[i] | (u[i + 1] << 8))
-                                        : char16_t((u[i] << 8) | u[i + 1])));
-        return ui::FromQString(unicode);
+        encoding = little ? Encoding::Utf16LittleEndianWithMark
+                          : Encoding::Utf16BigEndianWithMark;
+        return Utf16ToUtf8(u + 2, n - 2, little);
     }
-    const std::string_view view(bytes.constData(), n);
+    if (const int unmarked = UnmarkedUtf16(u, n)) {
+        encoding = unmarked == 1 ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
+        return Utf16ToUtf8(u, n, unmarked == 1);
+    }
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(n));
     bool beyondAscii = false;
     for (unsigned char c : view)
         if (c >= 0x80) {
             beyondAscii = true;
             break;
         }
-    if (beyondAscii && text::IsValidUtf8(view))
-        return text::Utf8ToCp1251(view);
-    return std::string(view);
+    if (beyondAscii && text::IsValidUtf8(view)) {
+        encoding = Encoding::Utf8;
+        return std::string(view);
+    }
+    encoding = Encoding::Cp1251;
+    return text::Cp1251ToUtf8(view);
+}
+
+std::string Utf16Bytes(const std::string& utf8, bool little, bool mark)
+{
+    const QString unicode = QString::fromStdString(utf8);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(unicode.size() + 1) * 2);
+    const auto put = [&](char16_t unit) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    };
+    if (mark)
+        put(0xFEFF);
+    for (QChar c : unicode)
+        put(c.unicode());
+    return bytes;
+}
+
+// The bytes of a UTF-8 text in a file encoding.
+std::string EncodeFileText(const std::string& utf8, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Cp1251: return text::Utf8ToCp1251(utf8);
+    case Encoding::Utf8: return utf8;
+    case Encoding::Utf8WithMark: return "\xEF\xBB\xBF" + utf8;
+    case Encoding::Utf16LittleEndian: return Utf16Bytes(utf8, true, false);
+    case Encoding::Utf16LittleEndianWithMark: return Utf16Bytes(utf8, true, true);
+    case Encoding::Utf16BigEndian: return Utf16Bytes(utf8, false, false);
+    case Encoding::Utf16BigEndianWithMark: return Utf16Bytes(utf8, false, true);
+    }
+    return text::Utf8ToCp1251(utf8);
 }
 
 }
@@ -229,8 +333,13 @@ void SECEdit::SetReadOnly(bool on)
 
 void SECEdit::LoadText(std::string&& cp1251)
 {
-    const std::string utf8 = text::Cp1251ToUtf8(cp1251);
+    std::string utf8 = text::Cp1251ToUtf8(cp1251);
     cp1251.clear();
+    LoadTextUtf8(std::move(utf8));
+}
+
+void SECEdit::LoadTextUtf8(std::string&& utf8)
+{
     const bool readOnly = GetReadOnly();
     SetReadOnly(false);
     m_engine->Send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
@@ -238,13 +347,14 @@ void SECEdit::LoadText(std::string&& cp1251)
     m_engine->Send(QsciScintillaBase::SCI_MARKERDELETEALL, static_cast<unsigned long>(-1));
     m_engine->Editor().SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
                                      static_cast<unsigned long>(utf8.size()), utf8.data());
+    utf8.clear();
     m_engine->Send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     m_engine->Send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     m_engine->Send(QsciScintillaBase::SCI_SETSAVEPOINT);
     SetReadOnly(readOnly);
 }
 
-bool SECEdit::ReadTextFile(const char* path, std::string& cp1251)
+bool SECEdit::ReadTextFile(const char* path, std::string& utf8, FileEncoding& encoding)
 {
     if (!path || !*path)
         return false;
@@ -254,16 +364,18 @@ bool SECEdit::ReadTextFile(const char* path, std::string& cp1251)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    cp1251 = DecodeFileBytes(bytes);
+    utf8 = DecodeFileBytes(bytes, encoding);
     return true;
 }
 
 int SECEdit::ReadFile(const char* path)
 {
     std::string textRead;
-    if (!ReadTextFile(path, textRead))
+    FileEncoding encoding = FileEncoding::Cp1251;
+    if (!ReadTextFile(path, textRead, encoding))
         return 0;
-    LoadText(std::move(textRead));
+    LoadTextUtf8(std::move(textRead));
+    m_fileEncoding = encoding;
     SetModified(false);
     return 1;
 }
@@ -272,12 +384,19 @@ int SECEdit::SaveFile(const char* path)
 {
     if (!path || !*path)
         return 0;
-    // Unbuffered and whole: a write cut short by a full disk or a size limit leaves the
-    // old file.
-    if (!quillset::WriteFileWhole(path, GetEditText()))
+    // Whole: a write cut short by a full disk or a size limit leaves the old file.
+    if (!quillset::WriteFileWhole(path, EncodeFileText(GetEditTextUtf8(), m_fileEncoding)))
         return 0;
     SetModified(false);
     return 1;
+}
+
+bool SECEdit::CanSaveWithoutLoss() const
+{
+    if (m_fileEncoding != FileEncoding::Cp1251)
+        return true;
+    const std::string utf8 = GetEditTextUtf8();
+    return text::Cp1251ToUtf8(text::Utf8ToCp1251(utf8)) == utf8;
 }
 
 int SECEdit::Insert(SECEditLineColPair& where, const char* text, int length)
@@ -354,10 +473,12 @@ std::string SECEdit::GetLineWithBreak(int line) const
 
 std::string SECEdit::GetEditText() const
 {
-    const long length = m_engine->Length();
-    const char* bytes =
-        reinterpret_cast<const char*>(m_engine->Send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return bytes ? text::Utf8ToCp1251(std::string_view(bytes, length)) : std::string();
+    return text::Utf8ToCp1251(m_engine->WholeText());
+}
+
+std::string SECEdit::GetEditTextUtf8() const
+{
+    return std::string(m_engine->WholeText());
 }
 
 void SECEdit::SetEditText(std::string_view text)

@@ -45,13 +45,16 @@ int SECEditEx::ReadFile(const char* path)
     const bool correctMsg = m_bCorrectMsg;
     m_bCorrectMsg = false;
     std::string textRead;
-    if (!ReadTextFile(path, textRead)) {
+    FileEncoding encoding = FileEncoding::Cp1251;
+    if (!ReadTextFile(path, textRead, encoding)) {
         m_bCorrectMsg = correctMsg;
         return 0;
     }
     // Lone carriage returns and line feeds become pairs; the file opens as changed then.
+    // (Neither byte occurs inside a UTF-8 character, so the text is corrected as it is.)
     const bool corrected = CorrectNextLineChars(textRead);
-    LoadText(std::move(textRead));
+    LoadTextUtf8(std::move(textRead));
+    SetFileEncoding(encoding);
     SetModified(corrected);
     FreeUndoBuffers();
     m_bCorrectMsg = corrected;
@@ -64,9 +67,24 @@ int SECEditEx::ReadFile(const char* path)
 
 int SECEditEx::SaveFile(const char* path)
 {
+    // A text with characters code page 1251 does not have is not cut down to it unasked:
+    // it goes into UTF-8, or into code page 1251 with "?" for them, or is not saved.
+    const FileEncoding encoding = GetFileEncoding();
+    m_saveDeclined = false;
+    if (path && *path && !CanSaveWithoutLoss()) {
+        CSetResourceHandle resources(&quillset::Resources());
+        switch (ui::AppMessageBox(ui::LoadString(18582).c_str(),
+                                  MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES: SetFileEncoding(FileEncoding::Utf8); break;
+        case IDNO: break;
+        default: m_saveDeclined = true; return 0;
+        }
+    }
     CWaitCursor wait;
-    if (!SECEdit::SaveFile(path))
+    if (!SECEdit::SaveFile(path)) {
+        SetFileEncoding(encoding);
         return 0;
+    }
     SetModified(false);
     SetFileNameExt(path);
     SaveCfgExt();
@@ -169,7 +187,8 @@ void SECEditEx::Copy(const SECEdit* source)
     SetSyntaxColoring(source->GetSyntaxColoring());
     const bool readOnly = GetReadOnly();
     SetReadOnly(false);
-    LoadText(source->GetEditText());
+    LoadTextUtf8(source->GetEditTextUtf8());
+    SetFileEncoding(source->GetFileEncoding());
     for (int flag = 0; flag < 32; ++flag) {
         DeleteAllItemDataFlag(flag);
         int previous = -1;

@@ -349,8 +349,10 @@ bool CMaxEditDlg::CopyEdit(bool toDialog)
             source->SetModify(true);
     } else if (m_text) {
         *m_text = editor->GetWindowText();
-    } else {
-        editor->Router().Route(CMultiEditEx::SaveAsCommand);
+    } else if (!editor->OnFileSave()) {
+        // The text of a file goes back only as that file: a save cancelled or failed
+        // leaves the dialog open.
+        return false;
     }
     m_strFileName = editor->GetFileName();
     return true;
@@ -358,8 +360,8 @@ bool CMaxEditDlg::CopyEdit(bool toDialog)
 
 void CMaxEditDlg::OnOK()
 {
-    CopyEdit(false);
-    CDialog::OnOK();
+    if (CopyEdit(false))
+        CDialog::OnOK();
 }
 
 void CMaxEditDlg::OnCancel()
@@ -373,8 +375,8 @@ void CMaxEditDlg::OnCancel()
     switch (ui::MessageBox(this, ui::LoadString(18553), nullptr,
                            MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
-        CopyEdit(false);
-        CDialog::OnOK();
+        if (CopyEdit(false))
+            CDialog::OnOK();
         break;
     case IDNO:
         CDialog::OnCancel();

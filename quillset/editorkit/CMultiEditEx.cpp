@@ -217,9 +217,12 @@ bool CMultiEditEx::SaveFile(const std::string& name)
     const std::string target = name.empty() ? m_strFileName : name;
     if (target.empty())
         return false;
-    // Written beside the old file and put in its place only when whole.
+    // Written beside the old file and put in its place only when whole; the text takes
+    // the new name only once it is there.
+    if (!quillset::WriteFileWhole(target, GetWindowText()))
+        return false;
     m_strFileName = target;
-    return quillset::WriteFileWhole(target, GetWindowText());
+    return true;
 }
 
 std::string CMultiEditEx::GetFilterFiles()
@@ -260,10 +263,10 @@ void CMultiEditEx::OnFileOpen()
     moveCursor(QTextCursor::Start);
 }
 
-void CMultiEditEx::OnFileSave()
+bool CMultiEditEx::OnFileSave()
 {
     if (!HoldsText())
-        return;
+        return false;
     const int start = textCursor().selectionStart(), end = textCursor().selectionEnd();
     std::string ext;
     std::string title;
@@ -275,12 +278,21 @@ void CMultiEditEx::OnFileSave()
     CFileDialogEx dialog(false, ext.empty() ? nullptr : ext.c_str(),
                          m_strFileName.empty() ? nullptr : m_strFileName.c_str(),
                          GetFilterFiles().c_str(), this);
-    if (dialog.DoModal() == IDOK)
-        SaveFile(dialog.GetPathName());
+    bool saved = false;
+    if (dialog.DoModal() == IDOK) {
+        const std::string path = dialog.GetPathName();
+        saved = SaveFile(path);
+        if (!saved) {
+            CSetResourceHandle resources(&quillset::Resources());
+            ui::MessageBox(this, text::Format(ui::LoadString(18197).c_str(), path.c_str()),
+                           nullptr, MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
     QTextCursor cursor = textCursor();
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+    return saved;
 }
 
 void CMultiEditEx::SetWindowText(const std::string& text)
@@ -429,8 +441,7 @@ int CMultiEditEx::FileRequest(int code, const char* path)
         return 1;
     case 2:
     case 3:
-        OnFileSave();
-        return 1;
+        return OnFileSave() ? 1 : 0;
     default:
         return 0;
     }

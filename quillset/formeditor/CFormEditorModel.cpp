@@ -236,6 +236,7 @@ int CFormEditorModel::SetFormSize(QSize size)
 {
     if (!m_formWnd)
         return 1;
+    size = size.boundedTo(GetFormMaxSize());
     const CFormSizeInfo info{m_formWnd.get(), size.width(), size.height()};
     for (auto& item : m_items)
         item->OnFormSizeChanged(info);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QHelpEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -96,6 +97,7 @@ CFormWnd::CFormWnd(CFormEditorModel& model)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     qApp->installEventFilter(this);
+    RebuildBackground();
 }
 
 CFormWnd::~CFormWnd()
@@ -238,10 +240,20 @@ void CFormWnd::UpdateCursor(QPoint point)
 void CFormWnd::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (m_backBitmap.isNull())
-        painter.fillRect(event->rect(), ui::ToQColor(m_backColor));
-    else
-        painter.drawImage(event->rect(), m_backBitmap, event->rect());
+    const QRect area = event->rect();
+    painter.fillRect(area, m_backBrush);
+    if (!m_sparseGrid)
+        return;
+    // Steps too wide for a tile: the few dots of the painted area one by one.
+    painter.setPen(ui::ToQColor(m_model->m_gridColor));
+    const int stepX = m_gridStep.width();
+    const int stepY = m_gridStep.height();
+    const auto first = [](int from, int step) {
+        return from <= 0 ? 0 : (from + step - 1) / step * step;
+    };
+    for (qint64 y = first(area.top(), stepY); y <= area.bottom(); y += stepY)
+        for (qint64 x = first(area.left(), stepX); x <= area.right(); x += stepX)
+            painter.drawPoint(static_cast<int>(x), static_cast<int>(y));
 }
 
 void CFormWnd::resizeEvent(QResizeEvent* event)
@@ -259,22 +271,27 @@ void CFormWnd::childEvent(QChildEvent* event)
         m_overlay->raise();
 }
 
+// The grid is a brush whose tile is one step wide and high with a dot in its corner, laid
+// from the form's origin: painting costs what the painted area costs, whatever the form's
+// size, and no picture of the whole form is kept.
 void CFormWnd::RebuildBackground()
 {
-    const QSize size = this->size();
-    if (size.isEmpty())
+    const QColor face = ui::ToQColor(m_backColor);
+    m_backBrush = QBrush(face);
+    m_sparseGrid = false;
+    if (!m_model->m_grid)
         return;
-    if (m_backBitmap.size() != size)
-        m_backBitmap = QImage(size, QImage::Format_RGB32);
-    m_backBitmap.fill(ui::ToQColor(m_backColor));
-    if (m_model->m_grid) {
-        const QRgb dot = ui::ToQColor(m_model->m_gridColor).rgb();
-        const int stepY = std::max(m_model->m_gridStepV, 1);
-        const int stepX = std::max(m_model->m_gridStepH, 1);
-        for (int y = 0; y < size.height(); y += stepY)
-            for (int x = 0; x < size.width(); x += stepX)
-                m_backBitmap.setPixel(x, y, dot);
+    m_gridStep = QSize(std::max(m_model->m_gridStepH, 1), std::max(m_model->m_gridStepV, 1));
+    // The grid dialog allows steps up to 50; a profile can hold any. Beyond a 256 x 256 tile
+    // the dots are so few that painting them one by one costs less than the tile.
+    if (qint64{m_gridStep.width()} * m_gridStep.height() > 256 * 256) {
+        m_sparseGrid = true;
+        return;
     }
+    QImage tile(m_gridStep, QImage::Format_RGB32);
+    tile.fill(face);
+    tile.setPixelColor(0, 0, ui::ToQColor(m_model->m_gridColor));
+    m_backBrush = QBrush(tile);
 }
 
 bool CFormWnd::OnFormProperties(CPropertySheetInfo& info)

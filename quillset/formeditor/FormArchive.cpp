@@ -12,6 +12,8 @@
 #include <text/Format.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -23,14 +25,42 @@ constexpr std::size_t MaxClassNameLength = 63;
 // The least bytes of an item record (a short class reference, empty texts) and a link.
 constexpr std::size_t MinItemRecordSize = 2 + 1 + 4 + 1 + 4 + 4 + 16;
 constexpr std::size_t LinkRecordSize = 8;
+// The window system places windows within signed 16-bit coordinates: no item or window of a
+// real form lies beyond them.
+constexpr std::int32_t MaxCoordinate = 32767;
 
 archive::Rect StoredRect(const QRect& rect)
 {
     return {rect.x(), rect.y(), RightOf(rect), BottomOf(rect)};
 }
 
-QRect RectOf(const archive::Rect& rect)
+// The stored size of the form window; one the editor never makes is damage, refused before
+// any window takes it.
+QSize ReadFormSize(archive::Reader& ar)
 {
+    const std::int32_t cx = ar.ReadInt32();
+    const std::int32_t cy = ar.ReadInt32();
+    const QSize largest = CFormEditorModel::GetFormMaxSize();
+    if (cx < 0 || cy < 0 || cx > largest.width() || cy > largest.height())
+        throw CArchiveException(
+            CArchiveException::Cause::BadFormat,
+            text::Format("Размер формы %d x %d вне допустимого (от 0 до %d x %d): форма не "
+                         "прочитана.",
+                         cx, cy, largest.width(), largest.height()));
+    return QSize(cx, cy);
+}
+
+// A stored rectangle; `what` names the window, `unread` says what its refusal leaves unread.
+QRect ReadWindowRect(archive::Reader& ar, const std::string& what, const char* unread)
+{
+    const archive::Rect rect = ar.ReadRect();
+    for (const std::int32_t edge : {rect.left, rect.top, rect.right, rect.bottom}) {
+        if (edge < -MaxCoordinate || edge > MaxCoordinate)
+            throw CArchiveException(
+                CArchiveException::Cause::BadFormat,
+                text::Format("%s лежит вне допустимых координат (%d, %d, %d, %d): %s.",
+                             what.c_str(), rect.left, rect.top, rect.right, rect.bottom, unread));
+    }
     return RectOfEdges(rect.left, rect.top, rect.right, rect.bottom);
 }
 
@@ -83,10 +113,9 @@ void CFormWnd::Serialize(archive::Reader& ar)
 {
     ar.ReadUInt32();
     const StoredWindow stored = ReadWindowHead(ar);
-    const int cx = ar.ReadInt32();
-    const int cy = ar.ReadInt32();
+    const QSize size = ReadFormSize(ar);
     ApplyWindowHead(*this, stored);
-    m_model->SetFormSize(QSize(cx, cy));
+    m_model->SetFormSize(size);
 }
 
 void SaveDlgItemToArchive(archive::Writer& ar, const CFormItemWnd& item)
@@ -121,7 +150,10 @@ std::unique_ptr<CFormItemWnd> CreateDlgItemFromArchive(archive::Reader& ar, QWid
         throw CMemoryException("Элемент формы не создан: не хватает памяти.");
     const std::string windowClass = ar.ReadText();
     const StoredWindow stored = ReadWindowHead(ar);
-    const QRect rect = RectOf(ar.ReadRect());
+    const QRect rect = ReadWindowRect(
+        ar, text::Format("Элемент формы класса \"%s\" с номером %u", tag.className.c_str(),
+                         unsigned{stored.id}),
+        "форма не прочитана");
     const bool created = item->CreateEx(stored.exStyle, windowClass, stored.text, stored.style,
                                         rect, parent, stored.id);
     // The item's own data is read even when its window could not be made, so the records
@@ -173,8 +205,7 @@ void CFormEditorModel::Serialize(archive::Reader& ar)
     ar.ReadUInt32();
     ar.ReadUInt32();
     const StoredWindow form = ReadWindowHead(ar);
-    const int cx = ar.ReadInt32();
-    const int cy = ar.ReadInt32();
+    const QSize size = ReadFormSize(ar);
 
     const std::uint32_t count = ar.ReadUInt32();
     ar.ExpectElements(count, MinItemRecordSize);
@@ -195,7 +226,7 @@ void CFormEditorModel::Serialize(archive::Reader& ar)
     }
 
     ApplyWindowHead(*m_formWnd, form);
-    SetFormSize(QSize(cx, cy));
+    SetFormSize(size);
     std::vector<CFormItemWnd*> made(loaded.size(), nullptr);
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         made[i] = loaded[i].get();
@@ -219,7 +250,7 @@ void SerializeWnd(archive::Writer& ar, const CEditedWnd& window)
 void SerializeWnd(archive::Reader& ar, CEditedWnd& window)
 {
     const StoredWindow stored = ReadWindowHead(ar);
-    const QRect screen = RectOf(ar.ReadRect());
+    const QRect screen = ReadWindowRect(ar, "Окно", "окно не прочитано");
     ApplyWindowHead(window, stored);
     const QPoint topLeft = window.parentWidget()
                                ? window.parentWidget()->mapFromGlobal(screen.topLeft())

@@ -176,7 +176,8 @@ void CFormEditorModel::SizeSelItem(std::uint32_t command)
     }
     if (item && !IsItemWithinForm(item, QSize(size.x(), size.y())))
         return;
-    if (!item && (size.x() < GetFormMinSize().width() || size.y() < GetFormMinSize().height()))
+    if (!item && (size.x() < GetFormMinSize().width() || size.y() < GetFormMinSize().height()
+                  || size.x() > GetFormMaxSize().width() || size.y() > GetFormMaxSize().height()))
         return;
     PreSizeSelItem();
     SnapGrid(&size);

@@ -70,7 +70,8 @@ public:
     int FileRequest(int code, const char* path) override;
     bool OpenCloseExtWindow(bool open, int* flag) override;
     // ICodeEditorWindow
-    bool MayReplaceText() override;
+    // A field's text, stored or typed, is replaced by a file only when the user says so.
+    bool MayReplaceText(const std::string& file) override;
 
 private:
     void ScheduleNotice();

@@ -22,7 +22,7 @@ public:
     // 1 on success, 0 otherwise and for any other code.
     int FileRequest(int code, const char* path) override;
     // A file list meets changed text: the document's save question first.
-    bool MayReplaceText() override;
+    bool MayReplaceText(const std::string& file) override;
     virtual bool OpenFile(const char* path);
     virtual bool OpenFileDlg(const char* path);
     virtual bool SaveFile();

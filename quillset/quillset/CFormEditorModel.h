@@ -153,6 +153,10 @@ public:
     const QCursor& GetCursorCross() const { return m_cursorCross; }
     bool IsShowInvisibleItem() const { return m_showInvisible; }
     static QSize GetFormMinSize() { return QSize(150, 70); }
+    // A form is a dialog of the application's screens: 16384 pixels a side is four 4K screens
+    // across, which no form placed by hand comes near. The editor makes no larger form, and
+    // a stored form claiming one is damaged.
+    static QSize GetFormMaxSize() { return QSize(16384, 16384); }
     const QFont& GetFont() const { return m_font; }
     const FormFontDescription& GetFontDescription() const { return m_fontDescription; }
 

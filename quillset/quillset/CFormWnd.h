@@ -1,12 +1,12 @@
 // The edited form: a real window whose children are the items, painting its background
-// (face colour and grid dots) from an off-screen picture, taking every mouse event meant
-// for its items, and an overlay above the items for the trackers and tab numbers.
+// (face colour and grid dots) with a tiled brush, taking every mouse event meant for its
+// items, and an overlay above the items for the trackers and tab numbers.
 #pragma once
 #include "quillset/CFormItemWnd.h"
 
 #include <ui/Colors.h>
 
-#include <QImage>
+#include <QBrush>
 #include <QPointer>
 
 class CFormEditorModel;
@@ -50,7 +50,6 @@ public:
 
     CFormEditorModel& Model() const { return *m_model; }
     CPaintTrackFormWnd& Overlay() const { return *m_overlay; }
-    const QImage& BackgroundBitmap() const { return m_backBitmap; }
 
     // The form window record.
     void Serialize(archive::Writer& ar) const;
@@ -84,7 +83,9 @@ private:
 
     CFormEditorModel* m_model;
     COLORREF m_backColor;
-    QImage m_backBitmap;
+    QBrush m_backBrush;
+    QSize m_gridStep;
+    bool m_sparseGrid = false;   // dots too far apart for a tile: painted one by one
     CPaintTrackFormWnd* m_overlay;   // a child
     bool m_toolTips = false;
 };

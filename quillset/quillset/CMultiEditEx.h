@@ -61,8 +61,11 @@ public:
     // file cannot be read; else the control is marked modified and its owner notified.
     virtual bool OpenFile(const std::string& name);
     // An empty name: the current file name. The whole text, as its bytes; a failed write
-    // leaves the old file as it was. The modified flag stays.
+    // leaves the old file and the file name as they were. The modified flag stays.
     virtual bool SaveFile(const std::string& name);
+    // The save command: asks for a file and saves the text there; false when the user
+    // cancelled or the file could not be written (which the user is told).
+    bool OnFileSave();
     virtual std::string GetFilterFiles();
     void SetFilterFiles(const std::string& filter) { m_strFilter = filter; }
     bool GetSelectedText(std::string& text) const;
@@ -149,7 +152,6 @@ private:
     bool MayReplaceWithFile(const std::string& file);
     void ReplaceSelection(const std::string& text);
     void OnFileOpen();
-    void OnFileSave();
     std::string LineEnd() const { return m_crlf ? "\r\n" : "\n"; }
 
     std::string m_strFileName;

@@ -32,8 +32,9 @@ class ICodeEditorWindow
 public:
     virtual ~ICodeEditorWindow() = default;
     virtual int FileRequest(int code, const char* path) = 0;
-    // A file list meets changed text: may it replace the text?
-    virtual bool MayReplaceText() = 0;
+    // A dropped or pasted file would replace the text: may it? The window asks where the
+    // text holds something to lose.
+    virtual bool MayReplaceText(const std::string& file) = 0;
 };
 
 // The find and replace state the editors share: one dialog, the editor it serves, the

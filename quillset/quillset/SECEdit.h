@@ -42,6 +42,18 @@ class SECEdit : public QObject
     Q_OBJECT
 
 public:
+    // How a text file holds its characters; a file is saved the way it was read.
+    enum class FileEncoding
+    {
+        Cp1251,
+        Utf8,
+        Utf8WithMark,
+        Utf16LittleEndian,
+        Utf16LittleEndianWithMark,
+        Utf16BigEndian,
+        Utf16BigEndianWithMark,
+    };
+
     SECEdit();
     ~SECEdit() override;
     SECEdit(const SECEdit&) = delete;
@@ -55,12 +67,19 @@ public:
     void SerializeText(archive::Writer& ar) const;
     // Switches to a registered language; 0 for an unknown one.
     virtual int SetLanguage(const char* name);
-    // Reads a file (code page 1251, or UTF-8 / UTF-16 when marked or valid as such); 0
-    // when it cannot be read, and nothing changes then.
+    // Reads a file (code page 1251, UTF-8 marked or valid as such, or UTF-16 marked or
+    // with the zero bytes of its ASCII characters) and remembers its encoding; every
+    // character is kept, also one that code page 1251 does not have. 0 when it cannot be
+    // read, and nothing changes then.
     virtual int ReadFile(const char* path);
-    // Writes the text in code page 1251 through a temporary file renamed over the target;
-    // 0 on failure, the old file left whole.
+    // Writes the text in the file encoding through a temporary file renamed over the
+    // target; 0 on failure, the old file left whole. In code page 1251 a character it does
+    // not have becomes "?" (CanSaveWithoutLoss says whether there is one).
     virtual int SaveFile(const char* path);
+    FileEncoding GetFileEncoding() const { return m_fileEncoding; }
+    void SetFileEncoding(FileEncoding encoding) { m_fileEncoding = encoding; }
+    // Whether the text can be written in the file encoding without changing a character.
+    bool CanSaveWithoutLoss() const;
     // Inserts at a position; 1 on success, 0 when the model is read-only.
     virtual int Insert(SECEditLineColPair& where, const char* text, int length = -1);
     // The plain form: the text as it is.
@@ -77,6 +96,8 @@ public:
     // From the line's start to the next line's start (the last line: to its end).
     std::string GetLineWithBreak(int line) const;
     std::string GetEditText() const;
+    // The whole text as UTF-8, with the characters code page 1251 does not have.
+    std::string GetEditTextUtf8() const;
     // Replaces the whole text; the undo history starts afresh and the text is not modified.
     void SetEditText(std::string_view text);
     std::string GetText(int line1, int column1, int line2, int column2) const;
@@ -140,10 +161,12 @@ signals:
     void LanguageApplied();
 
 protected:
-    // The text of a file, decoded as ReadFile decodes it; false when it cannot be read.
-    static bool ReadTextFile(const char* path, std::string& cp1251);
-    // Loads bytes read from a file (code page 1251) as the new text.
+    // The text of a file as UTF-8, decoded as ReadFile decodes it, and its encoding; false
+    // when it cannot be read.
+    static bool ReadTextFile(const char* path, std::string& utf8, FileEncoding& encoding);
+    // Loads a text as the new text: code page 1251, or UTF-8.
     void LoadText(std::string&& cp1251);
+    void LoadTextUtf8(std::string&& utf8);
     // The modified flag as the text's undo history says it.
     bool UndoSaysModified() const;
 
@@ -154,4 +177,5 @@ private:
     bool m_overStrike = false;
     bool m_modified = false;
     bool m_undoGroup = false;
+    FileEncoding m_fileEncoding = FileEncoding::Cp1251;
 };

@@ -35,12 +35,17 @@ public:
     int Init(bool ask);
     int SetLanguage(const char* name) override;
     int ReadFile(const char* path) override;
+    // A text with characters code page 1251 does not have, saved in that code page, asks
+    // first: UTF-8 (the file's encoding from then on), code page 1251 with "?" for them,
+    // or no save (0, and WasSaveDeclined says so).
     int SaveFile(const char* path) override;
+    bool WasSaveDeclined() const { return m_saveDeclined; }
     int Insert(SECEditLineColPair& where, const char* text, int length = -1) override;
     using SECEdit::Insert;
     void UpdateModifiedFlag() override;
     void OnUpdate(SECEdit* subject, const IMessage* message) override;
-    // Takes over the source's text, language, extensions, line flags and overwrite mode.
+    // Takes over the source's text (every character), file encoding, language, extensions,
+    // line flags and overwrite mode.
     void Copy(const SECEdit* source);
 
     // Characters of all lines, line breaks not counted.
@@ -66,4 +71,5 @@ private:
 
     std::string m_ext;
     std::string m_defaultExt = "DefaultX";
+    bool m_saveDeclined = false;
 };

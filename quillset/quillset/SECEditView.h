@@ -43,7 +43,7 @@ public:
 
     // ICodeEditorWindow: the kit view carries out no file request itself.
     int FileRequest(int code, const char* path) override;
-    bool MayReplaceText() override { return true; }
+    bool MayReplaceText(const std::string&) override { return true; }
 
     // Printing. The layout of the text on the device: every printed line's start (line and
     // column; -1 and -1 for a blank line) and how many lines a page holds.

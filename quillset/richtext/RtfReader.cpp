@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -31,6 +33,20 @@ namespace {
 // picture can claim any size.
 constexpr std::int64_t MaxPicturePixels = 64ll * 1024 * 1024;
 constexpr int MaxPictureSide = 32768;
+// 22 inches, the widest page a word processor sets up and the paragraph dialog's bound:
+// no indent, spacing, tab stop or picture goal of a real document goes beyond it.
+constexpr int MaxTwips = 31680;
+// A paragraph holds at most this many tab stops, as in the paragraph format of the control.
+constexpr int MaxTabStops = 32;
+// Picture scales and line-spacing multiples in percent; 0 or less means "not given".
+constexpr int MaxPercent = 1000;
+// Qt lays a document out only up to about 8.4 million pixels of height; past that its
+// layout never ends. A few kilobytes of RTF with every length at its bound reach that, so
+// whatever a paragraph's spacing, a line or a picture takes beyond an inch is summed over
+// the document, and once the sum passes two million pixels, which no real document comes
+// near, every later length, font and picture is held to an inch.
+constexpr std::int64_t OrdinaryTwips = 1440;
+constexpr std::int64_t MaxTallTwips = 2'000'000 * 15;
 
 constexpr int DefaultHalfPoints = 24;
 
@@ -183,6 +199,16 @@ double Pixels(int twips)
     return twips / 15.0;
 }
 
+int Length(int twips)
+{
+    return std::clamp(twips, -MaxTwips, MaxTwips);
+}
+
+double Scale(int percent)
+{
+    return percent > 0 ? std::min(percent, MaxPercent) / 100.0 : 1.0;
+}
+
 int HexValue(char c)
 {
     return text::HexDigitValue(c);
@@ -234,8 +260,18 @@ private:
     void Flush();
     void EndParagraph();
     void StartContent();
+    // The open paragraph's lengths, counted against the document's height and held to an
+    // inch once it is too tall; the paragraph's characters start to count anew.
+    ParagraphState CountParagraph();
     void ApplyParagraph();
     QTextCharFormat CharFormat() const;
+    // What a length takes beyond an inch counts against the document's height.
+    void AddTallness(std::int64_t twips)
+    {
+        if (twips > OrdinaryTwips)
+            m_tallness += twips - OrdinaryTwips;
+    }
+    bool Tamed() const { return m_tallness > MaxTallTwips; }
     void InsertPicture(const Picture& picture, std::string_view raw);
     void InsertKept(std::string_view raw);
     const std::array<char16_t, 256>& CodePageOf(const CharState& chars) const;
@@ -269,6 +305,9 @@ private:
     int m_listBlock = -1;     // the block number the list last took
     int m_pictureCount = 0;
     QVariantList m_header;
+    std::int64_t m_tallness = 0;         // twips beyond an inch, summed
+    std::int64_t m_paragraphChars = 0;   // characters of the open paragraph
+    int m_paragraphHalfPoints = 0;       // its largest font
 };
 
 const std::array<char16_t, 256>& Reader::CodePageOf(const CharState& chars) const
@@ -289,7 +328,8 @@ QTextCharFormat Reader::CharFormat() const
     const auto font = m_fonts.find(c.font < 0 ? m_defaultFont : c.font);
     if (font != m_fonts.end() && !font->second.name.isEmpty())
         format.setFontFamilies({font->second.name});
-    format.setFontPointSize(c.halfPoints / 2.0);
+    format.setFontPointSize(
+        (Tamed() ? std::min<std::int64_t>(c.halfPoints, OrdinaryTwips / 10) : c.halfPoints) / 2.0);
     if (c.bold)
         format.setFontWeight(QFont::Bold);
     if (c.italic)
@@ -326,29 +366,57 @@ void Reader::StartContent()
     m_bodyStarted = true;
 }
 
+ParagraphState Reader::CountParagraph()
+{
+    ParagraphState paragraph = m_paragraph;
+    const bool multiple = paragraph.lineSpacing > 0 && paragraph.lineMultiple;
+    if (multiple)
+        paragraph.lineSpacing = std::min(paragraph.lineSpacing, 240 * MaxPercent / 100);
+    // Every character of the paragraph may begin a line of its own.
+    const std::int64_t fontTwips = std::int64_t{m_paragraphHalfPoints} * 10;
+    const std::int64_t line = multiple ? fontTwips * paragraph.lineSpacing / 240
+                                       : std::abs(std::int64_t{paragraph.lineSpacing});
+    if (line > std::max(fontTwips, OrdinaryTwips))
+        m_tallness += (line - std::max(fontTwips, OrdinaryTwips)) * (m_paragraphChars + 1);
+    AddTallness(paragraph.spaceBefore);
+    AddTallness(paragraph.spaceAfter);
+    m_paragraphChars = 0;
+    m_paragraphHalfPoints = 0;
+    if (Tamed()) {
+        const auto ordinary = static_cast<int>(OrdinaryTwips);
+        paragraph.spaceBefore = std::min(paragraph.spaceBefore, ordinary);
+        paragraph.spaceAfter = std::min(paragraph.spaceAfter, ordinary);
+        paragraph.lineSpacing = multiple ? std::min(paragraph.lineSpacing, 240)
+                                         : std::clamp(paragraph.lineSpacing, -ordinary, ordinary);
+    }
+    return paragraph;
+}
+
 void Reader::ApplyParagraph()
 {
+    const ParagraphState paragraph = CountParagraph();
+    const bool multiple = paragraph.lineSpacing > 0 && paragraph.lineMultiple;
     QTextBlockFormat format;
-    format.setAlignment(m_paragraph.alignment);
-    if (m_paragraph.leftIndent)
-        format.setLeftMargin(Pixels(m_paragraph.leftIndent));
-    if (m_paragraph.rightIndent)
-        format.setRightMargin(Pixels(m_paragraph.rightIndent));
-    if (m_paragraph.firstIndent)
-        format.setTextIndent(Pixels(m_paragraph.firstIndent));
-    if (m_paragraph.spaceBefore)
-        format.setTopMargin(Pixels(m_paragraph.spaceBefore));
-    if (m_paragraph.spaceAfter)
-        format.setBottomMargin(Pixels(m_paragraph.spaceAfter));
-    if (m_paragraph.lineSpacing > 0 && m_paragraph.lineMultiple)
-        format.setLineHeight(m_paragraph.lineSpacing * 100.0 / 240,
+    format.setAlignment(paragraph.alignment);
+    if (paragraph.leftIndent)
+        format.setLeftMargin(Pixels(paragraph.leftIndent));
+    if (paragraph.rightIndent)
+        format.setRightMargin(Pixels(paragraph.rightIndent));
+    if (paragraph.firstIndent)
+        format.setTextIndent(Pixels(paragraph.firstIndent));
+    if (paragraph.spaceBefore)
+        format.setTopMargin(Pixels(paragraph.spaceBefore));
+    if (paragraph.spaceAfter)
+        format.setBottomMargin(Pixels(paragraph.spaceAfter));
+    if (multiple)
+        format.setLineHeight(paragraph.lineSpacing * 100.0 / 240,
                              QTextBlockFormat::ProportionalHeight);
-    else if (m_paragraph.lineSpacing > 0)
-        format.setLineHeight(Pixels(m_paragraph.lineSpacing), QTextBlockFormat::MinimumHeight);
-    else if (m_paragraph.lineSpacing < 0)
-        format.setLineHeight(Pixels(-m_paragraph.lineSpacing), QTextBlockFormat::FixedHeight);
-    if (!m_paragraph.tabs.isEmpty())
-        format.setTabPositions(m_paragraph.tabs);
+    else if (paragraph.lineSpacing > 0)
+        format.setLineHeight(Pixels(paragraph.lineSpacing), QTextBlockFormat::MinimumHeight);
+    else if (paragraph.lineSpacing < 0)
+        format.setLineHeight(Pixels(-paragraph.lineSpacing), QTextBlockFormat::FixedHeight);
+    if (!paragraph.tabs.isEmpty())
+        format.setTabPositions(paragraph.tabs);
     if (m_pageBreakNext)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     m_cursor.setBlockFormat(format);
@@ -387,6 +455,10 @@ void Reader::AppendCharacter(QChar character)
     if (Top().destination == Destination::Body) {
         if (!m_bodyStarted)
             StartContent();
+        const int halfPoints = Top().chars.halfPoints;
+        AddTallness(std::int64_t{halfPoints} * 10);
+        m_paragraphHalfPoints = std::max(m_paragraphHalfPoints, halfPoints);
+        ++m_paragraphChars;
         m_run.append(character);
     } else if (Top().destination == Destination::FieldInstruction) {
         m_instructionText.append(character);
@@ -554,8 +626,8 @@ void Reader::ControlWord(std::string_view name, bool hasParameter, int parameter
         case Word::DiBitmap: m_picture.kind = PictureKind::Dib; break;
         case Word::PicWidth: m_picture.width = parameter; break;
         case Word::PicHeight: m_picture.height = parameter; break;
-        case Word::PicWidthGoal: m_picture.widthGoal = parameter; break;
-        case Word::PicHeightGoal: m_picture.heightGoal = parameter; break;
+        case Word::PicWidthGoal: m_picture.widthGoal = Length(parameter); break;
+        case Word::PicHeightGoal: m_picture.heightGoal = Length(parameter); break;
         case Word::PicScaleX: m_picture.scaleX = parameter; break;
         case Word::PicScaleY: m_picture.scaleY = parameter; break;
         default: break;
@@ -671,22 +743,29 @@ void Reader::ControlWord(std::string_view name, bool hasParameter, int parameter
     case Word::AlignCenter: m_paragraph.alignment = Qt::AlignHCenter; break;
     case Word::AlignRight: m_paragraph.alignment = Qt::AlignRight; break;
     case Word::AlignJustify: m_paragraph.alignment = Qt::AlignJustify; break;
-    case Word::LeftIndent: m_paragraph.leftIndent = parameter; break;
-    case Word::RightIndent: m_paragraph.rightIndent = parameter; break;
-    case Word::FirstIndent: m_paragraph.firstIndent = parameter; break;
-    case Word::SpaceBefore: m_paragraph.spaceBefore = parameter; break;
-    case Word::SpaceAfter: m_paragraph.spaceAfter = parameter; break;
-    case Word::LineSpacing: m_paragraph.lineSpacing = parameter; break;
+    case Word::LeftIndent: m_paragraph.leftIndent = Length(parameter); break;
+    case Word::RightIndent: m_paragraph.rightIndent = Length(parameter); break;
+    case Word::FirstIndent: m_paragraph.firstIndent = Length(parameter); break;
+    case Word::SpaceBefore: m_paragraph.spaceBefore = Length(parameter); break;
+    case Word::SpaceAfter: m_paragraph.spaceAfter = Length(parameter); break;
+    case Word::LineSpacing: m_paragraph.lineSpacing = Length(parameter); break;
     case Word::LineMultiple: m_paragraph.lineMultiple = on; break;
     case Word::TabRight: m_paragraph.nextTabType = QTextOption::RightTab; break;
     case Word::TabCenter: m_paragraph.nextTabType = QTextOption::CenterTab; break;
     case Word::TabDecimal: m_paragraph.nextTabType = QTextOption::DelimiterTab; break;
     case Word::TabPosition: {
-        QTextOption::Tab tab(Pixels(parameter), m_paragraph.nextTabType,
+        // As the paragraph format keeps them: ascending, each position once, 32 at most.
+        QTextOption::Tab tab(Pixels(std::clamp(parameter, 0, MaxTwips)), m_paragraph.nextTabType,
                              m_paragraph.nextTabType == QTextOption::DelimiterTab ? QChar(u'.')
                                                                                  : QChar());
-        m_paragraph.tabs.append(tab);
         m_paragraph.nextTabType = QTextOption::LeftTab;
+        QList<QTextOption::Tab>& tabs = m_paragraph.tabs;
+        const auto at = std::lower_bound(tabs.begin(), tabs.end(), tab,
+            [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
+                return a.position < b.position;
+            });
+        if (tabs.size() < MaxTabStops && (at == tabs.end() || at->position != tab.position))
+            tabs.insert(at, tab);
         break;
     }
     case Word::ListOverride:
@@ -745,12 +824,19 @@ void Reader::InsertPicture(const Picture& picture, std::string_view raw)
     m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
     format.setName(name);
-    const double scaleX = picture.scaleX > 0 ? picture.scaleX / 100.0 : 1.0;
-    const double scaleY = picture.scaleY > 0 ? picture.scaleY / 100.0 : 1.0;
-    format.setWidth(picture.widthGoal > 0 ? Pixels(picture.widthGoal) * scaleX
-                                          : image.width() * scaleX);
-    format.setHeight(picture.heightGoal > 0 ? Pixels(picture.heightGoal) * scaleY
-                                            : image.height() * scaleY);
+    double width = (picture.widthGoal > 0 ? Pixels(picture.widthGoal) : image.width())
+                   * Scale(picture.scaleX);
+    double height = (picture.heightGoal > 0 ? Pixels(picture.heightGoal) : image.height())
+                    * Scale(picture.scaleY);
+    AddTallness(std::llround(height * 15));
+    if (Tamed()) {
+        const double fit = std::min({1.0, Pixels(OrdinaryTwips) / width,
+                                     Pixels(OrdinaryTwips) / height});
+        width *= fit;
+        height *= fit;
+    }
+    format.setWidth(width);
+    format.setHeight(height);
     format.setProperty(RtfPictureBytes, picture.bytes);
     format.setProperty(RtfPictureKind, kind);
     m_cursor.insertImage(format);

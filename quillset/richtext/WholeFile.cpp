@@ -1,22 +1,14 @@
-// Whole-file writes through QSaveFile.
+// Whole-file writes of the editors, on the platform's whole-file writer.
 #include "WholeFile_p.h"
 
-#include <QSaveFile>
-#include <ui/QtText.h>
+#include <folders/Folders.h>
+#include <folders/WholeFile.h>
 
 namespace quillset {
 
 bool WriteFileWhole(const std::string& path, std::string_view bytes)
 {
-    QSaveFile file(ui::ToQString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size()))
-        != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return folders::WriteWholeFile(folders::ToOsPath(path), bytes);
 }
 
 }

@@ -5,9 +5,9 @@
 
 namespace quillset {
 
-// The bytes go to a temporary file beside the target, which replaces the target only when
-// every byte was written; on failure the target stays as it was. Unbuffered, so that a
-// short write (a full disk, a file size limit) is seen at once and not lost in a flush.
+// The bytes go to a temporary file beside the target (a path in code page 1251), flushed to
+// the disk, which replaces the target only when every byte was written; on failure the
+// target stays as it was.
 bool WriteFileWhole(const std::string& path, std::string_view bytes);
 
 }

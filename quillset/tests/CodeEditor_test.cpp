@@ -292,21 +292,34 @@ TEST_F(CodeEditorTest, AColumnTravelsBetweenTwoEditors)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("efgh\r\n"));
 }
 
-TEST_F(CodeEditorTest, AFileDroppedOnChangedTextAsksFirst)
+TEST_F(CodeEditorTest, AFileDroppedOnAFieldsTextAsksFirst)
 {
     const std::string path = FilePath("dropped.sql");
     testsupport::WriteFile(path, "select 2\r\n");
-    auto editor = MakeEditor("мой текст");
-    editor->SetModify(true);
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.bmp")),
                    QUrl::fromLocalFile(ui::ToQString(path))});
+    // An empty field takes the file at once.
     {
-        testsupport::ModalDriver driver;
-        driver.AnswerMessageBox(IDNO);
-        EXPECT_FALSE(editor->Controller()->OnDropFiles(files));
+        auto empty = MakeEditor("");
+        testsupport::ModalDriver none;
+        EXPECT_TRUE(empty->Controller()->OnDropFiles(files));
+        EXPECT_EQ(empty->GetWindowText(), "select 2\r\n");
     }
-    EXPECT_EQ(editor->GetWindowText(), "мой текст");
+    // A field's text, the stored value unchanged as much as a changed one, goes only when
+    // the user says so.
+    auto editor = MakeEditor("мой текст");
+    for (bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        editor->SetModify(modified);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDNO, [&](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Заменить текст содержимым файла\n" + path + "?");
+        });
+        EXPECT_FALSE(editor->Controller()->OnDropFiles(files));
+        EXPECT_EQ(editor->GetWindowText(), "мой текст");
+        EXPECT_EQ(editor->GetModify(), modified);
+    }
     {
         testsupport::ModalDriver driver;
         driver.AnswerMessageBox(IDYES);

@@ -7,6 +7,7 @@
 #include <profile/ApplicationProfile.h>
 #include <quillset/CColorEditCtrl.h>
 #include <quillset/CDialogToolBar.h>
+#include <quillset/CFileDialogEx.h>
 #include <quillset/CMaxEditDlg.h>
 #include <quillset/CMaximizeColorEdCtrl.h>
 #include <quillset/CMaximizeCtrl.h>
@@ -458,6 +459,43 @@ TEST_F(EditorKitTest, CancelAfterTypingAsksAndAReadOnlyEditorNever)
         dialog.SendCommand(IDCANCEL);   // no question
     });
     EXPECT_EQ(readOnly.DoModal(), IDCANCEL);
+}
+
+// Without a text of the caller's the dialog edits a file: OK is OK only once the file is
+// saved; a save cancelled or failed keeps the dialog open and the file as it was.
+TEST_F(EditorKitTest, TheFileModeIsOkOnlyWhenTheFileIsSaved)
+{
+    const std::string original = FilePath("original.txt");
+    const std::string target = FilePath("saved.txt");
+    testsupport::WriteFile(original, "старое");
+    std::string fileName = original;
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CMaxEditDlg>([&](CMaxEditDlg& dialog) {
+        CMultiEditEx* editor = dialog.GetEditControl();
+        EXPECT_EQ(editor->GetWindowText(), "старое");
+        testsupport::TypeText(*editor, QStringLiteral("новое "));
+        {
+            testsupport::FileSizeLimit full(4);
+            dialog.SendCommand(IDOK);   // saved to a disk that is full
+        }
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(editor->GetFileName(), original) << "the name goes with a written file only";
+        SavePicture(dialog, "max-edit-dialog-file.png");
+        dialog.SendCommand(IDOK);   // the file dialog cancelled
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.SendCommand(IDOK);
+    });
+    driver.HandleDialog<CFileDialogEx>([&](CFileDialogEx& d) { quillsettest::ChooseFile(d, target); });
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, "Не удалось сохранить файл " + target + ".");
+    });
+    driver.HandleDialog<CFileDialogEx>([](CFileDialogEx& d) { d.reject(); });
+    driver.HandleDialog<CFileDialogEx>([&](CFileDialogEx& d) { quillsettest::ChooseFile(d, target); });
+    EXPECT_TRUE(ShowEdit(nullptr, fileName, ""));
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(fileName, target);
+    EXPECT_EQ(testsupport::ReadFile(target), "новое старое");
+    EXPECT_EQ(testsupport::ReadFile(original), "старое");
 }
 
 TEST_F(EditorKitTest, RememberedRectanglesComeBackFromTheProfileFile)

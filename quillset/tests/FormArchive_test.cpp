@@ -8,12 +8,15 @@
 #include <archive/Reader.h>
 #include <archive/Writer.h>
 #include <quillset/CFormWnd.h>
+#include <testing/ResourceBounds.h>
 #include <ui/WindowStyles.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
+#include <string>
 
 namespace quillsettest {
 namespace {
@@ -147,6 +150,10 @@ TEST_F(FormArchiveTest, DamagedOrForeignArchivesAreRefusedBeforeAnythingIsMade)
         bytes.insert(bytes.end(), tail.bytes.begin(), tail.bytes.end());
         return bytes;
     };
+    const auto label = [&](const QRect& rect) {
+        return with(
+            ByteBuilder().U32(1).NewClass("CLabelCtrl").Text("Static").Item(101, "x", rect).U32(0));
+    };
     const Case cases[] = {
         {"a huge item count", with(ByteBuilder().U32(0xFFFFFFF0)), CArchiveException::Cause::EndOfFile},
         {"a huge text length",
@@ -160,6 +167,18 @@ TEST_F(FormArchiveTest, DamagedOrForeignArchivesAreRefusedBeforeAnythingIsMade)
          CArchiveException::Cause::EndOfFile},
         {"a cut record", with(ByteBuilder().U32(1).NewClass("CLabelCtrl").Text("Static").U32(101)),
          CArchiveException::Cause::EndOfFile},
+        // Sizes no editor makes, items beyond the window system's coordinates.
+        {"20000 x 20000", ByteBuilder().U32(1).Form(20000, 20000).U32(0).U32(0).bytes,
+         CArchiveException::Cause::BadFormat},
+        {"100000 x 100000", ByteBuilder().U32(1).Form(100000, 100000).U32(0).U32(0).bytes,
+         CArchiveException::Cause::BadFormat},
+        {"a width one above the largest", ByteBuilder().U32(1).Form(16385, 300).U32(0).U32(0).bytes,
+         CArchiveException::Cause::BadFormat},
+        {"a negative height", ByteBuilder().U32(1).Form(300, -1).U32(0).U32(0).bytes,
+         CArchiveException::Cause::BadFormat},
+        {"an item to the far right", label(QRect(2147483000, 0, 600, 20)),
+         CArchiveException::Cause::BadFormat},
+        {"an item far above", label(QRect(0, -40000, 60, 20)), CArchiveException::Cause::BadFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +206,77 @@ TEST_F(FormArchiveTest, DamagedOrForeignArchivesAreRefusedBeforeAnythingIsMade)
     m_model.Serialize(reader);
     EXPECT_EQ(m_model.GetItemCount(), 1);
     EXPECT_EQ(m_model.GetRelatedItemCount(), 0);
+}
+
+// A form window record claiming a size no editor makes, or a window beyond the window
+// system's coordinates, leaves the window as it was.
+TEST_F(FormArchiveTest, HostileSizesAndRectanglesOfWindowRecordsAreRefused)
+{
+    archive::Reader formRecord(ByteBuilder().Form(20000, 20000).bytes);
+    EXPECT_THROW(m_model.GetFormWnd()->Serialize(formRecord), CArchiveException);
+    EXPECT_EQ(m_model.GetFormSize(), QSize(640, 480));
+
+    TestLabel other;
+    other.setParent(&m_host);
+    other.setGeometry(5, 5, 20, 10);
+    archive::Reader window(ByteBuilder().Item(7, "y", QRect(-2147483000, 0, 10, 10)).bytes);
+    EXPECT_THROW(SerializeWnd(window, other), CArchiveException);
+    EXPECT_EQ(other.geometry(), QRect(5, 5, 20, 10));
+    EXPECT_NE(other.GetWindowText(), "y");
+}
+
+TEST_F(FormArchiveTest, TheEditorMakesNoFormItsReaderRefuses)
+{
+    const QSize largest = CFormEditorModel::GetFormMaxSize();
+    m_model.SetFormSize(QSize(20000, 300));
+    EXPECT_EQ(m_model.GetFormSize(), QSize(largest.width(), 300));
+    m_model.SetFormSize(largest);
+    m_model.SizeSelItem(32022);   // one step wider
+    m_model.SizeSelItem(32024);   // one step higher
+    EXPECT_EQ(m_model.GetFormSize(), largest);
+    CFormItemWnd* item = m_model.AddItem(LabelKind, QRect(largest.width() - 60, 10, 60, 20));
+    ASSERT_NE(item, nullptr);
+
+    const Bytes stored = Store(m_model);
+    TestFormModel copy;
+    QWidget host;
+    ASSERT_TRUE(copy.Init(&host));
+    archive::Reader reader(stored);
+    copy.Serialize(reader);
+    EXPECT_EQ(copy.GetFormSize(), largest);
+    ASSERT_EQ(copy.GetItemCount(), 1);
+    EXPECT_EQ(copy.Items()[0]->geometry(), item->geometry());
+}
+
+// Reading hostile forms, and showing the largest form with its grid, take little memory and
+// time: the grid is no picture of the whole form.
+TEST_F(FormArchiveTest, HostileAndLargestFormsCostLittle)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(testsupport::ExitWithinBounds({32, 10}, [this] {
+        for (const int side : {20000, 100000}) {
+            const Bytes bytes = ByteBuilder().U32(1).Form(side, side).U32(0).U32(0).bytes;
+            archive::Reader reader(bytes);
+            try {
+                m_model.Serialize(reader);
+                std::_Exit(3);
+            } catch (const CArchiveException&) {
+            }
+        }
+        const QSize largest = CFormEditorModel::GetFormMaxSize();
+        const Bytes bytes = ByteBuilder().U32(1).Form(largest.width(), largest.height())
+                                .U32(0).U32(0).bytes;
+        archive::Reader reader(bytes);
+        m_model.Serialize(reader);
+        m_model.m_grid = true;
+        m_model.m_gridStepH = m_model.m_gridStepV = 1;
+        m_model.GetFormWnd()->OnRebuildBackground(0);
+        m_host.repaint();
+        QImage shown(m_host.size(), QImage::Format_RGB32);
+        m_host.render(&shown);
+        if (m_model.GetFormSize() != largest)
+            std::_Exit(4);
+    }), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FormArchiveTest, WindowRecordAndLongWindowClassNames)

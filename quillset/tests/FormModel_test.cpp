@@ -73,15 +73,31 @@ TEST_F(FormModelTest, ProfileSettingsAndTheBaseModel)
     EXPECT_EQ(base.CreateItemID(), 101u);
     EXPECT_FALSE(CFormEditorModel().Init(nullptr));
 
-    // The background: dots Step_Y apart in a row, rows Step_X apart.
+    // The background: dots Step_Y apart in a row, rows Step_X apart, also where a paint
+    // starts away from the form's origin; steps too wide for a tile keep their dots.
     base.m_grid = true;
-    base.GetFormWnd()->OnRebuildBackground(0);
-    const QImage& background = base.GetFormWnd()->BackgroundBitmap();
-    const QRgb dot = background.pixel(0, 0);
-    EXPECT_EQ(background.pixel(4, 0), dot);
-    EXPECT_NE(background.pixel(2, 0), dot);
-    EXPECT_EQ(background.pixel(0, 8), dot);
-    EXPECT_NE(background.pixel(0, 4), dot);
+    struct Grid { int stepH, stepV; QPoint dot, face; };
+    const Grid grids[] = {{4, 8, QPoint(636, 472), QPoint(634, 472)},
+                          {300, 400, QPoint(600, 400), QPoint(600, 401)}};
+    for (const Grid& grid : grids) {
+        SCOPED_TRACE(grid.stepH);
+        base.m_gridStepH = grid.stepH;
+        base.m_gridStepV = grid.stepV;
+        base.GetFormWnd()->OnRebuildBackground(0);
+        QImage background(base.GetFormWnd()->size(), QImage::Format_RGB32);
+        background.fill(Qt::black);
+        base.GetFormWnd()->render(&background, QPoint(), QRegion(QRect(QPoint(0, 0), QSize(2, 2))),
+                                  QWidget::DrawWindowBackground);
+        base.GetFormWnd()->render(&background, QPoint(500, 300), QRegion(QRect(500, 300, 140, 180)),
+                                  QWidget::DrawWindowBackground);
+        const QRgb dot = background.pixel(0, 0);
+        EXPECT_NE(background.pixel(1, 0), dot);
+        EXPECT_EQ(background.pixel(grid.dot), dot);
+        EXPECT_NE(background.pixel(grid.face), dot);
+        EXPECT_EQ(background.pixel(grid.face), background.pixel(1, 1));
+        if (grid.stepH == 4)
+            SavePicture(m_host, "form-grid.png");
+    }
 }
 
 TEST_F(FormModelTest, RubberBandsMakeItemsWithLabelsAndDefaultSizes)

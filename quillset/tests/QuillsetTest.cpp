@@ -3,6 +3,7 @@
 
 #include <quillset/LanguageFiles.h>
 #include <quillset/SECEditLangConfig.h>
+#include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
 #include <ui/Documents.h>
 #include <ui/Resources.h>
@@ -18,14 +19,12 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -106,16 +105,8 @@ void MdiWindowTest::TearDown()
 
 bool WithFileSizeLimit(std::size_t limit, const std::function<bool()>& write)
 {
-    rlimit previous{};
-    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = limit;
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool result = write();
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
-    return result;
+    testsupport::FileSizeLimit full(limit);
+    return write();
 }
 
 void SavePicture(QWidget& window, const char* name)

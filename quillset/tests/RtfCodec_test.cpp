@@ -4,10 +4,14 @@
 
 #include <quillset/RtfCodec.h>
 
+#include <testing/ResourceBounds.h>
+
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextBlock>
@@ -18,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillsettest {
@@ -313,8 +319,23 @@ TEST_F(RtfCodecTest, RefusesDamagedTextsAndKeepsWhatCameBefore)
     }
 }
 
+// Qt's layout of a document without pages ends only below this height.
+constexpr double LayoutHeightLimit = 8388607;
+
+// The document as a rich-text field lays it out and paints its top; its size.
+QSizeF LayOutAndPaint(QTextDocument& document)
+{
+    document.setTextWidth(600);
+    const QSizeF size = document.documentLayout()->documentSize();
+    QImage field(600, 400, QImage::Format_RGB32);
+    QPainter painter(&field);
+    document.drawContents(&painter, QRectF(0, 0, 600, 400));
+    return size;
+}
+
 TEST_F(RtfCodecTest, HostileNumbersAndPicturesStayWithinBounds)
 {
+    const std::string png = PngBytes(QSize(2, 2), Qt::red).toHex().toStdString();
     const std::vector<std::string> cases = {
         Document("\\fs99999999999999999 a\\li-2147483648 b\\uc2147483647\\u1071 c\\par"),
         Document("\\cf99999 \\highlight-5 \\f77 x\\par"),
@@ -322,21 +343,128 @@ TEST_F(RtfCodecTest, HostileNumbersAndPicturesStayWithinBounds)
         Document("{\\pict\\pngblip 89504e470d0a1a0a0000000d494844527fffffff7fffffff0806000000}"),
         Document("{\\pict\\dibitmap0 28000000ffffff7fffffff7f010020000000000000000000}"),
         Document("{\\pict\\jpegblip\\picscalex0\\picwgoal-5 zz}"),
+        // Scales and lengths far beyond any page, amid text that has to wrap around them.
+        Document("text {\\pict\\pngblip\\picscalex1000000000\\picscaley1000000000 " + png
+                 + "} more text\\par"),
+        Document("{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647\\picscalex1000000000 "
+                 + png + "}\\par"),
+        Document("\\li2147483647\\ri2147483647\\fi-2147483648 words to wrap\\par"),
+        Document("\\sb2147483647\\sa2147483647\\sl-2147483648 a\\par b\\par"),
+        Document("\\fs3276\\sl2147483647\\slmult1 a\\line b\\line c\\par"),
     };
     for (const std::string& rtf : cases) {
-        SCOPED_TRACE(rtf);
+        SCOPED_TRACE(rtf.substr(0, 160));
         QTextDocument document;
         std::string error;
         EXPECT_TRUE(quillset::ReadRtf(rtf, document, &error)) << error;
+        const QSizeF size = LayOutAndPaint(document);
+        EXPECT_GE(size.height(), 0);
+        EXPECT_LT(size.height(), LayoutHeightLimit);
         const std::string written = quillset::WriteRtf(document);
         QTextDocument again;
         EXPECT_TRUE(quillset::ReadRtf(written, again, &error)) << error;
         EXPECT_EQ(again.toPlainText(), document.toPlainText());
+        EXPECT_GE(LayOutAndPaint(again).height(), 0);
     }
     // A picture that cannot be shown is kept as its group.
     QTextDocument document;
     ASSERT_TRUE(quillset::ReadRtf(cases[2], document));
     EXPECT_NE(quillset::WriteRtf(document).find("{\\pict\\pngblip 89504e47"), std::string::npos);
+}
+
+TEST_F(RtfCodecTest, LengthsScalesAndTabStopsAreHeldToWhatAPageHolds)
+{
+    QTextDocument document;
+    std::string tabStops = "\\tx2147483647";
+    for (int position = -100; position <= 3000; position += 50)
+        tabStops += "\\tx" + std::to_string(position);
+    const std::string png = PngBytes(QSize(2, 3), Qt::red).toHex().toStdString();
+    ASSERT_TRUE(quillset::ReadRtf(
+        Document("\\li2147483647\\ri-2147483648\\fi99999\\sb40000\\sa-40000\\sl-99999" + tabStops
+                 + "\\tx2000 a\\par\\pard\\sl99999\\slmult1 "
+                 + "{\\pict\\pngblip\\picscalex1000000000\\picscaley-3 " + png + "}"
+                 + "{\\pict\\pngblip\\picwgoal99999\\pichgoal1500\\picscalex1 " + png + "}\\par"),
+        document));
+    // 31680 twips, 22 inches, are 2112 pixels.
+    const QTextBlockFormat first = document.begin().blockFormat();
+    EXPECT_DOUBLE_EQ(first.leftMargin(), 2112);
+    EXPECT_DOUBLE_EQ(first.rightMargin(), -2112);
+    EXPECT_DOUBLE_EQ(first.textIndent(), 2112);
+    EXPECT_DOUBLE_EQ(first.topMargin(), 2112);
+    EXPECT_DOUBLE_EQ(first.bottomMargin(), -2112);
+    EXPECT_EQ(first.lineHeightType(), QTextBlockFormat::FixedHeight);
+    EXPECT_DOUBLE_EQ(first.lineHeight(), 2112);
+    // Ascending, each position once, none before the margin or beyond 22 inches, 32 at most.
+    const QList<QTextOption::Tab> tabs = first.tabPositions();
+    ASSERT_EQ(tabs.size(), 32);
+    EXPECT_DOUBLE_EQ(tabs.front().position, 0);
+    for (qsizetype i = 1; i < tabs.size(); ++i)
+        EXPECT_LT(tabs[i - 1].position, tabs[i].position);
+    EXPECT_LE(tabs.back().position, 2112);
+
+    const QTextBlock second = document.begin().next();
+    EXPECT_EQ(second.blockFormat().lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_DOUBLE_EQ(second.blockFormat().lineHeight(), 1000) << "ten lines at most";
+    const std::vector<TextRun> runs = RunsOf(second);
+    ASSERT_EQ(runs.size(), 2u);
+    const QTextImageFormat scaled = runs[0].format.toImageFormat();
+    EXPECT_DOUBLE_EQ(scaled.width(), 20) << "1000 % at most";
+    EXPECT_DOUBLE_EQ(scaled.height(), 3) << "a scale below 1 % is no scale";
+    const QTextImageFormat goal = runs[1].format.toImageFormat();
+    EXPECT_DOUBLE_EQ(goal.width(), 2112 * 0.01);
+    EXPECT_DOUBLE_EQ(goal.height(), 100);
+}
+
+TEST_F(RtfCodecTest, ADocumentTallerThanTheLayoutCanTakeIsHeldToAnInchPerLength)
+{
+    // Four thousand paragraphs with 22 inches of space around each and a line of 1638
+    // points: 55 million pixels as written, where the layout stops at 8.4 million.
+    std::string body;
+    for (int i = 0; i < 4000; ++i)
+        body += "\\sb31680\\sa31680\\fs3276 " + std::to_string(i) + "\\par ";
+    QTextDocument tall;
+    ASSERT_TRUE(quillset::ReadRtf(Document(body), tall));
+    const QSizeF size = LayOutAndPaint(tall);
+    EXPECT_GT(size.height(), 1'000'000);
+    EXPECT_LT(size.height(), LayoutHeightLimit);
+    EXPECT_EQ(tall.blockCount(), 4001) << "no text is lost";
+    EXPECT_DOUBLE_EQ(tall.begin().blockFormat().topMargin(), 2112);
+    const QTextBlock last = tall.findBlockByNumber(3999);
+    EXPECT_EQ(last.text(), QStringLiteral("3999"));
+    EXPECT_DOUBLE_EQ(last.blockFormat().topMargin(), 96);
+    EXPECT_DOUBLE_EQ(RunsOf(last).front().format.fontPointSize(), 72);
+
+    // A long document of ordinary lengths keeps every one of them.
+    std::string ordinary;
+    for (int i = 0; i < 20000; ++i)
+        ordinary += (i % 100 == 0 ? "\\fs200\\sb2880\\sa2880 Heading\\par\\fs20\\sb0\\sa120 "
+                                  : "A line of ordinary text in a long document.\\par ");
+    QTextDocument normal;
+    ASSERT_TRUE(quillset::ReadRtf(Document(ordinary), normal));
+    const QTextBlock heading = normal.findBlockByNumber(19900);
+    EXPECT_EQ(heading.text(), QStringLiteral("Heading"));
+    EXPECT_DOUBLE_EQ(heading.blockFormat().topMargin(), 192);
+    EXPECT_DOUBLE_EQ(RunsOf(heading).front().format.fontPointSize(), 100);
+    EXPECT_DOUBLE_EQ(normal.findBlockByNumber(19901).blockFormat().bottomMargin(), 8);
+}
+
+TEST_F(RtfCodecTest, HostileDocumentsLayOutInBoundedMemoryAndTime)
+{
+    const std::string folder = QUILLSET_RTF_CORPUS "/";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(testsupport::ExitWithinBounds({64, 10}, [&] {
+        for (const char* name : {"picture-scale.rtf", "picture-goal-scale.rtf", "indents.rtf",
+                                 "line-multiple.rtf", "tall-font.rtf", "tall-spacing.rtf",
+                                 "tall-pictures.rtf"}) {
+            QFile file(QString::fromUtf8(folder + name));
+            if (!file.open(QIODevice::ReadOnly))
+                std::_Exit(3);
+            const QByteArray bytes = file.readAll();
+            QTextDocument document;
+            quillset::ReadRtf(std::string_view(bytes.constData(), bytes.size()), document);
+            LayOutAndPaint(document);
+        }
+    }), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RtfCodecTest, PicturesShowAtTheirSizeAndKeepTheirBytes)

@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-
+#include <string_view>
 
 namespace {
 
@@ -184,6 +184,117 @@ TEST_F(TextModelTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     ASSERT_EQ(model.SaveFile(path.c_str()), 1);
     EXPECT_EQ(testsupport::ReadFile(path).size(), 200001u);
     EXPECT_FALSE(model.IsModified());
+}
+
+// A text with characters code page 1251 does not have, as UTF-8 bytes.
+std::string Utf8(std::u8string_view text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+std::string Utf16(const std::string& utf8, bool little, bool mark)
+{
+    std::string bytes;
+    const QString unicode = QString::fromStdString(utf8);
+    std::u16string units = mark ? std::u16string(1, u'\xFEFF') : std::u16string();
+    units += unicode.toStdU16String();
+    for (char16_t unit : units) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    }
+    return bytes;
+}
+
+const std::string Mixed = Utf8(u8"SELECT 'Привет, 世界 — αβγ 😀' -- €\r\nGO\r\n");
+
+TEST_F(TextModelTest, AFileIsSavedInTheEncodingItWasReadIn)
+{
+    using Encoding = SECEdit::FileEncoding;
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        Encoding encoding;
+    };
+    const Case cases[] = {
+        {"UTF-8", Mixed, Encoding::Utf8},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + Mixed, Encoding::Utf8WithMark},
+        {"UTF-16 LE with its mark", Utf16(Mixed, true, true), Encoding::Utf16LittleEndianWithMark},
+        {"UTF-16 BE with its mark", Utf16(Mixed, false, true), Encoding::Utf16BigEndianWithMark},
+        {"UTF-16 LE", Utf16(Mixed, true, false), Encoding::Utf16LittleEndian},
+        {"UTF-16 BE", Utf16(Mixed, false, false), Encoding::Utf16BigEndian},
+        {"code page 1251", "SELECT 'Привет' -- \x88\r\n", Encoding::Cp1251},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = FilePath("script.sql");
+        testsupport::WriteFile(path, c.bytes);
+        SECEditEx model;
+        testsupport::ModalDriver none;
+        ASSERT_EQ(model.ReadFile(path.c_str()), 1);
+        EXPECT_EQ(model.GetFileEncoding(), c.encoding);
+        EXPECT_FALSE(model.IsModified());
+        EXPECT_EQ(model.GetLineCount(), c.encoding == Encoding::Cp1251 ? 2 : 3);
+        const std::string copy = FilePath("copy.sql");
+        ASSERT_EQ(model.SaveFile(copy.c_str()), 1);
+        EXPECT_EQ(testsupport::ReadFile(copy), c.bytes) << "byte for byte";
+
+        // A copy of the model (the big editor's) keeps every character and the encoding.
+        SECEditEx big;
+        big.Copy(&model);
+        EXPECT_EQ(big.GetFileEncoding(), c.encoding);
+        ASSERT_EQ(big.SaveFile(copy.c_str()), 1);
+        EXPECT_EQ(testsupport::ReadFile(copy), c.bytes);
+    }
+    // The system's text of the model has "?" where code page 1251 has no character.
+    SECEditEx model;
+    testsupport::WriteFile(FilePath("script.sql"), Mixed);
+    ASSERT_EQ(model.ReadFile(FilePath("script.sql").c_str()), 1);
+    EXPECT_EQ(model.GetLine(0), "SELECT 'Привет, ?? — ??? ?' -- \x88");
+}
+
+TEST_F(TextModelTest, ALossySaveAsksFirst)
+{
+    const std::string path = FilePath("lossy.sql");
+    const std::string old = "the old file";
+    struct Case
+    {
+        int answer;
+        bool saved;
+        std::string bytes;   // of the file afterwards
+        SECEdit::FileEncoding encoding;
+    };
+    const Case cases[] = {
+        {IDCANCEL, false, old, SECEdit::FileEncoding::Cp1251},
+        {IDNO, true, "SELECT 'Привет, ?? — ??? ?' -- \x88\r\nGO\r\n",
+         SECEdit::FileEncoding::Cp1251},
+        {IDYES, true, Mixed, SECEdit::FileEncoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        testsupport::WriteFile(FilePath("utf8.sql"), Mixed);
+        testsupport::WriteFile(path, old);
+        SECEditEx model;
+        ASSERT_EQ(model.ReadFile(FilePath("utf8.sql").c_str()), 1);
+        model.SetFileEncoding(SECEdit::FileEncoding::Cp1251);
+        EXPECT_FALSE(model.CanSaveWithoutLoss());
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(c.answer, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("UTF-8"), std::string::npos) << box.text;
+        });
+        EXPECT_EQ(model.SaveFile(path.c_str()) != 0, c.saved);
+        EXPECT_EQ(model.WasSaveDeclined(), !c.saved);
+        EXPECT_EQ(testsupport::ReadFile(path), c.bytes);
+        EXPECT_EQ(model.GetFileEncoding(), c.encoding);
+        EXPECT_TRUE(driver.AllHandled());
+    }
+    // A text code page 1251 holds is saved in it without a question.
+    SECEditEx plain;
+    plain.SetEditText("SELECT 'Привет'");
+    testsupport::ModalDriver none;
+    ASSERT_EQ(plain.SaveFile(path.c_str()), 1);
+    EXPECT_EQ(testsupport::ReadFile(path), "SELECT 'Привет'");
 }
 
 TEST_F(TextModelTest, CyrillicTsqlIsColouredByItsLanguage)

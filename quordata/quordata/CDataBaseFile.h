@@ -138,8 +138,8 @@ private:
 };
 
 // Appends one zero-filled descriptor per column to `fields` (which owns them): name (its
-// first 9 characters), type, displacement, width and decimals by the column's SQL type.
-// False at the first column of a type that has no field (those before it stay).
+// first 9 characters), type, displacement, width and decimals by the column's SQL type (a
+// precision beyond a byte gives the widest field, 255). False at the first column of a type that has no field (those before it stay).
 bool ConvertODBCtoDBF(const CODBCFieldInfo* columns, std::uint16_t count,
                       CDBTypedPtrArrayEx<CFieldDBF*>& fields);
 // Writes an empty file of the descriptors: header (today's date, no records), the
@@ -147,7 +147,8 @@ bool ConvertODBCtoDBF(const CODBCFieldInfo* columns, std::uint16_t count,
 // whole. False when there is no descriptor or the file cannot be written.
 bool CreateDBFile(const char* path, const CDBTypedPtrArrayEx<CFieldDBF*>& fields);
 // Copies the rows of the record from its current one to its end into a new file at
-// `path`. The file appears only when the copy is whole: a failure (a column type without
-// a field, a write that fails, a full disk) returns false and leaves no file of its own,
-// and any earlier file of that name as it was. A NULL gives a blank field.
+// `path`. The file appears only when the copy is whole and on the disk: a failure (a column
+// type without a field, a number wider than its field, a write that fails, a full disk)
+// returns false and leaves no file of its own, and any earlier file of that name as it
+// was. A NULL gives a blank field.
 bool CopyODBCtoDBF(const char* path, CODBCRecord& record);

@@ -50,6 +50,10 @@ TEST(ConvertODBCtoDBF, EachTypeHasItsFieldAndPlace)
         {Column("real", SQL_REAL, 7, 0), 'N', 15, 6},
         {Column("float", SQL_FLOAT, 17, 0), 'N', 29, 10},
         {Column("huge", SQL_NUMERIC, 254, 10), 'N', 255, 10},
+        // A precision beyond a byte is not taken by its low byte (300 is not 44).
+        {Column("wide", SQL_NUMERIC, 300, 2), 'N', 255, 2},
+        {Column("widest", SQL_DECIMAL, 1000, 998), 'N', 255, 253},
+        {Column("negative", SQL_NUMERIC, 10, -2), 'N', 11, 0},
         {Column("id", SQL_INTEGER), 'N', 11, 0},
         {Column("small", SQL_SMALLINT), 'N', 6, 0},
         {Column("flag", SQL_BIT), 'N', 6, 0},

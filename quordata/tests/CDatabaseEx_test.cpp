@@ -239,7 +239,8 @@ TEST_F(Connection, OpenWithTheErrorAsText)
     CDatabaseEx other;
     std::string error;
     EXPECT_EQ(other.OpenDBExStr(wrong.c_str(), false, error), 0);
-    EXPECT_NE(error.find("password authentication failed"), std::string::npos) << error;
+    // The server's text, in whichever language it speaks, names the login.
+    EXPECT_NE(error.find("\"" + server.login + "\""), std::string::npos) << error;
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(other.OpenDBExStr(wrong.c_str(), true, error), 0);
     EXPECT_EQ(shown, 1);

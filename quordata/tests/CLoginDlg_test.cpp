@@ -150,7 +150,9 @@ TEST_F(LoginDialog, AWrongPasswordIsShownAndTheDialogStays)
         Type(*shown.m_editUser, Login());
         Type(*shown.m_editPassword, QStringLiteral("неверный"));
         m_driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& request) {
-            EXPECT_NE(request.text.find("password authentication failed"), std::string::npos)
+            // The server's text, in whichever language it speaks, names the login.
+            EXPECT_NE(request.text.find("\"" + testsupport::TestDatabaseLogin() + "\""),
+                      std::string::npos)
                 << request.text;
             EXPECT_EQ(request.icon, ui::MessageIcon::Stop);
         });

@@ -1,6 +1,6 @@
 // A recordset copied into a DBF file on the fixture: every exported column type reads
-// back, a type without a field or a full disk leaves no file, and an earlier file of the
-// name stays as it was.
+// back, a type without a field, a number wider than its field or a full disk leaves no
+// file, and an earlier file of the name stays as it was.
 #include <quordata/CDataBaseFile.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CODBCRecord.h>
@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstdlib>
+
 #include <dirent.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -152,15 +152,11 @@ TEST_F(DbfCopy, ACopyThatRunsOutOfSpaceReturnsFalseAndLeavesNoFile)
                             "SELECT n AS id, CAST(repeat('x', 100) AS varchar(100)) AS line "
                             "FROM generate_series(1, 3000) AS g(n)"));
 
-    rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = 64 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool copied = CopyODBCtoDBF(path.c_str(), record);
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousSignal);
+    bool copied = true;
+    {
+        testsupport::FileSizeLimit full(64 * 1024);
+        copied = CopyODBCtoDBF(path.c_str(), record);
+    }
 
     EXPECT_FALSE(copied);
     EXPECT_EQ(testsupport::ReadFile(path), "an earlier export");
@@ -175,6 +171,52 @@ TEST_F(DbfCopy, ACopyThatRunsOutOfSpaceReturnsFalseAndLeavesNoFile)
     CDataBaseFile file;
     ASSERT_TRUE(file.Open(path.c_str(), true));
     EXPECT_EQ(file.GetRecordCount(), 3000u);
+}
+
+// Every value is checked as it is stored: one that its field cannot hold fails the copy
+// instead of landing cut; a column wider than a byte's precision gets the widest field.
+TEST_F(DbfCopy, ANumberWiderThanItsFieldFailsTheCopy)
+{
+    struct Case
+    {
+        const char* column;
+        const char* value;
+        bool copied;
+        int width;
+    };
+    const Case cases[] = {
+        {"numeric", "1e40", false, 30},
+        {"float8", "1e300", false, 27},
+        {"numeric(10,2)", "-99999999.99", true, 12},
+        {"numeric(300,2)", "1e120", true, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        db.ExecuteSQL((std::string("DROP TABLE IF EXISTS dbf_wide; CREATE TABLE dbf_wide (id "
+                                   "integer, n ")
+                       + c.column + "); INSERT INTO dbf_wide VALUES (1, 1), (2, " + c.value
+                       + ")")
+                          .c_str(),
+                      Native);
+        const std::string path = m_folder.Path() + "wide.dbf";
+        testsupport::WriteFile(path, "an earlier export");
+        CODBCRecord record(&db);
+        ASSERT_TRUE(record.Open(CRecordset::forwardOnly,
+                                "SELECT id, n FROM dbf_wide ORDER BY id"));
+        EXPECT_EQ(CopyODBCtoDBF(path.c_str(), record), c.copied);
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"wide.dbf"});
+        if (!c.copied) {
+            EXPECT_EQ(testsupport::ReadFile(path), "an earlier export");
+            continue;
+        }
+        CDataBaseFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), true));
+        EXPECT_EQ(file.GetField(1)->width, c.width);
+        ASSERT_TRUE(file.Seek(1));
+        double number = 0;
+        EXPECT_TRUE(file.GetValue(1, number));
+        EXPECT_DOUBLE_EQ(number, std::atof(c.value));
+    }
 }
 
 }

@@ -64,8 +64,11 @@ TEST(LostConnection, TerminatedSessionEndsTheProgramWithOneMessage)
     EXPECT_EQ(messages, 1);
     EXPECT_EQ(endings, 1);
     EXPECT_NE(text.find("State:57P01"), std::string::npos) << text;
-    EXPECT_NE(text.find("terminating connection due to administrator command"),
-              std::string::npos)
+    // The server's own text, in English or, where the server has the locale, Russian.
+    EXPECT_TRUE(text.find("terminating connection due to administrator command")
+                    != std::string::npos
+                || text.find("закрытие подключения по команде администратора")
+                       != std::string::npos)
         << text;
     EXPECT_TRUE(db.IsConnectionLost());
     // The other connection is untouched.

@@ -293,10 +293,15 @@ TEST_F(HelpDialogTest, WritesOutAndUnpacksIntoAChosenFolder)
         ASSERT_TRUE(fs::exists(copy));
         EXPECT_EQ(fs::file_size(copy), fs::file_size(QUOR_TEST_HELP_FILE));
 
-        // A copy there that is newer than the stored file is left as it is.
-        std::ofstream(copy, std::ios::binary) << "newer copy";
+        // A copy there that is newer than the stored file and as long is left
+        // as it is; a newer copy of another length is written again.
+        const std::string same(fs::file_size(copy), 'x');
+        std::ofstream(copy, std::ios::binary) << same;
         dialog.Router().Route(CDlgChmFiles::WriteOutCommand);
-        EXPECT_EQ(ReadAll(copy), "newer copy");
+        EXPECT_EQ(ReadAll(copy), same);
+        std::ofstream(copy, std::ios::binary) << "cut short";
+        dialog.Router().Route(CDlgChmFiles::WriteOutCommand);
+        EXPECT_EQ(fs::file_size(copy), fs::file_size(QUOR_TEST_HELP_FILE));
         // A cancelled choice writes nothing.
         fs::remove(copy);
         dialog.Router().Route(CDlgChmFiles::WriteOutCommand);
@@ -309,8 +314,8 @@ TEST_F(HelpDialogTest, WritesOutAndUnpacksIntoAChosenFolder)
         EXPECT_TRUE(dialog.List()->GetItemState(0, LVIS_SELECTED));
         dialog.SendCommand(IDCANCEL);
     });
-    driver.HandleDialog<QDialog>([&](QDialog& picker) { ChooseFolder(picker, out); });
-    driver.HandleDialog<QDialog>([&](QDialog& picker) { ChooseFolder(picker, out); });
+    for (int i = 0; i < 3; ++i)
+        driver.HandleDialog<QDialog>([&](QDialog& picker) { ChooseFolder(picker, out); });
     driver.HandleDialog<QDialog>([](QDialog& picker) { picker.reject(); });
     driver.HandleDialog<QDialog>([&](QDialog& picker) { ChooseFolder(picker, pages); });
     files.DoModal();

@@ -123,13 +123,15 @@ TEST_F(HelpStoreTest, LoadsInstallsAndReplacesUnderTheServersDate)
     const fs::path copy = cache + "Guide.chm";
     EXPECT_EQ(fs::file_size(copy), fs::file_size(m_help));
 
-    // A current copy is left alone.
-    WriteFile(copy, "local change");
-    const auto stamp = fs::last_write_time(copy);
-    fs::last_write_time(copy, stamp);
+    // A current copy, as new as the stored file and as long, is left alone.
+    const std::string current(fs::file_size(m_help), 'L');
+    WriteFile(copy, current);
     ASSERT_TRUE(assistant.InstallFile("Guide.chm", Developer, cache.c_str()));
-    // The write above moved the copy's time past the install date: still current.
-    EXPECT_EQ(fs::file_size(copy), std::string("local change").size());
+    EXPECT_EQ(testsupport::ReadFile(copy.string()), current);
+    // One of another length (cut short by a failed write) is written again, though newer.
+    WriteFile(copy, "local change");
+    ASSERT_TRUE(assistant.InstallFile("Guide.chm", Developer, cache.c_str()));
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(m_help));
 
     // A second load stamps the server's time, and the next install writes the new bytes.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
@@ -140,6 +142,33 @@ TEST_F(HelpStoreTest, LoadsInstallsAndReplacesUnderTheServersDate)
     fs::last_write_time(copy, fs::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_TRUE(assistant.InstallFile("Guide.chm", Developer, cache.c_str()));
     EXPECT_EQ(fs::file_size(copy), fs::file_size(m_help));
+}
+
+TEST_F(HelpStoreTest, AFailedInstallKeepsTheOldCopy)
+{
+    CRookHelpAssistant assistant(&m_db, &m_errors, nullptr);
+    ASSERT_TRUE(assistant.LoadFile(m_help.c_str(), nullptr));
+    const std::string cache = assistant.GetCacheFolder(Developer);
+    const fs::path copy = cache + "Guide.chm";
+    WriteFile(copy, "the old copy");
+    fs::last_write_time(copy, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    ASSERT_GT(fs::file_size(m_help), 1024u);
+    {
+        testsupport::ModalDriver driver;
+        // The file error, then the failure of the installation.
+        driver.AnswerMessageBox(IDOK);
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Ошибка выгрузки файла помощи");
+        });
+        testsupport::FileSizeLimit full(1024);
+        EXPECT_FALSE(assistant.InstallFile("Guide.chm", Developer, cache.c_str()));
+        EXPECT_TRUE(driver.AllHandled());
+    }
+    EXPECT_EQ(testsupport::ReadFile(copy.string()), "the old copy");
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache), fs::directory_iterator()), 1);
+    // With room on the disk the same installation goes through.
+    ASSERT_TRUE(assistant.InstallFile("Guide.chm", Developer, cache.c_str()));
+    EXPECT_EQ(testsupport::ReadFile(copy.string()), testsupport::ReadFile(m_help));
 }
 
 TEST_F(HelpStoreTest, RefusesWhatItMayNotStoreOrFind)

@@ -96,6 +96,12 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_router->OnCommand(57665, [this] { close(); });
     m_router->OnCommand(57650, [this] { m_mdiArea->cascadeSubWindows(); });
     m_router->OnCommand(57651, [this] { m_mdiArea->tileSubWindows(); });
+    // The window list and the developers' mail and page come with windows of their own;
+    // until then they say so.
+    m_router->OnCommand(3830, [] { frame::ShowNotAvailable("Выбрать окно"); });
+    m_router->OnCommand(3856, [] { frame::ShowNotAvailable("Послать письмо разработчикам"); });
+    m_router->OnCommand(3857,
+                        [] { frame::ShowNotAvailable("Посетить сайт компании-разработчика"); });
     App().SetMainFrame(this);
     ui::SetMainWindow(this);
     ui::SetMainWindowRouter(m_router.get());
@@ -179,7 +185,7 @@ void CMainFrame::LoadDefaultMenu()
     CSetResourceHandle resources(&frame::Resources());
     App().DestroyMenu(m_menu);
     std::vector<ui::MenuItem> items;
-    if (ui::LoadMenuTemplate(128, items))
+    if (ui::LoadMenuTemplate(App().m_nMainFrameResource, items))
         ui::BuildMenu(*m_menu, items, *m_router);
 }
 

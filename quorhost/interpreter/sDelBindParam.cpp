@@ -13,7 +13,10 @@
 
 #include "InterpreterText.h"
 
+#include <except/CException.h>
 #include <odbc/CDBException.h>
+#include <odbc/CFieldExchange.h>
+#include <odbc/Messages.h>
 #include <odbc/Statement.h>
 #include <text/CaseRules.h>
 #include <time/COleDateTime.h>
@@ -101,18 +104,24 @@ void sDelBindParam::AddLong(std::string value, bool bytes, SQLSMALLINT sqlType, 
     m_params.push_back(std::move(param));
 }
 
-void sDelBindParam::BindParam(SQLHSTMT statement)
+void sDelBindParam::OrderByNumber()
 {
-    // Numbered parameters take their places; the others fill the free ones in order.
     std::vector<Param> ordered(m_params.size());
     std::vector<bool> taken(m_params.size(), false);
-    for (Param& param : m_params)
-        if (param.number > 0 && static_cast<std::size_t>(param.number) <= ordered.size()
-            && !taken[static_cast<std::size_t>(param.number - 1)]) {
-            taken[static_cast<std::size_t>(param.number - 1)] = true;
-            ordered[static_cast<std::size_t>(param.number - 1)] = std::move(param);
-            param.number = -1;
-        }
+    for (Param& param : m_params) {
+        if (param.number <= 0)
+            continue;
+        const std::size_t slot = static_cast<std::size_t>(param.number - 1);
+        // A number no marker has, or that another parameter holds, would bind a value to
+        // the wrong marker.
+        if (slot >= ordered.size())
+            throw CInvalidArgException("a parameter's number is beyond the parameters");
+        if (taken[slot])
+            throw CInvalidArgException("two parameters have the same number");
+        taken[slot] = true;
+        ordered[slot] = std::move(param);
+        param.number = -1;
+    }
     std::size_t slot = 0;
     for (Param& param : m_params) {
         if (param.number == -1)
@@ -124,6 +133,22 @@ void sDelBindParam::BindParam(SQLHSTMT statement)
         ordered[slot] = std::move(param);
     }
     m_params = std::move(ordered);
+}
+
+void sDelBindParam::BindParam(SQLHSTMT statement, int direction)
+{
+    if (direction != SQL_PARAM_OUTPUT) {
+        BindParam(statement);
+        return;
+    }
+    OrderByNumber();
+    for (Param& param : m_params)
+        BindOutput(statement, param);
+}
+
+void sDelBindParam::BindParam(SQLHSTMT statement)
+{
+    OrderByNumber();
     for (Param& param : m_params) {
         void* buffer = nullptr;
         SQLLEN size = 0;
@@ -294,15 +319,156 @@ int sDelBindParam::Fetch(const char* text, int cursorType, bool substitute,
     return FetchNext(retry);
 }
 
-void sDelBindParam::Execute()
+void sDelBindParam::Execute(int direction)
 {
     if (!m_statement)
         throw CDBException(SQL_ERROR, "the statement has not been prepared\n");
     sLockCritical lock(m_statement->Handle(), sXSet::m_crit_ODBC);
     m_statement->CloseCursor();
     SQLFreeStmt(m_statement->Handle(), SQL_RESET_PARAMS);
-    BindParam(m_statement->Handle());
+    BindParam(m_statement->Handle(), direction);
     m_statement->Execute();
+    if (direction == SQL_PARAM_OUTPUT)
+        TakeOutput();
+}
+
+namespace {
+
+// The room an output text or byte value gets at least.
+constexpr std::size_t OutputTextRoom = 0x1000;
+constexpr std::size_t OutputBytesRoom = 0x8000;
+
+SQLSMALLINT OutputSqlType(SQLSMALLINT cType, SQLSMALLINT declared)
+{
+    switch (cType) {
+    case SQL_C_UTINYINT: return SQL_TINYINT;
+    case SQL_C_SSHORT: return SQL_SMALLINT;
+    case SQL_C_SLONG: return SQL_INTEGER;
+    case SQL_C_FLOAT: return SQL_FLOAT;
+    case SQL_C_DOUBLE: return SQL_DOUBLE;
+    case SQL_C_BINARY: return SQL_LONGVARBINARY;
+    default: return declared;
+    }
+}
+
+}
+
+void sDelBindParam::BindOutput(SQLHSTMT statement, Param& param)
+{
+    void* buffer = nullptr;
+    SQLLEN size = 0;
+    switch (param.target) {
+    case Target::Text: {
+        // The caller's text is the buffer, as long as it is and never shorter than the room.
+        auto& text = *static_cast<std::string*>(param.value);
+        text.resize(std::max(text.size(), OutputTextRoom) + 1);
+        buffer = text.data();
+        size = static_cast<SQLLEN>(text.size());
+        break;
+    }
+    case Target::Bytes: {
+        auto& bytes = *static_cast<std::vector<std::uint8_t>*>(param.value);
+        if (bytes.empty())
+            bytes.resize(OutputBytesRoom);
+        buffer = bytes.data();
+        size = static_cast<SQLLEN>(bytes.size());
+        break;
+    }
+    case Target::Byte:
+    case Target::Short:
+    case Target::Long:
+    case Target::Float:
+    case Target::Double: {
+        static constexpr SQLLEN Sizes[] = {0, 1, 2, 4, 4, 8};
+        buffer = param.value;
+        size = Sizes[static_cast<std::size_t>(param.target)];
+        break;
+    }
+    case Target::Date:
+    case Target::None:
+        if (param.cType == SQL_C_SLONG || param.cType == SQL_C_DOUBLE) {
+            buffer = param.cType == SQL_C_SLONG ? static_cast<void*>(&param.integer)
+                                                : static_cast<void*>(&param.real);
+            size = param.cType == SQL_C_SLONG ? 4 : 8;
+        } else {
+            param.text.resize(std::max(param.text.size(), OutputTextRoom) + 1);
+            buffer = param.text.data();
+            size = static_cast<SQLLEN>(param.text.size());
+        }
+        break;
+    }
+    param.indicator = 0;
+    const SQLSMALLINT sqlType = OutputSqlType(param.cType, param.sqlType);
+    const SQLRETURN result = SQLBindParameter(
+        statement, static_cast<SQLUSMALLINT>(param.number), SQL_PARAM_OUTPUT, param.cType,
+        sqlType, static_cast<SQLULEN>(std::max<SQLLEN>(size, 1)), 0, buffer, size,
+        &param.indicator);
+    if (!SQL_SUCCEEDED(result))
+        throw CDBException(result, "a parameter of the statement cannot be bound\n");
+}
+
+void sDelBindParam::TakeOutput()
+{
+    // A value longer than its buffer arrived cut: none is handed over then.
+    for (const Param& param : m_params) {
+        std::size_t room = 0;
+        if (param.target == Target::Text)
+            room = static_cast<const std::string*>(param.value)->size() - 1;
+        else if (param.target == Target::Bytes)
+            room = static_cast<const std::vector<std::uint8_t>*>(param.value)->size();
+        else if (param.target == Target::Date
+                 || (param.target == Target::None && param.cType != SQL_C_SLONG
+                     && param.cType != SQL_C_DOUBLE))
+            room = param.text.size() - 1;
+        else
+            continue;
+        if (param.indicator == SQL_NO_TOTAL
+            || (param.indicator > 0 && static_cast<std::size_t>(param.indicator) > room)) {
+            for (Param& other : m_params)
+                if (other.target == Target::Text)
+                    static_cast<std::string*>(other.value)->clear();
+                else if (other.target == Target::Bytes)
+                    static_cast<std::vector<std::uint8_t>*>(other.value)->clear();
+            throw CDBException(AFX_SQL_ERROR_DATA_TRUNCATED,
+                               odbc::MessageText(odbc::Message::DataTruncated));
+        }
+    }
+    for (Param& param : m_params) {
+        param.null = param.indicator == SQL_NULL_DATA;
+        // What the driver gave, never more than the buffer held.
+        auto given = [&](std::size_t room) {
+            return param.null || param.indicator < 0
+                       ? std::size_t{0}
+                       : std::min(static_cast<std::size_t>(param.indicator), room);
+        };
+        switch (param.target) {
+        case Target::Text: {
+            auto& text = *static_cast<std::string*>(param.value);
+            text.resize(given(text.size() - 1));
+            break;
+        }
+        case Target::Bytes: {
+            auto& bytes = *static_cast<std::vector<std::uint8_t>*>(param.value);
+            bytes.resize(given(bytes.size()));
+            break;
+        }
+        case Target::Date: {
+            auto& date = *static_cast<COleDateTime*>(param.value);
+            param.text.resize(given(param.text.size() - 1));
+            if (param.null)
+                date.SetStatus(COleDateTime::null);
+            else
+                sString(param.text) >> date;
+            break;
+        }
+        case Target::None:
+            if (param.cType != SQL_C_SLONG && param.cType != SQL_C_DOUBLE)
+                param.text.resize(given(param.text.size() - 1));
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 int sDelBindParam::FetchNext(bool retry)

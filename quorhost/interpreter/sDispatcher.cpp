@@ -48,6 +48,7 @@ constexpr std::string_view Keywords[] = {
 static_assert(std::size(Keywords) == 67);
 
 constexpr int PlainIndex = 67;
+constexpr int ThisIndex = 30;
 constexpr int NoIndex = -1;
 
 // The text the status line shows for a statement outside SQL-debug and trace modes.
@@ -132,7 +133,7 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
             else if (BeginsWithWord(text, "XML"))
                 index = 28;
             else if (BeginsWithWord(text, "THIS"))
-                index = 30;
+                index = ThisIndex;
             else
                 Unavailable(statement);
         } else {
@@ -220,13 +221,19 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
                            : ServerWord,
                        this);
 
-        // The arguments: the text after the keyword and the blanks after it.
+        // The arguments: the text after the keyword and the blanks after it. THIS shows
+        // what follows the one character after its keyword (the blank, comma or dot).
         char* arguments = run;
         if (index >= 0 && index < PlainIndex) {
             char* keywordAt = const_cast<char*>(sUtil::skipNameSql(run));
             arguments = keywordAt + Keywords[index].size();
-            while (*arguments == ' ')
-                ++arguments;
+            if (index == ThisIndex) {
+                if (*arguments)
+                    ++arguments;
+            } else {
+                while (*arguments == ' ')
+                    ++arguments;
+            }
         }
         // A LET of a script run again finds its parsed assignments at its piece.
         if (index == 1 && piece)
@@ -339,8 +346,8 @@ int sSqlManager::RunKeyword(Scratch& texts, int index, char*& statement, char* a
         return BreakStatement(arguments);
     case 26:
         return doReturn(arguments, false);
-    case 30:
-        return doThis(*arguments ? arguments + 1 : arguments);
+    case ThisIndex:
+        return doThis(arguments);
     case 32: {
         if (doSwitch(statement) != -219)
             return 0;

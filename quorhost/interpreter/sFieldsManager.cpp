@@ -8,6 +8,7 @@
 #include "interpreter/sSqlManager.h"
 #include "interpreter/sTable.h"
 
+#include <except/CException.h>
 #include <text/CaseRules.h>
 
 #include <algorithm>
@@ -112,6 +113,28 @@ void sOneRecord::ClearMarks()
     m_marks.clear();
 }
 
+std::string& sOneRecord::GetConstRecord(int n)
+{
+    if (n == -1)
+        n = 0;
+    if (n < 0)
+        throw CInvalidArgException("negative field number of a record");
+    if (static_cast<std::size_t>(n) >= m_texts.size())
+        Resize(static_cast<std::size_t>(n) + 1);
+    return m_texts[static_cast<std::size_t>(n)];
+}
+
+bool sOneRecord::operator==(const sOneRecord& other) const
+{
+    if (m_memo.GetSize() > 0
+        && (other.m_memo.GetSize() != m_memo.GetSize()
+            || std::memcmp(m_memo.GetData(), other.m_memo.GetData(), m_memo.GetSize()) != 0))
+        return false;
+    if (m_texts.empty())
+        return true;
+    return m_texts == other.m_texts && m_null == other.m_null;
+}
+
 sFieldsManager::sFieldsManager(sTable* table, const char* name)
     : m_identity(NextIdentity()), m_table(table)
 {
@@ -133,6 +156,8 @@ sFieldsManager::~sFieldsManager()
 {
     if (m_control)
         m_control->ForgetManager();
+    if (m_second)
+        m_second->ForgetManager();
     if (m_table && m_table->GetFields() == this)
         m_table->ForgetFields();
     if (sRuntimeHost* host = sRuntimeHost::Current()) {
@@ -345,6 +370,14 @@ bool sFieldsManager::IsFieldNull(int number)
     return record && record->IsNull(number);
 }
 
+std::string* sFieldsManager::GetConstRecord(int n)
+{
+    sOneRecord* record = m_current;
+    if (!record && m_table)
+        record = &m_table->GetInnersOneRecord();
+    return record ? &record->GetConstRecord(n) : nullptr;
+}
+
 sOneRecord* sFieldsManager::GetNewRecord()
 {
     return AddRecord(std::make_unique<sOneRecord>(m_fields.size()));
@@ -391,19 +424,54 @@ sOneRecord* sFieldsManager::SetFocusedRecord(int index)
 
 void sFieldsManager::FreeRecord(sOneRecord* record)
 {
-    if (record == m_current)
-        m_current = nullptr;
     if (m_control)
         m_control->RemoveRecord(record);
+    if (m_second)
+        m_second->RemoveRecord(record);
+    FreeRecord(record, nullptr, 0);
+}
+
+void sFieldsManager::FreeRecord(sOneRecord* record, sRecordList* sender, int item)
+{
+    if (sender)
+        if (sRecordList* other = GetOtherControl(sender)) {
+            if (item < 0)
+                other->RemoveRecord(record);
+            else
+                other->DeleteItem(item);
+        }
+    if (record == m_current)
+        m_current = nullptr;
     const int index = IndexOf(record);
     if (index >= 0)
         m_records.erase(m_records.begin() + index);
 }
 
-void sFieldsManager::FreeAllRecords()
+void sFieldsManager::AddRecord(sOneRecord* record, sRecordList* sender)
 {
+    if (!m_control && !m_second)
+        m_control = sender;
+    if (sRecordList* other = GetOtherControl(sender))
+        other->AppendRecord(record);
+}
+
+int sFieldsManager::SetRecord(sOneRecord* old, sOneRecord* record, sRecordList* sender)
+{
+    sRecordList* other = GetOtherControl(sender);
+    return other ? other->ReplaceRecord(old, record) : 0;
+}
+
+void sFieldsManager::FreeAllRecords(bool keepControls)
+{
+    // The lists show the records about to go: they let them go first.
+    if (m_control)
+        m_control->RemoveAll();
+    if (m_second)
+        m_second->RemoveAll();
     m_current = nullptr;
     m_records.clear();
+    if (!keepControls)
+        ZeroControl();
 }
 
 void sFieldsManager::Focused()
@@ -412,6 +480,50 @@ void sFieldsManager::Focused()
         return;
     m_control->ShowCurrent();
     m_focusPending = false;
+}
+
+int sFieldsManager::SetControl(sRecordList* control)
+{
+    if (!control)
+        return 0;
+    if (!m_control) {
+        m_control = control;
+        return 1;
+    }
+    if (control == m_control || m_second)
+        return 0;
+    control->CopyItems(*m_control);
+    m_second = control;
+    m_control->ChangeFlags(0x1, 0);
+    m_second->ChangeFlags(0x1, 0);
+    return 0;
+}
+
+void sFieldsManager::FreeControl(sRecordList* control)
+{
+    if (control == m_control) {
+        m_control = m_second;
+        m_second = nullptr;
+    } else if (control == m_second) {
+        m_second = nullptr;
+    }
+}
+
+sRecordList* sFieldsManager::GetOtherControl(const sRecordList* sender) const
+{
+    if (m_second && m_second != sender)
+        return m_second;
+    return m_control != sender ? m_control : nullptr;
+}
+
+void sFieldsManager::SynchronizeControls(sRecordList* sender, std::uint32_t clear,
+                                         std::uint32_t set)
+{
+    sRecordList* other = sender == m_control ? m_second : m_control;
+    if (!other || !sender)
+        return;
+    other->ChangeFlags(clear, set);
+    other->SetCurrentRow(sender->GetCurrentRow());
 }
 
 const char* sFieldsManager::GetManagerName() const
@@ -430,17 +542,25 @@ const char* sFieldsManager::ChangeManagerName(const char* name)
         ++text;
     if (*text == '$')
         ++text;
-    aSelect* entry = aSelect::GetaSelect(this);
-    if (entry) {
+    // The recordset's query name stands for an empty one, and takes the new one.
+    const std::string kept = !*text && m_table ? m_table->GetCursorName() : std::string();
+    if (!*text)
+        text = kept.c_str();
+    const char* named = nullptr;
+    if (aSelect* entry = aSelect::GetaSelect(this)) {
         entry->SetName(text);
-        return entry->name();
+        named = entry->name();
+    } else {
+        if (*text != '@' && *text != '#')
+            return nullptr;
+        auto created = std::make_unique<aSelect>(text, this);
+        if (!created->valid())
+            return nullptr;
+        named = host->Queries().Add(std::move(created))->name();
     }
-    if (*text != '@' && *text != '#')
-        return nullptr;
-    auto created = std::make_unique<aSelect>(text, this);
-    if (!created->valid())
-        return nullptr;
-    return host->Queries().Add(std::move(created))->name();
+    if (m_table && *named)
+        m_table->SetCursorName(named);
+    return named;
 }
 
 sFieldsManager* sFieldsManager::FindQueryOf(const char* text, const char*& fieldName)

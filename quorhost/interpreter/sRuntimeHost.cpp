@@ -564,6 +564,8 @@ void sRuntimeHost::SetResourceDB(bool) {}
 
 void sRuntimeHost::CloseLookUpDocuments() {}
 
+void sRuntimeHost::CloseLookUpByTable(const sTable*) {}
+
 int sRuntimeHost::doARM(const char*)
 {
     return 0;

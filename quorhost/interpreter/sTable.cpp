@@ -4,6 +4,7 @@
 
 #include "InterpreterText.h"
 
+#include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
 #include "interpreter/sField.h"
 #include "interpreter/sRuntimeHost.h"
@@ -23,6 +24,18 @@
 #include <cstring>
 
 namespace {
+
+// A fixed variable of the scope the connection's scripts see; null when there is none.
+const aAlias* FixedVariable(const char* name, sSqlManager* connection)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return nullptr;
+    void* cookie = connection && connection->GetLocalOn()
+                       ? static_cast<void*>(connection->GetCookieAlias())
+                       : nullptr;
+    return aAlias::GetaAlias(name, host->FixedVariables(), 0, cookie);
+}
 
 // The widest text slot of a block column; longer values are read whole from the row.
 constexpr int MaxTextSlot = 8001;
@@ -71,10 +84,16 @@ void sTable::Close()
     }
     m_state &= ~(OwnsFields | Valid | HasRows | CursorOpen | FirstSeen | LastSeen | FetchedAll);
     CRecordset::Close();
+    if (m_lastOpenType == forwardOnly && !m_pooledConnection)
+        if (sSqlManager* connection = sqlManager();
+            connection && connection->Dialect() == odbc::ServerDialect::SqlServer)
+            connection->ClrUsedForwardOnly();
+    ReleasePooledConnection();
     m_columns.clear();
     m_columnAttributes.clear();
     m_tableName.clear();
     m_nFields = 0;
+    m_params.shutdown();
 }
 
 std::unique_ptr<sFieldsManager> sTable::ReleaseFields()
@@ -130,9 +149,8 @@ bool sTable::PrepareSQL(std::string text)
     } else {
         m_countSql.clear();
     }
-    // A leading "!" switches the hints off (the marks are skipped with the query's name);
     // "!$" marks a text that is final, substituted already by its maker, which goes as it
-    // stands, attribute brackets included.
+    // stands, attribute brackets included and without the server's hints.
     const char* marks = sUtil::skipBlank(source.c_str());
     if (marks[0] == '!' && marks[1] == '$')
         raw = true;
@@ -145,29 +163,33 @@ bool sTable::PrepareSQL(std::string text)
         else if (sStatement::wordBegin(named, "DELETE FROM"))
             m_state |= DeleteText;
     }
+    const bool query = !(m_state & (InsertText | UpdateText | DeleteText | CallText));
     std::string built = named;
+    bool hints = !raw;
+    std::size_t length = 0;
+    if (query)
+        while (const char* word = sStatement::wordWhole(built.c_str(), "NO_HINT", 1, &length)) {
+            built.erase(static_cast<std::size_t>(word - built.c_str()), length);
+            hints = false;
+        }
     m_params.shutdown();
     if (!raw) {
-        // The window that owns the query is the scope of its variables.
-        if (m_fields && m_fields->GetDocument())
-            m_fields->SetCookieAlias(connection, nullptr);
+        // The filter and the order go into the text before its values are written in, so
+        // that the text can be substituted again with other values.
         sStatement statement(built.c_str(), connection);
-        statement.SetBindParam(&m_params);
-        statement.SetCookieAlias(connection && connection->GetLocalOn()
-                                     ? static_cast<void*>(connection->GetCookieAlias())
-                                     : nullptr);
-        if (m_link)
-            statement + *m_link;
-        statement.subst();
-        built = statement.getString();
-        if (!m_strFilter.empty()) {
-            sStatement filtered(built.c_str(), connection);
-            filtered.AgregatWhere(filtered, m_strFilter.c_str());
-            built = filtered.getString();
+        if (!m_strFilter.empty() && !(m_state & (InsertText | CallText)))
+            sStatement::AgregatWhere(statement, m_strFilter.c_str());
+        if (query && (m_lastOptions & readOnly) && !m_strSort.empty()) {
+            statement - F::Order + m_strSort.c_str();
+            m_strSort.clear();
         }
+        built = statement.getString();
     }
+    m_statementSql = built;
+    if (!raw)
+        built = Substituted(built);
     // The column parser reads the query's text with its column attributes.
-    if (!(m_state & (InsertText | UpdateText | DeleteText | CallText)))
+    if (query)
         m_selectSql = built;
     else
         m_selectSql.clear();
@@ -178,7 +200,83 @@ bool sTable::PrepareSQL(std::string text)
         interp::LowerOutsideQuotes(built);
     m_strSQL = built;
     interp::Trace(m_strSQL, 1, 0);
+    // SQL Server's hints and options; a text bound to parameters is prepared without them.
+    if (query && hints && connection && connection->Dialect() == odbc::ServerDialect::SqlServer
+        && connection->IsMsSqlServer() && m_params.GetSize() == 0) {
+        const bool readOnlyQuery = m_lastOptions & readOnly;
+        ServerQueryOptions server;
+        if (const aAlias* hint = FixedVariable(readOnlyQuery ? "_HINTBROWSER" : "_HINTDIALOG",
+                                               connection))
+            server.tableHint = hint->GetText();
+        if (const aAlias* option = FixedVariable("_SQLOPTION", connection))
+            server.queryOption = option->GetText();
+        server.rows = m_dwRowsetSize;
+        server.addOption = (connection->GetServerId() & 0x2) && readOnlyQuery
+                           && !(sRuntimeHost::s_setup & 0x20000);
+        server.noCount = server.addOption && m_lastOpenType == forwardOnly
+                         && !(m_lastOptions & useMultiRowFetch);
+        m_strSQL = SqlServerQueryText(m_strSQL, server);
+    }
     return !text::TrimView(m_strSQL).empty();
+}
+
+std::string sTable::Substituted(const std::string& text)
+{
+    sSqlManager* connection = sqlManager();
+    // The window that owns the query is the scope of its variables.
+    if (m_fields && m_fields->GetDocument())
+        m_fields->SetCookieAlias(connection, nullptr);
+    sStatement statement(text.c_str(), connection);
+    statement.SetBindParam(&m_params);
+    statement.SetCookieAlias(connection && connection->GetLocalOn()
+                                 ? static_cast<void*>(connection->GetCookieAlias())
+                                 : nullptr);
+    if (m_link)
+        statement + *m_link;
+    statement.subst();
+    return statement.getString();
+}
+
+std::string sTable::SqlServerQueryText(std::string text, const ServerQueryOptions& options)
+{
+    if (!options.tableHint.empty()) {
+        sStatement statement(text.c_str(), nullptr);
+        const std::string from = statement.getKeyWord(sStatement::FROM);
+        if (!from.empty() && from.find('(') == std::string::npos) {
+            std::string hinted;
+            std::string copy = from;
+            for (char* table = copy.data(); *table;) {
+                char* rest = sUtil::NextChr(table, ',', 1);
+                std::string name = sUtil::skipBlank(table);
+                text::Trim(name);
+                hinted += (hinted.empty() ? "" : ", ") + name + " " + options.tableHint;
+                table = rest;
+            }
+            statement - F::From + hinted.c_str();
+            text = statement.getString();
+        }
+    }
+    if (options.addOption && text::FindNoCase(text, " OPTION(") == std::string::npos) {
+        // The option ends the whole text: a ";" outside quotes would end the query before it.
+        char quote = 0;
+        for (char& c : text) {
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '\'' || c == '"' || c == '[') {
+                quote = c == '[' ? ']' : c;
+            } else if (c == ';') {
+                c = ' ';
+            }
+        }
+        if (!options.queryOption)
+            text += " OPTION(FAST " + std::to_string(options.rows) + ")";
+        else if (!options.queryOption->empty())
+            text += " " + *options.queryOption;
+    }
+    if (options.noCount)
+        text = "set nocount on " + text + " set nocount off";
+    return text;
 }
 
 int sTable::Open(int openType, const char* text, std::uint32_t options, bool prepareOnly)
@@ -188,15 +286,13 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
         Close();
     if (options & useMultiRowFetch)
         options |= readOnly | useExtendedFetch | executeDirect;
-    m_state = 0;
+    m_useUpdateSql = options & firstBulkAdd;
+    // A manager the recordset owns stays its own and takes the new columns; the bits its
+    // owner set stay.
+    m_state &= OwnsFields | Inert | NoVariableScan;
     const std::string given = text ? std::string(text) : GetDefaultSQL();
     if (text::TrimView(given).empty() || !connection || !connection->IsOpen())
         return 0;
-    std::string source = given;
-    if (const char* cut = sStatement::wordWhole(source.c_str(), "No_Segment", 1)) {
-        source.resize(static_cast<std::size_t>(cut - source.c_str()));
-        m_state |= NoSegments;
-    }
     if (openType < 0 || openType > 3)
         openType = static_cast<int>(m_nDefaultType);
     // _OPENTYPE: 1 dynaset, 2 snapshot, 3 forward-only, 4 dynamic.
@@ -207,15 +303,47 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
     case 4: openType = dynamic; break;
     default: break;
     }
-    const char* named = sUtil::skipNameSql(source.c_str());
+    const char* named = sUtil::skipNameSql(given.c_str());
     if (sStatement::wordBegin(named, "Exec") || sStatement::wordBegin(named, "Call")) {
-        m_state |= CallText;
         openType = forwardOnly;
         options |= executeDirect;
     }
     m_lastOpenType = openType;
     m_lastOptions = options;
     m_requerySql = given;
+    try {
+        return RunText(given, prepareOnly, true);
+    } catch (CException& error) {
+        const std::string sent = m_strSQL;
+        Close();
+        ReportRunFailure(error, sent);
+        return 0;
+    }
+}
+
+void sTable::ReportRunFailure(CException& error, const std::string& sent)
+{
+    sSqlManager* connection = sqlManager();
+    if (connection->is_error_Off())
+        interp::Trace(sent, 1, 8009);
+    else
+        sUtil::ShowNativeSql(connection, sent.c_str());
+    sUtil::ReportError(error, true, connection, false);
+}
+
+int sTable::RunText(const std::string& text, bool prepareOnly, bool rebuildFields)
+{
+    std::string source = text;
+    m_state &= ~(NoSegments | CallText);
+    if (const char* cut = sStatement::wordWhole(source.c_str(), "No_Segment", 1)) {
+        source.resize(static_cast<std::size_t>(cut - source.c_str()));
+        m_state |= NoSegments;
+    }
+    const char* named = sUtil::skipNameSql(source.c_str());
+    if (sStatement::wordBegin(named, "Exec") || sStatement::wordBegin(named, "Call"))
+        m_state |= CallText;
+    const int openType = m_lastOpenType;
+    const std::uint32_t options = m_lastOptions;
     if (m_dwRowsetSize == 0)
         m_dwRowsetSize = 1;
     // The platform reads a result whole only for one-row reads; every other query goes
@@ -231,81 +359,133 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
         m_dwRowsetSize = 1;
     }
     const std::uint32_t rowset = m_dwRowsetSize;
-    try {
-        sLockCritical lock(m_hstmt, sXSet::m_crit_ODBC);
-        SetState(static_cast<unsigned>(openType), nullptr, platformOptions);
-        m_dwRowsetSize = rowset;
-        if (!AllocHstmt())
-            return 0;
-        OnSetOptions(m_hstmt);
-        if (!PrepareSQL(source)) {
-            CRecordset::Close();
-            return 0;
+    if (IsOpen())
+        CloseStatement();
+    sSqlManager* connection = sqlManager();
+    // SQL Server gives a connection one forward-only cursor at a time: while another holds
+    // it, the recordset runs on a clone of the pool.
+    if (connection->Dialect() == odbc::ServerDialect::SqlServer && connection->IsMsSqlServer()
+        && connection->GetUsedForwardOnly()) {
+        if (!m_pooledConnection) {
+            sSqlManager* pooled = sSqlManager::GetPoolConnect(*connection, true);
+            if (pooled != connection) {
+                m_ownConnection = connection;
+                m_pooledConnection = pooled;
+            }
         }
-        if (m_state & (InsertText | UpdateText | DeleteText)) {
-            // A statement that changes rows returns none: it runs on the connection's
-            // working statement, and an insert then reads its new row.
-            CRecordset::Close();
-            if (prepareOnly) {
-                m_state |= Valid;
-                return 1;
-            }
-            odbc::Statement& working = connection->WorkingStatement();
-            if (m_params.GetSize() > 0) {
-                working.Prepare(m_strSQL, odbc::TextDialect::TSql);
-                m_params.BindParam(working.Handle());
-                working.Execute();
-                SQLFreeStmt(working.Handle(), SQL_RESET_PARAMS);
-            } else {
-                working.ExecuteDirect(m_strSQL, odbc::TextDialect::TSql);
-            }
-            working.DrainResults();
-            working.CloseCursor();
-            // A condition of bound values cannot be read again: the re-read binds none.
-            const bool bound = m_params.GetSize() > 0;
-            const std::string reselect = (m_state & InsertText) ? JustInsertedQuery()
-                                         : bound              ? std::string()
-                                                              : JustChangedQuery();
-            if (!reselect.empty()) {
-                // The change has landed whatever the re-read does: a failed one leaves the
-                // recordset without rows, never the statement failed.
-                const std::uint32_t before = connection->error_Off();
-                const int reread = Open(snapshot, reselect.c_str(), options & ~useMultiRowFetch,
-                                        false);
-                connection->error_On(before);
-                if (reread)
-                    return 1;
-                interp::Trace("Изменённые строки не перечитаны: " + reselect, 0, 0);
-            }
-            m_state |= Valid;
-            return 1;
-        }
-        PrepareStatement();
-        if (m_params.GetSize() > 0)
-            m_params.BindParam(m_hstmt);
+        if (m_pooledConnection)
+            m_pDatabase = connection = m_pooledConnection;
+    }
+    if (connection->Dialect() == odbc::ServerDialect::SqlServer
+        && (openType == forwardOnly || m_pooledConnection))
+        connection->SetUsedForwardOnly();
+    const std::vector<std::string> previousAttributes = m_columnAttributes;
+    sLockCritical lock(m_hstmt, sXSet::m_crit_ODBC);
+    SetState(static_cast<unsigned>(openType), nullptr, platformOptions);
+    m_dwRowsetSize = rowset;
+    if (!AllocHstmt())
+        return 0;
+    OnSetOptions(m_hstmt);
+    SetSqlServerOptions();
+    if (!PrepareSQL(source)) {
+        CloseStatement();
+        return 0;
+    }
+    if (m_state & (InsertText | UpdateText | DeleteText)) {
+        // A statement that changes rows returns none: it runs on the connection's
+        // working statement, and an insert then reads its new row.
+        CloseStatement();
         if (prepareOnly) {
             m_state |= Valid;
             return 1;
         }
-        ExecuteStatement();
-        AllocAndCacheFieldInfo();
-        BindColumns();
-        getNameFromSql();
-        AllocStatusArrays();
-        AllocRowset();
-        BuildFieldsManager();
-        m_state |= Valid | CursorOpen;
-    } catch (CException& error) {
-        const std::string sent = m_strSQL;
-        Close();
-        if (connection->is_error_Off())
-            interp::Trace(sent, 1, 8009);
-        else
-            sUtil::ShowNativeSql(connection, sent.c_str());
-        sUtil::ReportError(error, true, connection, false);
-        return 0;
+        odbc::Statement& working = connection->WorkingStatement();
+        if (m_params.GetSize() > 0) {
+            working.Prepare(m_strSQL, odbc::TextDialect::TSql);
+            m_params.BindParam(working.Handle());
+            working.Execute();
+            SQLFreeStmt(working.Handle(), SQL_RESET_PARAMS);
+        } else {
+            working.ExecuteDirect(m_strSQL, odbc::TextDialect::TSql);
+        }
+        working.DrainResults();
+        working.CloseCursor();
+        // A condition of bound values cannot be read again: the re-read binds none.
+        const bool bound = m_params.GetSize() > 0;
+        const std::string reselect = (m_state & InsertText) ? JustInsertedQuery()
+                                     : bound              ? std::string()
+                                                          : JustChangedQuery();
+        if (!reselect.empty()) {
+            // The change has landed whatever the re-read does: a failed one leaves the
+            // recordset without rows, never the statement failed.
+            const std::uint32_t before = connection->error_Off();
+            const int reread = Open(snapshot, reselect.c_str(), options & ~useMultiRowFetch,
+                                    false);
+            connection->error_On(before);
+            if (reread)
+                return 1;
+            interp::Trace("Изменённые строки не перечитаны: " + reselect, 0, 0);
+        }
+        m_state |= Valid;
+        return 1;
     }
+    // The statement is published while it runs, so that F8 can cancel it.
+    sLockCritical running(m_hstmt, sXSet::m_crit_ODBC);
+    PrepareStatement();
+    if (m_params.GetSize() > 0)
+        m_params.BindParam(m_hstmt);
+    if (prepareOnly) {
+        m_state |= Valid;
+        return 1;
+    }
+    ExecuteStatement();
+    // The columns are this result's: as many as it has, whatever the last one had.
+    m_nFields = 0;
+    AllocAndCacheFieldInfo();
+    CorrectSQLType();
+    BindColumns();
+    getNameFromSql();
+    AllocStatusArrays();
+    AllocRowset();
+    if (rebuildFields || m_columnAttributes != previousAttributes || !SameColumns())
+        BuildFieldsManager();
+    m_state |= Valid | CursorOpen;
     return 1;
+}
+
+void sTable::SetSqlServerOptions()
+{
+    sSqlManager* connection = sqlManager();
+    if (connection->Dialect() != odbc::ServerDialect::SqlServer || (m_state & CallText))
+        return;
+    if (!(m_lastOptions & readOnly))
+        SQLSetStmtAttr(m_hstmt, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(
+                           static_cast<std::uintptr_t>(connection->m_dwQueryTimeout)),
+                       0);
+    SQLSetStmtAttr(m_hstmt, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(SQL_NOSCAN_ON), 0);
+    if (m_lastOpenType == forwardOnly)
+        SetMssql7Options();
+}
+
+void sTable::SetMssql7Options()
+{
+    // A cursor option of SQL Server's own driver, from version 7 on.
+    constexpr SQLINTEGER CursorOption = 1230;
+    sSqlManager* connection = sqlManager();
+    if (connection->Dialect() == odbc::ServerDialect::SqlServer
+        && (connection->GetServerId() & 0x2))
+        SQLSetStmtAttr(m_hstmt, CursorOption, reinterpret_cast<SQLPOINTER>(2), 0);
+}
+
+void sTable::ReleasePooledConnection()
+{
+    if (!m_pooledConnection)
+        return;
+    m_pooledConnection->ClrUsedForwardOnly();
+    m_pDatabase = m_ownConnection;
+    m_pooledConnection = nullptr;
+    m_ownConnection = nullptr;
 }
 
 std::string sTable::JustInsertedQuery()
@@ -446,6 +626,25 @@ int sTable::ReOpen(const char* text, int openType, std::uint32_t options)
     return Open(openType, again.c_str(), options, false);
 }
 
+void sTable::CorrectSQLType()
+{
+    for (short i = 0; i < GetODBCFieldCount(); ++i) {
+        CODBCFieldInfo& info = FieldDescription(i);
+        if (info.m_nPrecision != 0)
+            continue;
+        // An unbounded column is a long one: text stays text, the rest is bytes.
+        constexpr short ServerXml = -152;
+        info.m_nPrecision = 0x20000000;
+        if (info.m_nSQLType == SQL_VARCHAR || info.m_nSQLType == SQL_LONGVARCHAR)
+            info.m_nSQLType = SQL_LONGVARCHAR;
+        else if (info.m_nSQLType == SQL_WVARCHAR || info.m_nSQLType == SQL_WLONGVARCHAR
+                 || info.m_nSQLType == ServerXml)
+            info.m_nSQLType = SQL_WLONGVARCHAR;
+        else
+            info.m_nSQLType = SQL_LONGVARBINARY;
+    }
+}
+
 void sTable::BindColumns()
 {
     const short count = GetODBCFieldCount();
@@ -453,32 +652,40 @@ void sTable::BindColumns()
     m_autoIncrement.assign(m_columns.size(), -1);
     m_memoColumn = -1;
     for (short i = 0; i < count; ++i) {
-        CODBCFieldInfo& info = FieldDescription(i);
-        // Unbounded columns are long ones.
-        if (info.m_nPrecision == 0) {
-            info.m_nPrecision = 0x20000000;
-            if (info.m_nSQLType == SQL_VARCHAR || info.m_nSQLType == SQL_LONGVARCHAR)
-                info.m_nSQLType = SQL_LONGVARCHAR;
-            else if (info.m_nSQLType == SQL_WVARCHAR || info.m_nSQLType == SQL_WLONGVARCHAR)
-                info.m_nSQLType = SQL_WLONGVARCHAR;
-            else if (!IsCharType(info.m_nSQLType))
-                info.m_nSQLType = SQL_LONGVARBINARY;
-        }
+        const CODBCFieldInfo& info = FieldDescription(i);
         Column& column = m_columns[static_cast<std::size_t>(i)];
         column.text = IsCharType(info.m_nSQLType);
-        if (info.m_nSQLType == SQL_LONGVARBINARY && i == count - 1) {
-            // The memo column stands last; its bytes are the row's segment chain.
+        // The memo column stands last; its bytes are the row's segment chain.
+        const bool memo = info.m_nSQLType == SQL_LONGVARBINARY && i == count - 1;
+        if (memo) {
             m_memoColumn = i;
             column.cType = SQL_C_BINARY;
-            column.width = MemoSlot;
-        } else if (IsCharType(info.m_nSQLType) || IsLongType(info.m_nSQLType)) {
-            const SQLULEN precision = std::min<SQLULEN>(info.m_nPrecision, MaxTextSlot - 1);
-            column.width = static_cast<int>(precision) + 1;
-        } else {
-            column.width = 64;
         }
+        // A row of the block is as wide as the column's text: its precision (twice that
+        // for bytes, shown in hex) and 50 for the signs and separators of a number or a
+        // date, none for a long column. A longer value is read whole from its row, so the
+        // slot stays within MaxTextSlot (MemoSlot for the memo).
+        const SQLULEN precision = info.m_nSQLType == SQL_VARBINARY ? 2 * info.m_nPrecision
+                                                                    : info.m_nPrecision;
+        const SQLULEN wanted = precision + (IsLongType(info.m_nSQLType) ? 0 : 50);
+        column.width = static_cast<int>(
+            std::min<SQLULEN>(wanted, static_cast<SQLULEN>(memo ? MemoSlot : MaxTextSlot)));
     }
     m_nFields = static_cast<unsigned>(m_columns.size());
+}
+
+bool sTable::SameColumns()
+{
+    if (!m_fields || m_fields->GetSize() != static_cast<int>(m_columns.size()))
+        return false;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const sField* field = m_fields->GetsField(static_cast<int>(i));
+        const CODBCFieldInfo& info = FieldDescription(static_cast<short>(i));
+        if (!field || !text::EqualNoCase(field->GetFldName(), info.m_strName)
+            || field->GetTypeFromODBC() != sField::NormalizedSqlType(info.m_nSQLType))
+            return false;
+    }
+    return true;
 }
 
 void sTable::DoBulkFieldExchange(CFieldExchange* pFX)
@@ -500,15 +707,30 @@ void sTable::DoBulkFieldExchange(CFieldExchange* pFX)
 
 void sTable::BuildFieldsManager()
 {
-    std::unique_ptr<sFieldsManager> created;
-    sFieldsManager* manager = m_fields;
-    if (manager) {
-        manager->FreeAllRecords();
-        manager->shutDown();
-    } else {
-        created = std::make_unique<sFieldsManager>(this, nullptr);
-        manager = created.get();
+    if (!m_fields) {
+        auto created = std::make_unique<sFieldsManager>(this, nullptr);
+        m_fields = created.release();
+        m_state |= OwnsFields;
     }
+    FillsFieldsManager();
+    m_fields->SetSql(m_sourceSql);
+    m_record = sOneRecord(m_columns.size());
+}
+
+sFieldsManager* sTable::SaftyFillsFieldsManager()
+{
+    if (m_fields && m_fields->GetSize() == 0)
+        return FillsFieldsManager();
+    return m_fields;
+}
+
+sFieldsManager* sTable::FillsFieldsManager()
+{
+    sFieldsManager* manager = m_fields;
+    if (!manager)
+        return nullptr;
+    manager->FreeAllRecords();
+    manager->shutDown();
     sRuntimeHost* host = sRuntimeHost::Current();
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         const int index = static_cast<int>(i);
@@ -539,14 +761,26 @@ void sTable::BuildFieldsManager()
         }
         auto field = std::make_unique<sField>(info);
         field->SetNameHeadingMask(name, heading.c_str(), mask.c_str());
-        manager->AddField(std::move(field));
+        const sField* added = manager->AddField(std::move(field));
+        if (!added || added->GetIndex() != index)
+            return nullptr;
     }
-    manager->SetSql(m_sourceSql);
-    m_record = sOneRecord(m_columns.size());
-    if (created) {
-        m_fields = created.release();
-        m_state |= OwnsFields;
-    }
+    // The lists show the new fields.
+    if (sRecordList* first = manager->GetControl())
+        first->SetFieldsManager(manager);
+    if (sRecordList* second = manager->GetSecondControl())
+        second->SetFieldsManager(manager);
+    return manager;
+}
+
+std::unique_ptr<sFieldsManager> sTable::DetachsFieldsManager()
+{
+    sFieldsManager* fields = m_fields;
+    std::unique_ptr<sFieldsManager> owned = ReleaseFields();
+    m_fields = nullptr;
+    if (fields && fields->GetTable() == this)
+        fields->SetTable(nullptr);
+    return owned;
 }
 
 void sTable::Move(long rows, std::uint16_t fetchType)
@@ -686,6 +920,19 @@ void sTable::RefreshRecord()
 void sTable::FillRecord(sOneRecord& record, int row)
 {
     record.Resize(m_columns.size());
+    // A row deleted (or locked) under the cursor says so in every column.
+    const std::uint16_t status = GetRowStatus(static_cast<std::uint16_t>(row + 1));
+    if (status == SQL_ROW_DELETED || status == SQL_ROW_NOROW) {
+        const char* marker = status == SQL_ROW_DELETED ? "Запись Удалена" : "Запись Заблокирована";
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            record.SetFldText(static_cast<int>(i), marker, false);
+        if (m_memoColumn >= 0) {
+            record.Memo() = sSegmentArray(8);
+            record.Memo().SetOccupiedSize(0);
+        }
+        record.ClearMarks();
+        return;
+    }
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         const Column& column = m_columns[i];
         const int index = static_cast<int>(i);
@@ -764,19 +1011,26 @@ std::string sTable::GetFldText(int index)
 
 void sTable::SetFldText(int index, std::string_view text)
 {
+    SetFieldValue(index, text, text::EqualNoCase(text, "NULL"));
+}
+
+void sTable::SetFieldValue(int index, std::string_view text, bool null)
+{
     if (index < 0)
         return;
+    // The record written is the one the values are read from.
+    sOneRecord& record = WriteRecord();
     if (index == m_memoColumn || index >= sFieldsManager::MemoSegment) {
-        StoreSegment(m_record, index == m_memoColumn ? 0 : sMemoSegments::Translate(index), text);
+        StoreSegment(record, index == m_memoColumn ? 0 : sMemoSegments::Translate(index),
+                     null ? std::string_view("NULL") : text);
         return;
     }
     // A change marks the column for writing; the same value again does not.
-    const bool null = text::EqualNoCase(text, "NULL");
-    if (index < static_cast<int>(m_record.GetCount()) && m_record.GetFldText(index) == text
-        && m_record.IsNull(index) == null)
+    if (index < static_cast<int>(record.GetCount()) && record.GetFldText(index) == text
+        && record.IsNull(index) == null)
         return;
-    m_record.SetFldText(index, text, null);
-    m_record.MarkDirty(index);
+    record.SetFldText(index, text, null);
+    record.MarkDirty(index);
 }
 
 int sTable::PutSegment(sOneRecord& record, int n, std::string_view text)
@@ -843,16 +1097,15 @@ bool sTable::IsFieldAutoIncrement(int index)
     return known == 1;
 }
 
-sOneRecord* sTable::GetOneRecord(int row, sFieldsManager* manager)
+sOneRecord* sTable::GetOneRecord(int row, sFieldsManager* manager, bool flag)
 {
     if (!manager)
         manager = m_fields;
+    else
+        manager->SetSql(m_sourceSql);
     if (!manager)
         return nullptr;
-    sOneRecord* record = manager->GetNewRecord();
-    if (row < static_cast<int>(m_dwRowsFetched) && (m_state & HasRows))
-        FillRecord(*record, row);
-    return record;
+    return &SetOneRecord(*manager->GetNewRecord(), row, flag);
 }
 
 int sTable::FetchAll(bool keepCursor)
@@ -892,18 +1145,30 @@ bool sTable::FreeCursor()
 {
     if (!(m_state & CursorOpen))
         return true;
-    m_state &= ~CursorOpen;
+    CloseStatement();
+    if (m_lastOpenType == forwardOnly && !m_pooledConnection)
+        if (sSqlManager* connection = sqlManager();
+            connection && connection->Dialect() == odbc::ServerDialect::SqlServer)
+            connection->ClrUsedForwardOnly();
+    return true;
+}
+
+void sTable::CloseStatement()
+{
     // The rows read stay in the own record and the manager; the cursor goes.
     sFieldsManager* fields = m_fields;
-    const bool owns = m_state & OwnsFields;
+    const std::uint32_t keep = m_state & ~CursorOpen;
     m_state &= ~OwnsFields;
-    const std::uint32_t keep = m_state;
     CRecordset::Close();
-    m_state = keep | (owns ? static_cast<std::uint32_t>(OwnsFields) : 0u);
+    m_state = keep;
     m_fields = fields;
     for (Column& column : m_columns)
         column.values = nullptr, column.lengths = nullptr;
-    return true;
+}
+
+bool sTable::HasBlock() const
+{
+    return (m_state & CursorOpen) && !m_columns.empty() && m_columns.front().values;
 }
 
 long sTable::getCountRecords(bool fromBuilt)

@@ -1,18 +1,58 @@
-// The ODBC statement lock of the process and the running statement it publishes.
+// The ODBC statement lock of the process and the running statements it publishes.
 #include "interpreter/sXSet.h"
 
 #include "interpreter/sRuntimeHost.h"
 
 #include <sql.h>
 
-std::recursive_mutex sXSet::m_crit_ODBC;
-std::atomic<SQLHSTMT> sXSet::s_running{SQL_NULL_HSTMT};
-std::mutex sXSet::s_runningGuard;
+#include <unordered_map>
 
-void sXSet::Publish(SQLHSTMT statement)
+std::recursive_mutex sXSet::m_crit_ODBC;
+
+namespace {
+
+// The published handles by thread; a thread with none has no entry. The guard also holds
+// off publishing while a cancel runs.
+std::mutex g_runningGuard;
+std::unordered_map<std::thread::id, SQLHSTMT> g_running;
+
+SQLHSTMT Published(std::thread::id owner)
 {
-    std::lock_guard guard(s_runningGuard);
-    s_running.store(statement);
+    const auto found = g_running.find(owner);
+    return found == g_running.end() ? SQL_NULL_HSTMT : found->second;
+}
+
+void SetPublished(std::thread::id owner, SQLHSTMT statement)
+{
+    if (statement)
+        g_running[owner] = statement;
+    else
+        g_running.erase(owner);
+}
+
+}
+
+SQLHSTMT sXSet::GetRunningStatement(std::thread::id owner)
+{
+    std::lock_guard guard(g_runningGuard);
+    return Published(owner);
+}
+
+SQLHSTMT sXSet::Publish(SQLHSTMT statement)
+{
+    std::lock_guard guard(g_runningGuard);
+    const std::thread::id owner = std::this_thread::get_id();
+    const SQLHSTMT previous = Published(owner);
+    SetPublished(owner, statement);
+    return previous;
+}
+
+void sXSet::Restore(SQLHSTMT published, SQLHSTMT previous)
+{
+    std::lock_guard guard(g_runningGuard);
+    const std::thread::id owner = std::this_thread::get_id();
+    if (Published(owner) == published)
+        SetPublished(owner, previous);
 }
 
 void sXSet::ClearRunningStatement()
@@ -20,10 +60,10 @@ void sXSet::ClearRunningStatement()
     Publish(SQL_NULL_HSTMT);
 }
 
-bool sXSet::CancelIfRunning(SQLHSTMT statement)
+bool sXSet::CancelIfRunning(std::thread::id owner, SQLHSTMT statement)
 {
-    std::lock_guard guard(s_runningGuard);
-    if (!statement || s_running.load() != statement)
+    std::lock_guard guard(g_runningGuard);
+    if (!statement || Published(owner) != statement)
         return false;
     SQLCancel(statement);
     return true;
@@ -38,11 +78,11 @@ sSqlManager* sXSet::GetSqlManager()
 }
 
 sLockCritical::sLockCritical(SQLHSTMT statement, std::recursive_mutex& section)
-    : m_section(&section), m_previous(sXSet::s_running.load())
+    : m_section(&section), m_published(statement), m_previous(SQL_NULL_HSTMT)
 {
     // Published before the wait, so the watchdog cancels what is about to run.
     if (statement)
-        sXSet::Publish(statement);
+        m_previous = sXSet::Publish(statement);
     section.lock();
 }
 
@@ -53,7 +93,9 @@ sLockCritical::sLockCritical(SQLHSTMT statement, std::recursive_mutex& section, 
 
 sLockCritical::~sLockCritical()
 {
-    sXSet::Publish(m_previous);
+    // A lock without a handle published nothing: the nested ones have put back their own.
+    if (m_published)
+        sXSet::Restore(m_published, m_previous);
     if (m_section)
         m_section->unlock();
 }

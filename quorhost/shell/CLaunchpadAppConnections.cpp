@@ -169,6 +169,11 @@ void CLaunchpadApp::CloseLookUpDocuments()
     m_lookUps->CloseAll();
 }
 
+void CLaunchpadApp::CloseLookUpByTable(const sTable* table)
+{
+    m_lookUps->CloseByTable(table);
+}
+
 bool CLaunchpadApp::GetCurStation()
 {
     sSqlManager* connection = GetActiveConnect();

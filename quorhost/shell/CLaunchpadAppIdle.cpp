@@ -1,6 +1,8 @@
 // Idle texts, hints from the designer strings, field attributes and hot keys.
 #include "shell/CLaunchpadApp.h"
 
+#include "shell/CFieldAttrib_Rec.h"
+
 #include <interpreter/sException.h>
 #include <interpreter/sField.h>
 #include <interpreter/sSqlManager.h>
@@ -234,12 +236,7 @@ CLaunchpadApp::FieldAttributes* CLaunchpadApp::LoadFieldAttributes(const std::st
     std::string prefix;
     if (!database.empty() && !text::EqualNoCase(database, connection->GetDatabaseName())
         && !text::EqualNoCase(database, "dbo"))
-        prefix = odbc::QuoteName(database, odbc::ServerDialect::SqlServer) + ".dbo.";
-    const std::string sql = "SELECT f.[name_table], a.[field_name], t.[text_attrib], "
-        "a.[type_attrib], t.[id_language] FROM " + prefix + "[x$attribtable] f, " + prefix
-        + "[x$attrib] a, " + prefix + "[x$attribtext] t WHERE f.[id_table] = a.[id_table] AND "
-        "t.[id_attrib] = a.[id_attrib] AND f.[name_table] = ? AND t.[id_language] IN (0, 1, ?) "
-        "ORDER BY a.[id_table], a.[field_name], t.[id_language] DESC";
+        prefix = odbc::QuoteName(database, odbc::ServerDialect::SqlServer) + ".dbo";
     auto& entry = m_attributes[table];
     try {
         struct Row
@@ -252,21 +249,16 @@ CLaunchpadApp::FieldAttributes* CLaunchpadApp::LoadFieldAttributes(const std::st
         std::vector<Row> rows;
         {
             sLockCritical lock(SQL_NULL_HSTMT, sXSet::m_crit_ODBC);
-            CODBCRecord record(connection);
-            record.AddParamValue(table.c_str(), SQL_PARAM_INPUT, 255, SQL_VARCHAR, 0);
-            record.AddParamValue(static_cast<std::int32_t>(s_language), SQL_PARAM_INPUT);
-            record.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
+            CFieldAttrib_Rec record(connection);
+            record.m_strDBPrefix = prefix;
+            record.SetAttribFilter(table, s_language);
+            record.Open(CRecordset::forwardOnly, nullptr,
+                        CRecordset::readOnly | CRecordset::executeDirect);
             for (; !record.IsEOF(); record.MoveNext()) {
-                Row row;
-                std::string letter;
-                std::string language;
-                record.GetFieldData(1, row.field, 0);
-                record.GetFieldData(2, row.text, 0);
-                record.GetFieldData(3, letter, 0);
-                record.GetFieldData(4, language, 0);
+                Row row{record.m_strFieldName, record.m_strTextAttrib,
+                        static_cast<char>(record.m_nTypeAttrib),
+                        LanguageRank(record.m_nIdLanguage)};
                 text::MakeLower(row.field);
-                row.letter = static_cast<char>(std::atoi(letter.c_str()));
-                row.rank = LanguageRank(std::atoi(language.c_str()));
                 if (row.rank > 0)
                     rows.push_back(std::move(row));
             }

@@ -186,7 +186,9 @@ bool CRunCommandLineInfo::ReadPasswordDescriptor()
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(variable, &end, 10);
-    const bool valid = end != variable && *end == '\0' && errno == 0 && number >= 0
+    // Standard input, output and error are never a password's: reading the terminal or
+    // closing it would be all a caller's slip gets.
+    const bool valid = end != variable && *end == '\0' && errno == 0 && number > 2
         && number <= 1 << 20;
     // The variable goes first, so that no child started from here on sees it.
     ::unsetenv(PasswordDescriptorVariable);

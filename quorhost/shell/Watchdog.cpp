@@ -79,6 +79,7 @@ void Watchdog::Start(sThreadArray& threads)
     if (m_running)
         return;
     m_threads = &threads;
+    m_watched = std::this_thread::get_id();
     m_alive.Reset();
     m_running = true;
     // Once it says it has ended the watchdog may go at once: the thread then uses only the
@@ -101,6 +102,7 @@ void Watchdog::Stop()
 
 void Watchdog::SignalAlive()
 {
+    SetNow(m_lastAlive);
     m_alive.Set();
 }
 
@@ -127,18 +129,19 @@ void Watchdog::Run(sThreadStruct& record)
             continue;
         }
         // The interface thread has not been idle for the idle limit: until it is, the keys
-        // count at every poll, whichever statement runs then (a write tried again while
-        // its row is locked runs one statement after another, with pauses between).
+        // count at every poll, whichever of its statements runs then (a write tried again
+        // while its row is locked runs one statement after another, with pauses between).
         for (;;) {
-            const SQLHSTMT running = sXSet::GetRunningStatement();
             const Wake inner = Wait(record, m_timing.poll);
             if (inner == Wake::Stop)
                 return;
             if (inner == Wake::Alive)
                 break;
             const HeldKeys held = m_keys();
+            const SQLHSTMT running = sXSet::GetRunningStatement(m_watched);
             if (running && held.f8 && !held.ctrl && !held.shift
-                && sXSet::CancelIfRunning(running)) {
+                && sXSet::CancelIfRunning(m_watched, running)) {
+                SetNow(m_lastCancel);
                 timeOut.reset();
                 ++m_cancelled;
                 break;

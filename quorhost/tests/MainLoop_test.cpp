@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -107,6 +108,25 @@ protected:
     {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         return app.PreTranslateMessage(frame, &event);
+    }
+    // Runs `first` in the loop, then `then` once the loop has signalled the watchdog that it
+    // is idle after `first` (input restarts its count, so that may take a while).
+    void AfterIdleSignal(std::function<void()> first, std::function<void()> then)
+    {
+        auto* poll = new QTimer(frame);
+        QTimer::singleShot(0, frame, [this, poll, first = std::move(first),
+                                      then = std::move(then)]() mutable {
+            first();
+            const Clock::time_point done = Clock::now();
+            QObject::connect(poll, &QTimer::timeout, frame, [this, poll, done, then] {
+                const auto alive = app.GetWatchdog()->LastAlive();
+                if (!alive || *alive < done)
+                    return;
+                poll->stop();
+                then();
+            });
+            poll->start(10);
+        });
     }
     QAction* TopLevel(const QString& caption)
     {
@@ -389,12 +409,13 @@ TEST_F(MainLoop, AltWithALetterOfEitherLayoutOpensTheMenuItMarks)
     EXPECT_TRUE(Filter(Qt::Key_Z, Qt::AltModifier));
     QCoreApplication::processEvents();
     EXPECT_TRUE(driver.AllHandled()) << "the greeting ran";
-    // Alt+0 posts the window list's command.
-    int selected = 0;
-    frame->Router().OnCommand(3830, [&selected] { ++selected; });
+    // Alt+0 posts the window list's command, which says that the list is not here yet.
+    std::string said;
+    driver.AnswerMessageBox(IDOK, [&said](const ui::MessageBoxRequest& box) { said = box.text; });
     EXPECT_TRUE(Filter(Qt::Key_0, Qt::AltModifier));
     QCoreApplication::processEvents();
-    EXPECT_EQ(selected, 1);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(said, "Простите, но пока  данная (Выбрать окно) возможность не реализована!");
     // Without hot keys neither works.
     app.SetNoHotKey();
     EXPECT_FALSE(Filter(Qt::Key_L, Qt::AltModifier));
@@ -510,50 +531,76 @@ TEST(PumpWaitingMessages, AllThatWaitsOrOnlyWhatWasPosted)
     EXPECT_EQ(posted, 1);
 }
 
-// The watchdog through the real frame, its real 5 s limit and the demo's long item.
+// The watchdog through the real frame, its real 5 s limit and the demo's long item. The
+// limit counts from the loop's last idle signal: the item starts once the loop has given
+// one since the key, and the cancel is measured from the loop's and the watchdog's own
+// time stamps, so however slowly a loaded machine runs the loop, the limit holds.
 TEST_F(MainLoop, F8HeldCancelsTheLongItemFiveToNineSecondsAfterTheLoopWasLastIdle)
 {
+    shell::Watchdog* watchdog = app.GetWatchdog();
+    ASSERT_NE(watchdog, nullptr);
     testsupport::ModalDriver driver;
-    std::optional<Clock::time_point> shown;
+    std::optional<Clock::time_point> lastIdle;
+    std::optional<Clock::time_point> cancelled;
     std::string text;
     driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
-        shown = Clock::now();
+        // The loop is still held by the item: its last signal is the one before the item.
+        lastIdle = watchdog->LastAlive();
+        cancelled = watchdog->LastCancel();
         text = box.text;
     });
     Clock::time_point started;
-    QTimer::singleShot(50ms, [this] { Press(Qt::Key_F8); });
-    QTimer::singleShot(400ms, [&] {
-        started = Clock::now();
-        Press(Qt::Key_F6);
-        // Posted after the item's command, so it runs once the long item is over.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    });
+    AfterIdleSignal(
+        [this] { Press(Qt::Key_F8); },
+        [&] {
+            started = Clock::now();
+            Press(Qt::Key_F6);
+            // Posted after the item's command, so it runs once the long item is over.
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); },
+                                      Qt::QueuedConnection);
+        });
     app.Run();
-    ASSERT_TRUE(shown.has_value()) << "the statement was not cancelled";
-    const double seconds = Seconds(*shown - started);
+    ASSERT_TRUE(cancelled.has_value()) << "the statement was not cancelled";
+    ASSERT_TRUE(lastIdle.has_value());
+    EXPECT_LT(*lastIdle, started);
+    const double seconds = Seconds(*cancelled - *lastIdle);
     EXPECT_GE(seconds, 5.0);
     EXPECT_LE(seconds, 9.0);
     EXPECT_NE(text.find("57014"), std::string::npos) << text;
+    // In the user's language where the server has it.
+    if (demotest::Outside("SHOW lc_messages").rfind("ru_RU", 0) == 0) {
+        EXPECT_NE(text.find("выполнение оператора отменено по запросу пользователя"),
+                  std::string::npos)
+            << text::Cp1251ToUtf8(text);
+    }
     EXPECT_EQ(driver.MessageBoxes().size(), 1u) << "the server's text is shown once";
-    EXPECT_EQ(app.GetWatchdog()->Cancelled(), 1);
+    EXPECT_EQ(watchdog->Cancelled(), 1);
 }
 
 TEST_F(MainLoop, CtrlF8LetsASevenSecondStatementComplete)
 {
+    shell::Watchdog* watchdog = app.GetWatchdog();
+    ASSERT_NE(watchdog, nullptr);
     testsupport::ModalDriver driver;
     double seconds = 0;
-    QTimer::singleShot(50ms, [this] { Press(Qt::Key_F8, Qt::ControlModifier); });
-    QTimer::singleShot(400ms, [&] {
-        std::string sql = "SELECT pg_sleep(7)";
-        const auto begin = Clock::now();
-        app.GetExecutingConnect()->sqlPrepare(sql.data(), true);
-        seconds = Seconds(Clock::now() - begin);
-        QCoreApplication::exit(0);
-    });
+    std::optional<Clock::time_point> lastIdle;
+    Clock::time_point begin;
+    AfterIdleSignal([this] { Press(Qt::Key_F8, Qt::ControlModifier); },
+                    [&] {
+                        std::string sql = "SELECT pg_sleep(7)";
+                        begin = Clock::now();
+                        app.GetExecutingConnect()->sqlPrepare(sql.data(), true);
+                        seconds = Seconds(Clock::now() - begin);
+                        lastIdle = watchdog->LastAlive();
+                        QCoreApplication::exit(0);
+                    });
     app.Run();
     EXPECT_GE(seconds, 7.0);
+    // The watchdog was armed before the statement, which outlasted its limit and a poll.
+    ASSERT_TRUE(lastIdle.has_value());
+    EXPECT_LT(*lastIdle, begin);
     EXPECT_TRUE(driver.MessageBoxes().empty());
-    EXPECT_EQ(app.GetWatchdog()->Cancelled(), 0);
+    EXPECT_EQ(watchdog->Cancelled(), 0);
 }
 
 // The program itself on an X server: the long item by its hot key, then F8 held at the
@@ -570,12 +617,23 @@ TEST(QuorHostOnX, F8HeldAtTheServerCancelsTheLongItemWhileTheWindowIsBlocked)
     const QString passwordFile = folder.filePath(QStringLiteral("password"));
     testsupport::WriteFile(passwordFile.toStdString(), testsupport::TestDatabasePassword() + "\n");
 
-    // The script under the X server: the program, its window focused, F6; then F8 held
-    // when the test says so, and let go at the end.
+    // The script under the X server: the program, its window focused, the greeting (F5)
+    // first: its box shows once the loop runs, and the loop stays idle under it for 3 s,
+    // so the watchdog is armed however slowly a loaded machine counts idle turns. Then
+    // F6, F8 held when the test says so, and let go at the end.
     const QString script = QStringLiteral(
         "\"$0\" -D:QuorTest -U:\"$1\" -M:DEMO 3<\"$2\" & host=$!\n"
         "window=$(timeout 60 xdotool search --sync --onlyvisible --pid $host | head -n 1)\n"
         "if [ -z \"$window\" ]; then echo 'no window'; kill $host; exit 2; fi\n"
+        "others() { xdotool search --onlyvisible --pid $host | grep -vx \"$window\"; }\n"
+        "xdotool windowfocus --sync $window key F5\n"
+        "box=''\n"
+        "for i in $(seq 600); do box=$(others | head -n 1); [ -n \"$box\" ] && break; "
+        "sleep 0.1; done\n"
+        "if [ -z \"$box\" ]; then echo 'no greeting'; kill $host; exit 2; fi\n"
+        "sleep 3\n"
+        "xdotool windowfocus --sync $box key Return\n"
+        "for i in $(seq 600); do [ -z \"$(others)\" ] && break; sleep 0.1; done\n"
         "xdotool windowfocus --sync $window key F6\n"
         "echo pressed\n"
         "read go\n"

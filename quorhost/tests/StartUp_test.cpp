@@ -42,6 +42,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -181,10 +183,23 @@ TEST_F(StartUp, TheDemoOpensFromTheCommandLineAndItsFirstItemWritesItsRow)
     QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
     EXPECT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/QuorHost-demo.png")));
 
+    // The greeting's box, shown for real, in a picture of the frame with the box over it.
     const std::string before = Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'DEMO_HELLO'");
-    driver.AnswerMessageBox(IDOK);
+    QString greeting;
+    driver.HandleMessageBox([&](QMessageBox& box) {
+        greeting = box.text();
+        QImage picture = frame->grab().toImage();
+        const QPixmap shown = box.grab();
+        QPainter painter(&picture);
+        painter.drawPixmap((picture.width() - shown.width()) / 2,
+                           (picture.height() - shown.height()) / 2, shown);
+        painter.end();
+        EXPECT_TRUE(picture.save(QStringLiteral(QUOR_TEST_PICTURES "/QuorHost-greeting.png")));
+        box.button(QMessageBox::Ok)->click();
+    });
     hello->trigger();
     EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(greeting, QStringLiteral("Здравствуйте! Это демонстрационное приложение Quor."));
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'DEMO_HELLO'"),
               std::to_string(std::stoi(before) + 1));
     // CURSTATION is the number of the runtime's own session, which is still open.
@@ -410,6 +425,8 @@ TEST_F(StartUp, ATraceRunWithoutAModuleTakesTheOneTheLoginDialogGives)
         if (c.started) {
             EXPECT_EQ(app.GetModuleCode(), "DEMO");
             EXPECT_EQ(app.m_nMainFrameResource, 128u);
+            EXPECT_NE(SubMenu(app.GetMainFrame()->GetMenu(), QStringLiteral("Окно")), nullptr)
+                << "the frame menu of the trace run";
             EXPECT_EQ(CLaunchpadFrameApp::m_flags & 0x41u, 0x41u) << "info mode and the trace";
         } else {
             EXPECT_EQ(ui::ToQString(seen), QStringLiteral("Отсутствует запускающее меню!"));
@@ -451,6 +468,13 @@ TEST_F(StartUp, TerminalModeTakesItsMenuResourceAndTheTerminalSettings)
         EXPECT_EQ(CLaunchpadApp::s_wallpaper, "wall.bmp");
         EXPECT_EQ(app.m_moduleCheck, 1u) << "developer mode";
         EXPECT_EQ(app.m_nMainFrameResource, 396u);
+        // The terminal's frame menu: no window arrangement, the module's menu after it.
+        QMenu* menu = app.GetMainFrame()->GetMenu();
+        QMenu* file = SubMenu(menu, QStringLiteral("Файл"));
+        ASSERT_NE(file, nullptr);
+        EXPECT_NE(Item(file, QStringLiteral("Выход")), nullptr);
+        EXPECT_EQ(SubMenu(menu, QStringLiteral("Окно")), nullptr);
+        EXPECT_NE(SubMenu(menu, QStringLiteral("Демо")), nullptr);
         EXPECT_EQ(app.m_strScreenKeyboard, c.kept);
         EXPECT_EQ(app.m_bHelpButton, c.help);
         EXPECT_TRUE(app.GetMainFrame()->isMaximized());

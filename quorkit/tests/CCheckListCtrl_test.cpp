@@ -39,9 +39,9 @@ public:
         const int x = m_list.columnViewportPosition(column) + m_list.columnWidth(column) / 2;
         return {x, m_list.rowViewportPosition(row) + m_list.rowHeight(row) / 2};
     }
-    void ClickAt(QPoint point)
+    void ClickAt(QPoint point, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mouseClick(m_list.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseClick(m_list.viewport(), button, {}, point);
     }
     std::vector<std::uint32_t> Checks()
     {
@@ -89,6 +89,7 @@ TEST_F(CheckList, ClicksMoveTheCurrentColumnAndASecondOneToggles)
         std::vector<std::uint32_t> checks;
         int row;   // focused after the click
         bool selected = true;
+        Qt::MouseButton button = Qt::LeftButton;
     };
     const std::vector<Step> steps = {
         {"first click in column 2", [](CheckList& t) { return t.PointIn(1, 2); }, 2,
@@ -110,10 +111,20 @@ TEST_F(CheckList, ClicksMoveTheCurrentColumnAndASecondOneToggles)
          {0u, 5u, 2u, 7u}, 3, false},
         {"column 3 toggles row 2", [](CheckList& t) { return t.PointIn(2, 3); }, 3,
          {0u, 5u, 6u, 7u}, 2},
+        // Only the left button works the checks: a right click opens menus, a middle one
+        // does nothing.
+        {"a right click in the current column", [](CheckList& t) { return t.PointIn(2, 3); },
+         3, {0u, 5u, 6u, 7u}, 2, true, Qt::RightButton},
+        {"a middle click in the current column", [](CheckList& t) { return t.PointIn(2, 3); },
+         3, {0u, 5u, 6u, 7u}, 2, true, Qt::MiddleButton},
+        {"a right click in another column", [](CheckList& t) { return t.PointIn(2, 1); }, 3,
+         {0u, 5u, 6u, 7u}, 2, true, Qt::RightButton},
+        {"the left button still toggles", [](CheckList& t) { return t.PointIn(2, 3); }, 3,
+         {0u, 5u, 2u, 7u}, 2},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        ClickAt(step.point(*this));
+        ClickAt(step.point(*this), step.button);
         EXPECT_EQ(m_list.GetCurrentColumn(), step.current);
         EXPECT_EQ(Checks(), step.checks);
         EXPECT_EQ(m_list.currentIndex().row(), step.row);

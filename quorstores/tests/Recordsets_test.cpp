@@ -519,6 +519,17 @@ TEST_F(SavedFileTest, ReplacesAFileWholeAndKeepsItsTimeWithoutAUsableDate)
     EXPECT_EQ(std::distance(fs::directory_iterator(GetRookUserPath(true)),
                             fs::directory_iterator()),
               1);
+
+    // A write the disk cannot take keeps the file as it was, and nothing beside it.
+    CX_FilesRec& big = Stored("report.txt", "NULL", "decode(repeat('41', 100000), 'hex')");
+    {
+        testsupport::FileSizeLimit full(4096);
+        EXPECT_FALSE(big.SaveFileToDisk(true, &path));
+    }
+    EXPECT_EQ(FileText(path), "Z");
+    EXPECT_EQ(std::distance(fs::directory_iterator(GetRookUserPath(true)),
+                            fs::directory_iterator()),
+              1);
 }
 
 TEST_F(RecordsetTest, TheSessionsLastIdentity)

@@ -262,6 +262,43 @@ TEST_F(ShownImages, AStoredPictureIsShownAndReplacedOrLeftOnCancel)
     EXPECT_TRUE(m_driver.AllHandled());
 }
 
+// A row may name any path: the dialog's OK without a new file stores nothing, and neither
+// the dialog nor the call reads or removes the file the row names.
+TEST_F(ShownImages, APathFromARowIsNeitherReadNorRemoved)
+{
+    const std::string victim = Picture("victim.bmp", 60, 40);
+    const std::string victimBytes = testsupport::ReadFile(victim);
+    struct Case
+    {
+        const char* data;   // the row's picture
+        QSize shown;        // what the dialog shows of it
+    };
+    const Case cases[] = {
+        {"decode(repeat('00', 10), 'hex')", QSize(0, 0)},   // no picture: the file stays unread
+        {nullptr, QSize(30, 20)},                             // a picture of its own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data ? c.data : "a picture");
+        Native("DELETE FROM dbo.x_pics");
+        const std::string own = testsupport::ReadFile(Picture("own.bmp", 30, 20));
+        const std::string data = c.data ? std::string(c.data)
+                                        : "'\\x" + Hex(Bytes(own.begin(), own.end())) + "'::bytea";
+        Native("INSERT INTO dbo.x_pics (name_pic, filename, extention, data) VALUES ('victim', '"
+               + victim + "', 'bmp', " + data + ")");
+        const int id = std::stoi(testsupport::QueryValue(
+            m_db, "SELECT max(id_pic) FROM dbo.x_pics", odbc::TextDialect::Native));
+        const std::string stored = Row(id);
+        m_driver.HandleDialog<CMaxImageDlg>([&](CMaxImageDlg& dialog) {
+            EXPECT_EQ(dialog.GetImageControl()->GetFullSize(), c.shown);
+            dialog.SendCommand(IDOK);
+        });
+        EXPECT_EQ(ShowImageFromDB(&m_db, id, "Фото", true, true, true), id);
+        EXPECT_EQ(Row(id), stored);
+        EXPECT_EQ(testsupport::ReadFile(victim), victimBytes) << "the row's file is untouched";
+    }
+    EXPECT_TRUE(m_driver.AllHandled());
+}
+
 // The file dialog checks its title and chooses `path`, or is cancelled for an empty one.
 void ChooseFile(testsupport::ModalDriver& driver, const std::string& path, const char* title)
 {

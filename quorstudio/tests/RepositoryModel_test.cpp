@@ -1198,7 +1198,8 @@ TEST(CreateRepository, MakesTheDatabaseOrLeavesNone)
     const ProgramResult failed
         = RunProgram({server.root + "/tools/create-repository", name, broken});
     EXPECT_NE(failed.exitCode, 0);
-    EXPECT_NE(failed.errors.find("division by zero"), std::string::npos) << failed.errors;
+    // psql names the file and line of the failing statement, in any language.
+    EXPECT_NE(failed.errors.find("broken model.sql:2:"), std::string::npos) << failed.errors;
     EXPECT_EQ(Database("postgres")
                   .Value("SELECT count(*) FROM pg_database WHERE datname = '" + name + "'"),
               "0");

@@ -107,6 +107,27 @@ TEST_F(UnloadTest, YesToAllOverwritesTheLaterFilesWithoutAsking)
     EXPECT_TRUE(driver.AllHandled());
 }
 
+TEST_F(UnloadTest, AFileTheDiskCannotTakeKeepsTheOldOne)
+{
+    const fs::path tables = fs::path(m_folder.Path()) / "Tables.sql";
+    std::ofstream(tables) << "old";
+    CScriptUnloader unloader(m_db, nullptr, m_folder.Path().c_str());
+    unloader.m_options.kinds[eSqlTables] = {1, "Tables.sql"};
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgReplaceFile>(Press(Yes));
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Ошибка выгрузки в файл");
+        });
+        testsupport::FileSizeLimit full(16);
+        unloader.ExecScriptData();
+        EXPECT_TRUE(driver.AllHandled());
+    }
+    EXPECT_EQ(ReadFile(tables), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path()), fs::directory_iterator()),
+              1);
+}
+
 TEST_F(UnloadTest, NoOrCancelStopsTheRun)
 {
     for (const int answer : {No, int(IDCANCEL)}) {

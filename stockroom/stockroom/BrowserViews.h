@@ -29,7 +29,8 @@ void RemoveVIEW(CDatabaseEx* database, const char* name);
 // afterwards (or the browser has none), 0 when the directive is empty or made no view of
 // that name. Database errors raise CDBException.
 int RemakeView(CDatabaseEx* database, const BRBrowserForm& browser);
-// The same for the browser stored under that name; 0 when there is none.
+// The same for the browser stored under that name; 0 when there is none, and when its
+// stored data cannot be read (its view is then left as it is).
 int RemakeView(CDatabaseEx* database, const char* browserName);
 // The batch form: each name in a transaction of its own; a failing name is logged, rolled
 // back and skipped. True when every name succeeded; false at once when the log does not

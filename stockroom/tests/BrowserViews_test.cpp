@@ -1,5 +1,6 @@
 // The views of browsers re-made by name and in batches with their log.
 #include "ProgressCatcher.h"
+#include "RecordSamples.h"
 #include "RepositoryFixture.h"
 
 #include <stockroom/BRBrowserForm.h>
@@ -70,6 +71,29 @@ TEST_F(BrowserViews, ByNameTheDirectiveMakesTheView)
     EXPECT_EQ(IsBrowserViewExist(&db, "Clients"), 1);
     EXPECT_EQ(RemakeView(&db, "Plain"), 1);
     EXPECT_EQ(RemakeView(&db, "Unknown"), 0);
+}
+
+// A browser whose stored data cannot be read has no directive to go by: its view is neither
+// dropped nor reported as made, by name or in the batch.
+TEST_F(BrowserViews, AnUnreadableBrowserKeepsItsViewAndIsReported)
+{
+    samples::MessageCatcher messages;
+    Run("UPDATE dbo.xobjects SET objectdata = '\\x0102'::bytea WHERE objectname = 'Clients'");
+    EXPECT_EQ(RemakeView(&db, "Clients"), 0);
+    EXPECT_EQ(IsBrowserViewExist(&db, "Clients"), 1);
+
+    CQueryRemakeView request;
+    request.RemakeLookupViews = true;
+    request.Scope = 2;
+    request.Names = {"Clients", "Names"};
+    request.WriteLog = true;
+    request.LogFile = LogPath();
+    EXPECT_FALSE(RemakeView(&db, request));
+    EXPECT_EQ(IsBrowserViewExist(&db, "Clients"), 1);
+    EXPECT_EQ(IsBrowserViewExist(&db, "Names"), 1);
+    const std::string log = samples::ReadLogFile(LogPath());
+    EXPECT_TRUE(Has(log, "ERROR BEGIN:  Список 'Clients'\n")) << log;
+    EXPECT_FALSE(Has(log, "Список 'Names'")) << log;
 }
 
 TEST_F(BrowserViews, TheBatchOverAllBrowsersGoesOnPastAFailingName)

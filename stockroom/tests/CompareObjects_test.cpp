@@ -2,6 +2,7 @@
 // automatic backups: the verdicts of pairs and the results per section.
 #include "LinkSeeds.h"
 #include "ProgressCatcher.h"
+#include "RecordSamples.h"
 #include "RepositoryFixture.h"
 
 #include <stockroom/CompareObjects.h>
@@ -82,6 +83,54 @@ TEST_F(CompareObjectsTest, VerdictsOfPresenceAndOfTheSameObject)
     EXPECT_EQ(CompareObjects(&db, &other, badMode), eCompareFailed);
     EXPECT_EQ(badMode.m_differences[0].m_verdict, eCompareFailed);
     EXPECT_EQ(CompareObjects(nullptr, &other, self), eCompareFailed);
+}
+
+// Data that cannot be read fails the comparison of its pair (5): two different damaged rows
+// are not taken for equal empty objects, nor a damaged row for a sound one.
+TEST_F(CompareObjectsTest, DataThatCannotBeReadFailsThePair)
+{
+    // The title "Заказы" in the stored image, a byte of it changed: the image still reads,
+    // its checksum no longer fits. Or bytes that are no image at all.
+    const std::string title = "position('\\xc7e0eae0e7fb'::bytea IN objectdata)";
+    ASSERT_NE(Value("SELECT " + title + " FROM dbo.xobjects WHERE objectname = 'Orders'"),
+              "0");
+    auto damaged = [&](char letter) {
+        return "set_byte(objectdata, " + title + " - 1, " + std::to_string(letter) + ")";
+    };
+    struct Case
+    {
+        std::string first;   // the new data of each side; empty: as saved
+        std::string second;
+    };
+    const Case cases[] = {
+        {damaged('Z'), damaged('Y')},
+        {"'\\x0102'::bytea", "'\\x0304'::bytea"},
+        {damaged('Z'), ""},
+        {"", "'\\x01'::bytea"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " / " + c.second);
+        samples::MessageCatcher messages;
+        Run("DROP TABLE IF EXISTS saved; CREATE TEMP TABLE saved AS SELECT objectdata FROM "
+            "dbo.xobjects WHERE objectname = 'Orders'");
+        RunOther("DROP TABLE IF EXISTS saved; CREATE TEMP TABLE saved AS SELECT objectdata FROM "
+                 "dbo.xobjects WHERE objectname = 'Orders'");
+        if (!c.first.empty())
+            Run("UPDATE dbo.xobjects SET objectdata = " + c.first + " WHERE objectname = 'Orders'");
+        if (!c.second.empty())
+            RunOther("UPDATE dbo.xobjects SET objectdata = " + c.second
+                     + " WHERE objectname = 'Orders'");
+        CQueryObjectCompare query = Query(SeedDialog, {Side(SeedDialog)});
+        EXPECT_EQ(CompareObjects(&db, &other, query), eCompareDifferent);
+        ASSERT_EQ(query.m_differences.size(), 1u);
+        EXPECT_EQ(query.m_differences[0].m_verdict, eCompareFailed);
+        Run("UPDATE dbo.xobjects SET objectdata = (SELECT objectdata FROM saved) WHERE "
+            "objectname = 'Orders'");
+        RunOther("UPDATE dbo.xobjects SET objectdata = (SELECT objectdata FROM saved) WHERE "
+                 "objectname = 'Orders'");
+    }
+    CQueryObjectCompare sound = Query(SeedDialog, {Side(SeedDialog)});
+    EXPECT_EQ(CompareObjects(&db, &other, sound), eCompareEqual);
 }
 
 TEST_F(CompareObjectsTest, TheFileNameAloneMarksTheProperties)

@@ -10,12 +10,14 @@
 #include <stockroom/CResourceManager.h>
 #include <stockroom/ObjectsCopy.h>
 
+#include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
 #include <ui/Resources.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -218,6 +220,71 @@ TEST_F(ObjectsCopyTest, ADirectiveOfTwoBatchesWhoseSecondFailsStillCommits)
     EXPECT_TRUE(Has(log, "ERROR END:\nSCRIPT DIRECTIVE COPY END: 'Orders'\n")) << log;
 }
 
+// A directive batch that would end the copy's transaction half way is refused before it
+// runs, and the copy goes on whole: refused by the confirmation, it leaves the destination
+// as it was.
+TEST_F(ObjectsCopyTest, ADirectiveThatEndsTheTransactionIsRefusedAndTheCopyStaysWhole)
+{
+    RunOther("CREATE TABLE dbo.copy_marks (n int)");
+    for (const char* directive :
+         {"INSERT INTO [dbo].[copy_marks] VALUES (1)\nGO\nCOMMIT\nGO\n"
+          "INSERT INTO [dbo].[copy_marks] VALUES (2)",
+          "INSERT INTO [dbo].[copy_marks] VALUES (1);\nCOMMIT TRANSACTION",
+          "INSERT INTO [dbo].[copy_marks] VALUES (1)\nGO\nROLLBACK",
+          "INSERT INTO [dbo].[copy_marks] VALUES (3) COMMIT"}) {
+        SCOPED_TRACE(directive);
+        BRDialogForm dialog;
+        ASSERT_EQ(designer.LoadResource(BRTypeDialog, "Orders", dialog), RM_OK);
+        dialog.m_windowTexts[14] = directive;
+        ASSERT_EQ(designer.SaveResource(dialog), RM_OK);
+        Query query = Logged({SeedDialog});
+        query.m_executeDirective = true;
+        query.m_confirm = Confirm;
+        std::string seenOutside;
+        g_confirm = [&](CDatabaseEx* destination, Query&) {
+            EXPECT_TRUE(destination->IsTransactionPending());
+            EXPECT_FALSE(destination->IsTransactionLost());
+            seenOutside = Outside("SELECT count(*) FROM dbo.xobjects") + "/"
+                          + Outside("SELECT count(*) FROM dbo.copy_marks");
+            return 0;
+        };
+        EXPECT_EQ(ObjectsCopy(&db, &other, query), -1);
+        EXPECT_EQ(seenOutside, "0/0");
+        EXPECT_EQ(Status(query, SeedDialog),
+                  Query::StatusInserted | Query::StatusDirectiveFailed);
+        EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xobjects"), "0");
+        EXPECT_EQ(Outside("SELECT count(*) FROM dbo.copy_marks"), "0");
+        EXPECT_FALSE(other.IsTransactionPending());
+        const std::string log = ReadLogFile(LogPath());
+        EXPECT_TRUE(Has(log, "ERROR BEGIN: ODBC EXECUTE SCRIPT для Диалоги 'Orders'\n")) << log;
+        EXPECT_TRUE(Has(log, "управляет транзакцией")) << log;
+        EXPECT_TRUE(Has(log, "EXIT: Операция копирования отменена пользователем.\n")) << log;
+    }
+}
+
+// The copy needs a transaction of its own: begun inside the caller's, it copies nothing and
+// leaves the caller's transaction and its work as they were.
+TEST_F(ObjectsCopyTest, ACopyInsideTheCallersTransactionCopiesNothing)
+{
+    RunOther("CREATE TABLE dbo.copy_marks (n int)");
+    ASSERT_TRUE(other.BeginTrans());
+    other.ExecuteSQL("INSERT INTO dbo.copy_marks VALUES (7)", odbc::TextDialect::Native);
+    Query query = Logged({SeedPing});
+    EXPECT_EQ(ObjectsCopy(&db, &other, query), 1);
+    EXPECT_EQ(Status(query, SeedPing), Query::StatusChosen);
+    EXPECT_TRUE(other.IsTransactionPending());
+    EXPECT_EQ(testsupport::QueryValue(other, "SELECT count(*) FROM dbo.xobjects",
+                                      odbc::TextDialect::Native),
+              "0");
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.copy_marks"), "0");
+    ASSERT_TRUE(other.CommitTrans());
+    EXPECT_EQ(Outside("SELECT string_agg(n::text, ',') FROM dbo.copy_marks"), "7");
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xobjects"), "0");
+    const std::string log = ReadLogFile(LogPath());
+    EXPECT_TRUE(Has(log, "ERROR:Транзакция копирования не начата в БД DEST")) << log;
+    EXPECT_TRUE(Has(log, "EXIT: Операция копирования прервана!\n")) << log;
+}
+
 TEST_F(ObjectsCopyTest, ARefusedOrKilledCopyLeavesTheDestinationUnchanged)
 {
     RunOther("INSERT INTO dbo.xmodules (modulecode, modulename) VALUES ('Sales', 'Продажи')");
@@ -286,6 +353,28 @@ TEST_F(ObjectsCopyTest, RefusedRequestsCopyNothing)
     EXPECT_EQ(Status(absent, SeedPing), Query::StatusInserted);
     EXPECT_TRUE(Has(ReadLogFile(LogPath()),
                     "WARNING: Объект Процедуры 'Nothing' - не найден в БД SRC.\n"));
+}
+
+TEST_F(ObjectsCopyTest, TheProtocolIsAppendedWholeOrNotAtAll)
+{
+    const std::string earlier = "an earlier protocol\r\n";
+    testsupport::WriteFile(LogPath(), earlier);
+    {
+        // The disk takes the earlier protocols again, but not this copy's lines.
+        testsupport::FileSizeLimit full(earlier.size() + 16);
+        Query query = Logged({SeedPing});
+        EXPECT_EQ(ObjectsCopy(&db, &other, query), 0);
+    }
+    EXPECT_EQ(testsupport::ReadFile(LogPath()), earlier);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(testsupport::ProcessFolder()))
+        EXPECT_EQ(entry.path().filename().string().rfind("copy.log.", 0), std::string::npos)
+            << entry.path() << " left behind";
+
+    Query query = Logged({SeedPing});
+    EXPECT_EQ(ObjectsCopy(&db, &other, query), 0);
+    EXPECT_EQ(testsupport::ReadFile(LogPath()).substr(0, earlier.size()), earlier);
+    EXPECT_TRUE(Has(ReadLogFile(LogPath()), "Начало процесса копирования"));
 }
 
 TEST_F(ObjectsCopyTest, AModuleCopyAndTheIntegrityCheck)

@@ -25,8 +25,12 @@ public:
     // Every entry's name as the file holds it, in UTF-8 ("/pages/a.htm", folders end with "/"),
     // the system entries ("/#…", "/$…", "::…") included.
     std::vector<std::string> Entries() const;
-    // The bytes of one entry; the leading "/" may be left out. Empty: no such entry.
-    std::optional<std::string> Read(std::string_view entry) const;
+    // The bytes of one entry, named as Entries() names it; the leading "/" may be left out.
+    // Empty: no such entry, or one the file does not hold whole: its stated length reaches
+    // beyond the file, or fewer bytes come than it states (`damage`, when given, says so;
+    // it stays empty for an entry that is not there). No more memory is taken than the
+    // bytes that come.
+    std::optional<std::string> Read(std::string_view entry, std::string* damage = nullptr) const;
 
     // From the file's system record, else (contents and index) the first such entry.
     // Entry names are without the leading "/"; empty when the file names none.

@@ -2,16 +2,20 @@
 #include <help/ChmFile.h>
 
 #include <folders/Folders.h>
+#include <testing/ResourceBounds.h>
 #include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
 const std::string HelpFile = QUOR_TEST_HELP_FILE;
 const std::string Sources = QUOR_TEST_HELP_SOURCES "/";
+// The test file with its directory or headers made hostile, and other damaged files.
+const std::string Damaged = QUOR_TEST_HELP_CORPUS "/";
 
 constexpr const char* Pages[] = {
     "start.htm", "pages/cp1251.htm", "pages/deep/utf8.htm", "images/dot.png"};
@@ -66,6 +70,58 @@ TEST(ChmFile, ExtractsThePagesIntoTheirFolders)
     EXPECT_TRUE(testsupport::FileExists(written + "guide.hhc"));
     EXPECT_FALSE(testsupport::FileExists(written + "#SYSTEM"));
     EXPECT_FALSE(testsupport::FileExists(written + "$FIftiMain"));
+}
+
+TEST(ChmFile, RefusesEntriesWhoseLengthReachesBeyondTheFile)
+{
+    struct Case { const char* file; const char* entry; };
+    const Case cases[] = {
+        {"system-length.chm", "#SYSTEM"},     // uncompressed, 2^40 bytes long
+        {"page-length.chm", "start.htm"},     // compressed, 2^40 bytes long
+        {"page-start.chm", "start.htm"},      // starting at 2^62
+        {"reset-table.chm", "start.htm"},     // 3 GB within a section that claims 2^40 bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        help::ChmFile file;
+        ASSERT_TRUE(file.Open(Damaged + c.file));
+        std::string damage;
+        EXPECT_FALSE(file.Read(c.entry, &damage).has_value());
+        EXPECT_NE(damage.find(std::string("\"") + c.entry + "\" is damaged"), std::string::npos)
+            << damage;
+        // Extraction leaves the file's own entries out; a damaged page fails it, named.
+        const bool systemEntry = c.entry[0] == '#';
+        testsupport::TemporaryFolder folder;
+        std::string error;
+        EXPECT_EQ(file.ExtractTo(folder.Path(), &error), systemEntry) << error;
+        if (!systemEntry) {
+            EXPECT_NE(error.find("is damaged"), std::string::npos) << error;
+        }
+    }
+    // The rest of a file stays readable; an absent entry is no damage.
+    help::ChmFile file;
+    ASSERT_TRUE(file.Open(Damaged + "page-length.chm"));
+    EXPECT_EQ(file.Read("pages/cp1251.htm"), testsupport::ReadFile(Sources + "pages/cp1251.htm"));
+    std::string damage = "left over";
+    EXPECT_FALSE(file.Read("pages/none.htm", &damage).has_value());
+    EXPECT_EQ(damage, "");
+    ASSERT_TRUE(file.Open(Damaged + "system-length.chm"));
+    EXPECT_EQ(file.Title(), "") << "no system record is read";
+    EXPECT_EQ(file.ContentsFile(), "guide.hhc");
+}
+
+TEST(ChmFile, HostileFilesAreReadInBoundedMemoryAndTime)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(testsupport::ExitWithinBounds({32, 10}, [] {
+        for (const auto& each : std::filesystem::directory_iterator(Damaged)) {
+            help::ChmFile file;
+            if (!file.Open(each.path().string()))
+                continue;
+            for (const std::string& entry : file.Entries())
+                static_cast<void>(file.Read(entry));
+        }
+    }), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ChmFile, RefusesEntryNamesOutsideItsFolder)

@@ -1,9 +1,14 @@
 // Decoding of help pages by their declared charset and the reading of sitemaps.
 #include "../HelpText_p.h"
 
+#include <testing/ResourceBounds.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +62,41 @@ TEST(HelpText, NestsTheSitemapsEntriesAsItsLists)
     EXPECT_EQ(entries[1].name, QStringLiteral("Last"));
     EXPECT_TRUE(entries[1].page.isEmpty());
     EXPECT_TRUE(entries[1].children.empty());
+}
+
+// A sitemap nesting far deeper than a pane can show keeps every entry, with the deep ones on
+// the deepest level, and closes its lists where it opened them.
+TEST(HelpText, CapsTheNestingOfASitemapAndKeepsEveryEntry)
+{
+    const auto depth = [](const auto& self, const std::vector<help::SitemapEntry>& entries,
+                          std::size_t& count) -> std::size_t {
+        std::size_t deepest = 0;
+        for (const help::SitemapEntry& entry : entries) {
+            ++count;
+            deepest = std::max(deepest, 1 + self(self, entry.children, count));
+        }
+        return deepest;
+    };
+    const QString entry =
+        QStringLiteral("<UL><LI><OBJECT type=text/sitemap><param name=Name value=x></OBJECT>");
+    const QString sitemap =
+        entry.repeated(100) + QStringLiteral("</UL>").repeated(100)
+        + QStringLiteral("<OBJECT type=text/sitemap><param name=Name value=last></OBJECT>");
+    std::vector<help::SitemapEntry> entries = help::ParseSitemap(sitemap);
+    std::size_t count = 0;
+    EXPECT_EQ(depth(depth, entries, count), help::MaxSitemapDepth);
+    EXPECT_EQ(count, 101u);
+    ASSERT_EQ(entries.size(), 2u) << "the lists close where they opened";
+    EXPECT_EQ(entries[1].name, QStringLiteral("last"));
+
+    // Nested two hundred thousand deep: read, walked and let go in bounded memory and time.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(testsupport::ExitWithinBounds({256, 10}, [&] {
+        std::size_t all = 0;
+        const std::vector<help::SitemapEntry> deep = help::ParseSitemap(entry.repeated(200000));
+        if (depth(depth, deep, all) > help::MaxSitemapDepth || all != 200000)
+            std::_Exit(3);
+    }), ::testing::ExitedWithCode(0), "");
 }
 
 }

@@ -19,6 +19,7 @@
 namespace {
 
 const std::string HelpFile = QUOR_TEST_HELP_FILE;
+const std::string Damaged = QUOR_TEST_HELP_CORPUS "/";
 
 class HelpWindowTest : public testing::Test
 {
@@ -57,6 +58,36 @@ QStringList Items(const QListWidget& list)
     for (int row = 0; row < list.count(); ++row)
         items << list.item(row)->text();
     return items;
+}
+
+// A page whose stated length reaches beyond the file is refused with a message; contents
+// nested far deeper than the pane can show stop at its deepest level.
+TEST_F(HelpWindowTest, DamagedPagesAndDeepContentsAreShownSafely)
+{
+    help::HelpWindow* window = help::Display(Damaged + "page-length.chm::/start.htm",
+                                             help::Pane::Contents);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(PageText(*window).find("Страница повреждена"), std::string::npos)
+        << PageText(*window);
+    EXPECT_NE(PageText(*window).find("start.htm"), std::string::npos);
+    SavePicture(*window, "HelpWindowDamagedPage.png");
+    ASSERT_TRUE(window->Browser()->source().isValid());
+    window = help::Display(Damaged + "page-length.chm::/pages/cp1251.htm", help::Pane::Contents);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PageText(*window).find("Страница"), std::string::npos) << "the rest is shown";
+
+    window = help::Display(Damaged + "deep-contents.chm::/start.htm", help::Pane::Contents);
+    ASSERT_NE(window, nullptr);
+    int depth = 0;
+    int count = 0;
+    for (QTreeWidgetItem* item = window->ContentsTree()->invisibleRootItem();
+         item->childCount() > 0; item = item->child(item->childCount() - 1)) {
+        ++depth;
+        count += item->childCount();
+    }
+    EXPECT_EQ(depth, 32);
+    EXPECT_EQ(count, 300) << "no entry is lost";
+    SavePicture(*window, "HelpWindowDeepContents.png");
 }
 
 TEST_F(HelpWindowTest, ShowsContentsAndIndexAsCompiled)

@@ -98,6 +98,12 @@ public:
     // lost it says so; every later statement is refused with 25P02, without being sent,
     // and a commit raises, until Rollback ends the transaction.
     bool IsTransactionLost() const { return m_transactionLost; }
+    // After work whose statements may end the server's transaction unseen (the batches of a
+    // stored script): raises, the transaction lost as above, when the server's transaction
+    // is no longer the one BeginTrans began. A statement that ends a transaction (COMMIT,
+    // ROLLBACK, BEGIN, SAVEPOINT …) is refused anyway, before it is sent, while one is
+    // pending. Nothing happens outside a transaction or on SQL Server.
+    void CheckTransactionHolds();
     // An error on this connection has shown that the link to the server is gone.
     bool IsConnectionLost() const { return m_linkLost; }
 

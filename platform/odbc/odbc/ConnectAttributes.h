@@ -46,6 +46,19 @@ std::string QuoteConnectValue(std::string_view value);
 // mode: a read-only connection asks the server for read-only transactions instead.
 std::string DriverConnectString(std::string_view callerText, bool readOnly = false);
 
+// Whether a connect string is for the PostgreSQL driver: by the driver it names, or its data
+// source's.
+bool IsPostgreSqlConnect(const ConnectAttributes& attributes);
+
+// The password the connect string gives (PWD or Password); false when it gives none.
+bool ConnectPassword(const ConnectAttributes& attributes, std::string& password);
+// A PostgreSQL driver's connect string with its password left out: libpq reads it from the
+// password file `passwordFile` instead, which must hold PasswordFileLine's line.
+std::string WithPasswordFile(ConnectAttributes attributes, std::string_view passwordFile);
+// The line of a libpq password file that gives `password` for every server, database and
+// login; false for a password of several lines, which such a file cannot hold.
+bool PasswordFileLine(std::string_view password, std::string& line);
+
 // The driver of a data source as its definition names it (odbc.ini); empty when unknown.
 std::string DataSourceDriver(std::string_view dataSource);
 

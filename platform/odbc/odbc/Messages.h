@@ -42,6 +42,9 @@ enum class Message : std::uint8_t {
     TransactionLost,
     LostTransactionNotCommitted,
     SavepointOverSeveralStatements,
+    TransactionStatementRefused,  // the statement's leading word
+    TransactionEndedUnseen,
+    ForcedTraceRefusesPassword,
 };
 
 // The text of the message with each "%s" replaced by the next argument, in order; a text

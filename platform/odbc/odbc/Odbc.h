@@ -50,7 +50,8 @@ SQLHENV EnvironmentHandle();
 // Switches the driver manager's trace off while it lives, when the trace is on. The trace
 // is one switch of the process's, whoever turned it on (a connection, the driver manager's
 // settings): every trace of the process stops meanwhile. Pauses of several threads
-// overlap; the last one to end turns the trace on again.
+// overlap; the last one to end turns the trace on again. A trace the driver manager's
+// settings force on (ForceTrace) cannot be paused.
 class TracePause
 {
 public:
@@ -59,13 +60,17 @@ public:
     TracePause(const TracePause&) = delete;
     TracePause& operator=(const TracePause&) = delete;
 
-    // False when the trace is on and the driver manager refused to switch it off.
+    // False when the trace is on and stays on: forced, or the driver manager refused to
+    // switch it off.
     bool Holds() const;
 };
 
 // Connects the handle with the connect string, the driver never prompting, under a
 // TracePause: the trace would show the string, and it masks a password only up to its
-// first ";". The driver's completed string is not asked for: it would hold the password
+// first ";". When the pause does not hold, the PostgreSQL driver is given the password in
+// a libpq password file of the user's, removed after the connect, instead of in the
+// string; for any other driver a string with a password raises CDBException and nothing
+// is sent. The driver's completed string is not asked for: it would hold the password
 // again.
 SQLRETURN DriverConnect(SQLHDBC connection, std::string_view connectString);
 

@@ -20,9 +20,8 @@ TEST(CDBException, DriverErrorInTheFrameworksForm)
         EXPECT_EQ(e.m_strStateNativeOrigin.rfind("State:42P01,Native:1,Origin:", 0), 0u)
             << e.m_strStateNativeOrigin;
         EXPECT_EQ(e.m_strStateNativeOrigin.back(), '\n');
-        EXPECT_NE(e.m_strError.find("relation \"nosuchtable\" does not exist"),
-                  std::string::npos)
-            << e.m_strError;
+        // The server's text, in the server's language, names the table.
+        EXPECT_NE(e.m_strError.find("\"nosuchtable\""), std::string::npos) << e.m_strError;
         EXPECT_TRUE(e.HasState("42P01"));
         EXPECT_FALSE(e.HasState("42P0"));
         EXPECT_FALSE(e.m_connectionLost);

@@ -105,7 +105,14 @@ TEST_F(Connection, WrongPasswordIsAnOrdinaryError)
     } catch (const CDBException& e) {
         EXPECT_FALSE(e.m_connectionLost);
         EXPECT_TRUE(e.HasState("08001")) << e.m_strStateNativeOrigin;
-        EXPECT_NE(e.m_strError.find("password authentication failed"), std::string::npos);
+        // The server's text in its own language, in the system's code page, though it
+        // came before the session had its database and so its encoding.
+        const std::string user = "\"" + server.login + "\"";
+        const std::string said =
+            QueryValue(db, "SHOW lc_messages", Native).rfind("ru", 0) == 0
+                ? "пользователь " + user + " не прошёл проверку подлинности (по паролю)"
+                : "password authentication failed for user " + user;
+        EXPECT_NE(e.m_strError.find(said), std::string::npos) << text::Cp1251ToUtf8(e.m_strError);
     }
     EXPECT_FALSE(other.IsOpen());
 }
@@ -160,9 +167,8 @@ TEST_F(Connection, ErrorsInsideATransactionKeepItsEarlierWork)
 }
 
 // The server can end a transaction on an error of one of its statements: the driver rolls
-// it back whole when a text of several statements does not parse, and a savepoint of the
-// statements' own does not outlive the driver's next one, so undoing to it aborts the
-// transaction. Nothing of such a transaction is committed, before the error or after.
+// it back whole when a text of several statements does not parse. Nothing of such a
+// transaction is committed, before the error or after.
 TEST_F(Connection, ATransactionEndedByAnErrorIsLostUntilRolledBack)
 {
     struct Case
@@ -173,9 +179,6 @@ TEST_F(Connection, ATransactionEndedByAnErrorIsLostUntilRolledBack)
     const Case cases[] = {
         {"several statements that do not parse",
          {"INSERT INTO dbo.rows VALUES (2, 'b'); selec 1"}},
-        {"undone to a savepoint of the statements' own",
-         {"SAVEPOINT mine", "INSERT INTO dbo.rows VALUES (2, 'b')",
-          "ROLLBACK TO SAVEPOINT mine"}},
     };
     for (const Case& c : cases) {
         for (const bool commit : {true, false}) {
@@ -219,6 +222,91 @@ TEST_F(Connection, ATransactionEndedByAnErrorIsLostUntilRolledBack)
             EXPECT_EQ(Ids(), "9") << "the connection goes on";
         }
     }
+}
+
+// A statement of a text that would end the transaction half way, or divide it, is refused
+// before anything of the text is sent; the transaction goes on. Outside a transaction the
+// same texts run.
+TEST_F(Connection, StatementsThatEndATransactionAreRefusedInsideOne)
+{
+    struct Case
+    {
+        const char* text;
+        odbc::TextDialect dialect;
+    };
+    const Case cases[] = {
+        {"COMMIT", Native},
+        {"COMMIT TRANSACTION", odbc::TextDialect::TSql},
+        {"INSERT INTO [dbo].[Rows] VALUES (5, 'e') ROLLBACK", odbc::TextDialect::TSql},
+        {"EXEC ('INSERT INTO dbo.rows VALUES (5, ''e'') COMMIT')", odbc::TextDialect::TSql},
+        {"INSERT INTO dbo.rows VALUES (5, 'e'); END", Native},
+        {"BEGIN TRANSACTION", Native},
+        {"SAVEPOINT mine", Native},
+        {"ROLLBACK TO SAVEPOINT mine", Native},
+        {"/* ; */ SELECT 'COMMIT'; abort", Native},
+    };
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    for (const bool commit : {true, false}) {
+        db.ExecuteSQL("DELETE FROM dbo.rows", Native);
+        ASSERT_TRUE(db.BeginTrans());
+        db.ExecuteSQL("INSERT INTO dbo.rows VALUES (1, 'a')", Native);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            try {
+                db.ExecuteSQL(c.text, c.dialect);
+                ADD_FAILURE() << "ran";
+            } catch (const CDBException& e) {
+                EXPECT_TRUE(e.HasState("25000")) << e.m_strStateNativeOrigin;
+                EXPECT_NE(e.m_strError.find("управляет транзакцией"), std::string::npos)
+                    << e.m_strError;
+            }
+            EXPECT_TRUE(db.IsTransactionPending());
+            EXPECT_FALSE(db.IsTransactionLost());
+        }
+        db.ExecuteSQL("INSERT INTO dbo.rows VALUES (2, 'b')", Native);
+        EXPECT_EQ(QueryValue(other, "SELECT count(*) FROM dbo.rows", Native), "0")
+            << "nothing was committed";
+        if (commit) {
+            ASSERT_TRUE(db.CommitTrans());
+            EXPECT_EQ(Ids(), "1,2");
+        } else {
+            ASSERT_TRUE(db.Rollback());
+            EXPECT_EQ(Ids(), "(null)");
+        }
+    }
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (3, 'c'); COMMIT", Native);
+    EXPECT_EQ(QueryValue(other, "SELECT count(*) FROM dbo.rows WHERE id = 3", Native), "1");
+}
+
+// A transaction the server ended without the layer seeing it (a COMMIT sent past it) is
+// found lost by the check, and what ran after its end is not committed.
+TEST_F(Connection, ATransactionEndedUnseenIsFoundByTheCheck)
+{
+    db.CheckTransactionHolds();
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (1, 'a')", Native);
+    db.CheckTransactionHolds();
+    SQLHSTMT raw = SQL_NULL_HSTMT;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &raw)));
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLExecDirect(raw, reinterpret_cast<SQLCHAR*>(
+                                                     const_cast<char*>("COMMIT")),
+                                            SQL_NTS)));
+    SQLFreeHandle(SQL_HANDLE_STMT, raw);
+    db.ExecuteSQL("INSERT INTO dbo.rows VALUES (2, 'b')", Native);
+    try {
+        db.CheckTransactionHolds();
+        ADD_FAILURE() << "the check passed";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("25P02"));
+        EXPECT_EQ(e.m_strError.rfind("Транзакция на сервере закончилась без ведома программы", 0),
+                  0u)
+            << e.m_strError;
+    }
+    EXPECT_TRUE(db.IsTransactionLost());
+    EXPECT_THROW(db.CheckTransactionHolds(), CDBException);
+    EXPECT_THROW(db.CommitTrans(), CDBException);
+    EXPECT_EQ(Ids(), "1") << "what the COMMIT ended landed, nothing after it";
 }
 
 // A commit the server refuses reports the server's reason.

@@ -646,6 +646,57 @@ TEST_F(Recordset, AResultOverTwoTablesIsReadOnly)
     EXPECT_THROW(names.Edit(), CDBException);
 }
 
+// A table named twice gives each row's columns from two of its rows, and a change keyed
+// by one of them would write the other's values there: such a result is read-only. A
+// table named again only in a condition is not.
+TEST_F(Recordset, AResultOverATableNamedTwiceIsReadOnly)
+{
+    struct Case
+    {
+        const char* sql;
+        std::uint32_t options;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"SELECT a.id, b.name, a.amount, a.stamp FROM dbo.items a JOIN dbo.items b "
+         "ON b.id = a.id + 1",
+         CRecordset::none, false},
+        {"SELECT a.id, b.name, a.amount, a.stamp FROM dbo.items a, dbo.items b "
+         "WHERE b.id = a.id + 1",
+         CRecordset::executeDirect, false},
+        {"SELECT a.id, b.name, a.amount, a.stamp FROM dbo.items a JOIN (SELECT id, name FROM "
+         "dbo.items) b ON b.id = a.id + 1",
+         CRecordset::none, false},
+        {"SELECT id, name, amount, stamp FROM dbo.items WHERE id IN (SELECT id + 1 FROM "
+         "dbo.items) ORDER BY id",
+         CRecordset::none, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::string before = Names();
+        Items items(&db);
+        ASSERT_TRUE(items.Open(CRecordset::dynaset, c.sql, c.options));
+        ASSERT_FALSE(items.IsEOF());
+        EXPECT_EQ(items.CanUpdate(), c.editable);
+        if (!c.editable) {
+            try {
+                items.Edit();
+                ADD_FAILURE() << "edited";
+            } catch (const CDBException& e) {
+                EXPECT_EQ(e.m_nRetCode, AFX_SQL_ERROR_RECORDSET_READONLY);
+                EXPECT_EQ(e.m_strError, "Набор записей открыт только для чтения.\n");
+            }
+            EXPECT_THROW(items.AddNew(), CDBException);
+            EXPECT_EQ(Names(), before);
+            continue;
+        }
+        items.Edit();
+        items.m_name = "edited";
+        ASSERT_TRUE(items.Update());
+        EXPECT_EQ(QueryValue(db, "SELECT name FROM dbo.items WHERE id = 2", Native), "edited");
+    }
+}
+
 TEST_F(Recordset, FilterSortAndParametersApplyAgainOnRequery)
 {
     NamesFrom names(&db);

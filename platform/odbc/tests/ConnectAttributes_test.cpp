@@ -109,7 +109,8 @@ TEST(DriverConnectString, PostgresDriverGetsTheSettingsOfTheSystem)
     const Expected expected[] = {
         {"Driver", "PostgreSQL ANSI"},
         {"PWD", "p;w"},
-        {"ConnSettings", "SET client_encoding TO 'WIN1251'"},
+        {"ConnSettings",
+         "SET client_encoding TO 'WIN1251';SET standard_conforming_strings TO on"},
         {"TextAsLongVarchar", "0"},
         {"MaxVarcharSize", "8000"},
         {"BoolsAsChar", "0"},
@@ -137,7 +138,15 @@ TEST(DriverConnectString, CallersSettingsWin)
     attributes.Get("MaxVarcharSize", value);
     EXPECT_EQ(value, "9000");
     attributes.Get("ConnSettings", value);
-    EXPECT_EQ(value, "SET client_encoding TO 'WIN1251';SET x TO 1");
+    EXPECT_EQ(value, "SET client_encoding TO 'WIN1251';SET x TO 1;SET "
+                     "standard_conforming_strings TO on");
+    // A caller's setting cannot turn the standard strings off.
+    ConnectAttributes(odbc::DriverConnectString(
+                          "Driver={PostgreSQL ANSI};ConnSettings={SET standard_conforming_strings "
+                          "= off}"))
+        .Get("ConnSettings", value);
+    EXPECT_EQ(value, "SET client_encoding TO 'WIN1251';SET standard_conforming_strings = off;"
+                     "SET standard_conforming_strings TO on");
     attributes.Get("pqopt", value);
     EXPECT_EQ(value, "application_name=own");
 
@@ -181,6 +190,31 @@ TEST(DriverConnectString, DataSourceOfThePostgresDriver)
     EXPECT_TRUE(odbc::DataSourceValue("quorpg", "Trusted_Connection", value));
     EXPECT_EQ(value, "Yes");
     EXPECT_FALSE(odbc::DataSourceValue("other", "Trusted_Connection", value));
+}
+
+// The password moved to a libpq password file: gone from the string under either key, the
+// driver's other libpq options kept; a password of several lines cannot go there.
+TEST(PasswordFile, TakesThePasswordOutOfTheConnectString)
+{
+    const std::string text = odbc::WithPasswordFile(
+        ConnectAttributes("Driver={PostgreSQL ANSI};UID=u;PWD={a;b};Password=c;"
+                          "pqopt={application_name='x'}"),
+        "/run/user/1/quor pass");
+    const ConnectAttributes attributes(text);
+    std::string value;
+    EXPECT_FALSE(attributes.Has("PWD")) << text;
+    EXPECT_FALSE(attributes.Has("Password")) << text;
+    EXPECT_TRUE(attributes.Get("pqopt", value));
+    EXPECT_EQ(value, "application_name='x' passfile='/run/user/1/quor pass'");
+    EXPECT_TRUE(odbc::ConnectPassword(ConnectAttributes("UID=u;Password=c"), value));
+    EXPECT_EQ(value, "c");
+    EXPECT_FALSE(odbc::ConnectPassword(ConnectAttributes("UID=u;PWD="), value));
+
+    std::string line;
+    EXPECT_TRUE(odbc::PasswordFileLine("a:b\\c", line));
+    EXPECT_EQ(line, "*:*:*:*:a\\:b\\\\c\n");
+    EXPECT_FALSE(odbc::PasswordFileLine("two\nlines", line));
+    EXPECT_EQ(line, "");
 }
 
 }

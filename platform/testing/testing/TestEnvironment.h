@@ -2,7 +2,11 @@
 // folders and the machine-wide folder overrides pointed into it, so tests run in parallel
 // and a test run as root never writes the machine's /etc or /var/lib.
 #pragma once
+#include <csignal>
+#include <cstdint>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace testsupport {
 
@@ -48,5 +52,20 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; throws std::runtime_error when it cannot be read.
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+
+// A full disk for this process while the object lives: files cannot grow beyond `bytes`
+// (a write past it fails with EFBIG instead of raising SIGXFSZ).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousSignal)(int) = SIG_DFL;
+};
 
 }

@@ -1,12 +1,14 @@
 // tools/pgcluster: a cluster keeps PostgreSQL's durable defaults unless it is made for the
-// tests, and one that an earlier version made without crash safety is corrected once, when
-// it is started.
+// tests, one that an earlier version made without crash safety is corrected once, when it
+// is started, and the server's messages come in the language it is started with.
 #include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -152,6 +154,42 @@ TEST(PgCluster, AnOldClusterIsCorrectedOnceAtItsStart)
         EXPECT_EQ(again.output, "") << "the correction is made once";
         EXPECT_EQ(Cluster::Tool("stop " + cluster.Folder()).exitCode, 0);
     }
+}
+
+TEST(PgCluster, TheServersMessagesComeInTheLanguageItIsStartedWith)
+{
+    const Cluster cluster("");
+    const bool russian = ::Run("locale -a | grep -qixE 'ru_RU\\.utf-?8'").exitCode == 0;
+    const std::string ru = russian ? "ru_RU.UTF-8\n" : "C\n";
+    struct Case
+    {
+        const char* environment;
+        const char* language;
+        std::string shown;
+    };
+    // The first starts the server, the others change the language of the running one.
+    const Case cases[] = {
+        {"", "ru", ru},
+        {"LC_ALL=ru_RU.UTF-8", "en", "C\n"},
+        {"LC_ALL= LC_MESSAGES= LANG=ru_RU.UTF-8", "", ru},
+        {"LC_ALL= LC_MESSAGES=en_US.UTF-8 LANG=ru_RU.UTF-8", "", "C\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.environment) + " " + c.language);
+        const Outcome started = ::Run(std::string("env ") + c.environment + " '" + QUOR_PGCLUSTER
+                                    + "' start " + cluster.Folder() + " " + c.language);
+        ASSERT_EQ(started.exitCode, 0) << started.output;
+        EXPECT_EQ(started.output, "");
+        // A running server reads its settings again soon after it is told to.
+        std::string shown = cluster.Show("lc_messages");
+        for (int i = 0; i < 100 && shown != c.shown; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            shown = cluster.Show("lc_messages");
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+    EXPECT_NE(Cluster::Tool("start " + cluster.Folder() + " de").exitCode, 0)
+        << "an unknown language is refused";
 }
 
 }

@@ -9,6 +9,12 @@
 -- After the commit the session acts as the role while its login is no member of it, so
 -- no other session ever sees the membership, and a failure rolls all of it back. The
 -- functions run as the schema's owner, which needs CREATEROLE (or superuser) to grant.
+--
+-- A privileged role is marked so in tsql.application_roles and is closed to every login
+-- the layer does not list in tsql.role_login_passwords, and in a repository to everyone
+-- while [xPriviledgedRoles] does not register it; a listed login enters it only after the
+-- server checked its own password for the role. Only the schema's owner writes the layer's
+-- tables, and the repository's can only close a role.
 
 -- The hashes: bcrypt with a salt of its own per password, of the password's SHA-256 (bcrypt
 -- reads no more than 72 bytes, a password may be longer).
@@ -23,11 +29,51 @@ BEGIN
 END $$;
 
 ALTER TABLE tsql.application_roles ADD COLUMN IF NOT EXISTS password_hash text;
+ALTER TABLE tsql.application_roles
+    ADD COLUMN IF NOT EXISTS privileged boolean NOT NULL DEFAULT false;
 REVOKE ALL ON tsql.application_roles FROM PUBLIC;
 
+-- A repository made before the mark existed knew its privileged roles from [xPriviledgedRoles]
+-- and the logins' passwords alone. Those roles are marked, and so is a role that a drop of
+-- that time left behind without its registration but with its logins' passwords: a
+-- privileged role the repository does not register admits nobody. Where a table is missing
+-- (role_login_passwords is made further down, the repository's by its model) there is
+-- nothing to mark from it.
+DO $$
+BEGIN
+    IF to_regclass('tsql.role_login_passwords') IS NOT NULL THEN
+        UPDATE tsql.application_roles a SET privileged = true
+        WHERE NOT a.privileged
+          AND EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = a.role_name)
+          AND EXISTS (SELECT 1 FROM tsql.role_login_passwords p
+                      WHERE p.role_name = a.role_name::text COLLATE tsql.ci);
+    END IF;
+    IF to_regclass('dbo.xpriviledgedroles') IS NOT NULL THEN
+        EXECUTE 'UPDATE tsql.application_roles a SET privileged = true '
+                'WHERE NOT a.privileged '
+                '  AND EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = a.role_name) '
+                '  AND EXISTS (SELECT 1 FROM dbo.xpriviledgedroles p '
+                '              WHERE p.rolename::text = a.role_name::text COLLATE tsql.ci)';
+    END IF;
+END $$;
+
+-- bcrypt's cost is 10 (2^10 rounds); a hash made with less is made again the next time its
+-- password is given.
 CREATE OR REPLACE FUNCTION tsql.application_role_hash(role_password text) RETURNS text
 LANGUAGE sql VOLATILE SET search_path = pg_catalog, tsql, pg_temp AS $$
-SELECT crypt(encode(digest(role_password, 'sha256'), 'hex'), gen_salt('bf'))
+SELECT crypt(encode(digest(role_password, 'sha256'), 'hex'), gen_salt('bf', 10))
+$$;
+
+CREATE OR REPLACE FUNCTION tsql.application_role_password_matches(role_password text,
+                                                                  stored text)
+RETURNS boolean LANGUAGE sql STABLE SET search_path = pg_catalog, tsql, pg_temp AS $$
+SELECT role_password IS NOT NULL AND stored IS NOT NULL
+       AND crypt(encode(digest(role_password, 'sha256'), 'hex'), stored) = stored
+$$;
+
+CREATE OR REPLACE FUNCTION tsql.application_role_hash_is_weak(stored text) RETURNS boolean
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+SELECT coalesce(substring(stored FROM '^[$]2[a-z]?[$]([0-9]+)[$]')::integer < 10, true)
 $$;
 
 -- The application role whose name matches, ignoring case as SQL Server does; NULL when
@@ -39,7 +85,9 @@ WHERE a.role_name::text = application_role COLLATE tsql.ci
 LIMIT 1
 $$;
 
-REVOKE ALL ON FUNCTION tsql.application_role_hash(text), tsql.application_role_name(text)
+REVOKE ALL ON FUNCTION tsql.application_role_hash(text),
+    tsql.application_role_password_matches(text, text),
+    tsql.application_role_hash_is_weak(text), tsql.application_role_name(text)
     FROM PUBLIC;
 
 -- A grant of step 1 lives no longer than its transaction. Each one is noted here, step 3
@@ -72,36 +120,9 @@ CREATE CONSTRAINT TRIGGER application_role_grant_ends
     AFTER INSERT ON tsql.application_role_grants DEFERRABLE INITIALLY DEFERRED
     FOR EACH ROW EXECUTE FUNCTION tsql.application_role_grant_ended();
 
--- A privileged role of the repository (a row of [xPriviledgedRoles]) is entered only by
--- the logins that have their row in [xLogins_Roles]; any other application role, and every
--- role of a database without the repository's tables, by whoever knows its password.
-CREATE OR REPLACE FUNCTION tsql.application_role_login_allowed(application_role name)
-RETURNS boolean LANGUAGE plpgsql STABLE SET search_path = pg_catalog, tsql, pg_temp AS $$
-DECLARE
-    privileged boolean;
-    allowed boolean;
-BEGIN
-    IF to_regclass('dbo.xpriviledgedroles') IS NULL THEN
-        RETURN true;
-    END IF;
-    EXECUTE 'SELECT EXISTS (SELECT 1 FROM dbo.xpriviledgedroles '
-            'WHERE rolename::text = $1 COLLATE tsql.ci)'
-        INTO privileged USING application_role::text;
-    IF NOT privileged THEN
-        RETURN true;
-    END IF;
-    IF to_regclass('dbo.xlogins_roles') IS NULL THEN
-        RETURN false;
-    END IF;
-    EXECUTE 'SELECT EXISTS (SELECT 1 FROM dbo.xlogins_roles '
-            'WHERE rolename::text = $1 COLLATE tsql.ci AND login::text = $2 COLLATE tsql.ci)'
-        INTO allowed USING application_role::text, session_user::text;
-    RETURN allowed;
-END $$;
-REVOKE ALL ON FUNCTION tsql.application_role_login_allowed(name) FROM PUBLIC;
-
 -- The own passwords of the logins allowed into a privileged role, one per role and login,
--- kept as salted hashes like the roles' passwords; no login reads them.
+-- kept as salted hashes like the roles' passwords; no login reads them. A login without its
+-- row here never enters a privileged role.
 CREATE TABLE IF NOT EXISTS tsql.role_login_passwords (
     role_name text COLLATE tsql.ci NOT NULL,
     login text COLLATE tsql.ci NOT NULL,
@@ -110,8 +131,41 @@ CREATE TABLE IF NOT EXISTS tsql.role_login_passwords (
 );
 REVOKE ALL ON tsql.role_login_passwords FROM PUBLIC;
 
+-- A login's right answer to check_role_login_password, good for one activation within a
+-- minute.
+CREATE TABLE IF NOT EXISTS tsql.role_login_tickets (
+    role_name name NOT NULL,
+    login name NOT NULL,
+    expires timestamptz NOT NULL,
+    PRIMARY KEY (role_name, login)
+);
+REVOKE ALL ON tsql.role_login_tickets FROM PUBLIC;
+
+-- The sessions that entered a privileged role with a ticket, or through another of these
+-- sessions of the same login. While one of them is connected, the login's further sessions
+-- take the role with the role's password alone: a program hands its role on to the
+-- connections it opens later. A session is known by its number and start, so a later
+-- session that gets the same number is not taken for it.
+CREATE TABLE IF NOT EXISTS tsql.role_login_sessions (
+    role_name name NOT NULL,
+    login name NOT NULL,
+    session_id integer NOT NULL,
+    session_start timestamptz NOT NULL,
+    PRIMARY KEY (role_name, session_id)
+);
+REVOKE ALL ON tsql.role_login_sessions FROM PUBLIC;
+
+-- The start of a session, NULL when it has ended or the schema's owner may not see it (the
+-- owner sees every session as superuser or as a member of pg_read_all_stats).
+CREATE OR REPLACE FUNCTION tsql.application_role_session_start(session_id integer)
+RETURNS timestamptz LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+SELECT a.backend_start FROM pg_stat_activity a WHERE a.pid = session_id
+$$;
+REVOKE ALL ON FUNCTION tsql.application_role_session_start(integer) FROM PUBLIC;
+
 -- Sets the login's password for the role (an empty one is a password too); a null one
--- takes the login's password away. For the schema's owner, who grants it to the administrators of the permissions.
+-- takes the login's password away. Either way the login's tickets and sessions for the role
+-- end. For the schema's owner, who grants it to the administrators of the permissions.
 CREATE OR REPLACE FUNCTION tsql.set_role_login_password(application_role text, login_name text,
                                                         login_password text)
 RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
@@ -124,6 +178,12 @@ BEGIN
     DELETE FROM tsql.role_login_passwords p
     WHERE p.role_name = application_role COLLATE tsql.ci
       AND p.login = login_name COLLATE tsql.ci;
+    DELETE FROM tsql.role_login_tickets t
+    WHERE t.role_name::text = application_role COLLATE tsql.ci
+      AND t.login::text = login_name COLLATE tsql.ci;
+    DELETE FROM tsql.role_login_sessions s
+    WHERE s.role_name::text = application_role COLLATE tsql.ci
+      AND s.login::text = login_name COLLATE tsql.ci;
     IF login_password IS NOT NULL THEN
         INSERT INTO tsql.role_login_passwords (role_name, login, password_hash)
         VALUES (application_role, login_name, tsql.application_role_hash(login_password));
@@ -132,13 +192,15 @@ END $$;
 REVOKE ALL ON FUNCTION tsql.set_role_login_password(text, text, text) FROM PUBLIC;
 
 -- Checks the session login's own password for the role: 0 the login has none for it (it
--- is not registered), 1 the password is wrong, 2 it is right.
+-- is not registered), 1 the password is wrong, 2 it is right. A right one leaves the
+-- login a ticket for the role, which its next activation of the role takes.
 CREATE OR REPLACE FUNCTION tsql.check_role_login_password(application_role text,
                                                           login_password text)
 RETURNS integer LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
 AS $$
 DECLARE
     stored text;
+    found name;
 BEGIN
     SELECT p.password_hash INTO stored FROM tsql.role_login_passwords p
     WHERE p.role_name = application_role COLLATE tsql.ci
@@ -146,14 +208,105 @@ BEGIN
     IF stored IS NULL THEN
         RETURN 0;
     END IF;
-    IF login_password IS NULL
-       OR crypt(encode(digest(login_password, 'sha256'), 'hex'), stored) <> stored THEN
+    IF NOT tsql.application_role_password_matches(login_password, stored) THEN
         RETURN 1;
+    END IF;
+    IF tsql.application_role_hash_is_weak(stored) THEN
+        UPDATE tsql.role_login_passwords p
+        SET password_hash = tsql.application_role_hash(login_password)
+        WHERE p.role_name = application_role COLLATE tsql.ci
+          AND p.login = session_user::text COLLATE tsql.ci;
+    END IF;
+    found := tsql.application_role_name(application_role);
+    IF found IS NOT NULL THEN
+        INSERT INTO tsql.role_login_tickets (role_name, login, expires)
+        VALUES (found, session_user, clock_timestamp() + interval '1 minute')
+        ON CONFLICT (role_name, login) DO UPDATE SET expires = EXCLUDED.expires;
     END IF;
     RETURN 2;
 END $$;
 REVOKE ALL ON FUNCTION tsql.check_role_login_password(text, text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION tsql.check_role_login_password(text, text) TO PUBLIC;
+
+-- The function of an earlier version that let every login into a role the repository had
+-- not registered.
+DROP FUNCTION IF EXISTS tsql.application_role_login_allowed(name);
+
+-- Whether the session's login may enter the role whose password it gave; raises when not.
+-- A role that is not privileged is entered with its password alone, as on SQL Server,
+-- unless the repository registers it as privileged: such a role was not made as one, and
+-- nobody enters it. A privileged role needs, where the database holds the repository, its
+-- registration in [xPriviledgedRoles] and the login's row in [xLogins_Roles]; always the
+-- login's row in role_login_passwords; and either the login's ticket, which this takes, or
+-- a connected session of the same login that is in the role already. The repository's rows
+-- can only close a role: what opens it is the layer's alone.
+CREATE OR REPLACE FUNCTION tsql.admit_application_role_login(entered name) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, tsql, pg_temp AS $$
+DECLARE
+    repository boolean := to_regclass('dbo.xpriviledgedroles') IS NOT NULL;
+    registered boolean := false;
+    listed boolean := true;
+    ticketed integer;
+    started timestamptz := tsql.application_role_session_start(pg_backend_pid());
+BEGIN
+    IF repository THEN
+        EXECUTE 'SELECT EXISTS (SELECT 1 FROM dbo.xpriviledgedroles '
+                'WHERE rolename::text = $1 COLLATE tsql.ci)'
+            INTO registered USING entered::text;
+    END IF;
+    IF NOT (SELECT a.privileged FROM tsql.application_roles a WHERE a.role_name = entered) THEN
+        IF registered THEN
+            RAISE EXCEPTION 'The role "%" is registered as a privileged role but was not made '
+                            'as one; nobody may enter it.', entered
+                USING ERRCODE = '42501';
+        END IF;
+        RETURN;
+    END IF;
+    IF repository AND NOT registered THEN
+        RAISE EXCEPTION 'The privileged role "%" is not registered in the repository; nobody '
+                        'may enter it.', entered
+            USING ERRCODE = '42501';
+    END IF;
+    IF to_regclass('dbo.xlogins_roles') IS NOT NULL THEN
+        EXECUTE 'SELECT EXISTS (SELECT 1 FROM dbo.xlogins_roles '
+                'WHERE rolename::text = $1 COLLATE tsql.ci AND login::text = $2 COLLATE tsql.ci)'
+            INTO listed USING entered::text, session_user::text;
+    END IF;
+    IF NOT listed OR NOT EXISTS (SELECT 1 FROM tsql.role_login_passwords p
+                                 WHERE p.role_name = entered::text COLLATE tsql.ci
+                                   AND p.login = session_user::text COLLATE tsql.ci) THEN
+        RAISE EXCEPTION 'The login "%" is not allowed into the privileged role "%".',
+                        session_user, entered
+            USING ERRCODE = '42501';
+    END IF;
+    DELETE FROM tsql.role_login_tickets t WHERE t.expires <= clock_timestamp();
+    DELETE FROM tsql.role_login_sessions s
+    WHERE NOT coalesce(s.session_start = tsql.application_role_session_start(s.session_id),
+                       false);
+    DELETE FROM tsql.role_login_tickets t WHERE t.role_name = entered AND t.login = session_user;
+    GET DIAGNOSTICS ticketed = ROW_COUNT;
+    IF ticketed = 0 AND NOT EXISTS (SELECT 1 FROM tsql.role_login_sessions s
+                                    WHERE s.role_name = entered AND s.login = session_user) THEN
+        IF started IS NULL THEN
+            RAISE EXCEPTION 'The login "%" has not given its own password for the privileged '
+                            'role "%".', session_user, entered
+                USING ERRCODE = '42501',
+                      HINT = 'The schema''s owner cannot see the server''s sessions, so a '
+                             'role is handed to no second session; it needs '
+                             'pg_read_all_stats.';
+        END IF;
+        RAISE EXCEPTION 'The login "%" has not given its own password for the privileged '
+                        'role "%".', session_user, entered
+            USING ERRCODE = '42501';
+    END IF;
+    IF started IS NOT NULL THEN
+        INSERT INTO tsql.role_login_sessions (role_name, login, session_id, session_start)
+        VALUES (entered, session_user, pg_backend_pid(), started)
+        ON CONFLICT (role_name, session_id)
+            DO UPDATE SET login = EXCLUDED.login, session_start = EXCLUDED.session_start;
+    END IF;
+END $$;
+REVOKE ALL ON FUNCTION tsql.admit_application_role_login(name) FROM PUBLIC;
 
 -- Activation, step 1: the password is checked and the role granted to the session's login.
 -- Returns the role's name as the server spells it, for SET ROLE.
@@ -167,16 +320,15 @@ DECLARE
 BEGIN
     found := tsql.application_role_name(application_role);
     SELECT a.password_hash INTO stored FROM tsql.application_roles a WHERE a.role_name = found;
-    IF found IS NULL OR stored IS NULL OR role_password IS NULL
-       OR crypt(encode(digest(role_password, 'sha256'), 'hex'), stored) <> stored THEN
+    IF found IS NULL OR NOT tsql.application_role_password_matches(role_password, stored) THEN
         RAISE EXCEPTION 'The application role "%" cannot be activated: the name or the '
                         'password is wrong.', application_role
             USING ERRCODE = '28P01';
     END IF;
-    IF NOT tsql.application_role_login_allowed(found) THEN
-        RAISE EXCEPTION 'The login "%" is not allowed into the privileged role "%".',
-                        session_user, found
-            USING ERRCODE = '42501';
+    PERFORM tsql.admit_application_role_login(found);
+    IF tsql.application_role_hash_is_weak(stored) THEN
+        UPDATE tsql.application_roles SET password_hash = tsql.application_role_hash(role_password)
+        WHERE role_name = found;
     END IF;
     EXECUTE format('GRANT %I TO %I', found, session_user);
     INSERT INTO tsql.application_role_grants (role_name, member) VALUES (found, session_user);
@@ -245,8 +397,24 @@ BEGIN
     END IF;
 END $$;
 
--- Its rights in this database go with it; a role that still owns objects is kept, as
--- SQL Server keeps an application role that owns securables.
+-- Makes the schema's owner a member of the role unless it is one (a superuser is one of
+-- every role); true when it granted the membership. Dropping what the role owns, or making
+-- a schema for it, needs the role's privileges, which a non-superuser owner with CREATEROLE
+-- grants itself.
+CREATE OR REPLACE FUNCTION tsql.join_application_role(application_role name)
+RETURNS boolean LANGUAGE plpgsql SET search_path = pg_catalog, tsql, pg_temp AS $$
+BEGIN
+    IF pg_has_role(current_user, application_role, 'MEMBER') THEN
+        RETURN false;
+    END IF;
+    EXECUTE format('GRANT %I TO %I', application_role, current_user);
+    RETURN true;
+END $$;
+REVOKE ALL ON FUNCTION tsql.join_application_role(name) FROM PUBLIC;
+
+-- Its rights in this database go with it, and so do its logins' passwords, tickets and
+-- sessions; a role that still owns objects is kept, as SQL Server keeps an application role
+-- that owns securables.
 CREATE OR REPLACE FUNCTION tsql.drop_application_role(application_role text)
 RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
 AS $$
@@ -265,14 +433,53 @@ BEGIN
                         'dropped.', found
             USING ERRCODE = '2BP01';
     END IF;
-    -- Taking its rights away needs the role's privileges.
-    EXECUTE format('GRANT %I TO %I', found, current_user);
+    PERFORM tsql.join_application_role(found);
     EXECUTE format('DROP OWNED BY %I', found);
     DELETE FROM tsql.application_roles WHERE role_name = found;
     DELETE FROM tsql.role_login_passwords p WHERE p.role_name = found::text COLLATE tsql.ci;
+    DELETE FROM tsql.role_login_tickets t WHERE t.role_name = found;
+    DELETE FROM tsql.role_login_sessions s WHERE s.role_name = found;
     EXECUTE format('DROP ROLE %I', found);
 END $$;
 
+-- A privileged role of the permissions: an application role marked privileged, with a
+-- schema of its name that it owns. Role, mark and schema come together or not at all, and
+-- the caller registers the role in the same transaction. For the schema's owner, who grants
+-- it (with drop_privileged_role and set_role_login_password) to the administrators of the
+-- permissions; the owner needs CREATE on the database.
+CREATE OR REPLACE FUNCTION tsql.create_privileged_role(application_role text,
+                                                       role_password text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
+AS $$
+DECLARE
+    joined boolean;
+BEGIN
+    PERFORM tsql.create_application_role(application_role, role_password);
+    UPDATE tsql.application_roles SET privileged = true WHERE role_name = application_role;
+    joined := tsql.join_application_role(application_role);
+    EXECUTE format('CREATE SCHEMA %I AUTHORIZATION %I', application_role, application_role);
+    IF joined THEN
+        EXECUTE format('REVOKE %I FROM %I', application_role, current_user);
+    END IF;
+END $$;
+
+-- Drops an application role with the schema of its name that it owns. A schema that still
+-- holds anything is refused by the server, and then the role, its mark and its logins stay.
+CREATE OR REPLACE FUNCTION tsql.drop_privileged_role(application_role text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, tsql, pg_temp
+AS $$
+DECLARE
+    found name := tsql.application_role_name(application_role);
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_namespace n JOIN pg_roles r ON r.oid = n.nspowner
+               WHERE n.nspname = found AND r.rolname = found) THEN
+        PERFORM tsql.join_application_role(found);
+        EXECUTE format('DROP SCHEMA %I', found);
+    END IF;
+    PERFORM tsql.drop_application_role(application_role);
+END $$;
+
 REVOKE ALL ON FUNCTION tsql.create_application_role(text, text),
-    tsql.set_application_role_password(text, text), tsql.drop_application_role(text)
+    tsql.set_application_role_password(text, text), tsql.drop_application_role(text),
+    tsql.create_privileged_role(text, text), tsql.drop_privileged_role(text)
     FROM PUBLIC;

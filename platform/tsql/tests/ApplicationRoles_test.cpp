@@ -9,6 +9,7 @@
 #include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
 #include <tsql/ApplicationRoles.h>
+#include <tsql/CompatibilitySchema.h>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,100 @@ TEST_F(ApplicationRoles, PasswordsChangeAndRolesAreDropped)
     EXPECT_THROW(Create(other, ""), CDBException);
 }
 
+TEST_F(ApplicationRoles, PrivilegedRolesOfAnEarlierSchemaStayClosedWhenItIsAppliedAgain)
+{
+    // What an earlier schema left: no mark, the repository's registration alone (here in
+    // other letters, and one for a role the server no longer has), a role whose drop
+    // failed after its registration was gone but not its logins' passwords, and the hashes
+    // made with bcrypt's former cost.
+    const std::string leftover = "Остаток_" + m_suffix;
+    Create(leftover, RolePassword);
+    const auto weak = [](const std::string& password) {
+        return "tsql.crypt(encode(tsql.digest('" + Escaped(password)
+               + "', 'sha256'), 'hex'), tsql.gen_salt('bf', 6))";
+    };
+    m_admin.ExecuteSQL(("ALTER TABLE tsql.application_roles DROP COLUMN privileged;"
+                        "CREATE TABLE dbo.xpriviledgedroles (rolename varchar(128) COLLATE "
+                        "tsql.ci PRIMARY KEY);"
+                        "INSERT INTO dbo.xpriviledgedroles VALUES ('БУХГАЛТЕРИЯ_" + m_suffix
+                        + "'), ('Нет_такой_" + m_suffix + "');"
+                        "SELECT tsql.set_role_login_password('" + m_role + "', '" + m_login
+                        + "', 'own');"
+                        "SELECT tsql.set_role_login_password('" + leftover + "', '" + m_login
+                        + "', 'own');"
+                        "UPDATE tsql.role_login_passwords SET password_hash = " + weak("own")
+                        + "; UPDATE tsql.application_roles SET password_hash = "
+                        + weak(RolePassword) + " WHERE role_name = '" + m_role + "'")
+                           .c_str(),
+                       Native);
+    tsql::InstallCompatibilitySchema(m_admin);
+    EXPECT_EQ(QueryValue(m_admin, "SELECT string_agg(role_name || ':' || privileged, ',' "
+                                  "ORDER BY role_name) FROM tsql.application_roles",
+                         Native),
+              m_role + ":true," + leftover + ":true");
+
+    // The registered login enters only after the server checked its own password.
+    OpenClerk();
+    try {
+        tsql::ActivateApplicationRole(m_clerk, m_role, RolePassword);
+        ADD_FAILURE() << "activated without the login's own password";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("42501")) << e.m_strStateNativeOrigin;
+    }
+    EXPECT_EQ(QueryValue(m_clerk, "SELECT tsql.check_role_login_password('" + m_role
+                                      + "', 'own')",
+                         Native),
+              "2");
+    tsql::ActivateApplicationRole(m_clerk, m_role, RolePassword);
+    EXPECT_EQ(QueryValue(m_clerk, "SELECT current_user", Native), m_role);
+    // Each weak hash was made again with the password it was given.
+    EXPECT_EQ(QueryValue(m_admin, "SELECT (SELECT count(*) FROM tsql.application_roles WHERE "
+                                  "role_name = '" + m_role + "' AND password_hash NOT LIKE "
+                                  "'$2a$10$%') + (SELECT count(*) FROM tsql.role_login_passwords "
+                                  "WHERE role_name = '" + m_role + "' AND password_hash NOT LIKE "
+                                  "'$2a$10$%')",
+                         Native),
+              "0");
+
+    // The role the failed drop left admits nobody, its logins' own passwords right or not.
+    OpenClerk();
+    EXPECT_EQ(QueryValue(m_clerk, "SELECT tsql.check_role_login_password('" + leftover
+                                      + "', 'own')",
+                         Native),
+              "2");
+    try {
+        tsql::ActivateApplicationRole(m_clerk, leftover, RolePassword);
+        ADD_FAILURE() << "activated a privileged role the repository does not register";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("42501")) << e.m_strStateNativeOrigin;
+        EXPECT_NE(e.m_strError.find("not registered"), std::string::npos) << e.m_strError;
+    }
+    m_admin.ExecuteSQL(("SELECT tsql.drop_application_role('" + leftover + "')").c_str(),
+                       Native);
+}
+
+TEST_F(ApplicationRoles, ARoleTheRepositoryRegistersWithoutTheMarkAdmitsNobody)
+{
+    m_admin.ExecuteSQL(("CREATE TABLE dbo.xpriviledgedroles (rolename varchar(128) COLLATE "
+                        "tsql.ci PRIMARY KEY); INSERT INTO dbo.xpriviledgedroles VALUES ('"
+                        + m_role + "')")
+                           .c_str(),
+                       Native);
+    OpenClerk();
+    try {
+        tsql::ActivateApplicationRole(m_clerk, m_role, RolePassword);
+        ADD_FAILURE() << "activated a registered role that was not made as one";
+    } catch (const CDBException& e) {
+        EXPECT_TRUE(e.HasState("42501")) << e.m_strStateNativeOrigin;
+        EXPECT_NE(e.m_strError.find("nobody may enter it"), std::string::npos) << e.m_strError;
+    }
+    EXPECT_EQ(QueryValue(m_clerk, "SELECT current_user", Native), m_login);
+    // Without the registration it is an application role like any other again.
+    m_admin.ExecuteSQL("DELETE FROM dbo.xpriviledgedroles", Native);
+    tsql::ActivateApplicationRole(m_clerk, m_role, RolePassword);
+    EXPECT_EQ(QueryValue(m_clerk, "SELECT current_user", Native), m_role);
+}
+
 TEST_F(ApplicationRoles, OnlyTheSchemaOwnerReadsHashesAndManagesRoles)
 {
     OpenClerk();
@@ -316,6 +411,11 @@ TEST_F(ApplicationRoles, OnlyTheSchemaOwnerReadsHashesAndManagesRoles)
         "SELECT tsql.create_application_role('x', 'y')",
         "SELECT tsql.set_application_role_password('x', 'y')",
         "SELECT tsql.drop_application_role('x')",
+        "SELECT tsql.create_privileged_role('x', 'y')",
+        "SELECT tsql.drop_privileged_role('x')",
+        "SELECT tsql.set_role_login_password('x', 'y', 'z')",
+        "SELECT count(*) FROM tsql.role_login_tickets",
+        "SELECT count(*) FROM tsql.role_login_sessions",
         "SELECT tsql.application_role_hash('x')",
     };
     for (const char* sql : refused) {

@@ -57,7 +57,8 @@ public:
 
     // The frame menu, which stored menus are built into, and the menu bar showing it.
     QMenu* GetMenu() const { return m_menu; }
-    // Replaces the frame menu by the program's main menu resource (128).
+    // Replaces the frame menu by the menu of the application's main frame resource (348,
+    // 128 in a trace run, 396 in terminal mode).
     void LoadDefaultMenu();
     // Shows the frame menu in the menu bar again after it changed.
     void DrawMenuBar();

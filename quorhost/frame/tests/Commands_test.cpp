@@ -78,8 +78,13 @@ protected:
 
 TEST_F(Commands, TheApplicationsCommandsAsTheFrameRoutesThem)
 {
-    const std::string notAvailable =
-        "Простите, но пока  данная (ABOUT) возможность не реализована!";
+    const auto notAvailable = [](const std::string& what) {
+        return "Простите, но пока  данная (" + what + ") возможность не реализована!";
+    };
+    const std::string about = notAvailable("ABOUT");
+    const std::string windows = notAvailable("Выбрать окно");
+    const std::string mail = notAvailable("Послать письмо разработчикам");
+    const std::string page = notAvailable("Посетить сайт компании-разработчика");
     struct Case
     {
         std::uint32_t command;
@@ -87,7 +92,10 @@ TEST_F(Commands, TheApplicationsCommandsAsTheFrameRoutesThem)
         const char* box;   // the box the command shows, null for none
     };
     const Case cases[] = {
-        {CLaunchpadFrameApp::ID_APP_ABOUT, true, notAvailable.c_str()},
+        {CLaunchpadFrameApp::ID_APP_ABOUT, true, about.c_str()},
+        {3830, true, windows.c_str()},
+        {3856, true, mail.c_str()},
+        {3857, true, page.c_str()},
         {CLaunchpadFrameApp::ID_BUTTON_DESIGNER, false, nullptr},
         {CLaunchpadFrameApp::ID_HELP_USING, true, nullptr},
         {CLaunchpadFrameApp::ID_COME_BACK, false, nullptr},

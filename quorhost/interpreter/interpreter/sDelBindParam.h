@@ -72,8 +72,18 @@ public:
     // Deletes the parameters; the statement stays.
     void shutdown() { m_params.clear(); }
     // Orders the parameters by their numbers and binds each for input on the prepared
-    // statement; a driver's refusal raises CDBException.
+    // statement; a driver's refusal raises CDBException. A number beyond the count, or one
+    // that two parameters carry, raises CInvalidArgException.
     void BindParam(SQLHSTMT statement);
+    // The same for `direction` SQL_PARAM_INPUT (1) or SQL_PARAM_OUTPUT (4). An output
+    // parameter receives into the caller's value, into its own text or number otherwise:
+    // a text or byte target is a buffer as long as it is, and at least 4,096 (an empty
+    // byte target 32,768) bytes long.
+    void BindParam(SQLHSTMT statement, int direction);
+    // After the statement ran, the output values: texts and bytes cut to what the driver
+    // gave, dates read from their text, NULL marked. A value longer than its buffer raises
+    // CDBException instead, every text and byte target left empty.
+    void TakeOutput();
 
     // Runs the text on a statement of the list's own (on the connection given, else the
     // interpreter's current one) and reads its first row into the parameters. A text with
@@ -83,8 +93,9 @@ public:
     // the statement's ODBC cursor type.
     int Fetch(const char* text, int cursorType = 0, bool substitute = false,
               sSqlManager* connection = nullptr, bool retry = false, bool prepareOnly = false);
-    // Binds the parameters for input and runs the text Fetch prepared.
-    void Execute();
+    // Binds the parameters for input (or output) and runs the text Fetch prepared; output
+    // values are in their targets afterwards.
+    void Execute(int direction = SQL_PARAM_INPUT);
     // The next row into the parameters: 1 read, 0 at the end (every indicator 0) or when
     // the read failed. With `retry`, a read that meets a lock or a time-out outside a
     // transaction is tried again, the interpreter's lock left between tries, for at most
@@ -104,6 +115,9 @@ public:
 
 private:
     sDelBindParam& AddTarget(Target target, void* value, SQLSMALLINT cType);
+    // The parameters in the places their numbers give; the others fill the free ones.
+    void OrderByNumber();
+    void BindOutput(SQLHSTMT statement, Param& param);
     void ReadRow();
     void ReadColumn(Param& param, SQLUSMALLINT column);
     // Runs `step` under the interpreter's lock; with `retry` tries it again while it meets

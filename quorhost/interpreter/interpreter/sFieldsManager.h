@@ -37,6 +37,13 @@ public:
     sSegmentArray& Memo() { return m_memo; }
     const sSegmentArray& Memo() const { return m_memo; }
     void Resize(std::size_t count);
+    // The text of field n itself, for a caller that writes it in place (no mark is set);
+    // -1 is field 0, the record grows to hold n. CInvalidArgException below -1.
+    std::string& GetConstRecord(int n);
+    int GetConstRecordSize() const { return static_cast<int>(m_texts.size()); }
+    // Equal when the memo bytes (where this record holds any) and every text with its null
+    // mark are equal; a record without texts compares by its memo alone.
+    bool operator==(const sOneRecord& other) const;
 
     // Write marks of a column: changed since the row was read (dirty), and written as NULL.
     // A row read from the database has none.
@@ -57,7 +64,7 @@ private:
 };
 
 // A list control or tree that shows a manager's rows: the browsers' grid columns and trees
-// implement it.
+// implement it. A manager keeps two of them at most, the second showing the same items.
 class sRecordList
 {
 public:
@@ -69,10 +76,27 @@ public:
     virtual sOneRecord* GetRecord(int row) const = 0;
     virtual void SetMark(int mark) = 0;
     virtual void SetCurrentRow(int row) = 0;
+    virtual int GetCurrentRow() const = 0;
     // The row of the manager's current record is shown.
     virtual void ShowCurrent() = 0;
     virtual void AppendRecord(sOneRecord* record) = 0;
     virtual void RemoveRecord(sOneRecord* record) = 0;
+    // Row `row` of the list goes; the record is the manager's.
+    virtual void DeleteItem(int row) = 0;
+    // The row that shows `old` shows `record` instead; 0 when none showed it.
+    virtual int ReplaceRecord(sOneRecord* old, sOneRecord* record) = 0;
+    // Every row goes.
+    virtual void RemoveAll() = 0;
+    // Takes every row of the other list: its picture, state and record.
+    virtual void CopyItems(const sRecordList& other) = 0;
+    // The bits of `clear` off, those of `set` on, in the list's flag word.
+    virtual void ChangeFlags(std::uint32_t clear, std::uint32_t set) = 0;
+    // The list is bound to the manager and shows its fields and rows anew.
+    virtual void SetFieldsManager(sFieldsManager* manager) = 0;
+    // Whether the list reads its rows from the recordset.
+    virtual bool ShowsTable(const sTable* table) const = 0;
+    // Reads the next block of the recordset into the list; 0 when nothing more came.
+    virtual int OnNext() = 0;
     // The manager goes: the list drops its rows and forgets it.
     virtual void ForgetManager() = 0;
 };
@@ -115,6 +139,9 @@ public:
     std::string GetFldBuffer(int number);
     void SetFldText(int number, std::string_view text);
     bool IsFieldNull(int number);
+    // The text of field n of that record itself (sOneRecord::GetConstRecord); null without
+    // either record.
+    std::string* GetConstRecord(int n);
 
     // Records.
     sOneRecord* GetNewRecord();
@@ -126,19 +153,42 @@ public:
     sOneRecord* SetFocusedRecord(int index);
     // Appends a record the manager then owns.
     sOneRecord* AddRecord(std::unique_ptr<sOneRecord> record);
+    // A record that a list (the sender) appended: a list bound to none becomes the first;
+    // the other list appends it too.
+    void AddRecord(sOneRecord* record, sRecordList* sender);
+    // Deletes the record; the lists drop it first.
     void FreeRecord(sOneRecord* record);
-    void FreeAllRecords();
+    // The same for a record the sender has dropped: the other list drops its row `item`,
+    // or the row that shows the record when `item` is negative.
+    void FreeRecord(sOneRecord* record, sRecordList* sender, int item);
+    // The other list shows `record` in place of `old`; its answer, 0 without one.
+    int SetRecord(sOneRecord* old, sOneRecord* record, sRecordList* sender);
+    // Deletes every record; the lists are emptied first and, without `keepControls`,
+    // the manager lets them go.
+    void FreeAllRecords(bool keepControls = true);
     void Focused();
 
-    // Controls.
+    // Controls: a first list, and a second one that shows the same items.
     sRecordList* GetControl() const { return m_control; }
-    void SetControl(sRecordList* control) { m_control = control; }
-    void FreeControl() { m_control = nullptr; }
+    sRecordList* GetSecondControl() const { return m_second; }
+    bool IsTwoControl() const { return m_control && m_second; }
+    // 1 when the list became the first; 0 when it became the second (it takes the first's
+    // items) or when it is bound already or two are.
+    int SetControl(sRecordList* control);
+    // The list is let go; the second takes the first's place.
+    void FreeControl(sRecordList* control);
+    void ZeroControl() { m_control = m_second = nullptr; }
+    // The second list when it is bound and is not the sender, else the first unless it is
+    // the sender; null when there is no other.
+    sRecordList* GetOtherControl(const sRecordList* sender) const;
+    // The other list of the sender takes the flag changes and the sender's current row.
+    void SynchronizeControls(sRecordList* sender, std::uint32_t clear, std::uint32_t set);
 
     sTable* GetTable() const { return m_table; }
     void SetTable(sTable* table) { m_table = table; }
     // The manager owns its recordset from here on (a named query's).
     void SetOwnedTable(std::unique_ptr<sTable> table);
+    bool OwnsTable(const sTable* table) const { return table && m_ownedTable.get() == table; }
     CLaunchpadDoc* GetDocument() const { return m_document; }
     void SetDocument(CLaunchpadDoc* document) { m_document = document; }
     // The document (by default the manager's) becomes the variable scope of the
@@ -151,7 +201,8 @@ public:
 
     // The name of this manager's query entry, or null.
     const char* GetManagerName() const;
-    // Registers (or renames) the manager's query entry; null for a name that is none.
+    // Registers (or renames) the manager's query entry; null for a name that is none. The
+    // recordset takes the name as its query name, and gives its own for an empty one.
     const char* ChangeManagerName(const char* name);
     // The query's entry leaves the collection without deleting the manager.
     void SetRegistered(bool registered) { m_registered = registered; }
@@ -171,6 +222,7 @@ private:
     bool m_focusPending = false;
     bool m_registered = true;
     sRecordList* m_control = nullptr;
+    sRecordList* m_second = nullptr;
     sTable* m_table = nullptr;
     std::unique_ptr<sTable> m_ownedTable;
     CLaunchpadDoc* m_document = nullptr;

@@ -295,6 +295,8 @@ public:
     // The repository database changed: the caches that depend on it go.
     virtual void SetResourceDB(bool changed);
     virtual void CloseLookUpDocuments();
+    // The look-up window that shows the recordset closes.
+    virtual void CloseLookUpByTable(const sTable* table);
     // Switches the workstation; the statement's code.
     virtual int doARM(const char* text);
     // Activates an application role on the thread connection and every open connection of

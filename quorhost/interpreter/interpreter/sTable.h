@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CException;
+class COleDateTime;
 class sSqlManager;
 
 class sTable : public CRecordset
@@ -32,7 +35,9 @@ public:
         CallText = 0x200000,
         Scrolled = 0x800000,
         CursorOpen = 0x1000000,
+        VariablesInList = 0x2000000,
         FetchedAll = 0x4000000,
+        VariablesInSource = 0x8000000,
         OwnsFields = 0x10000000,
         Inert = 0x40000000,
     };
@@ -49,8 +54,58 @@ public:
     int ReOpen(const char* text, int openType = 0, std::uint32_t options = 0);
     void Close() override;
 
+    // Runs the recordset again with the text, keeping its field manager: the fields are
+    // built anew only for a recordset that was not open (which runs its last opened text
+    // again), when the variables of its select list or FROM clause give another text, or
+    // when the result's columns differ. With `keepPosition` nothing is read and the
+    // manager's records stay as they are; without it the first block is read and a
+    // current record of the manager becomes the first row. `forget` closes the look-up
+    // window bound to the recordset. 1 done, 0 failed (reported; the manager keeps its
+    // rows). An inert recordset only notes the end of its rows.
+    int ReQuest(const char* text, bool keepPosition, bool forget);
+    // The last opened text again.
+    int ReQuest(bool keepPosition, bool forget);
+    // The current source text again.
+    int ReCompile(bool keepPosition, bool forget);
+    // Substitutes the query's text again (the link record's fields, the variables) and
+    // runs it only when that gives another text than the one running, or the recordset
+    // has no row; `changed` becomes 1 when it ran. 0 for a recordset that is not open.
+    int ReCompileSafty(int& changed, bool keepPosition, bool forget);
+    // A query whose cursor was closed runs its last statement again (with `force`, any
+    // query): 1 when that fails or the record written differs from `record` afterwards
+    // (another session changed the row), -1 when it is the same (the record and its
+    // write marks are put back as they were), 0 when nothing was run.
+    int ReOpenIfClosed(const sOneRecord* record, bool force);
+    // The query ordered by column `column` (bit 0x8000: without ORDER BY), appended to the
+    // order with `keep`, and run again as a new query without reading.
+    int ChangeOrder(int column, bool ascending, bool keep);
+    // Whether the query is narrowed beyond the text it was opened with: a filter, or a
+    // source text that differs from it before its ORDER BY.
+    bool IsFiltered() const;
+    // The query's name: its manager's entry takes it, or without a manager the recordset
+    // keeps it (a re-run text is then prefixed with it).
+    void SetNameSQL(const char* name);
+    const std::string& GetCursorName() const { return m_cursorName; }
+    void SetCursorName(std::string_view name) { m_cursorName.assign(name); }
+
+    // What the text of a query gets on SQL Server: the hint after every table of a FROM
+    // clause without "(", the FAST option (or the given one; an empty given option adds
+    // nothing) unless one is there, and SET NOCOUNT around a forward-only one-row read.
+    struct ServerQueryOptions
+    {
+        std::string tableHint;
+        // The option text to add; none: " OPTION(FAST rows)".
+        std::optional<std::string> queryOption;
+        std::uint32_t rows = 0;
+        bool addOption = false;
+        bool noCount = false;
+    };
+    static std::string SqlServerQueryText(std::string text, const ServerQueryOptions& options);
+
     std::string GetDefaultSQL() override { return m_sourceSql; }
     void SetDefaultSQL(std::string_view text) { m_sourceSql.assign(text); }
+    // The text before substitution, with the filter and the order in it.
+    const std::string& GetStatementSql() const { return m_statementSql; }
     void DoBulkFieldExchange(CFieldExchange* pFX) override;
 
     bool valid() const { return m_state & Valid; }
@@ -58,6 +113,10 @@ public:
     // On a row that scripts may read.
     bool IsOnRow() const { return valid() && !empty(); }
     bool IsFetchAll() const { return m_state & FetchedAll; }
+    // Set by the recordset's owner: an inert recordset reports the end of its rows without
+    // the server; without the variable scan ReQuest takes no "@" of its text for variables.
+    void SetInert(bool inert) { SetBit(Inert, inert); }
+    void SetNoVariableScan(bool off) { SetBit(NoVariableScan, off); }
     bool IsNoSegments() const { return m_state & NoSegments; }
     std::uint32_t GetState() const { return m_state; }
     sSqlManager* sqlManager() const;
@@ -74,15 +133,65 @@ public:
     sFieldsManager* GetFields() const { return m_fields; }
     std::unique_ptr<sFieldsManager> ReleaseFields();
     void ForgetFields();
+    // The manager leaves the recordset and forgets it; the caller owns it when the
+    // recordset did (else the result is empty and its owner keeps it).
+    std::unique_ptr<sFieldsManager> DetachsFieldsManager();
+    // The manager's fields made anew from the columns (the rows go, the lists are told);
+    // null when a field cannot take its column's place.
+    sFieldsManager* FillsFieldsManager();
+    // The same, only for a manager without fields yet.
+    sFieldsManager* SaftyFillsFieldsManager();
     sFieldsManager* GetLinkManager() const { return m_link; }
     sOneRecord& GetInnersOneRecord() { return m_record; }
     // The last column when it is a long binary one, else -1.
     int GetMemoColumn() const { return m_memoColumn; }
 
-    // Values of the current row.
+    // Values of the current row: the manager's current record, else the recordset's own.
     std::string GetFldText(int index);
+    // "NULL" marks the value null; a changed value is marked for writing.
     void SetFldText(int index, std::string_view text);
     void ZeroFields();
+    // The text of field n of the recordset's own record itself (sOneRecord::GetConstRecord).
+    std::string& GetConstRecord(int n) { return m_record.GetConstRecord(n); }
+    int GetConstRecordSize() const { return m_record.GetConstRecordSize(); }
+    // The column named so from `start` on, ignoring case; unqualified names compare
+    // after their last "."; -1 when none.
+    int GetFldIndex(const char* name, bool qualified, int start = 0) const;
+    // The field of the name (by the manager's rules when it has fields); 0 when none.
+    int GetSaftyFieldNo(const char* name) const;
+    // Values as the interpreter's texts (numbers, a character, a date in the fixed form).
+    void WriteIntoField(int index, double value);
+    void WriteIntoField(int index, short value);
+    void WriteIntoField(int index, int value);
+    void WriteIntoField(int index, char value);
+    void WriteIntoField(int index, long value);
+    void WriteIntoField(int index, const char* value);
+    void WriteIntoField(int index, const std::string& value);
+    void WriteIntoField(int index, const COleDateTime& value);
+    void ReadFromField(int index, double& value);
+    void ReadFromField(int index, short& value);
+    void ReadFromField(int index, int& value);
+    void ReadFromField(int index, char& value);
+    void ReadFromField(int index, long& value);
+    void ReadFromField(int index, std::string& value);
+    void ReadFromField(int index, COleDateTime& value);
+    // Field `from` of the source's current record into field `to`, its null mark with it;
+    // memo column into memo column as bytes (nothing with `noMemo`).
+    void CopyField(int to, sTable& source, bool noMemo, int from);
+    // The fields from the one named `first` up to before the one named `last` (none, or
+    // not found: from the first, to the end) take the source's column of the same name:
+    // qualified names compare after their last ".", plain ones whole, never one with the
+    // other. Whether anything was copied.
+    bool CopyByName(sTable& source, bool noMemo, const char* first, const char* last);
+    // Fields of the same positions from `first` (0 with bit 0x8000) up to before `last`
+    // (all for 0 or less), within both records.
+    bool CopyByIndex(sTable& source, bool noMemo, int first, int last);
+    // Writes `length` bytes of `data` into part of a field: at the offset of a position
+    // "(offset,size)" (a text's offset past its end is its end), else at 0. A memo field's
+    // segment keeps its other bytes and gets the stored length size + 2, or without a size
+    // as far as its bytes reach. CInvalidArgException, and nothing written, for a length
+    // beyond the data, a position that is no two numbers, or a segment past 0xFFFE bytes.
+    void WriteWithShift(int field, const char* position, std::string_view data, int length);
     // Segment n of the record's memo chain gets the text; "NULL" empties it. 0, nothing
     // changed, for a text the segment cannot hold whole (over 65,533 bytes).
     int PutSegment(sOneRecord& record, int n, std::string_view text);
@@ -182,6 +291,8 @@ public:
     void MoveNextEx();
     void MovePrevEx();
     void MoveLastEx();
+    // A move of a block's rows relative to the current block.
+    void MoveCurrentEx();
     sTable& operator++();
     sTable& operator--();
     // Every row into the field manager's records; their count.
@@ -189,18 +300,52 @@ public:
     bool FreeCursor();
     // The query's rows counted by the server.
     long getCountRecords(bool fromBuilt);
-    // The record of row `row` of the block into a new record of the manager.
-    sOneRecord* GetOneRecord(int row, sFieldsManager* manager);
+    // The record of row `row` of the block into a new record of the manager (the
+    // recordset's, when none is given), which becomes its current one.
+    sOneRecord* GetOneRecord(int row, sFieldsManager* manager, bool flag = false);
+    // Row `row` of the block (bit 0x8000: the focused row) into the record; the recordset's
+    // own record when no block is open. With `flag`, or without rows, the empty values of
+    // the fields. CInvalidArgException for a row outside the block.
+    sOneRecord& SetOneRecord(sOneRecord& record, int row, bool flag = false);
+    // Makes the manager's current record the row asked for: through a list that shows
+    // this recordset (flags 0x1 or 0x2; the list reads blocks on until it has the row,
+    // unless 0x1), else after a move (unless 0x4: a positive row the next one, a negative
+    // one the first row, 0 the first block) into the current record. The manager, or null
+    // without a row.
+    sFieldsManager* SetCurrentRecord(int row, int flags);
 
 protected:
     // The text is m_strSQL as PrepareSQL left it.
     void BuildOpenSQL(const char*) override {}
 
 private:
-    // The text pipeline: row count marker, FORCOUNT, No_Segment, STRUCTURE, substitution,
-    // headings. False when nothing is left to run.
+    void SetBit(State bit, bool on) { m_state = on ? m_state | bit : m_state & ~bit; }
+    // The text pipeline: row count marker, FORCOUNT, No_Segment, STRUCTURE, filter and
+    // order, substitution, headings, the server's hints. False when nothing is left to run.
     bool PrepareSQL(std::string text);
+    // Prepares and runs the text on the recordset's statement and binds its columns; the
+    // manager's fields are made anew with `rebuildFields` or when the columns differ.
+    // 0 when nothing was run; errors raise.
+    int RunText(const std::string& text, bool prepareOnly, bool rebuildFields);
+    // Unbounded columns become long ones.
+    void CorrectSQLType();
     void BindColumns();
+    // Whether the manager's fields are those of the result's columns.
+    bool SameColumns();
+    // Closes the statement; the rows read, the manager and the open state stay.
+    void CloseStatement();
+    // The SQL Server statement options of the open.
+    void SetSqlServerOptions();
+    void SetMssql7Options();
+    // The pooled connection of SQL Server goes back, the recordset's own is its connection.
+    void ReleasePooledConnection();
+    void SetFieldValue(int index, std::string_view text, bool null);
+    // The name of column `index`: the manager's field's, else the column description's.
+    std::string ColumnName(int index) const;
+    // A block of the cursor is there to read rows from.
+    bool HasBlock() const;
+    // Substitutes the text as PrepareSQL does, the manager's window being the scope.
+    std::string Substituted(const std::string& text);
     // After an INSERT INTO: the select of the row it made, by the table's identity column
     // and this connection's own last identity; empty when the table has none.
     std::string JustInsertedQuery();
@@ -214,7 +359,7 @@ private:
     void BlockMove(std::uint16_t fetchType);
     void FillRecord(sOneRecord& record, int row);
     void RefreshRecord();
-    void ReportOpenFailure(const char* what);
+    void ReportRunFailure(CException& error, const std::string& sent);
 
     struct Column
     {
@@ -229,6 +374,9 @@ private:
     std::string m_sourceSql;
     std::string m_requerySql;
     std::string m_countSql;
+    // The text after its filter and order, before substitution.
+    std::string m_statementSql;
+    std::string m_cursorName;
     // The query's text as substituted, its column attributes still in it.
     std::string m_selectSql;
     std::string m_tableName;
@@ -241,6 +389,12 @@ private:
     std::uint32_t m_state = 0;
     int m_lastOpenType = 0;
     std::uint32_t m_lastOptions = 0;
+    // Changes go through generated statements, never the cursor (option 0x8000).
+    bool m_useUpdateSql = false;
+    // On SQL Server, the clone whose statement the recordset took while its own
+    // connection's was held by a forward-only cursor; its own connection meanwhile.
+    sSqlManager* m_pooledConnection = nullptr;
+    sSqlManager* m_ownConnection = nullptr;
     std::vector<std::int8_t> m_autoIncrement;
     // The write marks of the record as they were when its edit began.
     std::vector<std::uint8_t> m_savedFlags;

@@ -1,11 +1,11 @@
-// The one lock of the process around ODBC statement work, the running statement it
-// publishes for the watchdog, and the connection that statements and recordsets use by
-// default.
+// The one lock of the process around ODBC statement work, the running statement each
+// thread publishes under it for the watchdog, and the connection that statements and
+// recordsets use by default.
 #pragma once
 #include <odbc/Odbc.h>
 
-#include <atomic>
 #include <mutex>
+#include <thread>
 
 class sSqlManager;
 
@@ -16,30 +16,38 @@ struct sXSet
     // ODBC statements at once. Re-entrant for its owning thread.
     static std::recursive_mutex m_crit_ODBC;
 
-    // The statement being executed, for the watchdog's SQLCancel; null when none. Read
-    // without the lock.
-    static SQLHSTMT GetRunningStatement() { return s_running.load(); }
-    // The interface thread clears it at every idle count, so no stale handle survives.
+    // The statement a thread is executing (or waiting for the lock to execute), for the
+    // watchdog's SQLCancel; null when none. Every thread publishes its own, so a cancel
+    // asked for one thread's statement never reaches another's.
+    static SQLHSTMT GetRunningStatement(std::thread::id owner);
+    // The calling thread's.
+    static SQLHSTMT GetRunningStatement()
+    {
+        return GetRunningStatement(std::this_thread::get_id());
+    }
+    // Clears the calling thread's; the interface thread does at every idle count, so no
+    // stale handle of its own survives.
     static void ClearRunningStatement();
-    // Cancels the statement when it is still the published one. Publishing and restoring
-    // wait while this runs, so a handle cannot be unpublished, and then freed by its
-    // owner, in the middle of the cancel. False when another statement (or none) runs.
-    static bool CancelIfRunning(SQLHSTMT statement);
+    // Cancels the owner's statement when it is still the one published. Publishing and
+    // restoring wait while this runs, so a handle cannot be unpublished, and then freed by
+    // its owner, in the middle of the cancel. False when the owner runs another (or none).
+    static bool CancelIfRunning(std::thread::id owner, SQLHSTMT statement);
 
     // The executing connection of the application when set, otherwise the active one.
     static sSqlManager* GetSqlManager();
 
 private:
     friend class sLockCritical;
-    static void Publish(SQLHSTMT statement);
-    static std::atomic<SQLHSTMT> s_running;
-    // Guards changes of the published handle against a cancel in progress.
-    static std::mutex s_runningGuard;
+    // The calling thread's published handle becomes `statement`; the one before it.
+    static SQLHSTMT Publish(SQLHSTMT statement);
+    // The calling thread's handle goes back to `previous`, only while it is still
+    // `published`: one cleared or replaced meanwhile stays as it is.
+    static void Restore(SQLHSTMT published, SQLHSTMT previous);
 };
 
-// Holds the lock for its scope with the statement published. The handle is published
-// before the lock is waited for, so while a second thread waits, the handle it is about
-// to run is the one the watchdog sees; the previous one comes back before the lock is left.
+// Holds the lock for its scope with the statement published for the calling thread. The
+// handle is published before the lock is waited for, so while a thread waits, the handle it
+// is about to run is its published one; its previous one comes back before the lock is left.
 class sLockCritical
 {
 public:
@@ -52,5 +60,6 @@ public:
 
 private:
     std::recursive_mutex* m_section;
+    SQLHSTMT m_published;
     SQLHSTMT m_previous;
 };

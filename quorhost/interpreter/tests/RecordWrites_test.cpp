@@ -256,9 +256,9 @@ TEST_F(RecordWrites, ACancelledWriteAndALockInATransactionEndAtOnce)
         // The watchdog's part: the running statement cancelled from another thread.
         std::thread cancel;
         if (c.cancel)
-            cancel = std::thread([] {
+            cancel = std::thread([owner = std::this_thread::get_id()] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-                while (!sXSet::CancelIfRunning(sXSet::GetRunningStatement()))
+                while (!sXSet::CancelIfRunning(owner, sXSet::GetRunningStatement(owner)))
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
             });
         const auto begin = std::chrono::steady_clock::now();

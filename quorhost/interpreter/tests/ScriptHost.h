@@ -55,6 +55,7 @@ public:
         notices.emplace_back(code, text ? text : "");
     }
     bool RequestLogin(LoginRequest& request) override;
+    void CloseLookUpByTable(const sTable* table) override { lookUpsClosed.push_back(table); }
     void AddToIdleProc(const char* text, bool standing) override
     {
         idle.emplace_back(standing ? "standing " : "once ", text ? text : "");
@@ -82,6 +83,8 @@ public:
     std::vector<std::string> statusTexts;
     std::vector<std::pair<int, std::string>> notices;
     std::vector<std::pair<std::string, std::string>> idle;
+    // The recordsets whose look-up windows were to close.
+    std::vector<const sTable*> lookUpsClosed;
     std::vector<std::string> attributes;
     std::map<std::string, std::string> storedAttributes;
     std::vector<std::string> attributesAsked;

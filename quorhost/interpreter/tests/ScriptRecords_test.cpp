@@ -1,6 +1,7 @@
 // Scripts over recordsets on the repository clone: SELECT … INTO, STABLE and its named
 // queries with their fields and commands, NEXT, SCAN over queries, STRUCTURE, row counts,
 // identities, large results read through a cursor, and recordsets that fail to open.
+#include "RecordingList.h"
 #include "ScriptHost.h"
 
 #include <interpreter/aSelect.h>
@@ -20,28 +21,6 @@
 #include <vector>
 
 namespace {
-
-// A list that shows a manager's rows, with or without check boxes, and records what the
-// interpreter told it.
-class RecordingList : public sRecordList
-{
-public:
-    int GetItemCount() const override { return static_cast<int>(rows.size()); }
-    bool HasCheckBoxes() const override { return !checks.empty(); }
-    bool IsChecked(int row) const override { return checks.at(static_cast<std::size_t>(row)); }
-    sOneRecord* GetRecord(int row) const override { return rows.at(static_cast<std::size_t>(row)); }
-    void SetMark(int value) override { mark = value; }
-    void SetCurrentRow(int row) override { current.push_back(row); }
-    void ShowCurrent() override {}
-    void AppendRecord(sOneRecord* record) override { rows.push_back(record); }
-    void RemoveRecord(sOneRecord*) override {}
-    void ForgetManager() override { rows.clear(); }
-
-    std::vector<sOneRecord*> rows;
-    std::vector<bool> checks;
-    int mark = 0;
-    std::vector<int> current;
-};
 
 class ScriptRecords : public testing::Test
 {
@@ -423,7 +402,7 @@ TEST_F(ScriptRecords, ScanOverAListRunsItsCheckedRows)
               0);
     EXPECT_EQ(list.mark, -777);
     EXPECT_EQ(Item(722), "Два");
-    fields->FreeControl();
+    fields->FreeControl(&list);
 }
 
 TEST_F(ScriptRecords, AQueryBeforeExecuteDrivesItsFirstRow)

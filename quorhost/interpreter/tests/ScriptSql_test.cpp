@@ -303,9 +303,10 @@ TEST_F(ScriptSql, UseOpensTheConnectionOnAnotherDatabase)
 TEST_F(ScriptSql, TheRunningStatementCanBeCancelledFromAnotherThread)
 {
     std::atomic<bool> cancelled{false};
-    std::thread watchdog([&cancelled] {
+    const std::thread::id script = std::this_thread::get_id();
+    std::thread watchdog([&cancelled, script] {
         for (int i = 0; i < 2000 && !cancelled; ++i) {
-            if (const SQLHSTMT running = sXSet::GetRunningStatement()) {
+            if (const SQLHSTMT running = sXSet::GetRunningStatement(script)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 SQLCancel(running);
                 cancelled = true;

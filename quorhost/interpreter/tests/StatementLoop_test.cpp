@@ -44,27 +44,35 @@ TEST(sLockCritical, PublishesItsHandleAndPutsThePreviousBack)
     EXPECT_EQ(sXSet::GetRunningStatement(), nullptr);
 }
 
-TEST(sLockCritical, AWaitingThreadsHandleIsTheOnePublished)
+// Each thread publishes its own handle, the one it waits to run included, and restores
+// only its own: once both locks have ended, neither thread's finished handle is published.
+TEST(sLockCritical, EveryThreadPublishesAndRestoresItsOwnHandle)
 {
+    const std::thread::id holder = std::this_thread::get_id();
     std::atomic<bool> entered{false};
     std::thread waiter;
     {
         sLockCritical held(Handle(1), sXSet::m_crit_ODBC);
-        waiter = std::thread([&entered] {
+        waiter = std::thread([&entered, holder] {
             sLockCritical waiting(Handle(3), sXSet::m_crit_ODBC);
             entered = true;
+            EXPECT_EQ(sXSet::GetRunningStatement(), Handle(3));
+            EXPECT_EQ(sXSet::GetRunningStatement(holder), nullptr) << "the holder has left";
         });
         bool published = false;
         for (int i = 0; i < 1000 && !published; ++i) {
-            published = sXSet::GetRunningStatement() == Handle(3);
+            published = sXSet::GetRunningStatement(waiter.get_id()) == Handle(3);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        EXPECT_TRUE(published);
+        EXPECT_TRUE(published) << "the waiter's handle is published while it waits";
         EXPECT_FALSE(entered);
+        EXPECT_EQ(sXSet::GetRunningStatement(), Handle(1)) << "the holder's stays its own";
     }
+    const std::thread::id waiterId = waiter.get_id();
     waiter.join();
     EXPECT_TRUE(entered);
-    sXSet::ClearRunningStatement();
+    EXPECT_EQ(sXSet::GetRunningStatement(waiterId), nullptr);
+    EXPECT_EQ(sXSet::GetRunningStatement(), nullptr);
 }
 
 TEST(sSqlManager, ModeSwitchesRestoreTheOuterState)

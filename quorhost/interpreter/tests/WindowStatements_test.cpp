@@ -124,6 +124,33 @@ TEST_F(WindowStatements, MessagesGoToTheirTargetsInOrder)
     RunCases(host, cases, [this] { return Result(); });
 }
 
+// THIS shows the text after the one character that ends its keyword (a blank, a comma, the
+// dot of an object call), the first letter of a text after a blank included.
+TEST_F(WindowStatements, ThisShowsTheTextAfterTheCharacterThatEndsItsKeyword)
+{
+    struct ThisCase
+    {
+        const char* script;
+        const char* shown;
+    };
+    const ThisCase cases[] = {
+        {"THIS Здравствуйте! Это демонстрация.", "Здравствуйте! Это демонстрация."},
+        {"THIS,Начало", "Начало"},
+        {"THIS.Через точку", "Через точку"},
+    };
+    for (const ThisCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        testsupport::ModalDriver driver;
+        std::string shown;
+        driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) {
+            shown = box.text;
+        });
+        EXPECT_EQ(host.Run(c.script), 0);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(driver.AllHandled());
+    }
+}
+
 TEST_F(WindowStatements, MissingTargetsAndWrongCodesAreTracedWarnings)
 {
     struct Warning { const char* script; const char* line; };

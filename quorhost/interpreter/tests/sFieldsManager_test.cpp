@@ -1,10 +1,13 @@
 // Field managers without a database: fields by number and name, values of records, the
 // registry of identities, named query entries, their scopes and look-ups.
+#include "RecordingList.h"
 #include "TestHost.h"
 
 #include <interpreter/aSelect.h>
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
+
+#include <except/CException.h>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,121 @@ TEST(sFieldsManager, FreeingAScopeKeepsOrTakesTheManagers)
     static_cast<void>(owned.release());
     host.freeLocal(&scope, true);
     EXPECT_EQ(sFieldsManager::FromIdentity(identity), nullptr);
+}
+
+
+TEST(sFieldsManager, TwoListsShowTheSameRecords)
+{
+    TestHost host;
+    auto fields = ThreeFields();
+    RecordingList first;
+    RecordingList second;
+    RecordingList third;
+    EXPECT_EQ(fields->SetControl(nullptr), 0);
+    EXPECT_EQ(fields->SetControl(&first), 1);
+    sOneRecord* a = fields->GetNewRecord();
+    fields->AddRecord(a, &first);
+    first.AppendRecord(a);
+    // The second list takes the first's rows; both leave their own mode 0x1.
+    EXPECT_EQ(fields->SetControl(&second), 0);
+    EXPECT_TRUE(fields->IsTwoControl());
+    EXPECT_EQ(second.rows, std::vector<sOneRecord*>{a});
+    EXPECT_EQ(first.flags, 0u);
+    EXPECT_EQ(second.flags, 0u);
+    // A third, or one bound already, is refused.
+    EXPECT_EQ(fields->SetControl(&third), 0);
+    EXPECT_EQ(fields->SetControl(&first), 0);
+    EXPECT_EQ(fields->GetSecondControl(), &second);
+    EXPECT_EQ(fields->GetOtherControl(&first), &second);
+    EXPECT_EQ(fields->GetOtherControl(&second), &first);
+    EXPECT_EQ(fields->GetOtherControl(nullptr), &second);
+
+    // What one list does the other is told.
+    sOneRecord* b = fields->GetNewRecord();
+    second.AppendRecord(b);
+    fields->AddRecord(b, &second);
+    EXPECT_EQ(first.rows, (std::vector<sOneRecord*>{a, b}));
+    sOneRecord* c = fields->GetNewRecord();
+    EXPECT_EQ(fields->SetRecord(b, c, &first), 1);
+    EXPECT_EQ(second.rows, (std::vector<sOneRecord*>{a, c}));
+    EXPECT_EQ(fields->SetRecord(b, c, &first), 0);
+    first.SetCurrentRow(1);
+    fields->SynchronizeControls(&first, 0, 0x4);
+    EXPECT_EQ(second.GetCurrentRow(), 1);
+    EXPECT_EQ(second.flags, 0x4u);
+    first.RemoveRecord(a);
+    fields->FreeRecord(a, &first, 0);
+    EXPECT_EQ(second.events.back(), "delete 0");
+    EXPECT_EQ(second.rows, std::vector<sOneRecord*>{c});
+    EXPECT_EQ(fields->IndexOf(a), -1);
+    // Freed by the program, a record leaves both lists.
+    fields->FreeRecord(c);
+    EXPECT_TRUE(first.rows == std::vector<sOneRecord*>{b});
+    EXPECT_TRUE(second.rows.empty());
+
+    // The second list takes the first's place when that goes.
+    fields->FreeControl(&first);
+    EXPECT_EQ(fields->GetControl(), &second);
+    EXPECT_EQ(fields->GetSecondControl(), nullptr);
+    EXPECT_FALSE(fields->IsTwoControl());
+    EXPECT_EQ(fields->SetControl(&first), 0);
+    fields->FreeAllRecords();
+    EXPECT_EQ(first.events.back(), "remove all");
+    EXPECT_EQ(second.events.back(), "remove all");
+    EXPECT_EQ(fields->GetRecordsCount(), 0);
+    EXPECT_TRUE(fields->IsTwoControl());
+    fields->FreeAllRecords(false);
+    EXPECT_EQ(fields->GetControl(), nullptr);
+    EXPECT_EQ(fields->GetSecondControl(), nullptr);
+
+    // A manager that goes tells both its lists.
+    fields->SetControl(&first);
+    fields->SetControl(&second);
+    fields.reset();
+    EXPECT_EQ(first.events.back(), "forget");
+    EXPECT_EQ(second.events.back(), "forget");
+}
+
+TEST(sFieldsManager, RecordTextsInPlaceAndRecordEquality)
+{
+    TestHost host;
+    sOneRecord record(2);
+    record.SetFldText(0, "a");
+    EXPECT_EQ(record.GetConstRecord(-1), "a");
+    record.GetConstRecord(1) = "b";
+    EXPECT_STREQ(record.GetFldText(1), "b");
+    EXPECT_FALSE(record.IsDirty(1));
+    record.GetConstRecord(4) = "e";
+    EXPECT_EQ(record.GetConstRecordSize(), 5);
+    EXPECT_THROW(record.GetConstRecord(-2), CInvalidArgException);
+
+    // Texts with their null marks decide; so do memo bytes.
+    sOneRecord same = record;
+    EXPECT_TRUE(same == record);
+    same.SetFldText(2, "", true);
+    EXPECT_FALSE(same == record);
+    same = record;
+    same.SetFldText(1, "B");
+    EXPECT_FALSE(same == record);
+    same = record;
+    same.MarkDirty(1);
+    EXPECT_TRUE(same == record);
+    sOneRecord memo;
+    memo.Memo() = sSegmentArray(8);
+    memo.Memo().SetOccupiedSize(2);
+    sOneRecord other;
+    EXPECT_FALSE(memo == other);
+    other.Memo() = memo.Memo();
+    EXPECT_TRUE(memo == other);
+    other.Memo().GetData()[1] = 7;
+    EXPECT_FALSE(memo == other);
+
+    // The manager's in-place text is its current record's.
+    auto fields = ThreeFields();
+    EXPECT_EQ(fields->GetConstRecord(0), nullptr);
+    sOneRecord* current = fields->GetNewRecord();
+    *fields->GetConstRecord(1) = "x";
+    EXPECT_STREQ(current->GetFldText(1), "x");
 }
 
 }

@@ -185,6 +185,7 @@ public:
     CLaunchpadDoc* GetLocalDocument() const override { return m_activeDocument; }
     void SetActiveDocument(CLaunchpadDoc* document) override;
     void CloseLookUpDocuments() override;
+    void CloseLookUpByTable(const sTable* table) override;
     // The documents of the runtime templates, as the interpreter's queries reach them.
     bool IsLiveDocument(const CLaunchpadDoc* document) const override;
     std::uint32_t GetDocumentFlags(const CLaunchpadDoc* document) const override;

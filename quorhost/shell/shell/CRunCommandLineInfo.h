@@ -25,7 +25,8 @@ public:
     static bool IsSwitch(const char* argument);
     // Reads the password from the descriptor QUOR_PASSWORD_FD names (up to its first line
     // end), closes the descriptor and removes the variable, so no child started later gets
-    // either. False when the variable is absent or names no readable descriptor.
+    // either. False when the variable is absent or names no readable descriptor, or one of
+    // standard input, output and error (left unread and open).
     bool ReadPasswordDescriptor();
 
     std::string m_strFileName;        // the document to open at the end of start-up

@@ -1,7 +1,8 @@
 // The watchdog: a thread of its own that lets the user cancel a statement that keeps the
 // interface thread from being idle. Once the interface thread has not signalled being idle
 // for the idle limit (5 s), and until it does, F8 held without Ctrl and Shift cancels the
-// running statement, through the ODBC lock's published handle.
+// running statement that the interface thread published under the ODBC lock (never another
+// thread's).
 #pragma once
 #include <QObject>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 
 class QEvent;
 
@@ -63,6 +65,7 @@ public:
     // The keys held now; called on the watchdog's thread.
     using KeySource = std::function<HeldKeys()>;
     using Timing = WatchdogTiming;
+    using Clock = std::chrono::steady_clock;
 
     // The watchdog's name in the thread list.
     static constexpr const char* ThreadName = "DELETE FROM";
@@ -75,7 +78,8 @@ public:
 
     // Registers the thread in the list under its name, suspended: it runs once the list
     // resumes its threads, waits for the stop event of its record and the alive event,
-    // and removes its record when it ends.
+    // and removes its record when it ends. It watches the statements of the thread that
+    // starts it, the interface thread.
     void Start(sThreadArray& threads);
     // Sets the stop event and waits for the thread: afterwards nothing is cancelled any
     // more, so connections may go. The list's shut-down does the same.
@@ -85,9 +89,25 @@ public:
     void SignalAlive();
     // Statements cancelled so far.
     int Cancelled() const { return m_cancelled.load(); }
+    // When the interface thread last signalled being idle, and when the last cancel was
+    // made; none before the first. The idle limit counts from the former, so a loaded
+    // machine that is slow to go idle moves both alike.
+    std::optional<Clock::time_point> LastAlive() const { return TimeOf(m_lastAlive); }
+    std::optional<Clock::time_point> LastCancel() const { return TimeOf(m_lastCancel); }
 
 private:
     enum class Wake { Stop, Alive, TimeOut };
+    using Stamp = std::atomic<Clock::rep>;
+    static constexpr Clock::rep NoTime = Clock::duration::min().count();
+    static void SetNow(Stamp& stamp) { stamp = Clock::now().time_since_epoch().count(); }
+    static std::optional<Clock::time_point> TimeOf(const Stamp& stamp)
+    {
+        const Clock::rep ticks = stamp.load();
+        if (ticks == NoTime)
+            return std::nullopt;
+        return Clock::time_point(Clock::duration(ticks));
+    }
+
     // Waits for the stop or the alive event (the one that wakes it is consumed), no
     // longer than `timeOut` when given.
     Wake Wait(sThreadStruct& record, std::optional<std::chrono::milliseconds> timeOut);
@@ -97,8 +117,11 @@ private:
     Timing m_timing;
     Event m_alive;
     sThreadArray* m_threads = nullptr;
+    std::thread::id m_watched;
     std::atomic<bool> m_running{false};
     std::atomic<int> m_cancelled{0};
+    Stamp m_lastAlive{NoTime};
+    Stamp m_lastCancel{NoTime};
 };
 
 }

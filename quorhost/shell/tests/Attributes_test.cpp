@@ -4,13 +4,17 @@
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sSqlManager.h>
+#include <odbc/CDBException.h>
 #include <quorkit/CHotKeyArray.h>
+#include <shell/CFieldAttrib_Rec.h>
 #include <text/CaseRules.h>
 #include <testing/ModalDriver.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,57 @@ TEST_F(Attributes, TheAskedLanguageWinsAndLanguagesZeroAndOneServeTheRest)
     EXPECT_EQ(Attribute("Клиенты", 'H'), "(none)");
     EXPECT_EQ(Attribute("Клиенты.Имя", 'H'), "Client name");
     EXPECT_GT(Requests(), afterAbsent);
+}
+
+// The recordset the loader reads through, with each part of its filter.
+TEST_F(Attributes, TheAttributeRecordsetFiltersByTableFieldLetterAndLanguage)
+{
+    using Rows = std::vector<std::string>;
+    struct Case
+    {
+        const char* what;
+        const char* table;
+        const char* field;
+        std::uint8_t letter;
+        std::int32_t language;
+        Rows rows;   // field, letter, language, text
+    };
+    const Case cases[] = {
+        {"one field", "клиенты", "ИМЯ", 255, -1,
+         {"Имя H 1 Имя клиента", "Имя H 2 Client name", "Имя M 1 !!!"}},
+        {"one letter of a field", "Клиенты", "Имя", 'M', -1, {"Имя M 1 !!!"}},
+        {"a language with 0 and 1", "Клиенты", "Город", 255, 2,
+         {"Город H 0 Город (общий)", "Город H 1 Город"}},
+        {"a language of its own", "Клиенты", "Код", 255, 5, {"Код H 5 чужой язык"}},
+        {"no other language", "Клиенты", "Код", 255, 2, {}},
+        {"a quote in a name is a value", "Клиенты' OR ''='", nullptr, 255, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFieldAttrib_Rec record(app.GetThreadConnectPtr());
+        record.SetAttribFilter(c.table, c.language, c.field, c.letter);
+        Rows rows;
+        ASSERT_NO_THROW(record.Open(CRecordset::forwardOnly, nullptr,
+                                    CRecordset::readOnly | CRecordset::executeDirect));
+        for (; !record.IsEOF(); record.MoveNext()) {
+            EXPECT_EQ(record.m_strNameTable, "Клиенты");
+            rows.push_back(record.m_strFieldName + " " + static_cast<char>(record.m_nTypeAttrib)
+                           + " " + std::to_string(record.m_nIdLanguage) + " "
+                           + record.m_strTextAttrib);
+        }
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows);
+    }
+    // All fields of a table, the highest language first within a field.
+    CFieldAttrib_Rec record(app.GetThreadConnectPtr());
+    record.SetAttribFilter("Клиенты");
+    record.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly);
+    Rows order;
+    for (; !record.IsEOF(); record.MoveNext())
+        if (record.m_strFieldName == "Имя")
+            order.push_back(std::to_string(record.m_nIdLanguage));
+    EXPECT_EQ(order.front(), "2");
+    EXPECT_EQ(order.size(), 3u);
 }
 
 TEST_F(Attributes, AnEnglishRuntimeOfLanguageOneAndStoredAttributes)

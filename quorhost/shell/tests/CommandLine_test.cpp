@@ -214,7 +214,8 @@ TEST(CommandLine, APasswordFromADescriptorLeavesNothingForChildren)
 
 TEST(CommandLine, ADescriptorThatCannotBeReadIsIgnored)
 {
-    for (const char* value : {"abc", "-1", "987654"}) {
+    // Standard input, output and error are refused unread (and stay open).
+    for (const char* value : {"abc", "-1", "987654", "0", "1", "2"}) {
         SCOPED_TRACE(value);
         setenv("QUOR_PASSWORD_FD", value, 1);
         CRunCommandLineInfo info;
@@ -224,6 +225,8 @@ TEST(CommandLine, ADescriptorThatCannotBeReadIsIgnored)
         EXPECT_EQ(info.m_strPassword, "");
         EXPECT_EQ(std::getenv("QUOR_PASSWORD_FD"), nullptr);
     }
+    for (int standard : {0, 1, 2})
+        EXPECT_NE(fcntl(standard, F_GETFD), -1) << standard << " is still open";
 }
 
 }

@@ -1,11 +1,13 @@
 // The watchdog on a repository clone: F8 held after the idle limit cancels the running
-// statement, Ctrl+F8, Shift+F8 and no key let it finish, a handle whose lock has ended is
-// never cancelled, a stop ends the thread at once, a write waiting for a locked row ends;
-// and the keys the interface thread saw.
+// statement of the interface thread and never a worker's, Ctrl+F8, Shift+F8 and no key let
+// it finish, a handle whose lock has ended is never cancelled, a stop ends the thread at
+// once, a write waiting for a locked row ends; and the keys the interface thread saw.
 #include "ShellApp.h"
 
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sXSet.h>
+#include <odbc/CDBException.h>
+#include <odbc/Statement.h>
 #include <shell/Watchdog.h>
 #include <shell/sThreadArray.h>
 #include <odbc/Odbc.h>
@@ -126,10 +128,20 @@ TEST_F(Watchdog, F8HeldEndsAWriteWaitingForALockedRow)
             Run((std::string(openType) + "; STABLE @w SELECT id, name FROM dbo.watched_rows "
                                          "WHERE id = 1; ALIAS @w.name = нет; _UPDATE @w")
                     .c_str());
+        const auto ended = Clock::now();
         EXPECT_EQ(watchdog.Cancelled(), 1);
         EXPECT_NE(shown.find("57014"), std::string::npos) << shown;
         EXPECT_GE(seconds, 5.0);
-        EXPECT_LE(seconds, 7.5) << "the idle limit, a poll, and the cancelled attempt's end";
+        // Measured between the watchdog's own stamps, so that a loaded machine slow to
+        // reach the loop moves both alike.
+        const auto alive = watchdog.LastAlive();
+        const auto cancel = watchdog.LastCancel();
+        ASSERT_TRUE(alive && cancel);
+        const double armed = std::chrono::duration<double>(*cancel - *alive).count();
+        EXPECT_GE(armed, 5.0);
+        EXPECT_LE(armed, 6.5) << "the idle limit and a poll";
+        EXPECT_LE(std::chrono::duration<double>(ended - *cancel).count(), 1.5)
+            << "the cancelled attempt ends the write";
         watchdog.Stop();
         other.CommitTrans();
         EXPECT_EQ(ShellApp::OutsideValue("SELECT name FROM dbo.watched_rows WHERE id = 1"),
@@ -137,6 +149,71 @@ TEST_F(Watchdog, F8HeldEndsAWriteWaitingForALockedRow)
         std::string destroy = "DESTROY @w";
         app.GetFirstConnect()->sqlPrepare(destroy.data(), true);
     }
+}
+
+// A worker thread runs statements under the lock on a connection of its own, first a long
+// one while the interface thread is busy without a statement, then short ones beside the
+// interface thread's long one: F8 held cancels the interface thread's alone.
+TEST_F(Watchdog, F8CancelsTheInterfaceThreadsStatementAndNeverAWorkersOne)
+{
+    f8 = true;
+    sThreadArray threads;
+    shell::Watchdog watchdog([this] { return Keys(); }, Quick);
+    watchdog.Start(threads);
+    threads.ResumeThread();
+    watchdog.SignalAlive();
+
+    std::atomic<bool> longDone{false};
+    std::atomic<bool> stop{false};
+    std::atomic<int> shortDone{0};
+    double longSeconds = 0;
+    std::string workerError;
+    std::thread worker([&] {
+        try {
+            odbc::Statement statement(*app.GetThreadConnectPtr());
+            const auto run = [&statement](const char* sql) {
+                sLockCritical lock(statement.Handle(), sXSet::m_crit_ODBC);
+                statement.ExecuteDirect(sql);
+                statement.DrainResults();
+                statement.CloseCursor();
+            };
+            const auto begin = Clock::now();
+            run("SELECT pg_sleep(1)");
+            longSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+            longDone = true;
+            while (!stop) {
+                run("SELECT pg_sleep(0.05)");
+                ++shortDone;
+            }
+        } catch (const CDBException& e) {
+            workerError = e.m_strError;
+            longDone = true;
+        }
+    });
+    // The interface thread stays busy past the idle limit while the worker's runs.
+    while (!longDone)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(watchdog.Cancelled(), 0);
+    while (shortDone == 0 && workerError.empty())
+        std::this_thread::sleep_for(1ms);
+
+    watchdog.SignalAlive();
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("57014"), std::string::npos) << box.text;
+    });
+    const double seconds = Run("SELECT pg_sleep(3)");
+    const int shortBefore = shortDone;
+    std::this_thread::sleep_for(200ms);
+    stop = true;
+    worker.join();
+    EXPECT_EQ(workerError, "") << "a statement of the worker failed";
+    EXPECT_GE(longSeconds, 1.0);
+    EXPECT_LT(seconds, 2.0) << "the interface thread's statement ran on";
+    EXPECT_EQ(watchdog.Cancelled(), 1);
+    EXPECT_GT(shortDone, shortBefore) << "the worker went on after the cancel";
+    EXPECT_EQ(sXSet::GetRunningStatement(), nullptr);
+    watchdog.Stop();
 }
 
 TEST_F(Watchdog, StatementsShorterThanTheIdleLimitAreNotCancelledWithF8Held)
@@ -162,8 +239,9 @@ TEST_F(Watchdog, AHandleWhoseLockEndedIsNeverCancelled)
         sLockCritical lock(recorded, sXSet::m_crit_ODBC);
         ASSERT_EQ(sXSet::GetRunningStatement(), recorded);
     }
-    EXPECT_FALSE(sXSet::CancelIfRunning(recorded));
-    EXPECT_FALSE(sXSet::CancelIfRunning(SQL_NULL_HSTMT));
+    const std::thread::id self = std::this_thread::get_id();
+    EXPECT_FALSE(sXSet::CancelIfRunning(self, recorded));
+    EXPECT_FALSE(sXSet::CancelIfRunning(self, SQL_NULL_HSTMT));
 }
 
 TEST_F(Watchdog, StopEndsTheThreadAtOnceWhateverItWaitsFor)
