@@ -17,6 +17,7 @@
 #include <odbc/Statement.h>
 #include <quordata/CDatabaseEx.h>
 #include <quorpanes/CProgressDlg.h>
+#include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/MessageBoxStyles.h>
@@ -273,6 +274,40 @@ TEST_F(RecordWrites, ACancelledWriteAndALockInATransactionEndAtOnce)
             host.main.Rollback();
         other.CommitTrans();
         EXPECT_EQ(ScriptHost::Item(1), "one");
+        EXPECT_EQ(host.Run("DESTROY @q"), -107);
+    }
+}
+
+// The session holding the row is killed while the write waits for it: its transaction ends
+// with it, and the script's value lands, not the holder's uncommitted one; through the
+// keyed row statement and the generated one.
+TEST_F(RecordWrites, AWriteWaitingForTheRowOfAKilledSessionLands)
+{
+    ScriptHost::m_flags |= 0x40;
+    sRuntimeHost::s_lockTimeout = 1;
+    EXPECT_EQ(host.Run("USE " + testsupport::TestDatabaseName()), 0);
+    for (const char* openType : {"SET OPENTYPE = 0, 1, 3", "SET OPENTYPE = 2, 1, 3"}) {
+        SCOPED_TRACE(openType);
+        host.ClearDebug();
+        CDatabaseEx other;
+        ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+        ASSERT_TRUE(other.BeginTrans());
+        other.ExecuteSQL("UPDATE dbo.script_items SET name = 'held' WHERE id = 1",
+                         odbc::TextDialect::Native);
+        const std::string pid =
+            testsupport::QueryValue(other, "SELECT pg_backend_pid()", odbc::TextDialect::Native);
+        std::thread kill([pid] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            ScriptHost::Outside("SELECT pg_terminate_backend(" + pid + ")");
+        });
+        const std::string value = std::string("Дождался") + openType[15];
+        const int result = host.Run(std::string(openType) + "; STABLE @q SELECT id, name FROM "
+                                    "dbo.script_items WHERE id = 1; ALIAS @q.name = " + value
+                                    + "; _UPDATE @q");
+        kill.join();
+        EXPECT_EQ(result, -103);
+        EXPECT_EQ(ScriptHost::Item(1), value);
+        EXPECT_GE(Retries(), 1);
         EXPECT_EQ(host.Run("DESTROY @q"), -107);
     }
 }
