@@ -192,12 +192,7 @@ SQLLEN CRecordset::ExecuteChange(int kind, std::uint16_t row,
         }
     }
 
-    if (!d->change) {
-        d->change = std::make_unique<odbc::Statement>(*m_pDatabase);
-        d->change->SetErrorHandler([this, handle = d->change->Handle()](SQLRETURN result) {
-            ThrowDBException(result, handle);
-        });
-    }
+    ChangeStatement();
     odbc::Statement& change = *d->change;
     change.CloseCursor();
     SQLFreeStmt(change.Handle(), SQL_RESET_PARAMS);
@@ -420,6 +415,17 @@ void CRecordset::CancelUpdate()
         return;
     RunFieldExchange(CFieldExchange::LoadField);
     LeaveEditMode();
+}
+
+SQLHSTMT CRecordset::ChangeStatement()
+{
+    if (!d->change) {
+        d->change = std::make_unique<odbc::Statement>(*m_pDatabase);
+        d->change->SetErrorHandler([this, handle = d->change->Handle()](SQLRETURN result) {
+            ThrowDBException(result, handle);
+        });
+    }
+    return d->change->Handle();
 }
 
 bool CRecordset::BlockRowChange(int kind, std::uint16_t row, const std::vector<bool>& changed)

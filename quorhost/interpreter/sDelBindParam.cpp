@@ -40,9 +40,19 @@ void sDelBindParam::Add(const aAlias& variable, int number)
         param.sqlType = SQL_INTEGER;
         std::memcpy(&param.integer, typed, sizeof param.integer);
     } else if (variable.GetType() == AliasReal && typed) {
-        param.cType = SQL_C_DOUBLE;
-        param.sqlType = SQL_DOUBLE;
         std::memcpy(&param.real, typed, sizeof param.real);
+        // A number read from a decimal column keeps every digit of its text, which a double
+        // would round: the text goes when it is a plain number of the variable's value.
+        std::string digits = variable.GetText();
+        if (!digits.empty() && digits.back() == '.')
+            digits.pop_back();
+        if (interp::IsPlainNumber(digits) && std::strtod(digits.c_str(), nullptr) == param.real) {
+            param.text = std::move(digits);
+            param.sqlType = SQL_NUMERIC;
+        } else {
+            param.cType = SQL_C_DOUBLE;
+            param.sqlType = SQL_DOUBLE;
+        }
     } else {
         param.text = variable.GetText();
         param.sqlType = variable.GetType() == AliasDate ? SQL_TYPE_TIMESTAMP : SQL_VARCHAR;
@@ -65,6 +75,12 @@ void sDelBindParam::Add(sFieldsManager& fields, int index, int number)
         param.cType = SQL_C_SLONG;
         param.sqlType = SQL_INTEGER;
         param.integer = static_cast<std::int32_t>(std::strtol(param.text.c_str(), nullptr, 10));
+    } else if (field && (field->GetTypeFromODBC() == SQL_NUMERIC
+                         || field->GetTypeFromODBC() == SQL_DECIMAL)) {
+        // An exact decimal goes as its digits: a double would round a numeric(38,10).
+        param.sqlType = SQL_NUMERIC;
+        if (param.text.empty())
+            param.text = "0";
     } else if (field && field->IsItInteger()) {
         param.cType = SQL_C_DOUBLE;
         param.sqlType = SQL_DOUBLE;

@@ -628,12 +628,14 @@ int sSqlManager::UseDatabase(std::string_view text, std::string_view workstation
         } catch (const CDBException&) {
             // The old database again, so the connection stays usable.
             CDatabaseEx::OpenEx(previous.c_str(), noOdbcDialog);
+            SetLockTimeout();
             text::Wipe(previous);
             text::Wipe(next);
             throw;
         }
         text::Wipe(previous);
         text::Wipe(next);
+        SetLockTimeout();
         m_database = GetDatabaseName();
     }
     ReadServerDbName(false);

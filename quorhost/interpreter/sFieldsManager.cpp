@@ -346,7 +346,7 @@ void sFieldsManager::SetFldText(int number, std::string_view text)
         return;
     if (m_current) {
         if (number >= MemoSegment && m_table) {
-            m_table->PutSegment(*m_current, sMemoSegments::Translate(number), text);
+            m_table->StoreSegment(*m_current, sMemoSegments::Translate(number), text);
             return;
         }
         // A change marks the column for writing; the same value again does not.

@@ -20,6 +20,8 @@
 #include <odbc/Statement.h>
 #include <scripts/ScriptFunctions.h>
 #include <text/CaseRules.h>
+#include <tsql/Rewriter.h>
+#include <tsql/Tokenizer.h>
 #include <ui/CWaitCursor.h>
 
 #include <sqlext.h>
@@ -27,8 +29,49 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
+
+// A table name as T-SQL writes it (dbo.T, [dbo].[T]) as PostgreSQL names the table, each
+// part folded and quoted as the statement rewriter writes it; anything else as given.
+std::string ServerTableName(std::string_view name)
+{
+    std::vector<tsql::Token> tokens;
+    tsql::Tokenize(name, tokens);
+    std::string server;
+    for (const tsql::Token& token : tokens) {
+        const std::string_view piece = tsql::TokenText(name, token);
+        switch (token.kind) {
+        case tsql::TokenKind::Identifier:
+            server += tsql::ServerName(piece);
+            break;
+        case tsql::TokenKind::QuotedIdentifier: {
+            // [a]]b] and "a""b" stand for a]b and a"b.
+            const char close = piece.front() == '[' ? ']' : '"';
+            std::string part;
+            for (std::size_t i = 1; i + 1 < piece.size(); ++i) {
+                part += piece[i];
+                if (piece[i] == close)
+                    ++i;
+            }
+            server += tsql::ServerName(part);
+            break;
+        }
+        case tsql::TokenKind::Punctuation:
+            if (piece != ".")
+                return std::string(name);
+            server += '.';
+            break;
+        case tsql::TokenKind::Space:
+            break;
+        default:
+            return std::string(name);
+        }
+    }
+    return server;
+}
 
 // The text of a value as a field takes it: a memo field reads its first segment's text.
 std::string SourceText(sFieldsManager& fields, int index)
@@ -294,12 +337,12 @@ int sSqlManager::doNext(char* text, int operation, const char* statement)
             result = table->IsOnRow() ? 0 : -109;
             break;
         case 3:
-            result = WriteQueryRow(*fields, *table, operation, statement ? statement : text);
+            result = WriteQueryRow(*table, operation, statement ? statement : text);
             break;
         default:
             // With FROM the record comes from another query: nothing is written.
             if (!from)
-                result = WriteQueryRow(*fields, *table, operation, statement ? statement : text);
+                result = WriteQueryRow(*table, operation, statement ? statement : text);
             break;
         }
     }
@@ -540,9 +583,9 @@ int sSqlManager::GetAutoInc(std::string& result, sTable* table, const char* tabl
     std::string sql;
     if (tableName && *tableName) {
         sql = "SELECT tsql.scope_identity('";
-        for (const char* c = tableName; *c; ++c) {
-            sql += *c;
-            if (*c == '\'')
+        for (const char c : ServerTableName(tableName)) {
+            sql += c;
+            if (c == '\'')
                 sql += '\'';
         }
         sql += "')";

@@ -1,9 +1,9 @@
 // Writing a named query's current record back: _UPDATE, _INSERT and _DELETE of the columns
 // the script changed, through the cursor's keyed row statements or as statements generated
-// from the query's table and condition, the values bound (long texts and the memo chain
-// whole, or left out when the driver gave them only in part). An UPDATE or DELETE whose
-// condition reaches more than one row changes nothing; a row locked by another session is
-// tried again once its lock goes.
+// from the query's table and condition in T-SQL and rewritten for the server, the values
+// bound (long texts and the memo chain whole, or left out when the driver gave them only in
+// part). An UPDATE or DELETE whose condition reaches more than one row changes nothing, one
+// that reaches none says so; a row locked by another session is tried again.
 #include "interpreter/sSqlManager.h"
 
 #include "InterpreterText.h"
@@ -19,12 +19,16 @@
 #include "interpreter/sXSet.h"
 
 #include <odbc/CDBException.h>
+#include <odbc/CFieldExchange.h>
+#include <odbc/Odbc.h>
 #include <odbc/Savepoint.h>
 #include <odbc/Statement.h>
 #include <odbc/Transaction.h>
 #include <quordata/FatalDBError.h>
+#include <quorpanes/CProgressDlg.h>
 #include <text/CaseRules.h>
 #include <text/Format.h>
+#include <tsql/Rewriter.h>
 
 #include <chrono>
 #include <cstring>
@@ -32,7 +36,7 @@
 
 namespace {
 
-// The attempts of a write whose row is locked, and the pause between them: two minutes.
+// The attempts of a write whose row is locked, and the pause between them.
 constexpr int WriteAttempts = 600;
 constexpr auto WritePause = std::chrono::milliseconds(200);
 
@@ -40,16 +44,6 @@ constexpr std::uint32_t ExpressionField = 0x200000;
 constexpr std::uint32_t MemoField = 0x80000;
 
 enum Operation { UpdateRow = 1, InsertRow = 2, DeleteRow = 3 };
-
-// The states a later attempt may pass: a lock not granted in time, a cancelled wait, a
-// deadlock or serialization failure, a driver time-out.
-bool IsLockState(const CDBException& failure)
-{
-    for (const char* state : {"55P03", "57014", "40001", "40P01", "HYT00", "HYT01"})
-        if (failure.HasState(state))
-            return true;
-    return false;
-}
 
 // The end of a clause body: the next clause word at the outer level, or the text's end.
 std::size_t ClauseEnd(const std::string& text, std::size_t from)
@@ -63,10 +57,11 @@ std::size_t ClauseEnd(const std::string& text, std::size_t from)
     return end;
 }
 
-}
-
-bool sSqlManager::AddLongValue(sDelBindParam& binds, sOneRecord& record, sTable& table,
-                               const sField& field, int index, int number)
+// A long column's value of the record bound whole as parameter `number`: the memo column's
+// segment chain as bytes, another as its text. False, nothing bound, for a value the driver
+// gave only in part.
+bool AddLongValue(sDelBindParam& binds, sOneRecord& record, sTable& table, const sField& field,
+                  int index, int number)
 {
     // A value the driver gave only in part stays as it is stored.
     if (record.IsCut(index)) {
@@ -93,6 +88,45 @@ bool sSqlManager::AddLongValue(sDelBindParam& binds, sOneRecord& record, sTable&
                       : SQL_LONGVARCHAR,
                   record.IsNull(index), number);
     return true;
+}
+
+// The progress of a write tried again while its row is locked: the window (the
+// connection's, shared with an outer user) opens at the first retry and gets a line for
+// each attempt; its level closes with the write.
+class RetryProgress
+{
+public:
+    explicit RetryProgress(sSqlManager& connection) : m_connection(connection) {}
+    ~RetryProgress()
+    {
+        if (m_open)
+            m_connection.toScrollBar(4, 0, nullptr);
+    }
+    RetryProgress(const RetryProgress&) = delete;
+    RetryProgress& operator=(const RetryProgress&) = delete;
+
+    // The interface thread stays busy between the attempts, so that the watchdog stays
+    // armed: the window is painted without handling events, and F8 ends the write.
+    void Show(int attempt, const std::string& reason)
+    {
+        if (!m_open) {
+            m_open = true;
+            m_connection.toScrollBar(1, WriteAttempts, reason.c_str());
+        }
+        if (CProgressDlg* window = m_connection.GetProgress()) {
+            window->SetStatus(text::FillArguments(
+                                  "Строка занята другим сеансом: попытка %s из %s",
+                                  {std::to_string(attempt + 1), std::to_string(WriteAttempts)})
+                                  .c_str());
+            window->repaint();
+        }
+    }
+
+private:
+    sSqlManager& m_connection;
+    bool m_open = false;
+};
+
 }
 
 void sSqlManager::RefuseWrite(const std::string& message, const char* statement)
@@ -127,25 +161,107 @@ bool sSqlManager::QueryTarget(const std::string& sql, std::string& table, std::s
     return true;
 }
 
-int sSqlManager::WriteQueryRow(sFieldsManager& fields, sTable& table, int operation,
-                               const char* statement)
+bool sTable::sBuildUpdateSQL(std::string target, const std::string& filter)
+{
+    sSqlManager* connection = sqlManager();
+    if (!connection || !m_fields)
+        sSqlManager::ThrowException(1009, m_strSQL.c_str());
+    const bool sqlServer = connection->Dialect() == odbc::ServerDialect::SqlServer;
+    if (connection->IsMsSqlServer() && sqlServer)
+        if (sRuntimeHost* host = sRuntimeHost::Current())
+            if (const char* hint = host->GetText("_HINTEDIT", nullptr); hint && *hint)
+                target += std::string(" ") + hint;
+
+    // The dirty plain columns, in order, their values bound.
+    m_updateParams.shutdown();
+    std::string names;
+    std::string assignments;
+    std::string markers;
+    int bound = 0;
+    if (m_nEditMode != noMode) {
+        sOneRecord& record = WriteRecord();
+        for (int i = 0; i < m_fields->GetSize(); ++i) {
+            const sField* field = m_fields->GetsField(i);
+            if (!field || (field->GetFlags() & ExpressionField) || !record.IsDirty(i))
+                continue;
+            if (field->GetFlags() & MemoField) {
+                if (!AddLongValue(m_updateParams, record, *this, *field, i, bound + 1))
+                    continue;
+                ++bound;
+            } else {
+                m_updateParams.Add(*m_fields, i, ++bound);
+            }
+            // Bracketed, so that a name that is a keyword or holds blanks stays one name.
+            const std::string column =
+                odbc::QuoteName(field->GetNoPointName(), odbc::ServerDialect::SqlServer);
+            names += (bound > 1 ? "," : "") + column;
+            assignments += (bound > 1 ? "," : "") + column + "=?";
+            markers += bound > 1 ? ",?" : "?";
+        }
+        // Only values the driver gave in part were changed: they stay as stored.
+        if (bound == 0)
+            return false;
+    }
+    // The statement is T-SQL, as the query's table and condition are written.
+    std::string statement;
+    switch (m_nEditMode) {
+    case edit:
+        statement = "UPDATE " + target + " SET " + assignments + " WHERE " + filter;
+        break;
+    case addnew:
+        statement = "INSERT INTO " + target + " (" + names + ") VALUES(" + markers + ")";
+        break;
+    default:
+        statement = "DELETE FROM " + target + " WHERE " + filter;
+        break;
+    }
+    tsql::RewriteResult rewrite;
+    m_strUpdateSQL = connection->StatementText(statement, odbc::TextDialect::TSql, rewrite);
+    if (!rewrite.error.empty())
+        throw CDBException(SQL_ERROR, rewrite.error + "\n");
+    if (m_nEditMode != addnew && !sqlServer)
+        // One statement: more than one changed row fails it on the server (21000), so
+        // nothing of it is kept, in a transaction of the caller's or without one.
+        m_strUpdateSQL = "WITH quor_written AS (" + m_strUpdateSQL
+                         + " RETURNING 1 AS one) SELECT (SELECT count(*) FROM quor_written), "
+                           "(SELECT one FROM quor_written)";
+    interp::Trace(m_strUpdateSQL, 0, 0);
+    return true;
+}
+
+long sTable::sUpdateInsertDelete(bool keyed)
+{
+    if (keyed) {
+        WriteKeyed(m_nEditMode);
+        return 1;
+    }
+    sSqlManager* connection = sqlManager();
+    const bool checked = m_nEditMode != addnew;
+    const long rows = connection->RunWrite(m_strUpdateSQL, m_updateParams, checked,
+                                           connection->Dialect() != odbc::ServerDialect::SqlServer);
+    // The row was changed or deleted meanwhile: its condition no longer finds it.
+    if (checked && rows == 0)
+        ThrowDBException(AFX_SQL_ERROR_NO_ROWS_AFFECTED);
+    return rows;
+}
+
+int sSqlManager::WriteQueryRow(sTable& table, int operation, const char* statement)
 {
     const std::vector<std::uint8_t> before = table.CopyMarks();
     if (operation == UpdateRow)
         table.Edit();
     else if (operation == InsertRow)
         table.AddNew();
-    return WriteEdit(fields, table, operation, statement, before);
+    return WriteEdit(table, operation, statement, before);
 }
 
-int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
-                           const char* statement)
+int sSqlManager::WriteEdit(sTable& table, int operation, const char* statement)
 {
-    return WriteEdit(fields, table, operation, statement, table.CopyMarks());
+    return WriteEdit(table, operation, statement, table.CopyMarks());
 }
 
-int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
-                           const char* statement, const std::vector<std::uint8_t>& before)
+int sSqlManager::WriteEdit(sTable& table, int operation, const char* statement,
+                           const std::vector<std::uint8_t>& before)
 {
     const int done = operation == UpdateRow ? -103 : operation == InsertRow ? -102 : -104;
     const int mode = operation == UpdateRow   ? CRecordset::edit
@@ -182,79 +298,35 @@ int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
         written = true;
         return done;
     }
-    if (!keyed && IsMsSqlServer() && Dialect() == odbc::ServerDialect::SqlServer)
-        if (sRuntimeHost* host = sRuntimeHost::Current())
-            if (const char* hint = host->GetText("_HINTEDIT", nullptr); hint && *hint)
-                target += std::string(" ") + hint;
-
-    // The dirty plain columns, in order, their values bound.
-    sDelBindParam binds;
-    std::string names;
-    std::string assignments;
-    std::string markers;
-    int bound = 0;
-    sOneRecord& record = table.WriteRecord();
-    if (!keyed && operation != DeleteRow) {
-        for (int i = 0; i < fields.GetSize(); ++i) {
-            const sField* field = fields.GetsField(i);
-            if (!field || (field->GetFlags() & ExpressionField) || !record.IsDirty(i))
-                continue;
-            if (field->GetFlags() & MemoField) {
-                if (!AddLongValue(binds, record, table, *field, i, bound + 1))
-                    continue;
-                ++bound;
-            } else {
-                binds.Add(fields, i, ++bound);
-            }
-            const std::string column = field->GetNoPointName();
-            names += (bound > 1 ? "," : "") + column;
-            assignments += (bound > 1 ? "," : "") + column + "=?";
-            markers += bound > 1 ? ",?" : "?";
-        }
-        if (bound == 0) {
-            if (operation == InsertRow)
-                refuseEmptyInsert();
-            // Only values the driver gave in part were changed: they stay as stored.
-            written = true;
-            return done;
-        }
-    }
-    std::string sql;
-    const bool checked = operation != InsertRow;
-    const bool postgres = Dialect() != odbc::ServerDialect::SqlServer;
+    // A failure that no later attempt can pass: reported, the record in the trace.
+    const auto fail = [&](CDBException& failure) {
+        if (sRuntimeHost::m_flags & 0x40)
+            table.DumpInDebug(failure.m_strError.c_str());
+        sUtil::ReportError(failure, true, this, false);
+        ThrowException(8009, keyed ? statement : table.GetUpdateSQL().c_str());
+    };
     if (!keyed) {
-        switch (operation) {
-        case UpdateRow:
-            sql = "UPDATE " + target + " SET " + assignments + " WHERE " + filter;
-            break;
-        case InsertRow:
-            sql = "INSERT INTO " + target + " (" + names + ") VALUES(" + markers + ")";
-            break;
-        default:
-            sql = "DELETE FROM " + target + " WHERE " + filter;
-            break;
+        try {
+            if (!table.sBuildUpdateSQL(target, filter)) {
+                if (operation == InsertRow)
+                    refuseEmptyInsert();
+                written = true;
+                return done;
+            }
+        } catch (CDBException& failure) {
+            fail(failure);
         }
-        if (checked && postgres)
-            // One statement: more than one changed row fails it on the server (21000), so
-            // nothing of it is kept, in a transaction of the caller's or without one.
-            sql = "WITH quor_written AS (" + sql
-                  + " RETURNING 1 AS one) SELECT (SELECT count(*) FROM quor_written), "
-                    "(SELECT one FROM quor_written)";
-        interp::Trace(sql, 0, 0);
     }
 
+    RetryProgress progress(*this);
     for (int attempt = 1;; ++attempt) {
         try {
-            if (keyed) {
-                table.WriteKeyed(mode);
-            } else {
-                const long rows = RunWrite(sql, binds, checked, postgres);
-                if (rows > 1)
-                    RefuseWrite(text::FillArguments(
-                                    "Условие запроса выбирает %s строк: запись отменена: %s",
-                                    {std::to_string(rows), statement}),
-                                statement);
-            }
+            const long rows = table.sUpdateInsertDelete(keyed);
+            if (rows > 1)
+                RefuseWrite(text::FillArguments(
+                                "Условие запроса выбирает %s строк: запись отменена: %s",
+                                {std::to_string(rows), statement}),
+                            statement);
             if (sRuntimeHost::m_flags & 0x40)
                 table.DumpInDebug("It's OK");
             written = true;
@@ -263,23 +335,23 @@ int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
             throw;
         } catch (CDBException& failure) {
             FatalDBError(failure);
-            if (checked && postgres && failure.HasState("21000"))
+            if (!keyed && operation != InsertRow && Dialect() != odbc::ServerDialect::SqlServer
+                && failure.HasState("21000"))
                 RefuseWrite(text::FillArguments("Условие запроса выбирает больше одной "
                                                 "строки: запись отменена: %s",
                                                 {statement}),
                             statement);
-            // Inside a transaction a lock failure has lost it: no retry can bring it back.
-            const bool retry = IsLockState(failure) && !IsTransactionPending()
-                               && !is_transaction_On();
-            if (!retry) {
-                if (sRuntimeHost::m_flags & 0x40)
-                    table.DumpInDebug(failure.m_strError.c_str());
-                sUtil::ReportError(failure, true, this, false);
-                ThrowException(8009, keyed ? statement : sql.c_str());
-            }
+            // A lock not granted in time, a deadlock or a serialization failure may pass
+            // later; a cancelled statement (F8) ends the write. Inside a transaction the
+            // failure has lost it: no retry can bring it back.
+            if (!sDelBindParam::IsRetryable(failure) || IsTransactionPending()
+                || is_transaction_On())
+                fail(failure);
             if (attempt >= WriteAttempts)
                 ThrowException(507, statement);
             interp::Trace(failure.m_strError, 1, attempt);
+            progress.Show(attempt, interp::Trimmed(failure.m_strError.substr(
+                                       0, failure.m_strError.find('\n'))));
             // The pause is taken outside the ODBC lock: other statements and the
             // watchdog's cancel run meanwhile.
             std::this_thread::sleep_for(WritePause);
@@ -291,29 +363,39 @@ long sSqlManager::RunWrite(const std::string& sql, sDelBindParam& binds, bool ch
                            bool postgres)
 {
     // While a forward-only cursor holds the connection the write goes to an idle clone, as
-    // every direct statement does; otherwise it runs prepared on the connection's own.
-    const bool direct = (m_mode & UsedForwardOnlyBit) != 0;
-    if (!direct && (!m_writeStatement || m_writeSql != sql)) {
-        m_writeSql.clear();
+    // every direct statement does; otherwise it runs on the connection's own write
+    // statement: a text first seen is sent with its values, the same text again prepared
+    // (a condition naming its row's key is a new text for every row).
+    const bool clone = (m_mode & UsedForwardOnlyBit) != 0;
+    bool prepared = false;
+    if (!clone) {
         if (!m_writeStatement)
             m_writeStatement = std::make_unique<odbc::Statement>(*this);
-        sLockCritical lock(m_writeStatement->Handle(), sXSet::m_crit_ODBC);
-        OnSetOptions(m_writeStatement->Handle());
-        m_writeStatement->Prepare(sql, odbc::TextDialect::Native);
-        m_writeSql = sql;
+        if (m_writeSql != sql) {
+            m_writeSql = sql;
+            m_writePrepared = false;
+        } else if (!m_writePrepared) {
+            m_writeSql.clear();
+            sLockCritical lock(m_writeStatement->Handle(), sXSet::m_crit_ODBC);
+            OnSetOptions(m_writeStatement->Handle());
+            m_writeStatement->Prepare(sql, odbc::TextDialect::Native);
+            m_writeSql = sql;
+            m_writePrepared = true;
+        }
+        prepared = m_writePrepared;
     }
-    odbc::Statement& statement = direct ? WorkingStatement() : *m_writeStatement;
+    odbc::Statement& statement = clone ? WorkingStatement() : *m_writeStatement;
     sLockCritical lock(statement.Handle(), sXSet::m_crit_ODBC);
-    if (direct)
+    if (!prepared)
         OnSetOptions(statement.Handle());
     long rows = 0;
     const auto run = [&] {
         // Bound and sent at once: one exchange with the server per write.
         binds.BindParam(statement.Handle());
-        if (direct)
-            statement.ExecuteDirect(sql, odbc::TextDialect::Native);
-        else
+        if (prepared)
             statement.Execute();
+        else
+            statement.ExecuteDirect(sql, odbc::TextDialect::Native);
         SQLFreeStmt(statement.Handle(), SQL_RESET_PARAMS);
         if (checked && postgres) {
             std::string count;

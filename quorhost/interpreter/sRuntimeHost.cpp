@@ -38,6 +38,7 @@ std::uint32_t sRuntimeHost::m_trace = 0;
 std::uint32_t sRuntimeHost::m_flags = 0;
 std::uint32_t sRuntimeHost::s_setup = 0;
 std::uint32_t sRuntimeHost::m_timeout = 15;
+std::uint32_t sRuntimeHost::s_lockTimeout = 5;
 std::uint32_t sRuntimeHost::s_wait_interval = 0;
 std::uint32_t sRuntimeHost::s_configured_wait_interval = 0;
 std::string sRuntimeHost::s_applicationName;

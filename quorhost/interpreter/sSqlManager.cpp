@@ -3,6 +3,8 @@
 // transactions of scripts.
 #include "interpreter/sSqlManager.h"
 
+#include "InterpreterText.h"
+
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
 #include "interpreter/sStatement.h"
@@ -14,6 +16,7 @@
 #include <odbc/Statement.h>
 #include <quordata/FatalDBError.h>
 #include <text/CaseRules.h>
+#include <text/Format.h>
 #include <text/Secret.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
@@ -135,6 +138,7 @@ void sSqlManager::Close()
     m_statement.reset();
     m_writeStatement.reset();
     m_writeSql.clear();
+    m_writePrepared = false;
     CDatabaseEx::Close();
 }
 
@@ -346,6 +350,7 @@ int sSqlManager::OpenEx(const char* connect, std::uint32_t options, bool keepSil
         FatalDBError(e);
         keep = true;
     }
+    SetLockTimeout();
     // Only SQL Server's driver knows these attributes.
     if (!IsOracle() && Dialect() == odbc::ServerDialect::SqlServer) {
         if (!SetConnectOption(SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_OFF)) {
@@ -379,6 +384,29 @@ int sSqlManager::OpenEx(const char* connect, std::uint32_t options, bool keepSil
                    777, AliasString, 0);
     }
     return 1;
+}
+
+void sSqlManager::SetLockTimeout()
+{
+    // A lock another session holds is waited for only so long: the statement then fails
+    // with a lock state (55P03 on PostgreSQL) that a write tries again, and the interface
+    // thread is never held without bound.
+    const std::uint32_t milliseconds = sRuntimeHost::s_lockTimeout * 1000;
+    try {
+        sLockCritical lock(SQL_NULL_HSTMT, sXSet::m_crit_ODBC);
+        if (Dialect() == odbc::ServerDialect::PostgreSql)
+            ExecuteSQL(text::Format("SET lock_timeout = %u", milliseconds).c_str(),
+                       odbc::TextDialect::Native);
+        else if (IsMsSqlServer())
+            ExecuteSQL(text::Format("SET LOCK_TIMEOUT %d", milliseconds
+                                                               ? static_cast<int>(milliseconds)
+                                                               : -1)
+                           .c_str(),
+                       odbc::TextDialect::Native);
+    } catch (const CDBException& e) {
+        FatalDBError(e);
+        interp::Trace(e.m_strError, 1, 8009);
+    }
 }
 
 std::string sSqlManager::GetDBCollationName()
@@ -481,6 +509,7 @@ int sSqlManager::OpenLikeMe(sSqlManager& other, int flags)
     m_serverVersion = other.m_serverVersion;
     m_dateFormat = other.m_dateFormat;
     m_suser = other.m_suser;
+    SetLockTimeout();
     if (other.GetThread())
         SetThread();
     try {

@@ -238,6 +238,14 @@ int sStatement::substRecord(sFieldsManager* fields, char* position, int skip)
     std::string value;
     bool quote = false;
     const bool textual = field->IsItString();
+    // A number's text goes as it stands only when it is a plain decimal number: NaN,
+    // Infinity and the like are written as literals, never as SQL.
+    const auto quoted = [&](const std::string& text) {
+        if (textual || field->IsItDate())
+            return true;
+        return !field->IsItBinary() && !text.empty() && !text::EqualNoCase(text, NULLStr)
+               && !interp::IsPlainNumber(text);
+    };
     if (!hasSuffix || suffix.empty()) {
         value = raw;
         if (!hasSuffix && field->IsItDate())
@@ -245,7 +253,7 @@ int sStatement::substRecord(sFieldsManager* fields, char* position, int skip)
         if (!hasSuffix && field->IsItBinary() && !null && !value.empty()
             && !text::StartsWithNoCase(value, "0x"))
             value.insert(0, "0x");
-        quote = textual || field->IsItDate();
+        quote = quoted(value);
     } else if (suffix == ".") {
         value = field->GetNoPointName();
     } else if (suffix[0] == '?' && m_bind && (m_mode & MarkersNumbered)) {
@@ -255,7 +263,7 @@ int sStatement::substRecord(sFieldsManager* fields, char* position, int skip)
         return 1;
     } else if (suffix[0] == '?') {
         value = raw;
-        quote = textual || field->IsItDate();
+        quote = quoted(value);
     } else if (suffix == "H" || suffix == "M") {
         // The field's own heading or mask, else the one stored for the database field.
         value = suffix == "H" ? field->GetFldHeading() : field->GetFldMask();

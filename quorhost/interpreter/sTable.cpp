@@ -18,6 +18,7 @@
 #include <odbc/CFieldExchange.h>
 #include <odbc/Statement.h>
 #include <text/CaseRules.h>
+#include <text/Format.h>
 
 #include <algorithm>
 #include <cstring>
@@ -1020,8 +1021,8 @@ void sTable::SetFieldValue(int index, std::string_view text, bool null)
     // The record written is the one the values are read from.
     sOneRecord& record = WriteRecord();
     if (index == m_memoColumn || index >= sFieldsManager::MemoSegment) {
-        PutSegment(record, index == m_memoColumn ? 0 : sMemoSegments::Translate(index),
-                   null ? std::string_view("NULL") : text);
+        StoreSegment(record, index == m_memoColumn ? 0 : sMemoSegments::Translate(index),
+                     null ? std::string_view("NULL") : text);
         return;
     }
     // A change marks the column for writing; the same value again does not.
@@ -1036,9 +1037,13 @@ int sTable::PutSegment(sOneRecord& record, int n, std::string_view text)
 {
     if (m_memoColumn < 0)
         return -1;
+    const bool null = text::EqualNoCase(text, "NULL");
+    // A segment's length is 16 bits: a text that does not fit whole with its zero is
+    // refused, never cut.
+    if (!null && !(m_state & NoSegments) && text.size() + 1 > 0xFFFE)
+        return 0;
     record.MarkDirty(m_memoColumn);
     sSegmentArray& memo = record.Memo();
-    const bool null = text::EqualNoCase(text, "NULL");
     if (m_state & NoSegments) {
         sSegmentArray flat(text.size() + 8);
         if (!null)
@@ -1054,8 +1059,7 @@ int sTable::PutSegment(sOneRecord& record, int n, std::string_view text)
         std::memcpy(grown.GetData(), memo.GetData(), std::min(memo.Capacity(), needed));
         memo = std::move(grown);
     }
-    std::uint16_t length = null ? 0 : static_cast<std::uint16_t>(std::min<std::size_t>(
-                                          text.size() + 1, 0xFFFE));
+    std::uint16_t length = null ? 0 : static_cast<std::uint16_t>(text.size() + 1);
     std::string stored(text);
     const sMemoSegments segment =
         memo.First().AddSegments(n, memo.Capacity(), null ? nullptr : stored.c_str(), length);
@@ -1065,6 +1069,17 @@ int sTable::PutSegment(sOneRecord& record, int n, std::string_view text)
         return 0;
     memo.SetOccupiedSizeFromSeg(false);
     return 1;
+}
+
+void sTable::StoreSegment(sOneRecord& record, int n, std::string_view text)
+{
+    if (PutSegment(record, n, text) != 0)
+        return;
+    sException error(interp::OwnMessageCode, m_builtSql);
+    error.m_strError = text::FillArguments(
+        "Текст длиной %s байт не помещается в сегмент поля memo: значение не изменено",
+        {std::to_string(text.size())});
+    throw error;
 }
 
 bool sTable::IsFieldAutoIncrement(int index)

@@ -155,8 +155,7 @@ bool sTable::Update()
         CancelUpdate();
         return false;
     }
-    connection->WriteEdit(*m_fields, *this, m_nEditMode == addnew ? InsertRow : UpdateRow,
-                          m_strSQL.c_str());
+    connection->WriteEdit(*this, m_nEditMode == addnew ? InsertRow : UpdateRow, m_strSQL.c_str());
     return true;
 }
 
@@ -167,7 +166,7 @@ void sTable::Delete()
     sSqlManager* connection = sqlManager();
     if (!connection || !m_fields)
         sSqlManager::ThrowException(1009, m_strSQL.c_str());
-    connection->WriteEdit(*m_fields, *this, DeleteRow, m_strSQL.c_str());
+    connection->WriteEdit(*this, DeleteRow, m_strSQL.c_str());
 }
 
 bool sTable::CanWriteKeyed(int mode)
@@ -249,7 +248,9 @@ void sTable::WriteKeyed(int mode)
     const std::uint16_t status = m_rgRowStatus.size() > row ? m_rgRowStatus[row] : 0;
     bool done = false;
     try {
-        sLockCritical lock(m_hstmt, sXSet::m_crit_ODBC);
+        // The row statements run on a handle of their own: the watchdog's cancel reaches
+        // that one.
+        sLockCritical lock(ChangeStatement(), sXSet::m_crit_ODBC);
         done = mode == addnew ? AddBlockRow(position, changed)
                : mode == edit ? UpdateBlockRow(position, changed)
                               : DeleteBlockRow(position);
@@ -311,10 +312,9 @@ std::string QuoteDottedName(std::string_view name)
     return quoted + "\"";
 }
 
-// A plain decimal number, as SQL reads it: [+-]digits[.digits] or [+-].digits, with an
-// optional exponent [eE][+-]digits; blanks around it. Anything else (inf, nan, hex) is no
-// number literal and goes into the text quoted.
-bool IsNumberText(const std::string& value)
+}
+
+bool interp::IsPlainNumber(std::string_view value)
 {
     const std::string_view text = text::TrimView(value);
     std::size_t i = 0;
@@ -344,8 +344,6 @@ bool IsNumberText(const std::string& value)
             return false;
     }
     return i == text.size();
-}
-
 }
 
 std::string sTable::GetSqlString(int kind, const char* prefix, unsigned options, int from,
@@ -414,7 +412,7 @@ std::string sTable::GetSqlString(int kind, const char* prefix, unsigned options,
                 else
                     value = postgres ? "'\\x" + std::string(hex) + "'::bytea"
                                      : "0x" + std::string(hex);
-            } else if (field->IsItString() || field->IsItDate() || !IsNumberText(value)) {
+            } else if (field->IsItString() || field->IsItDate() || !interp::IsPlainNumber(value)) {
                 value = interp::QuotedLiteral(value);
             }
             item += value;

@@ -108,6 +108,14 @@ void CLaunchpadApp::ReadARMSection()
     m_moduleCheck = GetPrivateProfileIntPP(Section, "DEVMODE", 0);
     if (const std::string timeout = Read("TIMEOUT"); !timeout.empty())
         m_timeout = static_cast<std::uint32_t>(std::strtoul(timeout.c_str(), nullptr, 10));
+    // Seconds a statement waits for a row another session holds; a text that is no number
+    // leaves the default.
+    if (const std::string wait = Read("LOCKTIMEOUT"); !wait.empty()) {
+        char* end = nullptr;
+        const unsigned long seconds = std::strtoul(wait.c_str(), &end, 10);
+        if (end != wait.c_str() && wait[0] != '-' && seconds <= 86400)
+            s_lockTimeout = static_cast<std::uint32_t>(seconds);
+    }
     s_global_form_options = ReadNumber(Read("FormOptions"));
     s_setup = ReadNumber(Read("SETUP"));
     if (const std::string help = Read("helphtml"); !help.empty())

@@ -128,16 +128,18 @@ void Watchdog::Run(sThreadStruct& record)
             timeOut = m_timing.idleLimit;
             continue;
         }
-        // The interface thread has not been idle for the idle limit.
-        const SQLHSTMT running = sXSet::GetRunningStatement(m_watched);
-        while (running && running == sXSet::GetRunningStatement(m_watched)) {
+        // The interface thread has not been idle for the idle limit: until it is, the keys
+        // count at every poll, whichever of its statements runs then (a write tried again
+        // while its row is locked runs one statement after another, with pauses between).
+        for (;;) {
             const Wake inner = Wait(record, m_timing.poll);
             if (inner == Wake::Stop)
                 return;
             if (inner == Wake::Alive)
                 break;
             const HeldKeys held = m_keys();
-            if (held.f8 && !held.ctrl && !held.shift
+            const SQLHSTMT running = sXSet::GetRunningStatement(m_watched);
+            if (running && held.f8 && !held.ctrl && !held.shift
                 && sXSet::CancelIfRunning(m_watched, running)) {
                 SetNow(m_lastCancel);
                 timeOut.reset();

@@ -224,6 +224,9 @@ protected:
     // The statement of the last row change; it still holds the change's result (a
     // returned identity) until the next change.
     SQLHSTMT UpdateStatement() const;
+    // The statement the row changes run on, made when there is none yet, so that a caller
+    // can make it cancellable from another thread before the first change runs.
+    SQLHSTMT ChangeStatement();
     // The text that makes an insert return the identity of its row, sent with the insert;
     // false when the recordset reads no identity. An empty text asks for the base table's
     // identity column (PostgreSQL: RETURNING).

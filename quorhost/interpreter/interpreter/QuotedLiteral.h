@@ -9,4 +9,9 @@ namespace interp {
 // or add to the statement.
 std::string QuotedLiteral(std::string_view value);
 
+// Whether a number's text is a plain decimal number as SQL reads it: [+-]digits[.digits]
+// or [+-].digits, with an optional exponent [eE][+-]digits, blanks around it. Anything else
+// (inf, nan, hex, an expression) is no number literal: written into a text it is quoted.
+bool IsPlainNumber(std::string_view value);
+
 }

@@ -427,6 +427,9 @@ public:
     static std::uint32_t s_setup;
     // The query time-out of every connection, in seconds.
     static std::uint32_t m_timeout;
+    // How long a statement of every connection waits for a lock another session holds, in
+    // seconds (0: without bound); then it fails with a lock state that writes try again.
+    static std::uint32_t s_lockTimeout;
     // The watchdog's wait interval in milliseconds, and the configured one (0: none).
     static std::uint32_t s_wait_interval;
     static std::uint32_t s_configured_wait_interval;

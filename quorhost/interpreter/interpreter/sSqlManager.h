@@ -460,13 +460,20 @@ public:
     // The pending edit of a recordset's record (1 update, 2 insert, 3 delete): the dirty
     // columns only, through the recordset's keyed row statements where its cursor is open
     // and scrollable, else through a statement generated from the query's one table and
-    // condition; a locked row is tried again. -103, -102 or -104; failures raise.
-    // A failed write leaves the record's marks as they were when it was asked for.
-    int WriteEdit(sFieldsManager& fields, sTable& table, int operation, const char* statement);
-    int WriteEdit(sFieldsManager& fields, sTable& table, int operation, const char* statement,
+    // condition; a row locked by another session (the wait bounded by the lock time-out) is
+    // tried again outside a transaction, with its progress shown; a cancelled statement
+    // ends the write. -103, -102 or -104; failures raise. A failed write leaves the record's
+    // marks as they were when it was asked for.
+    int WriteEdit(sTable& table, int operation, const char* statement);
+    int WriteEdit(sTable& table, int operation, const char* statement,
                   const std::vector<std::uint8_t>& before);
     // The query's one table and its WHERE condition; false for a query of several tables.
     static bool QueryTarget(const std::string& sql, std::string& table, std::string& filter);
+    // One attempt of a generated write, the text as the server reads it: prepared once on
+    // the connection's write statement (on an idle clone while a forward-only cursor holds
+    // the connection), the values bound. The rows it changed; with `checked` on SQL Server
+    // a statement that changed more than one row is undone.
+    long RunWrite(const std::string& sql, sDelBindParam& binds, bool checked, bool postgres);
 
 private:
     friend class sSqlManagerModeScope;
@@ -493,16 +500,8 @@ private:
     void RoleFailure(const CDBException& failure);
     // Writes of a named query's current record (1 update, 2 insert, 3 delete); -103, -102
     // or -104. The table and condition come from the query's text.
-    int WriteQueryRow(sFieldsManager& fields, sTable& table, int operation,
-                      const char* statement);
-    // A long column's value of the record bound whole as parameter `number`: the memo
-    // column's segment chain as bytes, another as its text. False, nothing bound, for a
-    // value the driver gave only in part.
-    static bool AddLongValue(sDelBindParam& binds, sOneRecord& record, sTable& table,
-                             const sField& field, int index, int number);
+    int WriteQueryRow(sTable& table, int operation, const char* statement);
     [[noreturn]] static void RefuseWrite(const std::string& message, const char* statement);
-    // One attempt of a generated write; the rows it changed.
-    long RunWrite(const std::string& sql, sDelBindParam& binds, bool checked, bool postgres);
     // A user function's result: the function's value inside an expression, else the
     // variable's.
     int UdfResult(const char* variable, const std::string& value);
@@ -549,6 +548,8 @@ private:
     int UseDatabase(std::string_view text, std::string_view workstation);
     int EndTransaction(bool commit);
     std::string GetDBCollationName();
+    // The lock time-out of the runtime (sRuntimeHost::s_lockTimeout) on the new session.
+    void SetLockTimeout();
     [[noreturn]] void Unavailable(const char* statement);
 
     // Script errors: what the loop does with an exception or a signal that reached it.
@@ -690,10 +691,12 @@ private:
     std::uint32_t m_serverKind = ServerUnknown;
     std::string m_suser;
     std::unique_ptr<odbc::Statement> m_statement;
-    // The last generated row write, prepared once: a script writing rows of one query
-    // again and again sends only the values.
+    // The last generated row write: sent with its values at once the first time, prepared
+    // when the same text comes again, so a script writing one row again and again sends
+    // only the values, and one writing row after row by key one message a row.
     std::unique_ptr<odbc::Statement> m_writeStatement;
     std::string m_writeSql;
+    bool m_writePrepared = false;
     std::string m_breakValue;
     std::string m_dateFormat;
     std::uint32_t m_mode = 0;

@@ -194,8 +194,12 @@ public:
     // as far as its bytes reach. CInvalidArgException, and nothing written, for a length
     // beyond the data, a position that is no two numbers, or a segment past 0xFFFE bytes.
     void WriteWithShift(int field, const char* position, std::string_view data, int length);
-    // Segment n of the record's memo chain gets the text; "NULL" empties it.
+    // Segment n of the record's memo chain gets the text; "NULL" empties it. 0, nothing
+    // changed, for a text the segment cannot hold whole (over 65,533 bytes).
     int PutSegment(sOneRecord& record, int n, std::string_view text);
+    // PutSegment that raises the interpreter's error, the value left as it was, where that
+    // gives 0.
+    void StoreSegment(sOneRecord& record, int n, std::string_view text);
     sDelBindParam& GetBindParam() { return m_params; }
     // Whether the column's values are given by the server (an identity column).
     bool IsFieldAutoIncrement(int index);
@@ -239,6 +243,20 @@ public:
     // another session changed or deleted meanwhile raises the platform's error that no
     // row was affected, and nothing is written.
     void WriteKeyed(int mode);
+    // The statement of the pending edit (the edit mode's UPDATE of the dirty columns, the
+    // add mode's INSERT of them, DELETE without a mode) on `target`, the query's one table,
+    // with `filter`, its condition: written in T-SQL, as the query's text is, the columns
+    // bracketed and the values bound as markers in column order; then rewritten for the
+    // server into GetUpdateSQL (on PostgreSQL an UPDATE or DELETE also counts its rows).
+    // False when no column has a value to write (only values the driver gave in part);
+    // a text the rewriter refuses raises CDBException.
+    bool sBuildUpdateSQL(std::string target, const std::string& filter);
+    // One attempt of the pending edit: through the keyed row statement with `keyed`, else
+    // the statement sBuildUpdateSQL built. The rows it changed; a generated UPDATE or
+    // DELETE that finds no row raises the platform's error that no row was affected, as
+    // the keyed statement does.
+    long sUpdateInsertDelete(bool keyed);
+    const std::string& GetUpdateSQL() const { return m_strUpdateSQL; }
     // A list of the record's fields from `from` up to before `to` (a negative end counts
     // back from the columns, 0 or one beyond them is their count) for statement text:
     // kind 0 names, kind 1 values, kind 2 "name=value" of the dirty fields (all with
@@ -383,4 +401,7 @@ private:
     // The write marks of the record as they were when its edit began.
     std::vector<std::uint8_t> m_savedFlags;
     sDelBindParam m_params;
+    // The generated statement of the pending edit as the server reads it, and its values.
+    std::string m_strUpdateSQL;
+    sDelBindParam m_updateParams;
 };

@@ -2,20 +2,29 @@
 // update writes only the columns the script changed and an insert every column, a failed
 // write keeps the script's changes for the next one, through generated statements or the
 // scrollable cursor's keyed row statements, long texts and memo chains whole, a condition
-// that reaches two rows changes nothing, a locked row is written once its lock goes, and
-// an error that is no lock is not tried again.
+// that reaches two rows changes nothing and one that reaches none says so, a locked row is
+// written once its lock goes (each wait bounded by the lock time-out, the retries shown), a
+// cancel or an error that is no lock is not tried again, and exact decimals.
 #include "ScriptHost.h"
 
 #include <interpreter/sException.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sTable.h>
+#include <interpreter/sXSet.h>
 
 #include <odbc/Messages.h>
+#include <odbc/Statement.h>
 #include <quordata/CDatabaseEx.h>
+#include <quorpanes/CProgressDlg.h>
+#include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
+
+#include <QDir>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +135,183 @@ TEST_F(RecordWrites, ALockedRowIsWrittenOnceTheLockGoes)
     EXPECT_GE(Retries(), 1);
 }
 
+// The runtime's lock time-out on every session of its connections: opened, cloned and
+// opened again on a database.
+TEST_F(RecordWrites, EveryConnectionWaitsForALockAtMostTheLockTimeOut)
+{
+    const auto setting = [](sSqlManager& connection) {
+        odbc::Statement statement(connection);
+        statement.ExecuteDirect("SHOW lock_timeout", odbc::TextDialect::Native);
+        std::string value;
+        if (statement.Fetch())
+            statement.GetText(1, value);
+        return value;
+    };
+    EXPECT_EQ(setting(host.main), "5s") << "the default";
+    EXPECT_EQ(setting(host.repository), "5s");
+    sRuntimeHost::s_lockTimeout = 2;
+    EXPECT_EQ(host.Run("USE " + testsupport::TestDatabaseName()), 0);
+    EXPECT_EQ(setting(host.main), "2s");
+    sSqlManager clone;
+    clone.SetAttributes("clone", host.main);
+    ASSERT_EQ(clone.OpenLikeMe(host.main, 2), 1);
+    EXPECT_EQ(setting(clone), "2s");
+    sRuntimeHost::s_lockTimeout = 0;
+    sSqlManager fresh;
+    ASSERT_EQ(fresh.OpenEx(testsupport::TestConnectString().c_str(), 0, true), 1);
+    EXPECT_EQ(setting(fresh), "0") << "no bound";
+}
+
+// A lock another session holds: each attempt waits at most the lock time-out, the next
+// ones are the retries, a line for each in the progress window, until the lock goes.
+TEST_F(RecordWrites, ALockWaitEndsAtTheTimeOutAndIsTriedAgainWithItsProgress)
+{
+    ScriptHost::m_flags |= 0x40;
+    sRuntimeHost::s_lockTimeout = 1;
+    EXPECT_EQ(host.Run("USE " + testsupport::TestDatabaseName()), 0);
+    CDatabaseEx other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    for (const bool outer : {false, true}) {
+        SCOPED_TRACE(outer ? "a form's update inside an outer progress" : "a script's write");
+        const char* value = outer ? "Внутри" : "Одна";
+        EXPECT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items WHERE id = 1"),
+                  -208);
+        sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@q");
+        ASSERT_NE(fields, nullptr);
+        host.ClearDebug();
+        ASSERT_TRUE(other.BeginTrans());
+        other.ExecuteSQL("SELECT id FROM dbo.script_items WHERE id = 1 FOR UPDATE",
+                         odbc::TextDialect::Native);
+        std::thread release([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            other.CommitTrans();
+        });
+        const auto begin = std::chrono::steady_clock::now();
+        if (outer) {
+            // Another user's progress (a scan's, say), outside a script run whose end
+            // would close it: the retries' lines go into its window.
+            EXPECT_EQ(host.main.toScrollBar(1, 10, "Чтение"), 1);
+            fields->GetTable()->Edit();
+            fields->SetFldText(1, value);
+            EXPECT_TRUE(fields->GetTable()->Update());
+        } else {
+            EXPECT_EQ(host.Run(std::string("ALIAS @q.name = ") + value + "; _UPDATE @q"), -103);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        release.join();
+        EXPECT_EQ(ScriptHost::Item(1), value);
+        EXPECT_GE(Retries(), 2) << "two attempts ended at the time-out";
+        EXPECT_GE(seconds, 2.4);
+        CProgressDlg* window = host.main.GetProgress();
+        if (!outer) {
+            EXPECT_EQ(window, nullptr) << "its window goes with the write";
+            EXPECT_EQ(host.Run("DESTROY @q"), -107);
+            continue;
+        }
+        ASSERT_NE(window, nullptr) << "the outer user's window stays";
+        std::string lines;
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            lines += ui::FromQString(label->text()) + "\n";
+        EXPECT_NE(lines.find("Строка занята другим сеансом: попытка 2 из 600"), std::string::npos)
+            << lines;
+        EXPECT_NE(lines.find("попытка 3 из 600"), std::string::npos) << lines;
+        QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+        EXPECT_TRUE(window->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/write-retries.png")));
+        EXPECT_EQ(host.main.toScrollBar(4, 0, nullptr), 0);
+        EXPECT_EQ(host.Run("DESTROY @q"), -107);
+    }
+}
+
+// A cancelled statement (F8) ends the write at once with the server's message; inside a
+// transaction a lock time-out has lost the transaction and is not tried again either.
+TEST_F(RecordWrites, ACancelledWriteAndALockInATransactionEndAtOnce)
+{
+    ScriptHost::m_flags |= 0x40;
+    CDatabaseEx other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    struct Case
+    {
+        const char* what;
+        std::uint32_t lockTimeout;
+        bool cancel;
+        bool transaction;
+        const char* state;
+        // Before a second attempt could have ended.
+        double seconds;
+    };
+    for (const Case& c : {Case{"cancelled", 5, true, false, "57014", 3.0},
+                          Case{"in a transaction", 1, false, true, "55P03", 2.0}}) {
+        SCOPED_TRACE(c.what);
+        sRuntimeHost::s_lockTimeout = c.lockTimeout;
+        EXPECT_EQ(host.Run("USE " + testsupport::TestDatabaseName()), 0);
+        EXPECT_EQ(host.Run("STABLE @q SELECT id, name FROM dbo.script_items WHERE id = 1"),
+                  -208);
+        ASSERT_TRUE(other.BeginTrans());
+        other.ExecuteSQL("SELECT id FROM dbo.script_items WHERE id = 1 FOR UPDATE",
+                         odbc::TextDialect::Native);
+        if (c.transaction) {
+            ASSERT_TRUE(host.main.BeginTrans());
+        }
+        host.ClearDebug();
+        // The watchdog's part: the running statement cancelled from another thread.
+        std::thread cancel;
+        if (c.cancel)
+            cancel = std::thread([owner = std::this_thread::get_id()] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                while (!sXSet::CancelIfRunning(owner, sXSet::GetRunningStatement(owner)))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            });
+        const auto begin = std::chrono::steady_clock::now();
+        const std::string shown = host.RunFailing("ALIAS @q.name = Нет; _UPDATE @q", 8009);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (cancel.joinable())
+            cancel.join();
+        EXPECT_NE(shown.find(c.state), std::string::npos) << shown;
+        EXPECT_LT(seconds, c.seconds) << "not tried again";
+        if (c.transaction)
+            host.main.Rollback();
+        other.CommitTrans();
+        EXPECT_EQ(ScriptHost::Item(1), "one");
+        EXPECT_EQ(host.Run("DESTROY @q"), -107);
+    }
+}
+
+// The session holding the row is killed while the write waits for it: its transaction ends
+// with it, and the script's value lands, not the holder's uncommitted one; through the
+// keyed row statement and the generated one.
+TEST_F(RecordWrites, AWriteWaitingForTheRowOfAKilledSessionLands)
+{
+    ScriptHost::m_flags |= 0x40;
+    sRuntimeHost::s_lockTimeout = 1;
+    EXPECT_EQ(host.Run("USE " + testsupport::TestDatabaseName()), 0);
+    for (const char* openType : {"SET OPENTYPE = 0, 1, 3", "SET OPENTYPE = 2, 1, 3"}) {
+        SCOPED_TRACE(openType);
+        host.ClearDebug();
+        CDatabaseEx other;
+        ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+        ASSERT_TRUE(other.BeginTrans());
+        other.ExecuteSQL("UPDATE dbo.script_items SET name = 'held' WHERE id = 1",
+                         odbc::TextDialect::Native);
+        const std::string pid =
+            testsupport::QueryValue(other, "SELECT pg_backend_pid()", odbc::TextDialect::Native);
+        std::thread kill([pid] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            ScriptHost::Outside("SELECT pg_terminate_backend(" + pid + ")");
+        });
+        const std::string value = std::string("Дождался") + openType[15];
+        const int result = host.Run(std::string(openType) + "; STABLE @q SELECT id, name FROM "
+                                    "dbo.script_items WHERE id = 1; ALIAS @q.name = " + value
+                                    + "; _UPDATE @q");
+        kill.join();
+        EXPECT_EQ(result, -103);
+        EXPECT_EQ(ScriptHost::Item(1), value);
+        EXPECT_GE(Retries(), 1);
+        EXPECT_EQ(host.Run("DESTROY @q"), -107);
+    }
+}
+
 TEST_F(RecordWrites, AnErrorThatIsNoLockIsNotRetried)
 {
     ScriptHost::m_flags |= 0x40;
@@ -201,6 +387,31 @@ TEST_F(MemoWrites, EditedTextsAndSegmentsLandWhole)
     sFieldsManager* again = Query("@r", 3);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetFldBuffer(sFieldsManager::MemoText), big);
+}
+
+// A segment holds at most 65,533 bytes and its zero: a longer text is refused whole, and
+// neither the record nor the stored row changes.
+TEST_F(MemoWrites, ASegmentTooLongForItsLengthIsRefusedNotCut)
+{
+    sFieldsManager* fields = Query("@s", 1);
+    ASSERT_NE(fields, nullptr);
+    sTable& table = *fields->GetTable();
+    sOneRecord& record = table.GetInnersOneRecord();
+    const int memo = table.GetMemoColumn();
+    const std::string fits(65533, 'f');
+    EXPECT_EQ(table.PutSegment(record, 1, fits), 1);
+    EXPECT_EQ(fields->GetFldBuffer(sFieldsManager::MemoText + 1), fits);
+    record.ClearMarks();
+    for (const std::size_t size : {std::size_t{65534}, std::size_t{70000}}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(table.PutSegment(record, 1, std::string(size, 'g')), 0);
+        EXPECT_FALSE(record.IsDirty(memo));
+        EXPECT_THROW(fields->SetFldText(sFieldsManager::MemoSegment + 1, std::string(size, 'g')),
+                     sException);
+        EXPECT_EQ(fields->GetFldBuffer(sFieldsManager::MemoText + 1), fits);
+    }
+    EXPECT_EQ(host.Run("_UPDATE @s"), -103);
+    EXPECT_EQ(Stored(1), "5|" + Md5("short") + "|0300616263000000") << "nothing was written";
 }
 
 TEST_F(MemoWrites, NullsStayNullAndACutValueIsNotWritten)
@@ -343,6 +554,146 @@ TEST_F(DirtyWrites, AnInsertWritesEveryColumnOfTheRecord)
             EXPECT_EQ(Row(1), "one|first|1.5|2001-01-01");
             EXPECT_EQ(host.Run("DESTROY @n"), -107);
         }
+}
+
+// A query written in T-SQL, with bracketed names and T-SQL functions in its FROM and WHERE
+// (a bracket in the select list is a column's mask), is written back through the statement
+// generated from its text on every path that takes it: a forward-only query, a record read
+// whole, a value longer than its slot of the block and sTable::Update; the row changes as
+// another connection sees it.
+TEST_F(DirtyWrites, TSqlQueriesAreWrittenOnEveryGeneratedPath)
+{
+    ScriptHost::m_flags |= 0x40;
+    ScriptHost::Outside("CREATE TABLE IF NOT EXISTS dbo.bracket_rows (id integer PRIMARY KEY, "
+                        "name varchar(40), note text, \"имя\" varchar(20))");
+    const auto query = [](int id) {
+        return "SELECT id, Name, Note, Имя FROM [dbo].[Bracket_Rows] WHERE [id] = "
+               "CONVERT(int, '" + std::to_string(id)
+               + "') AND ISNULL([Note], '') <> 'zzz' AND LEN([Name]) > 0";
+    };
+    const auto stored = [](int id) {
+        return ScriptHost::OutsideValue(
+            "SELECT coalesce(max(name || '|' || length(note) || '|' || \"имя\"), '(no row)') "
+            "FROM dbo.bracket_rows WHERE id = " + std::to_string(id));
+    };
+    struct Case
+    {
+        const char* what;
+        bool scrollable;
+        bool readWhole;
+        int column;
+        std::string value;
+        bool fromCpp;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"forward-only", false, false, 1, "Новое", false, "Новое|5|имя"},
+        {"forward-only, a Cyrillic column", false, false, 3, "другое", false, "one|5|другое"},
+        {"a record read whole", true, true, 1, "Целиком", false, "Целиком|5|имя"},
+        {"a value longer than its slot", true, false, 2, std::string(70000, 'x'), false,
+         "one|70000|имя"},
+        {"sTable::Update", false, false, 1, "Форма", true, "Форма|5|имя"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptHost::Outside("TRUNCATE dbo.bracket_rows; INSERT INTO dbo.bracket_rows VALUES "
+                            "(1, 'one', 'first', 'имя')");
+        EXPECT_EQ(host.Run(OpenType(c.scrollable) + "STABLE @t " + query(1)), -208);
+        sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@t");
+        ASSERT_NE(fields, nullptr);
+        sTable& table = *fields->GetTable();
+        if (c.readWhole) {
+            EXPECT_EQ(table.FetchAll(true), 1);
+        }
+        host.ClearDebug();
+        if (c.fromCpp) {
+            table.Edit();
+            fields->SetFldText(c.column, c.value);
+            EXPECT_TRUE(table.Update());
+        } else {
+            fields->SetFldText(c.column, c.value);
+            EXPECT_EQ(host.Run("_UPDATE @t"), -103);
+        }
+        EXPECT_TRUE(host.Traced("WITH quor_written")) << "the generated statement";
+        EXPECT_EQ(stored(1), c.row);
+        EXPECT_EQ(host.Run("DESTROY @t"), -107);
+    }
+    // A new row and a deleted one, through the same text.
+    EXPECT_EQ(host.Run(OpenType(false) + "STABLE @t " + query(1)
+                       + "; ALIAS @t.id = 2; ALIAS @t.Имя = второе; _INSERT @t"),
+              -102);
+    EXPECT_EQ(stored(2), "Форма|5|второе");
+    EXPECT_EQ(host.Run(OpenType(false) + "STABLE @d " + query(2) + "; _DELETE @d"), -104);
+    EXPECT_EQ(stored(2), "(no row)");
+    EXPECT_EQ(stored(1), "Форма|5|имя");
+}
+
+// A generated UPDATE or DELETE whose condition finds no row any more (another session
+// deleted it meanwhile) says so, as the keyed statements do, and writes nothing.
+TEST_F(DirtyWrites, AGeneratedWriteThatFindsNoRowSaysSo)
+{
+    for (const char* edit : {"ALIAS @g.name = ours; _UPDATE @g", "_DELETE @g"}) {
+        SCOPED_TRACE(edit);
+        ScriptHost::Outside("INSERT INTO dbo.edit_rows (id, name) VALUES (7, 'seven')");
+        EXPECT_EQ(host.Run(OpenType(false)
+                           + "STABLE @g SELECT id, name FROM dbo.edit_rows WHERE id = 7"),
+                  -208);
+        ScriptHost::Outside("DELETE FROM dbo.edit_rows WHERE id = 7");
+        const std::string shown = host.RunFailing(edit, 8009);
+        EXPECT_NE(shown.find(odbc::MessageText(odbc::Message::NoRowsAffected)),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(Row(7), "(no row)");
+        EXPECT_EQ(Row(1), "one|first|1.5|2001-01-01");
+        EXPECT_EQ(host.Run("DESTROY @g"), -107);
+    }
+}
+
+// A numeric(38,10) keeps every digit on its way back to the server: a row read and
+// inserted again (generated and keyed), a field and a variable bound with [?].
+TEST_F(DirtyWrites, DecimalsKeepEveryDigit)
+{
+    const std::string digits = "1234567890123456789012345678.1234567891";
+    ScriptHost::Outside("CREATE TABLE IF NOT EXISTS dbo.decimal_rows (id integer PRIMARY KEY, "
+                        "amount numeric(38,10)); TRUNCATE dbo.decimal_rows; "
+                        "INSERT INTO dbo.decimal_rows VALUES (1, " + digits + ")");
+    const auto stored = [](int id) {
+        return ScriptHost::OutsideValue(
+            "SELECT coalesce(max(amount::text), '(no row)') FROM dbo.decimal_rows WHERE id = "
+            + std::to_string(id));
+    };
+    const std::string read = "STABLE @r SELECT id, amount FROM dbo.decimal_rows WHERE id = 1; ";
+    struct Case
+    {
+        const char* what;
+        std::string script;
+        int id;
+    };
+    const Case cases[] = {
+        {"a read row inserted, generated", OpenType(false) + read + "ALIAS @r.id = 2; _INSERT @r",
+         2},
+        {"a read row inserted, keyed", OpenType(true) + read + "ALIAS @r.id = 3; _INSERT @r", 3},
+        {"a field bound",
+         read + "INSERT INTO dbo.decimal_rows (id, amount) VALUES (4, @r.amount[?])", 4},
+        {"a variable bound",
+         "SELECT amount INTO :kept FROM dbo.decimal_rows WHERE id = 1; "
+         "INSERT INTO dbo.decimal_rows (id, amount) VALUES (5, kept[?])",
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(host.Run(c.script), 1);
+        EXPECT_EQ(stored(c.id), digits);
+        if (sRuntimeHost::findsFieldsManager("@r")) {
+            EXPECT_EQ(host.Run("DESTROY @r"), -107);
+        }
+    }
+    // An edited value too, through the generated UPDATE.
+    EXPECT_EQ(host.Run(OpenType(false) + "STABLE @u SELECT id, amount FROM dbo.decimal_rows "
+                                         "WHERE id = 2; ALIAS @u.amount = -0.0000000001; "
+                                         "_UPDATE @u"),
+              -103);
+    EXPECT_EQ(stored(2), "-0.0000000001");
 }
 
 TEST_F(DirtyWrites, AnInsertOfARowReadAndNotChangedWritesItAgain)

@@ -52,6 +52,7 @@ void ScriptHost::ResetSettings()
     m_flags = 0;
     s_setup = 0;
     m_timeout = 15;
+    s_lockTimeout = 5;
     s_wait_interval = 0;
     s_configured_wait_interval = 0;
 }

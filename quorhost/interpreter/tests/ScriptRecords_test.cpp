@@ -275,6 +275,31 @@ TEST_F(ScriptRecords, MarkedValuesGoAsBoundParameters)
     EXPECT_EQ(Item(70), "bound");
 }
 
+// A number field's text is written into a statement as it stands only when it is a plain
+// decimal number; NaN and the infinities go as literals, which the server reads back.
+TEST_F(ScriptRecords, NumbersThatAreNoPlainNumberAreWrittenAsLiterals)
+{
+    ScriptHost::Outside("CREATE TABLE IF NOT EXISTS dbo.float_rows (id integer PRIMARY KEY, "
+                        "f float8, n numeric); TRUNCATE dbo.float_rows");
+    int id = 0;
+    for (const char* value : {"NaN", "Infinity", "-Infinity", "1.5", "-2.5e+300"}) {
+        SCOPED_TRACE(value);
+        const std::string source = std::to_string(++id * 10);
+        const std::string copy = std::to_string(id * 10 + 1);
+        const bool exact = std::string_view(value).find("e+") == std::string_view::npos;
+        ScriptHost::Outside("INSERT INTO dbo.float_rows VALUES (" + source + ", '" + value
+                            + "', " + (exact ? std::string("'") + value + "'" : "7") + ")");
+        EXPECT_EQ(host.Run("STABLE @f SELECT id, f, n FROM dbo.float_rows WHERE id = " + source
+                           + "; INSERT INTO dbo.float_rows VALUES (" + copy + ", @f.f, @f.n)"),
+                  0);
+        EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.float_rows a JOIN "
+                                           "dbo.float_rows b ON a.f = b.f AND a.n = b.n "
+                                           "WHERE a.id = " + source
+                                           + " AND b.id = " + copy),
+                  "1");
+    }
+}
+
 TEST_F(ScriptRecords, StableOnAnEmptyOrForwardQuery)
 {
     EXPECT_EQ(host.Run("STABLE @e SELECT id FROM dbo.script_items WHERE id < 0"), -109);
@@ -526,12 +551,21 @@ TEST_F(ScriptRecords, AliasAfterAnInsertReadsTheNewRow)
     // Another session's rows: one with an identity of its own above every other.
     host.repository.ExecuteSQL("INSERT INTO dbo.record_rows (id, name) VALUES (1000, 'other')");
     host.repository.ExecuteSQL("INSERT INTO dbo.record_rows (name) VALUES ('other too')");
-    EXPECT_EQ(host.Run("ALIAS { INSERT INTO dbo.record_rows (name) VALUES ('mine'); "
-                       "newid = @id; newname = @name }"),
-              -221);
-    EXPECT_EQ(host.Text("NEWID"),
-              ScriptHost::OutsideValue("SELECT id FROM dbo.record_rows WHERE name = 'mine'"));
-    EXPECT_EQ(host.Text("NEWNAME"), "'mine'");
+    // The table as T-SQL names it, plain or bracketed.
+    int number = 0;
+    for (const char* table : {"dbo.record_rows", "[dbo].[record_rows]", "[dbo].[Record_Rows]",
+                              "[record_rows]"}) {
+        SCOPED_TRACE(table);
+        const std::string mine = "mine " + std::to_string(++number);
+        EXPECT_EQ(host.Run(std::string("ALIAS { INSERT INTO ") + table + " ([name]) VALUES ('"
+                           + mine + "'); newid = @id; newname = @name }"),
+                  number == 1 ? -221 : -201)
+            << "the variables made, then assigned";
+        EXPECT_EQ(host.Text("NEWID"), ScriptHost::OutsideValue(
+                                          "SELECT id FROM dbo.record_rows WHERE name = '" + mine
+                                          + "'"));
+        EXPECT_EQ(host.Text("NEWNAME"), "'" + mine + "'");
+    }
 }
 
 TEST_F(ScriptRecords, ARecordsetThatChangesRowsReadsItsTableAgain)

@@ -1,7 +1,8 @@
 // The watchdog: a thread of its own that lets the user cancel a statement that keeps the
 // interface thread from being idle. Once the interface thread has not signalled being idle
-// for the idle limit (5 s), F8 held without Ctrl and Shift cancels the running statement
-// that the interface thread published under the ODBC lock (never another thread's).
+// for the idle limit (5 s), and until it does, F8 held without Ctrl and Shift cancels the
+// running statement that the interface thread published under the ODBC lock (never another
+// thread's).
 #pragma once
 #include <QObject>
 

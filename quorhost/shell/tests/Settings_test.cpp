@@ -28,12 +28,14 @@ protected:
         app.SetFirstConnect(first);
         sRuntimeHost::s_setup = 0;
         sRuntimeHost::m_timeout = 300;
+        sRuntimeHost::s_lockTimeout = 5;
         CLaunchpadApp::m_idle = 3000;
         CLaunchpadApp::s_FontDialog.clear();
     }
     void TearDown() override
     {
         sRuntimeHost::s_setup = 0;
+        sRuntimeHost::s_lockTimeout = 5;
         waypoint::ResetProcessState();
     }
     void Write(const std::string& content, mode_t mode = 0600)
@@ -82,6 +84,20 @@ TEST_F(Settings, TheIdleIntervalIsAMultipleOfAHundred)
         Write(std::string("[ARM]\nIDLE=") + value + "\n");
         app.ReadARMSection();
         EXPECT_EQ(CLaunchpadApp::m_idle, idle);
+    }
+}
+
+TEST_F(Settings, TheLockTimeOutIsInSecondsAndAnythingElseKeepsTheDefault)
+{
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"LOCKTIMEOUT=3\n", 3}, {"LockTimeout=0\n", 0}, {"LOCKTIMEOUT=12 s\n", 12},
+        {"", 5}, {"LOCKTIMEOUT=\n", 5}, {"LOCKTIMEOUT=soon\n", 5}, {"LOCKTIMEOUT=-1\n", 5}};
+    for (const auto& [line, seconds] : cases) {
+        SCOPED_TRACE(line);
+        sRuntimeHost::s_lockTimeout = 5;
+        Write(std::string("[ARM]\n") + line);
+        app.ReadARMSection();
+        EXPECT_EQ(sRuntimeHost::s_lockTimeout, seconds);
     }
 }
 

@@ -46,6 +46,7 @@ void ShellApp::ResetSettings()
     m_flags = 0;
     s_setup = 0;
     m_timeout = 15;
+    s_lockTimeout = 5;
 }
 
 void ShellApp::Save(BRItemForm& form)

@@ -1,7 +1,7 @@
 // The watchdog on a repository clone: F8 held after the idle limit cancels the running
 // statement of the interface thread and never a worker's, Ctrl+F8, Shift+F8 and no key let
 // it finish, a handle whose lock has ended is never cancelled, a stop ends the thread at
-// once; and the keys the interface thread saw.
+// once, a write waiting for a locked row ends; and the keys the interface thread saw.
 #include "ShellApp.h"
 
 #include <interpreter/sSqlManager.h>
@@ -10,7 +10,10 @@
 #include <odbc/Statement.h>
 #include <shell/Watchdog.h>
 #include <shell/sThreadArray.h>
+#include <odbc/Odbc.h>
+#include <quordata/CDatabaseEx.h>
 #include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -91,6 +94,60 @@ TEST_F(Watchdog, F8AloneCancelsAStatementThatKeepsTheInterfaceBusy)
             EXPECT_GE(seconds, 2.0);
         EXPECT_EQ(sXSet::GetRunningStatement(), nullptr);
         watchdog.Stop();
+    }
+}
+
+// A write whose row another session holds keeps the interface thread busy through its
+// attempts, each waiting the lock time-out (5 s by default): with the watchdog's own limit,
+// F8 held ends it with the server's message about 6 s after the last idle moment, on the
+// keyed and on the generated path, and nothing is written.
+TEST_F(Watchdog, F8HeldEndsAWriteWaitingForALockedRow)
+{
+    ShellApp::Outside("CREATE TABLE IF NOT EXISTS dbo.watched_rows (id integer PRIMARY KEY, "
+                      "name varchar(20)); TRUNCATE dbo.watched_rows; "
+                      "INSERT INTO dbo.watched_rows VALUES (1, 'one')");
+    CDatabaseEx other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    f8 = true;
+    for (const char* openType : {"SET OPENTYPE = 0, 1, 3", "SET OPENTYPE = 2, 1, 3"}) {
+        SCOPED_TRACE(openType);
+        ASSERT_TRUE(other.BeginTrans());
+        other.ExecuteSQL("SELECT id FROM dbo.watched_rows WHERE id = 1 FOR UPDATE",
+                         odbc::TextDialect::Native);
+        sThreadArray threads;
+        shell::Watchdog watchdog([this] { return Keys(); });
+        watchdog.Start(threads);
+        threads.ResumeThread();
+        testsupport::ModalDriver driver;
+        std::string shown;
+        driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) {
+            shown = box.text;
+        });
+        watchdog.SignalAlive();
+        const double seconds =
+            Run((std::string(openType) + "; STABLE @w SELECT id, name FROM dbo.watched_rows "
+                                         "WHERE id = 1; ALIAS @w.name = нет; _UPDATE @w")
+                    .c_str());
+        const auto ended = Clock::now();
+        EXPECT_EQ(watchdog.Cancelled(), 1);
+        EXPECT_NE(shown.find("57014"), std::string::npos) << shown;
+        EXPECT_GE(seconds, 5.0);
+        // Measured between the watchdog's own stamps, so that a loaded machine slow to
+        // reach the loop moves both alike.
+        const auto alive = watchdog.LastAlive();
+        const auto cancel = watchdog.LastCancel();
+        ASSERT_TRUE(alive && cancel);
+        const double armed = std::chrono::duration<double>(*cancel - *alive).count();
+        EXPECT_GE(armed, 5.0);
+        EXPECT_LE(armed, 6.5) << "the idle limit and a poll";
+        EXPECT_LE(std::chrono::duration<double>(ended - *cancel).count(), 1.5)
+            << "the cancelled attempt ends the write";
+        watchdog.Stop();
+        other.CommitTrans();
+        EXPECT_EQ(ShellApp::OutsideValue("SELECT name FROM dbo.watched_rows WHERE id = 1"),
+                  "one");
+        std::string destroy = "DESTROY @w";
+        app.GetFirstConnect()->sqlPrepare(destroy.data(), true);
     }
 }
 
