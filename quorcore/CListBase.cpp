@@ -20,6 +20,7 @@
 #include <text/CaseRules.h>
 #include <text/Format.h>
 #include <time/COleDateTime.h>
+#include <tsql/Rewriter.h>
 #include <tsql/Tokenizer.h>
 #include <ui/CommandIds.h>
 #include <ui/CommandRouter.h>
@@ -138,15 +139,28 @@ QCollator TextCollator()
     return collator;
 }
 
-// Whether a filter is one condition: no ";" outside its strings, names and comments.
-bool IsOneCondition(const std::string& condition)
+// Why a filter cannot be applied; empty when it is one condition. The condition is judged
+// as the server gets it: in a query of the list's form, rewritten as every statement is.
+// There a statement written after it without a ";" has one, and a PostgreSQL string form
+// that would hide a ";" from T-SQL is refused by the rewriter.
+std::string FilterRefusal(const std::string& condition)
 {
+    if (condition.empty())
+        return {};
+    tsql::Rewriter rewriter;
+    tsql::RewriteResult rewritten;
+    rewriter.Rewrite("SELECT * FROM (SELECT 1) T WHERE " + condition, rewritten);
+    if (!rewritten.error.empty())
+        return "Условие фильтра не применяется: " + rewritten.error + ".";
     std::vector<tsql::Token> tokens;
-    tsql::Tokenize(condition, tokens);
+    tsql::Tokenize(rewritten.text, tokens);
     for (const tsql::Token& token : tokens)
-        if (token.kind == tsql::TokenKind::Punctuation && tsql::TokenText(condition, token) == ";")
-            return false;
-    return true;
+        if (token.kind == tsql::TokenKind::Punctuation
+            && tsql::TokenText(rewritten.text, token) == ";")
+            return "Условие фильтра содержит \";\" или вторую команду вне кавычек и "
+                   "комментариев. Такое условие не применяется: оно сделало бы из запроса "
+                   "списка несколько команд.";
+    return {};
 }
 
 int HeaderWidth(const QHeaderView& header, int column)
@@ -642,14 +656,12 @@ int CListBase::CompareProc(int rowA, int rowB, CListBase* list)
 bool CListBase::SetFilter(const char* condition, bool reload)
 {
     const std::string filter = condition ? condition : "";
-    if (!IsOneCondition(filter)) {
-        const char* message =
-            "Условие фильтра содержит \";\" вне кавычек и комментариев. Такое условие "
-            "не применяется: оно сделало бы из запроса списка несколько команд.";
+    const std::string refusal = FilterRefusal(filter);
+    if (!refusal.empty()) {
         if (m_pErrorHandler)
-            m_pErrorHandler->ErrMessageBox(message, this, nullptr, MB_ICONEXCLAMATION);
+            m_pErrorHandler->ErrMessageBox(refusal.c_str(), this, nullptr, MB_ICONEXCLAMATION);
         else
-            ui::MessageBox(this, message, nullptr, MB_ICONEXCLAMATION);
+            ui::MessageBox(this, refusal.c_str(), nullptr, MB_ICONEXCLAMATION);
         return false;
     }
     m_strFilter = filter;

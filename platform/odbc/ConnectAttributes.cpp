@@ -228,6 +228,10 @@ std::string LibpqQuote(std::string_view value)
 constexpr const char* PasswordKeys[] = {"PWD", "Password"};
 
 constexpr char ClientEncodingSetting[] = "SET client_encoding TO 'WIN1251'";
+// A backslash in a string is a character, as in T-SQL: the server then finds the end of
+// every string where the rewriter and the checks of statement texts find it. Set last, so
+// that no setting of the caller's, the database's or the role's turns it off.
+constexpr char StandardStringsSetting[] = "SET standard_conforming_strings TO on";
 
 }
 
@@ -284,9 +288,10 @@ std::string DriverConnectString(std::string_view callerText, bool readOnly)
 
     std::string settings;
     if (!attributes.Get("ConnSettings", settings))
-        attributes.Set("ConnSettings", ClientEncodingSetting);
+        settings = ClientEncodingSetting;
     else if (text::FindNoCase(settings, "client_encoding") == std::string::npos)
-        attributes.Set("ConnSettings", std::string(ClientEncodingSetting) + ";" + settings);
+        settings = std::string(ClientEncodingSetting) + ";" + settings;
+    attributes.Set("ConnSettings", settings + ";" + StandardStringsSetting);
 
     static constexpr std::array<std::pair<const char*, const char*>, 7> Defaults = {{
         {"TextAsLongVarchar", "0"},

@@ -117,6 +117,16 @@ bool HasNonAscii(std::string_view name)
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// A bare T-SQL name that PostgreSQL reads as one name only when quoted: letters beyond
+// ASCII, which it does not fold, or "#" and "@" inside, which it reads as operators (and
+// "a#$q$" as "a", "#" and a dollar quote).
+bool NeedsQuotesOnServer(std::string_view name)
+{
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || c == '#' || c == '@';
+    });
+}
+
 bool IsArithmetic(std::string_view punctuation)
 {
     return punctuation == "+" || punctuation == "-" || punctuation == "*" || punctuation == "/"
@@ -124,10 +134,12 @@ bool IsArithmetic(std::string_view punctuation)
            || punctuation == "|" || punctuation == "^";
 }
 
-// Characters by what two of them written side by side do: word characters (of a name, a
-// number or a keyword) read as one token; two quotes of one kind read as one quote inside a
-// quoted run.
-constexpr std::uint8_t WordCharacter = 1, DoubleQuote = 2, SingleQuote = 4;
+// Characters by what two of them written side by side do on the server: word characters
+// (of a name, a number or a keyword) read as one token; two quotes of one kind read as one
+// quote inside a quoted run; a word before a single quote makes a string of PostgreSQL's own
+// (E'', B'', X'', N''), as "&" before a quote does (U&'', U&""); "--" and "/*" open comments.
+constexpr std::uint8_t WordCharacter = 1, DoubleQuote = 2, SingleQuote = 4, Ampersand = 8,
+                       Minus = 16, Slash = 32, Star = 64;
 
 constexpr auto CharacterClasses = [] {
     std::array<std::uint8_t, 256> classes{};
@@ -137,14 +149,30 @@ constexpr auto CharacterClasses = [] {
             classes[static_cast<std::size_t>(c)] = WordCharacter;
     classes['"'] = DoubleQuote;
     classes['\''] = SingleQuote;
+    classes['&'] = Ampersand;
+    classes['-'] = Minus;
+    classes['/'] = Slash;
+    classes['*'] = Star;
     return classes;
 }();
 
+// For each class of a left character, the classes of a right one it would join.
+constexpr auto JoiningClasses = [] {
+    std::array<std::uint8_t, 128> joins{};
+    joins[WordCharacter] = WordCharacter | SingleQuote;
+    joins[DoubleQuote] = DoubleQuote;
+    joins[SingleQuote] = SingleQuote;
+    joins[Ampersand] = SingleQuote | DoubleQuote;
+    joins[Minus] = Minus;
+    joins[Slash] = Star;
+    return joins;
+}();
+
 // Two tokens that T-SQL read apart, written side by side: a blank keeps them apart where
-// PostgreSQL would read one token ("createdateFROM", "a""b", 'a''b').
+// PostgreSQL would read one token ("createdateFROM", "a""b", 'a''b', e'x', --1).
 inline bool NeedsBlank(char left, char right)
 {
-    return (CharacterClasses[static_cast<unsigned char>(left)]
+    return (JoiningClasses[CharacterClasses[static_cast<unsigned char>(left)]]
             & CharacterClasses[static_cast<unsigned char>(right)])
            != 0;
 }
@@ -355,6 +383,22 @@ void Rewriter::Impl::ReplaceByCall(StatementRange& statement, std::string_view f
     statement.rewritten = true;
 }
 
+void Rewriter::Impl::CallAfter(const StatementRange& statement, std::string_view function,
+                               std::string_view arguments)
+{
+    std::size_t end = statement.last;
+    if (IsPunctuation(end, ";") && end > statement.first)
+        --end;
+    std::string call = "; ";
+    call += CallVerb(statement);
+    call += " FROM tsql.";
+    call += function;
+    call += '(';
+    call += arguments;
+    call += ')';
+    Close(end, detail::StatementEndRank, call);
+}
+
 void Rewriter::Impl::DropStatement(StatementRange& statement)
 {
     Drop(statement.first, statement.last, true);
@@ -376,7 +420,7 @@ void Rewriter::Impl::RenderToken(std::size_t token, std::string& out) const
         if (detail::IsTemporaryName(piece)) {
             out += "pg_temp.";
             detail::AppendServerName(piece, out);
-        } else if (HasNonAscii(piece)) {
+        } else if (NeedsQuotesOnServer(piece)) {
             detail::AppendServerName(piece, out);
         } else {
             out.append(piece);
@@ -456,26 +500,33 @@ void Rewriter::Impl::EmitPiece(std::uint32_t offset, std::uint32_t length, std::
     out.append(arena, offset, length);
 }
 
+inline void Rewriter::Impl::RenderApart(std::size_t token, std::string& out) const
+{
+    const std::size_t mark = out.size();
+    RenderToken(token, out);
+    if (mark > 0 && out.size() > mark && NeedsBlank(out[mark - 1], out[mark]))
+        out.insert(mark, 1, ' ');
+}
+
+void Rewriter::Impl::RenderRange(std::size_t from, std::size_t to, std::string& out) const
+{
+    for (std::size_t t = sig[from]; t <= sig[to]; ++t)
+        RenderApart(t, out);
+}
+
 void Rewriter::Impl::EmitToken(std::size_t token, std::string& out) const
 {
     const detail::Edit& e = edits[token];
     if (!(e.beforeLength | e.afterLength | e.tailLength) && !e.replaced && !e.anchor) {
         // Most tokens are written as they are.
-        const std::size_t mark = out.size();
-        RenderToken(token, out);
-        if (mark > 0 && out.size() > mark && NeedsBlank(out[mark - 1], out[mark]))
-            out.insert(mark, 1, ' ');
+        RenderApart(token, out);
         return;
     }
     EmitPiece(e.before, e.beforeLength, out);
-    if (e.replaced) {
+    if (e.replaced)
         EmitPiece(e.replace, e.replaceLength, out);
-    } else {
-        const std::size_t mark = out.size();
-        RenderToken(token, out);
-        if (mark > 0 && out.size() > mark && NeedsBlank(out[mark - 1], out[mark]))
-            out.insert(mark, 1, ' ');
-    }
+    else
+        RenderApart(token, out);
     EmitPiece(e.after, e.afterLength, out);
     if (e.anchor)
         for (const detail::Move& move : moves) {
@@ -505,13 +556,21 @@ void Rewriter::Impl::FindStructure()
 {
     sig.clear();
     words.clear();
-    for (std::size_t t = 0; t < tokens.size(); ++t)
-        if (IsSignificant(tokens[t])) {
-            sig.push_back(static_cast<std::uint32_t>(t));
-            words.push_back(tokens[t].kind == TokenKind::Identifier
-                                ? detail::Classify(TokenText(text, tokens[t]))
-                                : Word::None);
+    prefixedStrings.clear();
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        const Token& token = tokens[t];
+        if (!IsSignificant(token))
+            continue;
+        sig.push_back(static_cast<std::uint32_t>(t));
+        if (token.kind == TokenKind::Identifier) {
+            words.push_back(detail::Classify(TokenText(text, token)));
+            continue;
         }
+        words.push_back(Word::None);
+        if (token.kind == TokenKind::String
+            || (token.kind == TokenKind::Punctuation && text[token.begin] == '$'))
+            CheckServerLexis(t);
+    }
     match.assign(sig.size(), -1);
     depth.assign(sig.size(), 0);
     scratchStack.clear();
@@ -528,6 +587,64 @@ void Rewriter::Impl::FindStructure()
         } else {
             depth[s] = static_cast<std::uint16_t>(scratchStack.size());
         }
+    }
+}
+
+namespace {
+
+// The letter of a one-letter name token, folded; 0 for any other token.
+char SingleLetter(std::string_view text, const Token& token)
+{
+    if (token.kind != TokenKind::Identifier || token.length != 1)
+        return 0;
+    return text::ToLower(text[token.begin]);
+}
+
+}
+
+// Tokens lie side by side, so the token before a string is what the string is glued to.
+void Rewriter::Impl::CheckServerLexis(std::size_t t)
+{
+    const Token& token = tokens[t];
+    if (token.kind == TokenKind::String && t > 0) {
+        const char letter = SingleLetter(text, tokens[t - 1]);
+        const Token& before = tokens[t - 1];
+        if (letter == 'e' || letter == 'b' || letter == 'x'
+            || (before.kind == TokenKind::Punctuation && before.length == 1
+                && text[before.begin] == '&' && t > 1
+                && SingleLetter(text, tokens[t - 2]) == 'u'))
+            prefixedStrings.push_back(static_cast<std::uint32_t>(t));
+        return;
+    }
+    // $$ and $tag$ open a dollar-quoted string on the server, where T-SQL reads a "$" and
+    // a name: its end would be found elsewhere than T-SQL finds the end of the text's
+    // strings and comments.
+    if (token.kind != TokenKind::Punctuation || text[token.begin] != '$'
+        || token.begin + 1 >= text.size())
+        return;
+    const char next = text[token.begin + 1];
+    if (next == '$' || next == '_' || text::IsAlpha(next)
+        || static_cast<unsigned char>(next) >= 0x80)
+        Refuse("a dollar quote ($…$) cannot be sent to PostgreSQL: the server would read a "
+               "string where T-SQL reads none");
+}
+
+// A string glued to E, B, X or U& that a statement's rewriting keeps (a select list's
+// string alias becomes a name) would be an escape, bit or Unicode string on the server,
+// whose end and value T-SQL does not know.
+void Rewriter::Impl::RefusePrefixedStrings()
+{
+    for (const std::uint32_t t : prefixedStrings) {
+        if (edits[t].replaced)
+            continue;
+        const Token& before = tokens[t - 1];
+        const std::size_t from = before.kind == TokenKind::Punctuation ? tokens[t - 2].begin
+                                                                       : before.begin;
+        std::string message(text.substr(from, before.begin + before.length - from));
+        message += "'…' cannot be sent to PostgreSQL: the server would read an escape, bit or "
+                   "Unicode string where T-SQL reads a name and a string";
+        Refuse(message);
+        return;
     }
 }
 
@@ -1034,8 +1151,9 @@ std::size_t Rewriter::Impl::TableNameEnd(std::size_t start) const
 }
 
 // A T-SQL type name (with its length) in PostgreSQL. Without a length, a CAST's varchar is
-// 30 characters long and a definition's 1. A definition's bit is a number, which the
-// system's texts compare with 0 and 1; a CAST's is a boolean, as it was.
+// 30 characters long and a definition's 1; a decimal without a precision is (18,0). A
+// definition's bit is tsql.bit, a number of 0 or 1, which the system's texts compare with
+// 0 and 1; a CAST's is a boolean, as it was. A tinyint holds 0 to 255 (tsql.tinyint).
 std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to, bool definition,
                                           bool* isText) const
 {
@@ -1083,11 +1201,11 @@ std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to, bool
     if (name == "smalldatetime")
         return "timestamp(0)";
     if (name == "tinyint")
-        return "smallint";
+        return "tsql.tinyint";
     if (name == "int")
         return "integer";
     if (name == "bit")
-        return definition ? "smallint" : "boolean";
+        return definition ? "tsql.bit" : "boolean";
     if (name == "money")
         return "numeric(19,4)";
     if (name == "smallmoney")
@@ -1098,8 +1216,10 @@ std::string Rewriter::Impl::TranslateType(std::size_t from, std::size_t to, bool
         return "uuid";
     if (name == "varbinary" || name == "binary" || name == "image")
         return "bytea";
+    if (name == "decimal" || name == "numeric")
+        return name + (arguments.empty() ? std::string("(18,0)") : arguments);
     // Types that PostgreSQL knows by a keyword, not by a quoted name ([smallint] is int2).
-    for (std::string_view keyword : {"bigint", "smallint", "real", "decimal", "numeric"})
+    for (std::string_view keyword : {"bigint", "smallint", "real"})
         if (name == keyword)
             return name + arguments;
     return original;
@@ -1693,6 +1813,10 @@ void Rewriter::Impl::ProcessStatement(StatementRange& statement)
     case Word::Alter:
         HandleDefinition(statement);
         break;
+    case Word::Drop:
+        if (IsKeyword(statement.first + 1, "fulltext"))
+            RefuseFullText(statement);
+        break;
     case Word::Insert:
         HandleInsert(statement);
         break;
@@ -1726,6 +1850,11 @@ void Rewriter::Impl::Process()
         return true;
     };
     for (std::size_t s = 0; s < sig.size(); ++s) {
+        // An INSERT's table is SCOPE_IDENTITY()'s once the INSERT has ended.
+        if (pendingInsertEnd != NoToken && s > pendingInsertEnd) {
+            insertTable.swap(pendingInsertTable);
+            pendingInsertEnd = NoToken;
+        }
         while (index + 1 < statements.size() && statements[index].last < s)
             ++index;
         if (!enter(index))
@@ -1768,8 +1897,9 @@ void Rewriter::Impl::Process()
                 if (Is(name, Word::Into))
                     ++name;
                 if (name < sig.size() && detail::IsNameToken(Kind(name))) {
-                    insertTable.clear();
-                    RenderTableName(name, TableNameEnd(name), insertTable);
+                    pendingInsertTable.clear();
+                    RenderTableName(name, TableNameEnd(name), pendingInsertTable);
+                    pendingInsertEnd = st.last;
                 }
             }
             break;
@@ -1795,7 +1925,7 @@ void Rewriter::Impl::Process()
             Replace(s, "tsql.suser_sname()");
             break;
         case Word::ScopeIdentity:
-            if (IsPunctuation(s + 1, "(") && IsPunctuation(s + 2, ")")) {
+            if (IsPunctuation(s + 1, "(") && IsPunctuation(s + 2, ")") && !edits[sig[s]].replaced) {
                 std::string call = "tsql.scope_identity(";
                 if (insertTable.empty())
                     call += "NULL";
@@ -1812,6 +1942,10 @@ void Rewriter::Impl::Process()
         if (!result->error.empty())
             return;
     }
+    if (pendingInsertEnd != NoToken) {
+        insertTable.swap(pendingInsertTable);
+        pendingInsertEnd = NoToken;
+    }
     enter(statements.size());
 }
 
@@ -1826,6 +1960,7 @@ void Rewriter::Impl::Run(std::string_view source, RewriteResult& out)
     dollarTag.clear();
     labelsTaken = false;
     insertTable = context.lastInsertTable;
+    pendingInsertEnd = NoToken;
     identityInsert = context.identityInsertTable;
     Tokenize(source, tokens);
     edits.assign(tokens.size(), detail::Edit{});
@@ -1833,6 +1968,8 @@ void Rewriter::Impl::Run(std::string_view source, RewriteResult& out)
     FindStatements();
     if (out.error.empty())
         Process();
+    if (out.error.empty())
+        RefusePrefixedStrings();
     if (!out.error.empty()) {
         out.labels.clear();
         out.labelsComplete = false;

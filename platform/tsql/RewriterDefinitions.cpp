@@ -1,7 +1,8 @@
 // Table and index definitions: T-SQL column types and identity columns, text columns in the
 // case-insensitive collation, the clauses of SQL Server's storage (CLUSTERED, ON a file
-// group, index options but the fill factor), WITH NOCHECK, and a named default added FOR
-// a column. Trigger definitions, whose bodies are T-SQL, are refused.
+// group, index options but the fill factor), WITH NOCHECK, a named default added FOR a
+// column, a column's FOREIGN KEY REFERENCES and the trigger of bit columns. Trigger
+// definitions, whose bodies are T-SQL, and full-text catalogs and indexes are refused.
 #include "Rewriter_p.h"
 
 #include <text/CaseRules.h>
@@ -20,6 +21,10 @@ void Rewriter::Impl::HandleDefinition(StatementRange& statement)
     while (IsKeyword(object, "unique") || IsKeyword(object, "clustered")
            || IsKeyword(object, "nonclustered"))
         ++object;
+    if (IsKeyword(object, "fulltext")) {
+        RefuseFullText(statement);
+        return;
+    }
     if (IsKeyword(object, "trigger")) {
         Refuse(create ? "CREATE TRIGGER cannot run on PostgreSQL: a trigger's body is T-SQL, "
                         "which its code must give as a PostgreSQL text"
@@ -43,6 +48,7 @@ void Rewriter::Impl::HandleDefinition(StatementRange& statement)
     definition = &statement;
     definitionTable = object + 1;
     definitionTableEnd = nameTo;
+    bitValuesKept = false;
     if (!create) {
         HandleAlterTable(statement, object);
         return;
@@ -53,6 +59,16 @@ void Rewriter::Impl::HandleDefinition(StatementRange& statement)
     if (IsPunctuation(open, "(") && match[open] > 0)
         HandleColumnList(open, static_cast<std::size_t>(match[open]));
     HandleClauses(statement.first, statement.last);
+}
+
+// PostgreSQL has no full-text catalogs or indexes of SQL Server's kind: CREATE, ALTER and
+// DROP FULLTEXT are refused here, before the server would refuse them as a syntax error
+// (in an IF batch's DO block even when its branch would not run).
+void Rewriter::Impl::RefuseFullText(const StatementRange& statement)
+{
+    std::string message = text::ToUpper(Text(statement.first));
+    message += " FULLTEXT cannot run on PostgreSQL, which has no full-text catalogs or indexes";
+    Refuse(message);
 }
 
 // CREATE TYPE name FROM type [NULL | NOT NULL], an alias type, is PostgreSQL's domain: the
@@ -90,27 +106,28 @@ void Rewriter::Impl::ReplaceDefinedType(std::size_t type, std::size_t typeTo, bo
         Drop(type + 1, typeTo, false);
 }
 
+// A call of a function of the schema after the definition, its first argument the table.
+void Rewriter::Impl::CallAfterDefinition(std::string_view function, std::string_view arguments)
+{
+    std::string table;
+    RenderTableName(definitionTable, definitionTableEnd, table);
+    std::string all;
+    detail::AppendQuotedString(table, all);
+    all += arguments;
+    CallAfter(*definition, function, all);
+}
+
 // PostgreSQL's defaults have no names: the name of a default is kept for the catalog's
 // default constraints by a call after the definition.
 void Rewriter::Impl::KeepDefaultName(std::size_t column, std::size_t name)
 {
-    std::size_t end = definition->last;
-    if (IsPunctuation(end, ";") && end > definition->first)
-        --end;
-    std::string keep = "; ";
-    keep += CallVerb(*definition);
-    keep += " FROM tsql.name_default(";
-    std::string table;
-    RenderTableName(definitionTable, definitionTableEnd, table);
-    detail::AppendQuotedString(table, keep);
-    keep += ", ";
-    detail::AppendQuotedString(FoldedName(column), keep);
-    keep += ", ";
+    std::string arguments = ", ";
+    detail::AppendQuotedString(FoldedName(column), arguments);
+    arguments += ", ";
     std::string written;
     detail::AppendNameValue(Text(name), Kind(name), written);
-    detail::AppendQuotedString(written, keep);
-    keep += ')';
-    Close(end, detail::StatementEndRank, keep);
+    detail::AppendQuotedString(written, arguments);
+    CallAfterDefinition("name_default", arguments);
 }
 
 void Rewriter::Impl::HandleColumnList(std::size_t open, std::size_t close)
@@ -159,6 +176,12 @@ void Rewriter::Impl::HandleColumn(std::size_t first, std::size_t last)
     bool collated = false;
     for (std::size_t s = typeTo + 1; s <= last; ++s)
         collated = collated || (depth[s] == level && Is(s, Word::Collate));
+    // A bit column takes 0 and 1 only, by a trigger the schema gives the table once it is
+    // defined.
+    if (!bitValuesKept && NameEnd(type) == type && FoldedName(type) == "bit") {
+        bitValuesKept = true;
+        CallAfterDefinition("keep_bit_values", {});
+    }
     ReplaceDefinedType(type, typeTo, collated);
     for (std::size_t s = typeTo + 1; s <= last; ++s) {
         if (depth[s] != level)
@@ -166,6 +189,9 @@ void Rewriter::Impl::HandleColumn(std::size_t first, std::size_t last)
         if (IsKeyword(s, "constraint") && s + 2 <= last && detail::IsNameToken(Kind(s + 1))
             && IsKeyword(s + 2, "default"))
             KeepDefaultName(first, s + 1);
+        // A column's own FOREIGN KEY REFERENCES t(c) is PostgreSQL's REFERENCES t(c).
+        if (IsKeyword(s, "foreign") && IsKeyword(s + 1, "key") && IsKeyword(s + 2, "references"))
+            Drop(s, s + 1, true);
         if (!IsKeyword(s, "identity") || Is(s - 1, Word::As))
             continue;
         std::string identity = "GENERATED ALWAYS AS IDENTITY";

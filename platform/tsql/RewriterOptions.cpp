@@ -80,6 +80,7 @@ void Rewriter::Impl::HandleSet(StatementRange& statement)
                 return;
             }
             identityInsert = table;
+            identityColumnTable.clear();
             DropStatement(statement);
             return;
         }

@@ -87,7 +87,8 @@ void Rewriter::Impl::HandleTemporaryName(std::size_t s)
 }
 
 // INSERT [INTO] t …: PostgreSQL needs the INTO. While SET IDENTITY_INSERT is on for the
-// table, the insert may give its identity column a value.
+// table, the insert may give its identity column a value, which moves the table's identity
+// past it as the row lands. SCOPE_IDENTITY() in its own values is the insert's before it.
 void Rewriter::Impl::HandleInsert(StatementRange& statement)
 {
     const std::size_t insert = statement.verb;
@@ -96,20 +97,193 @@ void Rewriter::Impl::HandleInsert(StatementRange& statement)
         ++name;
     else if (name <= statement.last && IsPlainName(name))
         Before(name, "INTO ");
-    if (name > statement.last || !IsPlainName(name) || identityInsert.empty())
+    if (name > statement.last || !IsPlainName(name))
         return;
     const std::size_t nameEnd = TableNameEnd(name);
-    if (!SameTable(identityInsert, name, nameEnd))
-        return;
+    std::size_t columns = NoToken;
     std::size_t source = nameEnd + 1;
     if (IsPunctuation(source, "(") && match[source] >= 0
-        && !Is(source + 1, Word::Select) && !Is(source + 1, Word::With))
+        && !Is(source + 1, Word::Select) && !Is(source + 1, Word::With)) {
+        columns = source;
         source = static_cast<std::size_t>(match[source]) + 1;
-    if (source <= statement.last
-        && (Is(source, Word::Values) || Is(source, Word::Select) || Is(source, Word::With)
-            || Is(source, Word::Exec) || Is(source, Word::Execute)
-            || IsKeyword(source, "default") || IsPunctuation(source, "(")))
-        Before(source, "OVERRIDING SYSTEM VALUE ");
+    }
+    if (source > statement.last
+        || !(Is(source, Word::Values) || Is(source, Word::Select) || Is(source, Word::With)
+             || Is(source, Word::Exec) || Is(source, Word::Execute)
+             || IsKeyword(source, "default") || IsPunctuation(source, "(")))
+        return;
+    if (!insertTable.empty())
+        ReadScopeIdentityBefore(statement, name, nameEnd, source);
+    if (identityInsert.empty() || !SameTable(identityInsert, name, nameEnd))
+        return;
+    Before(source, "OVERRIDING SYSTEM VALUE ");
+    GiveIdentityPast(statement, columns, source);
+}
+
+namespace {
+
+constexpr std::string_view ScopeFrom = "tsql.scope_identity(";
+constexpr std::string_view ScopeAlias = ") AS quor_scope (value)";
+
+}
+
+// The server numbers the new row before it reads the row's values, so SCOPE_IDENTITY() of
+// the insert's own table, read there, would be the new row's. Read once from a function in
+// FROM, it is the one before: VALUES of one row become a SELECT from it, and a SELECT joins
+// it first. Other sources (rows of several VALUES, set operations) keep the call.
+void Rewriter::Impl::ReadScopeIdentityBefore(StatementRange& statement, std::size_t name,
+                                              std::size_t nameEnd, std::size_t source)
+{
+    std::size_t found = NoToken;
+    for (std::size_t s = source; s + 2 <= statement.last && found == NoToken; ++s)
+        if (Is(s, Word::ScopeIdentity) && IsPunctuation(s + 1, "(") && IsPunctuation(s + 2, ")"))
+            found = s;
+    if (found == NoToken || !SameTable(insertTable, name, nameEnd))
+        return;
+    std::string from(ScopeFrom);
+    detail::AppendQuotedString(insertTable, from);
+    from += ScopeAlias;
+    const std::size_t last =
+        IsPunctuation(statement.last, ";") ? statement.last - 1 : statement.last;
+    if (Is(source, Word::Values)) {
+        const std::size_t open = source + 1;
+        if (!IsPunctuation(open, "(") || match[open] < 0
+            || static_cast<std::size_t>(match[open]) != last)
+            return;
+        Replace(source, "SELECT");
+        DropToken(sig[open]);
+        DropToken(sig[last]);
+        After(last, " FROM " + from);
+    } else if (Is(source, Word::Select)) {
+        const std::size_t end = QueryEnd(source, statement);
+        if (Is(end + 1, Word::Union) || Is(end + 1, Word::Except) || Is(end + 1, Word::Intersect))
+            return;
+        std::size_t fromWord = NoToken;
+        for (std::size_t f = source + 1; f <= end && fromWord == NoToken; ++f)
+            if (depth[f] == depth[source] && Is(f, Word::From))
+                fromWord = f;
+        if (fromWord != NoToken) {
+            After(fromWord, " " + from + " CROSS JOIN");
+        } else {
+            const std::size_t list = ClauseEnd(source, statement,
+                                               {Word::Where, Word::Group, Word::Having,
+                                                Word::Order, Word::Option, Word::For});
+            After(list, " FROM " + from);
+        }
+    } else {
+        return;
+    }
+    for (std::size_t s = source; s + 2 <= statement.last; ++s)
+        if (Is(s, Word::ScopeIdentity) && IsPunctuation(s + 1, "(")
+            && IsPunctuation(s + 2, ")")) {
+            Replace(s, "quor_scope.value");
+            Drop(s + 1, s + 2, false);
+        }
+}
+
+// The position of the identity column in the insert's column list; NoToken without a list,
+// a catalog, or the column in it.
+std::size_t Rewriter::Impl::IdentityPosition(std::size_t columns)
+{
+    if (columns == NoToken || !context.catalog)
+        return NoToken;
+    if (identityColumnTable != identityInsert) {
+        identityColumn = context.catalog->IdentityColumn(identityInsert);
+        identityColumnTable = identityInsert;
+    }
+    if (identityColumn.empty())
+        return NoToken;
+    const std::size_t close = static_cast<std::size_t>(match[columns]);
+    std::size_t position = 0;
+    for (std::size_t s = columns + 1; s < close; ++s) {
+        if (depth[s] != depth[columns] + 1)
+            continue;
+        if (IsPunctuation(s, ","))
+            ++position;
+        else if (detail::IsNameToken(Kind(s)) && FoldedName(s) == identityColumn)
+            return position;
+    }
+    return NoToken;
+}
+
+// Wraps the identity's value of each row in tsql.identity_past: in every row of VALUES, or
+// in the select list of a SELECT without set operations or "*". Another source (EXEC, a
+// row without the column list) has the identity moved after the statement instead.
+void Rewriter::Impl::GiveIdentityPast(StatementRange& statement, std::size_t columns,
+                                      std::size_t source)
+{
+    std::string call = "tsql.identity_past(";
+    detail::AppendQuotedString(identityInsert, call);
+    call += ", ";
+    // The value from `from` to `to`, item `position` of a list split at commas at `level`.
+    auto wrap = [&](std::size_t from, std::size_t to, std::uint16_t level, std::size_t position) {
+        std::size_t item = 0, first = from;
+        for (std::size_t s = from; s <= to + 1; ++s) {
+            if (s <= to && !(depth[s] == level && IsPunctuation(s, ",")))
+                continue;
+            if (item++ == position && first < s) {
+                if (first + 1 == s && IsKeyword(first, "default"))
+                    return true;
+                Before(first, call);
+                After(s - 1, ")");
+                return true;
+            }
+            first = s + 1;
+        }
+        return false;
+    };
+    const std::size_t position = IdentityPosition(columns);
+    bool wrapped = false;
+    if (position != NoToken && Is(source, Word::Values)) {
+        wrapped = true;
+        for (std::size_t row = source + 1; IsPunctuation(row, "(") && match[row] > 0;) {
+            const auto close = static_cast<std::size_t>(match[row]);
+            wrapped = wrapped && wrap(row + 1, close - 1, depth[row] + 1, position);
+            if (!IsPunctuation(close + 1, ","))
+                break;
+            row = close + 2;
+        }
+    } else if (position != NoToken && Is(source, Word::Select)) {
+        const std::size_t end = QueryEnd(source, statement);
+        std::size_t list = source + 1;
+        if (Is(list, Word::Distinct) || Is(list, Word::All))
+            ++list;
+        const bool plain = !Is(list, Word::Top) && !Is(end + 1, Word::Union)
+                           && !Is(end + 1, Word::Except) && !Is(end + 1, Word::Intersect);
+        const std::size_t listEnd = ClauseEnd(list, statement,
+                                              {Word::From, Word::Into, Word::Where, Word::Group,
+                                               Word::Having, Word::Order, Word::Option,
+                                               Word::For});
+        bool star = false;
+        for (std::size_t s = list; s <= listEnd; ++s)
+            star = star || (depth[s] == depth[source] && IsPunctuation(s, "*")
+                            && (s == list || IsPunctuation(s - 1, ",") || IsPunctuation(s - 1, ".")));
+        if (plain && !star) {
+            // The value without its alias: name = value, value [AS] alias.
+            std::size_t item = 0, first = list;
+            for (std::size_t s = list; s <= listEnd + 1 && !wrapped; ++s) {
+                if (s <= listEnd && !(depth[s] == depth[source] && IsPunctuation(s, ",")))
+                    continue;
+                if (item++ == position) {
+                    std::size_t a = first, b = s - 1;
+                    if (a + 2 <= b && IsPlainName(a) && IsPunctuation(a + 1, "="))
+                        a += 2;
+                    else if (b > a && Is(b - 1, Word::As))
+                        b -= 2;
+                    else if (b > a && IsPlainName(b) && IsPrimaryEnd(b - 1)
+                             && !IsPunctuation(b - 1, "."))
+                        --b;
+                    wrapped = a <= b && wrap(a, b, depth[source], 0);
+                }
+                first = s + 1;
+            }
+        }
+    }
+    if (!wrapped) {
+        std::string argument;
+        detail::AppendQuotedString(identityInsert, argument);
+        CallAfter(statement, "reseed_identity", argument);
+    }
 }
 
 // SELECT … INTO t FROM …: CREATE TABLE t AS SELECT … FROM …, which also holds in a DO block

@@ -179,7 +179,14 @@ struct Rewriter::Impl
     std::vector<std::int32_t> scratchStack;
     std::vector<detail::ExecArgument> execArguments;
     std::vector<detail::FromItem> fromItems;
+    // Strings written right after E, B, X or U&, which PostgreSQL reads as strings of its
+    // own kinds (token indexes).
+    std::vector<std::uint32_t> prefixedStrings;
     std::string insertTable;             // what context.lastInsertTable becomes
+    std::string pendingInsertTable;      // the INSERT's, insertTable after its last token
+    std::size_t pendingInsertEnd = detail::NoToken;
+    std::string identityColumn;          // of identityColumnTable, as the catalog gave it
+    std::string identityColumnTable;
     std::string identityInsert;          // what context.identityInsertTable becomes
     std::string dollarTag;               // of the DO blocks, chosen on the first one
     bool labelsTaken = false;
@@ -279,14 +286,18 @@ struct Rewriter::Impl
     void ReplaceByCall(StatementRange& statement, std::string_view function,
                        std::string_view arguments);
     void DropStatement(StatementRange& statement);
+    // A call of a function of the schema after a statement, in a statement of its own.
+    void CallAfter(const StatementRange& statement, std::string_view function,
+                   std::string_view arguments);
 
     // Output.
     void RenderToken(std::size_t token, std::string& out) const;
-    void RenderRange(std::size_t from, std::size_t to, std::string& out) const
-    {
-        for (std::size_t t = sig[from]; t <= sig[to]; ++t)
-            RenderToken(t, out);
-    }
+    // RenderToken after what `out` holds, with a blank between where the server would read
+    // the two as one token. Inline, for Rewriter.cpp alone: EmitToken writes every token.
+    inline void RenderApart(std::size_t token, std::string& out) const;
+    // The tokens of significant tokens `from` to `to` and what lies between, each apart from
+    // what precedes it where the server would read the two as one token.
+    void RenderRange(std::size_t from, std::size_t to, std::string& out) const;
     void RenderName(std::size_t s, std::string& out) const
     {
         scratchName.clear();
@@ -302,6 +313,10 @@ struct Rewriter::Impl
 
     // Structure.
     void FindStructure();
+    // The forms the server would read otherwise than T-SQL: dollar quotes (refused at once)
+    // and prefixed strings (kept in prefixedStrings), of token `t`, a string or a "$".
+    void CheckServerLexis(std::size_t t);
+    void RefusePrefixedStrings();
     void FindStatements();
     std::size_t ParseStatement(std::size_t first, std::size_t limit, std::int32_t batch);
     std::size_t StatementEnd(std::size_t first, std::size_t limit, bool inBlock,
@@ -360,6 +375,11 @@ struct Rewriter::Impl
     // RewriterTables.cpp
     void HandleTemporaryName(std::size_t s);
     void HandleInsert(StatementRange& statement);
+    // SCOPE_IDENTITY() in the values of an INSERT into the table from `name` to `nameEnd`.
+    void ReadScopeIdentityBefore(StatementRange& statement, std::size_t name,
+                                 std::size_t nameEnd, std::size_t source);
+    std::size_t IdentityPosition(std::size_t columns);
+    void GiveIdentityPast(StatementRange& statement, std::size_t columns, std::size_t source);
     void HandleSelectInto(StatementRange& statement);
     void HandleUpdate(StatementRange& statement);
     void HandleDelete(StatementRange& statement);
@@ -373,7 +393,10 @@ struct Rewriter::Impl
     // RewriterDefinitions.cpp: the statement and table of the definition being rewritten.
     const StatementRange* definition = nullptr;
     std::size_t definitionTable = 0, definitionTableEnd = 0;
+    bool bitValuesKept = false;  // the definition calls tsql.keep_bit_values already
     void HandleDefinition(StatementRange& statement);
+    void RefuseFullText(const StatementRange& statement);
+    void CallAfterDefinition(std::string_view function, std::string_view arguments);
     void HandleCreateType(std::size_t object, std::size_t last);
     std::size_t DefinedTypeEnd(std::size_t type) const;
     void ReplaceDefinedType(std::size_t type, std::size_t typeTo, bool collated);

@@ -62,7 +62,9 @@ void Tokenize(std::string_view text, std::vector<Token>& tokens)
                 ++end;
             push(start, end, TokenKind::Space);
         } else if (c == '-' && next == '-') {
-            const std::size_t newline = text.find('\n', i);
+            // PostgreSQL ends a line comment at a carriage return as well: what follows a
+            // lone CR must be code on both sides, never hidden from the checks.
+            const std::size_t newline = text.find_first_of("\r\n", i);
             push(start, newline == std::string_view::npos ? size : newline, TokenKind::Comment);
         } else if (c == '/' && next == '*') {
             int depth = 0;

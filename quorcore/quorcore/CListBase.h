@@ -161,8 +161,9 @@ public:
     // Filling and ordering.
     void ResetData(bool keepSelection, int expectedRows);
     void Sort(int column, bool ascending);
-    // A condition with ";" outside its quotes and comments would make the list's one
-    // query two statements: it is refused (the user is told) and the filter stays as it
+    // A condition that would make the list's one query two statements as the server reads
+    // it (a ";" or a second statement outside quotes and comments, a string form the server
+    // reads otherwise than T-SQL) is refused (the user is told) and the filter stays as it
     // was; false then. A null condition is an empty one.
     bool SetFilter(const char* condition, bool reload);
     // "SELECT * FROM (<query>) T <WHERE part> <ORDER BY part>" when either part is there.

@@ -260,28 +260,51 @@ TEST_F(ListTest, AQueryThatFailsLeavesTheListEmptyAndIsShown)
     EXPECT_EQ(list->GetItemCount(), 0);
 }
 
+// Each filter would run a second statement on the server, whether T-SQL sees it or not:
+// refused with the list's message before anything is read, and the rows stay, as another
+// connection sees them.
 TEST_F(ListTest, AFilterOfTwoStatementsIsRefusedAndRunsNothing)
 {
     auto list = MakeList();
     list->ResetData(false, 0);
-    const char* hostile[] = {
-        "1=1; DELETE FROM dbo.listitems",
-        "code = 'A1' ;INSERT INTO dbo.listitems VALUES ('X', 'x', NULL, 0) --",
+    struct Hostile
+    {
+        const char* filter;
+        const char* said;  // a part of the message
     };
-    for (const char* filter : hostile) {
-        SCOPED_TRACE(filter);
-        m_driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
-            EXPECT_NE(box.text.find("\";\""), std::string::npos);
+    const Hostile hostile[] = {
+        {"1=1; DELETE FROM dbo.listitems", "\";\""},
+        {"code = 'A1' ;INSERT INTO dbo.listitems VALUES ('X', 'x', NULL, 0) --", "\";\""},
+        {"1=1 DELETE FROM dbo.listitems", "вторую команду"},
+        {"1=1 --\r; DELETE FROM dbo.listitems", "\";\""},
+        // PostgreSQL's own strings, inside which T-SQL sees the whole rest of the text.
+        {"code = E'\\''; DELETE FROM dbo.listitems; --'", "E'…'"},
+        {"code = e'\\'' OR ''=''; DELETE FROM dbo.listitems; --'", "e'…'"},
+        {"code = U&'\\0041'", "U&'…'"},
+        {"amount = B'101'", "B'…'"},
+        {"amount = x'0F'", "x'…'"},
+        {"code = $q$'$q$; DELETE FROM dbo.listitems; --'", "$…$"},
+        {"code = $$'$$; DELETE FROM dbo.listitems; --'", "$…$"},
+    };
+    for (const Hostile& h : hostile) {
+        SCOPED_TRACE(h.filter);
+        m_driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("Условие фильтра"), std::string::npos) << box.text;
+            EXPECT_NE(box.text.find(h.said), std::string::npos) << box.text;
             EXPECT_EQ(box.style, MB_ICONEXCLAMATION);
         });
-        EXPECT_FALSE(list->SetFilter(filter, true));
+        EXPECT_FALSE(list->SetFilter(h.filter, true));
         EXPECT_EQ(list->GetFilter(), "");
         EXPECT_EQ(list->GetItemCount(), 6);
+        EXPECT_EQ(Query("SELECT count(*) FROM dbo.listitems"), "6");
     }
-    EXPECT_EQ(Query("SELECT count(*) FROM dbo.listitems"), "6");
-    // A ";" inside a string or a comment is part of one condition.
+    // A ";" inside a string or a comment is part of one condition, as is a backslash in a
+    // string: it is a character, and the string ends where T-SQL ends it.
     EXPECT_TRUE(list->SetFilter("name <> 'a;b' /* ; */", true));
     EXPECT_EQ(list->GetItemCount(), 6);
+    EXPECT_TRUE(list->SetFilter("name <> 'a\\' AND code <> '; DELETE FROM dbo.listitems'", true));
+    EXPECT_EQ(list->GetItemCount(), 6);
+    EXPECT_EQ(Query("SELECT count(*) FROM dbo.listitems"), "6");
 }
 
 TEST_F(ListTest, FindsByContainedOrWholeTextWithoutWrapping)
@@ -543,16 +566,20 @@ TEST_F(ListTest, RestoresItsSettingsFromTheProfile)
 
 TEST_F(ListTest, AHostileRestoredFilterIsRefusedAndRunsNothing)
 {
-    m_profile.WriteResourceProfileString("CItemListObjects", "CBaseList_CurrentFilter",
-                                         "1=1; DROP TABLE dbo.listitems");
-    auto list = MakeList();
-    m_driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
-        EXPECT_NE(box.text.find("\";\""), std::string::npos);
-    });
-    list->InitProfileParams("Objects");
-    EXPECT_EQ(list->GetFilter(), "");
-    EXPECT_EQ(list->GetItemCount(), 6);
-    EXPECT_EQ(Query("SELECT count(*) FROM dbo.listitems"), "6");
+    for (const char* stored : {"1=1; DROP TABLE dbo.listitems",
+                               "code = E'\\''; DELETE FROM dbo.listitems; --'"}) {
+        SCOPED_TRACE(stored);
+        m_profile.WriteResourceProfileString("CItemListObjects", "CBaseList_CurrentFilter",
+                                             stored);
+        auto list = MakeList();
+        m_driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("Условие фильтра"), std::string::npos) << box.text;
+        });
+        list->InitProfileParams("Objects");
+        EXPECT_EQ(list->GetFilter(), "");
+        EXPECT_EQ(list->GetItemCount(), 6);
+        EXPECT_EQ(Query("SELECT count(*) FROM dbo.listitems"), "6");
+    }
 
     // A restored filter that no longer fits the query: shown, and the list stays empty.
     m_profile.WriteResourceProfileString("CItemListObjects", "CBaseList_CurrentFilter",

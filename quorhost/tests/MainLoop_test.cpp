@@ -231,19 +231,35 @@ TEST_F(MainLoop, ARunAskedToEndEndsAtTheEndOfTheIdleCycle)
 {
     CLaunchpadApp::m_idle = 100;
     // The cycle ends at count 100 and the timer stops; input starts a new cycle, and the
-    // end asked for meanwhile comes at that cycle's end.
+    // end asked for meanwhile comes at that cycle's end. The first cycle is waited for by
+    // its count, however slowly a loaded machine runs the 1 ms idle timer.
     std::optional<std::int32_t> stopped;
-    QTimer::singleShot(400ms, [&] {
-        stopped = app.IdleCount();
-        Press(Qt::Key_Shift);
-        QTimer::singleShot(10ms, [&] { app.SetExit(); });
-    });
+    std::optional<Clock::time_point> asked;
+    QTimer poll;
     const auto begin = Clock::now();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (app.IdleCount() < 101 && Clock::now() - begin < 20s)
+            return;
+        poll.stop();
+        stopped = app.IdleCount();
+        // Still 101 a while later: the cycle is over, not merely at its last call.
+        QTimer::singleShot(50ms, [&] {
+            EXPECT_EQ(app.IdleCount(), *stopped) << "the idle calls went on after the cycle";
+            Press(Qt::Key_Shift);
+            QTimer::singleShot(10ms, [&] {
+                asked = Clock::now();
+                app.SetExit();
+            });
+        });
+    });
+    poll.start(10);
     EXPECT_EQ(app.Run(), 0);
     ASSERT_TRUE(stopped.has_value());
     EXPECT_EQ(*stopped, 101) << "the last idle call of the first cycle was count 100";
     EXPECT_EQ(app.IdleCount(), 101) << "the run ended at the second cycle's end";
-    EXPECT_GE(Seconds(Clock::now() - begin), 0.5);
+    ASSERT_TRUE(asked.has_value());
+    // The second cycle had about 90 of its 1 ms calls left when the end was asked for.
+    EXPECT_GE(Seconds(Clock::now() - *asked), 0.05);
 }
 
 TEST_F(MainLoop, ARunThatMustEndBeforeItsLoopShutsDownAtOnce)

@@ -109,7 +109,8 @@ TEST(DriverConnectString, PostgresDriverGetsTheSettingsOfTheSystem)
     const Expected expected[] = {
         {"Driver", "PostgreSQL ANSI"},
         {"PWD", "p;w"},
-        {"ConnSettings", "SET client_encoding TO 'WIN1251'"},
+        {"ConnSettings",
+         "SET client_encoding TO 'WIN1251';SET standard_conforming_strings TO on"},
         {"TextAsLongVarchar", "0"},
         {"MaxVarcharSize", "8000"},
         {"BoolsAsChar", "0"},
@@ -137,7 +138,15 @@ TEST(DriverConnectString, CallersSettingsWin)
     attributes.Get("MaxVarcharSize", value);
     EXPECT_EQ(value, "9000");
     attributes.Get("ConnSettings", value);
-    EXPECT_EQ(value, "SET client_encoding TO 'WIN1251';SET x TO 1");
+    EXPECT_EQ(value, "SET client_encoding TO 'WIN1251';SET x TO 1;SET "
+                     "standard_conforming_strings TO on");
+    // A caller's setting cannot turn the standard strings off.
+    ConnectAttributes(odbc::DriverConnectString(
+                          "Driver={PostgreSQL ANSI};ConnSettings={SET standard_conforming_strings "
+                          "= off}"))
+        .Get("ConnSettings", value);
+    EXPECT_EQ(value, "SET client_encoding TO 'WIN1251';SET standard_conforming_strings = off;"
+                     "SET standard_conforming_strings TO on");
     attributes.Get("pqopt", value);
     EXPECT_EQ(value, "application_name=own");
 

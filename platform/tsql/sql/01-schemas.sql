@@ -24,6 +24,17 @@ BEGIN
                    WHERE n.nspname = 'tsql' AND t.typname = 'ci_text') THEN
         CREATE DOMAIN tsql.ci_text AS text COLLATE tsql.ci;
     END IF;
+    -- T-SQL's bit and tinyint columns: a bit holds 0 and 1, which tsql.bit_values makes of
+    -- any other number written to it; a tinyint holds 0 to 255 and refuses the rest.
+    IF NOT EXISTS (SELECT 1 FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
+                   WHERE n.nspname = 'tsql' AND t.typname = 'bit') THEN
+        CREATE DOMAIN tsql.bit AS smallint;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
+                   WHERE n.nspname = 'tsql' AND t.typname = 'tinyint') THEN
+        CREATE DOMAIN tsql.tinyint AS smallint
+            CONSTRAINT tinyint_range CHECK (VALUE BETWEEN 0 AND 255);
+    END IF;
 END $$;
 
 -- Our functions come before pg_catalog so that they win over built-ins of the same

@@ -328,68 +328,160 @@ EXCEPTION WHEN object_not_in_prerequisite_state THEN
     RETURN NULL;
 END $$;
 
--- SCOPE_IDENTITY(): the identity this session last gave a row of the table; NULL when
--- the table has no identity column or none was given yet.
+-- The sequence of a table's identity column (the first, as SQL Server has one); NULL for a
+-- table without one, or no table.
+CREATE OR REPLACE FUNCTION tsql.identity_sequence(table_name text) RETURNS regclass
+LANGUAGE sql STABLE AS $$
+SELECT pg_get_serial_sequence(a.attrelid::regclass::text, a.attname)::regclass
+FROM pg_attribute a
+WHERE a.attrelid = to_regclass(table_name) AND a.attnum > 0 AND NOT a.attisdropped
+  AND pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) IS NOT NULL
+ORDER BY a.attnum LIMIT 1
+$$;
+
+-- The value the session last drew from the sequence, as text; empty before the first.
+CREATE OR REPLACE FUNCTION tsql.drawn_identity(sequence_name regclass) RETURNS text
+LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    RETURN currval(sequence_name)::text;
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+    RETURN '';
+END $$;
+
+-- SCOPE_IDENTITY(): the identity of the row this session last inserted into the table: the
+-- one the server gave it, or the one an INSERT gave it under SET IDENTITY_INSERT (kept by
+-- tsql.identity_past until the server gives the session another). NULL when the table has
+-- no identity column or no row was inserted yet.
 CREATE OR REPLACE FUNCTION tsql.scope_identity(table_name text) RETURNS numeric(38, 0)
 LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
-    relation regclass := to_regclass(table_name);
-    sequence_name text;
+    sequence_name regclass := tsql.identity_sequence(table_name);
+    drawn text;
+    given text := current_setting('tsql.given_identity', true);
 BEGIN
-    IF relation IS NULL THEN
-        RETURN NULL;
-    END IF;
-    SELECT pg_get_serial_sequence(relation::text, a.attname) INTO sequence_name
-    FROM pg_attribute a
-    WHERE a.attrelid = relation AND a.attnum > 0 AND NOT a.attisdropped
-      AND pg_get_serial_sequence(relation::text, a.attname) IS NOT NULL
-    ORDER BY a.attnum LIMIT 1;
     IF sequence_name IS NULL THEN
         RETURN NULL;
     END IF;
-    RETURN currval(sequence_name);
-EXCEPTION WHEN object_not_in_prerequisite_state THEN
-    RETURN NULL;
+    drawn := tsql.drawn_identity(sequence_name);
+    IF split_part(given, ':', 1) = sequence_name::oid::text
+       AND split_part(given, ':', 2) = drawn THEN
+        RETURN split_part(given, ':', 3)::numeric;
+    END IF;
+    RETURN nullif(drawn, '')::numeric;
 END $$;
 
--- SET IDENTITY_INSERT … OFF: rows inserted with an identity of their own move the table's
--- identity past the largest of them (the smallest, counting down), so that the next one
--- the server gives is free. The identity never moves back.
+-- Moves an identity's sequence past `reached` (below it, counting down), never back. Two
+-- sessions moving one sequence wait for each other, so that neither moves it back past the
+-- other's value.
+CREATE OR REPLACE FUNCTION tsql.move_identity(sequence_name regclass, reached bigint)
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    step bigint;
+    given bigint;
+    called boolean;
+BEGIN
+    PERFORM pg_advisory_xact_lock(hashtext('tsql.move_identity'), sequence_name::oid::integer);
+    SELECT s.seqincrement INTO step FROM pg_sequence s WHERE s.seqrelid = sequence_name;
+    EXECUTE format('SELECT last_value, is_called FROM %s', sequence_name) INTO given, called;
+    IF (step > 0 AND (reached > given OR (reached = given AND NOT called)))
+       OR (step < 0 AND (reached < given OR (reached = given AND NOT called))) THEN
+        PERFORM setval(sequence_name, reached, true);
+    END IF;
+END $$;
+
+-- An identity that an INSERT gives a row under SET IDENTITY_INSERT, wrapped around the
+-- value by the T-SQL layer: the table's identity moves past it before the row lands, so
+-- that no row the server numbers later, in this session or another, takes it, even when
+-- the session ends before IDENTITY_INSERT OFF; and SCOPE_IDENTITY() gives it.
+CREATE OR REPLACE FUNCTION tsql.identity_past(table_name text, value numeric)
+RETURNS numeric
+LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+    sequence_name regclass := tsql.identity_sequence(table_name);
+BEGIN
+    IF value IS NULL OR sequence_name IS NULL THEN
+        RETURN value;
+    END IF;
+    PERFORM tsql.move_identity(sequence_name, value::bigint);
+    PERFORM set_config('tsql.given_identity', sequence_name::oid::text || ':'
+                       || tsql.drawn_identity(sequence_name) || ':' || value::text, false);
+    RETURN value;
+END $$;
+
+-- SET IDENTITY_INSERT … OFF: rows inserted with an identity of their own by any way move the
+-- table's identity past the largest of them (the smallest, counting down), so that the next
+-- one the server gives is free. The identity never moves back.
 CREATE OR REPLACE FUNCTION tsql.reseed_identity(table_name text) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
     relation regclass := to_regclass(table_name);
     identity_column name;
-    sequence_name text;
+    sequence_name regclass;
     step bigint;
     reached bigint;
-    given bigint;
-    called boolean;
 BEGIN
     IF relation IS NULL THEN
         RAISE EXCEPTION 'the table "%" does not exist', table_name USING ERRCODE = '42P01';
     END IF;
-    SELECT a.attname, pg_get_serial_sequence(relation::text, a.attname)
-    INTO identity_column, sequence_name
-    FROM pg_attribute a
-    WHERE a.attrelid = relation AND a.attnum > 0 AND NOT a.attisdropped
-      AND pg_get_serial_sequence(relation::text, a.attname) IS NOT NULL
-    ORDER BY a.attnum LIMIT 1;
+    sequence_name := tsql.identity_sequence(table_name);
     IF sequence_name IS NULL THEN
         RAISE EXCEPTION 'the table "%" has no identity column', table_name
             USING ERRCODE = '42809';
     END IF;
-    SELECT s.seqincrement INTO step FROM pg_sequence s WHERE s.seqrelid = sequence_name::regclass;
+    SELECT a.attname INTO identity_column FROM pg_attribute a
+    WHERE a.attrelid = relation AND a.attnum > 0 AND NOT a.attisdropped
+      AND pg_get_serial_sequence(relation::text, a.attname)::regclass = sequence_name;
+    SELECT s.seqincrement INTO step FROM pg_sequence s WHERE s.seqrelid = sequence_name;
     EXECUTE format('SELECT %s(%I)::bigint FROM %s',
                    CASE WHEN step < 0 THEN 'min' ELSE 'max' END, identity_column, relation)
         INTO reached;
-    IF reached IS NULL THEN
-        RETURN;
+    IF reached IS NOT NULL THEN
+        PERFORM tsql.move_identity(sequence_name, reached);
     END IF;
-    EXECUTE format('SELECT last_value, is_called FROM %s', sequence_name) INTO given, called;
-    IF (step > 0 AND (reached > given OR (reached = given AND NOT called)))
-       OR (step < 0 AND (reached < given OR (reached = given AND NOT called))) THEN
-        PERFORM setval(sequence_name, reached, true);
+END $$;
+
+-- A bit column takes any number, as on SQL Server, and keeps 1 for every one but 0: a
+-- domain cannot change a value, so a trigger of the table does, for the columns named as
+-- its arguments. One conversion of the row to jsonb costs less than a look at each column;
+-- a column dropped since is missing from it and left alone.
+CREATE OR REPLACE FUNCTION tsql.bit_values() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    fields jsonb := to_jsonb(NEW);
+    ones jsonb := '{}';
+    column_name text;
+BEGIN
+    FOREACH column_name IN ARRAY TG_ARGV LOOP
+        IF fields->>column_name NOT IN ('0', '1') THEN
+            ones := ones || jsonb_build_object(column_name, 1);
+        END IF;
+    END LOOP;
+    IF ones <> '{}' THEN
+        NEW := jsonb_populate_record(NEW, ones);
+    END IF;
+    RETURN NEW;
+END $$;
+
+-- Gives the table the trigger of its bit columns (tsql.bit), as the T-SQL layer calls it
+-- after a definition that has one; made again for the columns there are, dropped when
+-- there is none.
+CREATE OR REPLACE FUNCTION tsql.keep_bit_values(table_name text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    relation regclass := table_name::regclass;
+    arguments text;
+BEGIN
+    SELECT string_agg(quote_literal(a.attname), ', ' ORDER BY a.attnum) INTO arguments
+    FROM pg_attribute a
+    WHERE a.attrelid = relation AND a.attnum > 0 AND NOT a.attisdropped
+      AND a.atttypid = 'tsql.bit'::regtype;
+    IF arguments IS NULL THEN
+        EXECUTE format('DROP TRIGGER IF EXISTS quor_bit_values ON %s', relation);
+    ELSE
+        EXECUTE format('CREATE OR REPLACE TRIGGER quor_bit_values BEFORE INSERT OR UPDATE '
+                       'ON %s FOR EACH ROW EXECUTE FUNCTION tsql.bit_values(%s)',
+                       relation, arguments);
     END IF;
 END $$;
 
@@ -447,7 +539,7 @@ BEGIN
     wanted_name := parts[array_length(parts, 1)];
     -- #name (tempdb..#name): the session's own temporary table.
     IF left(wanted_name, 1) = '#' THEN
-        SELECT c.oid::bigint::integer INTO found FROM pg_class c
+        SELECT c.oid::integer INTO found FROM pg_class c
         WHERE c.relnamespace = pg_my_temp_schema() AND c.relname = wanted_name
           AND c.relkind IN ('r', 'p') AND (wanted IS NULL OR wanted = 'U');
         RETURN found;
@@ -458,7 +550,7 @@ BEGIN
     -- A table or view of a named schema, found through the catalog's index on the name
     -- (sys.objects has none): the rows of sys.objects it reads, with their types.
     IF object_schema IS NOT NULL AND (wanted IS NULL OR wanted IN ('U', 'V', 'S')) THEN
-        SELECT c.oid::bigint::integer INTO found
+        SELECT c.oid::integer INTO found
         FROM pg_namespace n JOIN pg_class c ON c.relnamespace = n.oid
         WHERE n.nspname = object_schema AND c.relname = wanted_name
           AND c.relkind IN ('r', 'p', 'v', 'm')
@@ -474,7 +566,7 @@ BEGIN
         END IF;
     END IF;
     SELECT o.object_id INTO found
-    FROM sys.objects o JOIN pg_namespace n ON n.oid::bigint::integer = o.schema_id
+    FROM sys.objects o JOIN pg_namespace n ON n.oid::integer = o.schema_id
     WHERE o.name COLLATE "C" = wanted_name
       AND (wanted IS NULL OR o.type COLLATE "C" = wanted)
       AND (n.nspname = object_schema

@@ -1,6 +1,8 @@
 -- Compatibility schema, part 3: the catalog views of sys over pg_catalog, with the
--- columns the system reads. Object and principal ids are the PostgreSQL oids; names and
--- type letters compare case-insensitively, as in a case-insensitive SQL Server database.
+-- columns the system reads. Object and principal ids are the PostgreSQL oids as integers
+-- (oid::integer, which wraps an oid past 2^31 to a negative id and never fails; id::oid
+-- wraps it back); names and type letters compare case-insensitively, as in a
+-- case-insensitive SQL Server database.
 
 -- Earlier installs gave the flags of the views as booleans; SQL Server's are numbers that
 -- the system's texts compare with 0 and 1. A view's column cannot change its type in place,
@@ -18,8 +20,8 @@ END $$;
 
 CREATE OR REPLACE VIEW sys.schemas AS
 SELECT n.nspname::varchar::tsql.sysname AS name,
-       n.oid::bigint::integer AS schema_id,
-       n.nspowner::bigint::integer AS principal_id
+       n.oid::integer AS schema_id,
+       n.nspowner::integer AS principal_id
 FROM pg_namespace n
 WHERE n.nspname NOT LIKE 'pg\_toast%' AND n.nspname NOT LIKE 'pg\_temp%';
 
@@ -28,9 +30,9 @@ WHERE n.nspname NOT LIKE 'pg\_toast%' AND n.nspname NOT LIKE 'pg\_temp%';
 -- procedures ('P'), functions ('FN', 'TF' for those returning rows) and triggers ('TR').
 CREATE OR REPLACE VIEW sys.objects AS
 SELECT c.relname::varchar::tsql.sysname AS name,
-       c.oid::bigint::integer AS object_id,
+       c.oid::integer AS object_id,
        NULL::integer AS principal_id,
-       c.relnamespace::bigint::integer AS schema_id,
+       c.relnamespace::integer AS schema_id,
        0 AS parent_object_id,
        (CASE WHEN c.relkind IN ('v', 'm') THEN 'V'
              WHEN n.nspname IN ('pg_catalog', 'information_schema') THEN 'S'
@@ -48,9 +50,9 @@ WHERE c.relkind IN ('r', 'p', 'v', 'm')
   AND (n.nspname NOT IN ('pg_catalog', 'information_schema') OR c.relkind IN ('r', 'p'))
 UNION ALL
 SELECT p.proname::varchar::tsql.sysname,
-       p.oid::bigint::integer,
+       p.oid::integer,
        NULL::integer,
-       p.pronamespace::bigint::integer,
+       p.pronamespace::integer,
        0,
        (CASE WHEN p.prokind = 'p' THEN 'P' WHEN p.proretset THEN 'TF'
              ELSE 'FN' END)::varchar(2) COLLATE tsql.ci,
@@ -66,10 +68,10 @@ WHERE p.prokind IN ('f', 'p')
   AND p.prorettype <> 'trigger'::regtype
 UNION ALL
 SELECT t.tgname::varchar::tsql.sysname,
-       t.oid::bigint::integer,
+       t.oid::integer,
        NULL::integer,
-       c.relnamespace::bigint::integer,
-       c.oid::bigint::integer,
+       c.relnamespace::integer,
+       c.oid::integer,
        'TR'::varchar(2) COLLATE tsql.ci,
        'SQL_TRIGGER'::varchar(60),
        NULL::timestamp(3),
@@ -77,16 +79,18 @@ SELECT t.tgname::varchar::tsql.sysname,
        0
 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
 JOIN pg_namespace n ON n.oid = c.relnamespace
-WHERE NOT t.tgisinternal
+-- The trigger of a table's bit columns is how the column type works, no object of SQL
+-- Server's.
+WHERE NOT t.tgisinternal AND t.tgfoid <> 'tsql.bit_values()'::regprocedure
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
 UNION ALL
 -- Keys, foreign keys and checks of the tables: objects of their own on SQL Server, whose
 -- names OBJECT_ID finds; a table of the same name goes before them there.
 SELECT k.conname::varchar::tsql.sysname,
-       k.oid::bigint::integer,
+       k.oid::integer,
        NULL::integer,
-       k.connamespace::bigint::integer,
-       k.conrelid::bigint::integer,
+       k.connamespace::integer,
+       k.conrelid::integer,
        (CASE k.contype WHEN 'p' THEN 'PK' WHEN 'u' THEN 'UQ' WHEN 'f' THEN 'F'
              ELSE 'C' END)::varchar(2) COLLATE tsql.ci,
        (CASE k.contype WHEN 'p' THEN 'PRIMARY_KEY_CONSTRAINT'
@@ -116,7 +120,7 @@ CREATE OR REPLACE FUNCTION tsql.type_name_of(pg_name text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE $1
     WHEN 'int2' THEN 'smallint' WHEN 'int4' THEN 'int' WHEN 'int8' THEN 'bigint'
-    WHEN 'float4' THEN 'real' WHEN 'float8' THEN 'float' WHEN 'bool' THEN 'bit'
+    WHEN 'float4' THEN 'real' WHEN 'float8' THEN 'float' WHEN 'bool' THEN 'boolean'
     WHEN 'bpchar' THEN 'char' WHEN 'timestamp' THEN 'datetime'
     WHEN 'timestamptz' THEN 'datetimeoffset' WHEN 'bytea' THEN 'varbinary'
     WHEN 'uuid' THEN 'uniqueidentifier'
@@ -167,23 +171,24 @@ WITH listed AS (
            t.typtypmod, t.typnotnull, t.typcollation, n.nspname,
            n.nspname IN ('pg_catalog', 'tsql') AS is_system
     FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
-    -- The server's bit strings are left out: bit is SQL Server's name of boolean.
-    WHERE t.typisdefined AND t.typname NOT LIKE '\_%' AND t.typname NOT IN ('bit', 'varbit')
-      AND ((n.nspname = 'pg_catalog' AND t.typtype = 'b'
+    -- The server's bit strings are left out: bit is SQL Server's number type tsql.bit.
+    WHERE t.typisdefined AND t.typname NOT LIKE '\_%'
+      AND ((n.nspname = 'pg_catalog' AND t.typtype = 'b' AND t.typname NOT IN ('bit', 'varbit')
             AND t.typcategory IN ('B', 'D', 'N', 'S', 'T', 'U', 'V'))
            OR (n.nspname NOT IN ('pg_catalog', 'information_schema', 'sys')
                AND n.nspname NOT LIKE 'pg\_%' AND t.typtype IN ('d', 'e')))
 ), numbered AS (
     SELECT l.*,
-           CASE WHEN l.is_system THEN row_number() OVER (PARTITION BY l.is_system ORDER BY l.oid)
-                ELSE l.oid::bigint END::integer AS type_id
+           CASE WHEN l.is_system
+                THEN (row_number() OVER (PARTITION BY l.is_system ORDER BY l.oid))::integer
+                ELSE l.oid::integer END AS type_id
     FROM listed l
 )
 SELECT (CASE WHEN t.is_system THEN tsql.type_name_of(t.typname::text) ELSE t.typname END)
            ::varchar::tsql.sysname AS name,
        coalesce(b.type_id, t.type_id) AS system_type_id,
        t.type_id AS user_type_id,
-       t.typnamespace::bigint::integer AS schema_id,
+       t.typnamespace::integer AS schema_id,
        NULL::integer AS principal_id,
        tsql.type_max_length(coalesce(b.typname, t.typname)::text, coalesce(b.typlen, t.typlen),
                             t.typtypmod) AS max_length,
@@ -200,7 +205,7 @@ SELECT (CASE WHEN t.is_system THEN tsql.type_name_of(t.typname::text) ELSE t.typ
 FROM numbered t LEFT JOIN numbered b ON b.oid = t.typbasetype;
 
 CREATE OR REPLACE VIEW sys.columns AS
-SELECT a.attrelid::bigint::integer AS object_id,
+SELECT a.attrelid::integer AS object_id,
        a.attname::varchar::tsql.sysname AS name,
        a.attnum::integer AS column_id,
        coalesce(t.system_type_id, 0) AS system_type_id,
@@ -228,7 +233,7 @@ FROM pg_attribute a
 JOIN pg_class r ON r.oid = a.attrelid AND r.relkind IN ('r', 'p', 'v', 'm')
 JOIN pg_type ty ON ty.oid = a.atttypid
 JOIN pg_type bt ON bt.oid = CASE WHEN ty.typtype = 'd' THEN ty.typbasetype ELSE ty.oid END
-LEFT JOIN sys.types t ON t.schema_id = ty.typnamespace::bigint::integer
+LEFT JOIN sys.types t ON t.schema_id = ty.typnamespace::integer
                      AND t.name = (CASE WHEN ty.typnamespace = 'pg_catalog'::regnamespace
                                         THEN tsql.type_name_of(ty.typname::text)
                                         ELSE ty.typname::text END) COLLATE "default"
@@ -236,7 +241,7 @@ WHERE a.attnum > 0 AND NOT a.attisdropped;
 
 -- The text of views, functions, procedures and triggers.
 CREATE OR REPLACE VIEW sys.sql_modules AS
-SELECT c.oid::bigint::integer AS object_id,
+SELECT c.oid::integer AS object_id,
        ('CREATE VIEW ' || quote_ident(n.nspname) || '.' || quote_ident(c.relname) || E' AS\n'
         || pg_get_viewdef(c.oid))::text AS definition,
        1 AS uses_ansi_nulls,
@@ -245,15 +250,17 @@ FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
 WHERE c.relkind IN ('v', 'm')
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
 UNION ALL
-SELECT p.oid::bigint::integer, pg_get_functiondef(p.oid), 1, 1
+SELECT p.oid::integer, pg_get_functiondef(p.oid), 1, 1
 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
 WHERE p.prokind IN ('f', 'p')
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys')
 UNION ALL
-SELECT t.oid::bigint::integer, pg_get_triggerdef(t.oid, true), 1, 1
+SELECT t.oid::integer, pg_get_triggerdef(t.oid, true), 1, 1
 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
 JOIN pg_namespace n ON n.oid = c.relnamespace
-WHERE NOT t.tgisinternal
+-- The trigger of a table's bit columns is how the column type works, no object of SQL
+-- Server's.
+WHERE NOT t.tgisinternal AND t.tgfoid <> 'tsql.bit_values()'::regprocedure
   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'tsql', 'sys');
 
 -- Roles that log in are users ('S'), the roles named in tsql.application_roles are
@@ -261,7 +268,7 @@ WHERE NOT t.tgisinternal
 -- server's own pg_ roles are left out.
 CREATE OR REPLACE VIEW sys.database_principals AS
 SELECT r.rolname::varchar::tsql.sysname AS name,
-       r.oid::bigint::integer AS principal_id,
+       r.oid::integer AS principal_id,
        (CASE WHEN a.role_name IS NOT NULL THEN 'A' WHEN r.rolcanlogin THEN 'S'
              ELSE 'R' END)::varchar(1) COLLATE tsql.ci AS type,
        (CASE WHEN a.role_name IS NOT NULL THEN 'APPLICATION_ROLE'
@@ -282,7 +289,7 @@ SELECT 'public', 0, 'R', 'DATABASE_ROLE', NULL, NULL, NULL, NULL, 1;
 -- pg_ roles are left out.
 CREATE OR REPLACE VIEW sys.server_principals AS
 SELECT r.rolname::varchar::tsql.sysname AS name,
-       r.oid::bigint::integer AS principal_id,
+       r.oid::integer AS principal_id,
        'S'::varchar(1) COLLATE tsql.ci AS type,
        'SQL_LOGIN'::varchar(60) AS type_desc,
        0 AS is_disabled,
@@ -291,8 +298,8 @@ FROM pg_roles r
 WHERE r.rolcanlogin AND r.rolname NOT LIKE 'pg\_%';
 
 CREATE OR REPLACE VIEW sys.database_role_members AS
-SELECT m.roleid::bigint::integer AS role_principal_id,
-       m.member::bigint::integer AS member_principal_id
+SELECT m.roleid::integer AS role_principal_id,
+       m.member::integer AS member_principal_id
 FROM pg_auth_members m
 JOIN pg_roles r ON r.oid = m.roleid
 JOIN pg_roles u ON u.oid = m.member
@@ -304,8 +311,8 @@ SELECT 0::smallint AS class,
        'DATABASE'::varchar(60) AS class_desc,
        0 AS major_id,
        0 AS minor_id,
-       r.oid::bigint::integer AS grantee_principal_id,
-       d.datdba::bigint::integer AS grantor_principal_id,
+       r.oid::integer AS grantee_principal_id,
+       d.datdba::integer AS grantor_principal_id,
        'CO'::varchar(4) COLLATE tsql.ci AS type,
        'CONNECT'::varchar(128) AS permission_name,
        'G'::varchar(1) AS state,
@@ -333,7 +340,7 @@ SELECT s.session_id,
        a.application_name::varchar::tsql.sysname AS program_name,
        a.usename::varchar::tsql.sysname AS login_name,
        a.state::varchar(30) AS status,
-       a.datid::bigint::integer AS database_id
+       a.datid::integer AS database_id
 FROM tsql.session_starts() s
 LEFT JOIN pg_stat_activity a ON a.pid = s.session_id;
 
@@ -344,7 +351,7 @@ GRANT SELECT ON ALL TABLES IN SCHEMA sys TO PUBLIC;
 CREATE OR REPLACE FUNCTION tsql.database_principal_id(principal_name text DEFAULT NULL)
 RETURNS integer LANGUAGE sql STABLE AS $$
 SELECT CASE
-    WHEN $1 IS NULL THEN (SELECT oid::bigint::integer FROM pg_roles WHERE rolname = current_user)
+    WHEN $1 IS NULL THEN (SELECT oid::integer FROM pg_roles WHERE rolname = current_user)
     ELSE (SELECT p.principal_id FROM sys.database_principals p WHERE p.name = $1 LIMIT 1)
 END
 $$;
@@ -394,10 +401,10 @@ END $$;
 CREATE OR REPLACE VIEW sys.default_constraints AS
 SELECT coalesce(dn.name, ('DF_' || c.relname || '_' || a.attname)::varchar::tsql.sysname)
            AS name,
-       d.oid::bigint::integer AS object_id,
+       d.oid::integer AS object_id,
        NULL::integer AS principal_id,
-       c.relnamespace::bigint::integer AS schema_id,
-       c.oid::bigint::integer AS parent_object_id,
+       c.relnamespace::integer AS schema_id,
+       c.oid::integer AS parent_object_id,
        'D'::varchar(2) COLLATE tsql.ci AS type,
        'DEFAULT_CONSTRAINT'::varchar(60) AS type_desc,
        NULL::timestamp(3) AS create_date,
@@ -435,7 +442,7 @@ CREATE OR REPLACE FUNCTION tsql.object_name(id integer, database_id integer DEFA
 RETURNS tsql.sysname LANGUAGE sql STABLE AS $$
 SELECT o.name FROM sys.objects o
 WHERE o.object_id = $1
-  AND ($2 IS NULL OR $2 = (SELECT d.oid::bigint::integer FROM pg_database d
+  AND ($2 IS NULL OR $2 = (SELECT d.oid::integer FROM pg_database d
                            WHERE d.datname = current_database()))
 LIMIT 1
 $$;

@@ -18,7 +18,7 @@ WHERE c.is_identity = 1;
 
 -- Generated columns are stored: persisted, in SQL Server's words.
 CREATE OR REPLACE VIEW sys.computed_columns AS
-SELECT a.attrelid::bigint::integer AS object_id,
+SELECT a.attrelid::integer AS object_id,
        a.attname::varchar::tsql.sysname AS name,
        a.attnum::integer AS column_id,
        pg_get_expr(d.adbin, d.adrelid) AS definition,
@@ -37,7 +37,7 @@ SELECT 'PRIMARY'::varchar::tsql.sysname AS name,
 -- The indexes of the user tables. An index that CLUSTER ordered the table by is the
 -- clustered one (type 1); every other is nonclustered (type 2).
 CREATE OR REPLACE VIEW sys.indexes AS
-SELECT i.indrelid::bigint::integer AS object_id,
+SELECT i.indrelid::integer AS object_id,
        c.relname::varchar::tsql.sysname AS name,
        (row_number() OVER (PARTITION BY i.indrelid ORDER BY i.indisprimary DESC,
                                                           i.indexrelid))::integer AS index_id,
@@ -50,7 +50,7 @@ SELECT i.indrelid::bigint::integer AS object_id,
        (k.contype = 'u')::integer AS is_unique_constraint,
        coalesce((SELECT substr(o, 12)::integer FROM unnest(c.reloptions) o
                  WHERE o LIKE 'fillfactor=%'), 0)::smallint AS fill_factor,
-       i.indexrelid::bigint::integer AS index_object_id
+       i.indexrelid::integer AS index_object_id
 FROM pg_index i
 JOIN pg_class c ON c.oid = i.indexrelid
 JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')
@@ -81,14 +81,14 @@ SELECT o.name, o.object_id, o.principal_id, o.schema_id, o.parent_object_id, o.t
 FROM sys.objects o
 JOIN pg_constraint k ON k.oid = ((o.object_id::bigint + 4294967296) % 4294967296)::oid
 LEFT JOIN sys.indexes x ON x.object_id = o.parent_object_id
-                       AND x.index_object_id = k.conindid::bigint::integer
+                       AND x.index_object_id = k.conindid::integer
 WHERE o.type IN ('PK', 'UQ');
 
 -- Referential actions: 0 no action (and restrict), 1 cascade, 2 set null, 3 set default.
 CREATE OR REPLACE VIEW sys.foreign_keys AS
 SELECT o.name, o.object_id, o.principal_id, o.schema_id, o.parent_object_id, o.type,
        o.type_desc, o.create_date, o.modify_date, o.is_ms_shipped,
-       k.confrelid::bigint::integer AS referenced_object_id,
+       k.confrelid::integer AS referenced_object_id,
        x.index_id AS key_index_id,
        (NOT k.convalidated)::integer AS is_not_trusted,
        (CASE k.confdeltype WHEN 'c' THEN 1 WHEN 'n' THEN 2 WHEN 'd' THEN 3 ELSE 0 END)
@@ -97,16 +97,16 @@ SELECT o.name, o.object_id, o.principal_id, o.schema_id, o.parent_object_id, o.t
            ::smallint AS update_referential_action
 FROM sys.objects o
 JOIN pg_constraint k ON k.oid = ((o.object_id::bigint + 4294967296) % 4294967296)::oid
-LEFT JOIN sys.indexes x ON x.object_id = k.confrelid::bigint::integer
-                       AND x.index_object_id = k.conindid::bigint::integer
+LEFT JOIN sys.indexes x ON x.object_id = k.confrelid::integer
+                       AND x.index_object_id = k.conindid::integer
 WHERE o.type = 'F';
 
 CREATE OR REPLACE VIEW sys.foreign_key_columns AS
-SELECT k.oid::bigint::integer AS constraint_object_id,
+SELECT k.oid::integer AS constraint_object_id,
        c.ordinal::integer AS constraint_column_id,
-       k.conrelid::bigint::integer AS parent_object_id,
+       k.conrelid::integer AS parent_object_id,
        c.parent::integer AS parent_column_id,
-       k.confrelid::bigint::integer AS referenced_object_id,
+       k.confrelid::integer AS referenced_object_id,
        c.referenced::integer AS referenced_column_id
 FROM pg_constraint k
 CROSS JOIN LATERAL unnest(k.conkey, k.confkey) WITH ORDINALITY AS c(parent, referenced, ordinal)

@@ -414,16 +414,65 @@ inline constexpr Case Cases[] = {
      "CAST(tsql.convert_text(CAST('24/05/10' AS timestamp(3)), 120) AS "
      "varchar(10)); SELECT FROM tsql.set_dateformat('mdy')",
      {}, "2024-05-10"},
-    // SET IDENTITY_INSERT: the insert names the identity, OFF moves the identity past it.
+    // SET IDENTITY_INSERT: the insert names the identity and moves the identity past it, as
+    // OFF does again for whatever else gave one.
     {"SET IDENTITY_INSERT [dbo].[T] ON INSERT INTO [dbo].[T] ([id], [Name]) VALUES "
      "(50, 'явный') SET IDENTITY_INSERT [dbo].[T] OFF INSERT [dbo].[T] ([Name]) "
      "VALUES ('следующий') SELECT count(*) FROM dbo.t WHERE id > 50 AND name = "
      "'следующий' DELETE FROM dbo.t WHERE id >= 50",
-     "INSERT INTO dbo.t (id, name) OVERRIDING SYSTEM VALUE VALUES (50, 'явный'); "
+     "INSERT INTO dbo.t (id, name) OVERRIDING SYSTEM VALUE VALUES "
+     "(tsql.identity_past('dbo.t', 50), 'явный'); "
      "SELECT FROM tsql.reseed_identity('dbo.t'); INSERT INTO dbo.t (name) VALUES "
      "('следующий'); SELECT count(*) FROM dbo.t WHERE id > 50 AND name = "
      "'следующий'; DELETE FROM dbo.t WHERE id >= 50",
      {}, "1"},
+    // Values as T-SQL keeps them: a decimal without a precision is (18,0), a bit column
+    // holds 0 and 1, a tinyint 0 to 255.
+    {"SELECT CAST(1.5 AS decimal), CONVERT(numeric, 2.5), CAST(1.25 AS [decimal](5, 1)), "
+     "CAST(-0.5 AS DECIMAL)",
+     "SELECT CAST(1.5 AS decimal(18,0)), CAST(2.5 AS numeric(18,0)), CAST(1.25 AS "
+     "decimal(5, 1)), CAST(-0.5 AS decimal(18,0))",
+     {}, "2|3|1.3|-1"},
+    {"CREATE TABLE #kept ([d] decimal, [n] numeric NULL, [b] bit, [t] tinyint) INSERT #kept "
+     "VALUES (2.5, 7.49, 5, 255) INSERT #kept VALUES (0.4, 1, -1, 0) INSERT #kept VALUES (1, "
+     "1, 0, 1) UPDATE #kept SET [b] = 2 WHERE [t] = 1 INSERT #kept ([b], [t]) VALUES (?, 2) "
+     "SELECT [d], [n], [b], [t] FROM #kept ORDER BY [t] DROP TABLE #kept",
+     "CREATE TEMP TABLE pg_temp.\"#kept\" (d decimal(18,0), n numeric(18,0) NULL, b tsql.bit, "
+     "t tsql.tinyint); SELECT FROM tsql.keep_bit_values('pg_temp.\"#kept\"'); INSERT INTO "
+     "pg_temp.\"#kept\" VALUES (2.5, 7.49, 5, 255); INSERT INTO pg_temp.\"#kept\" VALUES "
+     "(0.4, 1, -1, 0); INSERT INTO pg_temp.\"#kept\" VALUES (1, 1, 0, 1); UPDATE "
+     "pg_temp.\"#kept\" SET b = 2 WHERE t = 1; INSERT INTO pg_temp.\"#kept\" (b, t) VALUES "
+     "(?, 2); SELECT d, n, b, t FROM pg_temp.\"#kept\" ORDER BY t; DROP TABLE "
+     "pg_temp.\"#kept\"",
+     {"7"}, "0|1|1|0; 1|1|1|1; (null)|(null)|1|2; 3|7|1|255"},
+    {"CREATE TABLE #added (a int) ALTER TABLE #added ADD [b] bit NULL INSERT #added VALUES "
+     "(1, 9) SELECT [b] FROM #added DROP TABLE #added",
+     "CREATE TEMP TABLE pg_temp.\"#added\" (a integer); ALTER TABLE pg_temp.\"#added\" ADD "
+     "b tsql.bit NULL; SELECT FROM tsql.keep_bit_values('pg_temp.\"#added\"'); INSERT INTO "
+     "pg_temp.\"#added\" VALUES (1, 9); SELECT b FROM pg_temp.\"#added\"; DROP TABLE "
+     "pg_temp.\"#added\"",
+     {}, "1"},
+    // SCOPE_IDENTITY() in an insert's own values is the identity of the insert before it.
+    {"INSERT dbo.t ([Name]) VALUES ('родитель') INSERT dbo.t ([Name], [a]) VALUES "
+     "('ребёнок', SCOPE_IDENTITY()) INSERT dbo.t ([Name], [a]) SELECT 'внук', "
+     "SCOPE_IDENTITY() SELECT c.[Name] + '<' + p.[Name] FROM dbo.t p, dbo.t c WHERE c.a = "
+     "p.id AND p.[Name] IN ('родитель', 'ребёнок') ORDER BY c.id DELETE dbo.t WHERE [Name] "
+     "IN ('родитель', 'ребёнок', 'внук')",
+     "INSERT INTO dbo.t (name) VALUES ('родитель'); INSERT INTO dbo.t (name, a) SELECT "
+     "'ребёнок', quor_scope.value FROM tsql.scope_identity('dbo.t') AS quor_scope (value); "
+     "INSERT INTO dbo.t (name, a) SELECT 'внук', quor_scope.value FROM "
+     "tsql.scope_identity('dbo.t') AS quor_scope (value); SELECT c.name + '<' + p.name FROM "
+     "dbo.t p, dbo.t c WHERE c.a = p.id AND p.name IN ('родитель', 'ребёнок') ORDER BY c.id; "
+     "DELETE FROM dbo.t WHERE name IN ('родитель', 'ребёнок', 'внук')",
+     {}, "ребёнок<родитель; внук<ребёнок"},
+    {"INSERT dbo.t ([Name]) VALUES ('строка') INSERT dbo.u (a, b) SELECT SCOPE_IDENTITY(), "
+     "f.a FROM dbo.fixed f WHERE f.a < 5 SELECT count(*) FROM dbo.u u JOIN dbo.t t ON t.id = "
+     "u.a WHERE t.[Name] = 'строка' DELETE dbo.u DELETE dbo.t WHERE [Name] = 'строка'",
+     "INSERT INTO dbo.t (name) VALUES ('строка'); INSERT INTO dbo.u (a, b) SELECT "
+     "tsql.scope_identity('dbo.t'), f.a FROM dbo.fixed f WHERE f.a < 5; SELECT count(*) FROM "
+     "dbo.u u JOIN dbo.t t ON t.id = u.a WHERE t.name = 'строка'; DELETE FROM dbo.u; DELETE "
+     "FROM dbo.t WHERE name = 'строка'",
+     {}, "2"},
     // Table definitions: T-SQL types, identity, text columns ignoring case, storage clauses.
     {"CREATE TABLE dbo.defined ([id] int IDENTITY(10, 5) NOT NULL, [name] "
      "nvarchar(20) NULL, [flag] bit NOT NULL CONSTRAINT DF_flag DEFAULT (0), [made] "
@@ -433,9 +482,10 @@ inline constexpr Case Cases[] = {
      "[flag] FROM dbo.defined WHERE [name] = 'a' OR [name] = 'B' ORDER BY [id] DROP "
      "TABLE dbo.defined",
      "CREATE TABLE dbo.defined (id integer GENERATED ALWAYS AS IDENTITY (START WITH "
-     "10 INCREMENT BY 5) NOT NULL, name varchar(20) COLLATE ci NULL, flag smallint "
+     "10 INCREMENT BY 5) NOT NULL, name varchar(20) COLLATE ci NULL, flag tsql.bit "
      "NOT NULL CONSTRAINT DF_flag DEFAULT (0), made timestamp(3) NULL, PRIMARY KEY "
-     "(id ) WITH (fillfactor = 90)  ) ; SELECT FROM tsql.name_default('dbo.defined', "
+     "(id ) WITH (fillfactor = 90)  ) ; SELECT FROM tsql.keep_bit_values('dbo.defined'); "
+     "SELECT FROM tsql.name_default('dbo.defined', "
      "'flag', 'DF_flag');INSERT INTO dbo.defined (name) VALUES ('A'); "
      "INSERT INTO dbo.defined (name) VALUES ('b'); SELECT id, name, flag FROM "
      "dbo.defined WHERE name = 'a' OR name = 'B' ORDER BY id; DROP TABLE dbo.defined",
@@ -696,6 +746,17 @@ inline constexpr Refusal Refusals[] = {
     {"EXECUTE ('SELECT 1' + 'x')",
      "EXEC of a statement text cannot run on PostgreSQL unless the text is one "
      "string literal, which is rewritten like any text"},
+    // Full-text catalogs and indexes, which PostgreSQL does not have.
+    {"CREATE FULLTEXT CATALOG [ft] AS DEFAULT",
+     "CREATE FULLTEXT cannot run on PostgreSQL, which has no full-text catalogs or indexes"},
+    {"CREATE FULLTEXT INDEX ON dbo.t ([Name]) KEY INDEX pk_t ON [ft] WITH CHANGE_TRACKING AUTO",
+     "CREATE FULLTEXT cannot run on PostgreSQL, which has no full-text catalogs or indexes"},
+    {"ALTER FULLTEXT INDEX ON dbo.t ENABLE",
+     "ALTER FULLTEXT cannot run on PostgreSQL, which has no full-text catalogs or indexes"},
+    {"IF EXISTS (SELECT 1 FROM sys.fulltext_indexes) DROP FULLTEXT INDEX ON dbo.t",
+     "DROP FULLTEXT cannot run on PostgreSQL, which has no full-text catalogs or indexes"},
+    {"drop fulltext catalog ft",
+     "DROP FULLTEXT cannot run on PostgreSQL, which has no full-text catalogs or indexes"},
     // IDENTITYCOL without one table that has an identity.
     {"SELECT MAX(IDENTITYCOL) FROM dbo.u",
      "IDENTITYCOL: the table dbo.u has no identity column"},

@@ -113,6 +113,36 @@ TEST_F(RewriterEffects, TemporaryTablesAreTheSessionsOwn)
     EXPECT_EQ(Failure(db, "SELECT count(*) FROM #copy"), "42P01");
 }
 
+// A backslash in a string is a character on every connection, as in T-SQL, whatever the
+// database's default: the server ends each string where the rewriter and the one-statement
+// checks end it.
+TEST_F(RewriterEffects, StringsEndWhereTsqlEndsThem)
+{
+    const std::string database = testsupport::TestDatabaseName();
+    db.ExecuteSQL(("ALTER DATABASE \"" + database + "\" SET standard_conforming_strings = off")
+                      .c_str(),
+                  Native);
+    struct Reset
+    {
+        CDatabase& db;
+        std::string database;
+        ~Reset()
+        {
+            db.ExecuteSQL(("ALTER DATABASE \"" + database
+                           + "\" RESET standard_conforming_strings")
+                              .c_str(),
+                          odbc::TextDialect::Native);
+        }
+    } reset{db, database};
+    CDatabase fresh;
+    ASSERT_TRUE(fresh.OpenEx(testsupport::TestConnectString().c_str()));
+    EXPECT_EQ(QueryValue(fresh, "SHOW standard_conforming_strings", Native), "on");
+    fresh.ExecuteSQL("INSERT dbo.notes VALUES ('a\\', 1) INSERT dbo.notes VALUES ("
+                     "'; DELETE FROM dbo.notes; --', 2)");
+    EXPECT_EQ(Rows(other, "SELECT note, kind FROM dbo.notes ORDER BY kind", Native),
+              "a\\|1; ; DELETE FROM dbo.notes; --|2");
+}
+
 TEST_F(RewriterEffects, IfBatches)
 {
     // Run twice, the guarded insert inserts once.
@@ -188,6 +218,74 @@ TEST_F(RewriterEffects, IdentityInsertNamesTheIdentityUntilOff)
     EXPECT_EQ(Rows(other, "SELECT [id] FROM dbo.counted ORDER BY [id]"), "1; 5; 10; 11; 12");
 }
 
+// An identity given under IDENTITY_INSERT moves the table's identity at once: another
+// session inserting before OFF, or after a session that never reached OFF, gets a free one.
+TEST_F(RewriterEffects, GivenIdentitiesNeverMeetTheServersOwn)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.numbered ([id] int IDENTITY(1, 1) PRIMARY KEY, "
+                  "[Name] varchar(20))");
+    db.ExecuteSQL("SET IDENTITY_INSERT dbo.numbered ON");
+    db.ExecuteSQL("INSERT dbo.numbered ([id], [Name]) VALUES (10, 'given')");
+    other.ExecuteSQL("INSERT dbo.numbered ([Name]) VALUES ('other')");
+    db.ExecuteSQL("INSERT dbo.numbered ([Name], [id]) SELECT 'selected', 20");
+    // One below the identity does not move it back; SCOPE_IDENTITY() is the row's.
+    EXPECT_EQ(QueryValue(db, "INSERT dbo.numbered ([id], [Name]) VALUES (15, 'below') "
+                             "SELECT SCOPE_IDENTITY()"),
+              "15");
+    other.ExecuteSQL("INSERT dbo.numbered ([Name]) VALUES ('other')");
+
+    // A session killed before OFF.
+    {
+        CDatabase killed;
+        ASSERT_TRUE(killed.OpenEx(testsupport::TestConnectString().c_str()));
+        killed.ExecuteSQL("SET IDENTITY_INSERT dbo.numbered ON");
+        killed.ExecuteSQL("INSERT dbo.numbered ([id], [Name]) VALUES (30, 'killed')");
+        const std::string pid = QueryValue(killed, "SELECT pg_backend_pid()", Native);
+        EXPECT_EQ(QueryValue(db, ("SELECT pg_terminate_backend(" + pid + ")").c_str(), Native),
+                  "1");
+    }
+    other.ExecuteSQL("INSERT dbo.numbered ([Name]) VALUES ('other')");
+    EXPECT_EQ(QueryValue(other, "SELECT SCOPE_IDENTITY()"), "31");
+    db.ExecuteSQL("SET IDENTITY_INSERT dbo.numbered OFF");
+    db.ExecuteSQL("INSERT dbo.numbered ([Name]) VALUES ('after')");
+    EXPECT_EQ(Rows(other, "SELECT [id], [Name] FROM dbo.numbered ORDER BY [id]"),
+              "10|given; 11|other; 15|below; 20|selected; 21|other; 30|killed; 31|other; "
+              "32|after");
+}
+
+// Columns keep what T-SQL's would: a foreign key written on the column holds, a bit takes
+// 1 for any number but 0 (from any writer), a tinyint refuses what is outside 0 to 255;
+// the catalog shows the T-SQL types and no trigger.
+TEST_F(RewriterEffects, ColumnsKeepValuesAsTsqlDoes)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.heads ([id] int PRIMARY KEY) CREATE TABLE dbo.parts ("
+                  "[id] int, [head] int NULL FOREIGN KEY REFERENCES dbo.heads([id]), [flag] "
+                  "bit NOT NULL DEFAULT 0, [level] tinyint NULL)");
+    EXPECT_EQ(Failure(db, "INSERT dbo.parts ([id], [head]) VALUES (1, 7)"), "23503");
+    EXPECT_EQ(Failure(db, "INSERT dbo.parts ([id], [level]) VALUES (1, 256)"), "23514");
+    EXPECT_EQ(Failure(db, "INSERT dbo.parts ([id], [level]) VALUES (1, -1)"), "23514");
+    EXPECT_EQ(Failure(db, "SELECT CAST(300 AS tinyint)"), "23514");
+    db.ExecuteSQL("INSERT dbo.heads VALUES (7) INSERT dbo.parts ([id], [head], [flag], "
+                  "[level]) VALUES (1, 7, 9, 255)");
+    EXPECT_EQ(Rows(other, "SELECT flag, level FROM dbo.parts", Native), "1|255");
+    db.ExecuteSQL("UPDATE dbo.parts SET flag = 0", Native);
+    EXPECT_EQ(Rows(other, "SELECT flag FROM dbo.parts", Native), "0");
+    db.ExecuteSQL("UPDATE dbo.parts SET flag = -3", Native);
+    EXPECT_EQ(Rows(other, "SELECT flag FROM dbo.parts", Native), "1");
+
+    EXPECT_EQ(Rows(db, "SELECT string_agg(t.[name], ',' ORDER BY c.column_id) FROM sys.columns "
+                       "c JOIN sys.types t ON t.user_type_id = c.user_type_id WHERE "
+                       "c.object_id = OBJECT_ID('dbo.parts')"),
+              "int,int,bit,tinyint");
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM sys.objects WHERE [type] = 'TR'"), "0");
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM sys.foreign_keys WHERE parent_object_id = "
+                       "OBJECT_ID('dbo.parts')"),
+              "1");
+    // A bit column can be dropped; the others go on.
+    db.ExecuteSQL("ALTER TABLE dbo.parts DROP COLUMN [flag] INSERT dbo.parts ([id]) VALUES (2)");
+    EXPECT_EQ(Rows(other, "SELECT count(*) FROM dbo.parts", Native), "2");
+}
+
 // The restore of an automatic backup: a missing object is inserted from the copy, an
 // existing one takes the copy's columns; no other row changes.
 TEST_F(RewriterEffects, RestoreChangesOnlyTheRestoredRow)
@@ -251,7 +349,7 @@ TEST_F(RewriterEffects, TableDefinitionsAsTheCatalogSeesThem)
                    "WHERE a.attrelid = 'dbo.defined'::regclass AND a.attnum > 0 ORDER BY a.attnum",
                    Native),
               "id|integer|-|1|a; name|character varying(40)|ci|0|; code|character varying(10)|ci|1|; "
-              "note|text|ci|0|; flag|smallint|-|1|; made|timestamp(3) without time zone|-|0|; "
+              "note|text|ci|0|; flag|\"bit\"|-|1|; made|timestamp(3) without time zone|-|0|; "
               "guid|uuid|-|0|");
     EXPECT_EQ(Rows(db, "SELECT seqstart, seqincrement FROM pg_sequence WHERE seqrelid = "
                        "pg_get_serial_sequence('dbo.defined', 'id')::regclass",

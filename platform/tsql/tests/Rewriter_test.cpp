@@ -234,8 +234,11 @@ TEST(Rewriter, IdentityInsertMarksTheConnection)
     tsql::Rewriter rewriter;
     EXPECT_EQ(Rewrite(rewriter, "SET IDENTITY_INSERT [dbo].[Counted] ON"), "");
     EXPECT_EQ(rewriter.Context().identityInsertTable, "dbo.counted");
+    // Without the connection's catalog the identity's column is unknown: the identity moves
+    // after the insert.
     EXPECT_EQ(Rewrite(rewriter, "INSERT counted (id) SELECT 5"),
-              "INSERT INTO counted (id) OVERRIDING SYSTEM VALUE SELECT 5");
+              "INSERT INTO counted (id) OVERRIDING SYSTEM VALUE SELECT 5; SELECT FROM "
+              "tsql.reseed_identity('dbo.counted')");
     EXPECT_EQ(Rewrite(rewriter, "INSERT dbo.other (id) VALUES (5)"),
               "INSERT INTO dbo.other (id) VALUES (5)");
     EXPECT_EQ(Rewrite(rewriter, "SET IDENTITY_INSERT counted OFF SELECT @x"),
@@ -247,6 +250,58 @@ TEST(Rewriter, IdentityInsertMarksTheConnection)
     EXPECT_EQ(rewriter.Context().identityInsertTable, "");
     EXPECT_EQ(Rewrite(rewriter, "INSERT counted (id) VALUES (6)"),
               "INSERT INTO counted (id) VALUES (6)");
+}
+
+// What is sent tokenizes on the server as T-SQL tokenized the text: PostgreSQL's own string
+// forms are refused, names it would split are quoted, and a text that hides a second
+// statement from T-SQL inside a string or a comment cannot reach the server.
+TEST(Rewriter, TheServerReadsTheTokensThatTsqlRead)
+{
+    struct Case
+    {
+        const char* tsql;
+        const char* rewritten;  // or "error: " and the message
+    };
+    const Case cases[] = {
+        {"SELECT * FROM t WHERE a = E'\\''; DELETE FROM t; --'",
+         "error: E'…' cannot be sent to PostgreSQL: the server would read an escape, bit or "
+         "Unicode string where T-SQL reads a name and a string"},
+        {"SELECT 1 FROM t WHERE a = e'x'",
+         "error: e'…' cannot be sent to PostgreSQL: the server would read an escape, bit or "
+         "Unicode string where T-SQL reads a name and a string"},
+        {"SELECT 1 FROM t WHERE a = t.B'1'",
+         "error: B'…' cannot be sent to PostgreSQL: the server would read an escape, bit or "
+         "Unicode string where T-SQL reads a name and a string"},
+        {"UPDATE t SET a = 1 WHERE b = X'41'",
+         "error: X'…' cannot be sent to PostgreSQL: the server would read an escape, bit or "
+         "Unicode string where T-SQL reads a name and a string"},
+        {"SELECT 1 FROM t WHERE a = U&'\\0061'",
+         "error: U&'…' cannot be sent to PostgreSQL: the server would read an escape, bit or "
+         "Unicode string where T-SQL reads a name and a string"},
+        {"SELECT 1 FROM t WHERE a = $q$'$q$; DELETE FROM t; --'",
+         "error: a dollar quote ($…$) cannot be sent to PostgreSQL: the server would read a "
+         "string where T-SQL reads none"},
+        {"SELECT $$x$$",
+         "error: a dollar quote ($…$) cannot be sent to PostgreSQL: the server would read a "
+         "string where T-SQL reads none"},
+        {"IF 1 = 1 DELETE t WHERE a = $_$x$_$",
+         "error: a dollar quote ($…$) cannot be sent to PostgreSQL: the server would read a "
+         "string where T-SQL reads none"},
+        // A string alias becomes a name, so a letter before it is a column.
+        {"SELECT x'label', e 'other' FROM t", "SELECT x AS label, e AS other FROM t"},
+        // Names that the server would part at "#" or "@", or read "&" before a quote as
+        // a Unicode name's.
+        {"SELECT a#$q$, b@c FROM t WHERE u&\"d e\" = 1",
+         "SELECT \"a#$q$\", \"b@c\" FROM t WHERE u& \"d e\" = 1"},
+        {"SELECT [x]N'y' FROM t", "SELECT x AS y FROM t"},
+        // A line comment ends at a carriage return on the server: so it does here.
+        {"SELECT 1 --\r; DELETE FROM t", "SELECT 1 --\r; DELETE FROM t"},
+    };
+    tsql::Rewriter rewriter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tsql);
+        EXPECT_EQ(Rewrite(rewriter, c.tsql), c.rewritten);
+    }
 }
 
 // The DO block's quote is a dollar tag that the text does not hold, in any case.

@@ -43,6 +43,7 @@ TEST(Tokenizer, KindsOfTokens)
          "name<SELECT> quoted<[a]]b]> name<FROM> quoted<\"x\"\"y\">"},
         {"'it''s' N'Ёж' n'x'", "string<'it''s'> nstring<N'Ёж'> nstring<n'x'>"},
         {"a--c ; 'x'\nb", "name<a> comment<--c ; 'x'> name<b>"},
+        {"a--c\r; b", "name<a> comment<--c> punct<;> name<b>"},
         {"/* a /* nested */ still */x", "comment</* a /* nested */ still */> name<x>"},
         {"@p @@IDENTITY ?", "var<@p> sysvar<@@IDENTITY> param<?>"},
         {"1 2.5 .5 1e5 1E-3 0x0AfF 0x",

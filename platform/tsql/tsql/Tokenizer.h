@@ -1,5 +1,6 @@
 // The lexical rules of T-SQL: strings (with '' inside), N'' strings, bracketed and
-// double-quoted names, @variables, -- and nested /* */ comments, numbers and 0x literals.
+// double-quoted names, @variables, -- comments to the end of the line (CR or LF) and nested
+// /* */ comments, numbers and 0x literals.
 // The scanners of statement texts work on these tokens, so nothing inside a literal is
 // ever taken for code.
 #pragma once
