@@ -12,7 +12,7 @@
 #include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sUtil.h>
-#include <interpreter/sXFunction.h>
+#include <shell/sXFunction.h>
 #include <odbc/CDBException.h>
 #include <except/CException.h>
 #include <quillset/CSplashWnd.h>
@@ -204,6 +204,7 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
                           MB_ICONERROR | MB_OK);
         return 0;
     }
+    DoInit_xFunction();
     first->put_aAlias("", "_DLL_RETURN", 777, AliasString, 0);
     if (!CopyLocale()) {
         sUtil::ErrorBox(8095, ui::FromQString(QLocale().dateFormat(QLocale::ShortFormat)).c_str());

@@ -374,6 +374,8 @@ void CMainFrame::OnUpdateFrameTitle()
                              connection->GetDatabaseName().c_str(),
                              connection->GetUser().c_str());
     }
+    if (!App().TaskName().empty())
+        title += " - " + App().TaskName();
     setWindowTitle(ui::ToQString(title));
 }
 

@@ -2,6 +2,7 @@
 // statement texts.
 #pragma once
 #include "interpreter/QuotedLiteral.h"
+#include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
 
 #include <text/CaseRules.h>
@@ -19,10 +20,6 @@ inline void Trace(std::string_view text, int kind, long code)
         if (sRuntimeHost* host = sRuntimeHost::Current())
             host->PutInDebug(text, kind, code);
 }
-
-// A statement whose executor this build does not have: an error whose text is its own
-// message, naming the statement. Nothing of it is sent anywhere.
-[[noreturn]] void ThrowUnavailable(const char* statement);
 
 // The items of a list: the text split at commas outside quotes and brackets, each trimmed.
 std::vector<std::string> SplitList(const std::string& list);

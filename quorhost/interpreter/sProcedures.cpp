@@ -239,7 +239,8 @@ int sSqlManager::exec_proc_fun(char* text, char** statement)
         try {
             if (library.function) {
                 if (sRuntimeHost::m_flags & 0x40)
-                    host->PutInDebug(library.arguments, 0, 0);
+                    host->PutInDebug(
+                        sRuntimeHost::MaskArguments(library.function, library.arguments), 0, 0);
                 std::string arguments = library.arguments;
                 char* inner = sUtil::del_figurn(arguments.data(), false);
                 // The function's variables belong to the caller's scope.

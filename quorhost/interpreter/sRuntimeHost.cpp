@@ -41,7 +41,7 @@ std::uint32_t sRuntimeHost::m_timeout = 15;
 std::uint32_t sRuntimeHost::s_wait_interval = 0;
 std::uint32_t sRuntimeHost::s_configured_wait_interval = 0;
 std::string sRuntimeHost::s_applicationName;
-std::map<std::string, PlugInFunction> sRuntimeHost::s_functions;
+std::map<std::string, sRuntimeHost::RegisteredFunction> sRuntimeHost::s_functions;
 
 namespace {
 
@@ -248,12 +248,85 @@ int sRuntimeHost::doFree(const char* list, tabCollection& queries)
 PlugInFunction sRuntimeHost::GetxFunction(const std::string& name)
 {
     const auto found = s_functions.find(name);
-    return found == s_functions.end() ? nullptr : found->second;
+    return found == s_functions.end() ? nullptr : found->second.handler;
 }
 
-void sRuntimeHost::RegisterFunction(const std::string& name, PlugInFunction handler)
+void sRuntimeHost::RegisterFunction(const std::string& name, PlugInFunction handler,
+                                    CallTextMasker masker)
 {
-    s_functions[name] = handler;
+    s_functions[name] = {handler, masker};
+}
+
+std::string sRuntimeHost::MaskArguments(PlugInFunction handler, std::string_view arguments)
+{
+    if (!handler)
+        return std::string(arguments);
+    for (const auto& [name, entry] : s_functions) {
+        if (entry.handler != handler || !entry.masker)
+            continue;
+        // The arguments with their bracket keep it; the masker sees what is inside.
+        const std::string_view trimmed = text::TrimView(arguments);
+        if (trimmed.size() >= 2 && ((trimmed.front() == '(' && trimmed.back() == ')')
+                                    || (trimmed.front() == '{' && trimmed.back() == '}')))
+            return trimmed.front() + entry.masker(trimmed.substr(1, trimmed.size() - 2))
+                   + trimmed.back();
+        return entry.masker(arguments);
+    }
+    return std::string(arguments);
+}
+
+namespace {
+
+bool IsNameCharacter(char c)
+{
+    return text::IsAlphaNumeric(c) || c == '_';
+}
+
+}
+
+std::string sRuntimeHost::MaskCalls(std::string_view text)
+{
+    bool anyMasker = false;
+    for (const auto& entry : s_functions)
+        anyMasker = anyMasker || entry.second.masker;
+    if (!anyMasker)
+        return std::string(text);
+    const std::string copy(text);
+    std::string masked;
+    masked.reserve(copy.size());
+    std::size_t at = 0;
+    while (at < copy.size()) {
+        const char c = copy[at];
+        if ((c != 'x' && c != 'X') || (at > 0 && IsNameCharacter(copy[at - 1]))) {
+            masked += c;
+            ++at;
+            continue;
+        }
+        std::size_t end = at + 1;
+        while (end < copy.size() && IsNameCharacter(copy[end]))
+            ++end;
+        std::size_t open = end;
+        while (open < copy.size() && (copy[open] == ' ' || copy[open] == '\t'))
+            ++open;
+        const auto found = end > at + 1
+                               ? s_functions.find(text::ToUpper(copy.substr(at + 1, end - at - 1)))
+                               : s_functions.end();
+        if (found == s_functions.end() || !found->second.masker || open >= copy.size()
+            || (copy[open] != '(' && copy[open] != '{')) {
+            masked.append(copy, at, end - at);
+            at = end;
+            continue;
+        }
+        // A call without its closing bracket is masked to the end of the text.
+        const char close = copy[open] == '(' ? ')' : '}';
+        const char* closing = sUtil::str_find_chr(copy.c_str() + open + 1, close, 1);
+        const std::size_t stop =
+            closing && *closing ? static_cast<std::size_t>(closing - copy.c_str()) : copy.size();
+        masked.append(copy, at, open + 1 - at);
+        masked += found->second.masker(std::string_view(copy).substr(open + 1, stop - open - 1));
+        at = stop;
+    }
+    return masked;
 }
 
 bool sRuntimeHost::ValueCallback(const char* name, std::string& text)
@@ -289,7 +362,7 @@ int sRuntimeHost::Exec_xdFunction(sSqlManager* connection, bool run, char bracke
         sSqlManager::ThrowException(824, arguments);
     *end = 0;
     char* inner = arguments + 1;
-    PutInDebug(inner, 0, 0);
+    PutInDebug(MaskArguments(function, inner), 0, 0);
     if (connection)
         connection->put_aAlias("", "_DLL_RETURN", 0, AliasString, 0);
     std::string result;
@@ -493,7 +566,8 @@ void sRuntimeHost::PutInDebug(std::string_view text, int kind, long code)
         const sSqlManager* active = m_activeConnect;
         m_traceLines.push_back(FormatTraceLine(active ? active->GetLevel() : 0,
                                                active && active->is_transaction_On(), time,
-                                               delta, kind, code, text::MaskPasswords(text)));
+                                               delta, kind, code,
+                                               text::MaskPasswords(MaskCalls(text))));
     } catch (const std::exception& e) {
         ui::AppMessageBox(e.what(), MB_ICONERROR | MB_OK);
     }

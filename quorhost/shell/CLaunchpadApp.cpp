@@ -3,6 +3,7 @@
 
 #include "shell/CBRItem.h"
 #include "shell/CRunCommandLineInfo.h"
+#include "shell/CXFuncRecognizer.h"
 #include "shell/ObjectCache.h"
 #include "shell/sLUArray.h"
 #include "shell/sSqlManagerArray.h"
@@ -30,6 +31,7 @@ CLaunchpadApp::CLaunchpadApp()
     , m_templates(TemplatePositions, nullptr)
     , m_hotKeys(std::make_unique<CHotKeyArray>())
     , m_threads(std::make_unique<sThreadArray>())
+    , m_roleManager(std::make_unique<CRoleManager>())
     , m_permissionOptions(std::make_unique<TPOptions>())
     , m_permissions(std::make_unique<CPermissions>())
 {
@@ -40,6 +42,8 @@ CLaunchpadApp::~CLaunchpadApp()
 {
     // The threads end first: they use the connections.
     m_threads->shutdown();
+    // The scripts' role objects hold connections: they go first.
+    m_roleManager.reset();
     // Connections end before the caches: closing one may run its exit procedure.
     m_lookUps->CloseAll();
     m_reportConnection.reset();
@@ -87,4 +91,5 @@ void CLaunchpadApp::ApplyCommandLine(const CRunCommandLineInfo& info)
         DefineZoom(info.m_strZoom.c_str());
     if (info.m_bDeveloperMode)
         m_moduleCheck = 1;
+    m_arguments = info.m_arguments;
 }

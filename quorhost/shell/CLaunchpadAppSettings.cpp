@@ -205,6 +205,29 @@ std::uint32_t CLaunchpadApp::GetProfileColor(std::uint32_t value, const char* de
     return (GetBValue(color) | (GetGValue(color) << 8) | (GetRValue(color) << 16)) | ColorBit;
 }
 
+void CLaunchpadApp::SetProfileColor(int number, std::uint32_t color, const std::string* name)
+{
+    m_colors[number] = color & 0xFFFFFF;
+    if (name)
+        m_colorNames[number] = *name;
+}
+
+bool CLaunchpadApp::FindProfileColor(int number, std::uint32_t& color)
+{
+    if (const auto cached = m_colors.find(number); cached != m_colors.end()) {
+        color = cached->second & 0xFFFFFF;
+        return true;
+    }
+    // A number of the settings' range is read from them, without a built-in default.
+    if (number < 1 || number > 255)
+        return false;
+    const std::uint32_t read = GetProfileColor(static_cast<std::uint32_t>(number), "");
+    if (!(read & ColorBit))
+        return false;
+    color = read & 0xFFFFFF;
+    return true;
+}
+
 std::string CLaunchpadApp::GetProfileColorName(int number) const
 {
     const auto found = m_colorNames.find(number);

@@ -115,6 +115,10 @@ void CRunCommandLineInfo::ParseCommandLine(int argc, char** argv)
                 WarnOnce(m_warnedPassword);
         }
     }
+    m_arguments.clear();
+    for (int i = 1; i < argc; ++i)
+        if (argv[i])
+            m_arguments.emplace_back(argv[i]);
     ReadPasswordDescriptor();
 }
 

@@ -16,7 +16,7 @@
 #include <stockroom/CResourceManager.h>
 #include <shell/sSqlManagerArray.h>
 #include <interpreter/sString.h>
-#include <interpreter/sXFunction.h>
+#include <shell/sXFunction.h>
 #include <launcher/Launcher.h>
 #include <quillset/CSplashWnd.h>
 #include <quillset/CMultiDocTemplateEx.h>

@@ -101,6 +101,7 @@ public:
     std::string m_strComeBackMenu;
     std::string m_strComeBackText;
     int doARM(const char* text) override;
+    std::string CurrentWorkstation() const override { return m_strCurrentARM; }
     void OnComeBack();
     // The captions of the open windows' menu items, saved as the user's desktop rows.
     void SaveDeskTop();

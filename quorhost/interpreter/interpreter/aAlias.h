@@ -177,6 +177,8 @@ public:
     aAlias* at(short index) const;
     short SetAt(std::unique_ptr<aAlias> element);
     std::size_t GetSize() const { return m_elements.GetSize(); }
+    // Deletes the element at the position; the invalid-argument exception outside.
+    void atFree(std::size_t position) { m_elements.atFree(position); }
 
 private:
     Collection_Alias m_elements;

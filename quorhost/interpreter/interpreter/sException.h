@@ -35,6 +35,9 @@ public:
 namespace interp {
 // The code of an error whose text is its own message: no stored text is looked up.
 inline constexpr int OwnMessageCode = 8100;
+// A statement or call that this build does not carry out: an error whose text is its own
+// message, naming the statement. Nothing of it is sent anywhere.
+[[noreturn]] void ThrowUnavailable(const char* statement);
 // The codes of the control signals.
 inline bool IsSignalCode(int code)
 {

@@ -170,7 +170,16 @@ public:
     // The handler of a built-in function ("x" and the family name, upper case) or of a
     // library function ("dll_" and its name, lower case); null when there is none.
     static PlugInFunction GetxFunction(const std::string& name);
-    static void RegisterFunction(const std::string& name, PlugInFunction handler);
+    // A function's masker gives its argument text as the trace may show it (secrets
+    // replaced); a registration replaces an earlier one of the name.
+    using CallTextMasker = std::string (*)(std::string_view arguments);
+    static void RegisterFunction(const std::string& name, PlugInFunction handler,
+                                 CallTextMasker masker = nullptr);
+    // The arguments of a call of the handler as the trace may show them.
+    static std::string MaskArguments(PlugInFunction handler, std::string_view arguments);
+    // The text with the arguments of every call of a function registered with a masker
+    // ("x" and its name, then its bracket) masked by it.
+    static std::string MaskCalls(std::string_view text);
     // 1 when the name is a built-in or library function; with `run` the call is made with
     // the arguments from the bracket on (its result in _DLL_RETURN), and 1 only when it
     // succeeded.
@@ -209,7 +218,7 @@ public:
     void SetResourceConnect(sSqlManager* connection) { m_resourceConnect = connection; }
     void SetThreadConnect(sSqlManager* connection) { m_threadConnect = connection; }
     void SetLookUpConnect(sSqlManager* connection) { m_lookUpConnect = connection; }
-    void ConnectionEnds(const sSqlManager* connection);
+    virtual void ConnectionEnds(const sSqlManager* connection);
     // An open connection by its name among the application's connections; null when none.
     virtual sSqlManager* GetConnect(const char* name);
 
@@ -493,5 +502,10 @@ private:
     std::vector<std::string> m_tracedNames;
     std::uint64_t m_previousTick = 0;
     sRuntimeHost* m_previous;
-    static std::map<std::string, PlugInFunction> s_functions;
+    struct RegisteredFunction
+    {
+        PlugInFunction handler = nullptr;
+        CallTextMasker masker = nullptr;
+    };
+    static std::map<std::string, RegisteredFunction> s_functions;
 };

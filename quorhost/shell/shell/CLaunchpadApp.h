@@ -16,6 +16,9 @@
 
 class CBRItem;
 class CExternDLLPtrArrayEx;
+class CRoleManager;
+class TDesignerNewObject;
+class sField;
 class CPermissions;
 struct TPOptions;
 class CHotKeyArray;
@@ -47,6 +50,19 @@ struct TAppRole
 
 namespace ui {
 class CommandRouter;
+}
+
+namespace shell {
+// The named value histories of input lines, which the dialog forms keep.
+class ValueHistories
+{
+public:
+    virtual ~ValueHistories() = default;
+    // Builds and caches the history from a SELECT or Exec text or a comma list of values.
+    virtual bool LoadHistoryList(const std::string& name, const std::string& source,
+                                 bool& flag, sField* field) = 0;
+    virtual void RemoveHistoryList(const std::string& name) = 0;
+};
 }
 
 class CLaunchpadApp : public sRuntimeHost
@@ -344,6 +360,39 @@ public:
     sSqlManager* GetReportConnection() override { return GetReportConnect(); }
     bool RunReport(const sReportRequest& request, std::string& error) override;
 
+    // The built-in functions: the families registered into the interpreter's table once
+    // the workstation is known (the main connection's _RESULT and the chosen connection's
+    // _SEEK and DLGACTION set to 0 first); a failure is reported and ends the registration.
+    void DoInit_xFunction();
+    // The privileged role objects of the PROLE built-in; they go before the connections.
+    CRoleManager& RoleManager() { return *m_roleManager; }
+    void ConnectionEnds(const sSqlManager* connection) override;
+    // What the built-ins ask of the windows above the shell, which those windows answer;
+    // here they raise the not-available error. Support mail (recipient, subject and text
+    // absent: the application's own mail procedure decides), and the designer asked to
+    // edit an object or to make a new one.
+    virtual void SendSupportMail(const char* recipient, const char* subject, const char* text,
+                                 bool direct);
+    virtual void RequestDesignerEdit(const TEditObject& object);
+    virtual void RequestDesignerNew(const TDesignerNewObject& object);
+    // After rows were added to or deleted from a query's row list, a list window showing
+    // them is rebuilt with the focus on the row; nothing without one.
+    virtual void RefreshRecordList(sFieldsManager& fields, int focusRow);
+    // The value histories; null until the dialog forms are there.
+    shell::ValueHistories* ValueHistories() const { return m_valueHistories; }
+    void SetValueHistories(shell::ValueHistories* histories) { m_valueHistories = histories; }
+    // The task name the main window's title shows after its own.
+    const std::string& TaskName() const { return m_strTaskName; }
+    void SetTaskName(const std::string& name) { m_strTaskName = name; }
+    // The workstation last switched to; the main frame knows it.
+    virtual std::string CurrentWorkstation() const;
+    // The program's arguments as the command line parser kept them (passwords blanked).
+    const std::vector<std::string>& CommandLineArguments() const { return m_arguments; }
+    // A colour of the colour table by number, with its name when one is given; and the
+    // stored colour of a number (the table, else the settings), false when none is stored.
+    void SetProfileColor(int number, std::uint32_t color, const std::string* name);
+    bool FindProfileColor(int number, std::uint32_t& color);
+
 protected:
     // The save-file question of command 3847; empty when cancelled. Tests answer it.
     virtual std::string AskTraceFileName();
@@ -376,6 +425,11 @@ private:
     std::map<std::string, std::unique_ptr<FieldAttributes>> m_attributes;
     std::unique_ptr<CHotKeyArray> m_hotKeys;
     std::unique_ptr<sThreadArray> m_threads;
+    // Declared after the connections, so it goes before them.
+    std::unique_ptr<CRoleManager> m_roleManager;
+    shell::ValueHistories* m_valueHistories = nullptr;
+    std::string m_strTaskName;
+    std::vector<std::string> m_arguments;
     std::unique_ptr<TPOptions> m_permissionOptions;
     std::unique_ptr<CPermissions> m_permissions;
     FieldAttributes* LoadFieldAttributes(const std::string& database, const std::string& table,

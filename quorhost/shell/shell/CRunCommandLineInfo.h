@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CRunCommandLineInfo
 {
@@ -50,6 +51,8 @@ public:
     bool m_bPermissionMessages = false;  // -G
     bool m_bPermissionTrace = false;  // -V
     bool m_bTerminalMode = false;     // -H
+    // The arguments after the program as they were left: passwords blanked.
+    std::vector<std::string> m_arguments;
 
 private:
     bool m_warnedPassword = false;

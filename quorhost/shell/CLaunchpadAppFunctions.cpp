@@ -1,0 +1,147 @@
+// The built-in function table and its registration at start-up, the families that this
+// build leaves to the windows and objects above the shell, and the host calls the
+// built-ins make of those windows.
+#include "shell/CLaunchpadApp.h"
+
+#include "shell/CXFuncRecognizer.h"
+#include "shell/sXFunction.h"
+
+#include <except/CException.h>
+#include <interpreter/sException.h>
+#include <interpreter/sFieldsManager.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sUtil.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+struct FunctionRow
+{
+    const char* name;
+    PlugInFunction handler;
+    sRuntimeHost::CallTextMasker masker;
+};
+
+// A family that a later part of the runtime brings: its call says that this build does not
+// carry it out.
+template <int Row>
+std::int32_t NotAvailable(CDatabaseEx*, char* text, std::string*, QWidget*,
+                          bool (*)(const char*, std::string&));
+
+constexpr std::array<const char*, 36> Names = {
+    "UTIL", "DATE", "VB", "XML", "J", "EDITZPROC", "OCX", "THREAD", "GETID", "INVISIBLE",
+    "SQL", "EXEC", "ARR", "EVENT", "DIALOG", "TREE", "MDI", "WINDOW", "FILE", "REPORT",
+    "LOGIN", "TABLE", "TWAIN_CHECKSCANNER", "TWAIN_SELECTSOURCE", "TWAIN_SCAN",
+    "TWAIN_SCANMODAL", "TWAIN_ISPICTURE", "TWAIN_SAVETOFILE", "TWAIN_SAVETODB",
+    "TWAIN_COPYTOCLIPBOARD", "TWAIN_RELEASE", "DLL", "OCXFREE", "PERMISSIONS", "PROLE",
+    "QUERYNAMESLIST"};
+
+template <int Row>
+std::int32_t NotAvailable(CDatabaseEx*, char* text, std::string*, QWidget*,
+                          bool (*)(const char*, std::string&))
+{
+    const std::string call = std::string("x") + Names[Row] + "(" + (text ? text : "") + ")";
+    interp::ThrowUnavailable(call.c_str());
+}
+
+// The rows in their order, ended by a row without a name.
+const FunctionRow FunctionTable[] = {
+    {Names[0], sXFunction::xUtil, sXFunction::MaskUtilCall},
+    {Names[1], sXFunction::xDate, nullptr},
+    {Names[2], NotAvailable<2>, nullptr},
+    {Names[3], NotAvailable<3>, nullptr},
+    {Names[4], NotAvailable<4>, nullptr},
+    {Names[5], sXFunction::xEditZProc, nullptr},
+    {Names[6], NotAvailable<6>, nullptr},
+    {Names[7], NotAvailable<7>, nullptr},
+    {Names[8], sXFunction::xGetId, nullptr},
+    {Names[9], sXFunction::xInvisible, nullptr},
+    {Names[10], sXFunction::xDoSql, nullptr},
+    {Names[11], sXFunction::xDoExec, nullptr},
+    {Names[12], sXFunction::xArr, nullptr},
+    {Names[13], sXFunction::xDoEvent, nullptr},
+    {Names[14], NotAvailable<14>, nullptr},
+    {Names[15], NotAvailable<15>, nullptr},
+    {Names[16], NotAvailable<16>, nullptr},
+    {Names[17], NotAvailable<17>, nullptr},
+    {Names[18], NotAvailable<18>, nullptr},
+    {Names[19], NotAvailable<19>, nullptr},
+    {Names[20], sXFunction::xLogin, nullptr},
+    {Names[21], sXFunction::xTable, nullptr},
+    {Names[22], NotAvailable<22>, nullptr},
+    {Names[23], NotAvailable<23>, nullptr},
+    {Names[24], NotAvailable<24>, nullptr},
+    {Names[25], NotAvailable<25>, nullptr},
+    {Names[26], NotAvailable<26>, nullptr},
+    {Names[27], NotAvailable<27>, nullptr},
+    {Names[28], NotAvailable<28>, nullptr},
+    {Names[29], NotAvailable<29>, nullptr},
+    {Names[30], NotAvailable<30>, nullptr},
+    {Names[31], NotAvailable<31>, nullptr},
+    {Names[32], NotAvailable<32>, nullptr},
+    {Names[33], sXFunction::xPermissions, nullptr},
+    {Names[34], sXFunction::xPriviledgedRole, sXFunction::MaskRoleCall},
+    {Names[35], sXFunction::xQueryNamesList, nullptr},
+    {nullptr, nullptr, nullptr},
+};
+
+[[noreturn]] void NotAvailableHere(const char* what)
+{
+    interp::ThrowUnavailable(what);
+}
+
+}
+
+void CLaunchpadApp::DoInit_xFunction()
+{
+    sSqlManager* connection = GetResourceConnect() ? GetResourceConnect() : GetFirstConnect();
+    if (!connection)
+        return;
+    try {
+        sSqlManager::Put_Result(0);
+        connection->put_Int_Alias("_SEEK", 0, 0);
+        connection->put_Int_Alias("DLGACTION", 0, 0);
+        s_language = 1;
+        for (const FunctionRow* row = FunctionTable; row->name && row->handler; ++row)
+            RegisterFunction(row->name, row->handler, row->masker);
+    } catch (CException& error) {
+        sUtil::ReportError(error, false, connection, false);
+    }
+}
+
+void CLaunchpadApp::ConnectionEnds(const sSqlManager* connection)
+{
+    if (m_roleManager)
+        m_roleManager->ConnectionEnds(connection);
+    sRuntimeHost::ConnectionEnds(connection);
+}
+
+void CLaunchpadApp::SendSupportMail(const char*, const char*, const char*, bool)
+{
+    NotAvailableHere("SendSupportMail");
+}
+
+void CLaunchpadApp::RequestDesignerEdit(const TEditObject&)
+{
+    NotAvailableHere("EDITZPROC");
+}
+
+void CLaunchpadApp::RequestDesignerNew(const TDesignerNewObject&)
+{
+    NotAvailableHere("EDITZPROC");
+}
+
+void CLaunchpadApp::RefreshRecordList(sFieldsManager& fields, int focusRow)
+{
+    if (sRecordList* list = fields.GetControl()) {
+        list->SetCurrentRow(focusRow);
+        list->ShowCurrent();
+    }
+}
+
+std::string CLaunchpadApp::CurrentWorkstation() const
+{
+    return {};
+}

@@ -1,0 +1,123 @@
+// The built-in functions of the script language ("x" and a family name): the handlers of
+// the families, the routines they share (sub-command names, argument lists, variable
+// references, the SQL routine, the named counter) and the argument list of one call.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDatabaseEx;
+class QWidget;
+class sSqlManager;
+
+// The argument list of one call: element i is argument i, as text.
+class sParamStringArray : public std::vector<std::string>
+{
+public:
+    // Appends the arguments of the text: cut at each comma outside quotes and brackets,
+    // trimmed outside quotes, a ":" reference resolved and any other stripped of its
+    // enclosing quotes. An empty argument between commas counts, a trailing comma adds
+    // none. With `list` the text first ends at its first ";" outside quotes and brackets
+    // and what follows it is returned; without, the text's start. The text is cut in place.
+    char* FillStringArray(char* text, bool list);
+    // "" and 0 for an index that is not below the count; numbers decimal or hexadecimal.
+    std::string GetAtString(int index) const;
+    std::int32_t GetAtInt(int index) const;
+};
+
+class sXFunction
+{
+public:
+    using ValueOf = bool (*)(const char* name, std::string& text);
+
+    // The families: connection, the argument text (cut in place), the result text, the
+    // parent window (null from a script) and the value callback; 0 or a result code.
+    static std::int32_t xUtil(CDatabaseEx* connection, char* text, std::string* result,
+                              QWidget* parent, ValueOf valueOf);
+    static std::int32_t xDate(CDatabaseEx* connection, char* text, std::string* result,
+                              QWidget* parent, ValueOf valueOf);
+    static std::int32_t xEditZProc(CDatabaseEx* connection, char* text, std::string* result,
+                                   QWidget* parent, ValueOf valueOf);
+    static std::int32_t xGetId(CDatabaseEx* connection, char* text, std::string* result,
+                               QWidget* parent, ValueOf valueOf);
+    static std::int32_t xInvisible(CDatabaseEx* connection, char* text, std::string* result,
+                                   QWidget* parent, ValueOf valueOf);
+    static std::int32_t xDoSql(CDatabaseEx* connection, char* text, std::string* result,
+                               QWidget* parent, ValueOf valueOf);
+    static std::int32_t xDoExec(CDatabaseEx* connection, char* text, std::string* result,
+                                QWidget* parent, ValueOf valueOf);
+    static std::int32_t xArr(CDatabaseEx* connection, char* text, std::string* result,
+                             QWidget* parent, ValueOf valueOf);
+    static std::int32_t xDoEvent(CDatabaseEx* connection, char* text, std::string* result,
+                                 QWidget* parent, ValueOf valueOf);
+    static std::int32_t xLogin(CDatabaseEx* connection, char* text, std::string* result,
+                               QWidget* parent, ValueOf valueOf);
+    static std::int32_t xTable(CDatabaseEx* connection, char* text, std::string* result,
+                               QWidget* parent, ValueOf valueOf);
+    static std::int32_t xPermissions(CDatabaseEx* connection, char* text, std::string* result,
+                                     QWidget* parent, ValueOf valueOf);
+    static std::int32_t xPriviledgedRole(CDatabaseEx* connection, char* text,
+                                         std::string* result, QWidget* parent, ValueOf valueOf);
+    static std::int32_t xQueryNamesList(CDatabaseEx* connection, char* text,
+                                        std::string* result, QWidget* parent, ValueOf valueOf);
+
+    // The call texts as the trace may show them: UTIL's PWD value and PROLE's activation
+    // password replaced.
+    static std::string MaskUtilCall(std::string_view arguments);
+    static std::string MaskRoleCall(std::string_view arguments);
+
+    // A sub-command at the start of the text (blanks and one ":" skipped): the first name
+    // of the table that the text begins with, ignoring case, followed by a delimiter of
+    // statement text or the end. Its index and the rest after it and its blanks; raises
+    // 8042 with the text when no name matches.
+    static const char* GetFunctionIndex(const char* text, const char* const* names, int count,
+                                        int& index);
+    // The first word (its first character always, then up to a blank, "{", "(" or a line
+    // end) and the rest after the blanks that follow it.
+    static const char* GetNamesTable(std::string& word, const char* text);
+    // A reference resolved: ":name" a variable's text, ":@query.field" a field's (a memo
+    // field's segments joined); anything else, or a reference to nothing, is a literal
+    // without its enclosing quotes.
+    static std::string GetVarText(std::string_view text);
+    // The runtime keeps no repository ids of menu items: always 0.
+    static std::int32_t GetResIdObject(sSqlManager* connection, const char* name, int type);
+
+    // Runs the text on the connection. After leading blanks, a "$" or the whole word GO
+    // (outside quotes) makes the run direct: the text is cut into batches at each GO, each
+    // sent as it stands, the last through ExecuteSQLAndFetch. Otherwise it runs as script
+    // text. A text that is a ":name" reference runs the variable's value. Outside a
+    // function call the code is the result; inside one (the connection's function-call
+    // state) a failing direct batch raises 8009 and the value goes to `returned`: the
+    // fetched text of the last batch, else the code as text. Database errors raise.
+    static int xDoSqlCommon(sSqlManager* connection, const char* text, bool direct,
+                            std::string* returned = nullptr);
+
+    // The named counter "name, block size": the next number, reserved from the repository
+    // connection's dbo.des_autoinc a block at a time; -1 when the server gives a negative
+    // base (the cache then left as it was). One lock keeps the cache whole across threads.
+    static std::int32_t GetAutoInc(sSqlManager& connection, const char* text);
+    // The counter cache emptied (tests: a new run).
+    static void ForgetAutoInc();
+
+    // The interpreter's connection of a handler's argument; raises 8009 for none.
+    static sSqlManager& Connection(CDatabaseEx* connection);
+    // A value that goes back only in the function-call state: through the result text the
+    // caller signals with. In the statement form it is dropped.
+    static std::int32_t ReturnValue(sSqlManager& connection, std::string* result,
+                                    std::string value);
+    // A value that always goes back: in the function-call state through the result text,
+    // otherwise as the return signal, which ends the running script text.
+    static std::int32_t ReturnAlways(sSqlManager& connection, std::string* result,
+                                     std::string value);
+
+    // The sub-command names of the families, in the order of their indexes.
+    static const char* const UtilNames[53];
+    static const char* const TableNames[21];
+    static const char* const ArrNames[4];
+    static const char* const LoginNames[3];
+
+private:
+    static std::mutex s_autoIncLock;
+};
