@@ -5,6 +5,7 @@
 #include "ShellApp.h"
 
 #include <shell/AutomationObjects.h>
+#include <shell/CqrnActiveXProperty.h>
 #include <shell/CqrnExcel.h>
 #include <shell/CqrnOcx.h>
 #include <shell/CqrnWord.h>
@@ -22,8 +23,13 @@
 #include <testing/ModalDriver.h>
 #include <testing/TestEnvironment.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
+#include <QDialog>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +74,38 @@ public:
     std::vector<Variant> m_taken;
 };
 
+const automation::Guid PersistedId = {0x7E3A9B12, 0x44C2, 0x4D1F,
+                                      {0x8A, 0x61, 0x0C, 0x95, 0x2B, 0xE7, 0x13, 0x5D}};
+
+// A control that keeps its caption as bytes "caption=<text>" and shows it on a page.
+class Persisted : public automation::DispatchObject, public automation::IPersistStorage
+{
+public:
+    Persisted()
+    {
+        AddProperty("Caption", [this] { return Variant(m_caption); },
+                    [this](const Variant& value) { m_caption = value.ToText(); });
+    }
+    bool InitNew() override
+    {
+        m_caption = "новый";
+        return true;
+    }
+    bool Save(std::string& bytes) override
+    {
+        bytes = "caption=" + m_caption;
+        return true;
+    }
+    bool Load(std::string_view bytes) override
+    {
+        if (bytes.substr(0, 8) != "caption=")
+            return false;
+        m_caption = std::string(bytes.substr(8));
+        return true;
+    }
+    std::string m_caption;
+};
+
 std::shared_ptr<Recorder>& LastRecorder()
 {
     static std::shared_ptr<Recorder> last;
@@ -91,7 +129,39 @@ void RegisterTestClasses()
              return label;
          },
          {}});
+    automation::RegisterClass(
+        {PersistedId, "QuorTest.Persisted", "Хранимый", true, true,
+         [] { return automation::DispatchPtr(std::make_shared<Persisted>()); },
+         {{"Общие",
+           [](QWidget& parent, const automation::DispatchPtr& object) -> QWidget* {
+               auto* page = new QWidget(&parent);
+               auto* layout = new QFormLayout(page);
+               auto* caption = new QLineEdit(page);
+               caption->setText(ui::ToQString(automation::Get(*object, "Caption").ToText()));
+               caption->setMinimumWidth(220);
+               layout->addRow(QStringLiteral(u"Заголовок:"), caption);
+               return page;
+           }}},
+         {}, "/opt/controls/QTPERSIST.OCX"});
 }
+
+// The application whose report store holds the library files a test names.
+class StoreApp : public ShellApp
+{
+public:
+    int FetchStoredFile(const std::string& name, int kind, int, std::string& path) override
+    {
+        asked.push_back(name);
+        for (const std::string& held : stored)
+            if (kind == 2 && name == held) {
+                path = "/tmp/" + name;
+                return 0;
+            }
+        return -109;
+    }
+    std::vector<std::string> stored;
+    std::vector<std::string> asked;
+};
 
 class Objects : public ::testing::Test
 {
@@ -132,7 +202,7 @@ protected:
         return value ? value : "(none)";
     }
 
-    ShellApp app;
+    StoreApp app;
     sSqlManager* connection = nullptr;
 };
 
@@ -431,6 +501,90 @@ TEST_F(Objects, TheOfficeWrappersStartDriveAndQuit)
     window.reset();
     EXPECT_EQ(control.IsRunning(), 0);
     EXPECT_EQ(control.Close(), 0);
+}
+
+TEST_F(Objects, PropertiesAreKeptAsBytesAndShownOnPages)
+{
+    // Saved from one control into the caller's bytes, loaded into a new one.
+    std::string bytes = "left over";
+    {
+        CqrnActiveXProperty first(PersistedId);
+        EXPECT_FALSE(first.saveProperty());   // no control yet
+        ASSERT_TRUE(first.createInstance());
+        ASSERT_TRUE(first.createStorage(&bytes));
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_EQ(automation::Get(*first.GetDispatch(), "Caption").ToText(), "новый");
+        automation::Put(*first.GetDispatch(), "Caption", "Сохранённый");
+        ASSERT_TRUE(first.saveProperty());
+    }
+    EXPECT_EQ(bytes, "caption=Сохранённый");
+    CqrnActiveXProperty second(automation::GuidText(PersistedId).c_str());
+    ASSERT_TRUE(second.createInstance());
+    ASSERT_TRUE(second.openStorage(&bytes));
+    ASSERT_TRUE(second.loadProperty());
+    EXPECT_EQ(automation::Get(*second.GetDispatch(), "Caption").ToText(), "Сохранённый");
+    // Bytes the control does not read: the load says so and changes nothing.
+    std::string damaged = "garbage";
+    ASSERT_TRUE(second.openStorage(&damaged));
+    EXPECT_FALSE(second.loadProperty());
+    EXPECT_EQ(automation::Get(*second.GetDispatch(), "Caption").ToText(), "Сохранённый");
+    // Without the caller's bytes the object's own serve; no file is involved.
+    ASSERT_TRUE(second.createStorage(nullptr));
+    ASSERT_TRUE(second.saveProperty());
+    EXPECT_EQ(*second.GetStorage(), "caption=новый");
+
+    // A control without persistence or pages.
+    auto plain = std::make_shared<Recorder>();
+    CqrnActiveXProperty recorder(plain.get());
+    EXPECT_FALSE(recorder.createStorage(nullptr));
+    EXPECT_FALSE(recorder.saveProperty());
+    {
+        ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Объект не имеет свойств.");
+        });
+        EXPECT_FALSE(recorder.showProperty(nullptr));
+    }
+    // The pages of a control in their dialog.
+    {
+        QWidget owner;
+        owner.resize(400, 300);
+        ModalDriver driver;
+        driver.HandleDialog<QDialog>([](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral(u"Свойства обьекта"));
+            std::filesystem::create_directories(QUOR_TEST_PICTURES);
+            EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/ocx-properties.png")));
+            dialog.accept();
+        });
+        EXPECT_TRUE(second.showProperty(&owner));
+    }
+}
+
+TEST_F(Objects, TheControlsAUserMayPick)
+{
+    // All: every programmable control of the table, the item's data its class id's index.
+    QListWidget list;
+    std::vector<std::string> classIds;
+    ASSERT_TRUE(CqrnActiveXProperty::loadListActiveX(list, classIds, true));
+    ASSERT_EQ(static_cast<std::size_t>(list.count()), classIds.size());
+    std::vector<std::string> names;
+    for (int i = 0; i < list.count(); ++i) {
+        names.push_back(ui::FromQString(list.item(i)->text()));
+        EXPECT_EQ(list.item(i)->data(Qt::UserRole).toInt(), i);
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "Надпись"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Хранимый"), names.end());
+
+    // Only those whose library file is stored: nothing stored, then the one.
+    QListWidget stored;
+    std::vector<std::string> storedIds;
+    ASSERT_TRUE(CqrnActiveXProperty::loadListActiveX(stored, storedIds, false));
+    EXPECT_EQ(stored.count(), 0);
+    EXPECT_EQ(app.asked, std::vector<std::string>{"QTPERSIST.OCX"});
+    app.stored = {"QTPERSIST.OCX"};
+    ASSERT_TRUE(CqrnActiveXProperty::loadListActiveX(stored, storedIds, false));
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(storedIds, std::vector<std::string>{automation::GuidText(PersistedId)});
 }
 
 }
