@@ -93,6 +93,15 @@ bool ResultText(const automation::Variant& value, std::string& text)
     }
 }
 
+// A member of a path: its name and the text inside its brackets.
+struct Member
+{
+    std::string name;
+    bool brackets = false;
+    std::string arguments;
+};
+Member ReadMember(std::string text);
+
 // One statement's member path: the object, its sub-objects and the last member.
 class MemberStatement
 {
@@ -105,13 +114,6 @@ public:
     void Run(const std::string& statement);
 
 private:
-    struct Member
-    {
-        std::string name;
-        bool brackets = false;
-        std::string arguments;
-    };
-    static Member ReadMember(std::string text);
     void Store(const std::string& receiver, const automation::Variant& value,
                const std::string& statement);
 
@@ -120,7 +122,7 @@ private:
     std::vector<std::unique_ptr<CqrnDispatch>> m_created;
 };
 
-MemberStatement::Member MemberStatement::ReadMember(std::string text)
+Member ReadMember(std::string text)
 {
     Member member;
     const char* bracket = sUtil::str_find_chr(text.c_str(), '(', 6);
@@ -517,19 +519,12 @@ int CLaunchpadApp::xDoOcx(sSqlManager*, const char* text, CqrnDispatch*& object,
     if (const char* dot = sUtil::str_find_chr(source.c_str(), '.', 1)) {
         const std::string owner = Trimmed(std::string_view(source).substr(0, dot - source.c_str()));
         if (CqrnDispatch* base = FindOcx(owner.c_str())) {
-            std::string member = dot + 1;
-            std::string arguments;
-            if (const char* bracket = sUtil::str_find_chr(member.c_str(), '(', 6)) {
-                std::string inside = member.substr(static_cast<std::size_t>(bracket - member.c_str()));
-                arguments = sUtil::del_figurn(inside.data(), true);
-                member.resize(static_cast<std::size_t>(bracket - member.c_str()));
-            }
-            member = Trimmed(member);
+            Member member = ReadMember(dot + 1);
             std::unique_ptr<CqrnDispatch> sub = CreateAutomationObject(4, base);
             try {
-                if (!arguments.empty())
-                    AddDispatchArguments(*base, arguments, true);
-                base->PropertyGet(member.c_str(), *sub);
+                if (member.brackets)
+                    AddDispatchArguments(*base, member.arguments, true);
+                base->PropertyGet(member.name.c_str(), *sub);
             } catch (const sException&) {
                 throw;
             } catch (const std::exception&) {

@@ -60,7 +60,19 @@ void ScriptPuts(benchmark::State& state)
     for (auto _ : state)
         if (environment.Run(Loop) > 0)
             state.SkipWithError("the loop failed");
-    environment.Run("ExcelApp.Quit(); ExcelApp = NULL");
+    environment.Run("ExcelApp.Quit(); EXECUTE xOCX(ExcelApp = NULL)");
+    state.SetItemsProcessed(state.iterations() * Cells);
+}
+
+// The WHILE loop alone: what the interpreter spends around the statement.
+void ScriptLoopOnly(benchmark::State& state)
+{
+    Environment& environment = Shared();
+    const std::string loop =
+        "ALIAS i = 1; WHILE i <= " + std::to_string(Cells) + " THEN { LET i += 1 }";
+    for (auto _ : state)
+        if (environment.Run(loop) > 0)
+            state.SkipWithError("the loop failed");
     state.SetItemsProcessed(state.iterations() * Cells);
 }
 
@@ -88,7 +100,7 @@ void ScriptSaveAs(benchmark::State& state)
     for (auto _ : state)
         if (environment.Run(save) > 0)
             state.SkipWithError("SaveAs failed");
-    environment.Run("ExcelApp.Quit(); ExcelApp = NULL");
+    environment.Run("ExcelApp.Quit(); EXECUTE xOCX(ExcelApp = NULL)");
 }
 
 void WorkbookSave(benchmark::State& state)
@@ -106,6 +118,7 @@ void WorkbookSave(benchmark::State& state)
 }
 
 BENCHMARK(ScriptPuts)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptLoopOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(AutomationPuts)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScriptSaveAs)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkbookSave)->Unit(benchmark::kMillisecond);

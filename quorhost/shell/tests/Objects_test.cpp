@@ -553,7 +553,8 @@ TEST_F(Objects, PropertiesAreKeptAsBytesAndShownOnPages)
         driver.HandleDialog<QDialog>([](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral(u"Свойства обьекта"));
             std::filesystem::create_directories(QUOR_TEST_PICTURES);
-            EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/ocx-properties.png")));
+            EXPECT_TRUE(
+                dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/ocx-properties.png")));
             dialog.accept();
         });
         EXPECT_TRUE(second.showProperty(&owner));
