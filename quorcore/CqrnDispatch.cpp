@@ -71,6 +71,8 @@ const bool browserRegistered = automation::RegisterClass({
         return DispatchPtr(browser);
     },
     {},
+    {},
+    {},
 });
 
 }

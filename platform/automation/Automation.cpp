@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace automation {
 namespace {
@@ -249,6 +250,8 @@ bool Variant::operator==(const Variant& other) const
 IDispatch::~IDispatch() = default;
 ISpecifyPropertyPages::~ISpecifyPropertyPages() = default;
 
+IPersistStorage::~IPersistStorage() = default;
+
 namespace {
 
 std::vector<DISPID> IdsOf(IDispatch& object, std::string_view member,
@@ -427,10 +430,14 @@ bool RegisterClass(ClassInfo info)
 
 bool UnregisterClass(const Guid& classId)
 {
+    // The class's functions end after the lock is let go: what they hold may call the
+    // table as it goes.
+    std::optional<ClassInfo> removed;
     ClassTable& table = TheTable();
     std::lock_guard lock(table.mutex);
     for (auto it = table.classes.begin(); it != table.classes.end(); ++it)
         if (it->classId == classId) {
+            removed = std::move(*it);
             table.classes.erase(it);
             return true;
         }
@@ -495,11 +502,12 @@ RunningObjects& TheRunningObjects()
 
 void RegisterActiveObject(const Guid& classId, const DispatchPtr& object)
 {
+    DispatchPtr replaced;   // ends after the lock, as in RevokeActiveObject
     RunningObjects& running = TheRunningObjects();
     std::lock_guard lock(running.mutex);
     for (auto& [id, held] : running.objects)
         if (id == classId) {
-            held = object;
+            replaced = std::exchange(held, object);
             return;
         }
     running.objects.emplace_back(classId, object);
@@ -507,11 +515,17 @@ void RegisterActiveObject(const Guid& classId, const DispatchPtr& object)
 
 void RevokeActiveObject(const Guid& classId)
 {
+    // The object may end with its entry, and its end may call the table again: it goes
+    // after the lock is let go.
+    DispatchPtr revoked;
     RunningObjects& running = TheRunningObjects();
     std::lock_guard lock(running.mutex);
-    running.objects.erase(std::remove_if(running.objects.begin(), running.objects.end(),
-                                         [&](const auto& entry) { return entry.first == classId; }),
-                          running.objects.end());
+    for (auto it = running.objects.begin(); it != running.objects.end(); ++it)
+        if (it->first == classId) {
+            revoked = std::move(it->second);
+            running.objects.erase(it);
+            break;
+        }
 }
 
 DispatchPtr GetActiveObject(const Guid& classId)

@@ -130,6 +130,23 @@ bool WordDocument::Row::InsertAfter(int cell, std::string_view text)
     return true;
 }
 
+bool WordDocument::Row::SetCellText(int cell, std::string_view text)
+{
+    if (cell < 1 || cell > static_cast<int>(m_cells.size()))
+        return false;
+    m_cells[static_cast<std::size_t>(cell - 1)].clear();
+    return InsertAfter(cell, text);
+}
+
+std::string WordDocument::Row::CellText(int cell) const
+{
+    std::string text;
+    if (cell >= 1 && cell <= static_cast<int>(m_cells.size()))
+        for (const Run& run : m_cells[static_cast<std::size_t>(cell - 1)])
+            text += run.text;
+    return text;
+}
+
 WordDocument::Table::Table(int rows, int columns) : m_columns(columns > 0 ? columns : 1)
 {
     for (int i = 0; i < rows; ++i)

@@ -3,6 +3,7 @@
 #include "office/Workbook.h"
 
 #include "office/Package.h"
+#include "Workbook_p.h"
 
 #include <text/Format.h>
 
@@ -12,10 +13,6 @@
 namespace office {
 namespace {
 
-// The sheet's limits, as spreadsheet programs have them.
-constexpr int MaximumRow = 1048576;
-constexpr int MaximumColumn = 16384;
-
 bool InSheet(int row, int column)
 {
     return row >= 1 && row <= MaximumRow && column >= 1 && column <= MaximumColumn;
@@ -24,34 +21,6 @@ bool InSheet(int row, int column)
 constexpr const char* XmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
 }
-
-struct Workbook::Impl
-{
-    struct Cell
-    {
-        enum class Kind { None, Text, Number } kind = Kind::None;
-        std::string text;
-        double number = 0;
-        int style = 0;
-    };
-    std::string sheetName;
-    std::map<std::pair<int, int>, Cell> cells;   // (row, column): in the sheet's order
-    std::vector<Font> fonts{Font{DefaultFace, DefaultSize, false}};
-
-    int StyleOf(const Font& font)
-    {
-        Font resolved = font;
-        if (resolved.face.empty())
-            resolved.face = DefaultFace;
-        if (resolved.size <= 0)
-            resolved.size = DefaultSize;
-        for (std::size_t i = 0; i < fonts.size(); ++i)
-            if (fonts[i] == resolved)
-                return static_cast<int>(i);
-        fonts.push_back(resolved);
-        return static_cast<int>(fonts.size() - 1);
-    }
-};
 
 Workbook::Workbook(std::string sheetName) : d(std::make_unique<Impl>())
 {
@@ -84,6 +53,53 @@ void Workbook::SetNumber(int row, int column, double value)
     Impl::Cell& cell = d->cells[{row, column}];
     cell.kind = Impl::Cell::Kind::Number;
     cell.number = value;
+}
+
+void Workbook::Clear(int row, int column)
+{
+    const auto found = d->cells.find({row, column});
+    if (found == d->cells.end())
+        return;
+    found->second.kind = Impl::Cell::Kind::None;
+    found->second.text.clear();
+    found->second.number = 0;
+}
+
+Workbook::Value Workbook::GetValue(int row, int column) const
+{
+    Value value;
+    const auto found = d->cells.find({row, column});
+    if (found == d->cells.end())
+        return value;
+    switch (found->second.kind) {
+    case Impl::Cell::Kind::None:
+        break;
+    case Impl::Cell::Kind::Text:
+        value.kind = Value::Kind::Text;
+        value.text = found->second.text;
+        break;
+    case Impl::Cell::Kind::Number:
+        value.kind = Value::Kind::Number;
+        value.number = found->second.number;
+        break;
+    }
+    return value;
+}
+
+Font Workbook::GetFont(int row, int column) const
+{
+    const auto found = d->cells.find({row, column});
+    return d->fonts[found == d->cells.end() ? 0 : static_cast<std::size_t>(found->second.style)];
+}
+
+const std::string& Workbook::SheetName() const
+{
+    return d->sheetName;
+}
+
+void Workbook::SetSheetName(std::string name)
+{
+    d->sheetName = std::move(name);
 }
 
 std::string Workbook::CellName(int row, int column)

@@ -301,7 +301,7 @@ TEST(CqrnAuto, StartsAttachesAndQuits)
                                                return automation::DispatchPtr(
                                                    std::make_shared<Recorder>());
                                            },
-                                           {}}));
+                                           {}, {}, {}}));
     CqrnAuto application;
     EXPECT_FALSE(application.Create("QuorTest.Missing"));
     ASSERT_TRUE(application.Create("QuorTest.Recorder"));

@@ -134,6 +134,8 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
                 index = 28;
             else if (BeginsWithWord(text, "THIS"))
                 index = ThisIndex;
+            else if (host)
+                return host->ObjectStatement(*this, statement);
             else
                 Unavailable(statement);
         } else {

@@ -2,6 +2,7 @@
 // done on what the interpreter itself knows.
 #include "interpreter/sRuntimeHost.h"
 
+#include "interpreter/sException.h"
 #include "interpreter/sSqlManager.h"
 
 #include <odbc/CDBException.h>
@@ -37,6 +38,11 @@ CExternDLLPtrArrayEx& sRuntimeHost::LoadedLibraries()
     // gave the program are gone, would run its own ends too late.
     static auto* libraries = new CExternDLLPtrArrayEx;
     return *libraries;
+}
+
+int sRuntimeHost::ObjectStatement(sSqlManager&, const char* statement)
+{
+    interp::ThrowUnavailable(statement);
 }
 
 bool sRuntimeHost::LoadZProgram(const std::string&, std::vector<std::uint8_t>& code, bool&)

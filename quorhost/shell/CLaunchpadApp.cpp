@@ -49,6 +49,8 @@ CLaunchpadApp::~CLaunchpadApp()
     m_reportConnection.reset();
     m_threadConnection.reset();
     m_connections->RemoveAll(true);
+    // The scripts' objects go before the libraries whose code they may run.
+    FreeAllOcx();
 }
 
 CLaunchpadApp* CLaunchpadApp::App()

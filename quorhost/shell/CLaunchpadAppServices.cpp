@@ -20,6 +20,8 @@ constexpr std::int32_t KindZProgram = 12;
 
 void CLaunchpadApp::LibrariesEnd::operator()(CExternDLLPtrArrayEx* libraries) const
 {
+    for (int i = 0; i < libraries->GetSize(); ++i)
+        ReleaseLibraryClasses(libraries->GetAt(i));
     delete libraries;
 }
 

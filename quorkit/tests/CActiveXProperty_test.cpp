@@ -81,7 +81,8 @@ public:
                          bool programmable, std::vector<automation::PropertyPage> pages)
     {
         automation::ClassInfo info{id, programId, name, control, programmable,
-                                   [] { return std::make_shared<Label>(); }, std::move(pages)};
+                                   [] { return std::make_shared<Label>(); }, std::move(pages),
+                                   {}, {}};
         ASSERT_TRUE(automation::RegisterClass(std::move(info)));
     }
 };

@@ -2,7 +2,6 @@
 // driven by a Z program through the router, and the rows the router stores.
 #include "BuiltinsDatabase.h"
 #include "DocxCard.h"
-#include "OfficeConvert.h"
 #include "TStrBuf.h"
 #include "XlsxBook.h"
 
@@ -10,6 +9,7 @@
 
 #include <folders/Folders.h>
 #include <office/Package.h>
+#include <testing/OfficeConvert.h>
 #include <testing/TestEnvironment.h>
 #include <testing/XmlCheck.h>
 #include <text/Cp1251.h>
@@ -25,6 +25,9 @@
 namespace {
 
 using namespace ztest;
+using testsupport::ConvertToPdf;
+using testsupport::PdfFirstPage;
+using testsupport::PdfText;
 
 void Sql(const char* text)
 {

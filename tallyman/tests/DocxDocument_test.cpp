@@ -3,7 +3,6 @@
 #include "DocumentTemplates.h"
 #include "DocxCard.h"
 #include "DocxDocument.h"
-#include "OfficeConvert.h"
 #include "Sessions.h"
 #include "ZLibrary.h"
 
@@ -13,6 +12,7 @@
 
 #include <folders/Folders.h>
 #include <office/Package.h>
+#include <testing/OfficeConvert.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestEnvironment.h>
 #include <testing/XmlCheck.h>
@@ -206,13 +206,13 @@ TEST_F(DocxFiller, DeletingFromABookmarkInATableCellClosesTheTable)
     // The office suite opens it.
     const std::string pictures = QUOR_TEST_PICTURES "/";
     std::filesystem::create_directories(pictures);
-    const std::string pdf = ztest::ConvertToPdf(folders::ToOsPath(output), m_temporary.Path());
+    const std::string pdf = testsupport::ConvertToPdf(folders::ToOsPath(output), m_temporary.Path());
     ASSERT_FALSE(pdf.empty());
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = ztest::PdfText(pdf);
+    const std::string text = testsupport::PdfText(pdf);
     EXPECT_NE(text.find("Иванов"), std::string::npos) << text;
     EXPECT_NE(text.find("Имя"), std::string::npos) << text;
-    ztest::PdfFirstPage(pdf, pictures + "docx_cut_in_table");
+    testsupport::PdfFirstPage(pdf, pictures + "docx_cut_in_table");
 }
 
 }

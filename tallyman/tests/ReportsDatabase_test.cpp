@@ -1,7 +1,6 @@
 // File reports with their finish, what a session's end finds left open, the DBF export and
 // the payroll trace, on the fixture's database through the library's entry points.
 #include "BuiltinsDatabase.h"
-#include "OfficeConvert.h"
 
 #include "PayTrace.h"
 #include "Sessions.h"
@@ -9,6 +8,7 @@
 #include <quorstores/RookUserPath.h>
 
 #include <folders/Folders.h>
+#include <testing/OfficeConvert.h>
 #include <testing/Launches.h>
 #include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
@@ -22,6 +22,8 @@
 namespace {
 
 using namespace ztest;
+using testsupport::ConvertToPdf;
+using testsupport::PdfText;
 
 // The header every RTF report begins with: code page 1251, four fonts, sixteen colours, A4.
 constexpr std::string_view RtfHeader

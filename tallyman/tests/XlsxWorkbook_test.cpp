@@ -3,7 +3,6 @@
 // their own sheets, the values read back.
 #include "DocumentTemplates.h"
 #include "Sessions.h"
-#include "OfficeConvert.h"
 #include "XlsxBook.h"
 #include "XlsxWorkbook.h"
 #include "ZLibrary.h"
@@ -13,6 +12,7 @@
 
 #include <folders/Folders.h>
 #include <office/Package.h>
+#include <testing/OfficeConvert.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestEnvironment.h>
 #include <testing/XmlCheck.h>
@@ -432,15 +432,15 @@ TEST_F(XlsxFiller, TheEditedWorkbookOpensInTheOfficeSuite)
     EXPECT_NE(sheet.find("<c r=\"D5\"><v></v></c>"), std::string::npos) << sheet;
     std::string output;
     zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
-    const std::string pdf = ztest::ConvertToPdf(folders::ToOsPath(output), m_temporary.Path());
+    const std::string pdf = testsupport::ConvertToPdf(folders::ToOsPath(output), m_temporary.Path());
     ASSERT_FALSE(pdf.empty());
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = ztest::PdfText(pdf);
+    const std::string text = testsupport::PdfText(pdf);
     for (const char* value : {"4321", "перенесено", "слева", "справа", "Фамилия"})
         EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
     const std::string pictures = QUOR_TEST_PICTURES "/";
     std::filesystem::create_directories(pictures);
-    ztest::PdfFirstPage(pdf, pictures + "xlsx_merged_and_inserted");
+    testsupport::PdfFirstPage(pdf, pictures + "xlsx_merged_and_inserted");
 }
 
 TEST_F(XlsxFiller, AColumnInsertStopsAtACellWithoutAReference)

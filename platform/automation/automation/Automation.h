@@ -192,6 +192,19 @@ public:
     virtual std::vector<PropertyPage> GetPages() = 0;
 };
 
+// An object that keeps its properties implements this beside IDispatch: a fresh state, its
+// state into bytes, and its state back from bytes it saved before. Each gives false when
+// it cannot (bytes it does not read, a state it cannot write); a refused load leaves the
+// object as it was.
+class IPersistStorage
+{
+public:
+    virtual ~IPersistStorage();
+    virtual bool InitNew() = 0;
+    virtual bool Save(std::string& bytes) = 0;
+    virtual bool Load(std::string_view bytes) = 0;
+};
+
 struct ClassInfo
 {
     Guid classId;
@@ -201,6 +214,12 @@ struct ClassInfo
     bool programmable = false;  // scripts may drive it
     std::function<DispatchPtr()> factory;
     std::vector<PropertyPage> pages;
+    // The window of a control over an object of the class, a child of `parent`; null for
+    // a class that has no window.
+    std::function<QWidget*(QWidget& parent, const DispatchPtr& object)> window;
+    // The library the class came from, as its registrar names it; empty for the program's
+    // own classes.
+    std::string libraryFile;
 };
 
 // The process-wide table. False when the class id or the program id (compared without

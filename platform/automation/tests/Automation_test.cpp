@@ -214,4 +214,39 @@ TEST(Automation, ClientsAttachToTheRunningObjectOfAClass)
     EXPECT_EQ(automation::GetActiveObject(CalculatorId), nullptr);
 }
 
+// An object whose end looks at the tables, as a server that revokes itself does: the
+// table that lets it go has let go of its lock by then.
+class LookingAtTheTables : public Calculator
+{
+public:
+    ~LookingAtTheTables() override
+    {
+        endedRunning = automation::GetActiveObject(CalculatorId) == nullptr;
+        endedClassless = !automation::FindClass(CalculatorId);
+    }
+    static inline bool endedRunning = false;
+    static inline bool endedClassless = false;
+};
+
+TEST(Automation, AnObjectLetGoByATableMayUseTheTablesAsItEnds)
+{
+    automation::RegisterActiveObject(CalculatorId, std::make_shared<LookingAtTheTables>());
+    automation::RevokeActiveObject(CalculatorId);
+    EXPECT_TRUE(LookingAtTheTables::endedRunning);
+
+    automation::RegisterActiveObject(CalculatorId, std::make_shared<LookingAtTheTables>());
+    automation::RegisterActiveObject(CalculatorId, std::make_shared<Calculator>());
+    EXPECT_FALSE(LookingAtTheTables::endedRunning);   // the replacement was registered
+    automation::RevokeActiveObject(CalculatorId);
+
+    // A class whose factory holds an object: the object ends with the class.
+    auto held = std::make_shared<LookingAtTheTables>();
+    ASSERT_TRUE(automation::RegisterClass({CalculatorId, "QuorTest.Holder", "", false, false,
+                                           [held] { return automation::DispatchPtr(held); },
+                                           {}, {}, {}}));
+    held.reset();
+    EXPECT_TRUE(automation::UnregisterClass(CalculatorId));
+    EXPECT_TRUE(LookingAtTheTables::endedClassless);
+}
+
 }

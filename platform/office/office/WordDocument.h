@@ -46,6 +46,10 @@ public:
         void SetFont(const Font& font);
         // Appends text to cell `cell` (from 1); false past the last cell.
         bool InsertAfter(int cell, std::string_view text);
+        // Replaces the cell's text with one run in the row's font; false past the last cell.
+        bool SetCellText(int cell, std::string_view text);
+        // The cell's text, its runs joined; empty past the last cell.
+        std::string CellText(int cell) const;
 
     private:
         friend class WordDocument;
@@ -64,6 +68,7 @@ public:
     public:
         Table(int rows, int columns);
         int RowCount() const { return static_cast<int>(m_rows.size()); }
+        int ColumnCount() const { return m_columns; }
         // Rows count from 1; null past the last.
         Row* GetRow(int index);
         // A row at the end, with the last row's alignment.

@@ -1,5 +1,5 @@
-// A new workbook (.xlsx) of one sheet: texts and numbers in cells addressed by row and
-// column, each cell with a font.
+// A workbook (.xlsx) of one sheet: texts and numbers in cells addressed by row and column,
+// each cell with a font; new, or read from a file's first sheet.
 #pragma once
 #include <office/Font.h>
 
@@ -9,9 +9,19 @@
 
 namespace office {
 
+struct Package;
+
 class Workbook
 {
 public:
+    // What a cell holds.
+    struct Value
+    {
+        enum class Kind { Empty, Text, Number } kind = Kind::Empty;
+        std::string text;   // code page 1251
+        double number = 0;
+    };
+
     // The face and size of cells without a font of their own.
     static constexpr const char* DefaultFace = "Calibri";
     static constexpr float DefaultSize = 11;
@@ -25,6 +35,21 @@ public:
     void SetFont(int row, int firstColumn, int lastColumn, const Font& font);
     void SetText(int row, int column, std::string_view text);   // code page 1251
     void SetNumber(int row, int column, double value);
+    // Empties the cell; its font stays.
+    void Clear(int row, int column);
+    // Empty outside the sheet.
+    Value GetValue(int row, int column) const;
+    // The cell's font with the default face and size filled in.
+    Font GetFont(int row, int column) const;
+    const std::string& SheetName() const;
+    void SetSheetName(std::string name);
+
+    // Reads the values and the name of the first sheet of a workbook (UTF-8 path): numbers,
+    // inline and shared texts, the last results of formulas and truth values (as 1 and 0);
+    // fonts and everything else stay behind. False with the reason, the workbook as it
+    // was, for a file that is no workbook or whose sheet is damaged.
+    bool Load(const std::string& path, std::string& error);
+    bool Load(const Package& package, std::string& error);
 
     // "A1", "AB12", from 1-based numbers.
     static std::string CellName(int row, int column);

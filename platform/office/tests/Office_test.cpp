@@ -210,4 +210,159 @@ TEST(Package, FailuresToReadAndWriteSayWhy)
     EXPECT_EQ(Read(target).parts.size(), 2u);
 }
 
+TEST(Workbook, ASavedBookReadsBackItsValuesAndName)
+{
+    testsupport::TemporaryFolder folder;
+    office::Workbook book("Отчёт");
+    book.SetText(1, 1, "Итог & <сумма>");
+    book.SetNumber(1, 2, -0.125);
+    book.SetNumber(3, 16384, 1e300);
+    book.SetFont(2, 1, 1, {"Arial", 12, true});
+    book.SetText(1048576, 1, "последняя");
+    book.SetText(4, 4, "стёрта");
+    book.Clear(4, 4);
+    const std::string path = folder.Path() + "book.xlsx";
+    std::string error;
+    ASSERT_TRUE(book.Save(path, error)) << error;
+
+    office::Workbook read;
+    ASSERT_TRUE(read.Load(path, error)) << error;
+    EXPECT_EQ(read.SheetName(), "Отчёт");
+    using Kind = office::Workbook::Value::Kind;
+    EXPECT_EQ(read.GetValue(1, 1).kind, Kind::Text);
+    EXPECT_EQ(read.GetValue(1, 1).text, "Итог & <сумма>");
+    EXPECT_EQ(read.GetValue(1, 2).kind, Kind::Number);
+    EXPECT_EQ(read.GetValue(1, 2).number, -0.125);
+    EXPECT_EQ(read.GetValue(3, 16384).number, 1e300);
+    EXPECT_EQ(read.GetValue(1048576, 1).text, "последняя");
+    for (auto [row, column] : {std::pair{2, 1}, {4, 4}, {9, 9}, {0, 1}}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(read.GetValue(row, column).kind, Kind::Empty);
+    }
+    // Fonts are not read back: the default one.
+    EXPECT_EQ(read.GetFont(2, 1), (office::Font{"Calibri", 11, false}));
+    EXPECT_EQ(book.GetFont(2, 1), (office::Font{"Arial", 12, true}));
+}
+
+// A workbook as other programs write it: shared strings with runs and phonetic hints,
+// formula results, truth values, cells and rows without numbers, a prefixed namespace and
+// parts named through the relationships.
+office::Package OtherProgramsBook(const std::string& sheet, const std::string& shared)
+{
+    office::Package package;
+    package.Set("_rels/.rels",
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                "relationships\"><Relationship Id=\"a\" Type=\"http://schemas.openxmlformats."
+                "org/officeDocument/2006/relationships/officeDocument\" Target=\"/book/"
+                "main.xml\"/></Relationships>");
+    package.Set("book/main.xml",
+                "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                "main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships\"><x:sheets><x:sheet name=\"&#1051;&#1080;&#1089;&#1090; "
+                "A\" sheetId=\"7\" r:id=\"s7\"/><x:sheet name=\"second\" sheetId=\"8\" "
+                "r:id=\"s8\"/></x:sheets></x:workbook>");
+    package.Set("book/_rels/main.xml.rels",
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                "relationships\"><Relationship Id=\"s8\" Type=\"ws\" Target=\"other.xml\"/>"
+                "<Relationship Id=\"s7\" Type=\"ws\" Target=\"../sheets/first.xml\"/>"
+                "<Relationship Id=\"t\" Type=\"http://schemas.openxmlformats.org/"
+                "officeDocument/2006/relationships/sharedStrings\" Target=\"strings.xml\"/>"
+                "</Relationships>");
+    package.Set("sheets/first.xml", sheet);
+    package.Set("book/strings.xml", shared);
+    return package;
+}
+
+TEST(Workbook, OtherProgramsBooksReadThroughTheirRelationships)
+{
+    const std::string sheet =
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<x:sheetData><x:row r=\"2\"><x:c r=\"B2\" t=\"s\" s=\"3\"><x:v>1</x:v></x:c>"
+        "<x:c t=\"str\"><x:f>B2&amp;\"!\"</x:f><x:v>два!</x:v></x:c><x:c t=\"b\"><x:v>1</x:v>"
+        "</x:c><x:c r=\"F2\"/></x:row><x:row><x:c><x:v> 3.5E2 </x:v></x:c>"
+        "<x:c t=\"inlineStr\"><x:is><x:t>при</x:t><x:r><x:t>вет</x:t></x:r></x:is></x:c>"
+        "</x:row></x:sheetData></x:worksheet>";
+    const std::string shared =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>ноль"
+        "</t></si><si><r><t>д</t></r><r><rPr><b/></rPr><t>ва</t></r><rPh><t>&#12405;</t></rPh>"
+        "</si></sst>";
+    office::Workbook book;
+    std::string error;
+    ASSERT_TRUE(book.Load(OtherProgramsBook(text::Cp1251ToUtf8(sheet),
+                                            text::Cp1251ToUtf8(shared)),
+                          error))
+        << error;
+    EXPECT_EQ(book.SheetName(), "Лист A");
+    struct Case { int row; int column; const char* text; double number; };
+    const Case cases[] = {
+        {2, 2, "два", 0}, {2, 3, "два!", 0}, {2, 4, nullptr, 1}, {2, 6, nullptr, -1},
+        {3, 1, nullptr, 350}, {3, 2, "привет", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+        const office::Workbook::Value value = book.GetValue(c.row, c.column);
+        if (c.text)
+            EXPECT_EQ(value.text, c.text);
+        else if (c.number < 0)
+            EXPECT_EQ(value.kind, office::Workbook::Value::Kind::Empty);
+        else
+            EXPECT_EQ(value.number, c.number);
+    }
+}
+
+TEST(Workbook, ADamagedBookIsRefusedAndTheBookStaysAsItWas)
+{
+    const std::string sheetOpen = "<worksheet><sheetData>";
+    const std::string sheetClose = "</sheetData></worksheet>";
+    struct Case { const char* name; std::string sheet; std::string shared; };
+    const Case cases[] = {
+        {"shared index past the end", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row>",
+         "<sst><si><t>a</t></si></sst>"},
+        {"no number", "<row r=\"1\"><c r=\"A1\"><v>12x</v></c></row>", ""},
+        {"cell outside its row", "<row r=\"1\"><c r=\"A2\"><v>1</v></c></row>", ""},
+        {"column past the sheet", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>", ""},
+        {"row past the sheet", "<row r=\"1048577\"><c><v>1</v></c></row>", ""},
+        {"rows out of order", "<row r=\"3\"/><row r=\"2\"/>", ""},
+        {"unknown type", "<row r=\"1\"><c r=\"A1\" t=\"q\"><v>1</v></c></row>", ""},
+        {"cut short", "<row r=\"1\"><c r=\"A1\"><v>1</v>", ""},
+        {"damaged shared strings", "", "<sst><si><t>a</si></sst>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        office::Workbook book;
+        book.SetText(1, 1, "прежнее");
+        std::string error;
+        const std::string sheet = c.name == std::string("cut short")
+                                      ? sheetOpen + c.sheet
+                                      : sheetOpen + c.sheet + sheetClose;
+        EXPECT_FALSE(book.Load(OtherProgramsBook(sheet, c.shared), error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(book.GetValue(1, 1).text, "прежнее");
+    }
+    // A package that is no workbook.
+    office::Workbook book;
+    std::string error;
+    office::Package document;
+    document.Set("word/document.xml", "<w:document/>");
+    EXPECT_FALSE(book.Load(document, error));
+    EXPECT_EQ(error, "пакет не содержит книги.");
+}
+
+TEST(WordDocument, ACellsTextIsReadAndReplaced)
+{
+    office::WordDocument document;
+    office::WordDocument::Table& table = document.AddTable(2, 3);
+    EXPECT_EQ(table.ColumnCount(), 3);
+    office::WordDocument::Row& row = *table.GetRow(2);
+    row.InsertAfter(3, "при");
+    row.InsertAfter(3, "вет");
+    EXPECT_EQ(row.CellText(3), "привет");
+    EXPECT_TRUE(row.SetCellText(3, "пока"));
+    EXPECT_EQ(row.CellText(3), "пока");
+    EXPECT_FALSE(row.SetCellText(4, "нет"));
+    EXPECT_EQ(row.CellText(4), "");
+    EXPECT_EQ(XmlElementTexts(document.DocumentXml(), "t"),
+              std::vector<std::string>{Utf8("пока")});
+}
+
 }

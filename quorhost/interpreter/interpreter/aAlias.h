@@ -19,6 +19,7 @@ enum sTypeAlias : int {
     AliasLong = 3,
     AliasDate = 4,
     AliasArray = 5,
+    AliasObject = 7,        // an object of the object built-in, by its name
     AliasReference = 8,
     AliasOwnType = 0x8000,
 };

@@ -315,6 +315,9 @@ public:
     // The libraries the program loaded by name (the Z library among them); they stay
     // loaded until the program ends.
     virtual CExternDLLPtrArrayEx& LoadedLibraries();
+    // A statement of object syntax ("name.member ..." and creations); this host has no
+    // objects and raises the not-available error.
+    virtual int ObjectStatement(sSqlManager& connection, const char* statement);
     // The compiled code of a stored Z program by name; `substitution` when it comes from a
     // substitution object. False when there is none.
     virtual bool LoadZProgram(const std::string& name, std::vector<std::uint8_t>& code,

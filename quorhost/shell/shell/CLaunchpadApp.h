@@ -17,7 +17,10 @@
 #include <vector>
 
 class CBRItem;
+class CExternDLL;
 class CExternDLLPtrArrayEx;
+class CqrnDispatch;
+class QRect;
 class CRoleManager;
 class TDesignerNewObject;
 class sField;
@@ -417,6 +420,41 @@ public:
     // the workstation is known (the main connection's _RESULT and the chosen connection's
     // _SEEK and DLGACTION set to 0 first); a failure is reported and ends the registration.
     void DoInit_xFunction();
+
+    // The libraries and objects of scripts. DLL loads a library (noting the classes it
+    // added to the class table) and checks its IMPORT list, or unloads it after the
+    // objects of its classes went; OCX runs object statements; OCXFREE releases objects by
+    // name or "*" all (-104 when something went). The objects are registered by name
+    // (compared without regard to case) and belong to the interface thread.
+    static std::int32_t xDoDLL(CDatabaseEx* connection, char* text, std::string* result,
+                               QWidget* parent, bool (*valueOf)(const char*, std::string&));
+    static std::int32_t xOcxMethod(CDatabaseEx* connection, char* text, std::string* result,
+                                   QWidget* parent, bool (*valueOf)(const char*, std::string&));
+    static std::int32_t xFreeOcx(CDatabaseEx* connection, char* text, std::string* result,
+                                 QWidget* parent, bool (*valueOf)(const char*, std::string&));
+    // Object statements split at ";": "$" script text (8009 when it fails), creations
+    // ("ProgId AS name [INTO window, x, y, width, height, style]"), member calls, reads
+    // into variables and puts; a failure raises the interpreter's exception.
+    static int xOcxMethodProperty(sSqlManager* connection, const char* text);
+    // Creates or finds the object a creation text names: 8050 without "AS", 0 for a name
+    // registered already, -1 after creating an object, -2 after registering a property of
+    // one; the new name is appended (comma-separated) to `names` when given.
+    static int xDoOcx(sSqlManager* connection, const char* text, CqrnDispatch*& object,
+                      std::uint32_t style, const QRect* rectangle, QWidget* parent,
+                      std::string* names, std::string* createdName = nullptr);
+    // The registry: null for a name not registered; a new object replaces (and deletes)
+    // one of the same name; false for a name not registered.
+    static CqrnDispatch* FindOcx(const char* name);
+    static void RegisterOcx(const std::string& name, std::unique_ptr<CqrnDispatch> object);
+    static bool FreeOcx(const char* name);
+    static void FreeAllOcx();
+    static std::vector<std::string> OcxNames();
+    // The objects of the classes the library added go, and so do the classes.
+    static void ReleaseLibraryClasses(const CExternDLL* library);
+    // Object statements of scripts, and a registered object's name as a variable of type 7.
+    int ObjectStatement(sSqlManager& connection, const char* statement) override;
+    const char* GetVarText(const char* text, int& type, sField*& field,
+                           aAlias*& variable) override;
     // The privileged role objects of the PROLE built-in; they go before the connections.
     CRoleManager& RoleManager() { return *m_roleManager; }
     void ConnectionEnds(const sSqlManager* connection) override;

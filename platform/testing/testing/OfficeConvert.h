@@ -1,9 +1,9 @@
-// The office suite and the PDF tools as the tests use them: a document converted to PDF,
+// The office suite and the PDF tools as tests use them: a document converted to PDF,
 // the PDF's text, and a picture of its first page.
 #pragma once
 #include <string>
 
-namespace ztest {
+namespace testsupport {
 
 // Converts the file (an OS path) into `folder` with a private profile of the suite; the
 // PDF's path, or empty after a failed test assertion.

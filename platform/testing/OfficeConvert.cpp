@@ -1,5 +1,5 @@
 // The office suite and the PDF tools of the tests.
-#include "OfficeConvert.h"
+#include "testing/OfficeConvert.h"
 
 #include <text/Cp1251.h>
 
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ztest {
+namespace testsupport {
 namespace {
 
 QString Q(const std::string& utf8)
