@@ -101,11 +101,13 @@ struct MonthBinds
     char d1[12] = {}, d2[12] = {};
 };
 
-void BindMonth(TQuery& q, MonthBinds& b)
+void BindMonth(TQuery& q, MonthBinds& b, bool rows)
 {
     q.bindParamByName(":emp_id", 4, 4, &b.emp);
-    q.bindParamByName(":cm", 4, 4, &b.cm);
-    q.bindParamByName(":firm", 4, 4, &b.firm);
+    if (rows) {
+        q.bindParamByName(":cm", 4, 4, &b.cm);
+        q.bindParamByName(":firm", 4, 4, &b.firm);
+    }
     q.bindParamByName(":d1", 12, sizeof b.d1, b.d1);
     q.bindParamByName(":d2", 12, sizeof b.d2, b.d2);
 }
@@ -300,7 +302,7 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
     const TAssignment* monthEnd = assignmentInEffect(account);
     const PayConstants& constants = Constants();
     TQuery q(MonthRowsSql, 20, 0);
-    BindMonth(q, binds);
+    BindMonth(q, binds, true);
     const TDate dismissal = account.dismissalDate;
     for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
         TCalcRow row;
@@ -401,7 +403,7 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
     account.lastNum = account.rows.empty() ? 0 : static_cast<int>(account.rows.size()) - 1;
 
     TQuery benefits(BenefitsSql, 20, 0);
-    BindMonth(benefits, binds);
+    BindMonth(benefits, binds, false);
     for (int end = benefits.ExecSQL(); end == 0; end = benefits.Next()) {
         const int pay = benefits.Aslong(1);
         const double prc = benefits.Asdouble(2);

@@ -390,7 +390,8 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
     TQuery deleteRows(deleteRowsSql.c_str(), 1, 0);
     deleteRows.bindParamByName(":emp", 4, 4, &empId);
     deleteRows.bindParamByName(":cm", 4, 4, &month_);
-    deleteRows.bindParamByName(":paytbl", 4, 4, &payTable);
+    if (account.deleteMode == 4 && tables.filtered())
+        deleteRows.bindParamByName(":paytbl", 4, 4, &payTable);
     TQuery deleteTrace("delete from sl_trace where emp_id = :emp and cmonth = :cm", 1, 0);
     deleteTrace.bindParamByName(":emp", 4, 4, &empId);
     deleteTrace.bindParamByName(":cm", 4, 4, &month_);

@@ -292,8 +292,7 @@ bool SaveToDB()
         "Acc_id,id_Main,N_dirM,theme_id,firm_id,Categ_id,Status_id,Categ2_id,cust_id,tabel_id,"
         "mmonth,Acc,Sub,p, Days128,sfinanc_id,n1,n2,trans_id,dept2_id) values(:emp_id,:tYear,"
         ":tMonth,:Days,:Hours,:pay_id,:Prc,:Summa,:cmonth,:cmr,:dept_id,:Acc_id,:r_Id,:N_dir,"
-        ":theme_id,:firm_id,:Categ_id,:Status_id,:Categ2_id,:Cust_id,case when :tabel_id=0 then "
-        "null else :tabel_id end,:mmonth,:Acc,:Sub,'.',:Days128,:sfinanc,:n1,:n2,:trans_id,"
+        ":theme_id,:firm_id,:Categ_id,:Status_id,:Categ2_id,:Cust_id,nullif(:tabel_id, 0),:mmonth,:Acc,:Sub,'.',:Days128,:sfinanc,:n1,:n2,:trans_id,"
         ":dept2_id)",
         1, 0);
     const std::pair<const char*, std::int32_t*> numbers[] = {

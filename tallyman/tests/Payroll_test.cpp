@@ -1,0 +1,375 @@
+// The payroll engine: the calculation row's attributes, pay tables and netting as plain
+// tables of cases, and payroll runs through the entry points on a small firm's database.
+#include "BuiltinsDatabase.h"
+#include "Consoles.h"
+#include "LongValue.h"
+#include "PayTypes.h"
+#include "PayrollContext.h"
+#include "SaveRows.h"
+
+#include <tallyman/TallymanExports.h>
+
+#include <odbc/CDatabase.h>
+#include <testing/DatabaseQuery.h>
+#include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
+#include <text/Cp1251.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <strings.h>
+#include <functional>
+#include <map>
+
+namespace {
+
+using namespace zpay;
+
+// Attributes.
+
+TEST(PayrollRow, AttributesNameTheirFieldsWithTheirWidths)
+{
+    struct Case
+    {
+        int attr;
+        double written;
+        double read;
+    };
+    const Case cases[] = {
+        {5, 17.9, 17},          {11, 10.006, 10.006},   {21, 4.5, 4},
+        {36, 3, 3},             {59, -2.7, -2},         {3, 65537, 1},   // 16 bits
+        {30, 258, 2},                                                    // 8 bits
+        {38, 1.25, 1.25},       {54, 2.5, 2.5},         {61, 9, 9},
+    };
+    for (const Case& c : cases) {
+        TCalcRow row;
+        ASSERT_TRUE(WriteField(row, c.attr, c.written)) << c.attr;
+        double value = 0;
+        ASSERT_TRUE(ReadField(row, c.attr, value)) << c.attr;
+        EXPECT_DOUBLE_EQ(value, c.read) << c.attr;
+    }
+    TCalcRow row;
+    double value = 0;
+    for (int attr : {0, 62, 63, -1})
+        EXPECT_FALSE(ReadField(row, attr, value)) << attr;
+    row.s = 1;
+    WriteField(row, 11, 7);
+    EXPECT_EQ(row.s, 7);
+    WriteField(row, 25, 2024);
+    EXPECT_EQ(row.d_from[2], 2024);
+    WriteField(row, 45, 3);
+    EXPECT_EQ(row.extra[5], 3);
+}
+
+TEST(PayrollRow, EmptyMarksAreOneBitPerAttribute)
+{
+    TCalcRow row;
+    SetFieldEmpty(row, 9, true);
+    EXPECT_EQ(row.emptyBits[1], 0x40);
+    EXPECT_TRUE(FieldWasEmpty(row, 9));
+    EXPECT_FALSE(FieldWasEmpty(row, 8));
+    SetFieldEmpty(row, 63, true);
+    EXPECT_FALSE(FieldWasEmpty(row, 63));
+    SetFieldEmpty(row, 9, false);
+    EXPECT_EQ(row.emptyBits[1], 0);
+    EXPECT_EQ(RoundSum(10.005), 10.01);
+    EXPECT_EQ(RoundSum(-10.005), -10.01);
+}
+
+// Pay tables.
+
+TEST(PayTables, MembersAreFoundInTheirListsAndMonthRanges)
+{
+    TCalcTableContext context;
+    TPayTable table;
+    table.id = 950;
+    table.payTypes = {2, 5};
+    table.payTypeRanges = {7, 24290, 24295};
+    table.incomeTypes = {11};
+    context.payTables = {table};
+    struct Case
+    {
+        int pay, table, month, expected;
+    };
+    const Case cases[] = {
+        {2, 950, 24293, 1}, {7, 950, 24290, 1}, {7, 950, 24295, 1}, {7, 950, 24296, 0},
+        {7, 950, 24289, 0}, {3, 950, 24293, 0}, {2, 951, 24293, 0}, {2, 0, 24293, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isPayInTable(context, c.pay, c.table, c.month), c.expected)
+            << c.pay << " " << c.table << " " << c.month;
+    EXPECT_EQ(isIncomeInTable(context, 11, 950, 1), 1);
+    EXPECT_EQ(isIncomeInTable(context, 2, 950, 24293), 0);
+}
+
+// Netting the new rows against the saved ones.
+
+TCalcRow Row(int pay, double sum, double days = 0, int kind = 1)
+{
+    TCalcRow row;
+    row.cpay = pay;
+    row.s = sum;
+    row.d = days;
+    row.t_pay = static_cast<std::uint8_t>(kind);
+    row.m = 5;
+    row.y = 2024;
+    row.rId = 7;
+    row.dept = row.dept2_id = 10;
+    return row;
+}
+
+std::map<int, double> Sums(const std::vector<TCalcRow>& rows)
+{
+    std::map<int, double> sums;
+    for (const TCalcRow& row : rows)
+        sums[row.cpay] += row.s;
+    return sums;
+}
+
+TEST(PayrollSave, NewRowsAreNettedAgainstTheSavedOnes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<TCalcRow> rows;
+        std::vector<TCalcRow> saved;
+        std::map<int, double> written;
+    };
+    const Case cases[] = {
+        {"nothing saved: every row once", {Row(1, 100), Row(2, 50)}, {}, {{1, 100}, {2, 50}}},
+        {"the same values: nothing", {Row(1, 100)}, {Row(1, 100)}, {}},
+        {"a larger sum: the difference", {Row(1, 120)}, {Row(1, 100)}, {{1, 20}}},
+        {"a smaller sum: the difference", {Row(1, 80)}, {Row(1, 100)}, {{1, -20}}},
+        {"a pay type gone: its reversal", {Row(1, 100)}, {Row(1, 100), Row(6, 40, 2)},
+         {{6, -40}}},
+        {"a zero row is not written", {Row(1, 0.0098)}, {}, {}},
+        {"0.0099 is a sum", {Row(1, 0.0099)}, {}, {{1, 0.0099}}},
+        {"kind 4 is never written", {Row(900, 5, 0, 4), Row(1, 10)}, {}, {{1, 10}}},
+        {"another department is another row", {[] { TCalcRow r = Row(1, 100); r.dept = r.dept2_id = 11; return r; }()},
+         {Row(1, 100)}, {{1, 0}}},
+    };
+    for (const Case& c : cases) {
+        TPersonalAccountContext account;
+        TCalcTableContext tables;
+        account.rows = c.rows;
+        const std::vector<TCalcRow> written = nettedRows(account, tables, c.saved);
+        std::map<int, double> expected = c.written;
+        std::map<int, double> got = Sums(written);
+        if (std::string(c.what).starts_with("another")) {
+            ASSERT_EQ(written.size(), 2u) << c.what;
+            EXPECT_EQ(written[0].s + written[1].s, 0) << c.what;
+            continue;
+        }
+        ASSERT_EQ(got.size(), expected.size()) << c.what;
+        for (const auto& [pay, sum] : expected)
+            EXPECT_NEAR(got[pay], sum, 1e-9) << c.what << " pay " << pay;
+    }
+}
+
+TEST(PayrollSave, ZeroRowsOfAMainPayTypeAreWrittenUnlessFiltered)
+{
+    TPersonalAccountContext account;
+    TAssignment assignment;
+    assignment.Pay_id = 1;
+    assignment.emp_id = 1;
+    account.assignments = {assignment};
+    TCalcTableContext tables;
+    account.rows = {Row(1, 0, 3)};
+    EXPECT_EQ(nettedRows(account, tables, {}).size(), 1u);
+    tables.payTypeFilter = {1};
+    EXPECT_EQ(nettedRows(account, tables, {}).size(), 0u);
+}
+
+// Runs on the firm.
+
+const char* const Programs[][2] = {
+    {"1", "{ number d[6], w, plan;\n"
+          "  Период_ВО(d);\n"
+          "  w = __ПолучитьЗначение(1, 102, d[0], d[1], d[2], 0);\n"
+          "  plan = ПланДни(РежимРаботы_ВО(), Месяц_ВО(), Год_ВО());\n"
+          "  return round(w * РасчСтрока(getТекВО(), 8) / plan, 0.01); }"},
+    {"2", "{ return round(ВсегоНачислено() * Процент_ВО() / 100, 0.01); }"},
+    {"3", "{ return Сумма_ВО(); }"},
+    {"5", "{ return round(ВсегоНачислено() * Процент_ВО() / 100, 1); }"},
+    {"6", "{ return Сумма_ВО(); }"},
+    {"900", "{ number r; r = 0; return r; }"},
+    {"901", "{ number r; r = 0; return r; }"},
+    {"902", "{ number r; r = 0; return r; }"},
+    {"903", "{ number r; r = 0; return r; }"},
+    {"904", "{ number r; r = 0; return r; }"},
+    {"905", "{ return Сумма_ВО(); }"},
+};
+
+// Host fields: 1 the pay table, 3 and 4 the period, 7 the firm, 23 the debug flags (boxes
+// and SQL errors as debug lines).
+int g_payTable = 0;
+int g_month = 5;
+std::function<void(const std::string&)> g_onLine;
+
+int PeriodField(int field, std::int32_t& value)
+{
+    value = field == 23 ? 0x30
+            : field == 3 ? 2024
+            : field == 4 ? g_month
+            : field == 7 ? 1
+            : field == 1 ? g_payTable
+                         : 0;
+    return 0;
+}
+
+std::uint8_t Station(const char* word, std::string& text)
+{
+    if (strcasecmp(word, "CURSTATION") != 0)
+        return 0;
+    text = "dbo.CURSTATION()";
+    return 1;
+}
+
+int HostLine(const char* text)
+{
+    ztest::g_host.lines.emplace_back(text);
+    if (g_onLine)
+        g_onLine(text);
+    return 0;
+}
+
+class PayrollRun : public ztest::BuiltinsDatabase
+{
+protected:
+    void SetUp() override
+    {
+        BuiltinsDatabase::SetUp();
+        g_payTable = 0;
+        g_month = 5;
+        g_onLine = nullptr;
+        Sql(ReadSql(ZTEST_PAYROLL_SCHEMA));
+        Sql(ReadSql(ZTEST_PAYROLL_FIRM));
+        for (const auto& [pay, source] : Programs)
+            StoreProgram(std::atoi(pay), source);
+        m_callbacks.paramInt = &PeriodField;
+        m_callbacks.debugLine = &HostLine;
+        InitExtFunc(&m_callbacks);
+    }
+
+    static std::string ReadSql(const char* path)
+    {
+        return text::Utf8ToCp1251(testsupport::ReadFile(path));
+    }
+    void Sql(const std::string& text)
+    {
+        ztest::HostConnection().ExecuteSQL(text.c_str(), odbc::TextDialect::Native);
+    }
+    void StoreProgram(int pay, const std::string& source)
+    {
+        std::string errors;
+        std::vector<std::uint8_t> code;
+        ASSERT_EQ(ZCompileExtFunc(&ztest::HostConnection(), "p", source.c_str(), &errors, &code,
+                                  nullptr, nullptr),
+                  0)
+            << pay << ": " << text::Cp1251ToUtf8(errors);
+        StoreBytes(pay, std::string(code.begin(), code.end()), true);
+    }
+    void StoreBytes(int pay, const std::string& bytes, bool encode)
+    {
+        const std::string value = encode ? zsql::EncodeLongValue(bytes) : bytes;
+        std::string hex;
+        char digits[3];
+        for (unsigned char c : value) {
+            std::snprintf(digits, sizeof digits, "%02x", c);
+            hex += digits;
+        }
+        Sql("DELETE FROM dbo.sl_payc WHERE pay_id = " + std::to_string(pay)
+            + "; INSERT INTO dbo.sl_payc VALUES (" + std::to_string(pay) + ", decode('" + hex
+            + "', 'hex'))");
+    }
+    void Calc(const std::string& arguments)
+    {
+        EXPECT_EQ(zFunction(&ztest::HostConnection(), ("Z CalcSalary " + arguments).c_str(),
+                            nullptr, nullptr, &Station),
+                  0);
+    }
+    // "emp cmonth pay: sum days" per line, in order.
+    std::string Accounts(CDatabase& db, const std::string& where = "true")
+    {
+        return testsupport::QueryValue(
+            db,
+            "SELECT coalesce(string_agg(line, E'\\n' ORDER BY line), '') FROM (SELECT "
+            "emp_id || ' ' || cmonth || ' ' || pay_id || ': ' || sum(summa) || ' ' || "
+            "sum(days) AS line FROM dbo.sl_lic WHERE "
+                + where + " GROUP BY emp_id, cmonth, pay_id) t",
+            odbc::TextDialect::Native);
+    }
+    std::string Accounts(const std::string& where = "true")
+    {
+        return Accounts(ztest::HostConnection(), where);
+    }
+    std::string Log()
+    {
+        return Value("SELECT coalesce(string_agg(p || ' ' || coalesce(nemps, -1), ',' ORDER BY "
+                     "id), '') FROM dbo.z_using");
+    }
+};
+
+// Computed by hand: salary = wage x days / 23 planned days in May, 20 in June; the bonus
+// 10 % of the salary; the firm's 1000 (half for 102); tax 13 % of the accruals to the
+// rouble; the loan 2000.
+const char* const May
+    = "101 24293 1: 30000.00 23.000\n"
+      "101 24293 2: 3000.00 0.000\n"
+      "101 24293 3: 1000.00 0.000\n"
+      "101 24293 5: 4420.00 0.000\n"
+      "101 24293 6: 2000.00 0.000\n"
+      "102 24293 1: 13913.04 16.000\n"
+      "102 24293 3: 500.00 0.000\n"
+      "102 24293 5: 1874.00 0.000\n"
+      "103 24293 1: 45652.17 23.000\n"
+      "103 24293 3: 1000.00 0.000\n"
+      "103 24293 5: 6065.00 0.000\n"
+      "105 24293 1: 25000.00 23.000\n"
+      "105 24293 3: 1000.00 0.000\n"
+      "105 24293 5: 3380.00 0.000\n"
+      "106 24293 1: 36000.00 23.000\n"
+      "106 24293 3: 1000.00 0.000\n"
+      "106 24293 5: 4810.00 0.000";
+const char* const June
+    = "101 24294 1: 30000.00 20.000\n"
+      "101 24294 2: 3000.00 0.000\n"
+      "101 24294 3: 1000.00 0.000\n"
+      "101 24294 5: 4420.00 0.000\n"
+      "101 24294 6: 2000.00 0.000\n"
+      "102 24294 1: 20000.00 20.000\n"
+      "102 24294 3: 500.00 0.000\n"
+      "102 24294 5: 2665.00 0.000\n"
+      "103 24294 1: 50000.00 20.000\n"
+      "103 24294 3: 1000.00 0.000\n"
+      "103 24294 5: 6630.00 0.000\n"
+      "105 24294 1: 25000.00 20.000\n"
+      "105 24294 3: 1000.00 0.000\n"
+      "105 24294 5: 3380.00 0.000\n"
+      "106 24294 1: 36000.00 20.000\n"
+      "106 24294 3: 1000.00 0.000\n"
+      "106 24294 5: 4810.00 0.000";
+
+TEST_F(PayrollRun, BothMonthsGiveTheSumsComputedByHand)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Accounts(), May) << Shown();
+    Calc("-12 1 0 0 6 2024 + 1");
+    EXPECT_EQ(Accounts("cmonth = 24294"), June) << Shown();
+    EXPECT_EQ(Accounts("cmonth = 24293"), May) << "June's run keeps May";
+    EXPECT_EQ(Log(), "+ 5,+ 5");
+    EXPECT_EQ(Value("SELECT count(DISTINCT dept_id) || ' ' || min(dept_id) FROM dbo.sl_lic "
+                    "WHERE emp_id = 106"),
+              "1 21")
+        << "the dissolved department's successor";
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_lic WHERE emp_id = 103 AND pay_id = 1 AND "
+                    "cmonth = 24293"),
+              "2")
+        << "one row per assignment";
+}
+
+}
