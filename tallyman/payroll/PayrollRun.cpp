@@ -499,11 +499,8 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
             break;
     }
 
-    if (lostLink) {
-        zInfo(false, 0, "Связь с базой данных потеряна: расчет ЗП прерван.\nСохранены "
-                        "результаты %d работников",
-              saved);
-    } else {
+    // A lost link has been reported by the database layer, which ends the program.
+    if (!lostLink) {
         if (!notSaved.empty())
             zInfo(false, 0, "Расчет ЗП не сохранен для работников:%s", notSaved.c_str());
         char state[2] = {cancelled || !notSaved.empty() ? '!' : '+', 0};

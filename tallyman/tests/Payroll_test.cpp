@@ -10,10 +10,15 @@
 #include <tallyman/TallymanExports.h>
 
 #include <odbc/CDatabase.h>
+#include <quordata/ProgramEnd.h>
+
+#include <odbc/CDBException.h>
 #include <testing/DatabaseQuery.h>
+#include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
+#include <ui/MessageBox.h>
 
 #include <QPushButton>
 #include <QTest>
@@ -204,15 +209,15 @@ const char* const Programs[][2] = {
     {"905", "{ return Сумма_ВО(); }"},
 };
 
-// Host fields: 1 the pay table, 3 and 4 the period, 7 the firm, 23 the debug flags (boxes
-// and SQL errors as debug lines).
+// Host fields: 1 the pay table, 3 and 4 the period, 7 the firm, 23 the debug flags (boxes,
+// SQL errors and trace lines as debug lines).
 int g_payTable = 0;
 int g_month = 5;
 std::function<void(const std::string&)> g_onLine;
 
 int PeriodField(int field, std::int32_t& value)
 {
-    value = field == 23 ? 0x30
+    value = field == 23 ? 0x38
             : field == 3 ? 2024
             : field == 4 ? g_month
             : field == 7 ? 1
@@ -370,6 +375,286 @@ TEST_F(PayrollRun, BothMonthsGiveTheSumsComputedByHand)
                     "cmonth = 24293"),
               "2")
         << "one row per assignment";
+}
+
+
+// The start row of each employee says who is being calculated.
+const char* const Probe = "{ z_debug(\"probe %g\", ИдРаботника()); return 0; }";
+
+bool IsProbe(const std::string& line, int employee)
+{
+    return line.find("probe " + std::to_string(employee)) != std::string::npos;
+}
+
+TEST_F(PayrollRun, AnEmployeeIsSeenFromOutsideOnceHeIsCommitted)
+{
+    StoreProgram(900, Probe);
+    CDatabaseEx other;
+    other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
+    ASSERT_TRUE(other.IsOpen());
+    std::string seen;
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 103))
+            seen = testsupport::QueryValue(other, "SELECT string_agg(DISTINCT emp_id::text, ' ' "
+                                                  "ORDER BY emp_id::text) FROM dbo.sl_lic",
+                                           odbc::TextDialect::Native);
+    };
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(seen, "101 102") << "the two before him, not himself";
+    EXPECT_EQ(Accounts(other), May);
+}
+
+TEST_F(PayrollRun, ARerunReplacesTheMonthsRows)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE emp_id = 101 AND cmonth = 24293");
+    Calc("-12 1 0 0 5 2024 + 1");
+    // 30000 x 20 / 23, its 10 %, the 1000 and 13 % of the three.
+    EXPECT_EQ(Accounts("emp_id = 101"), "101 24293 1: 26086.96 20.000\n"
+                                        "101 24293 2: 2608.70 0.000\n"
+                                        "101 24293 3: 1000.00 0.000\n"
+                                        "101 24293 5: 3860.00 0.000\n"
+                                        "101 24293 6: 2000.00 0.000");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_lic"), "18");
+    EXPECT_EQ(Log(), "+ 5,+ 5");
+}
+
+TEST_F(PayrollRun, APayTableRunRecalculatesOnlyItsPayTypes)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    const std::string kept = Value("SELECT string_agg(id::text, ',' ORDER BY id) FROM dbo.sl_lic "
+                                   "WHERE pay_id NOT IN (2, 5)");
+    Sql("UPDATE dbo.sl_cpay SET prc = 20 WHERE emp_id = 101 AND pay_id = 2");
+    g_payTable = 950;
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Value("SELECT string_agg(id::text, ',' ORDER BY id) FROM dbo.sl_lic WHERE pay_id "
+                    "NOT IN (2, 5)"),
+              kept)
+        << "rows of the other pay types stay as they were saved";
+    // The saved rows count in the totals: the bonus is 20 % of salary and payment.
+    EXPECT_EQ(Accounts("emp_id = 101"), "101 24293 1: 30000.00 23.000\n"
+                                        "101 24293 2: 6200.00 0.000\n"
+                                        "101 24293 3: 1000.00 0.000\n"
+                                        "101 24293 5: 4836.00 0.000\n"
+                                        "101 24293 6: 2000.00 0.000");
+    EXPECT_EQ(Accounts("emp_id = 103"), "103 24293 1: 45652.17 23.000\n"
+                                        "103 24293 3: 1000.00 0.000\n"
+                                        "103 24293 5: 6065.00 0.000");
+}
+
+TEST_F(PayrollRun, ARunEndProgramAnsweringOneRepeatsThePassOnce)
+{
+    StoreProgram(904, "{ number k; k = GMget(7); GMput(7, k + 1); if (k == 0) return 1; "
+                      "return 0; }");
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Accounts(), May) << "the second pass replaced the first's rows";
+    EXPECT_EQ(Log(), "+ 5");
+    int ends = 0;
+    for (const std::string& line : ztest::g_host.lines)
+        ends += line.find("load_pay(904)") != std::string::npos;
+    EXPECT_EQ(ends, 2);
+}
+
+TEST_F(PayrollRun, ACancelKeepsTheOthersRows)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    const std::string others = Accounts("emp_id <> 101");
+    StoreProgram(900, Probe);
+    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 101))
+            QTest::mouseClick(zconsole::Window(zpay::Run().console)->CancelButton(), Qt::LeftButton);
+    };
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 101 AND pay_id = 1"), "20.000")
+        << "the first was calculated anew";
+    EXPECT_EQ(Accounts("emp_id <> 101"), others) << "the others keep their rows";
+    EXPECT_EQ(Log(), "+ 5,! 1");
+}
+
+TEST_F(PayrollRun, ARefusedRowRollsItsEmployeeBackAndNamesHim)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("ALTER TABLE dbo.sl_lic ADD CONSTRAINT refuse_102 CHECK (emp_id <> 102) NOT VALID");
+    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
+    Shown();
+    Calc("-12 1 0 0 5 2024 + 1");
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("Расчет ЗП не сохранен для работников:\n002 - Борисов Б."),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(Accounts("emp_id = 102"), "102 24293 1: 13913.04 16.000\n"
+                                        "102 24293 3: 500.00 0.000\n"
+                                        "102 24293 5: 1874.00 0.000")
+        << "his earlier rows whole";
+    EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 105 AND pay_id = 1"),
+              "20.000")
+        << "the others saved";
+    EXPECT_EQ(Log(), "+ 5,! 4");
+}
+
+TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
+{
+    StoreProgram(900, Probe);
+    int ended = 0;
+    const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
+    const std::string pid = Value("SELECT pg_backend_pid()");
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 103))
+            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT pg_terminate_backend(" + pid + ")");
+    };
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        try {
+            zFunction(&ztest::HostConnection(), "Z CalcSalary -12 1 0 0 5 2024 + 1", nullptr,
+                      nullptr, &Station);
+        } catch (const CDBException&) {
+            // The ending that tests put in place of the program's returns.
+        }
+    }
+    g_onLine = nullptr;
+    quordata::SetEndProgramFunction(previous);
+    EXPECT_EQ(ended, 1) << "the lost link is reported once and ends the program";
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT string_agg(DISTINCT emp_id::text, ' ' ORDER BY "
+                                         "emp_id::text) FROM dbo.sl_lic"),
+              "101 102")
+        << "the two before him whole, nothing of the third";
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT count(*) || ' ' || sum(summa) FROM dbo.sl_lic"),
+              "8 56707.04");
+}
+
+// Refusals and limits: the message, and what the log holds afterwards.
+TEST_F(PayrollRun, BadInputsAreRefusedWithTheirMessages)
+{
+    Sql("INSERT INTO dbo.sl_closed VALUES (24294, 1)");
+    struct Case
+    {
+        const char* arguments;
+        const char* message;   // "" none
+        const char* log;
+    };
+    const Case cases[] = {
+        {"-12 1 0 0 5 0 + 1", "", ""},
+        {"-3 0 0 0 5 2024 + 1", "Не заданы параметры расчета (tp = -3  tpid = 0) ...", ""},
+        {"-12 1 0 0 6 2024 + 1", "Увы, этот месяц уже закрыт ...", "# 0"},
+    };
+    for (const Case& c : cases) {
+        Shown();
+        Sql("DELETE FROM dbo.z_using");
+        Calc(c.arguments);
+        const std::string shown = Shown();
+        if (*c.message == 0)
+            EXPECT_EQ(shown.find("Не "), std::string::npos) << c.arguments << "\n" << shown;
+        else
+            EXPECT_NE(shown.find(c.message), std::string::npos) << c.arguments << "\n" << shown;
+        EXPECT_EQ(Log(), c.log) << c.arguments;
+        EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_lic"), "0") << c.arguments;
+    }
+}
+
+TEST_F(PayrollRun, AnEmployeeWithoutDepartmentIsSkippedAndKeepsHisRows)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("UPDATE dbo.sl_emp SET dept_id = 0 WHERE emp_id = 102");
+    Sql("UPDATE dbo.sl_tabel SET days = 1 WHERE emp_id = 102");
+    Shown();
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_NE(Shown().find("Неверное подразделение у работника 002 - Борисов Б.\nРасчет ЗП для "
+                           "него игнорируется"),
+              std::string::npos);
+    EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 102 AND pay_id = 1"),
+              "16.000");
+    EXPECT_EQ(Log(), "+ 5,+ 4");
+}
+
+TEST_F(PayrollRun, AShortProgramIsReplacedByTheDefaultOne)
+{
+    StoreBytes(3, std::string(59, 'x'), false);
+    Calc("-12 1 0 0 5 2024 + 1");
+    const std::string shown = Shown() + "\n" + [] {
+        std::string all;
+        for (const std::string& line : ztest::g_host.preview)
+            all += line;
+        return all;
+    }();
+    EXPECT_NE(shown.find("Для вида оплаты с кодом 3 длина кода программы менее 60."),
+              std::string::npos)
+        << shown;
+}
+
+// Programs run on their own, with the contexts they make.
+class PayrollPrograms : public PayrollRun
+{
+protected:
+    // The program's statements, ending with a return.
+    std::string RunZ(std::string source)
+    {
+        source.insert(source.rfind('}'), "return 0; ");
+        std::string errors;
+        std::vector<std::uint8_t> code;
+        EXPECT_EQ(ZCompileExtFunc(&ztest::HostConnection(), "prog", source.c_str(), &errors,
+                                  &code, nullptr, nullptr),
+                  0)
+            << errors;
+        ztest::g_host.codes["prog"] = code;
+        Shown();
+        EXPECT_EQ(zFunction(&ztest::HostConnection(), "Z prog", nullptr, nullptr, &Station), 0);
+        return Shown();
+    }
+};
+
+TEST_F(PayrollPrograms, ContextFunctionsKeepTheirRules)
+{
+    struct Case
+    {
+        const char* source;
+        const char* shown;
+    };
+    // Numbers are shown plus 10: a zero shows as a blank.
+    const Case cases[] = {
+        {"{ z_debug(\"%g\", МесяцРасчета()); }",
+         "z: функция МесяцРасчета(...) должна быть вызвана в контексте LoadCT()\n12"},
+        {"{ z_debug(\"%g\", ИдСотрудника() + 10); }",
+         "z: функция ИдРаботника(...) должна быть вызвана в контексте LoadPC()\n10"},
+        {"{ LoadCT(); z_debug(\"%g %g %g\", МесяцРасчета(), ГодРасчета(), ИдФирмы()); UnLoadCT(); "
+         "z_debug(\"%g\", Z_Context() + 10); }",
+         "5 2024 1\n10"},
+        {"{ LoadPC(); LoadPC(); UnLoadPC(); z_debug(\"%g\", Z_Context() + 10); UnLoadPC(); "
+         "z_debug(\"%g\", Z_Context() + 10); }",
+         "11\n10"},
+        {"{ UnLoadPC(); z_debug(\"%g\", Z_Context() + 10); }", "UnLoadPC без парного LoadPC"},
+        {"{ LoadPC(); z_debug(\"%g %g\", LoadEmp(999, 1) + 10, ИдРаботника() + 10); UnLoadPC(); }",
+         "Работник emp_id= 999 должен быть в SL_EMP или PRS_EMP"},
+        {"{ LoadPC(); z_debug(\"%g %g\", LoadEmp(999, 1) + 10, ИдРаботника() + 10); UnLoadPC(); }",
+         "\n11 10\n"},
+        {"{ расчетЗП(1, 2); }", "Неверное число аргументов у расчетЗП"},
+        {"{ LoadPC(); z_debug(\"%g %g %g\", LoadEmp(101, 1) + 10, КодВО(1), КодВО(0) + 10); "
+         "UnLoadPC(); }",
+         "\n10 900 10\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = RunZ(c.source);
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.source << "\n" << shown;
+    }
+}
+
+TEST_F(PayrollRun, ANestedRunAndARecursionAreRefused)
+{
+    StoreProgram(2, "{ расчетЗП(-12, 1, 0, 0, 5, 2024, \"+\", \"1\"); return 1; }");
+    StoreProgram(3, "{ return выполнитьВО(3) + 1; }");
+    Sql("UPDATE dbo.sl_apay SET summa = 0 WHERE pay_id = 3");
+    Calc("-12 1 0 0 5 2024 + 1");
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("Расчет ЗП уже выполняется: вложенный запуск не допускается"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Превышена глубина стека вызовов видов оплат"), std::string::npos);
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.z_using"), "1") << "no nested run was logged";
+    EXPECT_EQ(Log(), "+ 5");
 }
 
 }
