@@ -20,6 +20,9 @@
 #include <text/Cp1251.h>
 #include <ui/MessageBox.h>
 
+#include <QDir>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -213,11 +216,12 @@ const char* const Programs[][2] = {
 // SQL errors and trace lines as debug lines).
 int g_payTable = 0;
 int g_month = 5;
+int g_debugFlags = 0x38;
 std::function<void(const std::string&)> g_onLine;
 
 int PeriodField(int field, std::int32_t& value)
 {
-    value = field == 23 ? 0x38
+    value = field == 23 ? g_debugFlags
             : field == 3 ? 2024
             : field == 4 ? g_month
             : field == 7 ? 1
@@ -250,6 +254,7 @@ protected:
         BuiltinsDatabase::SetUp();
         g_payTable = 0;
         g_month = 5;
+        g_debugFlags = 0x38;
         g_onLine = nullptr;
         Sql(ReadSql(ZTEST_PAYROLL_SCHEMA));
         Sql(ReadSql(ZTEST_PAYROLL_FIRM));
@@ -655,6 +660,56 @@ TEST_F(PayrollRun, ANestedRunAndARecursionAreRefused)
     EXPECT_NE(shown.find("Превышена глубина стека вызовов видов оплат"), std::string::npos);
     EXPECT_EQ(Value("SELECT count(*) FROM dbo.z_using"), "1") << "no nested run was logged";
     EXPECT_EQ(Log(), "+ 5");
+}
+
+
+TEST_F(PayrollRun, TheQuestionNamesTheSelectionAndTheMonth)
+{
+    g_debugFlags = 0;
+    std::string question;
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleMessageBox([&](QMessageBox& box) {
+            question = text::Utf8ToCp1251(box.text().toStdString());
+            QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+            EXPECT_TRUE(box.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/payroll-question.png")));
+            box.button(QMessageBox::No)->click();
+        });
+        Calc("3 103 0 0 5 2024 + 1");
+    }
+    EXPECT_EQ(question, "Предыдущий расчет будет удален !!!\nРассчитать\nработника 003 Васильев "
+                        "В.\nза 5 месяц 2024 года");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.z_using"), "0") << "No writes nothing";
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDYES);
+        Calc("3 103 0 0 5 2024 + 1");
+    }
+    EXPECT_EQ(Accounts(), "103 24293 1: 45652.17 23.000\n"
+                          "103 24293 3: 1000.00 0.000\n"
+                          "103 24293 5: 6065.00 0.000");
+}
+
+TEST_F(PayrollRun, TheConsoleShowsTheProgress)
+{
+    StoreProgram(900, Probe);
+    int value = -1, maximum = -1;
+    g_onLine = [&](const std::string& line) {
+        if (!IsProbe(line, 103))
+            return;
+        ZConsoleDialog* window = zconsole::Window(zpay::Run().console);
+        ASSERT_NE(window, nullptr);
+        QProgressBar* bar = window->findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
+        value = bar->value();
+        QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+        maximum = bar->maximum();
+        EXPECT_TRUE(window->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/payroll-console.png")));
+    };
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(value, 3) << "the third of";
+    EXPECT_EQ(maximum, 5);
+    EXPECT_EQ(zpay::Run().console, -1) << "closed at the end";
 }
 
 }
