@@ -1,6 +1,7 @@
 // Pay type evaluation.
 #include "Evaluation.h"
 
+#include "AccountsAndTrace.h"
 #include "EmployeeData.h"
 #include "Messages.h"
 #include "PayTypes.h"
@@ -242,6 +243,7 @@ void resetCalculation()
     account.baseRows.clear();
     const int back = account.findNum(num);
     account.current = back >= 0 ? back : 0;
+    deleteTraceRows(true, account.empId, Tables()->calcMonth(), 0);
     dumpTable("СброситьРасчет");
 }
 
@@ -261,6 +263,11 @@ void resetCurrentPayType()
         return;
     row->s = row->s0;
     const int num = row->num;
+    const int calcMonth = Tables()->calcMonth();
+    deleteTraceRows(false, account.empId, calcMonth, num);
+    for (const TCalcRow& r : account.rows)
+        if (r.generatedBy == num + 1)
+            deleteTraceRows(false, account.empId, calcMonth, r.num);
     std::erase_if(account.rows, [&](const TCalcRow& r) { return r.generatedBy == num + 1; });
     account.current = std::max(account.findNum(num), 0);
     dumpTable("СброситьРасчет_ВО");
@@ -405,6 +412,14 @@ double runTableProgram(int pay, const char* argument)
     zTrace("load_pay(%d)  (crc = %d)", pay, static_cast<int>(type.crc));
     const std::vector<std::uint8_t> code = type.code;
     return RunProgram(pay, code, argument);
+}
+
+void calcTrace(const std::string& text)
+{
+    if (!Dumping())
+        return;
+    const int indent = std::min(std::max(Stack().depth, 0), 8) * 3;
+    zTrace("%*s%s %-.980s", indent, "", "", text.c_str());
 }
 
 void dumpTable(const char* title)

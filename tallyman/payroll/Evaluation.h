@@ -1,6 +1,7 @@
 // Computing a calculation row by running its pay type's program, nested evaluations in
 // child machines on the shared call stack, adding and resetting rows.
 #pragma once
+#include <string>
 
 namespace zpay {
 
@@ -18,7 +19,8 @@ void setRowResult(int index, int month, int year, double days, double hours, dou
                   double sum, bool final);
 // Runs a program of the calculation table outside any row (the run's start and end).
 double runTableProgram(int pay, const char* argument);
-// The table dump of debug flag 2.
+// The table dump of debug flag 2, and a free line of it.
 void dumpTable(const char* title);
+void calcTrace(const std::string& text);
 
 }

@@ -1,5 +1,6 @@
 // Built-in table 2, the payroll functions: their rows (the index of each is stored in
 // compiled code and keeps its place) and their handlers over the two payroll contexts.
+#include "AccountsAndTrace.h"
 #include "BuiltinHandlers.h"
 #include "EmployeeData.h"
 #include "Evaluation.h"
@@ -101,13 +102,17 @@ void WriteText(Z2VM& machine, const char* text)
 }
 
 // Row access by attribute over one of the three row sets.
-double RowValue(const std::vector<TCalcRow>& rows, int index, int attr, bool frozenRule)
+double RowValue(std::vector<TCalcRow>& rows, int index, int attr, bool frozenRule)
 {
     if (index < 0 || index >= static_cast<int>(rows.size()))
         return Missing;
-    const TCalcRow& row = rows[static_cast<std::size_t>(index)];
+    TCalcRow& row = rows[static_cast<std::size_t>(index)];
     if (frozenRule && row.frozen != 0)
         return attr == 30 ? 1 : 0;
+    if (attr == 21) {
+        row.acc = accountIdOf(row.accCode, row.subCode);
+        return row.acc;
+    }
     double value = 0;
     return ReadField(row, attr, value) ? value : Missing;
 }
@@ -136,6 +141,10 @@ double SetRowValue(std::vector<TCalcRow>& rows, int index, int attr, double valu
     case 11:
     case 12:
         WriteField(row, attr, RoundSum(value));
+        return 0;
+    case 21:
+        accountCodesOf(static_cast<int>(value), row.accCode, row.subCode);
+        row.acc = static_cast<std::int32_t>(value);
         return 0;
     case 59:
         if (findAssignmentById(*Account(), static_cast<int>(value), 0, 0) >= 0)
@@ -1148,13 +1157,5 @@ void payTracePrint(int pay, const std::string& text)
         payTraceDebug(text);
         return;
     }
-    const int index = pay < 0 ? account->current : pay;
-    const TCalcRow* row = index >= 0 && index < static_cast<int>(account->rows.size())
-                              ? &account->rows[static_cast<std::size_t>(index)]
-                              : nullptr;
-    payTraceDebug(text);
-    if (zsession::PayrollTrace().flag == 0 || row == nullptr)
-        return;
-    setPayTraceContext(account->empId, zpay::Tables()->firmId, row->cpay, row->idMain,
-                       row->ndirM, row->m, row->y, row->num, account->calcMonthIndex, 0, text);
+    zpay::rowTrace(pay, text);
 }

@@ -1,6 +1,7 @@
 // Saving calculated rows.
 #include "SaveRows.h"
 
+#include "AccountsAndTrace.h"
 #include "EmployeeData.h"
 #include "Messages.h"
 #include "TQuery.h"
@@ -184,6 +185,7 @@ std::vector<TCalcRow> nettedRows(const TPersonalAccountContext& account,
             row.idMain = 0;
             row.tabel_id = 0;
         }
+        row.acc = accountIdOf(row.accCode, row.subCode);
         if (row.dept2_id == 0)
             row.dept2_id = row.dept;
         list.push_back(row);

@@ -1,11 +1,14 @@
 // The payroll engine: the calculation row's attributes, pay tables and netting as plain
 // tables of cases, and payroll runs through the entry points on a small firm's database.
+#include "AccountsAndTrace.h"
 #include "BuiltinsDatabase.h"
 #include "Consoles.h"
+#include "EmployeeData.h"
 #include "LongValue.h"
 #include "PayTypes.h"
 #include "PayrollContext.h"
 #include "SaveRows.h"
+#include "Sessions.h"
 
 #include <tallyman/TallymanExports.h>
 
@@ -710,6 +713,29 @@ TEST_F(PayrollRun, TheConsoleShowsTheProgress)
     EXPECT_EQ(value, 3) << "the third of";
     EXPECT_EQ(maximum, 5);
     EXPECT_EQ(zpay::Run().console, -1) << "closed at the end";
+}
+
+
+TEST_F(PayrollRun, TraceRowsCarryTheFirmTheyAreDeletedBy)
+{
+    Calc("-12 1 0 0 5 2024 + 1");   // the library keeps the host's connection
+    AcquireAccount();   // takes the period's trace switch, which is off
+    zsession::PayrollTrace().flag = 1;
+    ASSERT_TRUE(loadEmployee(101, 1101, "001", "Антонов А.", false));
+    EXPECT_EQ(rowTrace(1, "первая"), 0);
+    EXPECT_EQ(rowTrace(2, "вторая"), 0);
+    EXPECT_EQ(rowTrace(99, "нет"), 2);
+    EXPECT_EQ(Value("SELECT string_agg(firm_id || ' ' || cmonth || ' ' || ind, ',' ORDER BY ind) "
+                    "FROM dbo.sl_trace"),
+              "1 24293 0,1 24293 1")
+        << "ind is the row's number: the loaded rows are 0, 1 … after the start row";
+    deleteTraceRows(false, 101, 24293, 0);
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_trace"), "1");
+    deleteTraceRows(true, 101, 24293, 0);
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_trace"), "0");
+    zsession::PayrollTrace().flag = 0;
+    EXPECT_EQ(rowTrace(1, "выкл"), 1);
+    ReleaseAccount();
 }
 
 }

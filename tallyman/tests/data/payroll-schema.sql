@@ -82,10 +82,11 @@ CREATE TABLE dbo.hr_firm (id integer PRIMARY KEY, sname varchar(40));
 CREATE TABLE dbo.hr_accgrp (id integer PRIMARY KEY, name varchar(40));
 CREATE TABLE dbo.sl_ngrdept (id integer PRIMARY KEY, name varchar(40));
 CREATE TABLE dbo.sl_ngremp (id integer PRIMARY KEY, name varchar(40));
-CREATE TABLE dbo.gl_accchart (id integer PRIMARY KEY, acc varchar(33), sub varchar(33));
-CREATE TABLE dbo.gl_accvsfirms (acc_id integer, firm_id integer);
-CREATE TABLE dbo.gl_planacc (id integer PRIMARY KEY, name varchar(40));
-CREATE TABLE dbo.setup (name varchar(60), value varchar(255));
+CREATE TABLE dbo.gl_accchart (id integer PRIMARY KEY, idplanacc integer, acc varchar(33),
+    sub varchar(33), name varchar(60));
+CREATE TABLE dbo.gl_accvsfirms (idplanacc integer, idfirm integer, ismain integer);
+CREATE TABLE dbo.gl_planacc (id integer PRIMARY KEY);
+CREATE TABLE dbo.setup (id_firm integer);
 
 -- The personal accounts: 31 columns written, the id and the work month.
 CREATE TABLE dbo.sl_lic (id serial PRIMARY KEY, emp_id integer NOT NULL, tyear integer,
