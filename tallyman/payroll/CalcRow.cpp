@@ -172,6 +172,15 @@ void SetFieldEmpty(TCalcRow& row, int attr, bool empty)
         row.emptyBits[attr / 8] &= static_cast<std::uint8_t>(~mask);
 }
 
+void DetachFromSource(TCalcRow& row)
+{
+    row.ndir = 0;
+    row.rId = -1;
+    row.ndirM = 0;
+    row.idMain = 0;
+    row.tabel_id = 0;
+}
+
 double RoundSum(double value)
 {
     return zbuiltin::roundTo(value, 0.01);

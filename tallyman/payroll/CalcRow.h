@@ -77,6 +77,9 @@ bool WriteField(TCalcRow& row, int attr, double value);
 bool FieldWasEmpty(const TCalcRow& row, int attr);
 void SetFieldEmpty(TCalcRow& row, int attr, bool empty);
 
+// A row that stands for no source record: no directory, record -1, no link, no sheet.
+void DetachFromSource(TCalcRow& row);
+
 // Sums are kept to the cent, half away from zero.
 double RoundSum(double value);
 

@@ -319,13 +319,8 @@ int addPayType(int month, int year, int code, double days, double hours, double 
             row.t_pay = type.t_pay;
     } else {
         row = *current;
-        if (row.rId == 0) {
-            row.ndir = 0;
-            row.rId = -1;
-            row.ndirM = 0;
-            row.idMain = 0;
-            row.tabel_id = 0;
-        }
+        if (row.rId == 0)
+            DetachFromSource(row);
         row.generatedBy = current->num + 1;
         if (row.ndirM == 4 && (row.m != month || row.y != year)) {
             row.ndirM = 0;

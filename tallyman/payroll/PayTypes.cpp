@@ -214,7 +214,8 @@ void loadPayConstants(const TCalcTableContext& context)
     constants.runMode = mode;
     if (mode < 0 || mode > 7) {
         zInfo(false, 0,
-              "Неверно указан режим расчета ss = <%s> (константа sl_RunMode_??)\n"
+              "Неверно указан режим расчета ss = <%s> (константа sl_RunMode_?"
+              "?)\n"
               "Принимается равным 0",
               text.c_str());
         constants.runMode = 0;

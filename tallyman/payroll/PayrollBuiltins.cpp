@@ -250,30 +250,28 @@ double LoadEmpHandler(Z2VM& machine)
 
 // The period and the run.
 
-double CalcMonth(Z2VM& machine)
+// A number of a context, or the default without it.
+template <auto Field, int Default>
+double TablesNumber(Z2VM& machine)
 {
-    return Have(machine, Needs::Tables) ? Tables()->month : 12;
+    return Have(machine, Needs::Tables) ? Tables()->*Field : Default;
 }
-double CalcYear(Z2VM& machine)
+template <auto Field, int Default>
+double AccountNumber(Z2VM& machine)
 {
-    return Have(machine, Needs::Tables) ? Tables()->year : 2007;
+    return Have(machine, Needs::Account) ? Account()->*Field : Default;
 }
-double CalcMonth0(Z2VM& machine)
-{
-    return Have(machine, Needs::Tables) ? Tables()->month0 : 12;
-}
-double CalcYear0(Z2VM& machine)
-{
-    return Have(machine, Needs::Tables) ? Tables()->year0 : 2007;
-}
-double FirmId(Z2VM& machine)
-{
-    return Have(machine, Needs::Tables) ? Tables()->firmId : 0;
-}
-double DeptId(Z2VM& machine)
-{
-    return Have(machine, Needs::Tables) ? Tables()->deptId : 0;
-}
+constexpr auto CalcMonth = TablesNumber<&TCalcTableContext::month, 12>;
+constexpr auto CalcYear = TablesNumber<&TCalcTableContext::year, 2007>;
+constexpr auto CalcMonth0 = TablesNumber<&TCalcTableContext::month0, 12>;
+constexpr auto CalcYear0 = TablesNumber<&TCalcTableContext::year0, 2007>;
+constexpr auto FirmId = TablesNumber<&TCalcTableContext::firmId, 0>;
+constexpr auto DeptId = TablesNumber<&TCalcTableContext::deptId, 0>;
+constexpr auto RunId = AccountNumber<&TPersonalAccountContext::runId, 0>;
+constexpr auto EmployeeId = AccountNumber<&TPersonalAccountContext::empId, 0>;
+constexpr auto CardId = AccountNumber<&TPersonalAccountContext::cardId, 0>;
+constexpr auto Advance = AccountNumber<&TPersonalAccountContext::advance, 0>;
+
 double SheetName(Z2VM& machine)
 {
     if (!Have(machine, Needs::Tables))
@@ -300,11 +298,6 @@ double GetLogParam(Z2VM& machine)
     return 0;
 }
 
-double RunId(Z2VM& machine)
-{
-    return Have(machine, Needs::Account) ? Account()->runId : 0;
-}
-
 double RunKind(Z2VM& machine)
 {
     if (!Have(machine, Needs::Account))
@@ -328,14 +321,6 @@ double RunKind(Z2VM& machine)
 
 // The employee.
 
-double EmployeeId(Z2VM& machine)
-{
-    return Have(machine, Needs::Account) ? Account()->empId : 0;
-}
-double CardId(Z2VM& machine)
-{
-    return Have(machine, Needs::Account) ? Account()->cardId : 0;
-}
 double TabN(Z2VM& machine)
 {
     if (Have(machine, Needs::Account))
@@ -363,10 +348,6 @@ double DismissalDate(Z2VM& machine)
         WriteArray(machine, {double(d.day), double(d.month), double(d.year)});
     }
     return 0;
-}
-double Advance(Z2VM& machine)
-{
-    return Have(machine, Needs::Account) ? Account()->advance : 0;
 }
 
 const TAssignment* InEffect(Z2VM& machine)

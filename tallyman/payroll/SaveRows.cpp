@@ -178,13 +178,8 @@ std::vector<TCalcRow> nettedRows(const TPersonalAccountContext& account,
         }
         if (row.tabel_id == row.rId && row.ndir == 0)
             row.tabel_id = 0;
-        if (row.rId == 0) {
-            row.ndir = 0;
-            row.rId = -1;
-            row.ndirM = 0;
-            row.idMain = 0;
-            row.tabel_id = 0;
-        }
+        if (row.rId == 0)
+            DetachFromSource(row);
         row.acc = accountIdOf(row.accCode, row.subCode);
         if (row.dept2_id == 0)
             row.dept2_id = row.dept;
