@@ -4,6 +4,7 @@
 #include "BuiltinsDatabase.h"
 #include "Consoles.h"
 #include "EmployeeData.h"
+#include "Evaluation.h"
 #include "LongValue.h"
 #include "PayTypes.h"
 #include "PayrollContext.h"
@@ -735,6 +736,62 @@ TEST_F(PayrollRun, TraceRowsCarryTheFirmTheyAreDeletedBy)
     EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_trace"), "0");
     zsession::PayrollTrace().flag = 0;
     EXPECT_EQ(rowTrace(1, "выкл"), 1);
+    ReleaseAccount();
+}
+
+
+// Rows added and reset on one employee's table: start, salary, bonus, payment, tax, loan, end.
+TEST_F(PayrollRun, AddedRowsTakeTheirPlaceAndAResetRemovesThem)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    AcquireAccount();
+    TPersonalAccountContext& account = *Account();
+    const auto load = [&] {
+        ASSERT_TRUE(loadEmployee(101, 1101, "001", "Антонов А.", false));
+        account.phase = 0;
+    };
+    load();
+    std::vector<int> codes;
+    for (const TCalcRow& row : account.rows)
+        codes.push_back(row.cpay);
+    EXPECT_EQ(codes, (std::vector<int>{900, 1, 2, 3, 5, 6, 901}));
+    struct Case
+    {
+        int current, code, index;
+    };
+    const Case cases[] = {
+        {2, 3, 3},      // right after the row that adds
+        {6, 3, 6},      // before the end row
+        {2, 903, -1},   // a kind-4 pay type other than the start and end
+        {2, 999, -1},   // no such pay type
+        {2, 901, -1},   // the end row from inside the table
+    };
+    for (const Case& c : cases) {
+        load();
+        account.current = c.current;
+        const int adder = account.rows[static_cast<std::size_t>(c.current)].num;
+        EXPECT_EQ(addPayType(5, 2024, c.code, 1, 2, 3, 10.005, 0), c.index)
+            << c.current << " " << c.code;
+        if (c.index < 0)
+            continue;
+        const TCalcRow& added = account.rows[static_cast<std::size_t>(c.index)];
+        EXPECT_EQ(added.s, 10.01);
+        EXPECT_EQ(added.generatedBy, adder + 1);
+        EXPECT_EQ(account.rows.back().cpay, 901) << "the end row stays last";
+    }
+    load();
+    account.current = 2;
+    addPayType(5, 2024, 3, 0, 0, 0, 7, 1);
+    account.rows[1].s = 99;
+    account.rows[1].computed = 1;
+    resetCalculation();
+    EXPECT_TRUE(account.restart);
+    EXPECT_EQ(account.rows.size(), 7u) << "the added row went";
+    EXPECT_EQ(account.rows[1].s, account.rows[1].s0);
+    EXPECT_EQ(account.rows[1].computed, 0);
+    EXPECT_EQ(account.current, 2);
+    account.phase = 2;
+    EXPECT_EQ(addPayType(5, 2024, 3, 0, 0, 0, 7, 1), -1) << "not at the end of the calculation";
     ReleaseAccount();
 }
 
