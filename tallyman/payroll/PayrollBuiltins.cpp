@@ -570,13 +570,7 @@ double ExecutePayType(Z2VM& machine)
 {
     if (!Have(machine, Needs::Account))
         return 0;
-    const int code = machine.popNum();
-    if (Stack().depth >= MaxPayDepth) {
-        zInfo(false, 0, "Превышена глубина стека вызовов видов оплат\nПоследние 60 вызовов\n%s",
-              "...");
-        return 0;
-    }
-    return executePayType(code);
+    return executePayType(machine.popNum());
 }
 
 double AddPayType(Z2VM& machine)

@@ -176,9 +176,14 @@ void DropContexts()
     clearReferenceCaches();
 }
 
+bool OwnedByThisThread()
+{
+    return (g_tables == nullptr && g_account == nullptr) || g_owner == std::this_thread::get_id();
+}
+
 bool EnterFromThisThread()
 {
-    if ((g_tables == nullptr && g_account == nullptr) || g_owner == std::this_thread::get_id())
+    if (OwnedByThisThread())
         return true;
     zInfo(false, 0, "Расчёт зарплаты уже идёт в другом потоке");
     return false;
@@ -203,7 +208,7 @@ void AttachEngine(ZPayrollEngine& engine)
 {
     engine.calcSalary = &runPayroll;
     engine.contextState = [] {
-        if (!EnterFromThisThread())
+        if (!OwnedByThisThread())
             return 0;
         return g_account != nullptr ? 1 : g_tables != nullptr ? -1 : 0;
     };

@@ -186,6 +186,8 @@ void DropContexts();
 
 // False, after saying so, when the payroll state belongs to another thread.
 bool EnterFromThisThread();
+// The same without a word.
+bool OwnedByThisThread();
 
 // Made from the host's period record, or from the period a run set up.
 std::unique_ptr<TCalcTableContext> MakeTables(const ZCalcPeriod& period);

@@ -7,6 +7,7 @@
 #include "Evaluation.h"
 #include "LongValue.h"
 #include "PayTypes.h"
+#include "Payroll.h"
 #include "PayrollContext.h"
 #include "SaveRows.h"
 #include "Sessions.h"
@@ -36,6 +37,7 @@
 #include <strings.h>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -793,6 +795,27 @@ TEST_F(PayrollRun, AddedRowsTakeTheirPlaceAndAResetRemovesThem)
     account.phase = 2;
     EXPECT_EQ(addPayType(5, 2024, 3, 0, 0, 0, 7, 1), -1) << "not at the end of the calculation";
     ReleaseAccount();
+}
+
+
+TEST_F(PayrollRun, AnotherThreadFindsNoContextAndIsRefused)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    AcquireAccount();
+    EXPECT_EQ(PayrollEngine().contextState(), 1);
+    int state = -9;
+    bool entered = true;
+    std::thread other([&] {
+        state = PayrollEngine().contextState();
+        entered = EnterFromThisThread();
+    });
+    other.join();
+    EXPECT_EQ(state, 0);
+    EXPECT_FALSE(entered);
+    ReleaseAccount();
+    std::thread after([&] { entered = EnterFromThisThread(); });
+    after.join();
+    EXPECT_TRUE(entered) << "free again once the contexts are gone";
 }
 
 }
