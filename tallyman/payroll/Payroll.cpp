@@ -2,11 +2,15 @@
 #include "Payroll.h"
 
 #include "Messages.h"
-#include "PayTrace.h"
+#include "PayrollContext.h"
 
 ZPayrollEngine& PayrollEngine()
 {
-    static ZPayrollEngine engine;
+    static ZPayrollEngine engine = [] {
+        ZPayrollEngine attached;
+        zpay::AttachEngine(attached);
+        return attached;
+    }();
     return engine;
 }
 
@@ -19,10 +23,4 @@ void CalcSalary(int kind, int id, int first, int second, int month, int year, ch
         return;
     }
     engine.calcSalary(kind, id, first, second, month, year, mode, text);
-}
-
-void payTracePrint(int, const std::string& text)
-{
-    // No calculation runs until the engine is attached.
-    payTraceDebug(text);
 }

@@ -1,7 +1,7 @@
 // What the Z library reaches of its payroll engine: the payroll run of the command
 // "CalcSalary", the state of its contexts, and its own steps at session start and end.
-// Until the engine is attached the slots stay empty: the run says it is not available and
-// there is no context.
+// The engine fills the slots; emptied, the run says it is not available and there is no
+// context.
 #pragma once
 #include <string>
 

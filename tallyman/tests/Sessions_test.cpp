@@ -49,9 +49,11 @@ protected:
     }
     void TearDown() override
     {
-        PayrollEngine() = ZPayrollEngine{};
+        PayrollEngine() = m_engine;
         zhosttest::Database::TearDown();
     }
+
+    const ZPayrollEngine m_engine = PayrollEngine();
 
     std::string Param(const char* name)
     {
@@ -147,6 +149,7 @@ TEST_F(Session, ThePayrollRunAndContextsComeFromTheEngine)
 {
     g_shown.clear();
     ZLibrary::Instance().z_debug = 0x20;
+    PayrollEngine() = ZPayrollEngine{};
     CalcSalary(1, 2, 3, 4, 5, 2024, '+', "x");
     EXPECT_EQ(g_shown, (std::vector<std::string>{"Расчёт зарплаты недоступен в этой сборке "
                                                  "библиотеки"}));

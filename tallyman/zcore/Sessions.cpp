@@ -115,12 +115,12 @@ void preparePayTrace()
     if (trace.flag == 0)
         return;
     g_payTraceStatement = newTQuery(
-        "insert into sl_trace(emp_id,pay_id,tYear,tMonth,ind,cmonth,id_Main,N_dirM,remark) "
-        "values(:emp_id,:pay,:tYear,:tMonth,:ind,:cmonth,:r_Id,:N_dir,:rem)",
+        "insert into sl_trace(emp_id,firm_id,pay_id,tYear,tMonth,ind,cmonth,id_Main,N_dirM,"
+        "remark) values(:emp_id,:firm,:pay,:tYear,:tMonth,:ind,:cmonth,:r_Id,:N_dir,:rem)",
         1, 0);
     TQuery& statement = *g_payTraceStatement;
     const std::pair<const char*, std::int32_t*> numbers[] = {
-        {":emp_id", &trace.employee}, {":pay", &trace.pay},       {":tYear", &trace.year},
+        {":emp_id", &trace.employee}, {":firm", &trace.firm},   {":pay", &trace.pay},       {":tYear", &trace.year},
         {":tMonth", &trace.month},    {":ind", &trace.index},     {":cmonth", &trace.calcMonth},
         {":r_Id", &trace.mainId},     {":N_dir", &trace.direction},
     };

@@ -69,8 +69,8 @@ struct PayTrace
 {
     int flag = 0;
     int row = -1;
-    std::int32_t employee = 0, pay = 0, year = 0, month = 0, index = 0, calcMonth = 0,
-                 mainId = 0, direction = 0;
+    std::int32_t employee = 0, firm = 0, pay = 0, year = 0, month = 0, index = 0,
+                 calcMonth = 0, mainId = 0, direction = 0;
     char remark[1000] = {};
 };
 PayTrace& PayrollTrace();

@@ -24,6 +24,8 @@ public:
 
     int serverKind() const { return m_serverKind; }
     bool active() const { return m_active; }
+    // The open transaction is the session's own (not the host's).
+    bool ownsTransaction() const { return m_ownTransaction; }
 
     // Milliseconds of the SQL of the command: commits, and the SELECT figures (kept 0).
     static std::uint32_t s_totalSql;

@@ -205,12 +205,6 @@ const ZBuiltinRow Rows[] = {
 };
 static_assert(sizeof Rows / sizeof Rows[0] == 178);
 
-// Table 2 belongs to the payroll engine; until it is attached it holds its placeholder row.
-const ZBuiltinRow PayrollRows[] = {
-    {"??", Sig(Fixed, 0), 0, zbuiltin::NotBuilt},
-    {"", 0, 0, nullptr},
-};
-
 }
 
 namespace zbuiltin {
@@ -223,16 +217,6 @@ const ZBuiltinRow* Table1()
 int Table1Size()
 {
     return static_cast<int>(sizeof Rows / sizeof Rows[0]) - 1;
-}
-
-const ZBuiltinRow* Table2()
-{
-    return PayrollRows;
-}
-
-int Table2Size()
-{
-    return static_cast<int>(sizeof PayrollRows / sizeof PayrollRows[0]) - 1;
 }
 
 int FindRow(const ZBuiltinRow* table, int size, const char* name)

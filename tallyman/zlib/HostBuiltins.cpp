@@ -141,13 +141,14 @@ void TraceText(Z2VM& machine, int pay, const std::string& format, const std::vec
 
 }
 
-void setPayTraceContext(std::int32_t employee, std::int32_t, std::int32_t pay,
+void setPayTraceContext(std::int32_t employee, std::int32_t firm, std::int32_t pay,
                         std::int32_t record, std::int32_t direction, std::int32_t month,
                         std::int32_t year, std::int32_t index, std::int32_t calcMonth,
                         std::int32_t, const std::string& remark)
 {
     zsession::PayTrace& trace = zsession::PayrollTrace();
     trace.employee = employee;
+    trace.firm = firm;
     trace.pay = pay;
     trace.mainId = record;
     trace.direction = direction;

@@ -5,8 +5,8 @@
 #include <string>
 
 // Remembers the values of the next trace row and writes the row into sl_trace (the
-// statement is prepared when there is none); two words are kept and not used.
-void setPayTraceContext(std::int32_t employee, std::int32_t unusedSecond, std::int32_t pay,
+// statement is prepared when there is none); the tenth word is kept and not used.
+void setPayTraceContext(std::int32_t employee, std::int32_t firm, std::int32_t pay,
                         std::int32_t record, std::int32_t direction, std::int32_t month,
                         std::int32_t year, std::int32_t index, std::int32_t calcMonth,
                         std::int32_t unusedTenth, const std::string& remark);

@@ -60,6 +60,7 @@ CREATE TABLE IF NOT EXISTS dbo.sl_zdebug (
 CREATE TABLE IF NOT EXISTS dbo.sl_trace (
     id      serial PRIMARY KEY,
     emp_id  integer,
+    firm_id integer,
     pay_id  integer,
     tyear   integer,
     tmonth  integer,

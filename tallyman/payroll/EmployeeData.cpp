@@ -1,0 +1,542 @@
+// The employee's data for the calculation.
+#include "EmployeeData.h"
+
+#include "Evaluation.h"
+#include "Messages.h"
+#include "PayTypes.h"
+#include "SupportServices.h"
+#include "TQuery.h"
+#include "ZLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace zpay {
+namespace {
+
+const char* const AssignmentsSql
+    = "select c.D_from,c.emp_id,c.firm_id,datepart(dd, c.d_from),datepart(mm, c.d_from),"
+      "datepart(yy, c.d_from),c.Syspay_id,c.Regim_id,s.Pay_id,c.empstat_id,c.categ_id,c.k1,c.k2,"
+      "e.Avans,0,datepart(dd, e.d_in), datepart(mm, e.d_in), datepart(yy, e.d_in),"
+      "datepart(dd, e.d_out),datepart(mm, e.d_out),datepart(yy, e.d_out),c.Bal_Account,"
+      "c.Sub_Bal_Acc,c.theme_id,c.id,c.number_w,c.cust_id, 0 action_id,c.wage,c.dept_id,"
+      "c.dept_id,-1,c.k1,c.k2,(case when s.pay_period = 'МЕСЯЦ' then case when "
+      "isNull(r.regim_id, r.id) = r.regim_id then Wage else Wage * Number_w end else Wage end) "
+      "AS wage_n,c.sfinanc_id,(SELECT top 1 calc_n FROM VPR_WK_TYPE wt, pr_trans cc WHERE "
+      "wt.Work_Code = cc.empstat_id AND cc.emp_id = e.id ORDER BY cc.d_from DESC) AS calc_n, "
+      "datepart(dd, c.d_to),datepart(mm, c.d_to),datepart(yy, c.d_to) from pr_emp e,pr_trans "
+      "c,hr_SysPay s,hr_regim r where e.card_id = :card and e.id = c.emp_id and c.SysPay_id = "
+      "s.id and c.Regim_id = r.id order by calc_n, e.id asc, c.d_from asc";
+
+const char* const CategoriesSql
+    = "select categ2_id,datepart(dd, d_from),datepart(mm, d_from),datepart(yy, d_from),"
+      "datepart(dd, d_to),datepart(mm, d_to),datepart(yy, d_to), emp_id from PRV_EMP_CATEG2 "
+      "where emp_id in (select id from pr_emp where card_id = :card) order by d_from, emp_id";
+
+const char* const MonthRowsSql
+    = "select t.pay_id,p.t_pay,pay_ord,tYear,tMonth,time_dep,Days,Hours,Prc,Summa,"
+      "datepart(dd, d_from),datepart(mm, d_from),datepart(yy, d_from),datepart(dd, d_to),"
+      "datepart(mm, d_to),datepart(yy, d_to),0,t.id,0.0,0.0,k1,k2,t.id_Main,t.N_dirM,N_tab,"
+      "case when isNULL(t.Acc, '') = '' then rtrim(pAcc) else rtrim(t.Acc) end,"
+      "case when isNULL(t.Acc, '') = '' then rtrim(pSub) else rtrim(t.Sub) end,dept_id,"
+      "(case when t.theme_id>0 then t.theme_id else p.theme_id end),t.cust_id,t.regim_id,"
+      "0 categ_id,t.syspay_id,t.categ2_id,t.Acc,t.theme_id ,p.w_zero,t.sfinanc_id,t.trans_id,"
+      "t.dept2_id from sl_tabel t,sl_Pay p where emp_id = :emp_id and t.cmonth = :cm and "
+      "isnull(t.not_approved, 0) <> 1 and t.pay_id = p.id  union all "
+      "select a.pay_id,p.t_pay,pay_ord,0,0,time_dep,0.0,0.0,Prc,Summa,datepart(dd, d_from),"
+      "datepart(mm, d_from),datepart(yy, d_from),datepart(dd, d_to),datepart(mm, d_to),"
+      "datepart(yy, d_to),1,a.id,0.0,0.0,0.0,0.0,0,0,0,pAcc,pSub,0,p.theme_id,0,0,0,0,"
+      "a.categ2_id,pAcc,p.theme_id,p.w_zero,a.sfinanc_id,0 trans_id,0 from sl_apay a,sl_Pay p "
+      "where (Firm_id is null or Firm_id = 0 or Firm_id = :firm) and d_from <= convert(datetime, "
+      ":d2) and d_to >= convert(datetime, :d1) and a.Pay_id = p.id  union all "
+      "select c.pay_id,p.t_pay,pay_ord,0,0,time_dep,0.0,0.0,Prc,Summa,datepart(dd, d_from),"
+      "datepart(mm, d_from),datepart(yy, d_from),datepart(dd, d_to),datepart(mm, d_to),"
+      "datepart(yy, d_to),2,c.id,0.0,0.0,0.0,0.0,c.id_Main,c.N_dirM,0,"
+      "case when isNULL(c.Acc, '') = '' then rtrim(pAcc) else rtrim(c.Acc) end,"
+      "case when isNULL(c.Acc, '') = '' then rtrim(pSub) else rtrim(c.Sub) end,0,"
+      "(case when c.theme_id>0 then c.theme_id else p.theme_id end),c.cust_id,0,0,0,"
+      "c.categ2_id,c.Acc,c.theme_id,p.w_zero,c.sfinanc_id,c.trans_id,0 from sl_cpay c,sl_Pay p "
+      "where emp_id = :emp_id and c.pay_id = p.id and d_from <= convert(datetime, :d2) and "
+      "d_to >= convert(datetime, :d1)  union all "
+      "select u.pay_id,p.t_pay,pay_ord,0,0,time_dep,0.0,0.0,Prc,Summa,datepart(dd, d_from),"
+      "datepart(mm, d_from),datepart(yy, d_from),datepart(dd, d_to),datepart(mm, d_to),"
+      "datepart(yy, d_to),3,u.id,Summa_All,Summa_r,0.0,0.0,0,0,0,"
+      "case when isNULL(u.Acc, '') = '' then rtrim(pAcc) else rtrim(u.Acc) end,"
+      "case when isNULL(u.Acc, '') = '' then rtrim(pSub) else rtrim(u.Sub) end,0,"
+      "(case when u.theme_id>0 then u.theme_id else p.theme_id end),u.cust_id,0,0,0,"
+      "u.categ2_id,u.Acc,u.theme_id,p.w_zero,u.sfinanc_id,u.trans_id,0 from sl_cret u,sl_Pay p "
+      "where emp_id = :emp_id and u.pay_id = p.id and d_from <= convert(datetime, :d2) and "
+      "d_to >= convert(datetime, :d1)";
+
+const char* const BenefitsSql
+    = "select Pay_id,Prc,datepart(dd, d_from),datepart(mm, d_from),datepart(yy, d_from),"
+      "datepart(dd, d_to),datepart(mm, d_to),datepart(yy, d_to) from sl_lpay where emp_id = "
+      ":emp_id and D_from <= convert(datetime, :d2) and D_to >= convert(datetime, :d1)";
+
+int Part(int value)
+{
+    return value == 0 ? 1 : value;
+}
+
+TDate DateOf(TQuery& q, int column)
+{
+    return TDate(Part(q.Aslong(column)), Part(q.Aslong(column + 1)), Part(q.Aslong(column + 2)));
+}
+
+int MonthOf(const TDate& date)
+{
+    return date.year * 12 + date.month;
+}
+
+void Text(TQuery& q, int column, char* target, int limit)
+{
+    q.Asstring(column, target, limit);
+}
+
+struct MonthBinds
+{
+    std::int32_t emp = 0, cm = 0, firm = 0;
+    char d1[12] = {}, d2[12] = {};
+};
+
+void BindMonth(TQuery& q, MonthBinds& b, bool rows)
+{
+    q.bindParamByName(":emp_id", 4, 4, &b.emp);
+    if (rows) {
+        q.bindParamByName(":cm", 4, 4, &b.cm);
+        q.bindParamByName(":firm", 4, 4, &b.firm);
+    }
+    q.bindParamByName(":d1", 12, sizeof b.d1, b.d1);
+    q.bindParamByName(":d2", 12, sizeof b.d2, b.d2);
+}
+
+bool RowLess(const TCalcRow& a, const TCalcRow& b, int calcMonth)
+{
+    int ma = a.month(), mb = b.month();
+    if (a.cpay != b.cpay) {
+        ma = std::min(ma, calcMonth);
+        mb = std::min(mb, calcMonth);
+    }
+    const auto key = [](const TCalcRow& r, int month) {
+        return std::make_tuple(month, r.pay_ord, MonthOf(TDate(1, r.d_from[1], r.d_from[2])) * 32 + r.d_from[0],
+                               MonthOf(TDate(1, r.d_to[1], r.d_to[2])) * 32 + r.d_to[0], r.ndirM,
+                               r.idMain, r.ndir, r.rId);
+    };
+    return key(a, ma) < key(b, mb);
+}
+
+// Rows of run modes 1..7: zero-sum or foreign rows dropped where a proper row of the same
+// pay type and month carries the sum.
+void DropByRunMode(std::vector<TCalcRow>& rows, int runMode, int calcMonth)
+{
+    if (runMode == 0)
+        return;
+    const int rule = runMode % 4;
+    std::vector<bool> drop(rows.size(), false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TCalcRow& c = rows[i];
+        const bool zero = std::fabs(c.s) < 0.001;
+        const bool foreign = c.ndir != 0 && c.ndir != c.ndirM;
+        if (!zero && !foreign)
+            continue;
+        if (runMode >= 5 && c.month() != calcMonth)
+            continue;
+        if ((rule == 1 && !zero) || (rule == 2 && !foreign))
+            continue;
+        for (std::size_t j = 0; j < rows.size(); ++j)
+            if (j != i && !drop[j] && rows[j].cpay == c.cpay && rows[j].month() == c.month()
+                && std::fabs(rows[j].s) >= 0.001
+                && (rows[j].ndir == 0 || rows[j].ndir == rows[j].ndirM)) {
+                drop[i] = true;
+                break;
+            }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!drop[i])
+            rows[kept++] = rows[i];
+    rows.resize(kept);
+}
+
+void FillMonthTexts(TPersonalAccountContext& account, const TCalcTableContext& tables)
+{
+    std::snprintf(account.monthStartText, sizeof account.monthStartText, "%4d-%02d-%02d",
+                  tables.year, tables.month, 1);
+    std::snprintf(account.monthEndText, sizeof account.monthEndText, "%4d-%02d-%02d",
+                  tables.year, tables.month, daysInMonth(tables.month, tables.year));
+    account.calcYear = tables.year;
+    account.calcMonth = tables.month;
+    account.calcMonthIndex = tables.calcMonth();
+}
+
+void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables, int periodDay)
+{
+    account.assignments.clear();
+    TQuery q(AssignmentsSql, 20, 0);
+    std::int32_t card = account.cardId;
+    q.bindParamByName(":card", 4, 4, &card);
+    const int calcMonth = tables.calcMonth();
+    int lastRecord = -1;
+    const auto dissolved = [&](std::size_t index) {
+        TAssignment& last = account.assignments[index];
+        if (last.emp_id != account.empId || last.dept_id == tables.deptId)
+            return;
+        const int valid = loadDeptInfo(last.dept_id, calcMonth);
+        if (valid >= 1)
+            return;
+        const int endMonth = valid == 0 ? calcMonth : -valid;
+        const int y = (endMonth - 1) / 12, m = (endMonth - 1) % 12 + 1;
+        last.d_to = TDate(daysInMonth(m, y), m, y);
+        TAssignment copy = last;
+        copy.d_from = addDays(last.d_to, 1);
+        copy.d_to = TDate(31, 12, 2099);
+        copy.dept_id = copy.dept2 = tables.deptId;
+        copy.isolatedDept = -1;
+        account.assignments.push_back(copy);
+    };
+    for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
+        TAssignment a;
+        a.emp_id = q.Aslong(2);
+        const bool newRecord = !account.assignments.empty()
+                               && account.assignments.back().emp_id != a.emp_id;
+        if (newRecord) {
+            account.assignments.back().d_to = TDate(31, 12, 2099);
+            dissolved(account.assignments.size() - 1);
+        }
+        a.firm_id = q.Aslong(3);
+        a.d_from = DateOf(q, 4);
+        const int fromMonth = MonthOf(a.d_from);
+        if (fromMonth > calcMonth
+            || (fromMonth == calcMonth && (a.d_from.day > periodDay || a.firm_id != tables.firmId))) {
+            bool earlier = false;
+            for (const TAssignment& e : account.assignments)
+                if (e.emp_id == a.emp_id && e.firm_id == tables.firmId)
+                    earlier = true;
+            if (earlier) {
+                if ((ZLibrary::Instance().z_debug & 0x0e) != 0)
+                    zTrace("   skip record %02d.%02d.%04d %9d %8d", a.d_from.day,
+                           a.d_from.month, a.d_from.year, a.emp_id, a.firm_id);
+                continue;
+            }
+        }
+        a.Syspay_id = q.Aslong(7);
+        a.Regim_id = q.Aslong(8);
+        a.Pay_id = q.Aslong(9);
+        a.empstat_id = q.Aslong(10);
+        a.categ_id = q.Aslong(11);
+        a.k1 = q.Asdouble(12);
+        a.k2 = q.Asdouble(13);
+        Text(q, 22, a.Bal_Account, 33);
+        Text(q, 23, a.Sub_Bal_Acc, 33);
+        a.theme_id = q.Aslong(24);
+        a.id = q.Aslong(25);
+        a.number_w = q.Asdouble(26);
+        a.cust_id = q.Aslong(27);
+        a.action_id = q.Aslong(28);
+        a.wage = q.Asdouble(29);
+        a.dept_id = q.Aslong(30);
+        a.dept2 = q.Aslong(31);
+        a.isolatedDept = -1;
+        a.wage_n = std::fabs(a.number_w) < 0.001 ? 0 : q.Asdouble(35);
+        a.sfinanc_id = q.Aslong(36);
+        a.d_to = q.isNull(38) ? TDate(31, 12, 2099) : DateOf(q, 38);
+        if (a.emp_id == account.empId) {
+            account.advance = q.Asdouble(14);
+            account.hireDate = DateOf(q, 16);
+            account.dismissalDate = q.isNull(19) ? TDate() : DateOf(q, 19);
+            lastRecord = a.firm_id;
+        }
+        account.assignments.push_back(a);
+    }
+    if (!account.assignments.empty()) {
+        dissolved(account.assignments.size() - 1);
+        account.assignments.back().d_to = TDate(31, 12, 2099);
+    }
+    account.assignments.shrink_to_fit();
+    if (lastRecord != tables.firmId)
+        account.assignments.clear();
+}
+
+void LoadCategories(TPersonalAccountContext& account)
+{
+    account.categories.clear();
+    TQuery q(CategoriesSql, 20, 0);
+    std::int32_t card = account.cardId;
+    q.bindParamByName(":card", 4, 4, &card);
+    for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
+        TCategoryPeriod c;
+        c.categ2_id = q.Aslong(1);
+        c.d_from = DateOf(q, 2);
+        c.d_to = TDate(q.isNull(5) ? 31 : q.Aslong(5), q.isNull(6) ? 12 : q.Aslong(6),
+                       q.isNull(7) ? 2099 : q.Aslong(7));
+        c.emp_id = q.Aslong(8);
+        account.categories.push_back(c);
+    }
+}
+
+void MarkEmpty(TQuery& q, TCalcRow& row)
+{
+    static const int Columns[][2] = {
+        {4, 6},   {5, 7},   {7, 8},   {8, 9},   {9, 10},  {10, 11}, {11, 23}, {12, 24},
+        {13, 25}, {14, 26}, {15, 27}, {16, 28}, {21, 14}, {22, 15}, {23, 2},  {24, 4},
+        {25, 16}, {28, 22}, {30, 33}, {31, 35}, {32, 17}, {33, 43}, {34, 18}, {35, 21},
+        {36, 20}, {38, 55}, {39, 59}, {40, 61},
+    };
+    for (const auto& [column, attr] : Columns)
+        if (q.isNull(column))
+            SetFieldEmpty(row, attr, true);
+}
+
+void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
+{
+    account.rows.clear();
+    account.lastNum = 0;
+    MonthBinds binds;
+    binds.emp = account.empId;
+    binds.cm = account.calcMonthIndex;
+    binds.firm = tables.firmId;
+    std::snprintf(binds.d1, sizeof binds.d1, "%s", account.monthStartText);
+    std::snprintf(binds.d2, sizeof binds.d2, "%s", account.monthEndText);
+    const TAssignment* monthEnd = assignmentInEffect(account);
+    const PayConstants& constants = Constants();
+    TQuery q(MonthRowsSql, 20, 0);
+    BindMonth(q, binds, true);
+    const TDate dismissal = account.dismissalDate;
+    for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
+        TCalcRow row;
+        row.cpay = q.Aslong(1);
+        row.t_pay = static_cast<std::uint8_t>(q.Aslong(2));
+        if (tables.filtered() && !tables.inFilter(row.cpay))
+            continue;
+        const int mode = account.calcMode;
+        if ((mode == 2 && row.t_pay != 1) || (mode == 3 && row.t_pay != 2)
+            || (mode == 5 && row.t_pay != 4))
+            continue;
+        MarkEmpty(q, row);
+        row.pay_ord = q.Aslong(3);
+        row.y = q.Aslong(4) == 0 ? tables.year : q.Aslong(4);
+        row.m = q.Aslong(5) == 0 ? tables.month : q.Aslong(5);
+        row.time_dep = static_cast<std::uint8_t>(q.Aslong(6));
+        row.d = row.d0 = q.Asdouble(7);
+        row.h = row.h0 = q.Asdouble(8);
+        row.prc = q.Asdouble(9);
+        row.s = row.s0 = q.Asdouble(10);
+        const int fromDay = q.Aslong(11);
+        row.d_from[0] = fromDay == 0 ? 1 : fromDay;
+        row.d_from[1] = q.Aslong(12) == 0 ? row.m : q.Aslong(12);
+        row.d_from[2] = q.Aslong(13) == 0 ? row.y : q.Aslong(13);
+        if (TDate::less(TDate(row.d_from[0], row.d_from[1], row.d_from[2]), account.hireDate)) {
+            row.d_from[0] = account.hireDate.day;
+            row.d_from[1] = account.hireDate.month;
+            row.d_from[2] = account.hireDate.year;
+        }
+        const int toDay = q.Aslong(14);
+        row.d_to[1] = q.Aslong(15) == 0 ? row.m : q.Aslong(15);
+        row.d_to[2] = q.Aslong(16) == 0 ? row.y : q.Aslong(16);
+        row.d_to[0] = toDay != 0 ? toDay
+                      : (dismissal.year == row.y && dismissal.month == row.m && dismissal.year > 1)
+                          ? dismissal.day
+                          : daysInMonth(row.d_to[1], row.d_to[2]);
+        row.num = static_cast<int>(account.rows.size());
+        row.ndir = static_cast<std::int16_t>(q.Aslong(17));
+        row.rId = q.Aslong(18);
+        row.k1 = q.Asdouble(21);
+        row.k2 = q.Asdouble(22);
+        row.idMain = q.Aslong(23);
+        row.ndirM = static_cast<std::int16_t>(q.Aslong(24));
+        if (row.ndirM == 4 && row.idMain != 0
+            && findAssignmentById(account, row.idMain, row.m, row.y) < 0) {
+            zTrace("ERR: cpay =%4d s = %.13g  m = %2d y = %4d d = %3.0f h = %6.2f Ссылка на "
+                   "назначение (%d) - неверна",
+                   row.cpay, row.s, row.m, row.y, row.d, row.h, row.idMain);
+            row.idMain = 0;
+        }
+        if (row.ndirM == 4 && row.idMain == 0)
+            row.ndirM = 0;
+        if (row.ndir == 0) {
+            row.tabel_id = row.rId;
+            if (row.ndirM >= 1 && row.ndirM <= 3) {
+                row.ndir = row.ndirM;
+                row.rId = row.idMain;
+            }
+        }
+        row.N_tab = static_cast<std::int16_t>(q.Aslong(25));
+        Text(q, 26, row.accCode, 33);
+        Text(q, 27, row.subCode, 33);
+        if (row.t_pay == 1 && monthEnd != nullptr && constants.payrollAccount == row.accCode
+            && constants.payrollSubAccount == row.subCode) {
+            std::snprintf(row.accCode, sizeof row.accCode, "%s", monthEnd->Bal_Account);
+            std::snprintf(row.subCode, sizeof row.subCode, "%s", monthEnd->Sub_Bal_Acc);
+        }
+        row.w_zero = static_cast<std::uint8_t>(q.Aslong(37));
+        const auto orFrom = [&](int column, std::int32_t fallback) {
+            const std::int32_t value = q.Aslong(column);
+            return value != 0 ? value : fallback;
+        };
+        row.dept = orFrom(28, monthEnd != nullptr ? monthEnd->dept_id : tables.deptId);
+        row.theme = orFrom(29, monthEnd != nullptr ? monthEnd->theme_id : 0);
+        row.cust = orFrom(30, monthEnd != nullptr ? monthEnd->cust_id : 0);
+        row.regim_id = orFrom(31, monthEnd != nullptr ? monthEnd->Regim_id : 0);
+        row.cat = orFrom(32, monthEnd != nullptr ? monthEnd->categ_id : 0);
+        row.syspay_id = orFrom(33, monthEnd != nullptr ? monthEnd->Syspay_id : 0);
+        row.cat2 = q.Aslong(34);
+        row.sfin = orFrom(38, monthEnd != nullptr ? monthEnd->sfinanc_id : 0);
+        const int trans = q.Aslong(39);
+        row.trans_id = trans != 0 && findAssignmentById(account, trans, 0, 0) >= 0 ? trans : 0;
+        row.dept2_id = q.Aslong(40);
+        if (row.trans_id == 0)
+            row.trans_id = row.ndirM == 4 ? row.idMain : (monthEnd != nullptr ? monthEnd->id : 0);
+        row.benefit = 1;
+        row.stat = monthEnd != nullptr ? monthEnd->empstat_id : 0;
+        row.mainPay = monthEnd != nullptr ? monthEnd->Pay_id : 0;
+        row.activity = monthEnd != nullptr ? monthEnd->action_id : 0;
+        account.rows.push_back(row);
+    }
+    const int calcMonth = tables.calcMonth();
+    std::stable_sort(account.rows.begin(), account.rows.end(),
+                     [&](const TCalcRow& a, const TCalcRow& b) { return RowLess(a, b, calcMonth); });
+    DropByRunMode(account.rows, constants.runMode, calcMonth);
+    for (std::size_t i = 0; i < account.rows.size(); ++i)
+        account.rows[i].num = static_cast<int>(i);
+    account.lastNum = account.rows.empty() ? 0 : static_cast<int>(account.rows.size()) - 1;
+
+    TQuery benefits(BenefitsSql, 20, 0);
+    BindMonth(benefits, binds, false);
+    for (int end = benefits.ExecSQL(); end == 0; end = benefits.Next()) {
+        const int pay = benefits.Aslong(1);
+        const double prc = benefits.Asdouble(2);
+        for (TCalcRow& row : account.rows) {
+            if (row.cpay != pay)
+                continue;
+            if (std::fabs(prc) < 1e-12) {
+                if (std::fabs(row.s) < 1e-12 || row.ndir != 0)
+                    row.benefit = 0;
+            } else {
+                row.benefit = prc / 100;
+            }
+        }
+    }
+}
+
+}
+
+void prepareAccountStatements(TPersonalAccountContext& account)
+{
+    // The save's insert statement lives with the account; the others are made per load.
+    account.insertStatement.reset();
+}
+
+void closeAccount(TPersonalAccountContext& account)
+{
+    account.insertStatement.reset();
+    account.benefitStatement.reset();
+}
+
+int assignmentOnDate(const TPersonalAccountContext& account, int day, int month, int year,
+                     int employee)
+{
+    const TDate date(day <= 0 ? 1 : day, month, year);
+    int found = -1;
+    int first = -1;
+    for (std::size_t i = 0; i < account.assignments.size(); ++i) {
+        const TAssignment& a = account.assignments[i];
+        if (a.emp_id != employee)
+            continue;
+        if (first < 0)
+            first = static_cast<int>(i);
+        if (!TDate::less(date, a.d_from))
+            found = static_cast<int>(i);
+    }
+    if (found < 0 && day <= 0)
+        return first;
+    return found;
+}
+
+int findAssignmentById(const TPersonalAccountContext& account, int id, int month, int year)
+{
+    const int wanted = year * 12 + month;
+    for (std::size_t i = 0; i < account.assignments.size(); ++i) {
+        const TAssignment& a = account.assignments[i];
+        if (a.emp_id != account.empId || a.id != id)
+            continue;
+        if (month == 0 || year == 0
+            || (MonthOf(a.d_from) <= wanted && wanted <= MonthOf(a.d_to)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const TAssignment* assignmentInEffect(const TPersonalAccountContext& account)
+{
+    if (account.assignments.empty())
+        return nullptr;
+    int index = assignmentOnDate(account, daysInMonth(account.calcMonth, account.calcYear),
+                                 account.calcMonth, account.calcYear, account.empId);
+    if (index < 0)
+        index = 0;
+    return &account.assignments[static_cast<std::size_t>(index)];
+}
+
+bool isMainPayType(const TPersonalAccountContext& account, int pay)
+{
+    return std::any_of(account.assignments.begin(), account.assignments.end(),
+                       [&](const TAssignment& a) { return a.Pay_id == pay; });
+}
+
+bool loadEmployee(int employee, int card, const char* number, const char* name, bool empty)
+{
+    TPersonalAccountContext& account = *Account();
+    TCalcTableContext& tables = *Tables();
+    zTrace("Загрузка данных для   %s: %s [emp_id = %d  card_id = %d  dept_id = %d]", number,
+           name, employee, card, tables.deptId);
+    account.empId = employee;
+    account.cardId = card;
+    std::snprintf(account.tabN, sizeof account.tabN, "%s", number);
+    std::snprintf(account.fullName, sizeof account.fullName, "%s", name);
+    account.hireDate = TDate();
+    account.dismissalDate = TDate();
+    account.advance = 0;
+    account.rows.clear();
+    account.recalcRows.clear();
+    account.baseRows.clear();
+    account.current = 0;
+    account.lastNum = 0;
+    FillMonthTexts(account, tables);
+    const int periodDay = tables.day != 0 ? tables.day : daysInMonth(tables.month, tables.year);
+    LoadAssignments(account, tables, periodDay);
+    if ((ZLibrary::Instance().z_debug & 0x0e) != 0)
+        for (std::size_t i = 0; i < account.assignments.size(); ++i) {
+            const TAssignment& a = account.assignments[i];
+            zTrace("%02d.%02d.%04d %9d %8d %8d %8d %2d %11.10g %11.10g %d (%d)", a.d_from.day,
+                   a.d_from.month, a.d_from.year, a.emp_id, a.firm_id, a.dept_id, a.dept2,
+                   a.empstat_id, a.wage_n, a.wage, a.id, static_cast<int>(i));
+        }
+    if (account.assignments.empty()) {
+        zInfo(false, 0,
+              "Неверные данные для работника\n%s- %s\n(card_id = %d emp_id = %d hw_n = %d  f = "
+              "%d  ct->firm = %d)",
+              number, name, card, employee, 0, 0, tables.firmId);
+        account.categories.clear();
+        return false;
+    }
+    LoadCategories(account);
+    if (empty) {
+        TCalcRow row;
+        row.y = tables.year;
+        row.m = tables.month;
+        row.dept = tables.deptId;
+        account.rows.push_back(row);
+    } else {
+        LoadMonthRows(account, tables);
+    }
+    account.current = 0;
+    addPayType(tables.month, tables.year, tables.empStartPay, 0, 0, 0, 0, 0);
+    account.current = static_cast<int>(account.rows.size()) - 1;
+    addPayType(tables.month, tables.year, tables.empEndPay1, 0, 0, 0, 0, 0);
+    account.current = 0;
+    return true;
+}
+
+}

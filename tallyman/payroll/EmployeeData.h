@@ -1,0 +1,25 @@
+// Loading an employee for the calculation: who he is, the assignments of every employee
+// record of his person, his second categories, and the month's rows from the time sheet,
+// the standing payments and the deductions with a total.
+#pragma once
+#include "PayrollContext.h"
+
+namespace zpay {
+
+// The statements of the personal-account context, prepared once and bound to its fields.
+void prepareAccountStatements(TPersonalAccountContext& account);
+void closeAccount(TPersonalAccountContext& account);
+
+// empty: one zero row of the month instead of the month's rows. False when the employee
+// has no valid data (he is left without assignments and rows).
+bool loadEmployee(int employee, int card, const char* number, const char* name, bool empty);
+
+int assignmentOnDate(const TPersonalAccountContext& account, int day, int month, int year,
+                     int employee);
+int findAssignmentById(const TPersonalAccountContext& account, int id, int month, int year);
+// The employee's assignment in effect at the calculation month's end (the first when none).
+const TAssignment* assignmentInEffect(const TPersonalAccountContext& account);
+// The pay type is the main pay type of one of the employee's assignments.
+bool isMainPayType(const TPersonalAccountContext& account, int pay);
+
+}

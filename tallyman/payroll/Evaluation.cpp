@@ -1,0 +1,443 @@
+// Pay type evaluation.
+#include "Evaluation.h"
+
+#include "AccountsAndTrace.h"
+#include "EmployeeData.h"
+#include "Messages.h"
+#include "PayTypes.h"
+#include "PayrollContext.h"
+#include "ZLibrary.h"
+
+#include <tallyman/Z2VM.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace zpay {
+namespace {
+
+bool Dumping()
+{
+    return (ZLibrary::Instance().z_debug & 2) != 0;
+}
+
+void ZeroRule(TCalcRow& row)
+{
+    if (std::fabs(row.s) < 0.0099 || row.t_pay == 3 || row.t_pay == 4)
+        row.s = 0;
+}
+
+std::string StackList()
+{
+    const PayStack& stack = Stack();
+    const TPersonalAccountContext& account = *Account();
+    std::string list = "...";
+    for (int k = stack.depth - 1, shown = 0; k >= 0 && shown < 60; --k, ++shown) {
+        if (k % 10 == 0)
+            list += "\n   ";
+        const int index = account.findNum(stack.nums[k]);
+        char entry[16];
+        std::snprintf(entry, sizeof entry, " ->%3d",
+                      index >= 0 ? account.rows[static_cast<std::size_t>(index)].cpay : 0);
+        list += entry;
+    }
+    return list;
+}
+
+// Runs the code in the account's machine, or in a child of it when a program runs already.
+double RunProgram(int number, const std::vector<std::uint8_t>& code, const char* argument)
+{
+    TPersonalAccountContext& account = *Account();
+    PayStack& stack = Stack();
+    std::unique_ptr<Z2VM> child;
+    Z2VM* parent = account.vm;
+    if (stack.depth > 0) {
+        child = std::make_unique<Z2VM>(number, nullptr, 0, parent, &ZLibrary::Instance());
+        account.vm = child.get();
+    }
+    account.vm->loadNumbered(number, code.data(), static_cast<std::int32_t>(code.size()));
+    if (argument != nullptr)
+        account.vm->setParams(1, &argument);
+    ++stack.depth;
+    const double result = account.vm->run();
+    --stack.depth;
+    account.vm = parent;
+    return result;
+}
+
+TCalcRow EdgeRow(const TCalcTableContext& tables, const TAssignment* a, int month, int year)
+{
+    TCalcRow row;
+    if (a != nullptr) {
+        row.acc = a->acc_id;
+        std::snprintf(row.accCode, sizeof row.accCode, "%s", a->Bal_Account);
+        std::snprintf(row.subCode, sizeof row.subCode, "%s", a->Sub_Bal_Acc);
+        row.theme = a->theme_id;
+        row.sfin = a->sfinanc_id;
+        row.cust = a->cust_id;
+        row.activity = a->action_id;
+        row.regim_id = a->Regim_id;
+        row.stat = a->empstat_id;
+        row.cat = a->categ_id;
+        row.trans_id = a->id;
+    }
+    row.dept = tables.deptId;
+    row.d_from[0] = 1;
+    row.d_from[1] = row.d_to[1] = month;
+    row.d_from[2] = row.d_to[2] = year;
+    row.d_to[0] = daysInMonth(month, year);
+    row.t_pay = 4;
+    for (std::uint8_t& bits : row.emptyBits)
+        bits = 0xff;
+    return row;
+}
+
+}
+
+void startEmployeeCalc()
+{
+    TPersonalAccountContext& account = *Account();
+    account.phase = 0;
+    Stack().depth = 0;
+    dumpTable("начало расчета");
+}
+
+double computeRow(int index)
+{
+    TPersonalAccountContext& account = *Account();
+    TCalcTableContext& tables = *Tables();
+    if (account.phase == -1)
+        startEmployeeCalc();
+    if (index < 0 || index >= static_cast<int>(account.rows.size()))
+        return 0;
+    TCalcRow& row = account.rows[static_cast<std::size_t>(index)];
+    if (row.computed != 0)
+        return row.s;
+    if (std::fabs(row.benefit) < 1e-12) {
+        row.s = 0;
+        row.computed = 1;
+        return 0;
+    }
+    const int callerNum = account.validCurrent() ? account.currentRow()->num : -1;
+    const int rowNum = row.num;
+    const int cpay = row.cpay;
+    account.current = index;
+    const int program = std::fabs(row.s) > 0.001 && tables.sumNotZeroPay != 0
+                            ? tables.sumNotZeroPay
+                            : cpay;
+    PayStack& stack = Stack();
+    if (stack.depth >= MaxPayDepth) {
+        zInfo(false, 0, "Превышена глубина стека вызовов видов оплат\nПоследние 60 вызовов\n%s",
+              StackList().c_str());
+        row.computed = 1;
+        return 0;
+    }
+    stack.nums[stack.depth] = rowNum;
+    const TPayType& type = payTypeProgram(tables, program);
+    const std::vector<std::uint8_t> code = type.code;
+    const double result = RunProgram(cpay, code, nullptr);
+    const int caller = account.findNum(callerNum);
+    if (caller >= 0) {
+        account.current = caller;
+    } else {
+        account.current = 0;
+        if (callerNum >= 0)
+            zInfo(false, 0,
+                  "Расчет строки (относ. номер %d код_ВО %d) привел к потере\nтекущей строки "
+                  "(абсолютный номер %d)\n",
+                  index, cpay, callerNum);
+    }
+    const int own = account.findNum(rowNum);
+    if (own < 0) {
+        zInfo(false, 0, "Расчет строки (относ. номер %d код_ВО %d) привел к ее исчезновению\n",
+              index, cpay);
+        return 0;
+    }
+    TCalcRow& done = account.rows[static_cast<std::size_t>(own)];
+    done.s = result;
+    done.computed = 1;
+    if (std::fabs(done.s) < 0.0099 || done.t_pay == 3 || done.t_pay == 4) {
+        if (done.cpay == tables.empEndPay1 && account.restart && done.s != 0)
+            done.computed = 0;
+        done.s = 0;
+    }
+    done.s = RoundSum(done.s * done.benefit);
+    return done.s;
+}
+
+double executePayType(int code)
+{
+    TPersonalAccountContext& account = *Account();
+    TCalcTableContext& tables = *Tables();
+    if (code != 0 && (code == tables.empEndPay1 || code == tables.empEndPay2)) {
+        account.vm->zRuntimeErrorF("ОШИБКА нельзя применять функцию <выполнитьВО(%d)>", code);
+        return 0;
+    }
+    if (account.phase == -1)
+        startEmployeeCalc();
+    PayStack& stack = Stack();
+    if (stack.depth >= MaxPayDepth) {
+        zInfo(false, 0, "Превышена глубина стека вызовов видов оплат\nПоследние 60 вызовов\n%s",
+              StackList().c_str());
+        return 0;
+    }
+    bool first = false;
+    const TPayType& type = payTypeProgram(tables, code, &first);
+    if (first)
+        zTrace("load_pay(%d)  (crc = %d)", code, static_cast<int>(type.crc));
+    const std::vector<std::uint8_t> program = type.code;
+    const int currentNum = account.validCurrent() ? account.currentRow()->num : -1;
+    stack.nums[stack.depth] = currentNum;
+    // выполнитьВО always runs in a machine of its own.
+    std::unique_ptr<Z2VM> child
+        = std::make_unique<Z2VM>(code, nullptr, 0, account.vm, &ZLibrary::Instance());
+    Z2VM* parent = account.vm;
+    account.vm = child.get();
+    account.vm->loadNumbered(code, program.data(), static_cast<std::int32_t>(program.size()));
+    ++stack.depth;
+    const double result = account.vm->run();
+    --stack.depth;
+    account.vm = parent;
+    child.reset();
+    if (first)
+        zTrace(" ind %3d   выполнитьВО(%d) s = %.13g", account.current, code, result);
+    const int back = account.findNum(currentNum);
+    if (back >= 0) {
+        account.current = back;
+    } else {
+        account.current = 0;
+        resetCurrentPayType();
+        parent->zRuntimeErrorF("ОШИБКА после вызова функции <выполнитьВО(%d)> текущий ВО удалился",
+                               code);
+    }
+    return result;
+}
+
+void resetCalculation()
+{
+    TPersonalAccountContext& account = *Account();
+    if (account.phase == 2 || account.phase == 3) {
+        zInfo(false, 0, "Функция 'СброситьРасчет()' не может вызываться в конце расчета\n");
+        return;
+    }
+    TCalcRow* current = account.currentRow();
+    if (current != nullptr && current->generatedBy != 0) {
+        zInfo(false, 0,
+              "Сгенерированный вид оплаты (%d - [%d,%d], %d.%d) не может вызывать\nфункцию "
+              "СброситьРасчет()",
+              current->cpay, account.current, current->generatedBy, current->m, current->y);
+        return;
+    }
+    account.restart = true;
+    const int num = current != nullptr ? current->num : -1;
+    for (TCalcRow& row : account.rows)
+        if (row.frozen == 0) {
+            row.s = row.s0;
+            row.computed = 0;
+        }
+    std::erase_if(account.rows,
+                  [](const TCalcRow& row) { return row.frozen == 0 && row.generatedBy != 0; });
+    account.recalcRows.clear();
+    account.baseRows.clear();
+    const int back = account.findNum(num);
+    account.current = back >= 0 ? back : 0;
+    deleteTraceRows(true, account.empId, Tables()->calcMonth(), 0);
+    dumpTable("СброситьРасчет");
+}
+
+void resetCurrentPayType()
+{
+    TPersonalAccountContext& account = *Account();
+    if (account.phase == 2 || account.phase == 3) {
+        zInfo(false, 0, "Функция 'СброситьРасчет_ВО()' не может вызываться в конце расчета\n");
+        return;
+    }
+    TCalcRow* row = account.currentRow();
+    if (row == nullptr || row->frozen != 0)
+        return;
+    const bool was = row->computed != 0;
+    row->computed = 0;
+    if (!was)
+        return;
+    row->s = row->s0;
+    const int num = row->num;
+    const int calcMonth = Tables()->calcMonth();
+    deleteTraceRows(false, account.empId, calcMonth, num);
+    for (const TCalcRow& r : account.rows)
+        if (r.generatedBy == num + 1)
+            deleteTraceRows(false, account.empId, calcMonth, r.num);
+    std::erase_if(account.rows, [&](const TCalcRow& r) { return r.generatedBy == num + 1; });
+    account.current = std::max(account.findNum(num), 0);
+    dumpTable("СброситьРасчет_ВО");
+}
+
+int addPayType(int month, int year, int code, double days, double hours, double percent,
+               double sum, int final)
+{
+    TPersonalAccountContext& account = *Account();
+    TCalcTableContext& tables = *Tables();
+    if (account.phase == 2 || account.phase == 3) {
+        zInfo(false, 0, "Функция 'добавитьВО' не может вызываться в конце расчета\n");
+        return -1;
+    }
+    const int slot = findPayType(tables, code);
+    if (slot == 0) {
+        if ((ZLibrary::Instance().z_debug & 2) != 0)
+            zInfo(false, 0, "добавитьВО: нет такого ВО %d\n", code);
+        return -1;
+    }
+    const TPayType& type = tables.payTypes[static_cast<std::size_t>(slot)];
+    const int count = static_cast<int>(account.rows.size());
+    const bool isStart = code == tables.empStartPay;
+    const bool isEnd = code == tables.empEndPay1;
+    const bool edge = isStart || isEnd;
+    if (type.t_pay == 4) {
+        const bool startOk = isStart && (account.current == 0 || count == 0);
+        const bool endOk = isEnd && (account.current == count - 1 || count == 0)
+                           && (count == 0 || account.rows.back().cpay != tables.empEndPay1);
+        if (!startOk && !endOk)
+            return -1;
+    }
+    const TCalcRow* current = account.currentRow();
+    if (current != nullptr && current->cpay == tables.empEndPay2 && tables.empEndPay2 != 0)
+        return -1;
+    const TAssignment* a = nullptr;
+    if (current != nullptr && current->ndirM == 4 && !edge) {
+        const int i = findAssignmentById(account, current->idMain, 0, 0);
+        if (i >= 0)
+            a = &account.assignments[static_cast<std::size_t>(i)];
+    }
+    if (a == nullptr)
+        a = assignmentInEffect(account);
+    TCalcRow row;
+    if (edge || current == nullptr) {
+        row = EdgeRow(tables, a, month, year);
+        row.pay_ord = isStart ? 0 : 1000;
+        if (!edge)
+            row.t_pay = type.t_pay;
+    } else {
+        row = *current;
+        if (row.rId == 0)
+            DetachFromSource(row);
+        row.generatedBy = current->num + 1;
+        if (row.ndirM == 4 && (row.m != month || row.y != year)) {
+            row.ndirM = 0;
+            row.idMain = 0;
+        }
+    }
+    row.m = month;
+    row.y = year;
+    row.cpay = code;
+    row.d = days;
+    row.h = hours;
+    row.prc = percent;
+    row.s = row.s0 = RoundSum(sum);
+    row.computed = final != 0 ? 1 : 0;
+    row.frozen = 0;
+    row.benefit = 1;
+    row.num = ++account.lastNum;
+    if (!edge) {
+        row.t_pay = type.t_pay;
+        row.w_zero = type.w_zero;
+        row.acc = type.acc_id;
+        std::snprintf(row.accCode, sizeof row.accCode, "%s", type.pAcc);
+        std::snprintf(row.subCode, sizeof row.subCode, "%s", type.pSub);
+        if (Constants().addPayMode == 0)
+            row.theme = type.theme_id;
+        if (row.t_pay == 1 && Constants().payrollAccount == row.accCode
+            && Constants().payrollSubAccount == row.subCode && a != nullptr) {
+            std::snprintf(row.accCode, sizeof row.accCode, "%s", a->Bal_Account);
+            std::snprintf(row.subCode, sizeof row.subCode, "%s", a->Sub_Bal_Acc);
+        }
+        if (row.theme == 0 && a != nullptr)
+            row.theme = a->theme_id;
+    }
+    if (final != 0)
+        ZeroRule(row);
+    for (int attr : {5, 6, 7, 8, 9, 10, 11})
+        SetFieldEmpty(row, attr, false);
+    int at;
+    if (isStart && (account.current == 0 || count == 0))
+        at = 0;
+    else if (current != nullptr && current->cpay == tables.empEndPay1 && tables.empEndPay1 != 0)
+        at = account.current;
+    else
+        at = count == 0 ? 0 : account.current + 1;
+    account.rows.insert(account.rows.begin() + at, row);
+    return at;
+}
+
+void setCurrentSum(double value, bool final)
+{
+    TCalcRow* row = Account()->currentRow();
+    if (row == nullptr || row->frozen != 0)
+        return;
+    row->s = RoundSum(value);
+    if (final) {
+        row->computed = 1;
+        ZeroRule(*row);
+    }
+}
+
+void setRowResult(int index, int month, int year, double days, double hours, double percent,
+                  double sum, bool final)
+{
+    TPersonalAccountContext& account = *Account();
+    if (index < 0 || index >= static_cast<int>(account.rows.size()))
+        return;
+    TCalcRow& row = account.rows[static_cast<std::size_t>(index)];
+    row.d = days;
+    row.h = hours;
+    row.y = year;
+    row.m = month;
+    row.prc = percent;
+    row.s = RoundSum(sum);
+    row.computed = final ? 1 : 0;
+    if (final)
+        ZeroRule(row);
+}
+
+double runTableProgram(int pay, const char* argument)
+{
+    TCalcTableContext& tables = *Tables();
+    bool first = false;
+    const TPayType& type = payTypeProgram(tables, pay, &first);
+    zTrace("load_pay(%d)  (crc = %d)", pay, static_cast<int>(type.crc));
+    const std::vector<std::uint8_t> code = type.code;
+    return RunProgram(pay, code, argument);
+}
+
+void calcTrace(const std::string& text)
+{
+    if (!Dumping())
+        return;
+    const int indent = std::min(std::max(Stack().depth, 0), 8) * 3;
+    zTrace("%*s%s %-.980s", indent, "", "", text.c_str());
+}
+
+void dumpTable(const char* title)
+{
+    if (!Dumping())
+        return;
+    const TPersonalAccountContext& account = *Account();
+    const int indent = std::min(std::max(Stack().depth, 0), 8) * 3;
+    zTrace("%*s%s", indent, "", title);
+    for (std::size_t i = 0; i < account.rows.size(); ++i) {
+        const TCalcRow& r = account.rows[i];
+        zTrace("%*s%c%s..ind%c%3d num = %3d  cpay =%4d s = %.13g  m = %2d y = %4d d = %3.0f h = "
+               "%6.2f prc= %6.2f %02d.%02d.%d-%02d.%02d.%d\n%*s ndir = %3d rId =%9d  ndirM = %3d "
+               "idMain =%9d tabel_id =%9d df =%5d\n%*s dept = %d theme = %d sfin = %d cust = %d "
+               "acc = %d stat = %d cat = %d cat2 = %d cmr = %d n1= %d n2 = %d trans_id= %d "
+               "dept2_id= %d",
+               indent, "", r.computed != 0 ? '\xD0' : '.', "", r.generatedBy != 0 ? 'G' : ' ',
+               static_cast<int>(i), r.num, r.cpay, r.s, r.m, r.y, r.d, r.h, r.prc, r.d_from[0],
+               r.d_from[1], r.d_from[2], r.d_to[0], r.d_to[1], r.d_to[2], indent + 10, "", r.ndir,
+               r.rId, r.ndirM, r.idMain, r.tabel_id, r.df, indent + 10, "", r.dept, r.theme,
+               r.sfin, r.cust, r.acc, r.stat, r.cat, r.cat2, r.cmr, r.n1, r.n2, r.trans_id,
+               r.dept2_id);
+    }
+}
+
+}

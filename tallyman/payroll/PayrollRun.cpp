@@ -1,0 +1,532 @@
+// The payroll run.
+#include "PayrollRun.h"
+
+#include "Consoles.h"
+#include "EmployeeData.h"
+#include "Evaluation.h"
+#include "Messages.h"
+#include "PayrollContext.h"
+#include "SaveRows.h"
+#include "Sessions.h"
+#include "SupportServices.h"
+#include "TDbSession.h"
+#include "TQuery.h"
+#include "ZLibrary.h"
+
+#include <odbc/CDBException.h>
+#include <odbc/CDatabase.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace zpay {
+namespace {
+
+bool PostgreSql()
+{
+    const CDatabase* db = SharedConnection();
+    return db != nullptr && db->Dialect() == odbc::ServerDialect::PostgreSql;
+}
+
+// The run's units of work: the log row, each employee, the log's end. Inside a transaction
+// the host keeps open they all belong to it, and the host ends it.
+class Work
+{
+public:
+    Work()
+    {
+        m_db = SharedConnection();
+        TDbSession* session = ZLibrary::Instance().m_session.get();
+        m_session = session != nullptr && session->ownsTransaction() ? session : nullptr;
+        if (m_session != nullptr)
+            m_session->commit();
+        m_host = m_db != nullptr && m_db->IsTransactionPending();
+    }
+    ~Work()
+    {
+        if (m_session != nullptr && !lost())
+            m_session->begin();
+    }
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+
+    bool host() const { return m_host; }
+    bool lost() const { return m_db == nullptr || !m_db->IsOpen() || m_db->IsConnectionLost(); }
+
+    void begin()
+    {
+        if (m_host || lost())
+            return;
+        try {
+            m_db->BeginTrans();
+        } catch (const CDBException& e) {
+            zsql::dbServerError(e);
+        }
+    }
+    bool commit()
+    {
+        if (m_host || m_db == nullptr || !m_db->IsTransactionPending())
+            return !lost();
+        try {
+            return m_db->CommitTrans();
+        } catch (const CDBException& e) {
+            if (!lost())
+                zsql::dbServerError(e);
+            return false;
+        }
+    }
+    void rollback()
+    {
+        if (m_host || m_db == nullptr || !m_db->IsTransactionPending())
+            return;
+        try {
+            m_db->Rollback();
+        } catch (const CDBException&) {
+            // A rollback on a lost link has nothing left to undo.
+        }
+    }
+
+private:
+    CDatabase* m_db = nullptr;
+    TDbSession* m_session = nullptr;
+    bool m_host = false;
+};
+
+std::string FirstColumn(const std::string& sql, int limit)
+{
+    TQuery q(sql.c_str(), 1, 0);
+    if (q.ExecSQL() != 0)
+        return {};
+    std::string text(static_cast<std::size_t>(limit) + 1, '\0');
+    const int length = q.Asstring(1, text.data(), limit);
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return text;
+}
+
+std::string Description(int kind, int id)
+{
+    const std::string number = std::to_string(id);
+    switch (kind) {
+    case 1:
+        return FirstColumn("select 'выделенную группу работников' from dual", 75);
+    case 2:
+        return FirstColumn("select 'работников текущей ведомости' from dual", 75);
+    case 3:
+        return FirstColumn("select 'работника ' + Num_Tab + ' ' + fName from emps where st = "
+                           "curstation and pId = "
+                               + number,
+                           75);
+    case 4:
+        return FirstColumn("select 'группа ЗП учета ' + name from hr_accgrp where id = " + number,
+                           75);
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+        return FirstColumn("select hr_firm.sname + ' отд. ' + hr_dept.name from hr_dept, hr_firm "
+                           "where hr_dept.firm_id = hr_firm.id and hr_dept.id = "
+                               + number,
+                           75);
+    case 6:
+    case 63:
+        return FirstColumn("select 'группа ' + name from sl_ngrdept where id = " + number, 75);
+    case 11:
+        return FirstColumn("select 'список ' + name from sl_ngremp where id = " + number, 75);
+    case 12:
+        return FirstColumn("select 'предприятие ' + sname from hr_firm where Id = " + number, 75);
+    default:
+        return {};
+    }
+}
+
+std::string Filter(int kind, int id)
+{
+    if (kind == 1 || kind == 2)
+        return " and e.emp_id in (select emp_id from sl_rep where s_id = curstation) ";
+    if (kind == 3)
+        return " and e.emp_id = " + std::to_string(id);
+    return {};
+}
+
+struct Employee
+{
+    std::int32_t id = 0;
+    char tabN[16] = {};
+    char name[80] = {};
+    std::int32_t dept = 0;
+    std::int32_t card = 0;
+};
+
+std::string EmployeeLine(const char* head, const Employee& e)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: %.9s - %.36s", head, e.tabN, e.name);
+    return line;
+}
+
+void ClosingPay()
+{
+    TPersonalAccountContext& account = *Account();
+    TCalcTableContext& tables = *Tables();
+    account.phase = 2;
+    int index = static_cast<int>(account.rows.size()) - 1;
+    for (std::size_t i = 0; i < account.rows.size(); ++i)
+        if (account.rows[i].cpay == tables.empEndPay1) {
+            index = static_cast<int>(i);
+            break;
+        }
+    if (index >= 0 && tables.empEndPay2 != 0) {
+        TCalcRow& row = account.rows[static_cast<std::size_t>(index)];
+        row.cpay = tables.empEndPay2;
+        row.s = row.s0 = 0;
+        row.computed = 0;
+        computeRow(index);
+    }
+    account.phase = 0;
+}
+
+}
+
+bool calculateEmployee()
+{
+    TPersonalAccountContext& account = *Account();
+    TCalcTableContext& tables = *Tables();
+    if (account.rows.empty()) {
+        zTrace(" А считать то нечего");
+        return true;
+    }
+    startEmployeeCalc();
+    if (account.calcMode == 4) {
+        account.savedRows = savedRowsOfMonth(account.empId, tables.firmId, tables.calcMonth());
+        if (!account.rows.empty()) {
+            account.rows.pop_back();
+            --account.lastNum;
+        }
+        for (TCalcRow saved : account.savedRows) {
+            if (tables.inFilter(saved.cpay))
+                continue;
+            saved.num = ++account.lastNum;
+            account.rows.push_back(saved);
+        }
+        account.current = static_cast<int>(account.rows.size()) - 1;
+        addPayType(tables.month, tables.year, tables.empEndPay1, 0, 0, 0, 0, 0);
+        account.current = 0;
+        zTrace("ВМЕСТЕ с сохранёнными в БД");
+        dumpTable("ВМЕСТЕ с сохранёнными в БД");
+    }
+    for (;;) {
+        const int count = static_cast<int>(account.rows.size());
+        for (int i = 0; i < count - 1 && i < static_cast<int>(account.rows.size()) - 1; ++i) {
+            account.restart = false;
+            computeRow(i);
+            if (account.restart)
+                i = -1;
+        }
+        bool all = true;
+        for (std::size_t i = 0; i + 1 < account.rows.size(); ++i)
+            if (account.rows[i].computed == 0)
+                all = false;
+        if (all && !account.rows.empty()) {
+            account.restart = false;
+            computeRow(static_cast<int>(account.rows.size()) - 1);
+        }
+        bool done = true;
+        for (const TCalcRow& row : account.rows)
+            if (row.computed == 0)
+                done = false;
+        if (done)
+            break;
+    }
+    dumpTable("перед записью");
+    const bool saved = SaveToDB();
+    ClosingPay();
+    return saved;
+}
+
+void runPayroll(int kind, int id, int runKind, int day, int month, int year, char,
+                const char* sheetName)
+{
+    if (month < 0 || month > 12 || year < 0 || year > 2099 || ((month == 0) != (year == 0)))
+        return;
+    if (!EnterFromThisThread())
+        return;
+    RunState& run = Run();
+    if (run.running) {
+        zInfo(false, 0, "Расчет ЗП уже выполняется: вложенный запуск не допускается");
+        return;
+    }
+    ZCalcPeriod period = readHostPeriod();
+    if (sheetName == nullptr || *sheetName == 0) {
+        zInfo(false, 0, "Не задан № ведомости расчета ...");
+        return;
+    }
+    const bool silent = kind < 0;
+    const int given = kind;
+    kind = kind < 0 ? -kind : kind;
+    if (!(kind == 0 || kind == 1 || kind == 2 || kind == 10 || id != 0)) {
+        zInfo(false, 0, "Не заданы параметры расчета (tp = %d  tpid = 0) ...", given);
+        return;
+    }
+    if (month != 0 && year != 0) {
+        period.month = month;
+        period.year = year;
+        period.monthEnd = year * 10000 + month * 100 + daysInMonth(month, year);
+    }
+    if (day > 0)
+        period.unused = day;
+    if (kind == 0 || kind == 10) {
+        if (period.employee != 0) {
+            kind = 3;
+            id = period.employee;
+        } else if (period.wholeFirm != 0) {
+            kind = 12;
+            id = period.value7;
+        } else if (period.selection9 != 0) {
+            kind = 11;
+            id = period.selection9;
+        } else if (period.selection10 != 0) {
+            kind = 63;
+            id = period.selection10;
+        } else if (period.selection8 != 0) {
+            kind = 6;
+            id = period.selection8;
+        } else if (period.selection11 != 0) {
+            kind = 8;
+            id = period.selection11;
+        } else if (period.department != 0) {
+            kind = 5;
+            id = period.department;
+        }
+    }
+    if (kind == 3 && id != 0)
+        period.employee = id;
+    if (kind != 3)
+        period.employee = 0;
+    if (!silent) {
+        char tail[64];
+        std::snprintf(tail, sizeof tail, "\nза %d месяц %d года", period.month, period.year);
+        const std::string question = "Предыдущий расчет будет удален !!!\nРассчитать\n"
+                                     + Description(kind, id) + tail;
+        if (zInfoText(false, 4, question) != 6)
+            return;
+    }
+    ZLibrary::Instance().z_debug = period.debugFlags;
+    zsession::PayrollTrace().flag = 0;
+    const std::int32_t cm = period.year * 12 + period.month;
+
+    Work work;
+    run.running = true;
+    struct RunningFlag
+    {
+        ~RunningFlag() { Run().running = false; }
+    } runningFlag;
+
+    std::int32_t runId = 0;
+    work.begin();
+    {
+        char sql[512];
+        std::snprintf(sql, sizeof sql,
+                      "insert into z_using(d,uname,st,p,y,m,shop,id_Firm,pId,ngr,ngr2,idl) %s "
+                      "values(GetDate(),suser_name(), CURSTATION, '-',%d,%d,%d,%d,%d,%d,%d,%d)%s",
+                      PostgreSql() ? "" : "OUTPUT INSERTED.id", period.year, period.month,
+                      period.department, period.value7, period.employee, period.selection8,
+                      period.selection10, period.selection9, PostgreSql() ? " RETURNING id" : "");
+        TQuery log(sql, 1, 3);
+        if (log.ExecSQL() == 0)
+            runId = log.Aslong(1);
+    }
+    {
+        std::int32_t firm = period.value7;
+        std::int32_t month_ = cm;
+        TQuery closed(PostgreSql()
+                          ? "select dbo.cm_closed(:cm,:firm,'L',NULL,curstation, NULL), curstation"
+                          : "select dbo.cm_closed(:cm,:firm,'L',default,curstation, default), "
+                            "curstation",
+                      1, 0);
+        closed.bindParamByName(":cm", 4, 4, &month_);
+        closed.bindParamByName(":firm", 4, 4, &firm);
+        if (closed.ExecSQL() == 0 && closed.Aslong(1) != 0) {
+            TQuery mark("update z_using set p = '#', nemps = 0,wait_sec= 0,prep_sec= 0,del_sec= "
+                        "0,d_to=GetDate() where id = :id",
+                        1, 0);
+            mark.bindParamByName(":id", 4, 4, &runId);
+            mark.ExecSQL();
+            work.commit();
+            zInfo(false, 0, "Увы, этот месяц уже закрыт ...");
+            return;
+        }
+    }
+    work.commit();
+
+    if (run.console < 0)
+        run.console = zConsoleOpen("Расчет ЗП", 0);
+    ++run.consoleUsers;
+    zConsoleSetCancel(run.console, false);
+    zConsolePut(run.console, "подготовка к расчету ...", 0);
+
+    // Contexts a program made already stay, with the period they were made for.
+    AcquireTables(&period);
+    AcquireAccount();
+    TCalcTableContext& tables = *Tables();
+    TPersonalAccountContext& account = *Account();
+    account.runId = runId;
+    std::snprintf(tables.sheetName, sizeof tables.sheetName, "%.20s", sheetName);
+    account.runKind = runKind;
+    account.calcMode = account.deleteMode = tables.filtered() ? 4 : 1;
+    char filterText[32] = "";
+    if (tables.filtered())
+        std::snprintf(filterText, sizeof filterText, "pay_tbl = %d", period.firm);
+    zTrace("Вид расчета ЗП w_del = %d w_calc = %d %s", account.deleteMode, account.calcMode,
+           filterText);
+
+    std::int32_t empId = 0;
+    std::int32_t month_ = cm;
+    std::int32_t payTable = period.firm;
+    std::string deleteRowsSql = "delete from sl_Lic where emp_id = :emp and cmonth = :cm";
+    if (account.deleteMode == 4 && tables.filtered())
+        deleteRowsSql += " and pay_id in (select pay_id from sl_pay_pay where pay_tbl_id = "
+                         ":paytbl and :cm between cm_from and cm_to) ";
+    TQuery deleteRows(deleteRowsSql.c_str(), 1, 0);
+    deleteRows.bindParamByName(":emp", 4, 4, &empId);
+    deleteRows.bindParamByName(":cm", 4, 4, &month_);
+    if (account.deleteMode == 4 && tables.filtered())
+        deleteRows.bindParamByName(":paytbl", 4, 4, &payTable);
+    TQuery deleteTrace("delete from sl_trace where emp_id = :emp and cmonth = :cm", 1, 0);
+    deleteTrace.bindParamByName(":emp", 4, 4, &empId);
+    deleteTrace.bindParamByName(":cm", 4, 4, &month_);
+    zConsolePut(run.console, "подготовка списка для расчета ...", 0);
+    const std::string employeesSql
+        = "select e.emp_id,e.tab_n,e.fName,e.dept_id,e.card_id ,2 from sl_emp e where s_id = "
+          "curstation and exists (select 1 from sl_tabel t where t.emp_id = e.emp_id and "
+          "t.cmonth = "
+          + std::to_string(cm) + ")" + Filter(kind, id) + " order by fName,card_id,e.calc_n,emp_id";
+
+    bool cancelled = false;
+    bool lostLink = false;
+    int saved = 0;
+    std::string notSaved;
+    for (;;) {
+        // The first pass only counts: nothing of an employee goes before his own turn.
+        int count = 0;
+        {
+            TQuery employees(employeesSql.c_str(), 20, 0);
+            for (int end = employees.ExecSQL(); end == 0; end = employees.Next())
+                ++count;
+        }
+        zConsolePut(run.console, " ", 0);
+        zConsoleSetProgress(run.console, count);
+        zConsoleSetCancel(run.console, true);
+        work.begin();
+        runTableProgram(tables.runStartPay, nullptr);
+        if (!work.commit())
+            work.rollback();
+
+        cancelled = false;
+        saved = 0;
+        notSaved.clear();
+        int n = 1;
+        zmessages::UserWaitTime() = 0;
+        TQuery employees(employeesSql.c_str(), 20, 0);
+        for (int end = employees.ExecSQL(); end == 0 && !lostLink; end = employees.Next(), ++n) {
+            Employee e;
+            e.id = employees.Aslong(1);
+            employees.Asstring(2, e.tabN, 15);
+            employees.Asstring(3, e.name, 79);
+            e.dept = employees.Aslong(4);
+            e.card = employees.Aslong(5);
+            if (zConsolePut(run.console, EmployeeLine("Загрузка", e), n) == 0) {
+                cancelled = true;
+                break;
+            }
+            tables.deptId = e.dept;
+            if (tables.deptId <= 0 && period.selection9 == 0) {
+                zInfo(false, 0,
+                      "Неверное подразделение у работника %.9s - %.36s\nРасчет ЗП для него "
+                      "игнорируется",
+                      e.tabN, e.name);
+                continue;
+            }
+            if (loadDeptInfo(tables.deptId, cm) < 1) {
+                const int successor = deptSuccessor(tables.deptId);
+                zTrace("dept %d расформировано. Заменяем на %d", tables.deptId, successor);
+                if (successor != 0)
+                    tables.deptId = successor;
+            }
+            work.begin();
+            const bool loaded = loadEmployee(e.id, e.card, e.tabN, e.name, false);
+            account.phase = -1;
+            std::string line = EmployeeLine("Загрузка", e);
+            line.replace(0, std::string("Загрузка").size(), "Расчет  ");
+            if (zConsolePut(run.console, line, n) == 0) {
+                work.rollback();
+                cancelled = true;
+                break;
+            }
+            if (!loaded) {
+                work.rollback();
+                continue;
+            }
+            zTrace("НАЧАЛО расчета");
+            empId = e.id;
+            bool ok = true;
+            if (account.deleteMode != 0) {
+                deleteTrace.ExecSQL();
+                deleteRows.ExecSQL();
+                ok = !deleteTrace.executionFailed() && !deleteRows.executionFailed();
+            }
+            if (ok)
+                ok = calculateEmployee();
+            zTrace("КОНЕЦ расчета");
+            if (ok && work.commit()) {
+                ++saved;
+            } else {
+                work.rollback();
+                if (work.lost()) {
+                    lostLink = true;
+                    break;
+                }
+                notSaved += std::string("\n") + e.tabN + " - " + e.name;
+            }
+        }
+        if (lostLink)
+            break;
+        work.begin();
+        const double again = runTableProgram(tables.runEndPay, cancelled ? "1" : "0");
+        if (!work.commit())
+            work.rollback();
+        if (std::fabs(again) < 0.001)
+            break;
+    }
+
+    // A lost link has been reported by the database layer, which ends the program.
+    if (!lostLink) {
+        if (!notSaved.empty())
+            zInfo(false, 0, "Расчет ЗП не сохранен для работников:%s", notSaved.c_str());
+        char state[2] = {cancelled || !notSaved.empty() ? '!' : '+', 0};
+        std::int32_t employeesSaved = saved;
+        std::int32_t waited = static_cast<std::int32_t>(std::floor(zmessages::UserWaitTime() + 0.5));
+        work.begin();
+        TQuery endLog("update z_using set p = :ss, nemps = :n, d_to=GetDate(),wait_sec = :w where "
+                      "id = :id",
+                      1, 0);
+        endLog.bindParamByName(":ss", 12, sizeof state, state);
+        endLog.bindParamByName(":n", 4, 4, &employeesSaved);
+        endLog.bindParamByName(":w", 4, 4, &waited);
+        endLog.bindParamByName(":id", 4, 4, &runId);
+        endLog.ExecSQL();
+        if (!work.commit())
+            work.rollback();
+    }
+
+    if (--run.consoleUsers <= 0) {
+        run.consoleUsers = 0;
+        if (run.console >= 0)
+            zConsoleClose(run.console);
+        run.console = -1;
+    }
+    ReleaseAccount();
+    ReleaseTables();
+}
+
+}

@@ -1,0 +1,353 @@
+// Saving calculated rows.
+#include "SaveRows.h"
+
+#include "AccountsAndTrace.h"
+#include "EmployeeData.h"
+#include "Messages.h"
+#include "TQuery.h"
+#include "ZLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace zpay {
+namespace {
+
+bool Zero(double value, double limit)
+{
+    return std::fabs(value) < limit;
+}
+
+void RoundSmall(TCalcRow& row)
+{
+    if (Zero(row.s, 0.0099))
+        row.s = 0;
+    if (Zero(row.d, 0.0009))
+        row.d = 0;
+    if (Zero(row.h, 0.0009))
+        row.h = 0;
+}
+
+bool AllZero(const TCalcRow& row)
+{
+    return row.s == 0 && row.d == 0 && row.h == 0;
+}
+
+bool Live(const TCalcRow& row)
+{
+    return row.m > 0;
+}
+
+void Drop(TCalcRow& row)
+{
+    if (row.m > 0)
+        row.m = -row.m;
+}
+
+bool SameAnalytics(const TCalcRow& a, const TCalcRow& b)
+{
+    return a.m == b.m && a.y == b.y && a.cpay == b.cpay && a.dept == b.dept && a.acc == b.acc
+           && a.theme == b.theme && a.cust == b.cust && a.cat == b.cat && a.cat2 == b.cat2
+           && a.stat == b.stat && a.sfin == b.sfin && a.n1 == b.n1 && a.n2 == b.n2
+           && a.dept2_id == b.dept2_id && a.cmr == b.cmr && a.df == b.df;
+}
+
+bool SameAssignment(const TCalcRow& saved, const TCalcRow& row)
+{
+    return saved.trans_id == 0 || saved.trans_id == row.trans_id;
+}
+
+bool StrictMatch(const TCalcRow& s, const TCalcRow& w)
+{
+    return Live(w) && s.ndir == w.ndir && s.rId == w.rId && s.tabel_id == w.tabel_id
+           && SameAnalytics(s, w) && SameAssignment(s, w);
+}
+
+bool LooseMatch(const TCalcRow& s, const TCalcRow& w)
+{
+    return Live(w) && s.ndir == w.ndir && (s.ndir <= 0 || s.rId == w.rId) && SameAnalytics(s, w)
+           && SameAssignment(s, w);
+}
+
+// Kinds below 3 and kind 5 are not written without a sum unless the pay type says so.
+bool DroppedWhenZero(const TCalcRow& row)
+{
+    return (row.t_pay < 3 || row.t_pay == 5) && row.w_zero == 0;
+}
+
+std::vector<std::size_t> Matches(const std::vector<TCalcRow>& list, const TCalcRow& saved)
+{
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (StrictMatch(saved, list[i]))
+            found.push_back(i);
+    if (found.empty())
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (LooseMatch(saved, list[i]))
+                found.push_back(i);
+    return found;
+}
+
+struct InsertBinds
+{
+    std::int32_t emp = 0, tYear = 0, tMonth = 0, pay = 0, cmonth = 0, cmr = 0, dept = 0, acc = 0,
+                 rId = 0, ndir = 0, theme = 0, firm = 0, cat = 0, stat = 0, cat2 = 0, cust = 0,
+                 tabel = 0, mmonth = 0, sfin = 0, n1 = 0, n2 = 0, trans = 0, dept2 = 0;
+    double days = 0, hours = 0, prc = 0, sum = 0, days128 = 0;
+    char accCode[34] = {}, subCode[34] = {};
+};
+
+}
+
+std::vector<TCalcRow> savedRowsOfMonth(int employee, int firm, int calcMonth)
+{
+    std::vector<TCalcRow> saved;
+    TQuery q("select l.pay_id, p.t_pay, l.tYear, l.tMonth, l.days, l.hours, l.prc, l.Summa, "
+             "l.cmr, l.n_dirm, l.id_main, l.tabel_id, l.DEPT_ID, l.ACC_ID, l.THEME_ID, l.CUST_ID, "
+             "l.CATEG_ID, l.CATEG2_ID, l.STATUS_ID, l.sfinanc_id, l.n1, l.n2, l.acc, l.sub, "
+             "l.trans_id, l.dept2_id, l.id, p.w_zero from sl_Lic l, sl_pay p where l.pay_id = "
+             "p.id and l.emp_id = :emp and l.firm_id = :firm and l.cMonth = :cm order by l.id",
+             60, 0);
+    std::int32_t emp = employee, f = firm, cm = calcMonth;
+    q.bindParamByName(":emp", 4, 4, &emp);
+    q.bindParamByName(":firm", 4, 4, &f);
+    q.bindParamByName(":cm", 4, 4, &cm);
+    for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
+        TCalcRow row;
+        row.cpay = q.Aslong(1);
+        row.t_pay = static_cast<std::uint8_t>(q.Aslong(2));
+        row.y = q.Aslong(3);
+        row.m = q.Aslong(4);
+        row.d = q.Asdouble(5);
+        row.h = q.Asdouble(6);
+        row.prc = q.Asdouble(7);
+        row.s = row.s0 = q.Asdouble(8);
+        row.cmr = q.Aslong(9);
+        row.ndir = static_cast<std::int16_t>(q.Aslong(10));
+        row.rId = q.Aslong(11);
+        row.tabel_id = q.Aslong(12);
+        row.dept = q.Aslong(13);
+        row.acc = q.Aslong(14);
+        row.theme = q.Aslong(15);
+        row.cust = q.Aslong(16);
+        row.cat = q.Aslong(17);
+        row.cat2 = q.Aslong(18);
+        row.stat = q.Aslong(19);
+        row.sfin = q.Aslong(20);
+        row.n1 = q.Aslong(21);
+        row.n2 = q.Aslong(22);
+        q.Asstring(23, row.accCode, 33);
+        q.Asstring(24, row.subCode, 33);
+        row.trans_id = q.Aslong(25);
+        row.dept2_id = q.Aslong(26);
+        row.w_zero = static_cast<std::uint8_t>(q.Aslong(28));
+        row.computed = 1;
+        row.frozen = 0;
+        row.d_from[0] = 1;
+        row.d_from[1] = row.d_to[1] = row.m;
+        row.d_from[2] = row.d_to[2] = row.y;
+        row.d_to[0] = daysInMonth(row.m, row.y);
+        saved.push_back(row);
+    }
+    return saved;
+}
+
+std::vector<TCalcRow> nettedRows(const TPersonalAccountContext& account,
+                                 const TCalcTableContext& tables, std::vector<TCalcRow> saved)
+{
+    std::vector<TCalcRow> list;
+    const auto take = [&](const TCalcRow& source) {
+        if (source.t_pay == 4 || source.m <= 0)
+            return;
+        TCalcRow row = source;
+        if (Zero(row.s, 0.0099)) {
+            row.s = 0;
+            if (DroppedWhenZero(row) && (!isMainPayType(account, row.cpay) || tables.filtered()))
+                return;
+        }
+        if ((row.ndir == 0 && row.ndirM >= 4 && row.ndirM <= 49)
+            || (row.ndirM == 0 && row.idMain != 0)) {
+            row.ndir = row.ndirM;
+            row.rId = row.idMain;
+        }
+        if (row.cmr != 0 && row.df != 0) {
+            row.ndir = 234;
+            row.rId = row.df;
+        }
+        if (row.tabel_id == row.rId && row.ndir == 0)
+            row.tabel_id = 0;
+        if (row.rId == 0)
+            DetachFromSource(row);
+        row.acc = accountIdOf(row.accCode, row.subCode);
+        if (row.dept2_id == 0)
+            row.dept2_id = row.dept;
+        list.push_back(row);
+    };
+    for (const TCalcRow& row : account.rows)
+        take(row);
+    for (const TCalcRow& row : account.recalcRows)
+        take(row);
+    if (account.deleteMode == 0)
+        saved.clear();
+
+    for (TCalcRow s : saved) {
+        if (account.deleteMode == 3 && s.t_pay != 2
+            && std::none_of(list.begin(), list.end(),
+                            [&](const TCalcRow& w) { return w.cpay == s.cpay; }))
+            continue;
+        const std::vector<std::size_t> matches = Matches(list, s);
+        bool absorbed = false;
+        for (std::size_t i : matches) {
+            TCalcRow& w = list[i];
+            if (!Live(w))
+                continue;
+            if (s.s > w.s || Zero(w.s, 0.0099)) {
+                s.s -= w.s;
+                s.d -= w.d;
+                s.h -= w.h;
+                w.s = w.d = w.h = 0;
+                Drop(w);
+                RoundSmall(s);
+                if (AllZero(s)) {
+                    absorbed = true;
+                    break;
+                }
+            } else {
+                w.s -= s.s;
+                w.d -= s.d;
+                w.h -= s.h;
+                RoundSmall(w);
+                if (AllZero(w))
+                    Drop(w);
+                absorbed = true;
+                break;
+            }
+        }
+        if (absorbed)
+            continue;
+        // What the new rows do not cover of the saved row is reversed, so that the saved
+        // and the written rows together hold the new result.
+        s.s = -s.s;
+        s.d = -s.d;
+        s.h = -s.h;
+        s.t_pay = s.t_pay == 4 ? 1 : s.t_pay;
+        list.push_back(s);
+    }
+    for (TCalcRow& w : list)
+        if (!Live(w) && (!Zero(w.s, 0.0099) || !Zero(w.d, 0.0099) || !Zero(w.h, 0.0099)))
+            w.m = -w.m;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            TCalcRow& a = list[i];
+            TCalcRow& b = list[j];
+            if (Live(a) && Live(b) && a.ndir == b.ndir && a.rId == b.rId
+                && a.tabel_id == b.tabel_id && SameAnalytics(a, b) && SameAssignment(a, b)
+                && Zero(a.prc - b.prc, 0.0099) && Zero(a.d + b.d, 0.0099)
+                && Zero(a.h + b.h, 0.0099) && Zero(a.s + b.s, 0.0099)) {
+                a.s = b.s = 0;
+                a.m = b.m = -1;
+            }
+        }
+    std::vector<TCalcRow> written;
+    for (TCalcRow& w : list) {
+        if (Zero(w.d, 0.0009))
+            w.d = 0;
+        if (Zero(w.h, 0.0009))
+            w.h = 0;
+        if (Live(w) && Zero(w.s, 0.0099)) {
+            w.s = 0;
+            const bool main = isMainPayType(account, w.cpay);
+            if (DroppedWhenZero(w)
+                && (!main || (w.cmr != 0 && w.d == 0 && w.h == 0) || tables.filtered()))
+                Drop(w);
+        }
+        if (Live(w) && w.t_pay != 4)
+            written.push_back(w);
+    }
+    return written;
+}
+
+bool SaveToDB()
+{
+    TPersonalAccountContext& account = *Account();
+    const TCalcTableContext& tables = *Tables();
+    std::vector<TCalcRow> saved = savedRowsOfMonth(account.empId, tables.firmId,
+                                                   tables.calcMonth());
+    const std::size_t savedCount = saved.size();
+    const std::vector<TCalcRow> written = nettedRows(account, tables, std::move(saved));
+    if ((ZLibrary::Instance().z_debug & 0x4f) == 0x4f || savedCount != 0)
+        zTrace("SaveToDB: write db wr_n = %d  pn_n = %d  ps_n = %d",
+               static_cast<int>(written.size()), static_cast<int>(account.rows.size()),
+               static_cast<int>(savedCount));
+    if (written.empty())
+        return true;
+    InsertBinds b;
+    TQuery insert(
+        "insert into sl_Lic(emp_id,tYear,tMonth,Days,Hours,Pay_id,Prc,Summa,cmonth,cmr,dept_id,"
+        "Acc_id,id_Main,N_dirM,theme_id,firm_id,Categ_id,Status_id,Categ2_id,cust_id,tabel_id,"
+        "mmonth,Acc,Sub,p, Days128,sfinanc_id,n1,n2,trans_id,dept2_id) values(:emp_id,:tYear,"
+        ":tMonth,:Days,:Hours,:pay_id,:Prc,:Summa,:cmonth,:cmr,:dept_id,:Acc_id,:r_Id,:N_dir,"
+        ":theme_id,:firm_id,:Categ_id,:Status_id,:Categ2_id,:Cust_id,nullif(:tabel_id, 0),:mmonth,:Acc,:Sub,'.',:Days128,:sfinanc,:n1,:n2,:trans_id,"
+        ":dept2_id)",
+        1, 0);
+    const std::pair<const char*, std::int32_t*> numbers[] = {
+        {":emp_id", &b.emp},     {":tYear", &b.tYear},       {":tMonth", &b.tMonth},
+        {":pay_id", &b.pay},     {":cmonth", &b.cmonth},     {":cmr", &b.cmr},
+        {":dept_id", &b.dept},   {":Acc_id", &b.acc},        {":r_Id", &b.rId},
+        {":N_dir", &b.ndir},     {":theme_id", &b.theme},    {":firm_id", &b.firm},
+        {":Categ_id", &b.cat},   {":Status_id", &b.stat},    {":Categ2_id", &b.cat2},
+        {":Cust_id", &b.cust},   {":tabel_id", &b.tabel},    {":mmonth", &b.mmonth},
+        {":sfinanc", &b.sfin},   {":n1", &b.n1},             {":n2", &b.n2},
+        {":trans_id", &b.trans}, {":dept2_id", &b.dept2},
+    };
+    for (const auto& [name, value] : numbers)
+        insert.bindParamByName(name, 4, 4, value);
+    const std::pair<const char*, double*> doubles[] = {
+        {":Days", &b.days}, {":Hours", &b.hours}, {":Prc", &b.prc},
+        {":Summa", &b.sum}, {":Days128", &b.days128},
+    };
+    for (const auto& [name, value] : doubles)
+        insert.bindParamByName(name, 6, 8, value);
+    insert.bindParamByName(":Acc", 12, sizeof b.accCode, b.accCode);
+    insert.bindParamByName(":Sub", 12, sizeof b.subCode, b.subCode);
+    b.emp = account.empId;
+    b.cmonth = tables.calcMonth();
+    b.firm = tables.firmId;
+    for (const TCalcRow& w : written) {
+        b.tYear = w.y;
+        b.tMonth = w.m;
+        b.days = w.d;
+        b.hours = w.h;
+        b.prc = w.prc;
+        b.sum = w.s;
+        b.pay = w.cpay;
+        b.cmr = w.cmr;
+        b.dept = w.dept;
+        b.acc = w.acc;
+        b.rId = w.rId;
+        b.ndir = w.ndir;
+        b.theme = w.theme;
+        b.cat = w.cat;
+        b.stat = w.stat;
+        b.cat2 = w.cat2;
+        b.cust = w.cust;
+        b.tabel = w.tabel_id;
+        b.mmonth = w.y * 12 + w.m;
+        b.sfin = w.sfin;
+        b.n1 = w.n1;
+        b.n2 = w.n2;
+        b.trans = w.trans_id;
+        b.dept2 = w.dept2_id;
+        b.days128 = w.d + 128;
+        std::snprintf(b.accCode, sizeof b.accCode, "%s", w.accCode);
+        std::snprintf(b.subCode, sizeof b.subCode, "%s", w.subCode);
+        insert.ExecSQL();
+        if (insert.executionFailed() || insert.state() != zsql::StateReady)
+            return false;
+    }
+    return true;
+}
+
+}

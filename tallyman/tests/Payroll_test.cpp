@@ -1,0 +1,821 @@
+// The payroll engine: the calculation row's attributes, pay tables and netting as plain
+// tables of cases, and payroll runs through the entry points on a small firm's database.
+#include "AccountsAndTrace.h"
+#include "BuiltinsDatabase.h"
+#include "Consoles.h"
+#include "EmployeeData.h"
+#include "Evaluation.h"
+#include "LongValue.h"
+#include "PayTypes.h"
+#include "Payroll.h"
+#include "PayrollContext.h"
+#include "SaveRows.h"
+#include "Sessions.h"
+
+#include <tallyman/TallymanExports.h>
+
+#include <odbc/CDatabase.h>
+#include <quordata/ProgramEnd.h>
+
+#include <odbc/CDBException.h>
+#include <testing/DatabaseQuery.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
+#include <text/Cp1251.h>
+#include <ui/MessageBox.h>
+
+#include <QDir>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <strings.h>
+#include <functional>
+#include <map>
+#include <thread>
+
+namespace {
+
+using namespace zpay;
+
+// Attributes.
+
+TEST(PayrollRow, AttributesNameTheirFieldsWithTheirWidths)
+{
+    struct Case
+    {
+        int attr;
+        double written;
+        double read;
+    };
+    const Case cases[] = {
+        {5, 17.9, 17},          {11, 10.006, 10.006},   {21, 4.5, 4},
+        {36, 3, 3},             {59, -2.7, -2},         {3, 65537, 1},   // 16 bits
+        {30, 258, 2},                                                    // 8 bits
+        {38, 1.25, 1.25},       {54, 2.5, 2.5},         {61, 9, 9},
+    };
+    for (const Case& c : cases) {
+        TCalcRow row;
+        ASSERT_TRUE(WriteField(row, c.attr, c.written)) << c.attr;
+        double value = 0;
+        ASSERT_TRUE(ReadField(row, c.attr, value)) << c.attr;
+        EXPECT_DOUBLE_EQ(value, c.read) << c.attr;
+    }
+    TCalcRow row;
+    double value = 0;
+    for (int attr : {0, 62, 63, -1})
+        EXPECT_FALSE(ReadField(row, attr, value)) << attr;
+    row.s = 1;
+    WriteField(row, 11, 7);
+    EXPECT_EQ(row.s, 7);
+    WriteField(row, 25, 2024);
+    EXPECT_EQ(row.d_from[2], 2024);
+    WriteField(row, 45, 3);
+    EXPECT_EQ(row.extra[5], 3);
+}
+
+TEST(PayrollRow, EmptyMarksAreOneBitPerAttribute)
+{
+    TCalcRow row;
+    SetFieldEmpty(row, 9, true);
+    EXPECT_EQ(row.emptyBits[1], 0x40);
+    EXPECT_TRUE(FieldWasEmpty(row, 9));
+    EXPECT_FALSE(FieldWasEmpty(row, 8));
+    SetFieldEmpty(row, 63, true);
+    EXPECT_FALSE(FieldWasEmpty(row, 63));
+    SetFieldEmpty(row, 9, false);
+    EXPECT_EQ(row.emptyBits[1], 0);
+    EXPECT_EQ(RoundSum(10.005), 10.01);
+    EXPECT_EQ(RoundSum(-10.005), -10.01);
+}
+
+// Pay tables.
+
+TEST(PayTables, MembersAreFoundInTheirListsAndMonthRanges)
+{
+    TCalcTableContext context;
+    TPayTable table;
+    table.id = 950;
+    table.payTypes = {2, 5};
+    table.payTypeRanges = {7, 24290, 24295};
+    table.incomeTypes = {11};
+    context.payTables = {table};
+    struct Case
+    {
+        int pay, table, month, expected;
+    };
+    const Case cases[] = {
+        {2, 950, 24293, 1}, {7, 950, 24290, 1}, {7, 950, 24295, 1}, {7, 950, 24296, 0},
+        {7, 950, 24289, 0}, {3, 950, 24293, 0}, {2, 951, 24293, 0}, {2, 0, 24293, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isPayInTable(context, c.pay, c.table, c.month), c.expected)
+            << c.pay << " " << c.table << " " << c.month;
+    EXPECT_EQ(isIncomeInTable(context, 11, 950, 1), 1);
+    EXPECT_EQ(isIncomeInTable(context, 2, 950, 24293), 0);
+}
+
+// Netting the new rows against the saved ones.
+
+TCalcRow Row(int pay, double sum, double days = 0, int kind = 1)
+{
+    TCalcRow row;
+    row.cpay = pay;
+    row.s = sum;
+    row.d = days;
+    row.t_pay = static_cast<std::uint8_t>(kind);
+    row.m = 5;
+    row.y = 2024;
+    row.rId = 7;
+    row.dept = row.dept2_id = 10;
+    return row;
+}
+
+std::map<int, double> Sums(const std::vector<TCalcRow>& rows)
+{
+    std::map<int, double> sums;
+    for (const TCalcRow& row : rows)
+        sums[row.cpay] += row.s;
+    return sums;
+}
+
+TEST(PayrollSave, NewRowsAreNettedAgainstTheSavedOnes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<TCalcRow> rows;
+        std::vector<TCalcRow> saved;
+        std::map<int, double> written;
+    };
+    const Case cases[] = {
+        {"nothing saved: every row once", {Row(1, 100), Row(2, 50)}, {}, {{1, 100}, {2, 50}}},
+        {"the same values: nothing", {Row(1, 100)}, {Row(1, 100)}, {}},
+        {"a larger sum: the difference", {Row(1, 120)}, {Row(1, 100)}, {{1, 20}}},
+        {"a smaller sum: the difference", {Row(1, 80)}, {Row(1, 100)}, {{1, -20}}},
+        {"a pay type gone: its reversal", {Row(1, 100)}, {Row(1, 100), Row(6, 40, 2)},
+         {{6, -40}}},
+        {"a zero row is not written", {Row(1, 0.0098)}, {}, {}},
+        {"0.0099 is a sum", {Row(1, 0.0099)}, {}, {{1, 0.0099}}},
+        {"kind 4 is never written", {Row(900, 5, 0, 4), Row(1, 10)}, {}, {{1, 10}}},
+        {"another department is another row", {[] { TCalcRow r = Row(1, 100); r.dept = r.dept2_id = 11; return r; }()},
+         {Row(1, 100)}, {{1, 0}}},
+    };
+    for (const Case& c : cases) {
+        TPersonalAccountContext account;
+        TCalcTableContext tables;
+        account.rows = c.rows;
+        const std::vector<TCalcRow> written = nettedRows(account, tables, c.saved);
+        std::map<int, double> expected = c.written;
+        std::map<int, double> got = Sums(written);
+        if (std::string(c.what).starts_with("another")) {
+            ASSERT_EQ(written.size(), 2u) << c.what;
+            EXPECT_EQ(written[0].s + written[1].s, 0) << c.what;
+            continue;
+        }
+        ASSERT_EQ(got.size(), expected.size()) << c.what;
+        for (const auto& [pay, sum] : expected)
+            EXPECT_NEAR(got[pay], sum, 1e-9) << c.what << " pay " << pay;
+    }
+}
+
+TEST(PayrollSave, ZeroRowsOfAMainPayTypeAreWrittenUnlessFiltered)
+{
+    TPersonalAccountContext account;
+    TAssignment assignment;
+    assignment.Pay_id = 1;
+    assignment.emp_id = 1;
+    account.assignments = {assignment};
+    TCalcTableContext tables;
+    account.rows = {Row(1, 0, 3)};
+    EXPECT_EQ(nettedRows(account, tables, {}).size(), 1u);
+    tables.payTypeFilter = {1};
+    EXPECT_EQ(nettedRows(account, tables, {}).size(), 0u);
+}
+
+// Runs on the firm.
+
+const char* const Programs[][2] = {
+    {"1", "{ number d[6], w, plan;\n"
+          "  Период_ВО(d);\n"
+          "  w = __ПолучитьЗначение(1, 102, d[0], d[1], d[2], 0);\n"
+          "  plan = ПланДни(РежимРаботы_ВО(), Месяц_ВО(), Год_ВО());\n"
+          "  return round(w * РасчСтрока(getТекВО(), 8) / plan, 0.01); }"},
+    {"2", "{ return round(ВсегоНачислено() * Процент_ВО() / 100, 0.01); }"},
+    {"3", "{ return Сумма_ВО(); }"},
+    {"5", "{ return round(ВсегоНачислено() * Процент_ВО() / 100, 1); }"},
+    {"6", "{ return Сумма_ВО(); }"},
+    {"900", "{ number r; r = 0; return r; }"},
+    {"901", "{ number r; r = 0; return r; }"},
+    {"902", "{ number r; r = 0; return r; }"},
+    {"903", "{ number r; r = 0; return r; }"},
+    {"904", "{ number r; r = 0; return r; }"},
+    {"905", "{ return Сумма_ВО(); }"},
+};
+
+// Host fields: 1 the pay table, 3 and 4 the period, 7 the firm, 23 the debug flags (boxes,
+// SQL errors and trace lines as debug lines).
+int g_payTable = 0;
+int g_month = 5;
+int g_debugFlags = 0x38;
+std::function<void(const std::string&)> g_onLine;
+
+int PeriodField(int field, std::int32_t& value)
+{
+    value = field == 23 ? g_debugFlags
+            : field == 3 ? 2024
+            : field == 4 ? g_month
+            : field == 7 ? 1
+            : field == 1 ? g_payTable
+                         : 0;
+    return 0;
+}
+
+std::uint8_t Station(const char* word, std::string& text)
+{
+    if (strcasecmp(word, "CURSTATION") != 0)
+        return 0;
+    text = "dbo.CURSTATION()";
+    return 1;
+}
+
+int HostLine(const char* text)
+{
+    ztest::g_host.lines.emplace_back(text);
+    if (g_onLine)
+        g_onLine(text);
+    return 0;
+}
+
+class PayrollRun : public ztest::BuiltinsDatabase
+{
+protected:
+    void SetUp() override
+    {
+        BuiltinsDatabase::SetUp();
+        g_payTable = 0;
+        g_month = 5;
+        g_debugFlags = 0x38;
+        g_onLine = nullptr;
+        Sql(ReadSql(ZTEST_PAYROLL_SCHEMA));
+        Sql(ReadSql(ZTEST_PAYROLL_FIRM));
+        for (const auto& [pay, source] : Programs)
+            StoreProgram(std::atoi(pay), source);
+        m_callbacks.paramInt = &PeriodField;
+        m_callbacks.debugLine = &HostLine;
+        InitExtFunc(&m_callbacks);
+    }
+
+    static std::string ReadSql(const char* path)
+    {
+        return text::Utf8ToCp1251(testsupport::ReadFile(path));
+    }
+    void Sql(const std::string& text)
+    {
+        ztest::HostConnection().ExecuteSQL(text.c_str(), odbc::TextDialect::Native);
+    }
+    void StoreProgram(int pay, const std::string& source)
+    {
+        std::string errors;
+        std::vector<std::uint8_t> code;
+        ASSERT_EQ(ZCompileExtFunc(&ztest::HostConnection(), "p", source.c_str(), &errors, &code,
+                                  nullptr, nullptr),
+                  0)
+            << pay << ": " << text::Cp1251ToUtf8(errors);
+        StoreBytes(pay, std::string(code.begin(), code.end()), true);
+    }
+    void StoreBytes(int pay, const std::string& bytes, bool encode)
+    {
+        const std::string value = encode ? zsql::EncodeLongValue(bytes) : bytes;
+        std::string hex;
+        char digits[3];
+        for (unsigned char c : value) {
+            std::snprintf(digits, sizeof digits, "%02x", c);
+            hex += digits;
+        }
+        Sql("DELETE FROM dbo.sl_payc WHERE pay_id = " + std::to_string(pay)
+            + "; INSERT INTO dbo.sl_payc VALUES (" + std::to_string(pay) + ", decode('" + hex
+            + "', 'hex'))");
+    }
+    void Calc(const std::string& arguments)
+    {
+        EXPECT_EQ(zFunction(&ztest::HostConnection(), ("Z CalcSalary " + arguments).c_str(),
+                            nullptr, nullptr, &Station),
+                  0);
+    }
+    // "emp cmonth pay: sum days" per line, in order.
+    std::string Accounts(CDatabase& db, const std::string& where = "true")
+    {
+        return testsupport::QueryValue(
+            db,
+            "SELECT coalesce(string_agg(line, E'\\n' ORDER BY line), '') FROM (SELECT "
+            "emp_id || ' ' || cmonth || ' ' || pay_id || ': ' || sum(summa) || ' ' || "
+            "sum(days) AS line FROM dbo.sl_lic WHERE "
+                + where + " GROUP BY emp_id, cmonth, pay_id) t",
+            odbc::TextDialect::Native);
+    }
+    std::string Accounts(const std::string& where = "true")
+    {
+        return Accounts(ztest::HostConnection(), where);
+    }
+    std::string Log()
+    {
+        return Value("SELECT coalesce(string_agg(p || ' ' || coalesce(nemps, -1), ',' ORDER BY "
+                     "id), '') FROM dbo.z_using");
+    }
+};
+
+// Computed by hand: salary = wage x days / 23 planned days in May, 20 in June; the bonus
+// 10 % of the salary; the firm's 1000 (half for 102); tax 13 % of the accruals to the
+// rouble; the loan 2000.
+const char* const May
+    = "101 24293 1: 30000.00 23.000\n"
+      "101 24293 2: 3000.00 0.000\n"
+      "101 24293 3: 1000.00 0.000\n"
+      "101 24293 5: 4420.00 0.000\n"
+      "101 24293 6: 2000.00 0.000\n"
+      "102 24293 1: 13913.04 16.000\n"
+      "102 24293 3: 500.00 0.000\n"
+      "102 24293 5: 1874.00 0.000\n"
+      "103 24293 1: 45652.17 23.000\n"
+      "103 24293 3: 1000.00 0.000\n"
+      "103 24293 5: 6065.00 0.000\n"
+      "105 24293 1: 25000.00 23.000\n"
+      "105 24293 3: 1000.00 0.000\n"
+      "105 24293 5: 3380.00 0.000\n"
+      "106 24293 1: 36000.00 23.000\n"
+      "106 24293 3: 1000.00 0.000\n"
+      "106 24293 5: 4810.00 0.000";
+const char* const June
+    = "101 24294 1: 30000.00 20.000\n"
+      "101 24294 2: 3000.00 0.000\n"
+      "101 24294 3: 1000.00 0.000\n"
+      "101 24294 5: 4420.00 0.000\n"
+      "101 24294 6: 2000.00 0.000\n"
+      "102 24294 1: 20000.00 20.000\n"
+      "102 24294 3: 500.00 0.000\n"
+      "102 24294 5: 2665.00 0.000\n"
+      "103 24294 1: 50000.00 20.000\n"
+      "103 24294 3: 1000.00 0.000\n"
+      "103 24294 5: 6630.00 0.000\n"
+      "105 24294 1: 25000.00 20.000\n"
+      "105 24294 3: 1000.00 0.000\n"
+      "105 24294 5: 3380.00 0.000\n"
+      "106 24294 1: 36000.00 20.000\n"
+      "106 24294 3: 1000.00 0.000\n"
+      "106 24294 5: 4810.00 0.000";
+
+TEST_F(PayrollRun, BothMonthsGiveTheSumsComputedByHand)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Accounts(), May) << Shown();
+    Calc("-12 1 0 0 6 2024 + 1");
+    EXPECT_EQ(Accounts("cmonth = 24294"), June) << Shown();
+    EXPECT_EQ(Accounts("cmonth = 24293"), May) << "June's run keeps May";
+    EXPECT_EQ(Log(), "+ 5,+ 5");
+    EXPECT_EQ(Value("SELECT count(DISTINCT dept_id) || ' ' || min(dept_id) FROM dbo.sl_lic "
+                    "WHERE emp_id = 106"),
+              "1 21")
+        << "the dissolved department's successor";
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_lic WHERE emp_id = 103 AND pay_id = 1 AND "
+                    "cmonth = 24293"),
+              "2")
+        << "one row per assignment";
+}
+
+
+// The start row of each employee says who is being calculated.
+const char* const Probe = "{ z_debug(\"probe %g\", ИдРаботника()); return 0; }";
+
+bool IsProbe(const std::string& line, int employee)
+{
+    return line.find("probe " + std::to_string(employee)) != std::string::npos;
+}
+
+TEST_F(PayrollRun, AnEmployeeIsSeenFromOutsideOnceHeIsCommitted)
+{
+    StoreProgram(900, Probe);
+    CDatabaseEx other;
+    other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
+    ASSERT_TRUE(other.IsOpen());
+    std::string seen;
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 103))
+            seen = testsupport::QueryValue(other, "SELECT string_agg(DISTINCT emp_id::text, ' ' "
+                                                  "ORDER BY emp_id::text) FROM dbo.sl_lic",
+                                           odbc::TextDialect::Native);
+    };
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(seen, "101 102") << "the two before him, not himself";
+    EXPECT_EQ(Accounts(other), May);
+}
+
+TEST_F(PayrollRun, ARerunReplacesTheMonthsRows)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE emp_id = 101 AND cmonth = 24293");
+    Calc("-12 1 0 0 5 2024 + 1");
+    // 30000 x 20 / 23, its 10 %, the 1000 and 13 % of the three.
+    EXPECT_EQ(Accounts("emp_id = 101"), "101 24293 1: 26086.96 20.000\n"
+                                        "101 24293 2: 2608.70 0.000\n"
+                                        "101 24293 3: 1000.00 0.000\n"
+                                        "101 24293 5: 3860.00 0.000\n"
+                                        "101 24293 6: 2000.00 0.000");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_lic"), "18");
+    EXPECT_EQ(Log(), "+ 5,+ 5");
+}
+
+TEST_F(PayrollRun, APayTableRunRecalculatesOnlyItsPayTypes)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    const std::string kept = Value("SELECT string_agg(id::text, ',' ORDER BY id) FROM dbo.sl_lic "
+                                   "WHERE pay_id NOT IN (2, 5)");
+    Sql("UPDATE dbo.sl_cpay SET prc = 20 WHERE emp_id = 101 AND pay_id = 2");
+    g_payTable = 950;
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Value("SELECT string_agg(id::text, ',' ORDER BY id) FROM dbo.sl_lic WHERE pay_id "
+                    "NOT IN (2, 5)"),
+              kept)
+        << "rows of the other pay types stay as they were saved";
+    // The saved rows count in the totals: the bonus is 20 % of salary and payment.
+    EXPECT_EQ(Accounts("emp_id = 101"), "101 24293 1: 30000.00 23.000\n"
+                                        "101 24293 2: 6200.00 0.000\n"
+                                        "101 24293 3: 1000.00 0.000\n"
+                                        "101 24293 5: 4836.00 0.000\n"
+                                        "101 24293 6: 2000.00 0.000");
+    EXPECT_EQ(Accounts("emp_id = 103"), "103 24293 1: 45652.17 23.000\n"
+                                        "103 24293 3: 1000.00 0.000\n"
+                                        "103 24293 5: 6065.00 0.000");
+}
+
+TEST_F(PayrollRun, ARunEndProgramAnsweringOneRepeatsThePassOnce)
+{
+    StoreProgram(904, "{ number k; k = GMget(7); GMput(7, k + 1); if (k == 0) return 1; "
+                      "return 0; }");
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Accounts(), May) << "the second pass replaced the first's rows";
+    EXPECT_EQ(Log(), "+ 5");
+    int ends = 0;
+    for (const std::string& line : ztest::g_host.lines)
+        ends += line.find("load_pay(904)") != std::string::npos;
+    EXPECT_EQ(ends, 2);
+}
+
+TEST_F(PayrollRun, ACancelKeepsTheOthersRows)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    const std::string others = Accounts("emp_id <> 101");
+    StoreProgram(900, Probe);
+    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 101))
+            QTest::mouseClick(zconsole::Window(zpay::Run().console)->CancelButton(), Qt::LeftButton);
+    };
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 101 AND pay_id = 1"), "20.000")
+        << "the first was calculated anew";
+    EXPECT_EQ(Accounts("emp_id <> 101"), others) << "the others keep their rows";
+    EXPECT_EQ(Log(), "+ 5,! 1");
+}
+
+TEST_F(PayrollRun, ARefusedRowRollsItsEmployeeBackAndNamesHim)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("ALTER TABLE dbo.sl_lic ADD CONSTRAINT refuse_102 CHECK (emp_id <> 102) NOT VALID");
+    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
+    Shown();
+    Calc("-12 1 0 0 5 2024 + 1");
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("Расчет ЗП не сохранен для работников:\n002 - Борисов Б."),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(Accounts("emp_id = 102"), "102 24293 1: 13913.04 16.000\n"
+                                        "102 24293 3: 500.00 0.000\n"
+                                        "102 24293 5: 1874.00 0.000")
+        << "his earlier rows whole";
+    EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 105 AND pay_id = 1"),
+              "20.000")
+        << "the others saved";
+    EXPECT_EQ(Log(), "+ 5,! 4");
+}
+
+TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
+{
+    StoreProgram(900, Probe);
+    int ended = 0;
+    const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
+    const std::string pid = Value("SELECT pg_backend_pid()");
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 103))
+            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT pg_terminate_backend(" + pid + ")");
+    };
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        try {
+            zFunction(&ztest::HostConnection(), "Z CalcSalary -12 1 0 0 5 2024 + 1", nullptr,
+                      nullptr, &Station);
+        } catch (const CDBException&) {
+            // The ending that tests put in place of the program's returns.
+        }
+    }
+    g_onLine = nullptr;
+    quordata::SetEndProgramFunction(previous);
+    EXPECT_EQ(ended, 1) << "the lost link is reported once and ends the program";
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT string_agg(DISTINCT emp_id::text, ' ' ORDER BY "
+                                         "emp_id::text) FROM dbo.sl_lic"),
+              "101 102")
+        << "the two before him whole, nothing of the third";
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT count(*) || ' ' || sum(summa) FROM dbo.sl_lic"),
+              "8 56707.04");
+}
+
+// Refusals and limits: the message, and what the log holds afterwards.
+TEST_F(PayrollRun, BadInputsAreRefusedWithTheirMessages)
+{
+    Sql("INSERT INTO dbo.sl_closed VALUES (24294, 1)");
+    struct Case
+    {
+        const char* arguments;
+        const char* message;   // "" none
+        const char* log;
+    };
+    const Case cases[] = {
+        {"-12 1 0 0 5 0 + 1", "", ""},
+        {"-3 0 0 0 5 2024 + 1", "Не заданы параметры расчета (tp = -3  tpid = 0) ...", ""},
+        {"-12 1 0 0 6 2024 + 1", "Увы, этот месяц уже закрыт ...", "# 0"},
+    };
+    for (const Case& c : cases) {
+        Shown();
+        Sql("DELETE FROM dbo.z_using");
+        Calc(c.arguments);
+        const std::string shown = Shown();
+        if (*c.message == 0)
+            EXPECT_EQ(shown.find("Не "), std::string::npos) << c.arguments << "\n" << shown;
+        else
+            EXPECT_NE(shown.find(c.message), std::string::npos) << c.arguments << "\n" << shown;
+        EXPECT_EQ(Log(), c.log) << c.arguments;
+        EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_lic"), "0") << c.arguments;
+    }
+}
+
+TEST_F(PayrollRun, AnEmployeeWithoutDepartmentIsSkippedAndKeepsHisRows)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("UPDATE dbo.sl_emp SET dept_id = 0 WHERE emp_id = 102");
+    Sql("UPDATE dbo.sl_tabel SET days = 1 WHERE emp_id = 102");
+    Shown();
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_NE(Shown().find("Неверное подразделение у работника 002 - Борисов Б.\nРасчет ЗП для "
+                           "него игнорируется"),
+              std::string::npos);
+    EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 102 AND pay_id = 1"),
+              "16.000");
+    EXPECT_EQ(Log(), "+ 5,+ 4");
+}
+
+TEST_F(PayrollRun, AShortProgramIsReplacedByTheDefaultOne)
+{
+    StoreBytes(3, std::string(59, 'x'), false);
+    Calc("-12 1 0 0 5 2024 + 1");
+    const std::string shown = Shown() + "\n" + [] {
+        std::string all;
+        for (const std::string& line : ztest::g_host.preview)
+            all += line;
+        return all;
+    }();
+    EXPECT_NE(shown.find("Для вида оплаты с кодом 3 длина кода программы менее 60."),
+              std::string::npos)
+        << shown;
+}
+
+// Programs run on their own, with the contexts they make.
+class PayrollPrograms : public PayrollRun
+{
+protected:
+    // The program's statements, ending with a return.
+    std::string RunZ(std::string source)
+    {
+        source.insert(source.rfind('}'), "return 0; ");
+        std::string errors;
+        std::vector<std::uint8_t> code;
+        EXPECT_EQ(ZCompileExtFunc(&ztest::HostConnection(), "prog", source.c_str(), &errors,
+                                  &code, nullptr, nullptr),
+                  0)
+            << errors;
+        ztest::g_host.codes["prog"] = code;
+        Shown();
+        EXPECT_EQ(zFunction(&ztest::HostConnection(), "Z prog", nullptr, nullptr, &Station), 0);
+        return Shown();
+    }
+};
+
+TEST_F(PayrollPrograms, ContextFunctionsKeepTheirRules)
+{
+    struct Case
+    {
+        const char* source;
+        const char* shown;
+    };
+    // Numbers are shown plus 10: a zero shows as a blank.
+    const Case cases[] = {
+        {"{ z_debug(\"%g\", МесяцРасчета()); }",
+         "z: функция МесяцРасчета(...) должна быть вызвана в контексте LoadCT()\n12"},
+        {"{ z_debug(\"%g\", ИдСотрудника() + 10); }",
+         "z: функция ИдРаботника(...) должна быть вызвана в контексте LoadPC()\n10"},
+        {"{ LoadCT(); z_debug(\"%g %g %g\", МесяцРасчета(), ГодРасчета(), ИдФирмы()); UnLoadCT(); "
+         "z_debug(\"%g\", Z_Context() + 10); }",
+         "5 2024 1\n10"},
+        {"{ LoadPC(); LoadPC(); UnLoadPC(); z_debug(\"%g\", Z_Context() + 10); UnLoadPC(); "
+         "z_debug(\"%g\", Z_Context() + 10); }",
+         "11\n10"},
+        {"{ UnLoadPC(); z_debug(\"%g\", Z_Context() + 10); }", "UnLoadPC без парного LoadPC"},
+        {"{ LoadPC(); z_debug(\"%g %g\", LoadEmp(999, 1) + 10, ИдРаботника() + 10); UnLoadPC(); }",
+         "Работник emp_id= 999 должен быть в SL_EMP или PRS_EMP"},
+        {"{ LoadPC(); z_debug(\"%g %g\", LoadEmp(999, 1) + 10, ИдРаботника() + 10); UnLoadPC(); }",
+         "\n11 10\n"},
+        {"{ расчетЗП(1, 2); }", "Неверное число аргументов у расчетЗП"},
+        {"{ LoadPC(); z_debug(\"%g %g %g\", LoadEmp(101, 1) + 10, КодВО(1), КодВО(0) + 10); "
+         "UnLoadPC(); }",
+         "\n10 900 10\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = RunZ(c.source);
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.source << "\n" << shown;
+    }
+}
+
+TEST_F(PayrollRun, ANestedRunAndARecursionAreRefused)
+{
+    StoreProgram(2, "{ расчетЗП(-12, 1, 0, 0, 5, 2024, \"+\", \"1\"); return 1; }");
+    StoreProgram(3, "{ return выполнитьВО(3) + 1; }");
+    Sql("UPDATE dbo.sl_apay SET summa = 0 WHERE pay_id = 3");
+    Calc("-12 1 0 0 5 2024 + 1");
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("Расчет ЗП уже выполняется: вложенный запуск не допускается"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Превышена глубина стека вызовов видов оплат"), std::string::npos);
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.z_using"), "1") << "no nested run was logged";
+    EXPECT_EQ(Log(), "+ 5");
+}
+
+
+TEST_F(PayrollRun, TheQuestionNamesTheSelectionAndTheMonth)
+{
+    g_debugFlags = 0;
+    std::string question;
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleMessageBox([&](QMessageBox& box) {
+            question = text::Utf8ToCp1251(box.text().toStdString());
+            QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+            EXPECT_TRUE(box.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/payroll-question.png")));
+            box.button(QMessageBox::No)->click();
+        });
+        Calc("3 103 0 0 5 2024 + 1");
+    }
+    EXPECT_EQ(question, "Предыдущий расчет будет удален !!!\nРассчитать\nработника 003 Васильев "
+                        "В.\nза 5 месяц 2024 года");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.z_using"), "0") << "No writes nothing";
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDYES);
+        Calc("3 103 0 0 5 2024 + 1");
+    }
+    EXPECT_EQ(Accounts(), "103 24293 1: 45652.17 23.000\n"
+                          "103 24293 3: 1000.00 0.000\n"
+                          "103 24293 5: 6065.00 0.000");
+}
+
+TEST_F(PayrollRun, TheConsoleShowsTheProgress)
+{
+    StoreProgram(900, Probe);
+    int value = -1, maximum = -1;
+    g_onLine = [&](const std::string& line) {
+        if (!IsProbe(line, 103))
+            return;
+        ZConsoleDialog* window = zconsole::Window(zpay::Run().console);
+        ASSERT_NE(window, nullptr);
+        QProgressBar* bar = window->findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
+        value = bar->value();
+        QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+        maximum = bar->maximum();
+        EXPECT_TRUE(window->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/payroll-console.png")));
+    };
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(value, 3) << "the third of";
+    EXPECT_EQ(maximum, 5);
+    EXPECT_EQ(zpay::Run().console, -1) << "closed at the end";
+}
+
+
+TEST_F(PayrollRun, TraceRowsCarryTheFirmTheyAreDeletedBy)
+{
+    Calc("-12 1 0 0 5 2024 + 1");   // the library keeps the host's connection
+    AcquireAccount();   // takes the period's trace switch, which is off
+    zsession::PayrollTrace().flag = 1;
+    ASSERT_TRUE(loadEmployee(101, 1101, "001", "Антонов А.", false));
+    EXPECT_EQ(rowTrace(1, "первая"), 0);
+    EXPECT_EQ(rowTrace(2, "вторая"), 0);
+    EXPECT_EQ(rowTrace(99, "нет"), 2);
+    EXPECT_EQ(Value("SELECT string_agg(firm_id || ' ' || cmonth || ' ' || ind, ',' ORDER BY ind) "
+                    "FROM dbo.sl_trace"),
+              "1 24293 0,1 24293 1")
+        << "ind is the row's number: the loaded rows are 0, 1 … after the start row";
+    deleteTraceRows(false, 101, 24293, 0);
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_trace"), "1");
+    deleteTraceRows(true, 101, 24293, 0);
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_trace"), "0");
+    zsession::PayrollTrace().flag = 0;
+    EXPECT_EQ(rowTrace(1, "выкл"), 1);
+    ReleaseAccount();
+}
+
+
+// Rows added and reset on one employee's table: start, salary, bonus, payment, tax, loan, end.
+TEST_F(PayrollRun, AddedRowsTakeTheirPlaceAndAResetRemovesThem)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    AcquireAccount();
+    TPersonalAccountContext& account = *Account();
+    const auto load = [&] {
+        ASSERT_TRUE(loadEmployee(101, 1101, "001", "Антонов А.", false));
+        account.phase = 0;
+    };
+    load();
+    std::vector<int> codes;
+    for (const TCalcRow& row : account.rows)
+        codes.push_back(row.cpay);
+    EXPECT_EQ(codes, (std::vector<int>{900, 1, 2, 3, 5, 6, 901}));
+    struct Case
+    {
+        int current, code, index;
+    };
+    const Case cases[] = {
+        {2, 3, 3},      // right after the row that adds
+        {6, 3, 6},      // before the end row
+        {2, 903, -1},   // a kind-4 pay type other than the start and end
+        {2, 999, -1},   // no such pay type
+        {2, 901, -1},   // the end row from inside the table
+    };
+    for (const Case& c : cases) {
+        load();
+        account.current = c.current;
+        const int adder = account.rows[static_cast<std::size_t>(c.current)].num;
+        EXPECT_EQ(addPayType(5, 2024, c.code, 1, 2, 3, 10.005, 0), c.index)
+            << c.current << " " << c.code;
+        if (c.index < 0)
+            continue;
+        const TCalcRow& added = account.rows[static_cast<std::size_t>(c.index)];
+        EXPECT_EQ(added.s, 10.01);
+        EXPECT_EQ(added.generatedBy, adder + 1);
+        EXPECT_EQ(account.rows.back().cpay, 901) << "the end row stays last";
+    }
+    load();
+    account.current = 2;
+    addPayType(5, 2024, 3, 0, 0, 0, 7, 1);
+    account.rows[1].s = 99;
+    account.rows[1].computed = 1;
+    resetCalculation();
+    EXPECT_TRUE(account.restart);
+    EXPECT_EQ(account.rows.size(), 7u) << "the added row went";
+    EXPECT_EQ(account.rows[1].s, account.rows[1].s0);
+    EXPECT_EQ(account.rows[1].computed, 0);
+    EXPECT_EQ(account.current, 2);
+    account.phase = 2;
+    EXPECT_EQ(addPayType(5, 2024, 3, 0, 0, 0, 7, 1), -1) << "not at the end of the calculation";
+    ReleaseAccount();
+}
+
+
+TEST_F(PayrollRun, AnotherThreadFindsNoContextAndIsRefused)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    AcquireAccount();
+    EXPECT_EQ(PayrollEngine().contextState(), 1);
+    int state = -9;
+    bool entered = true;
+    std::thread other([&] {
+        state = PayrollEngine().contextState();
+        entered = EnterFromThisThread();
+    });
+    other.join();
+    EXPECT_EQ(state, 0);
+    EXPECT_FALSE(entered);
+    ReleaseAccount();
+    std::thread after([&] { entered = EnterFromThisThread(); });
+    after.join();
+    EXPECT_TRUE(entered) << "free again once the contexts are gone";
+}
+
+}

@@ -1,0 +1,90 @@
+-- A firm over May and June 2024 (month numbers 24293 and 24294) for the payroll tests:
+-- five employees (a full month, a hire on the 10th, a wage change on the 15th, two
+-- records of one person, a department dissolved into its successor), the calendar of a
+-- five-day regime, and the pay types; the tests compile their programs into sl_payc.
+
+INSERT INTO dbo.hr_firm VALUES (1, 'Фирма');
+DELETE FROM dbo.hr_dept;
+INSERT INTO dbo.hr_dept (id, d_from, d_to, dept_succ_id, firm_id, name) VALUES
+    (10, '2000-01-01', '2099-12-31', NULL, 1, 'Цех'),
+    (20, '2000-01-01', '2024-04-30', 21, 1, 'Старый отдел'),
+    (21, '2024-05-01', '2099-12-31', NULL, 1, 'Новый отдел');
+INSERT INTO dbo.hr_regim (id, sname, regim_id, regim_id_w, regim_id_n, d_time, w_time, w_days,
+    s_time, s_period) VALUES (1, '_рр_5д_40ч', NULL, NULL, NULL, 8, 40, 5, 8, 'МЕСЯЦ');
+UPDATE dbo.hr_syspay SET pay_id = 1, pay_period = 'МЕСЯЦ', time_period = 'ДЕНЬ', iso = 'RUR',
+    pay_tbl_id = 0 WHERE id = 1;
+DELETE FROM dbo.sl_calend;
+INSERT INTO dbo.sl_calend (regim_id, t, d, h, h_eveng, h_night)
+    SELECT 1, CASE WHEN extract(isodow FROM day) < 6 THEN 1 ELSE 0 END, day,
+           CASE WHEN extract(isodow FROM day) < 6 THEN 8 ELSE 0 END, 0, 0
+    FROM generate_series(date '2024-04-01', date '2024-07-31', interval '1 day') AS g(day);
+INSERT INTO dbo.vpr_wk_type VALUES (1, 1);
+
+-- Pay types: 1 salary by days, 2 bonus percent, 3 firm-wide payment, 5 income tax, 6 loan
+-- with a total, and the six special ones.
+DELETE FROM dbo.sl_pay;
+INSERT INTO dbo.sl_pay (id, sname, t_pay, w_zero, pay_ord, time_dep, pacc, psub) VALUES
+    (1, 'Оклад', 1, 0, 10, 1, '20', '01'),
+    (2, 'Премия', 1, 0, 20, 0, '20', '01'),
+    (3, 'Доплата', 1, 0, 30, 0, '20', '01'),
+    (5, 'НДФЛ', 2, 0, 90, 0, '68', '01'),
+    (6, 'Займ', 2, 0, 95, 0, '73', '01'),
+    (900, '_ВО_н_расч_рб', 4, 0, 0, 0, '', ''),
+    (901, '_ВО_к_расч_рб1', 4, 0, 1000, 0, '', ''),
+    (902, '_ВО_к_расч_рб2', 4, 0, 1000, 0, '', ''),
+    (903, '_ВО_нач_расч', 4, 0, 0, 0, '', ''),
+    (904, '_ВО_кон_расч', 4, 0, 0, 0, '', ''),
+    (905, '_ВО_сумма_не_0', 4, 0, 0, 0, '', '');
+INSERT INTO dbo.sl_pay_tbl VALUES (950, 'Премии');
+INSERT INTO dbo.sl_pay_pay VALUES (950, 2, 23401, 25201), (950, 5, 23401, 25201);
+
+INSERT INTO dbo.pr_emp (id, card_id, firm_id, d_in, d_out) VALUES
+    (101, 1101, 1, '2020-01-01', NULL),
+    (102, 1102, 1, '2024-05-10', NULL),
+    (103, 1103, 1, '2020-01-01', NULL),
+    (104, 1104, 1, '2019-01-01', '2023-12-31'),
+    (105, 1104, 1, '2024-01-01', NULL),
+    (106, 1106, 1, '2020-01-01', NULL);
+INSERT INTO dbo.pr_trans (id, emp_id, firm_id, d_from, syspay_id, regim_id, empstat_id,
+    categ_id, wage, dept_id, bal_account, sub_bal_acc) VALUES
+    (201, 101, 1, '2020-01-01', 1, 1, 1, 1, 30000, 10, '20', '01'),
+    (202, 102, 1, '2024-05-10', 1, 1, 1, 1, 20000, 10, '20', '01'),
+    (301, 103, 1, '2020-01-01', 1, 1, 1, 1, 40000, 10, '20', '01'),
+    (302, 103, 1, '2024-05-15', 1, 1, 1, 1, 50000, 10, '20', '01'),
+    (401, 104, 1, '2019-01-01', 1, 1, 1, 1, 10000, 10, '20', '01'),
+    (402, 105, 1, '2024-01-01', 1, 1, 1, 1, 25000, 10, '20', '01'),
+    (501, 106, 1, '2020-01-01', 1, 1, 1, 1, 36000, 20, '20', '01');
+INSERT INTO dbo.sl_emp (s_id, emp_id, tab_n, fname, dept_id, card_id) VALUES
+    ('test-station', 101, '001', 'Антонов А.', 10, 1101),
+    ('test-station', 102, '002', 'Борисов Б.', 10, 1102),
+    ('test-station', 103, '003', 'Васильев В.', 10, 1103),
+    ('test-station', 105, '004', 'Григорьев Г.', 10, 1104),
+    ('test-station', 106, '005', 'Дмитриев Д.', 20, 1106);
+INSERT INTO dbo.emps (st, pid, num_tab, fname) SELECT s_id, emp_id, tab_n, fname FROM dbo.sl_emp;
+
+-- The time sheets of both months.
+INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, summa,
+    d_from, d_to, n_dirm, id_main) VALUES
+    (101, 24293, 1, 2024, 5, 23, 184, 0, 0, NULL, NULL, 0, 0),
+    (102, 24293, 1, 2024, 5, 16, 128, 0, 0, '2024-05-10', NULL, 0, 0),
+    (103, 24293, 1, 2024, 5, 10, 80, 0, 0, '2024-05-01', '2024-05-14', 4, 301),
+    (103, 24293, 1, 2024, 5, 13, 104, 0, 0, '2024-05-15', '2024-05-31', 4, 302),
+    (105, 24293, 1, 2024, 5, 23, 184, 0, 0, NULL, NULL, 0, 0),
+    (106, 24293, 1, 2024, 5, 23, 184, 0, 0, NULL, NULL, 0, 0),
+    (101, 24294, 1, 2024, 6, 20, 160, 0, 0, NULL, NULL, 0, 0),
+    (102, 24294, 1, 2024, 6, 20, 160, 0, 0, NULL, NULL, 0, 0),
+    (103, 24294, 1, 2024, 6, 20, 160, 0, 0, NULL, NULL, 0, 0),
+    (105, 24294, 1, 2024, 6, 20, 160, 0, 0, NULL, NULL, 0, 0),
+    (106, 24294, 1, 2024, 6, 20, 160, 0, 0, NULL, NULL, 0, 0);
+
+-- Standing payments: the firm's 1000 and its income tax for everybody, the bonus and the
+-- loan of one employee, half the firm's payment for another.
+INSERT INTO dbo.sl_apay (pay_id, firm_id, prc, summa, d_from, d_to) VALUES
+    (3, 1, 0, 1000, '2024-01-01', '2024-12-31'),
+    (5, 1, 13, 0, '2024-01-01', '2024-12-31');
+INSERT INTO dbo.sl_cpay (emp_id, pay_id, prc, summa, d_from, d_to) VALUES
+    (101, 2, 10, 0, '2024-01-01', '2024-12-31');
+INSERT INTO dbo.sl_cret (emp_id, pay_id, prc, summa, d_from, d_to, summa_all, summa_r) VALUES
+    (101, 6, 0, 2000, '2024-01-01', '2024-12-31', 10000, 0);
+INSERT INTO dbo.sl_lpay (emp_id, pay_id, prc, d_from, d_to) VALUES
+    (102, 3, 50, '2024-01-01', '2024-12-31');
