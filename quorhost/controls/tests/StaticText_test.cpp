@@ -176,7 +176,7 @@ TEST_F(StaticText, ABellSoundsOnceAndHotLettersAnswerTheirKey)
     EXPECT_EQ(m_text.Text(), "звонок !");
 
     m_text.SetText("&Сумма", sStaticText::TypeHotLetter, 255, 0);
-    EXPECT_EQ(m_text.OnUserMsg(2163, static_cast<unsigned char>('С')), 2163);
+    EXPECT_EQ(m_text.OnUserMsg(2163, static_cast<unsigned char>('\xD1')), 2163);  // С
     EXPECT_EQ(m_text.OnUserMsg(2163, 'S'), 0);
     m_text.SetText("&sum", 0, 255, 0);
     EXPECT_EQ(m_text.OnUserMsg(2163, 'S'), 2163);
