@@ -231,6 +231,8 @@ private:
     // The budget of the machine that set it, shared by the machines it starts.
     std::int64_t m_ownBudget = 0;
     std::int32_t m_cellLimit = 0;   // 0: the default limit
+    // The most cells the stack may hold: the limit set, else the machine's 256 MB.
+    std::int32_t CellLimit() const;
     std::int64_t* m_budget = nullptr;
     bool m_stop = false;          // a built-in asked to end the run
     bool m_faulted = false;       // ... and the run ends with result 0

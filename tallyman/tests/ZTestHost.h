@@ -11,9 +11,9 @@
 // Instructions a fuzzed image or source may run before the machine stops it: enough for
 // loops of a few thousand turns, few enough for hundreds of inputs a second.
 constexpr std::int64_t FuzzInstructionBudget = 20000;
-// Cells a fuzzed program's stack may grow to (8 MB): a top set anywhere by POPT or INCT
-// would otherwise grow it to the machine's 256 MB.
-constexpr std::int32_t FuzzCellLimit = 1 << 20;
+// Cells a fuzzed program's globals and stack may take (2 MB): an image's header or a top set
+// anywhere by POPT or INCT would otherwise claim up to the machine's 256 MB.
+constexpr std::int32_t FuzzCellLimit = 1 << 18;
 
 class ZTestHost : public ZEnvironment
 {

@@ -209,6 +209,11 @@ void Z2VM::setCellLimit(std::int32_t cells)
     m_cellLimit = std::clamp(cells, 1024, MaxCells);
 }
 
+std::int32_t Z2VM::CellLimit() const
+{
+    return m_cellLimit > 0 ? m_cellLimit : MaxCells;
+}
+
 void Z2VM::setInstructionBudget(std::int64_t instructions)
 {
     m_ownBudget = instructions;
@@ -1184,7 +1189,7 @@ bool Z2VM::GrowStack()
         return false;
     }
     const std::int64_t wanted = static_cast<std::int64_t>(m_t) + 1024;
-    const std::int32_t limit = m_cellLimit > 0 ? m_cellLimit : MaxCells;
+    const std::int32_t limit = CellLimit();
     bool grown = m_ssize < limit && m_t < limit;
     if (grown) {
         try {

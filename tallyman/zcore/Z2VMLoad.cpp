@@ -236,8 +236,11 @@ bool Z2VM::Loader::AllocateData(std::int32_t globals, std::int32_t descriptors)
     const std::int32_t guard = descriptors > 0 ? DescriptorGuard : 0;
     try {
         if (vm.m_SS == 0) {
+            const std::int32_t stackStart = std::max(globals + descriptors + guard, 4864) + 256;
+            if (static_cast<std::int64_t>(stackStart) + 96000 > vm.CellLimit())
+                throw std::bad_alloc();
             vm.m_dsize = globals;
-            vm.m_SS = std::max(globals + descriptors + guard, 4864) + 256;
+            vm.m_SS = stackStart;
             vm.m_ssize = vm.m_SS + 96000;
             vm.m_data.assign(static_cast<std::size_t>(vm.m_ssize), ZCell{});
             globalBase = 0;
@@ -246,7 +249,7 @@ bool Z2VM::Loader::AllocateData(std::int32_t globals, std::int32_t descriptors)
                 static_cast<std::int64_t>(vm.m_dsize) + globals + descriptors + guard;
             if (vm.m_SS < needed) {
                 const std::int64_t cells = needed + (vm.m_ssize - vm.m_SS) + 4000;
-                if (cells >= MaxCells)
+                if (cells >= vm.CellLimit())
                     throw std::bad_alloc();
                 vm.m_data.resize(static_cast<std::size_t>(cells), ZCell{});
                 vm.m_ssize = static_cast<std::int32_t>(cells);
