@@ -23,9 +23,9 @@ namespace {
 std::atomic<IQueryGlobalAPP*> g_host = nullptr;
 bool g_missingHostShown = false;
 
-const CErrorHandler& LibraryHandler()
+CErrorHandler& LibraryHandler()
 {
-    static const CErrorHandler handler(
+    static CErrorHandler handler(
         GetModuleHandleOf(reinterpret_cast<const void*>(&LibraryHandler)));
     return handler;
 }
@@ -147,7 +147,7 @@ bool WriteAppProfileString(const char* section, const char* key, const char* val
     return host && host->WriteProfileString(section, key, value);
 }
 
-const CErrorHandler* GetLibraryErrorHandler()
+CErrorHandler* GetLibraryErrorHandler()
 {
     return &LibraryHandler();
 }

@@ -143,14 +143,18 @@ void CRecSetModuleNames::DoFieldExchange(CFieldExchange* pFX)
     Text(pFX, "[ModuleCode]", m_moduleCode);
     Text(pFX, "[ModuleName]", m_moduleName);
     RFX_Long(pFX, "[Empty]", m_empty);
-    if (!m_full)
-        return;
-    Authorship(pFX, m_creator, m_createDate, m_editor, m_editDate);
-    LongText(pFX, "[Description]", m_description);
-    Text(pFX, "[Link]", m_link);
-    Text(pFX, "[FileName]", m_fileName);
-    RFX_Long(pFX, "[CRC]", m_crc);
-    Text(pFX, "[DevId]", m_devId);
+    if (m_full) {
+        Authorship(pFX, m_creator, m_createDate, m_editor, m_editDate);
+        LongText(pFX, "[Description]", m_description);
+        Text(pFX, "[Link]", m_link);
+        Text(pFX, "[FileName]", m_fileName);
+        RFX_Long(pFX, "[CRC]", m_crc);
+        Text(pFX, "[DevId]", m_devId);
+    }
+    if (m_nParams > 0) {
+        pFX->SetFieldType(CFieldExchange::inputParam);
+        Text(pFX, "[ModuleCode]", m_excludedCode);
+    }
 }
 
 CRecSetObjects::CRecSetObjects(CDatabase* database) : CRecordset(database)

@@ -54,7 +54,7 @@ std::string ReadAppProfileString(const char* section, const char* key, const cha
 bool WriteAppProfileString(const char* section, const char* key, const char* value);
 
 // Every message box of the library that reports an error goes through it.
-const CErrorHandler* GetLibraryErrorHandler();
+CErrorHandler* GetLibraryErrorHandler();
 
 // The host connection's statement, transaction and recordset helpers: true on success;
 // failures are shown through the library's handler when `showErrors`, else silently

@@ -129,6 +129,9 @@ public:
     std::int32_t m_crc = 0;
     std::string m_devId;
 
+    // The one parameter, when m_nParams is 1: a module code the caller's statement uses.
+    std::string m_excludedCode;
+
 private:
     bool m_full;
 };
