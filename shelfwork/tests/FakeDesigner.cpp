@@ -5,6 +5,10 @@
 #include <shelfwork/LibraryFrame.h>
 #include <testing/TestEnvironment.h>
 #include <ui/MainWindow.h>
+#include <ui/MessageBox.h>
+#include <ui/Resources.h>
+
+#include <optional>
 
 namespace {
 
@@ -32,6 +36,7 @@ Designer g_designer;
 
 const bool ResetRegistered = testsupport::AddTestReset([] {
     shelfwork::ForgetHostInterface();
+    ui::ResetUiLanguage();
     g_database = nullptr;
     g_manager = nullptr;
 });
@@ -128,6 +133,24 @@ void DesignerWindow::GetApplicationSelection(std::string& text, bool& pseudoEntr
 {
     text = "Все объекты";
     pseudoEntry = true;
+}
+
+void Repository::SetUp()
+{
+    ui::SetUiLanguage(ui::Language::Russian);
+    samples::Repository::SetUp();
+    ASSERT_EQ(manager.Init(&db, 0, 0, 0, 0), 1);
+    Lend(&db, &manager);
+    ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& request) -> std::optional<int> {
+        shown.push_back(request.text);
+        return 1;
+    });
+}
+
+void Repository::TearDown()
+{
+    ui::SetMessageBoxHook({});
+    samples::Repository::TearDown();
 }
 
 }

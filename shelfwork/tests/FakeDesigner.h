@@ -2,6 +2,8 @@
 // interface lends the test's connection and resource manager, and a main window that
 // records what the library asks of it and answers the choices the test prepared.
 #pragma once
+#include "../../stockroom/tests/RepositoryFixture.h"
+
 #include <shelfwork/IDesignerWindow.h>
 #include <shelfwork/TObjectBrowser.h>
 
@@ -10,8 +12,7 @@
 #include <string>
 #include <vector>
 
-class CDatabaseEx;
-class CResourceManager;
+#include <stockroom/CResourceManager.h>
 
 namespace fake {
 
@@ -47,6 +48,18 @@ public:
     std::vector<std::string> requests;
     std::string developerId;
     bool unprotected = false;
+};
+
+// The fixture's repository lent to the library as the designer's, in Russian, with every
+// message box answered OK and its text kept.
+class Repository : public samples::Repository
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    CResourceManager manager;
+    std::vector<std::string> shown;
 };
 
 }

@@ -16,28 +16,7 @@
 
 namespace {
 
-class HostBinding : public samples::Repository
-{
-protected:
-    void SetUp() override
-    {
-        samples::Repository::SetUp();
-        ASSERT_EQ(manager.Init(&db, 0, 0, 0, 0), 1);
-        fake::Lend(&db, &manager);
-        ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& request) -> std::optional<int> {
-            shown.push_back(request.text);
-            return 1;
-        });
-    }
-    void TearDown() override
-    {
-        ui::SetMessageBoxHook({});
-        samples::Repository::TearDown();
-    }
-
-    CResourceManager manager;
-    std::vector<std::string> shown;
-};
+using HostBinding = fake::Repository;
 
 TEST_F(HostBinding, TheServicesAreTheDesigners)
 {

@@ -20,31 +20,17 @@
 
 namespace {
 
-const bool Resets = testsupport::AddTestReset([] { ui::ResetUiLanguage(); });
-
-class ObjectCombos : public samples::Repository
+class ObjectCombos : public fake::Repository
 {
 protected:
     void SetUp() override
     {
-        ui::SetUiLanguage(ui::Language::Russian);
-        samples::Repository::SetUp();
-        ASSERT_EQ(manager.Init(&db, 0, 0, 0, 0), 1);
-        fake::Lend(&db, &manager);
-        ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& request) -> std::optional<int> {
-            shown.push_back(request.text);
-            return 1;
-        });
+        fake::Repository::SetUp();
         Run("INSERT INTO dbo.xmodules (modulecode, modulename) VALUES ('Sales', 'Продажи'), "
             "('Stock', 'Склад'), ('O''Code', 'Архив');"
             "INSERT INTO dbo.xobjects (id_objecttype, objectname) VALUES (1, 'Orders');"
             "INSERT INTO dbo.xmodule_object (modulecode, id_objecttype, objectname) VALUES "
             "('Sales', 1, 'Orders')");
-    }
-    void TearDown() override
-    {
-        ui::SetMessageBoxHook({});
-        samples::Repository::TearDown();
     }
 
     static std::string Codes(const CComboModules& combo)
@@ -54,9 +40,6 @@ protected:
             codes += (i ? "," : "") + combo.itemData(i).toByteArray().toStdString();
         return codes;
     }
-
-    CResourceManager manager;
-    std::vector<std::string> shown;
 };
 
 TEST_F(ObjectCombos, TheModulesByNameThenThePseudoEntriesNotExcluded)

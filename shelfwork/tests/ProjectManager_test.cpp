@@ -25,37 +25,22 @@
 
 namespace {
 
-const bool Resets = testsupport::AddTestReset([] {
-    quordata::ResetLostLinkReport();
-    ui::ResetUiLanguage();
-});
+const bool Resets = testsupport::AddTestReset([] { quordata::ResetLostLinkReport(); });
 
-class ProjectManager : public samples::Repository
+class ProjectManager : public fake::Repository
 {
 protected:
     void SetUp() override
     {
-        ui::SetUiLanguage(ui::Language::Russian);
-        samples::Repository::SetUp();
+        fake::Repository::SetUp();
         ASSERT_TRUE(second.OpenEx(testsupport::TestConnectString().c_str()));
-        ASSERT_EQ(manager.Init(&db, 0, 0, 0, 0), 1);
         ASSERT_EQ(otherDesigner.Init(&second, 0, 0, 0, 0), 1);
-        fake::Lend(&db, &manager);
-        ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& request) -> std::optional<int> {
-            shown.push_back(request.text);
-            return 1;
-        });
         Run("INSERT INTO dbo.xobjects (id_objecttype, objectname) VALUES "
             "(1, 'Orders'), (1, 'O''Brien'), (1, '100%_[x]'), (4, 'Ping'), (2, 'Clients');"
             "INSERT INTO dbo.xmodules (modulecode, modulename) VALUES ('Sales', 'Продажи'), "
             "('Empty', ''), ('O''Code', '');"
             "INSERT INTO dbo.xmodule_object (modulecode, id_objecttype, objectname) VALUES "
             "('Sales', 1, 'Orders')");
-    }
-    void TearDown() override
-    {
-        ui::SetMessageBoxHook({});
-        samples::Repository::TearDown();
     }
 
     // Seen from the second connection, so only what was committed.
@@ -78,9 +63,7 @@ protected:
 
     fake::DesignerWindow window;
     CDatabaseEx second;
-    CResourceManager manager;
     CResourceManager otherDesigner;
-    std::vector<std::string> shown;
 };
 
 TEST_F(ProjectManager, DeletingObjectsIsWholeOrRefusedByAnyLock)
