@@ -1,0 +1,140 @@
+// The object list over the fixture's repository: scopes, kinds, pictures, the name filter
+// and the exchange of objects with its owner.
+#include "FakeDesigner.h"
+
+#include <shelfwork/CListObjects.h>
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListObjects : public fake::Repository
+{
+protected:
+    void SetUp() override
+    {
+        fake::Repository::SetUp();
+        Run("INSERT INTO dbo.xobjects (id_objecttype, objectname, compileddata) VALUES "
+            "(1, 'Orders', NULL), (2, 'Clients', NULL), (12, 'Built', '\\x01'::bytea), "
+            "(12, 'Hollow', ''::bytea), (12, 'Raw', NULL), (4, '100%_[x]''s', NULL), "
+            "(4, '100 percent', NULL), (4, 'x[y', NULL);"
+            "INSERT INTO dbo.xmodules (modulecode, modulename) VALUES ('Sales', ''), "
+            "('O''Code', '');"
+            "INSERT INTO dbo.xmodule_object (modulecode, id_objecttype, objectname) VALUES "
+            "('Sales', 1, 'Orders'), ('Sales', 12, 'Built'), ('O''Code', 1, 'Orders'), "
+            "('O''Code', 4, '100 percent')");
+    }
+
+    static std::string Names(CListObjects& list)
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            names.push_back(list.GetItemText(row, 0));
+        std::sort(names.begin(), names.end());
+        std::string joined;
+        for (const std::string& name : names)
+            joined += (joined.empty() ? "" : ",") + name;
+        return joined;
+    }
+};
+
+TEST_F(ListObjects, FourScopesByKind)
+{
+    CListObjects list;
+    list.Init();
+    struct Case
+    {
+        int kind;
+        const char* scope;
+        const char* names;
+    };
+    const Case cases[] = {
+        {0, "@ALL_AND_FREE", "100 percent,100%_[x]'s,Built,Clients,Hollow,Orders,Raw,x[y"},
+        {0, "@ALL", "100 percent,Built,Orders"},
+        {0, "@FREE", "100%_[x]'s,Clients,Hollow,Raw,x[y"},
+        {0, "O'Code", "100 percent,Orders"},
+        {12, "@ALL_AND_FREE", "Built,Hollow,Raw"},
+        {12, "Sales", "Built"},
+        {4, "@FREE", "100%_[x]'s,x[y"},
+        {2, "@ALL", ""},
+    };
+    for (const Case& c : cases) {
+        list.ResetData(c.kind, c.scope, "");
+        EXPECT_EQ(Names(list), c.names) << c.kind << " " << c.scope;
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ListObjects, PicturesByKindAndAnEmptyCompiledBlobIsNotCompiled)
+{
+    CListObjects list;
+    list.Init();
+    list.ResetData(0, "@ALL_AND_FREE", "");
+    std::map<std::string, int> images;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        images[list.GetItemText(row, 0)] = list.GetItemImage(row);
+    EXPECT_EQ(images["Orders"], 0);
+    EXPECT_EQ(images["Clients"], 1);
+    EXPECT_EQ(images["x[y"], 3);
+    EXPECT_EQ(images["Built"], 11);
+    EXPECT_EQ(images["Hollow"], 12);
+    EXPECT_EQ(images["Raw"], 12);
+
+    list.resize(700, 260);
+    list.show();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+    EXPECT_TRUE(list.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CListObjects.png")));
+}
+
+TEST_F(ListObjects, TheNameFilterTakesItsTextLiterally)
+{
+    CListObjects list;
+    list.Init();
+    list.ResetData(4, "@ALL_AND_FREE", "");
+    struct Case
+    {
+        const char* text;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"%", "100%_[x]'s"},
+        {"_", "100%_[x]'s"},
+        {"[", "100%_[x]'s,x[y"},
+        {"[x]", "100%_[x]'s"},
+        {"'s", "100%_[x]'s"},
+        {"PERCENT", "100 percent"},
+        {"", "100 percent,100%_[x]'s,x[y"},
+    };
+    for (const Case& c : cases) {
+        list.SetNameFilter(c.text, true);
+        EXPECT_EQ(Names(list), c.names) << c.text;
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ListObjects, TheBufferSelectsRowsAndTakesTheSelection)
+{
+    TObjectBrowser buffer(BRTypeNone);
+    buffer.m_bSingleSelection = false;
+    CListObjects list(&buffer);
+    list.Init();
+    list.SetSingleSelection(false);
+    buffer.m_arrObjects = {TObject(12, "raw"), TObject(1, "Orders"), TObject(2, "Orders")};
+    list.ResetData(0, "@ALL_AND_FREE", "Все объекты");
+    EXPECT_TRUE(buffer.m_arrObjects.empty());
+    EXPECT_EQ(list.GetSelectedCount(), 2);
+    ASSERT_EQ(list.GetCurData(), 2);
+    TObjectArray expected{TObject(1, "Orders"), TObject(12, "Raw")};
+    for (const TObject& object : expected)
+        EXPECT_GE(buffer.m_arrObjects.Find(object), 0) << object.m_name;
+
+    list.DeleteObjectsFromList(&expected);
+    EXPECT_EQ(Names(list), "100 percent,100%_[x]'s,Built,Clients,Hollow,x[y");
+
+    CListObjects unbuffered;
+    EXPECT_EQ(unbuffered.GetCurData(), 0);
+}
+
+}
