@@ -57,6 +57,7 @@ CListObjects::CListObjects(TObjectBrowser* buffer, CDatabase* database, QWidget*
                 GetAppGlobalOptions(), GetAppConfigProfile(), GetAppSearchHistory(), parent),
       m_rows(m_pDB), m_buffer(buffer)
 {
+    InstallCommands();
 }
 
 CListObjects::~CListObjects() = default;

@@ -168,6 +168,11 @@ void CRecSetObjects::DoFieldExchange(CFieldExchange* pFX)
     Text(pFX, "[Name]", m_name);
     RFX_Long(pFX, "[Type]", m_type);
     RFX_Long(pFX, "[Exists]", m_exists);
+    if (m_nParams > 0) {
+        pFX->SetFieldType(CFieldExchange::inputParam);
+        for (std::string& name : m_names)
+            Text(pFX, "[ObjectName]", name);
+    }
 }
 
 CRecSetObjectsAll::CRecSetObjectsAll(CDatabase* database) : CRecordset(database)

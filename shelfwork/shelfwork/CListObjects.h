@@ -33,6 +33,23 @@ public:
     // Removes the rows of the objects' names (case ignored).
     void DeleteObjectsFromList(const TObjectArray* objects);
 
+    // Splits the objects into those of no module and those of some module; true when none
+    // belongs to a module, false when some do or there are none.
+    bool ChooseFreeObjects(const TObjectArray& objects, TObjectArray& freeObjects,
+                           TObjectArray& usedObjects);
+    // Selects the rows of the objects' names (case ignored); true when one was selected.
+    bool SelectObjects(const TObjectArray& objects);
+
+    // The commands, through the list's router; each does nothing without a command menu
+    // (but the settings restore) or without its selection, scope or kind.
+    void OnObjectEdit();
+    void OnObjectDel();
+    void OnObjectCallGraph();
+    void OnObjectAdd();
+    void OnObjectRemove();
+    void OnCompileZScript();
+    void OnRestoreOptions();
+
     int GetKind() const { return m_kind; }
     const std::string& GetModuleScope() const { return m_moduleScope; }
 
@@ -45,6 +62,10 @@ protected:
     bool InsertRow(CRecordset* recordset, LVITEM& item) override;
 
 private:
+    void InstallCommands();
+    bool HasMenu() const { return m_UserMenu != nullptr; }
+    bool IsModuleCode() const;
+
     int m_kind = 0;
     CRecSetObjectsAll m_rows;
     TObjectBrowser* m_buffer;

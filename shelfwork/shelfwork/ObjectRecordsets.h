@@ -147,6 +147,9 @@ public:
     std::string m_name;
     std::int32_t m_type = 0;
     std::int32_t m_exists = 0;
+
+    // Texts bound to the statement's markers in order, when m_nParams is their number.
+    std::vector<std::string> m_names;
 };
 
 // The object rows of the object and template lists.

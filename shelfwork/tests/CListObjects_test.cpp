@@ -4,7 +4,11 @@
 
 #include <shelfwork/CListObjects.h>
 
+#include <ui/CommandRouter.h>
+
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,116 @@ TEST_F(ListObjects, TheBufferSelectsRowsAndTakesTheSelection)
 
     CListObjects unbuffered;
     EXPECT_EQ(unbuffered.GetCurData(), 0);
+}
+
+}
+
+namespace {
+
+class ListCommands : public ListObjects
+{
+protected:
+    void SetUp() override
+    {
+        ListObjects::SetUp();
+        list = std::make_unique<CListObjects>(&buffer);
+        list->Init();
+        list->SetSingleSelection(false);
+    }
+    void Select(std::initializer_list<const char*> names)
+    {
+        list->ClearSelection();
+        for (const char* name : names)
+            list->Find(name, 0, -1, false, 1) >= 0
+                ? (void)list->SetItemState(list->Find(name, 0, -1, false, 1),
+                                           LVIS_SELECTED, LVIS_SELECTED)
+                : ADD_FAILURE() << name;
+    }
+    bool Enabled(std::uint32_t id)
+    {
+        QAction& action = list->Router().Action(id);
+        list->Router().UpdateCommand(id, true);
+        return action.isEnabled();
+    }
+
+    fake::DesignerWindow window;
+    TObjectBrowser buffer{BRTypeNone};
+    std::unique_ptr<CListObjects> list;
+    QMenu commands;
+};
+
+TEST_F(ListCommands, EnableRulesByScopeSelectionAndMenu)
+{
+    struct Case
+    {
+        const char* scope;
+        bool menu;
+        bool selection;
+        bool edit, del, add, remove;
+    };
+    const Case cases[] = {
+        {"@ALL_AND_FREE", true, true, true, true, true, true},
+        {"@FREE", true, true, true, true, true, false},
+        {"@ALL", true, true, true, false, true, true},
+        {"Sales", true, true, true, false, true, true},
+        {"Sales", true, false, false, false, true, false},
+        {"@ALL", true, false, false, false, false, false},
+        {"@ALL_AND_FREE", false, true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scope) + (c.menu ? " menu" : "") + (c.selection ? " sel" : ""));
+        if (c.menu && list->InsertUserMenu(&commands) < 0)
+            ADD_FAILURE();
+        list->ResetData(0, c.scope, "");
+        list->ClearSelection();
+        if (c.selection)
+            list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_EQ(Enabled(42048), c.edit);
+        EXPECT_EQ(Enabled(42049), c.del);
+        EXPECT_EQ(Enabled(42015), c.add);
+        EXPECT_EQ(Enabled(42017), c.remove);
+        if (!c.menu)
+            continue;
+        list = std::make_unique<CListObjects>(&buffer);
+        list->Init();
+    }
+}
+
+TEST_F(ListCommands, DeletingInAllObjectsDeletesOnlyTheFreeOnesAndKeepsTheOthersSelected)
+{
+    ASSERT_GE(list->InsertUserMenu(&commands), 0);
+    list->ResetData(0, "@ALL_AND_FREE", "");
+    Select({"Orders", "Raw", "Clients"});
+    list->OnObjectDel();
+    EXPECT_EQ(Names(*list), "100 percent,100%_[x]'s,Built,Hollow,Orders,x[y");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.xobjects WHERE objectname IN ('Raw', 'Clients')"),
+              "0");
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+    EXPECT_EQ(list->GetItemText(list->GetNextItem(-1, LVNI_SELECTED), 0), "Orders");
+    EXPECT_EQ(window.requests, (std::vector<std::string>{"refresh"}));
+    ASSERT_EQ(shown.size(), 1u);
+}
+
+TEST_F(ListCommands, ExcludingOutsideAModuleAsksWhichModule)
+{
+    ASSERT_GE(list->InsertUserMenu(&commands), 0);
+    list->ResetData(0, "@ALL", "");
+    Select({"Orders"});
+    window.chooserAnswer = 1;
+    window.chosen = {TObject(11, "O'Code")};
+    list->OnObjectRemove();
+    EXPECT_EQ(window.choiceKinds, (std::vector<std::int32_t>{11}));
+    EXPECT_EQ(Value("SELECT string_agg(modulecode, ',' ORDER BY modulecode) FROM "
+                    "dbo.xmodule_object WHERE objectname = 'Orders'"),
+              "Sales");
+    EXPECT_TRUE(shown.empty()) << "no question outside a module";
+
+    list->ResetData(0, "Sales", "Продажи");
+    Select({"Orders"});
+    list->OnObjectRemove();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Names(*list), "Built");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.xmodule_object WHERE objectname = 'Orders'"), "0");
 }
 
 }

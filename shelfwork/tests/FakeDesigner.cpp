@@ -143,7 +143,8 @@ void Repository::SetUp()
     Lend(&db, &manager);
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& request) -> std::optional<int> {
         shown.push_back(request.text);
-        return 1;
+        // Questions are answered with their first button (Yes), the others with OK.
+        return request.buttons.empty() ? 1 : request.buttons.front();
     });
 }
 
