@@ -27,7 +27,7 @@
 namespace {
 
 constexpr std::uint32_t CmdNew = 42047, CmdEdit = 42048, CmdDelete = 42049, CmdGraph = 42051,
-                        CmdAdd = 42015, CmdRemove = 42017, CmdCompile = 11127,
+                        CmdAdd = 42015, CmdRemove = 42017, CmdCompile = 11127, CmdHelpPage = 42067,
                         CmdRestoreOptions = 41170;
 
 void PostRefresh()
@@ -84,6 +84,12 @@ void CListObjects::InstallCommands()
     router.OnCommand(CmdCompile, [this] { OnCompileZScript(); });
     router.OnUpdate(CmdCompile, [this, selected](CCmdUI& state) {
         state.Enable(selected() && m_kind == BRTypeZScript);
+    });
+    router.OnCommand(CmdHelpPage, [this] { OnHelpmanager(); });
+    router.OnUpdate(CmdHelpPage, [this](CCmdUI& state) {
+        const int first = GetNextItem(-1, LVNI_SELECTED);
+        const auto kind = first >= 0 ? GetItemData(first) : 0;
+        state.Enable(kind == BRTypeDialog || kind == BRTypeBrowser);
     });
     router.OnCommand(CmdRestoreOptions, [this] { OnRestoreOptions(); });
     router.OnUpdate(CmdRestoreOptions, [this](CCmdUI& state) {
@@ -233,6 +239,18 @@ void CListObjects::OnCompileZScript()
     if (shelfwork::IDesignerWindow* designer = shelfwork::DesignerWindow())
         designer->CompileZProcedures(procedures);
     setFocus();
+}
+
+void CListObjects::OnHelpmanager()
+{
+    if (GetCurData() == 0)
+        return;
+    std::vector<TESObject> pages;
+    for (const TObject& object : m_buffer->m_arrObjects)
+        if (object.m_type == BRTypeDialog || object.m_type == BRTypeBrowser)
+            pages.emplace_back(object.m_type, -1, object.m_name, 0);
+    if (shelfwork::IDesignerWindow* designer = shelfwork::DesignerWindow())
+        designer->OpenHelpManager(pages);
 }
 
 void CListObjects::OnRestoreOptions()

@@ -48,6 +48,7 @@ public:
     void OnObjectAdd();
     void OnObjectRemove();
     void OnCompileZScript();
+    void OnHelpmanager();
     void OnRestoreOptions();
 
     int GetKind() const { return m_kind; }

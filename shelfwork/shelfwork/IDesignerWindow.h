@@ -57,6 +57,8 @@ public:
     // Opens the substitution object's editor, and refreshes the substitution manager.
     virtual void OpenSubstituteObject(const TESObject& object) = 0;
     virtual void RefreshSubstitutionManager() = 0;
+    // Opens the help manager for the objects when all are dialogs, browsers or modules.
+    virtual void OpenHelpManager(const std::vector<TESObject>& objects) = 0;
     // Opens a graph window for each object.
     virtual void ShowObjectGraphs(const TObjectArray& objects) = 0;
     // The application selector's current text, and whether it is one of its two pseudo

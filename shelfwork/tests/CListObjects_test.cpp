@@ -251,4 +251,27 @@ TEST_F(ListCommands, ExcludingOutsideAModuleAsksWhichModule)
     EXPECT_EQ(Value("SELECT count(*) FROM dbo.xmodule_object WHERE objectname = 'Orders'"), "0");
 }
 
+TEST_F(ListCommands, WithoutACommandMenuOnlyTheHelpPageAndTheSettingsRestoreAct)
+{
+    Run("INSERT INTO dbo.xoptions (id_objecttype, objectname, id_group, editdate) VALUES "
+        "(1, 'Orders', 0, '2001-01-01'), (1, 'Orders', 3, '2001-01-01')");
+    list->ResetData(1, "@ALL_AND_FREE", "");
+    Select({"Orders"});
+    list->OnObjectDel();
+    list->OnObjectRemove();
+    list->OnObjectEdit();
+    EXPECT_TRUE(window.requests.empty());
+    EXPECT_TRUE(shown.empty());
+
+    list->OnHelpmanager();
+    EXPECT_EQ(window.requests, (std::vector<std::string>{"help Orders"}));
+    list->OnRestoreOptions();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Value("SELECT string_agg(id_group || ':' || (o.editdate = x.editdate), ',' "
+                    "ORDER BY id_group) FROM dbo.xoptions o JOIN dbo.xobjects x USING "
+                    "(id_objecttype, objectname)"),
+              "0:true,3:false");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'Orders'"), "1");
+}
+
 }

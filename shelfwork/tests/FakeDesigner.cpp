@@ -129,6 +129,14 @@ void DesignerWindow::ShowObjectGraphs(const TObjectArray&)
     requests.push_back("graphs");
 }
 
+void DesignerWindow::OpenHelpManager(const std::vector<TESObject>& objects)
+{
+    std::string names;
+    for (const TESObject& object : objects)
+        names += " " + object.m_name;
+    requests.push_back("help" + names);
+}
+
 void DesignerWindow::GetApplicationSelection(std::string& text, bool& pseudoEntry)
 {
     text = "Все объекты";

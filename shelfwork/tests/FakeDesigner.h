@@ -36,6 +36,7 @@ public:
     void OpenSubstituteObject(const TESObject& object) override;
     void RefreshSubstitutionManager() override;
     void ShowObjectGraphs(const TObjectArray& objects) override;
+    void OpenHelpManager(const std::vector<TESObject>& objects) override;
     void GetApplicationSelection(std::string& text, bool& pseudoEntry) override;
     std::string NewObjectDeveloperId() override { return developerId; }
     bool NewObjectsUnprotected() override { return unprotected; }
