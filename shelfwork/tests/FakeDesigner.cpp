@@ -1,0 +1,165 @@
+#include "FakeDesigner.h"
+
+#include <stockroom/IQueryGlobalAPP.h>
+
+#include <shelfwork/LibraryFrame.h>
+#include <testing/TestEnvironment.h>
+#include <ui/MainWindow.h>
+#include <ui/MessageBox.h>
+#include <ui/Resources.h>
+
+#include <optional>
+
+namespace {
+
+CDatabaseEx* g_database = nullptr;
+CResourceManager* g_manager = nullptr;
+
+class Designer : public IQueryGlobalAPP
+{
+public:
+    CErrorHandler* GetErrorHandler() override { return nullptr; }
+    CResourceManager* GetResourceManager() override { return g_manager; }
+    CGlobalOptions* GetGlobalOptions() override { return nullptr; }
+    CSearchHistory* GetSearchHistory() override { return nullptr; }
+    CDatabaseEx* GetDatabase() override { return g_database; }
+    CConfigProfile* GetConfigProfile() override { return nullptr; }
+    std::string GetProfileString(const char* section, const char* key,
+                                 const char* value) override
+    {
+        return std::string(section) + "/" + key + "=" + (value ? value : "");
+    }
+    bool WriteProfileString(const char*, const char*, const char*) override { return true; }
+};
+
+Designer g_designer;
+
+const bool ResetRegistered = testsupport::AddTestReset([] {
+    shelfwork::ForgetHostInterface();
+    ui::ResetUiLanguage();
+    g_database = nullptr;
+    g_manager = nullptr;
+});
+
+}
+
+extern "C" IQueryGlobalAPP* QueryGlobalAPP()
+{
+    return &g_designer;
+}
+
+namespace fake {
+
+void Lend(CDatabaseEx* database, CResourceManager* manager)
+{
+    g_database = database;
+    g_manager = manager;
+}
+
+DesignerWindow::DesignerWindow()
+{
+    ui::SetMainWindow(this);
+}
+
+DesignerWindow::~DesignerWindow()
+{
+    ui::SetMainWindow(nullptr);
+}
+
+int DesignerWindow::ChooseObjects(QWidget*, TObjectBrowser& request)
+{
+    choiceKinds.push_back(request.m_nObjectType);
+    requests.push_back("choose");
+    if (chooserAnswer == 1)
+        request.m_arrObjects = chosen;
+    return chooserAnswer;
+}
+
+bool DesignerWindow::ObjectExists(const TObject&)
+{
+    requests.push_back("exists");
+    return false;
+}
+
+bool DesignerWindow::OpenObject(const TObject& object)
+{
+    requests.push_back("open " + object.m_name);
+    return true;
+}
+
+bool DesignerWindow::OpenTemplate(const TObject& object)
+{
+    requests.push_back("open template " + object.m_name);
+    return true;
+}
+
+void DesignerWindow::CompileZProcedures(const std::vector<TObjectSubst>&)
+{
+    requests.push_back("compile");
+}
+
+int DesignerWindow::ShowObject(unsigned flags, const shelfwork::TOpenObjectParams& params)
+{
+    requests.push_back("show " + std::to_string(flags) + " " + params.m_strObjectName);
+    return 1;
+}
+
+void DesignerWindow::RefreshNavigators(bool, bool)
+{
+    requests.push_back("refresh");
+}
+
+void DesignerWindow::RefreshTemplates(bool, bool)
+{
+    requests.push_back("refresh templates");
+}
+
+void DesignerWindow::OpenSubstituteObject(const TESObject& object)
+{
+    requests.push_back("open substitute " + object.m_name);
+}
+
+void DesignerWindow::RefreshSubstitutionManager()
+{
+    requests.push_back("refresh substitutes");
+}
+
+void DesignerWindow::ShowObjectGraphs(const TObjectArray&)
+{
+    requests.push_back("graphs");
+}
+
+void DesignerWindow::OpenHelpManager(const std::vector<TESObject>& objects)
+{
+    std::string names;
+    for (const TESObject& object : objects)
+        names += " " + object.m_name;
+    requests.push_back("help" + names);
+}
+
+void DesignerWindow::GetApplicationSelection(std::string& text, bool& pseudoEntry)
+{
+    text = "Все объекты";
+    pseudoEntry = true;
+}
+
+void Repository::SetUp()
+{
+    ui::SetUiLanguage(ui::Language::Russian);
+    samples::Repository::SetUp();
+    ASSERT_EQ(manager.Init(&db, 0, 0, 0, 0), 1);
+    Lend(&db, &manager);
+    ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& request) -> std::optional<int> {
+        shown.push_back(request.text);
+        // Questions are answered with their first button (Yes), the others with OK.
+        return request.buttons.empty() ? 1 : request.buttons.front();
+    });
+}
+
+void Repository::TearDown()
+{
+    ui::SetMessageBoxHook({});
+    samples::Repository::TearDown();
+}
+
+}
