@@ -31,6 +31,14 @@ bool IsLostLinkState(std::string_view state)
            || state == "57P03" || state == "25P03";
 }
 
+// The driver finds a session the server ended while the connection sat idle when it
+// prepares the next statement, and reports it under the general state HY000 with this
+// text (and without the dead-connection flag).
+bool IsLostLinkText(std::string_view message)
+{
+    return message.find("The connection has been lost") != std::string_view::npos;
+}
+
 // Appends the records of one handle; false when it has none.
 bool ReadRecords(SQLSMALLINT type, SQLHANDLE handle, CDBException& e, bool& lostState)
 {
@@ -54,7 +62,8 @@ bool ReadRecords(SQLSMALLINT type, SQLHANDLE handle, CDBException& e, bool& lost
         text::AppendFormat(e.m_strStateNativeOrigin, "State:%s,Native:%ld,Origin:%.*s\n",
                            reinterpret_cast<const char*>(state), static_cast<long>(native),
                            static_cast<int>(origin), text.data());
-        lostState = lostState || IsLostLinkState(reinterpret_cast<const char*>(state));
+        lostState = lostState || IsLostLinkState(reinterpret_cast<const char*>(state))
+                    || IsLostLinkText(text);
     }
     return any;
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -268,4 +269,22 @@ TEST(SelectionStore, SavedLoadedCutAndLong)
     partial.Load();
     EXPECT_EQ(partial.List(CExpSelectionStore::Install, 2).GetSize(), 5000u);
     EXPECT_EQ(partial.List(CExpSelectionStore::Remove, 0).GetSize(), 0u);
+}
+
+// Callers read 0 and 1 as a finished operation; a cancel and every error are not.
+TEST(ExpResult, OnlyAFinishedOperationIsASuccess)
+{
+    const std::pair<eExpErrState, bool> cases[] = {
+        {eExpOk, true},
+        {eExpProtocol, true},
+        {eExpNotExportFile, false},
+        {eExpFileVersion, false},
+        {eExpRepositoryVersion, false},
+        {eExpChecksum, false},
+        {eExpCancelled, false},
+        {eExpHeaderLength, false},
+        {eExpErrFailure, false},
+    };
+    for (const auto& [state, success] : cases)
+        EXPECT_EQ(IsExpSuccess(state), success) << state;
 }

@@ -9,6 +9,7 @@
 #include <compactor/CLzmaCompressExtractor.h>
 #include <folders/Folders.h>
 #include <quordata/FatalDBError.h>
+#include <quordata/ProgramEnd.h>
 #include <stockroom/CompareObjects.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -180,6 +182,7 @@ TEST_F(ExportTest, FailuresLeaveNoFileAndKeepAnEarlierOne)
         std::function<void()> before;
         std::function<void()> after;
         int boxes; // the error's and the report's
+        bool lost = false; // the connection's end: the lost-link ending runs once
     };
     std::optional<quormover::WorkFolderLock> held;
     const std::string blocker = folders::ToOsPath(GetTEMPFolderPath() + "QUORMOVER");
@@ -206,13 +209,18 @@ TEST_F(ExportTest, FailuresLeaveNoFileAndKeepAnEarlierOne)
          [&](CExpManager&) { testsupport::ExecuteOnServer("postgres", killSql); },
          {},
          {},
-         2},
+         3, // the lost link's, then the error's and the report's
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        endings = 0;
+        quordata::ResetLostLinkReport();
+        quordata::SetEndProgramFunction([this] { ++endings; });
         if (c.before)
             c.before();
         EXPECT_FALSE(IsExpSuccess(Export(path, c.fill, c.boxes)));
+        EXPECT_EQ(endings, c.lost ? 1 : 0);
         if (c.after)
             c.after();
         EXPECT_EQ(ReadBytes(path), "earlier");
@@ -225,4 +233,84 @@ TEST_F(ExportTest, FailuresLeaveNoFileAndKeepAnEarlierOne)
     ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
     EXPECT_FALSE(IsExpSuccess(Export(unwritable, {}, 2)));
     EXPECT_FALSE(std::filesystem::exists(unwritable));
+}
+
+// One object of each kind, with deletions, links and both options, loaded from the
+// repository: the insert script is the hand-written file, byte for byte.
+TEST_F(ExportTest, InsertScriptOfOneObjectOfEachKind)
+{
+    const std::string dev = std::string("'") + movertest::DevId + "'";
+    Run("INSERT INTO dbo.xobjects (id_objecttype, objectname, description, creator, createdate, "
+        "editor, editdate, link, filename, objectdata, compileddata, crc, devid) VALUES "
+        "(5, 'Расчет O''K', 'Описание', 'ivan', '2020-01-02 03:04:05.5', 'petr', NULL, NULL, "
+        "'calc.txt', '\\x0102'::bytea, '\\x'::bytea, 77, "
+        + dev + ")");
+    // The repository stamps new rows; only a later change leaves the date without value.
+    Run("UPDATE dbo.xobjects SET editdate = NULL WHERE id_objecttype = 5");
+    Run("INSERT INTO dbo.xmodules (modulecode, modulename, appname, creator, createdate, editor, "
+        "editdate, description, link, filename, objectdata, crc, devid) VALUES "
+        "('Gold', 'Золото', 'Склад', 'ivan', '2020-01-02 03:04:05', 'petr', "
+        "'2020-02-03 04:05:06', NULL, NULL, NULL, '\\xab'::bytea, 0, NULL)");
+    Run("INSERT INTO dbo.x_report (name_report, filename, extention, description, owner, "
+        "filesize, state, zipsize, date_edit, devid, data) VALUES ('Акт O''K', 'akt.rpt', "
+        "'r''pt', NULL, 'ivan', 3, NULL, 2, '2021-02-03 04:05:06.789', "
+        + dev + ", '\\x010203'::bytea)");
+    Run("INSERT INTO dbo.ximage VALUES (" + dev + ", 'Значок', 'ico', 16, NULL, '\\x'::bytea)");
+    Run("INSERT INTO dbo.xhelp (devid, helpfilename, helpfiledata, installdate) VALUES (" + dev
+        + ", 'Справка.chm', '\\xabcd'::bytea, '2020-01-02 10:00:00')");
+    Run("INSERT INTO dbo.xassembly (assemblyname, description, assemblydata, crc, devid, editor, "
+        "editdate) VALUES ('Gold.dll', 'Сборка', '\\x00ff'::bytea, 5, NULL, 'petr', "
+        "'2022-05-06')");
+    Run("INSERT INTO dbo.xdevelopers VALUES (" + dev
+        + ", 'ООО ''Ромашка''', NULL, '\\x424d'::bytea, NULL, '\\x'::bytea)");
+    Run("INSERT INTO dbo.xapp VALUES ('Склад', '1.0', NULL, " + dev + ")");
+    Run("INSERT INTO dbo.xmodule_object VALUES ('Gold', 5, 'Расчет O''K')");
+
+    ExpInOut io;
+    io.m_pDatabase = &db;
+    CExpManager manager(io);
+    manager.m_strDevID = movertest::DevId;
+    manager.m_strCompany = "ООО 'Ромашка'";
+    manager.m_strComment = "Тест";
+    manager.m_bIncludeModuleLinks = true;
+    manager.m_bDisableArchive = true;
+    manager.m_bWriteEditor = true;
+    manager.m_strEditorName = "Редактор";
+    manager.m_bWriteCreator = true;
+    manager.m_strCreatorName = "Автор";
+    const CommonExpObject installs[] = {{5, "Расчет O'K", "", ""},  {11, "Gold", "", ""},
+                                        {10, "Акт O'K", "r'pt", ""}, {14, "Значок", "", movertest::DevId},
+                                        {8, "Справка.chm", "", movertest::DevId},
+                                        {13, "Gold.dll", "", ""}};
+    const CommonExpObject deletions[] = {{3, "Старый O'K", "", ""}, {11, "OldMod", "", ""},
+                                         {10, "OldRep", "r'pt", ""}, {14, "OldPic", "", movertest::DevId},
+                                         {8, "Old.chm", "", movertest::DevId},
+                                         {13, "Old.dll", "", ""}};
+    for (std::size_t i = 0; i < std::size(installs); ++i) {
+        manager.m_installLists[i].Add(CreateExpObject(installs[i]));
+        manager.m_deleteLists[i].Add(CreateExpObject(deletions[i]));
+    }
+    auto developer = std::make_unique<ExpDeveloper>();
+    developer->DevId = movertest::DevId;
+    manager.m_developers.Add(std::move(developer));
+    auto application = std::make_unique<ExpApp>();
+    application->AppName = "Склад";
+    manager.m_applications.Add(std::move(application));
+
+    manager.LoadObjects();
+    std::ostringstream script;
+    manager.WriteInsertSections(script);
+
+    const std::string expected = ReadBytes(QUOR_MOVER_GOLDEN "/InstApp_Insert.sql");
+    ASSERT_FALSE(expected.empty());
+    // Line by line first, so that a difference names its line.
+    std::istringstream got(script.str());
+    std::istringstream want(expected);
+    std::string gotLine;
+    std::string wantLine;
+    for (int line = 1; std::getline(want, wantLine); ++line) {
+        std::getline(got, gotLine);
+        EXPECT_EQ(gotLine, wantLine) << "line " << line;
+    }
+    EXPECT_EQ(script.str(), expected);
 }

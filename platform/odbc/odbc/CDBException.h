@@ -18,7 +18,8 @@ public:
 
     // Reads every diagnostic record of the most specific handle that has one. The link
     // counts as lost only on a connection that was open: class 08, 57P01-57P03, 25P03,
-    // or the driver's dead-connection flag read after the error.
+    // the driver's text for a lost connection (its prepare gives it under HY000), or the
+    // driver's dead-connection flag read after the error.
     static CDBException FromHandles(SQLRETURN retCode, SQLHDBC connection, SQLHSTMT statement,
                                     bool connectionWasOpen);
 

@@ -457,6 +457,49 @@ TEST_F(Connection, CutLinkIsReportedAsLost)
     EXPECT_EQ(Ids(), "(null)");
 }
 
+// A session ended while the connection sat idle: the next statement, prepared or sent
+// directly, in a transaction or not, hears that the link is gone.
+TEST_F(Connection, IdleLinkCutIsReportedAsLost)
+{
+    struct Case
+    {
+        const char* name;
+        bool transaction;
+        bool prepared;
+    };
+    const Case cases[] = {
+        {"prepared", false, true},
+        {"prepared in a transaction", true, true},
+        {"direct", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pid = QueryValue(db, "SELECT pg_backend_pid()", Native);
+        if (c.transaction) {
+            ASSERT_TRUE(db.BeginTrans());
+        }
+        testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                     "SELECT pg_terminate_backend(" + pid + ")");
+        try {
+            odbc::Statement statement(db);
+            if (c.prepared) {
+                statement.Prepare("SELECT [Id] FROM [dbo].[Rows] WHERE [Id] = 1");
+                statement.Execute();
+            } else {
+                statement.ExecuteDirect("SELECT 1");
+            }
+            FAIL() << "a statement ran on a terminated session";
+        } catch (const CDBException& e) {
+            EXPECT_TRUE(e.m_connectionLost) << e.m_strStateNativeOrigin << e.m_strError;
+        }
+        if (c.transaction) {
+            EXPECT_THROW(db.CommitTrans(), CDBException);
+        }
+        db.Close();
+        ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+    }
+}
+
 TEST_F(Connection, DriverWritesNoLogFiles)
 {
     namespace fs = std::filesystem;
