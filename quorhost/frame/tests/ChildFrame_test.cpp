@@ -44,8 +44,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -192,9 +194,11 @@ TEST_F(ChildFrame, TheDemoLogOpensInTheMainFrameWithItsTitlePictureAndProcedure)
     ASSERT_NE(document, nullptr);
     CChildFrame* frame = FrameOf(document);
     ASSERT_NE(frame, nullptr);
-    frame->show();
-    // The frame's placement from the item comes with its bars; a size to show the row.
-    frame->resize(640, 240);
+    // The frame has its item's size, centred in the window area.
+    EXPECT_EQ(frame->size(), QSize(720, 400));
+    const QSize room = app.GetMainFrame()->GetDesktopWnd()->viewport()->size();
+    EXPECT_EQ(frame->pos(), QPoint(std::max(0, (room.width() - 720) / 2),
+                                   std::max(0, (room.height() - 400) / 2)));
     frame->ActivateFrame();
     app.GetMainFrame()->GetDesktopWnd()->setActiveSubWindow(frame);
     QCoreApplication::processEvents();
@@ -496,4 +500,160 @@ TEST_F(ChildFrame, AWindowWhoseConnectionTheServerEndedOpensNothing)
     EXPECT_TRUE(browsers.Documents().empty());
     EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
     quordata::SetEndProgramFunction(previous);
+}
+
+// Closed by its parent while the message of its failed query is up, a window keeps its
+// document and record set until the build returns; then nothing of it stays.
+TEST_F(ChildFrame, ACloseDuringTheBuildWaitsForTheBuildToReturn)
+{
+    SaveBrowser("Сломанный", "SELECT nosuch FROM dbo.nosuch_table");
+    testsupport::ModalDriver driver;
+    QPointer<CLaunchpadDoc> building;
+    bool keptItsTable = false;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest&) {
+        ASSERT_EQ(browsers.Documents().size(), 1u);
+        building = dynamic_cast<CLaunchpadDoc*>(browsers.Documents().front());
+        ASSERT_NE(building, nullptr);
+        building->OnCloseDocument();
+        // What the event loop does with a document that asked to be deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keptItsTable = building && building->GetsTable() != nullptr;
+    });
+    const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+    EXPECT_EQ(OpenBrowser("Сломанный"), nullptr);
+    EXPECT_TRUE(keptItsTable);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(building);
+    EXPECT_TRUE(browsers.Documents().empty());
+    EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+}
+
+// The window's connection is ended from outside while its query waits for a lock: one
+// message, the program ends, no frame and no document.
+TEST_F(ChildFrame, AConnectionEndedWhileTheQueryRunsLeavesNothingHalfOpen)
+{
+    MakeDemo();
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
+    const std::string database = testsupport::TestDatabaseName();
+    // One session holds the table; another ends the session that waits for it, then the
+    // holder.
+    std::thread holder([&database] {
+        try {
+            testsupport::ExecuteOnServer(database,
+                                         "DO $$ BEGIN LOCK TABLE dbo.demo_log IN ACCESS EXCLUSIVE "
+                                         "MODE; PERFORM pg_sleep(20); END $$");
+        } catch (const std::exception&) {
+            // Ended by the other session.
+        }
+    });
+    for (int i = 0; i < 200 && FrameApp::OutsideValue(
+                                   "SELECT count(*) FROM pg_locks WHERE granted AND relation = "
+                                   "'dbo.demo_log'::regclass AND mode = 'AccessExclusiveLock'")
+                                   != "1";
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::thread ender([&database] {
+        testsupport::ExecuteOnServer(
+            database,
+            "DO $$ DECLARE waiting int; BEGIN "
+            "FOR i IN 1..400 LOOP "
+            "SELECT pid INTO waiting FROM pg_locks WHERE NOT granted "
+            "AND relation = 'dbo.demo_log'::regclass LIMIT 1; "
+            "EXIT WHEN waiting IS NOT NULL; PERFORM pg_sleep(0.05); END LOOP; "
+            "IF waiting IS NOT NULL THEN PERFORM pg_terminate_backend(waiting); END IF; "
+            "PERFORM pg_terminate_backend(pid) FROM pg_locks WHERE granted "
+            "AND relation = 'dbo.demo_log'::regclass AND mode = 'AccessExclusiveLock'; END $$");
+    });
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+    bool threw = false;
+    try {
+        OpenBrowser("DEMO_LOG");
+    } catch (...) {
+        threw = true;
+    }
+    ender.join();
+    holder.join();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(browsers.Documents().empty());
+    EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+    quordata::SetEndProgramFunction(previous);
+}
+
+// Titles of a browser once its first row is read: fields substituted, "!" taken as it
+// stands, "+" substituted once more, "~" dropped.
+TEST_F(ChildFrame, TitlesTakeTheFieldsOfTheFirstRow)
+{
+    const char* const sql = "SELECT 7 AS id, '+Номер @id' AS t";
+    struct Case
+    {
+        const char* title;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Клиенты @id", "Клиенты 7"},
+        {"!Клиенты @id", "Клиенты @id"},
+        {"@t", "Номер 7"},
+        {"~Клиенты", "Клиенты"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string name = "TITLE" + std::to_string(++n);
+        BRBrowserForm form;
+        form.m_objectType = 2;
+        form.m_objectName = name;
+        form.m_title = c.title;
+        form.m_windowTexts[1] = sql;
+        app.Save(form);
+        CLaunchpadDoc* document = OpenBrowser(name.c_str());
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(ui::FromQString(FrameOf(document)->windowTitle()), c.shown);
+        document->CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A query that declares its parameters: each actual value takes the name in its place, a
+// further name its default; more values than names, or a name with neither, is error 8015
+// and opens nothing.
+TEST_F(ChildFrame, WindowParametersMatchTheQuerysDeclaredList)
+{
+    SaveBrowser("PARAMS", "(pa, pb, pc = 30); SELECT pa AS a, pb AS b, pc AS c");
+    CLaunchpadDoc* document = OpenBrowser("PARAMS, 0, 'Параметры', (10, 20)");
+    ASSERT_NE(document, nullptr);
+    sTable* table = document->GetsTable();
+    ASSERT_NE(table, nullptr);
+    table->MoveFirstEx();
+    ASSERT_TRUE(table->IsOnRow());
+    EXPECT_EQ(std::string(table->GetFldText(0)) + "," + table->GetFldText(1) + ","
+                  + table->GetFldText(2),
+              "10,20,30");
+    document->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    for (const char* text : {"PARAMS, 0, 'Параметры', (10, 20, 30, 40)",
+                             "PARAMS, 0, 'Параметры', (10)"}) {
+        SCOPED_TRACE(text);
+        testsupport::ModalDriver driver;
+        std::string shown;
+        driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) {
+            shown = box.text;
+        });
+        const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+        EXPECT_EQ(OpenBrowser(text), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_NE(shown.find("8015"), std::string::npos) << shown;
+        EXPECT_TRUE(browsers.Documents().empty());
+        EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+    }
 }

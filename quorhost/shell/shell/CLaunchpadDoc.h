@@ -336,6 +336,10 @@ private:
     bool m_closed = false;
     // Set while OnCloseDocument runs, so that a close from inside it does nothing.
     bool m_closing = false;
+    // Set while BuildsTable runs, from its first step to its last: a close that arrives
+    // meanwhile (from a script or a nested event loop) only marks the document closed, so
+    // neither the document nor its record set goes under the build.
+    int m_buildDepth = 0;
 };
 
 // Removes the first entry equal to the document; nothing when absent.
