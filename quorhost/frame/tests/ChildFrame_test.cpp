@@ -657,3 +657,130 @@ TEST_F(ChildFrame, WindowParametersMatchTheQuerysDeclaredList)
         EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
     }
 }
+
+// Command 3794 minimises every dependent window at one press and shows them all at the
+// next; the parent's frame comes to the top again. Closing the parent closes them.
+TEST_F(ChildFrame, DependentWindowsMinimiseAndComeBackTogether)
+{
+    SaveBrowser("Родитель", "SELECT 1 AS id");
+    SaveBrowser("Первый", "SELECT 2 AS id");
+    SaveBrowser("Второй", "SELECT 3 AS id");
+    CLaunchpadDoc* parent = OpenBrowser("Родитель");
+    CLaunchpadDoc* first = OpenBrowser("Первый");
+    CLaunchpadDoc* second = OpenBrowser("Второй");
+    ASSERT_TRUE(parent && first && second);
+    first->SetParent(parent);
+    second->SetParent(parent);
+    bool checked = true;
+    ASSERT_TRUE(parent->CanLinkDocMinMax(&checked));
+    EXPECT_FALSE(checked);
+
+    parent->OnLinkDocMinMax();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FrameOf(first)->isMinimized());
+    EXPECT_TRUE(FrameOf(second)->isMinimized());
+    parent->CanLinkDocMinMax(&checked);
+    EXPECT_TRUE(checked);
+
+    parent->OnLinkDocMinMax();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FrameOf(first)->isMinimized());
+    EXPECT_FALSE(FrameOf(second)->isMinimized());
+    parent->CanLinkDocMinMax(&checked);
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList(QMdiArea::StackingOrder).last(),
+              FrameOf(parent));
+
+    QPointer<CLaunchpadDoc> guardedFirst(first);
+    QPointer<CLaunchpadDoc> guardedSecond(second);
+    parent->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guardedFirst);
+    EXPECT_FALSE(guardedSecond);
+    EXPECT_TRUE(browsers.Documents().empty());
+}
+
+// A refresh asked of a minimised window waits: the window reads its query again once it
+// is restored.
+TEST_F(ChildFrame, AMinimisedWindowRefreshesOnceRestored)
+{
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.refresh_src; CREATE TABLE dbo.refresh_src (id int); "
+                      "INSERT INTO dbo.refresh_src VALUES (1)");
+    SaveBrowser("Обновление", "SELECT count(*) AS n FROM dbo.refresh_src");
+    CLaunchpadDoc* document = OpenBrowser("Обновление");
+    ASSERT_NE(document, nullptr);
+    CChildFrame* frame = FrameOf(document);
+    ASSERT_NE(frame, nullptr);
+    sTable* table = document->GetsTable();
+    ASSERT_NE(table, nullptr);
+    const auto count = [table] {
+        table->MoveFirstEx();
+        return table->IsOnRow() ? std::string(table->GetFldText(0)) : std::string();
+    };
+    EXPECT_EQ(count(), "1");
+    FrameApp::Outside("INSERT INTO dbo.refresh_src VALUES (2)");
+
+    frame->showMinimized();
+    QCoreApplication::processEvents();
+    document->m_action |= CLaunchpadDoc::ActionRequery;
+    document->ReCompile();
+    EXPECT_EQ(count(), "1");
+    EXPECT_TRUE(document->m_action & CLaunchpadDoc::ActionRequery);
+
+    frame->showNormal();
+    QCoreApplication::processEvents();
+    document->ReCompile();
+    EXPECT_EQ(count(), "2");
+    EXPECT_FALSE(document->m_action & CLaunchpadDoc::ActionRequery);
+    document->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrameApp::Outside("DROP TABLE dbo.refresh_src");
+}
+
+namespace {
+
+struct CountingView : sFormView
+{
+    void OnInitialUpdate() override
+    {
+        ++updates;
+        withoutActivation = GetEmbeddedOptions() & NoDocumentActivation;
+    }
+    int updates = 0;
+    bool withoutActivation = false;
+};
+
+}
+
+// Views queued for a deferred first update get it from the main loop's idle calls, one
+// per call from count 2 on, as no document's active view; a view no longer waiting for
+// it, or gone, is taken off without one.
+TEST_F(ChildFrame, DeferredFirstUpdatesRunOnePerIdleCall)
+{
+    CountingView waiting;
+    waiting.SetEmbeddedOptions(sFormView::InitialUpdateEarly | sFormView::InitialUpdateOnActivation);
+    CountingView notWaiting;
+    auto* gone = new CountingView;
+    gone->SetEmbeddedOptions(sFormView::InitialUpdateEarly);
+    CountingView second;
+    second.SetEmbeddedOptions(sFormView::InitialUpdateEarly);
+    CLaunchpadApp::s_idle_init = {&waiting, &notWaiting, gone, &second};
+    delete gone;
+    EXPECT_EQ(CLaunchpadApp::s_idle_init.size(), 3u);
+
+    EXPECT_TRUE(app.OnIdle(1));
+    EXPECT_EQ(waiting.updates, 0);
+    EXPECT_TRUE(app.OnIdle(2));
+    EXPECT_EQ(waiting.updates, 1);
+    EXPECT_TRUE(waiting.withoutActivation);
+    EXPECT_FALSE(waiting.GetEmbeddedOptions()
+                 & (sFormView::InitialUpdateEarly | sFormView::InitialUpdateOnActivation
+                    | sFormView::NoDocumentActivation));
+    EXPECT_TRUE(app.OnIdle(3));
+    EXPECT_EQ(notWaiting.updates, 0);
+    EXPECT_EQ(second.updates, 0);
+    EXPECT_TRUE(app.OnIdle(4));
+    EXPECT_EQ(second.updates, 1);
+    EXPECT_TRUE(CLaunchpadApp::s_idle_init.empty());
+    EXPECT_EQ(waiting.updates, 1);
+}

@@ -203,6 +203,8 @@ public:
     void CloseDocument() { OnCloseDocument(); }
     // Still open (not closed or closing).
     bool IsOpen() const { return !m_closed; }
+    // Its record set is being built (BuildsTable runs).
+    bool IsBuilding() const { return (m_action & ActionBuilding) || m_buildDepth > 0; }
 
     // Commands 3794 (minimise or restore the dependent windows) and 3795 (only the
     // dependent windows stay on the screen), with their update states; the document's
