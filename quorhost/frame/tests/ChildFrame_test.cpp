@@ -13,6 +13,7 @@
 #include <interpreter/sTable.h>
 #include <quordata/CDatabaseEx.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/sDialogDoc.h>
 #include <shell/sDocTemplate.h>
 #include <shell/sFormView.h>
 #include <shell/sReportView.h>
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -592,7 +594,9 @@ TEST_F(ChildFrame, AConnectionEndedWhileTheQueryRunsLeavesNothingHalfOpen)
 // stands, "+" substituted once more, "~" dropped.
 TEST_F(ChildFrame, TitlesTakeTheFieldsOfTheFirstRow)
 {
-    const char* const sql = "SELECT 7 AS id, '+Номер @id' AS t";
+    const char* const sql = "SELECT 7 AS id";
+    // A variable whose text starts with "+" is substituted once more.
+    app.FixedVariables().Add(std::make_unique<aAlias>("+Номер @id", "TITLETEXT", nullptr));
     struct Case
     {
         const char* title;
@@ -601,7 +605,7 @@ TEST_F(ChildFrame, TitlesTakeTheFieldsOfTheFirstRow)
     const Case cases[] = {
         {"Клиенты @id", "Клиенты 7"},
         {"!Клиенты @id", "Клиенты @id"},
-        {"@t", "Номер 7"},
+        {"TITLETEXT", "Номер 7"},
         {"~Клиенты", "Клиенты"},
     };
     int n = 0;
@@ -783,4 +787,102 @@ TEST_F(ChildFrame, DeferredFirstUpdatesRunOnePerIdleCall)
     EXPECT_EQ(second.updates, 1);
     EXPECT_TRUE(CLaunchpadApp::s_idle_init.empty());
     EXPECT_EQ(waiting.updates, 1);
+}
+
+namespace {
+
+// A dialog's view: it can always save; its save stores the edits unless it is told to fail.
+class EditView : public sFormView
+{
+public:
+    std::intptr_t OnUserMsg(std::int32_t code, const ViewArg& argument) override
+    {
+        if (code == VC_CAN_SAVE)
+            return VC_CAN_SAVE;
+        return sFormView::OnUserMsg(code, argument);
+    }
+    std::intptr_t OnViewMessage(std::uint32_t message, std::int32_t code,
+                                const ViewArg& argument) override
+    {
+        if (message != UM_DIALOG_SAVE)
+            return sFormView::OnViewMessage(message, code, argument);
+        ++saves;
+        if (!failsSave)
+            if (CLaunchpadDoc* document = GetDocument())
+                document->SetModifiedFlag(false);
+        return 1;
+    }
+    int saves = 0;
+    bool failsSave = false;
+};
+
+}
+
+// Closing a dialog with changes: Yes saves, No discards, Cancel stays, Shift discards
+// without asking, _SEEK 0x800 saves without asking, a save that fails keeps it open.
+TEST_F(ChildFrame, AChangedDialogClosesAsItsUserAnswers)
+{
+    struct Case
+    {
+        const char* what;
+        int answer;   // 0: no question
+        bool shift;
+        bool seekSaves;
+        bool failsSave;
+        bool closes;
+        int saves;
+    };
+    const Case cases[] = {
+        {"Yes", IDYES, false, false, false, true, 1},
+        {"No", IDNO, false, false, false, true, 0},
+        {"Cancel", IDCANCEL, false, false, false, false, 0},
+        {"Shift", 0, true, false, false, true, 0},
+        {"_SEEK 0x800", 0, false, true, false, true, 1},
+        {"a failing save", IDYES, false, false, true, false, 1},
+    };
+    QMdiArea* area = app.GetMainFrame()->GetDesktopWnd();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* document = new sDialogDoc;
+        auto* frame = new sDialogEditFrame;
+        ASSERT_TRUE(frame->OnCreate());
+        auto* view = new EditView;
+        view->failsSave = c.failsSave;
+        frame->SetView(view);
+        view->SetDocument(document);
+        document->SetChildFrame(frame);
+        frame->SetDocument(document);
+        frame->SetCurrent(document);
+        document->SetTitle("Запись");
+        area->addSubWindow(frame);
+        frame->show();
+        document->SetModifiedFlag(true);
+        std::string seek = c.seekSaves ? "ALIAS _SEEK = 2048" : "ALIAS _SEEK = 0";
+        app.GetFirstConnect()->sqlPrepare(seek.data(), true);
+
+        testsupport::ModalDriver driver;
+        if (c.answer)
+            driver.AnswerMessageBox(c.answer);
+        if (c.shift)
+            QTest::keyPress(app.GetMainFrame()->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+        QPointer<sDialogDoc> guarded(document);
+        QPointer<CChildFrame> guardedFrame(frame);
+        const bool closed = frame->close();
+        if (c.shift)
+            QTest::keyRelease(app.GetMainFrame()->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(!guarded, c.closes);
+        EXPECT_EQ(view->saves, c.saves);
+        if (guarded) {
+            EXPECT_TRUE(guarded->IsModified());
+            guarded->SetModifiedFlag(false);
+            guarded->OnCloseDocument();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        delete guardedFrame.data();
+    }
+    std::string seek = "ALIAS _SEEK = 0";
+    app.GetFirstConnect()->sqlPrepare(seek.data(), true);
 }
