@@ -281,11 +281,17 @@ bool sDocTemplate::CanDeleteResource(const CBRItem* item) const
 void sDocTemplate::OnIdle()
 {
     // A document's idle work may close documents: the list is copied, the closed ones skipped.
-    std::vector<QPointer<CLaunchpadDoc>> documents;
+    // The copy's storage is kept for the next pass (interface thread only), so an idle pass
+    // allocates nothing; a nested pass starts with storage of its own.
+    static std::vector<QPointer<CLaunchpadDoc>> kept;
+    std::vector<QPointer<CLaunchpadDoc>> documents = std::move(kept);
+    documents.clear();
     for (CDocument* document : Documents())
         if (auto* launchpad = dynamic_cast<CLaunchpadDoc*>(document))
             documents.emplace_back(launchpad);
     for (const QPointer<CLaunchpadDoc>& document : documents)
         if (document && IsValidDocument(document, 0))
             document->OnIdle();
+    documents.clear();
+    kept = std::move(documents);
 }
