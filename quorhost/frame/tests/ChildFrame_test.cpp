@@ -886,3 +886,35 @@ TEST_F(ChildFrame, AChangedDialogClosesAsItsUserAnswers)
     std::string seek = "ALIAS _SEEK = 0";
     app.GetFirstConnect()->sqlPrepare(seek.data(), true);
 }
+
+// A descendant's query is completed from its bases, the nearest first: each base's query
+// takes the place of "parent.SQL" in what the one below it left.
+TEST_F(ChildFrame, AQueryInheritsFromTwoBases)
+{
+    const struct
+    {
+        const char* name;
+        const char* parent;
+        const char* sql;
+    } items[] = {
+        {"ОСНОВА", "", "SELECT 5 AS n"},
+        {"СРЕДНИЙ", "ОСНОВА", "SELECT n + 1 AS n FROM (parent.SQL) g"},
+        {"ПОТОМОК", "СРЕДНИЙ", "SELECT n * 10 AS n FROM (parent.SQL) m"},
+    };
+    for (const auto& item : items) {
+        BRBrowserForm form;
+        form.m_objectType = 2;
+        form.m_objectName = item.name;
+        form.m_parentObject = item.parent;
+        form.m_title = item.name;
+        form.m_windowTexts[1] = item.sql;
+        app.Save(form);
+    }
+    CLaunchpadDoc* document = OpenBrowser("ПОТОМОК");
+    ASSERT_NE(document, nullptr);
+    sTable* table = document->GetsTable();
+    ASSERT_NE(table, nullptr);
+    table->MoveFirstEx();
+    ASSERT_TRUE(table->IsOnRow());
+    EXPECT_EQ(table->GetFldText(0), "60");
+}
