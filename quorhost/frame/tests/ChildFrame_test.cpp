@@ -174,6 +174,20 @@ protected:
         return app.OpenNewDocument(CLaunchpadDoc::CmdBrowser, text, 0, nullptr, nullptr, 0,
                                    false);
     }
+    // The fields of a window's first row joined with ",", empty without one.
+    static std::string FirstRow(CLaunchpadDoc* document)
+    {
+        sTable* table = document ? document->GetsTable() : nullptr;
+        if (!table)
+            return {};
+        table->MoveFirstEx();
+        if (!table->IsOnRow())
+            return {};
+        std::string row;
+        for (int i = 0; i < table->getCount(); ++i)
+            row += (i ? "," : "") + std::string(table->GetFldText(i));
+        return row;
+    }
     static CChildFrame* FrameOf(CLaunchpadDoc* document)
     {
         return document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
@@ -634,13 +648,7 @@ TEST_F(ChildFrame, WindowParametersMatchTheQuerysDeclaredList)
     SaveBrowser("PARAMS", "(pa, pb, pc = 30); SELECT pa AS a, pb AS b, pc AS c");
     CLaunchpadDoc* document = OpenBrowser("PARAMS, 0, 'Параметры', (10, 20)");
     ASSERT_NE(document, nullptr);
-    sTable* table = document->GetsTable();
-    ASSERT_NE(table, nullptr);
-    table->MoveFirstEx();
-    ASSERT_TRUE(table->IsOnRow());
-    EXPECT_EQ(std::string(table->GetFldText(0)) + "," + table->GetFldText(1) + ","
-                  + table->GetFldText(2),
-              "10,20,30");
+    EXPECT_EQ(FirstRow(document), "10,20,30");
     document->CloseDocument();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -715,12 +723,7 @@ TEST_F(ChildFrame, AMinimisedWindowRefreshesOnceRestored)
     ASSERT_NE(document, nullptr);
     CChildFrame* frame = FrameOf(document);
     ASSERT_NE(frame, nullptr);
-    sTable* table = document->GetsTable();
-    ASSERT_NE(table, nullptr);
-    const auto count = [table] {
-        table->MoveFirstEx();
-        return table->IsOnRow() ? std::string(table->GetFldText(0)) : std::string();
-    };
+    const auto count = [document] { return FirstRow(document); };
     EXPECT_EQ(count(), "1");
     FrameApp::Outside("INSERT INTO dbo.refresh_src VALUES (2)");
 
@@ -912,9 +915,5 @@ TEST_F(ChildFrame, AQueryInheritsFromTwoBases)
     }
     CLaunchpadDoc* document = OpenBrowser("ПОТОМОК");
     ASSERT_NE(document, nullptr);
-    sTable* table = document->GetsTable();
-    ASSERT_NE(table, nullptr);
-    table->MoveFirstEx();
-    ASSERT_TRUE(table->IsOnRow());
-    EXPECT_EQ(table->GetFldText(0), "60");
+    EXPECT_EQ(FirstRow(document), "60");
 }
