@@ -167,6 +167,8 @@ bool CLaunchpadFrameApp::OnIdle(std::int32_t count)
             return true;
         }
     }
+    // One view waiting for its deferred first update gets it per idle call.
+    RunDeferredInitialUpdate();
     // A handle left published by a lock that never ended does not outlive the idle turn.
     sXSet::ClearRunningStatement();
     if (count % 100 == 0 && m_watchdog)
@@ -236,6 +238,7 @@ int CLaunchpadFrameApp::ExitInstance()
     if (m_bExitDone)
         return 0;
     m_bExitDone = true;
+    s_idle_init.clear();
     CloseAllCRApplication();
     m_splash.clear();
     SetExitInstanse();

@@ -290,8 +290,11 @@ bool CLaunchpadApp::DocumentIdlePass(std::int32_t idleCount)
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 0)
             m_flags |= FirstDocumentIdlePass | DocumentIdlePassDone;
-        // The templates of the program: the runtime's own and those its windows add.
-        std::vector<sDocTemplate*> runtime;
+        // The templates of the program: the runtime's own and those its windows add. The
+        // list's storage is kept for the next pass (interface thread only).
+        static std::vector<sDocTemplate*> kept;
+        std::vector<sDocTemplate*> runtime = std::move(kept);
+        runtime.clear();
         for (CDocTemplate* docTemplate : ui::DocTemplates())
             if (auto* own = dynamic_cast<sDocTemplate*>(docTemplate))
                 runtime.push_back(own);
@@ -301,6 +304,8 @@ bool CLaunchpadApp::DocumentIdlePass(std::int32_t idleCount)
                 runtime.push_back(own);
         for (sDocTemplate* docTemplate : runtime)
             docTemplate->OnIdle();
+        runtime.clear();
+        kept = std::move(runtime);
         m_flags &= ~FirstDocumentIdlePass;
     }
     return true;

@@ -434,22 +434,26 @@ void CLaunchpadDoc::OnLinkDocMinMax()
 {
     if (IsEmbedded())
         return;
+    // One press minimises every dependent window, the next shows them all again: the
+    // state flips once per command, whatever the number of dependents.
+    const bool restore = (m_docState & DependentsMinimized) != 0;
+    bool any = false;
     for (CLaunchpadDoc* child : GetChildDoc()) {
         CMDIChildWnd* frame = child->IsOpen() && !child->IsEmbedded() ? child->GetFrame() : nullptr;
         if (!frame)
             continue;
-        if (m_docState & DependentsMinimized)
+        if (restore)
             frame->showNormal();
         else
             frame->showMinimized();
-        m_docState ^= DependentsMinimized;
-        if (!(m_docState & DependentsMinimized)) {
-            CMDIChildWnd* own = GetFrame();
-            if (!own)
-                break;
-            own->raise();
-        }
+        any = true;
     }
+    if (!any)
+        return;
+    m_docState ^= DependentsMinimized;
+    if (restore)
+        if (CMDIChildWnd* own = GetFrame())
+            own->raise();
 }
 
 bool CLaunchpadDoc::CanLinkDocMinMax(bool* checked) const

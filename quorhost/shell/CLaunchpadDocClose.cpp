@@ -79,7 +79,7 @@ void CLaunchpadDoc::OnCloseDocument()
 {
     if (m_closed || m_closing)
         return;
-    if (m_action & ActionBuilding) {
+    if (IsBuilding()) {
         // The builder gives up at its next check; the template closes the document again.
         m_action = ActionClosed;
         const bool autoDelete = m_bAutoDelete;

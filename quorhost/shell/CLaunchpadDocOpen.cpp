@@ -526,6 +526,12 @@ sTable* CLaunchpadDoc::BuildsTable(std::string sql, std::uint32_t options, int o
     CLaunchpadApp* app = CLaunchpadApp::App();
     if (!app)
         return nullptr;
+    struct BuildScope
+    {
+        int& depth;
+        explicit BuildScope(int& d) : depth(d) { ++depth; }
+        ~BuildScope() { --depth; }
+    } building(m_buildDepth);
     sFieldsManager* link = GetLinkManager();
     if (!link)
         link = GetParentsFieldsManager(m_parentDoc ? m_parentDoc.data() : m_ownerDoc.data());
@@ -649,7 +655,9 @@ sTable* CLaunchpadDoc::BuildsTable(std::string sql, std::uint32_t options, int o
             m_pTable->SetNameSQL(trimmed.c_str());
         }
         sTable* table = OpenBuiltTable(created, trimmed, filter, order, options, openType, item);
-        if (table && m_action == ActionClosed)
+        // A close that came while the record set opened (a message box's loop, a script
+        // the open ran) is finished by the template once the build has returned.
+        if (m_action & ActionClosed)
             return nullptr;
         return table;
     } catch (CException& error) {

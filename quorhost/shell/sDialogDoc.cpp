@@ -194,7 +194,7 @@ bool sDialogDoc::CanCloseFrame(CMDIChildWnd* frame)
     };
     if (!IsOpen())
         return decide(false);
-    if (!frame || IsEmbedded() || (m_action & (ActionClosed | ActionBuilding)))
+    if (!frame || IsEmbedded() || (m_action & ActionClosed) || IsBuilding())
         return decide(true);
     QPointer<CMDIChildWnd> held(frame);
     QPointer<sDialogDoc> self(this);
@@ -245,7 +245,7 @@ bool sDialogDoc::CanCloseFrame(CMDIChildWnd* frame)
 
 void sDialogDoc::OnCloseDocument()
 {
-    if (IsOpen() && !(m_action & ActionBuilding)) {
+    if (IsOpen() && !IsBuilding()) {
         if (!sRuntimeHost::GetExitInstanse() && IsModified())
             CanCloseFrame(GetFrame());
         if (!(m_showOptions & OtherFetches))

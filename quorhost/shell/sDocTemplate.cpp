@@ -12,8 +12,10 @@
 #include <interpreter/sUtil.h>
 #include <text/CaseRules.h>
 
+#include <QMdiArea>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +26,26 @@ constexpr std::int32_t DialogSearch = 33024;
 constexpr std::int32_t DialogEdit = 33028;
 constexpr std::int32_t Mdi = 33026;
 constexpr std::int32_t AnyDialog = 66052;
+
+// A browser's frame takes the width and height its item was designed with (an old-format
+// item gives its size in characters: the frame keeps the area's size), centred in the
+// window area with placement 1, maximised with 2.
+void ApplyItemSize(CMDIChildWnd& frame, const CBRWindowItem& item)
+{
+    if (item.m_placement & 4)
+        return;
+    const int width = item.m_rect.right - item.m_rect.left;
+    const int height = item.m_rect.bottom - item.m_rect.top;
+    if (width <= 17 || height <= 17)
+        return;
+    frame.resize(width, height);
+    if (item.m_placement & 1)
+        if (QMdiArea* area = frame.mdiArea()) {
+            const QSize room = area->viewport()->size();
+            frame.move(std::max(0, (room.width() - frame.width()) / 2),
+                       std::max(0, (room.height() - frame.height()) / 2));
+        }
+}
 
 }
 
@@ -108,7 +130,7 @@ CDocument* sDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
         if (!runtime && makeVisible && !sRuntimeHost::GetModal()
             && !(sRuntimeHost::m_flags & 0x20000000) && frame)
             InitialUpdateFrame(frame, made);
-        if (runtime && runtime->m_action == CLaunchpadDoc::ActionClosed) {
+        if (runtime && (runtime->m_action & CLaunchpadDoc::ActionClosed)) {
             if (CRuntimeFrame* closing = CRuntimeFrame::Of(frame))
                 closing->ClrFrameState(CRuntimeFrame::ModalMark);
             Discard(frame, document);
@@ -147,7 +169,12 @@ CDocument* sDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
                     shown->SetFrameState(CRuntimeFrame::TreeFrame);
                 const std::uint32_t state = shown ? shown->GetFrameState() : 0;
                 if (!(state & (CRuntimeFrame::TreeFrame | CRuntimeFrame::HiddenFrame))) {
-                    if (terminal)
+                    const CBRWindowItem* item = runtime->GetWindowItem();
+                    const bool browser = m_command == Browser && item && !runtime->IsEmbedded()
+                                         && !runtime->IsItDialogDoc();
+                    if (browser)
+                        ApplyItemSize(*frame, *item);
+                    if (terminal || (browser && (item->m_placement & 2)))
                         frame->showMaximized();
                     else if (shown)
                         shown->ShowFrame(true);
@@ -254,11 +281,17 @@ bool sDocTemplate::CanDeleteResource(const CBRItem* item) const
 void sDocTemplate::OnIdle()
 {
     // A document's idle work may close documents: the list is copied, the closed ones skipped.
-    std::vector<QPointer<CLaunchpadDoc>> documents;
+    // The copy's storage is kept for the next pass (interface thread only), so an idle pass
+    // allocates nothing; a nested pass starts with storage of its own.
+    static std::vector<QPointer<CLaunchpadDoc>> kept;
+    std::vector<QPointer<CLaunchpadDoc>> documents = std::move(kept);
+    documents.clear();
     for (CDocument* document : Documents())
         if (auto* launchpad = dynamic_cast<CLaunchpadDoc*>(document))
             documents.emplace_back(launchpad);
     for (const QPointer<CLaunchpadDoc>& document : documents)
         if (document && IsValidDocument(document, 0))
             document->OnIdle();
+    documents.clear();
+    kept = std::move(documents);
 }

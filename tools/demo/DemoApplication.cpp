@@ -169,6 +169,9 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
     browser.m_title = std::string("\\4") + IconName + "/Журнал демо, запись @id";
     browser.m_windowTexts[1] = "SELECT id, station, note, logged FROM dbo.demo_log ORDER BY id DESC";
     browser.m_columns = {{0, 8, "Номер"}, {0, 10, "Станция"}, {0, 40, "Запись"}, {0, 20, "Время"}};
+    // Wide enough for its columns, centred in the main frame.
+    browser.m_windowRect = {0, 0, 720, 400};
+    browser.m_placement = 1;
     Save(manager, browser);
     BRMenuForm menu;
     menu.m_objectType = BRTypeMenu;

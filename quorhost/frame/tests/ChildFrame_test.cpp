@@ -13,6 +13,7 @@
 #include <interpreter/sTable.h>
 #include <quordata/CDatabaseEx.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/sDialogDoc.h>
 #include <shell/sDocTemplate.h>
 #include <shell/sFormView.h>
 #include <shell/sReportView.h>
@@ -40,12 +41,15 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -170,6 +174,20 @@ protected:
         return app.OpenNewDocument(CLaunchpadDoc::CmdBrowser, text, 0, nullptr, nullptr, 0,
                                    false);
     }
+    // The fields of a window's first row joined with ",", empty without one.
+    static std::string FirstRow(CLaunchpadDoc* document)
+    {
+        sTable* table = document ? document->GetsTable() : nullptr;
+        if (!table)
+            return {};
+        table->MoveFirstEx();
+        if (!table->IsOnRow())
+            return {};
+        std::string row;
+        for (int i = 0; i < table->getCount(); ++i)
+            row += (i ? "," : "") + std::string(table->GetFldText(i));
+        return row;
+    }
     static CChildFrame* FrameOf(CLaunchpadDoc* document)
     {
         return document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
@@ -192,9 +210,11 @@ TEST_F(ChildFrame, TheDemoLogOpensInTheMainFrameWithItsTitlePictureAndProcedure)
     ASSERT_NE(document, nullptr);
     CChildFrame* frame = FrameOf(document);
     ASSERT_NE(frame, nullptr);
-    frame->show();
-    // The frame's placement from the item comes with its bars; a size to show the row.
-    frame->resize(640, 240);
+    // The frame has its item's size, centred in the window area.
+    EXPECT_EQ(frame->size(), QSize(720, 400));
+    const QSize room = app.GetMainFrame()->GetDesktopWnd()->viewport()->size();
+    EXPECT_EQ(frame->pos(), QPoint(std::max(0, (room.width() - 720) / 2),
+                                   std::max(0, (room.height() - 400) / 2)));
     frame->ActivateFrame();
     app.GetMainFrame()->GetDesktopWnd()->setActiveSubWindow(frame);
     QCoreApplication::processEvents();
@@ -496,4 +516,404 @@ TEST_F(ChildFrame, AWindowWhoseConnectionTheServerEndedOpensNothing)
     EXPECT_TRUE(browsers.Documents().empty());
     EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
     quordata::SetEndProgramFunction(previous);
+}
+
+// Closed by its parent while the message of its failed query is up, a window keeps its
+// document and record set until the build returns; then nothing of it stays.
+TEST_F(ChildFrame, ACloseDuringTheBuildWaitsForTheBuildToReturn)
+{
+    SaveBrowser("Сломанный", "SELECT nosuch FROM dbo.nosuch_table");
+    testsupport::ModalDriver driver;
+    QPointer<CLaunchpadDoc> building;
+    bool keptItsTable = false;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest&) {
+        ASSERT_EQ(browsers.Documents().size(), 1u);
+        building = dynamic_cast<CLaunchpadDoc*>(browsers.Documents().front());
+        ASSERT_NE(building, nullptr);
+        building->OnCloseDocument();
+        // What the event loop does with a document that asked to be deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keptItsTable = building && building->GetsTable() != nullptr;
+    });
+    const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+    EXPECT_EQ(OpenBrowser("Сломанный"), nullptr);
+    EXPECT_TRUE(keptItsTable);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(building);
+    EXPECT_TRUE(browsers.Documents().empty());
+    EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+}
+
+// The window's connection is ended from outside while its query waits for a lock: one
+// message, the program ends, no frame and no document.
+TEST_F(ChildFrame, AConnectionEndedWhileTheQueryRunsLeavesNothingHalfOpen)
+{
+    MakeDemo();
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
+    const std::string database = testsupport::TestDatabaseName();
+    // One session holds the table; another ends the session that waits for it, then the
+    // holder.
+    std::thread holder([&database] {
+        try {
+            testsupport::ExecuteOnServer(database,
+                                         "DO $$ BEGIN LOCK TABLE dbo.demo_log IN ACCESS EXCLUSIVE "
+                                         "MODE; PERFORM pg_sleep(20); END $$");
+        } catch (const std::exception&) {
+            // Ended by the other session.
+        }
+    });
+    for (int i = 0; i < 200 && FrameApp::OutsideValue(
+                                   "SELECT count(*) FROM pg_locks WHERE granted AND relation = "
+                                   "'dbo.demo_log'::regclass AND mode = 'AccessExclusiveLock'")
+                                   != "1";
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::thread ender([&database] {
+        testsupport::ExecuteOnServer(
+            database,
+            "DO $$ DECLARE waiting int; BEGIN "
+            "FOR i IN 1..400 LOOP "
+            "SELECT pid INTO waiting FROM pg_locks WHERE NOT granted "
+            "AND relation = 'dbo.demo_log'::regclass LIMIT 1; "
+            "EXIT WHEN waiting IS NOT NULL; PERFORM pg_sleep(0.05); END LOOP; "
+            "IF waiting IS NOT NULL THEN PERFORM pg_terminate_backend(waiting); END IF; "
+            "PERFORM pg_terminate_backend(pid) FROM pg_locks WHERE granted "
+            "AND relation = 'dbo.demo_log'::regclass AND mode = 'AccessExclusiveLock'; END $$");
+    });
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+    bool threw = false;
+    try {
+        OpenBrowser("DEMO_LOG");
+    } catch (...) {
+        threw = true;
+    }
+    ender.join();
+    holder.join();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(browsers.Documents().empty());
+    EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+    quordata::SetEndProgramFunction(previous);
+}
+
+// Titles of a browser once its first row is read: fields substituted, "!" taken as it
+// stands, "+" substituted once more, "~" dropped.
+TEST_F(ChildFrame, TitlesTakeTheFieldsOfTheFirstRow)
+{
+    const char* const sql = "SELECT 7 AS id";
+    // A variable whose text starts with "+" is substituted once more.
+    app.FixedVariables().Add(std::make_unique<aAlias>("+Номер @id", "TITLETEXT", nullptr));
+    struct Case
+    {
+        const char* title;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Клиенты @id", "Клиенты 7"},
+        {"!Клиенты @id", "Клиенты @id"},
+        {"TITLETEXT", "Номер 7"},
+        {"~Клиенты", "Клиенты"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string name = "TITLE" + std::to_string(++n);
+        BRBrowserForm form;
+        form.m_objectType = 2;
+        form.m_objectName = name;
+        form.m_title = c.title;
+        form.m_windowTexts[1] = sql;
+        app.Save(form);
+        CLaunchpadDoc* document = OpenBrowser(name.c_str());
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(ui::FromQString(FrameOf(document)->windowTitle()), c.shown);
+        document->CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A query that declares its parameters: each actual value takes the name in its place, a
+// further name its default; more values than names, or a name with neither, is error 8015
+// and opens nothing.
+TEST_F(ChildFrame, WindowParametersMatchTheQuerysDeclaredList)
+{
+    SaveBrowser("PARAMS", "(pa, pb, pc = 30); SELECT pa AS a, pb AS b, pc AS c");
+    CLaunchpadDoc* document = OpenBrowser("PARAMS, 0, 'Параметры', (10, 20)");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(FirstRow(document), "10,20,30");
+    document->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    for (const char* text : {"PARAMS, 0, 'Параметры', (10, 20, 30, 40)",
+                             "PARAMS, 0, 'Параметры', (10)"}) {
+        SCOPED_TRACE(text);
+        testsupport::ModalDriver driver;
+        std::string shown;
+        driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) {
+            shown = box.text;
+        });
+        const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+        EXPECT_EQ(OpenBrowser(text), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_NE(shown.find("8015"), std::string::npos) << shown;
+        EXPECT_TRUE(browsers.Documents().empty());
+        EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+    }
+}
+
+// Command 3794 minimises every dependent window at one press and shows them all at the
+// next; the parent's frame comes to the top again. Closing the parent closes them.
+TEST_F(ChildFrame, DependentWindowsMinimiseAndComeBackTogether)
+{
+    SaveBrowser("Родитель", "SELECT 1 AS id");
+    SaveBrowser("Первый", "SELECT 2 AS id");
+    SaveBrowser("Второй", "SELECT 3 AS id");
+    CLaunchpadDoc* parent = OpenBrowser("Родитель");
+    CLaunchpadDoc* first = OpenBrowser("Первый");
+    CLaunchpadDoc* second = OpenBrowser("Второй");
+    ASSERT_TRUE(parent && first && second);
+    first->SetParent(parent);
+    second->SetParent(parent);
+    bool checked = true;
+    ASSERT_TRUE(parent->CanLinkDocMinMax(&checked));
+    EXPECT_FALSE(checked);
+
+    parent->OnLinkDocMinMax();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FrameOf(first)->isMinimized());
+    EXPECT_TRUE(FrameOf(second)->isMinimized());
+    parent->CanLinkDocMinMax(&checked);
+    EXPECT_TRUE(checked);
+
+    parent->OnLinkDocMinMax();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FrameOf(first)->isMinimized());
+    EXPECT_FALSE(FrameOf(second)->isMinimized());
+    parent->CanLinkDocMinMax(&checked);
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList(QMdiArea::StackingOrder).last(),
+              FrameOf(parent));
+
+    QPointer<CLaunchpadDoc> guardedFirst(first);
+    QPointer<CLaunchpadDoc> guardedSecond(second);
+    parent->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guardedFirst);
+    EXPECT_FALSE(guardedSecond);
+    EXPECT_TRUE(browsers.Documents().empty());
+}
+
+// A refresh asked of a minimised window waits: the window reads its query again once it
+// is restored.
+TEST_F(ChildFrame, AMinimisedWindowRefreshesOnceRestored)
+{
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.refresh_src; CREATE TABLE dbo.refresh_src (id int); "
+                      "INSERT INTO dbo.refresh_src VALUES (1)");
+    SaveBrowser("Обновление", "SELECT count(*) AS n FROM dbo.refresh_src");
+    CLaunchpadDoc* document = OpenBrowser("Обновление");
+    ASSERT_NE(document, nullptr);
+    CChildFrame* frame = FrameOf(document);
+    ASSERT_NE(frame, nullptr);
+    const auto count = [document] { return FirstRow(document); };
+    EXPECT_EQ(count(), "1");
+    FrameApp::Outside("INSERT INTO dbo.refresh_src VALUES (2)");
+
+    frame->showMinimized();
+    QCoreApplication::processEvents();
+    document->m_action |= CLaunchpadDoc::ActionRequery;
+    document->ReCompile();
+    EXPECT_EQ(count(), "1");
+    EXPECT_TRUE(document->m_action & CLaunchpadDoc::ActionRequery);
+
+    frame->showNormal();
+    QCoreApplication::processEvents();
+    document->ReCompile();
+    EXPECT_EQ(count(), "2");
+    EXPECT_FALSE(document->m_action & CLaunchpadDoc::ActionRequery);
+    document->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrameApp::Outside("DROP TABLE dbo.refresh_src");
+}
+
+namespace {
+
+struct CountingView : sFormView
+{
+    void OnInitialUpdate() override
+    {
+        ++updates;
+        withoutActivation = GetEmbeddedOptions() & NoDocumentActivation;
+    }
+    int updates = 0;
+    bool withoutActivation = false;
+};
+
+}
+
+// Views queued for a deferred first update get it from the main loop's idle calls, one
+// per call from count 2 on, as no document's active view; a view no longer waiting for
+// it, or gone, is taken off without one.
+TEST_F(ChildFrame, DeferredFirstUpdatesRunOnePerIdleCall)
+{
+    CountingView waiting;
+    waiting.SetEmbeddedOptions(sFormView::InitialUpdateEarly | sFormView::InitialUpdateOnActivation);
+    CountingView notWaiting;
+    auto* gone = new CountingView;
+    gone->SetEmbeddedOptions(sFormView::InitialUpdateEarly);
+    CountingView second;
+    second.SetEmbeddedOptions(sFormView::InitialUpdateEarly);
+    CLaunchpadApp::s_idle_init = {&waiting, &notWaiting, gone, &second};
+    delete gone;
+    EXPECT_EQ(CLaunchpadApp::s_idle_init.size(), 3u);
+
+    EXPECT_TRUE(app.OnIdle(1));
+    EXPECT_EQ(waiting.updates, 0);
+    EXPECT_TRUE(app.OnIdle(2));
+    EXPECT_EQ(waiting.updates, 1);
+    EXPECT_TRUE(waiting.withoutActivation);
+    EXPECT_FALSE(waiting.GetEmbeddedOptions()
+                 & (sFormView::InitialUpdateEarly | sFormView::InitialUpdateOnActivation
+                    | sFormView::NoDocumentActivation));
+    EXPECT_TRUE(app.OnIdle(3));
+    EXPECT_EQ(notWaiting.updates, 0);
+    EXPECT_EQ(second.updates, 0);
+    EXPECT_TRUE(app.OnIdle(4));
+    EXPECT_EQ(second.updates, 1);
+    EXPECT_TRUE(CLaunchpadApp::s_idle_init.empty());
+    EXPECT_EQ(waiting.updates, 1);
+}
+
+namespace {
+
+// A dialog's view: it can always save; its save stores the edits unless it is told to fail.
+class EditView : public sFormView
+{
+public:
+    std::intptr_t OnUserMsg(std::int32_t code, const ViewArg& argument) override
+    {
+        if (code == VC_CAN_SAVE)
+            return VC_CAN_SAVE;
+        return sFormView::OnUserMsg(code, argument);
+    }
+    std::intptr_t OnViewMessage(std::uint32_t message, std::int32_t code,
+                                const ViewArg& argument) override
+    {
+        if (message != UM_DIALOG_SAVE)
+            return sFormView::OnViewMessage(message, code, argument);
+        ++saves;
+        if (!failsSave)
+            if (CLaunchpadDoc* document = GetDocument())
+                document->SetModifiedFlag(false);
+        return 1;
+    }
+    int saves = 0;
+    bool failsSave = false;
+};
+
+}
+
+// Closing a dialog with changes: Yes saves, No discards, Cancel stays, Shift discards
+// without asking, _SEEK 0x800 saves without asking, a save that fails keeps it open.
+TEST_F(ChildFrame, AChangedDialogClosesAsItsUserAnswers)
+{
+    struct Case
+    {
+        const char* what;
+        int answer;   // 0: no question
+        bool shift;
+        bool seekSaves;
+        bool failsSave;
+        bool closes;
+        int saves;
+    };
+    const Case cases[] = {
+        {"Yes", IDYES, false, false, false, true, 1},
+        {"No", IDNO, false, false, false, true, 0},
+        {"Cancel", IDCANCEL, false, false, false, false, 0},
+        {"Shift", 0, true, false, false, true, 0},
+        {"_SEEK 0x800", 0, false, true, false, true, 1},
+        {"a failing save", IDYES, false, false, true, false, 1},
+    };
+    QMdiArea* area = app.GetMainFrame()->GetDesktopWnd();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* document = new sDialogDoc;
+        auto* frame = new sDialogEditFrame;
+        ASSERT_TRUE(frame->OnCreate());
+        auto* view = new EditView;
+        view->failsSave = c.failsSave;
+        frame->SetView(view);
+        view->SetDocument(document);
+        document->SetChildFrame(frame);
+        frame->SetDocument(document);
+        frame->SetCurrent(document);
+        document->SetTitle("Запись");
+        area->addSubWindow(frame);
+        frame->show();
+        document->SetModifiedFlag(true);
+        std::string seek = c.seekSaves ? "ALIAS _SEEK = 2048" : "ALIAS _SEEK = 0";
+        app.GetFirstConnect()->sqlPrepare(seek.data(), true);
+
+        testsupport::ModalDriver driver;
+        if (c.answer)
+            driver.AnswerMessageBox(c.answer);
+        if (c.shift)
+            QTest::keyPress(app.GetMainFrame()->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+        QPointer<sDialogDoc> guarded(document);
+        QPointer<CChildFrame> guardedFrame(frame);
+        const bool closed = frame->close();
+        if (c.shift)
+            QTest::keyRelease(app.GetMainFrame()->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(!guarded, c.closes);
+        EXPECT_EQ(view->saves, c.saves);
+        if (guarded) {
+            EXPECT_TRUE(guarded->IsModified());
+            guarded->SetModifiedFlag(false);
+            guarded->OnCloseDocument();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        delete guardedFrame.data();
+    }
+    std::string seek = "ALIAS _SEEK = 0";
+    app.GetFirstConnect()->sqlPrepare(seek.data(), true);
+}
+
+// A descendant's query is completed from its bases, the nearest first: each base's query
+// takes the place of "parent.SQL" in what the one below it left.
+TEST_F(ChildFrame, AQueryInheritsFromTwoBases)
+{
+    const struct
+    {
+        const char* name;
+        const char* parent;
+        const char* sql;
+    } items[] = {
+        {"ОСНОВА", "", "SELECT 5 AS n"},
+        {"СРЕДНИЙ", "ОСНОВА", "SELECT n + 1 AS n FROM (parent.SQL) g"},
+        {"ПОТОМОК", "СРЕДНИЙ", "SELECT n * 10 AS n FROM (parent.SQL) m"},
+    };
+    for (const auto& item : items) {
+        BRBrowserForm form;
+        form.m_objectType = 2;
+        form.m_objectName = item.name;
+        form.m_parentObject = item.parent;
+        form.m_title = item.name;
+        form.m_windowTexts[1] = item.sql;
+        app.Save(form);
+    }
+    CLaunchpadDoc* document = OpenBrowser("ПОТОМОК");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(FirstRow(document), "60");
 }

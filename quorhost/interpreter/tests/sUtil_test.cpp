@@ -2,6 +2,7 @@
 #include "TestHost.h"
 
 #include <interpreter/sException.h>
+#include <interpreter/sSqlManager.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sString.h>
 #include <interpreter/sUtil.h>
@@ -10,6 +11,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -299,4 +302,76 @@ TEST(sDelString, KeepsABufferLargeEnough)
     EXPECT_STREQ(buffer.Copy("text"), "text");
 }
 
+}
+
+TEST(sUtil, InheritPutsTheBasesPartInPlaceOfItsPlaceholder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* part;
+        bool replaced;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"SQL", "parent.SQL WHERE a = 1", "SELECT a FROM t", true, "SELECT a FROM t WHERE a = 1"},
+        // The placeholder is a word of the text, in any case; its comments leave the part.
+        {"SQL", "x; PARENT.sql", "SELECT 1 /* base */", true, "x; SELECT 1"},
+        // An empty part stands as "!", so the text never runs a query of nothing.
+        {"TAB", "parent.TAB", "  ", true, "!"},
+        {"TAB", "parent.TAB", nullptr, true, "!"},
+        // Without a placeholder nothing changes.
+        {"SQL", "SELECT 3", "SELECT 2", false, "SELECT 3"},
+        {"SQL", "", "SELECT 2", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = c.text;
+        EXPECT_EQ(sUtil::Inherit(c.name, text, c.part), c.replaced);
+        EXPECT_EQ(text, c.result);
+    }
+}
+
+namespace {
+
+class TraceHost : public TestHost
+{
+public:
+    void PutInDebug(std::string_view text, int, long) override { lines.emplace_back(text); }
+    std::vector<std::string> lines;
+};
+
+}
+
+TEST(sSqlManager, ALeadingTraceStatementGoesToTheTraceAndLeavesTheText)
+{
+    struct Case
+    {
+        const char* text;
+        bool taken;
+        const char* line;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"  TRACE opening clients; (a, b = 2); SELECT :a", true, "opening clients",
+         " (a, b = 2); SELECT :a"},
+        // The statement ends at a ";" outside quotes.
+        {"trace 'a;b' ; SELECT 1", true, "'a;b' ", " SELECT 1"},
+        {"TRACE all of it", true, "all of it", ""},
+        // Only a leading TRACE word counts.
+        {"TRACEX; SELECT 1", false, nullptr, "TRACEX; SELECT 1"},
+        {"SELECT 1; TRACE x", false, nullptr, "SELECT 1; TRACE x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TraceHost host;
+        const char* text = c.text;
+        EXPECT_EQ(sSqlManager::ProcessCommandTrace(text), c.taken);
+        EXPECT_STREQ(text, c.rest);
+        if (c.line)
+            EXPECT_EQ(host.lines, std::vector<std::string>{c.line});
+        else
+            EXPECT_TRUE(host.lines.empty());
+    }
 }

@@ -203,6 +203,8 @@ public:
     void CloseDocument() { OnCloseDocument(); }
     // Still open (not closed or closing).
     bool IsOpen() const { return !m_closed; }
+    // Its record set is being built (BuildsTable runs).
+    bool IsBuilding() const { return (m_action & ActionBuilding) || m_buildDepth > 0; }
 
     // Commands 3794 (minimise or restore the dependent windows) and 3795 (only the
     // dependent windows stay on the screen), with their update states; the document's
@@ -336,6 +338,10 @@ private:
     bool m_closed = false;
     // Set while OnCloseDocument runs, so that a close from inside it does nothing.
     bool m_closing = false;
+    // Set while BuildsTable runs, from its first step to its last: a close that arrives
+    // meanwhile (from a script or a nested event loop) only marks the document closed, so
+    // neither the document nor its record set goes under the build.
+    int m_buildDepth = 0;
 };
 
 // Removes the first entry equal to the document; nothing when absent.

@@ -7,6 +7,7 @@
 #include <shell/sDocTemplate.h>
 #include <shell/sFormView.h>
 
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,19 @@ TEST_F(ViewMessages, CodesTakeTheirOwnKindOfArgument)
     EXPECT_TRUE(document->m_action & CLaunchpadDoc::ActionRefetch);
     EXPECT_EQ(view->OnUserMsg(VC_REFETCH, ViewArg()), VC_REFETCH);
     EXPECT_EQ(document->m_idleCount, 3u);
+    {
+        // With Ctrl held the refetch waits for no pass: the key comes through the window
+        // system, where the keyboard's state is asked.
+        QWidget keys;
+        keys.show();
+        ASSERT_NE(keys.windowHandle(), nullptr);
+        QTest::keyPress(keys.windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+        EXPECT_EQ(view->OnUserMsg(VC_REFETCH, ViewArg()), VC_REFETCH);
+        EXPECT_EQ(document->m_idleCount, 0u);
+        QTest::keyRelease(keys.windowHandle(), Qt::Key_Control, Qt::NoModifier);
+        EXPECT_EQ(view->OnUserMsg(VC_REFETCH, ViewArg()), VC_REFETCH);
+        EXPECT_EQ(document->m_idleCount, 3u);
+    }
 
     // 2156 adds the embedded options it is given as a number.
     EXPECT_EQ(view->OnUserMsg(VC_ADD_EMBEDDED_OPTIONS, ViewArg::OfNumber(0x800)),
