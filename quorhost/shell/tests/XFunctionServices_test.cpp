@@ -319,6 +319,17 @@ TEST_F(XServices, GetIdGivesTheIdentityOfTheRowItInserted)
     EXPECT_EQ(Call("GETID", "_INSERT @n, 0", value), 506);
     EXPECT_EQ(ShellApp::OutsideValue("SELECT name FROM dbo.xf_ident WHERE id = 4"),
               "through the query");
+    // With the identity column in the query the new row takes a new identity, not the one
+    // of the record it was read from, and the call gives it.
+    script = "STABLE 2 @w SELECT id, name FROM dbo.xf_ident WHERE id = 1";
+    ASSERT_LE(connection->sqlPrepare(script.data(), true), 0);
+    fields = sRuntimeHost::findsFieldsManager("@w");
+    ASSERT_NE(fields, nullptr);
+    fields->GetTable()->SetFldText(1, "with its identity");
+    EXPECT_EQ(Value("GETID", "_INSERT @w, 0"), "5");
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT string_agg(id || ':' || name, ',' ORDER BY id) FROM "
+                                     "dbo.xf_ident WHERE id IN (1, 5)"),
+              "1:one,5:with its identity");
     // A given id comes back as it is; a one-character statement runs nothing.
     EXPECT_EQ(Value("GETID", "x, 17"), "17");
     EXPECT_EQ(Call("GETID", "_INSERT @none, 0", value), 8027);
