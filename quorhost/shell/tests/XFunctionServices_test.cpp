@@ -268,6 +268,39 @@ TEST_F(XServices, PermissionOptionsAndRolesReachTheLibrary)
     Value("PROLE", "OBJ_DROP, " + handle);
 }
 
+TEST_F(XServices, CopyPermissionsTakesItsEightNumbersToTheLibrary)
+{
+    ShellApp::Outside(
+        "DELETE FROM dbo.xuser_permissions WHERE objectname = 'xf_orders'; "
+        "DELETE FROM dbo.xobjectuser WHERE objectusername IN ('xf_alice', 'xf_bob'); "
+        "DELETE FROM dbo.xobjects WHERE objectname = 'xf_orders'; "
+        "INSERT INTO dbo.xobjects (id_objecttype, objectname) VALUES (1, 'xf_orders'); "
+        "INSERT INTO dbo.xobjectuser (objectusername) VALUES ('xf_alice'), ('xf_bob')");
+    const auto user = [](const char* name) {
+        return ShellApp::OutsideValue(
+            std::string("SELECT id_objectuser FROM dbo.xobjectuser WHERE objectusername = '")
+            + name + "'");
+    };
+    const std::string alice = user("xf_alice"), bob = user("xf_bob");
+    ShellApp::Outside("INSERT INTO dbo.xuser_permissions SELECT " + alice
+                      + ", id_permission, 'xf_orders' FROM dbo.xpermissions WHERE "
+                        "id_objecttype = 1 AND id_permissiontype = 4");
+    // Own set, replacing, from user alice (kind 0) to user bob (kind 0).
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_EQ(Value("PERMISSIONS",
+                        "COPY_PERMISSIONS, 0, 0, 0, 0, " + alice + ", 0, " + bob + ", 0"),
+                  "1");
+    }
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT coalesce(string_agg(p.id_objecttype || '/' || "
+                                     "p.id_permissiontype || '/' || r.objectname, ' '), '') "
+                                     "FROM dbo.xuser_permissions r JOIN dbo.xpermissions p "
+                                     "USING (id_permission) WHERE r.id_objectuser = "
+                                     + bob),
+              "1/4/xf_orders");
+}
+
 TEST_F(XServices, DatesAsSqlLiteralsMasksAndMonthNames)
 {
     const std::string today =
