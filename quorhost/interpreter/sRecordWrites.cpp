@@ -199,6 +199,10 @@ int sSqlManager::WriteEdit(sFieldsManager& fields, sTable& table, int operation,
             const sField* field = fields.GetsField(i);
             if (!field || (field->GetFlags() & ExpressionField) || !record.IsDirty(i))
                 continue;
+            // A new row takes its identity from the server, never the one of the record
+            // it was copied from.
+            if (operation == InsertRow && table.IsFieldAutoIncrement(i))
+                continue;
             if (field->GetFlags() & MemoField) {
                 if (!AddLongValue(binds, record, table, *field, i, bound + 1))
                     continue;
