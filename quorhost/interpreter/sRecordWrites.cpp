@@ -184,6 +184,10 @@ bool sTable::sBuildUpdateSQL(std::string target, const std::string& filter)
             const sField* field = m_fields->GetsField(i);
             if (!field || (field->GetFlags() & ExpressionField) || !record.IsDirty(i))
                 continue;
+            // A new row takes its identity from the server, never the one of the record
+            // it was copied from.
+            if (m_nEditMode == addnew && IsFieldAutoIncrement(i))
+                continue;
             if (field->GetFlags() & MemoField) {
                 if (!AddLongValue(m_updateParams, record, *this, *field, i, bound + 1))
                     continue;

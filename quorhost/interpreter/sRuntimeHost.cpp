@@ -363,7 +363,9 @@ int sRuntimeHost::Exec_xdFunction(sSqlManager* connection, bool run, char bracke
         sSqlManager::ThrowException(824, arguments);
     *end = 0;
     char* inner = arguments + 1;
-    PutInDebug(MaskArguments(function, inner), 0, 0);
+    // The call's text is masked only for a trace line.
+    if (m_flags & 0x40)
+        PutInDebug(MaskArguments(function, inner), 0, 0);
     if (connection)
         connection->put_aAlias("", "_DLL_RETURN", 0, AliasString, 0);
     std::string result;

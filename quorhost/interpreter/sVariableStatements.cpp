@@ -123,6 +123,17 @@ void TrimName(char* name)
     sUtil::delBlankEnter(name);
 }
 
+// "@@name(...)" or "@@name{...}" and nothing after it (the call is found, not run).
+bool IsWholeFunctionCall(const char* expression)
+{
+    if (expression[0] != '@' || expression[1] != '@')
+        return false;
+    std::string unused;
+    const char* end = expression + 2;
+    sStatement::GetStrFunction(unused, expression + 2, nullptr, end);
+    return end != expression + 2 && !*sUtil::skipBlank(end);
+}
+
 // The DEFAULT clause holds the targets to the record buffer's fields for its own statement.
 struct DefaultFieldsScope
 {
@@ -638,6 +649,7 @@ void sSqlManager::ParseAssignmentItems(char* body, Assignments& parsed)
             parsed.queries = parsed.queries || entry.query;
             entry.mode = assignment.mode;
             entry.expression = sUtil::skipBlank(assignment.value);
+            entry.wholeCall = IsWholeFunctionCall(entry.expression.c_str());
             parsed.items.push_back(std::move(entry));
         }
         item = rest;
@@ -687,12 +699,14 @@ int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager*
         // An expression of whole numbers and variables holding them is worked out from its
         // terms, read once; the others have the values written into their text (the
         // source record's fields first).
-        int kind = type != AliasString && !GetLocalOn() && !source
+        int kind = type != AliasString && !GetLocalOn() && !source && !item.wholeCall
                        ? calculator.calc(value, item.terms, item.expression.c_str())
                        : 0;
         if (!kind)
             kind = SubstituteAndCalculate(item, calculator, value, type, source);
-        if (type != AliasString) {
+        // A function's value keeps the variable's type, or gives a new one the type its
+        // text shows.
+        if (type != AliasString && !item.wholeCall) {
             if (!valueType)
                 valueType = calculator.ResultType();
             if (!valueType && kind == 1)
@@ -785,7 +799,9 @@ int sSqlManager::SubstituteAndCalculate(AssignmentItem& item, sUtil& calculator,
         *substituted + *source;
     substituted->subst();
     const char* written = substituted->getString();
-    if (type == AliasString) {
+    // A function's value is text, not an expression: its commas, blanks and words are
+    // not read again by the calculator.
+    if (type == AliasString || item.wholeCall) {
         value.assign(written);
         return 0;
     }

@@ -349,9 +349,10 @@ std::int32_t sXFunction::GetAutoInc(sSqlManager& connection, const char* text)
         sRuntimeHost* host = sRuntimeHost::Current();
         sSqlManager* repository =
             host && host->GetResourceConnect() ? host->GetResourceConnect() : &connection;
-        const bool started = !repository->is_transaction_On() && repository->BeginTrans();
+        // The server function reserves the block in its one statement: no transaction of
+        // its own is needed around it.
         std::int32_t base = 0;
-        try {
+        {
             std::int32_t blockSize = block;
             // The name is a bound value: no quote in it can end a text of the statement.
             std::string counter = name;
@@ -371,13 +372,7 @@ std::int32_t sXFunction::GetAutoInc(sSqlManager& connection, const char* text)
             if (!found || row.GetAt(0)->m_varValue.GetData(value, -1) < 0)
                 sSqlManager::ThrowException(5, name.c_str());
             base = sUtil::Str2Long(value.c_str());
-        } catch (...) {
-            if (started)
-                repository->Rollback();
-            throw;
         }
-        if (started)
-            repository->CommitTrans();
         if (base < 0)
             return -1;
         last = base;

@@ -615,6 +615,8 @@ private:
         bool query = false;
         bool busy = false;
         bool simpleName = false;
+        // The expression is one "@@name(...)" call: its value is taken as the text it is.
+        bool wholeCall = false;
         std::unique_ptr<sStatement> substitution;
         // The variable the name found, while the collection has not changed since.
         aAlias* variable = nullptr;

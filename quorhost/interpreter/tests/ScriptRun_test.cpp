@@ -240,6 +240,9 @@ TEST_F(Script, LibraryFunctionsAreCalledThroughTheHost)
         {"EXECUTE xEcho(abc)", 0, {{"_DLL_RETURN", "abc"}}},
         {"ALIAS prefix = 'p:'; EXECUTE xEcho(abc)", 0, {{"_DLL_RETURN", "'p:'abc"}}},
         {"LET v := @@xEcho(40) + 2", -200, {{"V", "42"}}},
+        // A call alone gives its text, kept through a second pass; a variable keeps its type.
+        {"LET w := @@xEcho(a, 'b c'); LET w := @@xEcho(a, 'b c')", -200, {{"W", "a, 'b c'"}}},
+        {"ALIAS n = 5; LET n := @@xEcho(7); LET n += 1", -200, {{"N", "8"}}},
         {"ALIAS prefix = '-'; EXECUTE dll_echo{x y}", 0, {{"_DLL_RETURN", "'-'x y"}}},
         {"EXECUTE xEcho(fail)", 5, {}, 1},
         {"EXECUTE xNoSuchFunction(1)", -109, {}},

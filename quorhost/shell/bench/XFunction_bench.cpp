@@ -1,5 +1,5 @@
-// The built-ins called from a script loop: a WHILE of passes that each take UTIL's Upper of
-// a variable in the function form and call its NextChar as a statement, beside Tcl 8.6 running the same loop at top
+// The built-ins called from a script loop: a WHILE of passes that each take UTIL's Upper and
+// NextChar of a variable in the function form, beside Tcl 8.6 running the same loop at top
 // level with string toupper and string range on the same text.
 #include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
@@ -33,18 +33,22 @@ public:
 void UtilCalls(benchmark::State& state)
 {
     BenchApp app;
-    const std::string script = "ALIAS t = 'alpha,beta,gamma'; ALIAS s = ''; "
+    // The text without quotes, as the Tcl loop has it.
+    const std::string script = "ALIAS s = ''; ALIAS n = ''; "
+                               "LET t := @@xUTIL(Lower 'ALPHA,BETA,GAMMA'); "
                                "ALIAS i = 0; WHILE i !== "
                                + std::to_string(state.range(0))
                                + " THEN { LET s := @@xUTIL(Upper :t); "
-                                 "EXECUTE xUTIL(NextChar :t, ','); LET i += 1 }";
+                                 "LET n := @@xUTIL(NextChar :t, ','); LET i += 1 }";
     for (auto _ : state) {
         std::string text = script;
         benchmark::DoNotOptimize(app.connection.sqlPrepare(text.data(), true));
     }
     const char* upper = app.GetText("S", nullptr);
-    if (!upper || std::string(upper) != "ALPHA,BETA,GAMMA")
-        state.SkipWithError("the loop gave another value");
+    const char* next = app.GetText("N", nullptr);
+    if (!upper || std::string(upper) != "ALPHA,BETA,GAMMA" || !next
+        || std::string(next) != "beta,gamma")
+        state.SkipWithError("the loop gave other values");
 }
 
 void TclTopLevel(benchmark::State& state)

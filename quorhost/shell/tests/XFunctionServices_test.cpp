@@ -268,6 +268,39 @@ TEST_F(XServices, PermissionOptionsAndRolesReachTheLibrary)
     Value("PROLE", "OBJ_DROP, " + handle);
 }
 
+TEST_F(XServices, CopyPermissionsTakesItsEightNumbersToTheLibrary)
+{
+    ShellApp::Outside(
+        "DELETE FROM dbo.xuser_permissions WHERE objectname = 'xf_orders'; "
+        "DELETE FROM dbo.xobjectuser WHERE objectusername IN ('xf_alice', 'xf_bob'); "
+        "DELETE FROM dbo.xobjects WHERE objectname = 'xf_orders'; "
+        "INSERT INTO dbo.xobjects (id_objecttype, objectname) VALUES (1, 'xf_orders'); "
+        "INSERT INTO dbo.xobjectuser (objectusername) VALUES ('xf_alice'), ('xf_bob')");
+    const auto user = [](const char* name) {
+        return ShellApp::OutsideValue(
+            std::string("SELECT id_objectuser FROM dbo.xobjectuser WHERE objectusername = '")
+            + name + "'");
+    };
+    const std::string alice = user("xf_alice"), bob = user("xf_bob");
+    ShellApp::Outside("INSERT INTO dbo.xuser_permissions SELECT " + alice
+                      + ", id_permission, 'xf_orders' FROM dbo.xpermissions WHERE "
+                        "id_objecttype = 1 AND id_permissiontype = 4");
+    // Own set, replacing, from user alice (kind 0) to user bob (kind 0).
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_EQ(Value("PERMISSIONS",
+                        "COPY_PERMISSIONS, 0, 0, 0, 0, " + alice + ", 0, " + bob + ", 0"),
+                  "1");
+    }
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT coalesce(string_agg(p.id_objecttype || '/' || "
+                                     "p.id_permissiontype || '/' || r.objectname, ' '), '') "
+                                     "FROM dbo.xuser_permissions r JOIN dbo.xpermissions p "
+                                     "USING (id_permission) WHERE r.id_objectuser = "
+                                     + bob),
+              "1/4/xf_orders");
+}
+
 TEST_F(XServices, DatesAsSqlLiteralsMasksAndMonthNames)
 {
     const std::string today =
@@ -319,6 +352,17 @@ TEST_F(XServices, GetIdGivesTheIdentityOfTheRowItInserted)
     EXPECT_EQ(Call("GETID", "_INSERT @n, 0", value), 506);
     EXPECT_EQ(ShellApp::OutsideValue("SELECT name FROM dbo.xf_ident WHERE id = 4"),
               "through the query");
+    // With the identity column in the query the new row takes a new identity, not the one
+    // of the record it was read from, and the call gives it.
+    script = "STABLE 2 @w SELECT id, name FROM dbo.xf_ident WHERE id = 1";
+    ASSERT_LE(connection->sqlPrepare(script.data(), true), 0);
+    fields = sRuntimeHost::findsFieldsManager("@w");
+    ASSERT_NE(fields, nullptr);
+    fields->GetTable()->SetFldText(1, "with its identity");
+    EXPECT_EQ(Value("GETID", "_INSERT @w, 0"), "5");
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT string_agg(id || ':' || name, ',' ORDER BY id) FROM "
+                                     "dbo.xf_ident WHERE id IN (1, 5)"),
+              "1:one,5:with its identity");
     // A given id comes back as it is; a one-character statement runs nothing.
     EXPECT_EQ(Value("GETID", "x, 17"), "17");
     EXPECT_EQ(Call("GETID", "_INSERT @none, 0", value), 8027);

@@ -113,8 +113,9 @@ TEST_F(XFunction, SubCommandsAndArgumentListsAreReadAsWritten)
         SCOPED_TRACE(c.text);
         std::string value;
         EXPECT_EQ(Call("UTIL", c.text, value), c.code);
-        if (c.code == 0 && *c.value)
+        if (c.code == 0 && *c.value) {
             EXPECT_EQ(value, c.value);
+        }
     }
     // CON is a prefix of Connect: the longer name is not taken for it.
     EXPECT_NE(Value("UTIL", "Connect"), Value("UTIL", "CON"));
@@ -154,6 +155,22 @@ TEST_F(XFunction, ValuesComeBackThroughTheCallOrTheReturnSignal)
     // Function form inside LET.
     EXPECT_EQ(Run("LET s := @@xUTIL(Upper abc)"), -200);
     EXPECT_EQ(Text("S"), "ABC");
+    // A value with commas, blanks and words is the text it is, into a new variable and
+    // again into the same one (as in a loop).
+    int fresh = 0;
+    for (const auto& [call, value] : {std::pair{"@@xUTIL(NextChar :t, ',')", "beta,gamma"},
+                                      std::pair{"@@xUTIL(EndChar 'a,b,c', ',', 1)", "a,b"},
+                                      std::pair{"@@xUTIL(NextChar 'a b; c', ' ')", "b; c"}}) {
+        SCOPED_TRACE(call);
+        const std::string name = "FRESH" + std::to_string(++fresh);
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(Run("LET t := @@xUTIL(Lower 'ALPHA,BETA,GAMMA'); LET " + name
+                          + " := " + call + "; LET s := " + call),
+                      -200);
+            EXPECT_EQ(Text("S"), value);
+            EXPECT_EQ(Text(name.c_str()), value);
+        }
+    }
     // An "always" family in the statement form ends the call's own text with its signal;
     // the script goes on after it, as after a procedure's RETURN.
     EXPECT_EQ(Run("ALIAS after = 0; EXECUTE xTABLE(Exists @nothing); LET after := 1"), -200);
@@ -209,6 +226,8 @@ TEST_F(XFunction, TableOpensQueriesOnceAndMovesThem)
     ASSERT_NE(Query("@t"), nullptr);
     sTable* table = Query("@t")->GetTable();
     EXPECT_EQ(table->GetFldText(1), "first");
+    // The query's recordset goes with its field set.
+    EXPECT_TRUE(Query("@t")->OwnsTable(table));
 
     // Open of an existing query runs nothing: the rows changed meanwhile stay unseen.
     ShellApp::Outside("UPDATE dbo.xf_rows SET name = 'changed' WHERE id = 1");
