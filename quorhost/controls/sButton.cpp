@@ -144,7 +144,7 @@ void sButton::OnEnable(bool enable)
         if (!text.empty() && text[0] == '@') {
             CLaunchpadDoc* document = DocumentOf(view);
             sStatement statement(text.c_str() + 1, nullptr);
-            statement.subst(document ? document->m_pTable : nullptr);
+            statement.subst(document ? document->GetsTable() : nullptr);
             text = statement.getString();
             changed = true;
         }

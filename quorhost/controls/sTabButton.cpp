@@ -98,7 +98,7 @@ int sTabButton::AddDocument(CLaunchpadDoc* document)
     if (Links().currentChild)
         if (CLaunchpadDoc* child = Links().currentChild(document))
             document = child;
-    if (!document || (document->m_flags & HiddenOrEmbedded) || (document->m_action & BusyAction))
+    if (!document || (document->m_showOptions & HiddenOrEmbedded) || (document->m_action & BusyAction))
         return -2;
     if (document->IsModal() || sRuntimeHost::GetModal()) {
         hide();

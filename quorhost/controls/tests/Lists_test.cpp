@@ -288,12 +288,12 @@ TEST_F(TabStrip, DocumentsThatGetNoTab)
     closing->m_action = CLaunchpadDoc::ActionClosed;
     EXPECT_EQ(m_strip->AddDocument(closing.get()), -1);
     auto embedded = Document("Вложенное");
-    embedded->m_flags = 0x20000;
+    embedded->m_showOptions = 0x20000;
     EXPECT_EQ(m_strip->AddDocument(embedded.get()), -2);
     EXPECT_FALSE(m_strip->isHidden());
     // A modal dialog hides the strip and gets no tab.
     auto modal = Document("Диалог");
-    modal->m_modal = 0x20;
+    modal->m_showOptions = CLaunchpadDoc::ModalWindow;
     EXPECT_EQ(m_strip->AddDocument(modal.get()), -2);
     EXPECT_TRUE(m_strip->isHidden());
     EXPECT_EQ(m_strip->count(), 1);
