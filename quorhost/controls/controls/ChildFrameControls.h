@@ -3,13 +3,14 @@
 // status bar, which the documents add themselves to.
 #pragma once
 #include "controls/sChildStatusBar.h"
+#include "controls/sTabButton.h"
 
 #include <frame/ChildFrameControls.h>
 #include <shell/CLaunchpadApp.h>
 
 #include <QPointer>
 
-class sTabButton;
+
 
 namespace controls {
 

@@ -442,6 +442,8 @@ TEST_F(ChildFrameBars, AModalRunDisablesTheOthersAndANestedOneOnlyItsParent)
         EXPECT_FALSE(third->isEnabled());
         EXPECT_FALSE(main.MainToolBar()->isEnabled());
         EXPECT_TRUE(CLaunchpadApp::GetModal());
+        QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+        EXPECT_TRUE(main.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/modal-window.png")));
         // The same frame again: 5 at once.
         EXPECT_EQ(second->DoModal(nullptr), 5);
         second->SetFrameState(CRuntimeFrame::ModalMark);
