@@ -1,6 +1,8 @@
 // QuorHost: the runtime. One application object, made here; start-up from the command line,
 // then the main loop until the run ends.
+#include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
+#include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
 
 #include <QApplication>
@@ -23,6 +25,9 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
+            // Inside a modal window's run only that run ends.
+            if (CChildFrame::OnLoopException(e))
+                return false;
             if (CLaunchpadFrameApp* app = CLaunchpadFrameApp::App())
                 app->OnLoopException(e);
             else
@@ -53,7 +58,14 @@ int main(int argc, char** argv)
 {
     RuntimeApplication application(argc, argv);
     RuntimeApp app;
+    // The child frames' status bars and the window-list tabs are the controls'.
+    controls::ChildFrameControls childFrameControls;
+    CChildFrameControls::Set(&childFrameControls);
+    app.SetDocumentTabs(&childFrameControls);
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
-    return app.RunProgram(argc, argv);
+    const int status = app.RunProgram(argc, argv);
+    app.SetDocumentTabs(nullptr);
+    CChildFrameControls::Set(nullptr);
+    return status;
 }

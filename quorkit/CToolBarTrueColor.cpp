@@ -202,17 +202,27 @@ int CToolBarTrueColor::AddBitmap(int buttons, const QPixmap* bitmap)
 
 bool CToolBarTrueColor::AddButton(std::uint32_t command, int image)
 {
+    return InsertButton(GetButtonCount(), command, image);
+}
+
+bool CToolBarTrueColor::InsertButton(int index, std::uint32_t command, int image)
+{
+    if (index < 0 || index > static_cast<int>(m_buttons.size()))
+        return false;
+    QAction* before = index < static_cast<int>(m_buttons.size())
+        ? m_buttons[static_cast<std::size_t>(index)].action
+        : nullptr;
     Button button;
     button.command = command;
     button.image = image;
     if (command) {
         button.action = ActionOf(command);
-        addAction(button.action);
+        insertAction(before, button.action);
         ShowPicture(button);
     } else {
-        button.action = addSeparator();
+        button.action = insertSeparator(before);
     }
-    m_buttons.push_back(button);
+    m_buttons.insert(m_buttons.begin() + index, button);
     return true;
 }
 

@@ -88,14 +88,16 @@ bool Desktop(const Request& request)
     return false;
 }
 
+Hook CurrentHook()
+{
+    HookHolder& holder = TheHook();
+    std::lock_guard lock(holder.mutex);
+    return holder.hook;
+}
+
 bool Launch(Request request)
 {
-    Hook hook;
-    {
-        HookHolder& holder = TheHook();
-        std::lock_guard lock(holder.mutex);
-        hook = holder.hook;
-    }
+    Hook hook = CurrentHook();
     return hook ? hook(request) : Desktop(request);
 }
 
@@ -122,6 +124,68 @@ Hook SetHook(Hook hook)
     std::lock_guard lock(holder.mutex);
     std::swap(holder.hook, hook);
     return hook;
+}
+
+}
+
+namespace launcher {
+
+struct KeptProgram::Impl
+{
+    std::unique_ptr<QProcess> process;
+    bool hooked = false;
+};
+
+KeptProgram::KeptProgram() : d(std::make_unique<Impl>()) {}
+
+KeptProgram::~KeptProgram()
+{
+    End();
+}
+
+bool KeptProgram::Start(std::string_view program, const std::vector<std::string>& arguments)
+{
+    if (program.empty())
+        return false;
+    if (IsRunning())
+        return true;
+    if (Hook hook = CurrentHook()) {
+        d->hooked = hook({Target::Program, std::string(program), arguments});
+        return d->hooked;
+    }
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << ToQt(argument);
+    d->process = std::make_unique<QProcess>();
+    d->process->setProgram(ToQt(program));
+    d->process->setArguments(list);
+    d->process->setProcessChannelMode(QProcess::ForwardedChannels);
+    d->process->start();
+    if (!d->process->waitForStarted(5000)) {
+        d->process.reset();
+        return false;
+    }
+    return true;
+}
+
+bool KeptProgram::IsRunning() const
+{
+    return d->hooked || (d->process && d->process->state() != QProcess::NotRunning);
+}
+
+void KeptProgram::End()
+{
+    d->hooked = false;
+    if (!d->process)
+        return;
+    if (d->process->state() != QProcess::NotRunning) {
+        d->process->terminate();
+        if (!d->process->waitForFinished(1000)) {
+            d->process->kill();
+            d->process->waitForFinished(1000);
+        }
+    }
+    d->process.reset();
 }
 
 }

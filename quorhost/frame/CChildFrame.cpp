@@ -2,6 +2,7 @@
 #include "frame/CChildFrame.h"
 
 #include "frame/CLaunchpadFrameApp.h"
+#include "frame/CMainFrame.h"
 
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sFormView.h>
@@ -9,10 +10,13 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMetaObject>
+#include <quorkit/CToolBarTrueColor.h>
 
 CChildFrame::CChildFrame(QWidget* parent) : CMDIChildFrameEx(parent)
 {
+    InstallKeys();
     // The frame's activation is its active view's: the view publishes its document and
     // runs the item's activation procedure, and the deactivation one when it goes.
     connect(this, &QMdiSubWindow::windowStateChanged, this,
@@ -34,6 +38,25 @@ CChildFrame::~CChildFrame()
             app->SetDescTopDialog(nullptr);
     if (m_modalLoop)
         m_modalLoop->quit();
+    if (CLaunchpadFrameApp* app = CLaunchpadFrameApp::App()) {
+        for (std::uint32_t id : m_commands)
+            app->ForgetCommand(id);
+        // The custom toolbar is a band of the main frame that goes with this frame.
+        if (m_customToolBar) {
+            app->DestroyToolBar(m_customToolBar);
+            if (CMainFrame* main = app->GetMainFrame()) {
+                auto& bands = main->Bands();
+                bands.erase(std::remove_if(bands.begin(), bands.end(),
+                                           [this](const ReBarBand& band) {
+                                               return band.bar == m_customToolBar;
+                                           }),
+                            bands.end());
+                for (std::size_t index = 1; index < bands.size(); ++index)
+                    bands[index].maximized = true;
+            }
+            delete m_customToolBar;
+        }
+    }
 }
 
 bool CChildFrame::OnCreate()
@@ -41,8 +64,8 @@ bool CChildFrame::OnCreate()
     CLaunchpadApp* app = CLaunchpadApp::App();
     if ((m_state & HiddenFrame) || (sRuntimeHost::m_flags & 0x20000000))
         m_state |= HiddenFrameFlags;
-    else if (app && app->IsTerminalMode())
-        m_state |= NoReBarBands;
+    else
+        CreateBars();
     return true;
 }
 
@@ -118,12 +141,6 @@ void CChildFrame::SetFrameIcon(const QIcon& icon)
     setWindowIcon(icon);
 }
 
-bool CChildFrame::CreateToolBar(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                std::uint32_t)
-{
-    return false;
-}
-
 void CChildFrame::ZoomFrame()
 {
     Zoom(true);
@@ -181,6 +198,7 @@ void CChildFrame::BeginModalLoop(QEventLoop* loop)
 {
     m_modalLoop = loop;
     m_modalResult = -1;
+    m_modalEnded = false;
     m_state |= ModalMark;
 }
 
@@ -197,6 +215,7 @@ void CChildFrame::EndModalLoop(int result)
         return;
     if (m_modalResult < 0)
         m_modalResult = result;
+    m_modalEnded = true;
     m_modalLoop->quit();
 }
 

@@ -1,6 +1,8 @@
 // The runtime's main loop: idle processing from a 1 ms timer, the message filter (splash,
 // Alt with a letter, hot keys), the application's message boxes and the watchdog.
 #include "frame/CLaunchpadFrameApp.h"
+
+#include "frame/CChildFrame.h"
 #include "frame/CMainFrame.h"
 
 #include <interpreter/sSqlManager.h>
@@ -139,6 +141,9 @@ void CLaunchpadFrameApp::RestartIdle()
 
 bool CLaunchpadFrameApp::OnIdle(std::int32_t count)
 {
+    // Inside a modal run the frame refreshes its commands at the start of a cycle.
+    if (CChildFrame* modal = CChildFrame::RunningModal())
+        modal->OnKickIdle(count);
     if (m_bExitAfterStart) {
         std::fprintf(stderr, "QuorHost: started, ending at the first idle call\n");
         QCoreApplication::exit(0);

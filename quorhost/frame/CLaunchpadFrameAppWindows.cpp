@@ -138,43 +138,24 @@ void CLaunchpadFrameApp::ClearWindowModal(CLaunchpadDoc* document)
 
 int CLaunchpadFrameApp::RunWindowModal(CLaunchpadDoc* document, QWidget* owner)
 {
-    CMDIChildWnd* frame = FrameOfDocument(document);
+    auto* frame = dynamic_cast<CChildFrame*>(FrameOfDocument(document));
     if (!frame)
         return IDCANCEL;
-    QPointer<CChildFrame> childFrame(dynamic_cast<CChildFrame*>(frame));
     QPointer<CLaunchpadDoc> running(document);
-    QPointer<QWidget> disabled(owner && owner != frame && owner->isEnabled() ? owner : nullptr);
-    if (disabled)
-        disabled->setEnabled(false);
-    const std::uint32_t modalBefore = SetModal();
     document->m_showOptions |= CLaunchpadDoc::ModalFrame;
     m_modalResults.erase(document);
-    QEventLoop loop;
-    if (childFrame)
-        childFrame->BeginModalLoop(&loop);
-    // The window can close before the loop runs (while it is brought up): then nothing
-    // would end the loop.
-    bool closed = false;
-    const auto end = [&loop, &closed] {
-        closed = true;
-        loop.quit();
+    // The document's end ends the run (8 unless EndWindowModal gave the result).
+    QObject guard;
+    const auto end = [frame = QPointer<CChildFrame>(frame)] {
+        if (frame)
+            frame->EndModalLoop(8);
     };
-    QObject::connect(document, &CLaunchpadDoc::Closing, &loop, end);
-    QObject::connect(document, &QObject::destroyed, &loop, end);
-    QObject::connect(frame, &QObject::destroyed, &loop, end);
-    frame->ActivateFrame();
-    if (!closed && running && FrameOfDocument(running))
-        loop.exec();
-    ClrModal(modalBefore);
+    QObject::connect(document, &CLaunchpadDoc::Closing, &guard, end);
+    QObject::connect(document, &QObject::destroyed, &guard, end);
+    int result = frame->DoModal(dynamic_cast<CChildFrame*>(owner));
     if (running)
         running->m_showOptions &= ~CLaunchpadDoc::ModalFrame;
-    if (disabled)
-        disabled->setEnabled(true);
-    // The result EndWindowModal gave comes first, then the one the frame's run ended with.
-    const int frameResult = childFrame ? childFrame->EndOfModalLoop() : -1;
-    const auto ended = m_modalResults.find(document);
-    int result = frameResult >= 0 ? frameResult : 8;
-    if (ended != m_modalResults.end()) {
+    if (const auto ended = m_modalResults.find(document); ended != m_modalResults.end()) {
         result = ended->second;
         m_modalResults.erase(ended);
     }

@@ -3,6 +3,7 @@
 
 #include "CDeskTop_rec.h"
 #include "FrameResources_p.h"
+#include "frame/CChildFrame.h"
 #include "frame/CLaunchpadFrameApp.h"
 #include "frame/sUtilMenu.h"
 
@@ -94,6 +95,20 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    // The menu bar shows the active runtime window's menu, the frame menu when none is
+    // active.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        // Losing the application's focus activates nothing: the window stays current.
+        if (!window)
+            window = m_mdiArea->currentSubWindow();
+        auto* child = dynamic_cast<CChildFrame*>(window);
+        if (!child) {
+            m_strCurMenuName = App().CurrentWorkstation();
+            ShowWindowMenu(nullptr);
+            return;
+        }
+        ShowWindowMenu(child->OnUpdateFrameMenu());
+    });
     ui::SetDocumentArea(m_mdiArea);
     m_menu = new QMenu(this);
     m_router->OnCommand(57665, [this] { close(); });
@@ -112,6 +127,8 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The children going with the frame change no menu of it.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
     ui::SetMainWindowRouter(nullptr);
     if (ui::DocumentArea() == m_mdiArea)
         ui::SetDocumentArea(nullptr);
@@ -199,13 +216,21 @@ bool CMainFrame::IsMenuValid() const
 
 void CMainFrame::DrawMenuBar()
 {
+    ShowWindowMenu(m_shownMenu);
+}
+
+void CMainFrame::ShowWindowMenu(QMenu* menu)
+{
     if (App().IsTerminalMode())
         return;
+    m_shownMenu = menu;
+    if (!menu)
+        menu = m_menu;
     QMenuBar* bar = menuBar();
     bar->clear();
-    for (QAction* action : m_menu->actions())
+    for (QAction* action : menu->actions())
         bar->addAction(action);
-    for (QMenu* popup : m_menu->findChildren<QMenu*>()) {
+    for (QMenu* popup : menu->findChildren<QMenu*>()) {
         disconnect(popup, nullptr, this, nullptr);
         connect(popup, &QMenu::aboutToShow, this, [this, popup] { ShowMenuOnBar(popup); });
         connect(popup, &QMenu::hovered, this,
@@ -247,6 +272,17 @@ int CMainFrame::FindBand(const QToolBar* toolbar) const
     return -1;
 }
 
+void CMainFrame::ToolBarBitmapDefaults(std::uint32_t normal, std::uint32_t& hot,
+                                       std::uint32_t& disabled, std::uint32_t& extra)
+{
+    if (!hot)
+        hot = normal;
+    if (!disabled)
+        disabled = hot;
+    if (!extra)
+        extra = hot;
+}
+
 bool CMainFrame::CreateMyToolBar(CToolBarTrueColor*& toolbar, std::uint32_t toolbarId,
                                  std::uint32_t normal, std::uint32_t hot,
                                  std::uint32_t disabled, std::uint32_t extra)
@@ -254,12 +290,7 @@ bool CMainFrame::CreateMyToolBar(CToolBarTrueColor*& toolbar, std::uint32_t tool
     CSetResourceHandle resources(&frame::Resources());
     if (App().IsTerminalMode())
         return false;
-    if (!hot)
-        hot = normal;
-    if (!disabled)
-        disabled = hot;
-    if (!extra)
-        extra = hot;
+    ToolBarBitmapDefaults(normal, hot, disabled, extra);
     const bool main = &toolbar == &m_wndToolBar;
     auto* bar = new CToolBarTrueColor(this, main ? m_router.get() : nullptr);
     bar->setObjectName(main ? QStringLiteral("MainToolBar") : QStringLiteral("MenuToolBar"));

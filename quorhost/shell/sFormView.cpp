@@ -194,10 +194,22 @@ CMDIChildWnd* sFormView::RefrashStatusLine(bool show, bool clearText)
     LastRefreshed() = this;
     if (!frame)
         return nullptr;
-    // The frame's menu and status line come with its bars; until then there is nothing
-    // to show in them.
-    (void)show;
-    (void)clearText;
+    CRuntimeFrame* runtime = CRuntimeFrame::Of(frame);
+    if (!runtime)
+        return frame;
+    runtime->ChangeResursMenu(m_strMenuName);
+    QWidget* bar = runtime->ChangeStatusLine(m_strStatusText, m_statusFlags, this, this);
+    if (!bar)
+        return frame;
+    if (show) {
+        // A view without a status line hides the bar; an embedded one leaves it as it is.
+        if (m_strStatusText.empty() && !m_statusFlags)
+            bar->hide();
+        else if (!(m_embeddedOptions & 0x10000000))
+            bar->show();
+    } else if (clearText) {
+        runtime->ClearStatusText();
+    }
     return frame;
 }
 

@@ -49,6 +49,8 @@ public:
     // The toolbar control's buttons: a button of a command with a picture of the lists, and
     // the buttons as they stand (separators included).
     bool AddButton(std::uint32_t command, int image);
+    // The same before the button at the index (the count: at the end); false past it.
+    bool InsertButton(int index, std::uint32_t command, int image);
     bool DeleteButton(int index);
     int GetButtonCount() const;
     // The command of a button, 0 for a separator or an index past the last.

@@ -4,6 +4,7 @@
 // once for the whole process (platform/testing records every request).
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,28 @@ bool OpenFile(std::string_view path);
 bool OpenAddress(std::string_view address);
 // Starts the program detached, found on PATH unless the name holds a "/".
 bool StartProgram(std::string_view program, const std::vector<std::string>& arguments = {});
+
+// A program started and kept, whose end its starter can ask for while it runs (the
+// on-screen keyboard a second press ends). Under a hook the start is a program request
+// and counts as running until ended. The program ends with the object.
+class KeptProgram
+{
+public:
+    KeptProgram();
+    ~KeptProgram();
+    KeptProgram(const KeptProgram&) = delete;
+    KeptProgram& operator=(const KeptProgram&) = delete;
+
+    // False when it could not be started; a running one is left as it is.
+    bool Start(std::string_view program, const std::vector<std::string>& arguments = {});
+    bool IsRunning() const;
+    // Asks the program to end, and ends it when it does not within a second.
+    void End();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // A hook takes every request instead of the desktop and gives its result. One at a time;
 // returns the previous one (empty: the desktop).

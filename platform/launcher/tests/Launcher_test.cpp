@@ -68,4 +68,35 @@ TEST(Launcher, TheDesktopStartsAProgramWithItsArgumentsAsTheyStand)
     EXPECT_FALSE(testsupport::FileExists(folder.Path() + "x"));
 }
 
+TEST(Launcher, AKeptProgramRunsUntilItsStarterEndsIt)
+{
+    // For real: a program that would run half a minute ends when asked.
+    {
+        launcher::Hook recording = launcher::SetHook({});
+        launcher::KeptProgram program;
+        EXPECT_FALSE(program.IsRunning());
+        ASSERT_TRUE(program.Start("sleep", {"30"}));
+        EXPECT_TRUE(program.IsRunning());
+        // A second start leaves the running one.
+        EXPECT_TRUE(program.Start("sleep", {"31"}));
+        program.End();
+        EXPECT_FALSE(program.IsRunning());
+        EXPECT_FALSE(program.Start("no-such-program-of-the-tests"));
+        EXPECT_FALSE(program.IsRunning());
+        launcher::SetHook(recording);
+    }
+    // Under the test process's hook the start is recorded and runs until ended.
+    testsupport::ClearLaunches();
+    launcher::KeptProgram program;
+    ASSERT_TRUE(program.Start("keyboard", {"--show"}));
+    EXPECT_TRUE(program.IsRunning());
+    EXPECT_TRUE(program.Start("keyboard", {"--show"}));
+    program.End();
+    EXPECT_FALSE(program.IsRunning());
+    const auto launches = testsupport::Launches();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].target, launcher::Target::Program);
+    EXPECT_EQ(launches[0].arguments, (std::vector<std::string>{"--show"}));
+}
+
 }

@@ -61,8 +61,12 @@ public:
     // Replaces the frame menu by the menu of the application's main frame resource (348,
     // 128 in a trace run, 396 in terminal mode).
     void LoadDefaultMenu();
-    // Shows the frame menu in the menu bar again after it changed.
+    // Shows the menu shown before (the frame menu when none) in the menu bar again after
+    // it changed.
     void DrawMenuBar();
+    // Shows a window's menu in the menu bar; null: the frame menu.
+    void ShowWindowMenu(QMenu* menu);
+    QMenu* ShownMenu() const { return m_shownMenu ? m_shownMenu.data() : m_menu; }
     // Whether the frame has a menu with items.
     bool IsMenuValid() const;
     void CreateDesignerMenu();
@@ -81,6 +85,9 @@ public:
     // The wallpaper painting on the document area's viewport; the frame owns it.
     void SetWallPaper(std::unique_ptr<CWallPaperWnd> wallPaper);
 
+    // A toolbar's bitmaps as given: 0 hot is the normal one, 0 disabled or extra the hot.
+    static void ToolBarBitmapDefaults(std::uint32_t normal, std::uint32_t& hot,
+                                      std::uint32_t& disabled, std::uint32_t& extra);
     // One true-colour toolbar from the bitmaps (0 hot: the normal one; 0 disabled or
     // extra: the hot one), added to the bands; false in terminal mode or on failure.
     bool CreateMyToolBar(CToolBarTrueColor*& toolbar, std::uint32_t toolbarId,
@@ -164,5 +171,6 @@ private:
     std::vector<ReBarBand> m_bands;
     QMenu* m_menu = nullptr;
     QPointer<QMenu> m_moduleMenu;
+    QPointer<QMenu> m_shownMenu;
     std::unique_ptr<CProcessManager> m_pProcessManager;
 };

@@ -370,8 +370,8 @@ TEST_F(ChildFrame, DialogFramesKeepTheirSizeAndTheSearchFrameCanBeMaximised)
         EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_TRUE(flags & Qt::WindowTitleHint);
         EXPECT_EQ((flags & Qt::WindowMaximizeButtonHint) != 0, c.maximizable);
-        // No toolbar before the frame's bars exist.
-        EXPECT_FALSE(c.frame->CreateToolBar(141, 363, 372, 372, 372));
+        // The dialog's toolbar is a band of the frame's rebar.
+        EXPECT_TRUE(c.frame->CreateToolBar(141, 363, 372, 372, 372));
         ASSERT_TRUE(c.frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES) + QLatin1String(c.picture)));
         area->removeSubWindow(c.frame);
     }

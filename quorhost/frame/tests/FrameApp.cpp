@@ -1,6 +1,12 @@
 // The application of the frame's tests.
 #include "FrameApp.h"
 
+#include <stockroom/BRBrowserForm.h>
+
+#include <shell/CLaunchpadDoc.h>
+
+#include <frame/CChildFrame.h>
+
 #include "../../shell/tests/ShellApp.h"
 
 #include <interpreter/sSqlManager.h>
@@ -74,6 +80,22 @@ CMainFrame& FrameApp::MakeFrame()
     frame->CreateDesignerMenu();
     frame->DrawMenuBar();
     return *frame;
+}
+
+CChildFrame* FrameApp::OpenBrowserFrame(const char* name, const char* sql)
+{
+    BRBrowserForm form;
+    form.m_objectType = 2;
+    form.m_objectName = name;
+    form.m_title = name;
+    form.m_windowTexts[1] = sql;
+    Save(form);
+    CLaunchpadDoc* document =
+        OpenNewDocument(CLaunchpadDoc::CmdBrowser, name, 0, nullptr, nullptr, 0, false);
+    auto* frame = document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
+    if (frame)
+        frame->show();
+    return frame;
 }
 
 RIMenuItemForm Item(std::int32_t kind, std::int32_t level, const char* caption,

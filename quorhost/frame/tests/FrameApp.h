@@ -12,6 +12,7 @@
 #include <vector>
 
 class BRItemForm;
+class CChildFrame;
 
 class FrameApp : public CLaunchpadFrameApp
 {
@@ -31,6 +32,9 @@ public:
     static std::string OutsideValue(std::string_view sql);
     // Makes the main frame and its bars.
     CMainFrame& MakeFrame();
+    // Saves a browser item titled with its name over the query and opens it; its frame
+    // shown, or null.
+    CChildFrame* OpenBrowserFrame(const char* name, const char* sql = "SELECT 1 AS id");
 
     std::unique_ptr<CMainFrame> frame;
 };

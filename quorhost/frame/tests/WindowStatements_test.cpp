@@ -3,6 +3,8 @@
 // commands scripts disable, a dialog's modal run and what the runtime does not have.
 #include "FrameApp.h"
 
+#include <frame/CChildFrame.h>
+
 #include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
 #include <shell/CLaunchpadDoc.h>
@@ -53,12 +55,12 @@ public:
 };
 
 // A frame whose document closes as the frame is brought up for a modal run.
-class ClosingFrame : public CMDIChildWnd
+class ClosingFrame : public CChildFrame
 {
 public:
     void ActivateFrame(int show = -1) override
     {
-        CMDIChildWnd::ActivateFrame(show);
+        CChildFrame::ActivateFrame(show);
         auto* document = dynamic_cast<CLaunchpadDoc*>(GetActiveDocument());
         if (document && (document->m_showOptions & CLaunchpadDoc::ModalFrame)) {
             last = this;
@@ -84,7 +86,10 @@ CDocument* MakeDocument()
 QWidget* MakeView(CMDIChildWnd& frame, CDocument&)
 {
     auto* view = new RecordingView;
-    frame.setWidget(view);
+    if (auto* child = dynamic_cast<CChildFrame*>(&frame))
+        child->SetView(view);
+    else
+        frame.setWidget(view);
     return view;
 }
 
@@ -146,7 +151,8 @@ protected:
 
     FrameApp app;
     sDocTemplate mdi{129, MakeDocument, [] { return new CMDIChildWnd; }, MakeView, 33026};
-    sDocTemplate dialogs{129, MakeDocument, [] { return new CMDIChildWnd; }, MakeView, 33024};
+    // Modal runs are the child frame's.
+    sDocTemplate dialogs{129, MakeDocument, [] { return new CChildFrame; }, MakeView, 33024};
 };
 
 TEST_F(FrameWindowStatements, AnMdiWindowOpensAndItsViewTakesMessagesInOrder)
@@ -221,8 +227,9 @@ TEST_F(FrameWindowStatements, AModalDialogGivesItsResultToTheScript)
     const Case cases[] = {
         {"ended", [](CLaunchpadFrameApp& a, CLaunchpadDoc* d) { a.EndWindowModal(d, IDYES); },
          "12"},
+        // A window the user closes is a cancelled run (2), which the script sees as 11.
         {"closed by the user",
-         [](CLaunchpadFrameApp& a, CLaunchpadDoc* d) { a.FrameOfDocument(d)->close(); }, "4"},
+         [](CLaunchpadFrameApp& a, CLaunchpadDoc* d) { a.FrameOfDocument(d)->close(); }, "11"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,10 +4,12 @@
 // it; the shell has no frames of its own.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class CLaunchpadDoc;
 class CMDIChildWnd;
 class QIcon;
+class QWidget;
 
 class CRuntimeFrame
 {
@@ -57,6 +59,17 @@ public:
     virtual std::intptr_t FrameMessage(std::uint32_t message, std::intptr_t argument) = 0;
     virtual void PostFrameMessage(std::uint32_t message, std::intptr_t argument) = 0;
     virtual void PostFrameCommand(std::uint32_t command) = 0;
+    // The view's menu and status line shown in the frame: the stored menu of the name
+    // becomes the window menu; the status line of the description and button mask (its
+    // clicks to the two windows) is shown, its bar's window returned (null: no bar).
+    virtual void ChangeResursMenu(const std::string& name) { (void)name; }
+    virtual QWidget* ChangeStatusLine(const std::string& description, std::uint32_t length,
+                                      QWidget* window, QWidget* second)
+    {
+        (void)description, (void)length, (void)window, (void)second;
+        return nullptr;
+    }
+    virtual void ClearStatusText() {}
     // Whether a modal loop runs on the frame now, and ending it with a result.
     virtual bool IsModalLoopRunning() const = 0;
     virtual void EndModalLoop(int result) = 0;
