@@ -249,9 +249,10 @@ TEST(Z2VM, EveryInstruction)
         {"CALLG", calleeG, 42, ""},
         {"CALLGC", calleeGC, 42, ""},
         {"BCAL", Code().Op16(ZOp::PUSHA, -3).Op(ZOp::BCAL).Byte(56).Op16(ZOp::JMP, 0), 3, ""},
-        {"BCAL2 of the placeholder row",
-         Code().Op16(ZOp::PUSHA, 5).Op(ZOp::BCAL2).Byte(0).Op(ZOp::ADDD).Op16(ZOp::JMP, 0), 5,
-         "Встроенная функция ?? недоступна"},
+        // Row 0 of the payroll table is no function: the run ends there.
+        {"BCAL2 of the payroll table's unused row",
+         Code().Op16(ZOp::PUSHA, 5).Op(ZOp::BCAL2).Byte(0).Op(ZOp::ADDD).Op16(ZOp::JMP, 0), 0,
+         "неизвестная команда"},
         {"BCAL of a row beyond the table", Code().Op16(ZOp::PUSHA, 5).Op(ZOp::BCAL).Byte(200),
          0, "неизвестная команда"},
         // strlen of a string that lies outside the memory: the run ends with the report.
