@@ -18,6 +18,7 @@
 #include <folders/Folders.h>
 #include <quordata/CArrayPointParam.h>
 #include <quordata/CDBFieldValue.h>
+#include <quordata/FatalDBError.h>
 #include <quorkit/CSortedStringArray.h>
 #include <quorstores/RookUserPath.h>
 #include <text/CaseRules.h>
@@ -363,10 +364,15 @@ std::int32_t sXFunction::GetAutoInc(sSqlManager& connection, const char* text)
             parameters.AddParam("blocksize", &blockSize, SQL_INTEGER, SQL_PARAM_INPUT);
             CDBTypedPtrArrayEx<CDBFieldValue*> row;
             bool found = false;
-            {
+            try {
                 sLockCritical odbc(SQL_NULL_HSTMT, sXSet::m_crit_ODBC);
                 found = repository->GetOneRecord("exec dbo.des_autoinc ?, ?", row, &parameters)
                         && row.GetSize() > 0;
+            } catch (const CDBException& e) {
+                // Shown as every database failure is (a lost link ends the program there);
+                // the call hands out nothing.
+                FatalDBError(e);
+                found = false;
             }
             std::string value;
             if (!found || row.GetAt(0)->m_varValue.GetData(value, -1) < 0)
