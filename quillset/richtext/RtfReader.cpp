@@ -1039,10 +1039,15 @@ bool ReadRtf(std::string_view bytes, QTextDocument& document, std::string* error
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
+    // One edit for the whole read: the layout hears of the new text once, at its end,
+    // instead of after every run inserted.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     Reader reader(bytes, document);
     std::string reason;
     const bool ok = reader.Run(reason);
     reader.Finish();
+    edit.endEditBlock();
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
     if (error)
