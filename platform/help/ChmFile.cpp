@@ -19,9 +19,20 @@ struct ChmCloser
     void operator()(chmFile* handle) const { chm_close(handle); }
 };
 
+// The entries listed so far and how many the file can hold: each takes at least four bytes
+// of a directory block, so a listing past that walks a chain of blocks that loops.
+struct Listing
+{
+    std::vector<std::string> entries;
+    std::uint64_t most = 0;
+};
+
 int CollectEntry(chmFile*, chmUnitInfo* info, void* context)
 {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(info->path);
+    auto& listing = *static_cast<Listing*>(context);
+    if (listing.entries.size() >= listing.most)
+        return CHM_ENUMERATOR_FAILURE;
+    listing.entries.emplace_back(info->path);
     return CHM_ENUMERATOR_CONTINUE;
 }
 
@@ -305,10 +316,11 @@ bool ChmFile::IsOpen() const
 
 std::vector<std::string> ChmFile::Entries() const
 {
-    std::vector<std::string> entries;
+    Listing listing;
+    listing.most = d->fileSize / 4;
     if (d->handle)
-        chm_enumerate(d->handle.get(), CHM_ENUMERATE_ALL, CollectEntry, &entries);
-    return entries;
+        chm_enumerate(d->handle.get(), CHM_ENUMERATE_ALL, CollectEntry, &listing);
+    return std::move(listing.entries);
 }
 
 std::optional<std::string> ChmFile::Read(std::string_view entry, std::string* damage) const

@@ -1843,6 +1843,9 @@ void Rewriter::Impl::ProcessStatement(StatementRange& statement)
 
 void Rewriter::Impl::Process()
 {
+    // A text of separators alone holds no statement to rewrite.
+    if (statements.empty())
+        return;
     std::size_t index = 0;      // the statement of token s
     std::size_t processed = 0;  // statements whose own forms are written
     auto enter = [&](std::size_t upTo) {

@@ -170,6 +170,12 @@ bool SECPcx::Read(QIODevice& file)
         table = HeaderPalette(bytes, 1 << (bits * planes));
     }
 
+    // Two bytes of runs give at most 63 bytes of lines: a header claiming more lines than
+    // the data can hold is a damaged file, refused before the picture is allocated.
+    const qint64 encoded = dataEnd - HeaderSize;
+    if (qint64(bytesPerLine) * planes * height > (encoded + 1) / 2 * 63)
+        return false;
+
     QImage image;
     if (bits == 8 && planes >= 3)
         image = QImage(width, height, planes == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);

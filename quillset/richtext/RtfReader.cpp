@@ -33,6 +33,11 @@ namespace {
 // picture can claim any size.
 constexpr std::int64_t MaxPicturePixels = 64ll * 1024 * 1024;
 constexpr int MaxPictureSide = 32768;
+// What a document's pictures may take to decode, summed over them: a few bytes of a
+// compressed picture can stand for thousands of rows, and a row costs about as much as 256
+// pixels whatever its width. Pictures past it are kept as groups, their bytes written back.
+constexpr std::int64_t MaxDocumentPictureCost = MaxPicturePixels;
+constexpr std::int64_t RowCost = 256;
 // 22 inches, the widest page a word processor sets up and the paragraph dialog's bound:
 // no indent, spacing, tab stop or picture goal of a real document goes beyond it.
 constexpr int MaxTwips = 31680;
@@ -304,6 +309,7 @@ private:
     QTextList* m_list = nullptr;
     int m_listBlock = -1;     // the block number the list last took
     int m_pictureCount = 0;
+    std::int64_t m_pictureCost = 0;
     QVariantList m_header;
     std::int64_t m_tallness = 0;         // twips beyond an inch, summed
     std::int64_t m_paragraphChars = 0;   // characters of the open paragraph
@@ -792,6 +798,17 @@ void Reader::InsertKept(std::string_view raw)
 
 void Reader::InsertPicture(const Picture& picture, std::string_view raw)
 {
+    // Whether a picture of this size is decoded: within the bounds of one picture and of
+    // what the document's pictures may take together.
+    const auto decodes = [this](std::int64_t width, std::int64_t height) {
+        if (width * height > MaxPicturePixels)
+            return false;
+        const std::int64_t cost = height * std::max(width, RowCost);
+        if (m_pictureCost + cost > MaxDocumentPictureCost)
+            return false;
+        m_pictureCost += cost;
+        return true;
+    };
     QImage image;
     QString kind;
     if (picture.kind == PictureKind::Png || picture.kind == PictureKind::Jpeg) {
@@ -800,7 +817,7 @@ void Reader::InsertPicture(const Picture& picture, std::string_view raw)
         QImageReader reader(&buffer, picture.kind == PictureKind::Png ? "png" : "jpeg");
         const QSize size = reader.size();
         if (size.isValid() && size.width() <= MaxPictureSide && size.height() <= MaxPictureSide
-            && std::int64_t(size.width()) * size.height() <= MaxPicturePixels)
+            && decodes(size.width(), size.height()))
             image = reader.read();
         kind = picture.kind == PictureKind::Png ? QStringLiteral("pngblip")
                                                 : QStringLiteral("jpegblip");
@@ -809,8 +826,7 @@ void Reader::InsertPicture(const Picture& picture, std::string_view raw)
                                static_cast<std::size_t>(picture.bytes.size()));
         ui::DibHeader header;
         if (ui::ReadDibHeader(dib, header)
-            && std::int64_t(header.width) * std::abs(std::int64_t(header.height))
-                   <= MaxPicturePixels)
+            && decodes(header.width, std::abs(std::int64_t(header.height))))
             image = ui::DecodeDib(dib, header, header.packedPixelOffset, ui::DibRows::Bitmap);
         kind = QStringLiteral("dibitmap");
     }
@@ -1023,10 +1039,15 @@ bool ReadRtf(std::string_view bytes, QTextDocument& document, std::string* error
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
+    // One edit for the whole read: the layout hears of the new text once, at its end,
+    // instead of after every run inserted.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     Reader reader(bytes, document);
     std::string reason;
     const bool ok = reader.Run(reason);
     reader.Finish();
+    edit.endEditBlock();
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
     if (error)

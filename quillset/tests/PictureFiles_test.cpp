@@ -184,6 +184,27 @@ TEST_F(PictureFilesTest, PcxOfOtherLayoutsIsRead)
     }
 }
 
+TEST_F(PictureFilesTest, PcxLinesMustFitTheirRuns)
+{
+    // Two bytes of runs make at most 63 bytes of lines: four bytes fill 126 at the most.
+    const std::string runs("\xFF\x07\xFF\x07", 4);
+    struct Case { const char* name; int width; int height; bool read; };
+    const Case cases[] = {
+        {"runs filling the lines exactly", 126, 1, true},
+        {"one byte more than the runs can give", 127, 1, false},
+        {"a header claiming a large picture", 8000, 8000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = FilePath("runs.pcx");
+        testsupport::WriteFile(path, PcxFile(8, 1, c.width, c.height, c.width, runs));
+        const std::unique_ptr<SECImage> image = LoadImageFile(path.c_str());
+        EXPECT_EQ(image != nullptr, c.read);
+        if (image)
+            EXPECT_EQ(image->Image().pixelIndex(125, 0), 7);
+    }
+}
+
 TEST_F(PictureFilesTest, TheBytesDecideWhenTheNameDoesNot)
 {
     const QImage picture = ColourPicture(12, 8, false);

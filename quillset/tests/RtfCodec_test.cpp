@@ -448,6 +448,46 @@ TEST_F(RtfCodecTest, ADocumentTallerThanTheLayoutCanTakeIsHeldToAnInchPerLength)
     EXPECT_DOUBLE_EQ(normal.findBlockByNumber(19901).blockFormat().bottomMargin(), 8);
 }
 
+TEST_F(RtfCodecTest, APicturesDecodingIsBoundedOverTheWholeDocument)
+{
+    // A picture one pixel wide and 16384 high compresses to a few hundred bytes; sixteen of
+    // them decode, each row counted as 256 pixels, then the rest are kept as they came.
+    const QByteArray tall = PngBytes(QSize(1, 16384), Qt::blue);
+    const std::string group = "{\\pict\\pngblip " + tall.toHex().toStdString() + "}";
+    std::string body;
+    for (int i = 0; i < 20; ++i)
+        body += group + "\\par ";
+    QTextDocument document;
+    ASSERT_TRUE(quillset::ReadRtf(Document(body), document));
+    int shown = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (const TextRun& run : RunsOf(block))
+            shown += run.format.isImageFormat() ? 1 : 0;
+    EXPECT_EQ(shown, 16);
+    const std::string written = quillset::WriteRtf(document);
+    const auto count = [&](const std::string& what) {
+        std::size_t found = 0;
+        for (std::size_t at = written.find(what); at != std::string::npos;
+             at = written.find(what, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("\\pict"), 20u) << "every picture is written back, shown or kept";
+    EXPECT_EQ(count(group), 4u) << "a kept picture keeps its bytes";
+
+    // Ordinary pictures of a document all show.
+    const QByteArray photo = PngBytes(QSize(640, 480), Qt::red);
+    std::string album;
+    for (int i = 0; i < 40; ++i)
+        album += PictureGroup(photo, 9600, 7200);
+    QTextDocument pictures;
+    ASSERT_TRUE(quillset::ReadRtf(Document(album), pictures));
+    const std::vector<TextRun> runs = RunsOf(pictures.begin());
+    ASSERT_EQ(runs.size(), 40u);
+    for (const TextRun& run : runs)
+        EXPECT_TRUE(run.format.isImageFormat());
+}
+
 TEST_F(RtfCodecTest, HostileDocumentsLayOutInBoundedMemoryAndTime)
 {
     const std::string folder = QUILLSET_RTF_CORPUS "/";

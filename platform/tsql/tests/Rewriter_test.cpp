@@ -175,6 +175,19 @@ TEST(Rewriter, TopWithoutItsClosingParenthesisIsRefused)
     }
 }
 
+TEST(Rewriter, TextsOfSeparatorsAloneHoldNoStatement)
+{
+    tsql::Rewriter rewriter;
+    for (const std::string_view text : {std::string_view(";"), std::string_view(" ;\x01 "),
+                                        std::string_view(" \0;\x01\0", 5), std::string_view(";;")}) {
+        tsql::RewriteResult result;
+        rewriter.Rewrite(text, result);
+        EXPECT_TRUE(result.error.empty()) << result.error;
+        EXPECT_EQ(result.text.find_first_not_of(std::string_view(" ;\x01\0", 4)), std::string::npos)
+            << result.text;
+    }
+}
+
 TEST(Rewriter, ReusedResultHoldsOnlyTheLastText)
 {
     tsql::Rewriter rewriter;

@@ -7,6 +7,7 @@
 #include <quorstores/sBitmap.h>
 
 #include <QGuiApplication>
+#include <QImageReader>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static char* argv[] = {name, nullptr};
     static const bool platform = ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
     static QGuiApplication application(argc, argv);
+    // Pictures decode within 16 MiB here, so that writing one out again (its bytes grow by
+    // doubling) stays within the target's own 64 MiB.
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(16);
+        return true;
+    }();
     (void)platform;
+    (void)limited;
     if (size == 0)
         return 0;
     static const char* const kinds[] = {"bmp", "gif", "pcx", "tif", "tga", "jpg", "dib"};

@@ -70,7 +70,8 @@ int ServerSeparators(std::string_view text)
             // E'...' takes backslash escapes; the rewriter's connections run with standard
             // strings otherwise.
             const bool escapes = i > 0 && (text[i - 1] == 'E' || text[i - 1] == 'e')
-                                 && (i < 2 || !IdentifierByte(static_cast<unsigned char>(text[i - 2])));
+                                 && (i < 2 || !(IdentifierByte(static_cast<unsigned char>(text[i - 2]))
+                                                || text[i - 2] == '$'));
             ++i;
             while (i < n) {
                 if (escapes && text[i] == '\\') {
@@ -107,6 +108,11 @@ int ServerSeparators(std::string_view text)
             } else {
                 i = end;
             }
+        } else if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'
+                   || static_cast<unsigned char>(c) >= 0x80) {
+            // A name goes on through digits and dollar signs: "a$$b" is one name, no quote.
+            while (i < n && (IdentifierByte(static_cast<unsigned char>(text[i])) || text[i] == '$'))
+                ++i;
         } else {
             ++i;
         }
