@@ -357,6 +357,12 @@ bool ExpDeveloper::GetCommonKey(CommonExpObject& key) const
     key.DevID = DevId;
     return true;
 }
+void ExpDeveloper::GetRowKey(CommonExpObject& key) const
+{
+    key = CommonExpObject{};
+    key.id_ObjectType = 15;
+    key.DevID = DevId;
+}
 std::string ExpDeveloper::GetProtocolName() const
 {
     return Caption(quormover::TextDevelopers, CompanyName);

@@ -56,6 +56,8 @@ public:
     // Appends the VALUES list; a null name keeps the stored text.
     void FormatValues(std::string& out, const char* editorName, const char* creatorName);
     virtual bool GetCommonKey(CommonExpObject& key) const = 0;
+    // The key of the row GetKeyWhere selects: the common key of most kinds.
+    virtual void GetRowKey(CommonExpObject& key) const { GetCommonKey(key); }
     virtual std::string GetProtocolName() const = 0;
     // The null state of every column after a fetch: a NULL is written NULL.
     void ReadNullFlags(CRecordset& recordset);
@@ -298,6 +300,8 @@ public:
     std::string GetKeyWhere() const override;
     std::string GetMaxLenSQL() const override;
     bool GetCommonKey(CommonExpObject& key) const override;
+    // A developer's row is chosen by its id alone.
+    void GetRowKey(CommonExpObject& key) const override;
     std::string GetProtocolName() const override;
     std::vector<ExpColumn> Columns() override;
     std::unique_ptr<ExpObject> Clone() const override;
