@@ -506,6 +506,7 @@ void CExpManager::PackScripts()
     CAnimation::SetText("Формирование архива", "");
     const std::string pack = m_strWorkFolder + "QUORMOVER.PACK";
     CLzmaCompressCreator creator;
+    creator.SetLevel(PackLevel);
     TErrState state = creator.Create(pack);
     if (state.IsOk()) {
         std::error_code error;

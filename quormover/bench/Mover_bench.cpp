@@ -286,6 +286,7 @@ void BM_ExportPack(benchmark::State& state)
     const std::string pack = bench.folder.Path() + "QUORMOVER.PACK";
     for (auto _ : state) {
         CLzmaCompressCreator creator;
+        creator.SetLevel(CExpManager::PackLevel);
         if (!creator.Create(folders::FromOsPath(pack)).IsOk()
             || !creator.Add(folders::FromOsPath(script)).IsOk()
             || !creator.DoArchive().IsOk() || !creator.CloseArch().IsOk())

@@ -14,7 +14,9 @@
 
 class CDatabase;
 class CFieldExchange;
+class CListExp;
 class CRecordset;
+struct LVITEM;
 
 // A date column; year 0 is a date without value.
 using ExpDate = TIMESTAMP_STRUCT;
@@ -64,6 +66,18 @@ public:
     void ReadBinNullFlags(CRecordset& recordset);
 
     virtual std::unique_ptr<ExpObject> Clone() const = 0;
+
+    // How the kind shows in the lists: the short list of a tab page and the full list of a
+    // choice dialog. The column sets, the image list (its pictures loaded from the
+    // library's bitmaps and icons), one row of this instance at the item's row index (the
+    // item data a new copy when `copy` is set, else 0), and the choice dialog's caption.
+    // The full columns also give the list's window the kind's small icon.
+    virtual void InitListColumns(CListExp& list);
+    virtual void InitChoiceColumns(CListExp& list);
+    virtual void InitImageList(CListExp& list);
+    virtual bool InsertListRow(CListExp& list, LVITEM& item, bool copy);
+    virtual bool InsertChoiceRow(CListExp& list, LVITEM& item, bool copy);
+    virtual std::string GetChoiceCaption() const;
 
     // Each appends one literal and, when another value follows, ",". A column number
     // (or -1) names the null flag that makes the literal NULL.

@@ -156,7 +156,11 @@ TEST_F(ExportTest, LoadingReadsBlocksOfRows)
     auto* kept = static_cast<ExpBaseObject*>(list.GetAt(449));
     kept->m_bLoaded = 1;
     kept->Description = "своё";
+    const std::uint64_t before = db.GetRequestCount();
     manager.LoadObjects();
+    // The length query, three blocks and the gone one asked alone, each open a few exchanges
+    // with the server (43 here); a query per object would be thousands.
+    EXPECT_LT(db.GetRequestCount() - before, 100u);
 
     ASSERT_EQ(list.GetSize(), 599u);
     EXPECT_NE(manager.m_strMessage.find("Нет такого"), std::string::npos);
