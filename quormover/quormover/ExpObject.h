@@ -42,6 +42,9 @@ public:
     static constexpr std::int32_t LargestMaxDataLen = 26214400;
 
     virtual ~ExpObject();
+    // The kind objects alive in the process: the lists' rows own theirs, and a count back
+    // where it was shows that nothing was left behind.
+    static int LiveCount();
 
     virtual int GetKind() const = 0;
     int GetFieldCount() const;
@@ -102,12 +105,9 @@ public:
     virtual std::vector<ExpColumn> Columns() = 0;
 
 protected:
-    ExpObject() = default;
+    ExpObject();
     // A copy starts with the default limit.
-    ExpObject(const ExpObject& other)
-        : m_bLoaded(other.m_bLoaded), m_NullFlags(other.m_NullFlags)
-    {
-    }
+    ExpObject(const ExpObject& other);
     ExpObject& operator=(const ExpObject& other)
     {
         m_bLoaded = other.m_bLoaded;
