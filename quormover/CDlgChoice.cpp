@@ -4,6 +4,7 @@
 #include "quormover/CExpContext.h"
 
 #include "MoverResources_p.h"
+#include "Support_p.h"
 
 #include <odbc/CDBException.h>
 #include <odbc/CFieldExchange.h>
@@ -61,16 +62,6 @@ constexpr const char* NoModuleCondition =
 constexpr const char* OneModuleCondition = " AND MO.[ModuleCode] = '%s' ";
 constexpr const char* OneTypeCondition = " AND O.[id_ObjectType] = %d ";
 
-std::string Doubled(const std::string& value)
-{
-    std::string out;
-    for (const char c : value) {
-        if (c == '\'')
-            out += '\'';
-        out += c;
-    }
-    return out;
-}
 
 // A column that came back NULL shows empty, whatever the row buffer held before.
 void ClearNullValues(ExpObject& row)
@@ -119,19 +110,6 @@ public:
     std::string m_second;
 };
 
-class UpdatesLocked
-{
-public:
-    explicit UpdatesLocked(QWidget& widget) : m_widget(widget), m_was(widget.updatesEnabled())
-    {
-        m_widget.setUpdatesEnabled(false);
-    }
-    ~UpdatesLocked() { m_widget.setUpdatesEnabled(m_was); }
-
-private:
-    QWidget& m_widget;
-    bool m_was;
-};
 
 void AddToPanel(CPanelBase* root, QWidget* control, ELinkType top, ELinkType left,
                 ELinkType bottom, ELinkType right)
@@ -346,7 +324,7 @@ bool CDlgChoiceExpBase::OnInitDialog()
     CDlgBase::OnInitDialog();
     m_list.Init();
     {
-        UpdatesLocked locked(m_list);
+        quormover::UpdatesLocked locked(m_list);
         m_list.ResetData(true, 1);
     }
     ContinueModal();
@@ -399,7 +377,8 @@ void CListExpBrowserChoiceObjects::GetSQL(std::string& sql)
         sql = std::string(AllObjectsQuery) + NoModuleCondition;
     else
         sql = std::string(ObjectsInModulesQuery)
-              + text::Format(OneModuleCondition, Doubled(m_strModuleCode).c_str());
+              + text::Format(OneModuleCondition,
+                             quormover::DoubleQuotes(m_strModuleCode).c_str());
     if (m_nTypeFilter != 0)
         sql += text::Format(OneTypeCondition, m_nTypeFilter);
 }
@@ -507,10 +486,9 @@ void CDlgChoiceBaseObject::ApplyFilter()
     if (module == 0) {
         try {
             CRecSetTexts code(m_list.GetDatabase(), 1);
+            const std::string name = ui::FromQString(m_moduleCombo->currentText());
             code.Open(CRecordset::forwardOnly,
-                      text::Format(ModuleCodeQuery,
-                                   Doubled(ui::FromQString(m_moduleCombo->currentText())).c_str())
-                          .c_str());
+                      text::Format(ModuleCodeQuery, quormover::DoubleQuotes(name).c_str()).c_str());
             // A module gone meanwhile leaves the list as it was.
             if (code.IsEOF())
                 return;
@@ -522,7 +500,7 @@ void CDlgChoiceBaseObject::ApplyFilter()
         m_list.m_strModuleCode.clear();
     }
     m_list.m_nTypeFilter = m_typeCombo->currentData().toInt();
-    UpdatesLocked locked(m_list);
+    quormover::UpdatesLocked locked(m_list);
     m_list.ResetData(true, 1);
 }
 

@@ -156,7 +156,8 @@ bool CDlgObjectManual::SplitReportName(const std::string& text, std::string& nam
     const std::string file = folder == std::string::npos ? text : text.substr(folder + 1);
     const std::size_t dot = file.rfind('.');
     const std::string namePart = dot == std::string::npos ? file : file.substr(0, dot);
-    const std::string extensionPart = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+    const std::string extensionPart =
+        dot == std::string::npos ? std::string() : file.substr(dot + 1);
     if (namePart.size() > LongestPart || extensionPart.size() > LongestPart)
         return false;
     name = namePart;

@@ -4,6 +4,8 @@
 #include "quormover/CDlgChoice.h"
 #include "quormover/CExpContext.h"
 
+#include "Support_p.h"
+
 #include <ui/CWaitCursor.h>
 #include <ui/CommandRouter.h>
 
@@ -17,19 +19,6 @@ std::string KeyOf(const ExpObject& object)
 }
 
 // Window updates of a widget off for a scope.
-class UpdatesLocked
-{
-public:
-    explicit UpdatesLocked(QWidget& widget) : m_widget(widget), m_was(widget.updatesEnabled())
-    {
-        m_widget.setUpdatesEnabled(false);
-    }
-    ~UpdatesLocked() { m_widget.setUpdatesEnabled(m_was); }
-
-private:
-    QWidget& m_widget;
-    bool m_was;
-};
 
 }
 
@@ -143,7 +132,7 @@ bool CListExpSimpleBase::AddObjects(CArrayPtrsEx<ExpObject>& objects)
 {
     CWaitCursor wait;
     {
-        UpdatesLocked locked(*this);
+        quormover::UpdatesLocked locked(*this);
         for (std::size_t i = 0; i < objects.GetSize(); ++i) {
             std::unique_ptr<ExpObject> object = std::move(objects.ElementAt(i));
             // An empty entry ends the adding; the objects after it go with the array.
@@ -162,7 +151,7 @@ void CListExpSimpleBase::DeleteSelected()
     CWaitCursor wait;
     int last = -1;
     {
-        UpdatesLocked locked(*this);
+        quormover::UpdatesLocked locked(*this);
         for (int row = GetNextItem(-1, LVNI_SELECTED); row >= 0;
              row = GetNextItem(last, LVNI_SELECTED)) {
             DeleteItem(row);

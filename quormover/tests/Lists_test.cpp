@@ -570,7 +570,8 @@ TEST_F(ListsTest, ManualEntry)
                                           dialog.GetDlgItem(CDlgObjectManual::DevIdId))
                                           ->text()),
                       movertest::DevId);
-            auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDlgObjectManual::TypeComboId));
+            auto* combo =
+                qobject_cast<QComboBox*>(dialog.GetDlgItem(CDlgObjectManual::TypeComboId));
             ASSERT_EQ(combo->count(), 1);
             type(dialog, CDlgObjectManual::NameId, "Справка.chm");
             Grab(dialog, "QuorMover-manual.png");
@@ -582,7 +583,8 @@ TEST_F(ListsTest, ManualEntry)
     {
         testsupport::ModalDriver driver;
         driver.HandleDialog<CDlgObjectManual>([&](CDlgObjectManual& dialog) {
-            auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDlgObjectManual::TypeComboId));
+            auto* combo =
+                qobject_cast<QComboBox*>(dialog.GetDlgItem(CDlgObjectManual::TypeComboId));
             ASSERT_EQ(combo->count(), 6);
             combo->setCurrentIndex(5);
             type(dialog, CDlgObjectManual::NameId, "Расчет");
