@@ -27,7 +27,8 @@ namespace {
 constexpr int ManualTypeCodes[] = {1, 11, 10, 14, 8, 13};
 
 // The object query reads and never writes: outside a transaction in a read-only one of its
-// own, inside the caller's under a savepoint; rolled back in both cases.
+// own, inside the caller's under a savepoint (a transaction under way cannot become
+// read-only); rolled back in both cases.
 class ReadOnlyRun
 {
 public:
@@ -37,19 +38,25 @@ public:
             m_savepoint.emplace(database);
             return;
         }
+        // The session's next transaction starts read-only: a SET TRANSACTION inside would
+        // hold only for the driver's savepoint around that statement.
+        database.ExecuteSQL("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY",
+                            odbc::TextDialect::Native);
+        m_readOnlySession = true;
         if (!database.BeginTrans())
             throw CDBException(SQL_ERROR, "Не удается начать транзакцию.");
         m_own = true;
-        database.ExecuteSQL("SET TRANSACTION READ ONLY", odbc::TextDialect::Native);
     }
     ~ReadOnlyRun()
     {
-        if (m_own && m_database.IsTransactionPending()) {
-            try {
+        try {
+            if (m_own && m_database.IsTransactionPending())
                 m_database.Rollback();
-            } catch (...) {
-                // A lost link ends the transaction on the server anyway.
-            }
+            if (m_readOnlySession && !m_database.IsConnectionLost())
+                m_database.ExecuteSQL("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE",
+                                      odbc::TextDialect::Native);
+        } catch (...) {
+            // A lost link ends the transaction and the session on the server anyway.
         }
     }
     ReadOnlyRun(const ReadOnlyRun&) = delete;
@@ -59,6 +66,7 @@ private:
     CDatabase& m_database;
     std::optional<odbc::Savepoint> m_savepoint;
     bool m_own = false;
+    bool m_readOnlySession = false;
 };
 
 }

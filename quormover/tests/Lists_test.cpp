@@ -238,10 +238,14 @@ TEST_F(ListsTest, AddFromQueryFillsTheTabsAndNeverWrites)
         // A statement that would write: the read-only transaction refuses it.
         {"SELECT 1 AS [id_ObjectType], 'x' AS [ObjectName], '' AS [ReportExt], '' AS [DevID] "
          "INTO dbo.made_by_query",
-         -1, {2, 1, 2, 0, 0, 0}, "Database exception"},
+         -1, {2, 1, 2, 0, 0, 0}, "только чтение"},
         {"SELECT 1 AS [id_ObjectType], 'x' AS [ObjectName], '' AS [ReportExt], '' AS [DevID]; "
          "DELETE FROM xObjects",
          -1, {2, 1, 2, 0, 0, 0}, "\";\""},
+        // The query runs in a read-only transaction.
+        {"SELECT 1 AS [id_ObjectType], 'read only: ' + current_setting('transaction_read_only') "
+         "AS [ObjectName], '' AS [ReportExt], '' AS [DevID]",
+         0, {3, 1, 2, 0, 0, 0}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -270,6 +274,10 @@ TEST_F(ListsTest, AddFromQueryFillsTheTabsAndNeverWrites)
                                              "'made_by_query'"),
                   "0");
     }
+    EXPECT_EQ(pages.Page(0)->GetList()->GetItemText(2, 1), "read only: on");
+    // The session writes again after the query.
+    Run("INSERT INTO dbo.xobjects (id_objecttype, objectname) VALUES (1, 'Q3')");
+    db.ExecuteSQL("INSERT INTO dbo.xobjects (id_objecttype, objectname) VALUES (1, 'Q4')");
 }
 
 TEST_F(ListsTest, ChoiceDialogsOfTheKinds)
