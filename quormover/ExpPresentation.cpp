@@ -96,6 +96,19 @@ std::string Number(std::int32_t value)
     return text::Format("%d", value);
 }
 
+// A number column of the object: empty when it was read as NULL.
+std::string Number(const ExpObject& object, const std::int32_t& value)
+{
+    auto& row = const_cast<ExpObject&>(object);
+    std::uint8_t column = 0;
+    for (const ExpColumn& entry : row.Columns()) {
+        if (entry.member == &value)
+            return row.NullFlag(column) ? std::string() : Number(value);
+        ++column;
+    }
+    return Number(value);
+}
+
 // The image and the texts of a row.
 struct RowTexts
 {
@@ -147,14 +160,14 @@ RowTexts FullRow(const ExpObject& object)
         const auto& o = static_cast<const ExpBaseObject&>(object);
         row.texts = {o.ObjectType,  o.ObjectName,        o.Creator,  DateText(o.CreateDate),
                      o.Editor,      DateText(o.EditDate), o.Description, o.Link,
-                     o.FileName,    Number(o.CRC),        o.DevID};
+                     o.FileName,    Number(o, o.CRC),     o.DevID};
         break;
     }
     case 1: {
         const auto& o = static_cast<const ExpModule&>(object);
         row.texts = {o.ModuleCode,  o.ModuleName,         o.Creator,     DateText(o.CreateDate),
                      o.Editor,      DateText(o.EditDate), o.Description, o.Link,
-                     o.FileName,    Number(o.CRC),        o.DevID};
+                     o.FileName,    Number(o, o.CRC),     o.DevID};
         break;
     }
     case 2: {
@@ -164,7 +177,7 @@ RowTexts FullRow(const ExpObject& object)
     }
     case 3: {
         const auto& o = static_cast<const ExpPics&>(object);
-        row.texts = {o.Name, o.Type, Number(o.Size_X), Number(o.Size_Y), o.DevId};
+        row.texts = {o.Name, o.Type, Number(o, o.Size_X), Number(o, o.Size_Y), o.DevId};
         break;
     }
     case 4: {
@@ -175,7 +188,7 @@ RowTexts FullRow(const ExpObject& object)
     case 5: {
         const auto& o = static_cast<const ExpNetAssemb&>(object);
         row.texts = {o.AssemblyName, o.Editor, DateText(o.EditDate), o.Description,
-                     Number(o.CRC)};
+                     Number(o, o.CRC)};
         break;
     }
     default:

@@ -318,6 +318,13 @@ TEST_F(ListsTest, ChoiceDialogsOfTheKinds)
             dialog.ContinueModal();
             EXPECT_TRUE(dialog.GetDlgItem(IDOK)->isEnabled());
             EXPECT_EQ(dialog.StatusBar()->GetPaneText(0), list.IndicatorText());
+            // A value read as NULL shows empty: the first picture has no size.
+            if (c.kind == 3) {
+                const int row = list.Find("pic.bmp", 0, -1, false, 1);
+                ASSERT_GE(row, 0);
+                EXPECT_EQ(list.GetItemText(row, 2), "");
+                EXPECT_EQ(list.GetItemText(list.Find("Значок", 0, -1, false, 1), 2), "16");
+            }
             Grab(dialog, c.picture);
             // Every row chosen, in list order.
             list.SelectAll();
