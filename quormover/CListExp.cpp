@@ -71,6 +71,11 @@ int CListExp::FindObject(const ExpObject& object) const
     return -1;
 }
 
+bool CListExp::HoldsObject(const ExpObject& object) const
+{
+    return m_keys.count(KeyOf(object)) != 0;
+}
+
 std::unique_ptr<ExpObject> CListExp::ReleaseObject(int row)
 {
     std::unique_ptr<ExpObject> object(RowObject(row));
@@ -138,7 +143,7 @@ bool CListExpSimpleBase::AddObjects(CArrayPtrsEx<ExpObject>& objects)
             // An empty entry ends the adding; the objects after it go with the array.
             if (!object)
                 break;
-            if (FindObject(*object) < 0)
+            if (!HoldsObject(*object))
                 AppendObject(std::move(object));
         }
     }

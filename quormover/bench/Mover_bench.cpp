@@ -19,6 +19,7 @@
 #include <ui/MessageBoxStyles.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -412,7 +413,7 @@ void ChoiceRows()
                                  "generate_series(1, 4000) g");
 }
 
-// The base-object choice dialog on "Все объекты" until filled with its first row selected.
+// The base-object choice dialog on "Все объекты" until filled with a row selected.
 void BM_ChoiceAllObjects(benchmark::State& state)
 {
     Bench& bench = Fixture();
@@ -420,20 +421,26 @@ void BM_ChoiceAllObjects(benchmark::State& state)
     ExpInOut io;
     io.m_pDatabase = &bench.db;
     CExpContext context(io);
-    context.WriteSetting("DlgChoice", "DlgChoiceBaseObjMod", "Все объекты");
-    context.WriteSetting("DlgChoice", "DlgChoiceBaseObjType", "Все типы");
     int rows = 0;
     for (auto _ : state) {
         TChoiceRequest request;
         request.m_pContext = &context;
         testsupport::ModalDriver driver;
-        const auto start = std::chrono::steady_clock::now();
+        // The time of the choice of "Все объекты" in the open dialog until the list holds
+        // every row with the first one selected.
         driver.HandleDialog<CDlgChoiceBaseObject>([&](CDlgChoiceBaseObject& dialog) {
+            QComboBox& modules = *dialog.ModuleCombo();
+            const int all = modules.count() - 1;
+            if (modules.currentIndex() == all)
+                modules.setCurrentIndex(0);
+            const auto start = std::chrono::steady_clock::now();
+            modules.setCurrentIndex(all);
             const auto filled = std::chrono::steady_clock::now();
             state.SetIterationTime(std::chrono::duration<double>(filled - start).count());
             rows = dialog.GetList()->GetItemCount();
-            if (dialog.GetList()->GetNextItem(-1, LVNI_SELECTED) != 0)
-                state.SkipWithError("no first row selected");
+            // The refill keeps the selection by the type of the row selected before.
+            if (dialog.GetList()->GetSelectedCount() != 1)
+                state.SkipWithError("no row selected");
             dialog.SendCommand(IDCANCEL);
         });
         RunChoice(request);

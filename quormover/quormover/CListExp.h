@@ -36,6 +36,8 @@ public:
     // The first row holding the same object (names without regard to case, developer ids
     // as GUID values); -1 when none.
     int FindObject(const ExpObject& object) const;
+    // Whether a row holds the same object, from the index of the rows' keys alone.
+    bool HoldsObject(const ExpObject& object) const;
     // The row's object moves to the caller; the row stays, holding none.
     std::unique_ptr<ExpObject> ReleaseObject(int row);
 
