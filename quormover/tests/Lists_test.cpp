@@ -258,10 +258,12 @@ TEST_F(ListsTest, AddFromQueryFillsTheTabsAndNeverWrites)
         const std::uint64_t requests = db.GetRequestCount();
         EXPECT_EQ(pages.AddFromQuery(c.sql), c.answer);
         EXPECT_TRUE(driver.AllHandled());
-        if (!c.box.empty())
+        if (!c.box.empty()) {
             EXPECT_NE(shown.find(c.box), std::string::npos) << ui::ToQString(shown).toStdString();
-        if (c.box == "\";\"")
+        }
+        if (c.box == "\";\"") {
             EXPECT_EQ(db.GetRequestCount(), requests);
+        }
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(pages.Page(i)->GetList()->GetItemCount(), c.rows[static_cast<std::size_t>(i)])
                 << i;
