@@ -202,7 +202,7 @@ TErrState CLzmaCompressCreator::DoArchive()
         FillArchiveHeader(header, 0);
         archive.Write(header, sizeof header);
 
-        compactor::ChunkEncoder encoder;
+        compactor::ChunkEncoder encoder(m_level);
         for (auto& [key, entry] : m_entries) {
             if (archive.Position() > compactor::SizeLimit)
                 throw Fail(compactor::TextSizeLimit);

@@ -157,7 +157,7 @@ TErrState DecodeData(const std::uint8_t* chunk, std::size_t length,
 
 }
 
-ChunkEncoder::ChunkEncoder() = default;
+ChunkEncoder::ChunkEncoder(int level) : m_level(level < 0 ? 0 : level > 9 ? 9 : level) {}
 
 ChunkEncoder::~ChunkEncoder()
 {
@@ -199,7 +199,10 @@ TErrState ChunkEncoder::EncodeData(const std::uint8_t* data, std::size_t size,
     // Clearing a 32 MiB hash table for every chunk of 64 KiB would more than double the time.
     // The chunk carries the default settings' properties; a dictionary at least as long as
     // the input is all its decoder needs.
+    // A lower level searches for matches faster; lc, lp and pb stay those of the default
+    // settings, so the property bytes are the same at every level.
     CLzmaEncProps properties = DefaultProperties();
+    properties.level = m_level;
     properties.reduceSize = static_cast<UInt32>(size);
     SRes result = LzmaEnc_SetProps(m_coder, &properties);
     if (result != SZ_OK)

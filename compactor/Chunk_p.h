@@ -9,12 +9,14 @@
 
 namespace compactor {
 
-// Encodes chunks with the SDK's default settings. It keeps its coder between chunks, so
-// one encoder serves one thread.
+inline constexpr int DefaultLevel = 5;
+
+// Encodes chunks with the SDK's default settings at a level of 0 (fastest) to 9 (5 by
+// default). It keeps its coder between chunks, so one encoder serves one thread.
 class ChunkEncoder
 {
 public:
-    ChunkEncoder();
+    explicit ChunkEncoder(int level = DefaultLevel);
     ~ChunkEncoder();
     ChunkEncoder(const ChunkEncoder&) = delete;
     ChunkEncoder& operator=(const ChunkEncoder&) = delete;
@@ -27,6 +29,7 @@ private:
                          std::vector<std::uint8_t>& chunk);
 
     void* m_coder = nullptr;
+    int m_level;
 };
 
 // Decodes the chunk of length bytes into output, whose earlier content is replaced.

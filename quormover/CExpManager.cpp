@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -64,6 +66,112 @@ std::string Quoted(std::string_view value)
     return out;
 }
 
+// Objects per loading query: one round trip reads a block of rows, and the query text
+// stays a few tens of kilobytes.
+constexpr std::size_t LoadBlockSize = 256;
+
+// Moves a fetched row into the object: every column, or the binary ones alone for an
+// object whose other columns were loaded before. Values are swapped, not copied: the
+// recordset's buffer keeps its addresses and is filled anew by the next fetch.
+template <class T>
+void TakeRow(T& object, T& row, bool binaryOnly)
+{
+    const std::vector<ExpColumn> target = object.Columns();
+    const std::vector<ExpColumn> source = row.Columns();
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        const bool binary = target[i].type == ExpColumnType::Binary;
+        if (binaryOnly && !binary)
+            continue;
+        switch (target[i].type) {
+        case ExpColumnType::Text:
+            static_cast<std::string*>(target[i].member)
+                ->swap(*static_cast<std::string*>(source[i].member));
+            break;
+        case ExpColumnType::Number:
+            *static_cast<std::int32_t*>(target[i].member) =
+                *static_cast<std::int32_t*>(source[i].member);
+            break;
+        case ExpColumnType::Date:
+            *static_cast<ExpDate*>(target[i].member) = *static_cast<ExpDate*>(source[i].member);
+            break;
+        case ExpColumnType::Binary:
+            static_cast<std::vector<std::uint8_t>*>(target[i].member)
+                ->swap(*static_cast<std::vector<std::uint8_t>*>(source[i].member));
+            break;
+        }
+        const auto number = static_cast<std::uint8_t>(i);
+        object.NullFlag(number) = row.NullFlag(number);
+    }
+    object.m_bLoaded = 1;
+}
+
+// Reads the rows of one block of objects in one query. An object is filled from the row
+// whose key folds to its own, a row of the very same key bytes taking precedence; those
+// the query's rows leave unfilled come back in `missed`.
+template <class T>
+void LoadBlock(CDatabase* database, std::int32_t maxDataLen, const std::vector<T*>& block,
+               std::vector<T*>& missed)
+{
+    std::unordered_map<std::string, std::size_t> byKey;
+    std::vector<CommonExpObject> keys(block.size());
+    std::string where;
+    for (std::size_t n = 0; n < block.size(); ++n) {
+        block[n]->GetRowKey(keys[n]);
+        byKey.emplace(FoldedKey(keys[n]), n);
+        if (!where.empty())
+            where += " OR ";
+        where += "(" + block[n]->GetKeyWhere() + ")";
+    }
+    // 0: not filled, 1: filled from a row of another letter case, 2: filled exactly.
+    std::vector<int> filled(block.size(), 0);
+    CRecSetExpOne<T> recordset(database, maxDataLen);
+    std::string columns = recordset.m_row.GetSelectList();
+    const std::string binary = recordset.m_row.GetBinaryList();
+    if (!binary.empty())
+        columns += "," + binary;
+    const std::string sql = text::Format("SELECT %s FROM [dbo].%s WHERE %s", columns.c_str(),
+                                         recordset.m_row.GetTableName().c_str(), where.c_str());
+    recordset.Open(CRecordset::forwardOnly, sql.c_str());
+    for (; !recordset.IsEOF(); recordset.MoveNext()) {
+        CommonExpObject rowKey;
+        recordset.m_row.GetRowKey(rowKey);
+        const auto found = byKey.find(FoldedKey(rowKey));
+        if (found == byKey.end())
+            continue;
+        const std::size_t n = found->second;
+        const CommonExpObject& key = keys[n];
+        const int grade = rowKey.ObjectName == key.ObjectName && rowKey.DevID == key.DevID
+                                  && rowKey.ReportExt == key.ReportExt
+                              ? 2
+                              : 1;
+        if (filled[n] >= grade)
+            continue;
+        CAnimation::SetText(nullptr, block[n]->GetProtocolName().c_str());
+        recordset.ReadNullFlags();
+        TakeRow(*block[n], recordset.m_row, block[n]->m_bLoaded != 0);
+        filled[n] = grade;
+    }
+    for (std::size_t n = 0; n < block.size(); ++n)
+        if (!filled[n])
+            missed.push_back(block[n]);
+}
+
+// Reads one object by its own key, as the repository compares keys; false when no row has
+// it.
+template <class T>
+bool LoadOne(CDatabase* database, std::int32_t maxDataLen, T& object)
+{
+    CAnimation::SetText(nullptr, object.GetProtocolName().c_str());
+    CRecSetExpOne<T> recordset(database, maxDataLen);
+    recordset.m_row = object;
+    recordset.Open();
+    if (recordset.IsEOF())
+        return false;
+    recordset.ReadNullFlags();
+    TakeRow(object, recordset.m_row, object.m_bLoaded != 0);
+    return true;
+}
+
 template <class T>
 void LoadObjectList(CExpManager& context, CArrayPtrsEx<ExpObject>& list)
 {
@@ -75,35 +183,27 @@ void LoadObjectList(CExpManager& context, CArrayPtrsEx<ExpObject>& list)
     // kind's table once for every object.
     T probe;
     probe.AdjustMaxDataLength(*database);
+    std::vector<T*> block;
+    std::vector<T*> missed;
+    for (std::size_t i = 0; i < list.GetSize(); ++i) {
+        if (auto* object = dynamic_cast<T*>(list.GetAt(i)))
+            block.push_back(object);
+        if (block.size() == LoadBlockSize || (i + 1 == list.GetSize() && !block.empty())) {
+            LoadBlock(database, probe.m_nMaxDataLen, block, missed);
+            block.clear();
+        }
+    }
+    // A key the block's rows did not answer (the server may compare blanks or letters
+    // otherwise than the fold) is asked for alone, as the repository compares it.
+    std::unordered_set<const ExpObject*> gone;
+    for (T* object : missed)
+        if (!LoadOne(database, probe.m_nMaxDataLen, *object))
+            gone.insert(object);
+    if (gone.empty())
+        return;
     for (std::size_t i = 0; i < list.GetSize();) {
-        auto* object = dynamic_cast<T*>(list.GetAt(i));
-        if (!object) {
-            ++i;
-            continue;
-        }
-        CAnimation::SetText(nullptr, object->GetProtocolName().c_str());
-        bool found = true;
-        auto read = [&](auto& recordset) {
-            recordset.m_row = *object;
-            const std::string sql = recordset.GetDefaultSQL();
-            if (sql.empty())
-                return;
-            recordset.Open();
-            if (recordset.IsEOF()) {
-                found = false;
-                return;
-            }
-            recordset.ReadNullFlags();
-            *object = recordset.m_row;
-        };
-        if (object->m_bLoaded) {
-            CRecSetExpBinOneObj<T> recordset(database, probe.m_nMaxDataLen);
-            read(recordset);
-        } else {
-            CRecSetExpOne<T> recordset(database, probe.m_nMaxDataLen);
-            read(recordset);
-        }
-        if (found) {
+        ExpObject* object = list.GetAt(i);
+        if (!gone.count(object)) {
             ++i;
             continue;
         }
@@ -406,6 +506,7 @@ void CExpManager::PackScripts()
     CAnimation::SetText("Формирование архива", "");
     const std::string pack = m_strWorkFolder + "QUORMOVER.PACK";
     CLzmaCompressCreator creator;
+    creator.SetLevel(PackLevel);
     TErrState state = creator.Create(pack);
     if (state.IsOk()) {
         std::error_code error;

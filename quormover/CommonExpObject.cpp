@@ -58,3 +58,17 @@ bool IsSameKey(const CommonExpObject& left, const CommonExpObject& right)
            && text::EqualNoCase(GuidDigits(left.DevID), GuidDigits(right.DevID))
            && text::EqualNoCase(left.ReportExt, right.ReportExt);
 }
+
+std::string FoldedKey(const CommonExpObject& key)
+{
+    // Each part behind its length: no text can run into the next part.
+    std::string folded = std::to_string(key.id_ObjectType);
+    for (const std::string& part :
+         {key.ObjectName, GuidDigits(key.DevID), key.ReportExt}) {
+        folded += ':';
+        folded += std::to_string(part.size());
+        folded += ':';
+        folded += text::ToLower(part);
+    }
+    return folded;
+}

@@ -1,16 +1,12 @@
 // The eight export object kinds: tables, column lists, keys, captions and their columns.
 #include "quormover/ExpObject.h"
 
+#include "Support_p.h"
 #include "Texts_p.h"
 
 #include <text/Format.h>
 
-namespace {
-
-using T = ExpColumnType;
-
-// A text with every "'" doubled, for the key conditions.
-std::string Quoted(const std::string& value)
+std::string quormover::DoubleQuotes(std::string_view value)
 {
     std::string out;
     out.reserve(value.size());
@@ -21,6 +17,10 @@ std::string Quoted(const std::string& value)
     }
     return out;
 }
+
+namespace {
+
+using T = ExpColumnType;
 
 std::string Caption(quormover::TextId id, const std::string& name)
 {
@@ -50,7 +50,7 @@ std::string ExpBaseObject::GetTempTableName() const { return "[#quortmp_xObjects
 std::string ExpBaseObject::GetKeyWhere() const
 {
     return text::Format("[id_ObjectType] = %d AND [ObjectName] = '%s'", id_ObjectType,
-                        Quoted(ObjectName).c_str());
+                        quormover::DoubleQuotes(ObjectName).c_str());
 }
 std::string ExpBaseObject::GetMaxLenSQL() const
 {
@@ -106,7 +106,7 @@ std::string ExpModule::GetTableName() const { return "[xModules]"; }
 std::string ExpModule::GetTempTableName() const { return "[#quortmp_xModules]"; }
 std::string ExpModule::GetKeyWhere() const
 {
-    return text::Format("[ModuleCode] = '%s'", Quoted(ModuleCode).c_str());
+    return text::Format("[ModuleCode] = '%s'", quormover::DoubleQuotes(ModuleCode).c_str());
 }
 std::string ExpModule::GetMaxLenSQL() const
 {
@@ -159,7 +159,8 @@ std::string ExpReport::GetTempTableName() const { return "[#quortmp_x_report]"; 
 std::string ExpReport::GetKeyWhere() const
 {
     return text::Format("[name_report] = '%s' AND [extention] = '%s'",
-                        Quoted(name_report).c_str(), Quoted(extention).c_str());
+                        quormover::DoubleQuotes(name_report).c_str(),
+                        quormover::DoubleQuotes(extention).c_str());
 }
 std::string ExpReport::GetMaxLenSQL() const
 {
@@ -209,8 +210,8 @@ std::string ExpPics::GetTableName() const { return "[xImage]"; }
 std::string ExpPics::GetTempTableName() const { return "[#quortmp_xImage]"; }
 std::string ExpPics::GetKeyWhere() const
 {
-    return text::Format("[Name] = '%s' AND [DevId] = '%s'", Quoted(Name).c_str(),
-                        Quoted(DevId).c_str());
+    return text::Format("[Name] = '%s' AND [DevId] = '%s'", quormover::DoubleQuotes(Name).c_str(),
+                        quormover::DoubleQuotes(DevId).c_str());
 }
 std::string ExpPics::GetMaxLenSQL() const
 {
@@ -253,7 +254,8 @@ std::string ExpHelp::GetTempTableName() const { return "[#quortmp_xHelp]"; }
 std::string ExpHelp::GetKeyWhere() const
 {
     return text::Format("[HelpFileName] = '%s' AND [DevId] = '%s'",
-                        Quoted(HelpFileName).c_str(), Quoted(DevId).c_str());
+                        quormover::DoubleQuotes(HelpFileName).c_str(),
+                        quormover::DoubleQuotes(DevId).c_str());
 }
 std::string ExpHelp::GetMaxLenSQL() const
 {
@@ -296,7 +298,7 @@ std::string ExpNetAssemb::GetTableName() const { return "[xAssembly]"; }
 std::string ExpNetAssemb::GetTempTableName() const { return "[#quortmp_xAssembly]"; }
 std::string ExpNetAssemb::GetKeyWhere() const
 {
-    return text::Format("[AssemblyName] = '%s'", Quoted(AssemblyName).c_str());
+    return text::Format("[AssemblyName] = '%s'", quormover::DoubleQuotes(AssemblyName).c_str());
 }
 std::string ExpNetAssemb::GetMaxLenSQL() const
 {
@@ -341,7 +343,7 @@ std::string ExpDeveloper::GetTableName() const { return "[xDevelopers]"; }
 std::string ExpDeveloper::GetTempTableName() const { return "[#quortmp_xDevelopers]"; }
 std::string ExpDeveloper::GetKeyWhere() const
 {
-    return text::Format("[DevId] = '%s'", Quoted(DevId).c_str());
+    return text::Format("[DevId] = '%s'", quormover::DoubleQuotes(DevId).c_str());
 }
 std::string ExpDeveloper::GetMaxLenSQL() const
 {
@@ -356,6 +358,12 @@ bool ExpDeveloper::GetCommonKey(CommonExpObject& key) const
     key.ObjectName = CompanyName;
     key.DevID = DevId;
     return true;
+}
+void ExpDeveloper::GetRowKey(CommonExpObject& key) const
+{
+    key = CommonExpObject{};
+    key.id_ObjectType = 15;
+    key.DevID = DevId;
 }
 std::string ExpDeveloper::GetProtocolName() const
 {
@@ -389,7 +397,7 @@ std::string ExpApp::GetTableName() const { return "[xApp]"; }
 std::string ExpApp::GetTempTableName() const { return "[#quortmp_xApp]"; }
 std::string ExpApp::GetKeyWhere() const
 {
-    return text::Format("[AppName] = '%s'", Quoted(AppName).c_str());
+    return text::Format("[AppName] = '%s'", quormover::DoubleQuotes(AppName).c_str());
 }
 std::string ExpApp::GetMaxLenSQL() const
 {

@@ -10,6 +10,7 @@
 #include <quordata/FieldExchangeEx.h>
 #include <text/Format.h>
 
+#include <atomic>
 #include <exception>
 
 namespace {
@@ -56,7 +57,32 @@ const char* ObjectTypeName(int type)
     return TypeNames[type];
 }
 
-ExpObject::~ExpObject() = default;
+namespace {
+
+std::atomic<int> liveObjects{0};
+
+}
+
+ExpObject::ExpObject()
+{
+    ++liveObjects;
+}
+
+ExpObject::ExpObject(const ExpObject& other)
+    : m_bLoaded(other.m_bLoaded), m_NullFlags(other.m_NullFlags)
+{
+    ++liveObjects;
+}
+
+ExpObject::~ExpObject()
+{
+    --liveObjects;
+}
+
+int ExpObject::LiveCount()
+{
+    return liveObjects.load();
+}
 
 int ExpObject::GetFieldCount() const
 {

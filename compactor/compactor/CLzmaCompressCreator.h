@@ -27,4 +27,10 @@ public:
     // Writes the archive; the file stays open, its position just behind the header. After a
     // failure the file holds an unfinished archive, which readers refuse.
     TErrState DoArchive();
+    // The encoder's level for DoArchive: 0 (fastest) to 9, 5 unless set. Archives of every
+    // level read alike.
+    void SetLevel(int level) { m_level = level; }
+
+private:
+    int m_level = 5;
 };

@@ -218,3 +218,31 @@ TEST_F(Creator, AnArchiveIsNotReadWhileItIsWrittenNorWrittenWhileItIsRead)
                      "Файл \"" + m_archive + "\": Device or resource busy"}));
     EXPECT_EQ(ReadFile(m_archive), before);
 }
+
+// Every level writes chunks the reader takes back whole; a faster level packs less tightly.
+TEST_F(Creator, EveryLevelReadsBackTheSameBytes)
+{
+    std::vector<std::uint8_t> bytes(200000);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        // Hexadecimal digits of a random byte, as the export's scripts hold them.
+        bytes[i] = static_cast<std::uint8_t>("0123456789ABCDEF"[(state >> 16) & 15]);
+    }
+    std::vector<long> sizes;
+    for (const int level : {0, 1, 5, 9}) {
+        SCOPED_TRACE(level);
+        CLzmaCompressCreator creator;
+        creator.SetLevel(level);
+        ASSERT_TRUE(creator.Create(m_archive).IsOk());
+        ASSERT_TRUE(creator.AddFileBin("data.bin", bytes).IsOk());
+        Finish(creator);
+        sizes.push_back(static_cast<long>(ReadFile(m_archive).size()));
+        CLzmaCompressExtractor extractor;
+        ASSERT_TRUE(extractor.Open(m_archive).IsOk());
+        std::vector<std::uint8_t> read;
+        ASSERT_TRUE(extractor.GetFileBin("data.bin", read).IsOk());
+        EXPECT_EQ(read, bytes);
+    }
+    EXPECT_LT(sizes[3], sizes[0] + 1);
+}

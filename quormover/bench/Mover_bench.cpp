@@ -3,6 +3,8 @@
 // The export is timed whole and by phase (loading, the insert script, packing, the pack's
 // checksum); every benchmark reports the process's peak RSS so far (the server's tools run
 // as processes of their own and are not in it).
+#include <quormover/CArrayTabPages.h>
+#include <quormover/CDlgChoice.h>
 #include <quormover/CExpManager.h>
 #include <quormover/QuorMover.h>
 
@@ -17,12 +19,14 @@
 #include <ui/MessageBoxStyles.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +131,17 @@ bool RunTool(const std::string& arguments)
     setenv("PGPASSWORD", server.password.c_str(), 1);
     const std::string command = std::string(PgBin) + arguments + " -h '" + server.socketFolder
                                 + "' -p " + server.port + " -U '" + server.login + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+// The tool's output is read and thrown away.
+bool RunToolQuiet(const std::string& arguments)
+{
+    const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
+    setenv("PGPASSWORD", server.password.c_str(), 1);
+    const std::string command = std::string(PgBin) + arguments + " -h '" + server.socketFolder
+                                + "' -p " + server.port + " -U '" + server.login
+                                + "' > /dev/null";
     return std::system(command.c_str()) == 0;
 }
 
@@ -286,6 +301,7 @@ void BM_ExportPack(benchmark::State& state)
     const std::string pack = bench.folder.Path() + "QUORMOVER.PACK";
     for (auto _ : state) {
         CLzmaCompressCreator creator;
+        creator.SetLevel(CExpManager::PackLevel);
         if (!creator.Create(folders::FromOsPath(pack)).IsOk()
             || !creator.Add(folders::FromOsPath(script)).IsOk()
             || !creator.DoArchive().IsOk() || !creator.CloseArch().IsOk())
@@ -381,5 +397,116 @@ void BM_PgRestore(benchmark::State& state)
     PeakRss(state);
 }
 BENCHMARK(BM_PgRestore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The object lists: 4,000 more base objects make 10,000 (after the export and import
+// benchmarks, which count 6,000).
+void ChoiceRows()
+{
+    static bool seeded = false;
+    if (seeded)
+        return;
+    seeded = true;
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "INSERT INTO dbo.xobjects (id_objecttype, objectname, "
+                                 "description, creator) SELECT (ARRAY[1, 2, 3, 4, 5, 12])[1 + g "
+                                 "% 6], 'Выбор ' || g, 'Описание ' || g, 'ivan' FROM "
+                                 "generate_series(1, 4000) g");
+}
+
+// The base-object choice dialog on "Все объекты" until filled with a row selected.
+void BM_ChoiceAllObjects(benchmark::State& state)
+{
+    Bench& bench = Fixture();
+    ChoiceRows();
+    ExpInOut io;
+    io.m_pDatabase = &bench.db;
+    CExpContext context(io);
+    int rows = 0;
+    for (auto _ : state) {
+        TChoiceRequest request;
+        request.m_pContext = &context;
+        testsupport::ModalDriver driver;
+        // The time of the choice of "Все объекты" in the open dialog until the list holds
+        // every row with the first one selected.
+        driver.HandleDialog<CDlgChoiceBaseObject>([&](CDlgChoiceBaseObject& dialog) {
+            QComboBox& modules = *dialog.ModuleCombo();
+            const int all = modules.count() - 1;
+            if (modules.currentIndex() == all)
+                modules.setCurrentIndex(0);
+            const auto start = std::chrono::steady_clock::now();
+            modules.setCurrentIndex(all);
+            const auto filled = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(filled - start).count());
+            rows = dialog.GetList()->GetItemCount();
+            // The refill keeps the selection by the type of the row selected before.
+            if (dialog.GetList()->GetSelectedCount() != 1)
+                state.SkipWithError("no row selected");
+            dialog.SendCommand(IDCANCEL);
+        });
+        RunChoice(request);
+    }
+    state.counters["rows"] = rows;
+    PeakRss(state);
+}
+BENCHMARK(BM_ChoiceAllObjects)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+constexpr const char* AllObjectsCopy =
+    "\\copy (SELECT ot.objecttype, o.id_objecttype, o.objectname, o.description, o.creator, "
+    "o.createdate, o.editor, o.editdate, o.link, o.filename, o.crc, o.devid FROM dbo.xobjects o, "
+    "dbo.xobjecttypes ot WHERE o.id_objecttype = ot.id_objecttype) TO STDOUT";
+
+void BM_PsqlAllObjects(benchmark::State& state)
+{
+    ChoiceRows();
+    for (auto _ : state)
+        if (!RunToolQuiet("psql -d '" + testsupport::TestDatabaseName() + "' -c \"" +
+                          AllObjectsCopy + "\""))
+            state.SkipWithError("psql failed");
+}
+BENCHMARK(BM_PsqlAllObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10,000 keys into a tab page that holds 5,000 of them.
+void BM_AddFromQuery(benchmark::State& state)
+{
+    Bench& bench = Fixture();
+    ChoiceRows();
+    ExpInOut io;
+    io.m_pDatabase = &bench.db;
+    CExpContext context(io);
+    QWidget host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CArrayTabPages pages(&context);
+        pages.CreatePages(&host, QRect(0, 0, 400, 400));
+        CArrayPtrsEx<CommonExpObject> keys;
+        if (!context.QueryCommonObjects("SELECT TOP 5000 [id_ObjectType], [ObjectName], '' AS "
+                                        "[ReportExt], '' AS [DevID] FROM xObjects",
+                                        keys))
+            state.SkipWithError("the keys failed");
+        pages.Page(0)->SetCommonObjects(keys);
+        state.ResumeTiming();
+        if (pages.AddFromQuery("SELECT [id_ObjectType], [ObjectName], '' AS [ReportExt], '' AS "
+                               "[DevID] FROM xObjects")
+            != 0)
+            state.SkipWithError("nothing added");
+        state.PauseTiming();
+        state.counters["rows"] = pages.Page(0)->GetList()->GetItemCount();
+        pages.ClearAll();
+        state.ResumeTiming();
+    }
+    PeakRss(state);
+}
+BENCHMARK(BM_AddFromQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PsqlObjectKeys(benchmark::State& state)
+{
+    ChoiceRows();
+    for (auto _ : state)
+        if (!RunToolQuiet("psql -d '" + testsupport::TestDatabaseName()
+                          + "' -c \"\\\\copy (SELECT id_objecttype, objectname, '', '' FROM "
+                            "dbo.xobjects) TO STDOUT\""))
+            state.SkipWithError("psql failed");
+}
+BENCHMARK(BM_PsqlObjectKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

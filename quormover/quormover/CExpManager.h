@@ -10,6 +10,9 @@ class CExpManager : public CExpContext
 {
 public:
     static constexpr const char* WorkFolderName = "QUORMOVER";
+    // The pack's compression level: the scripts are mostly hexadecimal digits, which the
+    // fast match search packs nearly as tightly as the default level, several times faster.
+    static constexpr int PackLevel = 1;
 
     explicit CExpManager(ExpInOut& io) : CExpContext(io) {}
 

@@ -24,3 +24,6 @@ struct CommonExpObject
 // One repository row: the same type code, names and extensions equal ignoring case as the
 // repository compares them, developer ids equal as GUID values (braces and case aside).
 bool IsSameKey(const CommonExpObject& left, const CommonExpObject& right);
+// The key folded as IsSameKey compares it: two keys are the same exactly when their folded
+// forms are equal, so the form can index a set of keys.
+std::string FoldedKey(const CommonExpObject& key);

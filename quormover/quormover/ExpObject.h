@@ -14,7 +14,9 @@
 
 class CDatabase;
 class CFieldExchange;
+class CListExp;
 class CRecordset;
+struct LVITEM;
 
 // A date column; year 0 is a date without value.
 using ExpDate = TIMESTAMP_STRUCT;
@@ -40,6 +42,9 @@ public:
     static constexpr std::int32_t LargestMaxDataLen = 26214400;
 
     virtual ~ExpObject();
+    // The kind objects alive in the process: the lists' rows own theirs, and a count back
+    // where it was shows that nothing was left behind.
+    static int LiveCount();
 
     virtual int GetKind() const = 0;
     int GetFieldCount() const;
@@ -56,12 +61,26 @@ public:
     // Appends the VALUES list; a null name keeps the stored text.
     void FormatValues(std::string& out, const char* editorName, const char* creatorName);
     virtual bool GetCommonKey(CommonExpObject& key) const = 0;
+    // The key of the row GetKeyWhere selects: the common key of most kinds.
+    virtual void GetRowKey(CommonExpObject& key) const { GetCommonKey(key); }
     virtual std::string GetProtocolName() const = 0;
     // The null state of every column after a fetch: a NULL is written NULL.
     void ReadNullFlags(CRecordset& recordset);
     void ReadBinNullFlags(CRecordset& recordset);
 
     virtual std::unique_ptr<ExpObject> Clone() const = 0;
+
+    // How the kind shows in the lists: the short list of a tab page and the full list of a
+    // choice dialog. The column sets, the image list (its pictures loaded from the
+    // library's bitmaps and icons), one row of this instance at the item's row index (the
+    // item data a new copy when `copy` is set, else 0), and the choice dialog's caption.
+    // The full columns also give the list's window the kind's small icon.
+    virtual void InitListColumns(CListExp& list);
+    virtual void InitChoiceColumns(CListExp& list);
+    virtual void InitImageList(CListExp& list);
+    virtual bool InsertListRow(CListExp& list, LVITEM& item, bool copy);
+    virtual bool InsertChoiceRow(CListExp& list, LVITEM& item, bool copy);
+    virtual std::string GetChoiceCaption() const;
 
     // Each appends one literal and, when another value follows, ",". A column number
     // (or -1) names the null flag that makes the literal NULL.
@@ -86,12 +105,9 @@ public:
     virtual std::vector<ExpColumn> Columns() = 0;
 
 protected:
-    ExpObject() = default;
+    ExpObject();
     // A copy starts with the default limit.
-    ExpObject(const ExpObject& other)
-        : m_bLoaded(other.m_bLoaded), m_NullFlags(other.m_NullFlags)
-    {
-    }
+    ExpObject(const ExpObject& other);
     ExpObject& operator=(const ExpObject& other)
     {
         m_bLoaded = other.m_bLoaded;
@@ -298,6 +314,8 @@ public:
     std::string GetKeyWhere() const override;
     std::string GetMaxLenSQL() const override;
     bool GetCommonKey(CommonExpObject& key) const override;
+    // A developer's row is chosen by its id alone.
+    void GetRowKey(CommonExpObject& key) const override;
     std::string GetProtocolName() const override;
     std::vector<ExpColumn> Columns() override;
     std::unique_ptr<ExpObject> Clone() const override;

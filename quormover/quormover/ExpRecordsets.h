@@ -4,8 +4,10 @@
 #include <quormover/CommonExpObject.h>
 #include <quormover/ExpObject.h>
 
+#include <odbc/CDBException.h>
 #include <odbc/CFieldExchange.h>
 #include <odbc/CRecordset.h>
+#include <quordata/FatalDBError.h>
 #include <quordata/FieldExchangeEx.h>
 #include <text/Format.h>
 
@@ -99,6 +101,17 @@ public:
     {
         return text::Format("SELECT %s FROM [dbo].%s", m_row.GetSelectList().c_str(),
                             m_row.GetTableName().c_str());
+    }
+    // A lost link ends the program once, whoever reports the failed open after it.
+    bool Open(unsigned openType = AFX_DB_USE_DEFAULT_TYPE, const char* sql = nullptr,
+              std::uint32_t options = none) override
+    {
+        try {
+            return CRecordset::Open(openType, sql, options);
+        } catch (const CDBException& e) {
+            FatalDBError(e);
+            throw;
+        }
     }
     void DoFieldExchange(CFieldExchange* pFX) override { m_row.DoFieldExchange(pFX); }
     void ReadNullFlags() { m_row.ReadNullFlags(*this); }

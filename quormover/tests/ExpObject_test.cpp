@@ -178,6 +178,31 @@ TEST(ExpObjectKeys, CreatedFromKeysAndCompared)
     EXPECT_FALSE(dialog->IsSame(CreateExpObject({1, "Елка", "", ""}).get()));
 }
 
+// The folded form indexes keys: it agrees with the comparison on every pair.
+TEST(ExpObjectKeys, FoldedKeysAgreeWithTheComparison)
+{
+    const CommonExpObject keys[] = {
+        {1, "Ёлка", "", ""},
+        {1, "ёЛКА", "", ""},
+        {1, "Елка", "", ""},
+        {2, "Ёлка", "", ""},
+        {8, "h.chm", "", "{ABCDEF01-2345-6789-ABCD-EF0123456789}"},
+        {8, "H.CHM", "", "abcdef01-2345-6789-abcd-ef0123456789"},
+        {8, "h.chm", "", "abcdef01-2345-6789-abcd-ef0123456780"},
+        {10, "a", "bc", ""},
+        {10, "ab", "c", ""},
+        {10, "A", "BC", ""},
+        {14, "a:1:b", "", ""},
+        {14, "a", "", "b"},
+    };
+    for (const CommonExpObject& left : keys)
+        for (const CommonExpObject& right : keys) {
+            SCOPED_TRACE(left.ObjectName + "|" + left.ReportExt + " / " + right.ObjectName + "|"
+                         + right.ReportExt);
+            EXPECT_EQ(FoldedKey(left) == FoldedKey(right), IsSameKey(left, right));
+        }
+}
+
 TEST(ExpObjectKeys, CaptionsAndConditions)
 {
     auto procedure = CreateExpObject({4, "Calc", "", ""});

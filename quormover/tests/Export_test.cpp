@@ -134,6 +134,60 @@ TEST_F(ExportTest, EveryKindArrivesWholeAndASecondImportUpdates)
     EXPECT_EQ(Count(otherName, "xobjects"), Count(testsupport::TestDatabaseName(), "xobjects"));
 }
 
+// Loading reads blocks of rows: 600 objects over three blocks, one named in other letters,
+// one gone from the table, one whose columns were read before and gets its binaries only.
+TEST_F(ExportTest, LoadingReadsBlocksOfRows)
+{
+    Run("INSERT INTO dbo.xobjects (id_objecttype, objectname, description, objectdata, crc) "
+        "SELECT 1 + g % 5, 'Блок ' || g, 'О''писание ' || g, decode(md5(g::text), 'hex'), g "
+        "FROM generate_series(1, 600) g");
+    ExpInOut io;
+    io.m_pDatabase = &db;
+    CExpManager manager(io);
+    auto& list = manager.m_installLists[0];
+    for (int g = 1; g <= 600; ++g) {
+        std::string name = "Блок " + std::to_string(g);
+        if (g == 300)
+            name = "бЛОК 300";
+        if (g == 301)
+            name = "Нет такого";
+        list.Add(CreateExpObject({1 + g % 5, name, "", ""}));
+    }
+    auto* kept = static_cast<ExpBaseObject*>(list.GetAt(449));
+    kept->m_bLoaded = 1;
+    kept->Description = "своё";
+    const std::uint64_t before = db.GetRequestCount();
+    manager.LoadObjects();
+    // The length query, three blocks and the gone one asked alone, each open a few exchanges
+    // with the server (43 here); a query per object would be thousands.
+    EXPECT_LT(db.GetRequestCount() - before, 100u);
+
+    ASSERT_EQ(list.GetSize(), 599u);
+    EXPECT_NE(manager.m_strMessage.find("Нет такого"), std::string::npos);
+    const auto row = [&](std::size_t index) {
+        return static_cast<const ExpBaseObject&>(*list.GetAt(index));
+    };
+    // The row of other letters is read, under the stored name.
+    EXPECT_EQ(row(299).ObjectName, "Блок 300");
+    EXPECT_EQ(row(299).Description, "О'писание 300");
+    EXPECT_EQ(row(299).ObjectData.size(), 16u);
+    EXPECT_EQ(row(299).CRC, 300);
+    // After the gone one every object still has its own row.
+    for (std::size_t index : {0u, 255u, 256u, 300u, 511u, 598u}) {
+        const int g = static_cast<int>(index) + (index >= 300 ? 2 : 1);
+        SCOPED_TRACE(g);
+        EXPECT_EQ(row(index).ObjectName, "Блок " + std::to_string(g));
+        EXPECT_EQ(row(index).CRC, g);
+        EXPECT_EQ(row(index).id_ObjectType, 1 + g % 5);
+        EXPECT_EQ(row(index).ObjectType.empty(), false);
+        EXPECT_EQ(row(index).ObjectData.size(), 16u);
+        EXPECT_EQ(row(index).m_bLoaded, 1);
+    }
+    EXPECT_EQ(row(448).Description, "своё");
+    EXPECT_EQ(row(448).ObjectData.size(), 16u);
+    EXPECT_EQ(row(448).CRC, 0);
+}
+
 TEST_F(ExportTest, DeletionsAndMissingRows)
 {
     SeedKinds(1024);
