@@ -83,6 +83,7 @@ inline constexpr const char* CompileOpenFolder =
     "Компиляция завершена успешно.\r\nОткрыть папку, содержащую инсталляционный пакет?";
 inline constexpr const char* CheckFailed = "Ошибка проверки корректности данных проекта";
 inline constexpr const char* CreateFolderFailed = "Ошибка создания директории %s";
+inline constexpr const char* SaveFailed = "Ошибка сохранения проекта";
 inline constexpr const char* UnknownCompileError = "Неопознанная ошибка компиляции пакета";
 
 // The viewer.
