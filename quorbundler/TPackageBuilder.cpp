@@ -150,6 +150,7 @@ struct TPackageImage::Impl
 {
     void* map = nullptr;
     std::size_t size = 0;
+    std::span<const std::uint8_t> borrowed;
     ~Impl()
     {
         if (map)
@@ -186,8 +187,15 @@ TErrState TPackageImage::Open(const std::string& path)
     return {};
 }
 
+void TPackageImage::OpenBytes(std::span<const std::uint8_t> bytes)
+{
+    d->borrowed = bytes;
+}
+
 std::span<const std::uint8_t> TPackageImage::Bytes() const
 {
+    if (!d->map)
+        return d->borrowed;
     return {static_cast<const std::uint8_t*>(d->map), d->size};
 }
 

@@ -62,6 +62,8 @@ public:
 
     // Maps the file; code 1 with the system's text when it cannot be opened.
     TErrState Open(const std::string& path);
+    // Reads bytes the caller keeps alive instead of a file.
+    void OpenBytes(std::span<const std::uint8_t> bytes);
     std::span<const std::uint8_t> Bytes() const;
     // Loads the header image and finds where the body starts; then checks the checksum.
     TErrState LoadHeader(TFilePackageHeader& header);

@@ -195,3 +195,17 @@ TEST(Package, TwoBuildersUseTwoScratchFolders)
     EXPECT_NE(first.ScratchFolder(), second.ScratchFolder());
     EXPECT_TRUE(fs::is_directory(first.ScratchFolder()));
 }
+
+TEST(Package, AGoldenPackageReads)
+{
+    TPackageBuilder reader(std::string(QUOR_BUNDLER_GOLDEN) + "/package-v2.qxi");
+    TFilePackageHeader header;
+    ASSERT_TRUE(reader.ReadHeader(header).IsOk());
+    EXPECT_EQ(header.m_header.m_strCompanyName, "Компания");
+    TSegmentData0 segment;
+    const TErrState state = reader.ReadHeaderAndSegment0(segment);
+    ASSERT_TRUE(state.IsOk()) << state.m_text;
+    ASSERT_EQ(segment.m_scenary.m_vars.size(), 1u);
+    EXPECT_EQ(segment.m_scenary.m_vars[0], (TPackVar{"Var1", "value"}));
+    EXPECT_EQ(segment.m_login.m_strODBC, "SQL Server");
+}
