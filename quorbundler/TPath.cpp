@@ -5,6 +5,7 @@
 
 #include <folders/Folders.h>
 #include <launcher/Launcher.h>
+#include <quorkit/CBrowseForFolder.h>
 #include <text/Cp1251.h>
 
 #include <cstring>
@@ -171,6 +172,16 @@ TErrState TPath::MoveTo(std::string_view destination, const ReplaceQuestion& ask
 TErrState TPath::RenameTo(std::string_view newPath) const
 {
     return ShellOperation(Operation::Rename, newPath);
+}
+
+bool ChooseFolder(std::string& path, QWidget* owner, const std::string& title)
+{
+    CBrowseForFolder picker(owner, {}, title);
+    picker.SetFlags(BIF_RETURNONLYFSDIRS);
+    if (!picker.SelectFolder())
+        return false;
+    path = picker.GetSelectedFolder();
+    return true;
 }
 
 void ListFolderEntries(std::vector<std::string>& list, const std::string& folder,

@@ -62,6 +62,10 @@ bool DeleteFolderTree(const std::string& path);
 
 TErrState ShellErrorState(TPath::Operation operation);
 
+class QWidget;
+// The folder picker over the owner; true and the chosen folder when the user confirmed.
+bool ChooseFolder(std::string& path, QWidget* owner, const std::string& title);
+
 // Two upper-case digits per byte; false (bytes unchanged) for an odd length, a character
 // outside "0123456789ABCDEF" counting 0.
 bool HexToBytes(const std::string& text, std::vector<std::uint8_t>& bytes);
