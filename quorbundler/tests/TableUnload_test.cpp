@@ -1,0 +1,202 @@
+// The table unload through psql on the fixture: the argument vectors, the data files, the
+// questions, and the password kept out of the child's command line.
+#include <quorbundler/ProjectItems.h>
+#include <quorbundler/ProjectJobs.h>
+#include <quorbundler/TableUnload.h>
+
+#include <quordata/CDatabaseEx.h>
+#include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AnsweringHost : public IJobHost
+{
+public:
+    bool IsBusy() const override { return busy; }
+    void SetBusy(bool b) override { busy = b; }
+    bool IsOperationActive() const override { return operation; }
+    void BeginOperation(const std::string&) override { operation = true; }
+    void EndOperation() override { operation = false; }
+    void ClearLog() override { log.clear(); }
+    void AppendLog(const std::string& line) override { log.push_back(line); }
+    bool SaveProject() override { return true; }
+    bool AskYesNo(const std::string& t) override
+    {
+        questions.push_back(t);
+        return answer;
+    }
+    void ShowError(const std::string&) override {}
+    void RefreshFiles() override { ++refreshes; }
+    void OpenFolder(const std::string&) override {}
+    std::string ProjectFile() const override { return {}; }
+    std::string ServerAndDatabase() const override { return {}; }
+
+    bool busy = false, operation = false, answer = true;
+    int refreshes = 0;
+    std::vector<std::string> log, questions;
+};
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+
+}
+
+TEST(PsqlCommand, ArgumentVectors)
+{
+    TPsqlTarget target{"/run/pg", "5433", "demo", "sa", "", "QuorBundler"};
+    struct Case
+    {
+        const char* what;
+        std::string bcpPath, keys, schema, table;
+        std::string program, copy;
+    } cases[] = {
+        {"empty folder", "", "", "dbo", "t", "psql",
+         "\\copy (SELECT * FROM \"dbo\".\"t\") TO '/p/t.bcp' WITH (FORMAT text, HEADER true, ENCODING 'WIN1251')"},
+        {"folder and keys", " /opt/pg/bin ", "-q  --echo-errors", "dbo", "a b",
+         "/opt/pg/bin/psql",
+         "\\copy (SELECT * FROM \"dbo\".\"a b\") TO '/p/a b.bcp' WITH (FORMAT text, HEADER true, ENCODING 'WIN1251')"},
+        {"quotes", "/x/", "", "my\"s", "it's", "/x/psql",
+         "\\copy (SELECT * FROM \"my\"\"s\".\"it's\") TO '/p/it''s.bcp' WITH (FORMAT text, "
+         "HEADER true, ENCODING 'WIN1251')"},
+        {"Cyrillic", "", "", "dbo", "Журнал", "psql",
+         "\\copy (SELECT * FROM \"dbo\".\"Журнал\") TO '/p/Журнал.bcp' WITH "
+         "(FORMAT text, HEADER true, ENCODING 'WIN1251')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TPsqlCommand command = BuildPsqlCommand(target, c.bcpPath, c.keys, c.schema,
+            c.table, "/p/" + c.table + ".bcp", "FORMAT text, HEADER true");
+        EXPECT_EQ(command.program, c.program);
+        std::vector<std::string> expected = {"-X", "--no-password", "-v", "ON_ERROR_STOP=1",
+            "-d", "host='/run/pg' port='5433' dbname='demo' user='sa' "
+                  "application_name='QuorBundler'"};
+        if (!c.keys.empty()) {
+            expected.push_back("-q");
+            expected.push_back("--echo-errors");
+        }
+        expected.push_back("-c");
+        expected.push_back(c.copy);
+        EXPECT_EQ(command.arguments, expected);
+        ASSERT_EQ(command.environment.size(), 1u);   // no password: no PGPASSWORD
+        EXPECT_EQ(command.environment[0].first, "PGCLIENTENCODING");
+    }
+    target.password = "p'w d";
+    target.login = "o'neil";
+    const TPsqlCommand command = BuildPsqlCommand(target, "", "", "dbo", "t", "/p", "FORMAT csv");
+    EXPECT_EQ(command.environment.front(), (std::pair<std::string, std::string>("PGPASSWORD", "p'w d")));
+    for (const std::string& argument : command.arguments)
+        EXPECT_EQ(argument.find("p'w"), std::string::npos);
+    EXPECT_NE(command.arguments[5].find("user='o\\'neil'"), std::string::npos);
+}
+
+TEST(PsqlCommand, CopyOptionsAndTableNames)
+{
+    struct Case { const char* text; const char* normalized; } cases[] = {
+        {"FORMAT text, HEADER true", "FORMAT text, HEADER true"},
+        {"format CSV ,delimiter ';', null 'a''b'", "FORMAT csv, DELIMITER ';', NULL 'a''b'"},
+        {"HEADER, ENCODING 'WIN1251'", "HEADER true, ENCODING 'WIN1251'"},
+        {"FORMAT text); DROP TABLE x; --", nullptr},
+        {"FORMAT 'text'", "FORMAT text"},
+        {"FORMAT text, FORMAT csv", nullptr},
+        {"KEEPIDENTITY, KEEPNULLS", nullptr},
+        {"DELIMITER ';;'", nullptr},
+        {"NULL 'x", nullptr},
+        {"", nullptr},
+        {"FORMAT text,", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string normalized;
+        EXPECT_EQ(ParseCopyOptions(c.text, normalized), c.normalized != nullptr) << c.text;
+        EXPECT_EQ(normalized, c.normalized ? c.normalized : "") << c.text;
+    }
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "a\x01", "a\tb"})
+        EXPECT_FALSE(IsTableFileName(bad)) << bad;
+    for (const char* good : {"a b", "it's", "Журнал", "...x"})
+        EXPECT_TRUE(IsTableFileName(good)) << good;
+}
+
+TEST(TableUnload, UnloadsTablesAsksOnceAndKeepsThePasswordOut)
+{
+    const std::string db = testsupport::TestDatabaseName();
+    testsupport::ExecuteOnServer(db,
+        "CREATE TABLE dbo.\"unload one\" (id int, txt varchar(50));"
+        "INSERT INTO dbo.\"unload one\" VALUES (1, 'Жур''нал\t\\x'), (2, NULL), (3, E'a\\nb');"
+        "CREATE TABLE dbo.\"Журнал\" (id int);"
+        "INSERT INTO dbo.\"Журнал\" SELECT g FROM generate_series(1, 3) g;");
+    CDatabaseEx database;
+    ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+    std::string project;
+    ASSERT_TRUE(CreateProjectFiles(testsupport::ProcessFolder(), "U", project).IsOk());
+    const std::string folder = ProjectFolderOf(project);
+    fs::create_directories(folder + "/BCP/G");
+    WriteFile(folder + "/BCP/G/bcp.ini", "");
+
+    AnsweringHost host;
+    std::vector<std::string> commandLines;
+    TUnloadParams params{"", "dbo", "G", "-cSELECT(pg_sleep(0.3))", {"unload one", "Журнал"}};
+    const std::string password = testsupport::TestDatabasePassword();
+    UnloadBcp(host, database, folder, params, [&](long long pid) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+        commandLines.emplace_back(std::istreambuf_iterator<char>(file),
+                                  std::istreambuf_iterator<char>());
+    });
+    EXPECT_TRUE(host.questions.empty()) << Joined(host.log);
+    EXPECT_EQ(ReadFile(folder + "/BCP/G/unload one.bcp"),
+              "id\ttxt\n1\t\xC6\xF3\xF0'\xED\xE0\xEB\\t\\\\x\n2\t\\N\n3\ta\\nb\n");
+    EXPECT_EQ(ReadFile(folder + "/BCP/G/\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB.bcp"),
+              "id\n1\n2\n3\n");
+    ASSERT_EQ(commandLines.size(), 2u);
+    for (const std::string& line : commandLines) {
+        EXPECT_NE(line.find("psql"), std::string::npos);
+        if (!password.empty()) {
+            EXPECT_EQ(line.find(password), std::string::npos);
+        }
+    }
+    EXPECT_EQ(Joined(host.log).find(password.empty() ? "\x01" : password), std::string::npos);
+    EXPECT_EQ(host.refreshes, 1);
+
+    // Files there already: one question for both; No unloads nothing.
+    host.answer = false;
+    WriteFile(folder + "/BCP/G/unload one.bcp", "kept");
+    params.bcpKeys.clear();
+    UnloadBcp(host, database, folder, params);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_NE(host.questions[0].find("В группе G уже существуют файлы"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder + "/BCP/G/unload one.bcp"), "kept");
+
+    // A failing table asks whether to stop; No goes on with the next one.
+    host.questions.clear();
+    host.answer = false;
+    fs::remove(folder + "/BCP/G/unload one.bcp");
+    fs::remove(folder + "/BCP/G/\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB.bcp");
+    params.tables = {"missing", "unload one", "../x"};
+    UnloadBcp(host, database, folder, params);
+    ASSERT_EQ(host.questions.size(), 1u) << Joined(host.log);
+    EXPECT_NE(host.questions[0].find("Прервать операцию выгрузки?"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder + "/BCP/G/missing.bcp"));
+    EXPECT_TRUE(fs::exists(folder + "/BCP/G/unload one.bcp"));
+    EXPECT_NE(Joined(host.log).find("Таблица «../x»: имя не может быть именем файла"),
+              std::string::npos);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder + "/BCP/G"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 2u);   // bcp.ini and the one file: no temporary left
+}
