@@ -4,6 +4,7 @@
 #include "shelfwork/CProjectManager.h"
 #include "shelfwork/IDesignerWindow.h"
 #include "shelfwork/LibraryFrame.h"
+#include "shelfwork/ObjectDialogs.h"
 #include "shelfwork/TObjectBrowser.h"
 
 #include <odbc/CDBException.h>
@@ -28,7 +29,7 @@ namespace {
 
 constexpr std::uint32_t CmdNew = 42047, CmdEdit = 42048, CmdDelete = 42049, CmdGraph = 42051,
                         CmdAdd = 42015, CmdRemove = 42017, CmdCompile = 11127, CmdHelpPage = 42067,
-                        CmdRestoreOptions = 41170;
+                        CmdRestoreOptions = 41170, CmdSaveAs = 42063;
 
 void PostRefresh()
 {
@@ -95,7 +96,34 @@ void CListObjects::InstallCommands()
     router.OnUpdate(CmdRestoreOptions, [this](CCmdUI& state) {
         state.Enable(GetSelectedCount() > 0 && RestorableKind(m_kind));
     });
-    (void)CmdNew;
+    router.OnCommand(CmdNew, [this] { OnObjectNew(); });
+    router.OnUpdate(CmdNew, [](CCmdUI& state) { state.Enable(true); });
+    router.OnCommand(CmdSaveAs, [this] { OnObjectSaveAs(); });
+    router.OnUpdate(CmdSaveAs,
+                    [this](CCmdUI& state) { state.Enable(GetSelectedCount() == 1); });
+}
+
+void CListObjects::OnObjectNew()
+{
+    if (!HasMenu())
+        return;
+    CProjectManager::CreateResource(m_moduleScope.c_str(), TObject(m_kind, ""));
+}
+
+void CListObjects::OnObjectSaveAs()
+{
+    if (!HasMenu())
+        return;
+    CDlgObjectSaveAs dialog(nullptr);
+    dialog.m_nObjectType = m_kind;
+    dialog.m_nCategory = CategoryBase;
+    dialog.m_strModuleCode = m_moduleScope;
+    if (GetSelectedCount() == 1) {
+        const int row = GetNextItem(-1, LVNI_SELECTED);
+        dialog.m_nObjectType = static_cast<int>(GetItemData(row));
+        dialog.m_strObjectName = GetItemText(row, 0);
+    }
+    dialog.DoModal();
 }
 
 void CListObjects::OnObjectEdit()

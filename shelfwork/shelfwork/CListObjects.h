@@ -42,6 +42,8 @@ public:
 
     // The commands, through the list's router; each does nothing without a command menu
     // (but the settings restore) or without its selection, scope or kind.
+    void OnObjectNew();
+    void OnObjectSaveAs();
     void OnObjectEdit();
     void OnObjectDel();
     void OnObjectCallGraph();
