@@ -51,6 +51,9 @@ public:
     void OnObjectRemove();
     void OnCompileZScript();
     void OnHelpmanager();
+    // The access rights of the selected object, through the permission library when it
+    // is found, trusted and exports its entry point; otherwise nothing.
+    void OnDelimitGatehouse();
     void OnRestoreOptions();
 
     int GetKind() const { return m_kind; }
