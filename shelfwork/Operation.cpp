@@ -11,6 +11,7 @@
 #include <quordata/CArrayPointParam.h>
 #include <quordata/CDBFieldValue.h>
 #include <quordata/CDatabaseEx.h>
+#include <quordata/CODBCStringValue.h>
 #include <quordata/FatalDBError.h>
 #include <ui/MainWindow.h>
 #include <ui/MessageBox.h>
@@ -61,18 +62,18 @@ Operation::Operation(CDatabaseEx& database, CResourceManager& manager)
 {
 }
 
-bool Operation::Lock(std::int32_t kind, const std::string& name, int groupId)
+bool Operation::Lock(std::int32_t kind, const std::string& name, int groupId, int replacementId)
 {
-    if (!m_manager.LockResource(kind, name.c_str(), groupId, 0))
+    if (!m_manager.LockResource(kind, name.c_str(), groupId, replacementId))
         return false;
-    m_locks.push_back({kind, name, groupId});
+    m_locks.push_back({kind, name, groupId, replacementId});
     return true;
 }
 
 void Operation::ReleaseLocks()
 {
     for (const Held& lock : m_locks)
-        m_manager.UnlockResource(lock.kind, lock.name.c_str(), lock.groupId, 0);
+        m_manager.UnlockResource(lock.kind, lock.name.c_str(), lock.groupId, lock.replacementId);
     m_locks.clear();
 }
 
@@ -80,6 +81,15 @@ void Operation::Execute(const std::string& sql, std::initializer_list<std::strin
 {
     BoundTexts bound(texts);
     db.ExecuteSQL_Ex(sql.c_str(), bound.List());
+}
+
+std::string Operation::Insert(const std::string& sql,
+                              std::initializer_list<std::string_view> texts)
+{
+    BoundTexts bound(texts);
+    CODBCStringValue identity;
+    db.ExecuteSQL_Ex(sql.c_str(), bound.List(), &identity);
+    return identity.m_strValue;
 }
 
 bool Operation::HasRow(const std::string& sql, std::initializer_list<std::string_view> texts)

@@ -23,12 +23,14 @@ public:
 
     // The object's design lock, for the operation's length; false when any session
     // holds it already.
-    bool Lock(std::int32_t kind, const std::string& name, int groupId);
+    bool Lock(std::int32_t kind, const std::string& name, int groupId, int replacementId = 0);
     void ReleaseLocks();
 
     // A statement of the system's dialect with the texts bound to its markers in order.
     void Execute(const std::string& sql, std::initializer_list<std::string_view> texts);
     bool HasRow(const std::string& sql, std::initializer_list<std::string_view> texts);
+    // An INSERT of one row; the identity the server gave it, as text.
+    std::string Insert(const std::string& sql, std::initializer_list<std::string_view> texts);
     // The first column of the first row as text; empty without a row or for a null.
     std::string Text(const std::string& sql, std::initializer_list<std::string_view> texts);
 
@@ -54,6 +56,7 @@ private:
         std::int32_t kind;
         std::string name;
         int groupId;
+        int replacementId;
     };
     CResourceManager& m_manager;
     std::vector<Held> m_locks;
