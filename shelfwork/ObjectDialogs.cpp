@@ -240,6 +240,62 @@ int RunWrite(const std::function<int(shelfwork::Operation&)>& work)
     }
 }
 
+// The module box in the base category, the group box in the substitution category; the
+// other disabled without selection. The group id becomes the one the box selects.
+void ShowCategory(int category, CComboModules& modules, const std::string& moduleCode,
+                  CComboGroup& groups, int& groupId)
+{
+    if (category == CategoryBase) {
+        modules.setEnabled(true);
+        modules.setCurrentIndex(modules.Find(moduleCode.c_str()));
+    } else {
+        modules.setEnabled(false);
+        modules.setCurrentIndex(-1);
+    }
+    if (category == CategorySubstitute) {
+        groups.setEnabled(true);
+        groups.clear();
+        groups.ResetData(groupId);
+        groupId = groups.GetCurData();
+    } else {
+        groups.setEnabled(false);
+        groups.setCurrentIndex(-1);
+    }
+}
+
+bool CanConfirm(int kind, const std::string& name, int category, int groupId)
+{
+    return IsDialogKind(kind) && !name.empty() && (category != CategorySubstitute || groupId != -1);
+}
+
+// After the commit: the designer shows the new object where its category lives and opens it.
+void ShowCreated(int category, int kind, const std::string& name, const std::string& module,
+                 int group, bool templatePage)
+{
+    shelfwork::TOpenObjectParams params;
+    params.m_nObjectType = kind;
+    if (category == CategoryBase) {
+        params.m_strModuleCode = module;
+        shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
+        params.m_strObjectName = name;
+        shelfwork::DesignerRefreshNavigators(true, true);
+        shelfwork::DesignerShowObject(shelfwork::ShowOpenAndSelect, params);
+    } else if (category == CategorySubstitute) {
+        if (shelfwork::IDesignerWindow* const designer = shelfwork::DesignerWindow()) {
+            designer->OpenSubstituteObject(TESObject(kind, 0, name, group));
+            designer->RefreshSubstitutionManager();
+        }
+        params.m_nGroupId = group;
+        params.m_strObjectName = name;
+        shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
+    } else {
+        params.m_strObjectName = name;
+        shelfwork::DesignerRefreshTemplates(templatePage, templatePage);
+        shelfwork::DesignerShowObject(shelfwork::ShowOpenAndSelect | shelfwork::ShowTemplate,
+                                      params);
+    }
+}
+
 void ShowWarning(const std::string& text, QWidget* parent)
 {
     ui::MessageBox(parent, text, nullptr, MB_OK | MB_ICONWARNING);
@@ -332,22 +388,7 @@ void CDlgObjectNew::SetCategory(int category)
 
 void CDlgObjectNew::Refresh()
 {
-    if (m_nCategory == CategoryBase) {
-        m_modules->setEnabled(true);
-        m_modules->setCurrentIndex(m_modules->Find(m_strModuleCode.c_str()));
-    } else {
-        m_modules->setEnabled(false);
-        m_modules->setCurrentIndex(-1);
-    }
-    if (m_nCategory == CategorySubstitute) {
-        m_groups->setEnabled(true);
-        m_groups->clear();
-        m_groups->ResetData(m_nGroupId);
-        m_nGroupId = m_groups->GetCurData();
-    } else {
-        m_groups->setEnabled(false);
-        m_groups->setCurrentIndex(-1);
-    }
+    ShowCategory(m_nCategory, *m_modules, m_strModuleCode, *m_groups, m_nGroupId);
     EnableButtons();
 }
 
@@ -355,8 +396,7 @@ void CDlgObjectNew::EnableButtons()
 {
     if (!UpdateData(true))
         return;
-    EnableOk(*this, IsDialogKind(m_nObjectType) && !m_strObjectName.empty()
-                        && (m_nCategory != CategorySubstitute || m_nGroupId != -1));
+    EnableOk(*this, CanConfirm(m_nObjectType, m_strObjectName, m_nCategory, m_nGroupId));
 }
 
 void CDlgObjectNew::OnCommand(int id)
@@ -492,46 +532,20 @@ bool CDlgObjectNew::Create()
                         false);
         if (category == CategoryBase) {
             if (!manager.ReCalcBaseObjCRC(kind, name.c_str()))
-                return operation.RefuseText({});
+                return operation.RefuseText(ChangeRefused);
             if (!IsNoModule(module) && !CProjectManager::AddResourceInModule(module.c_str(),
                                                                              TObject(kind, name)))
-                return operation.RefuseText({});
+                return operation.RefuseText(ChangeRefused);
         } else if (category == CategorySubstitute) {
             if (!manager.ReCalcSubstObjCRC(kind, name.c_str(), group))
-                return operation.RefuseText({});
+                return operation.RefuseText(ChangeRefused);
         }
         operation.Changed(kind, name);
         return 1;
     });
     if (!result)
         return false;
-
-    shelfwork::TOpenObjectParams params;
-    params.m_nObjectType = kind;
-    if (category == CategoryBase) {
-        params.m_strModuleCode = module;
-        shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
-        params.m_strObjectName = name;
-        shelfwork::DesignerRefreshNavigators(true, true);
-        shelfwork::DesignerShowObject(shelfwork::ShowOpenAndSelect, params);
-    } else if (category == CategorySubstitute) {
-        if (shelfwork::IDesignerWindow* const designer = shelfwork::DesignerWindow()) {
-            TESObject object;
-            object.m_type = kind;
-            object.m_name = name;
-            object.m_groupId = group;
-            designer->OpenSubstituteObject(object);
-            designer->RefreshSubstitutionManager();
-        }
-        params.m_nGroupId = group;
-        params.m_strObjectName = name;
-        shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
-    } else {
-        params.m_strObjectName = name;
-        shelfwork::DesignerRefreshTemplates(true, true);
-        shelfwork::DesignerShowObject(shelfwork::ShowOpenAndSelect | shelfwork::ShowTemplate,
-                                      params);
-    }
+    ShowCreated(category, kind, name, module, group, true);
     return true;
 }
 
@@ -603,22 +617,7 @@ void CDlgObjectSaveAs::SetCategory(int category)
 
 void CDlgObjectSaveAs::Refresh()
 {
-    if (m_nCategory == CategoryBase) {
-        m_modules->setEnabled(true);
-        m_modules->setCurrentIndex(m_modules->Find(m_strModuleCode.c_str()));
-    } else {
-        m_modules->setEnabled(false);
-        m_modules->setCurrentIndex(-1);
-    }
-    if (m_nCategory == CategorySubstitute) {
-        m_groups->setEnabled(true);
-        m_groups->clear();
-        m_groups->ResetData(m_nGroupId);
-        m_nGroupId = m_groups->GetCurData();
-    } else {
-        m_groups->setEnabled(false);
-        m_groups->setCurrentIndex(-1);
-    }
+    ShowCategory(m_nCategory, *m_modules, m_strModuleCode, *m_groups, m_nGroupId);
     EnableButtons();
 }
 
@@ -626,8 +625,7 @@ void CDlgObjectSaveAs::EnableButtons()
 {
     if (!UpdateData(true))
         return;
-    EnableOk(*this, IsDialogKind(m_nObjectType) && !m_strObjectName.empty()
-                        && (m_nCategory != CategorySubstitute || m_nGroupId != -1));
+    EnableOk(*this, CanConfirm(m_nObjectType, m_strObjectName, m_nCategory, m_nGroupId));
 }
 
 void CDlgObjectSaveAs::OnCommand(int id)
@@ -757,43 +755,21 @@ int CDlgObjectSaveAs::Copy()
                 return operation.RefuseText(ChangeRefused);
             if (!IsNoModule(module) && !CProjectManager::AddResourceInModule(module.c_str(),
                                                                              TObject(kind, name)))
-                return operation.RefuseText({});
+                return operation.RefuseText(ChangeRefused);
         }
         CopyColumns(operation, category, kind, name, group, sourceCategory, sourceKind, source,
                     sourceGroup, true);
         if (category == CategoryBase && !manager.ReCalcBaseObjCRC(kind, name.c_str()))
-            return operation.RefuseText({});
+            return operation.RefuseText(ChangeRefused);
         if (category == CategorySubstitute
             && !manager.ReCalcSubstObjCRC(kind, name.c_str(), group))
-            return operation.RefuseText({});
+            return operation.RefuseText(ChangeRefused);
         operation.Changed(kind, name);
         return 1;
     });
     if (!result)
         return 0;
-
-    shelfwork::TOpenObjectParams params;
-    params.m_nObjectType = kind;
-    if (category == CategoryBase) {
-        params.m_strModuleCode = module;
-        shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
-        params.m_strObjectName = name;
-        shelfwork::DesignerRefreshNavigators(true, true);
-        shelfwork::DesignerShowObject(shelfwork::ShowOpenAndSelect, params);
-    } else if (category == CategorySubstitute) {
-        if (shelfwork::IDesignerWindow* const designer = shelfwork::DesignerWindow()) {
-            designer->OpenSubstituteObject(TESObject(kind, 0, name, group));
-            designer->RefreshSubstitutionManager();
-        }
-        params.m_nGroupId = group;
-        params.m_strObjectName = name;
-        shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
-    } else {
-        params.m_strObjectName = name;
-        shelfwork::DesignerRefreshTemplates(false, false);
-        shelfwork::DesignerShowObject(shelfwork::ShowOpenAndSelect | shelfwork::ShowTemplate,
-                                      params);
-    }
+    ShowCreated(category, kind, name, module, group, false);
     return 1;
 }
 
@@ -972,7 +948,7 @@ bool CDlgModuleNew::Create()
                                   {source, code});
             });
         if (!operation.Manager().ReCalcModuleCRC(code.c_str()))
-            return operation.RefuseText({});
+            return operation.RefuseText(ChangeRefused);
         operation.Changed(BRTypeModule, code);
         return 1;
     });
