@@ -12,10 +12,13 @@
 #include <text/CaseRules.h>
 #include <text/Format.h>
 #include <ui/CommandRouter.h>
+#include <ui/IdleUpdate.h>
+#include <ui/QtText.h>
 #include <ui/MenuResources.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/Resources.h>
 
+#include <QComboBox>
 #include <QIcon>
 #include <QMenu>
 
@@ -23,7 +26,7 @@ namespace {
 
 constexpr std::uint32_t CmdNew = 42047, CmdEdit = 42048, CmdDelete = 42049, CmdGraph = 42051,
                         CmdHelpPage = 42067, CmdNewModuleTemplate = 42068, CmdSaveAs = 42063,
-                        CmdRefresh = 46010, CmdFilter = 46004;
+                        CmdRefresh = 46010, CmdFilter = 46004, CmdInsertInApp = 42071;
 constexpr unsigned DeleteQuestion = 2020;
 
 struct Column
@@ -117,6 +120,9 @@ CListModules::CListModules(CDatabase* database, QWidget* parent)
     router.OnUpdate(CmdGraph, [some](CCmdUI& state) { state.Enable(some()); });
     router.OnCommand(CmdHelpPage, [this] { OnHelpmanager(); });
     router.OnUpdate(CmdHelpPage, [some](CCmdUI& state) { state.Enable(some()); });
+    router.OnCommand(CmdInsertInApp, [this] { OnInsertInApp(); });
+    router.OnUpdate(CmdInsertInApp,
+                    [this](CCmdUI& state) { state.Enable(GetSelectedCount() > 0); });
     // The designer refreshes its navigator, and this list with it.
     router.OnCommand(CmdRefresh, [] { PostRefresh(false); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { OnModuleEdit(); });
@@ -216,6 +222,16 @@ bool CListModules::InsertInApp(const std::string& application)
     if (done)
         CListBase::ResetData(true, GetItemCount());
     return done != 0;
+}
+
+void CListModules::OnInsertInApp()
+{
+    if (GetSelectedCount() == 0)
+        return;
+    CDlgChooseApp dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    InsertInApp(dialog.m_strAppName);
 }
 
 void CListModules::OnModuleNew()
@@ -510,4 +526,63 @@ void CListTemplates::OnItemDel()
         return 1;
     });
     ResetData(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Application choice
+
+CDlgChooseApp::CDlgChooseApp(QWidget* parent) : CDialog(2045, parent) {}
+
+CDlgChooseApp::~CDlgChooseApp()
+{
+    ui::UnregisterIdleHandler(this);
+}
+
+int CDlgChooseApp::DoModal()
+{
+    CSetResourceHandle resources(&shelfwork::LibraryResources());
+    return CDialog::DoModal();
+}
+
+bool CDlgChooseApp::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    auto* box = qobject_cast<QComboBox*>(GetDlgItem(1078));
+    if (!box)
+        return true;
+    QIcon icon;
+    {
+        CSetResourceHandle resources(&shelfwork::LibraryResources());
+        icon = ui::LoadIcon(2032);
+    }
+    setWindowIcon(icon);
+    shelfwork::RunOperation([&](shelfwork::Operation& operation) {
+        CRoleListRec rows(&operation.db);
+        rows.Open(CRecordset::forwardOnly, "SELECT [AppName] FROM [dbo].[xApp]",
+                  CRecordset::readOnly);
+        for (; !rows.IsEOF(); rows.MoveNext())
+            box->addItem(icon, ui::ToQString(rows.m_text));
+        rows.Close();
+        return 1;
+    });
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    // OK only while an application is selected, checked in each idle pass as the modal
+    // loop goes on.
+    ui::RegisterIdleHandler(this, [this, box] {
+        if (QWidget* ok = GetDlgItem(IDOK))
+            ok->setEnabled(box->currentIndex() >= 0);
+    });
+    if (QWidget* ok = GetDlgItem(IDOK))
+        ok->setEnabled(box->currentIndex() >= 0);
+    return true;
+}
+
+void CDlgChooseApp::OnOK()
+{
+    auto* box = qobject_cast<QComboBox*>(GetDlgItem(1078));
+    if (!box || box->currentIndex() < 0)
+        return;
+    m_strAppName = ui::FromQString(box->currentText());
+    ui::UnregisterIdleHandler(this);
+    EndDialog(IDOK);
 }

@@ -3,6 +3,7 @@
 #include "shelfwork/ObjectRecordsets.h"
 
 #include <quorcore/CListBase.h>
+#include <ui/CDialog.h>
 #include <stockroom/TObject.h>
 
 #include <string>
@@ -29,6 +30,8 @@ public:
     // Puts every selected module into the application, in one transaction; true when
     // done (a failure is shown and nothing moves).
     bool InsertInApp(const std::string& application);
+    // Asks for the application, then InsertInApp.
+    void OnInsertInApp();
 
     void OnModuleNew();
     void OnModuleEdit();
@@ -111,4 +114,20 @@ protected:
 private:
     CRecSetObjectsAll m_rows;
     int m_kind = 0;
+};
+
+// The choice of an application of the repository.
+class CDlgChooseApp : public CDialog
+{
+public:
+    explicit CDlgChooseApp(QWidget* parent = nullptr);
+    ~CDlgChooseApp() override;
+    int DoModal() override;
+
+    // The chosen application, after OK.
+    std::string m_strAppName;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
 };

@@ -7,9 +7,13 @@
 
 #include <quorcore/CImages.h>
 #include <testing/DatabaseQuery.h>
+#include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/CommandRouter.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
+#include <QComboBox>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -239,6 +243,44 @@ TEST_F(ModuleLists, ATemplateDeleteFailingHalfwayDeletesNone)
     list.OnItemDel();
     EXPECT_EQ(Seen("SELECT count(*) FROM dbo.xtemplates"), "0");
     EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+}
+
+namespace {
+
+TEST_F(ModuleLists, TheApplicationChoiceMovesEverySelectedModule)
+{
+    CListModules list;
+    list.Init();
+    list.InitMenu();
+    list.ResetData(false, -1);
+    Select(list, {"Empty", "Free"});
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgChooseApp>([](CDlgChooseApp& live) {
+        auto* box = qobject_cast<QComboBox*>(live.GetDlgItem(1078));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->count(), 2);
+        EXPECT_TRUE(live.GetDlgItem(IDOK)->isEnabled());
+        box->setCurrentIndex(box->findText(ui::ToQString("Склад")));
+        Save(live, "CDlgChooseApp");
+        live.SendCommand(IDOK);
+    });
+    EXPECT_TRUE(list.Router().Route(42071));
+    EXPECT_EQ(Seen("SELECT string_agg(modulecode, ',' ORDER BY modulecode) FROM dbo.xmodules "
+                   "WHERE appname = 'Склад'"),
+              "Empty,Free,Sales");
+
+    // No application: nothing to confirm.
+    Run("UPDATE dbo.xmodules SET appname = NULL; DELETE FROM dbo.xapp");
+    driver.HandleDialog<CDlgChooseApp>([](CDlgChooseApp& live) {
+        EXPECT_FALSE(live.GetDlgItem(IDOK)->isEnabled());
+        live.SendCommand(IDOK);
+        EXPECT_TRUE(live.isVisible());
+        live.reject();
+    });
+    list.OnInsertInApp();
+    EXPECT_EQ(Seen("SELECT count(*) FROM dbo.xmodules WHERE appname IS NOT NULL"), "0");
 }
 
 }
