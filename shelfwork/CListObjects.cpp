@@ -1,6 +1,7 @@
 // The object list's rows.
 #include "shelfwork/CListObjects.h"
 
+#include "ListText_p.h"
 #include "shelfwork/LibraryFrame.h"
 #include "shelfwork/TObjectBrowser.h"
 
@@ -20,7 +21,9 @@ const char* const Columns =
     "CASE WHEN O.[CompiledData] IS NOT NULL AND DATALENGTH(O.[CompiledData]) > 0 THEN 1 "
     "ELSE 0 END AS [CompiledZ], O.[DevId] ";
 
-std::string Quoted(const std::string& text)
+}
+
+std::string shelfwork::QuotedText(const std::string& text)
 {
     std::string quoted;
     for (const char c : text) {
@@ -31,14 +34,12 @@ std::string Quoted(const std::string& text)
     return quoted;
 }
 
-std::string DateText(CRecordset& rows, TIMESTAMP_STRUCT& date)
+std::string shelfwork::ListDateText(CRecordset& rows, TIMESTAMP_STRUCT& date)
 {
     if (rows.IsFieldNull(&date))
         return {};
     return text::Format("%02d.%02d.%04d %02d:%02d", date.day, date.month, date.year, date.hour,
                         date.minute);
-}
-
 }
 
 std::string ContainsCondition(const char* column, const std::string& text)
@@ -49,7 +50,7 @@ std::string ContainsCondition(const char* column, const std::string& text)
             pattern += '\\';
         pattern += c;
     }
-    return std::string(column) + " LIKE '%" + Quoted(pattern) + "%' ESCAPE '\\'";
+    return std::string(column) + " LIKE '%" + shelfwork::QuotedText(pattern) + "%' ESCAPE '\\'";
 }
 
 CListObjects::CListObjects(TObjectBrowser* buffer, CDatabase* database, QWidget* parent)
@@ -114,7 +115,7 @@ void CListObjects::GetSQL(std::string& sql)
                 "O.[id_ObjectType] = OT.[id_ObjectType] AND O.[id_ObjectType] = "
                 "MO.[id_ObjectType] AND O.[ObjectName] = MO.[ObjectName]";
         if (m_moduleScope != "@ALL")
-            sql += " AND MO.[ModuleCode] = '" + Quoted(m_moduleScope) + "'";
+            sql += " AND MO.[ModuleCode] = '" + shelfwork::QuotedText(m_moduleScope) + "'";
     }
     if (m_kind > 0)
         sql += text::Format(" AND O.[id_ObjectType] = %d", m_kind);
@@ -138,9 +139,9 @@ bool CListObjects::InsertRow(CRecordset* recordset, LVITEM& item)
     item.lParam = rows.m_objectTypeId;
     const int row = InsertItem(item);
     SetItemText(row, 1, rows.m_creator.c_str());
-    SetItemText(row, 2, DateText(rows, rows.m_createDate).c_str());
+    SetItemText(row, 2, shelfwork::ListDateText(rows, rows.m_createDate).c_str());
     SetItemText(row, 3, rows.m_editor.c_str());
-    SetItemText(row, 4, DateText(rows, rows.m_editDate).c_str());
+    SetItemText(row, 4, shelfwork::ListDateText(rows, rows.m_editDate).c_str());
     SetItemText(row, 5, rows.m_description.c_str());
     SetItemText(row, 6, rows.m_link.c_str());
     SetItemText(row, 7, rows.m_fileName.c_str());

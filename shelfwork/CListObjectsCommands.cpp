@@ -4,8 +4,10 @@
 #include "shelfwork/CProjectManager.h"
 #include "shelfwork/IDesignerWindow.h"
 #include "shelfwork/LibraryFrame.h"
+#include "shelfwork/ObjectDialogs.h"
 #include "shelfwork/TObjectBrowser.h"
 
+#include <folders/TrustedLibrary.h>
 #include <odbc/CDBException.h>
 #include <odbc/Transaction.h>
 #include <quorcore/CErrorHandler.h>
@@ -22,13 +24,21 @@
 #include <ui/MessageBoxStyles.h>
 #include <ui/Resources.h>
 
+#include <QLibrary>
+
 #include <sqlext.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include <dlfcn.h>
 
 namespace {
 
 constexpr std::uint32_t CmdNew = 42047, CmdEdit = 42048, CmdDelete = 42049, CmdGraph = 42051,
                         CmdAdd = 42015, CmdRemove = 42017, CmdCompile = 11127, CmdHelpPage = 42067,
-                        CmdRestoreOptions = 41170;
+                        CmdRestoreOptions = 41170, CmdSaveAs = 42063,
+                        CmdAccessRights = 42069;
 
 void PostRefresh()
 {
@@ -95,7 +105,63 @@ void CListObjects::InstallCommands()
     router.OnUpdate(CmdRestoreOptions, [this](CCmdUI& state) {
         state.Enable(GetSelectedCount() > 0 && RestorableKind(m_kind));
     });
-    (void)CmdNew;
+    router.OnCommand(CmdNew, [this] { OnObjectNew(); });
+    router.OnUpdate(CmdNew, [](CCmdUI& state) { state.Enable(true); });
+    router.OnCommand(CmdAccessRights, [this] { OnDelimitGatehouse(); });
+    router.OnUpdate(CmdAccessRights, [this](CCmdUI& state) {
+        state.Enable(HasMenu() && m_buffer && m_buffer->m_nSource == 0 && GetSelectedCount() == 1
+                     && (RestorableKind(m_kind) || m_kind == BRTypeMenu));
+    });
+    router.OnCommand(CmdSaveAs, [this] { OnObjectSaveAs(); });
+    router.OnUpdate(CmdSaveAs,
+                    [this](CCmdUI& state) { state.Enable(GetSelectedCount() == 1); });
+}
+
+void CListObjects::OnDelimitGatehouse()
+{
+    if (!HasMenu() || GetCurData() == 0)
+        return;
+    const TObject object = m_buffer->m_arrObjects.front();
+    const folders::LibraryLookup lookup = folders::FindTrustedLibrary("Gatehouse.dll");
+    if (lookup.result != folders::LibraryLookup::Found)
+        return;
+    // Loaded by its absolute path, every symbol resolved at once.
+    QLibrary library(QString::fromLocal8Bit(lookup.resolved.c_str()));
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!library.load())
+        return;
+    using Entry = int (*)(CDatabase*, int, const char*);
+    const QFunctionPointer symbol = library.resolve("UP_Interface");
+    // Only the library's own entry point, not one of a library it depends on.
+    Dl_info info{};
+    char owner[PATH_MAX];
+    if (symbol && ::dladdr(reinterpret_cast<void*>(symbol), &info) != 0 && info.dli_fname
+        && ::realpath(info.dli_fname, owner) && lookup.resolved == owner)
+        reinterpret_cast<Entry>(symbol)(m_pDB, object.m_type, object.m_name.c_str());
+    library.unload();
+}
+
+void CListObjects::OnObjectNew()
+{
+    if (!HasMenu())
+        return;
+    CProjectManager::CreateResource(m_moduleScope.c_str(), TObject(m_kind, ""));
+}
+
+void CListObjects::OnObjectSaveAs()
+{
+    if (!HasMenu())
+        return;
+    CDlgObjectSaveAs dialog(nullptr);
+    dialog.m_nObjectType = m_kind;
+    dialog.m_nCategory = CategoryBase;
+    dialog.m_strModuleCode = m_moduleScope;
+    if (GetSelectedCount() == 1) {
+        const int row = GetNextItem(-1, LVNI_SELECTED);
+        dialog.m_nObjectType = static_cast<int>(GetItemData(row));
+        dialog.m_strObjectName = GetItemText(row, 0);
+    }
+    dialog.DoModal();
 }
 
 void CListObjects::OnObjectEdit()

@@ -2,6 +2,7 @@
 // transaction of the designer's repository connection.
 #include "shelfwork/CProjectManager.h"
 
+#include "Operation_p.h"
 #include "shelfwork/IDesignerWindow.h"
 #include "shelfwork/LibraryFrame.h"
 #include "shelfwork/TObjectBrowser.h"
@@ -37,153 +38,10 @@
 
 namespace {
 
+using shelfwork::Operation;
+using shelfwork::RunOperation;
 constexpr unsigned ModuleNotEmptyText = 2014;
 constexpr unsigned ObjectLockedText = 2021;
-
-// Texts bound as the parameters of one statement, in the order of its markers.
-class BoundTexts
-{
-public:
-    BoundTexts(std::initializer_list<std::string_view> texts)
-    {
-        for (const std::string_view text : texts) {
-            std::vector<char>& buffer = m_buffers.emplace_back(text.begin(), text.end());
-            buffer.push_back('\0');
-            m_params.AddParam("", reinterpret_cast<char**>(buffer.data()), buffer.size(),
-                              SQL_VARCHAR, SQL_PARAM_INPUT);
-        }
-    }
-    CArrayPointParam* List() { return &m_params; }
-
-private:
-    std::deque<std::vector<char>> m_buffers;
-    CArrayPointParam m_params;
-};
-
-// One operation's work: the design locks it takes, what it wrote, and why it was refused.
-class Operation
-{
-public:
-    Operation(CDatabaseEx& database, CResourceManager& manager)
-        : db(database), m_manager(manager)
-    {
-    }
-
-    // The object's design lock, for the operation's length; false when any session
-    // holds it already.
-    bool Lock(std::int32_t kind, const std::string& name, int groupId)
-    {
-        if (!m_manager.LockResource(kind, name.c_str(), groupId, 0))
-            return false;
-        m_locks.push_back({kind, name, groupId});
-        return true;
-    }
-    void ReleaseLocks()
-    {
-        for (const Held& lock : m_locks)
-            m_manager.UnlockResource(lock.kind, lock.name.c_str(), lock.groupId, 0);
-        m_locks.clear();
-    }
-
-    void Execute(const std::string& sql, std::initializer_list<std::string_view> texts)
-    {
-        BoundTexts bound(texts);
-        db.ExecuteSQL_Ex(sql.c_str(), bound.List());
-    }
-    bool HasRow(const std::string& sql, std::initializer_list<std::string_view> texts)
-    {
-        BoundTexts bound(texts);
-        CDBTypedPtrArrayEx<CDBFieldValue*> row;
-        return db.GetOneRecord(sql.c_str(), row, bound.List()) && row.GetSize() > 0;
-    }
-
-    // The cached copy of the object is stale once the operation commits.
-    void Changed(std::int32_t kind, const std::string& name) { m_changed.push_back({kind, name}); }
-    void ForgetChanged()
-    {
-        for (const TObject& object : m_changed)
-            m_manager.ClearCach(object.m_type, object.m_name.c_str());
-    }
-
-    // Ends the work refused: 0, with the text shown once nothing of it remains.
-    int Refuse(unsigned textId, std::int32_t kind, const std::string& name)
-    {
-        m_refusal = textId;
-        m_refusalArguments = {stockroom::KindName(kind), name};
-        return 0;
-    }
-    void ShowRefusal() const
-    {
-        if (m_refusal)
-            shelfwork::ShowLibraryString(
-                m_refusal, {m_refusalArguments[0], m_refusalArguments[1]}, MB_ICONWARNING);
-    }
-
-    CDatabaseEx& db;
-
-private:
-    struct Held
-    {
-        std::int32_t kind;
-        std::string name;
-        int groupId;
-    };
-    CResourceManager& m_manager;
-    std::vector<Held> m_locks;
-    TObjectArray m_changed;
-    unsigned m_refusal = 0;
-    std::array<std::string, 2> m_refusalArguments;
-};
-
-void RollbackQuietly(CDatabaseEx& database)
-{
-    try {
-        if (database.IsTransactionPending())
-            database.Rollback();
-    } catch (const CDBException&) {
-        // The connection is gone; the server has ended the transaction with it.
-    }
-}
-
-// Runs the work in a transaction of the host's connection, or inside the caller's. A
-// refusal (0) or a failure leaves nothing of the work; a failure inside the caller's
-// transaction is raised for the caller to end it.
-int RunOperation(const std::function<int(Operation&)>& work)
-{
-    CDatabaseEx* const database = GetAppDatabase();
-    CResourceManager* const manager = GetAppResourceManager();
-    if (!database || !manager)
-        return 0;
-    Operation operation(*database, *manager);
-    bool own = false;
-    try {
-        own = database->BeginTrans();
-        int result = work(operation);
-        operation.ReleaseLocks();
-        if (result == 0) {
-            if (own)
-                database->Rollback();
-            operation.ShowRefusal();
-            return 0;
-        }
-        if (own)
-            database->CommitTrans();
-        operation.ForgetChanged();
-        return result;
-    } catch (const CDBException& e) {
-        if (own)
-            RollbackQuietly(*database);
-        FatalDBError(e);
-        if (!own)
-            throw;
-        GetLibraryErrorHandler()->ErrMessageBox(e, ui::MainWindow());
-        return 0;
-    } catch (...) {
-        if (own)
-            RollbackQuietly(*database);
-        throw;
-    }
-}
 
 // The module the designer's chooser gives; empty when cancelled or none was chosen.
 std::string ChooseModule()

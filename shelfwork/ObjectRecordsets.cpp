@@ -265,3 +265,14 @@ void CRecSubstituteObjects::DoFieldExchange(CFieldExchange* pFX)
     Authorship(pFX, m_creator, m_createDate, m_editor, m_editDate);
     LongText(pFX, "[Description]", m_description);
 }
+
+CRoleListRec::CRoleListRec(CDatabase* database) : CRecordset(database)
+{
+    Prepare(*this, 1);
+}
+
+void CRoleListRec::DoFieldExchange(CFieldExchange* pFX)
+{
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    Text(pFX, "[Text]", m_text);
+}

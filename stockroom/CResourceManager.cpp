@@ -304,6 +304,14 @@ RM_RETTYPE CResourceManager::ReleaseResource(std::int32_t kind, const char* name
     return result;
 }
 
+bool CResourceManager::CheckObjectName(const std::string& name)
+{
+    if (!HasForbiddenCharacter(name))
+        return true;
+    ShowForbiddenName();
+    return false;
+}
+
 RM_RETTYPE CResourceManager::SaveResource(const BRItemForm& form)
 {
     if (HasForbiddenCharacter(form.m_objectName)) {

@@ -42,6 +42,8 @@ public:
 
     // The commands, through the list's router; each does nothing without a command menu
     // (but the settings restore) or without its selection, scope or kind.
+    void OnObjectNew();
+    void OnObjectSaveAs();
     void OnObjectEdit();
     void OnObjectDel();
     void OnObjectCallGraph();
@@ -49,6 +51,9 @@ public:
     void OnObjectRemove();
     void OnCompileZScript();
     void OnHelpmanager();
+    // The access rights of the selected object, through the permission library when it
+    // is found, trusted and exports its entry point; otherwise nothing.
+    void OnDelimitGatehouse();
     void OnRestoreOptions();
 
     int GetKind() const { return m_kind; }

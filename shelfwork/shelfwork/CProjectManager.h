@@ -38,4 +38,12 @@ public:
     static int AddResourceInModule(const char* moduleCode, TObjectBrowser& request);
     // Without a module code the designer is asked for the module.
     static int RemoveResourceFromModule(const char* moduleCode, const TObjectArray& objects);
+
+    // The creation dialogs, preset for the case. CreateModule: 1 when the new-module
+    // dialog ended with OK (the application is the designer's current one); the others 1
+    // unless the new-object dialog was cancelled. The object's kind is used.
+    static int CreateModule();
+    static int CreateResource(const char* moduleCode, const TObject& object);
+    static int CreateSubstituteObject(int groupId, const TObject& object);
+    static int CreateTemplate();
 };

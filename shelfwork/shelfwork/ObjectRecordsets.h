@@ -247,3 +247,15 @@ public:
     TIMESTAMP_STRUCT m_editDate{};
     std::string m_description;
 };
+
+// One text column of any one-column query (names for the choices of the search dialog and
+// the applications of the application choice).
+class CRoleListRec : public CRecordset
+{
+public:
+    explicit CRoleListRec(CDatabase* database);
+    void DoFieldExchange(CFieldExchange* pFX) override;
+    std::string GetDefaultConnect() override { return "ODBC;"; }
+
+    std::string m_text;
+};

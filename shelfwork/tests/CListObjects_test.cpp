@@ -3,11 +3,15 @@
 #include "FakeDesigner.h"
 
 #include <shelfwork/CListObjects.h>
+#include <shelfwork/ObjectDialogs.h>
+
+#include <testing/ModalDriver.h>
 
 #include <ui/CommandRouter.h>
 
 #include <QAction>
 #include <QDir>
+#include <QDialog>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -272,6 +276,74 @@ TEST_F(ListCommands, WithoutACommandMenuOnlyTheHelpPageAndTheSettingsRestoreAct)
                     "(id_objecttype, objectname)"),
               "0:true,3:false");
     EXPECT_EQ(Value("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'Orders'"), "1");
+}
+
+}
+
+namespace {
+
+TEST_F(ListCommands, NewSaveAsAndAccessRightsRules)
+{
+    struct Case
+    {
+        int kind;
+        std::initializer_list<const char*> selected;
+        bool saveAs, rights;
+    };
+    const Case cases[] = {
+        {1, {"Orders"}, true, true},
+        {2, {"Clients"}, true, true},
+        {4, {"x[y"}, true, false},
+        {12, {"Built"}, true, false},
+        {0, {"Orders", "Clients"}, false, false},
+        {1, {}, false, false},
+    };
+    ASSERT_GE(list->InsertUserMenu(&commands), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        list->ResetData(c.kind, "@ALL_AND_FREE", "");
+        Select(c.selected);
+        EXPECT_TRUE(Enabled(42047));
+        EXPECT_EQ(Enabled(42063), c.saveAs);
+        EXPECT_EQ(Enabled(42069), c.rights);
+    }
+    buffer.m_nSource = 1;
+    list->ResetData(1, "@ALL_AND_FREE", "");
+    Select({"Orders"});
+    EXPECT_FALSE(Enabled(42069)) << "templates have no access rights";
+}
+
+TEST_F(ListCommands, SaveAsIsPresetWithTheSelectedObject)
+{
+    ASSERT_GE(list->InsertUserMenu(&commands), 0);
+    list->ResetData(1, "Sales", "");
+    Select({"Orders"});
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgObjectSaveAs>([](CDlgObjectSaveAs& live) {
+        EXPECT_EQ(live.m_strObjectName, "Orders");
+        EXPECT_EQ(live.m_nObjectType, BRTypeDialog);
+        EXPECT_EQ(live.m_strModuleCode, "Sales");
+        EXPECT_EQ(live.m_nCategory, CategoryBase);
+        live.reject();
+    });
+    EXPECT_TRUE(list->Router().Route(42063));
+}
+
+TEST_F(ListCommands, AccessRightsOpenThePermissionLibraryForTheObject)
+{
+    // The library beside the program is found, trusted and loaded by its path; its entry
+    // point opens its window over the designer for the selected object.
+    ASSERT_GE(list->InsertUserMenu(&commands), 0);
+    list->ResetData(1, "@ALL_AND_FREE", "");
+    Select({"Orders"});
+    testsupport::ModalDriver driver;
+    QString title;
+    driver.HandleDialog<QDialog>([&](QDialog& live) {
+        title = live.windowTitle();
+        live.reject();
+    });
+    list->OnDelimitGatehouse();
+    EXPECT_FALSE(title.isEmpty());
 }
 
 }

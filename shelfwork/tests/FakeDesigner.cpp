@@ -152,6 +152,8 @@ void Repository::SetUp()
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& request) -> std::optional<int> {
         shown.push_back(request.text);
         // Questions are answered with their first button (Yes), the others with OK.
+        if (shownAnswer)
+            return shownAnswer;
         return request.buttons.empty() ? 1 : request.buttons.front();
     });
 }

@@ -61,6 +61,8 @@ protected:
 
     CResourceManager manager;
     std::vector<std::string> shown;
+    // The answer to every box; 0: its first button (Yes or OK), or OK.
+    int shownAnswer = 0;
 };
 
 }

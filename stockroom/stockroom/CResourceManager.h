@@ -77,6 +77,9 @@ public:
     // The substitution version of the object in a functional group, from [xObjectsSubst].
     [[nodiscard]] RM_RETTYPE LoadSubsituteResource(int groupId, std::int32_t kind,
                                                    const char* name, BRItemForm& form);
+    // False, with the resource manager's message, when a save would refuse the name for a
+    // character a stored object's name may not hold.
+    static bool CheckObjectName(const std::string& name);
     [[nodiscard]] RM_RETTYPE SaveResource(const BRItemForm& form);
     [[nodiscard]] RM_RETTYPE SaveSubsituteResource(int groupId, const BRItemForm& form);
     [[nodiscard]] static RM_RETTYPE PackResourceToArray(const BRItemForm& form,
