@@ -3,6 +3,7 @@
 
 #include "QuorWidgetsResources_p.h"
 #include "quorwidgets/CRookFormEditorModel.h"
+#include "quorwidgets/CSplitterPropertyDlg.h"
 
 #include <quillset/CFormWnd.h>
 #include <ui/Resources.h>
@@ -19,6 +20,7 @@ CRookFormEditorController::CRookFormEditorController(CFormEditorController& cont
     : m_controller(controller), m_model(model)
 {
     ui::CommandRouter& router = m_controller.Router();
+    router.OnCommand(KindSplitter, [this] { OnSplitterItem(); });
     router.OnUpdate(KindSplitter, [this](CCmdUI& state) { OnUpdateSplitterItem(state); });
     router.OnUpdate(KindTabs, [this](CCmdUI& state) { OnUpdateTabItem(state); });
 }
@@ -33,6 +35,11 @@ void CRookFormEditorController::OnUpdateTabItem(CCmdUI& state) const
 {
     state.Enable(!m_model.GetTabRecord() && !m_model.IsInsertMode() && !m_model.IsTabOrderMode());
     state.SetCheck(m_model.GetNewItemID() == KindTabs ? 1 : 0);
+}
+
+void CRookFormEditorController::OnSplitterItem()
+{
+    RunSplitterSettings(m_model, static_cast<QWidget*>(m_model.GetFormWnd()));
 }
 
 CRookFormEditorCtrl::CRookFormEditorCtrl(QWidget* parent) : CFormEditorCtrl(parent)

@@ -14,12 +14,15 @@ class ResourceModule;
 // The controls tool bar (21208) and, when asked, the module that holds it.
 std::uint32_t GetResIDControlsTB(ui::ResourceModule** module = nullptr);
 
-// The tab and splitter buttons' states on the form editor's router.
+// The splitter command (32913) and the tab and splitter buttons' states on the form
+// editor's router.
 class CRookFormEditorController
 {
 public:
     CRookFormEditorController(CFormEditorController& controller, CRookFormEditorModel& model);
     CRookFormEditorModel& GetModel() const { return m_model; }
+    // Opens the splitter settings of the bound dialog.
+    void OnSplitterItem();
     void OnUpdateSplitterItem(CCmdUI& state) const;
     void OnUpdateTabItem(CCmdUI& state) const;
 
