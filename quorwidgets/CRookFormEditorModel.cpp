@@ -297,7 +297,14 @@ void CRookFormEditorModel::BindItem(CFormItemWnd* item, RIDlgFieldForm* record,
 {
     TItemFieldLink link{record, this, static_cast<int>(kind), 0};
     SendFieldMessage(item, FieldBind, link);
-    if (CFormItemWnd* partner = GetRelatedItem(item); partner && IsParentItem(item)) {
+    // The base links a new pair last, so a bind finds the partner there without a search.
+    CFormItemWnd* partner = nullptr;
+    const auto& links = GetRelatedList();
+    if (!links.empty() && links.back().parent == item)
+        partner = links.back().associated;
+    else if (IsParentItem(item))
+        partner = GetRelatedItem(item);
+    if (partner) {
         TItemFieldLink partnerLink{record, this, static_cast<int>(kind), 0};
         SendFieldMessage(partner, FieldBind, partnerLink);
     }
@@ -345,6 +352,10 @@ void CRookFormEditorModel::SetResFormDlg(BRDialogForm* dialog, int repaint)
     std::vector<RIDlgFieldForm*> records;
     for (const auto& field : fields)
         records.push_back(field.get());
+    // A whole dialog of items: each is refreshed once at the end rather than on every
+    // selection change, and ids are handed out in order rather than searched for.
+    m_binding = true;
+    m_nextBindId = CFormEditorModel::CreateItemID();
     for (RIDlgFieldForm* record : records) {
         if (record->m_flags & RIDlgFieldForm::KindSplit) {
             if (!m_splitRecord)
@@ -360,6 +371,23 @@ void CRookFormEditorModel::SetResFormDlg(BRDialogForm* dialog, int repaint)
                       record);
     }
     ClearSelection();
+    m_binding = false;
+    std::map<const QWidget*, const QWidget*> labels;
+    for (const CRelatedItem& link : GetRelatedList())
+        labels[link.associated] = link.parent;
+    int number = 0;
+    for (const auto& item : GetItemList())
+        if (!labels.count(item.get()))
+            m_bindTabNumbers[item.get()] = ++number;
+    for (const auto& [label, control] : labels)
+        if (const auto found = m_bindTabNumbers.find(control); found != m_bindTabNumbers.end())
+            m_bindTabNumbers[label] = found->second;
+    for (const auto& item : GetItemList()) {
+        TItemFieldLink link;
+        link.model = this;
+        SendFieldMessage(item.get(), FieldRefresh, link);
+    }
+    m_bindTabNumbers.clear();
     if (repaint && GetFormWnd())
         if (QWidget* parent = static_cast<QWidget*>(GetFormWnd())->parentWidget())
             parent->update();
@@ -532,11 +560,27 @@ bool CRookFormEditorModel::ConformRectToResource(CFormItemWnd* item)
 void CRookFormEditorModel::InvalidateItem(CFormItemWnd* item)
 {
     CFormEditorModel::InvalidateItem(item);
-    if (!item)
+    if (!item || m_binding)
         return;
     TItemFieldLink link;
     link.model = this;
     SendFieldMessage(item, FieldRefresh, link);
+}
+
+std::uint32_t CRookFormEditorModel::CreateItemID() const
+{
+    if (m_binding)
+        return m_nextBindId++;
+    return CFormEditorModel::CreateItemID();
+}
+
+int CRookFormEditorModel::TabNumberOf(const QWidget* item) const
+{
+    if (!m_bindTabNumbers.empty()) {
+        const auto found = m_bindTabNumbers.find(item);
+        return found == m_bindTabNumbers.end() ? -1 : found->second;
+    }
+    return GetItemTabNum(item);
 }
 
 int CRookFormEditorModel::SetFormSize(QSize size)

@@ -127,14 +127,15 @@ std::string CFieldItemWnd::FieldDisplay(CFormEditorModel& model) const
     if (!m_record)
         return {};
     std::string name;
+    auto* rook = dynamic_cast<CRookFormEditorModel*>(&model);
     if (m_record->m_flags & FlagBoundByName)
         name = m_record->m_fieldName;
-    else if (auto* rook = dynamic_cast<CRookFormEditorModel*>(&model))
+    else if (rook)
         name = rook->GetFieldName(m_record->m_fieldNumber);
     else
         name = "?";
-    return text::Format("%d:%s(%d)", model.GetItemTabNum(this), name.c_str(),
-                        m_record->m_fieldNumber + 1);
+    const int tabNumber = rook ? rook->TabNumberOf(this) : model.GetItemTabNum(this);
+    return text::Format("%d:%s(%d)", tabNumber, name.c_str(), m_record->m_fieldNumber + 1);
 }
 
 void CFieldItemWnd::FillInputRow(CFormItemListInfo& row, int image) const

@@ -5,6 +5,7 @@
 #include <quillset/CFormEditorModel.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     int GetLastIndexField() const;
     // The record of an item window through the field query; none when it does not answer.
     RIDlgFieldForm* GetFieldData(QWidget* item) const;
+    // The item's tab number (GetItemTabNum), from the numbers taken once while a bind
+    // refreshes every item.
+    int TabNumberOf(const QWidget* item) const;
     // Takes the state as an undo step (the hooks do; so does a change made elsewhere,
     // such as the splitter settings).
     void LogSnapshot();
@@ -78,6 +82,7 @@ public:
     bool ConformRectToResource(CFormItemWnd* item) override;
     void InvalidateItem(CFormItemWnd* item) override;
     bool GetIDBitmapItemList(std::uint32_t& bitmapId) const override;
+    std::uint32_t CreateItemID() const override;
     void PreMoveSelItem() override { LogSnapshot(); }
     void PreLayoutSelItems() override { LogSnapshot(); }
     void PreSizeSelItem() override { LogSnapshot(); }
@@ -96,6 +101,10 @@ protected:
 private:
     void BindItem(CFormItemWnd* item, RIDlgFieldForm* record, std::uint32_t kind);
 
+    // While binding: items are refreshed once at the end, ids handed out in order.
+    bool m_binding = false;
+    mutable std::uint32_t m_nextBindId = 0;
+    std::map<const QWidget*, int> m_bindTabNumbers;
     BRDialogForm* m_dialog = nullptr;
     RIDTabForm* m_tabRecord = nullptr;
     RIDSplitForm* m_splitRecord = nullptr;
