@@ -633,9 +633,12 @@ bool CMenuButtonCtrl::OnGetToolTipText(CFormEditorModel&, std::string& tip)
     return true;
 }
 
-bool CMenuButtonCtrl::OnGetPropertyWndStyle(int code, void* data)
+// The answers of a visible embedded object known by its name: no styles of its own, a row
+// with its picture, rectangle and description.
+static bool NamedObjectStyle(const RIDlgFieldForm* record, int code, void* data, int image,
+                             const char* descriptionFormat)
 {
-    if (!m_record)
+    if (!record)
         return true;
     if (code == FormStyleOfWindow) {
         *static_cast<std::uint32_t*>(data) = WS_VISIBLE;
@@ -643,11 +646,16 @@ bool CMenuButtonCtrl::OnGetPropertyWndStyle(int code, void* data)
         *static_cast<std::uint32_t*>(data) = 0;
     } else if (code == FormStyleItemList) {
         auto& row = *static_cast<CFormItemListInfo*>(data);
-        row.kind = 4;
-        row.rect = QRectOf(m_record->m_rect);
-        row.description = text::Format("Меню: %s", m_record->m_fieldName.c_str());
+        row.kind = image;
+        row.rect = QRectOf(record->m_rect);
+        row.description = text::Format(descriptionFormat, record->m_fieldName.c_str());
     }
     return true;
+}
+
+bool CMenuButtonCtrl::OnGetPropertyWndStyle(int code, void* data)
+{
+    return NamedObjectStyle(m_record, code, data, 4, "Меню: %s");
 }
 
 void CMenuButtonCtrl::paintEvent(QPaintEvent*)
@@ -876,19 +884,7 @@ bool CListPropCtrl::OnGetToolTipText(CFormEditorModel&, std::string& tip)
 
 bool CListPropCtrl::OnGetPropertyWndStyle(int code, void* data)
 {
-    if (!m_record)
-        return true;
-    if (code == FormStyleOfWindow) {
-        *static_cast<std::uint32_t*>(data) = WS_VISIBLE;
-    } else if (code == FormStyleOfWindowEx) {
-        *static_cast<std::uint32_t*>(data) = 0;
-    } else if (code == FormStyleItemList) {
-        auto& row = *static_cast<CFormItemListInfo*>(data);
-        row.kind = 10;
-        row.rect = QRectOf(m_record->m_rect);
-        row.description = text::Format("Список: %s", m_record->m_fieldName.c_str());
-    }
-    return true;
+    return NamedObjectStyle(m_record, code, data, 10, "Список: %s");
 }
 
 void CListPropCtrl::paintEvent(QPaintEvent*)
