@@ -56,6 +56,8 @@ QPixmap Blended(const QPixmap& picture, const QColor& colour)
 
 }
 
+namespace quorkit {
+
 class CCheckListCtrl::Model : public QAbstractTableModel
 {
 public:
@@ -480,4 +482,6 @@ void CCheckListCtrl::paintEvent(QPaintEvent* event)
         painter.fillRect(QRect(right, top, m_nClientWidth - right, rowHeight(row)),
                          ui::ToQColor(m_labelBackground));
     }
+}
+
 }

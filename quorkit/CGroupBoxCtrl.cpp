@@ -56,6 +56,8 @@ QRect WindowEdges(QPainter* painter, QRect rect, std::uint32_t style, std::uint3
 
 }
 
+namespace quorkit {
+
 CGroupBoxCtrl::CGroupBoxCtrl(QWidget* parent) : QWidget(parent) {}
 
 CGroupBoxCtrl::~CGroupBoxCtrl() = default;
@@ -108,4 +110,6 @@ void CGroupBoxCtrl::paintEvent(QPaintEvent*)
         Draw3dRect(painter, frame, dark, light);
     else
         Draw3dRect(painter, frame, light, dark);
+}
+
 }

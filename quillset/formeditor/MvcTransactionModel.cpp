@@ -19,6 +19,15 @@ void MvcTransactionModel::Log(std::unique_ptr<MvcCommand> command)
         return;
     m_undo.push_back(std::move(command));
     m_redo.clear();
+    if (m_historySize && m_undo.size() > m_historySize)
+        m_undo.erase(m_undo.begin(), m_undo.end() - static_cast<std::ptrdiff_t>(m_historySize));
+}
+
+void MvcTransactionModel::SetHistorySize(std::size_t size)
+{
+    m_historySize = size;
+    if (m_historySize && m_undo.size() > m_historySize)
+        m_undo.erase(m_undo.begin(), m_undo.end() - static_cast<std::ptrdiff_t>(m_historySize));
 }
 
 void MvcTransactionModel::Do(std::unique_ptr<MvcCommand> command)

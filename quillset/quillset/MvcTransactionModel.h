@@ -34,9 +34,13 @@ public:
     virtual bool Redo();
 
     std::size_t UndoCount() const { return m_undo.size(); }
+    // The most undo steps kept (0: no limit); the oldest go first.
+    void SetHistorySize(std::size_t size);
+    std::size_t GetHistorySize() const { return m_historySize; }
     std::size_t RedoCount() const { return m_redo.size(); }
 
 private:
     std::vector<std::unique_ptr<MvcCommand>> m_undo;
     std::vector<std::unique_ptr<MvcCommand>> m_redo;
+    std::size_t m_historySize = 0;
 };

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace quorkit {
+
 class CCheckListCtrl : public QTableView
 {
 public:
@@ -74,3 +76,5 @@ private:
     Model* m_model;   // the control owns both as their parent
     Delegate* m_delegate;
 };
+
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace quorkit {
+
 class CGroupBoxCtrl : public QWidget
 {
 public:
@@ -28,3 +30,5 @@ private:
     std::uint32_t m_style = 0;
     std::uint32_t m_exStyle = 0;
 };
+
+}

@@ -153,10 +153,10 @@ TEST(CGroupBoxCtrl, PaintsTheFrameOfItsStyles)
     window.resize(6 * 70 + 10, 80);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    std::vector<CGroupBoxCtrl*> frames;
+    std::vector<quorkit::CGroupBoxCtrl*> frames;
     int x = 10;
     for (const Case& c : cases) {
-        auto* frame = new CGroupBoxCtrl;
+        auto* frame = new quorkit::CGroupBoxCtrl;
         ASSERT_TRUE(frame->Create(c.style, c.exStyle, QRect(x, 10, 60, 50), &window, 300));
         EXPECT_EQ(frame->GetStyle(), c.style | 0x5002000Au);
         frames.push_back(frame);
@@ -200,7 +200,7 @@ TEST(CGroupBoxCtrl, PaintsTheFrameOfItsStyles)
     EXPECT_EQ(at(5, {0, 25}), ui::ToColorRef(groundColour));
     EXPECT_TRUE(window.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CGroupBoxCtrl.png")));
 
-    CGroupBoxCtrl orphan;
+    quorkit::CGroupBoxCtrl orphan;
     EXPECT_FALSE(orphan.Create(0, 0, QRect(0, 0, 10, 10), nullptr, 1));
 }
 

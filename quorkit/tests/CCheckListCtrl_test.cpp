@@ -50,12 +50,12 @@ public:
         return masks;
     }
 
-    CCheckListCtrl m_list;
+    quorkit::CCheckListCtrl m_list;
 };
 
 TEST(CCheckListCtrl, MasksRoundTripAndTooFewRaise)
 {
-    CCheckListCtrl list;
+    quorkit::CCheckListCtrl list;
     list.AddColumns(Titles, false);
     const std::vector<std::uint32_t> masks = {0u, 5u, 0xFFFFFFFFu, 0x80000001u};
     list.AddRows(Labels, masks);
@@ -71,7 +71,7 @@ TEST(CCheckListCtrl, MasksRoundTripAndTooFewRaise)
     list.GetChecks(more);
     EXPECT_EQ(more, (std::vector<std::uint32_t>{0u, 5u, 0xFFFFFFFFu, 0x80000001u, 0u, 0u}));
 
-    CCheckListCtrl shorter;
+    quorkit::CCheckListCtrl shorter;
     shorter.AddColumns(Titles, false);
     EXPECT_THROW(shorter.AddRows(Labels, {3u, 1u}), CInvalidArgException);
     EXPECT_EQ(shorter.GetItemCount(), 3);   // the row without a mask is there, unchecked
@@ -156,7 +156,7 @@ TEST_F(CheckList, SpaceAndArrowsWorkOnTheFocusedRow)
 
 TEST(CCheckListCtrl, ColumnWidthsAndStretching)
 {
-    CCheckListCtrl list;
+    quorkit::CCheckListCtrl list;
     list.resize(500, 200);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
@@ -169,7 +169,7 @@ TEST(CCheckListCtrl, ColumnWidthsAndStretching)
     EXPECT_EQ(list.AddColumn("Ещё", 3, -1, LVCF_TEXT | LVCF_SUBITEM, LVCFMT_LEFT), 3);
     EXPECT_EQ(list.GetColumnWidth(3), 3 + 15);   // the text's length plus 15 pixels
 
-    CCheckListCtrl stretched;
+    quorkit::CCheckListCtrl stretched;
     stretched.resize(500, 200);
     stretched.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&stretched));

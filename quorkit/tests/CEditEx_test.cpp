@@ -492,7 +492,7 @@ protected:
         edit->SetPromptChar('_');
         edit->SetMask("###.##");
         const ui::DialogBaseUnits base = ui::BaseUnitsOf(font());
-        auto* frame = new CGroupBoxCtrl;
+        auto* frame = new quorkit::CGroupBoxCtrl;
         frame->Create(0, WS_EX_CLIENTEDGE, ui::DialogRect(base, 4, 4, 162, 32), this, 1001);
         frame->lower();
         m_button = new CButtonIco;
