@@ -10,6 +10,8 @@
 #include <demo/DemoApplication.h>
 #include <frame/CChildFrame.h>
 #include <frame/sDialogFrames.h>
+#include <shell/CqrnOcx.h>
+#include <automation/Automation.h>
 #include <interpreter/sTable.h>
 #include <quordata/CDatabaseEx.h>
 #include <shell/CLaunchpadDoc.h>
@@ -1087,4 +1089,55 @@ TEST_F(ChildFrame, ADialogOfABrowserTakesItsTitleAndClosesAsItsUserAnswers)
         delete guardedFrame.data();
     }
     FrameApp::Outside("DROP TABLE dbo.dialog_rows");
+}
+
+namespace {
+
+// A control class with a window, as a plug-in registers one.
+struct PlacedControl : automation::DispatchObject
+{
+};
+
+const automation::Guid PlacedId = {0x7E3A9B21, 0x44C2, 0x4D1F,
+                                   {0x8A, 0x61, 0x0C, 0x95, 0x2B, 0xE7, 0x13, 0x5E}};
+
+}
+
+// A control placed INTO a runtime window by its name lands in that window at the given
+// rectangle; OCXFREE takes it out again.
+TEST_F(ChildFrame, AControlIsPlacedIntoARuntimeWindowByItsName)
+{
+    automation::RegisterClass(
+        {PlacedId, "QuorTest.Placed", "Элемент", true, true,
+         [] { return automation::DispatchPtr(std::make_shared<PlacedControl>()); }, {},
+         [](QWidget& parent, const automation::DispatchPtr&) -> QWidget* {
+             return new QLabel(QStringLiteral(u"Элемент"), &parent);
+         },
+         {}});
+    SaveBrowser("Размещение", "SELECT 1 AS id");
+    CLaunchpadDoc* document = OpenBrowser("Размещение");
+    ASSERT_NE(document, nullptr);
+    QWidget* window = app.DocumentWindow(document);
+    ASSERT_NE(window, nullptr);
+
+    CqrnDispatch* object = nullptr;
+    EXPECT_EQ(CLaunchpadApp::xDoOcx(app.GetFirstConnect(),
+                                    "QuorTest.Placed AS Placed INTO Размещение, 20, 30, 240, 60, "
+                                    "0x10000000",
+                                    object, 0, nullptr, nullptr, nullptr),
+              -1);
+    auto* control = dynamic_cast<CqrnOcx*>(object);
+    ASSERT_NE(control, nullptr);
+    QPointer<QWidget> site = control->GetWindow();
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->parentWidget(), window);
+    EXPECT_EQ(site->geometry(), QRect(20, 30, 240, 60));
+    EXPECT_TRUE(site->isVisible());
+
+    char names[] = "Placed";
+    EXPECT_EQ(CLaunchpadApp::xFreeOcx(app.GetFirstConnect(), names, nullptr, nullptr, nullptr),
+              -104);
+    EXPECT_EQ(site, nullptr);
+    CLaunchpadApp::FreeAllOcx();
+    automation::UnregisterClass(PlacedId);
 }
