@@ -1141,3 +1141,34 @@ TEST_F(ChildFrame, AControlIsPlacedIntoARuntimeWindowByItsName)
     CLaunchpadApp::FreeAllOcx();
     automation::UnregisterClass(PlacedId);
 }
+
+// The columns' part ("TAB") of a descendant is completed from its bases as its query is:
+// each base's part takes the place of "parent.TAB" in the one below it.
+TEST_F(ChildFrame, TheColumnsPartInheritsFromTwoBases)
+{
+    const struct
+    {
+        const char* name;
+        const char* parent;
+        const char* sql;
+    } items[] = {
+        {"СТОЛБЦЫ", "", "SELECT 5 AS n; TAB {n}"},
+        {"СТОЛБЦЫ2", "СТОЛБЦЫ", "SELECT n, 6 AS m FROM (parent.SQL) g; TAB {parent.TAB, m}"},
+        {"СТОЛБЦЫ3", "СТОЛБЦЫ2", "SELECT n, m, 7 AS k FROM (parent.SQL) h; TAB {parent.TAB, k}"},
+    };
+    for (const auto& item : items) {
+        BRBrowserForm form;
+        form.m_objectType = 2;
+        form.m_objectName = item.name;
+        form.m_parentObject = item.parent;
+        form.m_title = item.name;
+        form.m_windowTexts[1] = item.sql;
+        app.Save(form);
+    }
+    CLaunchpadDoc* document = OpenBrowser("СТОЛБЦЫ3");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(FirstRow(document), "5,6,7");
+    std::string columns = document->GetTabSQL();
+    columns.erase(std::remove(columns.begin(), columns.end(), ' '), columns.end());
+    EXPECT_EQ(columns, "n,m,k");
+}
