@@ -109,9 +109,11 @@ private:
     QLabel* m_row;
 };
 
-QWidget* MakeLogView(CMDIChildWnd& frame, CDocument&)
+// The view of a frame the template makes: the frame's own, else its widget.
+template <class View>
+QWidget* MakeView(CMDIChildWnd& frame, CDocument&)
 {
-    auto* view = new LogView;
+    auto* view = new View;
     if (auto* child = dynamic_cast<CChildFrame*>(&frame))
         child->SetView(view);
     else
@@ -165,11 +167,12 @@ protected:
         ASSERT_NE(app.GetTextProc(demo::LogBrowserProcedure, nullptr), nullptr);
     }
     // A browser item titled with its name.
-    void SaveBrowser(const char* name, const char* sql)
+    void SaveBrowser(const char* name, const char* sql, const char* parent = "")
     {
         BRBrowserForm form;
         form.m_objectType = 2;
         form.m_objectName = name;
+        form.m_parentObject = parent;
         form.m_title = name;
         form.m_windowTexts[1] = sql;
         app.Save(form);
@@ -200,7 +203,7 @@ protected:
 
     FrameApp app;
     sDocTemplate browsers{129, [] { return new CLaunchpadDoc; }, [] { return new CChildFrame; },
-                          MakeLogView, CLaunchpadDoc::CmdBrowser};
+                          MakeView<LogView>, CLaunchpadDoc::CmdBrowser};
 };
 
 }
@@ -909,15 +912,8 @@ TEST_F(ChildFrame, AQueryInheritsFromTwoBases)
         {"СРЕДНИЙ", "ОСНОВА", "SELECT n + 1 AS n FROM (parent.SQL) g"},
         {"ПОТОМОК", "СРЕДНИЙ", "SELECT n * 10 AS n FROM (parent.SQL) m"},
     };
-    for (const auto& item : items) {
-        BRBrowserForm form;
-        form.m_objectType = 2;
-        form.m_objectName = item.name;
-        form.m_parentObject = item.parent;
-        form.m_title = item.name;
-        form.m_windowTexts[1] = item.sql;
-        app.Save(form);
-    }
+    for (const auto& item : items)
+        SaveBrowser(item.name, item.sql, item.parent);
     CLaunchpadDoc* document = OpenBrowser("ПОТОМОК");
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(FirstRow(document), "60");
@@ -990,19 +986,6 @@ TEST_F(ChildFrame, ATraceBeforeTheParametersIsTracedAsTheWindowOpens)
                             }));
 }
 
-namespace {
-
-QWidget* MakeEditView(CMDIChildWnd& frame, CDocument&)
-{
-    auto* view = new EditView;
-    if (auto* child = dynamic_cast<CChildFrame*>(&frame))
-        child->SetView(view);
-    else
-        frame.setWidget(view);
-    return view;
-}
-
-}
 
 // A dialog opened from its browser (33038) over the browser's row: its title takes the
 // row's fields, in add mode only the text before the first field; closed with changes as
@@ -1020,7 +1003,7 @@ TEST_F(ChildFrame, ADialogOfABrowserTakesItsTitleAndClosesAsItsUserAnswers)
     form.m_windowTexts[1] = "SELECT id, name FROM dbo.dialog_rows WHERE id = @id";
     app.Save(form);
     sDocTemplate dialogs{129, [] { return new sDialogDoc; }, [] { return new sDialogEditFrame; },
-                         MakeEditView, CLaunchpadDoc::CmdDialogEdit};
+                         MakeView<EditView>, CLaunchpadDoc::CmdDialogEdit};
     app.SetDocTemplate(CLaunchpadApp::DialogEditTemplate, &dialogs);
     struct TemplateGone
     {
@@ -1156,15 +1139,8 @@ TEST_F(ChildFrame, TheColumnsPartInheritsFromTwoBases)
         {"СТОЛБЦЫ2", "СТОЛБЦЫ", "SELECT n, 6 AS m FROM (parent.SQL) g; TAB {parent.TAB, m}"},
         {"СТОЛБЦЫ3", "СТОЛБЦЫ2", "SELECT n, m, 7 AS k FROM (parent.SQL) h; TAB {parent.TAB, k}"},
     };
-    for (const auto& item : items) {
-        BRBrowserForm form;
-        form.m_objectType = 2;
-        form.m_objectName = item.name;
-        form.m_parentObject = item.parent;
-        form.m_title = item.name;
-        form.m_windowTexts[1] = item.sql;
-        app.Save(form);
-    }
+    for (const auto& item : items)
+        SaveBrowser(item.name, item.sql, item.parent);
     CLaunchpadDoc* document = OpenBrowser("СТОЛБЦЫ3");
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(FirstRow(document), "5,6,7");
