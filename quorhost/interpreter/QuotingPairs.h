@@ -26,6 +26,14 @@ inline bool IsDelimiter(char c)
 // When p opens one of the first pairCount pairs of {} "" [] '' () and the pair closes,
 // the position after its closing character; else null (an unclosed opener, and a quote
 // standing alone between brackets, are plain characters).
-const char* SkipPair(const char* p, int pairCount);
+const char* SkipOpenedPair(const char* p, int pairCount);
+// The searches call this for every character: most open no pair, and are answered here.
+inline const char* SkipPair(const char* p, int pairCount)
+{
+    const char c = *p;
+    if (c != '{' && c != '"' && c != '[' && c != '\'' && c != '(')
+        return nullptr;
+    return SkipOpenedPair(p, pairCount);
+}
 
 }

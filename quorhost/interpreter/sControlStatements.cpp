@@ -1,6 +1,7 @@
 // IF, WHILE, DO and SWITCH: each works on its own statement's text, finds its parts by
 // whole words outside quotes and brackets, and runs the chosen text through the loop.
-// Conditions of one "==" test are decided here, any other by the server.
+// Conditions of one "==" test are decided here, any other by the server, unless its
+// substituted text compares two whole numbers, whose answer is known without asking.
 #include "interpreter/sSqlManager.h"
 
 #include "InterpreterText.h"
@@ -21,10 +22,67 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
+// A whole number of at most 18 digits with an optional sign, blanks around it skipped.
+bool ReadWholeNumber(std::string_view& text, long long& value)
+{
+    std::size_t at = 0;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ')
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    const std::size_t digits = at;
+    value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - digits < 18)
+        value = value * 10 + (text[at++] - '0');
+    if (at == digits || (at < text.size() && text[at] >= '0' && text[at] <= '9'))
+        return false;
+    if (negative)
+        value = -value;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ')
+        ++at;
+    text.remove_prefix(at);
+    return true;
+}
 
+// A condition that after substitution is one comparison of two whole numbers ("2 <= 10000"):
+// the server would answer as this does, so no statement is sent for it.
+bool CompareWholeNumbers(std::string_view text, bool& holds)
+{
+    long long left = 0;
+    long long right = 0;
+    if (!ReadWholeNumber(text, left))
+        return false;
+    static constexpr std::string_view operators[] = {"<=", ">=", "<>", "!=", "<", ">", "="};
+    std::string_view op;
+    for (std::string_view candidate : operators)
+        if (text.substr(0, candidate.size()) == candidate) {
+            op = candidate;
+            break;
+        }
+    if (op.empty())
+        return false;
+    text.remove_prefix(op.size());
+    if (!ReadWholeNumber(text, right) || !text.empty())
+        return false;
+    if (op == "<=")
+        holds = left <= right;
+    else if (op == ">=")
+        holds = left >= right;
+    else if (op == "<>" || op == "!=")
+        holds = left != right;
+    else if (op == "<")
+        holds = left < right;
+    else if (op == ">")
+        holds = left > right;
+    else
+        holds = left == right;
+    return true;
+}
 
 // Trailing blanks and control characters cut off in place.
 void TrimRight(char* text)
@@ -209,6 +267,15 @@ int sSqlManager::prepareIf(const char* condition)
         query + *defaults;
     query.subst();
     std::string sql = query.getString();
+    constexpr std::string_view bare = "SELECT 1 WHERE ";
+    bool holds = false;
+    if (from.empty() && std::string_view(sql).substr(0, bare.size()) == bare
+        && CompareWholeNumbers(std::string_view(sql).substr(bare.size()), holds)) {
+        interp::Trace(text, -1, 0);
+        interp::Trace(sql, -1, 0);
+        interp::Trace(from, 1, holds ? 1 : 0);
+        return holds ? 1 : 0;
+    }
     if (sRuntimeHost::s_setup & 0x10)
         interp::LowerOutsideQuotes(sql);
     interp::Trace(text, -1, 0);

@@ -88,7 +88,7 @@ bool IsClosing(char c)
 
 namespace interp {
 
-const char* SkipPair(const char* p, int pairCount)
+const char* SkipOpenedPair(const char* p, int pairCount)
 {
     static constexpr char Openers[] = {'{', '"', '[', '\'', '('};
     static constexpr char Closers[] = {'}', '"', ']', '\'', ')'};

@@ -115,9 +115,11 @@ CBRItem* CLaunchpadApp::GetResourceItem(std::int32_t kind, const char* name, std
 void CLaunchpadApp::ApplyWorkerForgets()
 {
     std::lock_guard lock(SharedState());
-    for (const std::string& name : m_forgottenByWorkers)
+    for (const std::string& name : m_forgottenByWorkers) {
+        m_cache->ForgetMissing(KindProc, name);
         if (CBRItem* item = m_cache->FindByName(KindProc, name))
             m_cache->Remove(item, [this](const CBRItem* held) { return !CanDeleteResource(held); });
+    }
     m_forgottenByWorkers.clear();
     m_workerForgets.store(false, std::memory_order_release);
 }
@@ -146,6 +148,9 @@ CBRItem* CLaunchpadApp::FindOrLoadItem(std::int32_t kind, const char* name, std:
             m_cache->Remove(item, inUse);
             item = nullptr;
         }
+        // An event or error procedure the store did not have is not asked for again.
+        if (!item && id == 0 && m_quietMissing && !reload && m_cache->IsMissing(kind, name))
+            return nullptr;
     } else {
         if (s_setup & 0x1000000) {
             sUtil::ErrorBox(8123, nullptr);
@@ -180,6 +185,8 @@ CBRItem* CLaunchpadApp::FindOrLoadItem(std::int32_t kind, const char* name, std:
                 // A procedure that does not exist is a question, not an error: the
                 // interpreter asks for error and event procedures that may be absent.
                 const bool quiet = m_quietMissing && loaded.result == RM_FAILED;
+                if (quiet && kind == KindProc && id == 0)
+                    m_cache->NoteMissing(kind, name);
                 if (loaded.errorCode && loaded.result != RM_NOTALLOWED && !quiet)
                     sSqlManager::ThrowException(
                         loaded.errorCode,
@@ -376,6 +383,7 @@ void CLaunchpadApp::ForgetStoredProcedure(const char* name)
         m_workerForgets.store(true, std::memory_order_release);
         return;
     }
+    m_cache->ForgetMissing(KindProc, name);
     if (CBRItem* item = m_cache->FindByName(KindProc, name))
         m_cache->Remove(item, [this](const CBRItem* held) { return !CanDeleteResource(held); });
 }

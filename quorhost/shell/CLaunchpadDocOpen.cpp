@@ -135,7 +135,8 @@ bool CLaunchpadDoc::OnNewDocument()
                 object = body;
                 flags |= 0x40000;
             }
-            if ((flags & 0x40000)
+            // A script's query the window took is its text, not the name of a stored browser.
+            if ((flags & 0x40000) || bound
                 || shell::ClassifyObjectText(object) != shell::ObjectText::Name) {
                 m_tableSql = object;
                 isText = 1;

@@ -36,7 +36,10 @@ COleDateTime GetQueryEditTime(const char* name, CDatabase* connection)
     try {
         CRecEditTimeQuery query(connection);
         query.SetNameFilter(name);
-        if (!query.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly) || query.IsEOF()
+        // One row by its key: read whole in one exchange, without a cursor of its own.
+        if (!query.Open(CRecordset::snapshot, nullptr,
+                        CRecordset::readOnly | CRecordset::executeDirect)
+            || query.IsEOF()
             || query.IsFieldNull(&query.m_editDate))
             return none;
         const TIMESTAMP_STRUCT& at = query.m_editDate;

@@ -176,6 +176,7 @@ CBRItem* ObjectCache::Add(std::unique_ptr<CBRItem> item)
     text::MakeLower(item->m_strName);
     CBRItem* added = item.get();
     const std::int32_t kind = added->GetType();
+    ForgetMissing(kind, added->m_strName);
     const std::uint64_t hash = NameHash(kind, added->m_strName);
     const std::size_t index = FindSlot(kind, added->m_strName, hash);
     if (index != NoSlot) {
@@ -198,6 +199,38 @@ CBRItem* ObjectCache::Add(std::unique_ptr<CBRItem> item)
     if (added->m_id != 0)
         m_byId[IdKey(kind, added->m_id)] = added;
     return added;
+}
+
+void ObjectCache::NoteMissing(std::int32_t kind, std::string_view name)
+{
+    if (IsMissing(kind, name))
+        return;
+    std::string folded(name);
+    text::MakeLower(folded);
+    m_missing.emplace(NameHash(kind, name), std::make_pair(kind, std::move(folded)));
+}
+
+bool ObjectCache::IsMissing(std::int32_t kind, std::string_view name) const
+{
+    if (m_missing.empty())
+        return false;
+    const auto [first, last] = m_missing.equal_range(NameHash(kind, name));
+    for (auto entry = first; entry != last; ++entry)
+        if (entry->second.first == kind && text::EqualNoCase(entry->second.second, name))
+            return true;
+    return false;
+}
+
+void ObjectCache::ForgetMissing(std::int32_t kind, std::string_view name)
+{
+    if (m_missing.empty())
+        return;
+    const auto [first, last] = m_missing.equal_range(NameHash(kind, name));
+    for (auto entry = first; entry != last; ++entry)
+        if (entry->second.first == kind && text::EqualNoCase(entry->second.second, name)) {
+            m_missing.erase(entry);
+            return;
+        }
 }
 
 void ObjectCache::SetId(CBRItem* item, std::int32_t id)
@@ -240,6 +273,7 @@ void ObjectCache::Remove(CBRItem* item, const std::function<bool(const CBRItem*)
 void ObjectCache::RemoveAll(const std::function<bool(const CBRItem*)>& inUse,
                             const std::function<bool(const CBRItem*)>& which)
 {
+    m_missing.clear();
     std::vector<CBRItem*> dropped;
     for (const auto& [item, owner] : m_items)
         if (!which || which(item))

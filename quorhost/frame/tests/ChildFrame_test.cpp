@@ -10,6 +10,8 @@
 #include <demo/DemoApplication.h>
 #include <frame/CChildFrame.h>
 #include <frame/sDialogFrames.h>
+#include <shell/CqrnOcx.h>
+#include <automation/Automation.h>
 #include <interpreter/sTable.h>
 #include <quordata/CDatabaseEx.h>
 #include <shell/CLaunchpadDoc.h>
@@ -18,10 +20,13 @@
 #include <shell/sFormView.h>
 #include <shell/sReportView.h>
 #include <stockroom/BRBrowserForm.h>
+#include <stockroom/BRDialogForm.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/CResourceManager.h>
 #include <stockroom/ResultCodes.h>
 #include <interpreter/aAlias.h>
+#include <interpreter/sFieldsManager.h>
+#include <text/CaseRules.h>
 #include <interpreter/sSqlManager.h>
 #include <quordata/ProgramEnd.h>
 #include <testing/DatabaseQuery.h>
@@ -104,9 +109,11 @@ private:
     QLabel* m_row;
 };
 
-QWidget* MakeLogView(CMDIChildWnd& frame, CDocument&)
+// The view of a frame the template makes: the frame's own, else its widget.
+template <class View>
+QWidget* MakeView(CMDIChildWnd& frame, CDocument&)
 {
-    auto* view = new LogView;
+    auto* view = new View;
     if (auto* child = dynamic_cast<CChildFrame*>(&frame))
         child->SetView(view);
     else
@@ -160,11 +167,12 @@ protected:
         ASSERT_NE(app.GetTextProc(demo::LogBrowserProcedure, nullptr), nullptr);
     }
     // A browser item titled with its name.
-    void SaveBrowser(const char* name, const char* sql)
+    void SaveBrowser(const char* name, const char* sql, const char* parent = "")
     {
         BRBrowserForm form;
         form.m_objectType = 2;
         form.m_objectName = name;
+        form.m_parentObject = parent;
         form.m_title = name;
         form.m_windowTexts[1] = sql;
         app.Save(form);
@@ -195,7 +203,7 @@ protected:
 
     FrameApp app;
     sDocTemplate browsers{129, [] { return new CLaunchpadDoc; }, [] { return new CChildFrame; },
-                          MakeLogView, CLaunchpadDoc::CmdBrowser};
+                          MakeView<LogView>, CLaunchpadDoc::CmdBrowser};
 };
 
 }
@@ -904,16 +912,239 @@ TEST_F(ChildFrame, AQueryInheritsFromTwoBases)
         {"СРЕДНИЙ", "ОСНОВА", "SELECT n + 1 AS n FROM (parent.SQL) g"},
         {"ПОТОМОК", "СРЕДНИЙ", "SELECT n * 10 AS n FROM (parent.SQL) m"},
     };
-    for (const auto& item : items) {
-        BRBrowserForm form;
-        form.m_objectType = 2;
-        form.m_objectName = item.name;
-        form.m_parentObject = item.parent;
-        form.m_title = item.name;
-        form.m_windowTexts[1] = item.sql;
-        app.Save(form);
-    }
+    for (const auto& item : items)
+        SaveBrowser(item.name, item.sql, item.parent);
     CLaunchpadDoc* document = OpenBrowser("ПОТОМОК");
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(FirstRow(document), "60");
+}
+
+// A browser over a text without a title is titled with that text; a selection browser
+// with the prompt of its own.
+TEST_F(ChildFrame, ABrowserOverATextIsTitledByItOrAsASelection)
+{
+    const struct
+    {
+        std::uint32_t flags;
+        const char* title;
+    } cases[] = {
+        {0, "SELECT 3 AS n"},
+        {CLaunchpadDoc::SelectionBrowser, "Введите верное значение в поле"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdBrowser,
+                                                      "SELECT 3 AS n /* счёт */", c.flags,
+                                                      nullptr, nullptr, 0, false);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(FirstRow(document), "3");
+        EXPECT_EQ(std::string(text::TrimView(ui::FromQString(FrameOf(document)->windowTitle()))),
+                  c.title);
+        document->CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A script's named query opened as a window: with "@" the window borrows it, with "#" the
+// window owns it and it goes when the window closes.
+TEST_F(ChildFrame, ANamedQueryIsBorrowedByAtAndOwnedByHash)
+{
+    for (const char* reference : {"@bq", "#bq"}) {
+        SCOPED_TRACE(reference);
+        std::string make = "STABLE 2 @bq SELECT 4 AS n";
+        ASSERT_LE(app.GetFirstConnect()->sqlPrepare(make.data(), true), 0);
+        sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@bq");
+        ASSERT_NE(fields, nullptr);
+        CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdBrowser, reference,
+                                                      0x2000000, nullptr, nullptr, 0, false);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetsTable(), fields->GetTable());
+        EXPECT_EQ(FirstRow(document), "4");
+        document->CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool owned = reference[0] == '#';
+        EXPECT_EQ(sRuntimeHost::findsFieldsManager("@bq") == nullptr, owned);
+        if (!owned) {
+            app.doFree("@bq", app.Queries());
+        }
+    }
+}
+
+// A "TRACE" statement before a query's parameter list goes to the trace as the window opens.
+TEST_F(ChildFrame, ATraceBeforeTheParametersIsTracedAsTheWindowOpens)
+{
+    SaveBrowser("ТРАССА", "TRACE окно с параметром; (pa); SELECT pa AS a");
+    const std::uint32_t flags = sRuntimeHost::m_flags;
+    sRuntimeHost::m_flags |= 0x40;
+    CLaunchpadDoc* document = OpenBrowser("ТРАССА, 0, 'Трасса', (7)");
+    sRuntimeHost::m_flags = flags;
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(FirstRow(document), "7");
+    EXPECT_TRUE(std::any_of(app.TraceLines().begin(), app.TraceLines().end(),
+                            [](const std::string& line) {
+                                return line.find("окно с параметром") != std::string::npos;
+                            }));
+}
+
+
+// A dialog opened from its browser (33038) over the browser's row: its title takes the
+// row's fields, in add mode only the text before the first field; closed with changes as
+// its user answers.
+TEST_F(ChildFrame, ADialogOfABrowserTakesItsTitleAndClosesAsItsUserAnswers)
+{
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.dialog_rows; "
+                      "CREATE TABLE dbo.dialog_rows (id int PRIMARY KEY, name varchar(20)); "
+                      "INSERT INTO dbo.dialog_rows VALUES (1, 'Первая')");
+    SaveBrowser("Строки", "SELECT id, name FROM dbo.dialog_rows ORDER BY id");
+    BRDialogForm form;
+    form.m_objectType = 1;
+    form.m_objectName = "Строка";
+    form.m_title = "Строка @id";
+    form.m_windowTexts[1] = "SELECT id, name FROM dbo.dialog_rows WHERE id = @id";
+    app.Save(form);
+    sDocTemplate dialogs{129, [] { return new sDialogDoc; }, [] { return new sDialogEditFrame; },
+                         MakeView<EditView>, CLaunchpadDoc::CmdDialogEdit};
+    app.SetDocTemplate(CLaunchpadApp::DialogEditTemplate, &dialogs);
+    struct TemplateGone
+    {
+        FrameApp& app;
+        ~TemplateGone()
+        {
+            app.CloseAllLaunchpadDoc();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            app.SetDocTemplate(CLaunchpadApp::DialogEditTemplate, nullptr);
+        }
+    } gone{app};
+
+    struct Case
+    {
+        const char* what;
+        std::uint32_t action;
+        int answer;   // 0: no question
+        bool failsSave;
+        bool closes;
+        int saves;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Yes", CLaunchpadDoc::ActionEdit, IDYES, false, true, 1, "Строка 1"},
+        {"No", CLaunchpadDoc::ActionEdit, IDNO, false, true, 0, "Строка 1"},
+        {"Cancel", CLaunchpadDoc::ActionEdit, IDCANCEL, false, false, 0, "Строка 1"},
+        {"a failing save", CLaunchpadDoc::ActionEdit, IDYES, true, false, 1, "Строка 1"},
+        {"add mode", CLaunchpadDoc::ActionAdd, IDNO, false, true, 0, "Строка"},
+    };
+    CLaunchpadDoc* browser = OpenBrowser("Строки");
+    ASSERT_NE(browser, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.SetActiveDocument(browser);
+        auto* dialog = dynamic_cast<sDialogDoc*>(app.OpenNewDocument(
+            33038, "Строка", c.action, nullptr, nullptr, 0, false));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetParentDoc(), browser);
+        EXPECT_EQ(dialog->GetWindowDoc(), browser);
+        EXPECT_EQ(FirstRow(dialog), "1,Первая");
+        EXPECT_EQ(std::string(text::TrimView(dialog->GetTitle())), c.title);
+        auto* frame = dynamic_cast<CChildFrame*>(dialog->GetChildFrame());
+        ASSERT_NE(frame, nullptr);
+        auto* view = dynamic_cast<EditView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        view->failsSave = c.failsSave;
+        dialog->SetModifiedFlag(true);
+
+        testsupport::ModalDriver driver;
+        if (c.answer)
+            driver.AnswerMessageBox(c.answer);
+        QPointer<sDialogDoc> guarded(dialog);
+        QPointer<CChildFrame> guardedFrame(frame);
+        QPointer<EditView> guardedView(view);
+        const bool closed = frame->close();
+        EXPECT_EQ(guardedView ? guardedView->saves : -1, c.saves);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(!guarded, c.closes);
+        if (guarded) {
+            guarded->SetModifiedFlag(false);
+            guarded->OnCloseDocument();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        delete guardedFrame.data();
+    }
+    FrameApp::Outside("DROP TABLE dbo.dialog_rows");
+}
+
+namespace {
+
+// A control class with a window, as a plug-in registers one.
+struct PlacedControl : automation::DispatchObject
+{
+};
+
+const automation::Guid PlacedId = {0x7E3A9B21, 0x44C2, 0x4D1F,
+                                   {0x8A, 0x61, 0x0C, 0x95, 0x2B, 0xE7, 0x13, 0x5E}};
+
+}
+
+// A control placed INTO a runtime window by its name lands in that window at the given
+// rectangle; OCXFREE takes it out again.
+TEST_F(ChildFrame, AControlIsPlacedIntoARuntimeWindowByItsName)
+{
+    automation::RegisterClass(
+        {PlacedId, "QuorTest.Placed", "Элемент", true, true,
+         [] { return automation::DispatchPtr(std::make_shared<PlacedControl>()); }, {},
+         [](QWidget& parent, const automation::DispatchPtr&) -> QWidget* {
+             return new QLabel(QStringLiteral(u"Элемент"), &parent);
+         },
+         {}});
+    SaveBrowser("Размещение", "SELECT 1 AS id");
+    CLaunchpadDoc* document = OpenBrowser("Размещение");
+    ASSERT_NE(document, nullptr);
+    QWidget* window = app.DocumentWindow(document);
+    ASSERT_NE(window, nullptr);
+
+    CqrnDispatch* object = nullptr;
+    EXPECT_EQ(CLaunchpadApp::xDoOcx(app.GetFirstConnect(),
+                                    "QuorTest.Placed AS Placed INTO Размещение, 20, 30, 240, 60, "
+                                    "0x10000000",
+                                    object, 0, nullptr, nullptr, nullptr),
+              -1);
+    auto* control = dynamic_cast<CqrnOcx*>(object);
+    ASSERT_NE(control, nullptr);
+    QPointer<QWidget> site = control->GetWindow();
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->parentWidget(), window);
+    EXPECT_EQ(site->geometry(), QRect(20, 30, 240, 60));
+    EXPECT_TRUE(site->isVisible());
+
+    char names[] = "Placed";
+    EXPECT_EQ(CLaunchpadApp::xFreeOcx(app.GetFirstConnect(), names, nullptr, nullptr, nullptr),
+              -104);
+    EXPECT_EQ(site, nullptr);
+    CLaunchpadApp::FreeAllOcx();
+    automation::UnregisterClass(PlacedId);
+}
+
+// The columns' part ("TAB") of a descendant is completed from its bases as its query is:
+// each base's part takes the place of "parent.TAB" in the one below it.
+TEST_F(ChildFrame, TheColumnsPartInheritsFromTwoBases)
+{
+    const struct
+    {
+        const char* name;
+        const char* parent;
+        const char* sql;
+    } items[] = {
+        {"СТОЛБЦЫ", "", "SELECT 5 AS n; TAB {n}"},
+        {"СТОЛБЦЫ2", "СТОЛБЦЫ", "SELECT n, 6 AS m FROM (parent.SQL) g; TAB {parent.TAB, m}"},
+        {"СТОЛБЦЫ3", "СТОЛБЦЫ2", "SELECT n, m, 7 AS k FROM (parent.SQL) h; TAB {parent.TAB, k}"},
+    };
+    for (const auto& item : items)
+        SaveBrowser(item.name, item.sql, item.parent);
+    CLaunchpadDoc* document = OpenBrowser("СТОЛБЦЫ3");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(FirstRow(document), "5,6,7");
+    std::string columns = document->GetTabSQL();
+    columns.erase(std::remove(columns.begin(), columns.end(), ' '), columns.end());
+    EXPECT_EQ(columns, "n,m,k");
 }

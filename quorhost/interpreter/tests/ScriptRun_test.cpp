@@ -6,6 +6,7 @@
 #include <interpreter/sException.h>
 #include <interpreter/sRuntimeHost.h>
 
+#include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
 
@@ -117,6 +118,42 @@ TEST_F(Script, ConditionsAreDecidedHereOrByTheServer)
         {"IF nosuch_column = 1 FROM dbo.script_items THEN LET r := 1", 8009,
          {{"R", "(none)"}}, 1},
     });
+}
+
+// A condition whose substituted text compares two whole numbers is answered here as the
+// server answers it, without a statement; anything else still goes to the server.
+TEST_F(Script, ComparedWholeNumbersAreAnsweredAsTheServerWould)
+{
+    const char* const conditions[] = {
+        "2 <= 10000", "10001 <= 10000", "3 < 3", "-4 < 3", "5 > +4", "5 >= 6", "7 = 7",
+        "7 <> 7", "7 != 8", "a < 10", "a >= 10", "999999999999999999 > 1",
+        // Not two whole numbers: the server's.
+        "1000000000000000000000 > 1", "2.5 > 2", "a < 10 + 1", "'10' < '9'",
+    };
+    for (const char* condition : conditions) {
+        SCOPED_TRACE(condition);
+        host.Reset();
+        ASSERT_EQ(host.Run(std::string("ALIAS a = 9; IF ") + condition
+                           + " THEN LET r := 1 ELSE LET r := 2"),
+                  -200);
+        std::string sql = condition;
+        if (const std::size_t at = sql.find('a'); at != std::string::npos)
+            sql.replace(at, 1, "9");
+        EXPECT_EQ(host.Text("R"),
+                  ScriptHost::OutsideValue("SELECT CASE WHEN " + sql + " THEN 1 ELSE 2 END"));
+    }
+
+    const std::string pid = testsupport::QueryValue(host.main, "SELECT pg_backend_pid()");
+    const auto last = [&pid] {
+        return ScriptHost::OutsideValue("SELECT query FROM pg_stat_activity WHERE pid = " + pid);
+    };
+    const std::string before = last();
+    host.Reset();
+    EXPECT_EQ(host.Run("ALIAS i = 1; WHILE i <= 50 THEN LET i += 1"), -202);
+    EXPECT_EQ(host.Text("I"), "51");
+    EXPECT_EQ(last(), before);
+    EXPECT_EQ(host.Run("IF 2.5 > 2 THEN LET r := 1"), -200);
+    EXPECT_NE(last(), before);
 }
 
 TEST_F(Script, LoopsRunTheirBodies)

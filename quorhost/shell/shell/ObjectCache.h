@@ -38,6 +38,11 @@ public:
                    const std::function<bool(const CBRItem*)>& which = nullptr);
     // Frees the retired items nobody holds any more.
     void FreeRetired(const std::function<bool(const CBRItem*)>& inUse);
+    // Names the store was asked for and did not have, so that the next question for one
+    // needs no round trip; adding an item of the name, or emptying the cache, forgets it.
+    void NoteMissing(std::int32_t kind, std::string_view name);
+    bool IsMissing(std::int32_t kind, std::string_view name) const;
+    void ForgetMissing(std::int32_t kind, std::string_view name);
     std::size_t Size() const { return m_items.size(); }
     std::size_t RetiredCount() const { return m_retired.size(); }
 
@@ -79,6 +84,8 @@ private:
     std::unordered_map<const CBRItem*, std::unique_ptr<CBRItem>> m_items;
     std::unordered_map<std::uint64_t, CBRItem*> m_byId;
     std::vector<std::unique_ptr<CBRItem>> m_retired;
+    // Missing names by their hash, each with its kind and folded name.
+    std::unordered_multimap<std::uint64_t, std::pair<std::int32_t, std::string>> m_missing;
 };
 
 }

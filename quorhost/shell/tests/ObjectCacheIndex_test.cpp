@@ -97,3 +97,23 @@ TEST(ObjectCacheIndex, AnItemOfTheSameNameReplacesTheCachedOneWhichIsRetiredWhil
     cache.FreeRetired(NobodyHolds);
     EXPECT_EQ(cache.RetiredCount(), 0u);
 }
+
+TEST(ObjectCacheIndex, AMissingNameIsKnownInAnyCaseUntilItsItemComesOrTheCacheEmpties)
+{
+    shell::ObjectCache cache;
+    cache.NoteMissing(4, "B:Окно");
+    cache.NoteMissing(4, "b:окно");
+    EXPECT_TRUE(cache.IsMissing(4, "B:ОКНО"));
+    EXPECT_FALSE(cache.IsMissing(1, "B:ОКНО"));
+    EXPECT_FALSE(cache.IsMissing(4, "B:ОКНО2"));
+    cache.Add(MakeItem(4, "B:окно", 0));
+    EXPECT_FALSE(cache.IsMissing(4, "B:Окно"));
+
+    cache.NoteMissing(4, "D:Форма");
+    cache.NoteMissing(4, "D:Список");
+    cache.ForgetMissing(4, "d:форма");
+    EXPECT_FALSE(cache.IsMissing(4, "D:Форма"));
+    EXPECT_TRUE(cache.IsMissing(4, "D:Список"));
+    cache.RemoveAll(NobodyHolds, [](const CBRItem* item) { return item->GetType() == 1; });
+    EXPECT_FALSE(cache.IsMissing(4, "D:Список"));
+}
