@@ -47,11 +47,15 @@ private:
     QPointer<QMdiSubWindow> m_window;
 };
 
-void Track(QMdiSubWindow& window)
+}
+
+void TrackWindowPlacement(QMdiSubWindow& window)
 {
     if (!window.findChild<QObject*>(QLatin1String(TrackerName), Qt::FindDirectChildrenOnly))
         new NormalGeometryTracker(&window);
 }
+
+namespace {
 
 void PutInt(std::uint8_t* at, std::int32_t value)
 {
@@ -93,7 +97,7 @@ bool WindowPlacement::FromBytes(std::span<const std::uint8_t> bytes)
 
 WindowPlacement GetWindowPlacement(QMdiSubWindow& window)
 {
-    Track(window);
+    TrackWindowPlacement(window);
     WindowPlacement placement;
     const Qt::WindowStates state = window.windowState();
     placement.showCmd = (state & Qt::WindowMinimized)   ? WindowPlacement::ShowMinimized
@@ -118,7 +122,7 @@ bool SetWindowPlacement(QMdiSubWindow& window, const WindowPlacement& placement)
     if (placement.length != static_cast<std::int32_t>(WindowPlacement::Size)
         || placement.right <= placement.left || placement.bottom <= placement.top)
         return false;
-    Track(window);
+    TrackWindowPlacement(window);
     const QRect normal(placement.left, placement.top, placement.right - placement.left,
                        placement.bottom - placement.top);
     if (window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))

@@ -43,7 +43,8 @@ TEST(WindowPlacement, TheNormalRectangleOutlivesMaximisingAndMinimising)
     area.resize(800, 600);
     QMdiSubWindow* window = area.addSubWindow(new QLabel(QStringLiteral("x")));
     area.show();
-    window->show();
+    // A window is placed before it is first shown.
+    window->hide();
 
     ui::WindowPlacement placement;
     placement.left = 30;

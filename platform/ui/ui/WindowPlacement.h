@@ -30,6 +30,8 @@ struct WindowPlacement
     bool FromBytes(std::span<const std::uint8_t> bytes);
 };
 
+// Keeps the window's normal rectangle from now on (Get and Set start it too).
+void TrackWindowPlacement(QMdiSubWindow& window);
 // The window's show state and normal rectangle. A window that was maximised or minimised
 // since it was first tracked gives the rectangle it had before.
 WindowPlacement GetWindowPlacement(QMdiSubWindow& window);

@@ -23,7 +23,10 @@
 
 class CBRItem;
 class CBRWindowItem;
+class CMainDocOptions;
 class CMDIChildWnd;
+class CObjectOptions;
+class QSplitter;
 class CRuntimeFrame;
 class sFieldsManager;
 class sFormView;
@@ -278,6 +281,36 @@ public:
     std::uint8_t m_linkedToActive = 0;
     std::uint8_t m_closeDecided = 0;
 
+    // Saved view options. The group's main document (not embedded, and without a parent
+    // or linked to the active document) holds them for every window of the group; they
+    // are read once when its window is built and written once when it closes.
+    bool IsMainDoc() const;
+    CLaunchpadDoc* GetMainDoc();
+    CMainDocOptions* GetMainOptions();
+    // The entry of the item in the group's options when it was saved for the item as it
+    // is now, else null.
+    CObjectOptions* GetResOptions(const CBRItem& item);
+    // Reads the group's options unless Shift is held; the condition saved for this
+    // browser when there is one, else empty.
+    std::string ReadOptions();
+    // Writes the group's options unless Ctrl is held.
+    void SaveOptions();
+    // This document's splitter sizes and browser condition, its views' and its
+    // dependents' options into the group's options.
+    void SaveSplitBrowserOptions(CMainDocOptions& options);
+    // Gives the frame its saved placement; true when it did.
+    bool RestoreOptionsFramePos(CMDIChildWnd* frame);
+    // Saved options are used at all (the colour set-up's bit 0x02, not the set-up's 0x80,
+    // not in terminal mode, not for a selection browser).
+    bool OptionsAllowed() const;
+    // The condition the user added to the browser's own: what follows the source's
+    // WHERE text and an AND, else the whole WHERE text.
+    static std::string AddedCondition(const std::string& where, const std::string& sourceWhere);
+    QSplitter* GetSplitter() const;
+    void SetSplitter(QSplitter* splitter);
+    // The keyboard modifiers held now (Qt::KeyboardModifiers); tests put their own.
+    static std::function<std::uint32_t()> s_heldModifiers;
+
 signals:
     // The document ends; the shell frees items only it still held.
     void Closing(CLaunchpadDoc* document);
@@ -338,6 +371,11 @@ private:
     bool m_closed = false;
     // Set while OnCloseDocument runs, so that a close from inside it does nothing.
     bool m_closing = false;
+    std::unique_ptr<CMainDocOptions> m_mainOptions;
+    QPointer<QSplitter> m_splitter;
+    bool m_optionsSaved = false;
+    bool m_readOptionsAllowed = true;
+    bool m_saveOptionsAllowed = true;
     // Set while BuildsTable runs, from its first step to its last: a close that arrives
     // meanwhile (from a script or a nested event loop) only marks the document closed, so
     // neither the document nor its record set goes under the build.
