@@ -14,6 +14,7 @@
 #include <ui/Documents.h>
 
 #include <QPointer>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@ class CMainDocOptions;
 class CMDIChildWnd;
 class CObjectOptions;
 class QSplitter;
+class sMDISplitter;
 class CRuntimeFrame;
 class sFieldsManager;
 class sFormView;
@@ -310,6 +312,33 @@ public:
     void SetSplitter(QSplitter* splitter);
     // The keyboard modifiers held now (Qt::KeyboardModifiers); tests put their own.
     static std::function<std::uint32_t()> s_heldModifiers;
+
+    // Embedded windows: a browser, dialog or report opened as a full document whose views
+    // then live in this document's window, its own frame hidden.
+    using ViewArray = std::vector<QPointer<QWidget>>;
+    using FrameArray = std::vector<QPointer<CMDIChildWnd>>;
+    // Opens the object text as an embedded document and places its views side by side in
+    // the rectangle (its left edge moves past them); the frames and views are appended
+    // to the arrays. The number of views placed, 0 when the open failed.
+    int BuildsWindowEmbedded(FrameArray* frames, ViewArray& views, QRect& rect,
+                             const char* text, std::uint32_t openFlags, CLaunchpadDoc** created,
+                             CLaunchpadDoc* link, std::int32_t command, const char* menu,
+                             const char* status, sTable* table, std::uint8_t dialogOption,
+                             std::uint32_t embedFlags);
+    // Where `count` views go in the rectangle, in placing order: two views and a preferred
+    // width that leaves room give that width and the rest; otherwise equal shares; 2
+    // pixels between them.
+    static std::vector<QRect> EmbeddedViewPlaces(int count, int preferredWidth, const QRect& rect);
+    // The view at the index moves into the parent; null past the array.
+    static QWidget* InsertView(ViewArray& views, int index, QWidget* parent);
+    // The view at the index becomes the splitter's next pane, its size the pane's.
+    static QWidget* InsertViewEx(int index, QSplitter& splitter, ViewArray& views);
+    // The splitter of a layout: panes rows (orientation below 1) or columns, at most 16;
+    // a layout byte n above 1 makes the pane a splitter of the next n views across. The
+    // item's saved sizes are applied. The first view placed, or null.
+    QWidget* InsertMDISplitter(std::vector<QPointer<sMDISplitter>>& splitters, QWidget* parent,
+                               std::int16_t orientation, ViewArray& views, int panes,
+                               const std::uint8_t* layout);
 
 signals:
     // The document ends; the shell frees items only it still held.
