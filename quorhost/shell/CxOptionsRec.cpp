@@ -7,8 +7,12 @@
 #include <archive/CArchiveException.h>
 #include <except/CException.h>
 #include <odbc/CDBException.h>
+#include <odbc/CDatabase.h>
 #include <odbc/CFieldExchange.h>
+#include <odbc/Statement.h>
 #include <quordata/FieldExchangeEx.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,30 +62,65 @@ void CxOptionsRec::SetItem(const CBRItem& item)
     m_strFilter = "[id_ObjectType]=? AND [ObjectName]=? AND [id_Group]=? AND [Login]=SUSER_SNAME()";
 }
 
-bool CxOptionsRec::OpenRow(unsigned openType, std::uint32_t options)
+namespace {
+
+void BindLong(odbc::Statement& statement, SQLUSMALLINT number, std::int32_t& value)
 {
-    if (IsOpen())
-        Close();
-    return Open(openType, nullptr, options) && !IsEOF();
+    statement.Check(SQLBindParameter(statement.Handle(), number, SQL_PARAM_INPUT, SQL_C_SLONG,
+                                     SQL_INTEGER, 0, 0, &value, 0, nullptr));
+}
+
+void BindText(odbc::Statement& statement, SQLUSMALLINT number, std::string& value,
+              SQLLEN& length)
+{
+    length = static_cast<SQLLEN>(value.size());
+    statement.Check(SQLBindParameter(statement.Handle(), number, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                     SQL_VARCHAR, 255, 0, value.data(), length, &length));
+}
+
+}
+
+// The row's key: kind, name and group bound from the item, the login the session's.
+struct CxOptionsRec::KeyBinding
+{
+    SQLLEN nameLength = 0;
+};
+
+void CxOptionsRec::BindKey(odbc::Statement& statement, SQLUSMALLINT first, KeyBinding& key)
+{
+    BindLong(statement, first, m_paramType);
+    BindText(statement, first + 1, m_paramName, key.nameLength);
+    BindLong(statement, first + 2, m_paramGroup);
 }
 
 int CxOptionsRec::Load(const CBRItem& item, CMainDocOptions& options)
 {
     SetItem(item);
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return 0;
     try {
-        if (!OpenRow(snapshot, readOnly)) {
-            Close();
+        // One bound query of the two columns read, as the record's filter finds the row.
+        odbc::Statement statement(*m_pDatabase);
+        statement.Prepare("SELECT EditDate, [OptionsData] FROM " + GetDefaultSQL() + " WHERE "
+                          + m_strFilter);
+        KeyBinding key;
+        BindKey(statement, 1, key);
+        statement.Execute();
+        if (!statement.Fetch())
             return 0;
-        }
-        std::vector<std::uint8_t> bytes = m_OptionsData;
-        if (bytes.size() > static_cast<std::size_t>(MaxOptionsBytes))
-            bytes.resize(MaxOptionsBytes);
-        const bool noDate = IsFieldNull(&m_EditDate);
-        const TIMESTAMP_STRUCT at = m_EditDate;
-        Close();
-        options.FromBytes(bytes);
+        SQLLEN dateIndicator = 0;
+        statement.Check(SQLGetData(statement.Handle(), 1, SQL_C_TYPE_TIMESTAMP, &m_EditDate,
+                                   sizeof m_EditDate, &dateIndicator));
+        std::string data;
+        odbc::GetWholeData(m_pDatabase, statement.Handle(), 2, SQL_C_BINARY, data);
+        if (data.size() > static_cast<std::size_t>(MaxOptionsBytes))
+            data.resize(MaxOptionsBytes);
+        m_OptionsData.assign(data.begin(), data.end());
+        statement.CloseCursor();
+        options.FromBytes(m_OptionsData);
         if (CObjectOptions* own = options.Find(item, false)) {
-            if (noDate) {
+            const TIMESTAMP_STRUCT& at = m_EditDate;
+            if (dateIndicator == SQL_NULL_DATA) {
                 own->m_time = COleDateTime(0.0);
                 own->m_time.SetStatus(COleDateTime::null);
             } else {
@@ -93,57 +132,57 @@ int CxOptionsRec::Load(const CBRItem& item, CMainDocOptions& options)
     } catch (CArchiveException&) {
     } catch (CException&) {
     }
-    Close();
     return 0;
 }
 
-void CxOptionsRec::WriteRow(const CBRItem& item, const std::vector<std::uint8_t>& bytes,
-                            bool adding)
+SQLLEN CxOptionsRec::WriteRow(const std::vector<std::uint8_t>& bytes, bool adding)
 {
-    if (adding) {
-        AddNew();
-        m_id_ObjectType = m_paramType;
-        m_ObjectName = m_paramName;
-        m_id_Group = m_paramGroup;
-        // [Login] stays unset: the column's default is the session's login.
-    } else {
-        Edit();
-    }
-    m_EditDate = ToTimestamp(item.m_editDate);
-    if (item.m_editDate.GetStatus() != COleDateTime::valid)
-        SetFieldNull(&m_EditDate);
-    m_OptionsData = bytes;
-    SetFieldDirty(&m_OptionsData);
-    SetFieldDirty(&m_EditDate);
-    Update();
+    odbc::Statement statement(*m_pDatabase);
+    if (adding)
+        // [Login] is left out: the column's default is the session's login.
+        statement.Prepare("INSERT INTO " + GetDefaultSQL()
+                          + " (EditDate, [OptionsData], [id_ObjectType], [ObjectName], "
+                            "[id_Group]) VALUES (?, ?, ?, ?, ?)");
+    else
+        statement.Prepare("UPDATE " + GetDefaultSQL() + " SET EditDate=?, [OptionsData]=? WHERE "
+                          + m_strFilter);
+    SQLLEN dateIndicator = m_EditDate.year ? 0 : SQL_NULL_DATA;
+    statement.Check(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_INPUT,
+                                     SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &m_EditDate,
+                                     0, &dateIndicator));
+    SQLLEN length = static_cast<SQLLEN>(bytes.size());
+    statement.Check(SQLBindParameter(statement.Handle(), 2, SQL_PARAM_INPUT, SQL_C_BINARY,
+                                     SQL_LONGVARBINARY, std::max<SQLLEN>(length, 1), 0,
+                                     const_cast<std::uint8_t*>(bytes.data()), length, &length));
+    KeyBinding key;
+    BindKey(statement, 3, key);
+    statement.Execute();
+    return statement.RowCount();
 }
 
 int CxOptionsRec::Save(const CBRItem& item, const CMainDocOptions& options)
 {
     SetItem(item);
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return 0;
     try {
         const std::vector<std::uint8_t> bytes = options.ToBytes();
-        const bool found = OpenRow(dynamic, none);
-        if (!IsOpen())
-            return 0;
+        m_EditDate = ToTimestamp(item.m_editDate);
+        // The row is written by one statement: it lands whole or not at all.
+        if (WriteRow(bytes, false) > 0)
+            return 1;
         try {
-            WriteRow(item, bytes, !found);
+            WriteRow(bytes, true);
         } catch (CDBException& e) {
             // Another session inserted the row first: the key kept one, which this save
             // now updates.
-            if (found || !e.HasState("23505"))
+            if (!e.HasState("23505"))
                 throw;
-            if (GetEditMode() != noMode)
-                CancelUpdate();
-            if (!OpenRow(dynamic, none))
-                throw;
-            WriteRow(item, bytes, false);
+            return WriteRow(bytes, false) > 0 ? 1 : 0;
         }
-        Close();
         return 1;
     } catch (CArchiveException&) {
     } catch (CException&) {
     }
-    Close();
     return 0;
 }

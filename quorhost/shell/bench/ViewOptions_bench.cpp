@@ -83,6 +83,19 @@ void OptionsSaveThenLoad(benchmark::State& state)
 }
 BENCHMARK(OptionsSaveThenLoad)->Unit(benchmark::kMillisecond);
 
+// The archive alone: the block written and read back without the server.
+void OptionsBlockOnly(benchmark::State& state)
+{
+    BenchApp& app = App();
+    for (auto _ : state) {
+        CMainDocOptions read;
+        read.FromBytes(app.options.ToBytes());
+        benchmark::DoNotOptimize(read.browser_options.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(app.bytes.size()) * 2);
+}
+BENCHMARK(OptionsBlockOnly)->Unit(benchmark::kMillisecond);
+
 bool Check(SQLRETURN rc)
 {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;

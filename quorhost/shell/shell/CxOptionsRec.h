@@ -11,6 +11,10 @@
 class CBRItem;
 class CMainDocOptions;
 
+namespace odbc {
+class Statement;
+}
+
 class CxOptionsRec : public CRecordset
 {
 public:
@@ -30,6 +34,8 @@ public:
     // The options into the user's row for the item, inserted when there is none (of two
     // first saves at once the key lets one insert and the other update). 1 on success, 0
     // on a database error. The row is written by one statement: it lands whole or not.
+    // Both read and write the columns by bound statements of their own, without opening
+    // the record set (whose catalog reads would cost more than the row).
     int Save(const CBRItem& item, const CMainDocOptions& options);
 
     std::int32_t m_id_ObjectType = 0;
@@ -40,10 +46,12 @@ public:
     std::vector<std::uint8_t> m_OptionsData;
 
 private:
+    struct KeyBinding;
     void SetItem(const CBRItem& item);
-    // Opens the item's row; true when it is there.
-    bool OpenRow(unsigned openType, std::uint32_t options);
-    void WriteRow(const CBRItem& item, const std::vector<std::uint8_t>& bytes, bool adding);
+    // The item's kind, name and group as the statement's parameters from `first` on.
+    void BindKey(odbc::Statement& statement, SQLUSMALLINT first, KeyBinding& key);
+    // Updates the user's row, or inserts it; the rows written.
+    SQLLEN WriteRow(const std::vector<std::uint8_t>& bytes, bool adding);
 
     std::int32_t m_paramType = 0;
     std::string m_paramName;
