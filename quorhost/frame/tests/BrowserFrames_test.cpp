@@ -72,15 +72,6 @@ protected:
         app.m_bTerminalMode = false;
         FrameApp::Outside("DELETE FROM dbo.ximage WHERE devid = '" + std::string(Developer) + "'");
     }
-    void SaveBrowser(const char* name, const char* sql = "SELECT 1 AS id")
-    {
-        BRBrowserForm form;
-        form.m_objectType = 2;
-        form.m_objectName = name;
-        form.m_title = name;
-        form.m_windowTexts[1] = sql;
-        app.Save(form);
-    }
     CLaunchpadDoc* OpenBrowser(const char* name)
     {
         return app.OpenNewDocument(CLaunchpadDoc::CmdBrowser, name, 0, nullptr, nullptr, 0,
@@ -121,7 +112,7 @@ TEST_F(BrowserFrames, ABrowsersFrameHasItsSplitterToolbarAndTheScriptsMenuToolba
     post.m_icon = "провести";
     menu.m_items = {post, Item(5, 0, "Печать", "ПроцПечать", "print")};
     app.Save(menu);
-    SaveBrowser("Счета");
+    app.SaveBrowser("Счета");
     SetToolbarVariable("Кнопки");
     ASSERT_NE(app.GetaAlias("_TOOLBAR", nullptr), nullptr);
     CLaunchpadDoc* document = OpenBrowser("Счета");
@@ -154,7 +145,7 @@ TEST_F(BrowserFrames, ABrowsersFrameHasItsSplitterToolbarAndTheScriptsMenuToolba
     EXPECT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sChildSplitterFrame.png")));
 
     // Without the variable no menu toolbar is made; in terminal mode no toolbar either.
-    SaveBrowser("Склад");
+    app.SaveBrowser("Склад");
     CLaunchpadDoc* plain = OpenBrowser("Склад");
     ASSERT_NE(plain, nullptr);
     auto* plainFrame = dynamic_cast<sChildSplitterFrame*>(plain->GetChildFrame());
@@ -172,8 +163,8 @@ TEST_F(BrowserFrames, ABrowsersFrameHasItsSplitterToolbarAndTheScriptsMenuToolba
 // the host's rectangle, the host's dependent.
 TEST_F(BrowserFrames, AnEmbeddedBrowsersViewTakesTheHostsRectangle)
 {
-    SaveBrowser("Хозяин");
-    SaveBrowser("Вложенный", "SELECT 2 AS id");
+    app.SaveBrowser("Хозяин");
+    app.SaveBrowser("Вложенный", "SELECT 2 AS id");
     CLaunchpadDoc* host = OpenBrowser("Хозяин");
     ASSERT_NE(host, nullptr);
     CLaunchpadDoc::FrameArray frames;

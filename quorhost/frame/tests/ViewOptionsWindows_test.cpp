@@ -62,12 +62,7 @@ protected:
         app.GetMainFrame()->resize(960, 640);
         app.GetMainFrame()->show();
         app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, &browsers);
-        BRBrowserForm form;
-        form.m_objectType = 2;
-        form.m_objectName = "Orders";
-        form.m_title = "Orders";
-        form.m_windowTexts[1] = "SELECT id FROM dbo.opt_rows WHERE id > 0";
-        app.Save(form);
+        app.SaveBrowser("Orders", "SELECT id FROM dbo.opt_rows WHERE id > 0");
     }
     void TearDown() override
     {
