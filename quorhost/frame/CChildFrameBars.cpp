@@ -11,6 +11,7 @@
 #include "frame/ChildFrameControls.h"
 #include "frame/sUtilMenu.h"
 
+#include <interpreter/sUtil.h>
 #include <quorkit/CCustomizeMenuTreeDlg.h>
 #include <quorkit/MenuTools.h>
 #include <shell/CLaunchpadDoc.h>
@@ -221,7 +222,17 @@ void CChildFrame::CreateMenuToolBar(const char* text)
         app->DestroyToolBar(m_menuToolBar);
         delete m_menuToolBar.data();
     }
-    if (!text || !*text)
+    // Without a text the script's variable _TOOLBAR names the menu, once.
+    std::string fromScript;
+    if (!text) {
+        if (const char* named = app->GetText("_TOOLBAR", nullptr)) {
+            fromScript = named;
+            app->doFree("_TOOLBAR", app->FixedVariables());
+        }
+        // A name given in quotes is the name inside them.
+        text = sUtil::delStrAsterisk(fromScript.data(), true);
+    }
+    if (!*text)
         return;
     QMenu menu;
     if (!sUtilMenu::GetMenuByName(&menu, text, 0, false, nullptr, nullptr, 1))

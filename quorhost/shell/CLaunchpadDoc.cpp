@@ -4,6 +4,7 @@
 
 #include "shell/CBRItem.h"
 #include "shell/CLaunchpadApp.h"
+#include "shell/CMainDocOptions.h"
 #include "shell/CRuntimeFrame.h"
 #include "shell/sFormView.h"
 

@@ -96,8 +96,10 @@ void CLaunchpadDoc::OnCloseDocument()
         app->SetActiveDocument(nullptr);
     m_manager = nullptr;
     m_activeView = nullptr;
-    if (!(m_action & ActionClosed))
+    if (!(m_action & ActionClosed)) {
         DoResourceProcedure(4, -1, std::to_string(m_action).c_str());
+        SaveOptions();
+    }
     if (CMDIChildWnd* frame = GetFrame()) {
         if (CRuntimeFrame* runtime = CRuntimeFrame::Of(frame))
             runtime->ShowFrame(false);

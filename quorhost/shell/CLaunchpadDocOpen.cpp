@@ -334,6 +334,8 @@ int CLaunchpadDoc::OpenDialog(std::int32_t, int isText, const char* text)
     sTable* table = BuildsTable(m_tableSql, options, openType, m_resource);
     if (!table)
         return 0;
+    if (!IsEmbedded())
+        ReadOptions();
     if (sFieldsManager* fields = table->GetFields())
         if (const char* name = fields->GetManagerName())
             if (sSqlManager* own = table->sqlManager())
@@ -362,6 +364,8 @@ int CLaunchpadDoc::OpenMDI(std::int32_t, int isText, const char* text)
     } else {
         m_tableSql = text ? text : "";
     }
+    if (!IsEmbedded())
+        ReadOptions();
     return BuildsWindow(m_tableSql);
 }
 
@@ -710,10 +714,13 @@ sTable* CLaunchpadDoc::OpenBuiltTable(bool created, std::string& query, std::str
             if (const auto* window = dynamic_cast<const CBRWindowItem*>(item);
                 window && (window->m_listOptions & 0x1000))
                 m_docState |= ConditionNotSaved;
+            const std::string kept = ReadOptions();
             if (filter.empty() && item) {
                 const std::string saved = SavedCondition(*item, m_pTable->sqlManager());
                 if (!saved.empty())
                     SetTableCondition(saved, order);
+                else if (!kept.empty())
+                    SetTableCondition(kept, order);
             }
         }
         if (!m_pTable->Open(openType, query.c_str(), options | 0x2000, false)) {

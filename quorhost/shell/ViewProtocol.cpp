@@ -60,6 +60,7 @@ ViewArg::Kind ViewCodeArgument(std::int32_t code)
         return ViewArg::View;
     case VC_REPAINT:
     case VC_ADD_EMBEDDED_OPTIONS:
+    case VC_DIALOG_OPTION:
         return ViewArg::Number;
     case VC_MENU_TOOLBAR:
         return ViewArg::Text;

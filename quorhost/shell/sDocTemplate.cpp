@@ -11,8 +11,10 @@
 #include <except/CException.h>
 #include <interpreter/sUtil.h>
 #include <text/CaseRules.h>
+#include <ui/WindowPlacement.h>
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <algorithm>
@@ -69,6 +71,9 @@ sDocTemplate::~sDocTemplate()
 CMDIChildWnd* sDocTemplate::CreateNewFrame(CDocument* document)
 {
     CMDIChildWnd* frame = CDocTemplate::CreateNewFrame(document);
+    // The frame's normal rectangle is kept from the start, for its saved placement.
+    if (auto* window = qobject_cast<QMdiSubWindow*>(frame))
+        ui::TrackWindowPlacement(*window);
     if (frame)
         if (auto* runtime = dynamic_cast<CLaunchpadDoc*>(document))
             for (QWidget* view : std::vector<QWidget*>(document->Views()))
@@ -172,9 +177,11 @@ CDocument* sDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
                     const CBRWindowItem* item = runtime->GetWindowItem();
                     const bool browser = m_command == Browser && item && !runtime->IsEmbedded()
                                          && !runtime->IsItDialogDoc();
-                    if (browser)
+                    const bool restored = !terminal && runtime->RestoreOptionsFramePos(frame);
+                    if (browser && !restored)
                         ApplyItemSize(*frame, *item);
-                    if (terminal || (browser && (item->m_placement & 2)))
+                    if (terminal || (!restored && browser && (item->m_placement & 2))
+                        || (restored && frame->isMaximized()))
                         frame->showMaximized();
                     else if (shown)
                         shown->ShowFrame(true);

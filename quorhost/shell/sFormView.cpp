@@ -367,6 +367,9 @@ std::intptr_t sFormView::OnUserMsg(std::int32_t code, const ViewArg& argument)
     case VC_ADD_EMBEDDED_OPTIONS:
         m_embeddedOptions |= static_cast<std::uint32_t>(argument.GetNumber());
         return code;
+    case VC_DIALOG_OPTION:
+        m_optionByte = static_cast<std::uint8_t>(argument.GetNumber());
+        return code;
     case VC_MENU_TOOLBAR:
         // The frame's menu toolbar comes with its bars.
         return code;

@@ -82,7 +82,7 @@ CMainFrame& FrameApp::MakeFrame()
     return *frame;
 }
 
-CChildFrame* FrameApp::OpenBrowserFrame(const char* name, const char* sql)
+void FrameApp::SaveBrowser(const char* name, const char* sql)
 {
     BRBrowserForm form;
     form.m_objectType = 2;
@@ -90,6 +90,11 @@ CChildFrame* FrameApp::OpenBrowserFrame(const char* name, const char* sql)
     form.m_title = name;
     form.m_windowTexts[1] = sql;
     Save(form);
+}
+
+CChildFrame* FrameApp::OpenBrowserFrame(const char* name, const char* sql)
+{
+    SaveBrowser(name, sql);
     CLaunchpadDoc* document =
         OpenNewDocument(CLaunchpadDoc::CmdBrowser, name, 0, nullptr, nullptr, 0, false);
     auto* frame = document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;

@@ -32,6 +32,8 @@ public:
     static std::string OutsideValue(std::string_view sql);
     // Makes the main frame and its bars.
     CMainFrame& MakeFrame();
+    // Saves a browser item titled with its name over the query.
+    void SaveBrowser(const char* name, const char* sql = "SELECT 1 AS id");
     // Saves a browser item titled with its name over the query and opens it; its frame
     // shown, or null.
     CChildFrame* OpenBrowserFrame(const char* name, const char* sql = "SELECT 1 AS id");

@@ -3,6 +3,7 @@
 // is held.
 #include "FrameApp.h"
 
+#include <frame/CChildFrame.h>
 #include <help/HelpViewer.h>
 #include <interpreter/sSqlManager.h>
 #include <quorcore/CErrorHandler.h>
@@ -184,4 +185,26 @@ TEST_F(FrameHelp, FOneAsksForTheContentsAndShiftFOneForNothing)
     }
 }
 
+}
+
+// The help button of a child frame (123) shows the active window's own help on the index.
+TEST_F(FrameHelp, TheChildFramesHelpButtonShowsTheWindowsHelp)
+{
+    OpenWindow("pages\\deep\\utf8.htm", "guide.chm");
+    CChildFrame child;
+    testsupport::ModalDriver driver;
+    child.Router().UpdateCommands();
+    EXPECT_TRUE(child.Router().Action(123).isEnabled());
+    child.Router().Action(123).trigger();
+    EXPECT_EQ(Shown(), m_copy + "::/pages\\deep\\utf8.htm");
+    EXPECT_EQ(help::FindWindow(m_copy)->Panes()->currentIndex(), 1);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    // A window without a help file of its own has the button off.
+    CloseHtmlHelp();
+    frame.GetDesktopWnd()->closeAllSubWindows();
+    child.Router().UpdateCommands();
+    EXPECT_FALSE(child.Router().Action(123).isEnabled());
+    child.Router().Action(123).trigger();
+    EXPECT_EQ(Shown(), "");
 }

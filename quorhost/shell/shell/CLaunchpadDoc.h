@@ -14,6 +14,7 @@
 #include <ui/Documents.h>
 
 #include <QPointer>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +24,11 @@
 
 class CBRItem;
 class CBRWindowItem;
+class CMainDocOptions;
 class CMDIChildWnd;
+class CObjectOptions;
+class QSplitter;
+class sMDISplitter;
 class CRuntimeFrame;
 class sFieldsManager;
 class sFormView;
@@ -278,6 +283,63 @@ public:
     std::uint8_t m_linkedToActive = 0;
     std::uint8_t m_closeDecided = 0;
 
+    // Saved view options. The group's main document (not embedded, and without a parent
+    // or linked to the active document) holds them for every window of the group; they
+    // are read once when its window is built and written once when it closes.
+    bool IsMainDoc() const;
+    CLaunchpadDoc* GetMainDoc();
+    CMainDocOptions* GetMainOptions();
+    // The entry of the item in the group's options when it was saved for the item as it
+    // is now, else null.
+    CObjectOptions* GetResOptions(const CBRItem& item);
+    // Reads the group's options unless Shift is held; the condition saved for this
+    // browser when there is one, else empty.
+    std::string ReadOptions();
+    // Writes the group's options unless Ctrl is held.
+    void SaveOptions();
+    // This document's splitter sizes and browser condition, its views' and its
+    // dependents' options into the group's options.
+    void SaveSplitBrowserOptions(CMainDocOptions& options);
+    // Gives the frame its saved placement; true when it did.
+    bool RestoreOptionsFramePos(CMDIChildWnd* frame);
+    // Saved options are used at all (the colour set-up's bit 0x02, not the set-up's 0x80,
+    // not in terminal mode, not for a selection browser).
+    bool OptionsAllowed() const;
+    // The condition the user added to the browser's own: what follows the source's
+    // WHERE text and an AND, else the whole WHERE text.
+    static std::string AddedCondition(const std::string& where, const std::string& sourceWhere);
+    QSplitter* GetSplitter() const;
+    void SetSplitter(QSplitter* splitter);
+    // The keyboard modifiers held now (Qt::KeyboardModifiers); tests put their own.
+    static std::function<std::uint32_t()> s_heldModifiers;
+
+    // Embedded windows: a browser, dialog or report opened as a full document whose views
+    // then live in this document's window, its own frame hidden.
+    using ViewArray = std::vector<QPointer<QWidget>>;
+    using FrameArray = std::vector<QPointer<CMDIChildWnd>>;
+    // Opens the object text as an embedded document and places its views side by side in
+    // the rectangle (its left edge moves past them); the frames and views are appended
+    // to the arrays. The number of views placed, 0 when the open failed.
+    int BuildsWindowEmbedded(FrameArray* frames, ViewArray& views, QRect& rect,
+                             const char* text, std::uint32_t openFlags, CLaunchpadDoc** created,
+                             CLaunchpadDoc* link, std::int32_t command, const char* menu,
+                             const char* status, sTable* table, std::uint8_t dialogOption,
+                             std::uint32_t embedFlags);
+    // Where `count` views go in the rectangle, in placing order: two views and a preferred
+    // width that leaves room give that width and the rest; otherwise equal shares; 2
+    // pixels between them.
+    static std::vector<QRect> EmbeddedViewPlaces(int count, int preferredWidth, const QRect& rect);
+    // The view at the index moves into the parent; null past the array.
+    static QWidget* InsertView(ViewArray& views, int index, QWidget* parent);
+    // The view at the index becomes the splitter's next pane, its size the pane's.
+    static QWidget* InsertViewEx(int index, QSplitter& splitter, ViewArray& views);
+    // The splitter of a layout: panes rows (orientation below 1) or columns, at most 16;
+    // a layout byte n above 1 makes the pane a splitter of the next n views across. The
+    // item's saved sizes are applied. The first view placed, or null.
+    QWidget* InsertMDISplitter(std::vector<QPointer<sMDISplitter>>& splitters, QWidget* parent,
+                               std::int16_t orientation, ViewArray& views, int panes,
+                               const std::uint8_t* layout);
+
 signals:
     // The document ends; the shell frees items only it still held.
     void Closing(CLaunchpadDoc* document);
@@ -338,6 +400,11 @@ private:
     bool m_closed = false;
     // Set while OnCloseDocument runs, so that a close from inside it does nothing.
     bool m_closing = false;
+    std::unique_ptr<CMainDocOptions> m_mainOptions;
+    QPointer<QSplitter> m_splitter;
+    bool m_optionsSaved = false;
+    bool m_readOptionsAllowed = true;
+    bool m_saveOptionsAllowed = true;
     // Set while BuildsTable runs, from its first step to its last: a close that arrives
     // meanwhile (from a script or a nested event loop) only marks the document closed, so
     // neither the document nor its record set goes under the build.

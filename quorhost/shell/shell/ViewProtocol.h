@@ -36,6 +36,8 @@ enum ViewCode : std::int32_t {
     VC_CLOSE_WINDOW_11 = 11,
     VC_CLOSE_WINDOW_13 = 13,
     VC_MODIFIED_TITLE = 20,
+    // The width the view would like among embedded views (0: no preference).
+    VC_PREFERRED_WIDTH = 21,
     VC_REFETCH = 22,
     VC_UPDATE_ALL = 23,
     VC_RESTORE_PARENT = 24,
@@ -64,6 +66,7 @@ enum ViewCode : std::int32_t {
     VC_SHOW = 2125,
     VC_HIDE = 2126,
     VC_ADD_EMBEDDED_OPTIONS = 2156,
+    VC_DIALOG_OPTION = 2157,
     VC_DIALOG_WHERE = 2162,
     VC_CAN_SAVE = 2167,
     VC_MENU_TOOLBAR = 2171,
