@@ -200,8 +200,9 @@ TEST_F(PictureFilesTest, PcxLinesMustFitTheirRuns)
         testsupport::WriteFile(path, PcxFile(8, 1, c.width, c.height, c.width, runs));
         const std::unique_ptr<SECImage> image = LoadImageFile(path.c_str());
         EXPECT_EQ(image != nullptr, c.read);
-        if (image)
+        if (image) {
             EXPECT_EQ(image->Image().pixelIndex(125, 0), 7);
+        }
     }
 }
 

@@ -61,7 +61,6 @@ CChildFrame::~CChildFrame()
 
 bool CChildFrame::OnCreate()
 {
-    CLaunchpadApp* app = CLaunchpadApp::App();
     if ((m_state & HiddenFrame) || (sRuntimeHost::m_flags & 0x20000000))
         m_state |= HiddenFrameFlags;
     else

@@ -203,8 +203,8 @@ int CLaunchpadDoc::BuildsWindowEmbedded(FrameArray* frames, ViewArray& views, QR
 
     embedFlags |= 0x10000000;
     std::vector<sFormView*> documentViews;
-    for (const QPointer<QWidget>& view : document->Views())
-        if (auto* form = dynamic_cast<sFormView*>(view.data()))
+    for (QWidget* view : document->Views())
+        if (auto* form = dynamic_cast<sFormView*>(view))
             documentViews.push_back(form);
     if (documentViews.empty())
         return 0;

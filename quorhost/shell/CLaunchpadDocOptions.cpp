@@ -167,8 +167,8 @@ void CLaunchpadDoc::SaveSplitBrowserOptions(CMainDocOptions& options)
             options.BrowserEntry(*item).condition = condition;
         }
     }
-    for (const QPointer<QWidget>& view : Views())
-        if (auto* form = dynamic_cast<sFormView*>(view.data()))
+    for (QWidget* view : Views())
+        if (auto* form = dynamic_cast<sFormView*>(view))
             form->SaveOptions(&options);
     for (const QPointer<CLaunchpadDoc>& child : m_childDocs)
         if (child && child->IsOpen() && child->m_windowDoc != this)

@@ -224,8 +224,9 @@ TEST_F(ObjectDialogs, NewObjectTable)
         }
         EXPECT_EQ(Members(c.name), c.members);
         EXPECT_EQ(Backups(c.name), "0") << "the empty record is not kept, nothing deleted";
-        if (c.category == CategoryBase)
+        if (c.category == CategoryBase) {
             EXPECT_TRUE(ChecksumHolds(c.name));
+        }
         EXPECT_EQ(Seen("SELECT count(*) FROM dbo.xlock"), "0");
         EXPECT_FALSE(window.requests.empty()) << "the designer is asked to show it";
     }
@@ -405,18 +406,20 @@ TEST_F(ObjectDialogs, SaveAsTable)
         EXPECT_EQ(Row(tables[c.category], names[c.category], target,
                       c.category == CategorySubstitute ? " AND id_group = 3" : ""),
                   c.row);
-        if (c.closed && c.category != CategoryBase)
+        if (c.closed && c.category != CategoryBase) {
             EXPECT_EQ(DataOf(tables[c.category], names[c.category], c.name), sourceData);
+        }
         if (std::string(c.name) != "ORDERS" && c.category == CategoryBase) {
             EXPECT_EQ(Members(c.name), c.members);
             EXPECT_TRUE(ChecksumHolds(c.name));
         }
         EXPECT_EQ(Backups(target), c.backups);
-        if (std::string(c.sourceName) == "Orders" && c.category != CategoryBase)
+        if (std::string(c.sourceName) == "Orders" && c.category != CategoryBase) {
             EXPECT_EQ(Seen("SELECT md5(string_agg(t::text, ',' ORDER BY t::text)) FROM (SELECT "
                            "* FROM dbo.xobjects WHERE objectname = 'Orders') t"),
                       sourceRows)
                 << "one row changed per copy";
+        }
         EXPECT_EQ(Seen("SELECT count(*) FROM dbo.xlock"), "0");
     }
     ASSERT_FALSE(shown.empty());

@@ -133,8 +133,9 @@ TEST_F(ProjectManager, DeletingModules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         shown.clear();
-        if (c.lockedElsewhere)
+        if (c.lockedElsewhere) {
             ASSERT_EQ(otherDesigner.LockResource(11, c.code, 0, 0), 1);
+        }
         EXPECT_EQ(CProjectManager::DeleteModule(c.code), c.result);
         EXPECT_EQ(Seen("SELECT string_agg(modulecode, ',' ORDER BY modulecode) FROM "
                        "dbo.xmodules"),
