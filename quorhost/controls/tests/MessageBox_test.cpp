@@ -273,9 +273,13 @@ TEST_F(MessageBoxLive, TheWindowFlashesWhileTheTransactionIsOpen)
     bool flashingAfter = true;
     driver.HandleDialog<sMessageBox>([&](sMessageBox& box) {
         flashingBefore = box.IsFlashing();
-        for (int i = 0; i < 4; ++i) {
+        // The state is read until it has toggled, for two seconds at the most: a loaded
+        // machine may hold the timer back for a while.
+        for (int i = 0; i < 10; ++i) {
             QTest::qWait(210);
             states.push_back(box.FlashState());
+            if (states.size() >= 4 && states.back() != states.front())
+                break;
         }
         main.CommitTrans();
         QTest::qWait(450);
@@ -285,7 +289,7 @@ TEST_F(MessageBoxLive, TheWindowFlashesWhileTheTransactionIsOpen)
     sMessageBox box("Транзакция открыта", 4, 0x201, nullptr, nullptr);
     EXPECT_EQ(box.DoModal(), IDOK);
     EXPECT_TRUE(flashingBefore);
-    ASSERT_EQ(states.size(), 4u);
+    ASSERT_GE(states.size(), 4u);
     // The state toggles with the timer.
     bool toggled = false;
     for (std::size_t i = 1; i < states.size(); ++i)

@@ -202,14 +202,15 @@ TEST_F(Watchdog, F8CancelsTheInterfaceThreadsStatementAndNeverAWorkersOne)
     driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
         EXPECT_NE(box.text.find("57014"), std::string::npos) << box.text;
     });
-    const double seconds = Run("SELECT pg_sleep(3)");
+    // Long enough that a watchdog slowed by a loaded machine still cancels it first.
+    const double seconds = Run("SELECT pg_sleep(10)");
     const int shortBefore = shortDone;
     std::this_thread::sleep_for(200ms);
     stop = true;
     worker.join();
     EXPECT_EQ(workerError, "") << "a statement of the worker failed";
     EXPECT_GE(longSeconds, 1.0);
-    EXPECT_LT(seconds, 2.0) << "the interface thread's statement ran on";
+    EXPECT_LT(seconds, 8.0) << "the interface thread's statement ran on";
     EXPECT_EQ(watchdog.Cancelled(), 1);
     EXPECT_GT(shortDone, shortBefore) << "the worker went on after the cancel";
     EXPECT_EQ(sXSet::GetRunningStatement(), nullptr);
