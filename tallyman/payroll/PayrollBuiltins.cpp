@@ -10,6 +10,7 @@
 #include "Payroll.h"
 #include "PayrollContext.h"
 #include "PayrollRun.h"
+#include "PersonalAccounts.h"
 #include "ReferenceData.h"
 #include "Sessions.h"
 #include "SupportServices.h"
@@ -79,7 +80,7 @@ TCalcRow* CurrentRow(Z2VM& machine)
 
 int Year(int year)
 {
-    return year < 50 ? year + 2000 : year < 100 ? year + 1900 : year;
+    return fixedYear(year);
 }
 
 void WriteArray(Z2VM& machine, std::initializer_list<double> values)
@@ -448,6 +449,50 @@ double InTable(Z2VM& machine, bool income, const char* message)
     return income ? isIncomeInTable(tables, code, table, month)
                   : isPayInTable(tables, code, table, month);
 }
+// Minimum wages and the rank allowance. No table assigns regions to region keys, so a key
+// names region 0.
+double MinWage(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Tables))
+        return 0;
+    VariableArguments args(machine);
+    if (args.size() < 2 || args.size() > 4) {
+        machine.zRuntimeError("Неверное количество аргументов при вызове функции МинЗП(...)");
+        return 0.0001;
+    }
+    const int month = static_cast<int>(args[0].number);
+    const int year = static_cast<int>(args[1].number);
+    const int type = args.size() >= 3 ? static_cast<int>(args[2].number) : 1;
+    return minWage(*Tables(), month, year, type, 0);
+}
+double MinWage2(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Tables))
+        return 0;
+    const int type = machine.popNum();
+    const int year = machine.popNum();
+    const int month = machine.popNum();
+    return minWage(*Tables(), month, year, type, 0);
+}
+double FirmMinWage(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Tables))
+        return 0;
+    const int year = machine.popNum();
+    const int month = machine.popNum();
+    return minWage(*Tables(), month, year, -5, 0);
+}
+double RankAllowance(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Tables))
+        return 0;
+    const int rank = machine.popNum();
+    const int year = machine.popNum();
+    const int month = machine.popNum();
+    const int day = machine.popNum();
+    return rankSalary(day, month, year, rank);
+}
+
 double PayInTable(Z2VM& machine)
 {
     return InTable(machine, false, "Неверное число аргументов у ВО_входит(...)");
@@ -834,6 +879,37 @@ double TotalDeducted(Z2VM& machine)
 {
     return Have(machine, Needs::Account) ? Total(2, false) : 0;
 }
+// Over the pay sheets saved for the month, from the personal accounts.
+double SheetTotal(int kind, int pay)
+{
+    const TPersonalAccountContext& account = *Account();
+    const TCalcTableContext* tables = Tables();
+    if (tables == nullptr)
+        return 0;
+    return savedSheetSum(account.empId, tables->firmId, tables->calcMonth(), kind, 's', pay);
+}
+double TotalAccruedSaved(Z2VM& machine)
+{
+    return Have(machine, Needs::Account) ? SheetTotal(1, 0) : 0;
+}
+double TotalDeductedSaved(Z2VM& machine)
+{
+    return Have(machine, Needs::Account) ? SheetTotal(2, 0) : 0;
+}
+double SavedSumOf(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Account))
+        return 0;
+    const int code = machine.popNum();
+    const TCalcTableContext* tables = Tables();
+    if (tables == nullptr)
+        return 0;
+    const int slot = findPayType(*tables, code);
+    if (slot == 0)
+        return 0;
+    return SheetTotal(tables->payTypes[static_cast<std::size_t>(slot)].t_pay, code);
+}
+
 double TotalAccruedRecalc(Z2VM& machine)
 {
     return Have(machine, Needs::Account) ? Total(1, true) : 0;
@@ -916,9 +992,9 @@ const ZBuiltinRow Rows[] = {
     /*  11 */ {"ДопДоход_входит", List, 0, IncomeInTable},
     /*  12 */ {"МесяцРасчета", None, 0, CalcMonth},
     /*  13 */ {"ГодРасчета", None, 0, CalcYear},
-    /*  14 */ {"МинЗП", List, 0, NotBuilt},
-    /*  15 */ {"МинЗПпредприятия", Sig(Fixed, 2), M(N, N), NotBuilt},
-    /*  16 */ {"МинЗП2", Sig(Fixed, 3), M(N, N, N), NotBuilt},
+    /*  14 */ {"МинЗП", List, 0, MinWage},
+    /*  15 */ {"МинЗПпредприятия", Sig(Fixed, 2), M(N, N), FirmMinWage},
+    /*  16 */ {"МинЗП2", Sig(Fixed, 3), M(N, N, N), MinWage2},
     /*  17 */ {"ИдФирмы", None, 0, FirmId},
     /*  18 */ {"ИдПодразделения", None, 0, DeptId},
     /*  19 */ {"getLogParam", One, M(A), GetLogParam},
@@ -968,7 +1044,7 @@ const ZBuiltinRow Rows[] = {
     /*  63 */ {"Перемещения", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
     /*  64 */ {"Ставки", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
     /*  65 */ {"Чины", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
-    /*  66 */ {"НадбавкаЗаЧин", Sig(Fixed, 4), 0, NotBuilt},
+    /*  66 */ {"НадбавкаЗаЧин", Sig(Fixed, 4), 0, RankAllowance},
     /*  67 */ {"ЛьготыФЛ_ПН", Sig(Fixed, 6), M(N, N, N, N, A, V), NotBuilt},
     /*  68 */ {"Иждивенцы", Sig(Fixed, 5), M(N, N, N, A, A), NotBuilt},
     /*  69 */ {"ИждивенцыФЛ", Sig(Fixed, 5), M(N, N, A, A, A), NotBuilt},
@@ -1098,9 +1174,9 @@ const ZBuiltinRow Rows[] = {
     /* 193 */ {"ВедомостьРасчета", One, M(S), SheetName},
     /* 194 */ {"Перемещение_ВО", None, 0, GET(59)},
     /* 195 */ {"setПеремещение_ВО", One, M(N), SetAssignment},
-    /* 196 */ {"ВсегоНачисленоПоВедомостям", None, 0, NotBuilt},
-    /* 197 */ {"ВсегоУдержаноПоВедомостям", None, 0, NotBuilt},
-    /* 198 */ {"СуммаПоВедомостям_ВО", One, M(N), NotBuilt},
+    /* 196 */ {"ВсегоНачисленоПоВедомостям", None, 0, TotalAccruedSaved},
+    /* 197 */ {"ВсегоУдержаноПоВедомостям", None, 0, TotalDeductedSaved},
+    /* 198 */ {"СуммаПоВедомостям_ВО", One, M(N), SavedSumOf},
     /* 199 */ {"Подразделение2_ВО", None, 0, GET(61)},
     /* 200 */ {"setПодразделение2_ВО", One, M(N), SET(61)},
     {nullptr, 0, 0, nullptr},

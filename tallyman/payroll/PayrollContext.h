@@ -48,6 +48,13 @@ struct TPlanTime
     double hours = 0, evening = 0, night = 0;
 };
 
+// A minimum wage in effect from its month; entries stay in date order.
+struct TMinWage
+{
+    std::int32_t year = 0, month = 0, type = 0, region = 0;
+    double amount = 0;
+};
+
 struct TWorkRegime
 {
     std::int32_t id = 0, regim_id = 0, regim_id_w = 0, regim_id_n = 0, w_days = 0, period = 0;
@@ -96,6 +103,7 @@ struct TCalcTableContext
     std::vector<TPayTable> payTables;
     std::vector<TPlanTime> planTimes;
     std::vector<TWorkRegime> workRegimes;
+    std::vector<TMinWage> minWages;
     std::int32_t deptId = 0;
     std::int32_t firmId = 0;
     std::int32_t empId = 0;
