@@ -9,6 +9,8 @@
 #include "TQuery.h"
 #include "ZLibrary.h"
 
+#include <tallyman/Z2VM.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -521,6 +523,34 @@ TAnalytics assignmentAnalytics(TPersonalAccountContext& account, int employee, i
         categ2 = categoryOn(TDate(1, month, year));
     result.categ2 = std::max(categ2, std::int32_t{0});
     return result;
+}
+
+std::vector<std::pair<int, int>> reorganisedEmployees(const TPersonalAccountContext& account,
+                                                      int firm, int day, int month, int year,
+                                                      std::size_t capacity)
+{
+    const int d = day > 0 ? day : daysInMonth(month, year);
+    const TDate date(d, month, year);
+    std::vector<std::pair<int, int>> pairs;
+    for (const TAssignment& a : account.assignments) {
+        const std::pair<int, int> pair{a.emp_id, a.firm_id};
+        if (std::find(pairs.begin(), pairs.end(), pair) != pairs.end())
+            continue;
+        const int inForce = assignmentOnDate(account, d, month, year, a.emp_id);
+        if (inForce < 0
+            || account.assignments[static_cast<std::size_t>(inForce)].firm_id != firm
+            || TDate::less(date, a.d_from))
+            continue;
+        if (pairs.size() + 1 >= capacity) {
+            if (account.vm != nullptr)
+                account.vm->zRuntimeErrorF("Слишком много реорганизованных работников для "
+                                           "организации id = %d\nна дату %02d.%02d.%d",
+                                           firm, d, month, year);
+            break;
+        }
+        pairs.push_back(pair);
+    }
+    return pairs;
 }
 
 int assignmentKeyFor(const TPersonalAccountContext& account, int employee, int id, int day,

@@ -4,6 +4,8 @@
 #pragma once
 #include "PayrollContext.h"
 
+#include <utility>
+
 namespace zpay {
 
 // The statements of the personal-account context, prepared once and bound to its fields.
@@ -34,6 +36,11 @@ TAnalytics assignmentAnalytics(TPersonalAccountContext& account, int employee, i
 // The key of the employee's assignment that best matches the analytics on a date (the
 // month's last day when day is not positive): (position + 1) x 1000000 + |year - 2000| x
 // 10000 + month x 100 + day of its start; 0 when he has none.
+// The (employee, firm) pairs of the person's assignments that lead into the firm on a date
+// (the month's last day when day is not positive), at most capacity - 1 of them.
+std::vector<std::pair<int, int>> reorganisedEmployees(const TPersonalAccountContext& account,
+                                                      int firm, int day, int month, int year,
+                                                      std::size_t capacity);
 int assignmentKeyFor(const TPersonalAccountContext& account, int employee, int id, int day,
                      int month, int year, int dept, int acc, int theme, int categ, int status,
                      int sfin);

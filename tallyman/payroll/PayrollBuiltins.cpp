@@ -5,6 +5,7 @@
 #include "EmployeeData.h"
 #include "Evaluation.h"
 #include "Messages.h"
+#include "MonthSums.h"
 #include "PayTypes.h"
 #include "PayTrace.h"
 #include "Payroll.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -741,24 +743,145 @@ double SetField(Z2VM& machine)
 }
 
 // The no-argument form of Дни_ВО … Сумма_ВО: the current row's value; the sums over months
-// come with the accumulated values.
-template <int Attr>
-double CurrentValue(Z2VM& machine)
+// The accumulated values: the current row's days, hours, percent or sum without arguments,
+// else the total of a pay type (or of a pay table's pay types) over months.
+constexpr std::size_t MaxListElements = 9000000;
+
+// A copy of an array argument ending in 0 (the caller's array stays as it is); empty when
+// the cell is no array of 1 to 9,000,000 elements.
+std::vector<double> ListOf(Z2VM& machine, ZCell cell)
+{
+    const StringArgument array = StringOf(machine, cell);
+    if (array.text == nullptr || array.cells < 1
+        || static_cast<std::size_t>(array.cells) > MaxListElements)
+        return {};
+    const double* first = &machine.cellAt(array.address)->number;
+    std::vector<double> list(first, first + array.cells);
+    list.back() = 0;
+    return list;
+}
+
+template <char Letter, bool ByTable, bool Person>
+double Accumulated(Z2VM& machine)
 {
     if (!Have(machine, Needs::Account))
         return 0;
     VariableArguments args(machine);
-    if (!args.empty()) {
-        machine.zRuntimeErrorF("Встроенная функция %s с аргументами недоступна в этой сборке "
-                               "библиотеки",
-                               CalledRow(machine).name);
+    const std::size_t count = args.size();
+    const char* word = Letter == 'd' ? "Дни" : Letter == 'h' ? "Часы" : Letter == 'p' ? "Процент"
+                                                                                     : "Сумма";
+    const auto name = [&](bool person) {
+        return std::string(word) + (person ? "ФЛ" : "") + (ByTable ? "_Вх" : "_ВО");
+    };
+    if (count == 0) {
+        const TCalcRow* row = Account()->currentRow();
+        if (row == nullptr)
+            return 0;
+        return Letter == 'd' ? row->d : Letter == 'h' ? row->h : Letter == 'p' ? row->prc : row->s;
+    }
+    // 8: the extra number of a pay table, or the natural-person mode of a pay type.
+    const bool accepted
+        = count == 1 || count == 2 || count == 3 || count == 5 || count == 7
+          || (count == 8 && ByTable != Person) || (count == 9 && ByTable && Person)
+          || (count == 10 && ByTable && !Person) || (count == 11 && ByTable && Person);
+    if (!accepted) {
+        machine.zRuntimeError(("Неверное число аргументов у " + name(Person)).c_str());
         return 0;
     }
-    const TCalcRow* row = Account()->currentRow();
-    double value = 0;
-    if (row != nullptr)
-        ReadField(*row, Attr, value);
-    return value;
+    const auto n = [&](std::size_t i) { return static_cast<int>(args[i].number); };
+    const TCalcTableContext& tables = *Tables();
+    SumRequest q;
+    q.letter = Letter;
+    q.person = Person ? 1 : 0;
+    const auto personMode = [](int mode) { return mode >= 1 && mode <= 3 ? mode : 1; };
+    std::vector<double> list1, list2;
+    std::size_t range = 1;   // where the months begin
+    if (count >= 10) {
+        q.selector = n(2);
+        if (q.selector != 11 && q.selector != 12 && q.selector != 21 && q.selector != 22) {
+            machine.zRuntimeError(("Неверно значение 3-го аргумента функции  " + name(count == 11))
+                                      .c_str());
+            return 0;
+        }
+        list2 = ListOf(machine, args[1]);
+        if (list2.empty()) {
+            machine.zRuntimeError(("Не является массивом второй аргумент функции  "
+                                   + name(count == 11))
+                                      .c_str());
+            return 0;
+        }
+        list1 = ListOf(machine, args[0]);
+        if (list1.empty()) {
+            machine.zRuntimeError(("Не является массивом первый аргумент функции  "
+                                   + name(count == 11))
+                                      .c_str());
+            return 0;
+        }
+        q.list1 = list1.data();
+        q.list2 = list2.data();
+        range = 3;
+    } else if (ByTable) {
+        q.table = n(0);
+    } else {
+        q.code = n(0);
+    }
+    switch (count) {
+    case 1:
+    case 2:
+        q.firstMonth = q.lastMonth = tables.month;
+        q.firstYear = q.lastYear = tables.year;
+        q.person = 0;
+        if (count == 2)
+            q.sheet = n(1);
+        break;
+    case 3:
+        q.firstMonth = q.lastMonth = n(1);
+        q.firstYear = q.lastYear = n(2);
+        q.kind = 1;
+        q.bound = 1;
+        break;
+    case 5:
+        q.firstMonth = q.lastMonth = n(1);
+        q.firstYear = q.lastYear = n(2);
+        q.kind = n(3);
+        q.bound = n(4);
+        break;
+    default:
+        q.firstMonth = n(range);
+        q.firstYear = n(range + 1);
+        q.lastMonth = n(range + 2);
+        q.lastYear = n(range + 3);
+        q.kind = n(range + 4);
+        q.bound = n(range + 5);
+        if (count == 8 && Person)
+            q.person = personMode(n(7));
+        else if (count == 8)
+            q.extra = n(7);
+        else if (count == 9) {
+            q.person = personMode(n(7));
+            q.extra = n(8);
+        } else if (count == 10) {
+            q.extra = n(9);
+        } else if (count == 11) {
+            q.person = personMode(n(9));
+            q.extra = n(10);
+        }
+        break;
+    }
+    const int kind = q.kind >= 100 ? q.kind - 100 : q.kind;
+    if (kind < 0 || kind > 8 || kind == 6) {
+        machine.zRuntimeError(("Неверное значение параметра - тип лицевого счета у "
+                               + name(q.person != 0))
+                                  .c_str());
+        return 0;
+    }
+    if ((q.bound > -24000 && q.bound < -3) || (q.bound > 1 && q.bound < 24000)) {
+        machine.zRuntimeError(("Неверное значение параметра - учесть перерасчет у "
+                               + name(q.person != 0))
+                                  .c_str());
+        return 0;
+    }
+    return sumOverMonths(q);
 }
 
 double SetSum(Z2VM& machine)
@@ -1068,10 +1191,10 @@ const ZBuiltinRow Rows[] = {
     /*  87 */ {"Код_ВО", List, 0, PayCode},
     /*  88 */ {"Год_ВО", None, 0, GET(6)},
     /*  89 */ {"Месяц_ВО", None, 0, GET(7)},
-    /*  90 */ {"Дни_ВО", List, 0, CurrentValue<8>},
-    /*  91 */ {"Часы_ВО", List, 0, CurrentValue<9>},
-    /*  92 */ {"Процент_ВО", List, 0, CurrentValue<10>},
-    /*  93 */ {"Сумма_ВО", List, 0, CurrentValue<11>},
+    /*  90 */ {"Дни_ВО", List, 0, Accumulated<'d', false, false>},
+    /*  91 */ {"Часы_ВО", List, 0, Accumulated<'h', false, false>},
+    /*  92 */ {"Процент_ВО", List, 0, Accumulated<'p', false, false>},
+    /*  93 */ {"Сумма_ВО", List, 0, Accumulated<'s', false, false>},
     /*  94 */ {"k1_ВО", None, 0, GET(14)},
     /*  95 */ {"k2_ВО", None, 0, GET(15)},
     /*  96 */ {"Nтабеля_ВО", None, 0, GET(16)},
@@ -1109,12 +1232,12 @@ const ZBuiltinRow Rows[] = {
     /* 128 */ {"setСистемаОплаты_ВО", One, M(N), SET(43)},
     /* 129 */ {"setОсновнойВО_ВО", One, M(N), SET(44)},
     /* 130 */ {"?setОклад_ВО", None, 0, GET(6)},
-    /* 131 */ {"Дни_Вх", List, 0, NotBuilt},
-    /* 132 */ {"Часы_Вх", List, 0, NotBuilt},
-    /* 133 */ {"Процент_Вх", List, 0, NotBuilt},
-    /* 134 */ {"Сумма_Вх", List, 0, NotBuilt},
-    /* 135 */ {"СуммаФЛ_ВО", List, 0, NotBuilt},
-    /* 136 */ {"СуммаФЛ_Вх", List, 0, NotBuilt},
+    /* 131 */ {"Дни_Вх", List, 0, Accumulated<'d', true, false>},
+    /* 132 */ {"Часы_Вх", List, 0, Accumulated<'h', true, false>},
+    /* 133 */ {"Процент_Вх", List, 0, Accumulated<'p', true, false>},
+    /* 134 */ {"Сумма_Вх", List, 0, Accumulated<'s', true, false>},
+    /* 135 */ {"СуммаФЛ_ВО", List, 0, Accumulated<'s', false, true>},
+    /* 136 */ {"СуммаФЛ_Вх", List, 0, Accumulated<'s', true, true>},
     /* 137 */ {"ДопДоход", Sig(Fixed, 6), M(N, N, N, N, A, V), NotBuilt},
     /* 138 */ {"ДопДоход_Вх", Sig(Fixed, 7), M(N, N, N, N, N, A, V), NotBuilt},
     /* 139 */ {"ДопДоходФЛ", Sig(Fixed, 6), M(N, N, N, N, A, V), NotBuilt},

@@ -97,6 +97,16 @@ struct TCategoryPeriod
     std::int32_t emp_id = 0;
 };
 
+// The income tax pay tables (_тВх_подох_нал, _тВх_под_налКФ, _тВх_под_нал30, _тВх_под_нал35)
+// and pay types (_ВО_подох_нал, _ВО_под_нал30, _ВО_под_нал35, _ВО_под_нал6, _ВО_под_нал9,
+// _ВО_под_нал15, _ВО_под_налКФ), looked up once per context.
+struct TTaxPayTypes
+{
+    bool known = false;
+    std::int32_t tables[4] = {};
+    std::int32_t pays[7] = {};
+};
+
 struct TCalcTableContext
 {
     std::vector<TPayType> payTypes;   // slot 0: the default program
@@ -104,6 +114,7 @@ struct TCalcTableContext
     std::vector<TPlanTime> planTimes;
     std::vector<TWorkRegime> workRegimes;
     std::vector<TMinWage> minWages;
+    TTaxPayTypes taxPayTypes;
     std::int32_t deptId = 0;
     std::int32_t firmId = 0;
     std::int32_t empId = 0;
@@ -215,6 +226,7 @@ struct PayStack
 {
     std::int32_t nums[MaxPayDepth] = {};
     int depth = 0;
+    int base = 0;   // the depth at which the running recalculation began
 };
 PayStack& Stack();
 

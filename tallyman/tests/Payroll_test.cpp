@@ -5,8 +5,8 @@
 #include "Consoles.h"
 #include "EmployeeData.h"
 #include "Evaluation.h"
-#include "LongValue.h"
 #include "PayTypes.h"
+#include "PayrollFirm.h"
 #include "Payroll.h"
 #include "PayrollContext.h"
 #include "PersonalAccounts.h"
@@ -201,23 +201,6 @@ TEST(PayrollSave, ZeroRowsOfAMainPayTypeAreWrittenUnlessFiltered)
 
 // Runs on the firm.
 
-const char* const Programs[][2] = {
-    {"1", "{ number d[6], w, plan;\n"
-          "  Период_ВО(d);\n"
-          "  w = __ПолучитьЗначение(1, 102, d[0], d[1], d[2], 0);\n"
-          "  plan = ПланДни(РежимРаботы_ВО(), Месяц_ВО(), Год_ВО());\n"
-          "  return round(w * РасчСтрока(getТекВО(), 8) / plan, 0.01); }"},
-    {"2", "{ return round(ВсегоНачислено() * Процент_ВО() / 100, 0.01); }"},
-    {"3", "{ return Сумма_ВО(); }"},
-    {"5", "{ return round(ВсегоНачислено() * Процент_ВО() / 100, 1); }"},
-    {"6", "{ return Сумма_ВО(); }"},
-    {"900", "{ number r; r = 0; return r; }"},
-    {"901", "{ number r; r = 0; return r; }"},
-    {"902", "{ number r; r = 0; return r; }"},
-    {"903", "{ number r; r = 0; return r; }"},
-    {"904", "{ number r; r = 0; return r; }"},
-    {"905", "{ return Сумма_ВО(); }"},
-};
 
 // Host fields: 1 the pay table, 3 and 4 the period, 7 the firm, 23 the debug flags (boxes,
 // SQL errors and trace lines as debug lines).
@@ -265,7 +248,7 @@ protected:
         g_onLine = nullptr;
         Sql(ReadSql(ZTEST_PAYROLL_SCHEMA));
         Sql(ReadSql(ZTEST_PAYROLL_FIRM));
-        for (const auto& [pay, source] : Programs)
+        for (const auto& [pay, source] : ztest::PayrollPrograms)
             StoreProgram(std::atoi(pay), source);
         m_callbacks.paramInt = &PeriodField;
         m_callbacks.debugLine = &HostLine;
@@ -283,25 +266,12 @@ protected:
     void StoreProgram(int pay, const std::string& source)
     {
         std::string errors;
-        std::vector<std::uint8_t> code;
-        ASSERT_EQ(ZCompileExtFunc(&ztest::HostConnection(), "p", source.c_str(), &errors, &code,
-                                  nullptr, nullptr),
-                  0)
+        ASSERT_TRUE(ztest::StorePayrollProgram(ztest::HostConnection(), pay, source, errors))
             << pay << ": " << text::Cp1251ToUtf8(errors);
-        StoreBytes(pay, std::string(code.begin(), code.end()), true);
     }
     void StoreBytes(int pay, const std::string& bytes, bool encode)
     {
-        const std::string value = encode ? zsql::EncodeLongValue(bytes) : bytes;
-        std::string hex;
-        char digits[3];
-        for (unsigned char c : value) {
-            std::snprintf(digits, sizeof digits, "%02x", c);
-            hex += digits;
-        }
-        Sql("DELETE FROM dbo.sl_payc WHERE pay_id = " + std::to_string(pay)
-            + "; INSERT INTO dbo.sl_payc VALUES (" + std::to_string(pay) + ", decode('" + hex
-            + "', 'hex'))");
+        ztest::StorePayrollProgramBytes(ztest::HostConnection(), pay, bytes, encode);
     }
     void Calc(const std::string& arguments)
     {
@@ -1009,9 +979,12 @@ TEST_F(PersonalAccountsCache, RowValuesAndSorting)
     const std::vector<double> cm = Column(15);
     EXPECT_TRUE(std::is_sorted(cm.rbegin(), cm.rend()));
     const std::vector<double> id = Column(3);
-    for (std::size_t i = 1; i < cm.size(); ++i)
-        if (cm[i] == cm[i - 1] && Column(1)[i] == Column(1)[i - 1])
+    const std::vector<double> kind = Column(1);
+    for (std::size_t i = 1; i < cm.size(); ++i) {
+        if (cm[i] == cm[i - 1] && kind[i] == kind[i - 1]) {
             EXPECT_LT(id[i - 1], id[i]) << "\"id_main\" is read as id";
+        }
+    }
 
     // categ2 is recognised before categ: the two rows come in their second category's order.
     sortLicRows("  categ2 desc");
@@ -1069,6 +1042,108 @@ TEST_F(PayrollPrograms, MinimumWagesAndTheRankAllowance)
         const std::string shown = RunZ(c.source);
         EXPECT_NE(shown.find(c.shown), std::string::npos) << c.source << "\n" << shown;
     }
+}
+
+
+// Sums over months, through the functions, on June with May saved.
+TEST_F(PayrollPrograms, SumsOverMonthsTakeTheirFormsKindsAndBounds)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    g_month = 6;
+    Sql("INSERT INTO dbo.sl_lic (emp_id, tyear, tmonth, days, hours, pay_id, prc, summa, cmonth, "
+        "cmr, mmonth, firm_id, n_dirm, id_main, dept_id, acc, sub) VALUES "
+        "(101, 2024, 5, 0, 0, 1, 0, 500, 24293, 0, 24293, 1, 0, 0, 10, '20', '01'), "
+        "(101, 2000, 5, 0, 0, 1, 0, 111, 24005, 0, 24005, 1, 0, 0, 10, '20', '01')");
+    struct Case
+    {
+        const char* expression;
+        const char* shown;
+    };
+    // May saved: salary 30000 and 500 (23 days), bonus 3000, payment 1000, tax 4420, loan
+    // 2000; June's current salary row 30000 (20 days).
+    const Case cases[] = {
+        {"Сумма_ВО(1)", "=30000\n"},   // the current month's rows only
+        {"Сумма_ВО(1, 0)", "=30000\n"},
+        {"Сумма_ВО(1, 3) + 10", "=10\n"},   // no row of sheet 3
+        {"Сумма_ВО(1, 5, 2024)", "=30500\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, 1)", "=60500\n"},
+        {"Дни_ВО(1, 5, 2024, 6, 2024, 1, 1)", "=43\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 0, 1)", "=30000\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 2, 1)", "=60500\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 3, 1)", "=30500\n"},   // saved rows only
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 4, 1)", "=30500\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 5, 1)", "=30000\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 105, 1)", "=30000\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 7, 1)", "=60000\n"},   // the larger May row only
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 8, 1)", "=60000\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, -3)", "=60500\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, 24000)", "=60500\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, -24294)", "=60500\n"},
+        {"Сумма_ВО(1, 6, 2024, 5, 2024, 1, 1) + 10", "=10\n"},   // ends before it starts
+        {"Сумма_Вх(950, 5, 2024)", "=7420\n"},
+        {"Сумма_Вх(950, 5, 2024, 6, 2024, 3, 1, 0)", "=7420\n"},
+        {"СуммаФЛ_ВО(1, 5, 2024, 5, 2024, 3, 1, 7)", "=30500\n"},
+        {"СуммаФЛ_Вх(950, 5, 2024, 5, 2024, 3, 1, 3, 0)", "=7420\n"},
+        {"Сумма_Вх() + 10", "=10\n"},   // the current row's, the start row's 0
+        // Far months come through a statement, near ones from the cache: they add up.
+        {"Сумма_ВО(1, 5, 2000, 5, 2000, 3, 1)", "=111\n"},
+        {"Сумма_ВО(1, 6, 2000, 6, 2024, 3, 1)", "=30500\n"},
+        {"Сумма_ВО(1, 5, 2000, 6, 2024, 3, 1)", "=30611\n"},
+        // Refused forms and values.
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 6, 1) + 10",
+         "Неверное значение параметра - тип лицевого счета у Сумма_ВО"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 106, 1) + 10", "=10\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, -4) + 10",
+         "Неверное значение параметра - учесть перерасчет у Сумма_ВО"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, 2) + 10",
+         "Неверное значение параметра - учесть перерасчет у Сумма_ВО"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 9, 1) + 10",
+         "Неверное значение параметра - тип лицевого счета у Сумма_ВО"},
+        {"Дни_ВО(1, 5, 2024, 6, 2024, 1, 1, 0) + 10", "Неверное число аргументов у Дни_ВО"},
+        {"Сумма_ВО(1, 5, 2024, 6) + 10", "Неверное число аргументов у Сумма_ВО"},
+        {"Сумма_Вх(950, 5, 2024, 6, 2024, 1, 1, 0, 0) + 10", "Неверное число аргументов у Сумма_Вх"},
+        {"СуммаФЛ_Вх(950, 5, 2024, 6, 2024, 1, 1, 0) + 10",
+         "Неверное число аргументов у СуммаФЛ_Вх"},
+        {"СуммаФЛ_ВО(1, 5, 2024, 6, 2024, 6, 1, 2) + 10",
+         "Неверное значение параметра - тип лицевого счета у СуммаФЛ_ВО"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = RunZ(std::string("{ LoadPC(); LoadEmp(101, 1); z_debug(\"=%g\", ")
+                                       + c.expression + "); UnLoadPC(); }");
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.expression << "\n" << shown;
+    }
+
+    // The arrays' forms: the copies end in 0, the caller's arrays stay.
+    const struct
+    {
+        const char* call;
+        const char* shown;
+    } arrays[] = {
+        {"Сумма_Вх(a, b, 12, 5, 2024, 5, 2024, 3, 1, 0)", "=7420 7\n"},
+        {"Сумма_Вх(a, b, 11, 5, 2024, 5, 2024, 3, 1, 0) + 10", "=10 7\n"},
+        {"СуммаФЛ_Вх(a, b, 12, 5, 2024, 5, 2024, 3, 1, 1, 0)", "=7420 7\n"},
+        {"Сумма_Вх(a, b, 13, 5, 2024, 5, 2024, 3, 1, 0) + 10",
+         "Неверно значение 3-го аргумента функции  Сумма_Вх"},
+        {"Сумма_Вх(a, 5, 12, 5, 2024, 5, 2024, 3, 1, 0) + 10",
+         "Не является массивом второй аргумент функции  Сумма_Вх"},
+        {"Сумма_Вх(5, b, 12, 5, 2024, 5, 2024, 3, 1, 0) + 10",
+         "Не является массивом первый аргумент функции  Сумма_Вх"},
+    };
+    for (const auto& c : arrays) {
+        const std::string shown = RunZ(
+            std::string("{ number a[2], b[1], r; a[0] = 950; a[1] = 7; b[0] = 0; LoadPC(); "
+                        "LoadEmp(101, 1); r = ")
+            + c.call + "; z_debug(\"=%g %g\", r, a[1]); UnLoadPC(); }");
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.call << "\n" << shown;
+    }
+}
+
+TEST_F(PayrollRun, AProgramSummingItsOwnPayTypeLeavesItsRowOut)
+{
+    StoreProgram(3, "{ return Сумма_ВО() + Сумма_ВО(3); }");
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Accounts(), May) << Shown();
+    EXPECT_EQ(Shown().find("Превышена глубина"), std::string::npos);
 }
 
 }
