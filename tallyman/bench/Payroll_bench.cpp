@@ -180,12 +180,17 @@ void CalcSalaryRun(benchmark::State& state)
         zFunction(&d.db, MayRun, nullptr, nullptr, &Station);
     Agree(state, d);
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakKilobytes()) / 1024;
-    // One more run with every statement traced: the statements per employee.
-    g_debugFlags = 0x40;
-    g_executions = 0;
-    zFunction(&d.db, MayRun, nullptr, nullptr, &Station);
-    g_debugFlags = 0;
-    state.counters["statements_per_employee"] = static_cast<double>(g_executions) / Employees;
+    // The statements of one employee: a run of him with every statement traced, less those
+    // of a run that finds nobody.
+    const auto traced = [&](int employee) {
+        g_debugFlags = 0x40;
+        g_executions = 0;
+        const std::string run = "Z CalcSalary -3 " + std::to_string(employee) + " 0 0 5 2024 + 1";
+        zFunction(&d.db, run.c_str(), nullptr, nullptr, &Station);
+        g_debugFlags = 0;
+        return g_executions;
+    };
+    state.counters["statements_per_employee"] = traced(FirstEmployee) - traced(1);
 }
 
 double Round(double value, double step)
