@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 namespace {
 
@@ -55,14 +54,6 @@ int CountLine(const char* text)
     if (std::strstr(text, "ms for Execute") != nullptr)
         ++g_executions;
     return 0;
-}
-
-std::uint8_t Station(const char* word, std::string& text)
-{
-    if (strcasecmp(word, "CURSTATION") != 0)
-        return 0;
-    text = "dbo.CURSTATION()";
-    return 1;
 }
 
 const char* const Employees_Sql
@@ -177,7 +168,7 @@ void CalcSalaryRun(benchmark::State& state)
 {
     PayrollDatabase& d = Database();
     for (auto _ : state)
-        zFunction(&d.db, MayRun, nullptr, nullptr, &Station);
+        zFunction(&d.db, MayRun, nullptr, nullptr, &ztest::PayrollStation);
     Agree(state, d);
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakKilobytes()) / 1024;
     // The statements of one employee: a run of him with every statement traced, less those
@@ -186,7 +177,7 @@ void CalcSalaryRun(benchmark::State& state)
         g_debugFlags = 0x40;
         g_executions = 0;
         const std::string run = "Z CalcSalary -3 " + std::to_string(employee) + " 0 0 5 2024 + 1";
-        zFunction(&d.db, run.c_str(), nullptr, nullptr, &Station);
+        zFunction(&d.db, run.c_str(), nullptr, nullptr, &ztest::PayrollStation);
         g_debugFlags = 0;
         return g_executions;
     };

@@ -773,6 +773,10 @@ double Accumulated(Z2VM& machine)
     const auto name = [&](bool person) {
         return std::string(word) + (person ? "ФЛ" : "") + (ByTable ? "_Вх" : "_ВО");
     };
+    const auto refuse = [&](const char* prefix, bool person) {
+        machine.zRuntimeError((prefix + name(person)).c_str());
+        return 0.0;
+    };
     if (count == 0) {
         const TCalcRow* row = Account()->currentRow();
         if (row == nullptr)
@@ -784,10 +788,8 @@ double Accumulated(Z2VM& machine)
         = count == 1 || count == 2 || count == 3 || count == 5 || count == 7
           || (count == 8 && ByTable != Person) || (count == 9 && ByTable && Person)
           || (count == 10 && ByTable && !Person) || (count == 11 && ByTable && Person);
-    if (!accepted) {
-        machine.zRuntimeError(("Неверное число аргументов у " + name(Person)).c_str());
-        return 0;
-    }
+    if (!accepted)
+        return refuse("Неверное число аргументов у ", Person);
     const auto n = [&](std::size_t i) { return static_cast<int>(args[i].number); };
     const TCalcTableContext& tables = *Tables();
     SumRequest q;
@@ -798,25 +800,14 @@ double Accumulated(Z2VM& machine)
     std::size_t range = 1;   // where the months begin
     if (count >= 10) {
         q.selector = n(2);
-        if (q.selector != 11 && q.selector != 12 && q.selector != 21 && q.selector != 22) {
-            machine.zRuntimeError(("Неверно значение 3-го аргумента функции  " + name(count == 11))
-                                      .c_str());
-            return 0;
-        }
+        if (q.selector != 11 && q.selector != 12 && q.selector != 21 && q.selector != 22)
+            return refuse("Неверно значение 3-го аргумента функции  ", count == 11);
         list2 = ListOf(machine, args[1]);
-        if (list2.empty()) {
-            machine.zRuntimeError(("Не является массивом второй аргумент функции  "
-                                   + name(count == 11))
-                                      .c_str());
-            return 0;
-        }
+        if (list2.empty())
+            return refuse("Не является массивом второй аргумент функции  ", count == 11);
         list1 = ListOf(machine, args[0]);
-        if (list1.empty()) {
-            machine.zRuntimeError(("Не является массивом первый аргумент функции  "
-                                   + name(count == 11))
-                                      .c_str());
-            return 0;
-        }
+        if (list1.empty())
+            return refuse("Не является массивом первый аргумент функции  ", count == 11);
         q.list1 = list1.data();
         q.list2 = list2.data();
         range = 3;
@@ -869,18 +860,10 @@ double Accumulated(Z2VM& machine)
         break;
     }
     const int kind = q.kind >= 100 ? q.kind - 100 : q.kind;
-    if (kind < 0 || kind > 8 || kind == 6) {
-        machine.zRuntimeError(("Неверное значение параметра - тип лицевого счета у "
-                               + name(q.person != 0))
-                                  .c_str());
-        return 0;
-    }
-    if ((q.bound > -24000 && q.bound < -3) || (q.bound > 1 && q.bound < 24000)) {
-        machine.zRuntimeError(("Неверное значение параметра - учесть перерасчет у "
-                               + name(q.person != 0))
-                                  .c_str());
-        return 0;
-    }
+    if (kind < 0 || kind > 8 || kind == 6)
+        return refuse("Неверное значение параметра - тип лицевого счета у ", q.person != 0);
+    if ((q.bound > -24000 && q.bound < -3) || (q.bound > 1 && q.bound < 24000))
+        return refuse("Неверное значение параметра - учесть перерасчет у ", q.person != 0);
     return sumOverMonths(q);
 }
 

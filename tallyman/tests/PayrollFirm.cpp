@@ -9,9 +9,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <strings.h>
 #include <vector>
 
 namespace ztest {
+
+std::uint8_t PayrollStation(const char* word, std::string& text)
+{
+    if (strcasecmp(word, "CURSTATION") != 0)
+        return 0;
+    text = "dbo.CURSTATION()";
+    return 1;
+}
 
 bool StorePayrollProgram(CDatabase& db, int pay, const std::string& source, std::string& errors)
 {

@@ -1,6 +1,7 @@
 // The test firm's pay-type programs and storing compiled programs in sl_payc, shared by the
 // payroll tests and the payroll benchmark.
 #pragma once
+#include <cstdint>
 #include <string>
 
 class CDatabase;
@@ -26,6 +27,9 @@ inline constexpr const char* PayrollPrograms[][2] = {
     {"904", "{ number r; r = 0; return r; }"},
     {"905", "{ return Сумма_ВО(); }"},
 };
+
+// The host's substitution of CURSTATION: the test station's function.
+std::uint8_t PayrollStation(const char* word, std::string& text);
 
 // Compiles the source (CP1251) and stores it as the pay type's program; false with the
 // compiler's messages in errors.

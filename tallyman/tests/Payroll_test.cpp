@@ -35,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <strings.h>
 #include <functional>
 #include <map>
 #include <thread>
@@ -220,14 +219,6 @@ int PeriodField(int field, std::int32_t& value)
     return 0;
 }
 
-std::uint8_t Station(const char* word, std::string& text)
-{
-    if (strcasecmp(word, "CURSTATION") != 0)
-        return 0;
-    text = "dbo.CURSTATION()";
-    return 1;
-}
-
 int HostLine(const char* text)
 {
     ztest::g_host.lines.emplace_back(text);
@@ -276,7 +267,7 @@ protected:
     void Calc(const std::string& arguments)
     {
         EXPECT_EQ(zFunction(&ztest::HostConnection(), ("Z CalcSalary " + arguments).c_str(),
-                            nullptr, nullptr, &Station),
+                            nullptr, nullptr, &ztest::PayrollStation),
                   0);
     }
     // "emp cmonth pay: sum days" per line, in order.
@@ -510,7 +501,7 @@ TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
         driver.AnswerMessageBox(IDOK);
         try {
             zFunction(&ztest::HostConnection(), "Z CalcSalary -12 1 0 0 5 2024 + 1", nullptr,
-                      nullptr, &Station);
+                      nullptr, &ztest::PayrollStation);
         } catch (const CDBException&) {
             // The ending that tests put in place of the program's returns.
         }
@@ -603,7 +594,9 @@ protected:
             << errors;
         ztest::g_host.codes["prog"] = code;
         Shown();
-        EXPECT_EQ(zFunction(&ztest::HostConnection(), "Z prog", nullptr, nullptr, &Station), 0);
+        EXPECT_EQ(zFunction(&ztest::HostConnection(), "Z prog", nullptr, nullptr,
+                            &ztest::PayrollStation),
+                  0);
         return Shown();
     }
 };
