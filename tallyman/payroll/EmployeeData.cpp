@@ -1,12 +1,15 @@
 // The employee's data for the calculation.
 #include "EmployeeData.h"
 
+#include "AccountsAndTrace.h"
 #include "Evaluation.h"
 #include "Messages.h"
 #include "PayTypes.h"
 #include "SupportServices.h"
 #include "TQuery.h"
 #include "ZLibrary.h"
+
+#include <tallyman/Z2VM.h>
 
 #include <algorithm>
 #include <cmath>
@@ -483,6 +486,114 @@ bool isMainPayType(const TPersonalAccountContext& account, int pay)
 {
     return std::any_of(account.assignments.begin(), account.assignments.end(),
                        [&](const TAssignment& a) { return a.Pay_id == pay; });
+}
+
+TAnalytics assignmentAnalytics(TPersonalAccountContext& account, int employee, int day,
+                               int month, int year)
+{
+    TAnalytics result;
+    int index = assignmentOnDate(account, day, month, year, employee);
+    if (index < 0)
+        index = assignmentOnDate(account, 1, month, year, employee);
+    if (index < 0) {
+        const auto first = std::find_if(account.assignments.begin(), account.assignments.end(),
+                                        [&](const TAssignment& a) { return a.emp_id == employee; });
+        if (first == account.assignments.end())
+            return result;
+        index = static_cast<int>(first - account.assignments.begin());
+    }
+    TAssignment& a = account.assignments[static_cast<std::size_t>(index)];
+    if (a.acc_id == 0)
+        a.acc_id = chartAccountId(a.Bal_Account, a.Sub_Bal_Acc);
+    result.dept = a.dept_id;
+    result.acc = a.acc_id;
+    result.theme = a.theme_id;
+    result.sfin = a.sfinanc_id;
+    result.cust = a.cust_id;
+    result.categ = a.categ_id;
+    result.status = a.empstat_id;
+    const auto categoryOn = [&](const TDate& date) {
+        for (const TCategoryPeriod& c : account.categories)
+            if (c.emp_id == employee && !TDate::less(date, c.d_from) && !TDate::less(c.d_to, date))
+                return c.categ2_id;
+        return std::int32_t{-1};
+    };
+    std::int32_t categ2 = categoryOn(TDate(day, month, year));
+    if (categ2 < 0)
+        categ2 = categoryOn(TDate(1, month, year));
+    result.categ2 = std::max(categ2, std::int32_t{0});
+    return result;
+}
+
+std::vector<std::pair<int, int>> reorganisedEmployees(const TPersonalAccountContext& account,
+                                                      int firm, int day, int month, int year,
+                                                      std::size_t capacity)
+{
+    const int d = day > 0 ? day : daysInMonth(month, year);
+    const TDate date(d, month, year);
+    std::vector<std::pair<int, int>> pairs;
+    for (const TAssignment& a : account.assignments) {
+        const std::pair<int, int> pair{a.emp_id, a.firm_id};
+        if (std::find(pairs.begin(), pairs.end(), pair) != pairs.end())
+            continue;
+        const int inForce = assignmentOnDate(account, d, month, year, a.emp_id);
+        if (inForce < 0
+            || account.assignments[static_cast<std::size_t>(inForce)].firm_id != firm
+            || TDate::less(date, a.d_from))
+            continue;
+        if (pairs.size() + 1 >= capacity) {
+            if (account.vm != nullptr)
+                account.vm->zRuntimeErrorF("Слишком много реорганизованных работников для "
+                                           "организации id = %d\nна дату %02d.%02d.%d",
+                                           firm, d, month, year);
+            break;
+        }
+        pairs.push_back(pair);
+    }
+    return pairs;
+}
+
+int assignmentKeyFor(const TPersonalAccountContext& account, int employee, int id, int day,
+                     int month, int year, int dept, int acc, int theme, int categ, int status,
+                     int sfin)
+{
+    const TDate date(day > 0 ? day : daysInMonth(month, year), month, year);
+    const auto keyOf = [&](std::size_t i) {
+        const TDate& from = account.assignments[i].d_from;
+        return static_cast<int>(i + 1) * 1000000 + std::abs(from.year - 2000) * 10000
+               + from.month * 100 + from.day;
+    };
+    for (std::size_t i = 0; i < account.assignments.size(); ++i) {
+        const TAssignment& a = account.assignments[i];
+        if (a.emp_id != employee)
+            continue;
+        if ((id != 0 && a.id == id)
+            || (day > 0 && !TDate::less(date, a.d_from) && TDate::less(date, a.d_to)))
+            return keyOf(i);
+    }
+    TDate running(1, month, year);
+    int candidate = -1;
+    for (std::size_t i = 0; i < account.assignments.size(); ++i) {
+        const TAssignment& a = account.assignments[i];
+        if (a.emp_id != employee)
+            continue;
+        const bool covers = !TDate::less(running, a.d_from) && !TDate::less(a.d_to, running);
+        if (covers) {
+            running = TDate::less(a.d_to, date) ? a.d_to : date;
+            if (candidate < 0
+                || (a.dept_id == dept
+                    && account.assignments[static_cast<std::size_t>(candidate)].dept_id != dept))
+                candidate = static_cast<int>(i);
+            const bool coversDate
+                = day <= 0 || (!TDate::less(date, a.d_from) && !TDate::less(a.d_to, date));
+            if (a.dept_id == dept && a.acc_id == acc && a.theme_id == theme && a.categ_id == categ
+                && a.empstat_id == status && a.sfinanc_id == sfin && coversDate)
+                return keyOf(i);
+        } else if (TDate::less(running, a.d_from)) {
+            candidate = static_cast<int>(i);
+        }
+    }
+    return candidate < 0 ? 0 : keyOf(static_cast<std::size_t>(candidate));
 }
 
 bool loadEmployee(int employee, int card, const char* number, const char* name, bool empty)

@@ -4,6 +4,8 @@
 #pragma once
 #include "PayrollContext.h"
 
+#include <utility>
+
 namespace zpay {
 
 // The statements of the personal-account context, prepared once and bound to its fields.
@@ -21,5 +23,26 @@ int findAssignmentById(const TPersonalAccountContext& account, int id, int month
 const TAssignment* assignmentInEffect(const TPersonalAccountContext& account);
 // The pay type is the main pay type of one of the employee's assignments.
 bool isMainPayType(const TPersonalAccountContext& account, int pay);
+
+// The analytics of the employee's assignment in force on a date (on the month's first day
+// when none, else his first assignment), with the second category of the date.
+struct TAnalytics
+{
+    std::int32_t dept = 0, acc = 0, theme = 0, sfin = 0, cust = 0, categ = 0, categ2 = 0,
+                 status = 0;
+};
+TAnalytics assignmentAnalytics(TPersonalAccountContext& account, int employee, int day,
+                               int month, int year);
+// The key of the employee's assignment that best matches the analytics on a date (the
+// month's last day when day is not positive): (position + 1) x 1000000 + |year - 2000| x
+// 10000 + month x 100 + day of its start; 0 when he has none.
+// The (employee, firm) pairs of the person's assignments that lead into the firm on a date
+// (the month's last day when day is not positive), at most capacity - 1 of them.
+std::vector<std::pair<int, int>> reorganisedEmployees(const TPersonalAccountContext& account,
+                                                      int firm, int day, int month, int year,
+                                                      std::size_t capacity);
+int assignmentKeyFor(const TPersonalAccountContext& account, int employee, int id, int day,
+                     int month, int year, int dept, int acc, int theme, int categ, int status,
+                     int sfin);
 
 }

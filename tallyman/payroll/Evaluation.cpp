@@ -1,6 +1,8 @@
 // Pay type evaluation.
 #include "Evaluation.h"
 
+#include "PersonalAccounts.h"
+
 #include "AccountsAndTrace.h"
 #include "EmployeeData.h"
 #include "Messages.h"
@@ -101,6 +103,10 @@ void startEmployeeCalc()
     TPersonalAccountContext& account = *Account();
     account.phase = 0;
     Stack().depth = 0;
+    // The employee's personal accounts of the last twelve months, loaded afresh.
+    resetPayContext();
+    const int month = Tables()->calcMonth();
+    LoadLic(account.cardId, month - 12, month, 3);
     dumpTable("начало расчета");
 }
 

@@ -5,11 +5,13 @@
 #include "EmployeeData.h"
 #include "Evaluation.h"
 #include "Messages.h"
+#include "MonthSums.h"
 #include "PayTypes.h"
 #include "PayTrace.h"
 #include "Payroll.h"
 #include "PayrollContext.h"
 #include "PayrollRun.h"
+#include "PersonalAccounts.h"
 #include "ReferenceData.h"
 #include "Sessions.h"
 #include "SupportServices.h"
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,7 +82,7 @@ TCalcRow* CurrentRow(Z2VM& machine)
 
 int Year(int year)
 {
-    return year < 50 ? year + 2000 : year < 100 ? year + 1900 : year;
+    return fixedYear(year);
 }
 
 void WriteArray(Z2VM& machine, std::initializer_list<double> values)
@@ -448,6 +451,50 @@ double InTable(Z2VM& machine, bool income, const char* message)
     return income ? isIncomeInTable(tables, code, table, month)
                   : isPayInTable(tables, code, table, month);
 }
+// Minimum wages and the rank allowance. No table assigns regions to region keys, so a key
+// names region 0.
+double MinWage(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Tables))
+        return 0;
+    VariableArguments args(machine);
+    if (args.size() < 2 || args.size() > 4) {
+        machine.zRuntimeError("Неверное количество аргументов при вызове функции МинЗП(...)");
+        return 0.0001;
+    }
+    const int month = static_cast<int>(args[0].number);
+    const int year = static_cast<int>(args[1].number);
+    const int type = args.size() >= 3 ? static_cast<int>(args[2].number) : 1;
+    return minWage(*Tables(), month, year, type, 0);
+}
+double MinWage2(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Tables))
+        return 0;
+    const int type = machine.popNum();
+    const int year = machine.popNum();
+    const int month = machine.popNum();
+    return minWage(*Tables(), month, year, type, 0);
+}
+double FirmMinWage(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Tables))
+        return 0;
+    const int year = machine.popNum();
+    const int month = machine.popNum();
+    return minWage(*Tables(), month, year, -5, 0);
+}
+double RankAllowance(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Tables))
+        return 0;
+    const int rank = machine.popNum();
+    const int year = machine.popNum();
+    const int month = machine.popNum();
+    const int day = machine.popNum();
+    return rankSalary(day, month, year, rank);
+}
+
 double PayInTable(Z2VM& machine)
 {
     return InTable(machine, false, "Неверное число аргументов у ВО_входит(...)");
@@ -696,24 +743,128 @@ double SetField(Z2VM& machine)
 }
 
 // The no-argument form of Дни_ВО … Сумма_ВО: the current row's value; the sums over months
-// come with the accumulated values.
-template <int Attr>
-double CurrentValue(Z2VM& machine)
+// The accumulated values: the current row's days, hours, percent or sum without arguments,
+// else the total of a pay type (or of a pay table's pay types) over months.
+constexpr std::size_t MaxListElements = 9000000;
+
+// A copy of an array argument ending in 0 (the caller's array stays as it is); empty when
+// the cell is no array of 1 to 9,000,000 elements.
+std::vector<double> ListOf(Z2VM& machine, ZCell cell)
+{
+    const StringArgument array = StringOf(machine, cell);
+    if (array.text == nullptr || array.cells < 1
+        || static_cast<std::size_t>(array.cells) > MaxListElements)
+        return {};
+    const double* first = &machine.cellAt(array.address)->number;
+    std::vector<double> list(first, first + array.cells);
+    list.back() = 0;
+    return list;
+}
+
+template <char Letter, bool ByTable, bool Person>
+double Accumulated(Z2VM& machine)
 {
     if (!Have(machine, Needs::Account))
         return 0;
     VariableArguments args(machine);
-    if (!args.empty()) {
-        machine.zRuntimeErrorF("Встроенная функция %s с аргументами недоступна в этой сборке "
-                               "библиотеки",
-                               CalledRow(machine).name);
-        return 0;
+    const std::size_t count = args.size();
+    const char* word = Letter == 'd' ? "Дни" : Letter == 'h' ? "Часы" : Letter == 'p' ? "Процент"
+                                                                                     : "Сумма";
+    const auto name = [&](bool person) {
+        return std::string(word) + (person ? "ФЛ" : "") + (ByTable ? "_Вх" : "_ВО");
+    };
+    const auto refuse = [&](const char* prefix, bool person) {
+        machine.zRuntimeError((prefix + name(person)).c_str());
+        return 0.0;
+    };
+    if (count == 0) {
+        const TCalcRow* row = Account()->currentRow();
+        if (row == nullptr)
+            return 0;
+        return Letter == 'd' ? row->d : Letter == 'h' ? row->h : Letter == 'p' ? row->prc : row->s;
     }
-    const TCalcRow* row = Account()->currentRow();
-    double value = 0;
-    if (row != nullptr)
-        ReadField(*row, Attr, value);
-    return value;
+    // 8: the extra number of a pay table, or the natural-person mode of a pay type.
+    const bool accepted
+        = count == 1 || count == 2 || count == 3 || count == 5 || count == 7
+          || (count == 8 && ByTable != Person) || (count == 9 && ByTable && Person)
+          || (count == 10 && ByTable && !Person) || (count == 11 && ByTable && Person);
+    if (!accepted)
+        return refuse("Неверное число аргументов у ", Person);
+    const auto n = [&](std::size_t i) { return static_cast<int>(args[i].number); };
+    const TCalcTableContext& tables = *Tables();
+    SumRequest q;
+    q.letter = Letter;
+    q.person = Person ? 1 : 0;
+    const auto personMode = [](int mode) { return mode >= 1 && mode <= 3 ? mode : 1; };
+    std::vector<double> list1, list2;
+    std::size_t range = 1;   // where the months begin
+    if (count >= 10) {
+        q.selector = n(2);
+        if (q.selector != 11 && q.selector != 12 && q.selector != 21 && q.selector != 22)
+            return refuse("Неверно значение 3-го аргумента функции  ", count == 11);
+        list2 = ListOf(machine, args[1]);
+        if (list2.empty())
+            return refuse("Не является массивом второй аргумент функции  ", count == 11);
+        list1 = ListOf(machine, args[0]);
+        if (list1.empty())
+            return refuse("Не является массивом первый аргумент функции  ", count == 11);
+        q.list1 = list1.data();
+        q.list2 = list2.data();
+        range = 3;
+    } else if (ByTable) {
+        q.table = n(0);
+    } else {
+        q.code = n(0);
+    }
+    switch (count) {
+    case 1:
+    case 2:
+        q.firstMonth = q.lastMonth = tables.month;
+        q.firstYear = q.lastYear = tables.year;
+        q.person = 0;
+        if (count == 2)
+            q.sheet = n(1);
+        break;
+    case 3:
+        q.firstMonth = q.lastMonth = n(1);
+        q.firstYear = q.lastYear = n(2);
+        q.kind = 1;
+        q.bound = 1;
+        break;
+    case 5:
+        q.firstMonth = q.lastMonth = n(1);
+        q.firstYear = q.lastYear = n(2);
+        q.kind = n(3);
+        q.bound = n(4);
+        break;
+    default:
+        q.firstMonth = n(range);
+        q.firstYear = n(range + 1);
+        q.lastMonth = n(range + 2);
+        q.lastYear = n(range + 3);
+        q.kind = n(range + 4);
+        q.bound = n(range + 5);
+        if (count == 8 && Person)
+            q.person = personMode(n(7));
+        else if (count == 8)
+            q.extra = n(7);
+        else if (count == 9) {
+            q.person = personMode(n(7));
+            q.extra = n(8);
+        } else if (count == 10) {
+            q.extra = n(9);
+        } else if (count == 11) {
+            q.person = personMode(n(9));
+            q.extra = n(10);
+        }
+        break;
+    }
+    const int kind = q.kind >= 100 ? q.kind - 100 : q.kind;
+    if (kind < 0 || kind > 8 || kind == 6)
+        return refuse("Неверное значение параметра - тип лицевого счета у ", q.person != 0);
+    if ((q.bound > -24000 && q.bound < -3) || (q.bound > 1 && q.bound < 24000))
+        return refuse("Неверное значение параметра - учесть перерасчет у ", q.person != 0);
+    return sumOverMonths(q);
 }
 
 double SetSum(Z2VM& machine)
@@ -834,6 +985,37 @@ double TotalDeducted(Z2VM& machine)
 {
     return Have(machine, Needs::Account) ? Total(2, false) : 0;
 }
+// Over the pay sheets saved for the month, from the personal accounts.
+double SheetTotal(int kind, int pay)
+{
+    const TPersonalAccountContext& account = *Account();
+    const TCalcTableContext* tables = Tables();
+    if (tables == nullptr)
+        return 0;
+    return savedSheetSum(account.empId, tables->firmId, tables->calcMonth(), kind, 's', pay);
+}
+double TotalAccruedSaved(Z2VM& machine)
+{
+    return Have(machine, Needs::Account) ? SheetTotal(1, 0) : 0;
+}
+double TotalDeductedSaved(Z2VM& machine)
+{
+    return Have(machine, Needs::Account) ? SheetTotal(2, 0) : 0;
+}
+double SavedSumOf(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Account))
+        return 0;
+    const int code = machine.popNum();
+    const TCalcTableContext* tables = Tables();
+    if (tables == nullptr)
+        return 0;
+    const int slot = findPayType(*tables, code);
+    if (slot == 0)
+        return 0;
+    return SheetTotal(tables->payTypes[static_cast<std::size_t>(slot)].t_pay, code);
+}
+
 double TotalAccruedRecalc(Z2VM& machine)
 {
     return Have(machine, Needs::Account) ? Total(1, true) : 0;
@@ -916,9 +1098,9 @@ const ZBuiltinRow Rows[] = {
     /*  11 */ {"ДопДоход_входит", List, 0, IncomeInTable},
     /*  12 */ {"МесяцРасчета", None, 0, CalcMonth},
     /*  13 */ {"ГодРасчета", None, 0, CalcYear},
-    /*  14 */ {"МинЗП", List, 0, NotBuilt},
-    /*  15 */ {"МинЗПпредприятия", Sig(Fixed, 2), M(N, N), NotBuilt},
-    /*  16 */ {"МинЗП2", Sig(Fixed, 3), M(N, N, N), NotBuilt},
+    /*  14 */ {"МинЗП", List, 0, MinWage},
+    /*  15 */ {"МинЗПпредприятия", Sig(Fixed, 2), M(N, N), FirmMinWage},
+    /*  16 */ {"МинЗП2", Sig(Fixed, 3), M(N, N, N), MinWage2},
     /*  17 */ {"ИдФирмы", None, 0, FirmId},
     /*  18 */ {"ИдПодразделения", None, 0, DeptId},
     /*  19 */ {"getLogParam", One, M(A), GetLogParam},
@@ -968,7 +1150,7 @@ const ZBuiltinRow Rows[] = {
     /*  63 */ {"Перемещения", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
     /*  64 */ {"Ставки", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
     /*  65 */ {"Чины", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
-    /*  66 */ {"НадбавкаЗаЧин", Sig(Fixed, 4), 0, NotBuilt},
+    /*  66 */ {"НадбавкаЗаЧин", Sig(Fixed, 4), 0, RankAllowance},
     /*  67 */ {"ЛьготыФЛ_ПН", Sig(Fixed, 6), M(N, N, N, N, A, V), NotBuilt},
     /*  68 */ {"Иждивенцы", Sig(Fixed, 5), M(N, N, N, A, A), NotBuilt},
     /*  69 */ {"ИждивенцыФЛ", Sig(Fixed, 5), M(N, N, A, A, A), NotBuilt},
@@ -992,10 +1174,10 @@ const ZBuiltinRow Rows[] = {
     /*  87 */ {"Код_ВО", List, 0, PayCode},
     /*  88 */ {"Год_ВО", None, 0, GET(6)},
     /*  89 */ {"Месяц_ВО", None, 0, GET(7)},
-    /*  90 */ {"Дни_ВО", List, 0, CurrentValue<8>},
-    /*  91 */ {"Часы_ВО", List, 0, CurrentValue<9>},
-    /*  92 */ {"Процент_ВО", List, 0, CurrentValue<10>},
-    /*  93 */ {"Сумма_ВО", List, 0, CurrentValue<11>},
+    /*  90 */ {"Дни_ВО", List, 0, Accumulated<'d', false, false>},
+    /*  91 */ {"Часы_ВО", List, 0, Accumulated<'h', false, false>},
+    /*  92 */ {"Процент_ВО", List, 0, Accumulated<'p', false, false>},
+    /*  93 */ {"Сумма_ВО", List, 0, Accumulated<'s', false, false>},
     /*  94 */ {"k1_ВО", None, 0, GET(14)},
     /*  95 */ {"k2_ВО", None, 0, GET(15)},
     /*  96 */ {"Nтабеля_ВО", None, 0, GET(16)},
@@ -1033,12 +1215,12 @@ const ZBuiltinRow Rows[] = {
     /* 128 */ {"setСистемаОплаты_ВО", One, M(N), SET(43)},
     /* 129 */ {"setОсновнойВО_ВО", One, M(N), SET(44)},
     /* 130 */ {"?setОклад_ВО", None, 0, GET(6)},
-    /* 131 */ {"Дни_Вх", List, 0, NotBuilt},
-    /* 132 */ {"Часы_Вх", List, 0, NotBuilt},
-    /* 133 */ {"Процент_Вх", List, 0, NotBuilt},
-    /* 134 */ {"Сумма_Вх", List, 0, NotBuilt},
-    /* 135 */ {"СуммаФЛ_ВО", List, 0, NotBuilt},
-    /* 136 */ {"СуммаФЛ_Вх", List, 0, NotBuilt},
+    /* 131 */ {"Дни_Вх", List, 0, Accumulated<'d', true, false>},
+    /* 132 */ {"Часы_Вх", List, 0, Accumulated<'h', true, false>},
+    /* 133 */ {"Процент_Вх", List, 0, Accumulated<'p', true, false>},
+    /* 134 */ {"Сумма_Вх", List, 0, Accumulated<'s', true, false>},
+    /* 135 */ {"СуммаФЛ_ВО", List, 0, Accumulated<'s', false, true>},
+    /* 136 */ {"СуммаФЛ_Вх", List, 0, Accumulated<'s', true, true>},
     /* 137 */ {"ДопДоход", Sig(Fixed, 6), M(N, N, N, N, A, V), NotBuilt},
     /* 138 */ {"ДопДоход_Вх", Sig(Fixed, 7), M(N, N, N, N, N, A, V), NotBuilt},
     /* 139 */ {"ДопДоходФЛ", Sig(Fixed, 6), M(N, N, N, N, A, V), NotBuilt},
@@ -1098,9 +1280,9 @@ const ZBuiltinRow Rows[] = {
     /* 193 */ {"ВедомостьРасчета", One, M(S), SheetName},
     /* 194 */ {"Перемещение_ВО", None, 0, GET(59)},
     /* 195 */ {"setПеремещение_ВО", One, M(N), SetAssignment},
-    /* 196 */ {"ВсегоНачисленоПоВедомостям", None, 0, NotBuilt},
-    /* 197 */ {"ВсегоУдержаноПоВедомостям", None, 0, NotBuilt},
-    /* 198 */ {"СуммаПоВедомостям_ВО", One, M(N), NotBuilt},
+    /* 196 */ {"ВсегоНачисленоПоВедомостям", None, 0, TotalAccruedSaved},
+    /* 197 */ {"ВсегоУдержаноПоВедомостям", None, 0, TotalDeductedSaved},
+    /* 198 */ {"СуммаПоВедомостям_ВО", One, M(N), SavedSumOf},
     /* 199 */ {"Подразделение2_ВО", None, 0, GET(61)},
     /* 200 */ {"setПодразделение2_ВО", One, M(N), SET(61)},
     {nullptr, 0, 0, nullptr},

@@ -6,6 +6,7 @@
 #include "PayTypes.h"
 #include "Payroll.h"
 #include "PayrollRun.h"
+#include "PersonalAccounts.h"
 #include "ReferenceData.h"
 #include "Sessions.h"
 #include "TQuery.h"
@@ -112,6 +113,7 @@ std::unique_ptr<TCalcTableContext> MakeTables(const ZCalcPeriod& period)
     loadPayTypes(*context);
     loadPayTables(*context);
     loadPayConstants(*context);
+    loadMinWages(*context);
     const auto special = [&](const char* name) {
         return context->payTypes[static_cast<std::size_t>(findPayTypeByName(*context, name))].id;
     };
@@ -147,6 +149,7 @@ void AcquireAccount()
     ++g_accountUsers;
     if (g_account == nullptr) {
         g_account = std::make_unique<TPersonalAccountContext>();
+        clearPayContext();
         zmessages::SetEmployeeLineSource(&EmployeeLine);
     }
 }
@@ -158,6 +161,7 @@ bool ReleaseAccount()
     if (--g_accountUsers == 0) {
         closeAccount(*g_account);
         g_account.reset();
+        freePayContext();
     }
     ReleaseTables();
     return true;
@@ -174,6 +178,7 @@ void DropContexts()
     g_stack = PayStack{};
     g_run.running = false;
     clearReferenceCaches();
+    freePayContext();
 }
 
 bool OwnedByThisThread()

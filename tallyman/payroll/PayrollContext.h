@@ -48,6 +48,13 @@ struct TPlanTime
     double hours = 0, evening = 0, night = 0;
 };
 
+// A minimum wage in effect from its month; entries stay in date order.
+struct TMinWage
+{
+    std::int32_t year = 0, month = 0, type = 0, region = 0;
+    double amount = 0;
+};
+
 struct TWorkRegime
 {
     std::int32_t id = 0, regim_id = 0, regim_id_w = 0, regim_id_n = 0, w_days = 0, period = 0;
@@ -90,12 +97,24 @@ struct TCategoryPeriod
     std::int32_t emp_id = 0;
 };
 
+// The income tax pay tables (_тВх_подох_нал, _тВх_под_налКФ, _тВх_под_нал30, _тВх_под_нал35)
+// and pay types (_ВО_подох_нал, _ВО_под_нал30, _ВО_под_нал35, _ВО_под_нал6, _ВО_под_нал9,
+// _ВО_под_нал15, _ВО_под_налКФ), looked up once per context.
+struct TTaxPayTypes
+{
+    bool known = false;
+    std::int32_t tables[4] = {};
+    std::int32_t pays[7] = {};
+};
+
 struct TCalcTableContext
 {
     std::vector<TPayType> payTypes;   // slot 0: the default program
     std::vector<TPayTable> payTables;
     std::vector<TPlanTime> planTimes;
     std::vector<TWorkRegime> workRegimes;
+    std::vector<TMinWage> minWages;
+    TTaxPayTypes taxPayTypes;
     std::int32_t deptId = 0;
     std::int32_t firmId = 0;
     std::int32_t empId = 0;
@@ -207,6 +226,7 @@ struct PayStack
 {
     std::int32_t nums[MaxPayDepth] = {};
     int depth = 0;
+    int base = 0;   // the depth at which the running recalculation began
 };
 PayStack& Stack();
 

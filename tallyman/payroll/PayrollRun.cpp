@@ -6,6 +6,7 @@
 #include "Evaluation.h"
 #include "Messages.h"
 #include "PayrollContext.h"
+#include "PersonalAccounts.h"
 #include "SaveRows.h"
 #include "Sessions.h"
 #include "SupportServices.h"
@@ -198,7 +199,7 @@ bool calculateEmployee()
     }
     startEmployeeCalc();
     if (account.calcMode == 4) {
-        account.savedRows = savedRowsOfMonth(account.empId, tables.firmId, tables.calcMonth());
+        account.savedRows = savedRowsOfMonth(account.empId, tables.firmId, tables.calcMonth(), true);
         if (!account.rows.empty()) {
             account.rows.pop_back();
             --account.lastNum;
@@ -382,16 +383,11 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
 
     std::int32_t empId = 0;
     std::int32_t month_ = cm;
-    std::int32_t payTable = period.firm;
-    std::string deleteRowsSql = "delete from sl_Lic where emp_id = :emp and cmonth = :cm";
-    if (account.deleteMode == 4 && tables.filtered())
-        deleteRowsSql += " and pay_id in (select pay_id from sl_pay_pay where pay_tbl_id = "
-                         ":paytbl and :cm between cm_from and cm_to) ";
-    TQuery deleteRows(deleteRowsSql.c_str(), 1, 0);
+    // A run of some pay types deletes nothing of the month: its rows are netted against the
+    // saved ones, so that what was saved stays and only differences and reversals are added.
+    TQuery deleteRows("delete from sl_Lic where emp_id = :emp and cmonth = :cm", 1, 0);
     deleteRows.bindParamByName(":emp", 4, 4, &empId);
     deleteRows.bindParamByName(":cm", 4, 4, &month_);
-    if (account.deleteMode == 4 && tables.filtered())
-        deleteRows.bindParamByName(":paytbl", 4, 4, &payTable);
     TQuery deleteTrace("delete from sl_trace where emp_id = :emp and cmonth = :cm", 1, 0);
     deleteTrace.bindParamByName(":emp", 4, 4, &empId);
     deleteTrace.bindParamByName(":cm", 4, 4, &month_);
@@ -472,8 +468,11 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
             bool ok = true;
             if (account.deleteMode != 0) {
                 deleteTrace.ExecSQL();
-                deleteRows.ExecSQL();
-                ok = !deleteTrace.executionFailed() && !deleteRows.executionFailed();
+                ok = !deleteTrace.executionFailed();
+                if (ok && account.deleteMode != 4) {
+                    deleteRows.ExecSQL();
+                    ok = !deleteRows.executionFailed();
+                }
             }
             if (ok)
                 ok = calculateEmployee();

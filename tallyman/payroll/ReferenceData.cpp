@@ -3,6 +3,7 @@
 
 #include "EmployeeData.h"
 #include "Messages.h"
+#include "PersonalAccounts.h"
 #include "SupportServices.h"
 #include "TQuery.h"
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -242,6 +244,55 @@ int paySystemPay(TCalcTableContext& context, int id)
     return paySystemEntry(context, id, true).pay_id;
 }
 
+void loadMinWages(TCalcTableContext& context)
+{
+    context.minWages.clear();
+    TQuery q("select datepart(yy, d),datepart(mm, d),t, summa,0,d from sl_minzp union all "
+             "select datepart(yy, d),datepart(mm, d),-5,zp,0,d from min_zp2 order by 6 asc",
+             20, 0);
+    for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
+        TMinWage& entry = context.minWages.emplace_back();
+        entry.year = fixedYear(q.Aslong(1));
+        entry.month = q.Aslong(2);
+        entry.type = q.Aslong(3);
+        entry.amount = q.Asdouble(4);
+        entry.region = q.Aslong(5);
+    }
+}
+
+double minWage(const TCalcTableContext& context, int month, int year, int type, int region)
+{
+    year = fixedYear(year);
+    const int wanted = year * 12 + month;
+    const auto lookup = [&](int inRegion, double& amount) {
+        bool found = false;
+        for (const TMinWage& entry : context.minWages) {
+            if (entry.type != type || entry.region != inRegion)
+                continue;
+            if (entry.year * 12 + entry.month > wanted)
+                break;
+            amount = entry.amount;
+            found = true;
+        }
+        return found;
+    };
+    double amount = 0;
+    if ((region != 0 && lookup(region, amount)) || lookup(0, amount))
+        return amount;
+    zInfo(false, 0, "Не задана минимальная зарплата за %d.%d (тип %d регион %d)", month, year,
+          type, region);
+    return 0.001;
+}
+
+double rankSalary(int day, int month, int year, int rank)
+{
+    if (rank == 0)
+        return 0;
+    zInfo(false, 0, "Не заданы оклады по чину %d на %d.%d.%d", rank, day, month,
+          fixedYear(year));
+    return 0.001;
+}
+
 int extPayCode(TCalcTableContext& context, int pay, int month, int which)
 {
     Caches& caches = CachesOf(context);
@@ -388,7 +439,23 @@ double arrayOp(Z2VM& machine, int kind, int attr, double* array, int size, int d
 {
     const bool quiet = month < 0 || year < 0;
     if (kind == 7) {
-        // The personal accounts' loading, ordering and reading come with the month sums.
+        if (attr == 190) {
+            const int card = array != nullptr && size > 0 ? static_cast<int>(array[0]) : 0;
+            LoadLic(card, day, month, year);
+            return 0;
+        }
+        if (attr == 191) {
+            // The array holds the key list as text.
+            std::string keys;
+            if (array != nullptr && size > 0) {
+                const char* bytes = reinterpret_cast<const char*>(array);
+                keys.assign(bytes, strnlen(bytes, static_cast<std::size_t>(size) * sizeof(double)));
+            }
+            sortLicRows(keys.c_str());
+            return 0;
+        }
+        if (attr == 192)
+            return licRowValues(day, array, size);
         if (year >= 0)
             machine.zRuntimeErrorF("неверный атрибут функции __ПолучитьМасЗначение(%d, %d, arr, "
                                    "%d, %d, %d)",

@@ -4,6 +4,7 @@
 #include "AccountsAndTrace.h"
 #include "EmployeeData.h"
 #include "Messages.h"
+#include "PersonalAccounts.h"
 #include "TQuery.h"
 #include "ZLibrary.h"
 
@@ -99,59 +100,6 @@ struct InsertBinds
     char accCode[34] = {}, subCode[34] = {};
 };
 
-}
-
-std::vector<TCalcRow> savedRowsOfMonth(int employee, int firm, int calcMonth)
-{
-    std::vector<TCalcRow> saved;
-    TQuery q("select l.pay_id, p.t_pay, l.tYear, l.tMonth, l.days, l.hours, l.prc, l.Summa, "
-             "l.cmr, l.n_dirm, l.id_main, l.tabel_id, l.DEPT_ID, l.ACC_ID, l.THEME_ID, l.CUST_ID, "
-             "l.CATEG_ID, l.CATEG2_ID, l.STATUS_ID, l.sfinanc_id, l.n1, l.n2, l.acc, l.sub, "
-             "l.trans_id, l.dept2_id, l.id, p.w_zero from sl_Lic l, sl_pay p where l.pay_id = "
-             "p.id and l.emp_id = :emp and l.firm_id = :firm and l.cMonth = :cm order by l.id",
-             60, 0);
-    std::int32_t emp = employee, f = firm, cm = calcMonth;
-    q.bindParamByName(":emp", 4, 4, &emp);
-    q.bindParamByName(":firm", 4, 4, &f);
-    q.bindParamByName(":cm", 4, 4, &cm);
-    for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
-        TCalcRow row;
-        row.cpay = q.Aslong(1);
-        row.t_pay = static_cast<std::uint8_t>(q.Aslong(2));
-        row.y = q.Aslong(3);
-        row.m = q.Aslong(4);
-        row.d = q.Asdouble(5);
-        row.h = q.Asdouble(6);
-        row.prc = q.Asdouble(7);
-        row.s = row.s0 = q.Asdouble(8);
-        row.cmr = q.Aslong(9);
-        row.ndir = static_cast<std::int16_t>(q.Aslong(10));
-        row.rId = q.Aslong(11);
-        row.tabel_id = q.Aslong(12);
-        row.dept = q.Aslong(13);
-        row.acc = q.Aslong(14);
-        row.theme = q.Aslong(15);
-        row.cust = q.Aslong(16);
-        row.cat = q.Aslong(17);
-        row.cat2 = q.Aslong(18);
-        row.stat = q.Aslong(19);
-        row.sfin = q.Aslong(20);
-        row.n1 = q.Aslong(21);
-        row.n2 = q.Aslong(22);
-        q.Asstring(23, row.accCode, 33);
-        q.Asstring(24, row.subCode, 33);
-        row.trans_id = q.Aslong(25);
-        row.dept2_id = q.Aslong(26);
-        row.w_zero = static_cast<std::uint8_t>(q.Aslong(28));
-        row.computed = 1;
-        row.frozen = 0;
-        row.d_from[0] = 1;
-        row.d_from[1] = row.d_to[1] = row.m;
-        row.d_from[2] = row.d_to[2] = row.y;
-        row.d_to[0] = daysInMonth(row.m, row.y);
-        saved.push_back(row);
-    }
-    return saved;
 }
 
 std::vector<TCalcRow> nettedRows(const TPersonalAccountContext& account,
@@ -274,7 +222,7 @@ bool SaveToDB()
     TPersonalAccountContext& account = *Account();
     const TCalcTableContext& tables = *Tables();
     std::vector<TCalcRow> saved = savedRowsOfMonth(account.empId, tables.firmId,
-                                                   tables.calcMonth());
+                                                   tables.calcMonth(), true);
     const std::size_t savedCount = saved.size();
     const std::vector<TCalcRow> written = nettedRows(account, tables, std::move(saved));
     if ((ZLibrary::Instance().z_debug & 0x4f) == 0x4f || savedCount != 0)

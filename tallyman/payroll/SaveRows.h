@@ -8,10 +8,6 @@
 
 namespace zpay {
 
-// The employee's saved rows of the firm and calculation month, as calculation rows sorted
-// by their saved id.
-std::vector<TCalcRow> savedRowsOfMonth(int employee, int firm, int calcMonth);
-
 // The rows to write, netted against the saved ones (kind-4 and dropped rows left out).
 std::vector<TCalcRow> nettedRows(const TPersonalAccountContext& account,
                                  const TCalcTableContext& tables,

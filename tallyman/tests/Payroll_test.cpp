@@ -5,10 +5,11 @@
 #include "Consoles.h"
 #include "EmployeeData.h"
 #include "Evaluation.h"
-#include "LongValue.h"
 #include "PayTypes.h"
+#include "PayrollFirm.h"
 #include "Payroll.h"
 #include "PayrollContext.h"
+#include "PersonalAccounts.h"
 #include "SaveRows.h"
 #include "Sessions.h"
 
@@ -34,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <strings.h>
 #include <functional>
 #include <map>
 #include <thread>
@@ -200,23 +200,6 @@ TEST(PayrollSave, ZeroRowsOfAMainPayTypeAreWrittenUnlessFiltered)
 
 // Runs on the firm.
 
-const char* const Programs[][2] = {
-    {"1", "{ number d[6], w, plan;\n"
-          "  Период_ВО(d);\n"
-          "  w = __ПолучитьЗначение(1, 102, d[0], d[1], d[2], 0);\n"
-          "  plan = ПланДни(РежимРаботы_ВО(), Месяц_ВО(), Год_ВО());\n"
-          "  return round(w * РасчСтрока(getТекВО(), 8) / plan, 0.01); }"},
-    {"2", "{ return round(ВсегоНачислено() * Процент_ВО() / 100, 0.01); }"},
-    {"3", "{ return Сумма_ВО(); }"},
-    {"5", "{ return round(ВсегоНачислено() * Процент_ВО() / 100, 1); }"},
-    {"6", "{ return Сумма_ВО(); }"},
-    {"900", "{ number r; r = 0; return r; }"},
-    {"901", "{ number r; r = 0; return r; }"},
-    {"902", "{ number r; r = 0; return r; }"},
-    {"903", "{ number r; r = 0; return r; }"},
-    {"904", "{ number r; r = 0; return r; }"},
-    {"905", "{ return Сумма_ВО(); }"},
-};
 
 // Host fields: 1 the pay table, 3 and 4 the period, 7 the firm, 23 the debug flags (boxes,
 // SQL errors and trace lines as debug lines).
@@ -234,14 +217,6 @@ int PeriodField(int field, std::int32_t& value)
             : field == 1 ? g_payTable
                          : 0;
     return 0;
-}
-
-std::uint8_t Station(const char* word, std::string& text)
-{
-    if (strcasecmp(word, "CURSTATION") != 0)
-        return 0;
-    text = "dbo.CURSTATION()";
-    return 1;
 }
 
 int HostLine(const char* text)
@@ -264,7 +239,7 @@ protected:
         g_onLine = nullptr;
         Sql(ReadSql(ZTEST_PAYROLL_SCHEMA));
         Sql(ReadSql(ZTEST_PAYROLL_FIRM));
-        for (const auto& [pay, source] : Programs)
+        for (const auto& [pay, source] : ztest::PayrollPrograms)
             StoreProgram(std::atoi(pay), source);
         m_callbacks.paramInt = &PeriodField;
         m_callbacks.debugLine = &HostLine;
@@ -282,30 +257,17 @@ protected:
     void StoreProgram(int pay, const std::string& source)
     {
         std::string errors;
-        std::vector<std::uint8_t> code;
-        ASSERT_EQ(ZCompileExtFunc(&ztest::HostConnection(), "p", source.c_str(), &errors, &code,
-                                  nullptr, nullptr),
-                  0)
+        ASSERT_TRUE(ztest::StorePayrollProgram(ztest::HostConnection(), pay, source, errors))
             << pay << ": " << text::Cp1251ToUtf8(errors);
-        StoreBytes(pay, std::string(code.begin(), code.end()), true);
     }
     void StoreBytes(int pay, const std::string& bytes, bool encode)
     {
-        const std::string value = encode ? zsql::EncodeLongValue(bytes) : bytes;
-        std::string hex;
-        char digits[3];
-        for (unsigned char c : value) {
-            std::snprintf(digits, sizeof digits, "%02x", c);
-            hex += digits;
-        }
-        Sql("DELETE FROM dbo.sl_payc WHERE pay_id = " + std::to_string(pay)
-            + "; INSERT INTO dbo.sl_payc VALUES (" + std::to_string(pay) + ", decode('" + hex
-            + "', 'hex'))");
+        ztest::StorePayrollProgramBytes(ztest::HostConnection(), pay, bytes, encode);
     }
     void Calc(const std::string& arguments)
     {
         EXPECT_EQ(zFunction(&ztest::HostConnection(), ("Z CalcSalary " + arguments).c_str(),
-                            nullptr, nullptr, &Station),
+                            nullptr, nullptr, &ztest::PayrollStation),
                   0);
     }
     // "emp cmonth pay: sum days" per line, in order.
@@ -451,6 +413,25 @@ TEST_F(PayrollRun, APayTableRunRecalculatesOnlyItsPayTypes)
     EXPECT_EQ(Accounts("emp_id = 103"), "103 24293 1: 45652.17 23.000\n"
                                         "103 24293 3: 1000.00 0.000\n"
                                         "103 24293 5: 6065.00 0.000");
+    // Only the differences were added beside the saved rows.
+    const auto rows = [&](int pay) {
+        return Value("SELECT string_agg(summa::text, ' ' ORDER BY id) FROM dbo.sl_lic WHERE "
+                     "emp_id = 101 AND pay_id = "
+                     + std::to_string(pay));
+    };
+    EXPECT_EQ(rows(2), "3000.00 3200.00");
+    EXPECT_EQ(rows(5), "4420.00 416.00");
+
+    // The bonus gone: its rows are reversed, the tax nets down to 13 % of 31000.
+    Sql("DELETE FROM dbo.sl_cpay WHERE emp_id = 101 AND pay_id = 2");
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Accounts("emp_id = 101 AND pay_id IN (2, 5)"), "101 24293 2: 0.00 0.000\n"
+                                                             "101 24293 5: 4030.00 0.000");
+    // The first reversal nets into the second: one row takes back both.
+    EXPECT_EQ(rows(2), "3000.00 3200.00 -6200.00");
+    EXPECT_EQ(Value("SELECT string_agg(id::text, ',' ORDER BY id) FROM dbo.sl_lic WHERE pay_id "
+                    "NOT IN (2, 5)"),
+              kept);
 }
 
 TEST_F(PayrollRun, ARunEndProgramAnsweringOneRepeatsThePassOnce)
@@ -520,7 +501,7 @@ TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
         driver.AnswerMessageBox(IDOK);
         try {
             zFunction(&ztest::HostConnection(), "Z CalcSalary -12 1 0 0 5 2024 + 1", nullptr,
-                      nullptr, &Station);
+                      nullptr, &ztest::PayrollStation);
         } catch (const CDBException&) {
             // The ending that tests put in place of the program's returns.
         }
@@ -613,7 +594,9 @@ protected:
             << errors;
         ztest::g_host.codes["prog"] = code;
         Shown();
-        EXPECT_EQ(zFunction(&ztest::HostConnection(), "Z prog", nullptr, nullptr, &Station), 0);
+        EXPECT_EQ(zFunction(&ztest::HostConnection(), "Z prog", nullptr, nullptr,
+                            &ztest::PayrollStation),
+                  0);
         return Shown();
     }
 };
@@ -816,6 +799,344 @@ TEST_F(PayrollRun, AnotherThreadFindsNoContextAndIsRefused)
     std::thread after([&] { entered = EnterFromThisThread(); });
     after.join();
     EXPECT_TRUE(entered) << "free again once the contexts are gone";
+}
+
+
+// The personal-accounts cache.
+
+class PersonalAccountsCache : public PayrollPrograms
+{
+protected:
+    void SetUp() override
+    {
+        PayrollPrograms::SetUp();
+        RunZ("{ }");   // the library keeps the host's connection
+        clearPayContext();
+    }
+    void TearDown() override
+    {
+        freePayContext();
+        PayrollPrograms::TearDown();
+    }
+    // A saved row of the employee: calculation month, work month, pay type, sum.
+    void Lic(int emp, int cmonth, int mmonth, int pay, double sum, int categ = 0,
+             int categ2 = 0)
+    {
+        char sql[600];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO dbo.sl_lic (emp_id, tyear, tmonth, days, hours, pay_id, prc, "
+                      "summa, cmonth, cmr, mmonth, firm_id, n_dirm, id_main, tabel_id, dept_id, "
+                      "acc_id, theme_id, cust_id, categ_id, categ2_id, status_id, sfinanc_id, "
+                      "n1, n2, trans_id, dept2_id, acc, sub) VALUES (%d, %d, %d, 0, 0, %d, 0, "
+                      "%.2f, %d, 0, %d, 1, 0, 0, 0, 10, 0, 0, 0, %d, %d, 1, 0, 0, 0, 0, 10, "
+                      "'20', '01')",
+                      emp, (mmonth - 1) / 12, (mmonth - 1) % 12 + 1, pay, sum, cmonth, mmonth,
+                      categ, categ2);
+        Sql(sql);
+    }
+    static int Live(int kind)
+    {
+        int count = 0;
+        for (const TLicRow& r : licRows())
+            count += r.t == kind;
+        return count;
+    }
+    static std::vector<double> Column(int value)
+    {
+        std::vector<double> column;
+        double v[LicRowValueCount];
+        for (int i = 0; licRowValues(i, v, LicRowValueCount) == LicRowValueCount; ++i)
+            column.push_back(v[value]);
+        return column;
+    }
+};
+
+TEST_F(PersonalAccountsCache, LoadsOnlyTheMissingMonthsAndStaysContiguous)
+{
+    for (int cm = 24195; cm <= 24305; ++cm)
+        Lic(105, cm, cm, 1, cm);
+    Lic(104, 24210, 24205, 1, 1);   // the person's earlier record, paid late
+    struct Step
+    {
+        int from, to;
+        int cm1, cm2, loads;
+    };
+    const Step steps[] = {
+        {24203, 24210, 24203, 24210, 1},
+        {24200, 24205, 24200, 24210, 2},   // only 24200..24202 read
+        {24300, 24301, 24200, 24301, 3},   // 24211..24301 read: no gap
+        {24204, 24208, 24200, 24301, 3},   // cached: nothing read
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(LoadLic(1104, s.from, s.to, 3), 0);
+        EXPECT_EQ(licFirstMonth(), s.cm1) << s.from;
+        EXPECT_EQ(licLastMonth(), s.cm2) << s.from;
+        EXPECT_EQ(licLoads(), s.loads) << s.from;
+        std::vector<double> ids = Column(3);
+        EXPECT_EQ(ids.size(), static_cast<std::size_t>(s.cm2 - s.cm1 + 2)) << s.from;
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "no row twice";
+    }
+
+    clearPayContext();
+    EXPECT_EQ(LoadLic(1104, 24205, 24205, 3), 0);
+    EXPECT_EQ(licLastMonth(), 24210) << "the late row's calculation month widens the range";
+    EXPECT_EQ(Live(1), 7);
+    EXPECT_EQ(LoadLic(1104, 24206, 24205, 3), -1);
+    EXPECT_EQ(LoadLic(0, 24205, 24205, 3), -1);
+    EXPECT_EQ(licCard(), 0) << "another card resets the cache";
+    EXPECT_TRUE(licRows().empty());
+}
+
+TEST_F(PersonalAccountsCache, IncomesComeWithTheirTaxAndTheAssignmentsAnalytics)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    AcquireAccount();
+    ASSERT_TRUE(loadEmployee(101, 1101, "001", "Антонов А.", false));
+    ASSERT_EQ(LoadLic(1101, 24290, 24294, 3), 0);
+    EXPECT_EQ(Live(1), 5);
+    EXPECT_EQ(Live(2), 2);
+    EXPECT_EQ(Live(3), 1) << "the untaxed income has no tax row";
+    for (const TLicRow& r : licRows()) {
+        if (r.t == 1)
+            continue;
+        EXPECT_EQ(r.dept_id, 10);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.cm, r.year * 12 + r.month);
+        if (r.t == 3) {
+            EXPECT_EQ(r.summa, 650);
+            EXPECT_EQ(r.gni_id, 2000);
+            EXPECT_EQ(r.day, 12);
+        }
+    }
+
+    // The saved rows of the month as calculation rows, in the order they were saved.
+    const std::vector<TCalcRow> saved = savedRowsOfMonth(101, 1, 24293, true);
+    std::vector<double> sums;
+    for (const TCalcRow& row : saved) {
+        sums.push_back(row.s);
+        EXPECT_EQ(row.frozen, 1);
+        EXPECT_EQ(row.computed, 1);
+        EXPECT_EQ(row.d_to[0], 31);
+    }
+    EXPECT_EQ(sums, (std::vector<double>{30000, 3000, 1000, 4420, 2000}));
+    EXPECT_TRUE(savedRowsOfMonth(101, 2, 24293, true).empty()) << "another firm";
+    EXPECT_EQ(savedSheetSum(101, 1, 24293, 1, 's', 0), 0) << "no row carries a pay sheet";
+    ReleaseAccount();
+}
+
+TEST_F(PersonalAccountsCache, ARefreshReadsTheMarkedKindsAgainOnce)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    ASSERT_EQ(LoadLic(1101, 24290, 24294, 3), 0);
+    Lic(101, 24293, 24293, 3, 7);
+    ASSERT_EQ(LoadLic(1101, 24293, 24293, -1), 0);
+    EXPECT_EQ(Live(1), 6) << "the new row, the others once";
+    EXPECT_EQ(Live(-1), 5) << "the replaced account rows are stale";
+    EXPECT_EQ(Live(2) + Live(3), 3) << "incomes were not marked";
+    ASSERT_EQ(LoadLic(1101, 24293, 24293, -3), 0);
+    EXPECT_EQ(Live(1), 6);
+    EXPECT_EQ(Live(2) + Live(3), 3);
+    EXPECT_EQ(Live(-1), 11) << "a stale row is never marked again";
+    double sum = 0;
+    for (const TLicRow& r : licRows())
+        if (r.t == 1)
+            sum += r.summa;
+    EXPECT_EQ(sum, 40427);
+}
+
+TEST_F(PersonalAccountsCache, RowValuesAndSorting)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    Lic(101, 24291, 24291, 3, 1, 1, 2);
+    Lic(101, 24291, 24291, 3, 2, 2, 1);
+    ASSERT_EQ(LoadLic(1101, 24290, 24294, 3), 0);
+    const int count = static_cast<int>(licRows().size());
+    double v[LicRowValueCount + 1];
+    struct Case
+    {
+        int index, capacity, result;
+    };
+    const Case cases[] = {
+        {0, LicRowValueCount, LicRowValueCount},
+        {count - 1, LicRowValueCount + 1, LicRowValueCount},
+        {count, LicRowValueCount, 0},
+        {count + 1, LicRowValueCount, -3},
+        {-1, LicRowValueCount, -3},
+        {0, LicRowValueCount - 1, -4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(licRowValues(c.index, v, c.capacity), c.result) << c.index << " " << c.capacity;
+
+    sortLicRows("cm desc, id_main");
+    const std::vector<double> cm = Column(15);
+    EXPECT_TRUE(std::is_sorted(cm.rbegin(), cm.rend()));
+    const std::vector<double> id = Column(3);
+    const std::vector<double> kind = Column(1);
+    for (std::size_t i = 1; i < cm.size(); ++i) {
+        if (cm[i] == cm[i - 1] && kind[i] == kind[i - 1]) {
+            EXPECT_LT(id[i - 1], id[i]) << "\"id_main\" is read as id";
+        }
+    }
+
+    // categ2 is recognised before categ: the two rows come in their second category's order.
+    sortLicRows("  categ2 desc");
+    const std::vector<double> sums = Column(13);
+    EXPECT_EQ(sums[0], 1);
+    EXPECT_EQ(sums[1], 2);
+    sortLicRows("categ desc");
+    EXPECT_EQ(Column(13)[0], 2);
+}
+
+TEST_F(PersonalAccountsCache, ARunLoadsTheLastTwelveMonths)
+{
+    StoreProgram(900, "{ number v[39], i, s; i = 0; s = 0;\n"
+                      "  while (__ПолучитьМасЗначение(7, 192, v, i, 0, 0) == 39) {\n"
+                      "    if (v[1] == 1) s = s + v[13]; i = i + 1; }\n"
+                      "  z_debug(\"cache %g %g\", ИдРаботника(), s); return 0; }");
+    Lic(101, 24281, 24281, 3, 1);
+    Lic(101, 24282, 24282, 3, 10);
+    Calc("-12 1 0 0 5 2024 + 1");
+    g_month = 6;
+    Shown();
+    Calc("-12 1 0 0 6 2024 + 1");
+    const std::string shown = Shown();
+    // May's saved rows and month 24282, twelve months back; June's own were deleted.
+    EXPECT_NE(shown.find("cache 101 40430\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("cache 102 16287.04\n"), std::string::npos) << shown;
+}
+
+TEST_F(PayrollPrograms, MinimumWagesAndTheRankAllowance)
+{
+    struct Case
+    {
+        const char* source;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"{ LoadCT(); z_debug(\"%g %g %g %g %g %g\", МинЗП(5, 2024), МинЗП(6, 24), "
+         "МинЗП(5, 2024, 2), МинЗПпредприятия(5, 2024), МинЗП2(6, 2024, 1), МинЗП(5, 2024, 1, "
+         "77)); UnLoadCT(); }",
+         "19242 20000 15000 25000 20000 19242"},
+        {"{ LoadCT(); z_debug(\"%g\", МинЗП(2, 2024, 2)); UnLoadCT(); }",
+         "Не задана минимальная зарплата за 2.2024 (тип 2 регион 0)\n0.001"},
+        {"{ LoadCT(); z_debug(\"%g\", МинЗП(5)); UnLoadCT(); }",
+         "Неверное количество аргументов при вызове функции МинЗП(...)"},
+        {"{ LoadCT(); z_debug(\"%g\", МинЗП(5)); UnLoadCT(); }", "\n0.0001\n"},
+        {"{ LoadCT(); z_debug(\"%g %g\", НадбавкаЗаЧин(1, 5, 2024, 0) + 10, НадбавкаЗаЧин(1, 5, "
+         "24, 3)); UnLoadCT(); }",
+         "Не заданы оклады по чину 3 на 1.5.2024\n10 0.001"},
+        {"{ z_debug(\"%g\", МинЗП(5, 2024) + 10); }",
+         "z: функция МинЗП(...) должна быть вызвана в контексте LoadCT()\n10"},
+        {"{ z_debug(\"%g\", СуммаПоВедомостям_ВО(1) + 10); }",
+         "z: функция СуммаПоВедомостям(...) должна быть вызвана в контексте LoadPC()\n10"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = RunZ(c.source);
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.source << "\n" << shown;
+    }
+}
+
+
+// Sums over months, through the functions, on June with May saved.
+TEST_F(PayrollPrograms, SumsOverMonthsTakeTheirFormsKindsAndBounds)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    g_month = 6;
+    Sql("INSERT INTO dbo.sl_lic (emp_id, tyear, tmonth, days, hours, pay_id, prc, summa, cmonth, "
+        "cmr, mmonth, firm_id, n_dirm, id_main, dept_id, acc, sub) VALUES "
+        "(101, 2024, 5, 0, 0, 1, 0, 500, 24293, 0, 24293, 1, 0, 0, 10, '20', '01'), "
+        "(101, 2000, 5, 0, 0, 1, 0, 111, 24005, 0, 24005, 1, 0, 0, 10, '20', '01')");
+    struct Case
+    {
+        const char* expression;
+        const char* shown;
+    };
+    // May saved: salary 30000 and 500 (23 days), bonus 3000, payment 1000, tax 4420, loan
+    // 2000; June's current salary row 30000 (20 days).
+    const Case cases[] = {
+        {"Сумма_ВО(1)", "=30000\n"},   // the current month's rows only
+        {"Сумма_ВО(1, 0)", "=30000\n"},
+        {"Сумма_ВО(1, 3) + 10", "=10\n"},   // no row of sheet 3
+        {"Сумма_ВО(1, 5, 2024)", "=30500\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, 1)", "=60500\n"},
+        {"Дни_ВО(1, 5, 2024, 6, 2024, 1, 1)", "=43\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 0, 1)", "=30000\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 2, 1)", "=60500\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 3, 1)", "=30500\n"},   // saved rows only
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 4, 1)", "=30500\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 5, 1)", "=30000\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 105, 1)", "=30000\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 7, 1)", "=60000\n"},   // the larger May row only
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 8, 1)", "=60000\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, -3)", "=60500\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, 24000)", "=60500\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, -24294)", "=60500\n"},
+        {"Сумма_ВО(1, 6, 2024, 5, 2024, 1, 1) + 10", "=10\n"},   // ends before it starts
+        {"Сумма_Вх(950, 5, 2024)", "=7420\n"},
+        {"Сумма_Вх(950, 5, 2024, 6, 2024, 3, 1, 0)", "=7420\n"},
+        {"СуммаФЛ_ВО(1, 5, 2024, 5, 2024, 3, 1, 7)", "=30500\n"},
+        {"СуммаФЛ_Вх(950, 5, 2024, 5, 2024, 3, 1, 3, 0)", "=7420\n"},
+        {"Сумма_Вх() + 10", "=10\n"},   // the current row's, the start row's 0
+        // Far months come through a statement, near ones from the cache: they add up.
+        {"Сумма_ВО(1, 5, 2000, 5, 2000, 3, 1)", "=111\n"},
+        {"Сумма_ВО(1, 6, 2000, 6, 2024, 3, 1)", "=30500\n"},
+        {"Сумма_ВО(1, 5, 2000, 6, 2024, 3, 1)", "=30611\n"},
+        // Refused forms and values.
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 6, 1) + 10",
+         "Неверное значение параметра - тип лицевого счета у Сумма_ВО"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 106, 1) + 10", "=10\n"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, -4) + 10",
+         "Неверное значение параметра - учесть перерасчет у Сумма_ВО"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, 2) + 10",
+         "Неверное значение параметра - учесть перерасчет у Сумма_ВО"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 9, 1) + 10",
+         "Неверное значение параметра - тип лицевого счета у Сумма_ВО"},
+        {"Дни_ВО(1, 5, 2024, 6, 2024, 1, 1, 0) + 10", "Неверное число аргументов у Дни_ВО"},
+        {"Сумма_ВО(1, 5, 2024, 6) + 10", "Неверное число аргументов у Сумма_ВО"},
+        {"Сумма_Вх(950, 5, 2024, 6, 2024, 1, 1, 0, 0) + 10", "Неверное число аргументов у Сумма_Вх"},
+        {"СуммаФЛ_Вх(950, 5, 2024, 6, 2024, 1, 1, 0) + 10",
+         "Неверное число аргументов у СуммаФЛ_Вх"},
+        {"СуммаФЛ_ВО(1, 5, 2024, 6, 2024, 6, 1, 2) + 10",
+         "Неверное значение параметра - тип лицевого счета у СуммаФЛ_ВО"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = RunZ(std::string("{ LoadPC(); LoadEmp(101, 1); z_debug(\"=%g\", ")
+                                       + c.expression + "); UnLoadPC(); }");
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.expression << "\n" << shown;
+    }
+
+    // The arrays' forms: the copies end in 0, the caller's arrays stay.
+    const struct
+    {
+        const char* call;
+        const char* shown;
+    } arrays[] = {
+        {"Сумма_Вх(a, b, 12, 5, 2024, 5, 2024, 3, 1, 0)", "=7420 7\n"},
+        {"Сумма_Вх(a, b, 11, 5, 2024, 5, 2024, 3, 1, 0) + 10", "=10 7\n"},
+        {"СуммаФЛ_Вх(a, b, 12, 5, 2024, 5, 2024, 3, 1, 1, 0)", "=7420 7\n"},
+        {"Сумма_Вх(a, b, 13, 5, 2024, 5, 2024, 3, 1, 0) + 10",
+         "Неверно значение 3-го аргумента функции  Сумма_Вх"},
+        {"Сумма_Вх(a, 5, 12, 5, 2024, 5, 2024, 3, 1, 0) + 10",
+         "Не является массивом второй аргумент функции  Сумма_Вх"},
+        {"Сумма_Вх(5, b, 12, 5, 2024, 5, 2024, 3, 1, 0) + 10",
+         "Не является массивом первый аргумент функции  Сумма_Вх"},
+    };
+    for (const auto& c : arrays) {
+        const std::string shown = RunZ(
+            std::string("{ number a[2], b[1], r; a[0] = 950; a[1] = 7; b[0] = 0; LoadPC(); "
+                        "LoadEmp(101, 1); r = ")
+            + c.call + "; z_debug(\"=%g %g\", r, a[1]); UnLoadPC(); }");
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.call << "\n" << shown;
+    }
+}
+
+TEST_F(PayrollRun, AProgramSummingItsOwnPayTypeLeavesItsRowOut)
+{
+    StoreProgram(3, "{ return Сумма_ВО() + Сумма_ВО(3); }");
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Accounts(), May) << Shown();
+    EXPECT_EQ(Shown().find("Превышена глубина"), std::string::npos);
 }
 
 }

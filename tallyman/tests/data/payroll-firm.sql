@@ -88,3 +88,17 @@ INSERT INTO dbo.sl_cret (emp_id, pay_id, prc, summa, d_from, d_to, summa_all, su
     (101, 6, 0, 2000, '2024-01-01', '2024-12-31', 10000, 0);
 INSERT INTO dbo.sl_lpay (emp_id, pay_id, prc, d_from, d_to) VALUES
     (102, 3, 50, '2024-01-01', '2024-12-31');
+
+-- Minimum wages: type 1 from January and from the last day of June, type 2 from March, and
+-- the firm's own from January.
+INSERT INTO dbo.sl_minzp (d, t, summa) VALUES
+    ('2024-01-01', 1, 19242), ('2024-06-30', 1, 20000), ('2024-03-10', 2, 15000);
+INSERT INTO dbo.min_zp2 (d, zp) VALUES ('2024-01-01', 25000);
+
+-- Other incomes of the first employee: one taxed in May, one untaxed in April.
+INSERT INTO dbo.sl_tprofit (id, t_pay, gni_id, acc_id, acc, sub) VALUES
+    (7, 1, 2000, 0, '91', '01'), (8, 1, 1010, 0, '91', '02');
+INSERT INTO dbo.sl_profit (emp_id, tprofit_id, priv_tprofit_id, d, summa, priv, tax, tax3,
+    profit_type, n_dirm, id_main) VALUES
+    (101, 7, NULL, '2024-05-12', 5000, 0, 650, 0, 1, 0, 0),
+    (101, 8, 7, '2024-04-03', 1200, 100, 0, 0, 2, 0, 0);
