@@ -103,7 +103,9 @@ void Statement::Execute()
 
 void Statement::ExecuteDirect(std::string_view text, TextDialect dialect)
 {
-    if (m_database.IsTransactionPending()) {
+    // A text that does not parse, sent directly, would make the driver roll back the whole
+    // transaction: a browser's lazy start with its cursor too.
+    if (m_database.IsTransactionPending() || m_database.IsLazyStartOpen()) {
         Prepare(text, dialect);
         Execute();
         return;
