@@ -337,6 +337,7 @@ void CRecordset::PrepareStatement()
         if ((m_dwOptions & lazyStart) && m_nOpenType != forwardOnly
             && !m_pDatabase->IsTransactionPending() && !m_pDatabase->IsLazyStartOpen())
             m_pDatabase->BeginLazyStart(this);
+        d->statement->SetLazyStartOwner(this);
         const auto own = OwnStatements(*this, m_pDatabase);
         DeclareCursor();
     } else {

@@ -111,6 +111,8 @@ public:
     // Every statement of the layer does this first, except the recordset's own and those
     // under odbc::LazyStartReads. Never raises.
     void EndLazyStart(bool commit = true) noexcept;
+    // The recordset whose lazy start is open, or null.
+    const CRecordset* LazyStartOwner() const;
 
     // An error on this connection has shown that the link to the server is gone.
     bool IsConnectionLost() const { return m_linkLost; }
@@ -164,7 +166,6 @@ private:
     friend class odbc::LazyStartReads;
     // Opens the read-only transaction of a lazy start for the recordset.
     void BeginLazyStart(CRecordset* recordset);
-    const CRecordset* LazyStartOwner() const;
     void AddRecordset(CRecordset* recordset);
     void RemoveRecordset(CRecordset* recordset);
 
