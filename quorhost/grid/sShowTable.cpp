@@ -5,7 +5,16 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <interpreter/QuotedLiteral.h>
+#include <interpreter/sField.h>
 #include <odbc/CDBException.h>
+#include <odbc/Savepoint.h>
+#include <odbc/Statement.h>
+#include <odbc/Transaction.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <sqlext.h>
 
 #include <QScrollBar>
 #include <QTimer>
@@ -195,4 +204,100 @@ void sShowTable::scrollContentsBy(int dx, int dy)
     const int top = rowAt(0);
     if (top >= 0 && GetItemCount() - top < 2 * PageRows())
         OnNext();
+}
+
+namespace {
+
+// A T-SQL name in brackets, a "]" inside doubled.
+std::string Bracketed(std::string_view name)
+{
+    std::string quoted = "[";
+    for (const char c : name) {
+        quoted += c;
+        if (c == ']')
+            quoted += ']';
+    }
+    return quoted + "]";
+}
+
+}
+
+int sShowTable::UpdateColumn(int row, short column, const std::string& value)
+{
+    sColumnInfo* info = GetColumnInfo(column);
+    sOneRecord* record = GetRecord(row);
+    sSqlManager* connection = m_table ? m_table->sqlManager() : nullptr;
+    if (!info || !info->field || !record || !connection || !m_updateCondition)
+        return 0;
+    const sField& field = *info->field;
+    const std::string condition = m_updateCondition(row);
+    std::string table;
+    if (!field.GetFldTable(table))
+        table = m_table->GetQueryTable();
+    if (condition.empty() || table.empty()) {
+        ui::AppMessageBox("Столбец \"" + std::string(field.GetFldHeadOrName())
+                              + "\" не записывается: строка не определена.",
+                          MB_ICONERROR | MB_OK);
+        return 0;
+    }
+    // A number column takes a number and nothing else: the text never reaches the server.
+    const bool number = (field.GetFlags() & (Numeric | AsNumber)) && !(field.GetFlags() & Date);
+    const bool null = value.empty() && !(field.GetFlags() & Text);
+    if (number && !null && !interp::IsPlainNumber(value)) {
+        ui::AppMessageBox("\"" + value + "\" не число: столбец \""
+                              + std::string(field.GetFldHeadOrName()) + "\" не изменён.",
+                          MB_ICONERROR | MB_OK);
+        return 0;
+    }
+    // The scalar subquery fails the whole statement, its change undone, when the
+    // condition selects more than one row; no row gives NULL.
+    const std::string sql = "WITH quor_changed AS (UPDATE " + table + " SET "
+                            + Bracketed(field.GetNoPointName()) + " = ? WHERE " + condition
+                            + " RETURNING 1) SELECT (SELECT * FROM quor_changed)";
+    bool changedOne = false;
+    const auto work = [&] {
+        odbc::Statement update(*connection);
+        update.Prepare(sql, odbc::TextDialect::TSql);
+        SQLLEN length = null ? SQL_NULL_DATA : static_cast<SQLLEN>(value.size());
+        update.Check(SQLBindParameter(update.Handle(), 1, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                      static_cast<SQLSMALLINT>(field.GetTypeFromODBC()),
+                                      std::max<SQLULEN>(value.size(), 1),
+                                      static_cast<SQLSMALLINT>(field.GetScaleFromODBC()),
+                                      const_cast<char*>(value.c_str()),
+                                      static_cast<SQLLEN>(value.size()), &length));
+        update.Execute();
+        std::string one;
+        changedOne = update.Fetch() && update.GetText(1, one) && one == "1";
+    };
+    try {
+        if (connection->IsTransactionPending()) {
+            odbc::Savepoint savepoint(*connection);
+            work();
+            savepoint.Release();
+        } else {
+            odbc::RunInTransaction(*connection, work);
+        }
+    } catch (CDBException& error) {
+        if (error.HasState("21000")) {
+            ui::AppMessageBox("Условие выбирает несколько строк: столбец \""
+                                  + std::string(field.GetFldHeadOrName()) + "\" не изменён.",
+                              MB_ICONERROR | MB_OK);
+            return 0;
+        }
+        // The write failed and was undone; the grid reads on.
+        try {
+            sUtil::ReportError(error, true, connection, false);
+        } catch (const CException&) {
+        }
+        return 0;
+    }
+    if (!changedOne) {
+        ui::AppMessageBox("Строка не найдена: её изменили или удалили. Столбец \""
+                              + std::string(field.GetFldHeadOrName()) + "\" не изменён.",
+                          MB_ICONERROR | MB_OK);
+        return 0;
+    }
+    record->SetFldText(info->fieldNumber, value, null);
+    viewport()->update();
+    return 1;
 }

@@ -4,6 +4,7 @@
 #include "grid/sColumn.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CException;
@@ -46,6 +47,14 @@ public:
     void FillData(bool forward, bool showNumber);
     // Reads every row (the cap lifted); the rows read.
     int OnRecordAll();
+
+    // Writes a typed value into the cell's column of the row's database row: the value is
+    // bound as a parameter of the field's type (a number column takes only a number), the
+    // row is the one the view's condition selects, and the write is undone and reported
+    // unless it changed exactly one row. 1 when written, 0 when refused or undone.
+    int UpdateColumn(int row, short column, const std::string& value);
+    // The view's condition of a row for a cell write (its request 28), a T-SQL text.
+    std::function<std::string(int row)> m_updateCondition;
 
     // The row number as the frame's status bar shows it: "%d:%d" once the count is known,
     // "%d ..." while more rows may follow. Row numbers are places in the result.

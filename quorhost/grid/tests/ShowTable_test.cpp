@@ -188,3 +188,83 @@ TEST_F(ShowTable, AConnectionEndedWhileScrollingBreaksTheGridWithOneMessage)
 }
 
 }
+
+namespace {
+
+class CellWrites : public ShowTable
+{
+protected:
+    void SetUp() override
+    {
+        ShowTable::SetUp();
+        ScriptHost::Outside("DROP TABLE IF EXISTS dbo.grid_cells; CREATE TABLE dbo.grid_cells "
+                            "(id integer PRIMARY KEY, name varchar(40), amount numeric(10, 2), "
+                            "day date, kind integer); INSERT INTO dbo.grid_cells VALUES "
+                            "(1, 'one', 1, '2024-01-01', 1), (2, 'two', 2, '2024-01-02', 1), "
+                            "(3, 'three', 3, '2024-01-03', 2)");
+        ASSERT_TRUE(Open("SELECT id, name, amount, day FROM dbo.grid_cells ORDER BY id"));
+        grid->m_updateCondition = [this](int row) {
+            return conditions.empty() ? "id = " + Cell(row, 0) : conditions;
+        };
+    }
+    static std::string Outside(const char* column, int id)
+    {
+        return ScriptHost::OutsideValue(std::string("SELECT ") + column
+                                        + "::text FROM dbo.grid_cells WHERE id = "
+                                        + std::to_string(id));
+    }
+
+    std::string conditions;
+};
+
+TEST_F(CellWrites, ValuesLandBoundAndAreSeenFromAnotherConnection)
+{
+    struct Case
+    {
+        short column;
+        const char* typed;
+        const char* outside;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {1, "O'Brien", "name", "O'Brien"},
+        {1, "a\\b;--", "name", "a\\b;--"},
+        {2, "12.5", "amount", "12.50"},
+        {3, "2024-03-05", "day", "2024-03-05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(grid->UpdateColumn(1, c.column, c.typed), 1);
+        EXPECT_EQ(Outside(c.outside, 2), c.seen);
+        EXPECT_EQ(Cell(1, c.column), c.typed);
+    }
+    // Inside a script's transaction the write is the script's: rolled back with it.
+    ASSERT_TRUE(host.main.BeginTrans());
+    EXPECT_EQ(grid->UpdateColumn(0, 1, "inside"), 1);
+    ASSERT_TRUE(host.main.Rollback());
+    EXPECT_EQ(Outside("name", 1), "one");
+}
+
+TEST_F(CellWrites, ANonNumberIsRefusedAndAConditionOfTwoRowsChangesNone)
+{
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
+    const auto requests = host.main.GetRequestCount();
+    EXPECT_EQ(grid->UpdateColumn(0, 2, "1; DELETE FROM dbo.grid_cells"), 0);
+    EXPECT_EQ(host.main.GetRequestCount(), requests) << "nothing was sent";
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.grid_cells"), "3");
+
+    conditions = "kind = 1";
+    EXPECT_EQ(grid->UpdateColumn(0, 1, "both"), 0);
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(Outside("name", 1), "one");
+    EXPECT_EQ(Outside("name", 2), "two");
+
+    conditions = "id = 99";
+    EXPECT_EQ(grid->UpdateColumn(0, 1, "none"), 0);
+    EXPECT_EQ(driver.MessageBoxes().size(), 3u);
+    EXPECT_EQ(Cell(0, 1), "one");
+}
+
+}
