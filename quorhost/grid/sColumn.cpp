@@ -5,6 +5,7 @@
 #include <interpreter/sField.h>
 #include <interpreter/sValidPtrArray.h>
 #include <shell/CLaunchpadApp.h>
+#include <text/CaseRules.h>
 #include <ui/QtText.h>
 
 #include <QAbstractTableModel>
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -709,6 +712,279 @@ bool sColumn::MakeShortString(const QFontMetrics& metrics, std::string& text, in
     }
     text = text.substr(0, keep) + "...";
     return true;
+}
+
+// Find, filter and sort.
+
+namespace {
+
+enum class ValueKind { Text, Number, Date };
+
+ValueKind KindOf(const sColumnInfo& info)
+{
+    if (!(info.flags & (sColumn::Numeric | sColumn::AsNumber)))
+        return ValueKind::Text;
+    return (info.flags & sColumn::Date) ? ValueKind::Date : ValueKind::Number;
+}
+
+// A date's day as yyyymmdd, from "yyyy-mm-dd…" or "dd.mm.yyyy"; -1 when it is none.
+long DayOf(std::string_view text)
+{
+    text = text::TrimView(text);
+    int a = 0, b = 0, c = 0;
+    char first = 0, second = 0;
+    const std::string whole(text.substr(0, 10));
+    if (std::sscanf(whole.c_str(), "%d%c%d%c%d", &a, &first, &b, &second, &c) != 5)
+        return -1;
+    if (first == '-' && second == '-')
+        return a * 10000L + b * 100L + c;
+    if (first == '.' && second == '.')
+        return c * 10000L + b * 100L + a;
+    return -1;
+}
+
+// A number with every blank taken out; false when the text is none.
+bool NumberOf(std::string_view text, double& value)
+{
+    std::string digits;
+    for (const char c : text)
+        if (c != ' ')
+            digits += c == ',' ? '.' : c;
+    char* end = nullptr;
+    value = std::strtod(digits.c_str(), &end);
+    return !digits.empty() && end && *end == 0;
+}
+
+int DecimalsOfMask(const char* mask)
+{
+    const char* point = mask ? std::strchr(mask, '.') : nullptr;
+    if (!point)
+        return 0;
+    int decimals = 0;
+    for (++point; *point == '0' || *point == '#' || *point == '9'; ++point)
+        ++decimals;
+    return decimals;
+}
+
+}
+
+sColumnInfo* sColumn::FindInfo(short key, int byColumnKey)
+{
+    return byColumnKey ? GetColumnInfo(key) : GetFieldInfo(key);
+}
+
+bool sColumn::MatchValue(std::uint32_t mode, const sColumnInfo& info, const std::string& cell,
+                         const std::string& pattern) const
+{
+    switch (KindOf(info)) {
+    case ValueKind::Date: {
+        const long day = DayOf(cell);
+        const long wanted = DayOf(pattern);
+        if (day < 0)
+            return true;
+        if (mode & MatchEqual)
+            return day == wanted;
+        return (mode & MatchStarts) ? day <= wanted : day >= wanted;
+    }
+    case ValueKind::Number: {
+        double value = 0;
+        double wanted = 0;
+        if (!NumberOf(pattern, wanted))
+            return false;
+        if (!NumberOf(cell, value))
+            return false;
+        if (mode & MatchEqual) {
+            const int decimals = info.field ? DecimalsOfMask(info.field->GetFldMask()) : 0;
+            const double tolerance = decimals >= 1 ? std::pow(10.0, -decimals) : 0.000001;
+            return std::fabs(value - wanted) <= tolerance;
+        }
+        const float single = static_cast<float>(value);
+        const float target = static_cast<float>(wanted);
+        return (mode & MatchStarts) ? single <= target : single >= target;
+    }
+    case ValueKind::Text:
+        break;
+    }
+    if (mode & MatchEqual)
+        return text::EqualNoCase(cell, pattern);
+    if (mode & MatchStarts)
+        return text::StartsWithNoCase(cell, pattern);
+    return pattern.empty() || text::FindNoCase(cell, pattern) != std::string::npos;
+}
+
+int sColumn::SetFiltr(short key, const char* text, int byColumnKey)
+{
+    if (!(m_State & BuiltOverManager))
+        return 0;
+    const std::string pattern = text ? text : "";
+    if (!pattern.empty() && pattern[0] == '?') {
+        QApplication::beep();
+        return 0;
+    }
+    if (m_ItemCache.empty()) {
+        for (const sColumnModel::Item& item : m_model->items)
+            if (item.record)
+                m_ItemCache.push_back({item.state, item.record});
+        if (m_ItemCache.empty())
+            return 0;
+    }
+    m_LastRow = NoRow;
+    m_Filtered = 0;
+    sColumnInfo* info = FindInfo(key, byColumnKey);
+    std::vector<sColumnModel::Item> rows;
+    if (info && !(KindOf(*info) == ValueKind::Date && DayOf(pattern) < 0)) {
+        const std::uint32_t mode = m_State & (MatchEqual | MatchStarts);
+        for (const CachedItem& item : m_ItemCache)
+            if (MatchValue(mode, *info, GetText(info, item.record), pattern))
+                rows.push_back({item.state, item.record});
+    }
+    m_Filtered = static_cast<int>(rows.size());
+    m_MaxRow = static_cast<int>(m_ItemCache.size());
+    m_State |= FilterActive;
+    if (rows.empty()) {
+        m_model->Reset({sColumnModel::Item{}});
+        m_State |= NoData;
+    } else {
+        m_State &= ~NoData;
+        m_model->Reset(std::move(rows));
+        SetCurrentRow(0);
+    }
+    return 1;
+}
+
+int sColumn::DelFiltr()
+{
+    if (!(m_State & BuiltOverManager)) {
+        SetSortMark(0, CqrnHeaderCtrl::MarkNone);
+        for (sColumnInfo& info : m_pInfo)
+            info.flags &= ~(SortedUp | SortedDown | 0x8000u);
+        return 0;
+    }
+    m_State &= ~FilterActive;
+    m_Filtered = 0;
+    if (m_ItemCache.empty()) {
+        SetCurrentRow(0);
+        return 1;
+    }
+    const sOneRecord* focused = GetRecord(GetCurrentRow());
+    std::vector<sColumnModel::Item> rows;
+    rows.reserve(m_ItemCache.size());
+    int focus = 0;
+    for (const CachedItem& item : m_ItemCache) {
+        if (item.record == focused)
+            focus = static_cast<int>(rows.size());
+        rows.push_back({item.state, item.record});
+    }
+    m_ItemCache.clear();
+    m_State &= ~NoData;
+    m_MaxRow = static_cast<int>(rows.size());
+    m_model->Reset(std::move(rows));
+    SetCurrentRow(focus);
+    return 1;
+}
+
+void sColumn::OnSortItems(bool tieBreak)
+{
+    if ((m_State & (NoData | Unusable)) || !(m_State & BuiltOverManager))
+        return;
+    sColumnInfo* current = GetColumnInfo(static_cast<short>(m_CurColumn));
+    if (!current)
+        return;
+    const sOneRecord* focused = GetRecord(GetCurrentRow());
+    const bool descending = current->flags & SortedUp;
+    // The keys of every row, made once: per column a number, a day or a case-folded text.
+    const int columns = tieBreak ? m_nColumns - m_CurColumn : 1;
+    struct Key
+    {
+        std::vector<double> numbers;
+        std::vector<std::string> texts;
+    };
+    std::vector<Key> keys(m_model->items.size());
+    std::vector<const sColumnInfo*> infos;
+    for (int c = 0; c < columns; ++c)
+        if (const sColumnInfo* info = GetColumnInfo(static_cast<short>(m_CurColumn + c)))
+            infos.push_back(info);
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        for (const sColumnInfo* info : infos) {
+            const std::string cell = GetText(info, m_model->items[r].record);
+            double number = 0;
+            switch (KindOf(*info)) {
+            case ValueKind::Number:
+                // A value that is no number sorts after every number.
+                keys[r].numbers.push_back(NumberOf(cell, number) ? number : HUGE_VAL);
+                keys[r].texts.emplace_back();
+                break;
+            case ValueKind::Date:
+                keys[r].numbers.push_back(static_cast<double>(DayOf(cell)));
+                keys[r].texts.emplace_back();
+                break;
+            case ValueKind::Text:
+                keys[r].numbers.push_back(0);
+                keys[r].texts.push_back(text::ToLower(cell));
+                break;
+            }
+        }
+    }
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        for (std::size_t c = 0; c < infos.size(); ++c) {
+            int compared = 0;
+            if (KindOf(*infos[c]) == ValueKind::Text)
+                compared = keys[a].texts[c].compare(keys[b].texts[c]);
+            else if (keys[a].numbers[c] != keys[b].numbers[c])
+                compared = keys[a].numbers[c] < keys[b].numbers[c] ? -1 : 1;
+            if (compared != 0)
+                return descending ? compared > 0 : compared < 0;
+        }
+        return false;
+    });
+    std::vector<sColumnModel::Item> rows;
+    rows.reserve(order.size());
+    int focus = 0;
+    for (const std::size_t i : order) {
+        if (m_model->items[i].record == focused)
+            focus = static_cast<int>(rows.size());
+        rows.push_back(m_model->items[i]);
+    }
+    m_model->Reset(std::move(rows));
+    for (sColumnInfo& info : m_pInfo)
+        info.flags &= ~(SortedUp | SortedDown | 0x10000u);
+    current->flags |= descending ? SortedDown : SortedUp;
+    SetSortMark(m_CurColumn, descending ? CqrnHeaderCtrl::MarkUp : CqrnHeaderCtrl::MarkDown);
+    m_LastRow = NoRow;
+    SetCurrentRow(focus);
+}
+
+sOneRecord* sColumn::Seek(short key, const char* text, int byColumnKey, int* start,
+                          bool contains)
+{
+    if ((m_State & Unusable) || !text)
+        return nullptr;
+    while (*text == ' ')
+        ++text;
+    sColumnInfo* info = FindInfo(key, byColumnKey);
+    if (!info)
+        return nullptr;
+    int row = start ? std::max(*start, 0) : 0;
+    for (; row < m_model->rowCount(); ++row) {
+        sOneRecord* record = m_model->items[static_cast<std::size_t>(row)].record;
+        if (!record)
+            break;
+        const std::string cell(text::TrimLeftView(GetText(info, record)));
+        const bool found = contains ? text::FindNoCase(cell, text) != std::string::npos
+                                    : text::EqualNoCase(cell, text);
+        if (found) {
+            SetCurrentRow(row);
+            if (start)
+                *start = row + 1;
+            return record;
+        }
+    }
+    if (start)
+        *start = row;
+    return nullptr;
 }
 
 // Check marks.

@@ -124,6 +124,23 @@ public:
     static std::uint32_t ColourOfNumber(std::uint32_t number);
     void SetSelFont();
 
+    // Find, filter and sort over the rows in memory (a grid built over a fields manager).
+    // The match mode is the locator's, in m_State: 0x8000 equal, else 0x10000 starts, else
+    // contains; texts compare by code page 1251's case rules.
+    virtual int SetFiltr(short key, const char* text, int byColumnKey);
+    // The rows come back in the order they had before the filter; 1 when one was removed.
+    virtual int DelFiltr();
+    // Sorts by the current column, ascending unless it is sorted ascending now; ties go to
+    // the following columns with `tieBreak`.
+    void OnSortItems(bool tieBreak);
+    // The next row from *start whose cell contains (or equals) the text; it is focused.
+    sOneRecord* Seek(short key, const char* text, int byColumnKey, int* start, bool contains);
+    // Whether a cell's text passes the match of the mode against the pattern.
+    bool MatchValue(std::uint32_t mode, const sColumnInfo& info, const std::string& cell,
+                    const std::string& pattern) const;
+    enum MatchMode : std::uint32_t { MatchEqual = 0x8000, MatchStarts = 0x10000 };
+    enum SortFlag : std::uint32_t { SortedUp = 0x100, SortedDown = 0x200 };
+
     // Check marks: state image 1 cleared, 2 marked, 0 none.
     void SetCheckBoxes(bool on);
     void SetCheck(int row, bool checked);
@@ -182,6 +199,14 @@ private:
     sColumnModel* m_model;
     bool m_checkBoxes = false;
     int m_mark = 0;
+    // Every row as it was before the filter, in its order, while a filter is active.
+    struct CachedItem
+    {
+        std::uint32_t state;
+        sOneRecord* record;
+    };
+    std::vector<CachedItem> m_ItemCache;
+    sColumnInfo* FindInfo(short key, int byColumnKey);
     // The colour column that governs per-column colouring while a row is painted.
     const sColumnInfo* m_colourColumn = nullptr;
 };

@@ -322,3 +322,95 @@ TEST_F(Pictures, Empty)
 }
 
 }
+
+namespace {
+
+class InMemory : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fields = Goods();
+        ASSERT_EQ(grid.BuildByFieldsManager(fields.get()), 1);
+        const char* names[] = {"Ёжик", "O'Brien", "путь\\к", "ёлка", "Кот", "ЁЖ и уж"};
+        const char* amounts[] = {"10", "2.5", "100", "-3", "10.0", "7"};
+        for (int i = 0; i < 6; ++i)
+            grid.AddRecord(AddRow(*fields, std::to_string(i + 1).c_str(), names[i], amounts[i],
+                                  ""),
+                           0, -1);
+    }
+    std::string Ids()
+    {
+        std::string ids;
+        for (int row = 0; row < grid.GetItemCount(); ++row)
+            if (const sOneRecord* record = grid.GetRecord(row))
+                ids += record->GetFldText(0);
+        return ids;
+    }
+
+    std::unique_ptr<sFieldsManager> fields;
+    sColumn grid;
+};
+
+TEST_F(InMemory, FiltersByKindModeAndText)
+{
+    struct Case
+    {
+        short field;
+        std::uint32_t mode;
+        const char* text;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {1, 0, "ёЖ", "16"},                      // contains, case ignored, Ё and Е apart
+        {1, sColumn::MatchStarts, "ё", "146"},
+        {1, sColumn::MatchEqual, "кот", "5"},
+        {1, 0, "'", "2"},
+        {1, 0, "\\", "3"},                       // a backslash matches itself
+        {1, 0, "", "123456"},
+        {2, sColumn::MatchEqual, "10", "15"},    // numbers equal as numbers
+        {2, 0, "7", "1356"},                     // contains: at least the number
+        {2, sColumn::MatchStarts, "2.5", "24"},  // starts: at most the number
+        {2, 0, "abc", ""},                       // a non-number matches no number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.mode));
+        grid.m_State = (grid.m_State & ~(sColumn::MatchEqual | sColumn::MatchStarts)) | c.mode;
+        ASSERT_EQ(grid.SetFiltr(c.field, c.text, 0), 1);
+        EXPECT_EQ(Ids(), c.ids);
+        EXPECT_EQ(grid.m_Filtered, static_cast<int>(std::strlen(c.ids)));
+        EXPECT_EQ(grid.DelFiltr(), 1);
+        EXPECT_EQ(Ids(), "123456");
+    }
+    // "?" patterns are refused.
+    EXPECT_EQ(grid.SetFiltr(1, "?к", 0), 0);
+    EXPECT_EQ(Ids(), "123456");
+}
+
+TEST_F(InMemory, SortingTogglesAndRemovingAFilterGivesTheOldOrder)
+{
+    grid.m_CurColumn = 2;
+    grid.OnSortItems(false);
+    EXPECT_EQ(Ids(), "426153");
+    EXPECT_TRUE(grid.GetColumnInfo(2)->flags & sColumn::SortedUp);
+    grid.OnSortItems(false);
+    EXPECT_EQ(Ids(), "315624");
+    EXPECT_TRUE(grid.GetColumnInfo(2)->flags & sColumn::SortedDown);
+    grid.m_CurColumn = 1;
+    // Texts by their case-folded code page 1251 bytes, as every comparison of the system.
+    grid.OnSortItems(false);
+    EXPECT_EQ(Ids(), "261453");
+    // Filtered, then sorted the other way: removing the filter brings back the order it had.
+    ASSERT_EQ(grid.SetFiltr(1, "о", 0), 1);
+    EXPECT_EQ(Ids(), "5");
+    grid.OnSortItems(false);
+    EXPECT_EQ(grid.DelFiltr(), 1);
+    EXPECT_EQ(Ids(), "261453");
+    int start = 0;
+    EXPECT_EQ(grid.Seek(1, "ЁЖ", 0, &start, true), grid.GetRecord(1));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(grid.Seek(1, "ЁЖ", 0, &start, true), grid.GetRecord(2));
+    EXPECT_EQ(grid.Seek(1, "ЁЖ", 0, &start, true), nullptr);
+}
+
+}
