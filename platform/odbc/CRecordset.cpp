@@ -338,6 +338,7 @@ void CRecordset::PrepareStatement()
             && !m_pDatabase->IsTransactionPending() && !m_pDatabase->IsLazyStartOpen())
             m_pDatabase->BeginLazyStart(this);
         d->statement->SetLazyStartOwner(this);
+        d->declaredInTransaction = m_pDatabase->IsTransactionPending();
         const auto own = OwnStatements(*this, m_pDatabase);
         DeclareCursor();
     } else {
@@ -604,11 +605,24 @@ void CRecordset::Move(long rows, std::uint16_t fetchType)
     const auto own = OwnStatements(*this, m_pDatabase);
     try {
         MoveInside(rows, fetchType);
-    } catch (const CDBException&) {
+    } catch (const CDBException& e) {
         // The transaction cannot be trusted after a failed fetch; the error is this one.
         if (IsLazyStartOpen())
             m_pDatabase->EndLazyStart(false);
-        throw;
+        if (!d->declaredInTransaction || m_pDatabase->IsTransactionPending()
+            || !e.HasState("34000"))
+            throw;
+        // The rollback of the transaction the cursor was declared in closed it: the query
+        // runs again and the move goes on from the same place.
+        const long blockStart = m_lBlockStart;
+        const bool ended = m_bEOF;
+        const bool beforeFirst = m_bBOF;
+        Requery();
+        m_lBlockStart = blockStart;
+        m_bEOF = ended;
+        m_bBOF = beforeFirst;
+        d->started = true;
+        MoveInside(rows, fetchType);
     }
 }
 

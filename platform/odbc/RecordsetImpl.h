@@ -110,6 +110,9 @@ struct CRecordset::Impl
     std::vector<std::vector<odbc::detail::KeyValue>> keys;
     std::set<long> deleted;
 
+    // The cursor was declared inside the caller's transaction: a rollback of it closes the
+    // cursor, and the next fetch runs the query again.
+    bool declaredInTransaction = false;
     // The failure of the commit that ended this recordset's lazy start, raised once.
     std::optional<CDBException> lazyFailure;
 

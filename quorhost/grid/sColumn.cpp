@@ -2,6 +2,8 @@
 // grids, the columns built from a fields manager and the rows added, replaced and freed.
 #include "grid/sColumn.h"
 
+#include "grid/Locator.h"
+
 #include <interpreter/sField.h>
 #include <interpreter/sValidPtrArray.h>
 #include <shell/CLaunchpadApp.h>
@@ -10,8 +12,11 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -22,6 +27,12 @@
 #include <cstring>
 
 namespace {
+
+grid::Locator& RegisteredLocator()
+{
+    static grid::Locator locator;
+    return locator;
+}
 
 sValidPtrArray& Registry()
 {
@@ -275,6 +286,8 @@ sColumn::sColumn(QWidget* parent)
     m_ListBackground = value(colours.color(QPalette::Base));
     m_NegativeColor = ColourOfNumber(240);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The widths are the grid's own (one character at the least, by Shift+Home).
+    horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(
         std::max(16, QFontMetrics(font()).height()) + 2);
@@ -985,6 +998,190 @@ sOneRecord* sColumn::Seek(short key, const char* text, int byColumnKey, int* sta
     if (start)
         *start = row;
     return nullptr;
+}
+
+// Keys.
+
+void sColumn::MoveColumn(int from, int to)
+{
+    const int count = m_model->columnCount();
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    std::vector<int> widths(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c)
+        widths[static_cast<std::size_t>(c)] = columnWidth(c);
+    const auto rotate = [&](auto& items) {
+        auto moved = items[static_cast<std::size_t>(from)];
+        items.erase(items.begin() + from);
+        items.insert(items.begin() + to, moved);
+    };
+    rotate(m_model->headings);
+    rotate(widths);
+    for (sColumnInfo& info : m_pInfo) {
+        if (info.key < 0)
+            continue;
+        if (info.key == from)
+            info.key = to;
+        else if (from < to && info.key > from && info.key <= to)
+            --info.key;
+        else if (from > to && info.key >= to && info.key < from)
+            ++info.key;
+    }
+    emit m_model->headerDataChanged(Qt::Horizontal, 0, count - 1);
+    for (int c = 0; c < count; ++c)
+        setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    if (m_CurColumn == from)
+        m_CurColumn = static_cast<std::uint16_t>(to);
+    viewport()->update();
+}
+
+std::string sColumn::RowText(int row) const
+{
+    std::string text;
+    bool first = true;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const sColumnInfo* info = const_cast<sColumn*>(this)->GetColumnInfo(static_cast<short>(c));
+        if (!info || columnWidth(c) <= 1 || (info->flags & 0x8000000u))
+            continue;
+        if (!first)
+            text += m_Separator;
+        first = false;
+        text += GetText(info, GetRecord(row));
+    }
+    return text;
+}
+
+void sColumn::keyPressEvent(QKeyEvent* event)
+{
+    if (m_nColumns <= 0) {
+        CqrnListCtrl::keyPressEvent(event);
+        return;
+    }
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const int count = m_model->columnCount();
+    const int row = GetCurrentRow();
+    const QFontMetrics metrics(font());
+    const int character = metrics.averageCharWidth();
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        // To the view, after this key: the grid may be gone by then.
+        PostToGrid(Identity(), [](sColumn& grid) {
+            if (grid.m_postCommand)
+                grid.m_postCommand(RestoreCommand);
+        });
+        return;
+    case Qt::Key_L:
+        if (ctrl) {
+            if (m_SearchText.empty())
+                QApplication::beep();
+            else
+                m_State |= 0x20000;
+            return;
+        }
+        break;
+    case Qt::Key_C:
+    case Qt::Key_Insert:
+        if (ctrl) {
+            const std::string text =
+                event->key() == Qt::Key_C
+                    ? GetText(GetColumnInfo(static_cast<short>(m_CurColumn)), GetRecord(row))
+                    : RowText(row);
+            QApplication::clipboard()->setText(ui::ToQString(text));
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const int key = event->key();
+        if (shift) {
+            int width = columnWidth(m_CurColumn);
+            if (key == Qt::Key_End)
+                width = metrics.horizontalAdvance(ui::ToQString(GetText(
+                            GetColumnInfo(static_cast<short>(m_CurColumn)), GetRecord(row))))
+                        + character;
+            else if (key == Qt::Key_Home)
+                width = character;
+            else
+                width += key == Qt::Key_Right ? character : -character;
+            const int least = key == Qt::Key_Home ? character : 3 * character;
+            setColumnWidth(m_CurColumn, std::max(width, least));
+            m_BitOptions |= 0x20000;
+            return;
+        }
+        if (ctrl) {
+            if (key == Qt::Key_Left)
+                MoveColumn(m_CurColumn, m_CurColumn == 0 ? count - 1 : m_CurColumn - 1);
+            else if (key == Qt::Key_Right)
+                MoveColumn(m_CurColumn, m_CurColumn + 1 >= count ? 0 : m_CurColumn + 1);
+            return;
+        }
+        int target = key == Qt::Key_End    ? count - 1
+                     : key == Qt::Key_Home ? 0
+                     : key == Qt::Key_Right ? m_CurColumn + 1
+                                            : m_CurColumn - 1;
+        target = std::clamp(target, 0, count - 1);
+        m_CurColumn = static_cast<std::uint16_t>(target);
+        m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+        if (row >= 0)
+            setCurrentIndex(m_model->index(row, target));
+        viewport()->update();
+        return;
+    }
+    default:
+        break;
+    }
+    CqrnListCtrl::keyPressEvent(event);
+}
+
+grid::Locator grid::SetLocator(Locator locator)
+{
+    Locator previous = std::move(RegisteredLocator());
+    RegisteredLocator() = std::move(locator);
+    return previous;
+}
+
+int sColumn::GetLocator()
+{
+    const grid::Locator& locator = RegisteredLocator();
+    sColumnInfo* info = GetColumnInfo(static_cast<short>(m_CurColumn));
+    if (!locator || m_pInfo.empty() || !info)
+        return 0;
+    grid::LocatorRequest request;
+    int x = 0;
+    for (int c = 0; c < m_CurColumn; ++c)
+        x += columnWidth(c);
+    x -= horizontalScrollBar()->value();
+    const QFontMetrics metrics(font());
+    request.point = mapToGlobal(QPoint(x, -2 * metrics.height()));
+    if (KindOf(*info) == ValueKind::Date && m_pFieldsManager && info->fieldNumber >= 0)
+        m_SearchText = m_pFieldsManager->GetFldBuffer(info->fieldNumber);
+    std::string key = ui::FromQString(model()->headerData(m_CurColumn, Qt::Horizontal).toString());
+    if (key.empty() && info->field)
+        key = *info->field->GetFldHeading() ? info->field->GetFldHeading()
+                                             : info->field->GetFldName();
+    request.historyKey = key.substr(0, 255);
+    request.text = m_SearchText;
+    request.title = (m_State & SearchMode) ? grid::LocatorSearchTitle : grid::LocatorRestrictTitle;
+    request.type = !(m_State & MatchStarts) ? grid::LocatorContains
+                   : (m_State & MatchEqual) ? grid::LocatorEqual
+                                            : grid::LocatorStarts;
+    request.field = info->field;
+    request.font = font();
+    const grid::LocatorAnswer answer = locator(request);
+    if (!answer.confirmed)
+        return 0;
+    m_SearchText = answer.text;
+    m_State &= ~(SearchMode | MatchStarts | MatchEqual);
+    if (answer.title == grid::LocatorSearchTitle)
+        m_State |= SearchMode;
+    if (answer.type != grid::LocatorContains)
+        m_State |= MatchStarts;
+    if (answer.type == grid::LocatorEqual)
+        m_State |= MatchEqual;
+    return 1;
 }
 
 // Check marks.

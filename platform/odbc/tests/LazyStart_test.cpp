@@ -213,4 +213,20 @@ TEST_F(LazyStart, AConnectionKilledMeanwhileIsRaisedOnce)
     EXPECT_TRUE(db.IsConnectionLost());
 }
 
+TEST_F(LazyStart, ARollbackClosingTheCursorMakesTheNextFetchQueryAgain)
+{
+    ASSERT_TRUE(db.BeginTrans());
+    Numbers numbers(&db);
+    ASSERT_TRUE(numbers.Open(CRecordset::snapshot, Plain, CRecordset::lazyStart));
+    EXPECT_EQ(numbers.m_n, 1);
+    ASSERT_TRUE(db.Rollback());
+    // The first window is in hand; the fetches past it find the cursor gone.
+    long read = 1;
+    for (numbers.MoveNext(); !numbers.IsEOF() && read < 20000; numbers.MoveNext())
+        if (numbers.m_n != ++read)
+            break;
+    EXPECT_EQ(read, 20000);
+    EXPECT_EQ(Cursors(), "1");
+}
+
 }

@@ -139,7 +139,22 @@ public:
     bool MatchValue(std::uint32_t mode, const sColumnInfo& info, const std::string& cell,
                     const std::string& pattern) const;
     enum MatchMode : std::uint32_t { MatchEqual = 0x8000, MatchStarts = 0x10000 };
+    static constexpr std::uint32_t SearchMode = 0x4000;
+    // Opens the locator at the current column with m_SearchText; on confirmation the text
+    // and the search or restrict mode and match mode it ended with are kept. 1 confirmed,
+    // 0 cancelled or without a locator or columns.
+    int GetLocator();
+    std::string m_SearchText;
     enum SortFlag : std::uint32_t { SortedUp = 0x100, SortedDown = 0x200 };
+
+    // Keys: columns chosen, widened and moved, the cell and the row copied, the view's
+    // command 3806 posted by Backspace.
+    static constexpr int RestoreCommand = 3806;
+    // Where the grid's posted commands go (the view's command handling).
+    std::function<void(int command)> m_postCommand;
+    // Moves list column `from` to `to` with its description, caption and width.
+    void MoveColumn(int from, int to);
+    std::string RowText(int row) const;
 
     // Check marks: state image 1 cleared, 2 marked, 0 none.
     void SetCheckBoxes(bool on);
@@ -192,6 +207,9 @@ public:
     std::uint32_t m_ListBackground = 0xFFFFFF;
     // The application's language: 2 and below show an empty value as "(пусто)".
     int m_language = 1;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class sColumnDelegate;

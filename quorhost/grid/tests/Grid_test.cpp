@@ -1,18 +1,23 @@
 // The browser grid offscreen: live grids and their posted work, columns from a fields
 // manager, cell and colour texts, rows, and grabs of its drawing.
+#include <grid/Locator.h>
 #include <grid/sColumn.h>
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
 #include <ui/QtText.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,10 +188,11 @@ TEST(sColumn, ColourTexts)
             sColumn::DefineColorFromText(c.text, c.fallback, &background, &foreground, false);
         EXPECT_EQ(background, c.background);
         EXPECT_EQ(foreground, c.foreground);
-        if (c.rest)
+        if (c.rest) {
             EXPECT_STREQ(rest, c.rest);
-        else
+        } else {
             EXPECT_EQ(rest, nullptr);
+        }
     }
 }
 
@@ -411,6 +417,116 @@ TEST_F(InMemory, SortingTogglesAndRemovingAFilterGivesTheOldOrder)
     EXPECT_EQ(start, 2);
     EXPECT_EQ(grid.Seek(1, "ЁЖ", 0, &start, true), grid.GetRecord(2));
     EXPECT_EQ(grid.Seek(1, "ЁЖ", 0, &start, true), nullptr);
+}
+
+}
+
+namespace {
+
+TEST_F(InMemory, TheLocatorIsAskedWithTheColumnAndItsAnswerSetsTheModes)
+{
+    std::vector<grid::LocatorRequest> asked;
+    grid::LocatorAnswer answer{true, "ёж", grid::LocatorRestrictTitle, grid::LocatorEqual};
+    const grid::Locator previous = grid::SetLocator([&](const grid::LocatorRequest& request) {
+        asked.push_back(request);
+        return answer;
+    });
+    grid.m_CurColumn = 1;
+    grid.m_SearchText = "ё";
+    grid.m_State |= sColumn::SearchMode;
+    ASSERT_EQ(grid.GetLocator(), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "ё");
+    EXPECT_EQ(asked[0].title, grid::LocatorSearchTitle);
+    EXPECT_EQ(asked[0].type, grid::LocatorContains);
+    EXPECT_EQ(asked[0].historyKey, "Наименование");
+    EXPECT_EQ(asked[0].field, grid.GetColumnInfo(1)->field);
+    EXPECT_EQ(grid.m_SearchText, "ёж");
+    EXPECT_FALSE(grid.m_State & sColumn::SearchMode);
+    EXPECT_TRUE(grid.m_State & sColumn::MatchEqual);
+    EXPECT_TRUE(grid.m_State & sColumn::MatchStarts);
+    // The next opening shows what the last one ended with; a cancel changes nothing.
+    answer = {false, "x", grid::LocatorSearchTitle, grid::LocatorContains};
+    EXPECT_EQ(grid.GetLocator(), 0);
+    EXPECT_EQ(asked[1].title, grid::LocatorRestrictTitle);
+    EXPECT_EQ(asked[1].type, grid::LocatorEqual);
+    EXPECT_EQ(grid.m_SearchText, "ёж");
+    answer = {true, "к", grid::LocatorSearchTitle, grid::LocatorStarts};
+    EXPECT_EQ(grid.GetLocator(), 1);
+    EXPECT_TRUE(grid.m_State & sColumn::SearchMode);
+    EXPECT_TRUE(grid.m_State & sColumn::MatchStarts);
+    EXPECT_FALSE(grid.m_State & sColumn::MatchEqual);
+    grid::SetLocator(previous);
+    EXPECT_EQ(grid.GetLocator(), 0);
+}
+
+}
+
+namespace {
+
+TEST_F(InMemory, Keys)
+{
+    grid.resize(600, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.SetCurrentRow(0);
+    std::vector<int> commands;
+    grid.m_postCommand = [&](int command) { commands.push_back(command); };
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int column;                     // the current column after the key
+        const char* clipboard;          // or null
+        const char* firstHeading;       // or null
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, 1, nullptr, nullptr},
+        {Qt::Key_End, Qt::NoModifier, 4, nullptr, nullptr},
+        {Qt::Key_Home, Qt::NoModifier, 0, nullptr, nullptr},
+        {Qt::Key_Left, Qt::NoModifier, 0, nullptr, nullptr},
+        {Qt::Key_C, Qt::ControlModifier, 0, "1", nullptr},
+        {Qt::Key_Insert, Qt::ControlModifier, 0, "1|Ёжик|10|2024-05-01|", nullptr},
+        // Ctrl+Left on the first column wraps it to the end.
+        {Qt::Key_Left, Qt::ControlModifier, 4, nullptr, "Наименование"},
+        {Qt::Key_Right, Qt::ControlModifier, 0, nullptr, "Код"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        QTest::keyClick(&grid, static_cast<Qt::Key>(c.key), c.modifiers);
+        EXPECT_EQ(grid.m_CurColumn, c.column);
+        if (c.clipboard) {
+            EXPECT_EQ(ui::FromQString(QApplication::clipboard()->text()), c.clipboard);
+        }
+        if (c.firstHeading) {
+            EXPECT_EQ(Heading(grid, 0), c.firstHeading);
+        }
+    }
+    // Shift+Home makes the column one character wide; Shift+Left stops at three.
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ShiftModifier);
+    const int character = QFontMetrics(grid.font()).averageCharWidth();
+    EXPECT_EQ(grid.columnWidth(0), character);
+    QTest::keyClick(&grid, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(grid.columnWidth(0), 3 * character);
+    // Backspace posts the view's command 3806; it runs later, once.
+    QTest::keyClick(&grid, Qt::Key_Backspace);
+    EXPECT_TRUE(commands.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(commands, std::vector<int>{sColumn::RestoreCommand});
+}
+
+TEST(sColumn, ACommandPostedByAGridThatWentDoesNotRun)
+{
+    auto fields = Goods();
+    int commands = 0;
+    {
+        sColumn grid;
+        ASSERT_EQ(grid.BuildByFieldsManager(fields.get()), 1);
+        grid.m_postCommand = [&](int) { ++commands; };
+        QTest::keyClick(&grid, Qt::Key_Backspace);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(commands, 0);
 }
 
 }
