@@ -116,6 +116,22 @@ public:
         items.insert(items.begin() + at, item);
         endInsertRows();
     }
+    void InsertItems(int at, const std::vector<Item>& rows)
+    {
+        if (rows.empty())
+            return;
+        beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+        items.insert(items.begin() + at, rows.begin(), rows.end());
+        endInsertRows();
+    }
+    void RemoveItems(int at, int count)
+    {
+        if (count <= 0)
+            return;
+        beginRemoveRows({}, at, at + count - 1);
+        items.erase(items.begin() + at, items.begin() + at + count);
+        endRemoveRows();
+    }
     void RemoveItem(int at)
     {
         beginRemoveRows({}, at, at);
@@ -501,6 +517,38 @@ int sColumn::AddRecord(sOneRecord* record, int notify, int at)
     if (notify && m_pFieldsManager)
         m_pFieldsManager->AddRecord(record, this);
     return at;
+}
+
+void sColumn::AppendRecords(const std::vector<sOneRecord*>& records)
+{
+    if (records.empty())
+        return;
+    if (m_State & NoData) {
+        m_model->Reset({});
+        m_State &= ~NoData;
+    }
+    std::vector<sColumnModel::Item> rows;
+    rows.reserve(records.size());
+    for (sOneRecord* record : records)
+        rows.push_back({m_checkBoxes ? 0x1000u : 0u, record});
+    m_model->InsertItems(m_model->rowCount(), rows);
+    if (m_State & CountKnown)
+        m_MaxRow = m_model->rowCount();
+}
+
+void sColumn::DropTopRows(int count)
+{
+    count = std::min(count, m_model->rowCount());
+    if (count <= 0)
+        return;
+    std::vector<sOneRecord*> records;
+    records.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (sOneRecord* record = m_model->items[static_cast<std::size_t>(i)].record)
+            records.push_back(record);
+    m_model->RemoveItems(0, count);
+    if (m_pFieldsManager && !(m_State & RowsOfManager))
+        m_pFieldsManager->FreeRecords(records, this);
 }
 
 int sColumn::SetRecord(void* old, void* record)

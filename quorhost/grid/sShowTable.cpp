@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 sShowTable::sShowTable(QWidget* parent) : sColumn(parent) {}
 
@@ -115,13 +116,18 @@ void sShowTable::FillData(bool forward, bool)
     if (m_fetchState & (AtStart | AtEnd))
         limit += static_cast<int>(m_table->GetRowsFetched());
     int read = 0;
+    std::vector<sOneRecord*> block;
     for (;;) {
         const int rows = static_cast<int>(m_table->GetRowsFetched());
-        for (int i = 0; i < rows; ++i) {
-            sOneRecord* record = m_table->GetOneRecord(i, m_pFieldsManager);
-            if (!record)
-                continue;
-            AddRecord(record, 0, forward ? -1 : 0);
+        block.clear();
+        for (int i = 0; i < rows; ++i)
+            if (sOneRecord* record = m_table->GetOneRecord(i, m_pFieldsManager))
+                block.push_back(record);
+        if (forward) {
+            AppendRecords(block);
+        } else {
+            for (auto it = block.rbegin(); it != block.rend(); ++it)
+                AddRecord(*it, 0, 0);
         }
         read += rows;
         // A forward-only recordset is read to its end at once.
@@ -148,7 +154,7 @@ void sShowTable::DropAboveCap()
     if (m_rowCapLifted || excess <= 0)
         return;
     const int current = GetCurrentRow();
-    DelItem(1, excess + 1);
+    DropTopRows(excess);
     m_firstRow += excess;
     if (current >= 0)
         SetCurrentRow(std::max(current - excess, 0));

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace {
 
@@ -432,6 +433,21 @@ void sFieldsManager::FreeRecord(sOneRecord* record, sRecordList* sender, int ite
     const int index = IndexOf(record);
     if (index >= 0)
         m_records.erase(m_records.begin() + index);
+}
+
+void sFieldsManager::FreeRecords(const std::vector<sOneRecord*>& records, sRecordList* sender)
+{
+    if (records.empty())
+        return;
+    if (sRecordList* other = sender ? GetOtherControl(sender) : nullptr)
+        for (sOneRecord* record : records)
+            other->RemoveRecord(record);
+    const std::unordered_set<const sOneRecord*> going(records.begin(), records.end());
+    if (going.count(m_current))
+        m_current = nullptr;
+    std::erase_if(m_records, [&](const std::unique_ptr<sOneRecord>& record) {
+        return going.count(record.get()) != 0;
+    });
 }
 
 void sFieldsManager::AddRecord(sOneRecord* record, sRecordList* sender)
