@@ -4,6 +4,7 @@
 
 #include "odbc/CDBException.h"
 #include "odbc/ConnectAttributes.h"
+#include "odbc/LazyStart.h"
 #include "odbc/Messages.h"
 #include "odbc/CRecordset.h"
 #include "odbc/Statement.h"
@@ -127,6 +128,10 @@ struct CDatabase::Impl
     ServerCatalog catalog;
     std::vector<CRecordset*> recordsets;
     std::optional<bool> compatibilitySchema;
+    // The recordset whose lazy start holds a read-only transaction open, and the depth of
+    // the scopes whose statements run inside it.
+    CRecordset* lazyStarter = nullptr;
+    int insideLazyStart = 0;
 };
 
 CDatabase::CDatabase() : d(std::make_unique<Impl>(*this)) {}
@@ -351,6 +356,9 @@ bool CDatabase::BeginTrans()
 {
     if (!IsOpen())
         ThrowDBException(SQL_INVALID_HANDLE);
+    // A script's transaction never holds a browser's lazy start: the cursor is built whole
+    // before the script's work begins.
+    EndLazyStart();
     if (m_bTransactionPending || !m_bTransactions)
         return false;
     const SQLRETURN result = SQLSetConnectAttr(
@@ -432,6 +440,80 @@ bool CDatabase::Rollback()
     return true;
 }
 
+bool CDatabase::IsLazyStartOpen() const
+{
+    return d->lazyStarter != nullptr;
+}
+
+const CRecordset* CDatabase::LazyStartOwner() const
+{
+    return d->lazyStarter;
+}
+
+namespace {
+
+// A transaction statement of the lazy start's own, on a handle outside the layer's
+// statements; its failure, or none.
+std::optional<CDBException> SendOwnTransactionStatement(CDatabase& database, const char* text)
+{
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    SQLRETURN result = SQLAllocHandle(SQL_HANDLE_STMT, database.m_hdbc, &statement);
+    std::optional<CDBException> failure;
+    if (SQL_SUCCEEDED(result))
+        result = odbc::Call([&] {
+            return SQLExecDirect(statement,
+                                 reinterpret_cast<SQLCHAR*>(const_cast<char*>(text)), SQL_NTS);
+        });
+    if (!SQL_SUCCEEDED(result))
+        failure = CDBException::FromHandles(result, database.m_hdbc, statement, true);
+    if (statement != SQL_NULL_HSTMT)
+        SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return failure;
+}
+
+}
+
+void CDatabase::BeginLazyStart(CRecordset* recordset)
+{
+    // The transaction is the server's, begun by a statement of its own: the driver's
+    // savepoint around a statement would undo a READ ONLY set inside a transaction it
+    // began (a subtransaction ends with its parent's access mode).
+    CountRequest();
+    if (std::optional<CDBException> failure = SendOwnTransactionStatement(*this, "BEGIN READ ONLY")) {
+        m_linkLost = m_linkLost || failure->m_connectionLost;
+        throw *failure;
+    }
+    d->lazyStarter = recordset;
+}
+
+void CDatabase::EndLazyStart(bool commit) noexcept
+{
+    CRecordset* owner = d->lazyStarter;
+    if (!owner)
+        return;
+    d->lazyStarter = nullptr;
+    CountRequest();
+    std::optional<CDBException> failure =
+        SendOwnTransactionStatement(*this, commit ? "COMMIT" : "ROLLBACK");
+    if (!failure)
+        return;
+    m_linkLost = m_linkLost || failure->m_connectionLost;
+    // A failed COMMIT has rolled back; anything short of that is ended here.
+    SendOwnTransactionStatement(*this, "ROLLBACK");
+    if (commit)
+        owner->NoteLazyStartFailure(*failure);
+}
+
+odbc::LazyStartReads::LazyStartReads(CDatabase& database) : m_database(database)
+{
+    ++m_database.d->insideLazyStart;
+}
+
+odbc::LazyStartReads::~LazyStartReads()
+{
+    --m_database.d->insideLazyStart;
+}
+
 void CDatabase::ThrowDBException(SQLRETURN result, SQLHSTMT statement)
 {
     AfxThrowDBException(result, this, statement);
@@ -484,6 +566,10 @@ std::string_view CDatabase::StatementText(std::string_view text, odbc::TextDiale
     if (m_transactionLost)
         throw CDBException(SQL_ERROR, odbc::MessageText(odbc::Message::TransactionLost),
                            "State:25P02,Native:0,Origin:\n");
+    // Another statement never runs in a browser's read-only transaction: it might write,
+    // and its work would wait for (or be lost with) the browser's commit.
+    if (d->lazyStarter && d->insideLazyStart == 0)
+        EndLazyStart();
     if (m_dialect == odbc::ServerDialect::PostgreSql && dialect == odbc::TextDialect::TSql) {
         d->rewriter.Rewrite(text, rewrite);
     } else {

@@ -9,6 +9,7 @@
 #include "odbc/CDBVariant.h"
 #include "odbc/CDatabase.h"
 #include "odbc/CODBCFieldInfo.h"
+#include "odbc/LazyStart.h"
 #include "odbc/Messages.h"
 #include "odbc/Statement.h"
 
@@ -120,6 +121,19 @@ SQLHSTMT CRecordset::UpdateStatement() const
     return d->change ? d->change->Handle() : SQL_NULL_HSTMT;
 }
 
+namespace {
+
+// The recordset's own statements run inside its lazy start instead of ending it.
+std::unique_ptr<odbc::LazyStartReads> OwnStatements(const CRecordset& recordset,
+                                                    CDatabase* database)
+{
+    if (!recordset.IsLazyStartOpen())
+        return nullptr;
+    return std::make_unique<odbc::LazyStartReads>(*database);
+}
+
+}
+
 // Opening.
 
 bool CRecordset::Open(unsigned openType, const char* sql, std::uint32_t options)
@@ -134,6 +148,7 @@ bool CRecordset::Open(unsigned openType, const char* sql, std::uint32_t options)
         AllocStatusArrays();
         BuildOpenSQL(sql);
         PrepareStatement();
+        const auto own = OwnStatements(*this, m_pDatabase);
         CheckPreparedStatement();
         ExecuteStatement();
         AllocAndCacheFieldInfo();
@@ -142,11 +157,39 @@ bool CRecordset::Open(unsigned openType, const char* sql, std::uint32_t options)
         if (GetODBCFieldCount() > 0)
             MoveNext();
         m_bBOF = m_bEOF;
+    } catch (const CDBException& e) {
+        const bool refusedAsWriting = IsLazyStartOpen() && e.HasState("25006");
+        Close();
+        // The query writes: it is read as any other, its cursor built whole at once.
+        if (refusedAsWriting)
+            return Open(openType, sql, options & ~lazyStart);
+        throw;
     } catch (...) {
         Close();
         throw;
     }
     return true;
+}
+
+bool CRecordset::IsLazyStartOpen() const
+{
+    return m_pDatabase && m_pDatabase->LazyStartOwner() == this;
+}
+
+void CRecordset::FinishLazyStart()
+{
+    if (IsLazyStartOpen())
+        m_pDatabase->EndLazyStart();
+    if (d->lazyFailure) {
+        const CDBException failure = std::move(*d->lazyFailure);
+        d->lazyFailure.reset();
+        throw failure;
+    }
+}
+
+void CRecordset::NoteLazyStartFailure(const CDBException& failure)
+{
+    d->lazyFailure = failure;
 }
 
 void CRecordset::SetState(unsigned openType, const char* sql, std::uint32_t options)
@@ -291,6 +334,12 @@ void CRecordset::PrepareStatement()
         }
     }
     if (d->useCursor) {
+        if ((m_dwOptions & lazyStart) && m_nOpenType != forwardOnly
+            && !m_pDatabase->IsTransactionPending() && !m_pDatabase->IsLazyStartOpen())
+            m_pDatabase->BeginLazyStart(this);
+        d->statement->SetLazyStartOwner(this);
+        d->declaredInTransaction = m_pDatabase->IsTransactionPending();
+        const auto own = OwnStatements(*this, m_pDatabase);
         DeclareCursor();
     } else {
         d->statement->Prepare(m_strSQL, odbc::TextDialect::TSql);
@@ -451,6 +500,9 @@ void CRecordset::Close()
     if (!IsOpen())
         return;
     m_nEditMode = noMode;
+    if (IsLazyStartOpen())
+        m_pDatabase->EndLazyStart(false);
+    d->lazyFailure.reset();
     if (d->source)
         d->source->Close();
     d->source.reset();
@@ -505,6 +557,10 @@ bool CRecordset::Requery()
 {
     if (!IsOpen())
         return false;
+    // The new query is read as any other: a lazy start is for the first screen.
+    if (IsLazyStartOpen())
+        m_pDatabase->EndLazyStart(false);
+    d->lazyFailure.reset();
     if (m_nEditMode != noMode)
         CancelUpdate();
     if (d->source)
@@ -544,6 +600,34 @@ void CRecordset::Move(long rows, std::uint16_t fetchType)
 {
     if (!IsOpen())
         ThrowDBException(SQL_INVALID_HANDLE);
+    if (d->lazyFailure)
+        FinishLazyStart();
+    const auto own = OwnStatements(*this, m_pDatabase);
+    try {
+        MoveInside(rows, fetchType);
+    } catch (const CDBException& e) {
+        // The transaction cannot be trusted after a failed fetch; the error is this one.
+        if (IsLazyStartOpen())
+            m_pDatabase->EndLazyStart(false);
+        if (!d->declaredInTransaction || m_pDatabase->IsTransactionPending()
+            || !e.HasState("34000"))
+            throw;
+        // The rollback of the transaction the cursor was declared in closed it: the query
+        // runs again and the move goes on from the same place.
+        const long blockStart = m_lBlockStart;
+        const bool ended = m_bEOF;
+        const bool beforeFirst = m_bBOF;
+        Requery();
+        m_lBlockStart = blockStart;
+        m_bEOF = ended;
+        m_bBOF = beforeFirst;
+        d->started = true;
+        MoveInside(rows, fetchType);
+    }
+}
+
+void CRecordset::MoveInside(long rows, std::uint16_t fetchType)
+{
     if (m_nEditMode != noMode)
         CancelUpdate();
     const long size = static_cast<long>(m_dwRowsetSize);

@@ -2,6 +2,7 @@
 #pragma once
 #include "RecordsetTable.h"
 #include "RowSource.h"
+#include "odbc/CDBException.h"
 #include "odbc/CODBCFieldInfo.h"
 #include "odbc/CRecordset.h"
 #include "odbc/Statement.h"
@@ -11,6 +12,7 @@
 #include <sqlext.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +109,12 @@ struct CRecordset::Impl
     std::vector<SQLLEN> hiddenLengths;
     std::vector<std::vector<odbc::detail::KeyValue>> keys;
     std::set<long> deleted;
+
+    // The cursor was declared inside the caller's transaction: a rollback of it closes the
+    // cursor, and the next fetch runs the query again.
+    bool declaredInTransaction = false;
+    // The failure of the commit that ended this recordset's lazy start, raised once.
+    std::optional<CDBException> lazyFailure;
 
     bool MultiRow(std::uint32_t options) const { return options & useMultiRowFetch; }
 };

@@ -197,8 +197,10 @@ public:
 private:
     Statement& Side()
     {
-        if (!m_side)
+        if (!m_side) {
             m_side = std::make_unique<Statement>(m_statement.Database());
+            m_side->SetLazyStartOwner(m_statement.LazyStartOwner());
+        }
         return *m_side;
     }
 

@@ -3,10 +3,13 @@
 
 #include "odbc/CDBException.h"
 #include "odbc/CDatabase.h"
+#include "odbc/LazyStart.h"
 
 #include <sqlext.h>
 #include <text/CaseRules.h>
 #include <tsql/Rewriter.h>
+
+#include <optional>
 
 namespace odbc {
 
@@ -44,6 +47,9 @@ Statement::~Statement()
 
 std::string_view Statement::Text(std::string_view text, TextDialect dialect)
 {
+    std::optional<LazyStartReads> inside;
+    if (m_lazyOwner && m_database.LazyStartOwner() == m_lazyOwner)
+        inside.emplace(m_database);
     const std::string_view sent = m_database.StatementText(text, dialect, *m_rewrite);
     if (!m_rewrite->error.empty())
         throw CDBException(SQL_ERROR, m_rewrite->error + "\n");
@@ -103,7 +109,9 @@ void Statement::Execute()
 
 void Statement::ExecuteDirect(std::string_view text, TextDialect dialect)
 {
-    if (m_database.IsTransactionPending()) {
+    // A text that does not parse, sent directly, would make the driver roll back the whole
+    // transaction: a browser's lazy start with its cursor too.
+    if (m_database.IsTransactionPending() || m_database.IsLazyStartOpen()) {
         Prepare(text, dialect);
         Execute();
         return;

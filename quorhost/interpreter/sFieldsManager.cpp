@@ -7,6 +7,7 @@
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sSqlManager.h"
 #include "interpreter/sTable.h"
+#include "interpreter/sValidPtrArray.h"
 
 #include <except/CException.h>
 #include <text/CaseRules.h>
@@ -15,22 +16,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-// The live managers by identity. Identities are never reused, so an identity kept by a
-// holder that outlived its manager finds nothing, even when a new manager took the address.
-std::unordered_map<std::int32_t, sFieldsManager*>& Registry()
+// The live managers. Identities are never reused, so an identity kept by a holder that
+// outlived its manager finds nothing, even when a new manager took the address.
+sValidPtrArray& Registry()
 {
-    static std::unordered_map<std::int32_t, sFieldsManager*> managers;
+    static sValidPtrArray managers(sFieldsManager::FirstIdentity);
     return managers;
-}
-
-std::int32_t NextIdentity()
-{
-    static std::int32_t next = sFieldsManager::FirstIdentity;
-    return next++;
 }
 
 const char* SkipBlanks(const char* text)
@@ -136,9 +131,8 @@ bool sOneRecord::operator==(const sOneRecord& other) const
 }
 
 sFieldsManager::sFieldsManager(sTable* table, const char* name)
-    : m_identity(NextIdentity()), m_table(table)
+    : m_identity(Registry().Add(this)), m_table(table)
 {
-    Registry().emplace(m_identity, this);
     if (name && *SkipBlanks(name))
         ChangeManagerName(SkipBlanks(name));
 }
@@ -176,7 +170,7 @@ sFieldsManager::~sFieldsManager()
         if (document && !sRuntimeHost::GetExitInstanse() && host->IsLiveDocument(document))
             host->CloseQueryDocument(document);
     }
-    Registry().erase(m_identity);
+    Registry().Remove(m_identity);
 }
 
 void sFieldsManager::SetOwnedTable(std::unique_ptr<sTable> table)
@@ -203,18 +197,12 @@ void sFieldsManager::SetCookieAlias(sSqlManager* connection, CLaunchpadDoc* docu
 
 sFieldsManager* sFieldsManager::FromIdentity(std::int32_t identity)
 {
-    const auto found = Registry().find(identity);
-    return found == Registry().end() ? nullptr : found->second;
+    return static_cast<sFieldsManager*>(Registry().FromIdentity(identity));
 }
 
 bool sFieldsManager::ValidPtr(const sFieldsManager* manager)
 {
-    if (!manager)
-        return false;
-    for (const auto& [identity, live] : Registry())
-        if (live == manager)
-            return true;
-    return false;
+    return Registry().IsValidPtr(manager);
 }
 
 sField* sFieldsManager::GetsField(int number)
@@ -445,6 +433,21 @@ void sFieldsManager::FreeRecord(sOneRecord* record, sRecordList* sender, int ite
     const int index = IndexOf(record);
     if (index >= 0)
         m_records.erase(m_records.begin() + index);
+}
+
+void sFieldsManager::FreeRecords(const std::vector<sOneRecord*>& records, sRecordList* sender)
+{
+    if (records.empty())
+        return;
+    if (sRecordList* other = sender ? GetOtherControl(sender) : nullptr)
+        for (sOneRecord* record : records)
+            other->RemoveRecord(record);
+    const std::unordered_set<const sOneRecord*> going(records.begin(), records.end());
+    if (going.count(m_current))
+        m_current = nullptr;
+    std::erase_if(m_records, [&](const std::unique_ptr<sOneRecord>& record) {
+        return going.count(record.get()) != 0;
+    });
 }
 
 void sFieldsManager::AddRecord(sOneRecord* record, sRecordList* sender)

@@ -1,6 +1,7 @@
 // Edits of a script recordset's record: the edit modes, the write marks of its columns
 // (dirty, written as NULL), and the keyed row statements of an open scrollable cursor.
 #include "interpreter/sTable.h"
+#include "interpreter/sUtil.h"
 
 #include "InterpreterText.h"
 
@@ -293,10 +294,7 @@ void sTable::DumpInDebug(const char* title)
     }
 }
 
-namespace {
-
-// A dotted name in double quotes: "." between its parts, ".." as the owner dbo.
-std::string QuoteDottedName(std::string_view name)
+std::string sUtil::QuoteDottedName(std::string_view name)
 {
     std::string quoted = "\"";
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -305,6 +303,9 @@ std::string QuoteDottedName(std::string_view name)
             ++i;
         } else if (name[i] == '.') {
             quoted += "\".\"";
+        } else if (name[i] == '"') {
+            // A quote inside a part is doubled, so that it cannot end the name.
+            quoted += "\"\"";
         } else {
             quoted += name[i];
         }
@@ -312,6 +313,13 @@ std::string QuoteDottedName(std::string_view name)
     return quoted + "\"";
 }
 
+std::string sUtil::QuoteDottedName(std::string_view name, sSqlManager* connection)
+{
+    const bool quotes = connection && connection->IsMsSqlServer()
+                        && (connection->GetServerId() & sSqlManager::ServerMsSql7);
+    if (!quotes || name.find('.') == std::string_view::npos)
+        return std::string(name);
+    return QuoteDottedName(name);
 }
 
 bool interp::IsPlainNumber(std::string_view value)
@@ -360,8 +368,6 @@ std::string sTable::GetSqlString(int kind, const char* prefix, unsigned options,
     const std::string wanted = prefix && *prefix ? std::string(prefix) + "." : std::string();
     const sOneRecord& record = WriteRecord();
     sSqlManager* connection = sqlManager();
-    const bool quoteDotted = connection && connection->IsMsSqlServer()
-                             && (connection->GetServerId() & sSqlManager::ServerMsSql7);
     const bool postgres = connection && connection->Dialect() != odbc::ServerDialect::SqlServer;
     for (int i = std::max(from, 0); i < to; ++i) {
         const sField* field = m_fields->GetsField(i);
@@ -386,9 +392,7 @@ std::string sTable::GetSqlString(int kind, const char* prefix, unsigned options,
                 if (!expression)
                     std::replace(item.begin(), item.end(), '.', '_');
             } else if (options & 0x1) {
-                item = !expression && quoteDotted && full.find('.') != std::string::npos
-                           ? QuoteDottedName(full)
-                           : full;
+                item = expression ? full : sUtil::QuoteDottedName(full, connection);
             } else {
                 item = field->GetNoPointName();
             }

@@ -16,6 +16,7 @@ struct RewriteResult;
 }
 
 namespace odbc {
+class LazyStartReads;
 class Savepoint;
 
 // A program's data-source prompt (its login dialog): given the caller's connect string, it
@@ -104,6 +105,15 @@ public:
     // ROLLBACK, BEGIN, SAVEPOINT …) is refused anyway, before it is sent, while one is
     // pending. Nothing happens outside a transaction or on SQL Server.
     void CheckTransactionHolds();
+    // A recordset's lazy start (CRecordset::lazyStart) holds its read-only transaction open.
+    bool IsLazyStartOpen() const;
+    // Ends it with a commit; a failure is kept for its recordset, which raises it once.
+    // Every statement of the layer does this first, except the recordset's own and those
+    // under odbc::LazyStartReads. Never raises.
+    void EndLazyStart(bool commit = true) noexcept;
+    // The recordset whose lazy start is open, or null.
+    const CRecordset* LazyStartOwner() const;
+
     // An error on this connection has shown that the link to the server is gone.
     bool IsConnectionLost() const { return m_linkLost; }
 
@@ -153,6 +163,9 @@ private:
     friend void AfxThrowDBException(SQLRETURN, CDatabase*, SQLHSTMT);
     friend class CRecordset;
     friend class odbc::Savepoint;
+    friend class odbc::LazyStartReads;
+    // Opens the read-only transaction of a lazy start for the recordset.
+    void BeginLazyStart(CRecordset* recordset);
     void AddRecordset(CRecordset* recordset);
     void RemoveRecordset(CRecordset* recordset);
 

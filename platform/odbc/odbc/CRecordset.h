@@ -13,6 +13,7 @@
 #include <vector>
 
 class CDatabase;
+class CDBException;
 class CDBVariant;
 struct CODBCFieldInfo;
 
@@ -41,6 +42,12 @@ public:
         executeDirect = 0x2000,
         optimizeBulkAdd = 0x4000,
         firstBulkAdd = 0x8000,
+        // A browser's first screen: outside a transaction of the caller's, the cursor is
+        // declared in a read-only transaction of the layer's own and its first window
+        // fetched there, so that the server need not build the whole result first. That
+        // transaction ends with FinishLazyStart, or before any other statement on the
+        // connection; the caller never sees it (IsTransactionPending stays false).
+        lazyStart = 0x10000,
     };
     enum EditMode : int { noMode, edit, addnew };
 
@@ -88,6 +95,13 @@ public:
     void MoveLast() { Move(-1, SQL_FETCH_LAST); }
     // rows > 0 from the start, rows < 0 from the end.
     void SetAbsolutePosition(long rows) { Move(rows, SQL_FETCH_ABSOLUTE); }
+
+    // The read-only transaction of a lazy start is still open.
+    bool IsLazyStartOpen() const;
+    // Commits it (the server builds the rest of the result then). Raises, once, the failure
+    // of that commit, whoever ended it: a later row's error or a lost connection. The rows
+    // read so far stay; the cursor is gone.
+    void FinishLazyStart();
 
     // Editing. A change reaches the database through Update, as one generated statement
     // keyed by the row's key as it was read; a statement that changes no row raises
@@ -265,11 +279,15 @@ protected:
     bool m_bRebindParams = false;
 
 private:
+    friend class CDatabase;
+    // The commit that ended this recordset's lazy start failed.
+    void NoteLazyStartFailure(const CDBException& failure);
     struct Impl;
     std::unique_ptr<Impl> d;
     long m_lBlockStart = 0;
 
     void FetchBlock(long first, bool forward);
+    void MoveInside(long rows, std::uint16_t fetchType);
     void AfterFetch();
     void RunFieldExchange(unsigned operation, void* field = nullptr);
     void EnsureCaches();

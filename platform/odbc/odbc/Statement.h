@@ -9,6 +9,7 @@
 #include <string_view>
 
 class CDatabase;
+class CRecordset;
 
 namespace tsql {
 struct RewriteResult;
@@ -62,6 +63,11 @@ public:
     // its statement's errors its own way.
     void SetErrorHandler(std::function<void(SQLRETURN)> handler);
 
+    // The statement is one of the recordset's own: while that recordset's lazy start is
+    // open, its texts run inside it instead of ending it.
+    void SetLazyStartOwner(const CRecordset* owner) { m_lazyOwner = owner; }
+    const CRecordset* LazyStartOwner() const { return m_lazyOwner; }
+
     // The last text sent and what the rewriter knows of its select list.
     const tsql::RewriteResult& Rewrite() const { return *m_rewrite; }
 
@@ -73,6 +79,7 @@ private:
     std::unique_ptr<tsql::RewriteResult> m_rewrite;
     std::function<void(SQLRETURN)> m_errorHandler;
     bool m_resultCall = false;
+    const CRecordset* m_lazyOwner = nullptr;
 };
 
 // Reads a column of the statement's current row whole, in pieces: text (SQL_C_CHAR) or

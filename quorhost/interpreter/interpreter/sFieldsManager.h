@@ -161,6 +161,9 @@ public:
     // The same for a record the sender has dropped: the other list drops its row `item`,
     // or the row that shows the record when `item` is negative.
     void FreeRecord(sOneRecord* record, sRecordList* sender, int item);
+    // Deletes the records the sender dropped, in one pass however many (the other list
+    // drops them too).
+    void FreeRecords(const std::vector<sOneRecord*>& records, sRecordList* sender);
     // The other list shows `record` in place of `old`; its answer, 0 without one.
     int SetRecord(sOneRecord* old, sOneRecord* record, sRecordList* sender);
     // Deletes every record; the lists are emptied first and, without `keepControls`,

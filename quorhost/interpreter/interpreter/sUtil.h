@@ -75,6 +75,12 @@ public:
     static char* strUpper(char* text, int n = 0);
     static char* strLower(char* text, int n = 0);
     static std::int32_t Str2Long(const char* text, const char** end = nullptr);
+    // A dotted name in double quotes: "." between its parts, ".." as the owner dbo (the
+    // current database's name is the only one PostgreSQL takes before it).
+    static std::string QuoteDottedName(std::string_view name);
+    // The same where the connection's server takes quoted dotted names and the name has a
+    // dot; otherwise the name as it is.
+    static std::string QuoteDottedName(std::string_view name, sSqlManager* connection);
     static double GetDoubleValue(const char* text);
     // A string expression: quoted parts, braced parts, "*" for a blank and ":name" values;
     // error 8022 for a name not found.

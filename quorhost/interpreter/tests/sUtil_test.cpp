@@ -375,3 +375,26 @@ TEST(sSqlManager, ALeadingTraceStatementGoesToTheTraceAndLeavesTheText)
             EXPECT_TRUE(host.lines.empty());
     }
 }
+
+TEST(sUtil, QuoteDottedName)
+{
+    struct Case
+    {
+        const char* name;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"a.b", "\"a\".\"b\""},
+        {"db.dbo.t", "\"db\".\"dbo\".\"t\""},
+        {"a..b", "\"a\".dbo.\"b\""},
+        {"plain", "\"plain\""},
+        {"Счёт.Сумма", "\"Счёт\".\"Сумма\""},
+        {"a\"b.c", "\"a\"\"b\".\"c\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sUtil::QuoteDottedName(c.name), c.quoted);
+    }
+    // Without a connection whose server takes quoted names, a name stays as it is.
+    EXPECT_EQ(sUtil::QuoteDottedName("a.b", nullptr), "a.b");
+}

@@ -1,0 +1,45 @@
+// The locator a grid opens to search or restrict by the current column. The window itself
+// belongs to the forms; the program registers it here at start-up, and tests answer it.
+#pragma once
+#include <QFont>
+#include <QPoint>
+
+#include <functional>
+#include <string>
+
+class sField;
+
+namespace grid {
+
+// Titles of the locator: string 3785 "Поиск " (search) and 3792 "Ограничить " (restrict).
+inline constexpr int LocatorSearchTitle = 3785;
+inline constexpr int LocatorRestrictTitle = 3792;
+// Kinds of match: 0 starts, 1 contains, 4 equal.
+inline constexpr int LocatorStarts = 0;
+inline constexpr int LocatorContains = 1;
+inline constexpr int LocatorEqual = 4;
+
+struct LocatorRequest
+{
+    QPoint point;          // top left, in global coordinates
+    std::string text;      // the text to edit
+    int title = LocatorSearchTitle;
+    int type = LocatorContains;
+    std::string historyKey;
+    const sField* field = nullptr;
+    QFont font;
+};
+
+struct LocatorAnswer
+{
+    bool confirmed = false;
+    std::string text;
+    int title = LocatorSearchTitle;
+    int type = LocatorContains;
+};
+
+using Locator = std::function<LocatorAnswer(const LocatorRequest&)>;
+// Registers the locator (an empty one removes it); returns the previous one.
+Locator SetLocator(Locator locator);
+
+}

@@ -1,0 +1,235 @@
+// The browser grid: a table view over a model of ours whose row i holds a state (the check
+// image) and the buffered row it shows; cell texts are made only when a cell is painted.
+// Every grid is in a registry of live grids, so work posted to one finds it gone safely.
+#pragma once
+#include <controls/CqrnListCtrl.h>
+#include <interpreter/sFieldsManager.h>
+
+#include <QFont>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CBRItem;
+class CLaunchpadDoc;
+class sColumnModel;
+class sField;
+
+// One field of the query as the grid shows it.
+struct sColumnInfo
+{
+    // List column that shows the field; -7 none yet, -1 hidden.
+    int key = -7;
+    // The field's type bits, the stored column's option bits and the grid's own.
+    std::uint32_t flags = 0;
+    int fieldNumber = -1;
+    sField* field = nullptr;
+};
+
+class sColumn : public CqrnListCtrl, public sRecordList
+{
+    Q_OBJECT
+
+public:
+    // m_State bits.
+    enum State : std::uint32_t {
+        CountKnown = 0x40,
+        BuiltOverManager = 0x80,
+        Unusable = 0x200,
+        FilterActive = 0x100000,
+        OwnsDescriptions = 0x400000,
+        NoData = 0x800000,
+        MasksOff = 0x2000000,
+        RowsOfManager = 0x8000000,
+    };
+    // m_ViewFlags bits read by the drawing.
+    enum ViewFlag : std::uint32_t {
+        NegativeBackground = 0x1000,
+        NoFirstColumn = 0x8000,
+        Interior = 0x10000,
+        CurrentCellHighlight = 0x80000,
+        Caret = 0x100000,
+    };
+    // Column flag bits.
+    enum ColumnFlag : std::uint32_t {
+        AsNumber = 0x2,
+        Hidden = 0x4,
+        ColourColumn = 0x10,
+        Expression = 0x20,
+        Numeric = 0x20000,
+        Memo = 0x80000,
+        Text = 0x100000,
+        Date = 0x400000,
+    };
+    // m_BitOptions bits read by the drawing.
+    enum Option : std::uint32_t { EmptyForNull = 0x8, GridLines = 0x20, EmptyForZero = 0x80 };
+    static constexpr std::uint32_t NoColour = 0x2000000;
+    static constexpr int NoRow = -777;
+    static constexpr int RowChangeOff = -776;
+
+    explicit sColumn(QWidget* parent = nullptr);
+    ~sColumn() override;
+
+    // The live grid of an identity, or null once it has gone; identities are not reused.
+    static sColumn* FromIdentity(std::int32_t identity);
+    static bool ValidPtr(const sColumn* grid);
+    std::int32_t Identity() const { return m_identity; }
+    // Queues work for the grid of the identity: it runs from the event loop, and not at
+    // all when the grid has gone by then.
+    static void PostToGrid(std::int32_t identity, std::function<void(sColumn&)> work);
+
+    // Binding and columns.
+    virtual int BuildByFieldsManager(sFieldsManager* manager);
+    void CreateInfo(short count);
+    void SetInfo(short key, std::uint32_t bits, short index, sField* field);
+    void ClrAllInfo(std::uint32_t bits);
+    sColumnInfo* GetColumnInfo(short key);
+    sColumnInfo* GetFieldInfo(short number);
+    sColumnInfo* GetCurrentInfo() { return GetColumnInfo(static_cast<short>(m_CurColumn)); }
+    short GetCountInfo() const { return m_nColumns; }
+    // Inserts one list column for a field; 1 on success.
+    int insert(const std::string& heading, int sqlType, int precision, int column, int index,
+               int widthChars, sField* field);
+    void ZeroFieldsManager(sFieldsManager* manager);
+    sFieldsManager* GetFieldsManager() const { return m_pFieldsManager; }
+
+    // Rows.
+    int AddRecord(sOneRecord* record, int notify, int at);
+    // Appends rows in one insertion, for a block read.
+    void AppendRecords(const std::vector<sOneRecord*>& records);
+    // Removes the first rows at once and frees their records, unless they are the
+    // manager's to keep.
+    void DropTopRows(int count);
+    int SetRecord(void* old, void* record);
+    void FreeRecord(void* record);
+    void DelItem(int fromTop, int count);
+    void FreeAllRecords(int keep);
+    void DeleteItems();
+    void InsertEmptyRecord();
+    int RePopulate(int focus);
+    virtual int OnNextPrev() { return 0; }
+
+    // Texts and colours.
+    // The display text of a cell: the row's null flag, not its text, makes a null.
+    std::string GetText(const sColumnInfo* info, const sOneRecord* record) const;
+    // Colours of the row being drawn from its colour columns (key 0), or those governing one
+    // column.
+    void DefineColor(const sOneRecord* record, int item, int key);
+    // Parses a colour text into colour numbers; the rest of the text after the colour, or
+    // null when no background was given.
+    static const char* DefineColorFromText(const char* text, long defaultNumber,
+                                           std::uint32_t* background, std::uint32_t* foreground,
+                                           bool numeric);
+    // Shortens the text with three dots to fit the width; true when shortened.
+    static bool MakeShortString(const QFontMetrics& metrics, std::string& text, int width,
+                                int offset);
+    // A settings colour number (1 to 255) as a colour value 0x00BBGGRR.
+    static std::uint32_t ColourOfNumber(std::uint32_t number);
+    void SetSelFont();
+
+    // Find, filter and sort over the rows in memory (a grid built over a fields manager).
+    // The match mode is the locator's, in m_State: 0x8000 equal, else 0x10000 starts, else
+    // contains; texts compare by code page 1251's case rules.
+    virtual int SetFiltr(short key, const char* text, int byColumnKey);
+    // The rows come back in the order they had before the filter; 1 when one was removed.
+    virtual int DelFiltr();
+    // Sorts by the current column, ascending unless it is sorted ascending now; ties go to
+    // the following columns with `tieBreak`.
+    void OnSortItems(bool tieBreak);
+    // The next row from *start whose cell contains (or equals) the text; it is focused.
+    sOneRecord* Seek(short key, const char* text, int byColumnKey, int* start, bool contains);
+    // Whether a cell's text passes the match of the mode against the pattern.
+    bool MatchValue(std::uint32_t mode, const sColumnInfo& info, const std::string& cell,
+                    const std::string& pattern) const;
+    enum MatchMode : std::uint32_t { MatchEqual = 0x8000, MatchStarts = 0x10000 };
+    static constexpr std::uint32_t SearchMode = 0x4000;
+    // Opens the locator at the current column with m_SearchText; on confirmation the text
+    // and the search or restrict mode and match mode it ended with are kept. 1 confirmed,
+    // 0 cancelled or without a locator or columns.
+    int GetLocator();
+    std::string m_SearchText;
+    enum SortFlag : std::uint32_t { SortedUp = 0x100, SortedDown = 0x200 };
+
+    // Keys: columns chosen, widened and moved, the cell and the row copied, the view's
+    // command 3806 posted by Backspace.
+    static constexpr int RestoreCommand = 3806;
+    // Where the grid's posted commands go (the view's command handling).
+    std::function<void(int command)> m_postCommand;
+    // Moves list column `from` to `to` with its description, caption and width.
+    void MoveColumn(int from, int to);
+    std::string RowText(int row) const;
+
+    // Check marks: state image 1 cleared, 2 marked, 0 none.
+    void SetCheckBoxes(bool on);
+    void SetCheck(int row, bool checked);
+    int GetItemState(int row) const;
+
+    // sRecordList.
+    int GetItemCount() const override;
+    bool HasCheckBoxes() const override { return m_checkBoxes; }
+    bool IsChecked(int row) const override;
+    sOneRecord* GetRecord(int row) const override;
+    void SetMark(int mark) override { m_mark = mark; }
+    void SetCurrentRow(int row) override;
+    int GetCurrentRow() const override;
+    void ShowCurrent() override;
+    void AppendRecord(sOneRecord* record) override;
+    void RemoveRecord(sOneRecord* record) override;
+    void DeleteItem(int row) override;
+    int ReplaceRecord(sOneRecord* old, sOneRecord* record) override;
+    void RemoveAll() override;
+    void CopyItems(const sRecordList& other) override;
+    void ChangeFlags(std::uint32_t clear, std::uint32_t set) override;
+    void SetFieldsManager(sFieldsManager* manager) override;
+    bool ShowsTable(const sTable*) const override { return false; }
+    int OnNext() override { return OnNextPrev(); }
+    void ForgetManager() override;
+
+    std::uint32_t m_FonColor = NoColour;
+    std::uint32_t m_TextColor = NoColour;
+    std::uint32_t m_NegativeColor = 0;
+    std::vector<sColumnInfo> m_pInfo;
+    sFieldsManager* m_pFieldsManager = nullptr;
+    CLaunchpadDoc* m_pDocument = nullptr;
+    int m_LastRow = NoRow;
+    char m_Separator = '|';
+    std::uint16_t m_CurColumn = 0;
+    short m_nColumns = 0;
+    int m_FocusedItem = -1;
+    std::uint32_t m_ViewFlags = 0;
+    int m_MaxRow = 0;
+    std::uint32_t m_State = Unusable;
+    int m_Filtered = 0;
+    short m_FieldLimit = -1;
+    std::uint32_t m_BitOptions = 0;
+    int m_RowHeight = 0;
+    CBRItem* m_pResource = nullptr;
+    QFont m_SelFont;
+    int m_InterierList = 0;
+    // The list's window colour, the cells' background where no colour is given.
+    std::uint32_t m_ListBackground = 0xFFFFFF;
+    // The application's language: 2 and below show an empty value as "(пусто)".
+    int m_language = 1;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class sColumnDelegate;
+    std::int32_t m_identity;
+    sColumnModel* m_model;
+    bool m_checkBoxes = false;
+    int m_mark = 0;
+    // Every row as it was before the filter, in its order, while a filter is active.
+    struct CachedItem
+    {
+        std::uint32_t state;
+        sOneRecord* record;
+    };
+    std::vector<CachedItem> m_ItemCache;
+    sColumnInfo* FindInfo(short key, int byColumnKey);
+    // The colour column that governs per-column colouring while a row is painted.
+    const sColumnInfo* m_colourColumn = nullptr;
+};

@@ -1,0 +1,1353 @@
+// The browser grid: its model of rows, the delegate that paints a row, the registry of live
+// grids, the columns built from a fields manager and the rows added, replaced and freed.
+#include "grid/sColumn.h"
+
+#include "grid/Locator.h"
+
+#include <interpreter/sField.h>
+#include <interpreter/sValidPtrArray.h>
+#include <shell/CLaunchpadApp.h>
+#include <text/CaseRules.h>
+#include <ui/QtText.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+grid::Locator& RegisteredLocator()
+{
+    static grid::Locator locator;
+    return locator;
+}
+
+sValidPtrArray& Registry()
+{
+    static sValidPtrArray grids;
+    return grids;
+}
+
+constexpr char Placeholder[] = "*** Нет Данных ***";
+constexpr char EmptyRussian[] = "(пусто)";
+
+QColor ToQColor(std::uint32_t value)
+{
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+// sUtil::Str2Long's rule: decimal, or hexadecimal after "0x"; the end of the number.
+long ReadNumber(const char* text, const char** end)
+{
+    char* stop = nullptr;
+    const long value = std::strtol(text, &stop, 0);
+    *end = stop;
+    return value;
+}
+
+}
+
+// The rows of the grid: per row its state (check image in bits 0xF000) and its record;
+// the placeholder row has none.
+class sColumnModel : public QAbstractTableModel
+{
+public:
+    struct Item
+    {
+        std::uint32_t state = 0;
+        sOneRecord* record = nullptr;
+    };
+
+    explicit sColumnModel(sColumn& grid) : QAbstractTableModel(&grid), m_grid(grid) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(items.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(headings.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const Item& item = items[static_cast<std::size_t>(index.row())];
+        if (!item.record)
+            return index.column() == m_grid.m_CurColumn ? ui::ToQString(Placeholder) : QVariant();
+        return ui::ToQString(m_grid.GetText(m_grid.GetColumnInfo(static_cast<short>(index.column())),
+                                            item.record));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0
+            || section >= static_cast<int>(headings.size()))
+            return {};
+        if (role == Qt::DisplayRole)
+            return ui::ToQString(headings[static_cast<std::size_t>(section)].text);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(headings[static_cast<std::size_t>(section)].alignment
+                                       | Qt::AlignVCenter);
+        return {};
+    }
+
+    void InsertColumn(int at, std::string text, Qt::Alignment alignment)
+    {
+        beginInsertColumns({}, at, at);
+        headings.insert(headings.begin() + at, {std::move(text), alignment});
+        endInsertColumns();
+    }
+    void InsertItem(int at, Item item)
+    {
+        beginInsertRows({}, at, at);
+        items.insert(items.begin() + at, item);
+        endInsertRows();
+    }
+    void InsertItems(int at, const std::vector<Item>& rows)
+    {
+        if (rows.empty())
+            return;
+        beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+        items.insert(items.begin() + at, rows.begin(), rows.end());
+        endInsertRows();
+    }
+    void RemoveItems(int at, int count)
+    {
+        if (count <= 0)
+            return;
+        beginRemoveRows({}, at, at + count - 1);
+        items.erase(items.begin() + at, items.begin() + at + count);
+        endRemoveRows();
+    }
+    void RemoveItem(int at)
+    {
+        beginRemoveRows({}, at, at);
+        items.erase(items.begin() + at);
+        endRemoveRows();
+    }
+    void Reset(std::vector<Item> rows)
+    {
+        beginResetModel();
+        items = std::move(rows);
+        endResetModel();
+    }
+    void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+
+    struct Heading
+    {
+        std::string text;
+        Qt::Alignment alignment;
+    };
+    std::vector<Item> items;
+    std::vector<Heading> headings;
+
+private:
+    sColumn& m_grid;
+};
+
+// Paints a row's cells as the grid draws its items: the colour columns' colours, the
+// negative colour, the current cell, grid lines, the check image, texts shortened with
+// three dots, and the focus frame around a selected row.
+class sColumnDelegate : public QStyledItemDelegate
+{
+public:
+    explicit sColumnDelegate(sColumn& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        sColumn& g = m_grid;
+        const int row = index.row();
+        const int column = index.column();
+        const sColumnModel::Item& item = g.m_model->items[static_cast<std::size_t>(row)];
+        const bool selected = option.state & QStyle::State_Selected;
+        const bool lastRow = row + 1 == g.m_model->rowCount();
+        const bool lastColumn = column + 1 == g.m_model->columnCount();
+        QRect cell = option.rect;
+        painter->save();
+        const QColor defaultBackground = ToQColor(g.m_ListBackground);
+        if (!item.record || (g.m_State & sColumn::NoData)) {
+            painter->fillRect(cell, defaultBackground);
+            if (column == g.m_CurColumn) {
+                painter->setPen(g.palette().color(QPalette::Text));
+                painter->drawText(cell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                  ui::ToQString(Placeholder));
+            }
+            painter->restore();
+            return;
+        }
+        const sColumnInfo* info = g.GetColumnInfo(static_cast<short>(column));
+        if (!info) {
+            painter->restore();
+            return;
+        }
+        // The row's colours, then those of the colour column that governs this one.
+        g.DefineColor(item.record, row, 0);
+        const sColumnInfo* governing = nullptr;
+        for (const sColumnInfo& description : g.m_pInfo) {
+            if (description.flags & sColumn::ColourColumn)
+                governing = &description;
+            if (&description == info)
+                break;
+        }
+        if (governing) {
+            const std::string colour = g.GetText(governing, item.record);
+            if (!colour.empty()) {
+                const char* text = colour.c_str();
+                long fallback = 0;
+                if (*text == '>' || *text == '<' || *text == 5) {
+                    ++text;
+                    fallback = 253;
+                }
+                sColumn::DefineColorFromText(text, fallback, &g.m_FonColor, &g.m_TextColor,
+                                             false);
+            }
+        }
+        std::string text = g.GetText(info, item.record);
+        QFont font = selected && !g.m_InterierList ? g.m_SelFont : g.font();
+        painter->setFont(font);
+        const QFontMetrics metrics(font);
+        // The check image sits at the row's left, before the first column's text.
+        if (column == 0 && g.m_checkBoxes) {
+            const int side = std::min(cell.height() - 2, 13);
+            QStyleOptionButton check;
+            check.rect = QRect(cell.left() + 1, cell.top() + (cell.height() - side) / 2, side, side);
+            check.state = QStyle::State_Enabled
+                          | (((item.state >> 12) & 0xF) == 2 ? QStyle::State_On : QStyle::State_Off);
+            painter->fillRect(QRect(cell.left(), cell.top(), side + 3, cell.height()),
+                              defaultBackground);
+            g.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, &g);
+            cell.setLeft(cell.left() + side + 3);
+        }
+        const bool shortened = sColumn::MakeShortString(metrics, text, cell.width(), 2);
+        Qt::Alignment align = Qt::AlignLeft;
+        if (!shortened && (info->flags & sColumn::Numeric))
+            align = (info->flags & sColumn::Date) ? Qt::AlignHCenter : Qt::AlignRight;
+        const bool current = column == g.m_CurColumn && selected
+                             && (g.m_ViewFlags & sColumn::CurrentCellHighlight);
+        QColor background;
+        QColor foreground = g.palette().color(QPalette::Text);
+        if (current) {
+            background = g.palette().color(QPalette::Highlight);
+            foreground = g.palette().color(QPalette::HighlightedText);
+        } else {
+            background = g.m_FonColor != sColumn::NoColour ? ToQColor(g.m_FonColor)
+                                                           : defaultBackground;
+            const std::size_t first = text.find_first_not_of(' ');
+            if ((g.m_ViewFlags & sColumn::NegativeBackground)
+                && (info->flags & (sColumn::Numeric | sColumn::AsNumber))
+                && first != std::string::npos && text[first] == '-')
+                background = ToQColor(g.m_NegativeColor);
+            if ((!selected || (g.m_ViewFlags & sColumn::Interior))
+                && g.m_TextColor != sColumn::NoColour)
+                foreground = ToQColor(g.m_TextColor);
+        }
+        painter->fillRect(cell, background);
+        painter->setPen(foreground);
+        const QRect textRect = cell.adjusted(2, 0, align == Qt::AlignRight ? -5 : -1, 0);
+        painter->drawText(textRect, align | Qt::AlignVCenter | Qt::TextSingleLine,
+                          ui::ToQString(text));
+        if (g.m_BitOptions & sColumn::GridLines) {
+            painter->setPen(g.palette().color(QPalette::Dark));
+            painter->drawRect(option.rect.adjusted(0, 0, lastColumn ? -1 : 0, lastRow ? -1 : 0));
+        }
+        // The focus frame runs along the whole selected row.
+        if (selected && !(g.m_ViewFlags & sColumn::Interior)
+            && (!(g.m_BitOptions & sColumn::GridLines)
+                || !(g.m_ViewFlags & (sColumn::CurrentCellHighlight | sColumn::Caret)))) {
+            QPen pen(g.palette().color(QPalette::Text));
+            pen.setStyle(Qt::DotLine);
+            painter->setPen(pen);
+            const QRect frame = option.rect.adjusted(0, 1, 0, -1);
+            painter->drawLine(frame.topLeft(), frame.topRight());
+            painter->drawLine(frame.bottomLeft(), frame.bottomRight());
+            if (column == 0)
+                painter->drawLine(frame.topLeft() + QPoint(1, 0), frame.bottomLeft() + QPoint(1, 0));
+            if (lastColumn)
+                painter->drawLine(frame.topRight() - QPoint(1, 0), frame.bottomRight() - QPoint(1, 0));
+        }
+        // The caret: two pixels at the current cell's left while the grid has the focus.
+        if (current && (g.m_ViewFlags & sColumn::Caret))
+            painter->fillRect(QRect(cell.left(), cell.top() + 1, 2, cell.height() - 2), foreground);
+        painter->restore();
+    }
+
+private:
+    sColumn& m_grid;
+};
+
+sColumn::sColumn(QWidget* parent)
+    : CqrnListCtrl(parent), m_identity(Registry().Add(this)), m_model(new sColumnModel(*this))
+{
+    setModel(m_model);
+    setItemDelegate(new sColumnDelegate(*this));
+    const QPalette colours = palette();
+    const auto value = [](const QColor& c) {
+        return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8)
+               | (static_cast<std::uint32_t>(c.blue()) << 16);
+    };
+    m_ListBackground = value(colours.color(QPalette::Base));
+    m_NegativeColor = ColourOfNumber(240);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The widths are the grid's own (one character at the least, by Shift+Home).
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(
+        std::max(16, QFontMetrics(font()).height()) + 2);
+    SetSelFont();
+}
+
+sColumn::~sColumn()
+{
+    Registry().Remove(m_identity);
+    if (m_pFieldsManager && sFieldsManager::ValidPtr(m_pFieldsManager))
+        m_pFieldsManager->FreeControl(this);
+}
+
+sColumn* sColumn::FromIdentity(std::int32_t identity)
+{
+    return static_cast<sColumn*>(Registry().FromIdentity(identity));
+}
+
+bool sColumn::ValidPtr(const sColumn* grid)
+{
+    return Registry().IsValidPtr(grid);
+}
+
+void sColumn::PostToGrid(std::int32_t identity, std::function<void(sColumn&)> work)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [identity, work = std::move(work)] {
+            if (sColumn* grid = FromIdentity(identity))
+                work(*grid);
+        },
+        Qt::QueuedConnection);
+}
+
+std::uint32_t sColumn::ColourOfNumber(std::uint32_t number)
+{
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    if (!app || number == 0 || number > 255) {
+        // Without the application's settings: pale and dark colours by turns, so that
+        // numbers still tell rows and texts apart; 240, the negative numbers', is pale red.
+        static constexpr std::uint32_t Plain[] = {0xFFFFFF, 0xC0FFC0, 0x800000, 0xC0C0FF,
+                                                  0xC0FFFF, 0x008000, 0xFFE0C0, 0x000080};
+        return number == 240 ? 0xC0C0FF : Plain[number % 8];
+    }
+    return app->GetProfileColor(number) & 0xFFFFFF;
+}
+
+void sColumn::SetSelFont()
+{
+    m_SelFont = font();
+    m_SelFont.setWeight(font().weight() >= QFont::Bold ? QFont::Normal : QFont::DemiBold);
+}
+
+// Binding and columns.
+
+void sColumn::CreateInfo(short count)
+{
+    m_pInfo.assign(static_cast<std::size_t>(std::max<short>(count, 0)), sColumnInfo{});
+    m_State |= OwnsDescriptions;
+}
+
+void sColumn::SetInfo(short key, std::uint32_t bits, short index, sField* field)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_pInfo.size())
+        return;
+    sColumnInfo& info = m_pInfo[static_cast<std::size_t>(index)];
+    info.key = key;
+    info.flags |= bits | (field ? field->GetFlags() : 0);
+    info.fieldNumber = index;
+    info.field = field;
+}
+
+void sColumn::ClrAllInfo(std::uint32_t bits)
+{
+    for (sColumnInfo& info : m_pInfo)
+        info.flags &= ~bits;
+}
+
+sColumnInfo* sColumn::GetColumnInfo(short key)
+{
+    for (sColumnInfo& info : m_pInfo)
+        if (info.key == key)
+            return &info;
+    return nullptr;
+}
+
+sColumnInfo* sColumn::GetFieldInfo(short number)
+{
+    for (sColumnInfo& info : m_pInfo)
+        if (info.fieldNumber == number)
+            return &info;
+    return nullptr;
+}
+
+int sColumn::BuildByFieldsManager(sFieldsManager* manager)
+{
+    if (!manager || manager->GetSize() == 0)
+        return 0;
+    m_pFieldsManager = manager;
+    manager->SetControl(this);
+    CreateInfo(static_cast<short>(manager->GetSize()));
+    bool headings = false;
+    int next = 0;
+    for (int c = 0; c < manager->GetSize(); ++c) {
+        sField* field = manager->GetsField(c);
+        if (!field)
+            continue;
+        std::uint32_t options = 0;
+        if (c == 0 && (m_ViewFlags & NoFirstColumn))
+            options |= Hidden;
+        const std::string heading = field->GetFldHeading();
+        if (options & Hidden) {
+            SetInfo(-1, options, static_cast<short>(c), field);
+            continue;
+        }
+        headings = headings || !heading.empty();
+        if (!insert(heading, field->GetTypeFromODBC(), field->GetWidth(), next, c, 0, field))
+            break;
+        SetInfo(static_cast<short>(next), options, static_cast<short>(c), field);
+        ++next;
+    }
+    AttachHeader();
+    EnableDrag();
+    horizontalHeader()->setVisible(headings);
+    m_State &= ~Unusable;
+    m_State |= BuiltOverManager | RowsOfManager;
+    return 1;
+}
+
+int sColumn::insert(const std::string& headingText, int sqlType, int precision, int column,
+                    int index, int widthChars, sField* field)
+{
+    SetInfo(static_cast<short>(column), 0, static_cast<short>(index), field);
+    std::string heading = headingText;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    if (!heading.empty() && heading[0] == 3) {
+        alignment = Qt::AlignHCenter;
+        heading.erase(0, 1);
+    } else if (heading.size() > 1 && heading[0] == '\\'
+               && std::isdigit(static_cast<unsigned char>(heading[1]))) {
+        const char* end = nullptr;
+        const long kind = ReadNumber(heading.c_str() + 1, &end);
+        alignment = kind == 3 ? Qt::AlignHCenter : kind == 4 ? Qt::AlignRight : Qt::AlignLeft;
+        heading.erase(0, static_cast<std::size_t>(end - heading.c_str()));
+    }
+    const QFontMetrics metrics(font());
+    int width;
+    if (widthChars > 0) {
+        width = metrics.horizontalAdvance(QString(std::min(widthChars, 80), u'A'));
+    } else {
+        int n = static_cast<int>(heading.size());
+        const bool textType = sqlType == 1 || sqlType == -8 || sqlType == 12 || sqlType == -9
+                              || sqlType == -1 || sqlType == -10;
+        if (textType)
+            n = std::max(n, precision);
+        else if (n <= 10)
+            n = 10;
+        n = std::min(n, 80);
+        width = std::max(10, metrics.horizontalAdvance(QString(n, u'A') + QStringLiteral("WWWW")));
+    }
+    column = std::clamp(column, 0, m_model->columnCount());
+    m_model->InsertColumn(column, heading, alignment);
+    setColumnWidth(column, width);
+    m_State &= ~Unusable;
+    ++m_nColumns;
+    return 1;
+}
+
+void sColumn::SetFieldsManager(sFieldsManager* manager)
+{
+    m_pFieldsManager = manager;
+    if (!manager)
+        return;
+    int visible = 0;
+    for (sColumnInfo& info : m_pInfo) {
+        info.field = manager->GetsField(info.fieldNumber);
+        if (!info.field)
+            info.fieldNumber = -1;
+        else if (info.key >= 0)
+            ++visible;
+    }
+    if (m_nColumns == 0)
+        m_nColumns = static_cast<short>(visible);
+    if (manager->GetSize() < static_cast<int>(m_pInfo.size()))
+        m_pInfo.resize(static_cast<std::size_t>(manager->GetSize()));
+}
+
+void sColumn::ZeroFieldsManager(sFieldsManager* manager)
+{
+    if (manager != m_pFieldsManager)
+        return;
+    m_pFieldsManager = nullptr;
+    m_nColumns = 0;
+}
+
+// Rows.
+
+int sColumn::AddRecord(sOneRecord* record, int notify, int at)
+{
+    const int count = m_model->rowCount();
+    if (at < 0 || at > count)
+        at = count;
+    if (m_State & NoData) {
+        m_model->Reset({});
+        m_State &= ~NoData;
+        at = 0;
+    }
+    m_model->InsertItem(at, {m_checkBoxes ? 0x1000u : 0u, record});
+    if (m_State & CountKnown)
+        m_MaxRow = at + 1;
+    if (notify && m_pFieldsManager)
+        m_pFieldsManager->AddRecord(record, this);
+    return at;
+}
+
+void sColumn::AppendRecords(const std::vector<sOneRecord*>& records)
+{
+    if (records.empty())
+        return;
+    if (m_State & NoData) {
+        m_model->Reset({});
+        m_State &= ~NoData;
+    }
+    std::vector<sColumnModel::Item> rows;
+    rows.reserve(records.size());
+    for (sOneRecord* record : records)
+        rows.push_back({m_checkBoxes ? 0x1000u : 0u, record});
+    m_model->InsertItems(m_model->rowCount(), rows);
+    if (m_State & CountKnown)
+        m_MaxRow = m_model->rowCount();
+}
+
+void sColumn::DropTopRows(int count)
+{
+    count = std::min(count, m_model->rowCount());
+    if (count <= 0)
+        return;
+    std::vector<sOneRecord*> records;
+    records.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (sOneRecord* record = m_model->items[static_cast<std::size_t>(i)].record)
+            records.push_back(record);
+    m_model->RemoveItems(0, count);
+    if (m_pFieldsManager && !(m_State & RowsOfManager))
+        m_pFieldsManager->FreeRecords(records, this);
+}
+
+int sColumn::SetRecord(void* old, void* record)
+{
+    for (std::size_t i = 0; i < m_model->items.size(); ++i) {
+        if (m_model->items[i].record == old) {
+            m_model->items[i].record = static_cast<sOneRecord*>(record);
+            m_model->RowChanged(static_cast<int>(i));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void sColumn::FreeRecord(void* record)
+{
+    for (std::size_t i = 0; i < m_model->items.size(); ++i) {
+        if (m_model->items[i].record == record) {
+            m_model->RemoveItem(static_cast<int>(i));
+            if (m_State & CountKnown)
+                m_MaxRow = m_model->rowCount();
+            return;
+        }
+    }
+}
+
+void sColumn::DelItem(int fromTop, int count)
+{
+    int index = fromTop ? 0 : m_model->rowCount() - 1;
+    while (count - 1 > 0) {
+        --count;
+        if (index < 0 || index >= m_model->rowCount())
+            return;
+        sOneRecord* record = m_model->items[static_cast<std::size_t>(index)].record;
+        if ((m_State & RowsOfManager) || !m_pFieldsManager || !record) {
+            m_model->RemoveItem(index);
+        } else {
+            m_model->RemoveItem(index);
+            m_pFieldsManager->FreeRecord(record, this, index);
+        }
+        if (!fromTop)
+            --index;
+    }
+}
+
+void sColumn::FreeAllRecords(int keep)
+{
+    const short columns = m_nColumns;
+    m_nColumns = 0;
+    if ((m_State & RowsOfManager) || !m_pFieldsManager) {
+        DeleteItems();
+        if (m_pFieldsManager)
+            if (sRecordList* second = m_pFieldsManager->GetSecondControl(); second && second != this)
+                second->RemoveAll();
+    } else {
+        m_pFieldsManager->FreeAllRecords(keep != 0);
+        if (!m_pFieldsManager->GetControl())
+            DeleteItems();
+    }
+    m_nColumns = columns;
+    if (m_LastRow != RowChangeOff)
+        m_LastRow = NoRow;
+}
+
+void sColumn::DeleteItems()
+{
+    m_Filtered = m_MaxRow = 0;
+    m_FonColor = m_TextColor = NoColour;
+    m_State |= NoData;
+    m_model->Reset({});
+}
+
+void sColumn::InsertEmptyRecord()
+{
+    m_State |= NoData;
+    m_MaxRow = 0;
+    m_model->Reset({sColumnModel::Item{}});
+    SetSortMark(0, CqrnHeaderCtrl::MarkNone);
+}
+
+int sColumn::RePopulate(int focus)
+{
+    FreeAllRecords(1);
+    if (!m_pFieldsManager)
+        return 0;
+    const int n = m_pFieldsManager->GetRecordsCount();
+    if (n <= 0)
+        return n;
+    m_State &= ~NoData;
+    std::vector<sColumnModel::Item> rows;
+    rows.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rows.push_back({m_checkBoxes ? 0x1000u : 0u, m_pFieldsManager->GetRecord(i)});
+    m_model->Reset(std::move(rows));
+    m_MaxRow = n;
+    m_State |= CountKnown;
+    SetCurrentRow(std::min(focus, n - 1));
+    return n;
+}
+
+// Texts and colours.
+
+std::string sColumn::GetText(const sColumnInfo* info, const sOneRecord* record) const
+{
+    if (!info || !record || (m_State & Unusable) || m_nColumns == 0 || info->fieldNumber < 0)
+        return {};
+    const char* raw = record->GetFldText(info->fieldNumber);
+    const bool null = record->IsNull(info->fieldNumber);
+    if (null || (!*raw && !(info->flags & Text))) {
+        if ((info->flags & Text) || (m_BitOptions & EmptyForNull))
+            return {};
+        return m_language <= 2 ? EmptyRussian : "NULL";
+    }
+    if ((m_BitOptions & EmptyForZero) && (info->flags & (Date | Numeric)) == Numeric
+        && std::atof(raw) == 0)
+        return {};
+    if (!info->field)
+        return {};
+    const char* mask = info->field->GetFldMask();
+    if ((m_State & MasksOff) || !mask || !*mask || (info->flags & Memo))
+        return raw;
+    try {
+        return info->field->GetFormatText(raw, mask, 0);
+    } catch (...) {
+        // A mask that cannot be applied switches masks off for the grid.
+        const_cast<sColumn*>(this)->m_State |= MasksOff;
+        return raw;
+    }
+}
+
+void sColumn::DefineColor(const sOneRecord* record, int item, int key)
+{
+    if (key == 0) {
+        m_FonColor = m_TextColor = NoColour;
+        m_colourColumn = nullptr;
+        for (auto it = m_pInfo.rbegin(); it != m_pInfo.rend(); ++it)
+            if (it->flags & ColourColumn) {
+                m_colourColumn = &*it;
+                break;
+            }
+    }
+    if (!m_colourColumn || !record)
+        return;
+    const std::string colour = GetText(m_colourColumn, record);
+    if (colour.empty())
+        return;
+    const char* text = colour.c_str();
+    long fallback = 0;
+    bool numeric = false;
+    if (*text == '>' || *text == '<') {
+        if (item >= 0 && item < m_model->rowCount() && m_checkBoxes)
+            m_model->items[static_cast<std::size_t>(item)].state = *text == '>' ? 0x2000 : 0x1000;
+        ++text;
+        fallback = 253;
+        numeric = true;
+    } else if (*text == 5) {
+        ++text;
+        fallback = 253;
+    }
+    DefineColorFromText(text, fallback, &m_FonColor, &m_TextColor, numeric);
+}
+
+const char* sColumn::DefineColorFromText(const char* text, long defaultNumber,
+                                         std::uint32_t* background, std::uint32_t* foreground,
+                                         bool numeric)
+{
+    long b = defaultNumber;
+    long f = 0;
+    const char* rest = text;
+    const char* end = nullptr;
+    if (text[0] == 1 && text[1]) {
+        b = static_cast<unsigned char>(text[1]);
+        rest = text + 2;
+    } else if (text[0] == 2 && text[1] && text[2]) {
+        b = static_cast<unsigned char>(text[1]);
+        f = static_cast<unsigned char>(text[2]);
+        rest = text + 3;
+    } else if (std::strncmp(text, "\\1\\", 3) == 0) {
+        b = ReadNumber(text + 3, &end);
+        rest = end;
+    } else if (std::strncmp(text, "\\2\\", 3) == 0) {
+        b = ReadNumber(text + 3, &end);
+        rest = end;
+        if (*end == '\\') {
+            f = ReadNumber(end + 1, &end);
+            rest = end;
+        }
+    } else if (numeric || (*text && *text != ' ')) {
+        b = ReadNumber(text, &end);
+        if (b == 0)
+            b = 253;
+    }
+    if (foreground && f != 0)
+        *foreground = ColourOfNumber(static_cast<std::uint32_t>(f));
+    if (b == 0)
+        return nullptr;
+    if (background)
+        *background = ColourOfNumber(static_cast<std::uint32_t>(b));
+    return rest;
+}
+
+bool sColumn::MakeShortString(const QFontMetrics& metrics, std::string& text, int width,
+                              int offset)
+{
+    if (!text.empty() && text[0] == 4)
+        return false;
+    if (text.empty() || width <= 0
+        || metrics.horizontalAdvance(ui::ToQString(text)) + offset <= width)
+        return false;
+    const int dots = metrics.horizontalAdvance(QStringLiteral("..."));
+    if (dots > width) {
+        text = "...";
+        return true;
+    }
+    std::size_t n = std::min<std::size_t>(text.size(), 255);
+    std::size_t keep = 0;
+    for (std::size_t k = n - 1; k >= 1; --k) {
+        if (metrics.horizontalAdvance(ui::ToQString(text.substr(0, k))) + offset + dots <= width) {
+            keep = k;
+            break;
+        }
+    }
+    text = text.substr(0, keep) + "...";
+    return true;
+}
+
+// Find, filter and sort.
+
+namespace {
+
+enum class ValueKind { Text, Number, Date };
+
+ValueKind KindOf(const sColumnInfo& info)
+{
+    if (!(info.flags & (sColumn::Numeric | sColumn::AsNumber)))
+        return ValueKind::Text;
+    return (info.flags & sColumn::Date) ? ValueKind::Date : ValueKind::Number;
+}
+
+// A date's day as yyyymmdd, from "yyyy-mm-dd…" or "dd.mm.yyyy"; -1 when it is none.
+long DayOf(std::string_view text)
+{
+    text = text::TrimView(text);
+    int a = 0, b = 0, c = 0;
+    char first = 0, second = 0;
+    const std::string whole(text.substr(0, 10));
+    if (std::sscanf(whole.c_str(), "%d%c%d%c%d", &a, &first, &b, &second, &c) != 5)
+        return -1;
+    if (first == '-' && second == '-')
+        return a * 10000L + b * 100L + c;
+    if (first == '.' && second == '.')
+        return c * 10000L + b * 100L + a;
+    return -1;
+}
+
+// A number with every blank taken out; false when the text is none.
+bool NumberOf(std::string_view text, double& value)
+{
+    std::string digits;
+    for (const char c : text)
+        if (c != ' ')
+            digits += c == ',' ? '.' : c;
+    char* end = nullptr;
+    value = std::strtod(digits.c_str(), &end);
+    return !digits.empty() && end && *end == 0;
+}
+
+int DecimalsOfMask(const char* mask)
+{
+    const char* point = mask ? std::strchr(mask, '.') : nullptr;
+    if (!point)
+        return 0;
+    int decimals = 0;
+    for (++point; *point == '0' || *point == '#' || *point == '9'; ++point)
+        ++decimals;
+    return decimals;
+}
+
+}
+
+sColumnInfo* sColumn::FindInfo(short key, int byColumnKey)
+{
+    return byColumnKey ? GetColumnInfo(key) : GetFieldInfo(key);
+}
+
+bool sColumn::MatchValue(std::uint32_t mode, const sColumnInfo& info, const std::string& cell,
+                         const std::string& pattern) const
+{
+    switch (KindOf(info)) {
+    case ValueKind::Date: {
+        const long day = DayOf(cell);
+        const long wanted = DayOf(pattern);
+        if (day < 0)
+            return true;
+        if (mode & MatchEqual)
+            return day == wanted;
+        return (mode & MatchStarts) ? day <= wanted : day >= wanted;
+    }
+    case ValueKind::Number: {
+        double value = 0;
+        double wanted = 0;
+        if (!NumberOf(pattern, wanted))
+            return false;
+        if (!NumberOf(cell, value))
+            return false;
+        if (mode & MatchEqual) {
+            const int decimals = info.field ? DecimalsOfMask(info.field->GetFldMask()) : 0;
+            const double tolerance = decimals >= 1 ? std::pow(10.0, -decimals) : 0.000001;
+            return std::fabs(value - wanted) <= tolerance;
+        }
+        const float single = static_cast<float>(value);
+        const float target = static_cast<float>(wanted);
+        return (mode & MatchStarts) ? single <= target : single >= target;
+    }
+    case ValueKind::Text:
+        break;
+    }
+    if (mode & MatchEqual)
+        return text::EqualNoCase(cell, pattern);
+    if (mode & MatchStarts)
+        return text::StartsWithNoCase(cell, pattern);
+    return pattern.empty() || text::FindNoCase(cell, pattern) != std::string::npos;
+}
+
+int sColumn::SetFiltr(short key, const char* text, int byColumnKey)
+{
+    if (!(m_State & BuiltOverManager))
+        return 0;
+    const std::string pattern = text ? text : "";
+    if (!pattern.empty() && pattern[0] == '?') {
+        QApplication::beep();
+        return 0;
+    }
+    if (m_ItemCache.empty()) {
+        for (const sColumnModel::Item& item : m_model->items)
+            if (item.record)
+                m_ItemCache.push_back({item.state, item.record});
+        if (m_ItemCache.empty())
+            return 0;
+    }
+    m_LastRow = NoRow;
+    m_Filtered = 0;
+    sColumnInfo* info = FindInfo(key, byColumnKey);
+    std::vector<sColumnModel::Item> rows;
+    if (info && !(KindOf(*info) == ValueKind::Date && DayOf(pattern) < 0)) {
+        const std::uint32_t mode = m_State & (MatchEqual | MatchStarts);
+        for (const CachedItem& item : m_ItemCache)
+            if (MatchValue(mode, *info, GetText(info, item.record), pattern))
+                rows.push_back({item.state, item.record});
+    }
+    m_Filtered = static_cast<int>(rows.size());
+    m_MaxRow = static_cast<int>(m_ItemCache.size());
+    m_State |= FilterActive;
+    if (rows.empty()) {
+        m_model->Reset({sColumnModel::Item{}});
+        m_State |= NoData;
+    } else {
+        m_State &= ~NoData;
+        m_model->Reset(std::move(rows));
+        SetCurrentRow(0);
+    }
+    return 1;
+}
+
+int sColumn::DelFiltr()
+{
+    if (!(m_State & BuiltOverManager)) {
+        SetSortMark(0, CqrnHeaderCtrl::MarkNone);
+        for (sColumnInfo& info : m_pInfo)
+            info.flags &= ~(SortedUp | SortedDown | 0x8000u);
+        return 0;
+    }
+    m_State &= ~FilterActive;
+    m_Filtered = 0;
+    if (m_ItemCache.empty()) {
+        SetCurrentRow(0);
+        return 1;
+    }
+    const sOneRecord* focused = GetRecord(GetCurrentRow());
+    std::vector<sColumnModel::Item> rows;
+    rows.reserve(m_ItemCache.size());
+    int focus = 0;
+    for (const CachedItem& item : m_ItemCache) {
+        if (item.record == focused)
+            focus = static_cast<int>(rows.size());
+        rows.push_back({item.state, item.record});
+    }
+    m_ItemCache.clear();
+    m_State &= ~NoData;
+    m_MaxRow = static_cast<int>(rows.size());
+    m_model->Reset(std::move(rows));
+    SetCurrentRow(focus);
+    return 1;
+}
+
+void sColumn::OnSortItems(bool tieBreak)
+{
+    if ((m_State & (NoData | Unusable)) || !(m_State & BuiltOverManager))
+        return;
+    sColumnInfo* current = GetColumnInfo(static_cast<short>(m_CurColumn));
+    if (!current)
+        return;
+    const sOneRecord* focused = GetRecord(GetCurrentRow());
+    const bool descending = current->flags & SortedUp;
+    // The keys of every row, made once: per column a number, a day or a case-folded text.
+    const int columns = tieBreak ? m_nColumns - m_CurColumn : 1;
+    struct Key
+    {
+        std::vector<double> numbers;
+        std::vector<std::string> texts;
+    };
+    std::vector<Key> keys(m_model->items.size());
+    std::vector<const sColumnInfo*> infos;
+    for (int c = 0; c < columns; ++c)
+        if (const sColumnInfo* info = GetColumnInfo(static_cast<short>(m_CurColumn + c)))
+            infos.push_back(info);
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        for (const sColumnInfo* info : infos) {
+            const std::string cell = GetText(info, m_model->items[r].record);
+            double number = 0;
+            switch (KindOf(*info)) {
+            case ValueKind::Number:
+                // A value that is no number sorts after every number.
+                keys[r].numbers.push_back(NumberOf(cell, number) ? number : HUGE_VAL);
+                keys[r].texts.emplace_back();
+                break;
+            case ValueKind::Date:
+                keys[r].numbers.push_back(static_cast<double>(DayOf(cell)));
+                keys[r].texts.emplace_back();
+                break;
+            case ValueKind::Text:
+                keys[r].numbers.push_back(0);
+                keys[r].texts.push_back(text::ToLower(cell));
+                break;
+            }
+        }
+    }
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        for (std::size_t c = 0; c < infos.size(); ++c) {
+            int compared = 0;
+            if (KindOf(*infos[c]) == ValueKind::Text)
+                compared = keys[a].texts[c].compare(keys[b].texts[c]);
+            else if (keys[a].numbers[c] != keys[b].numbers[c])
+                compared = keys[a].numbers[c] < keys[b].numbers[c] ? -1 : 1;
+            if (compared != 0)
+                return descending ? compared > 0 : compared < 0;
+        }
+        return false;
+    });
+    std::vector<sColumnModel::Item> rows;
+    rows.reserve(order.size());
+    int focus = 0;
+    for (const std::size_t i : order) {
+        if (m_model->items[i].record == focused)
+            focus = static_cast<int>(rows.size());
+        rows.push_back(m_model->items[i]);
+    }
+    m_model->Reset(std::move(rows));
+    for (sColumnInfo& info : m_pInfo)
+        info.flags &= ~(SortedUp | SortedDown | 0x10000u);
+    current->flags |= descending ? SortedDown : SortedUp;
+    SetSortMark(m_CurColumn, descending ? CqrnHeaderCtrl::MarkUp : CqrnHeaderCtrl::MarkDown);
+    m_LastRow = NoRow;
+    SetCurrentRow(focus);
+}
+
+sOneRecord* sColumn::Seek(short key, const char* text, int byColumnKey, int* start,
+                          bool contains)
+{
+    if ((m_State & Unusable) || !text)
+        return nullptr;
+    while (*text == ' ')
+        ++text;
+    sColumnInfo* info = FindInfo(key, byColumnKey);
+    if (!info)
+        return nullptr;
+    int row = start ? std::max(*start, 0) : 0;
+    for (; row < m_model->rowCount(); ++row) {
+        sOneRecord* record = m_model->items[static_cast<std::size_t>(row)].record;
+        if (!record)
+            break;
+        const std::string cell(text::TrimLeftView(GetText(info, record)));
+        const bool found = contains ? text::FindNoCase(cell, text) != std::string::npos
+                                    : text::EqualNoCase(cell, text);
+        if (found) {
+            SetCurrentRow(row);
+            if (start)
+                *start = row + 1;
+            return record;
+        }
+    }
+    if (start)
+        *start = row;
+    return nullptr;
+}
+
+// Keys.
+
+void sColumn::MoveColumn(int from, int to)
+{
+    const int count = m_model->columnCount();
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    std::vector<int> widths(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c)
+        widths[static_cast<std::size_t>(c)] = columnWidth(c);
+    const auto rotate = [&](auto& items) {
+        auto moved = items[static_cast<std::size_t>(from)];
+        items.erase(items.begin() + from);
+        items.insert(items.begin() + to, moved);
+    };
+    rotate(m_model->headings);
+    rotate(widths);
+    for (sColumnInfo& info : m_pInfo) {
+        if (info.key < 0)
+            continue;
+        if (info.key == from)
+            info.key = to;
+        else if (from < to && info.key > from && info.key <= to)
+            --info.key;
+        else if (from > to && info.key >= to && info.key < from)
+            ++info.key;
+    }
+    emit m_model->headerDataChanged(Qt::Horizontal, 0, count - 1);
+    for (int c = 0; c < count; ++c)
+        setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    if (m_CurColumn == from)
+        m_CurColumn = static_cast<std::uint16_t>(to);
+    viewport()->update();
+}
+
+std::string sColumn::RowText(int row) const
+{
+    std::string text;
+    bool first = true;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const sColumnInfo* info = const_cast<sColumn*>(this)->GetColumnInfo(static_cast<short>(c));
+        if (!info || columnWidth(c) <= 1 || (info->flags & 0x8000000u))
+            continue;
+        if (!first)
+            text += m_Separator;
+        first = false;
+        text += GetText(info, GetRecord(row));
+    }
+    return text;
+}
+
+void sColumn::keyPressEvent(QKeyEvent* event)
+{
+    if (m_nColumns <= 0) {
+        CqrnListCtrl::keyPressEvent(event);
+        return;
+    }
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const int count = m_model->columnCount();
+    const int row = GetCurrentRow();
+    const QFontMetrics metrics(font());
+    const int character = metrics.averageCharWidth();
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        // To the view, after this key: the grid may be gone by then.
+        PostToGrid(Identity(), [](sColumn& grid) {
+            if (grid.m_postCommand)
+                grid.m_postCommand(RestoreCommand);
+        });
+        return;
+    case Qt::Key_L:
+        if (ctrl) {
+            if (m_SearchText.empty())
+                QApplication::beep();
+            else
+                m_State |= 0x20000;
+            return;
+        }
+        break;
+    case Qt::Key_C:
+    case Qt::Key_Insert:
+        if (ctrl) {
+            const std::string text =
+                event->key() == Qt::Key_C
+                    ? GetText(GetColumnInfo(static_cast<short>(m_CurColumn)), GetRecord(row))
+                    : RowText(row);
+            QApplication::clipboard()->setText(ui::ToQString(text));
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const int key = event->key();
+        if (shift) {
+            int width = columnWidth(m_CurColumn);
+            if (key == Qt::Key_End)
+                width = metrics.horizontalAdvance(ui::ToQString(GetText(
+                            GetColumnInfo(static_cast<short>(m_CurColumn)), GetRecord(row))))
+                        + character;
+            else if (key == Qt::Key_Home)
+                width = character;
+            else
+                width += key == Qt::Key_Right ? character : -character;
+            const int least = key == Qt::Key_Home ? character : 3 * character;
+            setColumnWidth(m_CurColumn, std::max(width, least));
+            m_BitOptions |= 0x20000;
+            return;
+        }
+        if (ctrl) {
+            if (key == Qt::Key_Left)
+                MoveColumn(m_CurColumn, m_CurColumn == 0 ? count - 1 : m_CurColumn - 1);
+            else if (key == Qt::Key_Right)
+                MoveColumn(m_CurColumn, m_CurColumn + 1 >= count ? 0 : m_CurColumn + 1);
+            return;
+        }
+        int target = key == Qt::Key_End    ? count - 1
+                     : key == Qt::Key_Home ? 0
+                     : key == Qt::Key_Right ? m_CurColumn + 1
+                                            : m_CurColumn - 1;
+        target = std::clamp(target, 0, count - 1);
+        m_CurColumn = static_cast<std::uint16_t>(target);
+        m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+        if (row >= 0)
+            setCurrentIndex(m_model->index(row, target));
+        viewport()->update();
+        return;
+    }
+    default:
+        break;
+    }
+    CqrnListCtrl::keyPressEvent(event);
+}
+
+grid::Locator grid::SetLocator(Locator locator)
+{
+    Locator previous = std::move(RegisteredLocator());
+    RegisteredLocator() = std::move(locator);
+    return previous;
+}
+
+int sColumn::GetLocator()
+{
+    const grid::Locator& locator = RegisteredLocator();
+    sColumnInfo* info = GetColumnInfo(static_cast<short>(m_CurColumn));
+    if (!locator || m_pInfo.empty() || !info)
+        return 0;
+    grid::LocatorRequest request;
+    int x = 0;
+    for (int c = 0; c < m_CurColumn; ++c)
+        x += columnWidth(c);
+    x -= horizontalScrollBar()->value();
+    const QFontMetrics metrics(font());
+    request.point = mapToGlobal(QPoint(x, -2 * metrics.height()));
+    if (KindOf(*info) == ValueKind::Date && m_pFieldsManager && info->fieldNumber >= 0)
+        m_SearchText = m_pFieldsManager->GetFldBuffer(info->fieldNumber);
+    std::string key = ui::FromQString(model()->headerData(m_CurColumn, Qt::Horizontal).toString());
+    if (key.empty() && info->field)
+        key = *info->field->GetFldHeading() ? info->field->GetFldHeading()
+                                             : info->field->GetFldName();
+    request.historyKey = key.substr(0, 255);
+    request.text = m_SearchText;
+    request.title = (m_State & SearchMode) ? grid::LocatorSearchTitle : grid::LocatorRestrictTitle;
+    request.type = !(m_State & MatchStarts) ? grid::LocatorContains
+                   : (m_State & MatchEqual) ? grid::LocatorEqual
+                                            : grid::LocatorStarts;
+    request.field = info->field;
+    request.font = font();
+    const grid::LocatorAnswer answer = locator(request);
+    if (!answer.confirmed)
+        return 0;
+    m_SearchText = answer.text;
+    m_State &= ~(SearchMode | MatchStarts | MatchEqual);
+    if (answer.title == grid::LocatorSearchTitle)
+        m_State |= SearchMode;
+    if (answer.type != grid::LocatorContains)
+        m_State |= MatchStarts;
+    if (answer.type == grid::LocatorEqual)
+        m_State |= MatchEqual;
+    return 1;
+}
+
+// Check marks.
+
+void sColumn::SetCheckBoxes(bool on)
+{
+    m_checkBoxes = on;
+    for (sColumnModel::Item& item : m_model->items)
+        item.state = on ? (item.state & 0xF000 ? item.state : 0x1000u) : item.state & ~0xF000u;
+    viewport()->update();
+}
+
+void sColumn::SetCheck(int row, bool checked)
+{
+    if (!m_checkBoxes || row < 0 || row >= m_model->rowCount())
+        return;
+    std::uint32_t& state = m_model->items[static_cast<std::size_t>(row)].state;
+    state = (state & ~0xF000u) | (checked ? 0x2000u : 0x1000u);
+    m_model->RowChanged(row);
+}
+
+int sColumn::GetItemState(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return 0;
+    return static_cast<int>((m_model->items[static_cast<std::size_t>(row)].state >> 12) & 0xF);
+}
+
+// sRecordList.
+
+int sColumn::GetItemCount() const
+{
+    return m_model->rowCount();
+}
+
+bool sColumn::IsChecked(int row) const
+{
+    return GetItemState(row) == 2;
+}
+
+sOneRecord* sColumn::GetRecord(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return nullptr;
+    return m_model->items[static_cast<std::size_t>(row)].record;
+}
+
+void sColumn::SetCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_FocusedItem = row;
+    setCurrentIndex(m_model->index(row, std::min<int>(m_CurColumn, m_model->columnCount() - 1)));
+}
+
+int sColumn::GetCurrentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : m_FocusedItem;
+}
+
+void sColumn::ShowCurrent()
+{
+    if (!m_pFieldsManager)
+        return;
+    const sOneRecord* record = m_pFieldsManager->GetCurRecord();
+    for (std::size_t i = 0; i < m_model->items.size(); ++i)
+        if (m_model->items[i].record == record) {
+            SetCurrentRow(static_cast<int>(i));
+            return;
+        }
+}
+
+void sColumn::AppendRecord(sOneRecord* record)
+{
+    AddRecord(record, 0, -1);
+}
+
+void sColumn::RemoveRecord(sOneRecord* record)
+{
+    FreeRecord(record);
+}
+
+void sColumn::DeleteItem(int row)
+{
+    if (row >= 0 && row < m_model->rowCount())
+        m_model->RemoveItem(row);
+}
+
+int sColumn::ReplaceRecord(sOneRecord* old, sOneRecord* record)
+{
+    return SetRecord(old, record);
+}
+
+void sColumn::RemoveAll()
+{
+    DeleteItems();
+}
+
+void sColumn::CopyItems(const sRecordList& other)
+{
+    std::vector<sColumnModel::Item> rows;
+    for (int i = 0; i < other.GetItemCount(); ++i)
+        rows.push_back({other.HasCheckBoxes() ? (other.IsChecked(i) ? 0x2000u : 0x1000u) : 0u,
+                        other.GetRecord(i)});
+    m_State &= ~NoData;
+    m_model->Reset(std::move(rows));
+}
+
+void sColumn::ChangeFlags(std::uint32_t clear, std::uint32_t set)
+{
+    m_State = (m_State & ~clear) | set;
+}
+
+void sColumn::ForgetManager()
+{
+    m_pFieldsManager = nullptr;
+    m_nColumns = 0;
+    m_State |= Unusable;
+    m_model->Reset({});
+}

@@ -1,0 +1,309 @@
+// The table grid: blocks of the recordset brought into the grid on demand, the lazy
+// start's commit after the first screen, and a cap on the rows held.
+#include "grid/sShowTable.h"
+
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
+#include <interpreter/sUtil.h>
+#include <interpreter/QuotedLiteral.h>
+#include <interpreter/sField.h>
+#include <odbc/CDBException.h>
+#include <odbc/Savepoint.h>
+#include <odbc/Statement.h>
+#include <odbc/Transaction.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <sqlext.h>
+
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+sShowTable::sShowTable(QWidget* parent) : sColumn(parent) {}
+
+sShowTable::~sShowTable() = default;
+
+int sShowTable::BuildByFieldsManager(sFieldsManager* manager)
+{
+    const int built = sColumn::BuildByFieldsManager(manager);
+    // The rows are the recordset's fields manager's: a row dropped from the grid is freed.
+    m_State &= ~RowsOfManager;
+    m_fetchState = 0;
+    if (m_table && m_table->IsForwardOnly())
+        m_fetchState |= NoScrolling;
+    return built;
+}
+
+int sShowTable::PageRows() const
+{
+    const int height = std::max(verticalHeader()->defaultSectionSize(), 1);
+    return std::max(viewport()->height() / height, 1);
+}
+
+void sShowTable::Fail(CException& error)
+{
+    m_fetchState |= Broken;
+    try {
+        sUtil::ReportError(error, true, m_table ? m_table->sqlManager() : nullptr, false);
+    } catch (const CException&) {
+        // A lost link has ended the program there; the grid stays as it is, broken.
+    }
+}
+
+int sShowTable::OnFirst()
+{
+    if (m_nColumns == 0 || !m_table)
+        return 0;
+    if (m_fetchState & (Broken | AtStart)) {
+        SetCurrentRow(0);
+        return 1;
+    }
+    try {
+        FreeAllRecords(1);
+        m_firstRow = 0;
+        m_total = 0;
+        m_table->MoveFirstEx();
+        m_fetchState &= ~(AllFetched | AtEnd | Broken);
+        m_fetchState |= FilledForward | CursorBelow | AtStart;
+        FillData(true, false);
+        if (GetItemCount() == 0) {
+            InsertEmptyRecord();
+            m_fetchState |= AllFetched;
+        } else {
+            SetCurrentRow(0);
+        }
+        // The rest of the result is built when the first screen has been painted.
+        if (m_table->IsLazyStartOpen()) {
+            m_lazyPending = true;
+            m_lazyQueued = false;
+            QTimer::singleShot(LazyCommitMilliseconds, this, [this] { FinishLazyStart(); });
+        }
+        if (m_table->IsForwardOnly())
+            while (OnNext()) {
+            }
+    } catch (CException& error) {
+        Fail(error);
+    }
+    return 1;
+}
+
+int sShowTable::OnNext()
+{
+    if (!m_table || (m_fetchState & (Broken | AllFetched)) || m_fetching)
+        return 0;
+    m_fetching = true;
+    const int before = GetItemCount() + static_cast<int>(m_firstRow);
+    try {
+        m_fetchState &= ~(AtStart | AtEnd);
+        m_table->MoveNextEx();
+        m_fetchState |= CursorBelow;
+        FillData(true, false);
+    } catch (CException& error) {
+        Fail(error);
+    }
+    m_fetching = false;
+    return GetItemCount() + static_cast<int>(m_firstRow) != before ? 1 : 0;
+}
+
+void sShowTable::FillData(bool forward, bool)
+{
+    if (!m_table || !m_pFieldsManager)
+        return;
+    int limit = PageRows();
+    if (m_fetchState & (AtStart | AtEnd))
+        limit += static_cast<int>(m_table->GetRowsFetched());
+    int read = 0;
+    std::vector<sOneRecord*> block;
+    for (;;) {
+        const int rows = static_cast<int>(m_table->GetRowsFetched());
+        block.clear();
+        for (int i = 0; i < rows; ++i)
+            if (sOneRecord* record = m_table->GetOneRecord(i, m_pFieldsManager))
+                block.push_back(record);
+        if (forward) {
+            AppendRecords(block);
+        } else {
+            for (auto it = block.rbegin(); it != block.rend(); ++it)
+                AddRecord(*it, 0, 0);
+        }
+        read += rows;
+        // A forward-only recordset is read to its end at once.
+        if (!m_table->IsForwardOnly() && read > limit)
+            break;
+        if (m_table->IsEOF() || rows == 0)
+            break;
+        m_table->MoveNextEx();
+        if (m_table->IsEOF())
+            break;
+    }
+    m_total = std::max(m_total, m_firstRow + GetItemCount());
+    if (m_table->IsEOF()) {
+        m_fetchState |= AllFetched;
+        m_State |= CountKnown;
+        m_MaxRow = static_cast<int>(m_total);
+    }
+    DropAboveCap();
+}
+
+void sShowTable::DropAboveCap()
+{
+    const int excess = GetItemCount() - m_rowCap;
+    if (m_rowCapLifted || excess <= 0)
+        return;
+    const int current = GetCurrentRow();
+    DropTopRows(excess);
+    m_firstRow += excess;
+    if (current >= 0)
+        SetCurrentRow(std::max(current - excess, 0));
+}
+
+int sShowTable::OnRecordAll()
+{
+    m_rowCapLifted = true;
+    int rows = 0;
+    while (OnNext())
+        ++rows;
+    return GetItemCount();
+}
+
+void sShowTable::FinishLazyStart()
+{
+    m_lazyPending = false;
+    if (!m_table)
+        return;
+    try {
+        m_table->FinishLazyStart();
+    } catch (CException& error) {
+        // The rows shown stay; nothing more comes.
+        Fail(error);
+    }
+}
+
+std::string sShowTable::RowNumberText() const
+{
+    const int focused = GetCurrentRow();
+    const long place = m_firstRow + std::max(focused, 0) + 1;
+    if (m_fetchState & AllFetched)
+        return std::to_string(place) + ":" + std::to_string(m_total);
+    return std::to_string(m_total) + " ...";
+}
+
+void sShowTable::paintEvent(QPaintEvent* event)
+{
+    sColumn::paintEvent(event);
+    if (m_lazyPending && !m_lazyQueued) {
+        m_lazyQueued = true;
+        PostToGrid(Identity(), [](sColumn& grid) {
+            static_cast<sShowTable&>(grid).FinishLazyStart();
+        });
+    }
+}
+
+void sShowTable::scrollContentsBy(int dx, int dy)
+{
+    sColumn::scrollContentsBy(dx, dy);
+    if (dy == 0 || (m_fetchState & (Broken | AllFetched)))
+        return;
+    const int top = rowAt(0);
+    if (top >= 0 && GetItemCount() - top < 2 * PageRows())
+        OnNext();
+}
+
+namespace {
+
+// A T-SQL name in brackets, a "]" inside doubled.
+std::string Bracketed(std::string_view name)
+{
+    std::string quoted = "[";
+    for (const char c : name) {
+        quoted += c;
+        if (c == ']')
+            quoted += ']';
+    }
+    return quoted + "]";
+}
+
+}
+
+int sShowTable::UpdateColumn(int row, short column, const std::string& value)
+{
+    sColumnInfo* info = GetColumnInfo(column);
+    sOneRecord* record = GetRecord(row);
+    sSqlManager* connection = m_table ? m_table->sqlManager() : nullptr;
+    if (!info || !info->field || !record || !connection || !m_updateCondition)
+        return 0;
+    const sField& field = *info->field;
+    const std::string condition = m_updateCondition(row);
+    std::string table;
+    if (!field.GetFldTable(table))
+        table = m_table->GetQueryTable();
+    if (condition.empty() || table.empty()) {
+        ui::AppMessageBox("Столбец \"" + std::string(field.GetFldHeadOrName())
+                              + "\" не записывается: строка не определена.",
+                          MB_ICONERROR | MB_OK);
+        return 0;
+    }
+    // A number column takes a number and nothing else: the text never reaches the server.
+    const bool number = (field.GetFlags() & (Numeric | AsNumber)) && !(field.GetFlags() & Date);
+    const bool null = value.empty() && !(field.GetFlags() & Text);
+    if (number && !null && !interp::IsPlainNumber(value)) {
+        ui::AppMessageBox("\"" + value + "\" не число: столбец \""
+                              + std::string(field.GetFldHeadOrName()) + "\" не изменён.",
+                          MB_ICONERROR | MB_OK);
+        return 0;
+    }
+    // The scalar subquery fails the whole statement, its change undone, when the
+    // condition selects more than one row; no row gives NULL.
+    const std::string sql = "WITH quor_changed AS (UPDATE " + table + " SET "
+                            + Bracketed(field.GetNoPointName()) + " = ? WHERE " + condition
+                            + " RETURNING 1) SELECT (SELECT * FROM quor_changed)";
+    bool changedOne = false;
+    const auto work = [&] {
+        odbc::Statement update(*connection);
+        update.Prepare(sql, odbc::TextDialect::TSql);
+        SQLLEN length = null ? SQL_NULL_DATA : static_cast<SQLLEN>(value.size());
+        update.Check(SQLBindParameter(update.Handle(), 1, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                      static_cast<SQLSMALLINT>(field.GetTypeFromODBC()),
+                                      std::max<SQLULEN>(value.size(), 1),
+                                      static_cast<SQLSMALLINT>(field.GetScaleFromODBC()),
+                                      const_cast<char*>(value.c_str()),
+                                      static_cast<SQLLEN>(value.size()), &length));
+        update.Execute();
+        std::string one;
+        changedOne = update.Fetch() && update.GetText(1, one) && one == "1";
+    };
+    try {
+        if (connection->IsTransactionPending()) {
+            odbc::Savepoint savepoint(*connection);
+            work();
+            savepoint.Release();
+        } else {
+            odbc::RunInTransaction(*connection, work);
+        }
+    } catch (CDBException& error) {
+        if (error.HasState("21000")) {
+            ui::AppMessageBox("Условие выбирает несколько строк: столбец \""
+                                  + std::string(field.GetFldHeadOrName()) + "\" не изменён.",
+                              MB_ICONERROR | MB_OK);
+            return 0;
+        }
+        // The write failed and was undone; the grid reads on.
+        try {
+            sUtil::ReportError(error, true, connection, false);
+        } catch (const CException&) {
+        }
+        return 0;
+    }
+    if (!changedOne) {
+        ui::AppMessageBox("Строка не найдена: её изменили или удалили. Столбец \""
+                              + std::string(field.GetFldHeadOrName()) + "\" не изменён.",
+                          MB_ICONERROR | MB_OK);
+        return 0;
+    }
+    record->SetFldText(info->fieldNumber, value, null);
+    viewport()->update();
+    return 1;
+}
