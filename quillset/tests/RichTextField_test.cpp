@@ -172,7 +172,7 @@ TEST_F(RichTextFieldTest, KeysAndTheContextMenuGoToTheControlsCommands)
         }
         menu->close();
     });
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(editor, &event);
     ASSERT_GE(shown.size(), 10);
     EXPECT_EQ(shown.front(), QStringLiteral(u"&Открыть..."));

@@ -392,7 +392,7 @@ int sSqlManager::doPutKeyMsg(char* text, int statement)
             if (taken)
                 host.LockWindowUpdate(window.data(), false);
         }
-    } lock{*host};
+    } lock{*host, false, {}};
     int result = 0;
     std::string rest = sUtil::skipBlank(text ? text : "");
     while (!interp::Trimmed(rest).empty()) {

@@ -370,7 +370,7 @@ std::int32_t OpenQuery(sSqlManager& connection, std::string* result, bool array,
     }
     const std::string queryName = aSelect::makeNameSql(query.c_str());
     const int type = arguments.GetAtString(1).empty()
-                         ? (array ? CRecordset::snapshot : CRecordset::forwardOnly)
+                         ? static_cast<int>(array ? CRecordset::snapshot : CRecordset::forwardOnly)
                          : arguments.GetAtInt(1);
     std::uint32_t options = static_cast<std::uint32_t>(arguments.GetAtInt(2));
     if (array && options == 0)
@@ -454,7 +454,7 @@ std::int32_t sXFunction::xTable(CDatabaseEx* database, char* text, std::string* 
         const std::string query = Enclosed(textPart);
         if (const int rows = arguments.GetAtInt(4); rows > 0)
             table->SetRowsetSize(static_cast<std::uint32_t>(rows));
-        const int type = arguments.GetAtString(2).empty() ? CRecordset::forwardOnly
+        const int type = arguments.GetAtString(2).empty() ? static_cast<int>(CRecordset::forwardOnly)
                                                           : arguments.GetAtInt(2);
         const std::string whole = query.empty() || query[0] == '@' ? query : name + " " + query;
         if (!table->ReOpen(whole.empty() ? nullptr : whole.c_str(), type,

@@ -43,8 +43,9 @@ TEST(MaskModel, CompilesPlaceholdersEscapesAndLiteralsOfTheCodePage)
         ASSERT_EQ(mask.size(), c.kinds.size()) << c.mask;
         for (std::size_t i = 0; i < mask.size(); ++i) {
             EXPECT_EQ(mask[i].kind, c.kinds[i]) << c.mask << " at " << i;
-            if (mask[i].kind == K::Literal)
+            if (mask[i].kind == K::Literal) {
                 EXPECT_EQ(mask[i].character, literals[i]) << c.mask << " at " << i;
+            }
         }
     }
 }
@@ -75,8 +76,9 @@ TEST(MaskModel, PlaceholdersTakeTheirCharactersLatinAndCyrillic)
     for (const Case& c : cases) {
         char character = std::string(c.given)[0];
         EXPECT_EQ(controls::AcceptsChar(c.kind, character), c.accepted) << c.given;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(character, std::string(c.result)[0]) << c.given;
+        }
     }
 }
 

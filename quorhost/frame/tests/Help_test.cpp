@@ -180,8 +180,9 @@ TEST_F(FrameHelp, FOneAsksForTheContentsAndShiftFOneForNothing)
                         c.modifiers);
         EXPECT_TRUE(driver.MessageBoxes().empty());
         EXPECT_EQ(Shown(), c.shown);
-        if (!c.shown.empty())
+        if (!c.shown.empty()) {
             EXPECT_EQ(help::FindWindow(m_copy)->Panes()->currentIndex(), 0);
+        }
     }
 }
 

@@ -549,8 +549,9 @@ TEST_F(DirtyWrites, AnInsertWritesEveryColumnOfTheRecord)
                       -102);
             EXPECT_EQ(Row(id), c.row);
             EXPECT_EQ(SentGenerated(), !scrollable);
-            if (!scrollable)
+            if (!scrollable) {
                 EXPECT_TRUE(host.Traced(c.sent));
+            }
             EXPECT_EQ(Row(1), "one|first|1.5|2001-01-01");
             EXPECT_EQ(host.Run("DESTROY @n"), -107);
         }

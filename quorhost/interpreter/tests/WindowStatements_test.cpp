@@ -81,8 +81,9 @@ void RunCases(RecordingHost& host, const std::vector<Case>& cases,
             c.setup(host);
         EXPECT_EQ(host.Run(c.script), c.result);
         EXPECT_EQ(host.calls, c.calls);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(stored(), c.stored);
+        }
         host.opens.reset();
     }
 }
