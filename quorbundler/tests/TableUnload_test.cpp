@@ -151,7 +151,7 @@ TEST(TableUnload, UnloadsTablesAsksOnceAndKeepsThePasswordOut)
 
     AnsweringHost host;
     std::vector<std::string> commandLines;
-    TUnloadParams params{"", "dbo", "G", "-cSELECT(pg_sleep(0.3))", {"unload one", "Журнал"}};
+    TUnloadParams params{"", "dbo", "G", "-cSELECT(pg_sleep(2))", {"unload one", "Журнал"}};
     const std::string password = testsupport::TestDatabasePassword();
     UnloadBcp(host, database, folder, params, [&](long long pid) {
         std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
