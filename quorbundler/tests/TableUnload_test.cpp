@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -154,9 +156,15 @@ TEST(TableUnload, UnloadsTablesAsksOnceAndKeepsThePasswordOut)
     TUnloadParams params{"", "dbo", "G", "-cSELECT(pg_sleep(2))", {"unload one", "Журнал"}};
     const std::string password = testsupport::TestDatabasePassword();
     UnloadBcp(host, database, folder, params, [&](long long pid) {
-        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-        commandLines.emplace_back(std::istreambuf_iterator<char>(file),
-                                  std::istreambuf_iterator<char>());
+        // Read while the program runs; right after its start the line can still be empty.
+        std::string line;
+        for (int attempt = 0; attempt < 100 && line.find("psql") == std::string::npos; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+            line.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        commandLines.push_back(line);
     });
     EXPECT_TRUE(host.questions.empty()) << Joined(host.log);
     EXPECT_EQ(ReadFile(folder + "/BCP/G/unload one.bcp"),
