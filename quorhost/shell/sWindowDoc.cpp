@@ -11,6 +11,7 @@
 #include <interpreter/sStatement.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <text/CaseRules.h>
 
 #include <cstring>
 #include <memory>
@@ -77,6 +78,13 @@ void sWindowDoc::SelfUpdate(std::uint32_t action, const std::string& condition, 
     sSqlManager* connection = RecordSetConnection();
     std::unique_ptr<sTable> temporary;
     QPointer<sDialogDoc> dialogDocument(dialog);
+    // The dialog's record set lent through temp_table is never kept past this call, however
+    // it returns: the dialog may close and free it.
+    struct Unlend
+    {
+        sTable*& lent;
+        ~Unlend() { lent = nullptr; }
+    } unlend{m_tempTable};
     try {
         const std::int32_t seek = sSqlManager::Get_Seek(0);
         if (seek & 0x8000)
@@ -97,6 +105,7 @@ void sWindowDoc::SelfUpdate(std::uint32_t action, const std::string& condition, 
                     CopyRecord(*GetsTable(), *dialogTable, (seek & 0x80) != 0);
                     temporary = std::make_unique<sTable>(connection);
                     temporary->GetInnersOneRecord() = *current;
+                    temporary->MarkRecordHeld();
                     *current = saved;
                     holding = temporary.get();
                 }
@@ -117,9 +126,7 @@ void sWindowDoc::SelfUpdate(std::uint32_t action, const std::string& condition, 
         m_tempTable = holding ? holding
                               : (dialogDocument ? dialogDocument->m_tempTable : nullptr);
         UpdateActiveView(static_cast<std::int32_t>(action), UpdateObject::OfDocument(dialog));
-        m_tempTable = nullptr;
     } catch (CException& error) {
-        m_tempTable = nullptr;
         sUtil::ReportError(error, true, connection, false);
     }
 }
@@ -177,6 +184,16 @@ bool sWindowDoc::FindChangedRow(sTable& dialogTable, const std::string& given,
         if (current)
             *current = saved;
     };
+    const auto lost = [&] {
+        m_action |= (IsTree() || IsCross()) ? ActionRefetch : ActionRequery;
+        temporary.reset();
+        return false;
+    };
+    // Without a query the row cannot be read again: the next refresh reads everything.
+    if (text::TrimView(sUtil::skipNameSql(query.c_str())).empty()) {
+        restore();
+        return lost();
+    }
     sStatement statement(sUtil::skipNameSql(query.c_str()), connection);
     statement.delKeyWord(sStatement::ORDER_BY, "");
     if (!condition.empty() && statement.BuildHintWhere(condition.c_str()))
@@ -185,17 +202,15 @@ bool sWindowDoc::FindChangedRow(sTable& dialogTable, const std::string& given,
     temporary->m_strFilter = condition;
     bool found = false;
     try {
-        found = temporary->Open(1, statement.getString(), 0x2004, false) && temporary->IsOnRow();
+        if (temporary->Open(1, statement.getString(), 0x2004, false)) {
+            temporary->MoveFirstEx();
+            found = temporary->IsOnRow();
+        }
         temporary->FreeCursor();
     } catch (...) {
         restore();
         throw;
     }
     restore();
-    if (!found) {
-        m_action |= (IsTree() || IsCross()) ? ActionRefetch : ActionRequery;
-        temporary.reset();
-        return false;
-    }
-    return true;
+    return found ? true : lost();
 }

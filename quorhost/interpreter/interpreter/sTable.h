@@ -117,6 +117,8 @@ public:
     // the server; without the variable scan ReQuest takes no "@" of its text for variables.
     void SetInert(bool inert) { SetBit(Inert, inert); }
     void SetNoVariableScan(bool off) { SetBit(NoVariableScan, off); }
+    // A recordset without a cursor that was given its own record: valid and on that row.
+    void MarkRecordHeld() { m_state |= Valid | HasRows; }
     bool IsNoSegments() const { return m_state & NoSegments; }
     std::uint32_t GetState() const { return m_state; }
     sSqlManager* sqlManager() const;
