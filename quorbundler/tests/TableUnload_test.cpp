@@ -1,5 +1,7 @@
 // The table unload through psql on the fixture: the argument vectors, the data files, the
 // questions, and the password kept out of the child's command line.
+#include "AnsweringHost.h"
+
 #include <quorbundler/ProjectItems.h>
 #include <quorbundler/ProjectJobs.h>
 #include <quorbundler/TableUnload.h>
@@ -19,45 +21,6 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace fs = std::filesystem;
-
-namespace {
-
-class AnsweringHost : public IJobHost
-{
-public:
-    bool IsBusy() const override { return busy; }
-    void SetBusy(bool b) override { busy = b; }
-    bool IsOperationActive() const override { return operation; }
-    void BeginOperation(const std::string&) override { operation = true; }
-    void EndOperation() override { operation = false; }
-    void ClearLog() override { log.clear(); }
-    void AppendLog(const std::string& line) override { log.push_back(line); }
-    bool SaveProject() override { return true; }
-    bool AskYesNo(const std::string& t) override
-    {
-        questions.push_back(t);
-        return answer;
-    }
-    void ShowError(const std::string&) override {}
-    void RefreshFiles() override { ++refreshes; }
-    void OpenFolder(const std::string&) override {}
-    std::string ProjectFile() const override { return {}; }
-    std::string ServerAndDatabase() const override { return {}; }
-
-    bool busy = false, operation = false, answer = true;
-    int refreshes = 0;
-    std::vector<std::string> log, questions;
-};
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& line : lines)
-        all += line + "\n";
-    return all;
-}
-
-}
 
 TEST(PsqlCommand, ArgumentVectors)
 {
