@@ -454,12 +454,8 @@ TErrState TPackageInstaller::Install(const std::string& packagePath)
 {
     try {
         TPackageImage image;
-        TErrState state = image.Open(packagePath);
         TFilePackageHeader header;
-        if (state.IsOk())
-            state = image.LoadHeader(header);
-        if (state.IsOk())
-            state = image.VerifyChecksum();
+        TErrState state = image.OpenVerified(packagePath, header);
         if (state.IsOk())
             state = image.FindSegments();
         if (!state.IsOk())
