@@ -12,7 +12,11 @@ public:
     bool IsBusy() const override { return busy; }
     void SetBusy(bool b) override { busy = b; }
     bool IsOperationActive() const override { return operation; }
-    void BeginOperation(const std::string&) override { operation = true; }
+    void BeginOperation(const std::string& caption) override
+    {
+        captions.push_back(caption);
+        operation = true;
+    }
     void EndOperation() override { operation = false; }
     void ClearLog() override { log.clear(); }
     void AppendLog(const std::string& line) override { log.push_back(line); }
@@ -23,15 +27,19 @@ public:
         return answer;
     }
     void ShowError(const std::string& t) override { errors.push_back(t); }
-    void RefreshFiles() override { ++refreshes; }
+    void RefreshFiles() override
+    {
+        ++refreshes;
+        operationAtRefresh = operation;
+    }
     void OpenFolder(const std::string&) override {}
     std::string ProjectFile() const override { return project; }
     std::string ServerAndDatabase() const override { return {}; }
 
-    bool busy = false, operation = false, answer = true;
+    bool busy = false, operation = false, answer = true, operationAtRefresh = false;
     int refreshes = 0;
     std::string project;
-    std::vector<std::string> log, questions, errors;
+    std::vector<std::string> log, questions, errors, captions;
 };
 
 // The lines of a log, one text.
