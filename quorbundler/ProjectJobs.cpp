@@ -9,6 +9,7 @@
 
 #include <folders/Folders.h>
 #include <quormover/QuorMover.h>
+#include <scripts/CScriptUnloader.h>
 #include <text/CaseRules.h>
 #include <text/Cp1251.h>
 #include <text/Format.h>
@@ -486,4 +487,11 @@ int CompileThread(IJobHost* host)
     if (host)
         CompilePackage(*host);
     return 0;
+}
+
+void UnloadSyncScripts(IJobHost& host, CScriptUnloader& unloader)
+{
+    CBusyScope guard(host, "Выгрузка скриптов для синхронизации");
+    unloader.ExecScriptDataThreads();
+    host.RefreshFiles();
 }

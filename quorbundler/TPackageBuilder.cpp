@@ -404,14 +404,20 @@ TErrState TPackageBuilder::WritePackage()
     return state.IsOk() ? state : WithText(state, texts::PackSegments);
 }
 
+TErrState TPackageImage::OpenVerified(const std::string& path, TFilePackageHeader& header)
+{
+    TErrState state = Open(path);
+    if (state.IsOk())
+        state = LoadHeader(header);
+    if (state.IsOk())
+        state = VerifyChecksum();
+    return state;
+}
+
 TErrState TPackageBuilder::ReadHeader(TFilePackageHeader& header)
 {
     TPackageImage image;
-    TErrState state = image.Open(m_strPackage);
-    if (state.IsOk())
-        state = image.LoadHeader(header);
-    if (state.IsOk())
-        state = image.VerifyChecksum();
+    const TErrState state = image.OpenVerified(m_strPackage, header);
     return state.IsOk() ? state : WithText(state, texts::UnpackHeader);
 }
 
@@ -419,11 +425,7 @@ TErrState TPackageBuilder::ReadHeaderAndSegment0(TSegmentData0& segment)
 {
     TPackageImage image;
     TFilePackageHeader header;
-    TErrState state = image.Open(m_strPackage);
-    if (state.IsOk())
-        state = image.LoadHeader(header);
-    if (state.IsOk())
-        state = image.VerifyChecksum();
+    TErrState state = image.OpenVerified(m_strPackage, header);
     if (state.IsOk())
         state = image.FindSegments();
     if (!state.IsOk())

@@ -105,7 +105,8 @@ void RunScripts(CDatabaseEx& database, const std::string& root,
         for (const std::string& batch : batches) {
             if (ControlsTransaction(batch))
                 Fail("Скрипт " + name + ": пакет не может начинать или завершать транзакцию");
-            database.ExecuteSQL(batch.c_str(), odbc::TextDialect::Native);
+            // The scripts are the script generator's T-SQL, run as the import runs its own.
+            database.ExecuteSQL(batch.c_str());
             database.CheckTransactionHolds();
         }
     }
@@ -226,7 +227,8 @@ void LoadGroups(CDatabaseEx& database, const std::string& root,
         const std::string group = rest.substr(0, slash);
         const std::string file = rest.substr(slash + 1);
         groups[group];
-        if (Lowered(file) != "bcp.ini")
+        // The settings and the lock file their writer keeps beside them hold no rows.
+        if (Lowered(file) != "bcp.ini" && Lowered(file) != "bcp.ini.lock")
             groups[group].push_back(file);
     }
     for (auto& [group, files] : groups) {
@@ -452,12 +454,8 @@ TErrState TPackageInstaller::Install(const std::string& packagePath)
 {
     try {
         TPackageImage image;
-        TErrState state = image.Open(packagePath);
         TFilePackageHeader header;
-        if (state.IsOk())
-            state = image.LoadHeader(header);
-        if (state.IsOk())
-            state = image.VerifyChecksum();
+        TErrState state = image.OpenVerified(packagePath, header);
         if (state.IsOk())
             state = image.FindSegments();
         if (!state.IsOk())

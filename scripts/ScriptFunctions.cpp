@@ -68,8 +68,8 @@ eSqlTypeObjects ObjectKindOfName(const char* name)
     return kind;
 }
 
-TErrState BuildObjectScript(eSqlTypeObjects kind, const char* name, std::string& script,
-                            bool omitCollation)
+scripts::TErrState BuildObjectScript(eSqlTypeObjects kind, const char* name,
+                                     std::string& script, bool omitCollation)
 {
     if (scripts::IsEmptyName(name) || kind == eSqlNone || kind < 0 || kind > eSqlNone)
         return {1, scripts::String(28009)};
@@ -87,8 +87,8 @@ TErrState BuildObjectScript(eSqlTypeObjects kind, const char* name, std::string&
     }
 }
 
-TErrState GetSqlScriptObject(CDatabase& database, eSqlTypeObjects kind, const char* name,
-                             std::string& script, bool omitCollation)
+scripts::TErrState GetSqlScriptObject(CDatabase& database, eSqlTypeObjects kind,
+                                      const char* name, std::string& script, bool omitCollation)
 {
     if (!database.IsOpen())
         return {1, scripts::String(28005)};
@@ -102,7 +102,7 @@ int GenerateSQLScriptObject(CDatabase& database, const char* name, std::string& 
     if (!MayGenerate(database, name))
         return 0;
     CatalogContextScope context(database, false);
-    TErrState result;
+    scripts::TErrState result;
     try {
         result = BuildObjectScript(ObjectKindOfName(name), name, script, omitCollation);
     } catch (const CException& e) {
@@ -119,7 +119,7 @@ int GenerateSQLScriptFields(CDatabase& database, const char* name, std::string& 
     if (!MayGenerate(database, name))
         return 0;
     CatalogContextScope context(database, false);
-    TErrState result;
+    scripts::TErrState result;
     try {
         const eSqlTypeObjects kind = ObjectKindOfName(name);
         if (kind == eSqlTables) {

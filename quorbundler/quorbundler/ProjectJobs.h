@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CScriptUnloader;
+
 // What a job may ask of the main window.
 class IJobHost
 {
@@ -79,3 +81,7 @@ void CompilePackage(IJobHost& host);
 // The worker entries of the two commands.
 int CheckProjectThread(IJobHost* host);
 int CompileThread(IJobHost* host);
+
+// The unload of the scripts for synchronisation into "Scripts/Sync": the unloader has been
+// made and its dialog answered on the GUI thread before the job.
+void UnloadSyncScripts(IJobHost& host, CScriptUnloader& unloader);

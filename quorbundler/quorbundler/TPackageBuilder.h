@@ -68,6 +68,9 @@ public:
     // Loads the header image and finds where the body starts; then checks the checksum.
     TErrState LoadHeader(TFilePackageHeader& header);
     TErrState VerifyChecksum() const;
+    // The three steps every reader of a package file takes first: Open, LoadHeader and
+    // VerifyChecksum, stopping at the first failure.
+    TErrState OpenVerified(const std::string& path, TFilePackageHeader& header);
     // The three segments after the header: each length within the bytes left, nothing
     // after the last. Valid after LoadHeader.
     TErrState FindSegments();

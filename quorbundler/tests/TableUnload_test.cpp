@@ -1,10 +1,14 @@
 // The table unload through psql on the fixture: the argument vectors, the data files, the
-// questions, and the password kept out of the child's command line.
+// questions, and the password kept out of the child's command line; and the unload of the
+// synchronisation scripts.
+#include "AnsweringHost.h"
+
 #include <quorbundler/ProjectItems.h>
 #include <quorbundler/ProjectJobs.h>
 #include <quorbundler/TableUnload.h>
 
 #include <quordata/CDatabaseEx.h>
+#include <scripts/CScriptUnloader.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
 
@@ -21,45 +25,6 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace fs = std::filesystem;
-
-namespace {
-
-class AnsweringHost : public IJobHost
-{
-public:
-    bool IsBusy() const override { return busy; }
-    void SetBusy(bool b) override { busy = b; }
-    bool IsOperationActive() const override { return operation; }
-    void BeginOperation(const std::string&) override { operation = true; }
-    void EndOperation() override { operation = false; }
-    void ClearLog() override { log.clear(); }
-    void AppendLog(const std::string& line) override { log.push_back(line); }
-    bool SaveProject() override { return true; }
-    bool AskYesNo(const std::string& t) override
-    {
-        questions.push_back(t);
-        return answer;
-    }
-    void ShowError(const std::string&) override {}
-    void RefreshFiles() override { ++refreshes; }
-    void OpenFolder(const std::string&) override {}
-    std::string ProjectFile() const override { return {}; }
-    std::string ServerAndDatabase() const override { return {}; }
-
-    bool busy = false, operation = false, answer = true;
-    int refreshes = 0;
-    std::vector<std::string> log, questions;
-};
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& line : lines)
-        all += line + "\n";
-    return all;
-}
-
-}
 
 TEST(PsqlCommand, ArgumentVectors)
 {
@@ -207,4 +172,43 @@ TEST(TableUnload, UnloadsTablesAsksOnceAndKeepsThePasswordOut)
     for (const auto& entry : fs::directory_iterator(folder + "/BCP/G"))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left.size(), 2u);   // bcp.ini and the one file: no temporary left
+}
+
+TEST(SyncScripts, UnloadsIntoScriptsSyncUnderOneOperation)
+{
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "CREATE TABLE dbo.\"sync probe\" (id int, note varchar(20))");
+    CDatabaseEx database;
+    ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+    std::string project;
+    ASSERT_TRUE(CreateProjectFiles(testsupport::ProcessFolder(), "S", project).IsOk());
+    const std::string sync = ProjectFolderOf(project) + "/Scripts/Sync";
+    auto unload = [&](AnsweringHost& host) {
+        CScriptUnloader unloader(database, nullptr, (sync + "/").c_str());
+        unloader.m_options.kinds[eSqlTables].selected = 1;
+        unloader.m_options.kinds[eSqlTables].fileName = CScriptUnloader::DefaultFileName(eSqlTables);
+        UnloadSyncScripts(host, unloader);
+    };
+
+    AnsweringHost host;
+    unload(host);
+    EXPECT_EQ(host.captions, std::vector<std::string>{"Выгрузка скриптов для синхронизации"});
+    EXPECT_FALSE(host.operation);
+    EXPECT_EQ(host.refreshes, 1);
+    EXPECT_TRUE(host.operationAtRefresh);   // the file page re-reads before the end
+    EXPECT_NE(ReadFile(sync + "/Tables.sql").find("CREATE TABLE [dbo].[sync probe]"),
+              std::string::npos);
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(sync))
+        written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"Tables.sql"});
+
+    // Inside a running operation the job raises none of its own and ends none.
+    fs::remove(sync + "/Tables.sql");
+    AnsweringHost nested;
+    nested.operation = true;
+    unload(nested);
+    EXPECT_TRUE(nested.captions.empty());
+    EXPECT_TRUE(nested.operation);
+    EXPECT_TRUE(fs::exists(sync + "/Tables.sql"));
 }

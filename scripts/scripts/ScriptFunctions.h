@@ -8,9 +8,9 @@
 class CDatabase;
 
 // The failure's message is the result's text; no box is shown.
-[[nodiscard]] TErrState GetSqlScriptObject(CDatabase& database, eSqlTypeObjects kind,
-                                           const char* name, std::string& script,
-                                           bool omitCollation);
+[[nodiscard]] scripts::TErrState GetSqlScriptObject(CDatabase& database,
+                                                    eSqlTypeObjects kind, const char* name,
+                                                    std::string& script, bool omitCollation);
 // Finds the name's kind and gives its script; non-zero on success. A failure is shown in
 // a message box.
 [[nodiscard]] int GenerateSQLScriptObject(CDatabase& database, const char* name,
@@ -21,5 +21,5 @@ class CDatabase;
 
 // The steps the three share; they need an open catalog context.
 eSqlTypeObjects ObjectKindOfName(const char* name);
-TErrState BuildObjectScript(eSqlTypeObjects kind, const char* name, std::string& script,
-                            bool omitCollation);
+scripts::TErrState BuildObjectScript(eSqlTypeObjects kind, const char* name,
+                                     std::string& script, bool omitCollation);

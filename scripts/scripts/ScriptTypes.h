@@ -22,9 +22,13 @@ enum eSqlTypeObjects : int {
 
 constexpr int SqlKindCount = 13;
 
+namespace scripts {
+
 // code 0 success, 1 failure with its message in text.
 struct TErrState
 {
     int code = 0;
     std::string text;
 };
+
+}

@@ -104,7 +104,7 @@ TEST_F(ScriptDatabaseTest, RefusesNamesItCannotScript)
 TEST_F(ScriptDatabaseTest, GivesTheScriptOfAKnownKind)
 {
     std::string script = "kept";
-    TErrState result = GetSqlScriptObject(m_db, eSqlNone, "orders", script, false);
+    scripts::TErrState result = GetSqlScriptObject(m_db, eSqlNone, "orders", script, false);
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.text, "Ошибка. Некорректные параметры функции.");
     EXPECT_EQ(script, "kept");
