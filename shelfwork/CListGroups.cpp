@@ -1,6 +1,7 @@
 // The functional groups' list and its writes.
 #include "shelfwork/CListGroups.h"
 
+#include "ListText_p.h"
 #include "Operation_p.h"
 #include "shelfwork/IDesignerWindow.h"
 #include "shelfwork/LibraryFrame.h"
@@ -14,12 +15,10 @@
 
 #include <ui/CommandRouter.h>
 #include <ui/DialogTemplate.h>
-#include <ui/MenuResources.h>
 #include <ui/QtText.h>
 
 #include <QIcon>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -237,12 +236,7 @@ bool CListGroups::DeleteGroup()
 CShelfworkListGrops::CShelfworkListGrops(QWidget* parent) : CListGroups(parent)
 {
     ui::CommandRouter& router = Router();
-    {
-        std::vector<ui::Accelerator> keys;
-        CSetResourceHandle resources(&shelfwork::LibraryResources());
-        if (ui::LoadAccelerators(2047, keys))
-            router.SetAccelerators(keys);
-    }
+    shelfwork::LoadListKeys(router, 2047);
     router.OnCommand(CmdNew, [this] { OnGroupNew(); });
     router.OnCommand(CmdEdit, [this] { OnGroupEdit(); });
     router.OnCommand(CmdDelete, [this] { OnGroupDel(); });
@@ -251,16 +245,7 @@ CShelfworkListGrops::CShelfworkListGrops(QWidget* parent) : CListGroups(parent)
 
 void CShelfworkListGrops::InitMenu()
 {
-    std::vector<ui::MenuItem> items;
-    {
-        CSetResourceHandle resources(&shelfwork::LibraryResources());
-        ui::LoadMenuTemplate(2012, items);
-    }
-    if (items.size() < 3)
-        return;
-    QMenu menu;
-    ui::BuildMenu(menu, items[2].items, Router());
-    InsertUserMenu(&menu);
+    shelfwork::InstallListMenu(*this, 2);
 }
 
 void CShelfworkListGrops::OnGroupNew()
