@@ -1,6 +1,7 @@
 // The functional groups' list and its writes.
 #include "shelfwork/CListGroups.h"
 
+#include "ListText_p.h"
 #include "Operation_p.h"
 #include "shelfwork/IDesignerWindow.h"
 #include "shelfwork/LibraryFrame.h"
@@ -12,7 +13,14 @@
 #include <ui/MessageBoxStyles.h>
 #include <ui/Resources.h>
 
+#include <ui/CommandRouter.h>
+#include <ui/DialogTemplate.h>
+#include <ui/QtText.h>
+
 #include <QIcon>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <cstdlib>
 
@@ -25,6 +33,18 @@ struct Member
     std::string name;
     int replacementId;
 };
+
+constexpr std::uint32_t CmdNew = 42047, CmdEdit = 42048, CmdDelete = 42049;
+constexpr unsigned DeleteQuestion = 2020;
+constexpr int NameEdit = 3008, CommentEdit = 3010, GroupList = 1058;
+constexpr int NameLength = 49, CommentLength = 255;
+
+// The designer's substitution manager shows the groups: it reads them again.
+void RefreshSubstitutionManager()
+{
+    shelfwork::PostToDesigner(
+        [](shelfwork::IDesignerWindow& designer) { designer.RefreshSubstitutionManager(); });
+}
 
 }
 
@@ -208,4 +228,160 @@ bool CListGroups::DeleteGroup()
     });
     ResetGroups();
     return done != 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The list with its commands
+
+CShelfworkListGrops::CShelfworkListGrops(QWidget* parent) : CListGroups(parent)
+{
+    ui::CommandRouter& router = Router();
+    shelfwork::LoadListKeys(router, 2047);
+    router.OnCommand(CmdNew, [this] { OnGroupNew(); });
+    router.OnCommand(CmdEdit, [this] { OnGroupEdit(); });
+    router.OnCommand(CmdDelete, [this] { OnGroupDel(); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { OnGroupEdit(); });
+}
+
+void CShelfworkListGrops::InitMenu()
+{
+    shelfwork::InstallListMenu(*this, 2);
+}
+
+void CShelfworkListGrops::OnGroupNew()
+{
+    CDlgEditGroup dialog(this);
+    if (dialog.DoModal() == IDOK)
+        InsertGroup(dialog.m_strGroupName, dialog.m_strComment);
+    RefreshSubstitutionManager();
+}
+
+void CShelfworkListGrops::OnGroupEdit()
+{
+    CDlgEditGroup dialog(this);
+    const TGroupData* selected = GetCurGroup(&dialog.m_strGroupName, &dialog.m_strComment);
+    if (selected && selected->groupId != -1) {
+        const int group = selected->groupId;
+        if (dialog.DoModal() == IDOK)
+            UpdateGroup(group, dialog.m_strGroupName, dialog.m_strComment);
+    }
+    RefreshSubstitutionManager();
+}
+
+void CShelfworkListGrops::OnGroupDel()
+{
+    if (shelfwork::ShowLibraryString(DeleteQuestion, {}, MB_YESNO, this) != IDYES)
+        return;
+    DeleteGroup();
+    ResetGroups();
+    RefreshSubstitutionManager();
+}
+
+// ---------------------------------------------------------------------------------------
+// The group dialog
+
+CDlgEditGroup::CDlgEditGroup(QWidget* parent) : CDialog(7006, parent) {}
+
+CDlgEditGroup::~CDlgEditGroup() = default;
+
+int CDlgEditGroup::DoModal()
+{
+    CSetResourceHandle resources(&shelfwork::LibraryResources());
+    return CDialog::DoModal();
+}
+
+bool CDlgEditGroup::OnInitDialog()
+{
+    // The template's single-line control gives its place to a multi-line one.
+    m_comment = new QPlainTextEdit(this);
+    m_comment->setTabChangesFocus(true);
+    if (!ui::SubclassDlgItem(*m_comment, *this, CommentEdit)) {
+        delete m_comment;
+        m_comment = nullptr;
+    }
+    CDialog::OnInitDialog();
+    auto* name = qobject_cast<QLineEdit*>(GetDlgItem(NameEdit));
+    if (name) {
+        name->setMaxLength(NameLength);
+        name->setModified(false);
+        connect(name, &QLineEdit::textChanged, this, [this] { EnableButtons(); });
+    }
+    if (m_comment) {
+        m_comment->document()->setModified(false);
+        connect(m_comment, &QPlainTextEdit::textChanged, this, [this] {
+            // The comment keeps at most its column's length.
+            if (m_comment->toPlainText().size() > CommentLength) {
+                QTextCursor cursor = m_comment->textCursor();
+                const int at = cursor.position();
+                m_comment->setPlainText(m_comment->toPlainText().left(CommentLength));
+                cursor.setPosition(std::min(at, CommentLength));
+                m_comment->setTextCursor(cursor);
+                m_comment->document()->setModified(true);
+            }
+            EnableButtons();
+        });
+    }
+    EnableButtons();
+    return true;
+}
+
+void CDlgEditGroup::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    if (m_comment) {
+        if (pDX->m_bSaveAndValidate)
+            m_strComment = ui::FromQString(m_comment->toPlainText());
+        else
+            m_comment->setPlainText(ui::ToQString(m_strComment));
+    }
+    DDX_Text(pDX, NameEdit, m_strGroupName);
+}
+
+void CDlgEditGroup::EnableButtons()
+{
+    auto* name = qobject_cast<QLineEdit*>(GetDlgItem(NameEdit));
+    QWidget* ok = GetDlgItem(IDOK);
+    if (!name || !ok)
+        return;
+    const bool modified =
+        name->isModified() || (m_comment && m_comment->document()->isModified());
+    ok->setEnabled(modified && !name->text().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------
+// The group choice
+
+CDlgGroupSelect::CDlgGroupSelect(QWidget* parent) : CDialog(2067, parent) {}
+
+CDlgGroupSelect::~CDlgGroupSelect() = default;
+
+int CDlgGroupSelect::DoModal()
+{
+    CSetResourceHandle resources(&shelfwork::LibraryResources());
+    return CDialog::DoModal();
+}
+
+bool CDlgGroupSelect::OnInitDialog()
+{
+    m_list.SubclassDlgItem(GroupList, this);
+    CDialog::OnInitDialog();
+    m_list.Init();
+    m_list.ResetGroups();
+    m_list.ClearSelection();
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        if (m_list.GetItemText(row, 0) == m_strGroupName) {
+            m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            m_list.EnsureVisible(row);
+            break;
+        }
+    return true;
+}
+
+void CDlgGroupSelect::OnOK()
+{
+    const CListGroups::TGroupData* selected = m_list.GetCurGroup();
+    if (!selected)
+        return;
+    m_nGroupId = selected->groupId;
+    EndDialog(IDOK);
 }

@@ -45,29 +45,6 @@ void InsertColumns(CListBase& list, std::initializer_list<Column> columns)
                           column.filter);
 }
 
-void LoadKeys(ui::CommandRouter& router, std::uint32_t table)
-{
-    std::vector<ui::Accelerator> keys;
-    CSetResourceHandle resources(&shelfwork::LibraryResources());
-    if (ui::LoadAccelerators(table, keys))
-        router.SetAccelerators(keys);
-}
-
-// Installs popup `index` of menu 2012 as the list's command menu.
-void InstallMenu(CListBase& list, std::size_t index)
-{
-    std::vector<ui::MenuItem> items;
-    {
-        CSetResourceHandle resources(&shelfwork::LibraryResources());
-        ui::LoadMenuTemplate(2012, items);
-    }
-    if (index >= items.size())
-        return;
-    QMenu menu;
-    ui::BuildMenu(menu, items[index].items, list.Router());
-    list.InsertUserMenu(&menu);
-}
-
 // The column-0 texts of the selected rows, in row order.
 std::vector<std::string> SelectedNames(const CListBase& list)
 {
@@ -98,6 +75,28 @@ void PostRefresh(bool objectPage)
 
 }
 
+void shelfwork::LoadListKeys(ui::CommandRouter& router, std::uint32_t table)
+{
+    std::vector<ui::Accelerator> keys;
+    CSetResourceHandle resources(&shelfwork::LibraryResources());
+    if (ui::LoadAccelerators(table, keys))
+        router.SetAccelerators(keys);
+}
+
+void shelfwork::InstallListMenu(CListBase& list, std::size_t index)
+{
+    std::vector<ui::MenuItem> items;
+    {
+        CSetResourceHandle resources(&shelfwork::LibraryResources());
+        ui::LoadMenuTemplate(2012, items);
+    }
+    if (index >= items.size())
+        return;
+    QMenu menu;
+    ui::BuildMenu(menu, items[index].items, list.Router());
+    list.InsertUserMenu(&menu);
+}
+
 // ---------------------------------------------------------------------------------------
 // Modules
 
@@ -107,7 +106,7 @@ CListModules::CListModules(CDatabase* database, QWidget* parent)
                 GetAppSearchHistory(), parent),
       m_rows(m_pDB, true)
 {
-    LoadKeys(Router(), 2021);
+    shelfwork::LoadListKeys(Router(), 2021);
     ui::CommandRouter& router = Router();
     const auto some = [this] { return HasMenu() && GetSelectedCount() > 0; };
     router.OnCommand(CmdNew, [this] { OnModuleNew(); });
@@ -150,7 +149,7 @@ void CListModules::Init()
 
 void CListModules::InitMenu()
 {
-    InstallMenu(*this, 0);
+    shelfwork::InstallListMenu(*this, 0);
 }
 
 void CListModules::InitImageList()
@@ -349,7 +348,7 @@ CListTemplates::CListTemplates(QWidget* parent)
                 GetAppConfigProfile(), GetAppSearchHistory(), parent),
       m_rows(m_pDB)
 {
-    LoadKeys(Router(), 2069);
+    shelfwork::LoadListKeys(Router(), 2069);
     ui::CommandRouter& router = Router();
     const auto always = [](CCmdUI& state) { state.Enable(true); };
     router.OnCommand(CmdNew, [this] { OnItemNew(); });
@@ -387,7 +386,7 @@ void CListTemplates::Init()
 
 void CListTemplates::InitMenu()
 {
-    InstallMenu(*this, 8);
+    shelfwork::InstallListMenu(*this, 8);
 }
 
 void CListTemplates::InitImageList()

@@ -2,6 +2,7 @@
 #include "shelfwork/CListObjects.h"
 
 #include "shelfwork/CProjectManager.h"
+#include "shelfwork/ChoiceDialogs.h"
 #include "shelfwork/IDesignerWindow.h"
 #include "shelfwork/LibraryFrame.h"
 #include "shelfwork/ObjectDialogs.h"
@@ -38,7 +39,7 @@ namespace {
 constexpr std::uint32_t CmdNew = 42047, CmdEdit = 42048, CmdDelete = 42049, CmdGraph = 42051,
                         CmdAdd = 42015, CmdRemove = 42017, CmdCompile = 11127, CmdHelpPage = 42067,
                         CmdRestoreOptions = 41170, CmdSaveAs = 42063,
-                        CmdAccessRights = 42069;
+                        CmdAccessRights = 42069, CmdEntryAtModules = 42066;
 
 void PostRefresh()
 {
@@ -112,9 +113,21 @@ void CListObjects::InstallCommands()
         state.Enable(HasMenu() && m_buffer && m_buffer->m_nSource == 0 && GetSelectedCount() == 1
                      && (RestorableKind(m_kind) || m_kind == BRTypeMenu));
     });
+    router.OnCommand(CmdEntryAtModules, [this] { OnEntryObjectAtModules(); });
+    router.OnUpdate(CmdEntryAtModules,
+                    [this](CCmdUI& state) { state.Enable(GetSelectedCount() > 0); });
     router.OnCommand(CmdSaveAs, [this] { OnObjectSaveAs(); });
     router.OnUpdate(CmdSaveAs,
                     [this](CCmdUI& state) { state.Enable(GetSelectedCount() == 1); });
+}
+
+void CListObjects::OnEntryObjectAtModules()
+{
+    if (!HasMenu() || GetCurData() == 0)
+        return;
+    CDlgEntryObjectAtModules dialog(this, m_buffer->m_arrObjects,
+                                    CDlgEntryObjectAtModules::ShowEntries);
+    dialog.DoModal();
 }
 
 void CListObjects::OnDelimitGatehouse()

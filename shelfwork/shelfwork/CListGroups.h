@@ -1,8 +1,10 @@
-// The functional groups: their list, and creating, renaming and deleting a group.
+// The functional groups: their list, and creating, renaming and deleting a group; the list
+// with its commands, the group dialog and the group choice.
 #pragma once
 #include "shelfwork/ObjectRecordsets.h"
 
 #include <quorcore/CListBase.h>
+#include <ui/CDialog.h>
 
 #include <string>
 
@@ -45,4 +47,62 @@ protected:
 
 private:
     CRecSetGroups m_rows;
+};
+
+// The group list with its commands: new (Insert), edit (Enter, double click), delete
+// (Delete). After each the designer refreshes its substitution manager.
+class CShelfworkListGrops : public CListGroups
+{
+public:
+    explicit CShelfworkListGrops(QWidget* parent = nullptr);
+
+    const char* GetRuntimeClassName() const override { return "CShelfworkListGrops"; }
+    // The group commands in the context menu.
+    void InitMenu() override;
+
+    void OnGroupNew();
+    void OnGroupEdit();
+    void OnGroupDel();
+};
+
+class QPlainTextEdit;
+
+// The name and comment of a functional group: the caller presets them for an edit and
+// writes them after OK. OK is enabled once the user changed either and the name is not empty.
+class CDlgEditGroup : public CDialog
+{
+public:
+    explicit CDlgEditGroup(QWidget* parent = nullptr);
+    ~CDlgEditGroup() override;
+    int DoModal() override;
+
+    std::string m_strComment;
+    std::string m_strGroupName;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void EnableButtons();
+
+private:
+    // The multi-line comment, put in the place of the template's control.
+    QPlainTextEdit* m_comment = nullptr;
+};
+
+// The choice of one functional group, the one named m_strGroupName selected first (letter
+// case counts); its id in m_nGroupId after OK. Without a selection OK does nothing.
+class CDlgGroupSelect : public CDialog
+{
+public:
+    explicit CDlgGroupSelect(QWidget* parent = nullptr);
+    ~CDlgGroupSelect() override;
+    int DoModal() override;
+
+    std::string m_strGroupName;
+    CShelfworkListGrops m_list;
+    int m_nGroupId = 0;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
 };

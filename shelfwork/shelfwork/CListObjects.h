@@ -54,6 +54,8 @@ public:
     // The access rights of the selected object, through the permission library when it
     // is found, trusted and exports its entry point; otherwise nothing.
     void OnDelimitGatehouse();
+    // Shows the modules that hold the selected objects.
+    void OnEntryObjectAtModules();
     void OnRestoreOptions();
 
     int GetKind() const { return m_kind; }

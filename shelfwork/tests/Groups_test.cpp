@@ -1,5 +1,6 @@
 // The functional groups' list on the fixture: rows and their records, a new group selected by
-// its id, and the delete of a group with everything it holds, whole or not at all.
+// its id, and the delete of a group with everything it holds, whole or not at all; the list's
+// commands and keys, the group dialog and the group choice.
 #include "FakeDesigner.h"
 
 #include <shelfwork/CListGroups.h>
@@ -10,9 +11,18 @@
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <ui/CommandRouter.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
+#include <testing/ModalDriver.h>
+
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +162,226 @@ TEST_F(Groups, AKilledSessionDuringTheDeleteDeletesNothing)
     }
     EXPECT_EQ(endings, 1);
     EXPECT_EQ(Left(), "1 2 2 1 1");
+}
+
+
+void SavePicture(QWidget& window, const char* name)
+{
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/") + QString::fromUtf8(name)
+                                   + QStringLiteral(".png")));
+}
+
+// The group dialog as the user meets it: its two edits and OK.
+struct GroupDialogParts
+{
+    QLineEdit* name;
+    QPlainTextEdit* comment;
+    QWidget* ok;
+};
+
+GroupDialogParts PartsOf(CDlgEditGroup& dialog)
+{
+    return {qobject_cast<QLineEdit*>(dialog.GetDlgItem(3008)),
+            qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(3010)), dialog.GetDlgItem(1)};
+}
+
+// The group list with its command menu in sight.
+struct ListWithMenu : CShelfworkListGrops
+{
+    QMenu* Menu() const { return m_UserMenu.get(); }
+};
+
+class GroupCommands : public Groups
+{
+protected:
+    void SetUp() override
+    {
+        Groups::SetUp();
+        commands = std::make_unique<ListWithMenu>();
+        commands->Init();
+        commands->InitMenu();
+        commands->ResetGroups();
+    }
+    void Select(int id)
+    {
+        commands->ClearSelection();
+        const int row = commands->FindGroup(id);
+        ASSERT_GE(row, 0);
+        commands->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    // The substitution manager's refreshes asked since the last call.
+    int Refreshes()
+    {
+        QApplication::processEvents();
+        int count = 0;
+        for (const std::string& request : window.requests)
+            count += request == "refresh substitutes" ? 1 : 0;
+        window.requests.clear();
+        return count;
+    }
+    std::unique_ptr<ListWithMenu> commands;
+};
+
+TEST_F(GroupCommands, MenuAndKeys)
+{
+    std::vector<std::string> texts;
+    ASSERT_NE(commands->Menu(), nullptr);
+    for (QAction* action : commands->Menu()->actions())
+        texts.push_back(ui::FromQString(action->text()));
+    const std::vector<std::string> expected = {"Новый...\tIns", "Редактировать\tEnter",
+                                               "Удалить\tDel", "Включить\tCtr+Ins", ""};
+    ASSERT_GE(texts.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(texts[i].substr(0, texts[i].find('\t')),
+                  expected[i].substr(0, expected[i].find('\t')))
+            << i;
+    struct Key
+    {
+        std::uint32_t command;
+        QKeySequence key;
+    };
+    for (const Key& key : {Key{42047, QKeySequence(Qt::Key_Insert)},
+                           Key{42048, QKeySequence(Qt::Key_Return)},
+                           Key{42049, QKeySequence(Qt::Key_Delete)},
+                           Key{42035, QKeySequence(Qt::CTRL | Qt::Key_Insert)}})
+        EXPECT_TRUE(commands->Router().Action(key.command).shortcuts().contains(key.key))
+            << key.command;
+}
+
+TEST_F(GroupCommands, NewAndEditGoThroughTheDialogAndRefreshTheSubstitutionManager)
+{
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgEditGroup>([](CDlgEditGroup& live) {
+        const GroupDialogParts parts = PartsOf(live);
+        ASSERT_TRUE(parts.name && parts.comment && parts.ok);
+        EXPECT_FALSE(parts.ok->isEnabled()) << "nothing typed yet";
+        parts.comment->setPlainText(QString(300, QChar(u'ж')));
+        EXPECT_EQ(parts.comment->toPlainText().size(), 255);
+        EXPECT_FALSE(parts.ok->isEnabled()) << "no name";
+        parts.name->insert(QString(60, QChar(u'Н')));
+        EXPECT_EQ(parts.name->text().size(), 49);
+        EXPECT_TRUE(parts.ok->isEnabled());
+        parts.name->setText(QStringLiteral("Новая"));
+        parts.comment->setPlainText(QStringLiteral("две\nстроки"));
+        SavePicture(live, "CDlgEditGroup");
+        live.SendCommand(1);
+    });
+    commands->OnGroupNew();
+    EXPECT_EQ(Seen("SELECT groupcomment FROM dbo.xsegmentgroups WHERE groupname = 'Новая'"),
+              "две\nстроки");
+    std::string name;
+    ASSERT_NE(commands->GetCurGroup(&name), nullptr);
+    EXPECT_EQ(name, "Новая");
+    EXPECT_EQ(Refreshes(), 1);
+
+    // Edit: preset with the row's texts, OK only after a change; Cancel writes nothing.
+    Select(5);
+    driver.HandleDialog<CDlgEditGroup>([](CDlgEditGroup& live) {
+        const GroupDialogParts parts = PartsOf(live);
+        ASSERT_TRUE(parts.name && parts.comment && parts.ok);
+        EXPECT_EQ(parts.name->text(), QStringLiteral("Касса"));
+        EXPECT_EQ(parts.comment->toPlainText(), QStringLiteral("замещения"));
+        EXPECT_FALSE(parts.ok->isEnabled());
+        live.SendCommand(2);
+    });
+    commands->Router().Route(42048);
+    EXPECT_EQ(Refreshes(), 1);
+    driver.HandleDialog<CDlgEditGroup>([](CDlgEditGroup& live) {
+        const GroupDialogParts parts = PartsOf(live);
+        ASSERT_TRUE(parts.name && parts.comment && parts.ok);
+        parts.comment->setPlainText(QStringLiteral("O'Brien"));
+        EXPECT_TRUE(parts.ok->isEnabled());
+        parts.name->clear();
+        EXPECT_FALSE(parts.ok->isEnabled()) << "the name cleared";
+        parts.name->insert(QStringLiteral("Касса 2"));
+        live.SendCommand(1);
+    });
+    commands->Router().Route(42048);
+    EXPECT_EQ(Seen("SELECT groupname || ':' || groupcomment FROM dbo.xsegmentgroups WHERE "
+                   "id_group = 5"),
+              "Касса 2:O'Brien");
+    EXPECT_EQ(Refreshes(), 1);
+
+    // Nothing selected: no dialog, the refresh all the same.
+    commands->ClearSelection();
+    commands->OnGroupEdit();
+    EXPECT_EQ(Refreshes(), 1);
+    EXPECT_TRUE(driver.AllHandled());
+}
+
+TEST_F(GroupCommands, DeleteAsksFirstThenDeletesWithItsMembers)
+{
+    Select(3);
+    shownAnswer = IDNO;
+    commands->Router().Route(42049);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Выделенные объекты будут физически удалены из Базы Данных. Продолжить?");
+    EXPECT_EQ(Left(), "1 2 2 1 1");
+    EXPECT_EQ(Refreshes(), 0) << "nothing done";
+
+    shownAnswer = 0;
+    commands->Router().Route(42049);
+    EXPECT_EQ(shown.size(), 3u) << "the first question, then the one about its members";
+    EXPECT_EQ(Left(), "0 0 0 0 0");
+    EXPECT_EQ(commands->FindGroup(3), -1);
+    EXPECT_EQ(Refreshes(), 1);
+
+    // A group with members, Cancel to the second question: nothing gone, list refilled and
+    // the refresh asked all the same.
+    Run("INSERT INTO dbo.xobjectssubst (id_objecttype, objectname, id_group) VALUES "
+        "(1, 'Extra', 4)");
+    Select(4);
+    shown.clear();
+    int answers = 0;
+    ui::SetMessageBoxHook([&](const ui::MessageBoxRequest& request) -> std::optional<int> {
+        shown.push_back(request.text);
+        return ++answers == 1 ? IDYES : IDCANCEL;
+    });
+    commands->OnGroupDel();
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(Seen("SELECT count(*) FROM dbo.xsegmentgroups WHERE id_group = 4"), "1");
+    EXPECT_GE(commands->FindGroup(4), 0);
+    EXPECT_EQ(Refreshes(), 1);
+}
+
+TEST_F(GroupCommands, TheGroupChoiceSelectsByExactNameAndGivesTheId)
+{
+    struct Case
+    {
+        const char* preset;
+        int clicks;          // OK presses
+        int selectRow;       // a row the user selects before the last OK; -1: none
+        int result;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"Касса", 1, -1, IDOK, 5},
+        {"касса", 2, -1, IDCANCEL, 0},   // letter case counts: no selection, OK does nothing
+        {"Нет такой", 1, 3, IDOK, 3},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.preset);
+        CDlgGroupSelect dialog;
+        dialog.m_strGroupName = test.preset;
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgGroupSelect>([&](CDlgGroupSelect& live) {
+            EXPECT_EQ(live.m_list.GetItemCount(), 3);
+            if (test.selectRow >= 0) {
+                EXPECT_EQ(live.m_list.GetSelectedCount(), 0);
+                live.m_list.SetItemState(live.m_list.FindGroup(test.selectRow), LVIS_SELECTED,
+                                         LVIS_SELECTED);
+            }
+            if (test.chosen == 5)
+                SavePicture(live, "CDlgGroupSelect");
+            for (int click = 0; click < test.clicks && live.isVisible(); ++click)
+                live.SendCommand(1);
+            if (live.isVisible())
+                live.SendCommand(2);
+        });
+        EXPECT_EQ(dialog.DoModal(), test.result);
+        EXPECT_EQ(dialog.m_nGroupId, test.chosen);
+    }
 }
 
 }
