@@ -238,17 +238,10 @@ void CSimpleCodeEditorController::OnEditVariable()
     }
 }
 
-void CSimpleCodeEditorController::OnGetlistfields()
+void CSimpleCodeEditorController::InsertDescription(bool fieldList)
 {
     std::string text, answer;
-    if (!IsReadOnly() && GetSelectedText(text) && Describe(text, true, answer))
-        ReplaceSelection(answer);
-}
-
-void CSimpleCodeEditorController::OnGetstructtable()
-{
-    std::string text, answer;
-    if (!IsReadOnly() && GetSelectedText(text) && Describe(text, false, answer))
+    if (!IsReadOnly() && GetSelectedText(text) && Describe(text, fieldList, answer))
         ReplaceSelection(answer);
 }
 

@@ -53,8 +53,8 @@ public:
     void OnRunAllSql();
     void OnRunInList();
     void OnEditVariable();
-    void OnGetlistfields();
-    void OnGetstructtable();
+    void OnGetlistfields() { InsertDescription(true); }
+    void OnGetstructtable() { InsertDescription(false); }
     void OnEditBrowser() { OpenSelected(2); }
     void OnEditDialog() { OpenSelected(1); }
     void OnEditMdi() { OpenSelected(3); }
@@ -82,6 +82,8 @@ private:
     // Request 1048: the field list (`fieldList`) or the creation script of the named object.
     bool Describe(const std::string& name, bool fieldList, std::string& answer);
     void ReplaceSelection(const std::string& text);
+    // Replaces the selected name by its field list or creation script.
+    void InsertDescription(bool fieldList);
     void OpenSelected(int kind);
     void OpenObject(int kind, const std::string& name);
     // The caret's offset in the whole text and the text.
