@@ -5,6 +5,8 @@
 
 #include <text/CaseRules.h>
 
+#include <algorithm>
+
 namespace quorwidgets {
 
 namespace {
@@ -75,6 +77,27 @@ bool CommaFollowsFirstWord(std::string_view text)
     const std::string tail(text.substr(rest));
     const char* after = PassChars(tail.c_str());
     return after && *after == ',';
+}
+
+std::string TokenBefore(std::string_view line, std::size_t column)
+{
+    column = std::min(column, line.size());
+    if (column == 0 || IsBlank(line[column - 1]))
+        return {};
+    auto isWord = [](char c) { return IsWordLetter(c) || (c >= '0' && c <= '9') || c == '_'; };
+    const bool word = isWord(line[column - 1]);
+    std::size_t start = column;
+    while (start > 0 && !IsBlank(line[start - 1]) && isWord(line[start - 1]) == word)
+        --start;
+    return std::string(line.substr(start, column - start));
+}
+
+std::string WordBefore(std::string_view line, std::size_t column)
+{
+    column = std::min(column, line.size());
+    while (column > 0 && IsBlank(line[column - 1]))
+        --column;
+    return TokenBefore(line, column);
 }
 
 int KeywordKind(std::string_view word)

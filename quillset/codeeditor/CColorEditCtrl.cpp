@@ -63,9 +63,15 @@ bool CColorEditCtrl::CreateNewEdit()
 
 bool CColorEditCtrl::CreateController()
 {
-    m_controller = std::make_unique<CRookEditController>(*m_surface, *m_edit, *m_router);
-    m_controller->SetWindow(this);
+    SetController(std::make_unique<CRookEditController>(*m_surface, *m_edit, *m_router));
     return m_controller != nullptr;
+}
+
+void CColorEditCtrl::SetController(std::unique_ptr<CRookEditController> controller)
+{
+    m_controller = std::move(controller);
+    if (m_controller)
+        m_controller->SetWindow(this);
 }
 
 void CColorEditCtrl::ScheduleNotice()

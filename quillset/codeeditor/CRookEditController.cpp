@@ -572,6 +572,30 @@ bool SECEditController::ExtendContextMenu(QMenu& popup)
     return true;
 }
 
+bool SECEditController::OnLButtonDblClk(Qt::KeyboardModifiers, const QPoint&)
+{
+    return false;
+}
+
+int SECEditController::TextAreaLeft() const
+{
+    const EditSurface& s = SurfaceOf(m_surface);
+    int width = 0;
+    for (int margin = 0; margin < s.margins(); ++margin)
+        width += s.marginWidth(margin);
+    return width;
+}
+
+void SECEditController::SelectWordAt(const QPoint& point)
+{
+    EditSurface& s = SurfaceOf(m_surface);
+    const long at = s.SendScintilla(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()),
+                                    static_cast<long>(point.y()));
+    const long start = s.SendScintilla(Sci::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(at), 1L);
+    const long end = s.SendScintilla(Sci::SCI_WORDENDPOSITION, static_cast<unsigned long>(at), 1L);
+    s.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(start), end);
+}
+
 bool SECEditController::IsFileFormatAvailable(const QMimeData* data) const
 {
     std::vector<std::string> files;

@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace quillset::detail {
@@ -129,6 +130,16 @@ void EditSurface::wheelEvent(QWheelEvent* event)
     if (m_controller && m_controller->OnMouseWell(*event))
         return;
     QsciScintilla::wheelEvent(event);
+}
+
+void EditSurface::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_controller
+        && m_controller->OnLButtonDblClk(event->modifiers(), event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QsciScintilla::mouseDoubleClickEvent(event);
 }
 
 void EditSurface::contextMenuEvent(QContextMenuEvent* event)

@@ -73,6 +73,11 @@ public:
     // A field's text, stored or typed, is replaced by a file only when the user says so.
     bool MayReplaceText(const std::string& file) override;
 
+protected:
+    // A derived control's CreateController gives its own controller (made over Surface(),
+    // GetEdit() and Router()) here; the control owns it.
+    void SetController(std::unique_ptr<CRookEditController> controller);
+
 private:
     void ScheduleNotice();
 

@@ -14,6 +14,7 @@
 class QKeyEvent;
 class QMenu;
 class QMimeData;
+class QPoint;
 class QWheelEvent;
 class QWidget;
 class SECEdit;
@@ -122,6 +123,13 @@ public:
     virtual bool OnMouseWell(QWheelEvent& event);
     // Fills the context menu; true to show it.
     virtual bool ExtendContextMenu(QMenu& popup);
+    // A double-click on the view (its keys and point in the view); true when handled, so
+    // the view's own word selection does not run. The base handles none.
+    virtual bool OnLButtonDblClk(Qt::KeyboardModifiers modifiers, const QPoint& point);
+    // The width of the gutters left of the text.
+    int TextAreaLeft() const;
+    // Puts the caret on the point and selects the word there (the view's word selection).
+    void SelectWordAt(const QPoint& point);
     // Clipboard or drop data with a file list: opens the first text file in the window.
     virtual bool OnDropFiles(const QMimeData& data);
     bool IsFileFormatAvailable(const QMimeData* data) const;

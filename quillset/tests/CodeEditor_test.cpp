@@ -434,3 +434,68 @@ TEST_F(CodeEditorTest, TheLanguageSettingsChangeEveryTextOfTheLanguageAndOnlyThe
 }
 
 }
+
+namespace {
+
+// A control with its own controller, which takes double-clicks with Ctrl held and selects
+// the word at the point itself.
+class DoubleClickController : public CRookEditController
+{
+public:
+    using CRookEditController::CRookEditController;
+    bool OnLButtonDblClk(Qt::KeyboardModifiers modifiers, const QPoint& point) override
+    {
+        ++clicks;
+        lastPoint = point;
+        if (!(modifiers & Qt::ControlModifier))
+            return false;
+        SelectWordAt(point);
+        return true;
+    }
+    int clicks = 0;
+    QPoint lastPoint;
+};
+
+class OwnControllerEdit : public CColorEditCtrl
+{
+public:
+    bool CreateController() override
+    {
+        SetController(std::make_unique<DoubleClickController>(*Surface(), *GetEdit(), Router()));
+        return Controller() != nullptr;
+    }
+};
+
+}
+
+TEST_F(CodeEditorTest, DerivedControlGivesItsOwnControllerDoubleClicks)
+{
+    OwnControllerEdit editor;
+    editor.SetDefaultExt(".sql");
+    ASSERT_TRUE(editor.Create());
+    editor.resize(640, 360);
+    editor.show();
+    editor.SetWindowText("select alpha from beta");
+    auto* controller = dynamic_cast<DoubleClickController*>(editor.Controller());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->Window(), &editor);
+    QsciScintilla& view = View(editor);
+    EXPECT_GE(controller->TextAreaLeft(), view.marginWidth(1));
+    // The point of "beta"'s second letter.
+    const long at = view.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 0UL) + 19;
+    const QPoint point(
+        static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at)) + 1,
+        static_cast<int>(view.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at)) + 4);
+
+    // Taken by the controller: its own selection stands.
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+    EXPECT_EQ(controller->clicks, 1);
+    EXPECT_EQ(controller->lastPoint, point);
+    EXPECT_EQ(controller->GetSelectedText(), "beta");
+
+    // Declined: the controller is asked, the text keeps no selection of its.
+    controller->SetSel(0, 0, 0, 0);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(controller->clicks, 2);
+    EXPECT_EQ(editor.GetWindowText(), "select alpha from beta");
+}

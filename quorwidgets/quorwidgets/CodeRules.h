@@ -31,6 +31,13 @@ std::string FirstWordOf(std::string_view text, std::size_t* rest = nullptr);
 bool AsksForValue(std::string_view word);
 // Whether a comma follows the first word, blanks between skipped.
 bool CommaFollowsFirstWord(std::string_view text);
+// The non-blank run that ends right at the column (a run of letters, digits and "_", or of
+// other signs); empty after a blank or at the line start. What a double-click finds
+// adjoining the word it selected ("@@" before a procedure's name).
+std::string TokenBefore(std::string_view line, std::size_t column);
+// The same after blanks before the column are skipped: the word one step to the left
+// ("DIALOG" before a dialog's name).
+std::string WordBefore(std::string_view line, std::size_t column);
 // The object kind a keyword names (BROWSER 2, DIALOG 1, MDI 3, REPORT 10, EXECUTE 4, ARM 5,
 // MODULE 11; any case); 0 for another word.
 int KeywordKind(std::string_view word);

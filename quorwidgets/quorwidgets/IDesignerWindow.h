@@ -34,7 +34,8 @@ public:
     // Whether the object (kind 11: the module of that code) is stored.
     virtual bool ObjectExists(const TObject& object) = 0;
     // Sends the text to the linked runtime (offering to start one first); the reply goes
-    // into `answer` (column names into `columns` for RuntimeColumns). 1 when sent.
+    // into `answer` (column names into `columns` for RuntimeColumns). 1 when sent; 0 for an
+    // empty text or without a link. RuntimeLinked only answers whether the link is alive.
     virtual int AskRuntime(int request, const std::string& text, std::string& answer,
                            std::vector<std::string>* columns) = 0;
     // With `columns`: describes the statement on the designer's connection and appends
