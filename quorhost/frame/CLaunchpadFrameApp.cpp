@@ -9,6 +9,7 @@
 #include "FrameResources_p.h"
 #include "TextItems_p.h"
 #include "frame/CMainFrame.h"
+#include "frame/sMDIFrame.h"
 #include "frame/sUtilMenu.h"
 
 #include <interpreter/sSqlManager.h>
@@ -64,11 +65,16 @@ CLaunchpadFrameApp::CLaunchpadFrameApp()
     frame::Resources();
     RegisterFrameCommands();
     RegisterApplicationCommands();
+    m_mdiTemplate = frame::MakeMdiTemplate();
+    SetDocTemplate(MdiTemplate, m_mdiTemplate.get());
 }
 
 CLaunchpadFrameApp::~CLaunchpadFrameApp()
 {
     UnregisterHostServices();
+    if (GetDocTemplateAt(MdiTemplate) == m_mdiTemplate.get())
+        SetDocTemplate(MdiTemplate, nullptr);
+    m_mdiTemplate.reset();
     s_bitmaps.DestroyAll();
 }
 

@@ -6,6 +6,7 @@
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CDBFieldValue.h>
 #include <stockroom/BRBrowserForm.h>
+#include <stockroom/BRMDIForm.h>
 #include <stockroom/BRMenuForm.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/BRProcForm.h>
@@ -173,6 +174,27 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
     browser.m_windowRect = {0, 0, 720, 400};
     browser.m_placement = 1;
     Save(manager, browser);
+
+    // The desk: the log three times, one row above and two panes side by side below; a
+    // statement writes a row as it opens, the close text another as it closes.
+    BRMDIForm desk;
+    desk.m_objectType = BRTypeMDI;
+    desk.m_objectName = DeskWindow;
+    desk.m_description = "Три журнала в одном окне";
+    desk.m_developerId = DeveloperId;
+    desk.m_title = "Рабочий стол демо";
+    desk.m_windowRect = {0, 0, 900, 560};
+    desk.m_placement = 1;
+    desk.m_windowTexts[1] = std::string("{-1, 2, 1, 2};\r\n")
+                            + "BROWSER " + LogBrowser + " (0, 0, 880, 240);\r\n"
+                            + "BROWSER " + LogBrowser + " (0, 0, 440, 240);\r\n"
+                            + "BROWSER " + LogBrowser + " (0, 0, 440, 240);\r\n"
+                            + "INSERT INTO dbo.demo_log (station, note) "
+                              "VALUES (CURSTATION, 'desk opened')";
+    desk.m_windowTexts[4] = "INSERT INTO dbo.demo_log (station, note) "
+                            "VALUES (CURSTATION, 'desk closed')";
+    Save(manager, desk);
+
     BRMenuForm menu;
     menu.m_objectType = BRTypeMenu;
     menu.m_objectName = MenuName;
@@ -184,6 +206,7 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
         MenuItem(5, 1, "~Долгий запрос", WaitProcedure, WaitHotKey,
                  "Минута ожидания на сервере; F8 отменяет запрос"),
         MenuItem(1, 1, "~Журнал", LogBrowser, 0, "Записи журнала демонстрационного приложения"),
+        MenuItem(4, 1, "~Рабочий стол", DeskWindow, 0, "Три журнала в одном окне"),
     };
     Save(manager, menu);
 
@@ -224,7 +247,8 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
 
     const std::pair<int, const char*> members[] = {
         {BRTypeMenu, MenuName},      {BRTypeProc, HelloProcedure},
-        {BRTypeProc, WaitProcedure}, {BRTypeBrowser, LogBrowser}};
+        {BRTypeProc, WaitProcedure}, {BRTypeBrowser, LogBrowser},
+        {BRTypeMDI, DeskWindow}};
     for (const auto& [kind, name] : members)
         Bound()
             .Text("module", ModuleCode)

@@ -27,6 +27,7 @@ class CRunCommandLineInfo;
 class CDocTemplate;
 class CLaunchpadDoc;
 class CMainFrame;
+class sDocTemplate;
 class CMDIChildWnd;
 class CMapStrToPtrSBitmapEx;
 class CToolBarTrueColor;
@@ -303,6 +304,8 @@ private:
     // Before the frame: the frame's process link reports through it until the frame goes.
     std::unique_ptr<CErrorHandler> m_linkErrors;
     std::unique_ptr<CMainFrame> m_frame;
+    // The MDI windows' template, the application's own.
+    std::unique_ptr<sDocTemplate> m_mdiTemplate;
     std::unique_ptr<frame::HostProgressSink> m_progressSink;
     std::unique_ptr<QTimer> m_idleTimer;
     QPointer<QWidget> m_splash;

@@ -18,6 +18,8 @@
 #include <shell/sDialogDoc.h>
 #include <shell/sDocTemplate.h>
 #include <shell/sFormView.h>
+#include <shell/sMDIDocument.h>
+#include <shell/sMDISplitter.h>
 #include <shell/sReportView.h>
 #include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRDialogForm.h>
@@ -1147,4 +1149,47 @@ TEST_F(ChildFrame, TheColumnsPartInheritsFromTwoBases)
     std::string columns = document->GetTabSQL();
     columns.erase(std::remove(columns.begin(), columns.end(), ' '), columns.end());
     EXPECT_EQ(columns, "n,m,k");
+}
+
+// The demo's desk: an MDI window of three log panes, the first a row of its own and the
+// other two side by side below; its statement and its close text each leave a row that a
+// second connection sees.
+TEST_F(ChildFrame, TheDemoDeskHoldsThreeLogPanesAndWritesItsRows)
+{
+    MakeDemo();
+    FrameApp::Outside("INSERT INTO dbo.demo_log (station, note) VALUES (3, 'first'), (3, 'second')");
+    std::string open = std::string("MDI ") + demo::DeskWindow;
+    EXPECT_EQ(app.GetFirstConnect()->sqlPrepare(open.data(), true), 0);
+    CDocTemplate* desks = app.GetDocTemplateAt(CLaunchpadApp::MdiTemplate);
+    ASSERT_NE(desks, nullptr);
+    ASSERT_EQ(desks->Documents().size(), 1u);
+    auto* desk = dynamic_cast<sMDIDocument*>(desks->Documents().front());
+    ASSERT_NE(desk, nullptr);
+    ASSERT_EQ(desk->PaneViews().size(), 3u);
+    ASSERT_EQ(desk->Splitters().size(), 2u);
+    EXPECT_EQ(desk->Splitters()[0]->orientation(), Qt::Vertical);
+    EXPECT_EQ(desk->Splitters()[1]->orientation(), Qt::Horizontal);
+    EXPECT_EQ(desk->Splitters()[1]->count(), 2);
+    for (const QPointer<QWidget>& pane : desk->PaneViews()) {
+        auto* view = dynamic_cast<LogView*>(pane.data());
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->GetDocument(), nullptr);
+        EXPECT_EQ(text::ToUpper(view->GetDocument()->GetNameDocument()), demo::LogBrowser);
+    }
+    EXPECT_EQ(FrameApp::OutsideValue(
+                  "SELECT count(*) FROM dbo.demo_log WHERE note = 'desk opened' AND station = 3"),
+              "1");
+    CMDIChildWnd* frame = desk->GetChildFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    app.GetMainFrame()->GetDesktopWnd()->setActiveSubWindow(frame);
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    ASSERT_TRUE(app.GetMainFrame()->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/demo-desk.png")));
+
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(desks->Documents().empty());
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_log WHERE note = 'desk closed'"),
+              "1");
 }

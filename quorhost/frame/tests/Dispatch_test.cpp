@@ -128,6 +128,9 @@ TEST_F(Dispatch, WindowKindsWithoutATemplateAndReportsSayTheyAreNotAvailable)
     for (const Case& c : cases)
         items.push_back(Item(c.kind, 0, c.caption, "Объект"));
     app.SaveMenu("Окна", items);
+    // The application's own MDI template is taken away, so that no kind has one.
+    CDocTemplate* mdi = app.GetDocTemplateAt(CLaunchpadApp::MdiTemplate);
+    app.SetDocTemplate(CLaunchpadApp::MdiTemplate, nullptr);
     app.MakeFrame();
     app.doARM("Окна");
     for (const Case& c : cases) {
@@ -141,6 +144,7 @@ TEST_F(Dispatch, WindowKindsWithoutATemplateAndReportsSayTheyAreNotAvailable)
         action->trigger();
     }
     EXPECT_TRUE(app.m_openRequest.text.empty());
+    app.SetDocTemplate(CLaunchpadApp::MdiTemplate, mdi);
 }
 
 TEST_F(Dispatch, SystemProgramsComeFromTheSettingsAndReachTheLauncher)

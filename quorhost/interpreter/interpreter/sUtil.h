@@ -14,6 +14,7 @@
 class aAlias;
 class CException;
 class CPermissions;
+class QWidget;
 class sField;
 class sFieldsManager;
 class sSqlManager;
@@ -125,6 +126,10 @@ public:
     // fallback text and code 8009), so no later report shows it again. A lost link ends
     // the program (FatalDBError) and raises.
     static int ReportError(CException& error, bool keep, sSqlManager* connection, bool silent);
+    // Stretches the window to its parent's right edge (flag 0x1000) and bottom edge
+    // (0x2000), 2 pixels inside; applied only when both sides exceed 17 pixels. The flags
+    // are off while it runs, so a resize it causes does not stretch again.
+    static void OnSizeXY(QWidget* window, std::uint32_t& flags);
     // Reports a script error of the code with the text as its detail.
     static int ErrorBox(int code, const char* text);
     // "***Error:%d***": the text of an error without a stored one.

@@ -1,6 +1,6 @@
 // The demonstration application: a developer, an application, the table dbo.demo_log, the
 // procedures DEMO_HELLO and DEMO_WAIT, the browser DEMO_LOG over the table with its event
-// procedure, the menu DEMO with all three, and the module DEMO with its icon and
+// procedure, the MDI window DEMO_DESK of three log panes, the menu DEMO with all four, and the module DEMO with its icon and
 // memberships, written in one transaction unless the module is there already.
 #pragma once
 #include <string>
@@ -14,6 +14,9 @@ inline constexpr char MenuName[] = "DEMO";
 inline constexpr char HelloProcedure[] = "DEMO_HELLO";
 inline constexpr char WaitProcedure[] = "DEMO_WAIT";
 inline constexpr char LogBrowser[] = "DEMO_LOG";
+// An MDI window of three log panes: one row above, two side by side below; opening and
+// closing it each leave a row.
+inline constexpr char DeskWindow[] = "DEMO_DESK";
 // The browser's event procedure, made by the module's start text: a row in demo_log when
 // the window is activated (42) and when it closes (4).
 inline constexpr char LogBrowserProcedure[] = "B:DEMO_LOG";

@@ -6,6 +6,7 @@
 #include <quordata/CDBFieldValue.h>
 #include <quordata/CDatabaseEx.h>
 #include <stockroom/BRBrowserForm.h>
+#include <stockroom/BRMDIForm.h>
 #include <stockroom/BRMenuForm.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/BRProcForm.h>
@@ -64,11 +65,11 @@ TEST_F(DemoMaker, WritesTheDemoOnceAndTheRuntimeReadsItBack)
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodules"), "1");
     EXPECT_EQ(Outside("SELECT string_agg(id_objecttype || ':' || objectname, ',' ORDER BY "
                       "id_objecttype, objectname) FROM dbo.xobjects"),
-              "2:DEMO_LOG,4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
+              "2:DEMO_LOG,3:DEMO_DESK,4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
     EXPECT_EQ(Outside("SELECT string_agg(id_objecttype || ':' || objectname, ',' ORDER BY "
                       "id_objecttype, objectname) FROM dbo.xmodule_object WHERE modulecode = "
                       "'DEMO'"),
-              "2:DEMO_LOG,4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
+              "2:DEMO_LOG,3:DEMO_DESK,4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xapp a JOIN dbo.xmodules m ON m.appname = "
                       "a.appname JOIN dbo.xdevelopers d ON d.devid = a.devid AND d.devid = "
                       "m.devid"),
@@ -100,7 +101,7 @@ TEST_F(DemoMaker, WritesTheDemoOnceAndTheRuntimeReadsItBack)
     EXPECT_EQ(module.m_moduleIcon, "DEMO");
     BRMenuForm menu;
     ASSERT_EQ(manager.LoadResource(5, "DEMO", menu), RM_OK);
-    ASSERT_EQ(menu.m_items.size(), 4u);
+    ASSERT_EQ(menu.m_items.size(), 5u);
     EXPECT_EQ(menu.m_items[0].m_itemKind, 9);
     EXPECT_EQ(menu.m_items[1].m_objectName, "DEMO_HELLO");
     EXPECT_EQ(menu.m_items[1].m_hotKey, demo::HelloHotKey);
@@ -109,6 +110,12 @@ TEST_F(DemoMaker, WritesTheDemoOnceAndTheRuntimeReadsItBack)
     EXPECT_EQ(menu.m_items[2].m_level, 1);
     EXPECT_EQ(menu.m_items[3].m_itemKind, 1);   // a browser
     EXPECT_EQ(menu.m_items[3].m_objectName, "DEMO_LOG");
+    EXPECT_EQ(menu.m_items[4].m_itemKind, 4);   // an MDI window
+    EXPECT_EQ(menu.m_items[4].m_objectName, "DEMO_DESK");
+    BRMDIForm desk;
+    ASSERT_EQ(manager.LoadResource(3, "DEMO_DESK", desk), RM_OK);
+    EXPECT_EQ(desk.m_windowTexts[1].rfind("{-1, 2, 1, 2};", 0), 0u);
+    EXPECT_NE(desk.m_windowTexts[4].find("desk closed"), std::string::npos);
     BRBrowserForm log;
     ASSERT_EQ(manager.LoadResource(2, "DEMO_LOG", log), RM_OK);
     EXPECT_EQ(log.m_title.rfind("\\4DEMO/", 0), 0u);
@@ -164,7 +171,7 @@ TEST_F(DemoMaker, TheProgramRunTwiceLeavesOneDemo)
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     }
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodules"), "1");
-    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "4");
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "5");
     // Without a connect string it says how to give one.
     QProcess bare;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

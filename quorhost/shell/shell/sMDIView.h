@@ -1,0 +1,75 @@
+// The container view of an MDI window: its panes as tab pages, side by side or in
+// splitters, the text that runs when the window closes, and page navigation.
+#pragma once
+#include "shell/sFormView.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <string>
+
+class QStackedWidget;
+class QTabBar;
+class sMDIDocument;
+
+class sMDIView : public sFormView
+{
+public:
+    // Page commands: first, last, next, previous.
+    enum : std::uint32_t { PageFirst = 0xE900, PageLast = 0xE901, PageNext = 0xE902,
+                           PagePrevious = 0xE903 };
+    // Anchoring bits of the window's option 1 and 2: stretched to the parent's right and
+    // bottom edges.
+    enum : std::uint32_t { AnchorRight = 0x1000, AnchorBottom = 0x2000 };
+
+    explicit sMDIView(QWidget* parent = nullptr);
+    ~sMDIView() override;
+
+    ViewKind GetViewKind() const override { return ViewKind::Mdi; }
+    sMDIDocument* GetMDIDocument() const;
+
+    // Takes the item's options, status lines, close text and menu, then places the panes;
+    // nothing when the tabs are already shown.
+    void OnInitialUpdate() override;
+    // The option flags join the view's option word; option 1 and 2 anchor the view.
+    void InitialUpdate(std::uint16_t flags);
+    // 2150 stretches the view by its anchoring bits; 24 gives the pages back to their
+    // parents.
+    std::intptr_t OnUserMsg(std::int32_t code, const ViewArg& argument) override;
+    // The closing notice runs the close text once.
+    std::intptr_t OnViewMessage(std::uint32_t message, std::int32_t code,
+                                const ViewArg& argument) override;
+
+    // Pages. An index out of range gives -1.
+    int PageCount() const;
+    int AddPage(QWidget* pane, bool select);
+    bool RemoveTab(int index);
+    bool SelectPage(int index);
+    // A text that reads as a number of 1 or more is a page number from 1; any other is
+    // compared with the beginning of each title (at most 20 characters unless whole).
+    int FindTab(const std::string& name, bool whole) const;
+    int GetCurrentPage() const;
+    int SelectPageByCommand(std::uint32_t command);
+    int SelectPageByName(const std::string& name, bool whole);
+    QTabBar* Tabs() const;
+    // The panes placed in a splitter, which fills the view.
+    void SetPanes(QWidget* panes);
+    // The area panes placed side by side go into.
+    QWidget* SideBySideArea();
+
+    std::string m_closeText;
+    std::uint32_t m_anchor = 0;
+    std::uint16_t m_options = 0;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ActivatePage(int index);
+    void RunCloseText();
+
+    QPointer<QTabBar> m_tabs;
+    QPointer<QStackedWidget> m_pages;
+    QPointer<QWidget> m_sideBySide;
+    bool m_laidOut = false;
+};
