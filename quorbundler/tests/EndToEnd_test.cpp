@@ -169,7 +169,11 @@ TEST_F(EndToEnd, TheDemoApplicationInstalledIsTheSameObjectByObject)
     const auto members = testsupport::QueryRows(
         db, "SELECT id_objecttype, objectname FROM dbo.xmodule_object ORDER BY 1, 2",
         odbc::TextDialect::Native);
-    ASSERT_EQ(members.size(), 4u);
+    // Every object of the demo belongs to its module.
+    const auto objects = testsupport::QueryRows(db, "SELECT count(*) FROM dbo.xobjects",
+                                                odbc::TextDialect::Native);
+    ASSERT_FALSE(members.empty());
+    ASSERT_EQ(std::to_string(members.size()), objects.at(0).at(0).value_or(""));
     for (const auto& row : members) {
         SCOPED_TRACE(row[1].value_or(""));
         CQueryObjectCompare member;
