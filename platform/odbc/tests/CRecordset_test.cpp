@@ -8,6 +8,8 @@
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
 
+#include "NumbersRecordset.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,20 +66,7 @@ public:
     std::int32_t m_from = 0;
 };
 
-// A query of one number.
-class Numbers : public CRecordset
-{
-public:
-    explicit Numbers(CDatabase* database) : CRecordset(database) { m_nFields = 1; }
-
-    void DoFieldExchange(CFieldExchange* pFX) override
-    {
-        pFX->SetFieldType(CFieldExchange::outputColumn);
-        RFX_Long(pFX, "n", m_n);
-    }
-
-    std::int32_t m_n = 0;
-};
+using odbctest::Numbers;
 
 class Recordset : public ::testing::Test
 {

@@ -7,6 +7,8 @@
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
 
+#include "NumbersRecordset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,19 +18,7 @@ namespace {
 using testsupport::QueryValue;
 constexpr odbc::TextDialect Native = odbc::TextDialect::Native;
 
-class Numbers : public CRecordset
-{
-public:
-    explicit Numbers(CDatabase* database) : CRecordset(database) { m_nFields = 1; }
-
-    void DoFieldExchange(CFieldExchange* pFX) override
-    {
-        pFX->SetFieldType(CFieldExchange::outputColumn);
-        RFX_Long(pFX, "n", m_n);
-    }
-
-    std::int32_t m_n = 0;
-};
+using odbctest::Numbers;
 
 // Rows 1 .. 100000; row 50000 fails, far past the first window.
 constexpr char FailingLater[] =
