@@ -80,10 +80,12 @@ sSqlManager* sXSet::GetSqlManager()
 sLockCritical::sLockCritical(SQLHSTMT statement, std::recursive_mutex& section)
     : m_section(&section), m_published(statement), m_previous(SQL_NULL_HSTMT)
 {
-    // Published before the wait, so the watchdog cancels what is about to run.
+    // Published once the lock is held: a cancel sent while the statement still waits for
+    // another thread's statement would find nothing running and be lost, so the watchdog
+    // sees nothing to cancel until this one can run.
+    section.lock();
     if (statement)
         m_previous = sXSet::Publish(statement);
-    section.lock();
 }
 
 sLockCritical::sLockCritical(SQLHSTMT statement, std::recursive_mutex& section, unsigned)
