@@ -59,12 +59,10 @@ TEST(sLockCritical, EveryThreadPublishesAndRestoresItsOwnHandle)
             EXPECT_EQ(sXSet::GetRunningStatement(), Handle(3));
             EXPECT_EQ(sXSet::GetRunningStatement(holder), nullptr) << "the holder has left";
         });
-        bool published = false;
-        for (int i = 0; i < 1000 && !published; ++i) {
-            published = sXSet::GetRunningStatement(waiter.get_id()) == Handle(3);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        EXPECT_TRUE(published) << "the waiter's handle is published while it waits";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A cancel of a statement that has not started would be lost: nothing is published
+        // for the waiter until it holds the lock.
+        EXPECT_EQ(sXSet::GetRunningStatement(waiter.get_id()), nullptr);
         EXPECT_FALSE(entered);
         EXPECT_EQ(sXSet::GetRunningStatement(), Handle(1)) << "the holder's stays its own";
     }
