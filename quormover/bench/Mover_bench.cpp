@@ -27,6 +27,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -413,7 +414,8 @@ void ChoiceRows()
                                  "generate_series(1, 4000) g");
 }
 
-// The base-object choice dialog on "Все объекты" until filled with a row selected.
+// The base-object choice dialog opened on "Все объекты", the choice it kept when it last
+// closed, until its list holds every row with the first one selected.
 void BM_ChoiceAllObjects(benchmark::State& state)
 {
     Bench& bench = Fixture();
@@ -421,29 +423,33 @@ void BM_ChoiceAllObjects(benchmark::State& state)
     ExpInOut io;
     io.m_pDatabase = &bench.db;
     CExpContext context(io);
-    int rows = 0;
-    for (auto _ : state) {
+    const auto choose = [&](const std::function<void(CDlgChoiceBaseObject&)>& handler) {
         TChoiceRequest request;
         request.m_pContext = &context;
         testsupport::ModalDriver driver;
-        // The time of the choice of "Все объекты" in the open dialog until the list holds
-        // every row with the first one selected.
         driver.HandleDialog<CDlgChoiceBaseObject>([&](CDlgChoiceBaseObject& dialog) {
-            QComboBox& modules = *dialog.ModuleCombo();
-            const int all = modules.count() - 1;
-            if (modules.currentIndex() == all)
-                modules.setCurrentIndex(0);
-            const auto start = std::chrono::steady_clock::now();
-            modules.setCurrentIndex(all);
-            const auto filled = std::chrono::steady_clock::now();
-            state.SetIterationTime(std::chrono::duration<double>(filled - start).count());
-            rows = dialog.GetList()->GetItemCount();
-            // The refill keeps the selection by the type of the row selected before.
-            if (dialog.GetList()->GetSelectedCount() != 1)
-                state.SkipWithError("no row selected");
+            handler(dialog);
             dialog.SendCommand(IDCANCEL);
         });
         RunChoice(request);
+    };
+    choose([](CDlgChoiceBaseObject& dialog) {
+        dialog.ModuleCombo()->setCurrentIndex(dialog.ModuleCombo()->count() - 1);
+    });
+    int rows = 0;
+    for (auto _ : state) {
+        std::chrono::steady_clock::time_point filled;
+        const auto start = std::chrono::steady_clock::now();
+        choose([&](CDlgChoiceBaseObject& dialog) {
+            filled = std::chrono::steady_clock::now();
+            const QComboBox& modules = *dialog.ModuleCombo();
+            if (modules.currentIndex() != modules.count() - 1)
+                state.SkipWithError("the dialog did not open on its last choice");
+            rows = dialog.GetList()->GetItemCount();
+            if (dialog.GetList()->GetSelectedCount() != 1)
+                state.SkipWithError("no row selected");
+        });
+        state.SetIterationTime(std::chrono::duration<double>(filled - start).count());
     }
     state.counters["rows"] = rows;
     PeakRss(state);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,38 @@ union ZCell
     std::uint64_t raw;
 };
 static_assert(sizeof(ZCell) == 8);
+
+// The machine's data memory. A zero cell is all zero bits, so the block comes zeroed from the
+// allocator (fresh pages cost nothing until the stack reaches them) and zeroing and growing
+// are byte operations, never a loop over a hundred thousand cells.
+class ZCells
+{
+public:
+    ZCell* data() { return m_cells.get(); }
+    const ZCell* data() const { return m_cells.get(); }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    ZCell& operator[](std::size_t index) { return m_cells[index]; }
+    const ZCell& operator[](std::size_t index) const { return m_cells[index]; }
+
+    // count cells, every one zero. Throws std::bad_alloc.
+    void assignZeros(std::size_t count);
+    // Every cell zero, the count kept.
+    void zero();
+    // count cells: the first ones kept, the new ones zero. Throws std::bad_alloc.
+    void resize(std::size_t count);
+
+private:
+    struct Free
+    {
+        void operator()(ZCell* cells) const;
+    };
+    using Block = std::unique_ptr<ZCell[], Free>;
+    static Block Allocate(std::size_t count);
+
+    Block m_cells;
+    std::size_t m_size = 0;
+};
 
 class Z2VM
 {
@@ -216,10 +249,13 @@ private:
     std::uint64_t m_dispatchVersion = 0;
     std::int32_t m_codeCapacity = 0;
     std::int32_t m_codeUsed = 0;
+    // The end of the bytes modules were ever loaded into since the code was last zeroed:
+    // above it, up to the stub, every byte is zero.
+    std::int32_t m_codeWritten = 0;
     std::int32_t m_stubPosition = 0;
     std::int32_t m_codeLength = 0;
 
-    std::vector<ZCell> m_data;
+    ZCells m_data;
     std::int32_t m_ssize = 0;
     std::int32_t m_dsize = 0;
 

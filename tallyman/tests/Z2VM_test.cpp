@@ -366,6 +366,35 @@ TEST(Z2VM, SequencesRunAsTheirInstructions)
     }
 }
 
+// Reloading keeps the bytes of a longer program beyond the new one's code: a jump landing
+// there runs them alike in checked and unchecked runs.
+TEST(Z2VM, AJumpPastAReloadedProgramRunsTheEarlierBytesAlikeBothWays)
+{
+    // 0 PUSHA 1, 3 JMP 0, 6 PUSHA 42, 9 JMP 0; then 0 JMP4 6.
+    const ZCompiledCode longer = ZTestHost::CodeImage(
+        Code().Op16(ZOp::PUSHA, 1).Op16(ZOp::JMP, 0).Op16(ZOp::PUSHA, 42).Op16(ZOp::JMP, 0)
+            .Bytes());
+    const ZCompiledCode shorter = ZTestHost::CodeImage(Code().Op32(ZOp::JMP4, 6).Bytes());
+    const auto runBoth = [&](Z2VM& machine) {
+        machine.reload("t", longer.data(), static_cast<std::int32_t>(longer.size()));
+        EXPECT_EQ(machine.run(), 1);
+        machine.reload("t", shorter.data(), static_cast<std::int32_t>(shorter.size()));
+        return machine.run();
+    };
+    ZTestHost host;
+    Z2VM fused(&host);
+    const double fusedValue = runBoth(fused);
+    const std::string fusedOutput = host.m_output;
+    host.m_output.clear();
+    Z2VM plain(&host);
+    plain.setInstructionBudget(1000000);
+    const double plainValue = runBoth(plain);
+    EXPECT_EQ(plainValue, 42) << host.m_output;
+    EXPECT_EQ(fusedValue, plainValue);
+    EXPECT_EQ(fusedOutput, host.m_output);
+    EXPECT_EQ(fused.stackTop(), plain.stackTop());
+}
+
 TEST(Z2VM, NegatedZeroKeepsItsSign)
 {
     ZTestHost host;

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <limits>
 
 namespace {
@@ -187,6 +189,42 @@ Z2VM::~Z2VM()
     }
 }
 
+void ZCells::Free::operator()(ZCell* cells) const
+{
+    std::free(cells);
+}
+
+ZCells::Block ZCells::Allocate(std::size_t count)
+{
+    void* block = std::calloc(std::max<std::size_t>(count, 1), sizeof(ZCell));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return Block(static_cast<ZCell*>(block));
+}
+
+void ZCells::assignZeros(std::size_t count)
+{
+    m_cells = Allocate(count);
+    m_size = count;
+}
+
+void ZCells::zero()
+{
+    if (m_size > 0)
+        std::memset(m_cells.get(), 0, m_size * sizeof(ZCell));
+}
+
+void ZCells::resize(std::size_t count)
+{
+    if (count == m_size)
+        return;
+    Block cells = Allocate(count);
+    if (m_size > 0 && count > 0)
+        std::memcpy(cells.get(), m_cells.get(), std::min(count, m_size) * sizeof(ZCell));
+    m_cells = std::move(cells);
+    m_size = count;
+}
+
 void Z2VM::setParams(int count, const char* const* arguments)
 {
     m_params.clear();
@@ -302,11 +340,21 @@ double Z2VM::run()
 
 // Bytes outside the instruction set dispatch as unknown instructions wherever a jump lands;
 // at the start of each instruction of each loaded module, as its sequence allows.
+// Only the loaded bytes and the stub are translated one by one: the zero bytes between them
+// dispatch as instruction 0 and are filled as such at once.
 void Z2VM::BuildDispatch()
 {
-    m_dispatch.resize(m_code.size());
-    for (std::size_t i = 0; i < m_code.size(); ++i)
-        m_dispatch[i] = m_code[i] < zcode::OpcodeCount ? m_code[i] : 0;
+    m_dispatch.assign(m_code.size(), 0);
+    const auto translate = [this](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            m_dispatch[i] = m_code[i] < zcode::OpcodeCount ? m_code[i] : 0;
+    };
+    const std::size_t written = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(m_codeWritten, 0)), m_code.size());
+    const std::size_t stub = std::clamp<std::size_t>(
+        static_cast<std::size_t>(std::max(m_stubPosition, 0)), written, m_code.size());
+    translate(0, written);
+    translate(stub, m_code.size());
     for (int row = 0; row < m_rowsUsed; ++row) {
         const ModuleRow& module = RowAt(row);
         if (module.kind != 1 || module.CS == m_stubPosition || module.CS < 0)

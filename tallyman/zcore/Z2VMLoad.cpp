@@ -172,8 +172,7 @@ void Z2VM::reload(const char* name, const std::uint8_t* code, std::int32_t lengt
     m_codeUsed = 0;
     ++m_codeVersion;
     m_lineTables.clear();
-    if (!m_data.empty())
-        std::fill(m_data.begin(), m_data.end(), ZCell{});
+    m_data.zero();
     m_name = (name != nullptr && *name) ? std::string(name).substr(0, 199) : "111";
     load(name, code, length);
 }
@@ -211,6 +210,7 @@ bool Z2VM::Loader::AllocateCode(std::int32_t codeBytes)
             return false;
         }
         std::fill(vm.m_code.begin() + vm.m_codeUsed, vm.m_code.end(), 0);
+        vm.m_codeWritten = vm.m_codeUsed;
         vm.m_codeCapacity = static_cast<std::int32_t>(capacity);
         // Code bases of failed modules point at the old stub: they keep failing there.
         const std::int32_t oldStub = vm.m_stubPosition;
@@ -225,6 +225,7 @@ bool Z2VM::Loader::AllocateCode(std::int32_t codeBytes)
     }
     CS = vm.m_codeUsed;
     vm.m_codeUsed += codeBytes;
+    vm.m_codeWritten = std::max(vm.m_codeWritten, vm.m_codeUsed);
     if (codeBytes > 0)
         std::memcpy(vm.m_code.data() + CS, block + header.codeOffset,
                     static_cast<std::size_t>(codeBytes));
@@ -242,7 +243,7 @@ bool Z2VM::Loader::AllocateData(std::int32_t globals, std::int32_t descriptors)
             vm.m_dsize = globals;
             vm.m_SS = stackStart;
             vm.m_ssize = vm.m_SS + 96000;
-            vm.m_data.assign(static_cast<std::size_t>(vm.m_ssize), ZCell{});
+            vm.m_data.assignZeros(static_cast<std::size_t>(vm.m_ssize));
             globalBase = 0;
         } else {
             const std::int64_t needed =
@@ -251,7 +252,7 @@ bool Z2VM::Loader::AllocateData(std::int32_t globals, std::int32_t descriptors)
                 const std::int64_t cells = needed + (vm.m_ssize - vm.m_SS) + 4000;
                 if (cells >= vm.CellLimit())
                     throw std::bad_alloc();
-                vm.m_data.resize(static_cast<std::size_t>(cells), ZCell{});
+                vm.m_data.resize(static_cast<std::size_t>(cells));
                 vm.m_ssize = static_cast<std::int32_t>(cells);
                 vm.m_SS = static_cast<std::int32_t>(needed + 256);
             }

@@ -4,7 +4,14 @@
 
 #include "BuiltinHandlers.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -219,12 +226,37 @@ int Table1Size()
     return static_cast<int>(sizeof Rows / sizeof Rows[0]) - 1;
 }
 
+namespace {
+
+// The rows of one table by name, the first of each name kept: the compiler looks up every
+// word it reads, which a pass over hundreds of names made the most of its time.
+using RowIndex = std::unordered_map<std::string_view, int>;
+
+const RowIndex& IndexOf(const ZBuiltinRow* table, int size)
+{
+    static std::mutex guard;
+    static std::map<std::pair<const ZBuiltinRow*, int>, std::unique_ptr<RowIndex>> indexes;
+    const std::lock_guard lock(guard);
+    std::unique_ptr<RowIndex>& index = indexes[{table, size}];
+    if (!index) {
+        index = std::make_unique<RowIndex>();
+        index->reserve(static_cast<std::size_t>(std::max(size, 0)));
+        for (int i = 0; i < size; ++i)
+            if (table[i].name != nullptr)
+                index->emplace(table[i].name, i);
+    }
+    return *index;
+}
+
+}
+
 int FindRow(const ZBuiltinRow* table, int size, const char* name)
 {
-    for (int i = 0; i < size; ++i)
-        if (std::strcmp(table[i].name, name) == 0)
-            return i;
-    return -1;
+    if (table == nullptr || name == nullptr)
+        return -1;
+    const RowIndex& index = IndexOf(table, size);
+    const auto found = index.find(name);
+    return found != index.end() ? found->second : -1;
 }
 
 bool TakesNumbersAsString(const ZBuiltinRow& row)
