@@ -11,9 +11,21 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
+
+// The parent of the work folder: the memory file system where there is one, since creating
+// and removing files on a disk took most of each input's time; else TMPDIR.
+std::string WorkParent()
+{
+    if (::access("/dev/shm", W_OK | X_OK) == 0)
+        return "/dev/shm";
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
 
 // A folder of this process, removed at exit: the archive file and the unload target.
 class WorkFolder
@@ -21,8 +33,7 @@ class WorkFolder
 public:
     WorkFolder()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/compactor-fuzz-XXXXXX";
+        std::string pattern = WorkParent() + "/compactor-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
             std::abort();
