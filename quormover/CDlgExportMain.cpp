@@ -77,7 +77,8 @@ bool CArrayPages::CreatePages(QWidget* parent, const QRect& rect)
         if (!page->Create(parent))
             return false;
         page->hide();
-        page->setGeometry(rect);
+        page->setFixedSize(rect.size());
+        page->move(rect.topLeft());
         page->InitPage();
     }
     return true;

@@ -178,9 +178,42 @@ protected:
         return wizard.DoModal();
     }
 
+    // An export file of that header over a pack of a few bytes; its header image.
+    std::vector<std::uint8_t> WriteHeaderFile(const std::string& path, const char* devId,
+                                              const char* company, const char* repository,
+                                              const char* comment)
+    {
+        ExpInOut record;
+        CImpManager context(record);
+        context.m_strFormatTag = CExpContextBase::FormatTag;
+        context.m_strDevID = devId;
+        context.m_strCompany = company;
+        context.m_strFileVersion = "1";
+        context.m_strRepositoryVersion = repository;
+        context.m_strComment = comment;
+        std::vector<std::uint8_t> header;
+        context.SerializeHeader(header, true);
+        WriteHeaderImage(path, header);
+        return header;
+    }
+    static void WriteHeaderImage(const std::string& path, const std::vector<std::uint8_t>& header)
+    {
+        const auto length = static_cast<std::uint32_t>(header.size());
+        std::string bytes = {static_cast<char>(length), static_cast<char>(length >> 8), 0, 0};
+        bytes.append(header.begin(), header.end());
+        WriteBytes(path, bytes + "PACK");
+    }
+
     QWidget host;
     ExpInOut io;
 };
+
+std::string FieldText(CDialog& dialog, int id)
+{
+    auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+    EXPECT_NE(edit, nullptr) << id;
+    return edit ? ui::FromQString(edit->text()) : std::string();
+}
 
 } // namespace
 
@@ -332,9 +365,7 @@ TEST_F(WizardTest, TheUsersRoadThroughEveryPageExportsAndImportsIntoASecondDatab
                 {CDlgImport::RepositoryVersionId, RepositoryVersion(db)},
             };
             for (const auto& [id, text] : fields)
-                EXPECT_EQ(ui::FromQString(qobject_cast<QLineEdit*>(dialog.GetDlgItem(id))->text()),
-                          text)
-                    << id;
+                EXPECT_EQ(FieldText(dialog, id), text) << id;
             EXPECT_EQ(ui::FromQString(dialog.CommentEdit()->toPlainText()),
                       "Первая строка\nC:\\Обмен\\\nтретья");
             Grab(dialog, "QuorMover-import.png");
@@ -362,4 +393,515 @@ TEST_F(WizardTest, TheUsersRoadThroughEveryPageExportsAndImportsIntoASecondDatab
     EXPECT_EQ(Content(otherName)[8], Content(source)[8]);
     EXPECT_EQ(names(otherName, "xdevelopers", "devid::text"), movertest::DevId);
     EXPECT_EQ(names(otherName, "xapp", "appname || appver"), "After9,Before8,Склад1.0");
+}
+
+TEST_F(WizardTest, SettingsAfterOkHoldEveryValueAndComeBack)
+{
+    CExpManager manager(io);
+    ASSERT_EQ(RunWizard(manager,
+                        [&](CDlgExportMain& wizard) {
+                            PageOf<CDlgPageHeader>(wizard, 0).CommentEdit()->setPlainText(
+                                ui::ToDisplayText(Comment));
+                            auto& options = PageOf<CDlgPageOptions>(wizard, 1);
+                            Check(options, CDlgPageOptions::IncludeModId, true);
+                            Check(options, CDlgPageOptions::WriteCreatorId, true);
+                            // A name whose flag is off is kept all the same.
+                            Type(options.GetDlgItem(CDlgPageOptions::EditorNameId), "Редактор");
+                            Type(options.GetDlgItem(CDlgPageOptions::CreatorNameId), "Автор");
+                            PageOf<CDlgPageInstallObjects>(wizard, 2).SelectTab(4);
+                            PageOf<CDlgPageDeleteObjects>(wizard, 3).SelectTab(3);
+                            auto& extended = PageOf<CDlgPageExtended>(wizard, 4);
+                            Type(extended.ScriptBeforeEdit(), "/обмен/до.sql");
+                            Type(extended.ScriptAfterEdit(), "/обмен/после.sql");
+                            wizard.SelectPage(1);
+                            wizard.SendCommand(IDOK);
+                        }),
+              IDOK);
+    EXPECT_EQ(ReadBytes(SettingsPath()), ReadBytes(QUOR_MOVER_GOLDEN "/QuorMover.ini"));
+    EXPECT_EQ(manager.m_strComment, Comment);
+    EXPECT_EQ(manager.m_strDevID, movertest::DevId);
+    EXPECT_EQ(manager.m_strCompany, Company);
+    EXPECT_TRUE(manager.m_bIncludeModuleLinks);
+    EXPECT_FALSE(manager.m_bDisableArchive);
+    EXPECT_FALSE(manager.m_bWriteEditor);
+    EXPECT_TRUE(manager.m_bWriteCreator);
+    EXPECT_EQ(manager.m_strEditorName, "Редактор");
+    EXPECT_EQ(manager.m_strCreatorName, "Автор");
+    EXPECT_EQ(manager.m_strScriptBefore, "/обмен/до.sql");
+    EXPECT_EQ(manager.m_strScriptAfter, "/обмен/после.sql");
+
+    CExpManager again(io);
+    RunWizard(again, [&](CDlgExportMain& wizard) {
+        EXPECT_EQ(wizard.PageList()->currentRow(), 1);
+        EXPECT_TRUE(wizard.Pages().Page(1)->isVisible());
+        auto& header = PageOf<CDlgPageHeader>(wizard, 0);
+        EXPECT_EQ(header.m_strComment, Comment);
+        EXPECT_EQ(ui::FromQString(header.CommentEdit()->toPlainText()),
+                  "Первая строка\nC:\\Обмен\\\nтретья");
+        auto& options = PageOf<CDlgPageOptions>(wizard, 1);
+        EXPECT_EQ(options.m_bIncludeMod, 1);
+        EXPECT_EQ(options.m_bDisableArch, 0);
+        EXPECT_EQ(options.m_bWriteEditor, 0);
+        EXPECT_EQ(options.m_bWriteCreator, 1);
+        EXPECT_EQ(FieldText(options, CDlgPageOptions::EditorNameId), "Редактор");
+        EXPECT_FALSE(IsEnabled(options, CDlgPageOptions::EditorNameId));
+        EXPECT_TRUE(IsEnabled(options, CDlgPageOptions::CreatorNameId));
+        EXPECT_EQ(PageOf<CDlgPageInstallObjects>(wizard, 2).Tabs()->currentIndex(), 4);
+        EXPECT_EQ(PageOf<CDlgPageDeleteObjects>(wizard, 3).Tabs()->currentIndex(), 3);
+        EXPECT_EQ(PageOf<CDlgPageExtended>(wizard, 4).m_strScriptAfter, "/обмен/после.sql");
+        wizard.SendCommand(IDCANCEL);
+    });
+}
+
+TEST_F(WizardTest, AStoredPageOrTabOutOfRangeOpensTheFirst)
+{
+    struct Case
+    {
+        const char* page;
+        int pageShown;
+        const char* tab;
+        int tabShown;
+    };
+    const Case cases[] = {
+        {"7", 0, "6", 0}, {"-3", 0, "-1", 0}, {"x", 0, "x", 0}, {"3", 3, "2", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        CExpManager manager(io);
+        manager.WriteSetting("DlgExport", "DlgExportSelPage", c.page);
+        manager.WriteSetting("PageInstall", "PageInstallSelectTab", c.tab);
+        RunWizard(manager, [&](CDlgExportMain& wizard) {
+            EXPECT_EQ(wizard.PageList()->currentRow(), c.pageShown);
+            for (int i = 0; i < CArrayPages::PageCount; ++i)
+                EXPECT_EQ(wizard.Pages().Page(i)->isVisible(), i == c.pageShown) << i;
+            auto& install = PageOf<CDlgPageInstallObjects>(wizard, 2);
+            EXPECT_EQ(install.Tabs()->currentIndex(), c.tabShown);
+            EXPECT_TRUE(install.TabPages().Page(c.tabShown)->isVisibleTo(&install));
+            // No page name selected: both panes empty.
+            wizard.PageList()->clearSelection();
+            wizard.ContinueModal();
+            EXPECT_EQ(wizard.StatusBar()->GetPaneText(0), "");
+            EXPECT_EQ(wizard.StatusBar()->GetPaneText(1), "");
+            wizard.SendCommand(IDCANCEL);
+        });
+    }
+}
+
+TEST_F(WizardTest, CancelStoresNothingAndNeitherDoesClearThenCancel)
+{
+    CExpManager first(io);
+    ASSERT_EQ(RunWizard(first,
+                        [&](CDlgExportMain& wizard) {
+                            PageOf<CDlgPageHeader>(wizard, 0).CommentEdit()->setPlainText(
+                                QStringLiteral("Was"));
+                            CArrayPtrsEx<ExpObject> objects;
+                            objects.Add(CreateExpObject({1, "Orders", "", ""}));
+                            PageOf<CDlgPageInstallObjects>(wizard, 2)
+                                .TabPages()
+                                .Page(0)
+                                ->AddObjects(objects);
+                            auto& extended = PageOf<CDlgPageExtended>(wizard, 4);
+                            CheckRow(extended.Developers(), 0);
+                            wizard.SendCommand(IDOK);
+                        }),
+              IDOK);
+    const std::string settings = ReadBytes(SettingsPath());
+    const std::string selections = ReadBytes(SelectionsPath());
+    ASSERT_FALSE(settings.empty());
+    ASSERT_FALSE(selections.empty());
+
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "Clear, then Cancel" : "Cancel");
+        CExpManager manager(io);
+        EXPECT_EQ(RunWizard(manager,
+                            [&](CDlgExportMain& wizard) {
+                                auto& header = PageOf<CDlgPageHeader>(wizard, 0);
+                                auto& install = PageOf<CDlgPageInstallObjects>(wizard, 2);
+                                auto& extended = PageOf<CDlgPageExtended>(wizard, 4);
+                                EXPECT_EQ(header.m_strComment, "Was");
+                                EXPECT_EQ(install.TabPages().Page(0)->GetList()->GetItemCount(), 1);
+                                EXPECT_TRUE(IsRowChecked(extended.Developers(), 0));
+                                header.CommentEdit()->setPlainText(QStringLiteral("Changed"));
+                                Check(PageOf<CDlgPageOptions>(wizard, 1),
+                                      CDlgPageOptions::DisableArchId, true);
+                                Type(extended.ScriptBeforeEdit(), "/x.sql");
+                                if (clear) {
+                                    wizard.SendCommand(CDlgExportMain::ClearId);
+                                    wizard.ContinueModal();
+                                    EXPECT_EQ(header.m_strComment, "");
+                                    EXPECT_EQ(FieldText(header, CDlgPageHeader::DevIdId),
+                                              movertest::DevId);
+                                    EXPECT_EQ(FieldText(header, CDlgPageHeader::FileVersionId), "1");
+                                    EXPECT_EQ(install.TabPages().Page(0)->GetList()->GetItemCount(),
+                                              0);
+                                    EXPECT_FALSE(IsRowChecked(extended.Developers(), 0));
+                                    EXPECT_EQ(extended.m_strScriptBefore, "");
+                                    EXPECT_EQ(PageOf<CDlgPageOptions>(wizard, 1).m_bDisableArch, 0);
+                                }
+                                wizard.SendCommand(IDCANCEL);
+                            }),
+                  IDCANCEL);
+        EXPECT_EQ(ReadBytes(SettingsPath()), settings);
+        EXPECT_EQ(ReadBytes(SelectionsPath()), selections);
+        EXPECT_EQ(manager.m_strComment, "");
+        EXPECT_TRUE(manager.m_installLists[0].IsEmpty());
+        EXPECT_TRUE(manager.m_developers.IsEmpty());
+        EXPECT_EQ(manager.m_strScriptBefore, "");
+    }
+}
+
+TEST_F(WizardTest, SavedDevelopersAndApplicationsCheckTheRowsOfTheirKeys)
+{
+    const auto keyOf = [](const ExpObject& object) {
+        auto key = std::make_unique<CommonExpObject>();
+        EXPECT_TRUE(object.GetCommonKey(*key));
+        return key;
+    };
+    {
+        CExpSelectionStore store;
+        ExpDeveloper developer;
+        developer.DevId = movertest::DevId;
+        developer.CompanyName = Company;
+        ExpDeveloper vanished;
+        vanished.DevId = "99999999-2222-3333-4444-555555555555";
+        vanished.CompanyName = Company;
+        // The repository compares names without regard to case: "склад" is "Склад".
+        ExpApp application;
+        application.AppName = "склад";
+        ExpApp gone;
+        gone.AppName = "Пропало";
+        store.List(CExpSelectionStore::Install, 6).Add(keyOf(vanished));
+        store.List(CExpSelectionStore::Install, 6).Add(keyOf(developer));
+        store.List(CExpSelectionStore::Install, 7).Add(keyOf(gone));
+        store.List(CExpSelectionStore::Install, 7).Add(keyOf(application));
+        store.Save();
+    }
+    CExpManager manager(io);
+    ASSERT_EQ(RunWizard(manager,
+                        [&](CDlgExportMain& wizard) {
+                            auto& extended = PageOf<CDlgPageExtended>(wizard, 4);
+                            CListBase& developers = extended.Developers();
+                            CListBase& applications = extended.Applications();
+                            ASSERT_EQ(developers.GetItemCount(), 1);
+                            EXPECT_TRUE(IsRowChecked(developers, 0));
+                            EXPECT_TRUE(IsRowChecked(applications, RowOf(applications, "Склад")));
+                            EXPECT_FALSE(IsRowChecked(applications, RowOf(applications, "O'K")));
+                            wizard.SendCommand(IDOK);
+                        }),
+              IDOK);
+    ASSERT_EQ(manager.m_developers.GetSize(), 1u);
+    EXPECT_EQ(static_cast<ExpDeveloper*>(manager.m_developers.GetAt(0))->DevId, movertest::DevId);
+    ASSERT_EQ(manager.m_applications.GetSize(), 1u);
+    EXPECT_EQ(static_cast<ExpApp*>(manager.m_applications.GetAt(0))->AppName, "Склад");
+    // Only the checked rows are stored: the vanished keys are gone.
+    CExpSelectionStore stored;
+    stored.Load();
+    ASSERT_EQ(stored.List(CExpSelectionStore::Install, 6).GetSize(), 1u);
+    EXPECT_TRUE(IsSameKey(*stored.List(CExpSelectionStore::Install, 6).GetAt(0),
+                          *keyOf(*manager.m_developers.GetAt(0))));
+    ASSERT_EQ(stored.List(CExpSelectionStore::Install, 7).GetSize(), 1u);
+    EXPECT_EQ(stored.List(CExpSelectionStore::Install, 7).GetAt(0)->ObjectName, "Склад");
+}
+
+TEST_F(WizardTest, InstallAndDeletePagesOfferTheirOwnButtonsAndShowFilledTabs)
+{
+    CExpManager manager(io);
+    RunWizard(manager, [&](CDlgExportMain& wizard) {
+        using Page = CDlgPageTabbedObjectsCommon;
+        struct Case
+        {
+            int page;
+            bool fromList;
+            bool manual;
+        };
+        for (const Case c : {Case{2, true, false}, Case{3, false, true}}) {
+            SCOPED_TRACE(c.page);
+            wizard.SelectPage(c.page);
+            auto& page = PageOf<Page>(wizard, c.page);
+            wizard.ContinueModal();
+            EXPECT_EQ(IsEnabled(page, Page::FromListId), c.fromList);
+            EXPECT_EQ(IsEnabled(page, Page::ManualId), c.manual);
+            EXPECT_TRUE(IsEnabled(page, Page::QueryId));
+            EXPECT_FALSE(IsEnabled(page, Page::DeleteId));
+            for (int tab = 0; tab < Page::TabCount; ++tab)
+                EXPECT_EQ(page.TabImage(tab), tab + 6) << tab;
+
+            CArrayPtrsEx<ExpObject> objects;
+            objects.Add(CreateExpObject({10, "Акт", "rpt", ""}));
+            page.TabPages().Page(2)->AddObjects(objects);
+            EXPECT_EQ(page.TabImage(2), 8);
+            wizard.ContinueModal();
+            EXPECT_EQ(page.TabImage(2), 2);
+            EXPECT_EQ(IsEnabled(page, Page::FromListId), c.fromList);
+            EXPECT_EQ(IsEnabled(page, Page::ManualId), c.manual);
+
+            page.SelectTab(2);
+            CListBase& list = *page.TabPages().Page(2)->GetList();
+            list.SetItemState(0, 0, LVIS_SELECTED);
+            wizard.ContinueModal();
+            EXPECT_FALSE(IsEnabled(page, Page::DeleteId));
+            list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            wizard.ContinueModal();
+            EXPECT_TRUE(IsEnabled(page, Page::DeleteId));
+            page.SendCommand(Page::DeleteId);
+            wizard.ContinueModal();
+            EXPECT_EQ(list.GetItemCount(), 0);
+            EXPECT_EQ(page.TabImage(2), 8);
+            EXPECT_FALSE(IsEnabled(page, Page::DeleteId));
+        }
+
+        wizard.SelectPage(1);
+        auto& options = PageOf<CDlgPageOptions>(wizard, 1);
+        for (const auto& [flag, edit] : {std::pair{CDlgPageOptions::WriteEditorId,
+                                                   CDlgPageOptions::EditorNameId},
+                                         std::pair{CDlgPageOptions::WriteCreatorId,
+                                                   CDlgPageOptions::CreatorNameId}}) {
+            SCOPED_TRACE(flag);
+            wizard.ContinueModal();
+            EXPECT_FALSE(IsEnabled(options, edit));
+            Check(options, flag, true);
+            wizard.ContinueModal();
+            EXPECT_TRUE(IsEnabled(options, edit));
+            // Enter inside a page closes neither the page nor the wizard.
+            QTest::keyClick(options.GetDlgItem(edit), Qt::Key_Return);
+            EXPECT_TRUE(wizard.isVisible());
+            EXPECT_TRUE(options.isVisible());
+            Check(options, flag, false);
+            wizard.ContinueModal();
+            EXPECT_FALSE(IsEnabled(options, edit));
+        }
+        wizard.SendCommand(IDCANCEL);
+    });
+}
+
+TEST_F(WizardTest, EveryWayOutBeforeTheFileIsWrittenGives6AndTouchesNothing)
+{
+    const std::string path = folders::FromOsPath(folder.Path() + "earlier.qxe");
+    WriteBytes(path, "earlier");
+    struct Case
+    {
+        const char* name;
+        bool ok;                // the wizard ends with OK, nothing chosen
+        int emptyAnswer;        // to the question about an empty export; 0: not asked
+        const char* chosen;     // in the save dialog; null: no dialog, "": Cancel
+        int overwriteAnswer;    // 0: not asked
+    };
+    const Case cases[] = {
+        {"Cancel of the wizard", false, 0, nullptr, 0},
+        {"No to the empty export", true, IDNO, nullptr, 0},
+        {"Cancel of the save dialog", true, IDYES, "", 0},
+        {"No to the overwrite question", true, IDYES, "earlier.qxe", IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        io.m_eResult = eExpOk;
+        io.m_strProtocol = "протокол";
+        io.m_strErrors = "ошибки";
+        ModalDriver driver;
+        driver.HandleDialog<CDlgExportMain>(
+            [&](CDlgExportMain& wizard) { wizard.SendCommand(c.ok ? IDOK : IDCANCEL); });
+        if (c.emptyAnswer)
+            driver.AnswerMessageBox(c.emptyAnswer, [](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.text, "Файл не содержит данных для инсталляции!\r\n"
+                                    "Продолжить формирование файла?");
+            });
+        if (c.chosen)
+            driver.HandleDialog<CFileDialogEx>([&](CFileDialogEx& dialog) {
+                testsupport::ChooseInFileDialog(
+                    dialog, *c.chosen ? folders::FromOsPath(folder.Path() + c.chosen) : "");
+            });
+        if (c.overwriteAnswer)
+            driver.AnswerMessageBox(c.overwriteAnswer);
+        EXPECT_EQ(DoUIObjectsExport(io), eExpCancelled);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(io.m_eResult, eExpCancelled);
+        EXPECT_EQ(io.m_strProtocol, "протокол");
+        EXPECT_EQ(io.m_strErrors, "ошибки");
+        EXPECT_FALSE(WorkFolderExists(CExpManager::WorkFolderName));
+        EXPECT_EQ(ReadBytes(path), "earlier");
+    }
+
+    // Without a database neither entry point shows a window.
+    ExpInOut none;
+    none.m_pParentWnd = &host;
+    {
+        ModalDriver driver;
+        EXPECT_EQ(DoUIObjectsExport(none), eExpCancelled);
+        EXPECT_EQ(none.m_eResult, eExpCancelled);
+        none.m_eResult = eExpOk;
+        EXPECT_EQ(DoUIObjectsImport(none), eExpCancelled);
+        EXPECT_EQ(none.m_eResult, eExpCancelled);
+        EXPECT_TRUE(driver.MessageBoxes().empty());
+    }
+
+    // Without a parent window the dialogs and boxes go over the main window.
+    QWidget main;
+    ui::SetMainWindow(&main);
+    ExpInOut orphan;
+    orphan.m_pDatabase = &db;
+    {
+        ModalDriver driver;
+        driver.HandleDialog<CDlgExportMain>([&](CDlgExportMain& wizard) {
+            EXPECT_EQ(wizard.parentWidget(), &main);
+            wizard.SendCommand(IDOK);
+        });
+        driver.AnswerMessageBox(IDNO, [&](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.owner, &main);
+        });
+        EXPECT_EQ(DoUIObjectsExport(orphan), eExpCancelled);
+    }
+    ExpInOut orphanImport;
+    orphanImport.m_pDatabase = &other;
+    {
+        ModalDriver driver;
+        driver.HandleDialog<CDlgImport>([&](CDlgImport& dialog) {
+            EXPECT_EQ(dialog.parentWidget(), &main);
+            dialog.SendCommand(IDCANCEL);
+        });
+        EXPECT_EQ(DoUIObjectsImport(orphanImport), eExpCancelled);
+    }
+    ui::SetMainWindow(nullptr);
+}
+
+TEST_F(WizardTest, TheImportDialogShowsTheHeaderOfTheChosenFile)
+{
+    const std::string first = folders::FromOsPath(folder.Path() + "first.qxe");
+    const std::string second = folders::FromOsPath(folder.Path() + "second.qxe");
+    const std::string damaged = folders::FromOsPath(folder.Path() + "damaged.qxe");
+    WriteHeaderFile(first, movertest::DevId, "Первая", "1.2.3.4", "Раз");
+    std::vector<std::uint8_t> header =
+        WriteHeaderFile(second, "22222222-2222-3333-4444-555555555555", "Вторая", "5.6.7.8",
+                        "Два\r\nстроки");
+    // The second file's header cut inside its company: what it holds before the cut is
+    // not taken either.
+    header.resize(66);
+    WriteHeaderImage(damaged, header);
+
+    ExpInOut target;
+    target.m_pDatabase = &other;
+    target.m_pParentWnd = &host;
+    CImpManager context(target);
+    CDlgImport dialog(context);
+    const auto fields = [&](CDlgImport& shown) {
+        return FieldText(shown, CDlgImport::DevIdId) + "|" + FieldText(shown, CDlgImport::CompanyId)
+               + "|" + FieldText(shown, CDlgImport::FileVersionId) + "|"
+               + FieldText(shown, CDlgImport::RepositoryVersionId) + "|"
+               + ui::FromQString(shown.CommentEdit()->toPlainText());
+    };
+    const std::string firstFields = std::string(movertest::DevId) + "|Первая|1|1.2.3.4|Раз";
+    ModalDriver driver;
+    driver.HandleDialog<CDlgImport>([&](CDlgImport& shown) {
+        EXPECT_EQ(ui::FromQString(shown.windowTitle()), "Импорт базовых объектов");
+        shown.UpdateControls();
+        EXPECT_FALSE(shown.GetDlgItem(IDOK)->isEnabled());
+        const std::pair<int, const char*> tips[] = {
+            {CDlgImport::PathId, "Выбор файла экспорта."},
+            {CDlgImport::DevIdId, "Идентификатор разработчика."},
+            {CDlgImport::CompanyId, "Компания."},
+            {CDlgImport::FileVersionId, "Версия файла экспорта."},
+            {CDlgImport::RepositoryVersionId, "Версия репозитория."},
+            {CDlgImport::CommentId, "Комментарий."},
+            {IDOK, "Выполнить импорт."},
+            {IDCANCEL, ""},
+            {CDlgImport::BrowseId, ""},
+        };
+        for (const auto& [id, tip] : tips)
+            EXPECT_EQ(shown.ToolTipOf(static_cast<std::uint32_t>(id)), tip) << id;
+
+        shown.OnBrowse();
+        EXPECT_EQ(FieldText(shown, CDlgImport::PathId), first);
+        EXPECT_EQ(fields(shown), firstFields);
+        EXPECT_TRUE(shown.GetDlgItem(IDOK)->isEnabled());
+        // Cancel of the file dialog changes nothing.
+        shown.OnBrowse();
+        EXPECT_EQ(FieldText(shown, CDlgImport::PathId), first);
+        EXPECT_EQ(fields(shown), firstFields);
+        // A damaged header: one message, the fields as they were, the new path.
+        shown.OnBrowse();
+        EXPECT_EQ(FieldText(shown, CDlgImport::PathId), damaged);
+        EXPECT_EQ(fields(shown), firstFields);
+        EXPECT_TRUE(shown.GetDlgItem(IDOK)->isEnabled());
+        shown.OnBrowse();
+        EXPECT_EQ(fields(shown), "22222222-2222-3333-4444-555555555555|Вторая|1|5.6.7.8|Два\nстроки");
+        shown.SendCommand(IDCANCEL);
+    });
+    driver.HandleDialog<CFileDialogEx>(
+        [&](CFileDialogEx& shown) { testsupport::ChooseInFileDialog(shown, first); });
+    driver.HandleDialog<CFileDialogEx>(
+        [&](CFileDialogEx& shown) { testsupport::ChooseInFileDialog(shown, ""); });
+    driver.HandleDialog<CFileDialogEx>(
+        [&](CFileDialogEx& shown) { testsupport::ChooseInFileDialog(shown, damaged); });
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, "Ошибка чтения заголовка файла экспорта!");
+    });
+    driver.HandleDialog<CFileDialogEx>(
+        [&](CFileDialogEx& shown) { testsupport::ChooseInFileDialog(shown, second); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+
+    // Cancel through the entry point: 6, and no waiting window.
+    ModalDriver cancelled;
+    cancelled.HandleDialog<CDlgImport>([&](CDlgImport& shown) { shown.SendCommand(IDCANCEL); });
+    EXPECT_EQ(DoUIObjectsImport(target), eExpCancelled);
+    EXPECT_EQ(target.m_eResult, eExpCancelled);
+    EXPECT_EQ(target.m_strProtocol, "");
+    EXPECT_EQ(CAnimation::IsAnimation(), 0);
+}
+
+TEST_F(WizardTest, AKilledConnectionDuringTheUsersImportClosesTheWaitingWindow)
+{
+    const std::string path = folder.Path() + "sleep.qxe";
+    WriteExportFile(path, {{"InstApp_CreateStruct.sql", FixedScript("InstApp_CreateStruct.sql")},
+                           {"InstApp_Scenary.sql", FixedScript("InstApp_Scenary.sql")},
+                           {"InstApp_DropStruct.sql", FixedScript("InstApp_DropStruct.sql")},
+                           {"InstApp_Insert.sql", "SELECT pg_sleep(30)\r\nGO\r\n"}},
+                    RepositoryVersion(other));
+    const std::vector<std::string> before = Content(otherName);
+    int windowsWhileEnding = -1;
+    std::string caption;
+    bool cancelOffered = true;
+    quordata::SetEndProgramFunction([&] {
+        ++endings;
+        windowsWhileEnding = CAnimation::IsAnimation();
+        if (CDlgAnimate* window = CAnimation::Window()) {
+            caption = ui::FromQString(window->windowTitle());
+            cancelOffered = window->GetDlgItem(IDCANCEL)->isEnabled();
+        }
+    });
+    std::atomic<bool> done{false};
+    std::thread killer([&] {
+        const std::string running = " FROM pg_stat_activity WHERE datname = '" + otherName
+                                    + "' AND query LIKE '%pg_sleep(30)%'";
+        while (!done && testsupport::QueryOnServer("postgres", "SELECT count(*)" + running) == "0")
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        testsupport::ExecuteOnServer("postgres", "SELECT pg_terminate_backend(pid)" + running);
+    });
+    ExpInOut target;
+    target.m_pDatabase = &other;
+    target.m_pParentWnd = &host;
+    eExpErrState result = eExpOk;
+    {
+        ModalDriver driver;
+        driver.HandleDialog<CDlgImport>([&](CDlgImport& dialog) {
+            dialog.OnBrowse();
+            dialog.SendCommand(IDOK);
+        });
+        driver.HandleDialog<CFileDialogEx>([&](CFileDialogEx& dialog) {
+            testsupport::ChooseInFileDialog(dialog, folders::FromOsPath(path));
+        });
+        // The lost link's report.
+        driver.AnswerMessageBox(IDOK);
+        result = DoUIObjectsImport(target);
+    }
+    done = true;
+    killer.join();
+    EXPECT_FALSE(IsExpSuccess(result));
+    EXPECT_NE(result, eExpCancelled);
+    EXPECT_EQ(endings, 1);
+    EXPECT_EQ(windowsWhileEnding, 1);
+    EXPECT_EQ(caption, "Импорт данных");
+    EXPECT_FALSE(cancelOffered);
+    EXPECT_EQ(CAnimation::IsAnimation(), 0);
+    EXPECT_EQ(Content(otherName), before);
+    ReopenOther();
 }
