@@ -189,7 +189,8 @@ bool CDlgExportMain::OnInitDialog()
         frame = bounds->geometry();
     m_pages.DeletePages();
     if (!m_pages.CreatePages(this, frame)) {
-        EndDialog(IDCANCEL);
+        // Ends as cancelled once the modal loop runs; nothing is loaded.
+        QMetaObject::invokeMethod(this, [this] { EndDialog(IDCANCEL); }, Qt::QueuedConnection);
         return false;
     }
     m_pages.LoadSettings();
