@@ -22,6 +22,7 @@
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/CStatusBar.h>
+#include <ui/IdleUpdate.h>
 #include <ui/MainWindow.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
@@ -453,6 +454,39 @@ TEST_F(WizardTest, SettingsAfterOkHoldEveryValueAndComeBack)
     });
 }
 
+TEST_F(WizardTest, TheHeaderShowsWhatItCanReadAndNothingElse)
+{
+    struct Case
+    {
+        const char* name;
+        bool identity;
+        bool versionRow;
+    };
+    const Case cases[] = {
+        {"no developer identity", false, true},
+        {"no repository version", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quormover::SetInstallationDeveloper(c.identity ? movertest::DevId : "",
+                                            c.identity ? Company : "");
+        const std::string version = RepositoryVersion(db);
+        if (!c.versionRow)
+            Run("DELETE FROM dbo.xrepositoryver");
+        // The wizard's driver fails the test on any message box.
+        CExpManager manager(io);
+        RunWizard(manager, [&](CDlgExportMain& wizard) {
+            auto& header = PageOf<CDlgPageHeader>(wizard, 0);
+            EXPECT_EQ(FieldText(header, CDlgPageHeader::DevIdId), c.identity ? movertest::DevId : "");
+            EXPECT_EQ(FieldText(header, CDlgPageHeader::CompanyId), c.identity ? Company : "");
+            EXPECT_EQ(FieldText(header, CDlgPageHeader::RepositoryVersionId),
+                      c.versionRow ? version : "");
+            EXPECT_EQ(FieldText(header, CDlgPageHeader::FileVersionId), "1");
+            wizard.SendCommand(IDCANCEL);
+        });
+    }
+}
+
 TEST_F(WizardTest, AStoredPageOrTabOutOfRangeOpensTheFirst)
 {
     struct Case
@@ -660,7 +694,8 @@ TEST_F(WizardTest, InstallAndDeletePagesOfferTheirOwnButtonsAndShowFilledTabs)
             wizard.ContinueModal();
             EXPECT_FALSE(IsEnabled(options, edit));
             Check(options, flag, true);
-            wizard.ContinueModal();
+            // The step runs in the idle pass after an input.
+            ui::RunIdleUpdate();
             EXPECT_TRUE(IsEnabled(options, edit));
             // Enter inside a page closes neither the page nor the wizard.
             QTest::keyClick(options.GetDlgItem(edit), Qt::Key_Return);
@@ -792,7 +827,7 @@ TEST_F(WizardTest, TheImportDialogShowsTheHeaderOfTheChosenFile)
     ModalDriver driver;
     driver.HandleDialog<CDlgImport>([&](CDlgImport& shown) {
         EXPECT_EQ(ui::FromQString(shown.windowTitle()), "Импорт базовых объектов");
-        shown.UpdateControls();
+        ui::RunIdleUpdate();
         EXPECT_FALSE(shown.GetDlgItem(IDOK)->isEnabled());
         const std::pair<int, const char*> tips[] = {
             {CDlgImport::PathId, "Выбор файла экспорта."},
