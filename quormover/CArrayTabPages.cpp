@@ -109,8 +109,11 @@ bool CArrayTabPages::CreatePages(QWidget* parent, const QRect& rect)
     for (const auto& page : *this) {
         if (!page->Create(parent))
             return false;
-        page->setGeometry(rect);
+        // The template's size gives way to the rectangle, which the list fills.
+        page->setFixedSize(rect.size());
+        page->move(rect.topLeft());
         page->InitList();
+        page->GetList()->setGeometry(page->rect());
     }
     return true;
 }

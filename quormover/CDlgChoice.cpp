@@ -265,8 +265,10 @@ void CListExpBrowserChoiceBase::Init()
 {
     CListBase::Init();
     Row().InitChoiceColumns(*this);
-    if (parentWidget())
-        window()->setWindowTitle(ui::ToQString(m_prototype->GetChoiceCaption()));
+    // The caption of the dialog the list sits in; a page inside another window keeps that
+    // window's caption.
+    if (QWidget* parent = parentWidget())
+        parent->setWindowTitle(ui::ToQString(m_prototype->GetChoiceCaption()));
 }
 
 void CListExpBrowserChoiceBase::InitImageList()

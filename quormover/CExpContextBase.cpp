@@ -14,6 +14,7 @@
 #include <quorcore/CErrorHandler.h>
 #include <quordata/FatalDBError.h>
 #include <text/Format.h>
+#include <ui/MainWindow.h>
 #include <waypoint/FolderPaths.h>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -84,8 +86,8 @@ bool CExpContextBase::PrepareInOut()
 {
     if (!m_pInOut->m_pDatabase)
         return false;
-    if (!m_pInOut->m_pParentWnd && qobject_cast<QApplication*>(QCoreApplication::instance()))
-        m_pInOut->m_pParentWnd = QApplication::activeWindow();
+    if (!m_pInOut->m_pParentWnd)
+        m_pInOut->m_pParentWnd = ui::MainWindow();
     return true;
 }
 
@@ -147,6 +149,10 @@ int CExpContextBase::ReadExpFileHeader(const char* path, bool quiet)
 {
     if (!path || !IsFileExist(path))
         return 0;
+    // A header that cannot be read whole leaves the record as it was, not half replaced.
+    const auto kept = std::make_tuple(m_strFormatTag, m_strDevID, m_strCompany, m_strFileVersion,
+                                      m_strRepositoryVersion, m_strComment, m_dtCompile,
+                                      m_nPackChecksum);
     try {
         std::ifstream file(folders::ToOsPath(path), std::ios::binary);
         if (!file)
@@ -162,6 +168,8 @@ int CExpContextBase::ReadExpFileHeader(const char* path, bool quiet)
         SerializeHeader(buffer, false);
         return 1;
     } catch (const std::exception&) {
+        std::tie(m_strFormatTag, m_strDevID, m_strCompany, m_strFileVersion,
+                 m_strRepositoryVersion, m_strComment, m_dtCompile, m_nPackChecksum) = kept;
         if (!quiet)
             CErrorHandler(folders::ProgramName() + " : Ошибка")
                 .ErrMessageBox(quormover::LoadText(quormover::TextHeaderUnreadable),

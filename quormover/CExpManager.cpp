@@ -585,6 +585,8 @@ eExpErrState CExpManager::RunExport()
         return Cancel();
     CFileDialogEx dialog(false, "*.qxe", "QuorMover.qxe", "Файлы экспорта(*.qxe)|*.qxe||",
                          parent);
+    // The run asks about an existing file itself, once.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.DoModal() != IDOK || dialog.GetPathName().empty())
         return Cancel();
     const std::string path = dialog.GetPathName();

@@ -36,7 +36,7 @@ public:
     ExpInOut& InOut() const { return *m_pInOut; }
 
     // The user-interface entry points' check: false without a database; no parent window
-    // takes the application's active window.
+    // takes the main window.
     bool PrepareInOut();
 
     // The work folder, emptied and made anew with its SCRIPTS folder. Throws CExpError.
@@ -48,7 +48,7 @@ public:
     bool GetRepositoryVersion(std::string& version, std::string* errorText);
 
     // 1 when the length word and the header of the file were read whole into the header
-    // record, else 0 (with a message box unless quiet).
+    // record, else 0 (with a message box unless quiet) and the record as it was.
     int ReadExpFileHeader(const char* path, bool quiet);
     // The header image from the record (storing), or the record from the image; archive
     // errors raise. Always 1.

@@ -16,6 +16,9 @@ public:
 
     explicit CExpManager(ExpInOut& io) : CExpContext(io) {}
 
+    // The user's export: the check of the caller's record, the wizard, then RunExport; 6
+    // when there is no database or the wizard is closed without OK.
+    eExpErrState DoUIExport();
     // The export after the wizard: asks when there is nothing to export, lets the user
     // choose the file, then ExportToFile. 6 when the user stops it.
     eExpErrState RunExport();

@@ -1,5 +1,5 @@
-// The entry points of the export library that need no window: the import of a file and
-// the header data of an export file.
+// The entry points of the export library: the user's export and import, the import of a
+// file and the header data of an export file.
 #pragma once
 #include <quormover/ExpInOut.h>
 
@@ -8,3 +8,10 @@
 eExpErrState DoObjectsImport(ExpInOut& io, const char* path);
 // 1 when the header of the file was read into `data`; 0 (data unchanged) otherwise.
 int GetExpFileData(const char* path, ExpFileData& data);
+
+// The export wizard, then the export file written. 6 when the caller's record names no
+// database or the user stops before the file is written; no parent window means the main
+// window.
+eExpErrState DoUIObjectsExport(ExpInOut& io);
+// The import dialog, then the chosen file imported. 6 as the export.
+eExpErrState DoUIObjectsImport(ExpInOut& io);
