@@ -3,6 +3,7 @@
 #include "grid/sColumn.h"
 
 #include "grid/Locator.h"
+#include "CellValues.h"
 
 #include <interpreter/sField.h>
 #include <interpreter/sValidPtrArray.h>
@@ -372,6 +373,10 @@ void sColumn::SetInfo(short key, std::uint32_t bits, short index, sField* field)
     sColumnInfo& info = m_pInfo[static_cast<std::size_t>(index)];
     info.key = key;
     info.flags |= bits | (field ? field->GetFlags() : 0);
+    // PostgreSQL's counts and sums of integers are bigint, a text field by type: the grid
+    // compares them as the numbers they are.
+    if (field && field->GetTypeFromODBC() == BigIntType)
+        info.flags |= AsNumber;
     info.fieldNumber = index;
     info.field = field;
 }
@@ -777,9 +782,7 @@ bool sColumn::MakeShortString(const QFontMetrics& metrics, std::string& text, in
 
 // Find, filter and sort.
 
-namespace {
-
-enum class ValueKind { Text, Number, Date };
+namespace grid {
 
 ValueKind KindOf(const sColumnInfo& info)
 {
@@ -788,7 +791,6 @@ ValueKind KindOf(const sColumnInfo& info)
     return (info.flags & sColumn::Date) ? ValueKind::Date : ValueKind::Number;
 }
 
-// A date's day as yyyymmdd, from "yyyy-mm-dd…" or "dd.mm.yyyy"; -1 when it is none.
 long DayOf(std::string_view text)
 {
     text = text::TrimView(text);
@@ -804,7 +806,6 @@ long DayOf(std::string_view text)
     return -1;
 }
 
-// A number with every blank taken out; false when the text is none.
 bool NumberOf(std::string_view text, double& value)
 {
     std::string digits;
@@ -821,13 +822,27 @@ int DecimalsOfMask(const char* mask)
     const char* point = mask ? std::strchr(mask, '.') : nullptr;
     if (!point)
         return 0;
+    ++point;
+    if (std::isdigit(static_cast<unsigned char>(*point)))
+        return std::atoi(point);
     int decimals = 0;
-    for (++point; *point == '0' || *point == '#' || *point == '9'; ++point)
+    for (; *point == '0' || *point == '#' || *point == '9' || *point == 'Z'; ++point)
         ++decimals;
     return decimals;
 }
 
+double EqualTolerance(const char* mask)
+{
+    const int decimals = DecimalsOfMask(mask);
+    return decimals >= 1 ? std::pow(10.0, -decimals) : 0.000001;
 }
+
+}
+
+using grid::DayOf;
+using grid::KindOf;
+using grid::NumberOf;
+using grid::ValueKind;
 
 sColumnInfo* sColumn::FindInfo(short key, int byColumnKey)
 {
@@ -855,8 +870,8 @@ bool sColumn::MatchValue(std::uint32_t mode, const sColumnInfo& info, const std:
         if (!NumberOf(cell, value))
             return false;
         if (mode & MatchEqual) {
-            const int decimals = info.field ? DecimalsOfMask(info.field->GetFldMask()) : 0;
-            const double tolerance = decimals >= 1 ? std::pow(10.0, -decimals) : 0.000001;
+            const double tolerance = grid::EqualTolerance(info.field ? info.field->GetFldMask()
+                                                                     : nullptr);
             return std::fabs(value - wanted) <= tolerance;
         }
         const float single = static_cast<float>(value);
@@ -918,7 +933,7 @@ int sColumn::DelFiltr()
     if (!(m_State & BuiltOverManager)) {
         SetSortMark(0, CqrnHeaderCtrl::MarkNone);
         for (sColumnInfo& info : m_pInfo)
-            info.flags &= ~(SortedUp | SortedDown | 0x8000u);
+            info.flags &= ~(SortedUp | SortedDown | FilteredInDatabase);
         return 0;
     }
     m_State &= ~FilterActive;
@@ -1011,7 +1026,7 @@ void sColumn::OnSortItems(bool tieBreak)
     }
     m_model->Reset(std::move(rows));
     for (sColumnInfo& info : m_pInfo)
-        info.flags &= ~(SortedUp | SortedDown | 0x10000u);
+        info.flags &= ~(SortedUp | SortedDown | OrderPending);
     current->flags |= descending ? SortedDown : SortedUp;
     SetSortMark(m_CurColumn, descending ? CqrnHeaderCtrl::MarkUp : CqrnHeaderCtrl::MarkDown);
     m_LastRow = NoRow;

@@ -62,11 +62,23 @@ public:
         Memo = 0x80000,
         Text = 0x100000,
         Date = 0x400000,
+        // The table grid's marks, cleared with the sort marks: a condition on the column
+        // is in the query, and an order of the query by the column is running.
+        FilteredInDatabase = 0x8000,
+        OrderPending = 0x10000,
     };
-    // m_BitOptions bits read by the drawing.
-    enum Option : std::uint32_t { EmptyForNull = 0x8, GridLines = 0x20, EmptyForZero = 0x80 };
+    // m_BitOptions bits: read by the drawing, and the table grid's filter that always goes
+    // to the database.
+    enum Option : std::uint32_t {
+        EmptyForNull = 0x8,
+        GridLines = 0x20,
+        EmptyForZero = 0x80,
+        DatabaseOnlyFilter = 0x800,
+    };
     static constexpr std::uint32_t NoColour = 0x2000000;
     static constexpr int NoRow = -777;
+    // The ODBC type of a 64-bit integer column.
+    static constexpr int BigIntType = -5;
     static constexpr int RowChangeOff = -776;
 
     explicit sColumn(QWidget* parent = nullptr);
@@ -138,6 +150,8 @@ public:
     // Sorts by the current column, ascending unless it is sorted ascending now; ties go to
     // the following columns with `tieBreak`.
     void OnSortItems(bool tieBreak);
+    // The order command: the rows in memory sorted by the current column.
+    virtual void OnButtonOrder() { OnSortItems(false); }
     // The next row from *start whose cell contains (or equals) the text; it is focused.
     sOneRecord* Seek(short key, const char* text, int byColumnKey, int* start, bool contains);
     // Whether a cell's text passes the match of the mode against the pattern.
@@ -215,6 +229,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Whether an in-memory filter keeps the rows from before it.
+    bool HasFilterCache() const { return !m_ItemCache.empty(); }
+    // The description of a list column, or with byColumnKey 0 of a field.
+    sColumnInfo* FindInfo(short key, int byColumnKey);
 
 private:
     friend class sColumnDelegate;
@@ -229,7 +247,6 @@ private:
         sOneRecord* record;
     };
     std::vector<CachedItem> m_ItemCache;
-    sColumnInfo* FindInfo(short key, int byColumnKey);
     // The colour column that governs per-column colouring while a row is painted.
     const sColumnInfo* m_colourColumn = nullptr;
 };

@@ -47,6 +47,25 @@ public:
     void FillData(bool forward, bool showNumber);
     // Reads every row (the cap lifted); the rows read.
     int OnRecordAll();
+    // Whether every row of the result is in the grid: the end read, none dropped.
+    bool HoldsAllRows() const;
+
+    // A grid holding all its rows filters and sorts them in memory (unless the filter is
+    // the database's only); otherwise the condition of the locator's mode goes into the
+    // query's WHERE (HAVING for an aggregate) and the query runs again, and an order runs
+    // the query again ordered by the column. A typed text reaches the statement only as a
+    // quoted literal or a number read from it. 1 when a filter was applied.
+    int SetFiltr(short key, const char* text, int byColumnKey) override;
+    // Removes the filter in memory, or asks the locator for the column's filter anew: an
+    // empty text runs the query as it was opened, another filters by it.
+    int DelFiltr() override;
+    void OnButtonOrder() override;
+    // The condition a filter of the column puts into the query for the typed text in the
+    // locator's mode (m_State); empty when the text gives none (a number column's text that
+    // is no number, a date column's that is no date). `having` tells whether it belongs to
+    // HAVING, `orderBy` the ORDER BY that a number or date column's filter gives, if any.
+    std::string FilterCondition(const sColumnInfo& info, const std::string& text, bool& having,
+                                std::string& orderBy) const;
 
     // Writes a typed value into the cell's column of the row's database row: the value is
     // bound as a parameter of the field's type (a number column takes only a number), the
@@ -76,6 +95,10 @@ private:
     void Fail(CException& error);
     int PageRows() const;
     void DropAboveCap();
+    // Reads the query's rows again from the first, after it ran anew.
+    void ReRead();
+    // Whether the recordset's text is a query that a filter or an order may change.
+    bool IsFilterableQuery() const;
 
     sTable* m_table = nullptr;
     bool m_lazyPending = false;
