@@ -7,7 +7,11 @@
 
 #include <interpreter/sField.h>
 #include <interpreter/sValidPtrArray.h>
+#include <interpreter/sUtil.h>
 #include <shell/CLaunchpadApp.h>
+#include <shell/CBRItem.h>
+#include <shell/CLaunchpadDoc.h>
+#include <stockroom/CResourceManager.h>
 #include <text/CaseRules.h>
 #include <ui/QtText.h>
 
@@ -15,8 +19,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -431,6 +437,8 @@ int sColumn::BuildByFieldsManager(sFieldsManager* manager)
         ++next;
     }
     AttachHeader();
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &sColumn::OnColumnclick,
+            Qt::UniqueConnection);
     EnableDrag();
     horizontalHeader()->setVisible(headings);
     m_State &= ~Unusable;
@@ -1187,16 +1195,258 @@ void sColumn::keyPressEvent(QKeyEvent* event)
                                             : m_CurColumn - 1;
         target = std::clamp(target, 0, count - 1);
         m_CurColumn = static_cast<std::uint16_t>(target);
-        m_State &= ~(0x20000u | 0x40000u | 0x80000u);
         if (row >= 0)
             setCurrentIndex(m_model->index(row, target));
+        if (sColumnInfo* info = GetCurrentInfo())
+            DoOneClick(info, row, -1);
+        m_State &= ~(0x20000u | 0x40000u | 0x80000u);
         viewport()->update();
+        return;
+    }
+    case Qt::Key_E:
+        if (ctrl) {
+            m_SearchText.clear();
+            BeginEdit();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int old = row;
+        CqrnListCtrl::keyPressEvent(event);
+        m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+        if (shift && m_checkBoxes)
+            if (sColumnInfo* info = GetCurrentInfo())
+                MarkPassedRows(old, GetCurrentRow(), info);
         return;
     }
     default:
         break;
     }
+    // With editing on typing, a character starts the edit with itself.
+    const QString typed = event->text();
+    if ((m_State & EditOnTyping) && !ctrl && typed.size() == 1 && typed[0].unicode() > 32) {
+        m_SearchText = ui::FromQString(typed);
+        if (BeginEdit())
+            return;
+    }
     CqrnListCtrl::keyPressEvent(event);
+}
+
+// Mouse, clicks and editing.
+
+int sColumn::RunEvent(int code, int fieldNumber, const std::string& text)
+{
+    if (!m_pDocument)
+        return -1;
+    return m_pDocument->DoResourceProcedure(code, static_cast<std::int16_t>(fieldNumber),
+                                            text.c_str(), m_pFieldsManager, m_pResource);
+}
+
+bool sColumn::MayEdit() const
+{
+    // The rights the browser object was stored with, when its load cached them and the
+    // application checks rights.
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    const CBRItem* item = m_pResource ? m_pResource
+                          : m_pDocument ? m_pDocument->GetResource()
+                                        : nullptr;
+    if (!app || !item || !app->ResourceManager().GetUserPermitionsStatus())
+        return true;
+    CPermissions* permissions =
+        app->ResourceManager().GetPermissions(item->GetType(), item->m_strName.c_str());
+    return !permissions || sUtil::MayUseFunction(permissions, EditFunction, true);
+}
+
+int sColumn::CheckImageWidth() const
+{
+    return std::min(verticalHeader()->defaultSectionSize() - 2, 13) + 3;
+}
+
+void sColumn::DoOneClick(sColumnInfo* info, int row, int mode)
+{
+    sOneRecord* record = GetRecord(row);
+    if (!record || !info)
+        return;
+    if (m_pFieldsManager)
+        m_pFieldsManager->SetFocusedRecord(record);
+    if (mode >= 0) {
+        // The mark goes into the text of the last colour column.
+        for (auto it = m_pInfo.rbegin(); it != m_pInfo.rend(); ++it) {
+            if (!(it->flags & ColourColumn) || it->fieldNumber < 0)
+                continue;
+            std::string text = record->GetFldText(it->fieldNumber);
+            if (mode == 0 && !text.empty() && (text[0] == '>' || text[0] == '<'))
+                text[0] = 5;
+            else if (mode == 1 && !text.empty()
+                     && (text[0] == 5 || (text.size() > 1 && text[0] == '\\' && text[1] == '5')))
+                text[0] = '>';
+            else
+                break;
+            record->SetFldText(it->fieldNumber, text);
+            break;
+        }
+    }
+    const QPointer<sColumn> self(this);
+    const int result = RunEvent(mode < 0 ? EventColumn : EventClick, info->fieldNumber,
+                                std::to_string(mode));
+    if (self && result > 0)
+        viewport()->update();
+}
+
+void sColumn::MarkPassedRows(int old, int now, sColumnInfo* info)
+{
+    if (old == now)
+        return;
+    const bool marked = old < 0 || IsChecked(old);
+    const int from = old < 0 ? 0 : std::min(old, now);
+    const int to = old < 0 ? now : std::max(old, now);
+    const QPointer<sColumn> self(this);
+    for (int row = from; row <= to && self; ++row) {
+        if (row == old)
+            continue;
+        SetCurrentRow(row);
+        SetCheck(row, marked);
+        DoOneClick(info, row, marked ? 1 : 0);
+    }
+}
+
+void sColumn::OnButtonDown(const QPoint& point)
+{
+    if (m_State & NoData) {
+        SetCurrentRow(0);
+        viewport()->update();
+        return;
+    }
+    m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+    const int column = std::max(columnAt(point.x()), 0);
+    if (GetCurrentRow() < 0)
+        SetCurrentRow(GetItemCount() - 1);
+    m_CurColumn = static_cast<std::uint16_t>(column);
+    if (GetCurrentRow() >= 0)
+        setCurrentIndex(m_model->index(GetCurrentRow(), column));
+    viewport()->update();
+}
+
+void sColumn::mousePressEvent(QMouseEvent* event)
+{
+    if (m_ViewFlags & Interior)
+        return;
+    const int old = GetCurrentRow();
+    CqrnListCtrl::mousePressEvent(event);
+    const QPointer<sColumn> self(this);
+    OnButtonDown(event->position().toPoint());
+    if (!self || event->button() != Qt::LeftButton)
+        return;
+    const int row = GetCurrentRow();
+    if (row < 0)
+        return;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    int mode = -1;
+    const int x = event->position().toPoint().x() + horizontalScrollBar()->value();
+    if (!(m_State & NoData) && m_checkBoxes && x <= CheckImageWidth() && !shift) {
+        SetCheck(row, !IsChecked(row));
+        mode = IsChecked(row) ? 1 : 0;
+    }
+    sColumnInfo* info = GetCurrentInfo();
+    if (!info)
+        return;
+    if (m_checkBoxes && shift) {
+        if (row != old)
+            MarkPassedRows(old, row, info);
+        return;
+    }
+    DoOneClick(info, row, mode);
+}
+
+void sColumn::OnColumnclick(int column)
+{
+    if (column != m_CurColumn && column >= 0) {
+        m_CurColumn = static_cast<std::uint16_t>(column);
+        if (GetCurrentRow() >= 0)
+            setCurrentIndex(m_model->index(GetCurrentRow(), column));
+        viewport()->update();
+    }
+    OnButtonOrder();
+}
+
+int sColumn::BeginEdit()
+{
+    const int row = GetCurrentRow();
+    sOneRecord* record = GetRecord(row);
+    if (!record || !MayEdit())
+        return 1;
+    viewport()->update();
+    sColumnInfo* info = GetCurrentInfo();
+    if (!info || !info->field || !(info->flags & Editable))
+        return 0;
+    sField* field = info->field;
+    if (field->IsItCalc()) {
+        sUtil::ErrorBox(-97, "Поле вычисляемое.\nРедактирование запрещено!");
+        return 1;
+    }
+    const int number = info->fieldNumber;
+    const std::string before = record->GetFldText(number);
+    const bool wasNull = record->IsNull(number);
+    const QPointer<sColumn> self(this);
+    if (RunEvent(EventBeforeEdit, number, before) == EventVeto || !self)
+        return 1;
+    const grid::Locator& locator = RegisteredLocator();
+    if (!locator)
+        return 1;
+    grid::LocatorRequest request;
+    int x = 0;
+    for (int c = 0; c < m_CurColumn; ++c)
+        x += columnWidth(c);
+    x -= horizontalScrollBar()->value();
+    request.point = viewport()->mapToGlobal(QPoint(x, rowViewportPosition(row)));
+    std::string key =
+        ui::FromQString(model()->headerData(m_CurColumn, Qt::Horizontal).toString());
+    if (key.empty())
+        key = *field->GetFldHeading() ? field->GetFldHeading() : field->GetFldName();
+    request.historyKey = key.substr(0, 255);
+    request.text = before;
+    if (!m_SearchText.empty()) {
+        request.text = m_SearchText;
+        request.inputState = grid::LocatorTypedStart;
+    }
+    request.title = grid::LocatorEditTitle;
+    request.type = grid::LocatorEdit;
+    request.field = field;
+    request.font = font();
+    const grid::LocatorAnswer answer = locator(request);
+    if (!self)
+        return 1;
+    m_SearchText.clear();
+    std::string value = answer.text;
+    const int result =
+        RunEvent(answer.confirmed ? EventEdited : EventEditCancelled, number, value);
+    if (!self || !ValidPtr(this))
+        return 1;
+    if (!answer.confirmed) {
+        // The value from before the edit is the row's again.
+        if (GetRecord(row) == record)
+            record->SetFldText(number, before, wasNull);
+        viewport()->update();
+        return 1;
+    }
+    if (result == EventVeto)
+        return 1;
+    if (SaveOnDataBase(field, value, info) && self)
+        viewport()->update();
+    return 1;
+}
+
+int sColumn::SaveOnDataBase(sField*, std::string& value, sColumnInfo* info)
+{
+    sOneRecord* record = GetRecord(GetCurrentRow());
+    if (!record || !info)
+        return 1;
+    record->SetFldText(info->fieldNumber, value);
+    RunEvent(EventStored, info->fieldNumber, value);
+    return 1;
 }
 
 grid::Locator grid::SetLocator(Locator locator)

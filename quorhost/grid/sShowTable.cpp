@@ -314,6 +314,13 @@ int sShowTable::UpdateColumn(int row, short column, const std::string& value)
     return 1;
 }
 
+int sShowTable::SaveOnDataBase(sField* field, std::string& value, sColumnInfo* info)
+{
+    if (info && UpdateColumn(GetCurrentRow(), static_cast<short>(info->key), value))
+        return sColumn::SaveOnDataBase(field, value, info);
+    return 1;
+}
+
 // Filter and order in the database.
 
 namespace {

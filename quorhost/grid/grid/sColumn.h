@@ -39,6 +39,7 @@ public:
         BuiltOverManager = 0x80,
         Unusable = 0x200,
         FilterActive = 0x100000,
+        EditOnTyping = 0x10000000,
         OwnsDescriptions = 0x400000,
         NoData = 0x800000,
         MasksOff = 0x2000000,
@@ -58,6 +59,7 @@ public:
         Hidden = 0x4,
         ColourColumn = 0x10,
         Expression = 0x20,
+        Editable = 0x80,
         Numeric = 0x20000,
         Memo = 0x80000,
         Text = 0x100000,
@@ -175,6 +177,36 @@ public:
     void MoveColumn(int from, int to);
     std::string RowText(int row) const;
 
+    // The browser object's event procedure, run through the grid's document: a row clicked
+    // or its check mark changed (59, the mark as the text), a click beside the check mark or
+    // a column chosen by key (60, "-1"), before a cell edit (61, the value), after it
+    // confirmed (64) or cancelled (65), after an edited value was stored (66). A result
+    // of -2 to 61 or 64 refuses the edit.
+    enum Event : int {
+        EventClick = 59,
+        EventColumn = 60,
+        EventBeforeEdit = 61,
+        EventEdited = 64,
+        EventEditCancelled = 65,
+        EventStored = 66,
+    };
+    static constexpr int EventVeto = -2;
+    // -1 without a document or a procedure, else the procedure's result.
+    int RunEvent(int code, int fieldNumber, const std::string& text);
+    // A click on the row: it becomes the manager's focused record; a mark (0 cleared, 1
+    // marked) is written into the colour column's text; events 59 (mode 0 or 1) or 60.
+    void DoOneClick(sColumnInfo* info, int row, int mode);
+    // The current cell edited in place through the locator (started by typing when
+    // m_SearchText holds the typed text): 1 handled or refused, 0 when the column is not
+    // editable.
+    int BeginEdit();
+    // Stores an edited value in the row and runs event 66; 1.
+    virtual int SaveOnDataBase(sField* field, std::string& value, sColumnInfo* info);
+    // The column under the point becomes current.
+    void OnButtonDown(const QPoint& point);
+    // A header click: the column becomes current and the grid is ordered by it.
+    void OnColumnclick(int column);
+
     // Check marks: state image 1 cleared, 2 marked, 0 none.
     void SetCheckBoxes(bool on);
     void SetCheck(int row, bool checked);
@@ -229,10 +261,19 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // Whether an in-memory filter keeps the rows from before it.
     bool HasFilterCache() const { return !m_ItemCache.empty(); }
     // The description of a list column, or with byColumnKey 0 of a field.
     sColumnInfo* FindInfo(short key, int byColumnKey);
+    // The rows between the old and the new focused row take the old row's check mark
+    // (all marked without an old row), each clicked in turn.
+    void MarkPassedRows(int old, int now, sColumnInfo* info);
+    // The width of the check image at a row's left.
+    int CheckImageWidth() const;
+    // Whether the browser object's rights allow editing in place (function 7).
+    static constexpr std::uint32_t EditFunction = 7;
+    bool MayEdit() const;
 
 private:
     friend class sColumnDelegate;

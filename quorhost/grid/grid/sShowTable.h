@@ -72,6 +72,9 @@ public:
     // row is the one the view's condition selects, and the write is undone and reported
     // unless it changed exactly one row. 1 when written, 0 when refused or undone.
     int UpdateColumn(int row, short column, const std::string& value);
+    // A cell edit goes to the database; only a value written there is stored in the row
+    // (event 66 after it). 1.
+    int SaveOnDataBase(sField* field, std::string& value, sColumnInfo* info) override;
     // The view's condition of a row for a cell write (its request 28), a T-SQL text.
     std::function<std::string(int row)> m_updateCondition;
 
