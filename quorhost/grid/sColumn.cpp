@@ -534,32 +534,44 @@ int sColumn::AddRecord(sOneRecord* record, int notify, int at)
 
 void sColumn::AppendRecords(const std::vector<sOneRecord*>& records)
 {
+    InsertRecords(m_model->rowCount(), records);
+}
+
+void sColumn::InsertRecords(int at, const std::vector<sOneRecord*>& records)
+{
     if (records.empty())
         return;
     if (m_State & NoData) {
         m_model->Reset({});
         m_State &= ~NoData;
     }
+    at = std::clamp(at, 0, m_model->rowCount());
     std::vector<sColumnModel::Item> rows;
     rows.reserve(records.size());
     for (sOneRecord* record : records)
         rows.push_back({m_checkBoxes ? 0x1000u : 0u, record});
-    m_model->InsertItems(m_model->rowCount(), rows);
+    m_model->InsertItems(at, rows);
     if (m_State & CountKnown)
         m_MaxRow = m_model->rowCount();
 }
 
 void sColumn::DropTopRows(int count)
 {
-    count = std::min(count, m_model->rowCount());
+    DropRows(0, count);
+}
+
+void sColumn::DropRows(int from, int count)
+{
+    from = std::clamp(from, 0, m_model->rowCount());
+    count = std::min(count, m_model->rowCount() - from);
     if (count <= 0)
         return;
     std::vector<sOneRecord*> records;
     records.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
+    for (int i = from; i < from + count; ++i)
         if (sOneRecord* record = m_model->items[static_cast<std::size_t>(i)].record)
             records.push_back(record);
-    m_model->RemoveItems(0, count);
+    m_model->RemoveItems(from, count);
     if (m_pFieldsManager && !(m_State & RowsOfManager))
         m_pFieldsManager->FreeRecords(records, this);
 }

@@ -22,6 +22,7 @@
 #include <sqlext.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -72,7 +73,8 @@ int sShowTable::OnFirst()
         m_firstRow = 0;
         m_total = 0;
         m_table->MoveFirstEx();
-        m_fetchState &= ~(AllFetched | AtEnd | Broken);
+        m_fetchState &= ~(AllFetched | AtEnd | Broken | CursorAbove);
+        m_State &= ~CountKnown;
         m_fetchState |= FilledForward | CursorBelow | AtStart;
         FillData(true, false);
         if (GetItemCount() == 0) {
@@ -104,7 +106,13 @@ int sShowTable::OnNext()
     const int before = GetItemCount() + static_cast<int>(m_firstRow);
     try {
         m_fetchState &= ~(AtStart | AtEnd);
-        m_table->MoveNextEx();
+        if (m_fetchState & CursorAbove) {
+            // The cursor stands before the grid: on after the grid's last row.
+            m_table->SetAbsolutePosition(m_firstRow + GetItemCount() + 1);
+            m_fetchState &= ~CursorAbove;
+        } else {
+            m_table->MoveNextEx();
+        }
         m_fetchState |= CursorBelow;
         FillData(true, false);
     } catch (CException& error) {
@@ -166,6 +174,98 @@ void sShowTable::DropAboveCap()
         SetCurrentRow(std::max(current - excess, 0));
 }
 
+int sShowTable::OnPrev()
+{
+    if (!m_table || (m_fetchState & (Broken | NoScrolling)) || m_fetching || m_firstRow <= 0
+        || m_rowCapLifted)
+        return 0;
+    m_fetching = true;
+    int added = 0;
+    try {
+        const long size = std::max<long>(m_table->GetRowsetSize(), 1);
+        const long first = std::max(1L, m_firstRow - size + 1);
+        const int wanted = static_cast<int>(m_firstRow - (first - 1));
+        m_table->SetAbsolutePosition(first);
+        const int rows = std::min(static_cast<int>(m_table->GetRowsFetched()), wanted);
+        std::vector<sOneRecord*> block;
+        for (int i = 0; i < rows; ++i)
+            if (sOneRecord* record = m_table->GetOneRecord(i, m_pFieldsManager))
+                block.push_back(record);
+        const int current = GetCurrentRow();
+        QScrollBar* bar = verticalScrollBar();
+        const int scrolled = bar->value();
+        InsertRecords(0, block);
+        added = static_cast<int>(block.size());
+        // The rows in sight stay in sight, the new ones above them.
+        bar->setValue(scrolled + added);
+        m_firstRow -= added;
+        m_fetchState &= ~(CursorBelow | AtStart | AtEnd);
+        m_fetchState |= CursorAbove;
+        if (current >= 0)
+            SetCurrentRow(current + added);
+        DropBelowCap();
+    } catch (CException& error) {
+        Fail(error);
+    }
+    m_fetching = false;
+    return added > 0 ? 1 : 0;
+}
+
+void sShowTable::DropBelowCap()
+{
+    const int excess = GetItemCount() - m_rowCap;
+    if (m_rowCapLifted || excess <= 0)
+        return;
+    const int current = GetCurrentRow();
+    DropRows(GetItemCount() - excess, excess);
+    // Rows below the grid are the result's again, not the grid's.
+    m_fetchState &= ~AllFetched;
+    if (current >= GetItemCount())
+        SetCurrentRow(GetItemCount() - 1);
+}
+
+int sShowTable::OnLast()
+{
+    if (m_nColumns == 0 || !m_table)
+        return 0;
+    if ((m_fetchState & (Broken | NoScrolling | AtEnd)) || (m_State & NoData)
+        || ((m_fetchState & AllFetched) && HoldsAllRows())) {
+        SetCurrentRow(GetItemCount() - 1);
+        return 1;
+    }
+    try {
+        FreeAllRecords(1);
+        m_table->MoveLastEx();
+        const long rows = static_cast<long>(m_table->GetRowsFetched());
+        const long total = rows > 0 ? m_table->GetCurrentRecord() + rows : 0;
+        m_fetchState &= ~(AllFetched | AtStart | CursorBelow | CursorAbove | FilledForward);
+        if (total <= 0) {
+            m_firstRow = 0;
+            m_total = 0;
+            InsertEmptyRecord();
+            m_fetchState |= AllFetched;
+            return 1;
+        }
+        // The last page and a block, read forward from their place in the result.
+        const long size = std::max<long>(m_table->GetRowsetSize(), 1);
+        m_firstRow = std::max(0L, total - PageRows() - size);
+        m_total = total;
+        m_table->SetAbsolutePosition(m_firstRow + 1);
+        m_fetchState |= AtEnd | CursorBelow;
+        FillData(true, false);
+        m_fetchState |= AtEnd;
+        SetCurrentRow(GetItemCount() - 1);
+        if (m_table->IsLazyStartOpen() && !m_lazyPending) {
+            m_lazyPending = true;
+            m_lazyQueued = false;
+            QTimer::singleShot(LazyCommitMilliseconds, this, [this] { FinishLazyStart(); });
+        }
+    } catch (CException& error) {
+        Fail(error);
+    }
+    return 1;
+}
+
 int sShowTable::OnRecordAll()
 {
     m_rowCapLifted = true;
@@ -192,7 +292,7 @@ std::string sShowTable::RowNumberText() const
 {
     const int focused = GetCurrentRow();
     const long place = m_firstRow + std::max(focused, 0) + 1;
-    if (m_fetchState & AllFetched)
+    if ((m_fetchState & AllFetched) || (m_State & CountKnown))
         return std::to_string(place) + ":" + std::to_string(m_total);
     return std::to_string(m_total) + " ...";
 }
@@ -208,12 +308,25 @@ void sShowTable::paintEvent(QPaintEvent* event)
     }
 }
 
+void sShowTable::keyPressEvent(QKeyEvent* event)
+{
+    // Up from the top row reads the rows dropped above it first.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp) && GetCurrentRow() <= 0
+        && m_firstRow > 0)
+        OnPrev();
+    sColumn::keyPressEvent(event);
+}
+
 void sShowTable::scrollContentsBy(int dx, int dy)
 {
     sColumn::scrollContentsBy(dx, dy);
-    if (dy == 0 || (m_fetchState & (Broken | AllFetched)))
+    if (dy == 0 || (m_fetchState & Broken))
         return;
     const int top = rowAt(0);
+    if (dy > 0 && top >= 0 && top < PageRows() && m_firstRow > 0) {
+        OnPrev();
+        return;
+    }
     if (top >= 0 && GetItemCount() - top < 2 * PageRows())
         OnNext();
 }

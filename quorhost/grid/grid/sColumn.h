@@ -113,9 +113,13 @@ public:
     int AddRecord(sOneRecord* record, int notify, int at);
     // Appends rows in one insertion, for a block read.
     void AppendRecords(const std::vector<sOneRecord*>& records);
+    // Inserts rows in one insertion before row `at`.
+    void InsertRecords(int at, const std::vector<sOneRecord*>& records);
     // Removes the first rows at once and frees their records, unless they are the
     // manager's to keep.
     void DropTopRows(int count);
+    // The same for `count` rows from row `from`.
+    void DropRows(int from, int count);
     int SetRecord(void* old, void* record);
     void FreeRecord(void* record);
     void DelItem(int fromTop, int count);

@@ -20,6 +20,7 @@ public:
         AtStart = 0x1,
         AtEnd = 0x2,
         CursorBelow = 0x10,
+        CursorAbove = 0x20,
         AllFetched = 0x80,
         Broken = 0x200,
         NoScrolling = 0x400,
@@ -43,6 +44,13 @@ public:
     int OnFirst();
     // The next block; 0 when nothing more came.
     int OnNext();
+    // The block before the grid's first row, when rows were dropped above it: the rows
+    // are read by their places in the result, and rows beyond the cap are dropped at the
+    // bottom. 0 when nothing came.
+    int OnPrev();
+    // Fills with the result's last rows and focuses the last; 1, 0 without columns or a
+    // recordset.
+    int OnLast();
     int OnNextPrev() override { return OnNext(); }
     void FillData(bool forward, bool showNumber);
     // Reads every row (the cap lifted); the rows read.
@@ -90,6 +98,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -98,6 +107,8 @@ private:
     void Fail(CException& error);
     int PageRows() const;
     void DropAboveCap();
+    // Rows beyond the cap dropped at the bottom, after a block was read before the top.
+    void DropBelowCap();
     // Reads the query's rows again from the first, after it ran anew.
     void ReRead();
     // Whether the recordset's text is a query that a filter or an order may change.

@@ -130,6 +130,71 @@ TEST_F(ShowTable, ScrolledToTheEndItHoldsNoMoreThanTheCapAndGoesBackToTheFirstRo
     EXPECT_EQ(Cell(1, 0), "2");
 }
 
+// Every row shown stands at its place in the result.
+void ExpectRowsInPlace(sShowTable& grid)
+{
+    for (int r = 0; r < grid.GetItemCount(); ++r)
+        ASSERT_EQ(grid.GetText(grid.GetColumnInfo(0), grid.GetRecord(r)),
+                  std::to_string(grid.FirstRowNumber() + r + 1))
+            << "row " << r;
+}
+
+TEST_F(ShowTable, AboveDroppedRowsTheBlocksBeforeAreReadAgainByTheirPlaces)
+{
+    ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 30000) g ORDER BY g"));
+    grid->m_rowCap = 2000;
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    QCoreApplication::processEvents();
+    ScrollToEnd();
+    ASSERT_GT(grid->FirstRowNumber(), 0);
+    QScrollBar* bar = grid->verticalScrollBar();
+    for (int i = 0; i < 100000 && (grid->FirstRowNumber() > 0 || bar->value() > 0); ++i) {
+        bar->setValue(0);
+        ASSERT_LE(grid->GetItemCount(), grid->m_rowCap);
+        if (i == 200)
+            ExpectRowsInPlace(*grid);
+    }
+    EXPECT_EQ(grid->FirstRowNumber(), 0);
+    ExpectRowsInPlace(*grid);
+    EXPECT_FALSE(grid->HoldsAllRows()) << "the rows below the cap are the result's again";
+    grid->SetCurrentRow(0);
+    EXPECT_EQ(grid->RowNumberText(), "1:30000");
+    // Down again, the rows follow the grid's last one.
+    for (int i = 0; i < 100; ++i)
+        bar->setValue(bar->maximum());
+    ASSERT_LE(grid->GetItemCount(), grid->m_rowCap);
+    ExpectRowsInPlace(*grid);
+}
+
+TEST_F(ShowTable, TheLastRecordShowsTheEndAtItsPlaces)
+{
+    ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 30000) g ORDER BY g"));
+    ASSERT_EQ(grid->OnLast(), 1);
+    EXPECT_EQ(Cell(grid->GetItemCount() - 1, 0), "30000");
+    EXPECT_EQ(grid->RowNumberText(), "30000:30000");
+    ExpectRowsInPlace(*grid);
+    const long first = grid->FirstRowNumber();
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(grid->OnPrev(), 1);
+    EXPECT_LT(grid->FirstRowNumber(), first);
+    ExpectRowsInPlace(*grid);
+    // Up from the top row reads the block before it.
+    grid->SetCurrentRow(0);
+    const long before = grid->FirstRowNumber();
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    EXPECT_LT(grid->FirstRowNumber(), before);
+    EXPECT_EQ(Cell(grid->GetCurrentRow(), 0), std::to_string(before));
+    ExpectRowsInPlace(*grid);
+    ASSERT_EQ(grid->OnFirst(), 1);
+    EXPECT_EQ(Cell(0, 0), "1");
+    ExpectRowsInPlace(*grid);
+    // An empty result shows its placeholder.
+    ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 0) g"));
+    EXPECT_EQ(grid->OnLast(), 1);
+    EXPECT_EQ(grid->GetRecord(0), nullptr);
+}
+
 TEST_F(ShowTable, SmallEmptyAndForwardOnlyResults)
 {
     ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 3) g"));
