@@ -6,6 +6,8 @@
 #include "CellValues.h"
 
 #include <interpreter/sField.h>
+#include <except/CException.h>
+#include <interpreter/sStatement.h>
 #include <interpreter/sValidPtrArray.h>
 #include <interpreter/sUtil.h>
 #include <shell/CLaunchpadApp.h>
@@ -135,18 +137,21 @@ public:
     {
         if (count <= 0)
             return;
+        m_grid.ForgetExpressionTexts();
         beginRemoveRows({}, at, at + count - 1);
         items.erase(items.begin() + at, items.begin() + at + count);
         endRemoveRows();
     }
     void RemoveItem(int at)
     {
+        m_grid.ForgetExpressionTexts();
         beginRemoveRows({}, at, at);
         items.erase(items.begin() + at);
         endRemoveRows();
     }
     void Reset(std::vector<Item> rows)
     {
+        m_grid.ForgetExpressionTexts();
         beginResetModel();
         items = std::move(rows);
         endResetModel();
@@ -580,6 +585,7 @@ int sColumn::SetRecord(void* old, void* record)
 {
     for (std::size_t i = 0; i < m_model->items.size(); ++i) {
         if (m_model->items[i].record == old) {
+            ForgetExpressionTexts(static_cast<const sOneRecord*>(old));
             m_model->items[i].record = static_cast<sOneRecord*>(record);
             m_model->RowChanged(static_cast<int>(i));
             return 1;
@@ -690,6 +696,8 @@ std::string sColumn::GetText(const sColumnInfo* info, const sOneRecord* record) 
     if ((m_BitOptions & EmptyForZero) && (info->flags & (Date | Numeric)) == Numeric
         && std::atof(raw) == 0)
         return {};
+    if (info->flags & Expression)
+        return ExpressionText(*info, *record, raw);
     if (!info->field)
         return {};
     const char* mask = info->field->GetFldMask();
@@ -702,6 +710,41 @@ std::string sColumn::GetText(const sColumnInfo* info, const sOneRecord* record) 
         const_cast<sColumn*>(this)->m_State |= MasksOff;
         return raw;
     }
+}
+
+std::string sColumn::ExpressionText(const sColumnInfo& info, const sOneRecord& record,
+                                    const char* raw) const
+{
+    if (!m_pFieldsManager)
+        return raw;
+    std::unordered_map<int, std::string>& row = m_expressionTexts[&record];
+    if (const auto found = row.find(info.fieldNumber); found != row.end())
+        return found->second;
+    sOneRecord* focused = m_pFieldsManager->GetCurRecord();
+    m_pFieldsManager->SetFocusedRecord(const_cast<sOneRecord*>(&record));
+    std::string text = raw;
+    try {
+        sStatement statement(raw, nullptr);
+        statement.delStrAsterisk();
+        statement + *m_pFieldsManager;
+        statement.subst();
+        text = statement.getString();
+    } catch (const CException&) {
+        // A text that cannot be evaluated shows as it was written.
+    }
+    m_pFieldsManager->SetFocusedRecord(focused);
+    if (!text.empty() && text[0] == '!')
+        text.erase(0, 1);
+    row.emplace(info.fieldNumber, text);
+    return text;
+}
+
+void sColumn::ForgetExpressionTexts(const sOneRecord* record)
+{
+    if (record)
+        m_expressionTexts.erase(record);
+    else
+        m_expressionTexts.clear();
 }
 
 void sColumn::DefineColor(const sOneRecord* record, int item, int key)
@@ -1457,6 +1500,7 @@ int sColumn::SaveOnDataBase(sField*, std::string& value, sColumnInfo* info)
     if (!record || !info)
         return 1;
     record->SetFldText(info->fieldNumber, value);
+    ForgetExpressionTexts(record);
     RunEvent(EventStored, info->fieldNumber, value);
     return 1;
 }

@@ -423,6 +423,7 @@ int sShowTable::UpdateColumn(int row, short column, const std::string& value)
         return 0;
     }
     record->SetFldText(info->fieldNumber, value, null);
+    ForgetExpressionTexts(record);
     viewport()->update();
     return 1;
 }

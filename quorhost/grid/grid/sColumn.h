@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CBRItem;
@@ -204,6 +205,8 @@ public:
     // m_SearchText holds the typed text): 1 handled or refused, 0 when the column is not
     // editable.
     int BeginEdit();
+    // Forgets the expression texts made for the record (for every row without one).
+    void ForgetExpressionTexts(const sOneRecord* record = nullptr);
     // Stores an edited value in the row and runs event 66; 1.
     virtual int SaveOnDataBase(sField* field, std::string& value, sColumnInfo* info);
     // The column under the point becomes current.
@@ -294,4 +297,11 @@ private:
     std::vector<CachedItem> m_ItemCache;
     // The colour column that governs per-column colouring while a row is painted.
     const sColumnInfo* m_colourColumn = nullptr;
+    friend class sColumnModel;
+    // An expression column's text of a row: its script text with the row's fields and the
+    // variables written in, made once per row and kept until the rows change.
+    std::string ExpressionText(const sColumnInfo& info, const sOneRecord& record,
+                               const char* raw) const;
+    mutable std::unordered_map<const sOneRecord*, std::unordered_map<int, std::string>>
+        m_expressionTexts;
 };

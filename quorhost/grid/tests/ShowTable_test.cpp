@@ -610,3 +610,27 @@ TEST_F(DatabaseFilters, TheConditionQuotesTheTextAndTakesTheToleranceFromTheMask
 }
 
 }
+
+namespace {
+
+TEST_F(CellWrites, AnExpressionColumnShowsItsTextWithTheRowsFieldsMadeOncePerRow)
+{
+    ASSERT_TRUE(Open("SELECT id, name, '@name/@id' AS label, '!@id' AS bare FROM dbo.grid_cells "
+                     "ORDER BY id"));
+    grid->GetColumnInfo(2)->flags |= sColumn::Expression;
+    grid->GetColumnInfo(3)->flags |= sColumn::Expression;
+    const sOneRecord* focused = table->GetFields()->GetCurRecord();
+    // A text field is written in as a script writes it, quoted.
+    EXPECT_EQ(Cell(0, 2), "'one'/1");
+    EXPECT_EQ(Cell(2, 2), "'three'/3");
+    EXPECT_EQ(Cell(1, 3), "2");
+    EXPECT_EQ(table->GetFields()->GetCurRecord(), focused) << "the focus is kept";
+    // Made once: a changed buffer shows only once the row's texts are made anew.
+    sOneRecord* record = grid->GetRecord(0);
+    record->SetFldText(1, "changed");
+    EXPECT_EQ(Cell(0, 2), "'one'/1");
+    grid->ForgetExpressionTexts(record);
+    EXPECT_EQ(Cell(0, 2), "'changed'/1");
+}
+
+}
