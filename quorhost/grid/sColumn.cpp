@@ -1292,6 +1292,69 @@ void sColumn::keyPressEvent(QKeyEvent* event)
 
 // Mouse, clicks and editing.
 
+void sColumn::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    CqrnListCtrl::currentChanged(current, previous);
+    if (current.row() != previous.row() || !previous.isValid())
+        drawCurrentNum(current.isValid() ? current.row() : -1);
+}
+
+int sColumn::GetFocusedFromRecord(const sOneRecord* record) const
+{
+    for (std::size_t i = 0; i < m_model->items.size(); ++i)
+        if (record && m_model->items[i].record == record)
+            return static_cast<int>(i);
+    return NoRow;
+}
+
+int sColumn::drawCurrentNum(int row)
+{
+    if (m_pInfo.empty() || !m_pFieldsManager || (m_State & Unusable))
+        return -1;
+    if (!m_pDocument || m_LastRow == RowChangeOff)
+        return row;
+    if (m_State & NoData)
+        row = -1;
+    else if (row < 0)
+        row = GetCurrentRow();
+    sOneRecord* record = GetRecord(row);
+    const QPointer<sColumn> self(this);
+    if (record) {
+        // A linked grid over the same rows follows, unless it does not show the row.
+        if ((m_ViewFlags & LinkedScrolling) && m_pFieldsManager->IsTwoControl()) {
+            auto* other = dynamic_cast<sColumn*>(m_pFieldsManager->GetOtherControl(this));
+            if (other && ValidPtr(other)) {
+                other->m_ViewFlags &= ~LinkedScrolling;
+                const int there = other->GetFocusedFromRecord(record);
+                if (there == NoRow) {
+                    m_ViewFlags &= ~LinkedScrolling;
+                } else {
+                    other->SetCurrentRow(there);
+                    if (ValidPtr(other))
+                        other->m_ViewFlags |= LinkedScrolling;
+                }
+            }
+        }
+        m_pFieldsManager->SetFocusedRecord(record);
+    } else {
+        row = -1;
+    }
+    m_FocusedItem = row;
+    m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+    if (row != m_LastRow) {
+        m_LastRow = row;
+        const sColumnInfo* info = GetCurrentInfo();
+        if (info && m_pDocument) {
+            CLaunchpadDoc* document = m_pDocument;
+            const int answer = document->DoTabSQL(static_cast<std::int16_t>(info->fieldNumber),
+                                                  m_pFieldsManager);
+            if (self && answer != 0)
+                document->ReReadLinkDoc(128);
+        }
+    }
+    return row;
+}
+
 int sColumn::RunEvent(int code, int fieldNumber, const std::string& text)
 {
     if (!m_pDocument)

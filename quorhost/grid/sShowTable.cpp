@@ -494,7 +494,10 @@ void sShowTable::ReRead()
 {
     m_fetchState &= ~(AtStart | AllFetched | Broken);
     m_State &= ~CountKnown;
+    // No row-change text while the rows are read again; the next focus runs it anew.
+    m_LastRow = RowChangeOff;
     OnFirst();
+    m_LastRow = NoRow;
     viewport()->update();
 }
 

@@ -48,6 +48,7 @@ public:
     };
     // m_ViewFlags bits read by the drawing.
     enum ViewFlag : std::uint32_t {
+        LinkedScrolling = 0x1,
         NegativeBackground = 0x1000,
         NoFirstColumn = 0x8000,
         Interior = 0x10000,
@@ -209,6 +210,13 @@ public:
     void ForgetExpressionTexts(const sOneRecord* record = nullptr);
     // Stores an edited value in the row and runs event 66; 1.
     virtual int SaveOnDataBase(sField* field, std::string& value, sColumnInfo* info);
+    // The row-change handler of every focus change: the row's record becomes the
+    // manager's focused record, a linked grid over the same rows follows, and the
+    // document's row-change text runs once per new row (its linked documents re-read on
+    // any answer but 0); nothing of that while m_LastRow is RowChangeOff. The row, or -1.
+    int drawCurrentNum(int row);
+    // The row that shows the record; NoRow when none does.
+    int GetFocusedFromRecord(const sOneRecord* record) const;
     // The column under the point becomes current.
     void OnButtonDown(const QPoint& point);
     // A header click: the column becomes current and the grid is ordered by it.
@@ -269,6 +277,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // Whether an in-memory filter keeps the rows from before it.
     bool HasFilterCache() const { return !m_ItemCache.empty(); }
     // The description of a list column, or with byColumnKey 0 of a field.

@@ -241,3 +241,67 @@ TEST_F(GridEvents, AHeaderClickOrdersByItsColumn)
 }
 
 }
+
+namespace {
+
+// A document that counts the re-reads of its linked documents.
+class CountingDocument : public CLaunchpadDoc
+{
+public:
+    void ReReadLinkDoc(std::int32_t hint) override
+    {
+        hints.push_back(hint);
+    }
+    std::vector<std::int32_t> hints;
+};
+
+TEST_F(GridEvents, ARowChangeRunsTheRowChangeTextOnceAndNoneWhileSuspended)
+{
+    CountingDocument counting;
+    counting.SetResource(app.GetResourceItem(1, "Правка", 0));
+    grid->m_pDocument = &counting;
+    grid->m_LastRow = sColumn::NoRow;
+    grid->SetCurrentRow(1);
+    EXPECT_EQ(counting.hints, (std::vector<std::int32_t>{128}));
+    EXPECT_EQ(table->GetFields()->GetCurRecord(), grid->GetRecord(1));
+    EXPECT_EQ(grid->drawCurrentNum(1), 1);
+    EXPECT_EQ(counting.hints.size(), 1u) << "the same row again";
+    grid->SetCurrentRow(2);
+    EXPECT_EQ(counting.hints.size(), 2u);
+    grid->m_LastRow = sColumn::RowChangeOff;
+    grid->SetCurrentRow(0);
+    EXPECT_EQ(counting.hints.size(), 2u);
+    EXPECT_EQ(table->GetFields()->GetCurRecord(), grid->GetRecord(2));
+    // Ordering reads the rows again without a row change; the next focus runs it.
+    grid->m_LastRow = sColumn::NoRow;
+    grid->m_CurColumn = 1;
+    grid->OnButtonOrder();
+    const std::size_t before = counting.hints.size();
+    grid->SetCurrentRow(1);
+    EXPECT_EQ(counting.hints.size(), before + 1);
+    grid->m_pDocument = nullptr;
+}
+
+TEST_F(GridEvents, ALinkedGridFollowsTheRowUnlessItDoesNotShowIt)
+{
+    CountingDocument counting;
+    counting.SetResource(app.GetResourceItem(1, "Правка", 0));
+    grid->m_pDocument = &counting;
+    sColumn second;
+    second.resize(300, 200);
+    ASSERT_EQ(second.BuildByFieldsManager(table->GetFields()), 1);
+    ASSERT_EQ(table->GetFields()->GetSecondControl(), &second);
+    ASSERT_EQ(second.GetItemCount(), grid->GetItemCount());
+    grid->m_ViewFlags |= sColumn::LinkedScrolling;
+    grid->SetCurrentRow(2);
+    EXPECT_EQ(second.GetCurrentRow(), 2);
+    EXPECT_TRUE(grid->m_ViewFlags & sColumn::LinkedScrolling);
+    // A second grid without the row: the link is switched off.
+    second.DeleteItem(0);
+    grid->SetCurrentRow(0);
+    EXPECT_FALSE(grid->m_ViewFlags & sColumn::LinkedScrolling);
+    grid->m_pDocument = nullptr;
+    table->GetFields()->FreeControl(&second);
+}
+
+}
