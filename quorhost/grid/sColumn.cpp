@@ -1126,6 +1126,38 @@ sOneRecord* sColumn::Seek(short key, const char* text, int byColumnKey, int* sta
     return nullptr;
 }
 
+void sColumn::SetDecimals(sColumnInfo& info, int decimals)
+{
+    if (!info.field || decimals < 0 || (info.flags & (Numeric | Date)) != Numeric
+        || (info.field->GetFlags() & sField::Integer))
+        return;
+    const std::string mask = info.field->GetFldMask();
+    std::string changed;
+    if (mask.empty()) {
+        changed = "%." + std::to_string(decimals) + "x";
+    } else if (mask[0] == '%') {
+        const std::string rest = mask.substr(1);
+        std::size_t tail = 0;
+        changed = "%";
+        if (const std::size_t point = rest.find('.'); point != std::string::npos) {
+            changed += rest.substr(0, point + 1);
+            tail = point + 1;
+            while (tail < rest.size() && std::isdigit(static_cast<unsigned char>(rest[tail])))
+                ++tail;
+        } else {
+            while (tail < rest.size()
+                   && (rest[tail] == '+' || rest[tail] == '-'
+                       || std::isdigit(static_cast<unsigned char>(rest[tail]))))
+                ++tail;
+            changed += rest.substr(0, tail) + ".";
+        }
+        changed += std::to_string(decimals) + rest.substr(tail);
+    } else {
+        return;
+    }
+    info.field->SetNameHeadingMask(nullptr, nullptr, changed.c_str());
+}
+
 // Keys.
 
 void sColumn::MoveColumn(int from, int to)

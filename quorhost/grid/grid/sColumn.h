@@ -179,6 +179,10 @@ public:
     static constexpr int RestoreCommand = 3806;
     // Where the grid's posted commands go (the view's command handling).
     std::function<void(int command)> m_postCommand;
+    // Gives a number column (not a date, not an integer) n decimals: a "%" mask keeps its
+    // width and the rest and takes n after its point, another mask stays, no mask becomes
+    // the locale number mask "%.nx".
+    static void SetDecimals(sColumnInfo& info, int decimals);
     // Moves list column `from` to `to` with its description, caption and width.
     void MoveColumn(int from, int to);
     std::string RowText(int row) const;

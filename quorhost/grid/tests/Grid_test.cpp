@@ -529,4 +529,37 @@ TEST(sColumn, ACommandPostedByAGridThatWentDoesNotRun)
     EXPECT_EQ(commands, 0);
 }
 
+TEST(sColumn, DecimalsRewriteANumberColumnsMask)
+{
+    struct Case
+    {
+        int sqlType;
+        const char* mask;
+        int decimals;
+        const char* result;
+    };
+    const Case cases[] = {
+        {SqlDouble, "%12.2f", 3, "%12.3f"},
+        {SqlDouble, "%f", 3, "%.3f"},
+        {SqlDouble, "%-8f", 1, "%-8.1f"},
+        {SqlDouble, "%.2x", 0, "%.0x"},
+        {SqlDouble, "", 2, "%.2x"},
+        {SqlDouble, "-ZZZ.ZZ", 4, "-ZZZ.ZZ"},
+        {SqlDouble, "%12.2f", -1, "%12.2f"},
+        {SqlInteger, "%d", 2, "%d"},
+        {SqlTimestamp, "%x", 2, "%x"},
+        {SqlVarchar, "", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " " + std::to_string(c.decimals));
+        sField field("n", c.sqlType, 12, 2, 1);
+        field.SetNameHeadingMask(nullptr, nullptr, c.mask);
+        sColumnInfo info;
+        info.field = &field;
+        info.flags = field.GetFlags();
+        sColumn::SetDecimals(info, c.decimals);
+        EXPECT_STREQ(field.GetFldMask(), c.result);
+    }
+}
+
 }
