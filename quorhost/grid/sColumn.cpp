@@ -1314,12 +1314,45 @@ void sColumn::keyPressEvent(QKeyEvent* event)
     }
     // With editing on typing, a character starts the edit with itself.
     const QString typed = event->text();
-    if ((m_State & EditOnTyping) && !ctrl && typed.size() == 1 && typed[0].unicode() > 32) {
+    const bool printable = !ctrl && typed.size() == 1 && typed[0].unicode() > 32;
+    if ((m_State & EditOnTyping) && printable) {
         m_SearchText = ui::FromQString(typed);
         if (BeginEdit())
             return;
     }
+    if (printable && !m_pInfo.empty() && (GetItemCount() > 0 || (m_State & NoData))) {
+        TypedToLocator(ui::FromQString(typed));
+        return;
+    }
     CqrnListCtrl::keyPressEvent(event);
+}
+
+void sColumn::TypedToLocator(const std::string& typed)
+{
+    m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+    // A filter that left nothing is removed first.
+    if ((m_State & (NoData | FilterActive | BuiltOverManager))
+        == (NoData | FilterActive | BuiltOverManager))
+        DelFiltr();
+    m_SearchText = typed;
+    if (!GetLocator())
+        return;
+    const sColumnInfo* info = GetCurrentInfo();
+    if (!info)
+        return;
+    const bool expression = info->flags & (Expression | 0x40000u);
+    if (!(m_State & SearchMode) && !expression) {
+        SetFiltr(static_cast<short>(m_CurColumn), m_SearchText.c_str(), 1);
+        return;
+    }
+    // A search from the row after the current one: equal, else contains.
+    m_State |= 0x20000u;
+    int start = std::max(GetCurrentRow() + 1, 0);
+    if (!Seek(static_cast<short>(m_CurColumn), m_SearchText.c_str(), 1, &start,
+              !(m_State & MatchEqual))) {
+        m_State |= 0x40000u;
+        QApplication::beep();
+    }
 }
 
 // Mouse, clicks and editing.

@@ -286,6 +286,10 @@ protected:
     bool HasFilterCache() const { return !m_ItemCache.empty(); }
     // The description of a list column, or with byColumnKey 0 of a field.
     sColumnInfo* FindInfo(short key, int byColumnKey);
+    // A typed character opens the locator with it: confirmed in restrict mode the column is
+    // filtered by the text, in search mode (and for expression columns) the next row whose
+    // cell holds it is focused.
+    void TypedToLocator(const std::string& typed);
     // The rows between the old and the new focused row take the old row's check mark
     // (all marked without an old row), each clicked in turn.
     void MarkPassedRows(int old, int now, sColumnInfo* info);

@@ -562,4 +562,35 @@ TEST(sColumn, DecimalsRewriteANumberColumnsMask)
     }
 }
 
+TEST_F(InMemory, ATypedCharacterOpensTheLocatorToSearchOrRestrict)
+{
+    std::vector<grid::LocatorRequest> asked;
+    grid::LocatorAnswer answer{true, "ё", grid::LocatorRestrictTitle, grid::LocatorStarts};
+    const grid::Locator previous = grid::SetLocator([&](const grid::LocatorRequest& request) {
+        asked.push_back(request);
+        return answer;
+    });
+    grid.resize(400, 200);
+    grid.m_CurColumn = 1;
+    grid.SetCurrentRow(0);
+    QTest::keyClick(&grid, 'x');
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "x");
+    EXPECT_EQ(Ids(), "146");
+    // Nothing passes: the next character removes that filter before it asks again.
+    answer = {true, "нет", grid::LocatorRestrictTitle, grid::LocatorContains};
+    QTest::keyClick(&grid, 'y');
+    EXPECT_EQ(Ids(), "");
+    answer = {true, "кот", grid::LocatorSearchTitle, grid::LocatorContains};
+    QTest::keyClick(&grid, 'k');
+    EXPECT_EQ(Ids(), "123456");
+    EXPECT_EQ(grid.GetCurrentRow(), 4) << "the search found Кот";
+    // Cancelled: nothing changes.
+    answer.confirmed = false;
+    QTest::keyClick(&grid, 'z');
+    EXPECT_EQ(grid.GetCurrentRow(), 4);
+    EXPECT_EQ(asked.size(), 4u);
+    grid::SetLocator(previous);
+}
+
 }
