@@ -9,7 +9,10 @@
 #include <except/CException.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sValidPtrArray.h>
+#include <interpreter/sSqlManager.h>
 #include <interpreter/sUtil.h>
+#include <quorstores/StoredImages.h>
+#include <quorstores/sBitmap.h>
 #include <shell/CLaunchpadApp.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
@@ -269,9 +272,17 @@ public:
         }
         painter->fillRect(cell, background);
         painter->setPen(foreground);
-        const QRect textRect = cell.adjusted(2, 0, align == Qt::AlignRight ? -5 : -1, 0);
-        painter->drawText(textRect, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                          ui::ToQString(text));
+        if (!text.empty() && text[0] == 4) {
+            // A picture of the repository by the name after character 4.
+            if (const QPixmap* picture = g.PictureOf(text.substr(1))) {
+                const int side = std::min(cell.height(), 16);
+                painter->drawPixmap(QRect(cell.left(), cell.top(), side, side), *picture);
+            }
+        } else {
+            const QRect textRect = cell.adjusted(2, 0, align == Qt::AlignRight ? -5 : -1, 0);
+            painter->drawText(textRect, align | Qt::AlignVCenter | Qt::TextSingleLine,
+                              ui::ToQString(text));
+        }
         if (g.m_BitOptions & sColumn::GridLines) {
             painter->setPen(g.palette().color(QPalette::Dark));
             painter->drawRect(option.rect.adjusted(0, 0, lastColumn ? -1 : 0, lastRow ? -1 : 0));
@@ -737,6 +748,31 @@ std::string sColumn::ExpressionText(const sColumnInfo& info, const sOneRecord& r
         text.erase(0, 1);
     row.emplace(info.fieldNumber, text);
     return text;
+}
+
+const QPixmap* sColumn::PictureOf(const std::string& name) const
+{
+    if (const auto found = m_pictures.find(name); found != m_pictures.end())
+        return found->second.isNull() ? nullptr : &found->second;
+    QPixmap picture;
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    sSqlManager* connection = app ? app->GetResourceConnect() : nullptr;
+    // The developer of the browser object, else the application's.
+    const CBRItem* item = m_pResource ? m_pResource
+                          : m_pDocument ? m_pDocument->GetResource()
+                                        : nullptr;
+    std::string developer = item ? item->m_strDeveloperId : std::string();
+    if (developer.empty() && app)
+        developer = app->m_strDeveloperId;
+    if (connection && !name.empty()) {
+        const std::unique_ptr<sBitmap> bitmap(
+            LoadBitmapFromDB(connection, name.c_str(), "", developer.c_str()));
+        if (bitmap)
+            picture = bitmap->Bitmap();
+    }
+    // A name without a picture is asked once.
+    const QPixmap& kept = m_pictures.emplace(name, picture).first->second;
+    return kept.isNull() ? nullptr : &kept;
 }
 
 void sColumn::ForgetExpressionTexts(const sOneRecord* record)

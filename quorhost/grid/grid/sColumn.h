@@ -6,6 +6,7 @@
 #include <interpreter/sFieldsManager.h>
 
 #include <QFont>
+#include <QPixmap>
 
 #include <cstdint>
 #include <functional>
@@ -210,6 +211,9 @@ public:
     // m_SearchText holds the typed text): 1 handled or refused, 0 when the column is not
     // editable.
     int BeginEdit();
+    // The repository's picture of that name for a cell whose text is character 4 and the
+    // name; loaded once, null when there is none.
+    const QPixmap* PictureOf(const std::string& name) const;
     // Forgets the expression texts made for the record (for every row without one).
     void ForgetExpressionTexts(const sOneRecord* record = nullptr);
     // Stores an edited value in the row and runs event 66; 1.
@@ -321,4 +325,6 @@ private:
                                const char* raw) const;
     mutable std::unordered_map<const sOneRecord*, std::unordered_map<int, std::string>>
         m_expressionTexts;
+    // The repository's pictures by name, a missing one kept as a null picture.
+    mutable std::unordered_map<std::string, QPixmap> m_pictures;
 };

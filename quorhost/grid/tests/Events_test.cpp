@@ -11,7 +11,10 @@
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
 
+#include <QBuffer>
+#include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -302,6 +305,42 @@ TEST_F(GridEvents, ALinkedGridFollowsTheRowUnlessItDoesNotShowIt)
     EXPECT_FALSE(grid->m_ViewFlags & sColumn::LinkedScrolling);
     grid->m_pDocument = nullptr;
     table->GetFields()->FreeControl(&second);
+}
+
+}
+
+namespace {
+
+TEST_F(GridEvents, ACellNamingAPictureShowsTheRepositorysPicture)
+{
+    const char* developer = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "BMP"));
+    ShellApp::Outside(std::string("DELETE FROM dbo.ximage; INSERT INTO dbo.ximage (devid, name, "
+                                  "data) VALUES ('")
+                      + developer + "', 'flag', decode('" + bytes.toHex().toStdString()
+                      + "', 'hex')); UPDATE dbo.grid_edit SET mark = chr(4) || 'flag' WHERE id = 1; "
+                        "UPDATE dbo.grid_edit SET mark = chr(4) || 'none' WHERE id = 2");
+    app.m_strDeveloperId = developer;
+    grid->m_pDocument = nullptr;
+    Open("SELECT id, name, amount, mark FROM dbo.grid_edit ORDER BY id");
+    grid->m_pDocument = nullptr;
+    grid->SetCurrentRow(2);
+    grid->resize(900, 200);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Cell(0, 3), "\x04" "flag");
+    const QImage shown = grid->viewport()->grab().toImage();
+    const QRect first = grid->visualRect(grid->model()->index(0, 3));
+    const QRect second = grid->visualRect(grid->model()->index(1, 3));
+    EXPECT_EQ(QColor(shown.pixel(first.left() + 4, first.center().y())), QColor(Qt::red));
+    EXPECT_NE(QColor(shown.pixel(second.left() + 4, second.center().y())), QColor(Qt::red))
+        << "a name without a picture shows nothing";
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(grid->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/grid-pictures.png")));
 }
 
 }
