@@ -69,6 +69,17 @@ protected:
         }
     }
 
+    // A 30,000-row result under a cap of 2,000 rows, shown and scrolled to its end.
+    void OpenScrolledToTheEndUnderACap()
+    {
+        ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 30000) g ORDER BY g"));
+        grid->m_rowCap = 2000;
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        QCoreApplication::processEvents();
+        ScrollToEnd();
+    }
+
     ScriptHost host;
     std::string pid;
     std::unique_ptr<sTable> table;
@@ -110,12 +121,9 @@ TEST_F(ShowTable, WithoutAPaintTheTimerCommits)
 
 TEST_F(ShowTable, ScrolledToTheEndItHoldsNoMoreThanTheCapAndGoesBackToTheFirstRows)
 {
-    ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 30000) g ORDER BY g"));
-    grid->m_rowCap = 2000;
-    grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
-    QCoreApplication::processEvents();
-    ScrollToEnd();
+    OpenScrolledToTheEndUnderACap();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(grid->m_fetchState & sShowTable::AllFetched);
     EXPECT_LE(grid->GetItemCount(), 2000);
     EXPECT_EQ(grid->TotalRows(), 30000);
@@ -141,12 +149,9 @@ void ExpectRowsInPlace(sShowTable& grid)
 
 TEST_F(ShowTable, AboveDroppedRowsTheBlocksBeforeAreReadAgainByTheirPlaces)
 {
-    ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 30000) g ORDER BY g"));
-    grid->m_rowCap = 2000;
-    grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
-    QCoreApplication::processEvents();
-    ScrollToEnd();
+    OpenScrolledToTheEndUnderACap();
+    if (HasFatalFailure())
+        return;
     ASSERT_GT(grid->FirstRowNumber(), 0);
     QScrollBar* bar = grid->verticalScrollBar();
     for (int i = 0; i < 100000 && (grid->FirstRowNumber() > 0 || bar->value() > 0); ++i) {
