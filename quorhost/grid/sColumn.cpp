@@ -3,10 +3,20 @@
 #include "grid/sColumn.h"
 
 #include "grid/Locator.h"
+#include "CellValues.h"
 
 #include <interpreter/sField.h>
+#include <except/CException.h>
+#include <interpreter/sStatement.h>
 #include <interpreter/sValidPtrArray.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sUtil.h>
+#include <quorstores/StoredImages.h>
+#include <quorstores/sBitmap.h>
 #include <shell/CLaunchpadApp.h>
+#include <shell/CBRItem.h>
+#include <shell/CLaunchpadDoc.h>
+#include <stockroom/CResourceManager.h>
 #include <text/CaseRules.h>
 #include <ui/QtText.h>
 
@@ -14,8 +24,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -128,18 +140,21 @@ public:
     {
         if (count <= 0)
             return;
+        m_grid.ForgetExpressionTexts();
         beginRemoveRows({}, at, at + count - 1);
         items.erase(items.begin() + at, items.begin() + at + count);
         endRemoveRows();
     }
     void RemoveItem(int at)
     {
+        m_grid.ForgetExpressionTexts();
         beginRemoveRows({}, at, at);
         items.erase(items.begin() + at);
         endRemoveRows();
     }
     void Reset(std::vector<Item> rows)
     {
+        m_grid.ForgetExpressionTexts();
         beginResetModel();
         items = std::move(rows);
         endResetModel();
@@ -257,9 +272,17 @@ public:
         }
         painter->fillRect(cell, background);
         painter->setPen(foreground);
-        const QRect textRect = cell.adjusted(2, 0, align == Qt::AlignRight ? -5 : -1, 0);
-        painter->drawText(textRect, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                          ui::ToQString(text));
+        if (!text.empty() && text[0] == 4) {
+            // A picture of the repository by the name after character 4.
+            if (const QPixmap* picture = g.PictureOf(text.substr(1))) {
+                const int side = std::min(cell.height(), 16);
+                painter->drawPixmap(QRect(cell.left(), cell.top(), side, side), *picture);
+            }
+        } else {
+            const QRect textRect = cell.adjusted(2, 0, align == Qt::AlignRight ? -5 : -1, 0);
+            painter->drawText(textRect, align | Qt::AlignVCenter | Qt::TextSingleLine,
+                              ui::ToQString(text));
+        }
         if (g.m_BitOptions & sColumn::GridLines) {
             painter->setPen(g.palette().color(QPalette::Dark));
             painter->drawRect(option.rect.adjusted(0, 0, lastColumn ? -1 : 0, lastRow ? -1 : 0));
@@ -372,6 +395,10 @@ void sColumn::SetInfo(short key, std::uint32_t bits, short index, sField* field)
     sColumnInfo& info = m_pInfo[static_cast<std::size_t>(index)];
     info.key = key;
     info.flags |= bits | (field ? field->GetFlags() : 0);
+    // PostgreSQL's counts and sums of integers are bigint, a text field by type: the grid
+    // compares them as the numbers they are.
+    if (field && field->GetTypeFromODBC() == BigIntType)
+        info.flags |= AsNumber;
     info.fieldNumber = index;
     info.field = field;
 }
@@ -426,6 +453,8 @@ int sColumn::BuildByFieldsManager(sFieldsManager* manager)
         ++next;
     }
     AttachHeader();
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &sColumn::OnColumnclick,
+            Qt::UniqueConnection);
     EnableDrag();
     horizontalHeader()->setVisible(headings);
     m_State &= ~Unusable;
@@ -521,32 +550,44 @@ int sColumn::AddRecord(sOneRecord* record, int notify, int at)
 
 void sColumn::AppendRecords(const std::vector<sOneRecord*>& records)
 {
+    InsertRecords(m_model->rowCount(), records);
+}
+
+void sColumn::InsertRecords(int at, const std::vector<sOneRecord*>& records)
+{
     if (records.empty())
         return;
     if (m_State & NoData) {
         m_model->Reset({});
         m_State &= ~NoData;
     }
+    at = std::clamp(at, 0, m_model->rowCount());
     std::vector<sColumnModel::Item> rows;
     rows.reserve(records.size());
     for (sOneRecord* record : records)
         rows.push_back({m_checkBoxes ? 0x1000u : 0u, record});
-    m_model->InsertItems(m_model->rowCount(), rows);
+    m_model->InsertItems(at, rows);
     if (m_State & CountKnown)
         m_MaxRow = m_model->rowCount();
 }
 
 void sColumn::DropTopRows(int count)
 {
-    count = std::min(count, m_model->rowCount());
+    DropRows(0, count);
+}
+
+void sColumn::DropRows(int from, int count)
+{
+    from = std::clamp(from, 0, m_model->rowCount());
+    count = std::min(count, m_model->rowCount() - from);
     if (count <= 0)
         return;
     std::vector<sOneRecord*> records;
     records.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
+    for (int i = from; i < from + count; ++i)
         if (sOneRecord* record = m_model->items[static_cast<std::size_t>(i)].record)
             records.push_back(record);
-    m_model->RemoveItems(0, count);
+    m_model->RemoveItems(from, count);
     if (m_pFieldsManager && !(m_State & RowsOfManager))
         m_pFieldsManager->FreeRecords(records, this);
 }
@@ -555,6 +596,7 @@ int sColumn::SetRecord(void* old, void* record)
 {
     for (std::size_t i = 0; i < m_model->items.size(); ++i) {
         if (m_model->items[i].record == old) {
+            ForgetExpressionTexts(static_cast<const sOneRecord*>(old));
             m_model->items[i].record = static_cast<sOneRecord*>(record);
             m_model->RowChanged(static_cast<int>(i));
             return 1;
@@ -665,6 +707,8 @@ std::string sColumn::GetText(const sColumnInfo* info, const sOneRecord* record) 
     if ((m_BitOptions & EmptyForZero) && (info->flags & (Date | Numeric)) == Numeric
         && std::atof(raw) == 0)
         return {};
+    if (info->flags & Expression)
+        return ExpressionText(*info, *record, raw);
     if (!info->field)
         return {};
     const char* mask = info->field->GetFldMask();
@@ -677,6 +721,66 @@ std::string sColumn::GetText(const sColumnInfo* info, const sOneRecord* record) 
         const_cast<sColumn*>(this)->m_State |= MasksOff;
         return raw;
     }
+}
+
+std::string sColumn::ExpressionText(const sColumnInfo& info, const sOneRecord& record,
+                                    const char* raw) const
+{
+    if (!m_pFieldsManager)
+        return raw;
+    std::unordered_map<int, std::string>& row = m_expressionTexts[&record];
+    if (const auto found = row.find(info.fieldNumber); found != row.end())
+        return found->second;
+    sOneRecord* focused = m_pFieldsManager->GetCurRecord();
+    m_pFieldsManager->SetFocusedRecord(const_cast<sOneRecord*>(&record));
+    std::string text = raw;
+    try {
+        sStatement statement(raw, nullptr);
+        statement.delStrAsterisk();
+        statement + *m_pFieldsManager;
+        statement.subst();
+        text = statement.getString();
+    } catch (const CException&) {
+        // A text that cannot be evaluated shows as it was written.
+    }
+    m_pFieldsManager->SetFocusedRecord(focused);
+    if (!text.empty() && text[0] == '!')
+        text.erase(0, 1);
+    row.emplace(info.fieldNumber, text);
+    return text;
+}
+
+const QPixmap* sColumn::PictureOf(const std::string& name) const
+{
+    if (const auto found = m_pictures.find(name); found != m_pictures.end())
+        return found->second.isNull() ? nullptr : &found->second;
+    QPixmap picture;
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    sSqlManager* connection = app ? app->GetResourceConnect() : nullptr;
+    // The developer of the browser object, else the application's.
+    const CBRItem* item = m_pResource ? m_pResource
+                          : m_pDocument ? m_pDocument->GetResource()
+                                        : nullptr;
+    std::string developer = item ? item->m_strDeveloperId : std::string();
+    if (developer.empty() && app)
+        developer = app->m_strDeveloperId;
+    if (connection && !name.empty()) {
+        const std::unique_ptr<sBitmap> bitmap(
+            LoadBitmapFromDB(connection, name.c_str(), "", developer.c_str()));
+        if (bitmap)
+            picture = bitmap->Bitmap();
+    }
+    // A name without a picture is asked once.
+    const QPixmap& kept = m_pictures.emplace(name, picture).first->second;
+    return kept.isNull() ? nullptr : &kept;
+}
+
+void sColumn::ForgetExpressionTexts(const sOneRecord* record)
+{
+    if (record)
+        m_expressionTexts.erase(record);
+    else
+        m_expressionTexts.clear();
 }
 
 void sColumn::DefineColor(const sOneRecord* record, int item, int key)
@@ -777,9 +881,7 @@ bool sColumn::MakeShortString(const QFontMetrics& metrics, std::string& text, in
 
 // Find, filter and sort.
 
-namespace {
-
-enum class ValueKind { Text, Number, Date };
+namespace grid {
 
 ValueKind KindOf(const sColumnInfo& info)
 {
@@ -788,7 +890,6 @@ ValueKind KindOf(const sColumnInfo& info)
     return (info.flags & sColumn::Date) ? ValueKind::Date : ValueKind::Number;
 }
 
-// A date's day as yyyymmdd, from "yyyy-mm-dd…" or "dd.mm.yyyy"; -1 when it is none.
 long DayOf(std::string_view text)
 {
     text = text::TrimView(text);
@@ -804,7 +905,6 @@ long DayOf(std::string_view text)
     return -1;
 }
 
-// A number with every blank taken out; false when the text is none.
 bool NumberOf(std::string_view text, double& value)
 {
     std::string digits;
@@ -821,13 +921,27 @@ int DecimalsOfMask(const char* mask)
     const char* point = mask ? std::strchr(mask, '.') : nullptr;
     if (!point)
         return 0;
+    ++point;
+    if (std::isdigit(static_cast<unsigned char>(*point)))
+        return std::atoi(point);
     int decimals = 0;
-    for (++point; *point == '0' || *point == '#' || *point == '9'; ++point)
+    for (; *point == '0' || *point == '#' || *point == '9' || *point == 'Z'; ++point)
         ++decimals;
     return decimals;
 }
 
+double EqualTolerance(const char* mask)
+{
+    const int decimals = DecimalsOfMask(mask);
+    return decimals >= 1 ? std::pow(10.0, -decimals) : 0.000001;
 }
+
+}
+
+using grid::DayOf;
+using grid::KindOf;
+using grid::NumberOf;
+using grid::ValueKind;
 
 sColumnInfo* sColumn::FindInfo(short key, int byColumnKey)
 {
@@ -855,8 +969,8 @@ bool sColumn::MatchValue(std::uint32_t mode, const sColumnInfo& info, const std:
         if (!NumberOf(cell, value))
             return false;
         if (mode & MatchEqual) {
-            const int decimals = info.field ? DecimalsOfMask(info.field->GetFldMask()) : 0;
-            const double tolerance = decimals >= 1 ? std::pow(10.0, -decimals) : 0.000001;
+            const double tolerance = grid::EqualTolerance(info.field ? info.field->GetFldMask()
+                                                                     : nullptr);
             return std::fabs(value - wanted) <= tolerance;
         }
         const float single = static_cast<float>(value);
@@ -918,7 +1032,7 @@ int sColumn::DelFiltr()
     if (!(m_State & BuiltOverManager)) {
         SetSortMark(0, CqrnHeaderCtrl::MarkNone);
         for (sColumnInfo& info : m_pInfo)
-            info.flags &= ~(SortedUp | SortedDown | 0x8000u);
+            info.flags &= ~(SortedUp | SortedDown | FilteredInDatabase);
         return 0;
     }
     m_State &= ~FilterActive;
@@ -1011,7 +1125,7 @@ void sColumn::OnSortItems(bool tieBreak)
     }
     m_model->Reset(std::move(rows));
     for (sColumnInfo& info : m_pInfo)
-        info.flags &= ~(SortedUp | SortedDown | 0x10000u);
+        info.flags &= ~(SortedUp | SortedDown | OrderPending);
     current->flags |= descending ? SortedDown : SortedUp;
     SetSortMark(m_CurColumn, descending ? CqrnHeaderCtrl::MarkUp : CqrnHeaderCtrl::MarkDown);
     m_LastRow = NoRow;
@@ -1046,6 +1160,38 @@ sOneRecord* sColumn::Seek(short key, const char* text, int byColumnKey, int* sta
     if (start)
         *start = row;
     return nullptr;
+}
+
+void sColumn::SetDecimals(sColumnInfo& info, int decimals)
+{
+    if (!info.field || decimals < 0 || (info.flags & (Numeric | Date)) != Numeric
+        || (info.field->GetFlags() & sField::Integer))
+        return;
+    const std::string mask = info.field->GetFldMask();
+    std::string changed;
+    if (mask.empty()) {
+        changed = "%." + std::to_string(decimals) + "x";
+    } else if (mask[0] == '%') {
+        const std::string rest = mask.substr(1);
+        std::size_t tail = 0;
+        changed = "%";
+        if (const std::size_t point = rest.find('.'); point != std::string::npos) {
+            changed += rest.substr(0, point + 1);
+            tail = point + 1;
+            while (tail < rest.size() && std::isdigit(static_cast<unsigned char>(rest[tail])))
+                ++tail;
+        } else {
+            while (tail < rest.size()
+                   && (rest[tail] == '+' || rest[tail] == '-'
+                       || std::isdigit(static_cast<unsigned char>(rest[tail]))))
+                ++tail;
+            changed += rest.substr(0, tail) + ".";
+        }
+        changed += std::to_string(decimals) + rest.substr(tail);
+    } else {
+        return;
+    }
+    info.field->SetNameHeadingMask(nullptr, nullptr, changed.c_str());
 }
 
 // Keys.
@@ -1172,16 +1318,355 @@ void sColumn::keyPressEvent(QKeyEvent* event)
                                             : m_CurColumn - 1;
         target = std::clamp(target, 0, count - 1);
         m_CurColumn = static_cast<std::uint16_t>(target);
-        m_State &= ~(0x20000u | 0x40000u | 0x80000u);
         if (row >= 0)
             setCurrentIndex(m_model->index(row, target));
+        if (sColumnInfo* info = GetCurrentInfo())
+            DoOneClick(info, row, -1);
+        m_State &= ~(0x20000u | 0x40000u | 0x80000u);
         viewport()->update();
+        return;
+    }
+    case Qt::Key_E:
+        if (ctrl) {
+            m_SearchText.clear();
+            BeginEdit();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int old = row;
+        CqrnListCtrl::keyPressEvent(event);
+        m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+        if (shift && m_checkBoxes)
+            if (sColumnInfo* info = GetCurrentInfo())
+                MarkPassedRows(old, GetCurrentRow(), info);
         return;
     }
     default:
         break;
     }
+    // With editing on typing, a character starts the edit with itself.
+    const QString typed = event->text();
+    const bool printable = !ctrl && typed.size() == 1 && typed[0].unicode() > 32;
+    if ((m_State & EditOnTyping) && printable) {
+        m_SearchText = ui::FromQString(typed);
+        if (BeginEdit())
+            return;
+    }
+    if (printable && !m_pInfo.empty() && (GetItemCount() > 0 || (m_State & NoData))) {
+        TypedToLocator(ui::FromQString(typed));
+        return;
+    }
     CqrnListCtrl::keyPressEvent(event);
+}
+
+void sColumn::TypedToLocator(const std::string& typed)
+{
+    m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+    // A filter that left nothing is removed first.
+    if ((m_State & (NoData | FilterActive | BuiltOverManager))
+        == (NoData | FilterActive | BuiltOverManager))
+        DelFiltr();
+    m_SearchText = typed;
+    if (!GetLocator())
+        return;
+    const sColumnInfo* info = GetCurrentInfo();
+    if (!info)
+        return;
+    const bool expression = info->flags & (Expression | 0x40000u);
+    if (!(m_State & SearchMode) && !expression) {
+        SetFiltr(static_cast<short>(m_CurColumn), m_SearchText.c_str(), 1);
+        return;
+    }
+    // A search from the row after the current one: equal, else contains.
+    m_State |= 0x20000u;
+    int start = std::max(GetCurrentRow() + 1, 0);
+    if (!Seek(static_cast<short>(m_CurColumn), m_SearchText.c_str(), 1, &start,
+              !(m_State & MatchEqual))) {
+        m_State |= 0x40000u;
+        QApplication::beep();
+    }
+}
+
+// Mouse, clicks and editing.
+
+void sColumn::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    CqrnListCtrl::currentChanged(current, previous);
+    if (current.row() != previous.row() || !previous.isValid())
+        drawCurrentNum(current.isValid() ? current.row() : -1);
+}
+
+int sColumn::GetFocusedFromRecord(const sOneRecord* record) const
+{
+    for (std::size_t i = 0; i < m_model->items.size(); ++i)
+        if (record && m_model->items[i].record == record)
+            return static_cast<int>(i);
+    return NoRow;
+}
+
+int sColumn::drawCurrentNum(int row)
+{
+    if (m_pInfo.empty() || !m_pFieldsManager || (m_State & Unusable))
+        return -1;
+    if (!m_pDocument || m_LastRow == RowChangeOff)
+        return row;
+    if (m_State & NoData)
+        row = -1;
+    else if (row < 0)
+        row = GetCurrentRow();
+    sOneRecord* record = GetRecord(row);
+    const QPointer<sColumn> self(this);
+    if (record) {
+        // A linked grid over the same rows follows, unless it does not show the row.
+        if ((m_ViewFlags & LinkedScrolling) && m_pFieldsManager->IsTwoControl()) {
+            auto* other = dynamic_cast<sColumn*>(m_pFieldsManager->GetOtherControl(this));
+            if (other && ValidPtr(other)) {
+                other->m_ViewFlags &= ~LinkedScrolling;
+                const int there = other->GetFocusedFromRecord(record);
+                if (there == NoRow) {
+                    m_ViewFlags &= ~LinkedScrolling;
+                } else {
+                    other->SetCurrentRow(there);
+                    if (ValidPtr(other))
+                        other->m_ViewFlags |= LinkedScrolling;
+                }
+            }
+        }
+        m_pFieldsManager->SetFocusedRecord(record);
+    } else {
+        row = -1;
+    }
+    m_FocusedItem = row;
+    m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+    if (row != m_LastRow) {
+        m_LastRow = row;
+        const sColumnInfo* info = GetCurrentInfo();
+        if (info && m_pDocument) {
+            CLaunchpadDoc* document = m_pDocument;
+            const int answer = document->DoTabSQL(static_cast<std::int16_t>(info->fieldNumber),
+                                                  m_pFieldsManager);
+            if (self && answer != 0)
+                document->ReReadLinkDoc(128);
+        }
+    }
+    return row;
+}
+
+int sColumn::RunEvent(int code, int fieldNumber, const std::string& text)
+{
+    if (!m_pDocument)
+        return -1;
+    return m_pDocument->DoResourceProcedure(code, static_cast<std::int16_t>(fieldNumber),
+                                            text.c_str(), m_pFieldsManager, m_pResource);
+}
+
+bool sColumn::MayEdit() const
+{
+    // The rights the browser object was stored with, when its load cached them and the
+    // application checks rights.
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    const CBRItem* item = m_pResource ? m_pResource
+                          : m_pDocument ? m_pDocument->GetResource()
+                                        : nullptr;
+    if (!app || !item || !app->ResourceManager().GetUserPermitionsStatus())
+        return true;
+    CPermissions* permissions =
+        app->ResourceManager().GetPermissions(item->GetType(), item->m_strName.c_str());
+    return !permissions || sUtil::MayUseFunction(permissions, EditFunction, true);
+}
+
+int sColumn::CheckImageWidth() const
+{
+    return std::min(verticalHeader()->defaultSectionSize() - 2, 13) + 3;
+}
+
+void sColumn::DoOneClick(sColumnInfo* info, int row, int mode)
+{
+    sOneRecord* record = GetRecord(row);
+    if (!record || !info)
+        return;
+    if (m_pFieldsManager)
+        m_pFieldsManager->SetFocusedRecord(record);
+    if (mode >= 0) {
+        // The mark goes into the text of the last colour column.
+        for (auto it = m_pInfo.rbegin(); it != m_pInfo.rend(); ++it) {
+            if (!(it->flags & ColourColumn) || it->fieldNumber < 0)
+                continue;
+            std::string text = record->GetFldText(it->fieldNumber);
+            if (mode == 0 && !text.empty() && (text[0] == '>' || text[0] == '<'))
+                text[0] = 5;
+            else if (mode == 1 && !text.empty()
+                     && (text[0] == 5 || (text.size() > 1 && text[0] == '\\' && text[1] == '5')))
+                text[0] = '>';
+            else
+                break;
+            record->SetFldText(it->fieldNumber, text);
+            break;
+        }
+    }
+    const QPointer<sColumn> self(this);
+    const int result = RunEvent(mode < 0 ? EventColumn : EventClick, info->fieldNumber,
+                                std::to_string(mode));
+    if (self && result > 0)
+        viewport()->update();
+}
+
+void sColumn::MarkPassedRows(int old, int now, sColumnInfo* info)
+{
+    if (old == now)
+        return;
+    const bool marked = old < 0 || IsChecked(old);
+    const int from = old < 0 ? 0 : std::min(old, now);
+    const int to = old < 0 ? now : std::max(old, now);
+    const QPointer<sColumn> self(this);
+    for (int row = from; row <= to && self; ++row) {
+        if (row == old)
+            continue;
+        SetCurrentRow(row);
+        SetCheck(row, marked);
+        DoOneClick(info, row, marked ? 1 : 0);
+    }
+}
+
+void sColumn::OnButtonDown(const QPoint& point)
+{
+    if (m_State & NoData) {
+        SetCurrentRow(0);
+        viewport()->update();
+        return;
+    }
+    m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+    const int column = std::max(columnAt(point.x()), 0);
+    if (GetCurrentRow() < 0)
+        SetCurrentRow(GetItemCount() - 1);
+    m_CurColumn = static_cast<std::uint16_t>(column);
+    if (GetCurrentRow() >= 0)
+        setCurrentIndex(m_model->index(GetCurrentRow(), column));
+    viewport()->update();
+}
+
+void sColumn::mousePressEvent(QMouseEvent* event)
+{
+    if (m_ViewFlags & Interior)
+        return;
+    const int old = GetCurrentRow();
+    CqrnListCtrl::mousePressEvent(event);
+    const QPointer<sColumn> self(this);
+    OnButtonDown(event->position().toPoint());
+    if (!self || event->button() != Qt::LeftButton)
+        return;
+    const int row = GetCurrentRow();
+    if (row < 0)
+        return;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    int mode = -1;
+    const int x = event->position().toPoint().x() + horizontalScrollBar()->value();
+    if (!(m_State & NoData) && m_checkBoxes && x <= CheckImageWidth() && !shift) {
+        SetCheck(row, !IsChecked(row));
+        mode = IsChecked(row) ? 1 : 0;
+    }
+    sColumnInfo* info = GetCurrentInfo();
+    if (!info)
+        return;
+    if (m_checkBoxes && shift) {
+        if (row != old)
+            MarkPassedRows(old, row, info);
+        return;
+    }
+    DoOneClick(info, row, mode);
+}
+
+void sColumn::OnColumnclick(int column)
+{
+    if (column != m_CurColumn && column >= 0) {
+        m_CurColumn = static_cast<std::uint16_t>(column);
+        if (GetCurrentRow() >= 0)
+            setCurrentIndex(m_model->index(GetCurrentRow(), column));
+        viewport()->update();
+    }
+    OnButtonOrder();
+}
+
+int sColumn::BeginEdit()
+{
+    const int row = GetCurrentRow();
+    sOneRecord* record = GetRecord(row);
+    if (!record || !MayEdit())
+        return 1;
+    viewport()->update();
+    sColumnInfo* info = GetCurrentInfo();
+    if (!info || !info->field || !(info->flags & Editable))
+        return 0;
+    sField* field = info->field;
+    if (field->IsItCalc()) {
+        sUtil::ErrorBox(-97, "Поле вычисляемое.\nРедактирование запрещено!");
+        return 1;
+    }
+    const int number = info->fieldNumber;
+    const std::string before = record->GetFldText(number);
+    const bool wasNull = record->IsNull(number);
+    const QPointer<sColumn> self(this);
+    if (RunEvent(EventBeforeEdit, number, before) == EventVeto || !self)
+        return 1;
+    const grid::Locator& locator = RegisteredLocator();
+    if (!locator)
+        return 1;
+    grid::LocatorRequest request;
+    int x = 0;
+    for (int c = 0; c < m_CurColumn; ++c)
+        x += columnWidth(c);
+    x -= horizontalScrollBar()->value();
+    request.point = viewport()->mapToGlobal(QPoint(x, rowViewportPosition(row)));
+    std::string key =
+        ui::FromQString(model()->headerData(m_CurColumn, Qt::Horizontal).toString());
+    if (key.empty())
+        key = *field->GetFldHeading() ? field->GetFldHeading() : field->GetFldName();
+    request.historyKey = key.substr(0, 255);
+    request.text = before;
+    if (!m_SearchText.empty()) {
+        request.text = m_SearchText;
+        request.inputState = grid::LocatorTypedStart;
+    }
+    request.title = grid::LocatorEditTitle;
+    request.type = grid::LocatorEdit;
+    request.field = field;
+    request.font = font();
+    const grid::LocatorAnswer answer = locator(request);
+    if (!self)
+        return 1;
+    m_SearchText.clear();
+    std::string value = answer.text;
+    const int result =
+        RunEvent(answer.confirmed ? EventEdited : EventEditCancelled, number, value);
+    if (!self || !ValidPtr(this))
+        return 1;
+    if (!answer.confirmed) {
+        // The value from before the edit is the row's again.
+        if (GetRecord(row) == record)
+            record->SetFldText(number, before, wasNull);
+        viewport()->update();
+        return 1;
+    }
+    if (result == EventVeto)
+        return 1;
+    if (SaveOnDataBase(field, value, info) && self)
+        viewport()->update();
+    return 1;
+}
+
+int sColumn::SaveOnDataBase(sField*, std::string& value, sColumnInfo* info)
+{
+    sOneRecord* record = GetRecord(GetCurrentRow());
+    if (!record || !info)
+        return 1;
+    record->SetFldText(info->fieldNumber, value);
+    ForgetExpressionTexts(record);
+    RunEvent(EventStored, info->fieldNumber, value);
+    return 1;
 }
 
 grid::Locator grid::SetLocator(Locator locator)

@@ -2,6 +2,11 @@
 // start's commit after the first screen, and a cap on the rows held.
 #include "grid/sShowTable.h"
 
+#include "CellValues.h"
+
+#include <interpreter/sStatement.h>
+#include <text/CaseRules.h>
+
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
@@ -16,6 +21,8 @@
 
 #include <sqlext.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -66,7 +73,8 @@ int sShowTable::OnFirst()
         m_firstRow = 0;
         m_total = 0;
         m_table->MoveFirstEx();
-        m_fetchState &= ~(AllFetched | AtEnd | Broken);
+        m_fetchState &= ~(AllFetched | AtEnd | Broken | CursorAbove);
+        m_State &= ~CountKnown;
         m_fetchState |= FilledForward | CursorBelow | AtStart;
         FillData(true, false);
         if (GetItemCount() == 0) {
@@ -98,7 +106,13 @@ int sShowTable::OnNext()
     const int before = GetItemCount() + static_cast<int>(m_firstRow);
     try {
         m_fetchState &= ~(AtStart | AtEnd);
-        m_table->MoveNextEx();
+        if (m_fetchState & CursorAbove) {
+            // The cursor stands before the grid: on after the grid's last row.
+            m_table->SetAbsolutePosition(m_firstRow + GetItemCount() + 1);
+            m_fetchState &= ~CursorAbove;
+        } else {
+            m_table->MoveNextEx();
+        }
         m_fetchState |= CursorBelow;
         FillData(true, false);
     } catch (CException& error) {
@@ -160,6 +174,98 @@ void sShowTable::DropAboveCap()
         SetCurrentRow(std::max(current - excess, 0));
 }
 
+int sShowTable::OnPrev()
+{
+    if (!m_table || (m_fetchState & (Broken | NoScrolling)) || m_fetching || m_firstRow <= 0
+        || m_rowCapLifted)
+        return 0;
+    m_fetching = true;
+    int added = 0;
+    try {
+        const long size = std::max<long>(m_table->GetRowsetSize(), 1);
+        const long first = std::max(1L, m_firstRow - size + 1);
+        const int wanted = static_cast<int>(m_firstRow - (first - 1));
+        m_table->SetAbsolutePosition(first);
+        const int rows = std::min(static_cast<int>(m_table->GetRowsFetched()), wanted);
+        std::vector<sOneRecord*> block;
+        for (int i = 0; i < rows; ++i)
+            if (sOneRecord* record = m_table->GetOneRecord(i, m_pFieldsManager))
+                block.push_back(record);
+        const int current = GetCurrentRow();
+        QScrollBar* bar = verticalScrollBar();
+        const int scrolled = bar->value();
+        InsertRecords(0, block);
+        added = static_cast<int>(block.size());
+        // The rows in sight stay in sight, the new ones above them.
+        bar->setValue(scrolled + added);
+        m_firstRow -= added;
+        m_fetchState &= ~(CursorBelow | AtStart | AtEnd);
+        m_fetchState |= CursorAbove;
+        if (current >= 0)
+            SetCurrentRow(current + added);
+        DropBelowCap();
+    } catch (CException& error) {
+        Fail(error);
+    }
+    m_fetching = false;
+    return added > 0 ? 1 : 0;
+}
+
+void sShowTable::DropBelowCap()
+{
+    const int excess = GetItemCount() - m_rowCap;
+    if (m_rowCapLifted || excess <= 0)
+        return;
+    const int current = GetCurrentRow();
+    DropRows(GetItemCount() - excess, excess);
+    // Rows below the grid are the result's again, not the grid's.
+    m_fetchState &= ~AllFetched;
+    if (current >= GetItemCount())
+        SetCurrentRow(GetItemCount() - 1);
+}
+
+int sShowTable::OnLast()
+{
+    if (m_nColumns == 0 || !m_table)
+        return 0;
+    if ((m_fetchState & (Broken | NoScrolling | AtEnd)) || (m_State & NoData)
+        || ((m_fetchState & AllFetched) && HoldsAllRows())) {
+        SetCurrentRow(GetItemCount() - 1);
+        return 1;
+    }
+    try {
+        FreeAllRecords(1);
+        m_table->MoveLastEx();
+        const long rows = static_cast<long>(m_table->GetRowsFetched());
+        const long total = rows > 0 ? m_table->GetCurrentRecord() + rows : 0;
+        m_fetchState &= ~(AllFetched | AtStart | CursorBelow | CursorAbove | FilledForward);
+        if (total <= 0) {
+            m_firstRow = 0;
+            m_total = 0;
+            InsertEmptyRecord();
+            m_fetchState |= AllFetched;
+            return 1;
+        }
+        // The last page and a block, read forward from their place in the result.
+        const long size = std::max<long>(m_table->GetRowsetSize(), 1);
+        m_firstRow = std::max(0L, total - PageRows() - size);
+        m_total = total;
+        m_table->SetAbsolutePosition(m_firstRow + 1);
+        m_fetchState |= AtEnd | CursorBelow;
+        FillData(true, false);
+        m_fetchState |= AtEnd;
+        SetCurrentRow(GetItemCount() - 1);
+        if (m_table->IsLazyStartOpen() && !m_lazyPending) {
+            m_lazyPending = true;
+            m_lazyQueued = false;
+            QTimer::singleShot(LazyCommitMilliseconds, this, [this] { FinishLazyStart(); });
+        }
+    } catch (CException& error) {
+        Fail(error);
+    }
+    return 1;
+}
+
 int sShowTable::OnRecordAll()
 {
     m_rowCapLifted = true;
@@ -186,7 +292,7 @@ std::string sShowTable::RowNumberText() const
 {
     const int focused = GetCurrentRow();
     const long place = m_firstRow + std::max(focused, 0) + 1;
-    if (m_fetchState & AllFetched)
+    if ((m_fetchState & AllFetched) || (m_State & CountKnown))
         return std::to_string(place) + ":" + std::to_string(m_total);
     return std::to_string(m_total) + " ...";
 }
@@ -202,12 +308,25 @@ void sShowTable::paintEvent(QPaintEvent* event)
     }
 }
 
+void sShowTable::keyPressEvent(QKeyEvent* event)
+{
+    // Up from the top row reads the rows dropped above it first.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp) && GetCurrentRow() <= 0
+        && m_firstRow > 0)
+        OnPrev();
+    sColumn::keyPressEvent(event);
+}
+
 void sShowTable::scrollContentsBy(int dx, int dy)
 {
     sColumn::scrollContentsBy(dx, dy);
-    if (dy == 0 || (m_fetchState & (Broken | AllFetched)))
+    if (dy == 0 || (m_fetchState & Broken))
         return;
     const int top = rowAt(0);
+    if (dy > 0 && top >= 0 && top < PageRows() && m_firstRow > 0) {
+        OnPrev();
+        return;
+    }
     if (top >= 0 && GetItemCount() - top < 2 * PageRows())
         OnNext();
 }
@@ -304,6 +423,288 @@ int sShowTable::UpdateColumn(int row, short column, const std::string& value)
         return 0;
     }
     record->SetFldText(info->fieldNumber, value, null);
+    ForgetExpressionTexts(record);
     viewport()->update();
     return 1;
+}
+
+int sShowTable::SaveOnDataBase(sField* field, std::string& value, sColumnInfo* info)
+{
+    if (info && UpdateColumn(GetCurrentRow(), static_cast<short>(info->key), value))
+        return sColumn::SaveOnDataBase(field, value, info);
+    return 1;
+}
+
+// Filter and order in the database.
+
+namespace {
+
+// Whether one of the aggregate functions begins a word of the expression and is followed,
+// after blanks, by "(".
+bool IsAggregate(std::string_view expression)
+{
+    for (std::size_t i = 0; i < expression.size(); ++i) {
+        if (i > 0 && sStatement::IsValidChar(expression[i - 1]))
+            continue;
+        for (const std::string_view function : {"COUNT", "AVG", "MIN", "MAX", "SUM"}) {
+            if (!text::StartsWithNoCase(expression.substr(i), function))
+                continue;
+            std::size_t after = i + function.size();
+            while (after < expression.size() && expression[after] == ' ')
+                ++after;
+            if (after < expression.size() && expression[after] == '(')
+                return true;
+        }
+    }
+    return false;
+}
+
+// A typed text as a LIKE pattern with '\' for its escape: a backslash matches itself, "%"
+// and "_" keep their meaning.
+std::string EscapedPattern(std::string_view typed)
+{
+    std::string pattern;
+    for (const char c : typed) {
+        if (c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+}
+
+bool sShowTable::HoldsAllRows() const
+{
+    return (m_fetchState & AllFetched) && m_firstRow == 0;
+}
+
+bool sShowTable::IsFilterableQuery() const
+{
+    if (!m_table)
+        return false;
+    const char* text = sUtil::skipNameSql(m_table->GetSourceSql().c_str());
+    for (const char* word : {"Exec", "Call", "INSERT", "UPDATE", "DELETE"})
+        if (sStatement::wordBegin(text, word))
+            return false;
+    return true;
+}
+
+void sShowTable::ReRead()
+{
+    m_fetchState &= ~(AtStart | AllFetched | Broken);
+    m_State &= ~CountKnown;
+    // No row-change text while the rows are read again; the next focus runs it anew.
+    m_LastRow = RowChangeOff;
+    OnFirst();
+    m_LastRow = NoRow;
+    viewport()->update();
+}
+
+std::string sShowTable::FilterCondition(const sColumnInfo& info, const std::string& typed,
+                                        bool& having, std::string& orderBy) const
+{
+    having = false;
+    orderBy.clear();
+    if (!info.field)
+        return {};
+    const sField& field = *info.field;
+    const std::string name = field.GetFldName();
+    const bool calculated = field.IsItCalc();
+    having = calculated && IsAggregate(name);
+    sSqlManager* connection = m_table ? m_table->sqlManager() : nullptr;
+    const std::string expression =
+        calculated ? name : sUtil::QuoteDottedName(name, connection);
+    const std::uint32_t mode = m_State & (MatchEqual | MatchStarts);
+    const bool equal = mode & MatchEqual;
+    const bool starts = !equal && (mode & MatchStarts);
+    const bool pattern = !typed.empty() && typed[0] == '?';
+    switch (grid::KindOf(info)) {
+    case grid::ValueKind::Number: {
+        std::string number(text::TrimView(typed));
+        if (equal && number.empty())
+            number = "0";
+        if (!interp::IsPlainNumber(number))
+            return {};
+        orderBy = calculated ? std::to_string(info.fieldNumber + 1) : expression;
+        if (!equal)
+            return expression + (starts ? " <= " : " >= ") + number;
+        char tolerance[32];
+        std::snprintf(tolerance, sizeof tolerance, "%e", grid::EqualTolerance(field.GetFldMask()));
+        return "(Abs(" + expression + " - (" + number + ")) <= " + tolerance + ")";
+    }
+    case grid::ValueKind::Date: {
+        // The day goes as an ISO literal: the server reads it whatever its date style.
+        const long day = grid::DayOf(typed);
+        if (day < 0)
+            return {};
+        char iso[40];
+        std::snprintf(iso, sizeof iso, "%04ld-%02ld-%02ld", day / 10000, day / 100 % 100,
+                      day % 100);
+        orderBy = calculated ? std::to_string(info.fieldNumber + 1) : expression;
+        return expression + (equal ? " = " : starts ? " <= " : " >= ")
+               + interp::QuotedLiteral(iso);
+    }
+    case grid::ValueKind::Text:
+        break;
+    }
+    std::string value = pattern ? typed.substr(1) : typed;
+    if (!pattern && !equal)
+        value = std::string(text::TrimView(value));
+    if (!pattern && !equal)
+        value = starts ? value + "%" : "%" + value + "%";
+    if (connection && connection->is_Oem2Ansi_On())
+        return expression + " LIKE " + interp::QuotedLiteral(value);
+    return "UPPER(" + expression + ") LIKE "
+           + interp::QuotedLiteral(EscapedPattern(text::ToUpper(value))) + " ESCAPE '\\'";
+}
+
+int sShowTable::SetFiltr(short key, const char* text, int byColumnKey)
+{
+    const std::string typed = text ? text : "";
+    const bool pattern = !typed.empty() && typed[0] == '?';
+    const bool databaseOnly = m_BitOptions & DatabaseOnlyFilter;
+    if (!databaseOnly && !pattern && (HoldsAllRows() || !m_table)
+        && sColumn::SetFiltr(key, text, byColumnKey))
+        return 1;
+    if (!m_table || !IsFilterableQuery())
+        return 0;
+    sColumnInfo* info = FindInfo(key, byColumnKey);
+    if (!info || !info->field)
+        return 0;
+    if (info->flags & Memo) {
+        // A long text is compared by the grid, over every row.
+        if (databaseOnly)
+            return 0;
+        OnRecordAll();
+        return pattern ? 0 : sColumn::SetFiltr(key, text, byColumnKey);
+    }
+    bool having = false;
+    std::string orderBy;
+    const std::string condition = FilterCondition(*info, typed, having, orderBy);
+    if (condition.empty()) {
+        QApplication::beep();
+        return 0;
+    }
+    // The current text, with the script's filter written into it.
+    sSqlManager* connection = m_table->sqlManager();
+    sStatement statement(m_table->GetSourceSql().c_str(), connection);
+    if (!m_table->m_strFilter.empty())
+        sStatement::AgregatWhere(statement, m_table->m_strFilter.c_str());
+    const char* clause = having ? sStatement::HAVING : sStatement::WHERE;
+    const std::string expression =
+        info->field->IsItCalc() ? std::string(info->field->GetFldName())
+                                : sUtil::QuoteDottedName(info->field->GetFldName(), connection);
+    // Begins and equal replace the column's earlier condition; contains narrows it.
+    if ((m_State & MatchStarts) && !pattern && (info->flags & FilteredInDatabase))
+        statement.delKeyWord(clause, expression.c_str());
+    info->flags &= ~FilteredInDatabase;
+    const std::string without = statement.getString();
+    if (!statement.BuildHintWhere(condition.c_str())) {
+        if (having)
+            statement + F::Having + sStatement::AND + condition.c_str();
+        else
+            statement + F::Where + sStatement::AND + condition.c_str();
+    }
+    if (!orderBy.empty())
+        statement - F::Order + orderBy.c_str();
+    const std::string filtered = statement.getString();
+    m_table->m_strFilter.clear();
+    if (!m_table->ReQuest(filtered.c_str(), true, false)) {
+        if (!m_table->ReQuest(true, false)) {
+            m_fetchState |= Broken;
+            viewport()->update();
+            return 0;
+        }
+        ReRead();
+        return 0;
+    }
+    m_rowCapLifted = false;
+    ReRead();
+    if (m_State & NoData)
+        m_table->SetDefaultSQL(without);
+    else
+        info->flags |= FilteredInDatabase;
+    m_State |= FilterActive;
+    return 1;
+}
+
+int sShowTable::DelFiltr()
+{
+    if (!m_table)
+        return sColumn::DelFiltr();
+    const bool databaseOnly = m_BitOptions & DatabaseOnlyFilter;
+    if ((m_State & FilterActive) && HoldsAllRows() && HasFilterCache() && !databaseOnly
+        && sColumn::DelFiltr()) {
+        if (m_table->IsFiltered())
+            m_State |= FilterActive;
+        return 1;
+    }
+    if (!m_table->IsFiltered() && !(m_State & FilterActive))
+        return 0;
+    if (HasFilterCache())
+        sColumn::DelFiltr();
+    m_SearchText.clear();
+    if (!GetLocator()) {
+        m_State |= FilterActive;
+        return 1;
+    }
+    for (sColumnInfo& info : m_pInfo)
+        info.flags &= ~FilteredInDatabase;
+    if (m_SearchText.empty()) {
+        m_table->m_strFilter.clear();
+        m_table->SetDefaultSQL(m_table->GetRequerySql());
+        if (m_table->ReQuest(true, false)) {
+            m_State &= ~FilterActive;
+            ReRead();
+        } else {
+            m_State |= FilterActive;
+            m_fetchState |= Broken;
+            viewport()->update();
+        }
+        return 1;
+    }
+    m_fetchState &= ~AllFetched;
+    m_table->SetDefaultSQL(m_table->GetRequerySql());
+    const std::string typed = m_SearchText;
+    SetFiltr(static_cast<short>(m_CurColumn), typed.c_str(), 1);
+    return 1;
+}
+
+void sShowTable::OnButtonOrder()
+{
+    sColumnInfo* info = GetCurrentInfo();
+    if ((m_State & NoData) || (m_fetchState & Broken)) {
+        if (info && (info->flags & (SortedUp | SortedDown)))
+            info->flags ^= SortedUp | SortedDown;
+        return;
+    }
+    if (!info || !info->field)
+        return;
+    if (HoldsAllRows()) {
+        sColumn::OnButtonOrder();
+        return;
+    }
+    if ((info->flags & OrderPending) || !IsFilterableQuery()) {
+        info->flags &= ~OrderPending;
+        return;
+    }
+    // Long data has no order in the database.
+    if (info->flags & Memo)
+        return;
+    const int scrolled = horizontalScrollBar()->value();
+    const bool ascending = !(info->flags & SortedUp);
+    for (sColumnInfo& column : m_pInfo)
+        column.flags &= ~(SortedUp | SortedDown);
+    if (m_table->ChangeOrder(info->fieldNumber, ascending, false)) {
+        info->flags |= static_cast<std::uint32_t>(ascending ? SortedUp : SortedDown) | OrderPending;
+        m_rowCapLifted = false;
+        ReRead();
+        for (sColumnInfo& column : m_pInfo)
+            column.flags &= ~OrderPending;
+        SetSortMark(m_CurColumn, ascending ? CqrnHeaderCtrl::MarkDown : CqrnHeaderCtrl::MarkUp);
+    } else {
+        SetSortMark(0, CqrnHeaderCtrl::MarkNone);
+    }
+    horizontalScrollBar()->setValue(scrolled);
 }

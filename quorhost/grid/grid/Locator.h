@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QPoint>
 
+#include <cstdint>
+
 #include <functional>
 #include <string>
 
@@ -14,10 +16,17 @@ namespace grid {
 // Titles of the locator: string 3785 "Поиск " (search) and 3792 "Ограничить " (restrict).
 inline constexpr int LocatorSearchTitle = 3785;
 inline constexpr int LocatorRestrictTitle = 3792;
+// String 3790 "Редактировать ": a cell edited in place.
+inline constexpr int LocatorEditTitle = 3790;
 // Kinds of match: 0 starts, 1 contains, 4 equal.
 inline constexpr int LocatorStarts = 0;
 inline constexpr int LocatorContains = 1;
 inline constexpr int LocatorEqual = 4;
+// The kind of a cell edit.
+inline constexpr int LocatorEdit = 2;
+// The input line's extra state when an edit was started by typing: the text typed
+// replaces the value, the caret after it.
+inline constexpr std::uint32_t LocatorTypedStart = 0x202000;
 
 struct LocatorRequest
 {
@@ -28,6 +37,7 @@ struct LocatorRequest
     std::string historyKey;
     const sField* field = nullptr;
     QFont font;
+    std::uint32_t inputState = 0;
 };
 
 struct LocatorAnswer

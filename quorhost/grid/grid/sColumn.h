@@ -6,10 +6,12 @@
 #include <interpreter/sFieldsManager.h>
 
 #include <QFont>
+#include <QPixmap>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CBRItem;
@@ -39,6 +41,7 @@ public:
         BuiltOverManager = 0x80,
         Unusable = 0x200,
         FilterActive = 0x100000,
+        EditOnTyping = 0x10000000,
         OwnsDescriptions = 0x400000,
         NoData = 0x800000,
         MasksOff = 0x2000000,
@@ -46,6 +49,7 @@ public:
     };
     // m_ViewFlags bits read by the drawing.
     enum ViewFlag : std::uint32_t {
+        LinkedScrolling = 0x1,
         NegativeBackground = 0x1000,
         NoFirstColumn = 0x8000,
         Interior = 0x10000,
@@ -58,15 +62,28 @@ public:
         Hidden = 0x4,
         ColourColumn = 0x10,
         Expression = 0x20,
+        Editable = 0x80,
         Numeric = 0x20000,
         Memo = 0x80000,
         Text = 0x100000,
         Date = 0x400000,
+        // The table grid's marks, cleared with the sort marks: a condition on the column
+        // is in the query, and an order of the query by the column is running.
+        FilteredInDatabase = 0x8000,
+        OrderPending = 0x10000,
     };
-    // m_BitOptions bits read by the drawing.
-    enum Option : std::uint32_t { EmptyForNull = 0x8, GridLines = 0x20, EmptyForZero = 0x80 };
+    // m_BitOptions bits: read by the drawing, and the table grid's filter that always goes
+    // to the database.
+    enum Option : std::uint32_t {
+        EmptyForNull = 0x8,
+        GridLines = 0x20,
+        EmptyForZero = 0x80,
+        DatabaseOnlyFilter = 0x800,
+    };
     static constexpr std::uint32_t NoColour = 0x2000000;
     static constexpr int NoRow = -777;
+    // The ODBC type of a 64-bit integer column.
+    static constexpr int BigIntType = -5;
     static constexpr int RowChangeOff = -776;
 
     explicit sColumn(QWidget* parent = nullptr);
@@ -99,9 +116,13 @@ public:
     int AddRecord(sOneRecord* record, int notify, int at);
     // Appends rows in one insertion, for a block read.
     void AppendRecords(const std::vector<sOneRecord*>& records);
+    // Inserts rows in one insertion before row `at`.
+    void InsertRecords(int at, const std::vector<sOneRecord*>& records);
     // Removes the first rows at once and frees their records, unless they are the
     // manager's to keep.
     void DropTopRows(int count);
+    // The same for `count` rows from row `from`.
+    void DropRows(int from, int count);
     int SetRecord(void* old, void* record);
     void FreeRecord(void* record);
     void DelItem(int fromTop, int count);
@@ -138,6 +159,8 @@ public:
     // Sorts by the current column, ascending unless it is sorted ascending now; ties go to
     // the following columns with `tieBreak`.
     void OnSortItems(bool tieBreak);
+    // The order command: the rows in memory sorted by the current column.
+    virtual void OnButtonOrder() { OnSortItems(false); }
     // The next row from *start whose cell contains (or equals) the text; it is focused.
     sOneRecord* Seek(short key, const char* text, int byColumnKey, int* start, bool contains);
     // Whether a cell's text passes the match of the mode against the pattern.
@@ -157,9 +180,55 @@ public:
     static constexpr int RestoreCommand = 3806;
     // Where the grid's posted commands go (the view's command handling).
     std::function<void(int command)> m_postCommand;
+    // Gives a number column (not a date, not an integer) n decimals: a "%" mask keeps its
+    // width and the rest and takes n after its point, another mask stays, no mask becomes
+    // the locale number mask "%.nx".
+    static void SetDecimals(sColumnInfo& info, int decimals);
     // Moves list column `from` to `to` with its description, caption and width.
     void MoveColumn(int from, int to);
     std::string RowText(int row) const;
+
+    // The browser object's event procedure, run through the grid's document: a row clicked
+    // or its check mark changed (59, the mark as the text), a click beside the check mark or
+    // a column chosen by key (60, "-1"), before a cell edit (61, the value), after it
+    // confirmed (64) or cancelled (65), after an edited value was stored (66). A result
+    // of -2 to 61 or 64 refuses the edit.
+    enum Event : int {
+        EventClick = 59,
+        EventColumn = 60,
+        EventBeforeEdit = 61,
+        EventEdited = 64,
+        EventEditCancelled = 65,
+        EventStored = 66,
+    };
+    static constexpr int EventVeto = -2;
+    // -1 without a document or a procedure, else the procedure's result.
+    int RunEvent(int code, int fieldNumber, const std::string& text);
+    // A click on the row: it becomes the manager's focused record; a mark (0 cleared, 1
+    // marked) is written into the colour column's text; events 59 (mode 0 or 1) or 60.
+    void DoOneClick(sColumnInfo* info, int row, int mode);
+    // The current cell edited in place through the locator (started by typing when
+    // m_SearchText holds the typed text): 1 handled or refused, 0 when the column is not
+    // editable.
+    int BeginEdit();
+    // The repository's picture of that name for a cell whose text is character 4 and the
+    // name; loaded once, null when there is none.
+    const QPixmap* PictureOf(const std::string& name) const;
+    // Forgets the expression texts made for the record (for every row without one).
+    void ForgetExpressionTexts(const sOneRecord* record = nullptr);
+    // Stores an edited value in the row and runs event 66; 1.
+    virtual int SaveOnDataBase(sField* field, std::string& value, sColumnInfo* info);
+    // The row-change handler of every focus change: the row's record becomes the
+    // manager's focused record, a linked grid over the same rows follows, and the
+    // document's row-change text runs once per new row (its linked documents re-read on
+    // any answer but 0); nothing of that while m_LastRow is RowChangeOff. The row, or -1.
+    int drawCurrentNum(int row);
+    // The row that shows the record; NoRow when none does.
+    int GetFocusedFromRecord(const sOneRecord* record) const;
+    // The column under the point becomes current.
+    void OnButtonDown(const QPoint& point);
+    // A header click: the column becomes current and the grid is ordered by it.
+    void OnColumnclick(int column);
 
     // Check marks: state image 1 cleared, 2 marked, 0 none.
     void SetCheckBoxes(bool on);
@@ -215,6 +284,24 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Whether an in-memory filter keeps the rows from before it.
+    bool HasFilterCache() const { return !m_ItemCache.empty(); }
+    // The description of a list column, or with byColumnKey 0 of a field.
+    sColumnInfo* FindInfo(short key, int byColumnKey);
+    // A typed character opens the locator with it: confirmed in restrict mode the column is
+    // filtered by the text, in search mode (and for expression columns) the next row whose
+    // cell holds it is focused.
+    void TypedToLocator(const std::string& typed);
+    // The rows between the old and the new focused row take the old row's check mark
+    // (all marked without an old row), each clicked in turn.
+    void MarkPassedRows(int old, int now, sColumnInfo* info);
+    // The width of the check image at a row's left.
+    int CheckImageWidth() const;
+    // Whether the browser object's rights allow editing in place (function 7).
+    static constexpr std::uint32_t EditFunction = 7;
+    bool MayEdit() const;
 
 private:
     friend class sColumnDelegate;
@@ -229,7 +316,15 @@ private:
         sOneRecord* record;
     };
     std::vector<CachedItem> m_ItemCache;
-    sColumnInfo* FindInfo(short key, int byColumnKey);
     // The colour column that governs per-column colouring while a row is painted.
     const sColumnInfo* m_colourColumn = nullptr;
+    friend class sColumnModel;
+    // An expression column's text of a row: its script text with the row's fields and the
+    // variables written in, made once per row and kept until the rows change.
+    std::string ExpressionText(const sColumnInfo& info, const sOneRecord& record,
+                               const char* raw) const;
+    mutable std::unordered_map<const sOneRecord*, std::unordered_map<int, std::string>>
+        m_expressionTexts;
+    // The repository's pictures by name, a missing one kept as a null picture.
+    mutable std::unordered_map<std::string, QPixmap> m_pictures;
 };

@@ -20,6 +20,7 @@ public:
         AtStart = 0x1,
         AtEnd = 0x2,
         CursorBelow = 0x10,
+        CursorAbove = 0x20,
         AllFetched = 0x80,
         Broken = 0x200,
         NoScrolling = 0x400,
@@ -43,16 +44,45 @@ public:
     int OnFirst();
     // The next block; 0 when nothing more came.
     int OnNext();
+    // The block before the grid's first row, when rows were dropped above it: the rows
+    // are read by their places in the result, and rows beyond the cap are dropped at the
+    // bottom. 0 when nothing came.
+    int OnPrev();
+    // Fills with the result's last rows and focuses the last; 1, 0 without columns or a
+    // recordset.
+    int OnLast();
     int OnNextPrev() override { return OnNext(); }
     void FillData(bool forward, bool showNumber);
     // Reads every row (the cap lifted); the rows read.
     int OnRecordAll();
+    // Whether every row of the result is in the grid: the end read, none dropped.
+    bool HoldsAllRows() const;
+
+    // A grid holding all its rows filters and sorts them in memory (unless the filter is
+    // the database's only); otherwise the condition of the locator's mode goes into the
+    // query's WHERE (HAVING for an aggregate) and the query runs again, and an order runs
+    // the query again ordered by the column. A typed text reaches the statement only as a
+    // quoted literal or a number read from it. 1 when a filter was applied.
+    int SetFiltr(short key, const char* text, int byColumnKey) override;
+    // Removes the filter in memory, or asks the locator for the column's filter anew: an
+    // empty text runs the query as it was opened, another filters by it.
+    int DelFiltr() override;
+    void OnButtonOrder() override;
+    // The condition a filter of the column puts into the query for the typed text in the
+    // locator's mode (m_State); empty when the text gives none (a number column's text that
+    // is no number, a date column's that is no date). `having` tells whether it belongs to
+    // HAVING, `orderBy` the ORDER BY that a number or date column's filter gives, if any.
+    std::string FilterCondition(const sColumnInfo& info, const std::string& text, bool& having,
+                                std::string& orderBy) const;
 
     // Writes a typed value into the cell's column of the row's database row: the value is
     // bound as a parameter of the field's type (a number column takes only a number), the
     // row is the one the view's condition selects, and the write is undone and reported
     // unless it changed exactly one row. 1 when written, 0 when refused or undone.
     int UpdateColumn(int row, short column, const std::string& value);
+    // A cell edit goes to the database; only a value written there is stored in the row
+    // (event 66 after it). 1.
+    int SaveOnDataBase(sField* field, std::string& value, sColumnInfo* info) override;
     // The view's condition of a row for a cell write (its request 28), a T-SQL text.
     std::function<std::string(int row)> m_updateCondition;
 
@@ -68,6 +98,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -76,6 +107,12 @@ private:
     void Fail(CException& error);
     int PageRows() const;
     void DropAboveCap();
+    // Rows beyond the cap dropped at the bottom, after a block was read before the top.
+    void DropBelowCap();
+    // Reads the query's rows again from the first, after it ran anew.
+    void ReRead();
+    // Whether the recordset's text is a query that a filter or an order may change.
+    bool IsFilterableQuery() const;
 
     sTable* m_table = nullptr;
     bool m_lazyPending = false;

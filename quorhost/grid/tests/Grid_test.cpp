@@ -529,4 +529,68 @@ TEST(sColumn, ACommandPostedByAGridThatWentDoesNotRun)
     EXPECT_EQ(commands, 0);
 }
 
+TEST(sColumn, DecimalsRewriteANumberColumnsMask)
+{
+    struct Case
+    {
+        int sqlType;
+        const char* mask;
+        int decimals;
+        const char* result;
+    };
+    const Case cases[] = {
+        {SqlDouble, "%12.2f", 3, "%12.3f"},
+        {SqlDouble, "%f", 3, "%.3f"},
+        {SqlDouble, "%-8f", 1, "%-8.1f"},
+        {SqlDouble, "%.2x", 0, "%.0x"},
+        {SqlDouble, "", 2, "%.2x"},
+        {SqlDouble, "-ZZZ.ZZ", 4, "-ZZZ.ZZ"},
+        {SqlDouble, "%12.2f", -1, "%12.2f"},
+        {SqlInteger, "%d", 2, "%d"},
+        {SqlTimestamp, "%x", 2, "%x"},
+        {SqlVarchar, "", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " " + std::to_string(c.decimals));
+        sField field("n", c.sqlType, 12, 2, 1);
+        field.SetNameHeadingMask(nullptr, nullptr, c.mask);
+        sColumnInfo info;
+        info.field = &field;
+        info.flags = field.GetFlags();
+        sColumn::SetDecimals(info, c.decimals);
+        EXPECT_STREQ(field.GetFldMask(), c.result);
+    }
+}
+
+TEST_F(InMemory, ATypedCharacterOpensTheLocatorToSearchOrRestrict)
+{
+    std::vector<grid::LocatorRequest> asked;
+    grid::LocatorAnswer answer{true, "ё", grid::LocatorRestrictTitle, grid::LocatorStarts};
+    const grid::Locator previous = grid::SetLocator([&](const grid::LocatorRequest& request) {
+        asked.push_back(request);
+        return answer;
+    });
+    grid.resize(400, 200);
+    grid.m_CurColumn = 1;
+    grid.SetCurrentRow(0);
+    QTest::keyClick(&grid, 'x');
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "x");
+    EXPECT_EQ(Ids(), "146");
+    // Nothing passes: the next character removes that filter before it asks again.
+    answer = {true, "нет", grid::LocatorRestrictTitle, grid::LocatorContains};
+    QTest::keyClick(&grid, 'y');
+    EXPECT_EQ(Ids(), "");
+    answer = {true, "кот", grid::LocatorSearchTitle, grid::LocatorContains};
+    QTest::keyClick(&grid, 'k');
+    EXPECT_EQ(Ids(), "123456");
+    EXPECT_EQ(grid.GetCurrentRow(), 4) << "the search found Кот";
+    // Cancelled: nothing changes.
+    answer.confirmed = false;
+    QTest::keyClick(&grid, 'z');
+    EXPECT_EQ(grid.GetCurrentRow(), 4);
+    EXPECT_EQ(asked.size(), 4u);
+    grid::SetLocator(previous);
+}
+
 }

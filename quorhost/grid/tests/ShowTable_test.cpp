@@ -2,6 +2,7 @@
 // built, the commit after the first paint, failures reported once, rows held under the cap.
 #include "ScriptHost.h"
 
+#include <grid/Locator.h>
 #include <grid/sShowTable.h>
 #include <interpreter/sTable.h>
 #include <quordata/ProgramEnd.h>
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +69,17 @@ protected:
         }
     }
 
+    // A 30,000-row result under a cap of 2,000 rows, shown and scrolled to its end.
+    void OpenScrolledToTheEndUnderACap()
+    {
+        ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 30000) g ORDER BY g"));
+        grid->m_rowCap = 2000;
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        QCoreApplication::processEvents();
+        ScrollToEnd();
+    }
+
     ScriptHost host;
     std::string pid;
     std::unique_ptr<sTable> table;
@@ -107,12 +121,9 @@ TEST_F(ShowTable, WithoutAPaintTheTimerCommits)
 
 TEST_F(ShowTable, ScrolledToTheEndItHoldsNoMoreThanTheCapAndGoesBackToTheFirstRows)
 {
-    ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 30000) g ORDER BY g"));
-    grid->m_rowCap = 2000;
-    grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
-    QCoreApplication::processEvents();
-    ScrollToEnd();
+    OpenScrolledToTheEndUnderACap();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(grid->m_fetchState & sShowTable::AllFetched);
     EXPECT_LE(grid->GetItemCount(), 2000);
     EXPECT_EQ(grid->TotalRows(), 30000);
@@ -125,6 +136,68 @@ TEST_F(ShowTable, ScrolledToTheEndItHoldsNoMoreThanTheCapAndGoesBackToTheFirstRo
     EXPECT_EQ(grid->FirstRowNumber(), 0);
     EXPECT_EQ(Cell(0, 0), "1");
     EXPECT_EQ(Cell(1, 0), "2");
+}
+
+// Every row shown stands at its place in the result.
+void ExpectRowsInPlace(sShowTable& grid)
+{
+    for (int r = 0; r < grid.GetItemCount(); ++r)
+        ASSERT_EQ(grid.GetText(grid.GetColumnInfo(0), grid.GetRecord(r)),
+                  std::to_string(grid.FirstRowNumber() + r + 1))
+            << "row " << r;
+}
+
+TEST_F(ShowTable, AboveDroppedRowsTheBlocksBeforeAreReadAgainByTheirPlaces)
+{
+    OpenScrolledToTheEndUnderACap();
+    if (HasFatalFailure())
+        return;
+    ASSERT_GT(grid->FirstRowNumber(), 0);
+    QScrollBar* bar = grid->verticalScrollBar();
+    for (int i = 0; i < 100000 && (grid->FirstRowNumber() > 0 || bar->value() > 0); ++i) {
+        bar->setValue(0);
+        ASSERT_LE(grid->GetItemCount(), grid->m_rowCap);
+        if (i == 200)
+            ExpectRowsInPlace(*grid);
+    }
+    EXPECT_EQ(grid->FirstRowNumber(), 0);
+    ExpectRowsInPlace(*grid);
+    EXPECT_FALSE(grid->HoldsAllRows()) << "the rows below the cap are the result's again";
+    grid->SetCurrentRow(0);
+    EXPECT_EQ(grid->RowNumberText(), "1:30000");
+    // Down again, the rows follow the grid's last one.
+    for (int i = 0; i < 100; ++i)
+        bar->setValue(bar->maximum());
+    ASSERT_LE(grid->GetItemCount(), grid->m_rowCap);
+    ExpectRowsInPlace(*grid);
+}
+
+TEST_F(ShowTable, TheLastRecordShowsTheEndAtItsPlaces)
+{
+    ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 30000) g ORDER BY g"));
+    ASSERT_EQ(grid->OnLast(), 1);
+    EXPECT_EQ(Cell(grid->GetItemCount() - 1, 0), "30000");
+    EXPECT_EQ(grid->RowNumberText(), "30000:30000");
+    ExpectRowsInPlace(*grid);
+    const long first = grid->FirstRowNumber();
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(grid->OnPrev(), 1);
+    EXPECT_LT(grid->FirstRowNumber(), first);
+    ExpectRowsInPlace(*grid);
+    // Up from the top row reads the block before it.
+    grid->SetCurrentRow(0);
+    const long before = grid->FirstRowNumber();
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    EXPECT_LT(grid->FirstRowNumber(), before);
+    EXPECT_EQ(Cell(grid->GetCurrentRow(), 0), std::to_string(before));
+    ExpectRowsInPlace(*grid);
+    ASSERT_EQ(grid->OnFirst(), 1);
+    EXPECT_EQ(Cell(0, 0), "1");
+    ExpectRowsInPlace(*grid);
+    // An empty result shows its placeholder.
+    ASSERT_TRUE(Open("SELECT g AS id FROM generate_series(1, 0) g"));
+    EXPECT_EQ(grid->OnLast(), 1);
+    EXPECT_EQ(grid->GetRecord(0), nullptr);
 }
 
 TEST_F(ShowTable, SmallEmptyAndForwardOnlyResults)
@@ -265,6 +338,304 @@ TEST_F(CellWrites, ANonNumberIsRefusedAndAConditionOfTwoRowsChangesNone)
     EXPECT_EQ(grid->UpdateColumn(0, 1, "none"), 0);
     EXPECT_EQ(driver.MessageBoxes().size(), 3u);
     EXPECT_EQ(Cell(0, 1), "one");
+}
+
+}
+
+namespace {
+
+class DatabaseFilters : public ShowTable
+{
+protected:
+    void SetUp() override
+    {
+        ShowTable::SetUp();
+        ScriptHost::Outside(
+            "DROP TABLE IF EXISTS dbo.grid_filters; CREATE TABLE dbo.grid_filters "
+            "(id integer PRIMARY KEY, name varchar(40), amount numeric(10, 2), day date, "
+            "kind integer); INSERT INTO dbo.grid_filters VALUES "
+            "(1, 'Ёжик', 10, '2024-01-01', 1), (2, 'O''Brien', -5.5, '2024-02-01', 1), "
+            "(3, 'путь\\к', 0.01, '2024-03-01', 2), (4, 'ёлка', 100, '2024-04-01', 2), "
+            "(5, 'ЁЖ и уж', 10.01, '2024-05-01', 3), (6, '50%_off', 3, '2024-06-01', 3), "
+            "(7, 'Кот', 7, '2024-07-01', 3)");
+    }
+    // The first column's texts of the rows shown, joined by ","; sorted as numbers with
+    // `sorted`, for a filter that orders the rows by its column.
+    std::string Rows(bool sorted = false)
+    {
+        std::vector<std::string> cells;
+        for (int r = 0; r < grid->GetItemCount(); ++r)
+            if (grid->GetRecord(r))
+                cells.push_back(Cell(r, 0));
+        if (sorted)
+            std::sort(cells.begin(), cells.end(), [](const std::string& a, const std::string& b) {
+                return std::stol(a) < std::stol(b);
+            });
+        std::string rows;
+        for (const std::string& cell : cells)
+            rows += (rows.empty() ? "" : ",") + cell;
+        return rows;
+    }
+    void SetMode(std::uint32_t mode)
+    {
+        grid->m_State &= ~(sColumn::MatchEqual | sColumn::MatchStarts);
+        grid->m_State |= mode;
+    }
+};
+
+constexpr std::uint32_t Contains = 0;
+constexpr std::uint32_t Starts = sColumn::MatchStarts;
+constexpr std::uint32_t Equal = sColumn::MatchStarts | sColumn::MatchEqual;
+constexpr const char* Items = "SELECT id, name, amount, day FROM dbo.grid_filters ORDER BY id";
+
+TEST_F(DatabaseFilters, InMemoryAndInTheDatabaseTheSameRowsPass)
+{
+    struct Case
+    {
+        const char* sql;
+        short column;
+        std::uint32_t mode;
+        const char* typed;
+        // Whether the grid filters the text in memory too (a "?" pattern goes to the
+        // database only).
+        bool inMemory;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {Items, 1, Contains, "ёЖ", true, "1,5"},
+        {Items, 1, Contains, "o'b", true, "2"},
+        {Items, 1, Contains, "\\", true, "3"},
+        {Items, 1, Contains, "50%", true, "6"},
+        {Items, 1, Starts, "ёл", true, "4"},
+        {Items, 1, Equal, "кот", true, "7"},
+        {Items, 1, Contains, "?%ж%", false, "1,5"},
+        {Items, 1, Equal, "?_от", false, "7"},
+        {Items, 2, Contains, "10", true, "1,4,5"},
+        {Items, 2, Starts, "0.01", true, "2,3"},
+        {Items, 2, Equal, "10", true, "1"},
+        {Items, 2, Equal, "-5.5", true, "2"},
+        {Items, 3, Contains, "01.03.2024", true, "3,4,5,6,7"},
+        {Items, 3, Starts, "01.02.2024", true, "1,2"},
+        {Items, 3, Equal, "2024-02-01", true, "2"},
+        {"SELECT kind, COUNT(*) FROM dbo.grid_filters GROUP BY kind ORDER BY kind", 1,
+         Contains, "3", true, "3"},
+        {"SELECT id, name FROM dbo.grid_filters WHERE /*{&&}*/ id > 1 ORDER BY id", 1,
+         Contains, "ё", true, "4,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " / " + c.typed);
+        if (c.inMemory) {
+            ASSERT_TRUE(Open(c.sql));
+            ASSERT_TRUE(grid->HoldsAllRows());
+            SetMode(c.mode);
+            const auto requests = host.main.GetRequestCount();
+            EXPECT_EQ(grid->SetFiltr(c.column, c.typed, 1), 1);
+            EXPECT_EQ(host.main.GetRequestCount(), requests) << "filtered in memory";
+            EXPECT_EQ(Rows(true), c.rows);
+        }
+        ASSERT_TRUE(Open(c.sql));
+        grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
+        SetMode(c.mode);
+        EXPECT_EQ(grid->SetFiltr(c.column, c.typed, 1), 1);
+        EXPECT_EQ(Rows(true), c.rows);
+        EXPECT_TRUE(grid->GetColumnInfo(c.column)->flags & sColumn::FilteredInDatabase);
+        EXPECT_NE(table->GetSourceSql(), c.sql) << "filtered in the database";
+    }
+}
+
+TEST_F(DatabaseFilters, TheConditionGoesToItsClauseAndTheMarkerStays)
+{
+    ASSERT_TRUE(Open("SELECT kind, COUNT(*) FROM dbo.grid_filters GROUP BY kind ORDER BY kind"));
+    grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
+    ASSERT_EQ(grid->SetFiltr(1, "3", 1), 1);
+    EXPECT_NE(table->GetSourceSql().find("HAVING COUNT(*) >= 3"), std::string::npos)
+        << table->GetSourceSql();
+    EXPECT_EQ(table->GetSourceSql().find("WHERE"), std::string::npos);
+    EXPECT_EQ(Rows(), "3");
+
+    ASSERT_TRUE(Open("SELECT id, name FROM dbo.grid_filters WHERE /*{&&}*/ id > 1 ORDER BY id"));
+    grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
+    ASSERT_EQ(grid->SetFiltr(1, "ё", 1), 1);
+    ASSERT_EQ(grid->SetFiltr(1, "ж", 1), 1);
+    EXPECT_EQ(Rows(), "5");
+    const std::string& sql = table->GetSourceSql();
+    EXPECT_NE(sql.find("/*{&&}*/"), std::string::npos) << sql;
+    EXPECT_EQ(sql.find("/*{&&}*/"), sql.rfind("/*{&&}*/")) << "one marker: " << sql;
+
+    // Contains narrows by a second condition, begins replaces the column's first.
+    ASSERT_TRUE(Open(Items));
+    grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
+    ASSERT_EQ(grid->SetFiltr(1, "ё", 1), 1);
+    ASSERT_EQ(grid->SetFiltr(1, "ж", 1), 1);
+    EXPECT_EQ(Rows(), "1,5");
+    ASSERT_TRUE(Open(Items));
+    grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
+    SetMode(Starts);
+    ASSERT_EQ(grid->SetFiltr(1, "ё", 1), 1);
+    EXPECT_EQ(Rows(), "1,4,5");
+    ASSERT_EQ(grid->SetFiltr(1, "к", 1), 1);
+    EXPECT_EQ(Rows(), "7");
+}
+
+TEST_F(DatabaseFilters, ATextThatIsNoValueOfTheColumnSendsNothing)
+{
+    const struct
+    {
+        short column;
+        const char* typed;
+    } cases[] = {{2, "1; DELETE FROM dbo.grid_filters"}, {2, "abc"}, {3, "yesterday"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(Open(Items));
+        grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
+        const auto requests = host.main.GetRequestCount();
+        EXPECT_EQ(grid->SetFiltr(c.column, c.typed, 1), 0);
+        EXPECT_EQ(host.main.GetRequestCount(), requests);
+        EXPECT_EQ(Rows(), "1,2,3,4,5,6,7");
+    }
+    EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.grid_filters"), "7");
+}
+
+TEST_F(DatabaseFilters, AFilterNothingPassesLeavesTheNextFilterWithoutIt)
+{
+    ASSERT_TRUE(Open(Items));
+    grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
+    ASSERT_EQ(grid->SetFiltr(1, "нет такого", 1), 1);
+    EXPECT_TRUE(grid->m_State & sColumn::NoData);
+    EXPECT_FALSE(grid->GetColumnInfo(1)->flags & sColumn::FilteredInDatabase);
+    ASSERT_EQ(grid->SetFiltr(1, "к", 1), 1);
+    EXPECT_EQ(Rows(), "1,3,4,7");
+}
+
+TEST_F(DatabaseFilters, RemovingTheFilterRunsTheQueryAsOpenedInItsOrder)
+{
+    std::string answer;
+    const grid::Locator previous = grid::SetLocator([&](const grid::LocatorRequest&) {
+        return grid::LocatorAnswer{true, answer, grid::LocatorRestrictTitle,
+                                   grid::LocatorContains};
+    });
+    ASSERT_TRUE(Open("SELECT id, name FROM dbo.grid_filters ORDER BY id DESC"));
+    grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
+    ASSERT_EQ(grid->SetFiltr(1, "к", 1), 1);
+    EXPECT_EQ(Rows(), "7,4,3,1");
+    // A new text filters the query as opened by it.
+    grid->m_CurColumn = 1;
+    answer = "ё";
+    ASSERT_EQ(grid->DelFiltr(), 1);
+    EXPECT_EQ(Rows(), "5,4,1");
+    answer.clear();
+    ASSERT_EQ(grid->DelFiltr(), 1);
+    EXPECT_EQ(Rows(), "7,6,5,4,3,2,1");
+    EXPECT_FALSE(grid->m_State & sColumn::FilterActive);
+    EXPECT_EQ(grid->DelFiltr(), 0) << "nothing left to remove";
+
+    // In memory the rows come back in their order from before the filter.
+    ASSERT_TRUE(Open(Items));
+    grid->m_CurColumn = 1;
+    grid->OnButtonOrder();
+    grid->OnButtonOrder();
+    const std::string ordered = Rows();
+    ASSERT_EQ(grid->SetFiltr(1, "к", 1), 1);
+    ASSERT_EQ(grid->DelFiltr(), 1);
+    EXPECT_EQ(Rows(), ordered);
+    grid::SetLocator(previous);
+}
+
+TEST_F(DatabaseFilters, OrderingByAColumnRunsANewQueryEachTime)
+{
+    ScriptHost::Outside("DROP TABLE IF EXISTS dbo.grid_numbers; CREATE TABLE dbo.grid_numbers AS "
+                        "SELECT g AS id, (g * 7) % 101 AS amount FROM generate_series(1, 2000) g");
+    ASSERT_TRUE(Open("SELECT id, amount FROM dbo.grid_numbers"));
+    ASSERT_FALSE(grid->HoldsAllRows());
+    grid->m_CurColumn = 1;
+    const struct
+    {
+        std::uint32_t mark;
+        const char* first;
+    } steps[] = {{sColumn::SortedUp, "0"}, {sColumn::SortedDown, "100"}, {sColumn::SortedUp, "0"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.first);
+        const auto requests = host.main.GetRequestCount();
+        grid->OnButtonOrder();
+        EXPECT_GT(host.main.GetRequestCount(), requests) << "a new query";
+        EXPECT_EQ(Cell(0, 1), step.first);
+        EXPECT_EQ(grid->GetColumnInfo(1)->flags & (sColumn::SortedUp | sColumn::SortedDown),
+                  step.mark);
+        EXPECT_FALSE(grid->GetColumnInfo(1)->flags & sColumn::OrderPending);
+        EXPECT_FALSE(grid->HoldsAllRows());
+    }
+    // A filter of a grid that does not hold its rows goes to the database, in its order.
+    SetMode(Equal);
+    ASSERT_EQ(grid->SetFiltr(1, "100", 1), 1);
+    ASSERT_GT(grid->GetItemCount(), 1);
+    EXPECT_EQ(Cell(0, 1), "100");
+    EXPECT_EQ(Cell(grid->GetItemCount() - 1, 1), "100");
+    EXPECT_TRUE(grid->HoldsAllRows());
+}
+
+}
+
+namespace {
+
+TEST_F(DatabaseFilters, TheConditionQuotesTheTextAndTakesTheToleranceFromTheMask)
+{
+    ASSERT_TRUE(Open(Items));
+    struct Case
+    {
+        short column;
+        std::uint32_t mode;
+        const char* typed;
+        const char* mask;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {1, Contains, " O'Brien ", "", " LIKE '%O''BRIEN%' ESCAPE '\\'"},
+        {1, Starts, "a\\b_", "", " LIKE 'A\\\\B_%' ESCAPE '\\'"},
+        {1, Equal, "?ж%", "", " LIKE 'Ж%' ESCAPE '\\'"},
+        {2, Equal, "12.5", "%.2f", " - (12.5)) <= 1.000000e-02)"},
+        {2, Equal, "", "-ZZZ.ZZZ", " - (0)) <= 1.000000e-03)"},
+        {2, Equal, "-3", "%d", " - (-3)) <= 1.000000e-06)"},
+        {2, Starts, "1e3", "", " <= 1e3"},
+        {3, Equal, "05.03.2024", "", " = '2024-03-05'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetMode(c.mode);
+        sColumnInfo* info = grid->GetColumnInfo(c.column);
+        info->field->SetNameHeadingMask(nullptr, nullptr, c.mask);
+        bool having = true;
+        std::string orderBy;
+        const std::string condition = grid->FilterCondition(*info, c.typed, having, orderBy);
+        const std::string tail = c.tail;
+        ASSERT_GE(condition.size(), tail.size()) << condition;
+        EXPECT_EQ(condition.substr(condition.size() - tail.size()), tail) << condition;
+        EXPECT_FALSE(having);
+        EXPECT_EQ(orderBy.empty(), c.column == 1);
+    }
+}
+
+}
+
+namespace {
+
+TEST_F(CellWrites, AnExpressionColumnShowsItsTextWithTheRowsFieldsMadeOncePerRow)
+{
+    ASSERT_TRUE(Open("SELECT id, name, '@name/@id' AS label, '!@id' AS bare FROM dbo.grid_cells "
+                     "ORDER BY id"));
+    grid->GetColumnInfo(2)->flags |= sColumn::Expression;
+    grid->GetColumnInfo(3)->flags |= sColumn::Expression;
+    const sOneRecord* focused = table->GetFields()->GetCurRecord();
+    // A text field is written in as a script writes it, quoted.
+    EXPECT_EQ(Cell(0, 2), "'one'/1");
+    EXPECT_EQ(Cell(2, 2), "'three'/3");
+    EXPECT_EQ(Cell(1, 3), "2");
+    EXPECT_EQ(table->GetFields()->GetCurRecord(), focused) << "the focus is kept";
+    // Made once: a changed buffer shows only once the row's texts are made anew.
+    sOneRecord* record = grid->GetRecord(0);
+    record->SetFldText(1, "changed");
+    EXPECT_EQ(Cell(0, 2), "'one'/1");
+    grid->ForgetExpressionTexts(record);
+    EXPECT_EQ(Cell(0, 2), "'changed'/1");
 }
 
 }

@@ -1,0 +1,346 @@
+// The grid's clicks and cell edits as the browser object's event procedure sees them: a
+// document on the repository clone whose procedure records every event and can refuse one.
+#include "ShellApp.h"
+
+#include <grid/Locator.h>
+#include <grid/sShowTable.h>
+#include <interpreter/aAlias.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
+#include <stockroom/BRDialogForm.h>
+#include <testing/ModalDriver.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GridEvents : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ShellApp::Outside(
+            "DELETE FROM dbo.xobjects; DROP TABLE IF EXISTS dbo.grid_edit; "
+            "DROP TABLE IF EXISTS dbo.grid_seen; "
+            "CREATE TABLE dbo.grid_edit (id integer PRIMARY KEY, name varchar(40), "
+            "amount numeric(10, 2), mark varchar(10)); INSERT INTO dbo.grid_edit VALUES "
+            "(1, 'one', 1, '>1'), (2, 'two', 2, '>1'), (3, 'three', 3, '>1'); "
+            "CREATE TABLE dbo.grid_seen (n serial, code integer, t varchar(80))");
+        BRDialogForm form;
+        form.m_objectType = 1;
+        form.m_objectName = "Правка";
+        form.m_title = "Правка";
+        app.Save(form);
+        document = app.OpenDocument(app.GetResourceItem(1, "Правка", 0));
+        ASSERT_NE(document, nullptr);
+        std::string procedure =
+            "ALIAS veto = 0; PROC " + document->GetResursProcName()
+            + " = { (ev_code, ev_value, ev_field, ev_text); "
+              "INSERT INTO dbo.grid_seen (code, t) VALUES (ev_code[?], ev_text[?]); "
+              "IF ev_code == veto THEN LET _RESULT := -2 }";
+        app.GetFirstConnect()->sqlPrepare(procedure.data(), true);
+        document->HasResourceProcedure();
+        ASSERT_TRUE(document->IsResourceProcedure());
+        Open("SELECT id, name, amount, mark FROM dbo.grid_edit ORDER BY id");
+        previous = grid::SetLocator([this](const grid::LocatorRequest& request) {
+            asked.push_back(request);
+            return answer;
+        });
+    }
+    void TearDown() override { grid::SetLocator(previous); }
+
+    void Open(const char* sql)
+    {
+        grid.reset();
+        table = std::make_unique<sTable>(app.GetFirstConnect(), nullptr);
+        ASSERT_EQ(table->Open(CRecordset::dynaset, sql,
+                              CRecordset::readOnly | CRecordset::useMultiRowFetch, false),
+                  1);
+        grid = std::make_unique<sShowTable>();
+        grid->resize(500, 300);
+        grid->SetsTable(table.get());
+        ASSERT_EQ(grid->BuildByFieldsManager(table->GetFields()), 1);
+        ASSERT_EQ(grid->OnFirst(), 1);
+        grid->m_pDocument = document;
+        grid->m_updateCondition = [this](int row) { return "id = " + Cell(row, 0); };
+        for (sColumnInfo& info : grid->m_pInfo)
+            info.flags |= sColumn::Editable;
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    }
+    void Veto(int code)
+    {
+        std::string text = "LET veto := " + std::to_string(code);
+        app.GetFirstConnect()->sqlPrepare(text.data(), true);
+        const aAlias* veto = app.GetaAlias("VETO", nullptr);
+        ASSERT_NE(veto, nullptr);
+        ASSERT_EQ(std::string(veto->GetText()), std::to_string(code));
+    }
+    // The events the procedure saw since the last call, as "code:text" joined by " ".
+    std::string Seen()
+    {
+        const std::string seen = ShellApp::OutsideValue(
+            "SELECT coalesce(string_agg(code || ':' || coalesce(t, ''), ' ' ORDER BY n), '') "
+            "FROM dbo.grid_seen");
+        ShellApp::Outside("DELETE FROM dbo.grid_seen");
+        return seen;
+    }
+    std::string Cell(int row, int column)
+    {
+        return grid->GetText(grid->GetColumnInfo(static_cast<short>(column)), grid->GetRecord(row));
+    }
+    std::string Stored(int id)
+    {
+        return ShellApp::OutsideValue("SELECT name FROM dbo.grid_edit WHERE id = "
+                                      + std::to_string(id));
+    }
+    QPoint CellPoint(int row, int column, int dx = 0)
+    {
+        const QRect rect = grid->visualRect(grid->model()->index(row, column));
+        return dx ? QPoint(rect.left() + dx, rect.center().y()) : rect.center();
+    }
+
+    ShellApp app;
+    CLaunchpadDoc* document = nullptr;
+    std::unique_ptr<sTable> table;
+    std::unique_ptr<sShowTable> grid;
+    grid::LocatorAnswer answer{true, "", grid::LocatorEditTitle, grid::LocatorEdit};
+    std::vector<grid::LocatorRequest> asked;
+    grid::Locator previous;
+};
+
+TEST_F(GridEvents, AnEditRunsItsEventsAndIsWrittenUnlessTheProcedureRefusesIt)
+{
+    struct Case
+    {
+        int veto;
+        bool confirmed;
+        const char* typed;
+        const char* events;
+        bool locatorAsked;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {0, true, "O'Brien", "61:two 64:O'Brien 66:O'Brien", true, "O'Brien"},
+        {64, true, "refused", "61:two 64:refused", true, "two"},
+        {61, true, "never", "61:two", false, "two"},
+        {0, false, "cancelled", "61:two 65:cancelled", true, "two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ShellApp::Outside("UPDATE dbo.grid_edit SET name = 'two' WHERE id = 2");
+        Open("SELECT id, name, amount, mark FROM dbo.grid_edit ORDER BY id");
+        Seen();
+        Veto(c.veto);
+        asked.clear();
+        answer = {c.confirmed, c.typed, grid::LocatorEditTitle, grid::LocatorEdit};
+        grid->SetCurrentRow(1);
+        grid->m_CurColumn = 1;
+        ASSERT_EQ(grid->BeginEdit(), 1);
+        EXPECT_EQ(Seen(), c.events);
+        ASSERT_EQ(asked.size(), c.locatorAsked ? 1u : 0u);
+        if (c.locatorAsked) {
+            EXPECT_EQ(asked[0].text, "two");
+            EXPECT_EQ(asked[0].title, grid::LocatorEditTitle);
+            EXPECT_EQ(asked[0].type, grid::LocatorEdit);
+        }
+        EXPECT_EQ(Stored(2), c.stored);
+        EXPECT_EQ(Cell(1, 1), c.stored) << "the row shows what the database holds";
+    }
+}
+
+TEST_F(GridEvents, AnEditStartedByTypingBeginsWithTheCharacter)
+{
+    Veto(0);
+    answer = {true, "жук", grid::LocatorEditTitle, grid::LocatorEdit};
+    grid->SetCurrentRow(0);
+    grid->m_CurColumn = 1;
+    grid->m_State |= sColumn::EditOnTyping;
+    grid->setFocus();
+    QTest::keyClick(grid.get(), 'z');
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "z");
+    EXPECT_EQ(asked[0].inputState, grid::LocatorTypedStart);
+    EXPECT_EQ(Stored(1), "жук");
+    // Ctrl+E edits the value as it is.
+    QTest::keyClick(grid.get(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].text, "жук");
+    EXPECT_EQ(asked[1].inputState, 0u);
+}
+
+TEST_F(GridEvents, ColumnsThatCannotBeEditedAreLeftAlone)
+{
+    Veto(0);
+    Open("SELECT id, name, amount * 2 FROM dbo.grid_edit ORDER BY id");
+    ASSERT_TRUE(grid->GetColumnInfo(2)->field->IsItCalc());
+    grid->SetCurrentRow(0);
+    grid->m_CurColumn = 2;
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    Seen();
+    EXPECT_EQ(grid->BeginEdit(), 1);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u) << "a calculated field";
+    grid->m_CurColumn = 1;
+    grid->GetCurrentInfo()->flags &= ~sColumn::Editable;
+    EXPECT_EQ(grid->BeginEdit(), 0);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(Seen(), "");
+}
+
+TEST_F(GridEvents, ClicksAndColumnKeysRunTheirEventsWithTheMark)
+{
+    Veto(0);
+    Seen();
+    // A click on a cell makes its column current: event 60.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(2, 2));
+    EXPECT_EQ(grid->GetCurrentRow(), 2);
+    EXPECT_EQ(grid->m_CurColumn, 2);
+    EXPECT_EQ(table->GetFields()->GetCurRecord(), grid->GetRecord(2));
+    EXPECT_EQ(Seen(), "60:-1");
+    grid->setFocus();
+    QTest::keyClick(grid.get(), Qt::Key_Left);
+    EXPECT_EQ(grid->m_CurColumn, 1);
+    EXPECT_EQ(Seen(), "60:-1");
+
+    // On the check image a click marks and clears the row, and the colour column's text
+    // carries the mark.
+    grid->SetCheckBoxes(true);
+    grid->GetColumnInfo(3)->flags |= sColumn::ColourColumn;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(0, 0, 4));
+    EXPECT_TRUE(grid->IsChecked(0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(0, 0, 4));
+    EXPECT_FALSE(grid->IsChecked(0));
+    EXPECT_EQ(Seen(), "59:1 59:0");
+    EXPECT_EQ(grid->GetRecord(0)->GetFldText(3), std::string("\x05") + "1");
+    // Shift with a click gives the rows passed the mark of the row left.
+    grid->SetCheck(0, true);
+    grid->SetCurrentRow(0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(2, 1));
+    EXPECT_TRUE(grid->IsChecked(1));
+    EXPECT_TRUE(grid->IsChecked(2));
+    EXPECT_EQ(Seen(), "59:1 59:1");
+}
+
+TEST_F(GridEvents, AHeaderClickOrdersByItsColumn)
+{
+    grid->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(grid->m_CurColumn, 1);
+    EXPECT_EQ(Cell(0, 1), "one");
+    EXPECT_EQ(Cell(2, 1), "two");
+    grid->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(Cell(0, 1), "two");
+}
+
+}
+
+namespace {
+
+// A document that counts the re-reads of its linked documents.
+class CountingDocument : public CLaunchpadDoc
+{
+public:
+    void ReReadLinkDoc(std::int32_t hint) override
+    {
+        hints.push_back(hint);
+    }
+    std::vector<std::int32_t> hints;
+};
+
+TEST_F(GridEvents, ARowChangeRunsTheRowChangeTextOnceAndNoneWhileSuspended)
+{
+    CountingDocument counting;
+    counting.SetResource(app.GetResourceItem(1, "Правка", 0));
+    grid->m_pDocument = &counting;
+    grid->m_LastRow = sColumn::NoRow;
+    grid->SetCurrentRow(1);
+    EXPECT_EQ(counting.hints, (std::vector<std::int32_t>{128}));
+    EXPECT_EQ(table->GetFields()->GetCurRecord(), grid->GetRecord(1));
+    EXPECT_EQ(grid->drawCurrentNum(1), 1);
+    EXPECT_EQ(counting.hints.size(), 1u) << "the same row again";
+    grid->SetCurrentRow(2);
+    EXPECT_EQ(counting.hints.size(), 2u);
+    grid->m_LastRow = sColumn::RowChangeOff;
+    grid->SetCurrentRow(0);
+    EXPECT_EQ(counting.hints.size(), 2u);
+    EXPECT_EQ(table->GetFields()->GetCurRecord(), grid->GetRecord(2));
+    // Ordering reads the rows again without a row change; the next focus runs it.
+    grid->m_LastRow = sColumn::NoRow;
+    grid->m_CurColumn = 1;
+    grid->OnButtonOrder();
+    const std::size_t before = counting.hints.size();
+    grid->SetCurrentRow(1);
+    EXPECT_EQ(counting.hints.size(), before + 1);
+    grid->m_pDocument = nullptr;
+}
+
+TEST_F(GridEvents, ALinkedGridFollowsTheRowUnlessItDoesNotShowIt)
+{
+    CountingDocument counting;
+    counting.SetResource(app.GetResourceItem(1, "Правка", 0));
+    grid->m_pDocument = &counting;
+    sColumn second;
+    second.resize(300, 200);
+    ASSERT_EQ(second.BuildByFieldsManager(table->GetFields()), 1);
+    ASSERT_EQ(table->GetFields()->GetSecondControl(), &second);
+    ASSERT_EQ(second.GetItemCount(), grid->GetItemCount());
+    grid->m_ViewFlags |= sColumn::LinkedScrolling;
+    grid->SetCurrentRow(2);
+    EXPECT_EQ(second.GetCurrentRow(), 2);
+    EXPECT_TRUE(grid->m_ViewFlags & sColumn::LinkedScrolling);
+    // A second grid without the row: the link is switched off.
+    second.DeleteItem(0);
+    grid->SetCurrentRow(0);
+    EXPECT_FALSE(grid->m_ViewFlags & sColumn::LinkedScrolling);
+    grid->m_pDocument = nullptr;
+    table->GetFields()->FreeControl(&second);
+}
+
+}
+
+namespace {
+
+TEST_F(GridEvents, ACellNamingAPictureShowsTheRepositorysPicture)
+{
+    const char* developer = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "BMP"));
+    ShellApp::Outside(std::string("DELETE FROM dbo.ximage; INSERT INTO dbo.ximage (devid, name, "
+                                  "data) VALUES ('")
+                      + developer + "', 'flag', decode('" + bytes.toHex().toStdString()
+                      + "', 'hex')); UPDATE dbo.grid_edit SET mark = chr(4) || 'flag' WHERE id = 1; "
+                        "UPDATE dbo.grid_edit SET mark = chr(4) || 'none' WHERE id = 2");
+    app.m_strDeveloperId = developer;
+    grid->m_pDocument = nullptr;
+    Open("SELECT id, name, amount, mark FROM dbo.grid_edit ORDER BY id");
+    grid->m_pDocument = nullptr;
+    grid->SetCurrentRow(2);
+    grid->resize(900, 200);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Cell(0, 3), "\x04" "flag");
+    const QImage shown = grid->viewport()->grab().toImage();
+    const QRect first = grid->visualRect(grid->model()->index(0, 3));
+    const QRect second = grid->visualRect(grid->model()->index(1, 3));
+    EXPECT_EQ(QColor(shown.pixel(first.left() + 4, first.center().y())), QColor(Qt::red));
+    EXPECT_NE(QColor(shown.pixel(second.left() + 4, second.center().y())), QColor(Qt::red))
+        << "a name without a picture shows nothing";
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(grid->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/grid-pictures.png")));
+}
+
+}
