@@ -97,13 +97,6 @@ public:
     ViewKind GetViewKind() const override { return ViewKind::Browser; }
 };
 
-QWidget* MakePlainView(CMDIChildWnd& frame, CDocument&)
-{
-    auto* view = new PlainView;
-    static_cast<CChildFrame&>(frame).SetView(view);
-    return view;
-}
-
 class ChildFrameBars : public ::testing::Test
 {
 protected:
@@ -151,7 +144,7 @@ protected:
     RecordingTabs tabs;
     FrameApp app;
     sDocTemplate browsers{129, [] { return new CLaunchpadDoc; }, [] { return new CChildFrame; },
-                          MakePlainView, CLaunchpadDoc::CmdBrowser};
+                          MakeView<PlainView>, CLaunchpadDoc::CmdBrowser};
 };
 
 }
