@@ -514,15 +514,17 @@ TEST_F(ChildFrame, WithoutAProcedureEveryEventAnswersMinusOneAndPublishesNothing
     }
 }
 
-// The open text's own errors show their stored text with what they concern, and leave no
-// frame and no document.
+// The open text's own errors, and a stored browser without a query, show their stored text
+// with what they concern, and leave no frame and no document.
 TEST_F(ChildFrame, OpenErrorsShowTheirStoredTextsAndLeaveNoWindow)
 {
-    const char* const codes = "(8027, 824, 8023)";
+    const char* const codes = "(8027, 824, 8023, 8113)";
     FrameApp::Outside(std::string("DELETE FROM dbo.x$error WHERE error IN ") + codes
                       + "; INSERT INTO dbo.x$error VALUES (8027, 'Нет запроса %s', 1), "
                         "(824, 'Нет закрывающей скобки: %s', 1), "
-                        "(8023, 'Текст после скобки: %s', 1)");
+                        "(8023, 'Текст после скобки: %s', 1), "
+                        "(8113, 'Нет текста запроса у окна %s', 1)");
+    SaveBrowser("ПУСТОЙ", "");
     struct Case
     {
         const char* text;
@@ -534,6 +536,7 @@ TEST_F(ChildFrame, OpenErrorsShowTheirStoredTextsAndLeaveNoWindow)
         {"@nosuch", 0x2000000, "Нет запроса @nosuch"},
         {"{SELECT 1 AS a", 0, "Нет закрывающей скобки: "},
         {"{SELECT 1 AS a} b", 0, "Текст после скобки: "},
+        {"ПУСТОЙ", 0, "Нет текста запроса у окна пустой"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -1266,3 +1269,4 @@ TEST_F(ChildFrame, TheDemoDeskHoldsThreeLogPanesAndWritesItsRows)
     EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_log WHERE note = 'desk closed'"),
               "1");
 }
+
