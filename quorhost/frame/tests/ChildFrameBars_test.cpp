@@ -578,3 +578,30 @@ TEST_F(ChildFrameBars, AFrameDeletedDuringItsRunGoesOnlyAfterTheRun)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(guarded);
 }
+
+// Closing all runtime windows leaves those that cannot take a close now: the one running
+// modally, a disabled one and a hidden one.
+TEST_F(ChildFrameBars, CloseAllLeavesModalDisabledAndHiddenWindows)
+{
+    QPointer<CChildFrame> plain = Open("Обычное");
+    QPointer<CChildFrame> hidden = Open("Скрытое");
+    QPointer<CChildFrame> disabled = Open("Недоступное");
+    QPointer<CChildFrame> modal = Open("Модальное");
+    ASSERT_TRUE(plain && hidden && disabled && modal);
+    WhenRunning([&] {
+        // The run disabled the others: the first is enabled again, the second hidden.
+        plain->setEnabled(true);
+        hidden->setEnabled(true);
+        hidden->hide();
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(plain.isNull());
+        EXPECT_FALSE(hidden.isNull());
+        EXPECT_FALSE(disabled.isNull());
+        EXPECT_FALSE(modal.isNull());
+        modal->EndModalLoop(1);
+    });
+    EXPECT_EQ(modal->DoModal(nullptr), 1);
+    ASSERT_TRUE(hidden && disabled && modal);
+    EXPECT_EQ(browsers.Documents().size(), 3u);
+}
