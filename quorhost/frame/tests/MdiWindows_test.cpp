@@ -7,6 +7,7 @@
 #include <frame/sMDIFrame.h>
 #include <interpreter/sSqlManager.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/CSplitterHoldBtn.h>
 #include <shell/sDocTemplate.h>
 #include <shell/sFormView.h>
 #include <shell/sMDIDocument.h>
@@ -20,7 +21,13 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSplitterHandle>
 #include <QTabBar>
+#include <QTest>
+#include <waypoint/ProfilePaths.h>
 
 #include <gtest/gtest.h>
 
@@ -279,4 +286,156 @@ TEST_F(MdiWindows, TheCloseTextRunsWhenTheWindowCloses)
     document->CloseDocument();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM mdi_rows WHERE id = 10"), "1");
+}
+
+namespace {
+
+// A mouse move over the splitter's bar before pane `index`, as the bar gets it.
+void MoveOverBar(sMDISplitter& splitter, int index, Qt::MouseButtons buttons)
+{
+    QSplitterHandle* bar = splitter.handle(index);
+    const QPointF inside(bar->width() / 2.0, bar->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, inside, bar->mapToGlobal(inside), Qt::NoButton, buttons,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &move);
+}
+
+// A release of the left button at the position in the hold button, then the posted move.
+void ReleaseOn(CSplitterHoldBtn& button, QPoint position)
+{
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(position),
+                        QPointF(button.mapToGlobal(position)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&button, &release);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}
+
+// In terminal mode a move over a bar shows the hold button: a frameless top-most tool
+// window shaped as its two arrows, over the bar's middle. The upper arrow collapses the row
+// above into the one below, the lower arrow gives it back; the middle, or two seconds
+// without a choice, only closes it.
+TEST_F(MdiWindows, TheHoldButtonCollapsesAndRestoresARow)
+{
+    SaveWindow("Пульт", "{-1, 2, 1, 1}; BROWSER Клиенты; BROWSER Счета");
+    app.m_bTerminalMode = true;
+    ASSERT_EQ(Run("MDI Пульт"), 0);
+    sMDIDocument* document = OnlyWindow();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->Splitters().size(), 1u);
+    sMDISplitter* rows = document->Splitters()[0];
+    ASSERT_TRUE(rows && rows->count() == 2);
+    CMDIChildWnd* frame = document->GetChildFrame();
+    frame->showNormal();
+    frame->resize(640, 460);
+    QCoreApplication::processEvents();
+    rows->setSizes({150, 250});
+    const QList<int> before = rows->sizes();
+    // The bar between rows 0 and 1 is 101, 15 pixels wide for a finger.
+    EXPECT_EQ(rows->BarCode(1), 101);
+    EXPECT_EQ(rows->handleWidth(), 15);
+
+    MoveOverBar(*rows, 1, Qt::NoButton);
+    QPointer<CSplitterHoldBtn> button = rows->HoldButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(button->isWindow());
+    EXPECT_TRUE(button->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(button->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(button->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_EQ(button->size(), QSize(48, 96));
+    EXPECT_EQ(button->mask(), CSplitterHoldBtn::Shape(false));
+    EXPECT_EQ(button->HitCode(), 101);
+    const QRect bar(rows->handle(1)->mapToGlobal(QPoint(0, 0)), rows->handle(1)->size());
+    EXPECT_NEAR(button->geometry().center().y(), bar.center().y(), 1);
+    // A second move while it is shown makes no other.
+    MoveOverBar(*rows, 1, Qt::NoButton);
+    EXPECT_EQ(rows->HoldButton(), button);
+
+    // The picture: the window with the button over its bar, as the user sees it.
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    QPixmap picture = app.GetMainFrame()->grab();
+    {
+        QPainter painter(&picture);
+        painter.setClipRegion(CSplitterHoldBtn::Shape(false).translated(
+            app.GetMainFrame()->mapFromGlobal(button->pos())));
+        painter.drawPixmap(app.GetMainFrame()->mapFromGlobal(button->pos()), button->grab());
+    }
+    EXPECT_TRUE(picture.save(QStringLiteral(QUOR_TEST_PICTURES "/mdi-hold-button.png")));
+
+    // The upper arrow: row 0 goes into row 1.
+    ReleaseOn(*button, QPoint(24, 20));
+    EXPECT_TRUE(button.isNull());
+    EXPECT_EQ(rows->sizes(), (QList<int>{0, before[0] + before[1]}));
+    // Pressed again on the upper arrow: row 0 is collapsed already, nothing changes.
+    MoveOverBar(*rows, 1, Qt::NoButton);
+    ASSERT_NE(rows->HoldButton(), nullptr);
+    ReleaseOn(*rows->HoldButton(), QPoint(24, 20));
+    EXPECT_EQ(rows->sizes(), (QList<int>{0, before[0] + before[1]}));
+    // The lower arrow gives row 0 its height back.
+    MoveOverBar(*rows, 1, Qt::NoButton);
+    ASSERT_NE(rows->HoldButton(), nullptr);
+    ReleaseOn(*rows->HoldButton(), QPoint(24, 80));
+    EXPECT_EQ(rows->sizes(), before);
+    // The middle changes nothing and closes the button.
+    MoveOverBar(*rows, 1, Qt::NoButton);
+    button = rows->HoldButton();
+    ASSERT_NE(button, nullptr);
+    ReleaseOn(*button, QPoint(24, 48));
+    EXPECT_TRUE(button.isNull());
+    EXPECT_EQ(rows->sizes(), before);
+    // Without a choice it goes after two seconds.
+    MoveOverBar(*rows, 1, Qt::NoButton);
+    button = rows->HoldButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button.isNull(); }, 4000));
+    EXPECT_EQ(rows->sizes(), before);
+    app.m_bTerminalMode = false;
+}
+
+// "MouseMoveLDown" asks for the left button held; outside terminal mode no button comes.
+TEST_F(MdiWindows, TheHoldButtonComesOnlyAsTheSettingsAsk)
+{
+    SaveWindow("Пульт", "{1, 2, 1, 1}; BROWSER Клиенты; BROWSER Счета");
+    struct Case
+    {
+        bool terminal;
+        const char* leftDown;
+        Qt::MouseButtons buttons;
+        bool shown;
+    };
+    ASSERT_EQ(InitWaypoint(nullptr, "QuorSettings.ini"), 1);
+    const Case cases[] = {
+        {true, "1", Qt::NoButton, false},
+        {true, "1", Qt::LeftButton, true},
+        {true, "0", Qt::NoButton, true},
+        {false, "0", Qt::LeftButton, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.terminal << " " << c.leftDown << " "
+                                        << static_cast<int>(c.buttons));
+        app.m_bTerminalMode = c.terminal;
+        WritePrivateProfileStringPP("TERMINAL", "MouseMoveLDown", c.leftDown);
+        ASSERT_EQ(Run("MDI Пульт"), 0);
+        sMDIDocument* document = OnlyWindow();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->Splitters().size(), 1u);
+        sMDISplitter* columns = document->Splitters()[0];
+        ASSERT_NE(columns, nullptr);
+        document->GetChildFrame()->showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(columns->BarCode(1), 201);
+        MoveOverBar(*columns, 1, c.buttons);
+        EXPECT_EQ(columns->HoldButton() != nullptr, c.shown);
+        if (CSplitterHoldBtn* button = columns->HoldButton()) {
+            EXPECT_EQ(button->size(), QSize(96, 48));
+            EXPECT_EQ(button->mask(), CSplitterHoldBtn::Shape(true));
+        }
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    WritePrivateProfileStringPP("TERMINAL", "MouseMoveLDown", "0");
+    app.m_bTerminalMode = false;
 }
