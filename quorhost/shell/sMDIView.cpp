@@ -90,6 +90,7 @@ void sMDIView::OnInitialUpdate()
     document->SetMDIView(this);
     InitialUpdate(0);
     CMDIChildWnd* frame = document->GetChildFrame();
+    std::string bottomLine;
     if (const CBRWindowItem* item = document->GetWindowItem()) {
         m_options = static_cast<std::uint16_t>(item->m_listOptions);
         if (m_options & 1)
@@ -98,6 +99,8 @@ void sMDIView::OnInitialUpdate()
             document->m_showOptions |= CLaunchpadDoc::MdiFlag2;
         if (const auto close = item->m_texts.find(4); close != item->m_texts.end())
             m_closeText = close->second;
+        if (const auto bottom = item->m_texts.find(3); bottom != item->m_texts.end())
+            bottomLine = bottom->second;
         m_strMenuName = item->m_strMenu;
         if (CRuntimeFrame* runtime = CRuntimeFrame::Of(frame))
             runtime->ChangeResursMenu(item->m_strMenu);
@@ -109,6 +112,10 @@ void sMDIView::OnInitialUpdate()
             else
                 runtime->CreateToolBar(139, 362, 371, 371, 371);
         }
+        // The top status line, under the toolbars.
+        if (const auto top = item->m_texts.find(2); top != item->m_texts.end())
+            if (CRuntimeFrame* runtime = CRuntimeFrame::Of(frame))
+                m_topLine = runtime->CreateStatusLine(top->second, true);
         if (frame && item->m_rect.right > item->m_rect.left && item->m_rect.bottom > item->m_rect.top)
             frame->resize(item->m_rect.right - item->m_rect.left,
                           item->m_rect.bottom - item->m_rect.top);
@@ -118,6 +125,9 @@ void sMDIView::OnInitialUpdate()
         if (auto* form = dynamic_cast<sFormView*>(pane.data()))
             form->OnUserMsg(VC_SAVE_PARENT, ViewArg::OfView(form->parentWidget()));
     QWidget* first = document->LayoutPanes(*this);
+    if (first)
+        if (CRuntimeFrame* runtime = CRuntimeFrame::Of(frame))
+            m_bottomLine = runtime->CreateStatusLine(bottomLine, false);
     if (auto* view = dynamic_cast<sFormView*>(first))
         view->setFocus();
     document->ReReadTitle(document->m_title.empty() ? nullptr : document->m_title.c_str(),

@@ -65,7 +65,13 @@ public:
         return true;
     }
     void SetText(const std::string& text) override { setText(ui::ToQString(text)); }
+    void ShowSourceText(const std::string& source, std::uint32_t type) override
+    {
+        setText(ui::ToQString(source));
+        sources.push_back(source + "/" + std::to_string(type));
+    }
     std::vector<std::string> rebuilt;
+    std::vector<std::string> sources;
     int shown = 0;
     int pressed = 0;
 };

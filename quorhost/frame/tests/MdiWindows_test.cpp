@@ -3,6 +3,7 @@
 // failing panes, the close text, and the stretching of the view.
 #include "FrameApp.h"
 
+#include <frame/ChildFrameControls.h>
 #include <frame/sChildSplitterFrame.h>
 #include <frame/sMDIFrame.h>
 #include <interpreter/sSqlManager.h>
@@ -25,7 +26,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSplitterHandle>
+#include <QMainWindow>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTest>
 #include <waypoint/ProfilePaths.h>
 
@@ -438,4 +441,108 @@ TEST_F(MdiWindows, TheHoldButtonComesOnlyAsTheSettingsAsk)
     }
     WritePrivateProfileStringPP("TERMINAL", "MouseMoveLDown", "0");
     app.m_bTerminalMode = false;
+}
+
+namespace {
+
+// A status bar that shows the source it is given as its text and records it with its type.
+class SourceLine : public QLabel, public CChildStatusBarPort
+{
+public:
+    using QLabel::QLabel;
+    QWidget* Window() override { return this; }
+    void RebuildStatusLine(const std::string&, std::uint32_t, QWidget*, QWidget*) override {}
+    void ShowButton(bool) override {}
+    bool PressHotButton(const QKeyEvent&) override { return false; }
+    void SetText(const std::string& text) override { setText(ui::ToQString(text)); }
+    void ShowSourceText(const std::string& source, std::uint32_t type) override
+    {
+        setText(ui::ToQString(source));
+        shown = source + "/" + std::to_string(type);
+    }
+    std::string shown;
+};
+
+class SourceLines : public CChildFrameControls
+{
+public:
+    CChildStatusBarPort* MakeStatusBar(QWidget* parent) override
+    {
+        auto* line = new SourceLine(parent);
+        line->setFrameShape(QFrame::Panel);
+        return line;
+    }
+};
+
+// The toolbar area of the window's client that holds the widget, none when it is not in a
+// band of it.
+Qt::ToolBarArea AreaOf(CMDIChildWnd& frame, QWidget* widget)
+{
+    auto* client = frame.findChild<QMainWindow*>();
+    for (QWidget* parent = widget; parent && client; parent = parent->parentWidget())
+        if (auto* band = qobject_cast<QToolBar*>(parent))
+            return client->toolBarArea(band);
+    return Qt::NoToolBarArea;
+}
+
+}
+
+// Texts 2 and 3 of the window are its status lines: a line of text only at the top of the
+// client area and one at its foot, each showing what its source gives; a window without
+// them has none.
+TEST_F(MdiWindows, TheWindowsTextsTwoAndThreeAreItsStatusLines)
+{
+    SourceLines lines;
+    CChildFrameControls::Set(&lines);
+    struct Case
+    {
+        const char* top;
+        const char* bottom;
+    };
+    for (const Case& c : {Case{"Верх: @CURSTATION", "Низ"}, Case{nullptr, "Низ"}, Case{nullptr, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << (c.top ? c.top : "-") << " " << (c.bottom ? c.bottom : "-"));
+        BRMDIForm window;
+        window.m_objectType = 3;
+        window.m_objectName = "Строки";
+        window.m_title = "Строки";
+        window.m_windowTexts[1] = "{-1, 2, 1, 1}; BROWSER Клиенты; BROWSER Счета";
+        if (c.top)
+            window.m_windowTexts[2] = c.top;
+        if (c.bottom)
+            window.m_windowTexts[3] = c.bottom;
+        app.Save(window);
+        // The item is read again as it now stands.
+        app.SetResourceDB(true);
+        ASSERT_EQ(Run("MDI Строки"), 0);
+        sMDIDocument* document = OnlyWindow();
+        ASSERT_NE(document, nullptr);
+        sMDIView* view = document->GetMDIView();
+        ASSERT_NE(view, nullptr);
+        CMDIChildWnd* frame = document->GetChildFrame();
+        ASSERT_NE(frame, nullptr);
+        auto* top = dynamic_cast<SourceLine*>(view->TopStatusLine());
+        auto* bottom = dynamic_cast<SourceLine*>(view->BottomStatusLine());
+        EXPECT_EQ(top != nullptr, c.top != nullptr);
+        EXPECT_EQ(bottom != nullptr, c.bottom != nullptr);
+        if (top) {
+            EXPECT_EQ(top->shown, std::string(c.top) + "/2");
+            EXPECT_EQ(AreaOf(*frame, top), Qt::TopToolBarArea);
+        }
+        if (bottom) {
+            EXPECT_EQ(bottom->shown, std::string(c.bottom) + "/4");
+            EXPECT_EQ(AreaOf(*frame, bottom), Qt::BottomToolBarArea);
+        }
+        if (c.top && c.bottom) {
+            frame->showNormal();
+            frame->resize(640, 420);
+            QCoreApplication::processEvents();
+            EXPECT_LT(top->mapTo(frame, QPoint(0, 0)).y(), view->mapTo(frame, QPoint(0, 0)).y());
+            EXPECT_GT(bottom->mapTo(frame, QPoint(0, 0)).y(), view->mapTo(frame, QPoint(0, 0)).y());
+            QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+            EXPECT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/mdi-status-lines.png")));
+        }
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CChildFrameControls::Set(nullptr);
 }

@@ -56,6 +56,10 @@ public:
     void SetPanes(QWidget* panes);
     // The area panes placed side by side go into.
     QWidget* SideBySideArea();
+    // The status lines of the item's texts 2 (top) and 3 (bottom, once the panes are
+    // placed); null without them.
+    QWidget* TopStatusLine() const { return m_topLine; }
+    QWidget* BottomStatusLine() const { return m_bottomLine; }
 
     std::string m_closeText;
     std::uint32_t m_anchor = 0;
@@ -71,5 +75,7 @@ private:
     QPointer<QTabBar> m_tabs;
     QPointer<QStackedWidget> m_pages;
     QPointer<QWidget> m_sideBySide;
+    QPointer<QWidget> m_topLine;
+    QPointer<QWidget> m_bottomLine;
     bool m_laidOut = false;
 };
