@@ -391,7 +391,8 @@ QWidget* CChildFrame::CreateStatusLine(const std::string& source, bool top)
     bar->ShowSourceText(source, top ? 2 : 4);
     // A band of its own across the client area that cannot be moved, floated or hidden.
     auto* band = new QToolBar(&Client());
-    band->setObjectName(top ? QStringLiteral("StatusLineTop") : QStringLiteral("StatusLineBottom"));
+    band->setObjectName(top ? QStringLiteral("StatusLineTop")
+                            : QStringLiteral("StatusLineBottom"));
     band->setMovable(false);
     band->setFloatable(false);
     band->toggleViewAction()->setVisible(false);

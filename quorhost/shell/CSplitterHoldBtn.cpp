@@ -49,8 +49,8 @@ CSplitterHoldBtn::CSplitterHoldBtn(sMDISplitter& splitter, QPoint center, int hi
     move(center - QPoint(size.width() / 2, size.height() / 2));
     setMask(Shape(m_columns));
     show();
+    // Only the mouse: keys typed meanwhile go on to the window that has the focus.
     grabMouse();
-    grabKeyboard();
     m_timer.start(LifeMs, this);
 }
 
@@ -58,8 +58,6 @@ CSplitterHoldBtn::~CSplitterHoldBtn()
 {
     if (mouseGrabber() == this)
         releaseMouse();
-    if (keyboardGrabber() == this)
-        releaseKeyboard();
 }
 
 QRegion CSplitterHoldBtn::Shape(bool columns)

@@ -14,6 +14,7 @@
 #include <shell/sMDIDocument.h>
 #include <shell/sMDISplitter.h>
 #include <shell/sMDIView.h>
+#include <shell/sTabCtrl.h>
 #include <stockroom/BRMDIForm.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
@@ -189,8 +190,14 @@ TEST_F(MdiWindows, WithoutASplitterThePanesAreTabPages)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(document->Splitters().empty());
     ASSERT_EQ(view->PageCount(), 3);
-    EXPECT_EQ(ui::FromQString(view->Tabs()->tabText(1)), "Счета");
+    EXPECT_EQ(view->Tabs()->GetItemText(1), "Счета");
     EXPECT_EQ(view->GetCurrentPage(), 0);
+    CMDIChildWnd* frame = document->GetChildFrame();
+    frame->showNormal();
+    frame->resize(640, 400);
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/mdi-window-tabs.png")));
     EXPECT_EQ(view->SelectPageByCommand(sMDIView::PageLast), 2);
     EXPECT_EQ(view->SelectPageByCommand(sMDIView::PageNext), -1);
     EXPECT_EQ(view->GetCurrentPage(), 2);
@@ -215,7 +222,7 @@ TEST_F(MdiWindows, WithoutASplitterThePanesAreTabPages)
     // A page added later, selected.
     EXPECT_EQ(document->AddPanes("{BROWSER Счета}", true), 2);
     EXPECT_EQ(view->GetCurrentPage(), 2);
-    EXPECT_EQ(ui::FromQString(view->Tabs()->tabText(2)), "Счета");
+    EXPECT_EQ(view->Tabs()->GetItemText(2), "Счета");
     EXPECT_EQ(document->RemovePage("1", false), 0);
     EXPECT_EQ(document->RemovePage("1", false), 0);
     EXPECT_EQ(document->RemovePage("1", false), -1);
@@ -545,4 +552,134 @@ TEST_F(MdiWindows, TheWindowsTextsTwoAndThreeAreItsStatusLines)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     CChildFrameControls::Set(nullptr);
+}
+
+namespace {
+
+// Page tabs that keep the captions of their pages and record how the view drives them.
+class RecordingPageTabs : public QWidget, public sTabCtrl
+{
+public:
+    using QWidget::QWidget;
+    QWidget* Window() override { return this; }
+    QWidget* CreatePages(const std::vector<QPointer<QWidget>>& panes, CLaunchpadDoc*,
+                         const QRect&, std::uint32_t options) override
+    {
+        calls.push_back("create " + std::to_string(panes.size()) + " " + std::to_string(options));
+        for (const QPointer<QWidget>& pane : panes)
+            pages.push_back(pane);
+        current = pages.empty() ? -1 : 0;
+        return pages.empty() ? nullptr : pages.front().data();
+    }
+    int AddPage(QWidget* pane, bool select) override
+    {
+        calls.push_back(std::string("add ") + (select ? "selected" : "hidden"));
+        pages.emplace_back(pane);
+        if (select)
+            current = static_cast<int>(pages.size()) - 1;
+        return static_cast<int>(pages.size()) - 1;
+    }
+    bool DeleteItem(int index) override
+    {
+        calls.push_back("delete " + std::to_string(index));
+        if (index < 0 || index >= GetItemCount())
+            return false;
+        pages.erase(pages.begin() + index);
+        return true;
+    }
+    int FindTab(const std::string& text, bool) const override
+    {
+        for (int i = 0; i < GetItemCount(); ++i)
+            if (GetItemText(i) == text)
+                return i;
+        const int number = std::atoi(text.c_str());
+        return number - 1;
+    }
+    int SelectTab(const std::string& text, bool whole) override
+    {
+        calls.push_back("select " + text);
+        if (pages.empty())
+            return -1;
+        current = std::clamp(FindTab(text, whole), 0, GetItemCount() - 1);
+        return current;
+    }
+    int SelectByCommand(std::uint32_t command, bool wrap) override
+    {
+        calls.push_back("command " + std::to_string(command - 0xE900) + (wrap ? " wrap" : ""));
+        const int next = command == 0xE902 ? current + 1 : command == 0xE903 ? current - 1
+                         : command == 0xE900 ? 0 : GetItemCount() - 1;
+        if (next < 0 || next >= GetItemCount())
+            return -1;
+        current = next;
+        return current;
+    }
+    int GetCurSel() const override { return pages.empty() ? -1 : current; }
+    int GetItemCount() const override { return static_cast<int>(pages.size()); }
+    std::string GetItemText(int index) const override
+    {
+        auto* form = dynamic_cast<sFormView*>(pages[static_cast<std::size_t>(index)].data());
+        return form && form->GetDocument() ? form->GetDocument()->GetTitle() : std::string();
+    }
+    int GetTabHeight() const override { return 20; }
+    bool ShowCurrentPage(bool) override
+    {
+        ++shown;
+        return !pages.empty();
+    }
+    std::vector<QPointer<QWidget>> pages;
+    std::vector<std::string> calls;
+    int current = -1;
+    int shown = 0;
+};
+
+}
+
+// The view drives the page tabs the program registers: the panes become their pages, pages
+// are added, removed and selected through them, commands never wrap, and a resize shows
+// the current page unless the panes stand side by side.
+TEST_F(MdiWindows, TheViewDrivesTheRegisteredPageTabs)
+{
+    QPointer<RecordingPageTabs> tabs;
+    sTabCtrl::SetMaker([&tabs](QWidget* parent) {
+        tabs = new RecordingPageTabs(parent);
+        return static_cast<sTabCtrl*>(tabs.data());
+    });
+    struct Registered
+    {
+        ~Registered() { sTabCtrl::SetMaker({}); }
+    } registered;
+    SaveWindow("Вкладки", "{0, 3, 1, 1, 1}; BROWSER Клиенты; BROWSER Счета; BROWSER Платежи");
+    ASSERT_EQ(Run("MDI Вкладки"), 0);
+    sMDIDocument* document = OnlyWindow();
+    ASSERT_NE(document, nullptr);
+    sMDIView* view = document->GetMDIView();
+    ASSERT_TRUE(view && tabs);
+    EXPECT_EQ(view->Tabs(), tabs.data());
+    EXPECT_EQ(tabs->calls, (std::vector<std::string>{"create 3 0"}));
+    ASSERT_EQ(tabs->pages.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(tabs->pages[i], document->PaneViews()[i]);
+
+    tabs->calls.clear();
+    EXPECT_EQ(view->SelectPageByCommand(sMDIView::PageNext), 1);
+    EXPECT_EQ(view->SelectPageByCommand(sMDIView::PageLast), 2);
+    // Past the last page: the tabs do not wrap, nor does the view.
+    EXPECT_EQ(view->SelectPageByCommand(sMDIView::PageNext), -1);
+    EXPECT_EQ(tabs->calls,
+              (std::vector<std::string>{"command 2", "command 1", "command 2"}));
+
+    // One of three removed: its tab deleted, then page 1 of the two left selected.
+    tabs->calls.clear();
+    EXPECT_EQ(document->RemovePage("Счета", true), 0);
+    EXPECT_EQ(tabs->calls, (std::vector<std::string>{"delete 1", "select 1"}));
+    EXPECT_EQ(document->PaneViews().size(), 2u);
+    tabs->calls.clear();
+    EXPECT_EQ(document->AddPanes("{BROWSER Счета}", true), 2);
+    EXPECT_EQ(tabs->calls, (std::vector<std::string>{"add selected"}));
+    EXPECT_EQ(view->GetCurrentPage(), 2);
+
+    const int shown = tabs->shown;
+    view->resize(view->width() + 40, view->height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_GT(tabs->shown, shown);
 }
