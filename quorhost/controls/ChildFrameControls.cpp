@@ -32,6 +32,13 @@ bool ChildStatusBar::PressHotButton(const QKeyEvent& event)
     return GetStatusLine().ClickHotButton(key, ui::FromQString(event.text()));
 }
 
+void ChildStatusBar::ShowSourceText(const std::string& source, std::uint32_t type)
+{
+    SetOnlyText();
+    // Background 250 and text 0 of the profile colours.
+    GetSLine().SetSql(source.c_str(), 0, type, 250, 0);
+}
+
 CChildStatusBarPort* ChildFrameControls::MakeStatusBar(QWidget* parent)
 {
     auto* bar = new ChildStatusBar(parent);

@@ -27,6 +27,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 CChildFrameControls* s_controls = nullptr;
@@ -377,6 +379,34 @@ QWidget* CChildFrame::ChangeStatusLine(const std::string& description, std::uint
         bar->ShowButton(true);
     }
     return m_statusWindow;
+}
+
+QWidget* CChildFrame::CreateStatusLine(const std::string& source, bool top)
+{
+    if (source.empty() || !s_controls)
+        return nullptr;
+    CChildStatusBarPort* bar = s_controls->MakeStatusBar(&Client());
+    if (!bar)
+        return nullptr;
+    bar->ShowSourceText(source, top ? 2 : 4);
+    // A band of its own across the client area that cannot be moved, floated or hidden.
+    auto* band = new QToolBar(&Client());
+    band->setObjectName(top ? QStringLiteral("StatusLineTop")
+                            : QStringLiteral("StatusLineBottom"));
+    band->setMovable(false);
+    band->setFloatable(false);
+    band->toggleViewAction()->setVisible(false);
+    band->setContentsMargins(0, 0, 0, 0);
+    bar->Window()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    band->addWidget(bar->Window());
+    const Qt::ToolBarArea area = top ? Qt::TopToolBarArea : Qt::BottomToolBarArea;
+    const QList<QToolBar*> bands = Client().findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
+    if (std::any_of(bands.begin(), bands.end(), [this, band, area](QToolBar* other) {
+            return other != band && Client().toolBarArea(other) == area;
+        }))
+        Client().addToolBarBreak(area);
+    Client().addToolBar(area, band);
+    return bar->Window();
 }
 
 void CChildFrame::ClearStatusText()

@@ -33,7 +33,9 @@ void MergeTexts(std::map<std::int32_t, std::string>& texts, std::int32_t first,
     if (!tabText.empty())
         merged += "TAB{" + tabText + "};";
     merged += TextOr(texts, 1);
-    merged += ";";
+    // An item without any of them keeps no text: opening it says it has no query.
+    if (!merged.empty())
+        merged += ";";
     texts[1] = merged;
     texts.erase(first);
     texts.erase(tabs);

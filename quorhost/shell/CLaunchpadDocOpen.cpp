@@ -449,7 +449,12 @@ bool CLaunchpadDoc::MakeParameters(std::string& sql, sSqlManager* connection, bo
         actualPiece.resize(std::strlen(actualPiece.c_str()));
         text::Trim(actualPiece);
         BindConnection(connection);
-        connection->doSet(set.data());
+        {
+            // The SET handling makes the local document the owner of local variables: this
+            // window, whose parameters are made next.
+            LocalDocumentScope local(CLaunchpadApp::App(), this);
+            connection->doSet(set.data());
+        }
         if (connection->GetLocalOn())
             m_docState |= LocalVariables;
     }

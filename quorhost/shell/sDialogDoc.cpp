@@ -81,9 +81,11 @@ int sDialogDoc::OpenDialog(std::int32_t command, int isText, const char* text)
         return 0;
     if (const CBRItem* item = GetResource()) {
         CLaunchpadApp* app = CLaunchpadApp::App();
-        // An object without a permission set of its own is not restricted.
+        // An object without a permission set of its own is not restricted, nor is any while
+        // rights are not checked: the sets were not read then and would deny everything.
         CPermissions* permissions =
-            app ? app->ResourceManager().GetPermissions(item->GetType(), item->m_strName.c_str())
+            app && app->ResourceManager().GetUserPermitionsStatus()
+                ? app->ResourceManager().GetPermissions(item->GetType(), item->m_strName.c_str())
                 : nullptr;
         if (permissions && !sUtil::MayUseFunction(permissions, 9, true))
             m_action = (m_action & ~ActionMask) | ActionView;

@@ -249,15 +249,7 @@ QWidget* sMDIDocument::LayoutPanes(sMDIView& view)
                 first = placed;
         return first;
     }
-    QWidget* first = nullptr;
-    for (const QPointer<QWidget>& pane : m_views)
-        if (pane) {
-            view.AddPage(pane, false);
-            if (!first)
-                first = pane;
-        }
-    view.SelectPage(0);
-    return first;
+    return view.CreatePages(m_views);
 }
 
 int sMDIDocument::AddPanes(const std::string& text, bool select)
@@ -305,9 +297,9 @@ int sMDIDocument::RemovePage(const std::string& name, bool whole)
         else if (pane)
             pane->deleteLater();
     }
-    const int remaining = m_mdiView->PageCount();
-    if (remaining > 0)
-        m_mdiView->SelectPageByName(std::to_string(std::max(1, remaining - 1)), false);
+    // The page numbered, from 1, one below the count left; a number no page has selects
+    // the first.
+    m_mdiView->SelectTab(std::to_string(m_mdiView->PageCount() - 1));
     return m_mdiView->GetCurrentPage();
 }
 

@@ -2,6 +2,12 @@
 #include "shell/sMDISplitter.h"
 
 #include "shell/CLaunchpadApp.h"
+#include "shell/CSplitterHoldBtn.h"
+
+#include <waypoint/ProfilePaths.h>
+
+#include <QMouseEvent>
+#include <QSplitterHandle>
 
 sMDISplitter::sMDISplitter(Qt::Orientation orientation, QWidget* parent)
     : QSplitter(orientation, parent)
@@ -9,6 +15,63 @@ sMDISplitter::sMDISplitter(Qt::Orientation orientation, QWidget* parent)
     setChildrenCollapsible(true);
     if (CLaunchpadApp* app = CLaunchpadApp::App(); app && app->IsTerminalMode())
         setHandleWidth(15);
+}
+
+sMDISplitter::~sMDISplitter()
+{
+    delete m_hold.data();
+}
+
+QSplitterHandle* sMDISplitter::createHandle()
+{
+    QSplitterHandle* handle = QSplitter::createHandle();
+    handle->setMouseTracking(true);
+    handle->installEventFilter(this);
+    return handle;
+}
+
+bool sMDISplitter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove)
+        for (int index = 1; index < count(); ++index)
+            if (handle(index) == watched) {
+                const auto* move = static_cast<QMouseEvent*>(event);
+                const QPoint position = handle(index)->mapTo(this, move->position().toPoint());
+                if (OnBarMouseMove(index, position, move->buttons()))
+                    return true;
+                break;
+            }
+    return QSplitter::eventFilter(watched, event);
+}
+
+int sMDISplitter::BarCode(int index) const
+{
+    return (orientation() == Qt::Vertical ? 100 : 200) + index;
+}
+
+CSplitterHoldBtn* sMDISplitter::HoldButton() const
+{
+    return m_hold;
+}
+
+bool sMDISplitter::OnBarMouseMove(int index, QPoint position, Qt::MouseButtons buttons)
+{
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    if (!app || !app->IsTerminalMode() || index < 1 || index >= count())
+        return false;
+    if (m_hold)
+        return true;
+    if (GetPrivateProfileIntPP("TERMINAL", "MouseMoveLDown", 0) && !(buttons & Qt::LeftButton))
+        return false;
+    // The middle of the bar across it; along it, where the mouse is.
+    const QRect bar = handle(index)->geometry();
+    QPoint center = position;
+    if (orientation() == Qt::Vertical)
+        center.setY(bar.center().y());
+    else
+        center.setX(bar.center().x());
+    m_hold = new CSplitterHoldBtn(*this, mapToGlobal(center), BarCode(index));
+    return true;
 }
 
 void sMDISplitter::OnSplitBtn(int direction, int hitCode)

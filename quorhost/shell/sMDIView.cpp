@@ -6,6 +6,7 @@
 #include "shell/CLaunchpadApp.h"
 #include "shell/CRuntimeFrame.h"
 #include "shell/sMDIDocument.h"
+#include "shell/sTabCtrl.h"
 
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sSqlManager.h>
@@ -18,49 +19,22 @@
 #include <ui/QtText.h>
 
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-constexpr std::size_t TitleCompared = 20;
-
-std::string PageTitle(QWidget& pane)
-{
-    if (!pane.windowTitle().isEmpty())
-        return ui::FromQString(pane.windowTitle());
-    if (auto* form = dynamic_cast<sFormView*>(&pane))
-        if (CLaunchpadDoc* document = form->GetDocument())
-            return document->GetTitle();
-    return std::string();
-}
-
-}
-
 sMDIView::sMDIView(QWidget* parent) : sFormView(parent)
 {
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_tabs = new QTabBar(content);
-    m_tabs->setObjectName(QStringLiteral("1022"));
-    m_tabs->setFocusPolicy(Qt::NoFocus);
-    m_tabs->setDrawBase(true);
-    m_tabs->hide();
-    m_pages = new QStackedWidget(content);
-    layout->addWidget(m_tabs);
-    layout->addWidget(m_pages, 1);
-    setWidget(content);
+    // The view shows one of: the tab pages, the splitters, the panes side by side.
+    m_pages = new QStackedWidget;
+    m_tabs = sTabCtrl::Make(m_pages);
+    m_tabsWindow = m_tabs->Window();
+    m_tabsWindow->setFocusPolicy(Qt::NoFocus);
+    m_pages->addWidget(m_tabsWindow);
+    setWidget(m_pages);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    QObject::connect(m_tabs, &QTabBar::currentChanged, m_pages, [this](int index) {
-        if (index >= 0 && index < m_pages->count())
-            m_pages->setCurrentIndex(index);
-    });
 }
 
 sMDIView::~sMDIView() = default;
@@ -90,6 +64,7 @@ void sMDIView::OnInitialUpdate()
     document->SetMDIView(this);
     InitialUpdate(0);
     CMDIChildWnd* frame = document->GetChildFrame();
+    std::string bottomLine;
     if (const CBRWindowItem* item = document->GetWindowItem()) {
         m_options = static_cast<std::uint16_t>(item->m_listOptions);
         if (m_options & 1)
@@ -98,6 +73,8 @@ void sMDIView::OnInitialUpdate()
             document->m_showOptions |= CLaunchpadDoc::MdiFlag2;
         if (const auto close = item->m_texts.find(4); close != item->m_texts.end())
             m_closeText = close->second;
+        if (const auto bottom = item->m_texts.find(3); bottom != item->m_texts.end())
+            bottomLine = bottom->second;
         m_strMenuName = item->m_strMenu;
         if (CRuntimeFrame* runtime = CRuntimeFrame::Of(frame))
             runtime->ChangeResursMenu(item->m_strMenu);
@@ -109,6 +86,10 @@ void sMDIView::OnInitialUpdate()
             else
                 runtime->CreateToolBar(139, 362, 371, 371, 371);
         }
+        // The top status line, under the toolbars.
+        if (const auto top = item->m_texts.find(2); top != item->m_texts.end())
+            if (CRuntimeFrame* runtime = CRuntimeFrame::Of(frame))
+                m_topLine = runtime->CreateStatusLine(top->second, true);
         if (frame && item->m_rect.right > item->m_rect.left && item->m_rect.bottom > item->m_rect.top)
             frame->resize(item->m_rect.right - item->m_rect.left,
                           item->m_rect.bottom - item->m_rect.top);
@@ -118,6 +99,9 @@ void sMDIView::OnInitialUpdate()
         if (auto* form = dynamic_cast<sFormView*>(pane.data()))
             form->OnUserMsg(VC_SAVE_PARENT, ViewArg::OfView(form->parentWidget()));
     QWidget* first = document->LayoutPanes(*this);
+    if (first)
+        if (CRuntimeFrame* runtime = CRuntimeFrame::Of(frame))
+            m_bottomLine = runtime->CreateStatusLine(bottomLine, false);
     if (auto* view = dynamic_cast<sFormView*>(first))
         view->setFocus();
     document->ReReadTitle(document->m_title.empty() ? nullptr : document->m_title.c_str(),
@@ -180,56 +164,40 @@ void sMDIView::RunCloseText()
 
 int sMDIView::PageCount() const
 {
-    return m_tabs && m_tabs->isVisible() ? m_tabs->count() : (m_tabs ? m_tabs->count() : 0);
+    return m_tabsWindow ? m_tabs->GetItemCount() : 0;
 }
 
 int sMDIView::AddPage(QWidget* pane, bool select)
 {
-    if (!pane || !m_tabs || !m_pages)
+    if (!pane || !m_tabsWindow)
         return -1;
-    m_pages->addWidget(pane);
-    pane->show();
-    const int index = m_tabs->addTab(ui::ToQString(PageTitle(*pane)));
-    m_tabs->show();
-    if (select)
-        SelectPage(index);
-    return index;
+    m_pages->setCurrentWidget(m_tabsWindow);
+    return m_tabs->AddPage(pane, select);
+}
+
+QWidget* sMDIView::CreatePages(const std::vector<QPointer<QWidget>>& panes)
+{
+    if (!m_tabsWindow)
+        return nullptr;
+    m_pages->setCurrentWidget(m_tabsWindow);
+    return m_tabs->CreatePages(panes, GetDocument(), m_tabsWindow->rect(), 0);
 }
 
 bool sMDIView::RemoveTab(int index)
 {
-    if (!m_tabs || index < 0 || index >= m_tabs->count())
-        return false;
-    if (QWidget* page = m_pages->widget(index))
-        m_pages->removeWidget(page);
-    m_tabs->removeTab(index);
-    return true;
+    return m_tabsWindow && m_tabs->DeleteItem(index);
 }
 
-bool sMDIView::SelectPage(int index)
+int sMDIView::SelectTab(const std::string& text)
 {
-    if (!m_tabs || index < 0 || index >= m_tabs->count())
-        return false;
-    m_tabs->setCurrentIndex(index);
-    m_pages->setCurrentIndex(index);
-    return true;
+    return m_tabsWindow ? m_tabs->SelectTab(text, false) : -1;
 }
 
 int sMDIView::FindTab(const std::string& name, bool whole) const
 {
-    if (!m_tabs || name.empty())
+    if (!m_tabsWindow || name.empty())
         return -1;
-    char* end = nullptr;
-    const long number = std::strtol(name.c_str(), &end, 10);
-    if (end && *end == '\0' && number >= 1)
-        return number <= m_tabs->count() ? static_cast<int>(number - 1) : -1;
-    const std::size_t length = whole ? name.size() : std::min(name.size(), TitleCompared);
-    for (int i = 0; i < m_tabs->count(); ++i) {
-        const std::string title = ui::FromQString(m_tabs->tabText(i));
-        if (title.compare(0, length, name, 0, length) == 0 && title.size() >= length)
-            return i;
-    }
-    return -1;
+    return m_tabs->FindTab(name, whole);
 }
 
 int sMDIView::GetCurrentPage() const
@@ -237,8 +205,8 @@ int sMDIView::GetCurrentPage() const
     sMDIDocument* document = GetMDIDocument();
     if (!document || document->PaneViews().empty())
         return -1;
-    if (m_tabs && m_tabs->count() > 0)
-        return m_tabs->currentIndex();
+    if (m_tabsWindow && m_tabs->GetCurSel() >= 0)
+        return m_tabs->GetCurSel();
     QWidget* active = nullptr;
     if (CLaunchpadApp* app = CLaunchpadApp::App())
         if (CLaunchpadDoc* current = app->GetActiveDocument())
@@ -265,19 +233,20 @@ int sMDIView::SelectPageByCommand(std::uint32_t command)
     sMDIDocument* document = GetMDIDocument();
     if (!document || document->PaneViews().empty())
         return -1;
+    if (command < PageFirst || command > PagePrevious)
+        return -1;
+    if (m_tabsWindow && m_tabs->GetItemCount() > 0)
+        if (const int selected = m_tabs->SelectByCommand(command, false); selected >= 0)
+            return selected;
     const int count = static_cast<int>(document->PaneViews().size());
-    const int pages = m_tabs ? m_tabs->count() : 0;
     const int current = GetCurrentPage();
     int index = -1;
     switch (command) {
     case PageFirst: index = 0; break;
-    case PageLast: index = (pages > 0 ? pages : count) - 1; break;
+    case PageLast: index = count - 1; break;
     case PageNext: index = current < 0 ? -1 : current + 1; break;
-    case PagePrevious: index = current < 0 ? -1 : current - 1; break;
-    default: return -1;
+    default: index = current < 0 ? -1 : current - 1; break;
     }
-    if (pages > 0)
-        return SelectPage(index) ? index : -1;
     if (index < 0 || index >= count)
         return -1;
     ActivatePage(index);
@@ -293,8 +262,10 @@ int sMDIView::SelectPageByName(const std::string& name, bool whole)
     const int count = static_cast<int>(document->PaneViews().size());
     if (index < 0 || index >= count)
         return -1;
-    if (m_tabs && m_tabs->count() > 0)
-        return SelectPage(index) ? index : -1;
+    if (m_tabsWindow && index < m_tabs->GetItemCount()) {
+        m_tabs->SelectTab(std::to_string(index + 1), true);
+        return index;
+    }
     ActivatePage(index);
     return index;
 }
@@ -303,7 +274,6 @@ void sMDIView::SetPanes(QWidget* panes)
 {
     if (!panes || !m_pages)
         return;
-    m_tabs->hide();
     m_pages->addWidget(panes);
     m_pages->setCurrentWidget(panes);
     panes->show();
@@ -315,7 +285,6 @@ QWidget* sMDIView::SideBySideArea()
         m_sideBySide = new QWidget;
         m_pages->addWidget(m_sideBySide);
         m_pages->setCurrentWidget(m_sideBySide);
-        m_tabs->hide();
     }
     return m_sideBySide;
 }
@@ -323,6 +292,11 @@ QWidget* sMDIView::SideBySideArea()
 void sMDIView::resizeEvent(QResizeEvent* event)
 {
     sFormView::resizeEvent(event);
+    // The tab pages follow the view's size; the current one is shown.
+    sMDIDocument* document = GetMDIDocument();
+    if (m_tabsWindow && m_tabs->GetItemCount() > 0 && !isMinimized()
+        && !(document && (document->m_showOptions & CLaunchpadDoc::MdiFlag2)))
+        m_tabs->ShowCurrentPage(false);
     if (m_sideBySide) {
         QRect extent;
         for (QWidget* child : m_sideBySide->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -331,7 +305,7 @@ void sMDIView::resizeEvent(QResizeEvent* event)
     }
 }
 
-QTabBar* sMDIView::Tabs() const
+sTabCtrl* sMDIView::Tabs() const
 {
-    return m_tabs;
+    return m_tabsWindow ? m_tabs : nullptr;
 }

@@ -27,6 +27,7 @@ public:
     void ShowButton(bool show) override { sChildStatusBar::ShowButton(show); }
     bool PressHotButton(const QKeyEvent& event) override;
     void SetText(const std::string& text) override { sChildStatusBar::SetText(text); }
+    void ShowSourceText(const std::string& source, std::uint32_t type) override;
 };
 
 class ChildFrameControls : public CChildFrameControls, public CLaunchpadApp::DocumentTabs

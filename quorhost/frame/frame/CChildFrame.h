@@ -90,6 +90,8 @@ public:
     QWidget* ChangeStatusLine(const std::string& description, std::uint32_t length,
                               QWidget* window, QWidget* second) override;
     void ClearStatusText() override;
+    // A text line in a fixed band of the client area's top or bottom toolbar area.
+    QWidget* CreateStatusLine(const std::string& source, bool top) override;
     // The designer choice (0 object, 1 menu, 2 status line, 3 help manager) of the button
     // 9663, for every frame.
     void SetDesignerChoice(int choice);

@@ -26,6 +26,9 @@ public:
     // Presses the line's hot button of the key (Alt held); false when none answers.
     virtual bool PressHotButton(const QKeyEvent& event) = 0;
     virtual void SetText(const std::string& text) = 0;
+    // Makes the bar a line of text only: the result of the SQL or text source, evaluated
+    // now, with the type bits, on the status lines' colours.
+    virtual void ShowSourceText(const std::string& source, std::uint32_t type) = 0;
 };
 
 class CChildFrameControls

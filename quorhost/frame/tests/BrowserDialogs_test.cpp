@@ -15,6 +15,8 @@
 #include <shell/sWindowDoc.h>
 #include <stockroom/BRDialogForm.h>
 #include <testing/TestDatabase.h>
+#include <interpreter/aAlias.h>
+#include <stockroom/CResourceManager.h>
 #include <text/Format.h>
 
 #include <QCoreApplication>
@@ -126,19 +128,17 @@ public:
         }
         return 1;
     }
+    // Storing the user's edits (hint 0x4000) fails while `refusesEdits` is set.
+    void OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& object) override
+    {
+        if (hint == HINT_SAVE_EDITS && refusesEdits)
+            if (bool* stored = object.GetFlag())
+                *stored = false;
+        sFormView::OnUpdate(sender, hint, object);
+    }
     std::string written = "Изменена";
+    bool refusesEdits = false;
 };
-
-template <class View>
-QWidget* MakeView(CMDIChildWnd& frame, CDocument&)
-{
-    auto* view = new View;
-    if (auto* child = dynamic_cast<CChildFrame*>(&frame))
-        child->SetView(view);
-    else
-        frame.setWidget(view);
-    return view;
-}
 
 class BrowserDialogs : public ::testing::Test
 {
@@ -331,4 +331,94 @@ TEST_F(BrowserDialogs, AfterTheDialogSavesTheBrowserShowsItsRowAlone)
     sTable* table = browser->GetsTable();
     table->MoveFirstEx();
     EXPECT_EQ(RowOf(table), "1,Первая");
+}
+
+// A dialog comes up in view mode only when a restriction row takes the right to edit (9)
+// from its user; without one, or while rights are not checked, it keeps the edit mode it
+// was asked for.
+TEST_F(BrowserDialogs, ADialogIsInViewModeOnlyWithoutTheRightToEdit)
+{
+    app.SaveBrowser("Строки", "SELECT id, name FROM dbo.dialog_rows ORDER BY id");
+    const std::string login = testsupport::TestDatabaseLogin();
+    struct Case
+    {
+        int checksRights;
+        bool restricted;
+        std::uint32_t action;
+    };
+    const Case cases[] = {
+        {1, false, CLaunchpadDoc::ActionEdit},
+        {1, true, CLaunchpadDoc::ActionView},
+        {0, true, CLaunchpadDoc::ActionEdit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.checksRights << " " << c.restricted);
+        FrameApp::Outside("DELETE FROM dbo.xuser_permissions");
+        if (c.restricted)
+            FrameApp::Outside(text::Format(
+                "INSERT INTO dbo.xobjectuser (objectusername) SELECT '%s' WHERE NOT EXISTS "
+                "(SELECT 1 FROM dbo.xobjectuser WHERE objectusername = '%s'); "
+                "INSERT INTO dbo.xuser_permissions SELECT u.id_objectuser, p.id_permission, "
+                "'Строка' FROM dbo.xobjectuser u, dbo.xpermissions p WHERE u.objectusername = "
+                "'%s' AND p.id_objecttype = 1 AND p.id_permissiontype = 9",
+                login.c_str(), login.c_str(), login.c_str()));
+        // The rights are read as the items are loaded again.
+        app.ResourceManager().SetUserPermitionsStatus(c.checksRights);
+        app.SetResourceDB(true);
+        sWindowDoc* browser = OpenBrowser("Строки");
+        ASSERT_NE(browser, nullptr);
+        sDialogDoc* dialog = OpenDialog(browser, "Строка");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->m_action & CLaunchpadDoc::ActionMask, c.action);
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    app.ResourceManager().SetUserPermitionsStatus(0);
+    FrameApp::Outside("DELETE FROM dbo.xuser_permissions");
+}
+
+// A dialog whose edits do not pass answers 1 to its events without calling its procedure,
+// except the events that run without saving (activation, 42).
+TEST_F(BrowserDialogs, ADialogWhoseEditsDoNotPassRunsNoProcedure)
+{
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.dialog_events; "
+                      "CREATE TABLE dbo.dialog_events (code int)");
+    std::string setUp = "PROC D:Строка = { (ev_code, ev_value, ev_field, ev_text); "
+                        "INSERT INTO dbo.dialog_events VALUES (ev_code[?]) }";
+    app.GetFirstConnect()->sqlPrepare(setUp.data(), true);
+    app.SaveBrowser("Строки", "SELECT id, name FROM dbo.dialog_rows ORDER BY id");
+    sWindowDoc* browser = OpenBrowser("Строки");
+    ASSERT_NE(browser, nullptr);
+    sDialogDoc* dialog = OpenDialog(browser, "Строка");
+    ASSERT_NE(dialog, nullptr);
+    dialog->HasResourceProcedure();
+    ASSERT_TRUE(dialog->IsResourceProcedure());
+    auto* view = dynamic_cast<SavingView*>(dialog->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    struct Case
+    {
+        bool refuses;
+        int code;
+        int result;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {true, 7, 1, "0"},
+        {true, 4, 1, "0"},
+        {true, 42, 1, "1"},
+        {false, 7, 1, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        FrameApp::Outside("DELETE FROM dbo.dialog_events");
+        view->refusesEdits = c.refuses;
+        EXPECT_EQ(dialog->DoResourceProcedure(c.code, -1, nullptr), c.result);
+        EXPECT_EQ(FrameApp::OutsideValue(text::Format(
+                      "SELECT count(*) FROM dbo.dialog_events WHERE code = %d", c.code)),
+                  c.calls);
+    }
+    view->refusesEdits = false;
+    std::string drop = "FREEPROC D:Строка";
+    app.GetFirstConnect()->sqlPrepare(drop.data(), true);
+    FrameApp::Outside("DROP TABLE dbo.dialog_events");
 }

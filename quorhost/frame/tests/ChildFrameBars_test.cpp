@@ -65,7 +65,13 @@ public:
         return true;
     }
     void SetText(const std::string& text) override { setText(ui::ToQString(text)); }
+    void ShowSourceText(const std::string& source, std::uint32_t type) override
+    {
+        setText(ui::ToQString(source));
+        sources.push_back(source + "/" + std::to_string(type));
+    }
     std::vector<std::string> rebuilt;
+    std::vector<std::string> sources;
     int shown = 0;
     int pressed = 0;
 };
@@ -96,13 +102,6 @@ public:
     PlainView() { setWidget(new QLabel(QStringLiteral("view"))); }
     ViewKind GetViewKind() const override { return ViewKind::Browser; }
 };
-
-QWidget* MakePlainView(CMDIChildWnd& frame, CDocument&)
-{
-    auto* view = new PlainView;
-    static_cast<CChildFrame&>(frame).SetView(view);
-    return view;
-}
 
 class ChildFrameBars : public ::testing::Test
 {
@@ -151,7 +150,7 @@ protected:
     RecordingTabs tabs;
     FrameApp app;
     sDocTemplate browsers{129, [] { return new CLaunchpadDoc; }, [] { return new CChildFrame; },
-                          MakePlainView, CLaunchpadDoc::CmdBrowser};
+                          MakeView<PlainView>, CLaunchpadDoc::CmdBrowser};
 };
 
 }
@@ -584,4 +583,31 @@ TEST_F(ChildFrameBars, AFrameDeletedDuringItsRunGoesOnlyAfterTheRun)
     EXPECT_TRUE(frame->GetFrameState() & CRuntimeFrame::DestroyRequested);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(guarded);
+}
+
+// Closing all runtime windows leaves those that cannot take a close now: the one running
+// modally, a disabled one and a hidden one.
+TEST_F(ChildFrameBars, CloseAllLeavesModalDisabledAndHiddenWindows)
+{
+    QPointer<CChildFrame> plain = Open("Обычное");
+    QPointer<CChildFrame> hidden = Open("Скрытое");
+    QPointer<CChildFrame> disabled = Open("Недоступное");
+    QPointer<CChildFrame> modal = Open("Модальное");
+    ASSERT_TRUE(plain && hidden && disabled && modal);
+    WhenRunning([&] {
+        // The run disabled the others: the first is enabled again, the second hidden.
+        plain->setEnabled(true);
+        hidden->setEnabled(true);
+        hidden->hide();
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(plain.isNull());
+        EXPECT_FALSE(hidden.isNull());
+        EXPECT_FALSE(disabled.isNull());
+        EXPECT_FALSE(modal.isNull());
+        modal->EndModalLoop(1);
+    });
+    EXPECT_EQ(modal->DoModal(nullptr), 1);
+    ASSERT_TRUE(hidden && disabled && modal);
+    EXPECT_EQ(browsers.Documents().size(), 3u);
 }

@@ -111,18 +111,6 @@ private:
     QLabel* m_row;
 };
 
-// The view of a frame the template makes: the frame's own, else its widget.
-template <class View>
-QWidget* MakeView(CMDIChildWnd& frame, CDocument&)
-{
-    auto* view = new View;
-    if (auto* child = dynamic_cast<CChildFrame*>(&frame))
-        child->SetView(view);
-    else
-        frame.setWidget(view);
-    return view;
-}
-
 class ChildFrame : public ::testing::Test
 {
 protected:
@@ -506,6 +494,71 @@ TEST_F(ChildFrame, HostileValuesReachTheEventProcedureAsTheirText)
     EXPECT_EQ(plain->DoResourceProcedure(7, 0, hostile), -1);
 }
 
+// Without an event procedure every event answers -1 without a call and publishes nothing:
+// the window's name and field-number variables keep what they held.
+TEST_F(ChildFrame, WithoutAProcedureEveryEventAnswersMinusOneAndPublishesNothing)
+{
+    SaveBrowser("PLAIN", "SELECT 1 AS id");
+    CLaunchpadDoc* plain = OpenBrowser("PLAIN");
+    ASSERT_NE(plain, nullptr);
+    std::string before = "ALIAS WINNAME = прежнее; ALIAS IDFIELD = 77";
+    app.GetFirstConnect()->sqlPrepare(before.data(), true);
+    for (int code : {4, 7, 42, 43, 56, 2071}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(plain->DoResourceProcedure(code, 0, "текст"), -1);
+        const aAlias* name = app.GetaAlias("WINNAME", nullptr);
+        const aAlias* field = app.GetaAlias("IDFIELD", nullptr);
+        ASSERT_TRUE(name && field);
+        EXPECT_STREQ(name->GetText(), "прежнее");
+        EXPECT_STREQ(field->GetText(), "77");
+    }
+}
+
+// The open text's own errors, and a stored browser without a query, show their stored text
+// with what they concern, and leave no frame and no document.
+TEST_F(ChildFrame, OpenErrorsShowTheirStoredTextsAndLeaveNoWindow)
+{
+    const char* const codes = "(8027, 824, 8023, 8113)";
+    FrameApp::Outside(std::string("DELETE FROM dbo.x$error WHERE error IN ") + codes
+                      + "; INSERT INTO dbo.x$error VALUES (8027, 'Нет запроса %s', 1), "
+                        "(824, 'Нет закрывающей скобки: %s', 1), "
+                        "(8023, 'Текст после скобки: %s', 1), "
+                        "(8113, 'Нет текста запроса у окна %s', 1)");
+    SaveBrowser("ПУСТОЙ", "");
+    struct Case
+    {
+        const char* text;
+        std::uint32_t flags;
+        const char* shown;
+    };
+    // A reference to a script's query is taken as the window's record set (0x2000000).
+    const Case cases[] = {
+        {"@nosuch", 0x2000000, "Нет запроса @nosuch"},
+        {"{SELECT 1 AS a", 0, "Нет закрывающей скобки: "},
+        {"{SELECT 1 AS a} b", 0, "Текст после скобки: "},
+        {"ПУСТОЙ", 0, "Нет текста запроса у окна пустой"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        testsupport::ModalDriver driver;
+        std::string shown;
+        driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) {
+            shown = box.text;
+        });
+        const int framesBefore = app.GetMainFrame()->GetDesktopWnd()->subWindowList().size();
+        EXPECT_EQ(app.OpenNewDocument(CLaunchpadDoc::CmdBrowser, c.text, c.flags, nullptr,
+                                      nullptr, 0, false),
+                  nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_TRUE(browsers.Documents().empty());
+        EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+    }
+    FrameApp::Outside(std::string("DELETE FROM dbo.x$error WHERE error IN ") + codes);
+}
+
 // A process of its own (each case runs alone): after a lost link every later handler raises.
 TEST_F(ChildFrame, AWindowWhoseConnectionTheServerEndedOpensNothing)
 {
@@ -677,6 +730,29 @@ TEST_F(ChildFrame, WindowParametersMatchTheQuerysDeclaredList)
         EXPECT_NE(shown.find("8015"), std::string::npos) << shown;
         EXPECT_TRUE(browsers.Documents().empty());
         EXPECT_EQ(app.GetMainFrame()->GetDesktopWnd()->subWindowList().size(), framesBefore);
+    }
+}
+
+// "LOCAL" after the actual parameters goes to the connection's SET handling: the window's
+// variables become its own, and the parameters are matched without it.
+TEST_F(ChildFrame, LocalAfterTheParametersMakesTheWindowsVariablesItsOwn)
+{
+    SaveBrowser("PARAMS", "(pa, pb, pc = 30); SELECT pa AS a, pb AS b, pc AS c");
+    struct Case
+    {
+        const char* text;
+        const char* row;
+        bool local;
+    };
+    for (const Case& c : {Case{"PARAMS, 0, 'Параметры', (10, 20) LOCAL ON", "10,20,30", true},
+                          Case{"PARAMS, 0, 'Параметры', (1, 2)", "1,2,30", false}}) {
+        SCOPED_TRACE(c.text);
+        CLaunchpadDoc* document = OpenBrowser(c.text);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(FirstRow(document), c.row);
+        EXPECT_EQ((document->GetDocState() & CLaunchpadDoc::LocalVariables) != 0, c.local);
+        document->CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -1193,3 +1269,4 @@ TEST_F(ChildFrame, TheDemoDeskHoldsThreeLogPanesAndWritesItsRows)
     EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_log WHERE note = 'desk closed'"),
               "1");
 }
+

@@ -3,6 +3,7 @@
 // menus and procedures saved through the resource manager.
 #pragma once
 #include <frame/CLaunchpadFrameApp.h>
+#include <frame/CChildFrame.h>
 #include <frame/CMainFrame.h>
 #include <stockroom/BRMenuForm.h>
 
@@ -12,7 +13,6 @@
 #include <vector>
 
 class BRItemForm;
-class CChildFrame;
 
 class FrameApp : public CLaunchpadFrameApp
 {
@@ -46,3 +46,16 @@ RIMenuItemForm Item(std::int32_t kind, std::int32_t level, const char* caption,
                     std::int32_t hotKey = 0, std::int32_t commandId = 0);
 // The captions of a menu's entries, "-" for a separator and "[...]" around a sub-menu's.
 std::vector<std::string> Captions(const QMenu* menu);
+
+// The view a template makes for its frame: the child frame's own view, else the frame's
+// widget.
+template <class View>
+QWidget* MakeView(CMDIChildWnd& frame, CDocument&)
+{
+    auto* view = new View;
+    if (auto* child = dynamic_cast<CChildFrame*>(&frame))
+        child->SetView(view);
+    else
+        frame.setWidget(view);
+    return view;
+}

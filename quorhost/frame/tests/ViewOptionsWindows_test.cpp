@@ -37,16 +37,6 @@ public:
     }
 };
 
-QWidget* MakeColumnView(CMDIChildWnd& frame, CDocument&)
-{
-    auto* view = new ColumnView;
-    if (auto* child = dynamic_cast<CChildFrame*>(&frame))
-        child->SetView(view);
-    else
-        frame.setWidget(view);
-    return view;
-}
-
 class ViewOptionsWindows : public ::testing::Test
 {
 protected:
@@ -97,7 +87,7 @@ protected:
     std::uint32_t held = 0;
     std::function<std::uint32_t()> previousModifiers;
     sDocTemplate browsers{129, [] { return new CLaunchpadDoc; }, [] { return new CChildFrame; },
-                          MakeColumnView, CLaunchpadDoc::CmdBrowser};
+                          MakeView<ColumnView>, CLaunchpadDoc::CmdBrowser};
 };
 
 }

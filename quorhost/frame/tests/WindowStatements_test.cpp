@@ -83,16 +83,6 @@ CDocument* MakeDocument()
     return new StatementDoc;
 }
 
-QWidget* MakeView(CMDIChildWnd& frame, CDocument&)
-{
-    auto* view = new RecordingView;
-    if (auto* child = dynamic_cast<CChildFrame*>(&frame))
-        child->SetView(view);
-    else
-        frame.setWidget(view);
-    return view;
-}
-
 class FrameWindowStatements : public ::testing::Test
 {
 protected:
@@ -150,9 +140,11 @@ protected:
     }
 
     FrameApp app;
-    sDocTemplate mdi{129, MakeDocument, [] { return new CMDIChildWnd; }, MakeView, 33026};
+    sDocTemplate mdi{129, MakeDocument, [] { return new CMDIChildWnd; },
+                     MakeView<RecordingView>, 33026};
     // Modal runs are the child frame's.
-    sDocTemplate dialogs{129, MakeDocument, [] { return new CChildFrame; }, MakeView, 33024};
+    sDocTemplate dialogs{129, MakeDocument, [] { return new CChildFrame; },
+                         MakeView<RecordingView>, 33024};
 };
 
 TEST_F(FrameWindowStatements, AnMdiWindowOpensAndItsViewTakesMessagesInOrder)
@@ -253,7 +245,8 @@ TEST_F(FrameWindowStatements, AModalDialogGivesItsResultToTheScript)
 
 TEST_F(FrameWindowStatements, AModalWindowThatClosesWhileItComesUpEndsItsRun)
 {
-    sDocTemplate closing{129, MakeDocument, [] { return new ClosingFrame; }, MakeView, 33024};
+    sDocTemplate closing{129, MakeDocument, [] { return new ClosingFrame; },
+                         MakeView<RecordingView>, 33024};
     app.SetDocTemplate(CLaunchpadApp::DialogSearchTemplate, &closing);
     // From inside a running loop, as a command runs: the closed frame's deletion waits for
     // that loop, so only the run itself can see the window is gone.

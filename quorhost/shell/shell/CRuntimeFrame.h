@@ -70,6 +70,14 @@ public:
         return nullptr;
     }
     virtual void ClearStatusText() {}
+    // A line of text only at the top of the frame's client area (under its toolbars) or at
+    // its foot (over the status bar), showing the result of the SQL or text source; its
+    // window, null when the frame can make none.
+    virtual QWidget* CreateStatusLine(const std::string& source, bool top)
+    {
+        (void)source, (void)top;
+        return nullptr;
+    }
     // Whether a modal loop runs on the frame now, and ending it with a result.
     virtual bool IsModalLoopRunning() const = 0;
     virtual void EndModalLoop(int result) = 0;

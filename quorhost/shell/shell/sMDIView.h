@@ -7,10 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QStackedWidget;
-class QTabBar;
 class sMDIDocument;
+class sTabCtrl;
 
 class sMDIView : public sFormView
 {
@@ -43,19 +44,25 @@ public:
     // Pages. An index out of range gives -1.
     int PageCount() const;
     int AddPage(QWidget* pane, bool select);
+    // The panes as tab pages over the view; the first.
+    QWidget* CreatePages(const std::vector<QPointer<QWidget>>& panes);
     bool RemoveTab(int index);
-    bool SelectPage(int index);
-    // A text that reads as a number of 1 or more is a page number from 1; any other is
-    // compared with the beginning of each title (at most 20 characters unless whole).
+    // Selects the page of the number text counted from 1, kept between the first and the
+    // last page.
+    int SelectTab(const std::string& text);
     int FindTab(const std::string& name, bool whole) const;
     int GetCurrentPage() const;
     int SelectPageByCommand(std::uint32_t command);
     int SelectPageByName(const std::string& name, bool whole);
-    QTabBar* Tabs() const;
+    sTabCtrl* Tabs() const;
     // The panes placed in a splitter, which fills the view.
     void SetPanes(QWidget* panes);
     // The area panes placed side by side go into.
     QWidget* SideBySideArea();
+    // The status lines of the item's texts 2 (top) and 3 (bottom, once the panes are
+    // placed); null without them.
+    QWidget* TopStatusLine() const { return m_topLine; }
+    QWidget* BottomStatusLine() const { return m_bottomLine; }
 
     std::string m_closeText;
     std::uint32_t m_anchor = 0;
@@ -68,8 +75,12 @@ private:
     void ActivatePage(int index);
     void RunCloseText();
 
-    QPointer<QTabBar> m_tabs;
+    // The tab control is owned by its window, a child of the view.
+    sTabCtrl* m_tabs = nullptr;
+    QPointer<QWidget> m_tabsWindow;
     QPointer<QStackedWidget> m_pages;
     QPointer<QWidget> m_sideBySide;
+    QPointer<QWidget> m_topLine;
+    QPointer<QWidget> m_bottomLine;
     bool m_laidOut = false;
 };
