@@ -9,12 +9,16 @@
 
 #include <QWidget>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include <stockroom/CResourceManager.h>
 
 namespace fake {
+
+// The designer's profile: "section/key" to the text written.
+std::map<std::string, std::string>& Profile();
 
 // What the designer's interface lends; null: nothing.
 void Lend(CDatabaseEx* database, CResourceManager* manager);
