@@ -1085,5 +1085,5 @@ bool CObjectSearch::StartSearch(bool inFound, const OS_INPUT_DATA& request,
 void CObjectSearch::WaitForSearch()
 {
     while (IsSearching())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
