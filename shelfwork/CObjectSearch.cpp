@@ -2,6 +2,7 @@
 // module; the stored records are unpacked and searched in memory.
 #include "shelfwork/CObjectSearch.h"
 
+#include "shelfwork/CProjectManager.h"
 #include "shelfwork/LibraryFrame.h"
 
 #include <stockroom/BRBrowserForm.h>
@@ -114,20 +115,6 @@ COleDateTime ToDate(const TIMESTAMP_STRUCT& value)
     }
     date.SetDateTime(value.year, value.month, value.day, value.hour, value.minute, value.second);
     return date;
-}
-
-std::unique_ptr<BRItemForm> NewForm(std::int32_t kind)
-{
-    switch (kind) {
-    case BRTypeDialog: return std::make_unique<BRDialogForm>();
-    case BRTypeBrowser: return std::make_unique<BRBrowserForm>();
-    case BRTypeMDI: return std::make_unique<BRMDIForm>();
-    case BRTypeProc: return std::make_unique<BRProcForm>();
-    case BRTypeMenu: return std::make_unique<BRMenuForm>();
-    case BRTypeModule: return std::make_unique<BRModuleForm>();
-    case BRTypeZScript: return std::make_unique<BRZScriptForm>();
-    default: return nullptr;
-    }
 }
 
 // Runs the call on the interface thread, waiting for it.
@@ -782,7 +769,8 @@ void CObjectSearch::SearchRecord(CObjectSearchRec& rows, OS_INPUT_DATA& request,
 {
     if (request.m_strSearchText.empty())
         return;
-    std::unique_ptr<BRItemForm> form = NewForm(rows.m_objectType);
+    std::unique_ptr<BRItemForm> form =
+        CProjectManager::CreateResourceForm(BRType(rows.m_objectType), rows.m_objectName.c_str());
     if (!form)
         return;
     const RM_RETTYPE read = CResourceManager::ReadResourceFormArray(
@@ -973,24 +961,30 @@ int CObjectSearch::FindObjectsInSubstituteObjects(const Keys* keys, OS_INPUT_DAT
 void CObjectSearch::GetMaskData(const std::vector<OS_RETURN_DATA>& hits, Keys& base,
                                 Keys& modules, Keys& segments, Keys& substitutes) const
 {
+    // An object with several hits is searched once.
+    const auto add = [](Keys& keys, TESObject key) -> TESObject& {
+        for (TESObject& known : keys)
+            if (known.m_type == key.m_type && known.m_name == key.m_name
+                && known.m_groupId == key.m_groupId && known.m_value == key.m_value)
+                return known;
+        return keys.emplace_back(std::move(key));
+    };
     for (const OS_RETURN_DATA& hit : hits) {
         const bool segment = (hit.m_nFlags & OS_AREA_EXT_SEGMENTS) != 0;
         if (hit.m_nGroupId == 0 && !segment) {
             if (hit.m_nObjectType == BRTypeModule)
-                modules.emplace_back(hit.m_nObjectType, 0, hit.m_strModuleCode, 0);
+                add(modules, TESObject(hit.m_nObjectType, 0, hit.m_strModuleCode, 0));
             else
-                base.emplace_back(hit.m_nObjectType, 0, hit.m_strObjectName, 0);
+                add(base, TESObject(hit.m_nObjectType, 0, hit.m_strObjectName, 0));
         } else if (segment && hit.m_nExtSegmentType != 0 && hit.m_nReplacementId != 0) {
             // A module's segment is stored under the module's code.
             const std::string& name = hit.m_nObjectType == BRTypeModule ? hit.m_strModuleCode
                                                                         : hit.m_strObjectName;
-            TESObject& key = segments.emplace_back(hit.m_nObjectType, hit.m_nReplacementId, name,
-                                                   hit.m_nGroupId);
-            key.m_first = hit.m_nSection;
+            add(segments, TESObject(hit.m_nObjectType, hit.m_nReplacementId, name, hit.m_nGroupId))
+                .m_first = hit.m_nSection;
         } else {
-            TESObject& key = substitutes.emplace_back(hit.m_nObjectType, 0, hit.m_strObjectName,
-                                                      hit.m_nGroupId);
-            key.m_first = hit.m_nSection;
+            add(substitutes, TESObject(hit.m_nObjectType, 0, hit.m_strObjectName, hit.m_nGroupId))
+                .m_first = hit.m_nSection;
         }
     }
 }

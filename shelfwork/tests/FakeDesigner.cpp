@@ -59,6 +59,17 @@ extern "C" IQueryGlobalAPP* QueryGlobalAPP()
 
 namespace fake {
 
+std::string Hex(const std::vector<std::uint8_t>& data)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : data) {
+        text += Digits[byte >> 4];
+        text += Digits[byte & 0xF];
+    }
+    return text;
+}
+
 std::map<std::string, std::string>& Profile()
 {
     static std::map<std::string, std::string> entries;

@@ -616,14 +616,8 @@ TEST_F(ObjectDialogs, ASourceOfTheSizeLimitWritesNothing)
     std::vector<std::uint8_t> data;
     ASSERT_EQ(CResourceManager::PackResourceToArray(huge, data), RM_OK);
     ASSERT_GE(data.size(), stockroom::ObjectDataSizeLimit);
-    std::string hex;
-    for (const std::uint8_t byte : data) {
-        static constexpr char Digits[] = "0123456789abcdef";
-        hex += Digits[byte >> 4];
-        hex += Digits[byte & 0xF];
-    }
     Run("INSERT INTO dbo.xobjects (id_objecttype, objectname, objectdata) VALUES (1, 'Huge', "
-        "decode('" + hex + "', 'hex'));"
+        "decode('" + fake::Hex(data) + "', 'hex'));"
         "INSERT INTO dbo.xtemplates (id_objecttype, templatename, objectdata) SELECT 1, "
         "'HugeBlank', objectdata FROM dbo.xobjects WHERE objectname = 'Huge'");
     const std::string refusal = "Размер объекта превышает 260КБайт. \nЗапись в БД невозможна! ";

@@ -27,18 +27,6 @@
 
 namespace {
 
-// Bytes as PostgreSQL's hex text.
-std::string Hex(const std::vector<std::uint8_t>& data)
-{
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text;
-    for (const std::uint8_t byte : data) {
-        text += Digits[byte >> 4];
-        text += Digits[byte & 0xF];
-    }
-    return text;
-}
-
 constexpr std::int32_t AllKinds = OS_OBJECT_KINDS | OS_MODULES;
 constexpr std::int32_t AllAreas = OS_AREA_BASE | OS_AREA_EXT_SEGMENTS | OS_AREA_SUBSTITUTES;
 
@@ -193,7 +181,7 @@ protected:
                     const std::vector<std::uint8_t>& data, const std::string& description,
                     const std::string& extraColumns = {}, const std::string& extraValues = {})
     {
-        const std::string hex = "decode('" + Hex(data) + "', 'hex')";
+        const std::string hex = "decode('" + fake::Hex(data) + "', 'hex')";
         if (kind == BRTypeModule)
             Run("INSERT INTO dbo.xmodules (modulecode, modulename, description, objectdata"
                 + extraColumns + ") VALUES ('" + name + "', 'Модуль " + name + "', '"
@@ -316,7 +304,7 @@ protected:
         std::vector<std::uint8_t> data;
         ASSERT_EQ(CResourceManager::PackResourceToArray(substitute, data), RM_OK);
         Run("INSERT INTO dbo.xobjectssubst (id_objecttype, objectname, id_group, objectdata) "
-            "VALUES (4, 'P1', 3, decode('" + Hex(data) + "', 'hex'))");
+            "VALUES (4, 'P1', 3, decode('" + fake::Hex(data) + "', 'hex'))");
         Run("INSERT INTO dbo.xmodule_object (modulecode, id_objecttype, objectname) VALUES "
             "('MOD1', 1, 'D1')");
     }
@@ -461,16 +449,17 @@ TEST_F(SeededSearch, SearchInFoundSearchesTheListedObjectsOnly)
     EXPECT_EQ(Described(results.hits),
               (std::vector<std::string>{"B 4 P1 2 0/0 #0", "B 4 P1 31 0/0 #0"}));
 
-    // A module, an extra segment and a substitution object found before are found again.
+    // A module, an extra segment and a substitution object found before are found again,
+    // each once however many hits it had.
     std::vector<OS_RETURN_DATA> all;
     request = Request("needle");
     search.FindObjects(false, request, &all);
     results.hits.clear();
     for (const OS_RETURN_DATA& hit : all)
-        if ((hit.m_nObjectType == BRTypeModule && hit.m_nSection == 24)
+        if (hit.m_nObjectType == BRTypeModule
             || hit.m_nFlags & (OS_AREA_EXT_SEGMENTS | OS_AREA_SUBSTITUTES))
             results.hits.push_back(hit);
-    ASSERT_EQ(results.hits.size(), 3u);
+    ASSERT_EQ(results.hits.size(), 4u);
     request = Request("needle");
     search.FindObjects(true, request, nullptr);
     EXPECT_EQ(Described(results.hits),
