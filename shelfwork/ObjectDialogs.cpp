@@ -14,6 +14,7 @@
 
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/CResourceManager.h>
+#include <stockroom/ObjectDataSize.h>
 
 #include <quorcore/CBrowserEdit.h>
 #include <odbc/CDBException.h>
@@ -31,6 +32,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <cstdlib>
 
 namespace {
 
@@ -188,11 +191,26 @@ void WithoutBackup(shelfwork::Operation& operation, const std::function<void()>&
 // Copies the source row's stored columns over the target row: `full` copies the
 // description, help page and file too (between objects), else the data, the description
 // when `withDescription`, and the developer id.
-void CopyColumns(shelfwork::Operation& operation, int targetCategory, int targetKind,
+// Whether the source's stored data is small enough to be saved; a larger one is refused
+// with the resource manager's message, as its saves refuse a record of that size.
+bool SourceDataFits(shelfwork::Operation& operation, int category, int kind,
+                    const std::string& name, int groupId)
+{
+    const std::string size = operation.Text(
+        text::Format("SELECT DATALENGTH([ObjectData]) FROM %s WHERE %s", PlaceOf(category).table,
+                     KeyCondition("", category, kind, groupId).c_str()),
+        {name});
+    return stockroom::CheckObjectDataSize(std::strtoull(size.c_str(), nullptr, 10));
+}
+
+// False (shown) when the source's data is too large to be saved; nothing is copied then.
+bool CopyColumns(shelfwork::Operation& operation, int targetCategory, int targetKind,
                  const std::string& targetName, int targetGroup, int sourceCategory,
                  int sourceKind, const std::string& sourceName, int sourceGroup,
                  bool withDescription)
 {
+    if (!SourceDataFits(operation, sourceCategory, sourceKind, sourceName, sourceGroup))
+        return false;
     const bool full = targetCategory != CategoryTemplate && sourceCategory != CategoryTemplate;
     std::string columns = "[ObjectData] = T.[ObjectData]";
     if (withDescription)
@@ -207,6 +225,7 @@ void CopyColumns(shelfwork::Operation& operation, int targetCategory, int target
         KeyCondition("", sourceCategory, sourceKind, sourceGroup).c_str(), target.table,
         KeyCondition("O.", targetCategory, targetKind, targetGroup).c_str());
     WithoutBackup(operation, [&] { operation.Execute(sql, {sourceName, targetName}); });
+    return true;
 }
 
 void AddTemplateRow(shelfwork::Operation& operation, int kind, const std::string& name,
@@ -528,8 +547,9 @@ bool CDlgObjectNew::Create()
         }
         WriteDeveloperId(operation, category, kind, name, group);
         if (sourceKind != 0)
-            CopyColumns(operation, category, kind, name, group, sourceCategory, kind, source, 0,
-                        false);
+            if (!CopyColumns(operation, category, kind, name, group, sourceCategory, kind, source,
+                             0, false))
+                return operation.RefuseText({});
         if (category == CategoryBase) {
             if (!manager.ReCalcBaseObjCRC(kind, name.c_str()))
                 return operation.RefuseText(ChangeRefused);
@@ -757,8 +777,9 @@ int CDlgObjectSaveAs::Copy()
                                                                              TObject(kind, name)))
                 return operation.RefuseText(ChangeRefused);
         }
-        CopyColumns(operation, category, kind, name, group, sourceCategory, sourceKind, source,
-                    sourceGroup, true);
+        if (!CopyColumns(operation, category, kind, name, group, sourceCategory, sourceKind,
+                         source, sourceGroup, true))
+            return operation.RefuseText({});
         if (category == CategoryBase && !manager.ReCalcBaseObjCRC(kind, name.c_str()))
             return operation.RefuseText(ChangeRefused);
         if (category == CategorySubstitute
@@ -922,9 +943,10 @@ bool CDlgModuleNew::Create()
                 return operation.RefuseText({});
             AddTemplateRow(operation, BRTypeModule, name, ModuleDescription, data);
             WriteDeveloperId(operation, CategoryTemplate, BRTypeModule, name, 0);
-            if (!source.empty())
-                CopyColumns(operation, CategoryTemplate, BRTypeModule, name, 0, CategoryTemplate,
-                            BRTypeModule, source, 0, false);
+            if (!source.empty()
+                && !CopyColumns(operation, CategoryTemplate, BRTypeModule, name, 0,
+                                CategoryTemplate, BRTypeModule, source, 0, false))
+                return operation.RefuseText({});
             return 1;
         }
         if (!operation.Lock(BRTypeModule, code, 0))
@@ -939,6 +961,9 @@ bool CDlgModuleNew::Create()
         operation.Execute("UPDATE [xModules] SET [DevId] = CAST(NULLIF(?, '') AS "
                           "uniqueidentifier), [AppName] = NULLIF(?, '') WHERE [ModuleCode] = ?",
                           {DeveloperId(), app, code});
+        if (!source.empty()
+            && !SourceDataFits(operation, CategoryTemplate, BRTypeModule, source, 0))
+            return operation.RefuseText({});
         if (!source.empty())
             WithoutBackup(operation, [&] {
                 operation.Execute("UPDATE [xModules] SET [ObjectData] = T.[ObjectData], [DevId] "

@@ -416,6 +416,35 @@ RM_RETTYPE CResourceManager::UnpackResourceFormArray(std::int32_t kind, const ch
     });
 }
 
+RM_RETTYPE CResourceManager::ReadResourceFormArray(std::int32_t kind, const char* name,
+                                                   std::span<const std::uint8_t> data,
+                                                   BRItemForm& form)
+{
+    std::unique_ptr<CBRItem> item = CreateResource(kind, 1);
+    if (!item)
+        return RM_FAILED;
+    RM_RETTYPE result = RM_READERROR;
+    try {
+        result = item->LoadFromBytes(data);
+        if (result == RM_OK) {
+            BRItemForm& read = item->GetForm();
+            const std::int32_t stored = read.m_dataChecksum;
+            read.m_dataChecksum = 0;
+            std::vector<std::uint8_t> work;
+            result = item->StoreToBytes(work);
+            read.m_dataChecksum = stored;
+            if (result == RM_OK && CalcInnerCrc(work.data(), work.size()) != stored)
+                result = RM_DAMAGED;
+        }
+    } catch (const CException&) {
+        result = RM_READERROR;
+    }
+    form.Assign(item->GetForm());
+    form.m_objectType = kind;
+    form.m_objectName = name ? name : "";
+    return result;
+}
+
 void CResourceManager::ClearCach(std::int32_t kind, const char* name)
 {
     if (kind == 0) {

@@ -24,12 +24,20 @@ public:
     CSearchHistory* GetSearchHistory() override { return nullptr; }
     CDatabaseEx* GetDatabase() override { return g_database; }
     CConfigProfile* GetConfigProfile() override { return nullptr; }
+    // What was written; an entry never written reads as "section/key=default".
     std::string GetProfileString(const char* section, const char* key,
                                  const char* value) override
     {
-        return std::string(section) + "/" + key + "=" + (value ? value : "");
+        const std::string entry = std::string(section) + "/" + key;
+        if (const auto written = fake::Profile().find(entry); written != fake::Profile().end())
+            return written->second;
+        return entry + "=" + (value ? value : "");
     }
-    bool WriteProfileString(const char*, const char*, const char*) override { return true; }
+    bool WriteProfileString(const char* section, const char* key, const char* value) override
+    {
+        fake::Profile()[std::string(section) + "/" + key] = value ? value : "";
+        return true;
+    }
 };
 
 Designer g_designer;
@@ -39,6 +47,7 @@ const bool ResetRegistered = testsupport::AddTestReset([] {
     ui::ResetUiLanguage();
     g_database = nullptr;
     g_manager = nullptr;
+    fake::Profile().clear();
 });
 
 }
@@ -49,6 +58,23 @@ extern "C" IQueryGlobalAPP* QueryGlobalAPP()
 }
 
 namespace fake {
+
+std::string Hex(const std::vector<std::uint8_t>& data)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : data) {
+        text += Digits[byte >> 4];
+        text += Digits[byte & 0xF];
+    }
+    return text;
+}
+
+std::map<std::string, std::string>& Profile()
+{
+    static std::map<std::string, std::string> entries;
+    return entries;
+}
 
 void Lend(CDatabaseEx* database, CResourceManager* manager)
 {

@@ -9,12 +9,20 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <stockroom/CResourceManager.h>
 
 namespace fake {
+
+// Bytes as PostgreSQL's hex text, for decode(…, 'hex').
+std::string Hex(const std::vector<std::uint8_t>& data);
+
+// The designer's profile: "section/key" to the text written.
+std::map<std::string, std::string>& Profile();
 
 // What the designer's interface lends; null: nothing.
 void Lend(CDatabaseEx* database, CResourceManager* manager);

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const bool Resets = testsupport::AddTestReset([] { quordata::ResetLostLinkReport(); });
@@ -162,6 +164,47 @@ TEST_F(Groups, AKilledSessionDuringTheDeleteDeletesNothing)
     }
     EXPECT_EQ(endings, 1);
     EXPECT_EQ(Left(), "1 2 2 1 1");
+}
+
+TEST_F(Groups, AKilledSessionDuringAnInsertOrUpdateWritesNothing)
+{
+    struct Case
+    {
+        const char* event;
+        std::function<bool(CListGroups&)> write;
+    };
+    const Case cases[] = {
+        {"INSERT", [](CListGroups& groups) { return groups.InsertGroup("Новая", "текст"); }},
+        {"UPDATE", [](CListGroups& groups) { return groups.UpdateGroup(4, "Другая", "иная"); }},
+    };
+    Run("CREATE FUNCTION dbo.vanish() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$");
+    const char* const AllGroups = "SELECT string_agg(id_group || ':' || groupname || ':' || "
+                                  "groupcomment, ',' ORDER BY id_group) FROM dbo.xsegmentgroups";
+    const std::string before = Seen(AllGroups);
+    ASSERT_NE(before.find("4:Пустая:"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        quordata::ResetLostLinkReport();
+        int endings = 0;
+        quordata::SetEndProgramFunction([&] { ++endings; });
+        if (!db.IsOpen())
+            ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+        Run(std::string("DROP TRIGGER IF EXISTS vanish ON dbo.xsegmentgroups; CREATE TRIGGER vanish "
+                        "BEFORE ")
+            + c.event + " ON dbo.xsegmentgroups FOR EACH ROW EXECUTE FUNCTION dbo.vanish()");
+        bool written = true;
+        try {
+            written = c.write(*list);
+        } catch (const CDBException&) {
+            // The refill after the lost link raises again while the program ends.
+            written = false;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(endings, 1);
+        EXPECT_EQ(Seen(AllGroups), before);
+        db.Close();
+    }
 }
 
 

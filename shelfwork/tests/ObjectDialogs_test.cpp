@@ -11,6 +11,7 @@
 
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/CResourceManager.h>
+#include <stockroom/ObjectDataSize.h>
 
 #include <quordata/FatalDBError.h>
 #include <quordata/ProgramEnd.h>
@@ -555,28 +556,117 @@ TEST_F(ObjectDialogs, EntryPointsPresetTheDialogs)
 // The designer's session ends inside each write, held there by a trigger on the copy.
 TEST_F(ObjectDialogs, AKilledSessionInsideEachWriteLandsNothing)
 {
-    int endings = 0;
-    quordata::SetEndProgramFunction([&] { ++endings; });
+    struct Case
+    {
+        int category;
+        const char* table;
+        const char* nameColumn;
+    };
+    const Case cases[] = {
+        {CategoryBase, "xobjects", "objectname"},
+        {CategorySubstitute, "xobjectssubst", "objectname"},
+        {CategoryTemplate, "xtemplates", "templatename"},
+    };
     Run("CREATE FUNCTION dbo.vanish() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "IF NEW.objectname = 'Doomed' THEN "
-        "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); END IF; "
-        "RETURN NEW; END $$;"
-        "CREATE TRIGGER vanish BEFORE UPDATE OF devid ON dbo.xobjects FOR EACH ROW WHEN "
-        "(NEW.devid IS DISTINCT FROM OLD.devid) EXECUTE FUNCTION dbo.vanish()");
-    // The kill comes with the copy, after the save of the record and the membership.
-    CDlgObjectNew dialog;
-    dialog.m_strModuleCode = "Sales";
-    EXPECT_FALSE(Confirm<CDlgObjectNew>(dialog, [](CDlgObjectNew& live) {
-        Type(live, 3008, "Doomed");
-        Type(live, 1005, "Blank");
-        live.m_nSourceKind = 1;
+        "IF coalesce(to_jsonb(NEW)->>'objectname', to_jsonb(NEW)->>'templatename') = 'Doomed' "
+        "THEN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); END IF; "
+        "RETURN NEW; END $$");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        quordata::ResetLostLinkReport();
+        int endings = 0;
+        quordata::SetEndProgramFunction([&] { ++endings; });
+        if (!db.IsOpen())
+            ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+        Run(std::string("CREATE TRIGGER vanish BEFORE UPDATE OF devid ON dbo.") + c.table
+            + " FOR EACH ROW WHEN (NEW.devid IS DISTINCT FROM OLD.devid) EXECUTE FUNCTION "
+              "dbo.vanish()");
+        shown.clear();
+        window.requests.clear();
+        // The kill comes with the copy, after the save of the record and the membership.
+        CDlgObjectNew dialog;
+        dialog.m_nCategory = c.category;
+        dialog.m_strModuleCode = c.category == CategoryBase ? "Sales" : "";
+        dialog.m_nGroupId = 3;
+        EXPECT_FALSE(Confirm<CDlgObjectNew>(dialog, [](CDlgObjectNew& live) {
+            Type(live, 3008, "Doomed");
+            Type(live, 1005, "Blank");
+            live.m_nSourceKind = 1;
+        }));
+        EXPECT_EQ(endings, 1);
+        EXPECT_EQ(shown.size(), 1u) << "the lost link, once";
+        EXPECT_EQ(Row(c.table, c.nameColumn, "Doomed"), "(none)");
+        EXPECT_EQ(Members("Doomed"), "");
+        EXPECT_EQ(Seen("SELECT count(*) FROM dbo.xlock"), "0");
+        EXPECT_TRUE(window.requests.empty());
+        db.Close();
+        ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+        Run(std::string("DROP TRIGGER vanish ON dbo.") + c.table);
+    }
+}
+
+// A source whose stored data is too large to be saved is not copied: the resource
+// manager's message, nothing written, the dialog open.
+TEST_F(ObjectDialogs, ASourceOfTheSizeLimitWritesNothing)
+{
+    BRDialogForm huge;
+    huge.m_objectType = BRTypeDialog;
+    huge.m_objectName = "Huge";
+    huge.m_windowTexts[1] = std::string(stockroom::ObjectDataSizeLimit, 'x');
+    std::vector<std::uint8_t> data;
+    ASSERT_EQ(CResourceManager::PackResourceToArray(huge, data), RM_OK);
+    ASSERT_GE(data.size(), stockroom::ObjectDataSizeLimit);
+    Run("INSERT INTO dbo.xobjects (id_objecttype, objectname, objectdata) VALUES (1, 'Huge', "
+        "decode('" + fake::Hex(data) + "', 'hex'));"
+        "INSERT INTO dbo.xtemplates (id_objecttype, templatename, objectdata) SELECT 1, "
+        "'HugeBlank', objectdata FROM dbo.xobjects WHERE objectname = 'Huge'");
+    const std::string refusal = "Размер объекта превышает 260КБайт. \nЗапись в БД невозможна! ";
+    struct Case
+    {
+        const char* what;
+        int category;
+        int sourceKind;
+        const char* source;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"an object from the base object", CategoryBase, 2, "Huge", "xobjects"},
+        {"an object from the template", CategoryBase, 1, "HugeBlank", "xobjects"},
+        {"a substitution object", CategorySubstitute, 2, "Huge", "xobjectssubst"},
+        {"a template", CategoryTemplate, 2, "Huge", "xtemplates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        window.requests.clear();
+        CDlgObjectNew dialog;
+        dialog.m_nCategory = c.category;
+        dialog.m_strModuleCode = c.category == CategoryBase ? "Sales" : "";
+        dialog.m_nGroupId = 3;
+        EXPECT_FALSE(Confirm<CDlgObjectNew>(dialog, [&](CDlgObjectNew& live) {
+            Type(live, 3008, "Copy");
+            Type(live, 1005, c.source);
+            live.m_nSourceKind = c.sourceKind;
+        }));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], refusal);
+        EXPECT_EQ(Row(c.table, c.category == CategoryTemplate ? "templatename" : "objectname",
+                      "Copy"),
+                  "(none)");
+        EXPECT_EQ(Members("Copy"), "");
+        EXPECT_TRUE(window.requests.empty());
+    }
+    shown.clear();
+    CDlgObjectSaveAs saveAs;
+    saveAs.m_strObjectName = "Huge";
+    saveAs.m_strModuleCode = "Sales";
+    EXPECT_FALSE(Confirm<CDlgObjectSaveAs>(saveAs, [](CDlgObjectSaveAs& live) {
+        Type(live, 1065, "Copy");
     }));
-    EXPECT_EQ(endings, 1);
-    EXPECT_EQ(shown.size(), 1u) << "the lost link, once";
-    EXPECT_EQ(Row("xobjects", "objectname", "Doomed"), "(none)");
-    EXPECT_EQ(Members("Doomed"), "");
-    EXPECT_EQ(Seen("SELECT count(*) FROM dbo.xlock"), "0");
-    EXPECT_TRUE(window.requests.empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], refusal);
+    EXPECT_EQ(Row("xobjects", "objectname", "Copy"), "(none)");
+    EXPECT_EQ(Members("Copy"), "");
 }
 
 TEST_F(ObjectDialogs, AKilledSessionInsideASaveAsLandsNothing)

@@ -1,7 +1,7 @@
 // The reference graph of a repository of 5,000 objects that refer to each other (dialogs,
 // browsers, procedures, menus and modules), beside reading and unpacking the same rows
 // through the resource manager without collecting links, and loading each object alone.
-#include "DesignerManager.h"
+#include "LinkRepository.h"
 
 #include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRDialogForm.h>
@@ -25,59 +25,16 @@
 
 namespace {
 
-constexpr int PerKind = 1000;
+constexpr int PerKind = bench::LinkObjectsPerKind;
+using bench::LinkName;
 
-std::string Name(const char* prefix, int i)
-{
-    return prefix + std::to_string(i % PerKind);
-}
-
-template <class Form>
-Form Named(BRType kind, std::string name)
-{
-    Form form;
-    form.m_objectType = kind;
-    form.m_objectName = std::move(name);
-    return form;
-}
-
-// Each dialog calls a procedure and names the next dialog and a browser in its script;
-// each browser looks up another; procedures call the next one; menus call dialogs and a
-// start procedure; modules open a dialog in their constructor.
 struct BenchRepository
 {
     BenchRepository()
     {
         testsupport::InitTestEnvironment();
         db.OpenEx(testsupport::TestConnectString("QuorBench").c_str());
-        const auto designer = bench::DesignerManager(db);
-        for (int i = 0; i < PerKind; ++i) {
-            auto dialog = Named<BRDialogForm>(BRTypeDialog, Name("Dlg", i));
-            dialog.m_title = "Диалог " + std::to_string(i);
-            dialog.m_calledObjects = {TObject(BRTypeProc, Name("Proc", i))};
-            dialog.m_windowTexts[1] = "SELECT * FROM [dbo].[Orders] WHERE [id] = :id";
-            dialog.m_windowTexts[10] =
-                "DIALOG " + Name("Dlg", i + 1) + "; EXEC " + Name("Proc", i + 7) + ";";
-            auto browser = Named<BRBrowserForm>(BRTypeBrowser, Name("Brw", i));
-            browser.m_title = "Список " + std::to_string(i);
-            browser.m_dialogName = Name("Dlg", i);
-            browser.m_windowTexts[1] = "SELECT [id], [name] FROM [dbo].[" + Name("Brw", i + 1)
-                                       + "]";
-            auto proc = Named<BRProcForm>(BRTypeProc, Name("Proc", i));
-            proc.m_scriptText = "SET a = 1; EXEC " + Name("Proc", i + 1) + "; BROWSE "
-                                + Name("Brw", i) + ";";
-            auto menu = Named<BRMenuForm>(BRTypeMenu, Name("Menu", i));
-            menu.m_startProcedure = Name("Proc", i);
-            menu.m_calledObjects = {TObject(BRTypeDialog, Name("Dlg", i)),
-                                    TObject(BRTypeDialog, Name("Dlg", i + 3))};
-            auto module = Named<BRModuleForm>(BRTypeModule, Name("Mod", i));
-            module.m_moduleName = "Модуль " + std::to_string(i);
-            module.m_constructorText = "DIALOG " + Name("Dlg", i) + ";";
-            for (const BRItemForm* form : std::initializer_list<const BRItemForm*>{
-                     &dialog, &browser, &proc, &menu, &module})
-                if (designer->SaveResource(*form) != RM_OK)
-                    std::abort();
-        }
+        bench::FillLinkRepository(db);
     }
     CDatabaseEx db;
 };
@@ -113,41 +70,7 @@ void BM_ReadAndUnpackWithoutLinks(benchmark::State& state)
 {
     CDatabaseEx& db = Repository().db;
     for (auto _ : state) {
-        int count = 0;
-        CBRModulesRec modules(&db);
-        modules.SetNoParam();
-        modules.Open(CRecordset::forwardOnly,
-                     "SELECT [ModuleCode], [ModuleName], [Creator], [CreateDate], [Editor], "
-                     "[EditDate], [Description], [Link], [FileName], [ObjectData], [CRC] , "
-                     "[DevID] FROM [dbo].[xModules] ",
-                     CRecordset::readOnly);
-        for (; !modules.IsEOF(); modules.MoveNext()) {
-            BRModuleForm module;
-            count += CResourceManager::UnpackResourceFormArray(
-                         BRTypeModule, modules.m_moduleCode.c_str(), modules.m_objectData, module)
-                     == RM_OK;
-        }
-        CBRClassRec objects(&db, 0);
-        objects.SetNoParam();
-        objects.m_strSort = "[id_ObjectType]";
-        objects.Open(CRecordset::forwardOnly,
-                     "SELECT [id_ObjectType], [ObjectName], [Description], [Creator], "
-                     "[CreateDate], [Editor], [EditDate], [Link], [FileName], [ObjectData], "
-                     "[CompiledData], [CRC], [DevId] FROM [dbo].[xObjects]",
-                     CRecordset::readOnly);
-        for (; !objects.IsEOF(); objects.MoveNext()) {
-            std::unique_ptr<BRItemForm> form;
-            switch (objects.m_objectType) {
-            case BRTypeDialog: form = std::make_unique<BRDialogForm>(); break;
-            case BRTypeBrowser: form = std::make_unique<BRBrowserForm>(); break;
-            case BRTypeProc: form = std::make_unique<BRProcForm>(); break;
-            default: form = std::make_unique<BRMenuForm>(); break;
-            }
-            count += CResourceManager::UnpackResourceFormArray(
-                         objects.m_objectType, objects.m_objectName.c_str(),
-                         objects.m_objectData, *form)
-                     == RM_OK;
-        }
+        const int count = bench::ReadAndUnpackAll(db);
         if (count != 5 * PerKind)
             state.SkipWithError("not every object was unpacked");
         benchmark::DoNotOptimize(count);
@@ -167,12 +90,15 @@ void BM_LoadResourceEach(benchmark::State& state)
             BRProcForm proc;
             BRMenuForm menu;
             BRModuleForm module;
-            count += manager->LoadResource(BRTypeDialog, Name("Dlg", i).c_str(), dialog) == RM_OK;
-            count += manager->LoadResource(BRTypeBrowser, Name("Brw", i).c_str(), browser)
+            count += manager->LoadResource(BRTypeDialog, LinkName("Dlg", i).c_str(), dialog)
                      == RM_OK;
-            count += manager->LoadResource(BRTypeProc, Name("Proc", i).c_str(), proc) == RM_OK;
-            count += manager->LoadResource(BRTypeMenu, Name("Menu", i).c_str(), menu) == RM_OK;
-            count += manager->LoadResource(BRTypeModule, Name("Mod", i).c_str(), module)
+            count += manager->LoadResource(BRTypeBrowser, LinkName("Brw", i).c_str(), browser)
+                     == RM_OK;
+            count += manager->LoadResource(BRTypeProc, LinkName("Proc", i).c_str(), proc)
+                     == RM_OK;
+            count += manager->LoadResource(BRTypeMenu, LinkName("Menu", i).c_str(), menu)
+                     == RM_OK;
+            count += manager->LoadResource(BRTypeModule, LinkName("Mod", i).c_str(), module)
                      == RM_OK;
         }
         if (count != 5 * PerKind)

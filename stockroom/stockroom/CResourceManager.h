@@ -88,6 +88,12 @@ public:
     [[nodiscard]] static RM_RETTYPE UnpackResourceFormArray(std::int32_t kind, const char* name,
                                                             std::span<const std::uint8_t> data,
                                                             BRItemForm& form);
+    // The same without a message, for readers that must not show one (a search on a
+    // worker thread): the record holds as much as the image gave, also when reading fails;
+    // RM_DAMAGED when the image reads but its checksum does not fit.
+    [[nodiscard]] static RM_RETTYPE ReadResourceFormArray(std::int32_t kind, const char* name,
+                                                          std::span<const std::uint8_t> data,
+                                                          BRItemForm& form);
     // Kind 0: every kind; a null or empty name: every object of the kind.
     void ClearCach(std::int32_t kind, const char* name);
     // The permission set of the object the last load of that name cached; null when none
