@@ -188,8 +188,9 @@ TEST_F(Groups, AKilledSessionDuringAnInsertOrUpdateWritesNothing)
         quordata::ResetLostLinkReport();
         int endings = 0;
         quordata::SetEndProgramFunction([&] { ++endings; });
-        if (!db.IsOpen())
+        if (!db.IsOpen()) {
             ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+        }
         Run(std::string("DROP TRIGGER IF EXISTS vanish ON dbo.xsegmentgroups; CREATE TRIGGER vanish "
                         "BEFORE ")
             + c.event + " ON dbo.xsegmentgroups FOR EACH ROW EXECUTE FUNCTION dbo.vanish()");

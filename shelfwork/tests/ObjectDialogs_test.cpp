@@ -576,8 +576,9 @@ TEST_F(ObjectDialogs, AKilledSessionInsideEachWriteLandsNothing)
         quordata::ResetLostLinkReport();
         int endings = 0;
         quordata::SetEndProgramFunction([&] { ++endings; });
-        if (!db.IsOpen())
+        if (!db.IsOpen()) {
             ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+        }
         Run(std::string("CREATE TRIGGER vanish BEFORE UPDATE OF devid ON dbo.") + c.table
             + " FOR EACH ROW WHEN (NEW.devid IS DISTINCT FROM OLD.devid) EXECUTE FUNCTION "
               "dbo.vanish()");
