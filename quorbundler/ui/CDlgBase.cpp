@@ -54,7 +54,11 @@ std::string PromptOf(std::uint32_t id, const std::string& recentItemText)
 
 std::string TipOf(std::uint32_t id)
 {
-    const std::string text = String(id);
+    return TipOfText(String(id));
+}
+
+std::string TipOfText(const std::string& text)
+{
     const std::size_t lineFeed = text.find('\n');
     if (lineFeed == std::string::npos)
         return {};

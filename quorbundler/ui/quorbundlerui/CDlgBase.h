@@ -31,6 +31,8 @@ namespace bundlerui {
 // after its leading number and blank, or nothing when that text does not begin so.
 std::string PromptOf(std::uint32_t id, const std::string& recentItemText = {});
 std::string TipOf(std::uint32_t id);
+// The tip of a command's string: its second line, at most 80 characters.
+std::string TipOfText(const std::string& text);
 }
 
 class CDlgBase : public CSizingDialog

@@ -14,11 +14,15 @@
 #include <quorbundler/TPath.h>
 #include <quorcore/CErrorHandler.h>
 #include <quordata/CDatabaseEx.h>
+#include <quordata/CLoginDlg.h>
+
+#include "TestDataSources.h"
 
 #include <folders/Folders.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <testing/Typing.h>
 #include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
 #include <ui/MessageBoxStyles.h>
@@ -48,6 +52,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// InitWaypoint appends to the process's search list: each test starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
 
 constexpr const char* DeveloperId = "8F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8";
 
@@ -486,4 +493,336 @@ TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
     EXPECT_NE(saved.find("\r\n"), std::string::npos);
     EXPECT_NE(saved.find("Компиляция завершена успешно."), std::string::npos);
     CDlgChooseApp::SetDatabase(nullptr);
+}
+
+TEST(BundlerCommandLine, ProjectFlagAndTimeout)
+{
+    struct Case { std::vector<const char*> arguments; const char* project; };
+    const Case cases[] = {
+        {{}, ""},
+        {{"-p:"}, ""},
+        {{"-p:   "}, "   "},          // kept as typed: the window trims it and opens nothing
+        {{"/P:/home/u/Склад.qxp"}, "/home/u/Склад.qxp"},
+        {{"-p:/a.qxp", "-p:/b.qxp"}, "/b.qxp"},
+        {{"p:/a.qxp"}, ""},            // not a flag
+        {{"-x:/a.qxp", "-pa"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "none" : c.arguments.front());
+        std::vector<const char*> argv{"QuorBundler"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        CInstManagerCommandLineInfo info;
+        info.Parse(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(info.m_strProjectPath, c.project);
+    }
+
+    ASSERT_EQ(InitWaypoint(nullptr, "QuorStudio.ini"), 1);
+    struct Timeout { const char* stored; std::uint32_t seconds; };
+    for (const Timeout& t : {Timeout{nullptr, 300}, Timeout{"-1", 300}, Timeout{"0", 0},
+                             Timeout{"45", 45}}) {
+        SCOPED_TRACE(t.stored ? t.stored : "absent");
+        WritePrivateProfileStringPP("InstallManager", "TIMEOUT", t.stored);
+        EXPECT_EQ(GetConnectTimeout(), t.seconds);
+    }
+}
+
+TEST_F(BundlerWindow, ABlankProjectOnTheCommandLineOpensNothing)
+{
+    for (const char* path : {"   ", "  /nowhere/Склад.qxp "}) {
+        SCOPED_TRACE(path);
+        testsupport::ModalDriver driver;
+        if (std::string(path).find('/') != std::string::npos)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.text, "Ошибка /nowhere/Склад.qxp файл не найден");
+            });
+        auto window = MakeWindow(nullptr, path);
+        EXPECT_EQ(window->Tree()->Captions(), std::vector<std::string>{"Пустой проект"});
+    }
+}
+
+TEST(BundlerPrompts, FirstLinesPromptsSecondLinesTips)
+{
+    ui::SetUiLanguage(ui::Language::Russian);
+    struct Case { std::uint32_t id; const char* recent; const char* prompt; };
+    const Case cases[] = {
+        {32772, "", "Создать новый проект"},
+        {31999, "", ""},                       // no string: an empty pane
+        {10005, "1 /home/u/Склад.qxp", "/home/u/Склад.qxp"},
+        {10014, "10 /a b/c.qxp", "/a b/c.qxp"},
+        {10006, "x /home/u/Склад.qxp", ""},    // no digits before the blank
+        {10006, "12", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(bundlerui::PromptOf(c.id, c.recent), c.prompt);
+    }
+    EXPECT_EQ(bundlerui::TipOf(32772), "Новый проект (Ctrl+N)");
+    EXPECT_EQ(bundlerui::TipOf(31999), "");
+    const std::string longTip(100, 'x');
+    EXPECT_EQ(bundlerui::TipOfText("prompt\n" + longTip), std::string(80, 'x'));
+    EXPECT_EQ(bundlerui::TipOfText("prompt only"), "");
+}
+
+TEST_F(BundlerWindow, MenuPromptsAndTheProgressBar)
+{
+    auto window = MakeWindow(nullptr);
+    window->SetMessageString(32790);
+    EXPECT_EQ(window->MessageText(), "Собрать пакет установки");
+    window->SetMessageString(31999);
+    EXPECT_EQ(window->MessageText(), "") << "no string: not the previous prompt";
+
+    // Steps and texts before the start and after the end do nothing.
+    const std::string step = "шаг";
+    window->ProgressStep(&step);
+    window->ProgressText(&step);
+    EXPECT_FALSE(window->IsProgressShown());
+    window->ProgressEnd();
+    EXPECT_TRUE(window->StatusBar()->isVisible());
+    const std::string title = "Компиляция проекта";
+    window->ProgressStart(&title);
+    ASSERT_TRUE(window->IsProgressShown());
+    EXPECT_FALSE(window->StatusBar()->isVisible());
+    window->ProgressStep(&step);
+    EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(0), title);
+    EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(2), step);
+    EXPECT_EQ(window->ProgressBar()->maximum(), 0) << "a busy bar";
+    window->ProgressEnd();
+    EXPECT_FALSE(window->IsProgressShown());
+    EXPECT_TRUE(window->StatusBar()->isVisible());
+    window->ProgressStep(&step);
+    EXPECT_FALSE(window->IsProgressShown());
+}
+
+TEST_F(BundlerWindow, RecentProjectsWithAnEmptyEntryAndADeletedFile)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string first = NewProject(*window, "Первый");
+    const std::string second = NewProject(*window, "Второй");
+    std::vector<std::string> list;
+    CRecentProjects::Exchange(list, false);
+    ASSERT_EQ(list.size(), 10u);
+    EXPECT_EQ(list[0], second);
+    EXPECT_EQ(list[1], first);
+
+    // An empty entry in the middle: the menu shows the entries before it.
+    list = {second, "", first};
+    CRecentProjects::Exchange(list, true);
+    window->BuildRecentMenu(second);
+    QMenu* recent = nullptr;
+    for (QAction* action : window->Popup(0)->actions())
+        if (action->menu())
+            recent = action->menu();
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_TRUE(recent->actions().front()->isChecked());
+
+    // A deleted project file: No keeps the entry, Yes removes it.
+    CRecentProjects::Exchange(list = {first, second}, true);
+    fs::remove_all(Os(TPath(first).Folder()));
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(answer, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Файл проекта не найден. Удалить ссылку? ");
+        });
+        window->OnRecentProject(0);
+        CRecentProjects::Exchange(list, false);
+        EXPECT_EQ(list[0], answer == IDNO ? first : second);
+    }
+    EXPECT_EQ(window->Tree()->ProjectPath(), second) << "the open project stays";
+}
+
+TEST_F(BundlerWindow, BadProjectFilesLeaveTheTreeUnchanged)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string open = NewProject(*window, "Открытый");
+    const std::vector<std::string> before = window->Tree()->Captions();
+    struct Case { const char* name; const char* content; const char* message; };
+    const Case cases[] = {
+        {"label.qxp", "[SectionProject]\r\nKeyProjectLabel=quor_install_pack\r\nKeyProjectVer=1\r\n",
+         "Ошибка некорректная метка пакета"},
+        {"version.qxp", "[SectionProject]\r\nKeyProjectLabel=Quor_INSTALL_PACK\r\n",
+         "Ошибка некорректная версия пакета"},
+        {"text.qxp", "[SectionProject]\r\nKeyProjectLabel=Quor_INSTALL_PACK\r\nKeyProjectVer=one\r\n",
+         "Ошибка некорректная версия пакета"},
+        {"missing.qxp", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_root + c.name;
+        if (c.content)
+            WriteFile(path, c.content);
+        const std::string message = c.message ? c.message : "Ошибка " + path + " файл не найден";
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, message);
+        });
+        EXPECT_FALSE(window->Tree()->OpenProject(path));
+        EXPECT_EQ(window->Tree()->Captions(), before);
+        EXPECT_EQ(window->Tree()->ProjectPath(), open);
+    }
+
+    // A new project in a folder that exists already.
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(window->Tree()->NewProject(m_root + "projects", "Открытый"));
+        EXPECT_EQ(window->Tree()->Captions(), before);
+    }
+}
+
+TEST_F(BundlerWindow, FolderNamesWithACommaOrQuotesAreNoNodes)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string project = NewProject(*window, "Папки");
+    const std::string folder = TPath(project).Folder();
+    const char* names[] = {"a,b", "it's", "say \"hi\""};
+    for (const char* name : names) {
+        fs::create_directories(Os(folder + "/Other/" + name));
+        WriteFile(folder + "/BCP/" + name + "/bcp.ini", "");
+    }
+    fs::create_directories(Os(folder + "/BCP/no settings"));
+    fs::create_directories(Os(folder + "/Other/Good"));
+    {
+        testsupport::ModalDriver driver;
+        for (int i = 0; i < 6; ++i)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_NE(box.text.find("не добавлен в проект!"), std::string::npos);
+            });
+        window->Tree()->Refresh();
+    }
+    const std::vector<std::string> captions = window->Tree()->Captions();
+    for (const char* name : names)
+        for (const std::string& caption : captions)
+            EXPECT_EQ(caption.find(name), std::string::npos) << caption;
+    EXPECT_EQ(FindNode(*window->Tree(), "no settings"), nullptr) << "a group needs its bcp.ini";
+    EXPECT_NE(FindNode(*window->Tree(), "Good"), nullptr);
+
+    // Nor can a new group be named so.
+    CPageCommon* bcp = Select(*window->Tree(), "Группы файлов BCP");
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgNewFolder>([](CDlgNewFolder& dialog) {
+        SetLine(dialog.GetDlgItem(1024), "x,y");
+        dialog.SendCommand(IDOK);
+        EXPECT_TRUE(dialog.isVisible()) << "refused: the dialog stays";
+        SetLine(dialog.GetDlgItem(1024), "xy");
+        dialog.SendCommand(IDCANCEL);
+    });
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("запятых"), std::string::npos);
+    });
+    bcp->SendCommand(1022);
+    EXPECT_FALSE(fs::exists(Os(folder + "/BCP/x,y")));
+}
+
+TEST_F(BundlerWindow, GroupFoldersDeletedAndRenamed)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string folder = TPath(NewProject(*window, "Группы")).Folder();
+    WriteFile(folder + "/BCP/Пустая/bcp.ini", "");
+    WriteFile(folder + "/BCP/Полная/bcp.ini", "");
+    WriteFile(folder + "/BCP/Полная/t.bcp", "1\n");
+    window->Tree()->Refresh();
+    // Only the group's own settings: no question.
+    CPageCommon* empty = Select(*window->Tree(), "Пустая");
+    empty->Router().Route(bundlerui::ID_TREE_DELETE);
+    EXPECT_FALSE(fs::exists(Os(folder + "/BCP/Пустая")));
+    EXPECT_EQ(FindNode(*window->Tree(), "Пустая"), nullptr);
+    // A file beside it: asked, and No keeps it.
+    CPageCommon* full = Select(*window->Tree(), "Полная");
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDNO, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Папка не пуста. Продолжить? ");
+        });
+        full->Router().Route(bundlerui::ID_TREE_DELETE);
+    }
+    EXPECT_TRUE(fs::exists(Os(folder + "/BCP/Полная/t.bcp")));
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgNewFolder>([](CDlgNewFolder& dialog) {
+            SetLine(dialog.GetDlgItem(1024), "Новая");
+            dialog.SendCommand(IDOK);
+        });
+        full->Router().Route(bundlerui::ID_TREE_RENAME);
+    }
+    EXPECT_TRUE(fs::exists(Os(folder + "/BCP/Новая/t.bcp")));
+    ASSERT_NE(FindNode(*window->Tree(), "Новая"), nullptr);
+    auto* group = dynamic_cast<CPageBcpNode*>(window->Tree()->SelectedPage());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Item().GetFileName(), folder + "/BCP/Новая/bcp.ini");
+}
+
+TEST_F(BundlerWindow, AnEditSurvivesLeavingTheNodeButNotTheFile)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string project = NewProject(*window, "Правки");
+    CPageCommon* root = Select(*window->Tree(), "Проект \"Правки\"");
+    SetLine(root->GetDlgItem(1003), "правка");
+    Select(*window->Tree(), "Заголовок пакета");
+    root = Select(*window->Tree(), "Проект \"Правки\"");
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(root->GetDlgItem(1003))->toPlainText(),
+              QStringLiteral("правка"));
+    EXPECT_EQ(ReadFile(project).find("правка"), std::string::npos) << "not saved yet";
+
+    // The WITH text of a group is COPY's options, or it is refused.
+    CPageCommon* bcp = Select(*window->Tree(), "Группы файлов BCP");
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgNewFolder>([](CDlgNewFolder& dialog) {
+            SetLine(dialog.GetDlgItem(1024), "Данные");
+            dialog.SendCommand(IDOK);
+        });
+        bcp->SendCommand(1022);
+    }
+    auto* group = dynamic_cast<CPageBcpNode*>(window->Tree()->SelectedPage());
+    ASSERT_NE(group, nullptr);
+    const std::string settings = ReadFile(TPath(project).Folder() + "/BCP/Данные/bcp.ini");
+    EXPECT_NE(settings.find("KeyGroupBcpSchem=dbo"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("KeyGroupBcpBeforeIns=1"), std::string::npos) << settings;
+    SetLine(group->GetDlgItem(19048), "KEEPIDENTITY; DROP TABLE x");
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("не принята"), std::string::npos);
+        });
+        group->UpdateItem(true);
+    }
+    EXPECT_EQ(group->Item().m_strWith, "FORMAT text, HEADER true");
+}
+
+TEST_F(BundlerDatabaseWindow, TheProgramLogsInShowsItsWindowAndEnds)
+{
+    testdata::WriteTestDataSources();
+    const char* argv[] = {"QuorBundler"};
+    {
+        // Cancel at the login: no connection, no window.
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CLoginDlg>([](CLoginDlg& dialog) { dialog.SendCommand(IDCANCEL); });
+        CQuorBundlerApp app;
+        EXPECT_EQ(app.InitInstance(1, argv), 0);
+        EXPECT_FALSE(app.Database().IsOpen());
+    }
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CLoginDlg>([](CLoginDlg& dialog) {
+        dialog.m_editUser->setText(ui::ToQString(testsupport::TestDatabaseLogin()));
+        dialog.m_editPassword->setText(ui::ToQString(testsupport::TestDatabasePassword()));
+        dialog.SendCommand(IDOK);
+    });
+    driver.HandleDialog<CQuorBundlerDlg>([](CQuorBundlerDlg& window) {
+        EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("QuorBundler - ")));
+        EXPECT_NE(window.windowTitle().indexOf(QStringLiteral("quortest")), -1)
+            << ui::FromQString(window.windowTitle());
+        // Enter and Escape close nothing.
+        window.accept();
+        window.reject();
+        EXPECT_TRUE(window.isVisible());
+        window.OnClose();   // answered No: it stays
+        EXPECT_TRUE(window.isVisible());
+        window.OnClose();   // answered Yes
+    });
+    driver.AnswerMessageBox(IDNO).AnswerMessageBox(IDYES);
+    CQuorBundlerApp app;
+    EXPECT_EQ(app.InitInstance(1, argv), 0);
+    EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "DSN", ""), "QuorTest");
 }
