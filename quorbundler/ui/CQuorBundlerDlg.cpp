@@ -3,10 +3,12 @@
 
 #include "BundlerUi_p.h"
 #include "quorbundlerui/BundlerDialogs.h"
+#include "quorbundlerui/CDlgUnloadBcp.h"
 #include "quorbundlerui/CPageCommon.h"
 #include "quorbundlerui/CTreeProject.h"
 
 #include <quorbundler/TPath.h>
+#include <quorbundler/TableUnload.h>
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/CPanel.h>
 #include <quorcore/CSplitter.h>
@@ -17,6 +19,7 @@
 #include <text/Format.h>
 #include <text/CaseRules.h>
 #include <scripts/CDlgReplaceFile.h>
+#include <scripts/CScriptUnloader.h>
 #include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
 #include <ui/MessageBox.h>
@@ -138,6 +141,16 @@ void CQuorBundlerDlg::RegisterCommands()
     router.OnUpdate(32779, [this](CCmdUI& state) {
         state.Enable(!m_bBusy && m_log && !m_log->document()->isEmpty());
     });
+    router.OnCommand(32781, [this] { StartUnloadTables(); });
+    router.OnUpdate(32781, [this](CCmdUI& state) {
+        state.Enable(!m_bBusy && IsProjectOpen() && m_pDatabase && m_pDatabase->IsOpen());
+    });
+    router.OnCommand(32784, [this] { OnOptions(); });
+    router.OnUpdate(32784, notBusy);
+    router.OnCommand(32786, [this] { StartUnloadSyncScripts(); });
+    router.OnUpdate(32786, [this](CCmdUI& state) {
+        state.Enable(!m_bBusy && IsProjectOpen() && m_pDatabase && m_pDatabase->IsOpen());
+    });
     router.OnCommand(32788, [this] { StartCheck(); });
     router.OnUpdate(32788, withProject);
     router.OnCommand(32790, [this] { StartBuild(); });
@@ -163,6 +176,11 @@ bool CQuorBundlerDlg::OnInitDialog()
     m_tree->Init(this);
     SetTitle();
     BuildRecentMenu({});
+    if (QMenu* operations = Popup(1)) {
+        QAction& sync = Router().Action(32786);
+        sync.setText(QStringLiteral("С&крипты для синхронизации…"));
+        operations->addAction(&sync);
+    }
     const std::string path = Trimmed(m_strProjectPath);
     if (!path.empty())
         m_tree->OpenProject(path);
@@ -391,6 +409,41 @@ void CQuorBundlerDlg::StartBuild()
     if (m_bBusy || !IsProjectOpen())
         return;
     m_jobs->Start([](IJobHost& host) { CompileThread(&host); });
+}
+
+void CQuorBundlerDlg::StartUnloadTables()
+{
+    if (m_bBusy || !IsProjectOpen() || !m_pDatabase || !m_pDatabase->IsOpen())
+        return;
+    CDlgUnloadBcp dialog(m_pDatabase, m_tree->GetProjectFolder(), this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    CDatabaseEx* database = m_pDatabase;
+    const std::string folder = m_tree->GetProjectFolder();
+    const TUnloadParams params = dialog.m_params;
+    m_jobs->Start([database, folder, params](IJobHost& host) {
+        UnloadBcp(host, *database, folder, params);
+    });
+}
+
+void CQuorBundlerDlg::StartUnloadSyncScripts()
+{
+    if (m_bBusy || !IsProjectOpen() || !m_pDatabase || !m_pDatabase->IsOpen())
+        return;
+    const std::string folder = m_tree->GetProjectFolder() + "/Scripts/Sync";
+    // Shared by this call and the job that runs it: the unloader lives until the job ends.
+    auto unloader = std::make_shared<CScriptUnloader>(*m_pDatabase, this, folder.c_str());
+    if (!unloader->GetScriptDataFromDlg())
+        return;
+    m_jobs->Start([unloader](IJobHost& host) { UnloadSyncScripts(host, *unloader); });
+}
+
+void CQuorBundlerDlg::OnOptions()
+{
+    if (m_bBusy)
+        return;
+    CDlgOptions dialog(this);
+    dialog.DoModal();
 }
 
 bool CQuorBundlerDlg::IsJobRunning() const

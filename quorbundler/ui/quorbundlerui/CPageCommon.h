@@ -364,6 +364,7 @@ public:
     QTreeWidget* GetList() override;
     void RefreshFiles() override;
     void Exchange(bool save) override;
+    CListFiles* Files() const { return m_list; }
 
 protected:
     bool OnInitDialog() override;

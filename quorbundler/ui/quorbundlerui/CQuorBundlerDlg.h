@@ -49,6 +49,7 @@ public:
     void StartCheck();
     void StartBuild();
     void StartUnloadTables();
+    void StartUnloadSyncScripts();
     bool IsJobRunning() const;
     void WaitForJob();
     void ShowHelp(int kind);

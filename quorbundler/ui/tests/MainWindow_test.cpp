@@ -3,6 +3,7 @@
 // the lists and the small dialogs with their edge cases.
 #include <quorbundlerui/BundlerDialogs.h>
 #include <quorbundlerui/CDlgBase.h>
+#include <quorbundlerui/CDlgUnloadBcp.h>
 #include <quorbundlerui/CListEx.h>
 #include <quorbundlerui/CPageCommon.h>
 #include <quorbundlerui/CQuorBundlerApp.h>
@@ -825,4 +826,103 @@ TEST_F(BundlerDatabaseWindow, TheProgramLogsInShowsItsWindowAndEnds)
     CQuorBundlerApp app;
     EXPECT_EQ(app.InitInstance(1, argv), 0);
     EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "DSN", ""), "QuorTest");
+}
+
+TEST_F(BundlerDatabaseWindow, TablesUnloadedFromTheMenuIntoAGroup)
+{
+    m_database.ExecuteSQL("CREATE TABLE dbo.unload_goods (id int PRIMARY KEY, name varchar(40))");
+    m_database.ExecuteSQL("INSERT INTO dbo.unload_goods VALUES (1, 'Чай'), (2, 'Кофе')");
+    auto window = MakeWindow(&m_database);
+    const std::string folder = TPath(NewProject(*window, "Выгрузка")).Folder();
+    WriteFile(folder + "/BCP/Товары/bcp.ini", "");
+    WriteFile(folder + "/BCP/a,b/bcp.ini", "");
+    fs::create_directories(Os(folder + "/BCP/Без настроек"));
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);   // the folder with a comma is no node
+        window->Tree()->Refresh();
+    }
+    Select(*window->Tree(), "Товары");
+    window->ContinueModal();
+    ASSERT_TRUE(window->Router().Action(32781).isEnabled());
+
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgUnloadBcp>([](CDlgUnloadBcp& dialog) {
+        auto* groups = qobject_cast<QComboBox*>(dialog.GetDlgItem(1035));
+        ASSERT_EQ(groups->count(), 1) << "only a group with its bcp.ini and a plain name";
+        EXPECT_EQ(groups->itemText(0), QStringLiteral("Товары"));
+        auto* schemas = qobject_cast<QComboBox*>(dialog.GetDlgItem(1034));
+        EXPECT_EQ(schemas->currentText(), QStringLiteral("dbo"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1036))->text(), QStringLiteral("-q"));
+        dialog.Tables()->Router().Route(32845);
+        dialog.Tables()->Router().Route(32845);
+        EXPECT_EQ(dialog.Tables()->GetItemCount(), 2) << "the same table twice: two rows";
+        dialog.Tables()->topLevelItem(1)->setSelected(true);
+        dialog.Tables()->Router().Route(32846);
+        // No to the schema question: the schema goes back with the tables.
+        const int other = schemas->findText(QStringLiteral("tsql"));
+        ASSERT_GE(other, 0);
+        schemas->setCurrentIndex(other);
+        emit schemas->activated(other);
+        EXPECT_EQ(schemas->currentText(), QStringLiteral("dbo"));
+        EXPECT_EQ(dialog.Tables()->GetItemCount(), 1);
+        SavePicture(dialog, "dialog-unload");
+        dialog.SendCommand(IDOK);
+    });
+    for (int i = 0; i < 2; ++i)
+        driver.HandleDialog<CDlgChooseTable>([i](CDlgChooseTable& dialog) {
+            QTreeWidget* list = dialog.findChild<QTreeWidget*>();
+            ASSERT_NE(list, nullptr);
+            const QList<QTreeWidgetItem*> rows =
+                list->findItems(QStringLiteral("unload_goods"), Qt::MatchFixedString);
+            ASSERT_EQ(rows.size(), 1);
+            rows.front()->setSelected(true);
+            if (i == 0)
+                SavePicture(dialog, "dialog-choose-table");
+            dialog.SendCommand(IDOK);
+        });
+    driver.AnswerMessageBox(IDNO);
+    window->Router().Route(32781);
+    window->WaitForJob();
+    const std::string data = ReadFile(folder + "/BCP/Товары/unload_goods.bcp");
+    EXPECT_NE(data.find("Чай"), std::string::npos) << ui::FromQString(window->Log()->toPlainText());
+    auto* group = dynamic_cast<CPageBcpNode*>(window->Tree()->SelectedPage());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Files()->GetItemCount(), 1) << "the group's page re-read its folder";
+    EXPECT_NE(window->Log()->toPlainText().indexOf(QStringLiteral("Выгрузка BCP завершена")), -1);
+}
+
+TEST_F(BundlerWindow, UnloadSettingsAskWithoutPsqlAndRestoreDefaults)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string empty = m_root + "no-psql";
+    fs::create_directories(Os(empty));
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgOptions>([&](CDlgOptions& dialog) {
+            SetLine(dialog.GetDlgItem(1038), empty);
+            SetLine(dialog.GetDlgItem(1036), "-q -e");
+            if (answer == IDNO)
+                SavePicture(dialog, "dialog-options");
+            dialog.SendCommand(IDOK);
+        });
+        driver.AnswerMessageBox(answer, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text,
+                      "Файл psql по указанному пути не найден.\r\nСохранить настройки все равно?");
+        });
+        window->Router().Route(32784);
+        EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "BcpKeys", "none"),
+                  answer == IDNO ? "none" : "-q -e");
+    }
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgOptions>([](CDlgOptions& dialog) {
+        dialog.SendCommand(23013);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1036))->text(), QStringLiteral("-q"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1026))->text(),
+                  QStringLiteral("FORMAT text, HEADER true"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(15002))->text(), QStringLiteral("dbo"));
+        dialog.SendCommand(IDCANCEL);
+    });
+    window->Router().Route(32784);
 }
