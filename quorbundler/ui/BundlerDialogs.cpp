@@ -4,9 +4,11 @@
 #include "BundlerUi_p.h"
 #include "quorbundlerui/CPageCommon.h"
 
+#include <quorbundler/ProjectItems.h>
 #include <quorbundler/TPath.h>
 #include <quorcore/CBrowserEdit.h>
 #include <quordata/CDatabaseEx.h>
+#include <quorkit/CVersionInfo.h>
 
 #include <folders/Folders.h>
 #include <odbc/CDBException.h>
@@ -404,4 +406,26 @@ void CDlgChooseApp::DoDataExchange(CDataExchange* pDX)
     }
     DDX_Text(pDX, 1013, m_strVersion);
     DDX_Text(pDX, 15018, m_strDevId);
+}
+
+// The about box.
+
+CDlgAboutInstallManager::CDlgAboutInstallManager(QWidget* parent)
+    : CDialog(100, parent),
+      m_strProgramVersion(CVersionInfo().GetFmtProductVersion('.')),
+      m_strProjectVersion(text::Format("%d", TProjectItemRoot::CurrentVersion)),
+      m_strPackageVersion(text::Format("%d", TPackHeader().m_nPackageVersion))
+{
+}
+
+int CDlgAboutInstallManager::DoModal()
+{
+    return RunModal(*this, [this] { return CDialog::DoModal(); });
+}
+
+void CDlgAboutInstallManager::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, 1011, m_strProgramVersion);
+    DDX_Text(pDX, 1012, m_strProjectVersion);
+    DDX_Text(pDX, 1013, m_strPackageVersion);
 }

@@ -162,6 +162,7 @@ void CQuorBundlerDlg::RegisterCommands()
     router.OnCommand(57666, [this] { ShowHelp(2); });
     router.OnCommand(57667, [this] { ShowHelp(3); });
     router.OnCommand(32847, [this] { OnAboutDeveloper(); });
+    router.OnCommand(57664, [this] { OnAbout(); });
 }
 
 bool CQuorBundlerDlg::OnInitDialog()
@@ -436,6 +437,12 @@ void CQuorBundlerDlg::StartUnloadSyncScripts()
     if (!unloader->GetScriptDataFromDlg())
         return;
     m_jobs->Start([unloader](IJobHost& host) { UnloadSyncScripts(host, *unloader); });
+}
+
+void CQuorBundlerDlg::OnAbout()
+{
+    CDlgAboutInstallManager dialog(this);
+    dialog.DoModal();
 }
 
 void CQuorBundlerDlg::OnOptions()

@@ -105,3 +105,17 @@ private:
     std::vector<TApp> m_apps;
     CDatabaseEx* m_pDatabase;
 };
+
+// The about box: the program's version, the project and package format versions.
+class CDlgAboutInstallManager : public CDialog
+{
+public:
+    explicit CDlgAboutInstallManager(QWidget* parent = nullptr);
+    int DoModal() override;
+    std::string m_strProgramVersion;
+    std::string m_strProjectVersion;
+    std::string m_strPackageVersion;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};

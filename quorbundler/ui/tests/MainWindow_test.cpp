@@ -926,3 +926,37 @@ TEST_F(BundlerWindow, UnloadSettingsAskWithoutPsqlAndRestoreDefaults)
     });
     window->Router().Route(32784);
 }
+
+TEST_F(BundlerWindow, TheSmallDialogsOfTheMenu)
+{
+    auto window = MakeWindow(nullptr);
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgAboutInstallManager>([](CDlgAboutInstallManager& dialog) {
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1012))->text(), QStringLiteral("1"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1013))->text(), QStringLiteral("2"));
+        SavePicture(dialog, "dialog-about");
+        dialog.SendCommand(IDOK);
+    });
+    window->Router().Route(57664);
+    // The help file and the developer's page are files of the program folder.
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("Quor Designer.chm"), std::string::npos);
+        EXPECT_NE(box.text.find("не существует."), std::string::npos);
+    });
+    window->Router().Route(57671);
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("Address.html"), std::string::npos);
+    });
+    window->Router().Route(32847);
+    // The variable and the replace question, shown.
+    CDlgVariable variable(window.get());
+    driver.HandleDialog<CDlgVariable>([](CDlgVariable& dialog) {
+        SetLine(dialog.GetDlgItem(23007), "1abc");
+        SavePicture(dialog, "dialog-variable");
+        dialog.SendCommand(IDOK);
+        EXPECT_TRUE(dialog.isVisible()) << "no valid name: the dialog stays";
+        dialog.SendCommand(IDCANCEL);
+    });
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(variable.DoModal(), IDCANCEL);
+}
