@@ -217,7 +217,7 @@ void CListEx::contextMenuEvent(QContextMenuEvent* event)
 // The variables.
 
 CListVars::CListVars(QWidget* parent, std::vector<TPackVar>* rows)
-    : CListEx(parent), m_pRows(rows)
+    : ListExTypes(parent, rows)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -236,23 +236,6 @@ void CListVars::Init()
     setColumnWidth(0, 150);
     setColumnWidth(1, 150);
     CListEx::Init();
-}
-
-void CListVars::UpdateRows(bool save)
-{
-    if (!m_pRows)
-        return;
-    if (save) {
-        SaveSelection();
-        m_pRows->clear();
-        for (int row = 0; row < GetItemCount(); ++row)
-            m_pRows->push_back(GetRow(row));
-        return;
-    }
-    clear();
-    for (const TPackVar& var : *m_pRows)
-        AddRow(var.m_strName, var.m_strValue);
-    RestoreSelection();
 }
 
 TPackVar CListVars::GetRow(int row) const
@@ -293,7 +276,7 @@ void CListVars::EditVariable()
 // The applications.
 
 CListCheckApps::CListCheckApps(QWidget* parent, std::vector<TCheckApp>* rows)
-    : CListEx(parent), m_pRows(rows)
+    : ListExTypes(parent, rows)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_router->OnCommand(ID_APPS_ADD, [this] { ChooseApp(); });
@@ -314,24 +297,12 @@ void CListCheckApps::Init()
     CListEx::Init();
 }
 
-void CListCheckApps::UpdateRows(bool save)
+TCheckApp CListCheckApps::GetRow(int row) const
 {
-    if (!m_pRows)
-        return;
-    if (save) {
-        SaveSelection();
-        m_pRows->clear();
-        for (int row = 0; row < GetItemCount(); ++row)
-            m_pRows->push_back({RowText(row, 0), RowText(row, 1), RowText(row, 2)});
-        return;
-    }
-    clear();
-    for (const TCheckApp& app : *m_pRows)
-        AddApp(app);
-    RestoreSelection();
+    return {RowText(row, 0), RowText(row, 1), RowText(row, 2)};
 }
 
-void CListCheckApps::AddApp(const TCheckApp& app)
+void CListCheckApps::AddRecord(const TCheckApp& app)
 {
     AddRowTexts({app.m_strName, app.m_strVersion, app.m_strDevId});
 }
@@ -340,7 +311,7 @@ void CListCheckApps::ChooseApp()
 {
     CDlgChooseApp dialog(this);
     if (dialog.DoModal() == IDOK)
-        AddApp({dialog.m_strName, dialog.m_strVersion, dialog.m_strDevId});
+        AddRecord({dialog.m_strName, dialog.m_strVersion, dialog.m_strDevId});
 }
 
 // The file lists.

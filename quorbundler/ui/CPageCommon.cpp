@@ -788,6 +788,9 @@ void CPageFolder::RenameFolder()
     SetFolderPath(parentFolder + "/" + dialog.m_strName);
     m_pNode->setText(0, ui::ToQString(GetItem()->GetCaption()));
     // A renamed folder's sub-folders have new paths: their nodes are made again.
+    while (m_pNode->childCount() > 0)
+        m_pTree->DeleteNode(m_pNode->child(0));
+    AddChildNodes();
     m_pTree->setCurrentItem(m_pNode);
     ShowPage();
 }
@@ -801,14 +804,10 @@ void CPageFolder::DeleteFolder()
         && main->Errors().ErrMessageBox("Папка не пуста. Продолжить? ", this, nullptr,
                                         MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    QTreeWidgetItem* parent = m_pNode->parent();
-    CTreeProject* tree = m_pTree;
-    if (DeleteFolderTree(Folder())) {
-        tree->setCurrentItem(parent);
-        tree->DeleteNode(m_pNode);   // this page goes with its node
-        return;
-    }
-    tree->setCurrentItem(parent);
+    const bool deleted = DeleteFolderTree(Folder());
+    m_pTree->setCurrentItem(m_pNode->parent());
+    if (deleted)
+        m_pTree->DeleteNodeLater(m_pNode);
 }
 
 namespace {
@@ -850,9 +849,14 @@ CPageFiles::~CPageFiles() = default;
 void CPageFiles::AddToTree(CTreeProject& tree, QTreeWidgetItem* parent)
 {
     CPageCommon::AddToTree(tree, parent);
+    AddChildNodes();
+}
+
+void CPageFiles::AddChildNodes()
+{
     for (const std::string& folder :
-         NodeFolders(Folder(), &tree, MainOf(&tree)->Errors(), false))
-        tree.AddPage(MakeChildPage(folder), m_pNode);
+         NodeFolders(Folder(), m_pTree, MainOf(m_pTree)->Errors(), false))
+        m_pTree->AddPage(MakeChildPage(folder), m_pNode);
 }
 
 std::unique_ptr<CPageCommon> CPageFiles::MakeChildPage(const std::string& folder)

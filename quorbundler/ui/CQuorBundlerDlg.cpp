@@ -321,8 +321,9 @@ void CQuorBundlerDlg::OnNewProject()
 {
     if (m_bBusy)
         return;
-    if (IsProjectOpen())
-        OnSaveProject();
+    // A project that could not be saved stays open, its edits kept.
+    if (IsProjectOpen() && !SaveProject())
+        return;
     CDlgNewProject dialog(this);
     if (dialog.DoModal() == IDOK)
         m_tree->NewProject(dialog.m_strLocation, dialog.m_strName);
@@ -332,8 +333,8 @@ void CQuorBundlerDlg::OnOpenProject()
 {
     if (m_bBusy)
         return;
-    if (IsProjectOpen())
-        OnSaveProject();
+    if (IsProjectOpen() && !SaveProject())
+        return;
     QFileDialog dialog(this, QString(), QString(), QStringLiteral("Файлы проекта(*.qxp)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.selectFile(QStringLiteral("QuorProject.qxp"));
@@ -359,7 +360,8 @@ void CQuorBundlerDlg::OnRecentProject(int index)
         return;
     const std::string path = list[static_cast<std::size_t>(index)];
     if (!path.empty() && TPath(path).FileExists().IsOk()) {
-        OnSaveProject();
+        if (IsProjectOpen() && !SaveProject())
+            return;
         m_tree->OpenProject(path);
         return;
     }
@@ -477,9 +479,10 @@ void CQuorBundlerDlg::OnClose()
     if (ui::MessageBox(this, "Работа приложения будет завершена.\nЗавершить?", nullptr,
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // A project that could not be saved keeps the window open: the edits are not lost.
+    if (IsProjectOpen() && !SaveProject())
+        return;
     m_bClosing = true;
-    if (IsProjectOpen())
-        SaveProject();
     EndDialog(IDOK);
 }
 

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -126,6 +127,19 @@ void CTreeProject::DeleteNode(QTreeWidgetItem* node)
     });
     if (CPageCommon* page = SelectedPage())
         page->ShowPage();
+}
+
+void CTreeProject::DeleteNodeLater(QTreeWidgetItem* node)
+{
+    CPageCommon* page = PageOf(node);
+    QTimer::singleShot(0, this, [this, node, page] {
+        // The tree may have been built anew meanwhile: only a node it still holds goes.
+        const bool held = std::any_of(m_pages.begin(), m_pages.end(), [&](const auto& owned) {
+            return owned.get() == page && owned->Node() == node;
+        });
+        if (held)
+            DeleteNode(node);
+    });
 }
 
 void CTreeProject::OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)

@@ -57,14 +57,44 @@ protected:
     bool m_bSorted = false;
 };
 
+// A list bound to an item's rows of type T: saving writes the rows into the item, loading
+// fills the rows from it; both only while the list has a window.
+template <class T>
+class ListExTypes : public CListEx
+{
+public:
+    ListExTypes(QWidget* parent, std::vector<T>* rows) : CListEx(parent), m_pRows(rows) {}
+    void UpdateRows(bool save) override
+    {
+        if (!m_pRows)
+            return;
+        if (save) {
+            SaveSelection();
+            m_pRows->clear();
+            for (int row = 0; row < GetItemCount(); ++row)
+                m_pRows->push_back(GetRow(row));
+            return;
+        }
+        clear();
+        for (const T& record : *m_pRows)
+            AddRecord(record);
+        RestoreSelection();
+    }
+    virtual T GetRow(int row) const = 0;
+    virtual void AddRecord(const T& record) = 0;
+
+protected:
+    std::vector<T>* m_pRows;
+};
+
 // The project's installer variables, bound to the scenario item's rows.
-class CListVars : public CListEx
+class CListVars : public ListExTypes<TPackVar>
 {
 public:
     CListVars(QWidget* parent, std::vector<TPackVar>* rows);
     void Init() override;
-    void UpdateRows(bool save) override;
-    TPackVar GetRow(int row) const;
+    TPackVar GetRow(int row) const override;
+    void AddRecord(const TPackVar& var) override { AddRow(var.m_strName, var.m_strValue); }
     // Only a valid variable name is added.
     void AddRow(const std::string& name, const std::string& value);
     void AddVariable();
@@ -72,26 +102,20 @@ public:
 
 protected:
     int GetMenuIndex() const override { return 1; }
-
-private:
-    std::vector<TPackVar>* m_pRows;
 };
 
 // The applications a package looks for before it installs.
-class CListCheckApps : public CListEx
+class CListCheckApps : public ListExTypes<TCheckApp>
 {
 public:
     CListCheckApps(QWidget* parent, std::vector<TCheckApp>* rows);
     void Init() override;
-    void UpdateRows(bool save) override;
-    void AddApp(const TCheckApp& app);
+    TCheckApp GetRow(int row) const override;
+    void AddRecord(const TCheckApp& app) override;
     void ChooseApp();
 
 protected:
     int GetMenuIndex() const override { return 0; }
-
-private:
-    std::vector<TCheckApp>* m_pRows;
 };
 
 // The files of one folder; the clipboard has one slot per kind of list.

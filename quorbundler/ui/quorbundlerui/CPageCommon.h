@@ -292,6 +292,8 @@ public:
 
 protected:
     virtual void SetFolderPath(const std::string& folder) = 0;
+    // The nodes of the folder's sub-folders, for the folders whose nodes nest.
+    virtual void AddChildNodes() {}
     bool m_bCanAdd;
     bool m_bCanChange;
 };
@@ -316,6 +318,7 @@ protected:
     bool OnInitDialog() override;
     void InitPanel() override;
     void SetFolderPath(const std::string& folder) override;
+    void AddChildNodes() override;
 
 private:
     int m_nKind;

@@ -39,6 +39,8 @@ public:
     CPageCommon* AddPage(std::unique_ptr<CPageCommon> page, QTreeWidgetItem* parent);
     // Removes the node with its children and their pages.
     void DeleteNode(QTreeWidgetItem* node);
+    // The same once the command that asks it has returned (its page goes with the node).
+    void DeleteNodeLater(QTreeWidgetItem* node);
     CQuorBundlerDlg* MainWindow() const { return m_pMainWindow; }
     ui::CommandRouter& Router() { return *m_router; }
     // Every node's caption, depth first, indented by level (for tests and the log).

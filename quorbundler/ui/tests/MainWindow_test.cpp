@@ -727,6 +727,7 @@ TEST_F(BundlerWindow, GroupFoldersDeletedAndRenamed)
     // Only the group's own settings: no question.
     CPageCommon* empty = Select(*window->Tree(), "Пустая");
     empty->Router().Route(bundlerui::ID_TREE_DELETE);
+    QApplication::processEvents();
     EXPECT_FALSE(fs::exists(Os(folder + "/BCP/Пустая")));
     EXPECT_EQ(FindNode(*window->Tree(), "Пустая"), nullptr);
     // A file beside it: asked, and No keeps it.
@@ -959,4 +960,50 @@ TEST_F(BundlerWindow, TheSmallDialogsOfTheMenu)
     });
     driver.AnswerMessageBox(IDOK);
     EXPECT_EQ(variable.DoModal(), IDCANCEL);
+}
+
+TEST_F(BundlerWindow, ARenamedFolderTakesItsSubFoldersAlong)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string folder = TPath(NewProject(*window, "Дерево")).Folder();
+    WriteFile(folder + "/Other/Docs/Inner/a.txt", "a");
+    window->Tree()->Refresh();
+    CPageCommon* docs = Select(*window->Tree(), "Docs");
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgNewFolder>([](CDlgNewFolder& dialog) {
+            SetLine(dialog.GetDlgItem(1024), "Справка");
+            dialog.SendCommand(IDOK);
+        });
+        docs->Router().Route(bundlerui::ID_TREE_RENAME);
+    }
+    EXPECT_EQ(FindNode(*window->Tree(), "Docs"), nullptr);
+    auto* inner = dynamic_cast<CPageFiles*>(Select(*window->Tree(), "Inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->Folder(), folder + "/Other/Справка/Inner");
+    EXPECT_EQ(inner->Files()->GetItemCount(), 1);
+}
+
+TEST_F(BundlerWindow, AProjectThatCannotBeSavedKeepsTheWindowOpen)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string project = NewProject(*window, "Сохранение");
+    CPageCommon* root = Select(*window->Tree(), "Проект \"Сохранение\"");
+    SetLine(root->GetDlgItem(1003), "правка пользователя");
+    // The project file's place taken by a folder: no write can land there.
+    fs::remove(Os(project));
+    fs::create_directories(Os(project));
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDYES);   // close?
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("не сохранен"), std::string::npos) << box.text;
+    });
+    window->OnClose();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(root->GetDlgItem(1003))->toPlainText(),
+              QStringLiteral("правка пользователя"));
+    // Nor does a new project replace it.
+    driver.AnswerMessageBox(IDOK);
+    window->OnNewProject();
+    EXPECT_EQ(window->Tree()->ProjectPath(), project);
 }
