@@ -163,6 +163,8 @@ int RunChoice(TChoiceRequest& request)
 
 // The dialogs' base.
 
+namespace quormover {
+
 CDlgBase::CDlgBase(std::uint32_t templateId, QWidget* parent)
     : CSizingDialog(templateId, parent), m_router(std::make_unique<ui::CommandRouter>(*this))
 {
@@ -250,6 +252,8 @@ void CDlgBase::ContinueModal()
     }
 }
 
+}
+
 // The lists of every row of a kind.
 
 CListExpBrowserChoiceBase::CListExpBrowserChoiceBase(CExpContext* context,
@@ -308,7 +312,7 @@ int CListExpBrowserChoiceBase::TakeSelectedObjects(CArrayPtrsEx<ExpObject>& targ
 
 CDlgChoiceExpBase::CDlgChoiceExpBase(TChoiceRequest& request, CListExpBrowserChoiceBase& list,
                                      QWidget* parent)
-    : CDlgBase(TemplateId, parent), m_pRequest(&request), m_list(list)
+    : quormover::CDlgBase(TemplateId, parent), m_pRequest(&request), m_list(list)
 {
 }
 
@@ -316,14 +320,14 @@ CDlgChoiceExpBase::~CDlgChoiceExpBase() = default;
 
 void CDlgChoiceExpBase::DoDataExchange(CDataExchange* pDX)
 {
-    CDlgBase::DoDataExchange(pDX);
+    quormover::CDlgBase::DoDataExchange(pDX);
     if (!pDX->m_bSaveAndValidate)
         m_list.SubclassDlgItem(ListId, this);
 }
 
 bool CDlgChoiceExpBase::OnInitDialog()
 {
-    CDlgBase::OnInitDialog();
+    quormover::CDlgBase::OnInitDialog();
     m_list.Init();
     {
         quormover::UpdatesLocked locked(m_list);
@@ -386,7 +390,7 @@ void CListExpBrowserChoiceObjects::GetSQL(std::string& sql)
 }
 
 CDlgChoiceBaseObject::CDlgChoiceBaseObject(TChoiceRequest& request, QWidget* parent)
-    : CDlgBase(TemplateId, parent), m_list(request.m_pContext), m_pRequest(&request)
+    : quormover::CDlgBase(TemplateId, parent), m_list(request.m_pContext), m_pRequest(&request)
 {
 }
 
@@ -394,7 +398,7 @@ CDlgChoiceBaseObject::~CDlgChoiceBaseObject() = default;
 
 void CDlgChoiceBaseObject::DoDataExchange(CDataExchange* pDX)
 {
-    CDlgBase::DoDataExchange(pDX);
+    quormover::CDlgBase::DoDataExchange(pDX);
     if (pDX->m_bSaveAndValidate)
         return;
     DDX_Control(pDX, TypeComboId, m_typeCombo);
@@ -404,7 +408,7 @@ void CDlgChoiceBaseObject::DoDataExchange(CDataExchange* pDX)
 
 bool CDlgChoiceBaseObject::OnInitDialog()
 {
-    CDlgBase::OnInitDialog();
+    quormover::CDlgBase::OnInitDialog();
     m_images.Create(16, 16);
     quormover::AddStripImages(m_images, 19012);
     for (QComboBox* combo : {m_typeCombo, m_moduleCombo})

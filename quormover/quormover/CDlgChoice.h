@@ -35,6 +35,8 @@ struct TChoiceRequest
 // The request's result.
 int RunChoice(TChoiceRequest& request);
 
+namespace quormover {
+
 // The base of the choice dialogs: a status bar with the list's counters and the tip of the
 // control under the mouse, OK only with a row selected, a double click on a row as OK.
 class CDlgBase : public CSizingDialog
@@ -71,6 +73,8 @@ private:
     CStatusBar* m_statusBar = nullptr;
     std::unique_ptr<ui::CommandRouter> m_router;
 };
+
+}
 
 // Every row of a kind, each row owning its copy of the row's object.
 class CListExpBrowserChoiceBase : public CListExp
@@ -112,7 +116,7 @@ protected:
 };
 
 // The generic choice dialog: template 27010 with the list in the place of control 3029.
-class CDlgChoiceExpBase : public CDlgBase
+class CDlgChoiceExpBase : public quormover::CDlgBase
 {
 public:
     static constexpr std::uint32_t TemplateId = 27010;
@@ -165,7 +169,7 @@ protected:
 };
 
 // Template 27009: the type combo 1059, the module combo 1060, the list 14007.
-class CDlgChoiceBaseObject : public CDlgBase
+class CDlgChoiceBaseObject : public quormover::CDlgBase
 {
 public:
     static constexpr std::uint32_t TemplateId = 27009;

@@ -1,0 +1,1009 @@
+// The package builder's windows on the real database and real files: a project made,
+// edited on every page, saved, reopened and built from the tool bar; the tree, the pages,
+// the lists and the small dialogs with their edge cases.
+#include <quorbundlerui/BundlerDialogs.h>
+#include <quorbundlerui/CDlgBase.h>
+#include <quorbundlerui/CDlgUnloadBcp.h>
+#include <quorbundlerui/CListEx.h>
+#include <quorbundlerui/CPageCommon.h>
+#include <quorbundlerui/CQuorBundlerApp.h>
+#include <quorbundlerui/CQuorBundlerDlg.h>
+#include <quorbundlerui/CTreeProject.h>
+
+#include <quorbundler/PackItems.h>
+#include <quorbundler/TPackageBuilder.h>
+#include <quorbundler/TPath.h>
+#include <quorcore/CErrorHandler.h>
+#include <quordata/CDatabaseEx.h>
+#include <quordata/CLoginDlg.h>
+
+#include "TestDataSources.h"
+
+#include <folders/Folders.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
+#include <testing/Typing.h>
+#include <ui/CStatusBar.h>
+#include <ui/CommandRouter.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
+#include <ui/Resources.h>
+#include <waypoint/ProfilePaths.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// InitWaypoint appends to the process's search list: each test starts without one.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+
+constexpr const char* DeveloperId = "8F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8";
+
+void SavePicture(QWidget& widget, const char* name)
+{
+    QApplication::processEvents();
+    fs::create_directories(QUOR_TEST_PICTURES);
+    const std::string path = std::string(QUOR_TEST_PICTURES) + "/QuorBundler-" + name + ".png";
+    EXPECT_TRUE(widget.grab().save(QString::fromStdString(path))) << path;
+}
+
+// Paths of the system are code page 1251; the file system's are UTF-8.
+fs::path Os(const std::string& path)
+{
+    return fs::path(folders::ToOsPath(path));
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(Os(path).parent_path());
+    std::ofstream(Os(path), std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(Os(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void SetLine(QWidget* control, const std::string& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(ui::ToQString(text));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        plain->setPlainText(ui::ToQString(text));
+    else if (auto* box = qobject_cast<QComboBox*>(control))
+        box->setEditText(ui::ToQString(text));
+    else
+        ADD_FAILURE() << "no text control";
+}
+
+void Check(QWidget* control, bool on)
+{
+    auto* box = qobject_cast<QAbstractButton*>(control);
+    ASSERT_NE(box, nullptr);
+    box->setChecked(on);
+}
+
+// The node whose caption is `caption` (without the indent of Captions).
+QTreeWidgetItem* FindNode(CTreeProject& tree, const std::string& caption)
+{
+    QList<QTreeWidgetItem*> found = tree.findItems(ui::ToQString(caption),
+                                                   Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+CPageCommon* Select(CTreeProject& tree, const std::string& caption)
+{
+    QTreeWidgetItem* node = FindNode(tree, caption);
+    EXPECT_NE(node, nullptr) << caption;
+    if (!node)
+        return nullptr;
+    tree.setCurrentItem(node);
+    QApplication::processEvents();
+    CPageCommon* page = tree.SelectedPage();
+    EXPECT_TRUE(page && page->HasWindow()) << caption;
+    return page;
+}
+
+class BundlerWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui::SetUiLanguage(ui::Language::Russian);
+        ASSERT_EQ(InitWaypoint(nullptr, "QuorStudio.ini"), 1);
+        WritePrivateProfileStringPP("DEVELOPER", "DevID", DeveloperId);
+        WritePrivateProfileStringPP("DEVELOPER", "Company", "ООО \"Кварц\"");
+        m_root = m_folder.Path();
+    }
+
+    // The window shown without its modal loop; each step runs as the loop's would.
+    std::unique_ptr<CQuorBundlerDlg> MakeWindow(CDatabaseEx* database,
+                                                const std::string& project = {})
+    {
+        auto window = std::make_unique<CQuorBundlerDlg>(database, m_errors, project);
+        CSetResourceHandle resources(nullptr);
+        EXPECT_TRUE(window->Create(nullptr));
+        window->resize(900, 620);
+        QApplication::processEvents();
+        window->ContinueModal();
+        return window;
+    }
+
+    std::string NewProject(CQuorBundlerDlg& window, const std::string& name)
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgNewProject>([&](CDlgNewProject& dialog) {
+            SetLine(dialog.GetDlgItem(1028), name);
+            SetLine(dialog.GetDlgItem(1025), m_root + "projects");
+            SavePicture(dialog, "new-project");
+            dialog.SendCommand(IDOK);
+        });
+        window.OnNewProject();
+        return m_root + "projects/" + name + "/" + name + ".qxp";
+    }
+
+    testsupport::TemporaryFolder m_folder{"bundler"};
+    std::string m_root;
+    CErrorHandler m_errors{std::string("QuorBundler : Ошибка")};
+};
+
+class BundlerDatabaseWindow : public BundlerWindow
+{
+protected:
+    void SetUp() override
+    {
+        BundlerWindow::SetUp();
+        ASSERT_TRUE(m_database.OpenEx(testsupport::TestConnectString("QuorBundler").c_str(),
+                                      CDatabase::noOdbcDialog));
+    }
+    CDatabaseEx m_database;
+};
+
+}
+
+TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
+{
+    m_database.ExecuteSQL("INSERT INTO dbo.[xApp] ([AppName], [AppVer], [DevId]) VALUES "
+                          "('Склад', '2.1', '11111111-2222-3333-4444-555555555555'), "
+                          "('Касса', '1.0', '66666666-7777-8888-9999-000000000000')");
+    CDlgChooseApp::SetDatabase(&m_database);
+    auto window = MakeWindow(&m_database);
+    CTreeProject& tree = *window->Tree();
+    EXPECT_EQ(tree.Captions(), std::vector<std::string>{"Пустой проект"});
+    EXPECT_FALSE(window->Router().Action(32776).isEnabled());
+    SavePicture(*window, "main-empty");
+
+    const std::string project = NewProject(*window, "Склад");
+    ASSERT_TRUE(fs::exists(Os(project)));
+    const std::string folder = TPath(project).Folder();
+    WriteFile(folder + "/Other/splash.bmp", "BM");
+    WriteFile(folder + "/Other/Docs/help.txt", "Помощь");
+    WriteFile(folder + "/Other/license.txt", "Лицензия");
+    WriteFile(folder + "/Scripts/01.sql", "SELECT 1;");
+    tree.Refresh();
+    const std::vector<std::string> captions = {
+        "Проект \"Склад\"", "  Заголовок пакета", "  Опции пакета", "  Настройка мастера",
+        "    Диалог \"Приветствие\"", "    Диалог \"Лицензионное соглашение\"",
+        "    Диалог \"Соединение с сервером\" ", "    Диалог \"База данных\"",
+        "    Диалог \"Финиш\"", "  Сценарий инсталляции", "  Группы файлов BCP",
+        "  Защищенные скрипты", "  Прочие файлы ", "    Docs"};
+    EXPECT_EQ(tree.Captions(), captions);
+    window->ContinueModal();
+    EXPECT_TRUE(window->Router().Action(32776).isEnabled());
+    SavePicture(*window, "main-project");
+
+    // Every page edited.
+    CPageCommon* page = Select(tree, "Проект \"Склад\"");
+    SetLine(page->GetDlgItem(1003), "Первая строка\r\nВторая строка");
+    SavePicture(*window, "page-project");
+
+    page = Select(tree, "Заголовок пакета");
+    EXPECT_EQ(ui::FromQString(qobject_cast<QLineEdit*>(page->GetDlgItem(15018))->text()),
+              DeveloperId);
+    window->ContinueModal();
+    EXPECT_FALSE(page->GetDlgItem(15021)->isEnabled());
+    Check(page->GetDlgItem(15010), true);
+    page->UpdateStates();
+    EXPECT_TRUE(page->GetDlgItem(15021)->isEnabled());
+    SetLine(page->GetDlgItem(15021), "1.0");
+    SetLine(page->GetDlgItem(1004), "1.1");
+    SetLine(page->GetDlgItem(15019), "Пакет склада");
+    SavePicture(*window, "page-header");
+
+    page = Select(tree, "Опции пакета");
+    Check(page->GetDlgItem(19044), true);
+    {
+        testsupport::ModalDriver driver;
+        for (const char* name : {"Касса", "Склад"})
+            driver.HandleDialog<CDlgChooseApp>([&, name](CDlgChooseApp& dialog) {
+                auto* box = qobject_cast<QComboBox*>(dialog.GetDlgItem(1012));
+                ASSERT_EQ(box->count(), 2);
+                const int index = box->findText(ui::ToQString(name));
+                box->setCurrentIndex(index);
+                emit box->activated(index);
+                if (std::string(name) == "Склад")
+                    SavePicture(dialog, "dialog-choose-app");
+                dialog.SendCommand(IDOK);
+            });
+        auto* list = dynamic_cast<CListCheckApps*>(page->GetList());
+        ASSERT_NE(list, nullptr);
+        list->Router().Route(32798);
+        list->Router().Route(32798);
+    }
+    SavePicture(*window, "page-options");
+
+    page = Select(tree, "Настройка мастера");
+    Check(page->GetDlgItem(1020), true);
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgChooseFile>([](CDlgChooseFile& dialog) {
+            auto* files = dialog.findChild<QTreeWidget*>();
+            ASSERT_NE(files, nullptr);
+            SavePicture(dialog, "dialog-choose-file");
+            QList<QTreeWidget*> lists = dialog.findChildren<QTreeWidget*>();
+            for (QTreeWidget* list : lists)
+                if (list->headerItem()->text(0) == QStringLiteral("Файлы")) {
+                    ASSERT_EQ(list->topLevelItemCount(), 1);   // only the picture
+                    list->topLevelItem(0)->setSelected(true);
+                }
+            dialog.SendCommand(IDOK);
+        });
+        page->SendCommand(19015);
+    }
+    EXPECT_EQ(ui::FromQString(qobject_cast<QLineEdit*>(page->GetDlgItem(19052))->text()),
+              "Other\\splash.bmp");
+    SavePicture(*window, "page-master");
+
+    const auto chooseIn = [](const char* subFolder, const char* file) {
+        return [subFolder, file](CDlgChooseFile& dialog) {
+            QList<QTreeWidget*> lists = dialog.findChildren<QTreeWidget*>();
+            QTreeWidget* dirs = nullptr;
+            QTreeWidget* files = nullptr;
+            for (QTreeWidget* list : lists)
+                (list->isHeaderHidden() ? dirs : files) = list;
+            ASSERT_TRUE(dirs && files);
+            if (*subFolder)
+                dirs->setCurrentItem(dirs->topLevelItem(0)->child(0));
+            const QList<QTreeWidgetItem*> rows =
+                files->findItems(ui::ToQString(file), Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1);
+            rows.front()->setSelected(true);
+            dialog.SendCommand(IDOK);
+        };
+    };
+    page = Select(tree, "Диалог \"Приветствие\"");
+    SetLine(page->GetDlgItem(1040), "Добро пожаловать");
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgChooseFile>(chooseIn("Docs", "help.txt"));
+        page->SendCommand(1042);
+    }
+    SavePicture(*window, "page-master-begin");
+    page = Select(tree, "Диалог \"Лицензионное соглашение\"");
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgChooseFile>(chooseIn("", "license.txt"));
+        page->SendCommand(19022);
+    }
+    SavePicture(*window, "page-master-license");
+    page = Select(tree, "Диалог \"Соединение с сервером\" ");
+    SetLine(page->GetDlgItem(19037), "db.example");
+    SetLine(page->GetDlgItem(19038), "installer");
+    SetLine(page->GetDlgItem(19039), "p;a}ss");
+    SavePicture(*window, "page-master-login");
+    page = Select(tree, "Диалог \"База данных\"");
+    qobject_cast<QRadioButton*>(page->GetDlgItem(1027))->setChecked(true);
+    page->UpdateStates();
+    EXPECT_FALSE(page->GetDlgItem(19033)->isEnabled());
+    EXPECT_FALSE(page->GetDlgItem(19056)->isEnabled());
+    EXPECT_TRUE(page->GetDlgItem(19031)->isEnabled());
+    SetLine(page->GetDlgItem(19031), "Sklad");
+    SavePicture(*window, "page-master-database");
+    page = Select(tree, "Диалог \"Финиш\"");
+    SetLine(page->GetDlgItem(1040), "Готово");
+    SavePicture(*window, "page-master-finish");
+
+    auto* scenary = dynamic_cast<CPageScenary*>(Select(tree, "Сценарий инсталляции"));
+    ASSERT_NE(scenary, nullptr);
+    scenary->Editor()->setPlainText(QStringLiteral("COPY Other\nRUN Scripts"));
+    QFont chosenFont(QStringLiteral("DejaVu Sans Mono"));
+    chosenFont.setPointSize(12);
+    chosenFont.setItalic(true);
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<QFontDialog>([&](QFontDialog& dialog) {
+            dialog.setCurrentFont(chosenFont);
+            dialog.accept();
+        });
+        scenary->ChooseFont();
+    }
+    EXPECT_TRUE(scenary->Editor()->font().italic());
+    SavePicture(*window, "page-scenario");
+    scenary->SelectTab(1);
+    {
+        testsupport::ModalDriver driver;
+        const std::pair<const char*, const char*> vars[] = {
+            {"PACKROOT", "C:\\Quor"}, {"Склад1", "1"}, {"ab2", "два"}};
+        for (const auto& [name, value] : vars)
+            driver.HandleDialog<CDlgVariable>([name = name, value = value](CDlgVariable& dialog) {
+                SetLine(dialog.GetDlgItem(23007), name);
+                SetLine(dialog.GetDlgItem(23008), value);
+                dialog.SendCommand(IDOK);
+            });
+        for (int i = 0; i < 3; ++i)
+            scenary->Variables()->Router().Route(32801);
+    }
+    EXPECT_EQ(scenary->Variables()->GetItemCount(), 3);
+    SavePicture(*window, "page-scenario-variables");
+
+    CPageCommon* bcp = Select(tree, "Группы файлов BCP");
+    EXPECT_TRUE(bcp->GetDlgItem(1022)->isVisible());
+    SavePicture(*window, "page-bcp");
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgNewFolder>([](CDlgNewFolder& dialog) {
+            SetLine(dialog.GetDlgItem(1024), "Справочники");
+            SavePicture(dialog, "dialog-new-folder");
+            dialog.SendCommand(IDOK);
+        });
+        bcp->SendCommand(1022);
+    }
+    ASSERT_TRUE(fs::exists(Os(folder + "/BCP/Справочники/bcp.ini")));
+    page = tree.SelectedPage();
+    ASSERT_EQ(page->OnUpdateNodeName(), "Справочники");
+    SetLine(page->GetDlgItem(15002), "sales");
+    SetLine(page->GetDlgItem(19048), "FORMAT csv");
+    SavePicture(*window, "page-bcp-group");
+
+    page = Select(tree, "Защищенные скрипты");
+    SavePicture(*window, "page-scripts");
+    page = Select(tree, "Прочие файлы ");
+    SavePicture(*window, "page-other");
+
+    // Saved from the tool bar, reopened from the recent list: every value is back.
+    window->Router().Action(32776).trigger();
+    {
+        auto again = MakeWindow(&m_database);
+        again->OnRecentProject(0);
+        CTreeProject& reread = *again->Tree();
+        ASSERT_EQ(reread.ProjectPath(), project);
+        auto item = [&](const char* caption) {
+            return reread.PageOf(FindNode(reread, caption))->GetItem();
+        };
+        const auto* root = dynamic_cast<TProjectItemRoot*>(item("Проект \"Склад\""));
+        EXPECT_EQ(root->m_strComment, "Первая строка\r\nВторая строка");
+        const auto* header = dynamic_cast<TProjectItemHeader*>(item("Заголовок пакета"));
+        EXPECT_EQ(header->m_bIsSystem, 1);
+        EXPECT_EQ(header->m_strRepVerNew, "1.1");
+        EXPECT_EQ(header->m_strCompanyName, "ООО \"Кварц\"");
+        const auto* options = dynamic_cast<TProjectItemOptions*>(item("Опции пакета"));
+        EXPECT_EQ(options->m_bCheckApps, 1);
+        ASSERT_EQ(options->m_apps.size(), 2u);
+        EXPECT_EQ(options->m_apps[0].m_strName, "Касса");
+        EXPECT_EQ(options->m_apps[1].m_strVersion, "2.1");
+        const auto* master = dynamic_cast<TProjectItemMaster*>(item("Настройка мастера"));
+        EXPECT_EQ(master->m_strImageFile, "Other\\splash.bmp");
+        const auto* begin = dynamic_cast<TProjectItemMasterBegin*>(item("Диалог \"Приветствие\""));
+        EXPECT_EQ(begin->m_strHelpFile, "Other\\Docs\\help.txt");
+        EXPECT_EQ(begin->m_strTitle, "Добро пожаловать");
+        const auto* license =
+            dynamic_cast<TProjectItemMasterLicense*>(item("Диалог \"Лицензионное соглашение\""));
+        EXPECT_EQ(license->m_strLicText, "Other\\license.txt");
+        const auto* login =
+            dynamic_cast<TProjectItemMasterLogin*>(item("Диалог \"Соединение с сервером\" "));
+        EXPECT_EQ(login->m_strPassword, "p;a}ss");
+        EXPECT_EQ(ReadFile(project).find("p;a}ss"), std::string::npos)
+            << "the password is sealed in the project file";
+        const auto* database = dynamic_cast<TProjectItemMasterDatabase*>(item("Диалог \"База данных\""));
+        EXPECT_EQ(database->m_nInstallType, 1);
+        EXPECT_EQ(database->m_strDbName, "Sklad");
+        const auto* scenario = dynamic_cast<TProjectItemScenary*>(item("Сценарий инсталляции"));
+        EXPECT_EQ(scenario->m_strText, "COPY Other\r\nRUN Scripts");
+        EXPECT_EQ(ReadFile(folder + "/Scenary.txt"), "COPY Other\r\nRUN Scripts");
+        const QFont font = bundlerui::FontFromRecord(scenario->m_font, QFont());
+        EXPECT_EQ(font.family(), chosenFont.family());
+        EXPECT_TRUE(font.italic());
+        ASSERT_EQ(scenario->m_vars.size(), 3u);
+        EXPECT_EQ(scenario->m_vars[1].m_strName, "Склад1");
+        const auto* group = dynamic_cast<TProjectItemBcpGroup*>(item("Справочники"));
+        EXPECT_EQ(group->m_strSchema, "sales");
+        EXPECT_EQ(group->m_strWith, "FORMAT csv");
+
+        // F5 after an unsaved edit shows the file's values.
+        CPageCommon* rootPage = Select(reread, "Проект \"Склад\"");
+        SetLine(rootPage->GetDlgItem(1003), "не сохранено");
+        reread.Refresh();
+        rootPage = Select(reread, "Проект \"Склад\"");
+        EXPECT_EQ(ui::FromQString(qobject_cast<QPlainTextEdit*>(rootPage->GetDlgItem(1003))
+                                      ->toPlainText()),
+                  "Первая строка\nВторая строка");
+    }
+
+    // The check and the build from the tool bar, with the real jobs.
+    QToolBar* toolBar = window->findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    QAction* check = &window->Router().Action(32788);
+    QAction* build = &window->Router().Action(32790);
+    ASSERT_TRUE(toolBar->actions().contains(check) && toolBar->actions().contains(build));
+    check->trigger();
+    window->WaitForJob();
+    EXPECT_NE(window->Log()->toPlainText().indexOf(QStringLiteral("Проверка корректности данных")),
+              -1);
+    {
+        // The build's last question comes while the job still runs.
+        testsupport::ModalDriver driver;
+        bool asked = false;
+        driver.AnswerMessageBox(IDNO, [&](const ui::MessageBoxRequest&) {
+            asked = true;
+            EXPECT_TRUE(window->IsBusy());
+            EXPECT_FALSE(toolBar->isEnabled());
+            EXPECT_FALSE(window->Tree()->isEnabled());
+            EXPECT_TRUE(window->IsProgressShown());
+            window->ContinueModal();
+            EXPECT_FALSE(window->Router().Action(32774).isEnabled());
+            SavePicture(*window, "main-job");
+            window->StartCheck();   // a second command while busy: ignored
+            window->OnClose();      // and closing
+            EXPECT_TRUE(window->isVisible());
+        });
+        build->trigger();
+        EXPECT_TRUE(window->IsBusy());
+        window->WaitForJob();
+        EXPECT_TRUE(asked);
+    }
+    EXPECT_FALSE(window->IsBusy());
+    EXPECT_TRUE(toolBar->isEnabled());
+    EXPECT_FALSE(window->IsProgressShown());
+    EXPECT_NE(window->Log()->toPlainText().indexOf(QStringLiteral("Компиляция завершена успешно.")),
+              -1)
+        << ui::FromQString(window->Log()->toPlainText());
+    TPackageBuilder reader(folder + "/Release/Install.qxi");
+    TSegmentData0 segment;
+    ASSERT_TRUE(reader.ReadHeaderAndSegment0(segment).IsOk());
+    EXPECT_EQ(segment.m_begin.m_strTitle, "Добро пожаловать");
+    EXPECT_EQ(segment.m_options.m_apps.size(), 2u);
+    EXPECT_EQ(segment.m_scenary.m_vars.size(), 3u);
+    TFilePackageHeader header;
+    ASSERT_TRUE(reader.ReadHeader(header).IsOk());
+    EXPECT_EQ(header.m_header.m_strDevId, DeveloperId);
+
+    // The log saved in code page 1251 with CR LF.
+    ASSERT_TRUE(window->SaveLogTo(m_root + "log.txt"));
+    const std::string saved = ReadFile(m_root + "log.txt");
+    EXPECT_NE(saved.find("\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("Компиляция завершена успешно."), std::string::npos);
+    CDlgChooseApp::SetDatabase(nullptr);
+}
+
+TEST(BundlerCommandLine, ProjectFlagAndTimeout)
+{
+    struct Case { std::vector<const char*> arguments; const char* project; };
+    const Case cases[] = {
+        {{}, ""},
+        {{"-p:"}, ""},
+        {{"-p:   "}, "   "},          // kept as typed: the window trims it and opens nothing
+        {{"/P:/home/u/Склад.qxp"}, "/home/u/Склад.qxp"},
+        {{"-p:/a.qxp", "-p:/b.qxp"}, "/b.qxp"},
+        {{"p:/a.qxp"}, ""},            // not a flag
+        {{"-x:/a.qxp", "-pa"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "none" : c.arguments.front());
+        std::vector<const char*> argv{"QuorBundler"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        CInstManagerCommandLineInfo info;
+        info.Parse(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(info.m_strProjectPath, c.project);
+    }
+
+    ASSERT_EQ(InitWaypoint(nullptr, "QuorStudio.ini"), 1);
+    struct Timeout { const char* stored; std::uint32_t seconds; };
+    for (const Timeout& t : {Timeout{nullptr, 300}, Timeout{"-1", 300}, Timeout{"0", 0},
+                             Timeout{"45", 45}}) {
+        SCOPED_TRACE(t.stored ? t.stored : "absent");
+        WritePrivateProfileStringPP("InstallManager", "TIMEOUT", t.stored);
+        EXPECT_EQ(GetConnectTimeout(), t.seconds);
+    }
+}
+
+TEST_F(BundlerWindow, ABlankProjectOnTheCommandLineOpensNothing)
+{
+    for (const char* path : {"   ", "  /nowhere/Склад.qxp "}) {
+        SCOPED_TRACE(path);
+        testsupport::ModalDriver driver;
+        if (std::string(path).find('/') != std::string::npos)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.text, "Ошибка /nowhere/Склад.qxp файл не найден");
+            });
+        auto window = MakeWindow(nullptr, path);
+        EXPECT_EQ(window->Tree()->Captions(), std::vector<std::string>{"Пустой проект"});
+    }
+}
+
+TEST(BundlerPrompts, FirstLinesPromptsSecondLinesTips)
+{
+    ui::SetUiLanguage(ui::Language::Russian);
+    struct Case { std::uint32_t id; const char* recent; const char* prompt; };
+    const Case cases[] = {
+        {32772, "", "Создать новый проект"},
+        {31999, "", ""},                       // no string: an empty pane
+        {10005, "1 /home/u/Склад.qxp", "/home/u/Склад.qxp"},
+        {10014, "10 /a b/c.qxp", "/a b/c.qxp"},
+        {10006, "x /home/u/Склад.qxp", ""},    // no digits before the blank
+        {10006, "12", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(bundlerui::PromptOf(c.id, c.recent), c.prompt);
+    }
+    EXPECT_EQ(bundlerui::TipOf(32772), "Новый проект (Ctrl+N)");
+    EXPECT_EQ(bundlerui::TipOf(31999), "");
+    const std::string longTip(100, 'x');
+    EXPECT_EQ(bundlerui::TipOfText("prompt\n" + longTip), std::string(80, 'x'));
+    EXPECT_EQ(bundlerui::TipOfText("prompt only"), "");
+}
+
+TEST_F(BundlerWindow, MenuPromptsAndTheProgressBar)
+{
+    auto window = MakeWindow(nullptr);
+    window->SetMessageString(32790);
+    EXPECT_EQ(window->MessageText(), "Собрать пакет установки");
+    window->SetMessageString(31999);
+    EXPECT_EQ(window->MessageText(), "") << "no string: not the previous prompt";
+
+    // Steps and texts before the start and after the end do nothing.
+    const std::string step = "шаг";
+    window->ProgressStep(&step);
+    window->ProgressText(&step);
+    EXPECT_FALSE(window->IsProgressShown());
+    window->ProgressEnd();
+    EXPECT_TRUE(window->StatusBar()->isVisible());
+    const std::string title = "Компиляция проекта";
+    window->ProgressStart(&title);
+    ASSERT_TRUE(window->IsProgressShown());
+    EXPECT_FALSE(window->StatusBar()->isVisible());
+    window->ProgressStep(&step);
+    EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(0), title);
+    EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(2), step);
+    EXPECT_EQ(window->ProgressBar()->maximum(), 0) << "a busy bar";
+    window->ProgressEnd();
+    EXPECT_FALSE(window->IsProgressShown());
+    EXPECT_TRUE(window->StatusBar()->isVisible());
+    window->ProgressStep(&step);
+    EXPECT_FALSE(window->IsProgressShown());
+}
+
+TEST_F(BundlerWindow, RecentProjectsWithAnEmptyEntryAndADeletedFile)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string first = NewProject(*window, "Первый");
+    const std::string second = NewProject(*window, "Второй");
+    std::vector<std::string> list;
+    CRecentProjects::Exchange(list, false);
+    ASSERT_EQ(list.size(), 10u);
+    EXPECT_EQ(list[0], second);
+    EXPECT_EQ(list[1], first);
+
+    // An empty entry in the middle: the menu shows the entries before it.
+    list = {second, "", first};
+    CRecentProjects::Exchange(list, true);
+    window->BuildRecentMenu(second);
+    QMenu* recent = nullptr;
+    for (QAction* action : window->Popup(0)->actions())
+        if (action->menu())
+            recent = action->menu();
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_TRUE(recent->actions().front()->isChecked());
+
+    // A deleted project file: No keeps the entry, Yes removes it.
+    CRecentProjects::Exchange(list = {first, second}, true);
+    fs::remove_all(Os(TPath(first).Folder()));
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(answer, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Файл проекта не найден. Удалить ссылку? ");
+        });
+        window->OnRecentProject(0);
+        CRecentProjects::Exchange(list, false);
+        EXPECT_EQ(list[0], answer == IDNO ? first : second);
+    }
+    EXPECT_EQ(window->Tree()->ProjectPath(), second) << "the open project stays";
+}
+
+TEST_F(BundlerWindow, BadProjectFilesLeaveTheTreeUnchanged)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string open = NewProject(*window, "Открытый");
+    const std::vector<std::string> before = window->Tree()->Captions();
+    struct Case { const char* name; const char* content; const char* message; };
+    const Case cases[] = {
+        {"label.qxp", "[SectionProject]\r\nKeyProjectLabel=quor_install_pack\r\nKeyProjectVer=1\r\n",
+         "Ошибка некорректная метка пакета"},
+        {"version.qxp", "[SectionProject]\r\nKeyProjectLabel=Quor_INSTALL_PACK\r\n",
+         "Ошибка некорректная версия пакета"},
+        {"text.qxp", "[SectionProject]\r\nKeyProjectLabel=Quor_INSTALL_PACK\r\nKeyProjectVer=one\r\n",
+         "Ошибка некорректная версия пакета"},
+        {"missing.qxp", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_root + c.name;
+        if (c.content)
+            WriteFile(path, c.content);
+        const std::string message = c.message ? c.message : "Ошибка " + path + " файл не найден";
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, message);
+        });
+        EXPECT_FALSE(window->Tree()->OpenProject(path));
+        EXPECT_EQ(window->Tree()->Captions(), before);
+        EXPECT_EQ(window->Tree()->ProjectPath(), open);
+    }
+
+    // A new project in a folder that exists already.
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(window->Tree()->NewProject(m_root + "projects", "Открытый"));
+        EXPECT_EQ(window->Tree()->Captions(), before);
+    }
+}
+
+TEST_F(BundlerWindow, FolderNamesWithACommaOrQuotesAreNoNodes)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string project = NewProject(*window, "Папки");
+    const std::string folder = TPath(project).Folder();
+    const char* names[] = {"a,b", "it's", "say \"hi\""};
+    for (const char* name : names) {
+        fs::create_directories(Os(folder + "/Other/" + name));
+        WriteFile(folder + "/BCP/" + name + "/bcp.ini", "");
+    }
+    fs::create_directories(Os(folder + "/BCP/no settings"));
+    fs::create_directories(Os(folder + "/Other/Good"));
+    {
+        testsupport::ModalDriver driver;
+        for (int i = 0; i < 6; ++i)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_NE(box.text.find("не добавлен в проект!"), std::string::npos);
+            });
+        window->Tree()->Refresh();
+    }
+    const std::vector<std::string> captions = window->Tree()->Captions();
+    for (const char* name : names)
+        for (const std::string& caption : captions)
+            EXPECT_EQ(caption.find(name), std::string::npos) << caption;
+    EXPECT_EQ(FindNode(*window->Tree(), "no settings"), nullptr) << "a group needs its bcp.ini";
+    EXPECT_NE(FindNode(*window->Tree(), "Good"), nullptr);
+
+    // Nor can a new group be named so.
+    CPageCommon* bcp = Select(*window->Tree(), "Группы файлов BCP");
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgNewFolder>([](CDlgNewFolder& dialog) {
+        SetLine(dialog.GetDlgItem(1024), "x,y");
+        dialog.SendCommand(IDOK);
+        EXPECT_TRUE(dialog.isVisible()) << "refused: the dialog stays";
+        SetLine(dialog.GetDlgItem(1024), "xy");
+        dialog.SendCommand(IDCANCEL);
+    });
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("запятых"), std::string::npos);
+    });
+    bcp->SendCommand(1022);
+    EXPECT_FALSE(fs::exists(Os(folder + "/BCP/x,y")));
+}
+
+TEST_F(BundlerWindow, GroupFoldersDeletedAndRenamed)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string folder = TPath(NewProject(*window, "Группы")).Folder();
+    WriteFile(folder + "/BCP/Пустая/bcp.ini", "");
+    WriteFile(folder + "/BCP/Полная/bcp.ini", "");
+    WriteFile(folder + "/BCP/Полная/t.bcp", "1\n");
+    window->Tree()->Refresh();
+    // Only the group's own settings: no question.
+    CPageCommon* empty = Select(*window->Tree(), "Пустая");
+    empty->Router().Route(bundlerui::ID_TREE_DELETE);
+    QApplication::processEvents();
+    EXPECT_FALSE(fs::exists(Os(folder + "/BCP/Пустая")));
+    EXPECT_EQ(FindNode(*window->Tree(), "Пустая"), nullptr);
+    // A file beside it: asked, and No keeps it.
+    CPageCommon* full = Select(*window->Tree(), "Полная");
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDNO, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Папка не пуста. Продолжить? ");
+        });
+        full->Router().Route(bundlerui::ID_TREE_DELETE);
+    }
+    EXPECT_TRUE(fs::exists(Os(folder + "/BCP/Полная/t.bcp")));
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgNewFolder>([](CDlgNewFolder& dialog) {
+            SetLine(dialog.GetDlgItem(1024), "Новая");
+            dialog.SendCommand(IDOK);
+        });
+        full->Router().Route(bundlerui::ID_TREE_RENAME);
+    }
+    EXPECT_TRUE(fs::exists(Os(folder + "/BCP/Новая/t.bcp")));
+    ASSERT_NE(FindNode(*window->Tree(), "Новая"), nullptr);
+    auto* group = dynamic_cast<CPageBcpNode*>(window->Tree()->SelectedPage());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Item().GetFileName(), folder + "/BCP/Новая/bcp.ini");
+}
+
+TEST_F(BundlerWindow, AnEditSurvivesLeavingTheNodeButNotTheFile)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string project = NewProject(*window, "Правки");
+    CPageCommon* root = Select(*window->Tree(), "Проект \"Правки\"");
+    SetLine(root->GetDlgItem(1003), "правка");
+    Select(*window->Tree(), "Заголовок пакета");
+    root = Select(*window->Tree(), "Проект \"Правки\"");
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(root->GetDlgItem(1003))->toPlainText(),
+              QStringLiteral("правка"));
+    EXPECT_EQ(ReadFile(project).find("правка"), std::string::npos) << "not saved yet";
+
+    // The WITH text of a group is COPY's options, or it is refused.
+    CPageCommon* bcp = Select(*window->Tree(), "Группы файлов BCP");
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgNewFolder>([](CDlgNewFolder& dialog) {
+            SetLine(dialog.GetDlgItem(1024), "Данные");
+            dialog.SendCommand(IDOK);
+        });
+        bcp->SendCommand(1022);
+    }
+    auto* group = dynamic_cast<CPageBcpNode*>(window->Tree()->SelectedPage());
+    ASSERT_NE(group, nullptr);
+    const std::string settings = ReadFile(TPath(project).Folder() + "/BCP/Данные/bcp.ini");
+    EXPECT_NE(settings.find("KeyGroupBcpSchem=dbo"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("KeyGroupBcpBeforeIns=1"), std::string::npos) << settings;
+    SetLine(group->GetDlgItem(19048), "KEEPIDENTITY; DROP TABLE x");
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("не принята"), std::string::npos);
+        });
+        group->UpdateItem(true);
+    }
+    EXPECT_EQ(group->Item().m_strWith, "FORMAT text, HEADER true");
+}
+
+TEST_F(BundlerDatabaseWindow, TheProgramLogsInShowsItsWindowAndEnds)
+{
+    testdata::WriteTestDataSources();
+    const char* argv[] = {"QuorBundler"};
+    {
+        // Cancel at the login: no connection, no window.
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CLoginDlg>([](CLoginDlg& dialog) { dialog.SendCommand(IDCANCEL); });
+        CQuorBundlerApp app;
+        EXPECT_EQ(app.InitInstance(1, argv), 0);
+        EXPECT_FALSE(app.Database().IsOpen());
+    }
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CLoginDlg>([](CLoginDlg& dialog) {
+        dialog.m_editUser->setText(ui::ToQString(testsupport::TestDatabaseLogin()));
+        dialog.m_editPassword->setText(ui::ToQString(testsupport::TestDatabasePassword()));
+        dialog.SendCommand(IDOK);
+    });
+    driver.HandleDialog<CQuorBundlerDlg>([](CQuorBundlerDlg& window) {
+        EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("QuorBundler - ")));
+        EXPECT_NE(window.windowTitle().indexOf(QStringLiteral("quortest")), -1)
+            << ui::FromQString(window.windowTitle());
+        // Enter and Escape close nothing.
+        window.accept();
+        window.reject();
+        EXPECT_TRUE(window.isVisible());
+        window.OnClose();   // answered No: it stays
+        EXPECT_TRUE(window.isVisible());
+        window.OnClose();   // answered Yes
+    });
+    driver.AnswerMessageBox(IDNO).AnswerMessageBox(IDYES);
+    CQuorBundlerApp app;
+    EXPECT_EQ(app.InitInstance(1, argv), 0);
+    EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "DSN", ""), "QuorTest");
+}
+
+TEST_F(BundlerDatabaseWindow, TablesUnloadedFromTheMenuIntoAGroup)
+{
+    m_database.ExecuteSQL("CREATE TABLE dbo.unload_goods (id int PRIMARY KEY, name varchar(40))");
+    m_database.ExecuteSQL("INSERT INTO dbo.unload_goods VALUES (1, 'Чай'), (2, 'Кофе')");
+    auto window = MakeWindow(&m_database);
+    const std::string folder = TPath(NewProject(*window, "Выгрузка")).Folder();
+    WriteFile(folder + "/BCP/Товары/bcp.ini", "");
+    WriteFile(folder + "/BCP/a,b/bcp.ini", "");
+    fs::create_directories(Os(folder + "/BCP/Без настроек"));
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);   // the folder with a comma is no node
+        window->Tree()->Refresh();
+    }
+    Select(*window->Tree(), "Товары");
+    window->ContinueModal();
+    ASSERT_TRUE(window->Router().Action(32781).isEnabled());
+
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgUnloadBcp>([](CDlgUnloadBcp& dialog) {
+        auto* groups = qobject_cast<QComboBox*>(dialog.GetDlgItem(1035));
+        ASSERT_EQ(groups->count(), 1) << "only a group with its bcp.ini and a plain name";
+        EXPECT_EQ(groups->itemText(0), QStringLiteral("Товары"));
+        auto* schemas = qobject_cast<QComboBox*>(dialog.GetDlgItem(1034));
+        EXPECT_EQ(schemas->currentText(), QStringLiteral("dbo"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1036))->text(), QStringLiteral("-q"));
+        dialog.Tables()->Router().Route(32845);
+        dialog.Tables()->Router().Route(32845);
+        EXPECT_EQ(dialog.Tables()->GetItemCount(), 2) << "the same table twice: two rows";
+        dialog.Tables()->topLevelItem(1)->setSelected(true);
+        dialog.Tables()->Router().Route(32846);
+        // No to the schema question: the schema goes back with the tables.
+        const int other = schemas->findText(QStringLiteral("tsql"));
+        ASSERT_GE(other, 0);
+        schemas->setCurrentIndex(other);
+        emit schemas->activated(other);
+        EXPECT_EQ(schemas->currentText(), QStringLiteral("dbo"));
+        EXPECT_EQ(dialog.Tables()->GetItemCount(), 1);
+        SavePicture(dialog, "dialog-unload");
+        dialog.SendCommand(IDOK);
+    });
+    for (int i = 0; i < 2; ++i)
+        driver.HandleDialog<CDlgChooseTable>([i](CDlgChooseTable& dialog) {
+            QTreeWidget* list = dialog.findChild<QTreeWidget*>();
+            ASSERT_NE(list, nullptr);
+            const QList<QTreeWidgetItem*> rows =
+                list->findItems(QStringLiteral("unload_goods"), Qt::MatchFixedString);
+            ASSERT_EQ(rows.size(), 1);
+            rows.front()->setSelected(true);
+            if (i == 0)
+                SavePicture(dialog, "dialog-choose-table");
+            dialog.SendCommand(IDOK);
+        });
+    driver.AnswerMessageBox(IDNO);
+    window->Router().Route(32781);
+    window->WaitForJob();
+    const std::string data = ReadFile(folder + "/BCP/Товары/unload_goods.bcp");
+    EXPECT_NE(data.find("Чай"), std::string::npos) << ui::FromQString(window->Log()->toPlainText());
+    auto* group = dynamic_cast<CPageBcpNode*>(window->Tree()->SelectedPage());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Files()->GetItemCount(), 1) << "the group's page re-read its folder";
+    EXPECT_NE(window->Log()->toPlainText().indexOf(QStringLiteral("Выгрузка BCP завершена")), -1);
+}
+
+TEST_F(BundlerWindow, UnloadSettingsAskWithoutPsqlAndRestoreDefaults)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string empty = m_root + "no-psql";
+    fs::create_directories(Os(empty));
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgOptions>([&](CDlgOptions& dialog) {
+            SetLine(dialog.GetDlgItem(1038), empty);
+            SetLine(dialog.GetDlgItem(1036), "-q -e");
+            if (answer == IDNO)
+                SavePicture(dialog, "dialog-options");
+            dialog.SendCommand(IDOK);
+        });
+        driver.AnswerMessageBox(answer, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text,
+                      "Файл psql по указанному пути не найден.\r\nСохранить настройки все равно?");
+        });
+        window->Router().Route(32784);
+        EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "BcpKeys", "none"),
+                  answer == IDNO ? "none" : "-q -e");
+    }
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgOptions>([](CDlgOptions& dialog) {
+        dialog.SendCommand(23013);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1036))->text(), QStringLiteral("-q"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1026))->text(),
+                  QStringLiteral("FORMAT text, HEADER true"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(15002))->text(), QStringLiteral("dbo"));
+        dialog.SendCommand(IDCANCEL);
+    });
+    window->Router().Route(32784);
+}
+
+TEST_F(BundlerWindow, TheSmallDialogsOfTheMenu)
+{
+    auto window = MakeWindow(nullptr);
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgAboutInstallManager>([](CDlgAboutInstallManager& dialog) {
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1012))->text(), QStringLiteral("1"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(1013))->text(), QStringLiteral("2"));
+        SavePicture(dialog, "dialog-about");
+        dialog.SendCommand(IDOK);
+    });
+    window->Router().Route(57664);
+    // The help file and the developer's page are files of the program folder.
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("Quor Designer.chm"), std::string::npos);
+        EXPECT_NE(box.text.find("не существует."), std::string::npos);
+    });
+    window->Router().Route(57671);
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("Address.html"), std::string::npos);
+    });
+    window->Router().Route(32847);
+    // The variable and the replace question, shown.
+    CDlgVariable variable(window.get());
+    driver.HandleDialog<CDlgVariable>([](CDlgVariable& dialog) {
+        SetLine(dialog.GetDlgItem(23007), "1abc");
+        SavePicture(dialog, "dialog-variable");
+        dialog.SendCommand(IDOK);
+        EXPECT_TRUE(dialog.isVisible()) << "no valid name: the dialog stays";
+        dialog.SendCommand(IDCANCEL);
+    });
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(variable.DoModal(), IDCANCEL);
+}
+
+TEST_F(BundlerWindow, ARenamedFolderTakesItsSubFoldersAlong)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string folder = TPath(NewProject(*window, "Дерево")).Folder();
+    WriteFile(folder + "/Other/Docs/Inner/a.txt", "a");
+    window->Tree()->Refresh();
+    CPageCommon* docs = Select(*window->Tree(), "Docs");
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgNewFolder>([](CDlgNewFolder& dialog) {
+            SetLine(dialog.GetDlgItem(1024), "Справка");
+            dialog.SendCommand(IDOK);
+        });
+        docs->Router().Route(bundlerui::ID_TREE_RENAME);
+    }
+    EXPECT_EQ(FindNode(*window->Tree(), "Docs"), nullptr);
+    auto* inner = dynamic_cast<CPageFiles*>(Select(*window->Tree(), "Inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->Folder(), folder + "/Other/Справка/Inner");
+    EXPECT_EQ(inner->Files()->GetItemCount(), 1);
+}
+
+TEST_F(BundlerWindow, AProjectThatCannotBeSavedKeepsTheWindowOpen)
+{
+    auto window = MakeWindow(nullptr);
+    const std::string project = NewProject(*window, "Сохранение");
+    CPageCommon* root = Select(*window->Tree(), "Проект \"Сохранение\"");
+    SetLine(root->GetDlgItem(1003), "правка пользователя");
+    // The project file's place taken by a folder: no write can land there.
+    fs::remove(Os(project));
+    fs::create_directories(Os(project));
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDYES);   // close?
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_NE(box.text.find("не сохранен"), std::string::npos) << box.text;
+    });
+    window->OnClose();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(root->GetDlgItem(1003))->toPlainText(),
+              QStringLiteral("правка пользователя"));
+    // Nor does a new project replace it.
+    driver.AnswerMessageBox(IDOK);
+    window->OnNewProject();
+    EXPECT_EQ(window->Tree()->ProjectPath(), project);
+}
