@@ -223,7 +223,7 @@ int sSqlManager::doUDF(const char* text)
             word.resize(end);
         if (PlugInFunction function = sRuntimeHost::GetxFunction(word)) {
             std::string copy = at;
-            function(active, copy.data(), nullptr, nullptr, &sRuntimeHost::ValueCallback);
+            sRuntimeHost::CallFunction(function, active, copy.data(), nullptr);
             return 0;
         }
     }

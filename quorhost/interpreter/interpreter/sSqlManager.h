@@ -84,9 +84,11 @@ public:
     // lacks the login. 0 on failure or when the login was cancelled.
     using CDatabaseEx::OpenEx;
     virtual int OpenEx(const char* connect, std::uint32_t options, bool keepSilent);
-    // Opens this object with the other's connect string and this object's login. Flag 1
-    // switches the connection to asynchronous execution, 2 allocates the working statement.
-    int OpenLikeMe(sSqlManager& other, int flags);
+    // Opens this object with the other's connect string and this object's login, or with
+    // `connect` as it stands when given, never asking for a login; the server facts are
+    // the other's. Flag 1 switches the connection to asynchronous execution, 2 allocates
+    // the working statement.
+    int OpenLikeMe(sSqlManager& other, int flags, const char* connect = nullptr);
     // Runs the OnExit procedure of the document (or the application), frees the working
     // statement and closes.
     void Close() override;
@@ -525,6 +527,7 @@ private:
     std::unique_ptr<sTextReport, PreviewFinisher> m_preview;
     // The window statements' dispatch; the script engines' have no executor.
     int RunWindowKeyword(int index, char*& statement, char* arguments);
+    int RunWindowStatement(int index, char*& statement, char* arguments);
     // Opens a window for DIALOG or BROWSER and runs it: the shared steps after the options.
     int RunWindow(char* text, std::int32_t command, std::uint32_t passed,
                   std::uint32_t options, bool dialog, bool modeless, std::uint32_t callerBits);
