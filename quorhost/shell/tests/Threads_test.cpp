@@ -74,18 +74,7 @@ protected:
     // A THREAD call in the function-call state: its code and value.
     std::int32_t Call(std::string text, std::string& value)
     {
-        const PlugInFunction handler = sRuntimeHost::GetxFunction("THREAD");
-        EXPECT_NE(handler, nullptr);
-        const std::uint32_t before = connection->ModeOn(sSqlManager::IntoFunctionBit);
-        value.clear();
-        std::int32_t code = 0;
-        try {
-            code = handler(connection, text.data(), &value, nullptr, sRuntimeHost::ValueCallback);
-        } catch (sException& error) {
-            code = error.m_code;
-        }
-        connection->ModeOff(sSqlManager::IntoFunctionBit, before);
-        return code;
+        return ShellApp::CallFunction(connection, "THREAD", std::move(text), value);
     }
     void Start(const std::string& text)
     {
