@@ -291,6 +291,10 @@ int sSqlManager::RunHostKeyword(int index, char*& statement, char* arguments)
         return doReport(arguments, nullptr);
     case Arm:
         return sRuntimeHost::Current() ? sRuntimeHost::Current()->doARM(arguments) : 0;
+    case 27:
+    case 28:
+    case 29:
+        return doVB_Jproc(arguments, index, false);
     default:
         return RunWindowKeyword(index, statement, arguments);
     }

@@ -5,6 +5,7 @@
 #include "InterpreterResources.h"
 #include "ZLibraryLink.h"
 
+#include "interpreter/ScriptEngine.h"
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
 #include "interpreter/sField.h"
@@ -653,6 +654,11 @@ bool sRuntimeHost::HasMainWindow() const
 void sRuntimeHost::ShowDebugText(const std::string&) {}
 
 void sRuntimeHost::RequestClose() {}
+
+std::unique_ptr<interp::ScriptEngine> sRuntimeHost::MakeScriptEngine(int)
+{
+    return nullptr;
+}
 
 bool sRuntimeHost::RunOnInterfaceThread(const std::function<void()>& work)
 {

@@ -5,6 +5,7 @@
 
 #include "InterpreterText.h"
 
+#include "interpreter/ScriptEngine.h"
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
 #include "interpreter/sStatement.h"

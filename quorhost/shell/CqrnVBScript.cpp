@@ -246,9 +246,14 @@ bool CqrnVBScript::GetVariable(const char* name, std::string& value)
         return false;
     QJSValue owner;
     QString member;
-    if (!Walk(m_engine->engine, name, owner, member) || !owner.hasProperty(member))
+    if (!Walk(m_engine->engine, name, owner, member))
         return false;
-    value = ValueText(owner.property(member));
+    // Declared variables of the global code are no own properties: what is undefined
+    // counts as missing.
+    const QJSValue found = owner.property(member);
+    if (found.isUndefined())
+        return false;
+    value = ValueText(found);
     return true;
 }
 

@@ -1,4 +1,5 @@
 // The script engine families VB, XML and J.
+#include "shell/CLaunchpadApp.h"
 #include "shell/CqrnVBScript.h"
 #include "shell/sXFunction.h"
 
@@ -54,4 +55,16 @@ std::int32_t sXFunction::RunEngineText(const char* text, sSqlManager& connection
         return ReturnAlways(connection, result, std::move(value));
     }
     return connection.sqlPrepare(source.data(), true);
+}
+
+std::unique_ptr<interp::ScriptEngine> CLaunchpadApp::MakeScriptEngine(int kind)
+{
+    auto engine = std::make_unique<CqrnVBScript>(true);
+    if (kind == CqrnVBScript::VBScript || kind == 3)
+        engine->InitVBScript();
+    else if (kind == CqrnVBScript::Xml)
+        engine->InitXML();
+    else
+        engine->InitJScript();
+    return engine;
 }

@@ -17,6 +17,9 @@
 
 class CDatabaseEx;
 class CLaunchpadDoc;
+namespace interp {
+class ScriptEngine;
+}
 class QWidget;
 class sException;
 class sField;
@@ -283,6 +286,10 @@ public:
     // worker thread the runtime hands it over and waits. False when it could not run (the
     // runtime is ending); an exception of the work comes back to the caller.
     virtual bool RunOnInterfaceThread(const std::function<void()>& work);
+    // A new script engine for the statements VB (kind 3), J (2) and XML (4), its errors
+    // raised as 8009 once shown; null when the runtime has none (the statement is then not
+    // available).
+    virtual std::unique_ptr<interp::ScriptEngine> MakeScriptEngine(int kind);
     // Asks for the main window to close, after a quiet stop (9999).
     virtual void RequestClose();
     // Posts a command to the main frame (33022 with a code).

@@ -408,6 +408,9 @@ public:
     // interface thread (also used by the progress sink).
     shell::HandOver& HandOver() { return *m_handOver; }
     bool RunOnInterfaceThread(const std::function<void()>& work) override;
+    // The engines of the VB, J and XML statements: JScript for J and XML; VBScript raises
+    // 8009 after its message.
+    std::unique_ptr<interp::ScriptEngine> MakeScriptEngine(int kind) override;
     // THREAD: "WAIT @name, milliseconds" waits for a worker, or stops it with 0 or less;
     // "@name [LOGIN|NOLOGIN [SAVE [n]] [LOW] [HIGH] [connect text]], script" starts one.
     static std::int32_t xDoThread(CDatabaseEx* connection, char* text, std::string* result,

@@ -5,11 +5,13 @@
 // engine lives on the thread that made it; a running engine can be interrupted from
 // another thread (the watchdog's cancel).
 #pragma once
+#include <interpreter/ScriptEngine.h>
+
 #include <memory>
 #include <string>
 #include <thread>
 
-class CqrnVBScript
+class CqrnVBScript : public interp::ScriptEngine
 {
 public:
     enum Language { VBScript = 1, JScript = 2, Xml = 4 };
@@ -19,7 +21,7 @@ public:
     // With `raiseOnError` failures are raised as the interpreter's error 8009 after the
     // host has shown them, instead of only being returned.
     explicit CqrnVBScript(bool raiseOnError);
-    ~CqrnVBScript();
+    ~CqrnVBScript() override;
     CqrnVBScript(const CqrnVBScript&) = delete;
     CqrnVBScript& operator=(const CqrnVBScript&) = delete;
 
@@ -35,19 +37,19 @@ public:
 
     // Runs a program: 0, or 1 after the error was shown (and raised with raiseOnError); 1
     // without an engine.
-    int AddCode(const char* text);
+    int AddCode(const char* text) override;
     // The value of an expression (leading blanks and line breaks skipped) as the
     // interpreter's text: numbers in its form, a date as its text, null, undefined and
     // objects as empty text. 0, or 1 as AddCode.
-    int Evaluate(const char* text, std::string& value);
+    int Evaluate(const char* text, std::string& value) override;
     // A variable by name; a dotted name is the member its path reaches. False for a
-    // name nothing answers.
-    bool GetVariable(const char* name, std::string& value);
+    // name nothing answers (undefined).
+    bool GetVariable(const char* name, std::string& value) override;
     // Sets a variable by name (a dotted name on the object its path reaches, false when
     // the path reaches none): as a number for types 2 and 3, a null for `isNull`,
     // otherwise the text as it stands.
     bool PutVariable(const char* name, const std::string& value, int type = 1,
-                     bool isNull = false);
+                     bool isNull = false) override;
 
     // The message of a script error as the box shows it.
     static std::string ErrorMessage(const std::string& source, int line,

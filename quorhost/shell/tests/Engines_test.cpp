@@ -164,3 +164,38 @@ TEST_F(Engines, VBScriptSaysOnceThatItIsNotAvailable)
 }
 
 }
+
+namespace {
+
+TEST_F(Engines, EngineStatementsAndVariablesOfAConnection)
+{
+    const auto run = [this](const char* text) {
+        std::string script = text;
+        return connection->sqlPrepare(script.data(), true);
+    };
+    connection->put_aAlias("", "got", 0, AliasString, 0);
+    connection->put_aAlias("", "sum", 0, AliasString, 0);
+    EXPECT_LE(run("J { var total = 40; function twice(v) { return v * 2; } }"), 0);
+    connection->put_aAlias("O'Brien \\ \"x\"\r\n", "src", 0, AliasString, 0);
+    EXPECT_LE(run("LET J.name == src"), 0);
+    EXPECT_LE(run("LET got == J.name"), 0);
+    EXPECT_STREQ(app.GetText("got", nullptr), "O'Brien \\ \"x\"\r\n");
+    EXPECT_LE(run("J { var sum = twice(total) + 2; }"), 0);
+    EXPECT_LE(run("LET sum == J.sum"), 0);
+    EXPECT_STREQ(app.GetText("sum", nullptr), "82");
+    // XML is a JScript engine of its own.
+    EXPECT_LE(run("XML { var total = 1; }"), 0);
+    EXPECT_LE(run("LET sum == XML.total"), 0);
+    EXPECT_STREQ(app.GetText("sum", nullptr), "1");
+    EXPECT_LE(run("LET sum == J.total"), 0);
+    EXPECT_STREQ(app.GetText("sum", nullptr), "40");
+    // FREE drops the engine: its variables go with it.
+    EXPECT_LE(run("J FREE"), 0);
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(run("LET sum == J.total"), 8002);
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_GT(run("J { this is not JScript }"), 0);
+}
+
+}

@@ -154,7 +154,7 @@ TEST_F(Threads, WorkersWriteOnConnectionsOfTheirOwnSeenFromOutside)
     connection->put_aAlias("INSERT INTO dbo.thr_rows VALUES (3, 'three')", "thr_script", 0,
                            AliasString, 0);
     Start("@three LOGIN HIGH, :thr_script");
-    EXPECT_TRUE(Until([this] { return app.Threads().GetSize() <= 1; }));
+    EXPECT_TRUE(Until([this] { return app.Threads().GetSize() == 0; }));
     EXPECT_EQ(Rows("one"), 1);
     EXPECT_EQ(Rows("two"), 1);
     EXPECT_EQ(Rows("three"), 1);
