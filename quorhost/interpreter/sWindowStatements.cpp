@@ -569,7 +569,7 @@ int sSqlManager::RunWindowStatement(int index, char*& statement, char* arguments
     case 66:
         return doChart(arguments);
     default:
-        // The script engines' statements have no executor in this build.
+        // A statement without an executor in this build.
         Unavailable(statement);
     }
 }

@@ -540,7 +540,7 @@ private:
         void operator()(sTextReport* report) const;
     };
     std::unique_ptr<sTextReport, PreviewFinisher> m_preview;
-    // The window statements' dispatch; the script engines' have no executor.
+    // The window statements' dispatch, on the interface thread.
     int RunWindowKeyword(int index, char*& statement, char* arguments);
     int RunWindowStatement(int index, char*& statement, char* arguments);
     // The connection's engines of the statements VB, J and XML, made on first use.
@@ -556,7 +556,7 @@ private:
     using RoleChange = std::function<void(const std::string& name, const std::string& password)>;
     bool ChangeAppRole(std::string_view role, const RoleChange& change);
     // The statements that go through the host: roles, windows, reports, programs, user
-    // functions; the script engines' have no executor in this build.
+    // functions and the script engines' statements.
     int RunHostKeyword(int index, char*& statement, char* arguments);
     // The text as it goes to the server: converted to the OEM page (after the rewriter)
     // when this connection asks for it, `held` then keeping it.
