@@ -197,22 +197,29 @@ void ShowError(const QJSValue& error, const std::string& code)
 
 }
 
-int CqrnVBScript::AddCode(const char* text)
+int CqrnVBScript::Run(const std::string& code, std::string* value)
 {
-    if (!m_engine)
-        return 1;
-    const std::string code = text ? text : "";
     QJSValue result;
     {
         const RunScope scope(m_engine->engine);
         result = m_engine->engine.evaluate(ui::ToQString(code));
     }
-    if (!result.isError())
+    if (!result.isError()) {
+        if (value)
+            *value = ValueText(result);
         return 0;
+    }
     ShowError(result, code);
     if (m_raiseOnError)
         throw sException(8009, std::string());
     return 1;
+}
+
+int CqrnVBScript::AddCode(const char* text)
+{
+    if (!m_engine)
+        return 1;
+    return Run(text ? text : "", nullptr);
 }
 
 int CqrnVBScript::Evaluate(const char* text, std::string& value)
@@ -223,20 +230,7 @@ int CqrnVBScript::Evaluate(const char* text, std::string& value)
     const char* start = text ? text : "";
     while (*start && static_cast<unsigned char>(*start) <= 32)
         ++start;
-    const std::string code = start;
-    QJSValue result;
-    {
-        const RunScope scope(m_engine->engine);
-        result = m_engine->engine.evaluate(ui::ToQString(code));
-    }
-    if (!result.isError()) {
-        value = ValueText(result);
-        return 0;
-    }
-    ShowError(result, code);
-    if (m_raiseOnError)
-        throw sException(8009, std::string());
-    return 1;
+    return Run(start, &value);
 }
 
 bool CqrnVBScript::GetVariable(const char* name, std::string& value)

@@ -61,6 +61,8 @@ public:
 private:
     struct Engine;
     int Start(int language);
+    // Runs the code, its value into `value` when given; an error is shown (and raised).
+    int Run(const std::string& code, std::string* value);
     std::unique_ptr<Engine> m_engine;
     bool m_raiseOnError;
     int m_language = 0;
