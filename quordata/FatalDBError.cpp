@@ -15,6 +15,8 @@ namespace {
 // Set before the message is shown, so that handlers running meanwhile (the box's own
 // event loop, other threads) see it.
 std::atomic<bool> fatalShown{false};
+// A worker thread's own connection: its lost link ends only that thread's work.
+thread_local bool linkIsLocal = false;
 
 [[noreturn]] void RaiseAgain(const CDBException& e)
 {
@@ -31,6 +33,8 @@ void FatalDBError(const CDBException& e)
         RaiseAgain(e);
     if (!e.m_connectionLost)
         return;
+    if (linkIsLocal)
+        RaiseAgain(e);
     if (fatalShown.exchange(true))
         RaiseAgain(e);
     ui::MessageBox(nullptr, e.m_strError + e.m_strStateNativeOrigin, nullptr,
@@ -45,6 +49,16 @@ namespace quordata {
 bool IsFatalErrorShown()
 {
     return fatalShown.load();
+}
+
+LocalLostLink::LocalLostLink() : m_before(linkIsLocal)
+{
+    linkIsLocal = true;
+}
+
+LocalLostLink::~LocalLostLink()
+{
+    linkIsLocal = m_before;
 }
 
 void ResetLostLinkReport()

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 
 #include <text/Cp1251.h>
 
@@ -125,10 +126,38 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
     return std::exchange(Hook(), std::move(hook));
 }
 
+namespace {
+
+InterfaceThreadRunner& TheRunner()
+{
+    static InterfaceThreadRunner runner;
+    return runner;
+}
+
+}
+
+InterfaceThreadRunner SetInterfaceThreadRunner(InterfaceThreadRunner runner)
+{
+    return std::exchange(TheRunner(), std::move(runner));
+}
+
 int MessageBox(QWidget* owner, std::string_view text, const char* caption,
                std::uint32_t style)
 {
     const std::vector<ButtonKind> kinds = ButtonsOfStyle(style);
+    // A box belongs to the interface thread: another thread's is shown there.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread() && TheRunner()) {
+        const std::string copied(text);
+        const std::string copiedCaption = caption ? caption : "";
+        int result = EscapeButton(kinds).result;
+        if (!TheRunner()([&] {
+                result = MessageBox(owner, copied, caption ? copiedCaption.c_str() : nullptr,
+                                    style);
+            }))
+            return EscapeButton(kinds).result;
+        return result;
+    }
     MessageBoxRequest request;
     request.text = std::string(text);
     request.caption = caption ? caption : DefaultMessageCaption;

@@ -12,6 +12,20 @@ class CDBException;
 void FatalDBError(const CDBException& e);
 
 namespace quordata {
+// While it lives, a lost link on the calling thread is that thread's failure only: the
+// exception goes up to its caller, no message is shown and the program goes on (a worker
+// thread on a connection of its own).
+class LocalLostLink
+{
+public:
+    LocalLostLink();
+    ~LocalLostLink();
+    LocalLostLink(const LocalLostLink&) = delete;
+    LocalLostLink& operator=(const LocalLostLink&) = delete;
+
+private:
+    bool m_before;
+};
 // True once a lost link has been reported; never reset, but for tests.
 bool IsFatalErrorShown();
 // For tests run in one process: no lost link reported yet, and the program's own ending.

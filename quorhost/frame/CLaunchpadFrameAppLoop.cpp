@@ -32,7 +32,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -268,8 +270,13 @@ int CLaunchpadFrameApp::ExitInstance()
     m_disabledCommands.clear();
     LookUpDocuments().CloseAll();
     sXSet::ClearRunningStatement();
-    // Every thread of the list ends, the watchdog among them, before anything goes.
-    Threads().shutdown();
+    // Every thread of the list ends, the watchdog among them, before anything goes. A
+    // worker that does not end within the bound keeps everything it uses: the program
+    // ends here without destroying anything.
+    if (StopWorkers(std::chrono::seconds(10)) > 0) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     m_watchdog.reset();
     m_serverKeys.reset();
     m_seenKeys.reset();

@@ -223,7 +223,7 @@ int sSqlManager::doUDF(const char* text)
             word.resize(end);
         if (PlugInFunction function = sRuntimeHost::GetxFunction(word)) {
             std::string copy = at;
-            function(active, copy.data(), nullptr, nullptr, &sRuntimeHost::ValueCallback);
+            sRuntimeHost::CallFunction(function, active, copy.data(), nullptr);
             return 0;
         }
     }
@@ -291,6 +291,10 @@ int sSqlManager::RunHostKeyword(int index, char*& statement, char* arguments)
         return doReport(arguments, nullptr);
     case Arm:
         return sRuntimeHost::Current() ? sRuntimeHost::Current()->doARM(arguments) : 0;
+    case 27:
+    case 28:
+    case 29:
+        return doVB_Jproc(arguments, index, false);
     default:
         return RunWindowKeyword(index, statement, arguments);
     }

@@ -246,8 +246,8 @@ int sSqlManager::exec_proc_fun(char* text, char** statement)
                 // The function's variables belong to the caller's scope.
                 void* callee = m_cookie;
                 m_cookie = cookieScope.Saved();
-                result = library.function(this, inner, &libraryResult, nullptr,
-                                          sRuntimeHost::ValueCallback);
+                result = sRuntimeHost::CallFunction(library.function, this, inner,
+                                                    &libraryResult);
                 m_cookie = callee;
                 keep = KeepAll;
             } else if (statement) {

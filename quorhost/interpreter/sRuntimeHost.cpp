@@ -5,6 +5,7 @@
 #include "InterpreterResources.h"
 #include "ZLibraryLink.h"
 
+#include "interpreter/ScriptEngine.h"
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
 #include "interpreter/sField.h"
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 
 int sRuntimeHost::s_language = 1;
 std::uint32_t sRuntimeHost::m_trace = 0;
@@ -255,7 +257,34 @@ PlugInFunction sRuntimeHost::GetxFunction(const std::string& name)
 void sRuntimeHost::RegisterFunction(const std::string& name, PlugInFunction handler,
                                     CallTextMasker masker)
 {
-    s_functions[name] = {handler, masker};
+    RegisteredFunction& entry = s_functions[name];
+    entry.handler = handler;
+    entry.masker = masker;
+}
+
+void sRuntimeHost::SetInterfaceFunction(const std::string& name)
+{
+    s_functions[name].interfaceThread = true;
+}
+
+std::int32_t sRuntimeHost::CallFunction(PlugInFunction handler, CDatabaseEx* connection,
+                                        char* arguments, std::string* result)
+{
+    bool interfaceThread = false;
+    for (const auto& entry : s_functions)
+        if (entry.second.handler == handler) {
+            interfaceThread = entry.second.interfaceThread;
+            break;
+        }
+    sRuntimeHost* host = Current();
+    if (!interfaceThread || !host)
+        return handler(connection, arguments, result, nullptr, ValueCallback);
+    std::int32_t code = 0;
+    if (!host->RunOnInterfaceThread([&] {
+            code = handler(connection, arguments, result, nullptr, ValueCallback);
+        }))
+        throw sException(8009, std::string());
+    return code;
 }
 
 std::string sRuntimeHost::MaskArguments(PlugInFunction handler, std::string_view arguments)
@@ -369,7 +398,7 @@ int sRuntimeHost::Exec_xdFunction(sSqlManager* connection, bool run, char bracke
     if (connection)
         connection->put_aAlias("", "_DLL_RETURN", 0, AliasString, 0);
     std::string result;
-    const std::int32_t code = function(connection, inner, &result, nullptr, ValueCallback);
+    const std::int32_t code = CallFunction(function, connection, inner, &result);
     if (code > 0)
         return 0;
     if (connection)
@@ -547,10 +576,28 @@ std::string sRuntimeHost::FormatTraceLine(int depth, bool inTransaction, const c
     return line;
 }
 
+namespace {
+
+// Worker threads trace beside the interface thread.
+std::mutex& TraceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+}
+
+std::vector<std::string> sRuntimeHost::TraceCopy() const
+{
+    std::lock_guard lock(TraceMutex());
+    return m_traceLines;
+}
+
 void sRuntimeHost::PutInDebug(std::string_view text, int kind, long code)
 {
     if (!(m_flags & 0x40))
         return;
+    std::unique_lock lock(TraceMutex());
     try {
         const std::uint64_t tick = TickCount();
         const auto delta = static_cast<std::uint32_t>(tick - m_previousTick);
@@ -572,6 +619,7 @@ void sRuntimeHost::PutInDebug(std::string_view text, int kind, long code)
                                                delta, kind, code,
                                                text::MaskPasswords(MaskCalls(text))));
     } catch (const std::exception& e) {
+        lock.unlock();
         ui::AppMessageBox(e.what(), MB_ICONERROR | MB_OK);
     }
 }
@@ -606,6 +654,17 @@ bool sRuntimeHost::HasMainWindow() const
 void sRuntimeHost::ShowDebugText(const std::string&) {}
 
 void sRuntimeHost::RequestClose() {}
+
+std::unique_ptr<interp::ScriptEngine> sRuntimeHost::MakeScriptEngine(int)
+{
+    return nullptr;
+}
+
+bool sRuntimeHost::RunOnInterfaceThread(const std::function<void()>& work)
+{
+    work();
+    return true;
+}
 
 void sRuntimeHost::PostCommand(int, int) {}
 

@@ -5,6 +5,7 @@
 
 #include "InterpreterText.h"
 
+#include "interpreter/ScriptEngine.h"
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
 #include "interpreter/sStatement.h"
@@ -480,20 +481,25 @@ std::string sSqlManager::InitUserName()
     return m_suser;
 }
 
-int sSqlManager::OpenLikeMe(sSqlManager& other, int flags)
+int sSqlManager::OpenLikeMe(sSqlManager& other, int flags, const char* connect)
 {
     if (!other.IsOpen())
         return 0;
     SetQueryTimeout(sRuntimeHost::m_timeout);
     SetLoginTimeout(40);
-    // The other's string as it stands, with this object's login.
-    std::string text = other.GetConnect();
-    if (text.compare(0, 5, "ODBC;") == 0)
-        text.erase(0, 5);
-    if (!m_dictionary.empty() && m_dictionary != other.m_dictionary)
-        SetPartOfString(text, "DSN=", m_dictionary.c_str());
-    SetPartOfString(text, "UID=", m_user.c_str());
-    SetPartOfString(text, "PWD=", m_password.c_str());
+    std::string text;
+    if (connect) {
+        text = connect;
+    } else {
+        // The other's string as it stands, with this object's login.
+        text = other.GetConnect();
+        if (text.compare(0, 5, "ODBC;") == 0)
+            text.erase(0, 5);
+        if (!m_dictionary.empty() && m_dictionary != other.m_dictionary)
+            SetPartOfString(text, "DSN=", m_dictionary.c_str());
+        SetPartOfString(text, "UID=", m_user.c_str());
+        SetPartOfString(text, "PWD=", m_password.c_str());
+    }
     bool opened = false;
     try {
         opened = CDatabaseEx::OpenEx(text.c_str(), 0);

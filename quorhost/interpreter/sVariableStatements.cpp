@@ -260,12 +260,14 @@ int sSqlManager::putAlias(const char* name, const char* value, sFieldsManager* b
 {
     std::string target = name ? name : "";
     char* bare = sUtil::del_figurn(target.data(), false);
-    if (IsScriptEngineName(sUtil::skipBlank(bare)))
-        Unavailable(bare);
     std::string text = value ? value : "";
     char* content = sUtil::del_figurn(text.data(), false);
     if (is_ctrlAlias_On())
         sUtil::putCtrlCode(content, false);
+    if (IsScriptEngineName(sUtil::skipBlank(bare))) {
+        putVBVariable(bare, content, scope, type);
+        return -201;
+    }
     if (sField* field = sFieldsManager::GetsField(sUtil::skipBlank(bare), buffer)) {
         sFieldsManager* owner = field->GetManager();
         if (!owner)
@@ -488,11 +490,16 @@ int sSqlManager::doAlias(char* text, int scope)
                 if (*source == ':')
                     ++source;
                 TrimName(source);
-                if (IsScriptEngineSource(source) || IsScriptEngineName(assignment.name))
-                    Unavailable(item);
-                sField* field = sFieldsManager::GetsField(source, sources.source);
-                const aAlias* variable = field ? nullptr : FindVariable(source, false);
-                if (field && field->GetManager()) {
+                const bool fromEngine = IsScriptEngineSource(source);
+                sField* field =
+                    fromEngine ? nullptr : sFieldsManager::GetsField(source, sources.source);
+                const aAlias* variable =
+                    field || fromEngine ? nullptr : FindVariable(source, false);
+                if (fromEngine) {
+                    const std::string value = EngineValue(source);
+                    result = putAlias(assignment.name, value.c_str(), sources.target, scope,
+                                      type, 0);
+                } else if (field && field->GetManager()) {
                     result = putAlias(assignment.name, *field->GetManager(), field->GetIndex(),
                                       sources.target, scope);
                 } else if (!variable) {
@@ -680,15 +687,17 @@ int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager*
             char* name = sUtil::del_figurn(source.data(), true);
             if (*name == ':')
                 ++name;
-            const aAlias* variable = FindVariable(name, false);
-            if (!variable)
+            // From an engine's variable, or from the script's.
+            const bool fromEngine = IsScriptEngineName(sUtil::skipBlank(name));
+            const aAlias* variable = fromEngine ? nullptr : FindVariable(name, false);
+            if (!variable && !fromEngine)
                 ThrowException(8002, item.text.c_str());
-            const std::string value = variable->GetText();
+            const std::string value = fromEngine ? EngineValue(name) : variable->GetText();
+            const int valueType = fromEngine ? AliasString : variable->GetType();
             const int assigned =
-                target ? putAlias(item.name.c_str(), value.c_str(), target, scope,
-                                  variable->GetType(), 0)
-                       : put_aAlias(value.c_str(), item.name.c_str(), scope,
-                                    variable->GetType(), 0);
+                target || IsScriptEngineName(item.name.c_str())
+                    ? putAlias(item.name.c_str(), value.c_str(), target, scope, valueType, 0)
+                    : put_aAlias(value.c_str(), item.name.c_str(), scope, valueType, 0);
             if (assigned > 0)
                 ThrowException(assigned, item.text.c_str());
             continue;
@@ -716,9 +725,10 @@ int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager*
                                                                             : AliasLong;
         }
         const int assigned =
-            target ? putAlias(item.name.c_str(), value.c_str(), target, scope, valueType,
-                              item.mode)
-                   : AssignItem(item, value, scope, valueType);
+            target || IsScriptEngineName(item.name.c_str())
+                ? putAlias(item.name.c_str(), value.c_str(), target, scope, valueType,
+                           item.mode)
+                : AssignItem(item, value, scope, valueType);
         if (assigned > 0)
             ThrowException(assigned, item.text.c_str());
     }

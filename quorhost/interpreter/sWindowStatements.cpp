@@ -8,6 +8,7 @@
 
 #include "interpreter/aAlias.h"
 #include "interpreter/sFieldsManager.h"
+#include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sStatement.h"
 #include "interpreter/sUtil.h"
@@ -518,6 +519,20 @@ int sSqlManager::doChart(const char* text)
 
 int sSqlManager::RunWindowKeyword(int index, char*& statement, char* arguments)
 {
+    // Windows and boxes belong to the interface thread: a worker's statement runs there
+    // while the worker waits.
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return RunWindowStatement(index, statement, arguments);
+    int result = 0;
+    if (!host->RunOnInterfaceThread(
+            [&] { result = RunWindowStatement(index, statement, arguments); }))
+        throw sException(8009, std::string());
+    return result;
+}
+
+int sSqlManager::RunWindowStatement(int index, char*& statement, char* arguments)
+{
     switch (index) {
     case 0:
         return doPreView(arguments, 0);
@@ -554,7 +569,7 @@ int sSqlManager::RunWindowKeyword(int index, char*& statement, char* arguments)
     case 66:
         return doChart(arguments);
     default:
-        // The script engines' statements have no executor in this build.
+        // A statement without an executor in this build.
         Unavailable(statement);
     }
 }

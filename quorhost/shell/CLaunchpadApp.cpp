@@ -4,6 +4,7 @@
 #include "shell/CBRItem.h"
 #include "shell/CRunCommandLineInfo.h"
 #include "shell/CXFuncRecognizer.h"
+#include "shell/HandOver.h"
 #include "shell/ObjectCache.h"
 #include "shell/sLUArray.h"
 #include "shell/sSqlManagerArray.h"
@@ -18,6 +19,7 @@
 
 #include <quorstores/RookUserPath.h>
 #include <ui/CommandRouter.h>
+#include <ui/MessageBox.h>
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -30,18 +32,26 @@ CLaunchpadApp::CLaunchpadApp()
     , m_resourceManager(std::make_unique<CResourceManager>())
     , m_templates(TemplatePositions, nullptr)
     , m_hotKeys(std::make_unique<CHotKeyArray>())
+    , m_handOver(std::make_unique<shell::HandOver>())
     , m_threads(std::make_unique<sThreadArray>())
     , m_roleManager(std::make_unique<CRoleManager>())
     , m_permissionOptions(std::make_unique<TPOptions>())
     , m_permissions(std::make_unique<CPermissions>())
 {
     m_permissions->SetOptions(m_permissionOptions.get());
+    // A worker's end wakes the interface thread that waits for it.
+    m_threads->SetEndHook([handOver = m_handOver.get()] { handOver->Notify(); });
+    m_previousRunner = ui::SetInterfaceThreadRunner(
+        [handOver = m_handOver.get()](const std::function<void()>& work) {
+            return handOver->Run(work);
+        });
 }
 
 CLaunchpadApp::~CLaunchpadApp()
 {
     // The threads end first: they use the connections.
-    m_threads->shutdown();
+    StopWorkers(m_workerWaitLimit);
+    ui::SetInterfaceThreadRunner(std::move(m_previousRunner));
     // The scripts' role objects hold connections: they go first.
     m_roleManager.reset();
     // Connections end before the caches: closing one may run its exit procedure.

@@ -50,12 +50,12 @@ std::int32_t NotAvailable(CDatabaseEx*, char* text, std::string*, QWidget*,
 const FunctionRow FunctionTable[] = {
     {Names[0], sXFunction::xUtil, sXFunction::MaskUtilCall},
     {Names[1], sXFunction::xDate, nullptr},
-    {Names[2], NotAvailable<2>, nullptr},
-    {Names[3], NotAvailable<3>, nullptr},
-    {Names[4], NotAvailable<4>, nullptr},
+    {Names[2], sXFunction::xVB, nullptr},
+    {Names[3], sXFunction::xXML, nullptr},
+    {Names[4], sXFunction::xJ, nullptr},
     {Names[5], sXFunction::xEditZProc, nullptr},
     {Names[6], CLaunchpadApp::xOcxMethod, nullptr},
-    {Names[7], NotAvailable<7>, nullptr},
+    {Names[7], CLaunchpadApp::xDoThread, nullptr},
     {Names[8], sXFunction::xGetId, nullptr},
     {Names[9], sXFunction::xInvisible, nullptr},
     {Names[10], sXFunction::xDoSql, nullptr},
@@ -106,6 +106,9 @@ void CLaunchpadApp::DoInit_xFunction()
         s_language = 1;
         for (const FunctionRow* row = FunctionTable; row->name && row->handler; ++row)
             RegisterFunction(row->name, row->handler, row->masker);
+        // The families of windows and registered objects run on the interface thread.
+        for (const char* family : {"OCX", "OCXFREE", "DLL", "DIALOG", "TREE", "MDI", "WINDOW"})
+            SetInterfaceFunction(family);
     } catch (CException& error) {
         sUtil::ReportError(error, false, connection, false);
     }

@@ -1,6 +1,8 @@
 // The watchdog thread and the keys it reads.
 #include "shell/Watchdog.h"
 
+#include "shell/CqrnVBScript.h"
+
 #include <interpreter/sXSet.h>
 
 #include <QCoreApplication>
@@ -139,8 +141,10 @@ void Watchdog::Run(sThreadStruct& record)
                 break;
             const HeldKeys held = m_keys();
             const SQLHSTMT running = sXSet::GetRunningStatement(m_watched);
-            if (running && held.f8 && !held.ctrl && !held.shift
-                && sXSet::CancelIfRunning(m_watched, running)) {
+            // A script engine running on the interface thread is interrupted alike.
+            if (held.f8 && !held.ctrl && !held.shift
+                && ((running && sXSet::CancelIfRunning(m_watched, running))
+                    || (!running && CqrnVBScript::InterruptRunning(m_watched)))) {
                 SetNow(m_lastCancel);
                 timeOut.reset();
                 ++m_cancelled;

@@ -44,6 +44,12 @@ struct MessageBoxRequest
 using MessageBoxHook = std::function<std::optional<int>(const MessageBoxRequest&)>;
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 
+// How a box asked for on another thread than the interface thread is shown there: the
+// runner runs the work on the interface thread and waits for it; false when it could not
+// (the box then answers as Escape). Without a runner the box is shown where it is asked.
+using InterfaceThreadRunner = std::function<bool(const std::function<void()>& work)>;
+InterfaceThreadRunner SetInterfaceThreadRunner(InterfaceThreadRunner runner);
+
 // Shows a modal box over `owner` (none: over the application) and returns the result
 // (IDOK …). A null caption gives DefaultMessageCaption. Unknown button sets give MB_OK;
 // a default button beyond the set is the first. Escape and the close box press Cancel,

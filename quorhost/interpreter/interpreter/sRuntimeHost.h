@@ -7,6 +7,7 @@
 #include "interpreter/aSelect.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,9 @@
 
 class CDatabaseEx;
 class CLaunchpadDoc;
+namespace interp {
+class ScriptEngine;
+}
 class QWidget;
 class sException;
 class sField;
@@ -175,6 +179,12 @@ public:
     using CallTextMasker = std::string (*)(std::string_view arguments);
     static void RegisterFunction(const std::string& name, PlugInFunction handler,
                                  CallTextMasker masker = nullptr);
+    // The family's calls work with windows or registered objects: made from a worker
+    // thread, they run on the interface thread (RunOnInterfaceThread).
+    static void SetInterfaceFunction(const std::string& name);
+    // Calls a registered handler, on the interface thread when its family asks for it.
+    static std::int32_t CallFunction(PlugInFunction handler, CDatabaseEx* connection,
+                                     char* arguments, std::string* result);
     // The arguments of a call of the handler as the trace may show them.
     static std::string MaskArguments(PlugInFunction handler, std::string_view arguments);
     // The text with the arguments of every call of a function registered with a masker
@@ -249,8 +259,10 @@ public:
     // previous line, code column, text). A kind above 0 shows the code; otherwise the code
     // column is "Object" for -777 and "______" else. Passwords in the text are masked.
     virtual void PutInDebug(std::string_view text, int kind, long code);
-    // The trace lines kept so far.
+    // The trace lines kept so far; read on the interface thread while no worker runs, or
+    // as a copy.
     const std::vector<std::string>& TraceLines() const { return m_traceLines; }
+    std::vector<std::string> TraceCopy() const;
     void ClearDebug() { m_traceLines.clear(); }
     // One trace line without the time columns' values of the moment: for the format.
     static std::string FormatTraceLine(int depth, bool inTransaction, const char* time,
@@ -270,6 +282,14 @@ public:
     virtual bool HasMainWindow() const;
     // Shows a text in the debugger window (the last SQL text of an error box's Cancel).
     virtual void ShowDebugText(const std::string& text);
+    // Runs window, box and object work on the interface thread: at once there; from a
+    // worker thread the runtime hands it over and waits. False when it could not run (the
+    // runtime is ending); an exception of the work comes back to the caller.
+    virtual bool RunOnInterfaceThread(const std::function<void()>& work);
+    // A new script engine for the statements VB (kind 3), J (2) and XML (4), its errors
+    // raised as 8009 once shown; null when the runtime has none (the statement is then not
+    // available).
+    virtual std::unique_ptr<interp::ScriptEngine> MakeScriptEngine(int kind);
     // Asks for the main window to close, after a quiet stop (9999).
     virtual void RequestClose();
     // Posts a command to the main frame (33022 with a code).
@@ -512,6 +532,7 @@ private:
     {
         PlugInFunction handler = nullptr;
         CallTextMasker masker = nullptr;
+        bool interfaceThread = false;
     };
     static std::map<std::string, RegisteredFunction> s_functions;
 };

@@ -16,6 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace interp {
+class ScriptEngine;
+}
 namespace odbc {
 class Statement;
 }
@@ -84,9 +87,23 @@ public:
     // lacks the login. 0 on failure or when the login was cancelled.
     using CDatabaseEx::OpenEx;
     virtual int OpenEx(const char* connect, std::uint32_t options, bool keepSilent);
-    // Opens this object with the other's connect string and this object's login. Flag 1
-    // switches the connection to asynchronous execution, 2 allocates the working statement.
-    int OpenLikeMe(sSqlManager& other, int flags);
+    // Opens this object with the other's connect string and this object's login, or with
+    // `connect` as it stands when given, never asking for a login; the server facts are
+    // the other's. Flag 1 switches the connection to asynchronous execution, 2 allocates
+    // the working statement.
+    int OpenLikeMe(sSqlManager& other, int flags, const char* connect = nullptr);
+
+    // The script engines: the host of a kind (3 VB, 2 J, anything else XML), made on first
+    // use; the statements VB, J and XML with a body ("FREE" drops the engine); a variable
+    // of an engine set by its prefixed name ("J.name"), false without a prefix.
+    interp::ScriptEngine* CreateScript(int kind);
+    interp::ScriptEngine* CreateVB() { return CreateScript(3); }
+    interp::ScriptEngine* CreateJ() { return CreateScript(2); }
+    interp::ScriptEngine* CreateXML() { return CreateScript(4); }
+    int doVB_Jproc(char* text, int index, bool evaluate);
+    bool putVBVariable(const char* name, const char* value, int scope, int type);
+    // The value of "==" from an engine's variable ("J.name"); 8002 when it has none.
+    std::string EngineValue(const char* source);
     // Runs the OnExit procedure of the document (or the application), frees the working
     // statement and closes.
     void Close() override;
@@ -523,8 +540,11 @@ private:
         void operator()(sTextReport* report) const;
     };
     std::unique_ptr<sTextReport, PreviewFinisher> m_preview;
-    // The window statements' dispatch; the script engines' have no executor.
+    // The window statements' dispatch, on the interface thread.
     int RunWindowKeyword(int index, char*& statement, char* arguments);
+    int RunWindowStatement(int index, char*& statement, char* arguments);
+    // The connection's engines of the statements VB, J and XML, made on first use.
+    std::unique_ptr<interp::ScriptEngine> m_engines[3];
     // Opens a window for DIALOG or BROWSER and runs it: the shared steps after the options.
     int RunWindow(char* text, std::int32_t command, std::uint32_t passed,
                   std::uint32_t options, bool dialog, bool modeless, std::uint32_t callerBits);
@@ -536,7 +556,7 @@ private:
     using RoleChange = std::function<void(const std::string& name, const std::string& password)>;
     bool ChangeAppRole(std::string_view role, const RoleChange& change);
     // The statements that go through the host: roles, windows, reports, programs, user
-    // functions; the script engines' have no executor in this build.
+    // functions and the script engines' statements.
     int RunHostKeyword(int index, char*& statement, char* arguments);
     // The text as it goes to the server: converted to the OEM page (after the rewriter)
     // when this connection asks for it, `held` then keeping it.

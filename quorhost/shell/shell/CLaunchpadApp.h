@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -41,6 +43,10 @@ class sTable;
 class sLUArray;
 class sSqlManagerArray;
 class sThreadArray;
+class sThreadStruct;
+namespace shell {
+class HandOver;
+}
 
 namespace shell {
 class ObjectCache;
@@ -398,6 +404,28 @@ public:
     // The application's threads by name (the watchdog, script workers); stopped and
     // waited for before the connections go.
     sThreadArray& Threads() { return *m_threads; }
+    // Work of windows, boxes and registered objects that worker threads hand over to the
+    // interface thread (also used by the progress sink).
+    shell::HandOver& HandOver() { return *m_handOver; }
+    bool RunOnInterfaceThread(const std::function<void()>& work) override;
+    // The engines of the VB, J and XML statements: JScript for J and XML; VBScript raises
+    // 8009 after its message.
+    std::unique_ptr<interp::ScriptEngine> MakeScriptEngine(int kind) override;
+    // THREAD: "WAIT @name, milliseconds" waits for a worker, or stops it with 0 or less;
+    // "@name [LOGIN|NOLOGIN [SAVE [n]] [LOW] [HIGH] [connect text]], script" starts one.
+    static std::int32_t xDoThread(CDatabaseEx* connection, char* text, std::string* result,
+                                  QWidget* parent, bool (*valueOf)(const char*, std::string&));
+    // The worker's exit code as WAIT answers it: with a time above 0 the code before a
+    // wait of that long (259 while it runs); with 0 or less the worker is stopped, its
+    // statement cancelled, and waited for at most the wait limit (0, or 259 with a box
+    // when it does not end). 0 for a name not running.
+    int WaitForWorker(const std::string& name, long milliseconds);
+    // How long a stopped worker is waited for before it is left to end on its own.
+    void SetWorkerWaitLimit(std::chrono::milliseconds limit) { m_workerWaitLimit = limit; }
+    // The exit's step for the workers: every stop event set, their statements cancelled,
+    // their hand-overs answered as cancelled, then each waited for at most `bound`. The
+    // number still running, said on standard error; they keep what they use.
+    std::size_t StopWorkers(std::chrono::milliseconds bound);
     // The character of a virtual key (mapping type 2), given in the other keyboard layout
     // when the key carries a letter there: Q gives Й, Й gives Q ... the apostrophe key
     // gives Э; 0 for no key or another mapping type.
@@ -516,6 +544,11 @@ private:
     // Table (lower case) to its fields' attributes; null for a table without any.
     std::map<std::string, std::unique_ptr<FieldAttributes>> m_attributes;
     std::unique_ptr<CHotKeyArray> m_hotKeys;
+    // Made before the threads, so it outlives them.
+    std::unique_ptr<shell::HandOver> m_handOver;
+    std::chrono::milliseconds m_workerWaitLimit{10000};
+    std::function<bool(const std::function<void()>&)> m_previousRunner;
+    void RunWorker(std::shared_ptr<void> start, sThreadStruct& record);
     std::unique_ptr<sThreadArray> m_threads;
     // Declared after the connections, so it goes before them.
     std::unique_ptr<CRoleManager> m_roleManager;

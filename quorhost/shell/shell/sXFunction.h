@@ -9,6 +9,7 @@
 #include <vector>
 
 class CDatabaseEx;
+class CqrnVBScript;
 class QWidget;
 class sFieldsManager;
 class sSqlManager;
@@ -45,6 +46,19 @@ public:
                                QWidget* parent, ValueOf valueOf);
     static std::int32_t xInvisible(CDatabaseEx* connection, char* text, std::string* result,
                                    QWidget* parent, ValueOf valueOf);
+    // The script engines: each call runs its text on a host of its own (VBScript is not
+    // available: 8009 after its message; XML runs JScript).
+    static std::int32_t xVB(CDatabaseEx* connection, char* text, std::string* result,
+                            QWidget* parent, ValueOf valueOf);
+    static std::int32_t xXML(CDatabaseEx* connection, char* text, std::string* result,
+                             QWidget* parent, ValueOf valueOf);
+    static std::int32_t xJ(CDatabaseEx* connection, char* text, std::string* result,
+                           QWidget* parent, ValueOf valueOf);
+    // Leading blanks and control characters skipped, a text not in quotes read as a
+    // reference (GetVarText); in the function-call state the engine's value of the text
+    // as an expression goes back, otherwise the text runs as script text.
+    static std::int32_t RunEngineText(const char* text, sSqlManager& connection,
+                                      CqrnVBScript& engine, int kind, std::string* result);
     static std::int32_t xDoSql(CDatabaseEx* connection, char* text, std::string* result,
                                QWidget* parent, ValueOf valueOf);
     static std::int32_t xDoExec(CDatabaseEx* connection, char* text, std::string* result,

@@ -1,6 +1,7 @@
 // The application of the shell's database tests.
 #include "ShellApp.h"
 
+#include <interpreter/sException.h>
 #include <interpreter/sSqlManager.h>
 #include <stockroom/BRItemForm.h>
 #include <stockroom/CResourceManager.h>
@@ -23,6 +24,25 @@ ShellApp::~ShellApp()
         delete document;
     SetDocTemplate(BrowserTemplate, nullptr);
     ResetSettings();
+}
+
+std::int32_t ShellApp::CallFunction(sSqlManager* connection, const char* family,
+                                    std::string text, std::string& value)
+{
+    const PlugInFunction handler = sRuntimeHost::GetxFunction(family);
+    EXPECT_NE(handler, nullptr) << family;
+    if (!handler)
+        return -1;
+    const std::uint32_t before = connection->ModeOn(sSqlManager::IntoFunctionBit);
+    value.clear();
+    std::int32_t code = 0;
+    try {
+        code = handler(connection, text.data(), &value, nullptr, sRuntimeHost::ValueCallback);
+    } catch (sException& error) {
+        code = error.m_code;
+    }
+    connection->ModeOff(sSqlManager::IntoFunctionBit, before);
+    return code;
 }
 
 void ShellApp::Connect(CLaunchpadApp& app)

@@ -6,15 +6,21 @@
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sDocTemplate.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 class BRItemForm;
+class sSqlManager;
 
 class ShellApp : public CLaunchpadApp
 {
 public:
+    // A call of a registered built-in family in the function-call state, as a LET makes
+    // it: its code (the interpreter's exception's, when it raises one) and value.
+    static std::int32_t CallFunction(sSqlManager* connection, const char* family,
+                                     std::string text, std::string& value);
     ShellApp();
     ~ShellApp() override;
 

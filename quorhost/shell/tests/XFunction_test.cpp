@@ -40,18 +40,7 @@ protected:
     // A call of a registered family in the function-call state: its code and value.
     std::int32_t Call(const char* family, std::string text, std::string& value)
     {
-        const PlugInFunction handler = sRuntimeHost::GetxFunction(family);
-        EXPECT_NE(handler, nullptr) << family;
-        const std::uint32_t before = connection->ModeOn(sSqlManager::IntoFunctionBit);
-        value.clear();
-        std::int32_t code = 0;
-        try {
-            code = handler(connection, text.data(), &value, nullptr, sRuntimeHost::ValueCallback);
-        } catch (sException& error) {
-            code = error.m_code;
-        }
-        connection->ModeOff(sSqlManager::IntoFunctionBit, before);
-        return code;
+        return ShellApp::CallFunction(connection, family, std::move(text), value);
     }
     std::string Value(const char* family, const std::string& text)
     {

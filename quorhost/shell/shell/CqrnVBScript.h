@@ -1,0 +1,70 @@
+// The host of one script engine for the interpreter's scripts: JScript runs on the
+// application's JavaScript engine (kind 4, XML, runs JScript too); VBScript is not
+// available on this system. Texts cross as code page 1251. Variables are read and set by
+// name through the engine's objects, never through script source made from a value. An
+// engine lives on the thread that made it; a running engine can be interrupted from
+// another thread (the watchdog's cancel).
+#pragma once
+#include <interpreter/ScriptEngine.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+class CqrnVBScript : public interp::ScriptEngine
+{
+public:
+    enum Language { VBScript = 1, JScript = 2, Xml = 4 };
+    // The text of VBScript's failure to start.
+    static constexpr const char* VBScriptNotAvailable = "VBScript is not available on this system";
+
+    // With `raiseOnError` failures are raised as the interpreter's error 8009 after the
+    // host has shown them, instead of only being returned.
+    explicit CqrnVBScript(bool raiseOnError);
+    ~CqrnVBScript() override;
+    CqrnVBScript(const CqrnVBScript&) = delete;
+    CqrnVBScript& operator=(const CqrnVBScript&) = delete;
+
+    // 0 once the engine runs; 1 when one already runs (kept). VBScript fails: its text is
+    // ErrorText, shown once per process.
+    int InitVBScript();
+    int InitJScript();
+    int InitXML();
+    void Close();
+    bool HasEngine() const;
+    int GetLanguage() const { return m_language; }
+    const char* ErrorText() const { return m_errorText; }
+
+    // Runs a program: 0, or 1 after the error was shown (and raised with raiseOnError); 1
+    // without an engine.
+    int AddCode(const char* text) override;
+    // The value of an expression (leading blanks and line breaks skipped) as the
+    // interpreter's text: numbers in its form, a date as its text, null, undefined and
+    // objects as empty text. 0, or 1 as AddCode.
+    int Evaluate(const char* text, std::string& value) override;
+    // A variable by name; a dotted name is the member its path reaches. False for a
+    // name nothing answers (undefined).
+    bool GetVariable(const char* name, std::string& value) override;
+    // Sets a variable by name (a dotted name on the object its path reaches, false when
+    // the path reaches none): as a number for types 2 and 3, a null for `isNull`,
+    // otherwise the text as it stands.
+    bool PutVariable(const char* name, const std::string& value, int type = 1,
+                     bool isNull = false) override;
+
+    // The message of a script error as the box shows it.
+    static std::string ErrorMessage(const std::string& source, int line,
+                                    const std::string& description,
+                                    const std::string& sourceLine);
+    // Interrupts the engine the thread runs now; false when it runs none.
+    static bool InterruptRunning(std::thread::id thread);
+
+private:
+    struct Engine;
+    int Start(int language);
+    // Runs the code, its value into `value` when given; an error is shown (and raised).
+    int Run(const std::string& code, std::string* value);
+    std::unique_ptr<Engine> m_engine;
+    bool m_raiseOnError;
+    int m_language = 0;
+    const char* m_errorText = nullptr;
+};

@@ -1,0 +1,201 @@
+// The script engine host and the VB, XML and J built-ins on a repository clone: values
+// crossing by name unchanged and never executed, dotted names, dates and nulls, the error
+// box with its line, an endless loop interrupted, XML running JScript and VBScript's
+// message.
+#include "ShellApp.h"
+
+#include <interpreter/aAlias.h>
+#include <interpreter/sException.h>
+#include <interpreter/sSqlManager.h>
+#include <shell/CqrnVBScript.h>
+#include <testing/ModalDriver.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+class Engines : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app.DoInit_xFunction();
+        connection = app.GetFirstConnect();
+    }
+    std::string Value(const char* family, const char* text)
+    {
+        std::string value;
+        EXPECT_EQ(ShellApp::CallFunction(connection, family, text, value), 0) << text;
+        return value;
+    }
+    std::string Evaluate(CqrnVBScript& host, const char* text)
+    {
+        std::string value;
+        EXPECT_EQ(host.Evaluate(text, value), 0) << text;
+        return value;
+    }
+
+    ShellApp app;
+    sSqlManager* connection = nullptr;
+};
+
+TEST_F(Engines, JScriptGivesTheValueOfItsExpressionToTheScript)
+{
+    EXPECT_EQ(Value("J", "1+2"), "3");
+    EXPECT_EQ(Value("J", "  \r\n 'a' + 'b'"), "ab");
+    EXPECT_EQ(Value("XML", "[1, 2, 3].length * 2"), "6");
+    EXPECT_EQ(Value("J", "0.5 + 0.25"), "0.75");
+    connection->put_aAlias("0", "x", 0, AliasString, 0);
+    std::string script = "LET x := @@xJ(1+2)";
+    EXPECT_LE(connection->sqlPrepare(script.data(), true), 0);
+    const char* x = app.GetText("x", nullptr);
+    ASSERT_NE(x, nullptr);
+    EXPECT_STREQ(x, "3");
+}
+
+TEST_F(Engines, ValuesCrossByNameUnchangedAndAreNeverExecuted)
+{
+    CqrnVBScript host(false);
+    ASSERT_EQ(host.InitJScript(), 0);
+    EXPECT_EQ(host.InitJScript(), 1);
+    const char* const values[] = {
+        "plain",
+        "with \"double\" and 'single' quotes",
+        "back\\slash \\\" and \\n written",
+        "line\r\nbreaks\nand\ttabs",
+        "\"; injected = 1; \"",
+        "'); injected = 2; ('",
+        "Текст по-русски",
+        "",
+    };
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(host.PutVariable("s", value));
+        EXPECT_EQ(Evaluate(host, "typeof s"), "string");
+        std::string back;
+        ASSERT_TRUE(host.GetVariable("s", back));
+        EXPECT_EQ(back, value);
+        EXPECT_EQ(Evaluate(host, "s"), value);
+    }
+    EXPECT_EQ(Evaluate(host, "typeof injected"), "undefined");
+
+    // Numbers, nulls, dates, dotted names.
+    ASSERT_TRUE(host.PutVariable("n", "41", 3));
+    EXPECT_EQ(Evaluate(host, "n + 1"), "42");
+    ASSERT_TRUE(host.PutVariable("r", "2.5", 2));
+    EXPECT_EQ(Evaluate(host, "r * 2"), "5");
+    ASSERT_TRUE(host.PutVariable("z", "", 1, true));
+    EXPECT_EQ(Evaluate(host, "z === null"), "true");
+    EXPECT_EQ(Evaluate(host, "z"), "");
+    EXPECT_EQ(Evaluate(host, "new Date(2024, 2, 5, 10, 20, 30)"), "2024-03-05 10:20:30");
+    ASSERT_EQ(host.AddCode("var order = {customer: {}}"), 0);
+    ASSERT_TRUE(host.PutVariable("order.customer.name", "ООО \"Ромашка\""));
+    EXPECT_EQ(Evaluate(host, "order.customer.name.length"), "13");
+    std::string name;
+    EXPECT_TRUE(host.GetVariable("order.customer.name", name));
+    EXPECT_EQ(name, "ООО \"Ромашка\"");
+    EXPECT_FALSE(host.PutVariable("nowhere.name", "x"));
+    EXPECT_FALSE(host.GetVariable("order.missing", name));
+}
+
+TEST_F(Engines, AScriptErrorShowsItsLineAndFailsTheCall)
+{
+    CqrnVBScript host(false);
+    ASSERT_EQ(host.InitJScript(), 0);
+    testsupport::ModalDriver driver;
+    driver.HandleMessageBox([](QMessageBox& box) {
+        std::filesystem::create_directories(QUOR_TEST_PICTURES);
+        EXPECT_TRUE(box.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/jscript-error.png")));
+        EXPECT_NE(box.text().indexOf(QStringLiteral("Line:2  Char:0")), -1)
+            << box.text().toStdString();
+        EXPECT_NE(box.text().indexOf(QStringLiteral("var b = ;")), -1);
+        box.buttons().front()->click();
+    });
+    EXPECT_EQ(host.AddCode("var a = 1;\nvar b = ;\nvar c = 3;"), 1);
+
+    // Raised to the built-in's caller as an error already shown.
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& request) {
+        EXPECT_NE(request.text.find("ReferenceError"), std::string::npos) << request.text;
+    });
+    std::string value;
+    EXPECT_EQ(ShellApp::CallFunction(connection, "J", "nosuch + 1", value), 8009);
+}
+
+TEST_F(Engines, AnEndlessLoopEndsWhenTheEngineIsInterrupted)
+{
+    CqrnVBScript host(false);
+    ASSERT_EQ(host.InitJScript(), 0);
+    EXPECT_FALSE(CqrnVBScript::InterruptRunning(std::this_thread::get_id()));
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread cancel([self] {
+        while (!CqrnVBScript::InterruptRunning(self))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    EXPECT_EQ(host.AddCode("var i = 0; while (true) { ++i; }"), 1);
+    cancel.join();
+    // The engine goes on with the next code.
+    EXPECT_EQ(Evaluate(host, "typeof i"), "number");
+}
+
+TEST_F(Engines, VBScriptSaysOnceThatItIsNotAvailable)
+{
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& request) {
+        EXPECT_EQ(request.text, CqrnVBScript::VBScriptNotAvailable);
+    });
+    std::string value;
+    EXPECT_EQ(ShellApp::CallFunction(connection, "VB", "1+2", value), 8009);
+    EXPECT_EQ(ShellApp::CallFunction(connection, "VB", "1+2", value), 8009);
+    CqrnVBScript host(false);
+    EXPECT_EQ(host.InitVBScript(), 8009);
+    EXPECT_FALSE(host.HasEngine());
+    EXPECT_STREQ(host.ErrorText(), CqrnVBScript::VBScriptNotAvailable);
+}
+
+}
+
+namespace {
+
+TEST_F(Engines, EngineStatementsAndVariablesOfAConnection)
+{
+    const auto run = [this](const char* text) {
+        std::string script = text;
+        return connection->sqlPrepare(script.data(), true);
+    };
+    connection->put_aAlias("", "got", 0, AliasString, 0);
+    connection->put_aAlias("", "sum", 0, AliasString, 0);
+    EXPECT_LE(run("J { var total = 40; function twice(v) { return v * 2; } }"), 0);
+    connection->put_aAlias("O'Brien \\ \"x\"\r\n", "src", 0, AliasString, 0);
+    EXPECT_LE(run("LET J.name == src"), 0);
+    EXPECT_LE(run("LET got == J.name"), 0);
+    EXPECT_STREQ(app.GetText("got", nullptr), "O'Brien \\ \"x\"\r\n");
+    EXPECT_LE(run("J { var sum = twice(total) + 2; }"), 0);
+    EXPECT_LE(run("LET sum == J.sum"), 0);
+    EXPECT_STREQ(app.GetText("sum", nullptr), "82");
+    // XML is a JScript engine of its own.
+    EXPECT_LE(run("XML { var total = 1; }"), 0);
+    EXPECT_LE(run("LET sum == XML.total"), 0);
+    EXPECT_STREQ(app.GetText("sum", nullptr), "1");
+    EXPECT_LE(run("LET sum == J.total"), 0);
+    EXPECT_STREQ(app.GetText("sum", nullptr), "40");
+    // FREE drops the engine: its variables go with it.
+    EXPECT_LE(run("J FREE"), 0);
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(run("LET sum == J.total"), 8002);
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_GT(run("J { this is not JScript }"), 0);
+}
+
+}
