@@ -650,4 +650,99 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
     return true;
 }
 
+namespace {
+
+const char* const NominativeMonths[12] = {"январь", "февраль", "март",     "апрель",
+                                          "май",    "июнь",    "июль",     "август",
+                                          "сентябрь", "октябрь", "ноябрь", "декабрь"};
+
+void FillEntry(double* entry, const TAssignment& a, bool withRates, int day)
+{
+    entry[0] = day;
+    entry[1] = withRates ? a.wage : a.wage_n;
+    entry[2] = a.Syspay_id;
+    entry[3] = a.Regim_id;
+    entry[4] = withRates ? 0 : a.Pay_id;
+    entry[5] = withRates ? 0 : a.empstat_id;
+    entry[6] = a.categ_id;
+    entry[7] = withRates ? a.firm_id : a.k1;
+    entry[8] = withRates ? a.id : a.k2;
+    entry[9] = a.number_w;
+}
+
+}
+
+int monthAssignments(Z2VM& machine, TPersonalAccountContext& account, bool withRates,
+                     int month, int year, std::size_t capacity, std::vector<double>& out)
+{
+    const bool quiet = month < 0;
+    const bool keepLink = year >= 0;
+    month = std::abs(month);
+    year = std::abs(year);
+    const char* monthName = month >= 1 && month <= 12 ? NominativeMonths[month - 1] : "?";
+    const TCalcRow* row = account.currentRow();
+    const int link = keepLink && row != nullptr && row->ndirM == 4 ? row->idMain : 0;
+    const TDate first(1, month, year);
+    const TDate last(daysInMonth(month, year), month, year);
+
+    out.assign(10, 0.0);
+    const TAssignment* start = nullptr;
+    for (const TAssignment& a : account.assignments)
+        if (a.emp_id == account.empId && !TDate::less(first, a.d_from))
+            start = &a;
+    if (start == nullptr)
+        for (const TAssignment& a : account.assignments)
+            if (a.emp_id == account.empId) {
+                start = &a;
+                break;
+            }
+    if (start != nullptr) {
+        FillEntry(out.data(), *start, withRates, 1);
+        out[1] = 0;
+        if (withRates)
+            out[8] = out[9] = 0;
+    }
+
+    int count = 0;
+    for (const TAssignment& a : account.assignments) {
+        if (a.emp_id != account.empId || (link != 0 && a.id != link))
+            continue;
+        if (TDate::less(last, a.d_from))
+            break;
+        if (!TDate::less(first, a.d_from)) {
+            FillEntry(out.data(), a, withRates, 1);
+            count = 1;
+            continue;
+        }
+        if (count == 0 && link == 0)
+            count = 1;
+        if (capacity < static_cast<std::size_t>(count) * 10 + 10) {
+            machine.zRuntimeErrorF("%s- %s\nСлишком много назначений у работника в месяце <%s "
+                                   "%dг.>\nУвеличьте размерность массива для перемещений",
+                                   account.tabN, account.fullName, monthName, year);
+            break;
+        }
+        out.resize(static_cast<std::size_t>(count) * 10 + 10, 0.0);
+        FillEntry(out.data() + static_cast<std::size_t>(count) * 10, a, withRates, a.d_from.day);
+        ++count;
+    }
+    if (count == 0 && !quiet) {
+        bool any = false;
+        for (const TAssignment& a : account.assignments)
+            any = any || a.emp_id == account.empId;
+        machine.zRuntimeErrorF("%s- %s\nнет назначений у работника на %s %d%s", account.tabN,
+                               account.fullName, monthName, year,
+                               link != 0 && any ? "\nИсчезло привязанное назначение или месяц не "
+                                                  "соответствует назначению"
+                                                : "");
+    }
+    return count;
+}
+
+int monthRanks(std::vector<double>& out)
+{
+    out.assign({1, 0, 0});
+    return 0;
+}
+
 }
