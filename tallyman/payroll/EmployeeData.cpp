@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace zpay {
 namespace {
@@ -115,6 +116,28 @@ void BindMonth(TQuery& q, MonthBinds& b, bool rows)
     q.bindParamByName(":d2", 12, sizeof b.d2, b.d2);
 }
 
+// The loader's statements, prepared on the first employee of the personal-account context
+// and kept with it, bound to the values below. One that failed is made again.
+struct LoadStatements
+{
+    std::unique_ptr<TQuery> assignments, categories, monthRows, benefits;
+    std::int32_t card = 0;
+    MonthBinds month;
+};
+LoadStatements g_loads;
+
+template <typename Bind>
+TQuery& Kept(std::unique_ptr<TQuery>& slot, const char* sql, Bind bind)
+{
+    if (slot != nullptr && (slot->state() != zsql::StateReady || slot->executionFailed()))
+        slot.reset();
+    if (slot == nullptr) {
+        slot = std::make_unique<TQuery>(sql, 20, 0);
+        bind(*slot);
+    }
+    return *slot;
+}
+
 bool RowLess(const TCalcRow& a, const TCalcRow& b, int calcMonth)
 {
     int ma = a.month(), mb = b.month();
@@ -177,9 +200,9 @@ void FillMonthTexts(TPersonalAccountContext& account, const TCalcTableContext& t
 void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables, int periodDay)
 {
     account.assignments.clear();
-    TQuery q(AssignmentsSql, 20, 0);
-    std::int32_t card = account.cardId;
-    q.bindParamByName(":card", 4, 4, &card);
+    TQuery& q = Kept(g_loads.assignments, AssignmentsSql,
+                     [](TQuery& k) { k.bindParamByName(":card", 4, 4, &g_loads.card); });
+    g_loads.card = account.cardId;
     const int calcMonth = tables.calcMonth();
     int lastRecord = -1;
     const auto dissolved = [&](std::size_t index) {
@@ -265,9 +288,9 @@ void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables
 void LoadCategories(TPersonalAccountContext& account)
 {
     account.categories.clear();
-    TQuery q(CategoriesSql, 20, 0);
-    std::int32_t card = account.cardId;
-    q.bindParamByName(":card", 4, 4, &card);
+    TQuery& q = Kept(g_loads.categories, CategoriesSql,
+                     [](TQuery& k) { k.bindParamByName(":card", 4, 4, &g_loads.card); });
+    g_loads.card = account.cardId;
     for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
         TCategoryPeriod c;
         c.categ2_id = q.Aslong(1);
@@ -296,7 +319,7 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
 {
     account.rows.clear();
     account.lastNum = 0;
-    MonthBinds binds;
+    MonthBinds& binds = g_loads.month;
     binds.emp = account.empId;
     binds.cm = account.calcMonthIndex;
     binds.firm = tables.firmId;
@@ -304,8 +327,8 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
     std::snprintf(binds.d2, sizeof binds.d2, "%s", account.monthEndText);
     const TAssignment* monthEnd = assignmentInEffect(account);
     const PayConstants& constants = Constants();
-    TQuery q(MonthRowsSql, 20, 0);
-    BindMonth(q, binds, true);
+    TQuery& q = Kept(g_loads.monthRows, MonthRowsSql,
+                     [](TQuery& k) { BindMonth(k, g_loads.month, true); });
     const TDate dismissal = account.dismissalDate;
     for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
         TCalcRow row;
@@ -405,8 +428,8 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
         account.rows[i].num = static_cast<int>(i);
     account.lastNum = account.rows.empty() ? 0 : static_cast<int>(account.rows.size()) - 1;
 
-    TQuery benefits(BenefitsSql, 20, 0);
-    BindMonth(benefits, binds, false);
+    TQuery& benefits = Kept(g_loads.benefits, BenefitsSql,
+                            [](TQuery& k) { BindMonth(k, g_loads.month, false); });
     for (int end = benefits.ExecSQL(); end == 0; end = benefits.Next()) {
         const int pay = benefits.Aslong(1);
         const double prc = benefits.Asdouble(2);
@@ -427,14 +450,16 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
 
 void prepareAccountStatements(TPersonalAccountContext& account)
 {
-    // The save's insert statement lives with the account; the others are made per load.
+    // The save's insert statement and the loader's statements are made on first use.
     account.insertStatement.reset();
+    g_loads = LoadStatements{};
 }
 
 void closeAccount(TPersonalAccountContext& account)
 {
     account.insertStatement.reset();
     account.benefitStatement.reset();
+    g_loads = LoadStatements{};
 }
 
 int assignmentOnDate(const TPersonalAccountContext& account, int day, int month, int year,

@@ -214,6 +214,7 @@ private:
     std::vector<std::uint8_t> m_dispatch;
     std::uint64_t m_codeVersion = 1;
     std::uint64_t m_dispatchVersion = 0;
+    std::size_t m_dispatchEnd = 0;   // the bytes past it dispatch on their own opcode
     std::int32_t m_codeCapacity = 0;
     std::int32_t m_codeUsed = 0;
     std::int32_t m_stubPosition = 0;

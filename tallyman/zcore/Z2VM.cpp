@@ -304,9 +304,17 @@ double Z2VM::run()
 // at the start of each instruction of each loaded module, as its sequence allows.
 void Z2VM::BuildDispatch()
 {
-    m_dispatch.resize(m_code.size());
-    for (std::size_t i = 0; i < m_code.size(); ++i)
+    // Beyond the loaded modules only the stub and zeros change, and only when the code
+    // grows: a reload remakes the bytes of the modules before it and its own.
+    std::size_t raw = m_code.size();
+    if (m_dispatch.size() == m_code.size())
+        raw = std::max(m_dispatchEnd, static_cast<std::size_t>(std::max(m_codeUsed, 0)));
+    else
+        m_dispatch.resize(m_code.size());
+    raw = std::min(raw, m_code.size());
+    for (std::size_t i = 0; i < raw; ++i)
         m_dispatch[i] = m_code[i] < zcode::OpcodeCount ? m_code[i] : 0;
+    std::size_t written = static_cast<std::size_t>(std::max(m_codeUsed, 0));
     for (int row = 0; row < m_rowsUsed; ++row) {
         const ModuleRow& module = RowAt(row);
         if (module.kind != 1 || module.CS == m_stubPosition || module.CS < 0)
@@ -321,8 +329,10 @@ void Z2VM::BuildDispatch()
                 break;
             m_dispatch[static_cast<std::size_t>(at)] = DispatchByte(p, available);
             at += static_cast<std::int64_t>(length);
+            written = std::max(written, static_cast<std::size_t>(at));
         }
     }
+    m_dispatchEnd = written;
     m_dispatchVersion = m_codeVersion;
 }
 
