@@ -132,7 +132,7 @@ TQuery& Kept(std::unique_ptr<TQuery>& slot, const char* sql, Bind bind)
     if (slot != nullptr && (slot->state() != zsql::StateReady || slot->executionFailed()))
         slot.reset();
     if (slot == nullptr) {
-        slot = std::make_unique<TQuery>(sql, 20, 0);
+        slot = std::make_unique<TQuery>(sql, 20, zsql::SmallResult);
         bind(*slot);
     }
     return *slot;

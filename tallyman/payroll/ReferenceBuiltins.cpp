@@ -205,7 +205,7 @@ double PlannedTime(Z2VM& machine, bool hours)
             state.savedTime = newTQuery("select sum(days), sum(hours) from sl_lic where emp_id = "
                                         ":emp and firm_id = :firm and mmonth = :cm and pay_id = "
                                         ":p_555 ",
-                                        1, 0);
+                                        1, zsql::SmallResult);
             if (state.savedTime != nullptr) {
                 state.savedTime->bindParamByName(":emp", 4, 4, &state.savedEmp);
                 state.savedTime->bindParamByName(":firm", 4, 4, &state.savedFirm);
