@@ -520,6 +520,20 @@ void SumDeductions(Z2VM& machine, DeductionArrays& arrays, int person, int firm,
     }
 }
 
+// The dependants' functions with the person (and the firm) as arguments: the arrays come
+// last and are taken first.
+double DependantsOf(Z2VM& machine, int arrays, bool withFirm)
+{
+    DeductionArrays target(machine, arrays);
+    const int year = machine.popNum();
+    const int months = machine.popNum();
+    const int firm = withFirm ? machine.popNum() : 0;
+    const int person = machine.popNum();
+    if (EnterFromThisThread())
+        SumDeductions(machine, target, person, firm, months, year);
+    return 0;
+}
+
 // The extra income of the context's employee, or of his person in a firm, by income kind.
 double ExtraIncomeOf(Z2VM& machine, bool person, bool filtered)
 {
@@ -753,26 +767,13 @@ double RankWages(Z2VM& machine)
     return MonthHistory(machine, History::RankWages);
 }
 
-// The dependants' functions: the arrays come last and are taken first.
 double Dependants(Z2VM& machine)
 {
-    DeductionArrays arrays(machine, 2);
-    const int year = machine.popNum();
-    const int months = machine.popNum();
-    const int person = machine.popNum();
-    if (EnterFromThisThread())
-        SumDeductions(machine, arrays, person, 0, months, year);
-    return 0;
+    return DependantsOf(machine, 2, false);
 }
 double Dependants2(Z2VM& machine)
 {
-    DeductionArrays arrays(machine, 3);
-    const int year = machine.popNum();
-    const int months = machine.popNum();
-    const int person = machine.popNum();
-    if (EnterFromThisThread())
-        SumDeductions(machine, arrays, person, 0, months, year);
-    return 0;
+    return DependantsOf(machine, 3, false);
 }
 double PersonDependants(Z2VM& machine)
 {
@@ -786,14 +787,7 @@ double PersonDependants(Z2VM& machine)
 }
 double PersonDependants2(Z2VM& machine)
 {
-    DeductionArrays arrays(machine, 3);
-    const int year = machine.popNum();
-    const int months = machine.popNum();
-    const int firm = machine.popNum();
-    const int person = machine.popNum();
-    if (EnterFromThisThread())
-        SumDeductions(machine, arrays, person, firm, months, year);
-    return 0;
+    return DependantsOf(machine, 3, true);
 }
 double Deductions(Z2VM& machine)
 {

@@ -291,6 +291,9 @@ protected:
         return Value("SELECT coalesce(string_agg(p || ' ' || coalesce(nemps, -1), ',' ORDER BY "
                      "id), '') FROM dbo.z_using");
     }
+    // A run whose connection a second one ends as the employee's start row runs (pay type
+    // 900 holds the probe); how often the lost link ended the program.
+    int RunKilledAt(int employee, const std::string& arguments);
 };
 
 // Computed by hand: salary = wage x days / 23 planned days in May, 20 in June; the bonus
@@ -358,6 +361,32 @@ const char* const Probe = "{ z_debug(\"probe %g\", ИдРаботника()); re
 bool IsProbe(const std::string& line, int employee)
 {
     return line.find("probe " + std::to_string(employee)) != std::string::npos;
+}
+
+int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
+{
+    StoreProgram(900, Probe);
+    int ended = 0;
+    const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
+    const std::string pid = Value("SELECT pg_backend_pid()");
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, employee))
+            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT pg_terminate_backend(" + pid + ")");
+    };
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        try {
+            zFunction(&ztest::HostConnection(), ("Z CalcSalary " + arguments).c_str(), nullptr,
+                      nullptr, &ztest::PayrollStation);
+        } catch (const CDBException&) {
+            // The ending that tests put in place of the program's returns.
+        }
+    }
+    g_onLine = nullptr;
+    quordata::SetEndProgramFunction(previous);
+    return ended;
 }
 
 TEST_F(PayrollRun, AnEmployeeIsSeenFromOutsideOnceHeIsCommitted)
@@ -488,28 +517,8 @@ TEST_F(PayrollRun, ARefusedRowRollsItsEmployeeBackAndNamesHim)
 
 TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
 {
-    StoreProgram(900, Probe);
-    int ended = 0;
-    const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
-    const std::string pid = Value("SELECT pg_backend_pid()");
-    g_onLine = [&](const std::string& line) {
-        if (IsProbe(line, 103))
-            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
-                                         "SELECT pg_terminate_backend(" + pid + ")");
-    };
-    {
-        testsupport::ModalDriver driver;
-        driver.AnswerMessageBox(IDOK);
-        try {
-            zFunction(&ztest::HostConnection(), "Z CalcSalary -12 1 0 0 5 2024 + 1", nullptr,
-                      nullptr, &ztest::PayrollStation);
-        } catch (const CDBException&) {
-            // The ending that tests put in place of the program's returns.
-        }
-    }
-    g_onLine = nullptr;
-    quordata::SetEndProgramFunction(previous);
-    EXPECT_EQ(ended, 1) << "the lost link is reported once and ends the program";
+    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 5 2024 + 1"), 1)
+        << "the lost link is reported once and ends the program";
     EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
                                          "SELECT string_agg(DISTINCT emp_id::text, ' ' ORDER BY "
                                          "emp_id::text) FROM dbo.sl_lic"),
@@ -1497,27 +1506,7 @@ TEST_F(ReferenceRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
     Calc("-12 1 0 0 7 2024 + 1");
     const std::string whole = Value(perEmployee + "WHERE emp_id IN (101, 102) GROUP BY emp_id) t");
     Sql("DELETE FROM dbo.sl_lic");
-    int ended = 0;
-    const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
-    const std::string pid = Value("SELECT pg_backend_pid()");
-    g_onLine = [&](const std::string& line) {
-        if (IsProbe(line, 103))
-            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
-                                         "SELECT pg_terminate_backend(" + pid + ")");
-    };
-    {
-        testsupport::ModalDriver driver;
-        driver.AnswerMessageBox(IDOK);
-        try {
-            zFunction(&ztest::HostConnection(), "Z CalcSalary -12 1 0 0 7 2024 + 1", nullptr,
-                      nullptr, &ztest::PayrollStation);
-        } catch (const CDBException&) {
-            // The ending that tests put in place of the program's returns.
-        }
-    }
-    g_onLine = nullptr;
-    quordata::SetEndProgramFunction(previous);
-    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 7 2024 + 1"), 1);
     EXPECT_NE(whole, "");
     EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
                                          perEmployee + "GROUP BY emp_id) t"),
