@@ -39,6 +39,14 @@ int chartAccountId(const char* accCode, const char* subCode)
 {
     if (Empty(accCode) && Empty(subCode))
         return 0;
+    // The chart is read once per code pair while the calculation-table context lasts.
+    TCalcTableContext* tables = Tables();
+    const std::string accText = accCode != nullptr ? accCode : "";
+    const std::string subText = subCode != nullptr ? subCode : "";
+    if (tables != nullptr)
+        for (const TChartAccount& known : tables->chartAccounts)
+            if (known.acc == accText && known.sub == subText)
+                return known.id;
     TQuery q("select GL_AccChart.ID,GL_AccChart.idPlanAcc,GL_AccChart.Acc,GL_AccChart.Sub,"
              "GL_AccChart.Name,gl_accvsfirms.IsMain from GL_AccChart, gl_accvsfirms, GL_PlanAcc, "
              "setup where GL_AccChart.idplanacc = gl_accvsfirms.idplanacc and "
@@ -56,6 +64,8 @@ int chartAccountId(const char* accCode, const char* subCode)
     int id = 0;
     for (int end = q.ExecSQL(); end == 0; end = q.Next())
         id = q.Aslong(1);
+    if (tables != nullptr && !q.executionFailed() && q.state() == zsql::StateReady)
+        tables->chartAccounts.push_back({accText, subText, id});
     return id;
 }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace zpay {
 namespace {
@@ -115,6 +116,28 @@ void BindMonth(TQuery& q, MonthBinds& b, bool rows)
     q.bindParamByName(":d2", 12, sizeof b.d2, b.d2);
 }
 
+// The loader's statements, prepared on the first employee of the personal-account context
+// and kept with it, bound to the values below. One that failed is made again.
+struct LoadStatements
+{
+    std::unique_ptr<TQuery> assignments, categories, monthRows, benefits;
+    std::int32_t card = 0;
+    MonthBinds month;
+};
+LoadStatements g_loads;
+
+template <typename Bind>
+TQuery& Kept(std::unique_ptr<TQuery>& slot, const char* sql, Bind bind)
+{
+    if (slot != nullptr && (slot->state() != zsql::StateReady || slot->executionFailed()))
+        slot.reset();
+    if (slot == nullptr) {
+        slot = std::make_unique<TQuery>(sql, 20, zsql::SmallResult);
+        bind(*slot);
+    }
+    return *slot;
+}
+
 bool RowLess(const TCalcRow& a, const TCalcRow& b, int calcMonth)
 {
     int ma = a.month(), mb = b.month();
@@ -177,9 +200,9 @@ void FillMonthTexts(TPersonalAccountContext& account, const TCalcTableContext& t
 void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables, int periodDay)
 {
     account.assignments.clear();
-    TQuery q(AssignmentsSql, 20, 0);
-    std::int32_t card = account.cardId;
-    q.bindParamByName(":card", 4, 4, &card);
+    TQuery& q = Kept(g_loads.assignments, AssignmentsSql,
+                     [](TQuery& k) { k.bindParamByName(":card", 4, 4, &g_loads.card); });
+    g_loads.card = account.cardId;
     const int calcMonth = tables.calcMonth();
     int lastRecord = -1;
     const auto dissolved = [&](std::size_t index) {
@@ -265,9 +288,9 @@ void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables
 void LoadCategories(TPersonalAccountContext& account)
 {
     account.categories.clear();
-    TQuery q(CategoriesSql, 20, 0);
-    std::int32_t card = account.cardId;
-    q.bindParamByName(":card", 4, 4, &card);
+    TQuery& q = Kept(g_loads.categories, CategoriesSql,
+                     [](TQuery& k) { k.bindParamByName(":card", 4, 4, &g_loads.card); });
+    g_loads.card = account.cardId;
     for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
         TCategoryPeriod c;
         c.categ2_id = q.Aslong(1);
@@ -296,7 +319,7 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
 {
     account.rows.clear();
     account.lastNum = 0;
-    MonthBinds binds;
+    MonthBinds& binds = g_loads.month;
     binds.emp = account.empId;
     binds.cm = account.calcMonthIndex;
     binds.firm = tables.firmId;
@@ -304,8 +327,8 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
     std::snprintf(binds.d2, sizeof binds.d2, "%s", account.monthEndText);
     const TAssignment* monthEnd = assignmentInEffect(account);
     const PayConstants& constants = Constants();
-    TQuery q(MonthRowsSql, 20, 0);
-    BindMonth(q, binds, true);
+    TQuery& q = Kept(g_loads.monthRows, MonthRowsSql,
+                     [](TQuery& k) { BindMonth(k, g_loads.month, true); });
     const TDate dismissal = account.dismissalDate;
     for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
         TCalcRow row;
@@ -405,8 +428,8 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
         account.rows[i].num = static_cast<int>(i);
     account.lastNum = account.rows.empty() ? 0 : static_cast<int>(account.rows.size()) - 1;
 
-    TQuery benefits(BenefitsSql, 20, 0);
-    BindMonth(benefits, binds, false);
+    TQuery& benefits = Kept(g_loads.benefits, BenefitsSql,
+                            [](TQuery& k) { BindMonth(k, g_loads.month, false); });
     for (int end = benefits.ExecSQL(); end == 0; end = benefits.Next()) {
         const int pay = benefits.Aslong(1);
         const double prc = benefits.Asdouble(2);
@@ -427,14 +450,16 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
 
 void prepareAccountStatements(TPersonalAccountContext& account)
 {
-    // The save's insert statement lives with the account; the others are made per load.
+    // The save's insert statement and the loader's statements are made on first use.
     account.insertStatement.reset();
+    g_loads = LoadStatements{};
 }
 
 void closeAccount(TPersonalAccountContext& account)
 {
     account.insertStatement.reset();
     account.benefitStatement.reset();
+    g_loads = LoadStatements{};
 }
 
 int assignmentOnDate(const TPersonalAccountContext& account, int day, int month, int year,
@@ -648,6 +673,101 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
     addPayType(tables.month, tables.year, tables.empEndPay1, 0, 0, 0, 0, 0);
     account.current = 0;
     return true;
+}
+
+namespace {
+
+const char* const NominativeMonths[12] = {"январь", "февраль", "март",     "апрель",
+                                          "май",    "июнь",    "июль",     "август",
+                                          "сентябрь", "октябрь", "ноябрь", "декабрь"};
+
+void FillEntry(double* entry, const TAssignment& a, bool withRates, int day)
+{
+    entry[0] = day;
+    entry[1] = withRates ? a.wage : a.wage_n;
+    entry[2] = a.Syspay_id;
+    entry[3] = a.Regim_id;
+    entry[4] = withRates ? 0 : a.Pay_id;
+    entry[5] = withRates ? 0 : a.empstat_id;
+    entry[6] = a.categ_id;
+    entry[7] = withRates ? a.firm_id : a.k1;
+    entry[8] = withRates ? a.id : a.k2;
+    entry[9] = a.number_w;
+}
+
+}
+
+int monthAssignments(Z2VM& machine, TPersonalAccountContext& account, bool withRates,
+                     int month, int year, std::size_t capacity, std::vector<double>& out)
+{
+    const bool quiet = month < 0;
+    const bool keepLink = year >= 0;
+    month = std::abs(month);
+    year = std::abs(year);
+    const char* monthName = month >= 1 && month <= 12 ? NominativeMonths[month - 1] : "?";
+    const TCalcRow* row = account.currentRow();
+    const int link = keepLink && row != nullptr && row->ndirM == 4 ? row->idMain : 0;
+    const TDate first(1, month, year);
+    const TDate last(daysInMonth(month, year), month, year);
+
+    out.assign(10, 0.0);
+    const TAssignment* start = nullptr;
+    for (const TAssignment& a : account.assignments)
+        if (a.emp_id == account.empId && !TDate::less(first, a.d_from))
+            start = &a;
+    if (start == nullptr)
+        for (const TAssignment& a : account.assignments)
+            if (a.emp_id == account.empId) {
+                start = &a;
+                break;
+            }
+    if (start != nullptr) {
+        FillEntry(out.data(), *start, withRates, 1);
+        out[1] = 0;
+        if (withRates)
+            out[8] = out[9] = 0;
+    }
+
+    int count = 0;
+    for (const TAssignment& a : account.assignments) {
+        if (a.emp_id != account.empId || (link != 0 && a.id != link))
+            continue;
+        if (TDate::less(last, a.d_from))
+            break;
+        if (!TDate::less(first, a.d_from)) {
+            FillEntry(out.data(), a, withRates, 1);
+            count = 1;
+            continue;
+        }
+        if (count == 0 && link == 0)
+            count = 1;
+        if (capacity < static_cast<std::size_t>(count) * 10 + 10) {
+            machine.zRuntimeErrorF("%s- %s\nСлишком много назначений у работника в месяце <%s "
+                                   "%dг.>\nУвеличьте размерность массива для перемещений",
+                                   account.tabN, account.fullName, monthName, year);
+            break;
+        }
+        out.resize(static_cast<std::size_t>(count) * 10 + 10, 0.0);
+        FillEntry(out.data() + static_cast<std::size_t>(count) * 10, a, withRates, a.d_from.day);
+        ++count;
+    }
+    if (count == 0 && !quiet) {
+        bool any = false;
+        for (const TAssignment& a : account.assignments)
+            any = any || a.emp_id == account.empId;
+        machine.zRuntimeErrorF("%s- %s\nнет назначений у работника на %s %d%s", account.tabN,
+                               account.fullName, monthName, year,
+                               link != 0 && any ? "\nИсчезло привязанное назначение или месяц не "
+                                                  "соответствует назначению"
+                                                : "");
+    }
+    return count;
+}
+
+int monthRanks(std::vector<double>& out)
+{
+    out.assign({1, 0, 0});
+    return 0;
 }
 
 }

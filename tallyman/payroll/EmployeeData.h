@@ -5,6 +5,9 @@
 #include "PayrollContext.h"
 
 #include <utility>
+#include <vector>
+
+class Z2VM;
 
 namespace zpay {
 
@@ -44,5 +47,17 @@ std::vector<std::pair<int, int>> reorganisedEmployees(const TPersonalAccountCont
 int assignmentKeyFor(const TPersonalAccountContext& account, int employee, int id, int day,
                      int month, int year, int dept, int acc, int theme, int categ, int status,
                      int sfin);
+
+// The employee's assignments of a month, ten numbers an entry from entry 0 (day 1, value
+// 0 and the numbers of the assignment in force on the first day): `withRates` gives the
+// wage, the firm and the assignment instead of the normalised wage, the main pay type, the
+// status and the two coefficients. A negative year drops the current row's link to its
+// assignment; a negative month keeps quiet when there is none. Stops, reported, where the
+// next entry would not fit in `capacity` numbers. `out` holds at least entry 0; the count.
+int monthAssignments(Z2VM& machine, TPersonalAccountContext& account, bool withRates,
+                     int month, int year, std::size_t capacity, std::vector<double>& out);
+// The employee's rank changes of a month, three numbers an entry (day, salary, rank). No
+// rank salaries are kept, so no rank history is read: entry 0 is (1, 0, 0) and the count 0.
+int monthRanks(std::vector<double>& out);
 
 }

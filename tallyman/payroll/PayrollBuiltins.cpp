@@ -12,6 +12,7 @@
 #include "PayrollContext.h"
 #include "PayrollRun.h"
 #include "PersonalAccounts.h"
+#include "ReferenceBuiltins.h"
 #include "ReferenceData.h"
 #include "Sessions.h"
 #include "SupportServices.h"
@@ -49,24 +50,9 @@ const char* ReportedName(const char* name)
     return name;
 }
 
-enum class Needs { Tables, Account };
-
-// The context rule: without the context the call's arguments are consumed, the message
-// names the function, and the caller answers its default.
 bool Have(Z2VM& machine, Needs needs)
 {
-    if (!EnterFromThisThread()) {
-        DropArguments(machine, CalledRow(machine));
-        return false;
-    }
-    const bool present = needs == Needs::Tables ? Tables() != nullptr : Account() != nullptr;
-    if (present)
-        return true;
-    const ZBuiltinRow& row = CalledRow(machine);
-    DropArguments(machine, row);
-    zInfo(false, 0, "z: функция %s(...) должна быть вызвана в контексте %s",
-          ReportedName(row.name), needs == Needs::Tables ? "LoadCT()" : "LoadPC()");
-    return false;
+    return haveContext(machine, needs);
 }
 
 // The current row, or null (the arguments consumed) without the context or a current row.
@@ -1085,10 +1071,10 @@ constexpr std::uint32_t One = Sig(Fixed, 1);
 
 const ZBuiltinRow Rows[] = {
     /*   0 */ {" ??", 0, 0, nullptr},
-    /*   1 */ {"Раб_Дни", Sig(Fixed, 3), M(N, A, A), NotBuilt},
-    /*   2 */ {"Вых_Дни", Sig(Fixed, 3), M(N, A, A), NotBuilt},
-    /*   3 */ {"Празд_Дни", Sig(Fixed, 3), M(N, A, A), NotBuilt},
-    /*   4 */ {"Раб_Часы", Sig(Fixed, 3), M(N, A, A), NotBuilt},
+    /*   1 */ {"Раб_Дни", Sig(Fixed, 3), M(N, A, A), WorkDaysCall},
+    /*   2 */ {"Вых_Дни", Sig(Fixed, 3), M(N, A, A), DaysOffCall},
+    /*   3 */ {"Празд_Дни", Sig(Fixed, 3), M(N, A, A), HolidaysCall},
+    /*   4 */ {"Раб_Часы", Sig(Fixed, 3), M(N, A, A), WorkHoursCall},
     /*   5 */ {"ПланЧасы", Sig(Fixed, 3), M(N, N, N), PlanHours},
     /*   6 */ {"ПланДни", Sig(Fixed, 3), M(N, N, N), PlanDays},
     /*   7 */ {"РежимДляОклада", One, M(N), SalaryRegime},
@@ -1135,33 +1121,33 @@ const ZBuiltinRow Rows[] = {
     /*  48 */ {"ДатаПриема", One, M(A), HireDate},
     /*  49 */ {"ДатаУвольнения", One, M(A), DismissalDate},
     /*  50 */ {"СтатусРаботника", None, 0, EmployeeStatus},
-    /*  51 */ {"Стаж", Sig(Fixed, 3), M(N, A, A), NotBuilt},
+    /*  51 */ {"Стаж", Sig(Fixed, 3), M(N, A, A), ServiceLength},
     /*  52 */ {"РежимРаботы", None, 0, WorkRegime},
     /*  53 */ {"setРежимРаботы", One, M(N), SetWorkRegime},
     /*  54 */ {"СистемаОплаты", None, 0, PaySystem},
     /*  55 */ {"ОсновнойВО", List, 0, MainPayType},
     /*  56 */ {"ВидРасчетаЗП", Sig(References, 0), 0, RunKind},
     /*  57 */ {"?СтажВыслуги", Sig(Fixed, 6), M(N, N, N, V, V, V), PaySystem},
-    /*  58 */ {"ПланДниРаботника", List, 0, NotBuilt},
-    /*  59 */ {"ПланЧасыРаботника", List, 0, NotBuilt},
+    /*  58 */ {"ПланДниРаботника", List, 0, EmployeePlanDays},
+    /*  59 */ {"ПланЧасыРаботника", List, 0, EmployeePlanHours},
     /*  60 */ {"Аванс", None, 0, Advance},
-    /*  61 */ {"Оклады", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
-    /*  62 */ {"ОкладыПоЗванию", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
-    /*  63 */ {"Перемещения", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
-    /*  64 */ {"Ставки", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
-    /*  65 */ {"Чины", Sig(Fixed, 4), M(N, N, A, V), NotBuilt},
+    /*  61 */ {"Оклады", Sig(Fixed, 4), M(N, N, A, V), Wages},
+    /*  62 */ {"ОкладыПоЗванию", Sig(Fixed, 4), M(N, N, A, V), RankWages},
+    /*  63 */ {"Перемещения", Sig(Fixed, 4), M(N, N, A, V), Assignments},
+    /*  64 */ {"Ставки", Sig(Fixed, 4), M(N, N, A, V), Rates},
+    /*  65 */ {"Чины", Sig(Fixed, 4), M(N, N, A, V), Ranks},
     /*  66 */ {"НадбавкаЗаЧин", Sig(Fixed, 4), 0, RankAllowance},
-    /*  67 */ {"ЛьготыФЛ_ПН", Sig(Fixed, 6), M(N, N, N, N, A, V), NotBuilt},
-    /*  68 */ {"Иждивенцы", Sig(Fixed, 5), M(N, N, N, A, A), NotBuilt},
-    /*  69 */ {"ИждивенцыФЛ", Sig(Fixed, 5), M(N, N, A, A, A), NotBuilt},
-    /*  70 */ {"Иждивенцы2", Sig(Fixed, 6), M(N, N, N, A, A, A), NotBuilt},
-    /*  71 */ {"Иждивенцы2ФЛ", Sig(Fixed, 7), M(N, N, N, N, A, A, A), NotBuilt},
+    /*  67 */ {"ЛьготыФЛ_ПН", Sig(Fixed, 6), M(N, N, N, N, A, V), Deductions},
+    /*  68 */ {"Иждивенцы", Sig(Fixed, 5), M(N, N, N, A, A), Dependants},
+    /*  69 */ {"ИждивенцыФЛ", Sig(Fixed, 5), M(N, N, A, A, A), PersonDependants},
+    /*  70 */ {"Иждивенцы2", Sig(Fixed, 6), M(N, N, N, A, A, A), Dependants2},
+    /*  71 */ {"Иждивенцы2ФЛ", Sig(Fixed, 7), M(N, N, N, N, A, A, A), PersonDependants2},
     /*  72 */ {"ВсегоНачислено", None, 0, TotalAccrued},
     /*  73 */ {"ВсегоУдержано", None, 0, TotalDeducted},
     /*  74 */ {"ВсегоНачисленоПоПерерасчету", None, 0, TotalAccruedRecalc},
     /*  75 */ {"ВсегоУдержаноПоПерерасчету", None, 0, TotalDeductedRecalc},
-    /*  76 */ {"Отпуск", Sig(Fixed, 4), M(V, V, V, V), NotBuilt},
-    /*  77 */ {"Больничный", Sig(Fixed, 4), M(V, V, V, V), NotBuilt},
+    /*  76 */ {"Отпуск", Sig(Fixed, 4), M(V, V, V, V), LeaveCall},
+    /*  77 */ {"Больничный", Sig(Fixed, 4), M(V, V, V, V), SickLeaveCall},
     /*  78 */ {"ДнейЧасовПерерасчета", Sig(Fixed, 2), M(V, V), NotBuilt},
     /*  79 */ {"ЗависитОтВремени", None, 0, GET(29)},
     /*  80 */ {"Льгота_ВО", None, 0, GET(13)},
@@ -1221,13 +1207,13 @@ const ZBuiltinRow Rows[] = {
     /* 134 */ {"Сумма_Вх", List, 0, Accumulated<'s', true, false>},
     /* 135 */ {"СуммаФЛ_ВО", List, 0, Accumulated<'s', false, true>},
     /* 136 */ {"СуммаФЛ_Вх", List, 0, Accumulated<'s', true, true>},
-    /* 137 */ {"ДопДоход", Sig(Fixed, 6), M(N, N, N, N, A, V), NotBuilt},
-    /* 138 */ {"ДопДоход_Вх", Sig(Fixed, 7), M(N, N, N, N, N, A, V), NotBuilt},
-    /* 139 */ {"ДопДоходФЛ", Sig(Fixed, 6), M(N, N, N, N, A, V), NotBuilt},
-    /* 140 */ {"ДопДоходФЛ_Вх", Sig(Fixed, 7), M(N, N, N, N, N, A, V), NotBuilt},
-    /* 141 */ {"Параметр_ВО", List, 0, NotBuilt},
-    /* 142 */ {"СтрокПараметр_ВО", List, 0, NotBuilt},
-    /* 143 */ {"КонстантаПрограммы", List, 0, NotBuilt},
+    /* 137 */ {"ДопДоход", Sig(Fixed, 6), M(N, N, N, N, A, V), ExtraIncome},
+    /* 138 */ {"ДопДоход_Вх", Sig(Fixed, 7), M(N, N, N, N, N, A, V), ExtraIncomeIn},
+    /* 139 */ {"ДопДоходФЛ", Sig(Fixed, 6), M(N, N, N, N, A, V), PersonExtraIncome},
+    /* 140 */ {"ДопДоходФЛ_Вх", Sig(Fixed, 7), M(N, N, N, N, N, A, V), PersonExtraIncomeIn},
+    /* 141 */ {"Параметр_ВО", List, 0, PayParameter},
+    /* 142 */ {"СтрокПараметр_ВО", List, 0, PayParameterText},
+    /* 143 */ {"КонстантаПрограммы", List, 0, ProgramConstant},
     /* 144 */ {"ДопПоле1_ВО", None, 0, GET(38)},
     /* 145 */ {"ДопПоле2_ВО", None, 0, GET(39)},
     /* 146 */ {"ДопПоле3_ВО", None, 0, GET(40)},
@@ -1290,6 +1276,28 @@ const ZBuiltinRow Rows[] = {
 #undef GET
 #undef SET
 static_assert(sizeof Rows / sizeof Rows[0] == 202, "200 payroll rows between the placeholder and the end");
+
+}
+
+namespace zpay {
+
+bool haveContext(Z2VM& machine, Needs needs, bool argumentsTaken)
+{
+    if (!EnterFromThisThread()) {
+        if (!argumentsTaken)
+            DropArguments(machine, CalledRow(machine));
+        return false;
+    }
+    const bool present = needs == Needs::Tables ? Tables() != nullptr : Account() != nullptr;
+    if (present)
+        return true;
+    const ZBuiltinRow& row = CalledRow(machine);
+    if (!argumentsTaken)
+        DropArguments(machine, row);
+    zInfo(false, 0, "z: функция %s(...) должна быть вызвана в контексте %s",
+          ReportedName(row.name), needs == Needs::Tables ? "LoadCT()" : "LoadPC()");
+    return false;
+}
 
 }
 

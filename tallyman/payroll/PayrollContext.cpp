@@ -7,6 +7,7 @@
 #include "Payroll.h"
 #include "PayrollRun.h"
 #include "PersonalAccounts.h"
+#include "ReferenceBuiltins.h"
 #include "ReferenceData.h"
 #include "Sessions.h"
 #include "TQuery.h"
@@ -178,6 +179,7 @@ void DropContexts()
     g_stack = PayStack{};
     g_run.running = false;
     clearReferenceCaches();
+    resetReferenceCalls();
     freePayContext();
 }
 

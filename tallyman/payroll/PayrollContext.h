@@ -107,6 +107,13 @@ struct TTaxPayTypes
     std::int32_t pays[7] = {};
 };
 
+// A ledger account's id by its codes, as the chart answered for the context's firm.
+struct TChartAccount
+{
+    std::string acc, sub;
+    std::int32_t id = 0;
+};
+
 struct TCalcTableContext
 {
     std::vector<TPayType> payTypes;   // slot 0: the default program
@@ -115,6 +122,7 @@ struct TCalcTableContext
     std::vector<TWorkRegime> workRegimes;
     std::vector<TMinWage> minWages;
     TTaxPayTypes taxPayTypes;
+    std::vector<TChartAccount> chartAccounts;
     std::int32_t deptId = 0;
     std::int32_t firmId = 0;
     std::int32_t empId = 0;

@@ -373,7 +373,7 @@ void boundCalcMonths(int card, int& from, int& to)
         return;
     }
     if (g_cache.boundQuery == nullptr) {
-        g_cache.boundQuery = std::make_unique<TQuery>(BoundSql, 1, 0);
+        g_cache.boundQuery = std::make_unique<TQuery>(BoundSql, 1, zsql::SmallResult);
         TQuery& q = *g_cache.boundQuery;
         q.bindParamByName(":card", 4, 4, &g_cache.bindCard);
         q.bindParamByName(":tm1", 4, 4, &g_cache.from);
@@ -413,7 +413,7 @@ int LoadLic0(int from, int to, int how)
     if (how < 1 || how > 3)
         return -2;
     if (g_cache.loadQuery == nullptr) {
-        g_cache.loadQuery = std::make_unique<TQuery>(LoadSql, 60, 0);
+        g_cache.loadQuery = std::make_unique<TQuery>(LoadSql, 60, zsql::SmallResult);
         TQuery& q = *g_cache.loadQuery;
         q.bindParamByName(":how", 4, 4, &g_cache.how);
         q.bindParamByName(":card", 4, 4, &g_cache.bindCard);

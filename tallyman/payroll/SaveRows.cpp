@@ -99,6 +99,8 @@ struct InsertBinds
     double days = 0, hours = 0, prc = 0, sum = 0, days128 = 0;
     char accCode[34] = {}, subCode[34] = {};
 };
+// The values the account's insert statement is bound to, for as long as it lives.
+InsertBinds g_insertBinds;
 
 }
 
@@ -231,35 +233,43 @@ bool SaveToDB()
                static_cast<int>(savedCount));
     if (written.empty())
         return true;
-    InsertBinds b;
-    TQuery insert(
-        "insert into sl_Lic(emp_id,tYear,tMonth,Days,Hours,Pay_id,Prc,Summa,cmonth,cmr,dept_id,"
-        "Acc_id,id_Main,N_dirM,theme_id,firm_id,Categ_id,Status_id,Categ2_id,cust_id,tabel_id,"
-        "mmonth,Acc,Sub,p, Days128,sfinanc_id,n1,n2,trans_id,dept2_id) values(:emp_id,:tYear,"
-        ":tMonth,:Days,:Hours,:pay_id,:Prc,:Summa,:cmonth,:cmr,:dept_id,:Acc_id,:r_Id,:N_dir,"
-        ":theme_id,:firm_id,:Categ_id,:Status_id,:Categ2_id,:Cust_id,nullif(:tabel_id, 0),:mmonth,:Acc,:Sub,'.',:Days128,:sfinanc,:n1,:n2,:trans_id,"
-        ":dept2_id)",
-        1, 0);
-    const std::pair<const char*, std::int32_t*> numbers[] = {
-        {":emp_id", &b.emp},     {":tYear", &b.tYear},       {":tMonth", &b.tMonth},
-        {":pay_id", &b.pay},     {":cmonth", &b.cmonth},     {":cmr", &b.cmr},
-        {":dept_id", &b.dept},   {":Acc_id", &b.acc},        {":r_Id", &b.rId},
-        {":N_dir", &b.ndir},     {":theme_id", &b.theme},    {":firm_id", &b.firm},
-        {":Categ_id", &b.cat},   {":Status_id", &b.stat},    {":Categ2_id", &b.cat2},
-        {":Cust_id", &b.cust},   {":tabel_id", &b.tabel},    {":mmonth", &b.mmonth},
-        {":sfinanc", &b.sfin},   {":n1", &b.n1},             {":n2", &b.n2},
-        {":trans_id", &b.trans}, {":dept2_id", &b.dept2},
-    };
-    for (const auto& [name, value] : numbers)
-        insert.bindParamByName(name, 4, 4, value);
-    const std::pair<const char*, double*> doubles[] = {
-        {":Days", &b.days}, {":Hours", &b.hours}, {":Prc", &b.prc},
-        {":Summa", &b.sum}, {":Days128", &b.days128},
-    };
-    for (const auto& [name, value] : doubles)
-        insert.bindParamByName(name, 6, 8, value);
-    insert.bindParamByName(":Acc", 12, sizeof b.accCode, b.accCode);
-    insert.bindParamByName(":Sub", 12, sizeof b.subCode, b.subCode);
+    InsertBinds& b = g_insertBinds;
+    // Prepared on the first save of the account and kept: a refused row drops it, so that
+    // the next save starts on a fresh statement.
+    if (account.insertStatement == nullptr) {
+        account.insertStatement = newTQuery(
+            "insert into sl_Lic(emp_id,tYear,tMonth,Days,Hours,Pay_id,Prc,Summa,cmonth,cmr,dept_id,"
+            "Acc_id,id_Main,N_dirM,theme_id,firm_id,Categ_id,Status_id,Categ2_id,cust_id,tabel_id,"
+            "mmonth,Acc,Sub,p, Days128,sfinanc_id,n1,n2,trans_id,dept2_id) values(:emp_id,:tYear,"
+            ":tMonth,:Days,:Hours,:pay_id,:Prc,:Summa,:cmonth,:cmr,:dept_id,:Acc_id,:r_Id,:N_dir,"
+            ":theme_id,:firm_id,:Categ_id,:Status_id,:Categ2_id,:Cust_id,nullif(:tabel_id, 0),"
+            ":mmonth,:Acc,:Sub,'.',:Days128,:sfinanc,:n1,:n2,:trans_id,:dept2_id)",
+            1, 0);
+        if (account.insertStatement == nullptr)
+            return false;
+        TQuery& insert = *account.insertStatement;
+        const std::pair<const char*, std::int32_t*> numbers[] = {
+            {":emp_id", &b.emp},     {":tYear", &b.tYear},       {":tMonth", &b.tMonth},
+            {":pay_id", &b.pay},     {":cmonth", &b.cmonth},     {":cmr", &b.cmr},
+            {":dept_id", &b.dept},   {":Acc_id", &b.acc},        {":r_Id", &b.rId},
+            {":N_dir", &b.ndir},     {":theme_id", &b.theme},    {":firm_id", &b.firm},
+            {":Categ_id", &b.cat},   {":Status_id", &b.stat},    {":Categ2_id", &b.cat2},
+            {":Cust_id", &b.cust},   {":tabel_id", &b.tabel},    {":mmonth", &b.mmonth},
+            {":sfinanc", &b.sfin},   {":n1", &b.n1},             {":n2", &b.n2},
+            {":trans_id", &b.trans}, {":dept2_id", &b.dept2},
+        };
+        for (const auto& [name, value] : numbers)
+            insert.bindParamByName(name, 4, 4, value);
+        const std::pair<const char*, double*> doubles[] = {
+            {":Days", &b.days}, {":Hours", &b.hours}, {":Prc", &b.prc},
+            {":Summa", &b.sum}, {":Days128", &b.days128},
+        };
+        for (const auto& [name, value] : doubles)
+            insert.bindParamByName(name, 6, 8, value);
+        insert.bindParamByName(":Acc", 12, sizeof b.accCode, b.accCode);
+        insert.bindParamByName(":Sub", 12, sizeof b.subCode, b.subCode);
+    }
+    TQuery& insert = *account.insertStatement;
     b.emp = account.empId;
     b.cmonth = tables.calcMonth();
     b.firm = tables.firmId;
@@ -292,8 +302,10 @@ bool SaveToDB()
         std::snprintf(b.accCode, sizeof b.accCode, "%s", w.accCode);
         std::snprintf(b.subCode, sizeof b.subCode, "%s", w.subCode);
         insert.ExecSQL();
-        if (insert.executionFailed() || insert.state() != zsql::StateReady)
+        if (insert.executionFailed() || insert.state() != zsql::StateReady) {
+            account.insertStatement.reset();
             return false;
+        }
     }
     return true;
 }

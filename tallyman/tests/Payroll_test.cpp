@@ -12,6 +12,7 @@
 #include "PersonalAccounts.h"
 #include "SaveRows.h"
 #include "Sessions.h"
+#include "TSessionCache.h"
 
 #include <tallyman/TallymanExports.h>
 
@@ -290,6 +291,9 @@ protected:
         return Value("SELECT coalesce(string_agg(p || ' ' || coalesce(nemps, -1), ',' ORDER BY "
                      "id), '') FROM dbo.z_using");
     }
+    // A run whose connection a second one ends as the employee's start row runs (pay type
+    // 900 holds the probe); how often the lost link ended the program.
+    int RunKilledAt(int employee, const std::string& arguments);
 };
 
 // Computed by hand: salary = wage x days / 23 planned days in May, 20 in June; the bonus
@@ -357,6 +361,32 @@ const char* const Probe = "{ z_debug(\"probe %g\", ИдРаботника()); re
 bool IsProbe(const std::string& line, int employee)
 {
     return line.find("probe " + std::to_string(employee)) != std::string::npos;
+}
+
+int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
+{
+    StoreProgram(900, Probe);
+    int ended = 0;
+    const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
+    const std::string pid = Value("SELECT pg_backend_pid()");
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, employee))
+            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT pg_terminate_backend(" + pid + ")");
+    };
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        try {
+            zFunction(&ztest::HostConnection(), ("Z CalcSalary " + arguments).c_str(), nullptr,
+                      nullptr, &ztest::PayrollStation);
+        } catch (const CDBException&) {
+            // The ending that tests put in place of the program's returns.
+        }
+    }
+    g_onLine = nullptr;
+    quordata::SetEndProgramFunction(previous);
+    return ended;
 }
 
 TEST_F(PayrollRun, AnEmployeeIsSeenFromOutsideOnceHeIsCommitted)
@@ -487,28 +517,8 @@ TEST_F(PayrollRun, ARefusedRowRollsItsEmployeeBackAndNamesHim)
 
 TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
 {
-    StoreProgram(900, Probe);
-    int ended = 0;
-    const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
-    const std::string pid = Value("SELECT pg_backend_pid()");
-    g_onLine = [&](const std::string& line) {
-        if (IsProbe(line, 103))
-            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
-                                         "SELECT pg_terminate_backend(" + pid + ")");
-    };
-    {
-        testsupport::ModalDriver driver;
-        driver.AnswerMessageBox(IDOK);
-        try {
-            zFunction(&ztest::HostConnection(), "Z CalcSalary -12 1 0 0 5 2024 + 1", nullptr,
-                      nullptr, &ztest::PayrollStation);
-        } catch (const CDBException&) {
-            // The ending that tests put in place of the program's returns.
-        }
-    }
-    g_onLine = nullptr;
-    quordata::SetEndProgramFunction(previous);
-    EXPECT_EQ(ended, 1) << "the lost link is reported once and ends the program";
+    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 5 2024 + 1"), 1)
+        << "the lost link is reported once and ends the program";
     EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
                                          "SELECT string_agg(DISTINCT emp_id::text, ' ' ORDER BY "
                                          "emp_id::text) FROM dbo.sl_lic"),
@@ -1137,6 +1147,371 @@ TEST_F(PayrollRun, AProgramSummingItsOwnPayTypeLeavesItsRowOut)
     Calc("-12 1 0 0 5 2024 + 1");
     EXPECT_EQ(Accounts(), May) << Shown();
     EXPECT_EQ(Shown().find("Превышена глубина"), std::string::npos);
+}
+
+// The reference functions: a program per case and a text its output holds, computed by
+// hand from the firm. Numbers that may be 0 are shown plus 10, as a zero shows as a blank.
+struct ShownCase
+{
+    std::string source;
+    const char* shown;
+};
+
+class ReferenceFunctions : public PayrollPrograms
+{
+protected:
+    // The pieces of `expected` between "|" follow each other in the output.
+    static bool Holds(const std::string& shown, const std::string& expected)
+    {
+        std::size_t at = 0, from = 0;
+        while (from <= expected.size()) {
+            const std::size_t bar = std::min(expected.find('|', from), expected.size());
+            at = shown.find(expected.substr(from, bar - from), at);
+            if (at == std::string::npos)
+                return false;
+            from = bar + 1;
+        }
+        return true;
+    }
+    template <std::size_t N>
+    void Expect(const ShownCase (&cases)[N])
+    {
+        for (const ShownCase& c : cases) {
+            const std::string shown = RunZ(c.source);
+            EXPECT_TRUE(Holds(shown, c.shown)) << c.source << "\n" << shown;
+        }
+    }
+    // The statements of a program that makes the current row the first of the pay type.
+    static std::string RowOf(int pay)
+    {
+        return "i = 0; while (i < 30) { if (РасчСтрока(i, 5) == " + std::to_string(pay)
+               + ") break; i = i + 1; } setТекВО(i); ";
+    }
+};
+
+// July: 22 working days of 175 hours (a holiday on the 3rd, a shortened day before it).
+TEST_F(ReferenceFunctions, CalendarCountsAndPlannedTime)
+{
+    const ShownCase cases[] = {
+        {"{ number a[3], b[3]; a[0] = 1; a[1] = 7; a[2] = 2024; b[0] = 31; b[1] = 7; b[2] = "
+         "2024; z_debug(\"=%g %g %g %g\", Раб_Дни(1, a, b), Вых_Дни(1, a, b), Празд_Дни(1, a, b), "
+         "Раб_Часы(1, a, b)); }",
+         "=22 8 1 175\n"},
+        {"{ number a[3], b[3]; a[0] = 1; a[1] = 7; a[2] = 2024; b[0] = 3; b[1] = 7; b[2] = 2024; "
+         "z_debug(\"=%g %g\", Раб_Дни(1, a, b), Раб_Часы(1, a, b)); }",
+         "=2 15\n"},
+        {"{ number a[3], b[3]; a[0] = 1; a[1] = 7; a[2] = 2024; b[0] = 31; b[1] = 7; b[2] = "
+         "2024; z_debug(\"=%g\", Раб_Дни(1, b, a) + 10); }",
+         "=10\n"},   // the last date first: an empty range
+        // Without the personal-account context, from the stored assignments: the hire on
+        // the 10th counts from day 1, or from the 10th with the clip flag.
+        {"{ LoadCT(); z_debug(\"=%g %g %g %g\", ПланДниРаботника(102, 5, 2024), "
+         "ПланЧасыРаботника(102, 5, 2024), ПланДниРаботника(102, 5, 2024, 1), "
+         "ПланЧасыРаботника(102, 5, 2024, 1)); UnLoadCT(); }",
+         "=23 184 16 128\n"},
+        {"{ LoadCT(); z_debug(\"=%g %g\", ПланДниРаботника(102, 7, 2024), ПланДниРаботника(101, "
+         "-7, -2024)); UnLoadCT(); }",
+         "=22 22\n"},
+        // From the context's assignments: a wage change on the 15th keeps the month whole.
+        {"{ LoadPC(); LoadEmp(103, 1); z_debug(\"=%g %g %g\", ПланДниРаботника(5, 2024), "
+         "ПланЧасыРаботника(5, 2024), ПланДниРаботника(7, 2024)); UnLoadPC(); }",
+         "=23 184 22\n"},
+        {"{ LoadPC(); LoadEmp(102, 1); z_debug(\"=%g %g\", ПланДниРаботника(102, 5, 2024, 1), "
+         "ПланДниРаботника(5, 2024)); UnLoadPC(); }",
+         "=16 23\n"},
+        // Refusals.
+        {"{ LoadCT(); z_debug(\"=%g\", ПланДниРаботника(5, 2024) + 10); UnLoadCT(); }",
+         "ПланДниРаботника(5,2024) допустимо только в состоянии расчета ЗП"},
+        {"{ LoadCT(); z_debug(\"=%g\", ПланЧасыРаботника(5) + 10); UnLoadCT(); }",
+         "Неверное число аргументов у функции ПланЧасыРаботника"},
+        {"{ z_debug(\"=%g\", ПланДниРаботника(102, 5, 2024) + 10); }",
+         "z: функция ПланДниРаботника(...) должна быть вызвана в контексте LoadCT()\n=10\n"},
+    };
+    Expect(cases);
+}
+
+// The month's saved rows of "_ВО_планДниЧасы" answer first; a key asked again reads nothing.
+TEST_F(ReferenceFunctions, PlannedTimeIsReadOncePerKey)
+{
+    Sql("INSERT INTO dbo.sl_pay (id, sname, t_pay) VALUES (555, '_ВО_планДниЧасы', 4)");
+    Sql("INSERT INTO dbo.sl_lic (emp_id, tyear, tmonth, days, hours, pay_id, prc, summa, cmonth, "
+        "cmr, mmonth, firm_id, n_dirm, id_main, dept_id) VALUES (103, 2024, 6, 21, 150, 555, 0, "
+        "0, 24294, 0, 24294, 1, 0, 0, 10)");
+    g_debugFlags |= 0x40;
+    const std::string shown
+        = RunZ("{ LoadCT(); z_debug(\"=%g %g %g\", ПланДниРаботника(103, 6, 2024), "
+               "ПланДниРаботника(103, 6, 2024), ПланЧасыРаботника(103, 6, 2024)); "
+               "z_debug(\"=%g\", ПланДниРаботника(103, 6, 2024, 1)); UnLoadCT(); }");
+    EXPECT_TRUE(Holds(shown, "=21 21 150\n|=21\n")) << shown;
+    std::size_t reads = 0;
+    for (std::size_t at = shown.find("BIND for"); at != std::string::npos;
+         at = shown.find("BIND for", at + 1))
+        reads += shown.compare(shown.find(' ', at + 9) + 1, 33,
+                               "select sum(days), sum(hours) from")
+                 == 0;
+    EXPECT_EQ(reads, 2u) << "one for each key\n" << shown;
+    g_debugFlags &= ~0x40;
+
+    // In the context's calculation month, the employee's own rows; without them, his
+    // assignments.
+    g_month = 6;
+    const std::string june = "{ LoadPC(); LoadEmp(103, 1); z_debug(\"=%g %g\", "
+                             "ПланДниРаботника(6, 2024), ПланЧасыРаботника(6, 2024)); "
+                             "UnLoadPC(); }";
+    EXPECT_TRUE(Holds(RunZ(june), "=21 150\n"));
+    Sql("DELETE FROM dbo.sl_lic WHERE pay_id = 555");
+    EXPECT_TRUE(Holds(RunZ(june), "=20 160\n"));
+}
+
+TEST_F(ReferenceFunctions, LeaveServiceAndHistory)
+{
+    g_month = 7;
+    const std::string leave = "{ number i, m, y, d, h; LoadPC(); LoadEmp(101, 1); ";
+    const ShownCase cases[] = {
+        {leave + RowOf(7)
+             + "Отпуск(m, y, d, h); z_debug(\"=%g %g %g %g\", m, y, d, h); UnLoadPC(); }",
+         "=7 2024 10 80\n"},
+        {leave + RowOf(8)
+             + "Больничный(m, y, d, h); z_debug(\"=%g %g %g %g\", m, y, d, h); UnLoadPC(); }",
+         "=7 2024 3 24\n"},
+        {leave + RowOf(1) + "m = 5; Отпуск(m, y, d, h); z_debug(\"=%g %g %g %g\", m + 10, y + 10, "
+         "d + 10, h + 10); UnLoadPC(); }",
+         "Функция 'Отпуск(..)'\nНевозможно определить отпуск|\n=10 10 10 10\n"},
+        {leave + RowOf(7) + "Больничный(m, y, d, h); z_debug(\"=%g\", d + 10); UnLoadPC(); }",
+         "Невозможно определить больничный|\n=10\n"},
+        // Length of service on a date that does not exist, counted on the month's last day,
+        // which goes back into the array; a date out of range takes the calculation month.
+        {"{ number d[3], r[3]; LoadPC(); LoadEmp(101, 1); d[0] = 31; d[1] = 2; d[2] = 2023; "
+         "z_debug(\"=%g %g %g %g %g\", Стаж(1, d, r), d[0], r[0], r[1], r[2]); UnLoadPC(); }",
+         "=1 28 27 1 3\n"},
+        {"{ number d[3], r[3]; LoadPC(); LoadEmp(101, 1); d[0] = 40; d[1] = 13; d[2] = 1800; "
+         "Стаж(1, d, r); z_debug(\"=%g %g %g %g %g %g\", d[0], d[1], d[2], r[0] + 10, r[1], r[2]); "
+         "UnLoadPC(); }",
+         "=1 7 2024 10 6 4\n"},
+        {"{ number d[3], r[3]; LoadPC(); LoadEmp(105, 1); d[0] = 31; d[1] = 7; d[2] = 2024; "
+         "Стаж(1, d, r); z_debug(\"=%g %g %g\", r[0] + 10, r[1], r[2]); UnLoadPC(); }",
+         "=10 7 5\n"},   // both records of the person
+        {"{ number d[3], r[3]; z_debug(\"=%g\", Стаж(1, d, r) + 10); }",
+         "z: функция Стаж(...) должна быть вызвана в контексте LoadPC()\n=10\n"},
+    };
+    Expect(cases);
+
+    g_month = 5;
+    const ShownCase history[] = {
+        // The hire on the 10th: day 1 with no wage and the assignment's numbers, then day 10.
+        {"{ number a[30], n; LoadPC(); LoadEmp(102, 1); z_debug(\"=%g %g %g %g %g %g %g\", "
+         "Перемещения(5, 2024, a, n), n, a[0], a[1] + 10, a[3], a[10], a[11]); UnLoadPC(); }",
+         "=1 2 1 10 1 10 20000\n"},
+        {"{ number a[30], n; LoadPC(); LoadEmp(103, 1); Ставки(5, 2024, a, n); "
+         "z_debug(\"=%g %g %g %g %g %g %g %g\", n, a[1], a[8], a[10], a[11], a[14] + 10, a[17], "
+         "a[18]); UnLoadPC(); }",
+         "=2 40000 301 15 50000 10 1 302\n"},
+        {"{ number p[10], n; LoadPC(); LoadEmp(103, 1); Оклады(5, 2024, p, n); "
+         "z_debug(\"=%g %g %g %g %g\", n, p[0], p[1], p[2], p[3]); UnLoadPC(); }",
+         "=2 1 40000 15 50000\n"},
+        {"{ number p[10], n; LoadPC(); LoadEmp(101, 1); Оклады(5, 2024, p, n); "
+         "z_debug(\"=%g %g %g\", n, p[0], p[1]); UnLoadPC(); }",
+         "=1 1 30000\n"},
+        {"{ number p[2], n; LoadPC(); LoadEmp(103, 1); Оклады(5, 2024, p, n); "
+         "z_debug(\"=%g %g\", n, p[1]); UnLoadPC(); }",
+         "=1 40000\n"},   // the pairs that fit
+        {"{ number a[19], n; LoadPC(); LoadEmp(103, 1); Перемещения(5, 2024, a, n); "
+         "z_debug(\"=%g %g\", n, a[1]); UnLoadPC(); }",
+         "003- Васильев В.\nСлишком много назначений у работника в месяце <май 2024г.>\n"
+         "Увеличьте размерность массива для перемещений|\n=1 40000\n"},
+        {"{ number a[30], n; LoadPC(); LoadEmp(101, 1); Перемещения(4, 2019, a, n); "
+         "z_debug(\"=%g\", n + 10); UnLoadPC(); }",
+         "001- Антонов А.\nнет назначений у работника на апрель 2019|\n=10\n"},
+        {"{ number a[30], n; LoadPC(); LoadEmp(101, 1); Перемещения(-4, 2019, a, n); "
+         "z_debug(\"=%g\", n + 10); UnLoadPC(); }",
+         "\n=10\n"},
+        {"{ number c[6], p[4], n, k; LoadPC(); LoadEmp(101, 1); Чины(5, 2024, c, n); "
+         "ОкладыПоЗванию(5, 2024, p, k); z_debug(\"=%g %g %g\", n + 10, c[0], k + 10); UnLoadPC(); }",
+         "=10 1 10\n"},   // no rank history is kept
+    };
+    Expect(history);
+}
+
+// Person 1104 has two employee records: 104 until 2023 and 105 from 2024.
+TEST_F(ReferenceFunctions, DependantsAndExtraIncome)
+{
+    const ShownCase dependants[] = {
+        // Two of one type and amount count 2; the first record's ends in February.
+        {"{ number a[3], b[3]; Иждивенцы(105, 3, 2024, a, b); z_debug(\"=%g %g %g %g %g\", "
+         "a[0], a[1], a[2], b[1] + 10, b[2]); }",
+         "=2800 2800 2800 10 3000\n"},
+        {"{ number a[3], b[3], c[3]; Иждивенцы2(-105, 3, 2024, a, b, c); z_debug(\"=%g %g %g\", "
+         "a[2], b[2], c[2] + 10); }",
+         "=2800 3000 10\n"},
+        {"{ number a[3], b[3], c[3]; Иждивенцы2ФЛ(1104, 1, 3, 2024, a, b, c); "
+         "z_debug(\"=%g %g %g %g\", a[0], a[1], a[2], b[2]); }",
+         "=4200 4200 2800 3000\n"},
+        {"{ number a[3], b[3], c[3]; Иждивенцы2ФЛ(1104, 2, 3, 2024, a, b, c); "
+         "z_debug(\"=%g\", a[0] + 10); }",
+         "=10\n"},   // another firm's person has none
+        {"{ number a[3], b[3], c[3]; LoadCT(); LoadPC(); LoadEmp(105, 1); ИждивенцыФЛ(3, 2024, a, "
+         "b, c); z_debug(\"=%g %g\", a[0], b[2]); UnLoadPC(); UnLoadCT(); }",
+         "=4200 3000\n"},
+        {"{ number e[50], n; ЛьготыФЛ_ПН(1104, 1, 3, 2024, e, n); z_debug(\"=%g %g\", n, e[3] + "
+         "e[8]); }",
+         "=6 3\n"},
+        {"{ number e[10], n; ЛьготыФЛ_ПН(1104, 1, 3, 2024, e, n); z_debug(\"=%g\", n); }",
+         "Слишком много изменений вычетов у работника (card = 1104) в месяце <февраль "
+         "2024г.>\nУвеличьте размерность массива"},
+        {"{ number e[10], n; ЛьготыФЛ_ПН(1104, 1, 3, 2024, e, n); z_debug(\"=%g\", n); }",
+         "\n=2\n"},
+        // A person without dependants gets zeros; a 13th month is refused and not written.
+        {"{ number a[14], b[14]; a[0] = 5; a[11] = 5; a[12] = 5; Иждивенцы(101, 12, 2024, a, b); "
+         "z_debug(\"=%g %g %g\", a[0] + 10, a[11] + 10, a[12]); }",
+         "=10 10 5\n"},
+        {"{ number a[14], b[14]; a[11] = 5; a[12] = 5; Иждивенцы(105, 13, 2024, a, b); "
+         "z_debug(\"=%g %g\", a[11], a[12]); }",
+         "Неверное число месяцев вычетов: 13|\n=2800 5\n"},
+        {"{ number a[2], b[2]; Иждивенцы(105, 12, 2024, a, b); z_debug(\"=%g\", a[1]); }",
+         "=2800\n"},   // the arrays take no more than they hold
+    };
+    Expect(dependants);
+
+    Sql("INSERT INTO dbo.sl_profit (emp_id, tprofit_id, d, summa, priv, tax) VALUES "
+        "(105, 7, '2024-05-05', 3000, 0, 390), (104, 8, '2024-05-10', 500, 0, 0)");
+    const ShownCase incomes[] = {
+        {"{ number a[12], n; LoadPC(); LoadEmp(101, 1); ДопДоход(4, 2024, 5, 2024, a, n); "
+         "z_debug(\"=%g %g %g %g\", n, a[0] + a[6], a[1] + a[7], a[3] + a[9]); UnLoadPC(); }",
+         "=2 15 6200 650\n"},
+        {"{ number a[12], n; LoadPC(); LoadEmp(101, 1); ДопДоход_Вх(-7, 4, 2024, 5, 2024, a, n); "
+         "z_debug(\"=%g %g %g %g %g %g\", n, a[0], a[1], a[2] + 10, a[3], a[4]); UnLoadPC(); }",
+         "=1 7 5000 10 650 2000\n"},
+        {"{ number a[12], n; LoadPC(); LoadEmp(101, 1); ДопДоход_Вх(951, 4, 2024, 5, 2024, a, n); "
+         "z_debug(\"=%g %g %g %g %g\", n, a[0], a[1], a[2], a[4]); UnLoadPC(); }",
+         "=1 8 1200 100 1010\n"},
+        {"{ number a[12], n; LoadPC(); LoadEmp(101, 1); ДопДоход_Вх(950, 4, 2024, 5, 2024, a, n); "
+         "z_debug(\"=%g\", n + 10); UnLoadPC(); }",
+         "=10\n"},
+        {"{ number a[6], n; LoadPC(); LoadEmp(101, 1); ДопДоход(4, 2024, 5, 2024, a, n); "
+         "z_debug(\"=%g\", n); UnLoadPC(); }",
+         "=1\n"},   // the entries that fit
+        {"{ number a[12], n; LoadPC(); LoadEmp(101, 1); ДопДоход(5, 2024, 5, 2024, a, n); "
+         "z_debug(\"=%g %g\", n, a[0]); UnLoadPC(); }",
+         "=1 7\n"},
+        {"{ number a[12], n, m; LoadCT(); LoadPC(); LoadEmp(105, 1); ДопДоход(5, 2024, 5, 2024, a, "
+         "n); ДопДоходФЛ(5, 2024, 5, 2024, a, m); z_debug(\"=%g %g %g\", n, m, a[1] + a[7]); "
+         "UnLoadPC(); UnLoadCT(); }",
+         "=1 2 3500\n"},
+        {"{ number a[12], n; LoadCT(); LoadPC(); LoadEmp(105, 1); ДопДоходФЛ_Вх(-8, 5, 2024, 5, "
+         "2024, a, n); z_debug(\"=%g %g\", n, a[1]); UnLoadPC(); UnLoadCT(); }",
+         "=1 500\n"},
+        {"{ number a[12], n; z_debug(\"=%g\", ДопДоход(5, 2024, 5, 2024, a, n) + 10); }",
+         "z: функция ДопДоход(...) должна быть вызвана в контексте LoadPC()\n=10\n"},
+    };
+    Expect(incomes);
+}
+
+TEST_F(ReferenceFunctions, ConstantsAndParameters)
+{
+    const ShownCase cases[] = {
+        // Without a firm argument or a context, the host's firm.
+        {"{ string s[20]; z_debug(\"=%g %s\", КонстантаПрограммы(\"ЗП_Аванс\", \"SL\", 1, 5, 2024, "
+         "\"0\", s) + 10, s); }",
+         "=10 40\n"},
+        {"{ string s[20]; z_debug(\"=%g %s\", КонстантаПрограммы(2, \"ЗП_Аванс\", \"SL\", 1, 5, "
+         "2024, \"0\", s) + 10, s); }",
+         "=10 55\n"},
+        {"{ string s[20]; z_debug(\"=%g %s\", КонстантаПрограммы(1, \"ЗП_Норма\", \"SL\", \"SL_PAY\", "
+         "\"1\", 1, 5, 2024, \"-\", s) + 10, s); }",
+         "=10 восемь\n"},
+        {"{ string s[20]; z_debug(\"=%g %s\", КонстантаПрограммы(\"ЗП_Норма\", \"SL\", \"SL_PAY\", "
+         "\"2\", 1, 5, 2024, \"-\", s), s); }",
+         "=1 -\n"},
+        {"{ string s[20]; z_debug(\"=%g %s\", КонстантаПрограммы(\"Нет\", \"SL\", 1, 5, 2024, "
+         "\"деф\", s), s); }",
+         "=1 деф\n"},
+        {"{ string s[20]; z_debug(\"=%g\", КонстантаПрограммы(\"Нет\", \"SL\", 1, 5, 2024, s)); }",
+         "Неверное число аргументов у КонстантаПрограммы|\n=1\n"},
+        {"{ z_debug(\"=%g\", КонстантаПрограммы() + 10); }", "=10\n"},
+        // Pay-type parameters: a number only when the whole text is one with a point.
+        {"{ LoadCT(); z_debug(\"=%g %g %g\", Параметр_ВО(\"Коэфф\", 1), Параметр_ВО(\"Коэфф\", 2) + "
+         "10, Параметр_ВО(\"Коэфф\", 3) + 10); UnLoadCT(); }",
+         "=12.5 10 10\n"},
+        {"{ string s[20]; LoadCT(); z_debug(\"=%g %s\", СтрокПараметр_ВО(\"Коэфф\", 3, s) + 10, s); "
+         "UnLoadCT(); }",
+         "=10 12.5 руб\n"},
+        {"{ string s[20]; LoadCT(); s = \"x\"; z_debug(\"=%g [%s]\", СтрокПараметр_ВО(\"Нет\", 1, s), "
+         "s); UnLoadCT(); }",
+         "=1 []\n"},
+        {"{ number i; LoadPC(); LoadEmp(101, 1); " + RowOf(1)
+             + "z_debug(\"=%g\", Параметр_ВО(\"Коэфф\")); UnLoadPC(); }",
+         "=12.5\n"},   // the current row's pay type
+        {"{ LoadCT(); z_debug(\"=%g\", Параметр_ВО(\"Коэфф\") + 10); UnLoadCT(); }",
+         "функция Параметр_ВО доступна только в контексте расчета|\n=10\n"},
+        {"{ LoadCT(); z_debug(\"=%g\", Параметр_ВО(\"Коэфф\", 1, 2) + 10); UnLoadCT(); }",
+         "Неверное число аргументов у Параметр_ВО|\n=10\n"},
+        {"{ string s[20]; LoadCT(); z_debug(\"=%g\", СтрокПараметр_ВО(s) + 10); UnLoadCT(); }",
+         "Неверное число аргументов у СтрокПараметр_ВО|\n=10\n"},
+        {"{ z_debug(\"=%g\", Параметр_ВО(\"Коэфф\", 1) + 10); }",
+         "z: функция Параметр_ВО(...) должна быть вызвана в контексте LoadCT()\n=10\n"},
+    };
+    Expect(cases);
+
+    // The same parameter for the same pay type and date is read once.
+    RunZ("{ LoadCT(); Параметр_ВО(\"Коэфф\", 1); UnLoadCT(); }");
+    const int queries = SessionCache().setupQueries();
+    EXPECT_NE(RunZ("{ LoadCT(); z_debug(\"=%g %g\", Параметр_ВО(\"Коэфф\", 1), Параметр_ВО(\"Коэфф\", "
+                   "1)); UnLoadCT(); }")
+                  .find("=12.5 12.5\n"),
+              std::string::npos);
+    EXPECT_EQ(SessionCache().setupQueries(), queries);
+}
+
+// A July run whose programs call the reference functions: the rows of pay types 1, 7 and 8
+// hold sums computed by hand from their results.
+class ReferenceRun : public ReferenceFunctions
+{
+protected:
+    void SetUp() override
+    {
+        ReferenceFunctions::SetUp();
+        g_month = 7;
+        // Years of service x 100 + planned days + the pay type's parameter.
+        StoreProgram(1, "{ number d[3], r[3]; d[0] = 31; d[1] = 7; d[2] = 2024; Стаж(1, d, r); "
+                        "return r[2] * 100 + ПланДниРаботника(7, 2024) + Параметр_ВО(\"Коэфф\", "
+                        "1); }");
+        StoreProgram(7, "{ number m, y, d, h; Отпуск(m, y, d, h); return d * 100 + h + m; }");
+        StoreProgram(8, "{ number m, y, d, h; Больничный(m, y, d, h); return d * 100 + h; }");
+    }
+};
+
+// Service on 31.7.2024: 4 years for those hired in 2020, 0 for the hire of May, 5 for the
+// person of two records; 22 planned days; the parameter 12.5.
+const char* const JulyReference
+    = "101 24295 1: 434.50 9.000\n"
+      "101 24295 7: 1087.00 10.000\n"
+      "101 24295 8: 324.00 3.000\n"
+      "102 24295 1: 34.50 22.000\n"
+      "103 24295 1: 434.50 22.000\n"
+      "105 24295 1: 534.50 22.000\n"
+      "106 24295 1: 434.50 22.000";
+
+TEST_F(ReferenceRun, ARunWritesTheSumsOfTheirResults)
+{
+    Calc("-12 1 0 0 7 2024 + 1");
+    EXPECT_EQ(Accounts("cmonth = 24295 AND pay_id IN (1, 7, 8)"), JulyReference) << Shown();
+}
+
+TEST_F(ReferenceRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
+{
+    StoreProgram(900, Probe);
+    const std::string perEmployee
+        = "SELECT coalesce(string_agg(emp_id || ': ' || n || ' ' || s, ', ' ORDER BY emp_id), '') "
+          "FROM (SELECT emp_id, count(*) AS n, sum(summa) AS s FROM dbo.sl_lic ";
+    Calc("-12 1 0 0 7 2024 + 1");
+    const std::string whole = Value(perEmployee + "WHERE emp_id IN (101, 102) GROUP BY emp_id) t");
+    Sql("DELETE FROM dbo.sl_lic");
+    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 7 2024 + 1"), 1);
+    EXPECT_NE(whole, "");
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         perEmployee + "GROUP BY emp_id) t"),
+              whole)
+        << "the two before him whole, nothing of the third";
 }
 
 }

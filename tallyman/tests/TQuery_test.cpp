@@ -117,6 +117,33 @@ TEST_F(Query, ReadsRowsInBlocksToTheEnd)
     EXPECT_EQ(query.ExecSQL(), 1) << "an open result is not run again";
 }
 
+// A small result is read whole in one request each time it runs again, past any block
+// size, where a cursor takes its declare, fetch and close; both read the same rows.
+TEST_F(Query, ASmallResultIsReadInOneRequest)
+{
+    struct Case
+    {
+        int mode;
+        std::uint64_t requests;
+    };
+    for (const Case& c : {Case{zsql::SmallResult, 1}, Case{0, 3}}) {
+        SCOPED_TRACE(c.mode);
+        TQuery query("select id from dbo.q_rows where id > :from order by id", 20, c.mode);
+        std::int32_t from = 0;
+        query.bindParamByName(":from", 4, 4, &from);
+        for (const int first : {10, 2}) {
+            from = first;
+            const std::uint64_t before = db.GetRequestCount();
+            int rows = 0;
+            for (int end = query.ExecSQL(); end == 0; end = query.Next())
+                ASSERT_EQ(query.Aslong(1), first + ++rows);
+            EXPECT_EQ(rows, 45 - first);
+            if (first == 2)
+                EXPECT_EQ(db.GetRequestCount() - before, c.requests) << "run again";
+        }
+    }
+}
+
 TEST_F(Query, GivesColumnClassesAndReadsThem)
 {
     db.ExecuteSQL("UPDATE dbo.q_rows SET name = NULL WHERE id = 3", odbc::TextDialect::Native);

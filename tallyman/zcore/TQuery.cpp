@@ -292,6 +292,7 @@ int TQuery::Prepare(const char* sql, int bulkRows, int mode)
     m_statement.reset();
     m_batch.clear();
     m_bulkRows = bulkRows;
+    m_small = mode == SmallResult;
     m_sql = std::string(text::TrimView(sql != nullptr ? sql : ""));
     if (m_sql.empty()) {
         m_kind = KindOther;
@@ -336,10 +337,16 @@ int TQuery::Prepare(const char* sql, int bulkRows, int mode)
     }
 }
 
+std::uint32_t TQuery::OpenOptions() const
+{
+    return m_small ? CRecordset::readOnly | CRecordset::executeDirect : CRecordset::readOnly;
+}
+
 void TQuery::OpenResult()
 {
     CDatabase* connection = SharedConnection();
-    m_bulk = m_bulkRows > 1;
+    // A small result is in client memory whole: it is read row by row.
+    m_bulk = m_bulkRows > 1 && !m_small;
     if (m_bulk) {
         auto record = std::make_unique<CDynamicBulkRecord>(connection);
         record->SetRowsetSize(static_cast<std::uint32_t>(m_bulkRows));
@@ -352,7 +359,7 @@ void TQuery::OpenResult()
     m_columns = 0;
     // A text without parameters is opened at once; one with parameters when it runs.
     if (m_params.GetParamCount() == 0) {
-        m_result->Open(CRecordset::forwardOnly, m_sql.c_str(), CRecordset::readOnly);
+        m_result->Open(CRecordset::forwardOnly, m_sql.c_str(), OpenOptions());
         TakeResultShape();
     }
 }
@@ -628,7 +635,7 @@ int TQuery::ExecSQL()
             m_result->AddParamPoint(m_params);
             prepareBinds();
             try {
-                m_result->Open(CRecordset::forwardOnly, m_sql.c_str(), CRecordset::readOnly);
+                m_result->Open(CRecordset::forwardOnly, m_sql.c_str(), OpenOptions());
                 TakeResultShape();
             } catch (const CDBException& e) {
                 ReportDatabaseError("TQuery:: ExecSQL", e, m_bindText + "\n");

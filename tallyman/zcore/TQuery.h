@@ -23,6 +23,9 @@ enum ColumnClass { ClassNone = 0, ClassNumber = 6, ClassInteger = 4, ClassDate =
                    ClassBinary = -4, ClassLongText = -1, ClassText = 12 };
 int ColumnClassOf(int sqlType);
 
+// The mode of a query whose result is a few rows.
+constexpr int SmallResult = 4;
+
 // Query states.
 enum QueryState { StateReady = 0, StateNotPrepared = 1, StateNotUsable = -1,
                   StateFailed = -2 };
@@ -36,7 +39,9 @@ inline constexpr const char* DateTextFormat = "%Y-%m-%d";
 class TQuery
 {
 public:
-    // Prepares the text at once. mode 3: an INSERT or UPDATE that returns rows.
+    // Prepares the text at once. mode 3: an INSERT or UPDATE that returns rows; mode
+    // zsql::SmallResult: a result of a few rows, read whole in one request to the server
+    // instead of through a cursor.
     TQuery(const char* sql, int bulkRows = 1, int mode = 0);
     ~TQuery();
     TQuery(const TQuery&) = delete;
@@ -89,6 +94,7 @@ private:
     int Fail(const char* caption, const std::string& message, int state);
     bool ColumnAvailable(int column) const;
     void OpenResult();
+    std::uint32_t OpenOptions() const;
     void TakeResultShape();
     void BuildBindText();
     void TraceBinds();
@@ -105,6 +111,7 @@ private:
     int m_eof = 1;
     int m_columns = 0;
     int m_bulkRows = 1;
+    bool m_small = false;
     int m_number = 0;
     int m_rowInBlock = 0;
     bool m_executionFailed = false;

@@ -1,5 +1,5 @@
--- A firm over May and June 2024 (month numbers 24293 and 24294) for the payroll tests:
--- five employees (a full month, a hire on the 10th, a wage change on the 15th, two
+-- A firm over May, June and July 2024 (month numbers 24293 to 24295) for the payroll
+-- tests: five employees (a full month, a hire on the 10th, a wage change on the 15th, two
 -- records of one person, a department dissolved into its successor), the calendar of a
 -- five-day regime, and the pay types; the tests compile their programs into sl_payc.
 
@@ -18,6 +18,9 @@ INSERT INTO dbo.sl_calend (regim_id, t, d, h, h_eveng, h_night)
     SELECT 1, CASE WHEN extract(isodow FROM day) < 6 THEN 1 ELSE 0 END, day,
            CASE WHEN extract(isodow FROM day) < 6 THEN 8 ELSE 0 END, 0, 0
     FROM generate_series(date '2024-04-01', date '2024-07-31', interval '1 day') AS g(day);
+-- July has a holiday on the 3rd and a shortened day before it.
+UPDATE dbo.sl_calend SET t = 2, h = 0 WHERE d = '2024-07-03';
+UPDATE dbo.sl_calend SET h = 7 WHERE d = '2024-07-02';
 INSERT INTO dbo.vpr_wk_type VALUES (1, 1);
 
 -- Pay types: 1 salary by days, 2 bonus percent, 3 firm-wide payment, 5 income tax, 6 loan
@@ -29,6 +32,8 @@ INSERT INTO dbo.sl_pay (id, sname, t_pay, w_zero, pay_ord, time_dep, pacc, psub)
     (3, 'Доплата', 1, 0, 30, 0, '20', '01'),
     (5, 'НДФЛ', 2, 0, 90, 0, '68', '01'),
     (6, 'Займ', 2, 0, 95, 0, '73', '01'),
+    (7, 'Отпускные', 1, 0, 40, 0, '20', '01'),
+    (8, 'Больничные', 1, 0, 50, 0, '20', '01'),
     (900, '_ВО_н_расч_рб', 4, 0, 0, 0, '', ''),
     (901, '_ВО_к_расч_рб1', 4, 0, 1000, 0, '', ''),
     (902, '_ВО_к_расч_рб2', 4, 0, 1000, 0, '', ''),
@@ -75,7 +80,28 @@ INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, pr
     (102, 24294, 1, 2024, 6, 20, 160, 0, 0, NULL, NULL, 0, 0),
     (103, 24294, 1, 2024, 6, 20, 160, 0, 0, NULL, NULL, 0, 0),
     (105, 24294, 1, 2024, 6, 20, 160, 0, 0, NULL, NULL, 0, 0),
-    (106, 24294, 1, 2024, 6, 20, 160, 0, 0, NULL, NULL, 0, 0);
+    (106, 24294, 1, 2024, 6, 20, 160, 0, 0, NULL, NULL, 0, 0),
+    (101, 24295, 1, 2024, 7, 9, 71, 0, 0, NULL, NULL, 0, 0),
+    (101, 24295, 7, 2024, 7, 10, 80, 0, 0, NULL, NULL, 5, 7001),
+    (101, 24295, 8, 2024, 7, 3, 24, 0, 0, NULL, NULL, 6, 8001),
+    (102, 24295, 1, 2024, 7, 22, 175, 0, 0, NULL, NULL, 0, 0),
+    (103, 24295, 1, 2024, 7, 22, 175, 0, 0, NULL, NULL, 0, 0),
+    (105, 24295, 1, 2024, 7, 22, 175, 0, 0, NULL, NULL, 0, 0),
+    (106, 24295, 1, 2024, 7, 22, 175, 0, 0, NULL, NULL, 0, 0);
+
+-- July's leave and sick leave of the first employee, which his time-sheet rows link to.
+INSERT INTO dbo.pr_leave (pid, auto_leave, fromd, rrdays, rrhours) VALUES
+    (101, 7001, '2024-07-22', 10, 80);
+INSERT INTO dbo.pr_ill (pid, auto_ill, fromd, rrdays, rrhours) VALUES
+    (101, 8001, '2024-07-08', 3, 24);
+
+-- Dependants of the person of two employee records: two of one type and amount and one of
+-- another on the second record, one on the first record until February.
+INSERT INTO dbo.sl_children (emp_id, d_from, d_to, t_priv, n) VALUES
+    (105, '2024-01-01', '2024-12-31', 0, 1400),
+    (105, '2024-01-01', '2024-12-31', 0, 1400),
+    (105, '2024-03-01', '2024-12-31', 1, 3000),
+    (104, '2023-06-01', '2024-02-29', 0, 1400);
 
 -- Standing payments: the firm's 1000 and its income tax for everybody, the bonus and the
 -- loan of one employee, half the firm's payment for another.
@@ -102,3 +128,17 @@ INSERT INTO dbo.sl_profit (emp_id, tprofit_id, priv_tprofit_id, d, summa, priv, 
     profit_type, n_dirm, id_main) VALUES
     (101, 7, NULL, '2024-05-12', 5000, 0, 650, 0, 1, 0, 0),
     (101, 8, 7, '2024-04-03', 1200, 100, 0, 0, 2, 0, 0);
+-- The untaxed income is in a pay table of incomes.
+INSERT INTO dbo.sl_pay_tbl VALUES (951, 'Прочие доходы');
+INSERT INTO dbo.sl_tprofit_pay (pay_tbl_id, tprofit_id, d_from, d_to) VALUES
+    (951, 8, '2024-01-01', '2024-12-31');
+
+-- Settings: a constant of two firms, one of a table's object, and pay-type parameters
+-- written with a decimal point, a decimal comma and a word after the number.
+INSERT INTO dbo.hr_setup (name, firm_id, arm, table_name, table_id, value, d_from, d_to) VALUES
+    ('ЗП_Аванс', 1, 'SL', 'HR', NULL, '40', '2024-01-01', '2024-12-31'),
+    ('ЗП_Аванс', 2, 'SL', 'HR', NULL, '55', '2024-01-01', '2024-12-31'),
+    ('ЗП_Норма', 1, 'SL', 'SL_PAY', '1', 'восемь', '2024-01-01', '2024-12-31'),
+    ('Коэфф', 1, 'SL', 'SL_PAY', '1', '12.5', '2024-01-01', '2024-12-31'),
+    ('Коэфф', 1, 'SL', 'SL_PAY', '2', '12,5', '2024-01-01', '2024-12-31'),
+    ('Коэфф', 1, 'SL', 'SL_PAY', '3', '12.5 руб', '2024-01-01', '2024-12-31');

@@ -25,7 +25,8 @@ DROP TABLE IF EXISTS dbo.sl_payc, dbo.sl_emp, dbo.sl_rep, dbo.emps, dbo.pr_emp, 
     dbo.sl_lpay, dbo.sl_pay_tbl, dbo.sl_pay_pay, dbo.sl_tprofit_pay, dbo.sl_tprofit,
     dbo.sl_profit, dbo.hr_regim, dbo.sl_minzp, dbo.min_zp2, dbo.hr_firm, dbo.hr_accgrp,
     dbo.sl_ngrdept, dbo.sl_ngremp, dbo.gl_accchart, dbo.gl_accvsfirms, dbo.gl_planacc,
-    dbo.setup, dbo.sl_lic, dbo.z_using, dbo.sl_closed CASCADE;
+    dbo.setup, dbo.sl_lic, dbo.z_using, dbo.sl_closed, dbo.pr_leave, dbo.pr_ill,
+    dbo.sl_children CASCADE;
 
 CREATE TABLE dbo.sl_payc (pay_id integer PRIMARY KEY, prog bytea);
 CREATE TABLE dbo.sl_emp (s_id varchar(30), emp_id integer, tab_n varchar(15),
@@ -87,6 +88,24 @@ CREATE TABLE dbo.gl_accchart (id integer PRIMARY KEY, idplanacc integer, acc var
 CREATE TABLE dbo.gl_accvsfirms (idplanacc integer, idfirm integer, ismain integer);
 CREATE TABLE dbo.gl_planacc (id integer PRIMARY KEY);
 CREATE TABLE dbo.setup (id_firm integer);
+CREATE TABLE dbo.pr_leave (pid integer, auto_leave integer, fromd date, rrdays numeric(8,3),
+    rrhours numeric(8,3));
+CREATE TABLE dbo.pr_ill (pid integer, auto_ill integer, fromd date, rrdays numeric(8,3),
+    rrhours numeric(8,3));
+CREATE TABLE dbo.sl_children (id serial PRIMARY KEY, emp_id integer, d_from date, d_to date,
+    t_priv integer, n numeric(12,2));
+
+-- Length of service of a person on a date: the years, months or days (part 'Y', 'M', 'D')
+-- of his employee records up to the date, added up with 30 days to a month.
+CREATE OR REPLACE FUNCTION dbo.pr_fn_calc_staj_tot(p_kind integer, p_card integer,
+    p_d timestamp, p_part varchar) RETURNS integer
+LANGUAGE sql AS $$
+    SELECT CAST(date_part(CASE p_part WHEN 'Y' THEN 'year' WHEN 'M' THEN 'month' ELSE 'day' END,
+               t.total) AS integer)
+    FROM (SELECT justify_interval(coalesce(sum(age(least(coalesce(e.d_out, CAST(p_d AS date)),
+                 CAST(p_d AS date)), e.d_in)), interval '0')) AS total
+          FROM dbo.pr_emp e WHERE e.card_id = p_card AND e.d_in <= p_d) t
+$$;
 
 -- The personal accounts: 31 columns written, the id and the work month.
 CREATE TABLE dbo.sl_lic (id serial PRIMARY KEY, emp_id integer NOT NULL, tyear integer,
