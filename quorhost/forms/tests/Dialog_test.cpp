@@ -1,0 +1,319 @@
+// The demo's client dialog on a repository clone: opened in a child frame on its first row,
+// typed into with key events, written, and read back from a second connection; inserts,
+// deletes, refusals and rows changed under the dialog.
+#include "FrameApp.h"
+
+#include <demo/DemoApplication.h>
+#include <forms/DialogTemplates.h>
+#include <forms/sDialog.h>
+#include <forms/sInputLine.h>
+#include <frame/CChildFrame.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
+#include <stockroom/CResourceManager.h>
+#include <quordata/CDatabaseEx.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/sDialogDoc.h>
+#include <testing/DatabaseQuery.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "KeyInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class DialogForm : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearDemo();
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.demo_client");
+        // The runtime loads every object with the user's rights.
+        app.ResourceManager().SetUserPermitionsStatus(1);
+        app.MakeFrame();
+        app.GetMainFrame()->resize(960, 640);
+        app.GetMainFrame()->show();
+        CDatabaseEx database;
+        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+        std::string message;
+        ASSERT_EQ(demo::MakeDemoApplication(database, message), demo::Outcome::Made) << message;
+        FrameApp::Outside("INSERT INTO dbo.demo_client (name, birth, amount, kind) VALUES "
+                          "('Петров', '1980-03-15', 1234.50, 1), ('Сидоров', NULL, NULL, 2)");
+    }
+    void TearDown() override
+    {
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.DisabledCommands().clear();
+        ClearDemo();
+    }
+    static void ClearDemo()
+    {
+        FrameApp::Outside(std::string("DELETE FROM dbo.xmodule_object WHERE modulecode = 'DEMO'; "
+                                      "DELETE FROM dbo.xmodules WHERE modulecode = 'DEMO'; "
+                                      "DELETE FROM dbo.ximage WHERE devid = '")
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xapp WHERE devid = '"
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xdevelopers WHERE devid = '"
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xobjects; "
+                          + "DROP TABLE IF EXISTS dbo.demo_log");
+    }
+    void Run(std::string script) { app.GetFirstConnect()->sqlPrepare(script.data(), true); }
+    // The client dialog opened for the action; its form, or null.
+    sDialog* Open(std::uint32_t action, const char* condition = nullptr)
+    {
+        if (condition)
+            app.m_openRequest.filter = condition;
+        CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdDialogEdit,
+                                                      demo::ClientDialog, action, nullptr,
+                                                      nullptr, 0, false);
+        app.m_openRequest.filter.clear();
+        if (!document)
+            return nullptr;
+        auto* frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+        sDialog* dialog = frame ? dynamic_cast<sDialog*>(frame->GetActiveView()) : nullptr;
+        if (frame)
+            frame->show();
+        QCoreApplication::processEvents();
+        return dialog;
+    }
+    static sInputLine* Line(sDialog& dialog, int field)
+    {
+        return dynamic_cast<sInputLine*>(dialog.FindWindowA(static_cast<std::int16_t>(field)));
+    }
+    // Types into the line as a user does: the focus, its text selected, the keys.
+    static void Type(sInputLine* line, const QString& text)
+    {
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        TypeKeys(line, text);
+    }
+    static void Press(sDialog& dialog, int button)
+    {
+        QPushButton* push = dialog.Button(button);
+        ASSERT_NE(push, nullptr);
+        ASSERT_TRUE(push->isEnabled()) << button;
+        push->click();
+        QCoreApplication::processEvents();
+    }
+    // The edits are dropped, so that closing asks nothing.
+    static void Discard(sDialog& dialog) { dialog.GetDocument()->SetModifiedFlag(false); }
+    static std::string Row(const char* id)
+    {
+        return FrameApp::OutsideValue(
+            std::string("SELECT coalesce(name, '<null>') || '|' || coalesce(to_char(birth, "
+                        "'YYYY-MM-DD'), '<null>') || '|' || coalesce(amount::text, '<null>') "
+                        "|| '|' || coalesce(kind::text, '<null>') FROM dbo.demo_client WHERE id = ")
+            + id);
+    }
+
+    FrameApp app;
+    forms::DialogTemplates templates{app};
+};
+
+}
+
+TEST_F(DialogForm, TheStoredDialogShowsItsFirstRowAndAnUpdateIsSeenFromASecondConnection)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    // Its fields at their stored places, the first row shown, the buttons of an update.
+    ASSERT_EQ(dialog->Links().size(), 4u);
+    sInputLine* name = Line(*dialog, 1);
+    sInputLine* birth = Line(*dialog, 2);
+    sInputLine* amount = Line(*dialog, 3);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(birth, nullptr);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(name->geometry().topLeft(), QPoint(124, 14));
+    EXPECT_EQ(name->text(), QStringLiteral("Петров"));
+    EXPECT_EQ(birth->text(), QStringLiteral("15.03.1980"));
+    EXPECT_EQ(amount->text(), QStringLiteral("1234.50"));
+    EXPECT_EQ(dialog->GetDefaultButtonId(), sDialog::IdUpdate);
+    EXPECT_FALSE(dialog->GetDocument()->IsModified());
+    EXPECT_FALSE(dialog->Button(sDialog::IdUpdate)->isEnabled());
+
+    Type(name, QStringLiteral("Иванов"));
+    Type(birth, QStringLiteral("01021975"));
+    Type(amount, QStringLiteral("99,95"));
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    ASSERT_TRUE(dialog->GetParentFrame()->grab().save(
+        QStringLiteral(QUOR_TEST_PICTURES "/sDialog-demo.png")));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Иванов|1975-02-01|99.95|1");
+}
+
+TEST_F(DialogForm, ANameAloneChangedLeavesANullDateNullAndATextNullIsAText)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit, "id = 2");
+    ASSERT_NE(dialog, nullptr);
+    sInputLine* name = Line(*dialog, 1);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Сидоров"));
+    // The empty date and amount are shown empty and are no edit.
+    EXPECT_EQ(Line(*dialog, 2)->text().trimmed().remove(QLatin1Char('_')).remove(QLatin1Char('.')), QString());
+    EXPECT_EQ(Line(*dialog, 3)->text(), QString());
+    EXPECT_FALSE(dialog->GetDocument()->IsModified());
+    Type(name, QStringLiteral("NULL"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("2"), "NULL|<null>|<null>|2");
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client WHERE id = 2 AND "
+                                     "name IS NOT NULL"),
+              "1");
+    app.CloseAllLaunchpadDoc();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Read again, the text comes back as the text.
+    dialog = Open(CLaunchpadDoc::ActionEdit, "id = 2");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("NULL"));
+    // Ctrl+Y makes the field NULL.
+    Line(*dialog, 1)->setFocus();
+    QTest::keyClick(Line(*dialog, 1), Qt::Key_Y, Qt::ControlModifier);
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("2"), "<null>|<null>|<null>|2");
+}
+
+TEST_F(DialogForm, AnUnreadableDateIsRefusedAndNothingIsWritten)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    sInputLine* birth = Line(*dialog, 2);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    Type(birth, QStringLiteral("31021975"));
+    testsupport::ModalDriver driver;
+    std::string said;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said = box.text; });
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(said.rfind("Ошибка при вводе даты\nнеобходим формат день,месяц,год\nполе: Дата "
+                         "рождения\nзначение: ",
+                         0),
+              0u)
+        << said;
+    // The line stays modified and the document too; nothing reached the table.
+    EXPECT_TRUE(birth->GetModify());
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    Discard(*dialog);
+}
+
+TEST_F(DialogForm, AnInsertWritesTheTypedFieldsAndTheIdentityComesBack)
+{
+    // No row to start from: a new record.
+    sDialog* dialog = Open(CLaunchpadDoc::ActionAdd, "1 = 0");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDefaultButtonId(), sDialog::IdInsert);
+    // A new record starts with today's date and 0 in its numbers, and that is its first edit.
+    EXPECT_EQ(Line(*dialog, 3)->text(), QStringLiteral("0"));
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    Type(Line(*dialog, 1), QStringLiteral("Новиков"));
+    Type(Line(*dialog, 4), QStringLiteral("3"));
+    sTable* table = dialog->GetRecordset();
+    ASSERT_NE(table, nullptr);
+    QPointer<sDialog> guarded(dialog);
+    Press(*dialog, sDialog::IdInsert);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT max(id) FROM dbo.demo_client"), "3");
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT name || '|' || (birth::date = current_date) || '|' "
+                                     "|| amount || '|' || kind FROM dbo.demo_client WHERE id = 3"),
+              "Новиков|true|0.00|3");
+    // The identity the server gave is the record's.
+    if (guarded)
+        EXPECT_EQ(guarded->GetRecordset()->WriteRecord().GetFldText(0), std::string("3"));
+}
+
+TEST_F(DialogForm, ADeleteAsksAndRemovesTheRow)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionDelete);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDefaultButtonId(), sDialog::IdDelete);
+    testsupport::ModalDriver driver;
+    std::string asked;
+    driver.AnswerMessageBox(IDNO, [&](const ui::MessageBoxRequest& box) { asked = box.text; });
+    Press(*dialog, sDialog::IdDelete);
+    EXPECT_EQ(asked.rfind("Подтвердите Удаление :\n", 0), 0u) << asked;
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "2");
+    driver.AnswerMessageBox(IDYES);
+    Press(*dialog, sDialog::IdDelete);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client WHERE id = 1"), "0");
+}
+
+TEST_F(DialogForm, AVetoOfTheEventProcedureLeavesTheConnectionOutsideATransaction)
+{
+    Run("PROC D:DEMO_CLIENT = { (ev_code, ev_value, ev_field, ev_text); "
+        "IF ev_code == 61 THEN LET _RESULT := -1 }");
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    const std::string pid =
+        testsupport::QueryValue(*dialog->GetRecordset()->sqlManager(), "SELECT pg_backend_pid()");
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT state FROM pg_stat_activity WHERE pid = " + pid),
+              "idle");
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    EXPECT_TRUE(Line(*dialog, 1)->GetModify());
+    Discard(*dialog);
+}
+
+TEST_F(DialogForm, ARowDeletedBySomeoneElseIsReportedAndTheDialogKeepsItsEdits)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    FrameApp::Outside("DELETE FROM dbo.demo_client WHERE id = 1");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_TRUE(driver.AllHandled());
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client WHERE id = 1"), "0");
+    // The dialog is still there with what was typed, ready to be written again.
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Иванов"));
+    EXPECT_TRUE(Line(*dialog, 1)->GetModify());
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    Discard(*dialog);
+}
+
+TEST_F(DialogForm, EveryWritePathAsksTheSameRight)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    app.DisabledCommands().insert("113");
+    dialog->OnUpdateDlgsave();
+    EXPECT_FALSE(dialog->Button(sDialog::IdUpdate)->isEnabled());
+    // Save and stay and the save the closing frame asks for write nothing.
+    dialog->OnDlgsave(false);
+    dialog->OnViewMessage(UM_DIALOG_SAVE, static_cast<std::int32_t>(CLaunchpadDoc::ActionEdit),
+                          ViewArg());
+    dialog->OnUpdateCommand();
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    app.DisabledCommands().erase("113");
+    dialog->OnDlgsave(false);
+    EXPECT_EQ(Row("1"), "Иванов|1980-03-15|1234.50|1");
+}
+
+TEST_F(DialogForm, TheBuildLeavesRequiredChecksOnAndTheFrameUpdating)
+{
+    sRuntimeHost::s_setup |= sDialog::SetupRequiredChecks;
+    Run("PROC D:DEMO_CLIENT = { (ev_code, ev_value, ev_field, ev_text); "
+        "IF ev_code == 56 THEN LET _RESULT := 4 }");
+    testsupport::ModalDriver driver;
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    if (dialog && dialog->GetParentFrame())
+        EXPECT_TRUE(dialog->GetParentFrame()->updatesEnabled());
+    EXPECT_TRUE(sRuntimeHost::s_setup & sDialog::SetupRequiredChecks);
+    sRuntimeHost::s_setup &= ~sDialog::SetupRequiredChecks;
+}
