@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -443,12 +444,32 @@ void sDialog::OnInitialUpdate()
     m_client->resize(size);
     Refresh(static_cast<std::int32_t>(m_mode & 0x7E));
     MoveButton();
-    if (CMDIChildWnd* frame = GetParentFrame())
-        frame->resize(size + QSize(16, 40));
+    FitFrame();
     SetEmbeddedOptions(FormBuilt);
     if (m_firstFocus)
         if (QWidget* first = ui::DialogItem(*m_client, static_cast<int>(m_firstFocus)))
             first->setFocus(Qt::OtherFocusReason);
+}
+
+void sDialog::FitFrame()
+{
+    CMDIChildWnd* frame = GetParentFrame();
+    if (!frame || frame->isMaximized())
+        return;
+    // The frame around the form: its bars and edges as they stand now.
+    const QSize chrome = frame->size() - viewport()->size();
+    if (chrome.width() < 0 || chrome.height() < 0)
+        return;
+    frame->resize(m_client->size() + chrome);
+}
+
+void sDialog::showEvent(QShowEvent* event)
+{
+    sFormView::showEvent(event);
+    if (m_fitted)
+        return;
+    m_fitted = true;
+    QTimer::singleShot(0, this, [this] { FitFrame(); });
 }
 
 void sDialog::resizeEvent(QResizeEvent* event)

@@ -515,11 +515,9 @@ void sDialog::Refresh(std::int32_t hint)
     if (!SetDefaultButton())
         return;
     const std::uint32_t mode = m_mode;
-    m_mode = 0;
     if (mode & (0x02 | 0x04 | 0x40))
         CopyOldRecord();
     UpdateData(false);
-    m_mode = mode;
     if (table && !document->IsEmbedded())
         table->WriteRecord().ClearMarks();
     document->SetModifiedFlag(false);
@@ -532,6 +530,9 @@ void sDialog::Refresh(std::int32_t hint)
     SetEmbeddedOptions(FormBuilt);
     (void)hint;
     OnUpdateDlgsave();
+    // The title shows the record's values.
+    if (!(m_options & NoOwnButtons))
+        document->ReReadTitle(nullptr, nullptr, false);
 }
 
 void sDialog::OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& object)

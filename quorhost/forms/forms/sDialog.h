@@ -134,6 +134,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The right of the function in the object's permissions (granted without any).
@@ -148,6 +149,8 @@ private:
     // Field windows editable or read-only for the mode.
     void ApplyEditable();
     void CloseDialog(int result);
+    // The frame sized to show the whole form.
+    void FitFrame();
 
     QWidget* m_client = nullptr;
     sLinkViewArray m_links;
@@ -163,4 +166,5 @@ private:
     sOneRecord m_oldRecord;
     bool m_exchanging = false;
     bool m_centre = false;
+    bool m_fitted = false;
 };

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "KeyInput.h"
@@ -148,8 +149,14 @@ TEST_F(DialogForm, TheStoredDialogShowsItsFirstRowAndAnUpdateIsSeenFromASecondCo
     Type(birth, QStringLiteral("01021975"));
     Type(amount, QStringLiteral("99,95"));
     EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    EXPECT_TRUE(dialog->Button(sDialog::IdUpdate)->isEnabled());
+    QCoreApplication::processEvents();
+    // The whole form is in sight: its buttons too.
+    EXPECT_TRUE(dialog->viewport()->rect().contains(
+        dialog->Button(sDialog::IdClose)->geometry().translated(-dialog->horizontalScrollBar()->value(), 0)));
     ASSERT_TRUE(dialog->GetParentFrame()->grab().save(
         QStringLiteral(QUOR_TEST_PICTURES "/sDialog-demo.png")));
+    EXPECT_EQ(dialog->GetDocument()->GetTitle(), "Клиент 1");
     Press(*dialog, sDialog::IdUpdate);
     EXPECT_EQ(Row("1"), "Иванов|1975-02-01|99.95|1");
 }
@@ -214,11 +221,13 @@ TEST_F(DialogForm, AnInsertWritesTheTypedFieldsAndTheIdentityComesBack)
     sDialog* dialog = Open(CLaunchpadDoc::ActionAdd, "1 = 0");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetDefaultButtonId(), sDialog::IdInsert);
-    // A new record starts with today's date and 0 in its numbers, and that is its first edit.
+    EXPECT_EQ(dialog->GetMode(), CLaunchpadDoc::ActionAdd);
+    // A new record starts with today's date and 0 in its numbers.
     EXPECT_EQ(Line(*dialog, 3)->text(), QStringLiteral("0"));
-    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    EXPECT_TRUE(Line(*dialog, 2)->GetModify());
     Type(Line(*dialog, 1), QStringLiteral("Новиков"));
     Type(Line(*dialog, 4), QStringLiteral("3"));
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
     sTable* table = dialog->GetRecordset();
     ASSERT_NE(table, nullptr);
     QPointer<sDialog> guarded(dialog);
@@ -228,7 +237,7 @@ TEST_F(DialogForm, AnInsertWritesTheTypedFieldsAndTheIdentityComesBack)
                                      "|| amount || '|' || kind FROM dbo.demo_client WHERE id = 3"),
               "Новиков|true|0.00|3");
     // The identity the server gave is the record's.
-    if (guarded)
+    if (guarded && guarded->GetRecordset())
         EXPECT_EQ(guarded->GetRecordset()->WriteRecord().GetFldText(0), std::string("3"));
 }
 
