@@ -85,8 +85,8 @@ sLinkView::sLinkView(std::uint32_t id, std::int16_t fieldNo, QWidget* control,
     : m_id(id), m_fieldNo(fieldNo), m_fieldIndex(fieldIndex), m_control(control), m_label(label),
       m_options(options)
 {
-    if (m_label)
-        reinterpret_cast<sLabel*>(m_label.data())->SetControl(control);
+    if (label)
+        label->SetControl(control);
 }
 
 sLinkView::~sLinkView()
@@ -302,8 +302,8 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
         std::string heading =
             property != input->m_properties.end() ? property->second : std::string();
         if (heading.empty())
-            heading = field->GetFldHeadOrName();
-        const std::string caption = ConvertHeading(heading, field->GetFldName());
+            heading = field->GetFldHeading();
+        const std::string caption = ConvertHeading(heading, field->GetNoPointName());
         // Lookups, memos, images and groups are the later kinds of this factory: an input
         // line stands in for a lookup until then.
         if ((stored->m_flags & RIDlgFieldForm::FlagMemo)
@@ -346,7 +346,7 @@ void sDialog::BuildAutomatic(std::uint32_t& id, int& lowest, int& lastBottom, in
         sField* field = fields->GetsField(i);
         if (!field)
             continue;
-        const std::string caption = ConvertHeading(field->GetFldHeadOrName(), field->GetFldName());
+        const std::string caption = ConvertHeading(field->GetFldHeading(), field->GetNoPointName());
         const QRect label(5, top, right - 5, lineHeight);
         QRect control(5, top + lineHeight, right - 5, lineHeight);
         // The memo of the form gets four lines.

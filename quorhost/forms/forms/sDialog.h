@@ -45,8 +45,8 @@ public:
     static constexpr std::uint32_t FormBuilt = 0x8000000;
     // The application setting bit of the required-value checks.
     static constexpr std::uint32_t SetupRequiredChecks = 0x800;
-    // The first control id of a form's fields.
-    static constexpr std::uint32_t FirstControlId = 1051;
+    // The control id counter before a form's first field.
+    static constexpr std::uint32_t FirstControlId = 1050;
 
     // Results of the record writes.
     enum WriteResult : int { WriteDone = -1, WriteNothing = 0, WriteFailed = 1 };

@@ -29,7 +29,8 @@ public:
     std::int16_t m_fieldNo;
     std::int16_t m_fieldIndex;
     QPointer<QWidget> m_control;
-    QPointer<sLabel> m_label;
+    // The field's label (an sLabel), or none.
+    QPointer<QWidget> m_label;
     std::uint32_t m_options;
     std::uint32_t m_state = 0;
 };

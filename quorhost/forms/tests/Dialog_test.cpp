@@ -8,6 +8,7 @@
 #include <forms/sDialog.h>
 #include <forms/sInputLine.h>
 #include <frame/CChildFrame.h>
+#include <controls/sLabel.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
 #include <stockroom/CResourceManager.h>
@@ -17,7 +18,9 @@
 #include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
+#include <ui/DialogTemplate.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -325,4 +328,39 @@ TEST_F(DialogForm, TheBuildLeavesRequiredChecksOnAndTheFrameUpdating)
         EXPECT_TRUE(dialog->GetParentFrame()->updatesEnabled());
     EXPECT_TRUE(sRuntimeHost::s_setup & sDialog::SetupRequiredChecks);
     sRuntimeHost::s_setup &= ~sDialog::SetupRequiredChecks;
+}
+
+TEST_F(DialogForm, WithoutAStoredDialogEveryFieldGetsALabelAndALineOneUnderTheOther)
+{
+    CLaunchpadDoc* document = app.OpenNewDocument(
+        CLaunchpadDoc::CmdDialogEdit, "{SELECT id, name, birth, amount FROM dbo.demo_client WHERE id = 1}",
+        CLaunchpadDoc::ActionEdit, nullptr, nullptr, 0, false);
+    ASSERT_NE(document, nullptr);
+    auto* frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* dialog = dynamic_cast<sDialog*>(frame->GetActiveView());
+    ASSERT_NE(dialog, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog->Links().size(), 4u);
+    // Three ids a field, one left free, then the label's and the line's; lines 4 pixels apart,
+    // all of one width.
+    const char* shown[] = {"1", "Петров", "15.03.1980", "1234.50"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const sLinkView& link = *dialog->Links()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(link.m_id, 1052u + 3u * static_cast<unsigned>(i));
+        ASSERT_TRUE(link.m_label);
+        EXPECT_EQ(ui::DialogItemId(*link.m_label), 1051 + 3 * i);
+        EXPECT_EQ(link.m_control->x(), 5);
+        EXPECT_EQ(link.m_control->y(), link.m_label->y() + link.m_label->height());
+        EXPECT_EQ(link.m_control->width(), dialog->Links()[0]->m_control->width());
+        if (i > 0) {
+            const QWidget* above = dialog->Links()[static_cast<std::size_t>(i - 1)]->m_control;
+            EXPECT_EQ(link.m_label->y(), above->y() + above->height() + 4);
+        }
+        EXPECT_EQ(ui::FromQString(static_cast<QLineEdit*>(link.m_control.data())->text()),
+                  shown[i]);
+    }
+    ASSERT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sDialog-automatic.png")));
 }
