@@ -6,6 +6,8 @@
 
 #include <controls/sLabel.h>
 #include <controls/sStaticText.h>
+#include <interpreter/Collection_Alias.h>
+#include <interpreter/aAlias.h>
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sRuntimeHost.h>
@@ -154,10 +156,16 @@ std::string sDialog::ConvertHeading(const std::string& heading, const std::strin
 
 QWidget* sDialog::GetDialogEdit(QWidget* parent, QRect& rect, int kind, std::uint32_t& options,
                                 sField* field, sFieldsManager* fields, std::int16_t fieldNo,
-                                const std::string& name)
+                                const std::string& name, const std::string& extra)
 {
     if (kind != 1 && kind != 2)
         return nullptr;
+    if (kind == 2 && extra.empty()) {
+        // A lookup without its query cannot look anything up.
+        options &= ~static_cast<std::uint32_t>(sInputLine::OptLookup);
+        sUtil::ErrorBox(8114, field ? field->GetFldName() : name.c_str());
+        return nullptr;
+    }
     // A framed look widens the control by one pixel on every side.
     if (options & 0x40)
         rect.adjust(-1, -1, 1, 1);
@@ -311,8 +319,13 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
             continue;
         QRect controlRect = rect;
         controlRect.setBottom(controlRect.bottom() + 1);
-        QWidget* control = GetDialogEdit(m_client, controlRect, 1, options, field, fields,
-                                         static_cast<std::int16_t>(fieldNo), caption);
+        const auto sql = input->m_properties.find(2);
+        QWidget* control = GetDialogEdit(
+            m_client, controlRect, (options & sInputLine::OptLookup) ? 2 : 1, options, field,
+            fields, static_cast<std::int16_t>(fieldNo), caption,
+            sql != input->m_properties.end() ? sql->second : std::string());
+        if (!control)
+            continue;
         if (!CreateEditLabelAndLink(id, control, controlRect, caption, RectOf(input->m_labelRect),
                                     firstFocus, static_cast<std::int16_t>(fieldNo), field, links,
                                     (options & sInputLine::OptHidden) != 0, options,
@@ -419,7 +432,16 @@ void sDialog::OnInitialUpdate()
             m_formRect = RectOf(item->m_rect);
             if (m_strMenuName.empty() || !item->m_strMenu.empty())
                 m_strMenuName = item->m_strMenu;
-            BuildFields(*item, id, lowest, lastBottom, rightmost, firstFocus, m_linkCount);
+            // The dialog's own fields, then those of each item up its parent chain.
+            for (const CBRItem* level = item; level; level = level->m_pParent)
+                if (const auto* dialogItem = dynamic_cast<const CBRDialog*>(level))
+                    BuildFields(*dialogItem, id, lowest, lastBottom, rightmost, firstFocus,
+                                m_linkCount);
+        } else if (CLaunchpadApp* app = CLaunchpadApp::App();
+                   aAlias* resource = app ? app->GetaAlias("_DLGRESOURCE", nullptr) : nullptr) {
+            const std::string text = resource->GetText();
+            app->FixedVariables().free(resource);
+            m_linkCount = BuildFromString(text, id, lowest, lastBottom, rightmost, firstFocus);
         } else {
             BuildAutomatic(id, lowest, lastBottom, rightmost, firstFocus, m_linkCount);
             m_formRect = QRect(0, 0, rightmost + 5, lowest + 5);

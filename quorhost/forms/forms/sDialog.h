@@ -64,13 +64,18 @@ public:
     // Building.
     int BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, int& lastBottom,
                     int& rightmost, std::uint32_t& firstFocus, std::int16_t& links);
+    // The form of a text description (the designer's dynamic resource); the number of
+    // field links made.
+    std::int16_t BuildFromString(const std::string& text, std::uint32_t& id, int& lowest,
+                                 int& lastBottom, int& rightmost, std::uint32_t& firstFocus);
     // The automatic form: one label and input line per field of the record set.
     void BuildAutomatic(std::uint32_t& id, int& lowest, int& lastBottom, int& rightmost,
                         std::uint32_t& firstFocus, std::int16_t& links);
-    // The control object of an item kind (1 input line); null for a kind not built here.
+    // The control object of an item kind (1 input line, 2 lookup field); null for a kind not
+    // built here, and for a lookup without its query (said with 8114).
     static QWidget* GetDialogEdit(QWidget* parent, QRect& rect, int kind, std::uint32_t& options,
                                   sField* field, sFieldsManager* fields, std::int16_t fieldNo,
-                                  const std::string& name);
+                                  const std::string& name, const std::string& extra = {});
     // The field's label and control in place and their link registered; 1 done.
     int CreateEditLabelAndLink(std::uint32_t& id, QWidget* control, const QRect& rect,
                                const std::string& caption, const QRect& labelRect,

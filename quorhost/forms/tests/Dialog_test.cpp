@@ -9,6 +9,7 @@
 #include <forms/sInputLine.h>
 #include <frame/CChildFrame.h>
 #include <controls/sLabel.h>
+#include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
 #include <stockroom/CResourceManager.h>
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -363,4 +365,46 @@ TEST_F(DialogForm, WithoutAStoredDialogEveryFieldGetsALabelAndALineOneUnderTheOt
                   shown[i]);
     }
     ASSERT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sDialog-automatic.png")));
+}
+
+TEST_F(DialogForm, ATextDescriptionBuildsItsLinesAndSaysWhatItCannotRead)
+{
+    const std::string description =
+        "ver=4011; (0, 0, 420, 160, 0);"
+        "T, (5, 5, 300, 15), Карточка из текста;"
+        "E, (5, 30, 60, 15), Фамилия, (70, 30, 150, 15), name, , фамилия клиента;"
+        "E, (5, 50, 60, 15), Вид, (70, 50, 60, 15, 4), kind, , 0, 2, 1, вид;"
+        "E, (5, 70, 60, 15), Нет, (70, 70, 60, 15), nosuch;"
+        "E, (5, 90, 60, 15), Сумма, (70, 90, 80, 15), amount, (SELECT 1;"
+        "X, (2, 2, 400, 120)";
+    app.GetFirstConnect()->put_aAlias(description.c_str(), "_DLGRESOURCE", 0, 1, 0);
+    testsupport::ModalDriver driver;
+    std::vector<std::string> said;
+    const auto note = [&](const ui::MessageBoxRequest& box) { said.push_back(box.text); };
+    driver.AnswerMessageBox(IDOK, note).AnswerMessageBox(IDOK, note);
+    CLaunchpadDoc* document = app.OpenNewDocument(
+        CLaunchpadDoc::CmdDialogEdit, "{SELECT id, name, kind, amount FROM dbo.demo_client WHERE id = 1}",
+        CLaunchpadDoc::ActionEdit, nullptr, nullptr, 0, false);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(driver.AllHandled());
+    // The missing bracket and the lookup without its query, each said once.
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("824"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("8114"), std::string::npos) << said[1];
+    auto* frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* dialog = dynamic_cast<sDialog*>(frame->GetActiveView());
+    ASSERT_NE(dialog, nullptr);
+    // Only the name's line was built, at its place, with its hint.
+    ASSERT_EQ(dialog->Links().size(), 1u);
+    sInputLine* name = Line(*dialog, 1);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->geometry(), QRect(70, 30, 150, 15));
+    EXPECT_EQ(ui::FromQString(name->toolTip()), "фамилия клиента");
+    EXPECT_EQ(name->text(), QStringLiteral("Петров"));
+    // The description is used once.
+    EXPECT_EQ(app.GetaAlias("_DLGRESOURCE", nullptr), nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sDialog-text.png")));
 }
