@@ -85,7 +85,10 @@ int sDialog::SetGetData(CDataExchange& exchange, int index)
         }
         // The value as the control gave it: a text "NULL" is a text, a null is the mark.
         record.SetFldText(number, value, data.null);
-        record.SetMarks(number, record.GetMarks(number) | sOneRecord::Dirty | sOneRecord::Typed);
+        const std::uint8_t marks = record.GetMarks(number) & ~sOneRecord::WriteNull;
+        record.SetMarks(number, static_cast<std::uint8_t>(
+                                    marks | sOneRecord::Dirty | sOneRecord::Typed
+                                    | (data.null ? sOneRecord::WriteNull : 0)));
         return answer == SetDataStored ? 0 : 1;
     }
     if (number >= record.GetConstRecordSize())

@@ -247,7 +247,7 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
                  "Минута ожидания на сервере; F8 отменяет запрос"),
         MenuItem(1, 1, "~Журнал", LogBrowser, 0, "Записи журнала демонстрационного приложения"),
         MenuItem(4, 1, "~Рабочий стол", DeskWindow, 0, "Три журнала в одном окне"),
-        MenuItem(2, 1, "~Клиент", ClientDialog, 0, "Карточка клиента"),
+        MenuItem(6, 1, "~Клиент", ClientDialog, 0, "Карточка клиента"),
     };
     Save(manager, menu);
 

@@ -14,6 +14,7 @@
 #include <interpreter/sTable.h>
 #include <stockroom/CResourceManager.h>
 #include <quordata/CDatabaseEx.h>
+#include <quordata/ProgramEnd.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sDialogDoc.h>
 #include <testing/DatabaseQuery.h>
@@ -407,4 +408,29 @@ TEST_F(DialogForm, ATextDescriptionBuildsItsLinesAndSaysWhatItCannotRead)
     frame->show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sDialog-text.png")));
+}
+
+// A process of its own (each case runs alone): after a lost link every later handler raises.
+TEST_F(DialogForm, AConnectionKilledBeforeAnUpdateIsReportedAndTheFormKeepsItsEdits)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
+    const std::string pid =
+        testsupport::QueryValue(*dialog->GetRecordset()->sqlManager(), "SELECT pg_backend_pid()");
+    FrameApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    // The lost link ends the program once said; the command goes no further.
+    EXPECT_ANY_THROW(dialog->OnUpdateCommand());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Иванов"));
+    EXPECT_TRUE(Line(*dialog, 1)->GetModify());
+    Discard(*dialog);
+    quordata::SetEndProgramFunction(previous);
 }
