@@ -434,3 +434,24 @@ TEST_F(DialogForm, AConnectionKilledBeforeAnUpdateIsReportedAndTheFormKeepsItsEd
     Discard(*dialog);
     quordata::SetEndProgramFunction(previous);
 }
+
+TEST_F(DialogForm, ADeleteOfARowAlreadyGoneIsReportedAndTheDialogStays)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionDelete);
+    ASSERT_NE(dialog, nullptr);
+    FrameApp::Outside("DELETE FROM dbo.demo_client WHERE id = 1");
+    testsupport::ModalDriver driver;
+    std::vector<std::string> said;
+    const auto note = [&](const ui::MessageBoxRequest& box) { said.push_back(box.text); };
+    driver.AnswerMessageBox(IDYES, note).AnswerMessageBox(IDOK, note);
+    QPointer<sDialog> guarded(dialog);
+    Press(*dialog, sDialog::IdDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.AllHandled());
+    // Said once, as the write path says a row that another session changed or deleted.
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[1].find("1008"), std::string::npos) << said[1];
+    // Nothing was deleted by the dialog, so it does not close as if it had been.
+    EXPECT_TRUE(guarded);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "1");
+}
