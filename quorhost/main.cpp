@@ -2,6 +2,7 @@
 // then the main loop until the run ends.
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
+#include <forms/DialogTemplates.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv)
     controls::ChildFrameControls childFrameControls;
     CChildFrameControls::Set(&childFrameControls);
     app.SetDocumentTabs(&childFrameControls);
+    // The dialog windows are the forms'.
+    forms::DialogTemplates dialogTemplates(app);
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
     const int status = app.RunProgram(argc, argv);

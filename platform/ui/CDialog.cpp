@@ -144,9 +144,15 @@ CDataExchange::CDataExchange(CDialog* dialog, bool saveAndValidate)
 {
 }
 
+CDataExchange::CDataExchange(QWidget* formView, bool saveAndValidate)
+    : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(nullptr), m_pFormView(formView)
+{
+}
+
 QWidget* CDataExchange::PrepareCtrl(int id)
 {
-    QWidget* control = m_pDlgWnd->GetDlgItem(id);
+    QWidget* control = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(id)
+                                 : m_pFormView ? ui::DialogItem(*m_pFormView, id) : nullptr;
     if (!control)
         throw CInvalidArgException(text::Format("The dialog has no control %d.", id));
     m_idLastControl = id;
@@ -163,7 +169,9 @@ QWidget* CDataExchange::PrepareEditCtrl(int id)
 
 void CDataExchange::Fail()
 {
-    if (QWidget* control = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
+    QWidget* control = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(m_idLastControl)
+                       : m_pFormView ? ui::DialogItem(*m_pFormView, m_idLastControl) : nullptr;
+    if (control) {
         control->setFocus(Qt::OtherFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(control); edit && m_bEditLastControl)
             edit->selectAll();

@@ -71,7 +71,8 @@ void sTable::SetNULLtoFields(int index)
         throw std::invalid_argument("no such column of the record");
     const std::string text = record.GetFldText(index);
     // A value read as NULL and not set since stays NULL: its text is only how it is shown.
-    bool null = text::EqualNoCase(text, "NULL") || record.IsNull(index);
+    bool null = (!(record.GetMarks(index) & sOneRecord::Typed) && text::EqualNoCase(text, "NULL"))
+                || record.IsNull(index);
     if (!null && text.empty() && m_fields && index < m_fields->GetSize())
         if (const sField* field = m_fields->GetsField(index))
             null = (field->GetFlags() & (DateField | RealField)) != 0;

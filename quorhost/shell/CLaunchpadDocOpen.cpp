@@ -329,8 +329,12 @@ int CLaunchpadDoc::OpenDialog(std::int32_t, int isText, const char* text)
     if (!IsEmbedded())
         connection->put_Int_Alias("DLGACTION", published, 0);
     const int openType = connection->GetRowOpenType();
-    const std::uint32_t options =
+    std::uint32_t options =
         (readOnly || (m_showOptions & OtherFetches)) ? 4u : connection->GetRowOptions();
+    // A dialog that edits writes its row through the record set's keyed statements.
+    if (!readOnly && !(m_showOptions & OtherFetches)
+        && (m_action & (ActionEdit | ActionDelete | ActionAdd)))
+        options &= ~static_cast<std::uint32_t>(CRecordset::readOnly);
     sTable* table = BuildsTable(m_tableSql, options, openType, m_resource);
     if (!table)
         return 0;

@@ -6,6 +6,7 @@
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CDBFieldValue.h>
 #include <stockroom/BRBrowserForm.h>
+#include <stockroom/BRDialogForm.h>
 #include <stockroom/BRMDIForm.h>
 #include <stockroom/BRMenuForm.h>
 #include <stockroom/BRModuleForm.h>
@@ -153,6 +154,13 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
                             "[note] varchar(255) NULL, "
                             "[logged] datetime NOT NULL DEFAULT getdate())");
 
+    database.GetOneRecord("SELECT OBJECT_ID('dbo.demo_client')", row);
+    if (row.GetSize() == 0 || row[0]->m_varValue.m_dwType == DBVT_NULL)
+        database.ExecuteSQL("CREATE TABLE [dbo].[demo_client] ("
+                            "[id] int IDENTITY(1,1) PRIMARY KEY, [name] varchar(60) NULL, "
+                            "[birth] datetime NULL, [amount] numeric(12,2) NULL, "
+                            "[kind] smallint NULL)");
+
     SaveProcedure(manager, HelloProcedure, "Приветствие и строка журнала",
                   "THIS Здравствуйте! Это демонстрационное приложение Quor.;\r\n"
                   "INSERT INTO dbo.demo_log (station, note) VALUES (CURSTATION, 'DEMO_HELLO')");
@@ -195,6 +203,38 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
                             "VALUES (CURSTATION, 'desk closed')";
     Save(manager, desk);
 
+    // The client's dialog: a framed box with one labelled line per column but the identity.
+    BRDialogForm client;
+    client.m_objectType = BRTypeDialog;
+    client.m_objectName = ClientDialog;
+    client.m_description = "Карточка клиента";
+    client.m_developerId = DeveloperId;
+    client.m_title = "Клиент @id";
+    client.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client ORDER BY id";
+    client.m_windowRect = {0, 0, 460, 190};
+    client.m_placement = 1;
+    auto box = std::make_unique<RIDRectForm>();
+    box->m_flags = RIDlgFieldForm::KindRect;
+    box->m_rect = {4, 4, 340, 180};
+    client.m_fields.push_back(std::move(box));
+    const struct
+    {
+        int field;
+        const char* label;
+    } lines[] = {{1, "Фамилия"}, {2, "Дата рождения"}, {3, "Сумма"}, {4, "Вид"}};
+    int top = 14;
+    for (const auto& [field, label] : lines) {
+        auto line = std::make_unique<RIDInputLineForm>();
+        line->m_flags = RIDlgFieldForm::KindInputLine;
+        line->m_fieldNumber = field;
+        line->m_labelRect = {12, top, 120, top + 20};
+        line->m_rect = {124, top, 330, top + 20};
+        line->m_properties[1] = label;
+        client.m_fields.push_back(std::move(line));
+        top += 32;
+    }
+    Save(manager, client);
+
     BRMenuForm menu;
     menu.m_objectType = BRTypeMenu;
     menu.m_objectName = MenuName;
@@ -207,6 +247,7 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
                  "Минута ожидания на сервере; F8 отменяет запрос"),
         MenuItem(1, 1, "~Журнал", LogBrowser, 0, "Записи журнала демонстрационного приложения"),
         MenuItem(4, 1, "~Рабочий стол", DeskWindow, 0, "Три журнала в одном окне"),
+        MenuItem(6, 1, "~Клиент", ClientDialog, 0, "Карточка клиента"),
     };
     Save(manager, menu);
 
@@ -248,7 +289,7 @@ void WriteDemo(CDatabaseEx& database, CResourceManager& manager)
     const std::pair<int, const char*> members[] = {
         {BRTypeMenu, MenuName},      {BRTypeProc, HelloProcedure},
         {BRTypeProc, WaitProcedure}, {BRTypeBrowser, LogBrowser},
-        {BRTypeMDI, DeskWindow}};
+        {BRTypeMDI, DeskWindow},     {BRTypeDialog, ClientDialog}};
     for (const auto& [kind, name] : members)
         Bound()
             .Text("module", ModuleCode)

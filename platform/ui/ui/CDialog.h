@@ -67,6 +67,8 @@ class CDataExchange
 {
 public:
     CDataExchange(CDialog* dialog, bool saveAndValidate);
+    // The exchange of a form view: its controls are found by their ids among its children.
+    CDataExchange(QWidget* formView, bool saveAndValidate);
 
     // The control of `id`, remembered as the one a failure puts the focus on; raises
     // CInvalidArgException when the dialog has no such control.
@@ -78,6 +80,7 @@ public:
 
     bool m_bSaveAndValidate;
     CDialog* m_pDlgWnd;
+    QWidget* m_pFormView = nullptr;
     int m_idLastControl = 0;
     bool m_bEditLastControl = false;
 };

@@ -47,7 +47,8 @@ public:
 
     // Write marks of a column: changed since the row was read (dirty), and written as NULL.
     // A row read from the database has none.
-    enum Mark : std::uint8_t { Dirty = 0x1, WriteNull = 0x2 };
+    // Typed: the text is the value as a form's user gave it, so a text "NULL" is a text.
+    enum Mark : std::uint8_t { Dirty = 0x1, WriteNull = 0x2, Typed = 0x4 };
     std::uint8_t GetMarks(int index) const;
     void SetMarks(int index, std::uint8_t marks);
     void MarkDirty(int index) { SetMarks(index, GetMarks(index) | Dirty); }

@@ -17,6 +17,8 @@ inline constexpr char LogBrowser[] = "DEMO_LOG";
 // An MDI window of three log panes: one row above, two side by side below; opening and
 // closing it each leave a row.
 inline constexpr char DeskWindow[] = "DEMO_DESK";
+// The dialog of a client of dbo.demo_client (identity id, name, birth date, amount, kind).
+inline constexpr char ClientDialog[] = "DEMO_CLIENT";
 // The browser's event procedure, made by the module's start text: a row in demo_log when
 // the window is activated (42) and when it closes (4).
 inline constexpr char LogBrowserProcedure[] = "B:DEMO_LOG";

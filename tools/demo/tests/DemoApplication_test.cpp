@@ -40,7 +40,7 @@ protected:
             testsupport::TestDatabaseName(),
             "DELETE FROM dbo.xmodule_object; DELETE FROM dbo.xmodules; DELETE FROM dbo.xobjects; "
             "DELETE FROM dbo.ximage; DELETE FROM dbo.xapp; DELETE FROM dbo.xdevelopers; "
-            "DROP TABLE IF EXISTS dbo.demo_log");
+            "DROP TABLE IF EXISTS dbo.demo_log; DROP TABLE IF EXISTS dbo.demo_client");
         ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
     }
     demo::Outcome Make()
@@ -65,11 +65,11 @@ TEST_F(DemoMaker, WritesTheDemoOnceAndTheRuntimeReadsItBack)
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodules"), "1");
     EXPECT_EQ(Outside("SELECT string_agg(id_objecttype || ':' || objectname, ',' ORDER BY "
                       "id_objecttype, objectname) FROM dbo.xobjects"),
-              "2:DEMO_LOG,3:DEMO_DESK,4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
+              "1:DEMO_CLIENT,2:DEMO_LOG,3:DEMO_DESK,4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
     EXPECT_EQ(Outside("SELECT string_agg(id_objecttype || ':' || objectname, ',' ORDER BY "
                       "id_objecttype, objectname) FROM dbo.xmodule_object WHERE modulecode = "
                       "'DEMO'"),
-              "2:DEMO_LOG,3:DEMO_DESK,4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
+              "1:DEMO_CLIENT,2:DEMO_LOG,3:DEMO_DESK,4:DEMO_HELLO,4:DEMO_WAIT,5:DEMO");
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xapp a JOIN dbo.xmodules m ON m.appname = "
                       "a.appname JOIN dbo.xdevelopers d ON d.devid = a.devid AND d.devid = "
                       "m.devid"),
@@ -101,7 +101,7 @@ TEST_F(DemoMaker, WritesTheDemoOnceAndTheRuntimeReadsItBack)
     EXPECT_EQ(module.m_moduleIcon, "DEMO");
     BRMenuForm menu;
     ASSERT_EQ(manager.LoadResource(5, "DEMO", menu), RM_OK);
-    ASSERT_EQ(menu.m_items.size(), 5u);
+    ASSERT_EQ(menu.m_items.size(), 6u);
     EXPECT_EQ(menu.m_items[0].m_itemKind, 9);
     EXPECT_EQ(menu.m_items[1].m_objectName, "DEMO_HELLO");
     EXPECT_EQ(menu.m_items[1].m_hotKey, demo::HelloHotKey);
@@ -112,6 +112,8 @@ TEST_F(DemoMaker, WritesTheDemoOnceAndTheRuntimeReadsItBack)
     EXPECT_EQ(menu.m_items[3].m_objectName, "DEMO_LOG");
     EXPECT_EQ(menu.m_items[4].m_itemKind, 4);   // an MDI window
     EXPECT_EQ(menu.m_items[4].m_objectName, "DEMO_DESK");
+    EXPECT_EQ(menu.m_items[5].m_itemKind, 6);   // an edit dialog
+    EXPECT_EQ(menu.m_items[5].m_objectName, "DEMO_CLIENT");
     BRMDIForm desk;
     ASSERT_EQ(manager.LoadResource(3, "DEMO_DESK", desk), RM_OK);
     EXPECT_EQ(desk.m_windowTexts[1].rfind("{-1, 2, 1, 2};", 0), 0u);
@@ -171,7 +173,7 @@ TEST_F(DemoMaker, TheProgramRunTwiceLeavesOneDemo)
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     }
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodules"), "1");
-    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "5");
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "6");
     // Without a connect string it says how to give one.
     QProcess bare;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

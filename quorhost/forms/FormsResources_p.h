@@ -1,0 +1,12 @@
+// The forms' resources (strings) in the resource chain.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace forms {
+
+// The string of the forms' resources in the user interface's language (code page 1251);
+// empty when there is none.
+std::string String(std::uint32_t id);
+
+}

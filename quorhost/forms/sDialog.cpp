@@ -1,0 +1,526 @@
+// The dialog form: its building from the stored dialog object or as the automatic form, the
+// field factory and the links, and its start-up.
+#include "forms/sDialog.h"
+
+#include "forms/sInputLine.h"
+
+#include <controls/sLabel.h>
+#include <controls/sStaticText.h>
+#include <interpreter/Collection_Alias.h>
+#include <interpreter/aAlias.h>
+#include <interpreter/sField.h>
+#include <interpreter/sFieldsManager.h>
+#include <interpreter/sRuntimeHost.h>
+#include <interpreter/sTable.h>
+#include <interpreter/sUtil.h>
+#include <quorkit/CGroupBoxCtrl.h>
+#include <shell/CBRItem.h>
+#include <stockroom/RIDlgFieldForm.h>
+#include <shell/CLaunchpadApp.h>
+#include <shell/sDialogDoc.h>
+#include <ui/DialogTemplate.h>
+#include <ui/Documents.h>
+#include <ui/QtText.h>
+
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QRect RectOf(const archive::Rect& rect)
+{
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+// Clears a bit of the application's setting word for its scope and puts it back however
+// the scope ends.
+class SetupBitOff
+{
+public:
+    explicit SetupBitOff(std::uint32_t bit) : m_bit(bit), m_was(sRuntimeHost::s_setup & bit)
+    {
+        sRuntimeHost::s_setup &= ~bit;
+    }
+    ~SetupBitOff() { sRuntimeHost::s_setup |= m_was; }
+    SetupBitOff(const SetupBitOff&) = delete;
+    SetupBitOff& operator=(const SetupBitOff&) = delete;
+
+private:
+    std::uint32_t m_bit;
+    std::uint32_t m_was;
+};
+
+// A window's updates locked for the scope.
+class UpdatesLocked
+{
+public:
+    explicit UpdatesLocked(QWidget* window) : m_window(window)
+    {
+        if (m_window) {
+            m_was = m_window->updatesEnabled();
+            m_window->setUpdatesEnabled(false);
+        }
+    }
+    ~UpdatesLocked()
+    {
+        if (m_window && m_was)
+            m_window->setUpdatesEnabled(true);
+    }
+    UpdatesLocked(const UpdatesLocked&) = delete;
+    UpdatesLocked& operator=(const UpdatesLocked&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_was = true;
+};
+
+}
+
+sLinkView::sLinkView(std::uint32_t id, std::int16_t fieldNo, QWidget* control,
+                     std::int16_t fieldIndex, sLabel* label, std::uint32_t options)
+    : m_id(id), m_fieldNo(fieldNo), m_fieldIndex(fieldIndex), m_control(control), m_label(label),
+      m_options(options)
+{
+    if (label)
+        label->SetControl(control);
+}
+
+sLinkView::~sLinkView()
+{
+    if (m_control && !(m_options & NotOwned))
+        delete m_control.data();
+    delete m_label.data();
+}
+
+sDialog::sDialog()
+{
+    m_client = new QWidget;
+    m_client->setObjectName(QStringLiteral("sDialogClient"));
+    setWidget(m_client);
+    setWidgetResizable(false);
+    setFrameShape(QFrame::NoFrame);
+}
+
+sDialog::~sDialog()
+{
+    m_mode |= 0x8000;
+    m_links.clear();
+}
+
+sDialogDoc* sDialog::GetDialogDoc() const
+{
+    return dynamic_cast<sDialogDoc*>(GetDocument());
+}
+
+sTable* sDialog::GetRecordset() const
+{
+    CLaunchpadDoc* document = GetDocument();
+    return document ? document->GetsTable() : nullptr;
+}
+
+QPushButton* sDialog::Button(int id) const
+{
+    return qobject_cast<QPushButton*>(ui::DialogItem(*m_client, id));
+}
+
+void sDialog::ExtendExtents(const QRect& rect, int& lowest, int& lastBottom, int& rightmost)
+{
+    const int bottom = rect.y() + rect.height();
+    if (bottom > lowest) {
+        lowest = bottom;
+        lastBottom = bottom;
+    }
+    rightmost = std::max(rightmost, rect.x() + rect.width());
+}
+
+std::string sDialog::ConvertHeading(const std::string& heading, const std::string& name)
+{
+    if (heading == "~")
+        return {};
+    std::string caption = heading.empty() ? name : heading;
+    const std::size_t first = caption.find('~');
+    if (first != std::string::npos) {
+        caption[first] = '&';
+        const std::size_t second = caption.find('~', first + 1);
+        if (second != std::string::npos)
+            caption.erase(second, 1);
+    }
+    return caption;
+}
+
+QWidget* sDialog::GetDialogEdit(QWidget* parent, QRect& rect, int kind, std::uint32_t& options,
+                                sField* field, sFieldsManager* fields, std::int16_t fieldNo,
+                                const std::string& name, const std::string& extra)
+{
+    if (kind != 1 && kind != 2)
+        return nullptr;
+    if (kind == 2 && extra.empty()) {
+        // A lookup without its query cannot look anything up.
+        options &= ~static_cast<std::uint32_t>(sInputLine::OptLookup);
+        sUtil::ErrorBox(8114, field ? field->GetFldName() : name.c_str());
+        return nullptr;
+    }
+    // A framed look widens the control by one pixel on every side.
+    if (options & 0x40)
+        rect.adjust(-1, -1, 1, 1);
+    auto* line = new sInputLine(parent, field, options, fields, fieldNo, name);
+    return line;
+}
+
+int sDialog::CreateEditLabelAndLink(std::uint32_t& id, QWidget* control, const QRect& rect,
+                                    const std::string& caption, const QRect& labelRect,
+                                    std::uint32_t& firstFocus, std::int16_t fieldNo,
+                                    sField* field, std::int16_t& links, bool hidden,
+                                    std::uint32_t options, const std::string& hint,
+                                    std::uint32_t labelOptions)
+{
+    if (!control)
+        return 0;
+    auto* label = new sLabel(m_client);
+    label->SetsTable(GetRecordset());
+    const QFont font = m_client->font();
+    label->SetStaticStateFromOptions(&font, static_cast<std::uint16_t>(labelOptions));
+    label->setGeometry(labelRect);
+    ui::SetDialogItemId(*label, static_cast<int>(id++));
+    control->setParent(m_client);
+    control->setGeometry(rect);
+    ui::SetDialogItemId(*control, static_cast<int>(id));
+    if (options & sInputLine::OptReadOnly)
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setReadOnly(true);
+    if (caption.empty() || hidden)
+        label->hide();
+    else {
+        label->SetText(caption, 8, 255, 0);
+        label->show();
+    }
+    if (hidden)
+        control->hide();
+    else {
+        control->show();
+        if (!firstFocus)
+            firstFocus = id;
+    }
+    if (!hint.empty())
+        control->setToolTip(ui::ToQString(hint));
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { ChangeDocument(edit); });
+    const std::int16_t index = field ? static_cast<std::int16_t>(field->GetIndex()) : fieldNo;
+    m_links.push_back(std::make_unique<sLinkView>(id, fieldNo, control, index, label, options));
+    ++id;
+    ++links;
+    return 1;
+}
+
+void sDialog::InsertStaticText(const std::string& text, std::uint32_t& id, std::uint32_t options,
+                               QRect rect, int& lowest, int& lastBottom, int& rightmost)
+{
+    if (text.empty() || text[0] == '~')
+        return;
+    auto* item = new sStaticText(m_client);
+    item->setGeometry(rect);
+    ui::SetDialogItemId(*item, static_cast<int>(id++));
+    const QFont font = m_client->font();
+    item->SetStaticStateFromOptions(&font, static_cast<std::uint16_t>(options));
+    item->SetsTable(GetRecordset());
+    item->SetSql(text.c_str(), 0, 0, 255, 0);
+    item->show();
+    ExtendExtents(rect, lowest, lastBottom, rightmost);
+}
+
+void sDialog::InsertBox(std::uint32_t options, const QRect& rect, int& lowest, int& lastBottom,
+                        int& rightmost)
+{
+    std::uint32_t style = 0;
+    std::uint32_t exStyle = 0x200;
+    if (options != 0 && !(options & 0x2)) {
+        if (options & 0x1) {
+            style = 0x1000;
+            exStyle = 0;
+        } else {
+            exStyle = (options & 0x4) ? 1 : 0x200;
+        }
+    }
+    auto* box = new quorkit::CGroupBoxCtrl;
+    if (!box->Create(style, exStyle, rect, m_client, 0xFFFF)) {
+        delete box;
+        return;
+    }
+    ui::SetDialogItemId(*box, 0xFFFF);
+    box->lower();
+    ExtendExtents(rect, lowest, lastBottom, rightmost);
+}
+
+int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, int& lastBottom,
+                         int& rightmost, std::uint32_t& firstFocus, std::int16_t& links)
+{
+    CLaunchpadDoc* document = GetDocument();
+    sTable* table = GetRecordset();
+    sFieldsManager* fields = table ? table->GetFields() : nullptr;
+    if (document && document->m_title.empty())
+        document->m_title = item.m_strTitle;
+    for (int i = 0; i < 6; ++i) {
+        const auto text = item.m_texts.find(i + 3);
+        if (m_triggers[static_cast<std::size_t>(i)].empty() && text != item.m_texts.end())
+            m_triggers[static_cast<std::size_t>(i)] = text->second;
+    }
+    m_options |= static_cast<std::uint16_t>(item.m_dialogOptions);
+    for (const auto& stored : item.m_fields) {
+        if (!stored)
+            continue;
+        const QRect rect = RectOf(stored->m_rect);
+        if (stored->m_flags & RIDlgFieldForm::KindRect)
+            if (auto* box = dynamic_cast<const CRIDRect*>(stored.get()))
+                InsertBox(static_cast<std::uint32_t>(box->m_boxStyle), rect, lowest, lastBottom,
+                          rightmost);
+        if ((stored->m_flags & RIDlgFieldForm::KindStaticText)
+            && !(stored->m_flags & RIDlgFieldForm::NotStaticText))
+            if (auto* text = dynamic_cast<const CRIDStaticText*>(stored.get()))
+                InsertStaticText(text->m_strText, id, static_cast<std::uint32_t>(text->m_textStyle),
+                                 rect, lowest, lastBottom, rightmost);
+        if (!(stored->m_flags & RIDlgFieldForm::KindInputLine))
+            continue;
+        auto* input = dynamic_cast<const CRIDInputLine*>(stored.get());
+        if (!input || !fields)
+            continue;
+        std::uint32_t options = static_cast<std::uint16_t>(input->m_inputOptions);
+        if (!(options & sInputLine::OptHidden))
+            ExtendExtents(rect, lowest, lastBottom, rightmost);
+        int fieldNo = input->m_fieldNumber;
+        if (stored->m_flags & RIDlgFieldForm::FlagBoundByName) {
+            fieldNo = fields->GetFieldNo(input->m_strField.c_str());
+            if (fieldNo < 0)
+                continue;
+        }
+        if (fieldNo >= table->getCount()) {
+            fieldNo = table->GetMemoColumn();
+            if (fieldNo < 0 || fieldNo >= table->getCount())
+                continue;
+        }
+        sField* field = fields->GetsField(fieldNo);
+        if (!field)
+            continue;
+        const auto property = input->m_properties.find(1);
+        std::string heading =
+            property != input->m_properties.end() ? property->second : std::string();
+        if (heading.empty())
+            heading = field->GetFldHeading();
+        const std::string caption = ConvertHeading(heading, field->GetNoPointName());
+        // Lookups, memos, images and groups are the later kinds of this factory: an input
+        // line stands in for a lookup until then.
+        if ((stored->m_flags & RIDlgFieldForm::FlagMemo)
+            || (options & (0x4000 | 0x8000)) || ((options & 0x4) && (options & 0x400)))
+            continue;
+        QRect controlRect = rect;
+        controlRect.setBottom(controlRect.bottom() + 1);
+        const auto sql = input->m_properties.find(2);
+        QWidget* control = GetDialogEdit(
+            m_client, controlRect, (options & sInputLine::OptLookup) ? 2 : 1, options, field,
+            fields, static_cast<std::int16_t>(fieldNo), caption,
+            sql != input->m_properties.end() ? sql->second : std::string());
+        if (!control)
+            continue;
+        if (!CreateEditLabelAndLink(id, control, controlRect, caption, RectOf(input->m_labelRect),
+                                    firstFocus, static_cast<std::int16_t>(fieldNo), field, links,
+                                    (options & sInputLine::OptHidden) != 0, options,
+                                    input->m_strHint,
+                                    static_cast<std::uint16_t>(input->m_labelOptions)))
+            break;
+    }
+    return 1;
+}
+
+void sDialog::BuildAutomatic(std::uint32_t& id, int& lowest, int& lastBottom, int& rightmost,
+                             std::uint32_t& firstFocus, std::int16_t& links)
+{
+    sTable* table = GetRecordset();
+    sFieldsManager* fields = table ? table->GetFields() : nullptr;
+    if (!fields)
+        return;
+    const QFontMetrics metrics(m_client->font());
+    const int lineHeight = metrics.height() + 4;
+    const int width = std::max(viewport()->width(), 400);
+    const int height = viewport()->height();
+    int right = width - (3 * verticalScrollBar()->sizeHint().width() + 75);
+    int minimum = 55;
+    if (m_mode & 0x20) {
+        right = width - width / 5;
+        minimum = height;
+    }
+    rightmost = std::max(rightmost, right);
+    int top = 5;
+    for (int i = 0; i < table->getCount(); ++i) {
+        sField* field = fields->GetsField(i);
+        if (!field)
+            continue;
+        const std::string caption = ConvertHeading(field->GetFldHeading(), field->GetNoPointName());
+        const QRect label(5, top, right - 5, lineHeight);
+        QRect control(5, top + lineHeight, right - 5, lineHeight);
+        // The memo of the form gets four lines.
+        std::uint32_t options = 0;
+        if (i == table->GetMemoColumn())
+            control.setHeight(4 * lineHeight);
+        QWidget* edit = GetDialogEdit(m_client, control, 1, options, field, fields,
+                                      static_cast<std::int16_t>(i), caption);
+        ++id;
+        if (!CreateEditLabelAndLink(id, edit, control, caption, label, firstFocus,
+                                    static_cast<std::int16_t>(i), field, links, false, options, {},
+                                    0))
+            break;
+        ExtendExtents(control, lowest, lastBottom, rightmost);
+        top = control.y() + control.height() + 4;
+    }
+    lowest = std::max(lowest, minimum);
+}
+
+void sDialog::MakeButtons()
+{
+    const std::pair<int, const char*> buttons[] = {
+        {IdOk, "OK"},         {IdCancel, "Cancel"},   {IdInsert, "Добавить"},
+        {IdUpdate, "Переписать"}, {IdDelete, "Удалить"}, {IdClose, "Отказ"}};
+    for (const auto& [id, caption] : buttons) {
+        auto* button = new QPushButton(ui::ToQString(caption), m_client);
+        ui::SetDialogItemId(*button, id);
+        button->setAutoDefault(false);
+        button->hide();
+        const int command = id;
+        connect(button, &QPushButton::clicked, this, [this, command] {
+            switch (command) {
+            case IdInsert: OnInsert(); break;
+            case IdUpdate: OnUpdateCommand(); break;
+            case IdDelete: OnDelete(); break;
+            default: OnCancel(); break;
+            }
+        });
+    }
+}
+
+void sDialog::OnInitialUpdate()
+{
+    if (GetEmbeddedOptions() & FormBuilt)
+        return;
+    sDialogDoc* document = GetDialogDoc();
+    sTable* table = GetRecordset();
+    if (!document)
+        return;
+    m_mode = document->m_action;
+    // Required checks stay off and the frame stays still while the form is built, and both
+    // come back however the build ends.
+    SetupBitOff checksOff(SetupRequiredChecks);
+    UpdatesLocked locked(GetParentFrame());
+    m_options |= document->m_sdOptions;
+    if (CLaunchpadDoc* parent = document->GetParentDoc())
+        m_options |= parent->m_sdOptions & 7;
+    std::uint32_t id = FirstControlId;
+    int lowest = 0;
+    int lastBottom = 0;
+    int rightmost = 0;
+    std::uint32_t firstFocus = 0;
+    MakeButtons();
+    if (table && table->valid()) {
+        // The first row stands.
+        if (!table->IsOnRow())
+            table->MoveFirstEx();
+        if (const auto* item = dynamic_cast<const CBRDialog*>(document->GetResource())) {
+            m_centre = (item->m_placement & 1) != 0;
+            m_formRect = RectOf(item->m_rect);
+            if (m_strMenuName.empty() || !item->m_strMenu.empty())
+                m_strMenuName = item->m_strMenu;
+            // The dialog's own fields, then those of each item up its parent chain.
+            for (const CBRItem* level = item; level; level = level->m_pParent)
+                if (const auto* dialogItem = dynamic_cast<const CBRDialog*>(level))
+                    BuildFields(*dialogItem, id, lowest, lastBottom, rightmost, firstFocus,
+                                m_linkCount);
+        } else if (CLaunchpadApp* app = CLaunchpadApp::App();
+                   aAlias* resource = app ? app->GetaAlias("_DLGRESOURCE", nullptr) : nullptr) {
+            const std::string text = resource->GetText();
+            app->FixedVariables().free(resource);
+            m_linkCount = BuildFromString(text, id, lowest, lastBottom, rightmost, firstFocus);
+        } else {
+            BuildAutomatic(id, lowest, lastBottom, rightmost, firstFocus, m_linkCount);
+            m_formRect = QRect(0, 0, rightmost + 5, lowest + 5);
+        }
+        if (sFieldsManager* fields = table->GetFields(); fields && !fields->GetDocument())
+            fields->SetDocument(document);
+        QPointer<sDialog> self(this);
+        if (document->DoResourceProcedure(56, -1, std::to_string(m_mode).c_str()) == 4) {
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+            return;
+        }
+        if (!self || document->DoResourceProcedure(57, -1, std::to_string(m_mode).c_str()) == 4) {
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+            return;
+        }
+    }
+    m_firstFocus = firstFocus;
+    m_lowest = lowest;
+    m_rightmost = rightmost;
+    const QSize size(std::max(m_formRect.width(), rightmost + 110),
+                     std::max(m_formRect.height(), lowest + 8));
+    m_client->resize(size);
+    Refresh(static_cast<std::int32_t>(m_mode & 0x7E));
+    MoveButton();
+    FitFrame();
+    SetEmbeddedOptions(FormBuilt);
+    if (m_firstFocus)
+        if (QWidget* first = ui::DialogItem(*m_client, static_cast<int>(m_firstFocus)))
+            first->setFocus(Qt::OtherFocusReason);
+}
+
+void sDialog::FitFrame()
+{
+    CMDIChildWnd* frame = GetParentFrame();
+    if (!frame || frame->isMaximized())
+        return;
+    // The frame around the form: its bars and edges as they stand now.
+    const QSize chrome = frame->size() - viewport()->size();
+    if (chrome.width() < 0 || chrome.height() < 0)
+        return;
+    frame->resize(m_client->size() + chrome);
+}
+
+void sDialog::showEvent(QShowEvent* event)
+{
+    sFormView::showEvent(event);
+    if (m_fitted)
+        return;
+    m_fitted = true;
+    QTimer::singleShot(0, this, [this] { FitFrame(); });
+}
+
+void sDialog::resizeEvent(QResizeEvent* event)
+{
+    sFormView::resizeEvent(event);
+    MoveButton();
+}
+
+void sDialog::MoveButton()
+{
+    const int width = std::max(m_client->width(), viewport()->width());
+    if (width > m_client->width())
+        m_client->resize(width, m_client->height());
+    if (m_mode & 0x20 || m_options & 0x10) {
+        QPushButton* cancel = Button(IdCancel);
+        QPushButton* ok = Button(IdOk);
+        if (!cancel || !ok)
+            return;
+        cancel->move(width - cancel->width() - 4, m_client->height() - cancel->height() - 4);
+        ok->move(cancel->x() - ok->width() - 2, cancel->y());
+        return;
+    }
+    int top = 8;
+    for (int id = IdInsert; id <= IdClose; ++id) {
+        QPushButton* button = Button(id);
+        if (!button)
+            break;
+        button->move(width - button->width() - 8, top);
+        button->lower();
+        top += button->height() + 2;
+    }
+}

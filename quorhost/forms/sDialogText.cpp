@@ -1,0 +1,92 @@
+// The dialog form built from a text description: the model read from the text, its fields
+// made through the factory.
+#include "forms/sDialog.h"
+
+#include "forms/DialogText.h"
+#include "forms/sInputLine.h"
+
+#include <interpreter/sException.h>
+#include <interpreter/sField.h>
+#include <interpreter/sRuntimeHost.h>
+#include <interpreter/sTable.h>
+#include <interpreter/sUtil.h>
+#include <shell/CLaunchpadDoc.h>
+
+namespace {
+
+QRect RectOf(const forms::RectValues& values)
+{
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+}
+
+std::int16_t sDialog::BuildFromString(const std::string& text, std::uint32_t& id, int& lowest,
+                                      int& lastBottom, int& rightmost, std::uint32_t& firstFocus)
+{
+    const forms::DialogTextModel model = forms::ParseDialogText(text);
+    // Each line that could not be read says why; the others are built.
+    for (const auto& [code, line] : model.errors) {
+        sException error(code, line);
+        sUtil::ReportError(error, true, nullptr, false);
+    }
+    m_formRect = RectOf(model.header);
+    m_centre = model.centre;
+    if (!model.menu.empty())
+        m_strMenuName = model.menu;
+    m_options |= static_cast<std::uint16_t>(model.header[4]);
+    for (std::size_t i = 0; i < model.triggers.size(); ++i)
+        if (m_triggers[i].empty())
+            m_triggers[i] = model.triggers[i];
+    sTable* table = GetRecordset();
+    sFieldsManager* fields = table ? table->GetFields() : nullptr;
+    std::int16_t links = 0;
+    for (const forms::DialogTextItem& item : model.items) {
+        const QRect rect = RectOf(item.rect);
+        switch (item.letter) {
+        case 'T':
+            InsertStaticText(item.text, id, static_cast<std::uint32_t>(item.rect[4]), rect, lowest,
+                             lastBottom, rightmost);
+            continue;
+        case 'X':
+            InsertBox(static_cast<std::uint32_t>(item.rect[4]), rect, lowest, lastBottom,
+                      rightmost);
+            continue;
+        case 'E':
+            break;
+        default:
+            // Tabs, splitters, embedded views, buttons, memos, groups and ActiveX controls
+            // are later kinds of this form.
+            if (sRuntimeHost* host = sRuntimeHost::Current())
+                host->PutInDebug(std::string("not created: ") + item.letter + " " + item.text, 0,
+                                 0);
+            continue;
+        }
+        if (!fields)
+            continue;
+        const int fieldNo = fields->GetFieldNo(item.field.c_str());
+        sField* field = fieldNo >= 0 ? fields->GetsField(fieldNo) : nullptr;
+        if (!field)
+            continue;
+        std::uint32_t options = static_cast<std::uint16_t>(item.control[4]);
+        if (!(options & sInputLine::OptHidden))
+            ExtendExtents(RectOf(item.control), lowest, lastBottom, rightmost);
+        const std::string caption = ConvertHeading(item.text, field->GetNoPointName());
+        QRect control = RectOf(item.control);
+        const int kind = (options & sInputLine::OptLookup) ? 2 : 1;
+        QWidget* edit = GetDialogEdit(m_client, control, kind, options, field, fields,
+                                      static_cast<std::int16_t>(fieldNo), caption, item.extra);
+        if (!edit)
+            continue;
+        std::string hint = item.rest;
+        if (kind == 2)
+            if (const std::size_t comma = hint.find(','); comma != std::string::npos)
+                hint = hint.substr(comma + 1);
+        if (!CreateEditLabelAndLink(id, edit, control, caption, rect, firstFocus,
+                                    static_cast<std::int16_t>(fieldNo), field, links,
+                                    (options & sInputLine::OptHidden) != 0, options, hint,
+                                    static_cast<std::uint16_t>(item.rect[4])))
+            continue;
+    }
+    return links;
+}

@@ -1,0 +1,457 @@
+// The demo's client dialog on a repository clone: opened in a child frame on its first row,
+// typed into with key events, written, and read back from a second connection; inserts,
+// deletes, refusals and rows changed under the dialog.
+#include "FrameApp.h"
+
+#include <demo/DemoApplication.h>
+#include <forms/DialogTemplates.h>
+#include <forms/sDialog.h>
+#include <forms/sInputLine.h>
+#include <frame/CChildFrame.h>
+#include <controls/sLabel.h>
+#include <interpreter/aAlias.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
+#include <stockroom/CResourceManager.h>
+#include <quordata/CDatabaseEx.h>
+#include <quordata/ProgramEnd.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/sDialogDoc.h>
+#include <testing/DatabaseQuery.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <ui/DialogTemplate.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "KeyInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class DialogForm : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearDemo();
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.demo_client");
+        // The runtime loads every object with the user's rights.
+        app.ResourceManager().SetUserPermitionsStatus(1);
+        app.MakeFrame();
+        app.GetMainFrame()->resize(960, 640);
+        app.GetMainFrame()->show();
+        CDatabaseEx database;
+        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+        std::string message;
+        ASSERT_EQ(demo::MakeDemoApplication(database, message), demo::Outcome::Made) << message;
+        FrameApp::Outside("INSERT INTO dbo.demo_client (name, birth, amount, kind) VALUES "
+                          "('Петров', '1980-03-15', 1234.50, 1), ('Сидоров', NULL, NULL, 2)");
+    }
+    void TearDown() override
+    {
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.DisabledCommands().clear();
+        ClearDemo();
+    }
+    static void ClearDemo()
+    {
+        FrameApp::Outside(std::string("DELETE FROM dbo.xmodule_object WHERE modulecode = 'DEMO'; "
+                                      "DELETE FROM dbo.xmodules WHERE modulecode = 'DEMO'; "
+                                      "DELETE FROM dbo.ximage WHERE devid = '")
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xapp WHERE devid = '"
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xdevelopers WHERE devid = '"
+                          + demo::DeveloperId + "'; DELETE FROM dbo.xobjects; "
+                          + "DROP TABLE IF EXISTS dbo.demo_log");
+    }
+    void Run(std::string script) { app.GetFirstConnect()->sqlPrepare(script.data(), true); }
+    // The client dialog opened for the action; its form, or null.
+    sDialog* Open(std::uint32_t action, const char* condition = nullptr)
+    {
+        if (condition)
+            app.m_openRequest.filter = condition;
+        CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdDialogEdit,
+                                                      demo::ClientDialog, action, nullptr,
+                                                      nullptr, 0, false);
+        app.m_openRequest.filter.clear();
+        if (!document)
+            return nullptr;
+        auto* frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+        sDialog* dialog = frame ? dynamic_cast<sDialog*>(frame->GetActiveView()) : nullptr;
+        if (frame)
+            frame->show();
+        QCoreApplication::processEvents();
+        return dialog;
+    }
+    static sInputLine* Line(sDialog& dialog, int field)
+    {
+        return dynamic_cast<sInputLine*>(dialog.FindWindowA(static_cast<std::int16_t>(field)));
+    }
+    // Types into the line as a user does: the focus, its text selected, the keys.
+    static void Type(sInputLine* line, const QString& text)
+    {
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        TypeKeys(line, text);
+    }
+    static void Press(sDialog& dialog, int button)
+    {
+        QPushButton* push = dialog.Button(button);
+        ASSERT_NE(push, nullptr);
+        ASSERT_TRUE(push->isEnabled()) << button;
+        push->click();
+        QCoreApplication::processEvents();
+    }
+    // The edits are dropped, so that closing asks nothing.
+    static void Discard(sDialog& dialog) { dialog.GetDocument()->SetModifiedFlag(false); }
+    static std::string Row(const char* id)
+    {
+        return FrameApp::OutsideValue(
+            std::string("SELECT coalesce(name, '<null>') || '|' || coalesce(to_char(birth, "
+                        "'YYYY-MM-DD'), '<null>') || '|' || coalesce(amount::text, '<null>') "
+                        "|| '|' || coalesce(kind::text, '<null>') FROM dbo.demo_client WHERE id = ")
+            + id);
+    }
+
+    FrameApp app;
+    forms::DialogTemplates templates{app};
+};
+
+}
+
+TEST_F(DialogForm, TheStoredDialogShowsItsFirstRowAndAnUpdateIsSeenFromASecondConnection)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    // Its fields at their stored places, the first row shown, the buttons of an update.
+    ASSERT_EQ(dialog->Links().size(), 4u);
+    sInputLine* name = Line(*dialog, 1);
+    sInputLine* birth = Line(*dialog, 2);
+    sInputLine* amount = Line(*dialog, 3);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(birth, nullptr);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(name->geometry().topLeft(), QPoint(124, 14));
+    EXPECT_EQ(name->text(), QStringLiteral("Петров"));
+    EXPECT_EQ(birth->text(), QStringLiteral("15.03.1980"));
+    EXPECT_EQ(amount->text(), QStringLiteral("1234.50"));
+    EXPECT_EQ(dialog->GetDefaultButtonId(), sDialog::IdUpdate);
+    EXPECT_FALSE(dialog->GetDocument()->IsModified());
+    EXPECT_FALSE(dialog->Button(sDialog::IdUpdate)->isEnabled());
+
+    Type(name, QStringLiteral("Иванов"));
+    Type(birth, QStringLiteral("01021975"));
+    Type(amount, QStringLiteral("99,95"));
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    EXPECT_TRUE(dialog->Button(sDialog::IdUpdate)->isEnabled());
+    QCoreApplication::processEvents();
+    // The whole form is in sight: its buttons too.
+    EXPECT_TRUE(dialog->viewport()->rect().contains(
+        dialog->Button(sDialog::IdClose)->geometry().translated(-dialog->horizontalScrollBar()->value(), 0)));
+    ASSERT_TRUE(dialog->GetParentFrame()->grab().save(
+        QStringLiteral(QUOR_TEST_PICTURES "/sDialog-demo.png")));
+    EXPECT_EQ(dialog->GetDocument()->GetTitle(), "Клиент 1");
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Иванов|1975-02-01|99.95|1");
+}
+
+TEST_F(DialogForm, ANameAloneChangedLeavesANullDateNullAndATextNullIsAText)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit, "id = 2");
+    ASSERT_NE(dialog, nullptr);
+    sInputLine* name = Line(*dialog, 1);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Сидоров"));
+    // The empty date and amount are shown empty and are no edit.
+    EXPECT_EQ(Line(*dialog, 2)->text().trimmed().remove(QLatin1Char('_')).remove(QLatin1Char('.')), QString());
+    EXPECT_EQ(Line(*dialog, 3)->text(), QString());
+    EXPECT_FALSE(dialog->GetDocument()->IsModified());
+    Type(name, QStringLiteral("NULL"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("2"), "NULL|<null>|<null>|2");
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client WHERE id = 2 AND "
+                                     "name IS NOT NULL"),
+              "1");
+    app.CloseAllLaunchpadDoc();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Read again, the text comes back as the text.
+    dialog = Open(CLaunchpadDoc::ActionEdit, "id = 2");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("NULL"));
+    // Ctrl+Y makes the field NULL.
+    Line(*dialog, 1)->setFocus();
+    QTest::keyClick(Line(*dialog, 1), Qt::Key_Y, Qt::ControlModifier);
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("2"), "<null>|<null>|<null>|2");
+}
+
+TEST_F(DialogForm, AnUnreadableDateIsRefusedAndNothingIsWritten)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    sInputLine* birth = Line(*dialog, 2);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    Type(birth, QStringLiteral("31021975"));
+    testsupport::ModalDriver driver;
+    std::string said;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said = box.text; });
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(said.rfind("Ошибка при вводе даты\nнеобходим формат день,месяц,год\nполе: Дата "
+                         "рождения\nзначение: ",
+                         0),
+              0u)
+        << said;
+    // The line stays modified and the document too; nothing reached the table.
+    EXPECT_TRUE(birth->GetModify());
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    Discard(*dialog);
+}
+
+TEST_F(DialogForm, AnInsertWritesTheTypedFieldsAndTheIdentityComesBack)
+{
+    // No row to start from: a new record.
+    sDialog* dialog = Open(CLaunchpadDoc::ActionAdd, "1 = 0");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDefaultButtonId(), sDialog::IdInsert);
+    EXPECT_EQ(dialog->GetMode(), CLaunchpadDoc::ActionAdd);
+    // A new record starts with today's date and 0 in its numbers.
+    EXPECT_EQ(Line(*dialog, 3)->text(), QStringLiteral("0"));
+    EXPECT_TRUE(Line(*dialog, 2)->GetModify());
+    Type(Line(*dialog, 1), QStringLiteral("Новиков"));
+    Type(Line(*dialog, 4), QStringLiteral("3"));
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    sTable* table = dialog->GetRecordset();
+    ASSERT_NE(table, nullptr);
+    QPointer<sDialog> guarded(dialog);
+    Press(*dialog, sDialog::IdInsert);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT max(id) FROM dbo.demo_client"), "3");
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT name || '|' || (birth::date = current_date) || '|' "
+                                     "|| amount || '|' || kind FROM dbo.demo_client WHERE id = 3"),
+              "Новиков|true|0.00|3");
+    // The identity the server gave is the record's.
+    if (guarded && guarded->GetRecordset())
+        EXPECT_EQ(guarded->GetRecordset()->WriteRecord().GetFldText(0), std::string("3"));
+}
+
+TEST_F(DialogForm, ADeleteAsksAndRemovesTheRow)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionDelete);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDefaultButtonId(), sDialog::IdDelete);
+    testsupport::ModalDriver driver;
+    std::string asked;
+    driver.AnswerMessageBox(IDNO, [&](const ui::MessageBoxRequest& box) { asked = box.text; });
+    Press(*dialog, sDialog::IdDelete);
+    EXPECT_EQ(asked.rfind("Подтвердите Удаление :\n", 0), 0u) << asked;
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "2");
+    driver.AnswerMessageBox(IDYES);
+    Press(*dialog, sDialog::IdDelete);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client WHERE id = 1"), "0");
+}
+
+TEST_F(DialogForm, AVetoOfTheEventProcedureLeavesTheConnectionOutsideATransaction)
+{
+    Run("PROC D:DEMO_CLIENT = { (ev_code, ev_value, ev_field, ev_text); "
+        "IF ev_code == 61 THEN LET _RESULT := -1 }");
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    const std::string pid =
+        testsupport::QueryValue(*dialog->GetRecordset()->sqlManager(), "SELECT pg_backend_pid()");
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT state FROM pg_stat_activity WHERE pid = " + pid),
+              "idle");
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    EXPECT_TRUE(Line(*dialog, 1)->GetModify());
+    Discard(*dialog);
+}
+
+TEST_F(DialogForm, ARowDeletedBySomeoneElseIsReportedAndTheDialogKeepsItsEdits)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    FrameApp::Outside("DELETE FROM dbo.demo_client WHERE id = 1");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_TRUE(driver.AllHandled());
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client WHERE id = 1"), "0");
+    // The dialog is still there with what was typed, ready to be written again.
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Иванов"));
+    EXPECT_TRUE(Line(*dialog, 1)->GetModify());
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    Discard(*dialog);
+}
+
+TEST_F(DialogForm, EveryWritePathAsksTheSameRight)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    app.DisabledCommands().insert("113");
+    dialog->OnUpdateDlgsave();
+    EXPECT_FALSE(dialog->Button(sDialog::IdUpdate)->isEnabled());
+    // Save and stay and the save the closing frame asks for write nothing.
+    dialog->OnDlgsave(false);
+    dialog->OnViewMessage(UM_DIALOG_SAVE, static_cast<std::int32_t>(CLaunchpadDoc::ActionEdit),
+                          ViewArg());
+    dialog->OnUpdateCommand();
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    app.DisabledCommands().erase("113");
+    dialog->OnDlgsave(false);
+    EXPECT_EQ(Row("1"), "Иванов|1980-03-15|1234.50|1");
+}
+
+TEST_F(DialogForm, TheBuildLeavesRequiredChecksOnAndTheFrameUpdating)
+{
+    sRuntimeHost::s_setup |= sDialog::SetupRequiredChecks;
+    Run("PROC D:DEMO_CLIENT = { (ev_code, ev_value, ev_field, ev_text); "
+        "IF ev_code == 56 THEN LET _RESULT := 4 }");
+    testsupport::ModalDriver driver;
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    if (dialog && dialog->GetParentFrame())
+        EXPECT_TRUE(dialog->GetParentFrame()->updatesEnabled());
+    EXPECT_TRUE(sRuntimeHost::s_setup & sDialog::SetupRequiredChecks);
+    sRuntimeHost::s_setup &= ~sDialog::SetupRequiredChecks;
+}
+
+TEST_F(DialogForm, WithoutAStoredDialogEveryFieldGetsALabelAndALineOneUnderTheOther)
+{
+    CLaunchpadDoc* document = app.OpenNewDocument(
+        CLaunchpadDoc::CmdDialogEdit, "{SELECT id, name, birth, amount FROM dbo.demo_client WHERE id = 1}",
+        CLaunchpadDoc::ActionEdit, nullptr, nullptr, 0, false);
+    ASSERT_NE(document, nullptr);
+    auto* frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* dialog = dynamic_cast<sDialog*>(frame->GetActiveView());
+    ASSERT_NE(dialog, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog->Links().size(), 4u);
+    // Three ids a field, one left free, then the label's and the line's; lines 4 pixels apart,
+    // all of one width.
+    const char* shown[] = {"1", "Петров", "15.03.1980", "1234.50"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const sLinkView& link = *dialog->Links()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(link.m_id, 1052u + 3u * static_cast<unsigned>(i));
+        ASSERT_TRUE(link.m_label);
+        EXPECT_EQ(ui::DialogItemId(*link.m_label), 1051 + 3 * i);
+        EXPECT_EQ(link.m_control->x(), 5);
+        EXPECT_EQ(link.m_control->y(), link.m_label->y() + link.m_label->height());
+        EXPECT_EQ(link.m_control->width(), dialog->Links()[0]->m_control->width());
+        if (i > 0) {
+            const QWidget* above = dialog->Links()[static_cast<std::size_t>(i - 1)]->m_control;
+            EXPECT_EQ(link.m_label->y(), above->y() + above->height() + 4);
+        }
+        EXPECT_EQ(ui::FromQString(static_cast<QLineEdit*>(link.m_control.data())->text()),
+                  shown[i]);
+    }
+    ASSERT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sDialog-automatic.png")));
+}
+
+TEST_F(DialogForm, ATextDescriptionBuildsItsLinesAndSaysWhatItCannotRead)
+{
+    const std::string description =
+        "ver=4011; (0, 0, 420, 160, 0);"
+        "T, (5, 5, 300, 15), Карточка из текста;"
+        "E, (5, 30, 60, 15), Фамилия, (70, 30, 150, 15), name, , фамилия клиента;"
+        "E, (5, 50, 60, 15), Вид, (70, 50, 60, 15, 4), kind, , 0, 2, 1, вид;"
+        "E, (5, 70, 60, 15), Нет, (70, 70, 60, 15), nosuch;"
+        "E, (5, 90, 60, 15), Сумма, (70, 90, 80, 15), amount, (SELECT 1;"
+        "X, (2, 2, 400, 120)";
+    app.GetFirstConnect()->put_aAlias(description.c_str(), "_DLGRESOURCE", 0, 1, 0);
+    testsupport::ModalDriver driver;
+    std::vector<std::string> said;
+    const auto note = [&](const ui::MessageBoxRequest& box) { said.push_back(box.text); };
+    driver.AnswerMessageBox(IDOK, note).AnswerMessageBox(IDOK, note);
+    CLaunchpadDoc* document = app.OpenNewDocument(
+        CLaunchpadDoc::CmdDialogEdit, "{SELECT id, name, kind, amount FROM dbo.demo_client WHERE id = 1}",
+        CLaunchpadDoc::ActionEdit, nullptr, nullptr, 0, false);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(driver.AllHandled());
+    // The missing bracket and the lookup without its query, each said once.
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("824"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("8114"), std::string::npos) << said[1];
+    auto* frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* dialog = dynamic_cast<sDialog*>(frame->GetActiveView());
+    ASSERT_NE(dialog, nullptr);
+    // Only the name's line was built, at its place, with its hint.
+    ASSERT_EQ(dialog->Links().size(), 1u);
+    sInputLine* name = Line(*dialog, 1);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->geometry(), QRect(70, 30, 150, 15));
+    EXPECT_EQ(ui::FromQString(name->toolTip()), "фамилия клиента");
+    EXPECT_EQ(name->text(), QStringLiteral("Петров"));
+    // The description is used once.
+    EXPECT_EQ(app.GetaAlias("_DLGRESOURCE", nullptr), nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sDialog-text.png")));
+}
+
+// A process of its own (each case runs alone): after a lost link every later handler raises.
+TEST_F(DialogForm, AConnectionKilledBeforeAnUpdateIsReportedAndTheFormKeepsItsEdits)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
+    const std::string pid =
+        testsupport::QueryValue(*dialog->GetRecordset()->sqlManager(), "SELECT pg_backend_pid()");
+    FrameApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    // The lost link ends the program once said; the command goes no further.
+    EXPECT_ANY_THROW(dialog->OnUpdateCommand());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Иванов"));
+    EXPECT_TRUE(Line(*dialog, 1)->GetModify());
+    Discard(*dialog);
+    quordata::SetEndProgramFunction(previous);
+}
+
+TEST_F(DialogForm, ADeleteOfARowAlreadyGoneIsReportedAndTheDialogStays)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionDelete);
+    ASSERT_NE(dialog, nullptr);
+    FrameApp::Outside("DELETE FROM dbo.demo_client WHERE id = 1");
+    testsupport::ModalDriver driver;
+    std::vector<std::string> said;
+    const auto note = [&](const ui::MessageBoxRequest& box) { said.push_back(box.text); };
+    driver.AnswerMessageBox(IDYES, note).AnswerMessageBox(IDOK, note);
+    QPointer<sDialog> guarded(dialog);
+    Press(*dialog, sDialog::IdDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.AllHandled());
+    // Said once, as the write path says a row that another session changed or deleted.
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[1].find("1008"), std::string::npos) << said[1];
+    // Nothing was deleted by the dialog, so it does not close as if it had been.
+    EXPECT_TRUE(guarded);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "1");
+}
