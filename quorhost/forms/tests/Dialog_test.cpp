@@ -243,8 +243,9 @@ TEST_F(DialogForm, AnInsertWritesTheTypedFieldsAndTheIdentityComesBack)
                                      "|| amount || '|' || kind FROM dbo.demo_client WHERE id = 3"),
               "Новиков|true|0.00|3");
     // The identity the server gave is the record's.
-    if (guarded && guarded->GetRecordset())
+    if (guarded && guarded->GetRecordset()) {
         EXPECT_EQ(guarded->GetRecordset()->WriteRecord().GetFldText(0), std::string("3"));
+    }
 }
 
 TEST_F(DialogForm, ADeleteAsksAndRemovesTheRow)
@@ -327,8 +328,9 @@ TEST_F(DialogForm, TheBuildLeavesRequiredChecksOnAndTheFrameUpdating)
         "IF ev_code == 56 THEN LET _RESULT := 4 }");
     testsupport::ModalDriver driver;
     sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
-    if (dialog && dialog->GetParentFrame())
+    if (dialog && dialog->GetParentFrame()) {
         EXPECT_TRUE(dialog->GetParentFrame()->updatesEnabled());
+    }
     EXPECT_TRUE(sRuntimeHost::s_setup & sDialog::SetupRequiredChecks);
     sRuntimeHost::s_setup &= ~sDialog::SetupRequiredChecks;
 }

@@ -122,8 +122,9 @@ TEST(InputLine, TakesTypedTextBackAsTheValue)
             EXPECT_TRUE(line.GetModify());
         }
         // Not typed again: nothing more to take.
-        if (c.answer == SetDataStored)
+        if (c.answer == SetDataStored) {
             EXPECT_EQ(line.OnSetData(false, back.record), SetDataSkip);
+        }
     }
 }
 
