@@ -6,6 +6,7 @@
 
 #include <controls/sLabel.h>
 #include <controls/sStaticText.h>
+#include <frame/sUtilMenu.h>
 #include <interpreter/Collection_Alias.h>
 #include <interpreter/aAlias.h>
 #include <interpreter/sField.h>
@@ -143,15 +144,7 @@ std::string sDialog::ConvertHeading(const std::string& heading, const std::strin
 {
     if (heading == "~")
         return {};
-    std::string caption = heading.empty() ? name : heading;
-    const std::size_t first = caption.find('~');
-    if (first != std::string::npos) {
-        caption[first] = '&';
-        const std::size_t second = caption.find('~', first + 1);
-        if (second != std::string::npos)
-            caption.erase(second, 1);
-    }
-    return caption;
+    return sUtilMenu::MnemonicCaption(heading.empty() ? name : heading);
 }
 
 QWidget* sDialog::GetDialogEdit(QWidget* parent, QRect& rect, int kind, std::uint32_t& options,

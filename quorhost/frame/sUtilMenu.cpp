@@ -79,15 +79,7 @@ struct Walk
 
 std::string CaptionOf(const RIMenuItemForm& item)
 {
-    std::string caption = item.m_caption;
-    const std::size_t first = caption.find('~');
-    if (first != std::string::npos) {
-        caption[first] = '&';
-        const std::size_t second = caption.find('~', first + 1);
-        if (second != std::string::npos)
-            caption.erase(second, 1);
-    }
-    return caption;
+    return sUtilMenu::MnemonicCaption(item.m_caption);
 }
 
 // The item's picture from the picture store, kept in the application's picture map.
@@ -503,4 +495,16 @@ bool sUtilMenu::ParsingAddMenu(QMenu* menu, const char* text, std::int32_t value
             holder->addSeparator();
     }
     return true;
+}
+
+std::string sUtilMenu::MnemonicCaption(std::string caption)
+{
+    const std::size_t first = caption.find('~');
+    if (first != std::string::npos) {
+        caption[first] = '&';
+        const std::size_t second = caption.find('~', first + 1);
+        if (second != std::string::npos)
+            caption.erase(second, 1);
+    }
+    return caption;
 }

@@ -52,4 +52,7 @@ public:
     static std::string HotKeyText(std::uint32_t hotKey);
     // The command id of a menu entry's action (its data); 0 for none.
     static std::uint32_t CommandOf(const QMenu* menu, int position);
+    // A stored caption as Qt shows it: its first "~" marks the mnemonic ("&"), a second one
+    // is dropped.
+    static std::string MnemonicCaption(std::string caption);
 };
