@@ -43,7 +43,7 @@ class DialogForm : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDemo();
+        FrameApp::ClearDemo();
         FrameApp::Outside("DROP TABLE IF EXISTS dbo.demo_client");
         // The runtime loads every object with the user's rights.
         app.ResourceManager().SetUserPermitionsStatus(1);
@@ -62,17 +62,7 @@ protected:
         app.CloseAllLaunchpadDoc();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.DisabledCommands().clear();
-        ClearDemo();
-    }
-    static void ClearDemo()
-    {
-        FrameApp::Outside(std::string("DELETE FROM dbo.xmodule_object WHERE modulecode = 'DEMO'; "
-                                      "DELETE FROM dbo.xmodules WHERE modulecode = 'DEMO'; "
-                                      "DELETE FROM dbo.ximage WHERE devid = '")
-                          + demo::DeveloperId + "'; DELETE FROM dbo.xapp WHERE devid = '"
-                          + demo::DeveloperId + "'; DELETE FROM dbo.xdevelopers WHERE devid = '"
-                          + demo::DeveloperId + "'; DELETE FROM dbo.xobjects; "
-                          + "DROP TABLE IF EXISTS dbo.demo_log");
+        FrameApp::ClearDemo();
     }
     void Run(std::string script) { app.GetFirstConnect()->sqlPrepare(script.data(), true); }
     // The client dialog opened for the action; its form, or null.

@@ -116,7 +116,7 @@ class ChildFrame : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ClearDemo();
+        FrameApp::ClearDemo();
         app.MakeFrame();
         app.GetMainFrame()->resize(960, 640);
         app.GetMainFrame()->show();
@@ -127,17 +127,7 @@ protected:
         app.CloseAllLaunchpadDoc();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, nullptr);
-        ClearDemo();
-    }
-    static void ClearDemo()
-    {
-        FrameApp::Outside(std::string("DELETE FROM dbo.xmodule_object WHERE modulecode = 'DEMO'; "
-                                      "DELETE FROM dbo.xmodules WHERE modulecode = 'DEMO'; "
-                                      "DELETE FROM dbo.ximage WHERE devid = '")
-                          + demo::DeveloperId + "'; DELETE FROM dbo.xapp WHERE devid = '"
-                          + demo::DeveloperId + "'; DELETE FROM dbo.xdevelopers WHERE devid = '"
-                          + demo::DeveloperId + "'; DELETE FROM dbo.xobjects; "
-                          + "DROP TABLE IF EXISTS dbo.demo_log");
+        FrameApp::ClearDemo();
     }
     void MakeDemo()
     {

@@ -9,6 +9,8 @@
 
 #include "../../shell/tests/ShellApp.h"
 
+#include <demo/DemoApplication.h>
+
 #include <interpreter/sSqlManager.h>
 #include <stockroom/BRProcForm.h>
 #include <stockroom/CResourceManager.h>
@@ -130,6 +132,16 @@ std::vector<std::string> Captions(const QMenu* menu)
             captions.push_back(ui::FromQString(action->text()));
     }
     return captions;
+}
+
+void FrameApp::ClearDemo()
+{
+    Outside(std::string("DELETE FROM dbo.xmodule_object WHERE modulecode = 'DEMO'; "
+                        "DELETE FROM dbo.xmodules WHERE modulecode = 'DEMO'; "
+                        "DELETE FROM dbo.ximage WHERE devid = '")
+            + demo::DeveloperId + "'; DELETE FROM dbo.xapp WHERE devid = '" + demo::DeveloperId
+            + "'; DELETE FROM dbo.xdevelopers WHERE devid = '" + demo::DeveloperId
+            + "'; DELETE FROM dbo.xobjects; DROP TABLE IF EXISTS dbo.demo_log");
 }
 
 void FrameApp::Outside(std::string_view sql)

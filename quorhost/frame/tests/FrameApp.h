@@ -30,6 +30,9 @@ public:
     // A PostgreSQL text run from outside the system's connections, and a value read so.
     static void Outside(std::string_view sql);
     static std::string OutsideValue(std::string_view sql);
+    // Removes what the demo maker wrote: its module, pictures, application, developer,
+    // every object and the log table.
+    static void ClearDemo();
     // Makes the main frame and its bars.
     CMainFrame& MakeFrame();
     // Saves a browser item titled with its name over the query.
