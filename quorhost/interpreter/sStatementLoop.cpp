@@ -406,6 +406,15 @@ sSqlManager::Outcome sSqlManager::CatchError(int code, bool scriptException,
         } catch (CException& failure) {
             sUtil::ReportError(failure, false, this, false);
         }
+        // The caller handles the failure: it passes up at every level, shown to nobody.
+        if (is_quietReports_On()) {
+            if (m_level <= 0) {
+                m_level = 0;
+                put_sql_code_1(code);
+                SetLevelToZero(code);
+            }
+            return {Outcome::Rethrow, code};
+        }
         // An error reported below: OnError runs here too, and the runs above see 8009.
         if (scriptException && code == 8009) {
             int ignored = 0;

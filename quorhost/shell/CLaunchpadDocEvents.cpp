@@ -164,6 +164,11 @@ int CLaunchpadDoc::DoResourceProcedure(int code, std::int16_t field, const char*
              << static_cast<int>(field) << ",:" << extra.Name().c_str() << "}";
         std::string statement = call.getString();
         char* start = statement.data();
+        // An activation's failure is traced below, not shown: the statement loop passes it
+        // up instead of reporting it.
+        std::optional<sQuietReportsScope> quiet;
+        if (code == 42 || code == 43)
+            quiet.emplace(*connection);
         ran = connection->exec_proc_fun(start, &start);
     } catch (CException& error) {
         if (code == 42 || code == 43) {

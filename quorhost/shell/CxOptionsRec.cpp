@@ -16,6 +16,10 @@
 
 namespace {
 
+// The user's row of an object: kind, name and group bound, the login the session's.
+constexpr const char* KeyFilter =
+    "[id_ObjectType]=? AND [ObjectName]=? AND [id_Group]=? AND [Login]=SUSER_SNAME()";
+
 TIMESTAMP_STRUCT ToTimestamp(const COleDateTime& date)
 {
     TIMESTAMP_STRUCT value{};
@@ -54,12 +58,49 @@ void CxOptionsRec::DoFieldExchange(CFieldExchange* pFX)
     RFX_Long(pFX, "[id_Group]", m_paramGroup);
 }
 
+std::string CxOptionsRec::StatementText(Query which)
+{
+    // The same statements as PostgreSQL has them, sent as they stand: the record's texts
+    // are fixed, so nothing is rewritten at each save and load.
+    if (m_pDatabase->Dialect() == odbc::ServerDialect::PostgreSql) {
+        switch (which) {
+        case Query::Select:
+            return "SELECT EditDate, optionsdata FROM dbo.xoptions WHERE id_objecttype=? AND "
+                   "objectname=? AND id_group=? AND login=SUSER_SNAME()";
+        case Query::Update:
+            return "UPDATE dbo.xoptions SET EditDate=?, optionsdata=? WHERE id_objecttype=? AND "
+                   "objectname=? AND id_group=? AND login=SUSER_SNAME()";
+        case Query::Insert:
+            return "INSERT INTO dbo.xoptions (EditDate, optionsdata, id_objecttype, objectname, "
+                   "id_group) VALUES (?, ?, ?, ?, ?)";
+        }
+    }
+    switch (which) {
+    case Query::Select:
+        return "SELECT EditDate, [OptionsData] FROM " + GetDefaultSQL() + " WHERE " + KeyFilter;
+    case Query::Update:
+        return "UPDATE " + GetDefaultSQL() + " SET EditDate=?, [OptionsData]=? WHERE " + KeyFilter;
+    case Query::Insert:
+        // [Login] is left out: the column's default is the session's login.
+        return "INSERT INTO " + GetDefaultSQL()
+               + " (EditDate, [OptionsData], [id_ObjectType], [ObjectName], [id_Group]) VALUES "
+                 "(?, ?, ?, ?, ?)";
+    }
+    return {};
+}
+
+odbc::TextDialect CxOptionsRec::StatementDialect() const
+{
+    return m_pDatabase->Dialect() == odbc::ServerDialect::PostgreSql ? odbc::TextDialect::Native
+                                                                      : odbc::TextDialect::TSql;
+}
+
 void CxOptionsRec::SetItem(const CBRItem& item)
 {
     m_paramType = item.GetType();
     m_paramName = item.m_strName;
     m_paramGroup = item.m_groupId;
-    m_strFilter = "[id_ObjectType]=? AND [ObjectName]=? AND [id_Group]=? AND [Login]=SUSER_SNAME()";
+    m_strFilter = KeyFilter;
 }
 
 namespace {
@@ -101,8 +142,7 @@ int CxOptionsRec::Load(const CBRItem& item, CMainDocOptions& options)
     try {
         // One bound query of the two columns read, as the record's filter finds the row.
         odbc::Statement statement(*m_pDatabase);
-        statement.Prepare("SELECT EditDate, [OptionsData] FROM " + GetDefaultSQL() + " WHERE "
-                          + m_strFilter);
+        statement.Prepare(StatementText(Query::Select), StatementDialect());
         KeyBinding key;
         BindKey(statement, 1, key);
         statement.Execute();
@@ -138,14 +178,8 @@ int CxOptionsRec::Load(const CBRItem& item, CMainDocOptions& options)
 SQLLEN CxOptionsRec::WriteRow(const std::vector<std::uint8_t>& bytes, bool adding)
 {
     odbc::Statement statement(*m_pDatabase);
-    if (adding)
-        // [Login] is left out: the column's default is the session's login.
-        statement.Prepare("INSERT INTO " + GetDefaultSQL()
-                          + " (EditDate, [OptionsData], [id_ObjectType], [ObjectName], "
-                            "[id_Group]) VALUES (?, ?, ?, ?, ?)");
-    else
-        statement.Prepare("UPDATE " + GetDefaultSQL() + " SET EditDate=?, [OptionsData]=? WHERE "
-                          + m_strFilter);
+    statement.Prepare(StatementText(adding ? Query::Insert : Query::Update),
+                      StatementDialect());
     SQLLEN dateIndicator = m_EditDate.year ? 0 : SQL_NULL_DATA;
     statement.Check(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_INPUT,
                                      SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &m_EditDate,

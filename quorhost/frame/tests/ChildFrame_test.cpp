@@ -484,6 +484,78 @@ TEST_F(ChildFrame, HostileValuesReachTheEventProcedureAsTheirText)
     EXPECT_EQ(plain->DoResourceProcedure(7, 0, hostile), -1);
 }
 
+// A failure inside the procedure of an activation (or deactivation) is traced under the
+// procedure's name and shown to nobody (the event answers -2), and the window opens all
+// the same; a failure of another event is shown once.
+TEST_F(ChildFrame, AnActivationsFailureIsOnlyTracedAndTheWindowOpens)
+{
+    struct Case
+    {
+        const char* name;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"FAILS_HERE", "SELECT * FROM dbo.no_such_table"},
+        {"FAILS_BELOW", "EXECUTE FAILING_STEP"},
+    };
+    app.SaveProcedure("FAILING_STEP", "SELECT * FROM dbo.no_such_table");
+    // The trace on, restored however the test ends.
+    struct TraceOn
+    {
+        std::uint32_t flags = sRuntimeHost::m_flags;
+        TraceOn() { sRuntimeHost::m_flags |= 0x40; }
+        ~TraceOn() { sRuntimeHost::m_flags = flags; }
+    } traceOn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveBrowser(c.name, "SELECT 1 AS id");
+        std::string setUp = std::string("PROC B:") + c.name
+                            + " = { (ev_code, ev_value, ev_field, ev_text); " + c.body + " }";
+        app.GetFirstConnect()->sqlPrepare(setUp.data(), true);
+        // The item's name as the repository folds it; the server's report names the table
+        // in quotes, which no statement of the procedure does.
+        const std::string traced = "B:" + text::ToLower(c.name) + "-ACTIVATE";
+        const auto linesWith = [&](const std::string& part) {
+            return std::count_if(app.TraceLines().begin(), app.TraceLines().end(),
+                                 [&](const std::string& line) {
+                                     return line.find(part) != std::string::npos;
+                                 });
+        };
+        const auto tracedTimes = [&] { return linesWith(traced); };
+        const auto reports = [&] { return linesWith("\"dbo.no_such_table\""); };
+        const auto before = tracedTimes();
+        const auto reportsBefore = reports();
+        CLaunchpadDoc* document = nullptr;
+        {
+            // No box is expected: one shown fails the test.
+            testsupport::ModalDriver driver;
+            document = OpenBrowser(c.name);
+            ASSERT_NE(document, nullptr);
+            ASSERT_NE(FrameOf(document), nullptr);
+            EXPECT_TRUE(FrameOf(document)->isVisible());
+            EXPECT_EQ(document->DoResourceProcedure(43, -1, nullptr), -2);
+            EXPECT_TRUE(driver.MessageBoxes().empty());
+        }
+        EXPECT_GE(tracedTimes(), before + 2);
+        EXPECT_EQ(reports(), reportsBefore);
+        // The connection is left for the next run: its level is back at zero.
+        EXPECT_EQ(app.GetFirstConnect()->GetLevel(), 0);
+
+        // An event of its own (7) and the closing's (4) show theirs.
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
+        const auto activations = tracedTimes();
+        document->DoResourceProcedure(7, -1, nullptr);
+        EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+        EXPECT_GT(reports(), reportsBefore);
+        document->CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+        EXPECT_EQ(tracedTimes(), activations);
+    }
+}
+
 // Without an event procedure every event answers -1 without a call and publishes nothing:
 // the window's name and field-number variables keep what they held.
 TEST_F(ChildFrame, WithoutAProcedureEveryEventAnswersMinusOneAndPublishesNothing)

@@ -424,6 +424,9 @@ public:
     std::uint32_t error_Off() { return ModeOn(ErrorOffBit); }
     void error_On(std::uint32_t before = 0) { ModeOff(ErrorOffBit, before); }
     std::uint32_t is_error_Off() const { return m_mode & ErrorOffBit; }
+    // Quiet reports (sQuietReportsScope): a failing statement is rolled back as usual, but
+    // its exception passes up to the caller of the run unreported, without OnError.
+    bool is_quietReports_On() const { return m_quietReports > 0; }
     std::uint32_t getFromEMS_On() { return ModeOn(GetFromEmsBit); }
     void getFromEMS_Off(std::uint32_t before) { ModeOff(GetFromEmsBit, before); }
     std::uint32_t is_getFromEMS_On() const { return m_mode & GetFromEmsBit; }
@@ -494,6 +497,7 @@ public:
 
 private:
     friend class sSqlManagerModeScope;
+    friend class sQuietReportsScope;
     friend class sDelBindParam;
     struct Outcome;
     struct Scratch;
@@ -724,6 +728,7 @@ private:
     std::uint32_t m_mode = 0;
     std::string m_transactionName;
     int m_level = 0;
+    int m_quietReports = 0;
     void* m_ownerValue = nullptr;
 
     int m_signal = 0;
@@ -836,6 +841,23 @@ private:
     std::uint32_t m_setMask;
     std::uint32_t m_clearMask;
     std::uint32_t m_savedMode;
+};
+
+// Quiet reports on a connection while the scope lives: the failures of the runs inside
+// reach the caller as exceptions, and nobody is shown them.
+class sQuietReportsScope
+{
+public:
+    explicit sQuietReportsScope(sSqlManager& connection) : m_connection(connection)
+    {
+        ++m_connection.m_quietReports;
+    }
+    ~sQuietReportsScope() { --m_connection.m_quietReports; }
+    sQuietReportsScope(const sQuietReportsScope&) = delete;
+    sQuietReportsScope& operator=(const sQuietReportsScope&) = delete;
+
+private:
+    sSqlManager& m_connection;
 };
 
 // The scope of one procedure call: the connection's cookie is the call's identity while it

@@ -7,6 +7,7 @@
 #include <interpreter/sException.h>
 #include <interpreter/sXSet.h>
 
+#include <odbc/CDBException.h>
 #include <odbc/ConnectAttributes.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
@@ -98,6 +99,57 @@ TEST_F(ScriptSql, AnUpperCaseExecuteRunsInATransactionOfItsOwn)
     EXPECT_EQ(host.Run("EXECUTE working"), 0);
     EXPECT_EQ(Item(81), "y");
     EXPECT_FALSE(host.main.IsTransactionPending());
+}
+
+// With quiet reports a failure is rolled back and reaches the caller of the run as its
+// exception, at any depth of procedures, shown to nobody and without OnError; once the
+// scope ends, failures are shown again.
+TEST_F(ScriptSql, QuietReportsHandAFailureToTheCallerRolledBack)
+{
+    host.SaveProcedure("OnError", "LET errs += 1");
+    struct Case
+    {
+        const char* failing;
+        int scriptCode;   // the script error's code; 0 for the server's
+    };
+    const Case cases[] = {
+        {"ERROR 5001 нет склада", 5001},
+        {"PROC p = { ERROR 5001 нет склада }; EXECUTE p", 5001},
+        {"PROC p = { SELECT * FROM dbo.no_such_table }; EXECUTE p", 0},
+        {"SELECT * FROM dbo.no_such_table", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const std::string script = std::string("ALIAS errs = 0; BEGIN TRANSACTION t1; "
+                                               "INSERT INTO dbo.script_items VALUES (90, 'q'); ")
+                                   + c.failing + "; LET after := 1";
+        testsupport::ModalDriver driver;
+        bool raised = false;
+        {
+            sQuietReportsScope quiet(host.main);
+            try {
+                host.Run(script);
+            } catch (const sException& e) {
+                raised = true;
+                EXPECT_EQ(e.m_code, c.scriptCode);
+            } catch (const CDBException&) {
+                raised = true;
+                EXPECT_EQ(c.scriptCode, 0);
+            }
+        }
+        EXPECT_TRUE(raised);
+        EXPECT_TRUE(driver.MessageBoxes().empty());
+        EXPECT_EQ(host.Text("ERRS"), "0");
+        EXPECT_EQ(host.Text("AFTER"), "(none)");
+        EXPECT_EQ(Item(90), "(no row)");
+        EXPECT_FALSE(host.main.is_transaction_On());
+        EXPECT_EQ(host.main.GetLevel(), 0);
+    }
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    host.Run("ALIAS errs = 0; ERROR 5001 нет склада");
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(host.Text("ERRS"), "1");
 }
 
 TEST_F(ScriptSql, NamedTransactionsEndOnlyByTheirName)

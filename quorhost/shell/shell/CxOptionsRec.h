@@ -45,6 +45,12 @@ public:
     TIMESTAMP_STRUCT m_EditDate{};
     std::vector<std::uint8_t> m_OptionsData;
 
+    enum class Query { Select, Update, Insert };
+    // The text of one of the record's statements for the connection's server, and the
+    // dialect it is written in.
+    std::string StatementText(Query which);
+    odbc::TextDialect StatementDialect() const;
+
 private:
     struct KeyBinding;
     void SetItem(const CBRItem& item);

@@ -12,6 +12,7 @@
 #include <shell/CxOptionsRec.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
+#include <tsql/Rewriter.h>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,25 @@ TEST_F(ViewOptionsTable, AFirstSaveInsertsWithTheSessionsLoginAndASecondUpdates)
     other = Browser("\xCA\xEB\xE8\xE5\xED\xF2\xFB'", editDate);
     other->m_groupId = 4;
     EXPECT_EQ(Condition(connection, *other), "<none>");
+}
+
+// The record's PostgreSQL texts are its T-SQL texts as the rewriter turns them, so both
+// servers run the same statements.
+TEST_F(ViewOptionsTable, ThePostgreSqlTextsAreTheRewrittenTSqlTexts)
+{
+    CDatabase unopened;   // a server not known yet: the T-SQL texts
+    CxOptionsRec tsqlTexts(&unopened);
+    CxOptionsRec native(app.GetFirstConnect());
+    ASSERT_EQ(native.StatementDialect(), odbc::TextDialect::Native);
+    EXPECT_EQ(tsqlTexts.StatementDialect(), odbc::TextDialect::TSql);
+    tsql::Rewriter rewriter;
+    for (const auto which : {CxOptionsRec::Query::Select, CxOptionsRec::Query::Update,
+                             CxOptionsRec::Query::Insert}) {
+        tsql::RewriteResult rewritten;
+        rewriter.Rewrite(tsqlTexts.StatementText(which), rewritten);
+        EXPECT_TRUE(rewritten.error.empty()) << rewritten.error;
+        EXPECT_EQ(native.StatementText(which), rewritten.text);
+    }
 }
 
 TEST_F(ViewOptionsTable, EachLoginKeepsItsRowAlsoUnderAnApplicationRole)
