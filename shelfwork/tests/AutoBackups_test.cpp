@@ -14,6 +14,7 @@
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
 #include <ui/CommandRouter.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <QAction>
@@ -21,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -455,6 +458,76 @@ TEST_F(AutoBackups, ACancelledGroupChoiceRestoresNothing)
     EXPECT_TRUE(driver.AllHandled());
     EXPECT_EQ(preset, "Склад") << "the first row's group";
     EXPECT_EQ(Seen("SELECT count(*) FROM dbo.xobjectssubst"), "1");
+}
+
+
+TEST_F(AutoBackups, AKilledSessionDuringADeleteOrProtectChangesNoCopy)
+{
+    struct Case
+    {
+        const char* event;
+        std::function<bool(CListAutoBkp&)> command;
+    };
+    const Case cases[] = {
+        {"DELETE", [](CListAutoBkp& list) { return list.OnItemDel(); }},
+        {"UPDATE", [](CListAutoBkp& list) { return list.OnItemProtected(); }},
+    };
+    Run("CREATE FUNCTION dbo.vanish() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN OLD; END $$");
+    const char* const Copies = "SELECT string_agg(id_autobackup || ':' || protected, ',' ORDER "
+                               "BY id_autobackup) FROM dbo.xobjautobackup";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        quordata::ResetLostLinkReport();
+        int endings = 0;
+        quordata::SetEndProgramFunction([&] { ++endings; });
+        if (!db.IsOpen()) {
+            ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+        }
+        // Calc's copy is written first, Orders' ends the session.
+        Run(std::string("DROP TRIGGER IF EXISTS vanish ON dbo.xobjautobackup; CREATE TRIGGER "
+                        "vanish BEFORE ")
+            + c.event
+            + " ON dbo.xobjautobackup FOR EACH ROW WHEN (OLD.id_autobackup = 1) EXECUTE "
+              "FUNCTION dbo.vanish()");
+        const auto list = Make<CListAutoBkpBaseObjects>();
+        Select(*list, {1, 3});
+        bool done = true;
+        try {
+            done = c.command(*list);
+        } catch (const CDBException&) {
+            done = false;
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(endings, 1);
+        EXPECT_EQ(Seen(Copies), "1:0,2:1,3:0,4:0");
+        EXPECT_EQ(list->GetItemText(RowOf(*list, 3), 9), "Нет") << "the row as stored";
+        db.Close();
+    }
+}
+
+
+TEST_F(AutoBackups, AnObjectMadeWhileTheQuestionWasOpenRefusesTheRestore)
+{
+    std::vector<std::string> boxes;
+    ui::SetMessageBoxHook([&](const ui::MessageBoxRequest& request) -> std::optional<int> {
+        boxes.push_back(request.text);
+        if (boxes.size() == 1)
+            testsupport::QueryValue(second,
+                                    "INSERT INTO dbo.xobjects (id_objecttype, objectname, "
+                                    "description) VALUES (1, 'Gone', 'чужой') RETURNING 1",
+                                    odbc::TextDialect::Native);
+        return IDYES;
+    });
+    const auto list = Make<CListAutoBkpBaseObjects>();
+    Select(*list, {1, 2});
+    EXPECT_FALSE(list->OnItemRestore());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Диалоги Orders уже существует. Переписать его?");
+    EXPECT_EQ(boxes[1], "Диалоги Gone уже существует. Восстановление отменено!");
+    EXPECT_EQ(Seen("SELECT string_agg(objectname || ':' || description, ',' ORDER BY "
+                   "objectname) FROM dbo.xobjects"),
+              "Calc:живой,Clients:живой,Gone:чужой,Orders:живой");
 }
 
 }
