@@ -166,6 +166,36 @@ bool RemakeBrowserView(const std::string& name)
     }
 }
 
+struct Column
+{
+    const char* caption;
+    int width;
+    const char* field;
+    CListBase::EFilterType filter;
+};
+
+template <std::size_t N>
+void InsertColumns(CListBase& list, const Column (&columns)[N])
+{
+    int index = 0;
+    for (const Column& column : columns)
+        list.InsertColumn(index++, column.caption, LVCFMT_LEFT, column.width, column.field,
+                          column.filter);
+}
+
+// After a restore into a group: the designer shows the kind in the group, refreshes its
+// substitution manager and shows the last object.
+void ShowRestoredInGroup(shelfwork::TOpenObjectParams params, const std::string& name,
+                         int replacementId)
+{
+    shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
+    params.m_strObjectName = name;
+    params.m_nReplacementId = replacementId;
+    if (shelfwork::IDesignerWindow* designer = shelfwork::DesignerWindow())
+        designer->RefreshSubstitutionManager();
+    shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
+}
+
 int RestoreGroup(QWidget* parent, const std::string& groupName)
 {
     CDlgGroupSelect dialog(parent);
@@ -243,6 +273,15 @@ const CListAutoBkp::ITEM_DATA* CListAutoBkp::GetItemRecord(int row) const
     if (row < 0 || row >= GetItemCount())
         return nullptr;
     return reinterpret_cast<const ITEM_DATA*>(GetItemData(row));
+}
+
+std::vector<const CListAutoBkp::ITEM_DATA*> CListAutoBkp::SelectedRecords() const
+{
+    std::vector<const ITEM_DATA*> records;
+    for (const int row : SelectedRows())
+        if (const ITEM_DATA* data = GetItemRecord(row))
+            records.push_back(data);
+    return records;
 }
 
 std::vector<int> CListAutoBkp::SelectedRows() const
@@ -341,13 +380,6 @@ CListAutoBkpBaseObjects::CListAutoBkpBaseObjects(QWidget* parent)
 void CListAutoBkpBaseObjects::Init()
 {
     CListBase::Init();
-    struct Column
-    {
-        const char* caption;
-        int width;
-        const char* field;
-        EFilterType filter;
-    };
     static const Column Columns[] = {
         {"Имя объекта", 150, "[ObjectName]", ftText},
         {"Тип объекта", 80, "[strObjectType]", ftText},
@@ -365,10 +397,7 @@ void CListAutoBkpBaseObjects::Init()
         {"CRC", 100, "[CRC]", ftText},
         {"Идентификатор разработчика", 100, "[DevId]", ftText},
     };
-    int index = 0;
-    for (const Column& column : Columns)
-        InsertColumn(index++, column.caption, LVCFMT_LEFT, column.width, column.field,
-                     column.filter);
+    InsertColumns(*this, Columns);
 }
 
 void CListAutoBkpBaseObjects::InitImageList()
@@ -411,10 +440,7 @@ void CListAutoBkpBaseObjects::ShowCopy(const ITEM_DATA& data)
 
 bool CListAutoBkpBaseObjects::OnItemRestore()
 {
-    std::vector<const ITEM_DATA*> selected;
-    for (const int row : SelectedRows())
-        if (const ITEM_DATA* data = GetItemRecord(row))
-            selected.push_back(data);
+    const std::vector<const ITEM_DATA*> selected = SelectedRecords();
     if (selected.empty())
         return false;
     RestoreSteps steps;
@@ -502,13 +528,6 @@ CListAutoBkpSubstObjects::CListAutoBkpSubstObjects(QWidget* parent)
 void CListAutoBkpSubstObjects::Init()
 {
     CListBase::Init();
-    struct Column
-    {
-        const char* caption;
-        int width;
-        const char* field;
-        EFilterType filter;
-    };
     static const Column Columns[] = {
         {"Имя объекта", 150, "[ObjectName]", ftText},
         {"Тип объекта", 80, "[strObjectType]", ftText},
@@ -527,10 +546,7 @@ void CListAutoBkpSubstObjects::Init()
         {"CRC", 100, "[CRC]", ftText},
         {"Идентификатор разработчика", 100, "[DevId]", ftText},
     };
-    int index = 0;
-    for (const Column& column : Columns)
-        InsertColumn(index++, column.caption, LVCFMT_LEFT, column.width, column.field,
-                     column.filter);
+    InsertColumns(*this, Columns);
 }
 
 void CListAutoBkpSubstObjects::InitImageList()
@@ -586,10 +602,7 @@ bool CListAutoBkpSubstObjects::OnItemRestore()
 
 bool CListAutoBkpSubstObjects::RestoreInto(int groupId)
 {
-    std::vector<const ITEM_DATA*> selected;
-    for (const int row : SelectedRows())
-        if (const ITEM_DATA* data = GetItemRecord(row))
-            selected.push_back(data);
+    const std::vector<const ITEM_DATA*> selected = SelectedRecords();
     if (selected.empty())
         return false;
     RestoreSteps steps;
@@ -645,11 +658,7 @@ bool CListAutoBkpSubstObjects::RestoreInto(int groupId)
     params.m_strModuleCode = "@FREE";
     params.m_nObjectType = selected.back()->kind;
     params.m_nGroupId = groupId;
-    shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
-    params.m_strObjectName = selected.back()->objectName;
-    if (shelfwork::IDesignerWindow* designer = shelfwork::DesignerWindow())
-        designer->RefreshSubstitutionManager();
-    shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
+    ShowRestoredInGroup(params, selected.back()->objectName, 0);
     if (zProcedure)
         ui::AppMessageBox(Recompile, MB_ICONINFORMATION);
     // The versions the restore wrote over are copies of their own now.
@@ -669,13 +678,6 @@ CListAutobackupExtSegments::CListAutobackupExtSegments(QWidget* parent)
 void CListAutobackupExtSegments::Init()
 {
     CListBase::Init();
-    struct Column
-    {
-        const char* caption;
-        int width;
-        const char* field;
-        EFilterType filter;
-    };
     static const Column Columns[] = {
         {"Имя объекта", 150, "ObjectName", ftText},
         {"Тип объекта", 80, "[strObjectType]", ftText},
@@ -693,10 +695,7 @@ void CListAutobackupExtSegments::Init()
         {"Комментарий", 200, "[Description]", ftText},
         {"CRC", 100, "[CRC]", ftText},
     };
-    int index = 0;
-    for (const Column& column : Columns)
-        InsertColumn(index++, column.caption, LVCFMT_LEFT, column.width, column.field,
-                     column.filter);
+    InsertColumns(*this, Columns);
 }
 
 void CListAutobackupExtSegments::InitImageList()
@@ -765,10 +764,7 @@ bool CListAutobackupExtSegments::OnItemRestore()
 
 bool CListAutobackupExtSegments::RestoreInto(int groupId)
 {
-    std::vector<const ITEM_DATA*> selected;
-    for (const int row : SelectedRows())
-        if (const ITEM_DATA* data = GetItemRecord(row))
-            selected.push_back(data);
+    const std::vector<const ITEM_DATA*> selected = SelectedRecords();
     if (selected.empty())
         return false;
     RestoreSteps steps;
@@ -823,12 +819,7 @@ bool CListAutobackupExtSegments::RestoreInto(int groupId)
     shelfwork::TOpenObjectParams params;
     params.m_nObjectType = selected.back()->kind;
     params.m_nGroupId = groupId;
-    shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
-    params.m_strObjectName = selected.back()->objectName;
-    params.m_nReplacementId = selected.back()->replacementId;
-    if (shelfwork::IDesignerWindow* designer = shelfwork::DesignerWindow())
-        designer->RefreshSubstitutionManager();
-    shelfwork::DesignerShowObject(shelfwork::ShowSelectInNavigator, params);
+    ShowRestoredInGroup(params, selected.back()->objectName, selected.back()->replacementId);
     if (restored)
         CListBase::ResetData(true, GetItemCount());
     return restored;

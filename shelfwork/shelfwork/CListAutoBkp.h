@@ -35,6 +35,7 @@ public:
     void UpdateItemState(int row, ITEM_DATA* data);
     const ITEM_DATA* GetItemRecord(int row) const;
     std::vector<int> SelectedRows() const;
+    std::vector<const ITEM_DATA*> SelectedRecords() const;
 
     // The designer shows each selected copy.
     void OnItemEdit();
