@@ -57,6 +57,11 @@ public:
     // Opens the substitution object's editor, and refreshes the substitution manager.
     virtual void OpenSubstituteObject(const TESObject& object) = 0;
     virtual void RefreshSubstitutionManager() = 0;
+    // Shows an automatic backup copy (by its backup id) in a window of its kind: of a base
+    // object (m_value), of a substitution object or of an extra segment (m_backup).
+    virtual void ShowObjectBackup(const TObjectBkp& copy) = 0;
+    virtual void ShowSubstituteBackup(const TESObjectBkp& copy) = 0;
+    virtual void ShowExtSegmentBackup(const TESObjectBkp& copy) = 0;
     // Opens the help manager for the objects when all are dialogs, browsers or modules.
     virtual void OpenHelpManager(const std::vector<TESObject>& objects) = 0;
     // Opens a graph window for each object.

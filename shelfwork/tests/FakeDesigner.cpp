@@ -127,7 +127,8 @@ void DesignerWindow::CompileZProcedures(const std::vector<TObjectSubst>&)
 int DesignerWindow::ShowObject(unsigned flags, const shelfwork::TOpenObjectParams& params)
 {
     requests.push_back("show " + std::to_string(flags) + " " + params.m_strObjectName);
-    return 1;
+    shownModules.push_back(params.m_strModuleCode);
+    return showAnswer;
 }
 
 void DesignerWindow::RefreshNavigators(bool, bool)
@@ -148,6 +149,26 @@ void DesignerWindow::OpenSubstituteObject(const TESObject& object)
 void DesignerWindow::RefreshSubstitutionManager()
 {
     requests.push_back("refresh substitutes");
+}
+
+void DesignerWindow::ShowObjectBackup(const TObjectBkp& copy)
+{
+    requests.push_back("backup " + std::to_string(copy.m_type) + " " + copy.m_name + " "
+                       + std::to_string(copy.m_value));
+}
+
+void DesignerWindow::ShowSubstituteBackup(const TESObjectBkp& copy)
+{
+    requests.push_back("substitute backup " + std::to_string(copy.m_type) + " " + copy.m_name
+                       + " " + std::to_string(copy.m_value) + " " + std::to_string(copy.m_groupId)
+                       + " " + std::to_string(copy.m_backup));
+}
+
+void DesignerWindow::ShowExtSegmentBackup(const TESObjectBkp& copy)
+{
+    requests.push_back("segment backup " + std::to_string(copy.m_type) + " " + copy.m_name + " "
+                       + std::to_string(copy.m_first) + " " + std::to_string(copy.m_second) + " "
+                       + std::to_string(copy.m_value) + " " + std::to_string(copy.m_backup));
 }
 
 void DesignerWindow::ShowObjectGraphs(const TObjectArray&)

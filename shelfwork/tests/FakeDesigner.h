@@ -43,6 +43,9 @@ public:
     void RefreshTemplates(bool moduleTree, bool objectPage) override;
     void OpenSubstituteObject(const TESObject& object) override;
     void RefreshSubstitutionManager() override;
+    void ShowObjectBackup(const TObjectBkp& copy) override;
+    void ShowSubstituteBackup(const TESObjectBkp& copy) override;
+    void ShowExtSegmentBackup(const TESObjectBkp& copy) override;
     void ShowObjectGraphs(const TObjectArray& objects) override;
     void OpenHelpManager(const std::vector<TESObject>& objects) override;
     void GetApplicationSelection(std::string& text, bool& pseudoEntry) override;
@@ -57,6 +60,9 @@ public:
     std::vector<std::string> requests;
     std::string developerId;
     bool unprotected = false;
+    // What ShowObject answers, and the module code of each of its requests.
+    int showAnswer = 1;
+    std::vector<std::string> shownModules;
 };
 
 // The fixture's repository lent to the library as the designer's, in Russian, with every
