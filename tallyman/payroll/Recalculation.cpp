@@ -491,7 +491,7 @@ bool SameRecalcKey(const TCalcRow& row, const TCalcRow& r, bool anyRecord)
            && r.ndirM == row.ndirM && r.idMain == row.idMain && Tiny(r.prc - row.prc, 0.0099)
            && r.dept == row.dept && std::strcmp(r.accCode, row.accCode) == 0
            && std::strcmp(r.subCode, row.subCode) == 0 && r.trans_id == row.trans_id
-           && r.dept2_id == row.dept2_id && r.theme == row.theme && r.cust == row.cust
+           && SecondDept(r) == SecondDept(row) && r.theme == row.theme && r.cust == row.cust
            && r.cat == row.cat && r.cat2 == row.cat2 && r.stat == row.stat && r.sfin == row.sfin
            && r.n1 == row.n1 && r.n2 == row.n2 && r.cmr == row.cmr
            && (r.df == row.df || (row.df != 0 && r.df == 0));
@@ -948,15 +948,18 @@ void recalculatePastMonths(const std::vector<RecalcRequest>& requests)
         entry.month = request.month;
         entry.year = request.year;
         entry.monthIndex = request.year * 12 + request.month;
+        entry.fromDay = request.fromDay;
+        entry.toDay = request.toDay;
+        // A month before the hire is recalculated from the hire day on.
         if (account.hireDate.year > 1 && entry.monthIndex < hireIndex) {
             entry.monthIndex = hireIndex;
             entry.month = account.hireDate.month;
             entry.year = account.hireDate.year;
+            entry.fromDay = account.hireDate.day;
+            entry.toDay = daysInMonth(entry.month, entry.year);
         }
         entry.days = request.days;
         entry.hours = request.hours;
-        entry.fromDay = request.fromDay;
-        entry.toDay = request.toDay;
         entry.requested = 1;
         entry.requestMonth = calcMonth;
         const bool taken = entry.monthIndex != account.runMonthIndex
