@@ -1213,6 +1213,42 @@ TEST_F(Recalculation, AJulyRunKeepsTheDifferencesOfTheRequestedMonths)
     EXPECT_EQ(Accounts("cmonth = 24295 AND cmr = 0"), ownJuly);
 }
 
+TEST_F(Recalculation, ALostConnectionWhileRecalculatingWritesNothingOfTheEmployee)
+{
+    SavedMonths();
+    // The salary program of a recalculated month says whose it is.
+    std::string program = RaisedWage;
+    program.insert(program.find("Период_ВО"),
+                   "if (СостояниеПерерасчета() == 1) z_debug(\"probe %g\", ИдРаботника());\n  ");
+    StoreProgram(1, program);
+    int ended = 0;
+    const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
+    const std::string pid = Value("SELECT pg_backend_pid()");
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 102))
+            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT pg_terminate_backend(" + pid + ")");
+    };
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        try {
+            zFunction(&ztest::HostConnection(), "Z CalcSalary -12 1 0 0 7 2024 + 1", nullptr,
+                      nullptr, &ztest::PayrollStation);
+        } catch (const CDBException&) {
+            // The ending that tests put in place of the program's returns.
+        }
+    }
+    g_onLine = nullptr;
+    quordata::SetEndProgramFunction(previous);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT string_agg(DISTINCT emp_id::text, ' ') FROM "
+                                         "dbo.sl_lic WHERE cmonth = 24295"),
+              "101")
+        << "the one before him whole, nothing of him";
+}
+
 // A request of the salary program of one employee in July, and the salary rows it
 // leaves for past months ("cmr: sum days" per month), with the raised wage of 102 above.
 TEST_F(Recalculation, RequestsAndTimeChangesGiveTheirMonthsRows)
