@@ -1249,6 +1249,27 @@ TEST_F(Recalculation, ALostConnectionWhileRecalculatingWritesNothingOfTheEmploye
         << "the one before him whole, nothing of him";
 }
 
+// The leave's 10 days and 80 hours, the sick leave's 3 and 24, and 1 returned; the bonus
+// is neither.
+TEST_F(Recalculation, LeaveAndSickLeaveGiveTheirRecalculationDaysAndHours)
+{
+    g_month = 7;
+    const char* const program
+        = "{ number d, h, r; d = 5; h = 5; r = ДнейЧасовПерерасчета(d, h); return d * 100 + h + "
+          "r; }";
+    for (int pay : {2, 7, 8})
+        StoreProgram(pay, program);
+    Calc("-12 1 0 0 7 2024 + 1");
+    EXPECT_EQ(Accounts("cmonth = 24295 AND pay_id IN (2, 7, 8)"),
+              "101 24295 2: 1.00 0.000\n"
+              "101 24295 7: 1081.00 10.000\n"
+              "101 24295 8: 325.00 3.000")
+        << Shown();
+    EXPECT_NE(Shown().find("В/О 2. Функция 'ДниЧасыПерерасчета(..)' применима только для видов "
+                           "оплат, связанных с отпусками или больничными"),
+              std::string::npos);
+}
+
 // A request of the salary program of one employee in July, and the salary rows it
 // leaves for past months ("cmr: sum days" per month), with the raised wage of 102 above.
 TEST_F(Recalculation, RequestsAndTimeChangesGiveTheirMonthsRows)
