@@ -120,7 +120,7 @@ void BindMonth(TQuery& q, MonthBinds& b, bool rows)
 // and kept with it, bound to the values below. One that failed is made again.
 struct LoadStatements
 {
-    std::unique_ptr<TQuery> assignments, categories, monthRows, benefits;
+    std::unique_ptr<TQuery> assignments, categories, monthRows, closedMonthRows, benefits;
     std::int32_t card = 0;
     MonthBinds month;
 };
@@ -315,7 +315,21 @@ void MarkEmpty(TQuery& q, TCalcRow& row)
             SetFieldEmpty(row, attr, true);
 }
 
-void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
+// The month rows statement over the time sheet of closed months.
+const std::string& ClosedMonthRowsSql()
+{
+    static const std::string text = [] {
+        std::string sql = MonthRowsSql;
+        const std::string open = "from sl_tabel t";
+        sql.replace(sql.find(open), open.size(), "from sl_ytabel t");
+        return sql;
+    }();
+    return text;
+}
+
+}
+
+void loadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables, bool closed)
 {
     account.rows.clear();
     account.lastNum = 0;
@@ -327,8 +341,9 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
     std::snprintf(binds.d2, sizeof binds.d2, "%s", account.monthEndText);
     const TAssignment* monthEnd = assignmentInEffect(account);
     const PayConstants& constants = Constants();
-    TQuery& q = Kept(g_loads.monthRows, MonthRowsSql,
-                     [](TQuery& k) { BindMonth(k, g_loads.month, true); });
+    const auto bindRows = [](TQuery& k) { BindMonth(k, g_loads.month, true); };
+    TQuery& q = closed ? Kept(g_loads.closedMonthRows, ClosedMonthRowsSql().c_str(), bindRows)
+                       : Kept(g_loads.monthRows, MonthRowsSql, bindRows);
     const TDate dismissal = account.dismissalDate;
     for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
         TCalcRow row;
@@ -446,7 +461,6 @@ void LoadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables)
     }
 }
 
-}
 
 void prepareAccountStatements(TPersonalAccountContext& account)
 {
@@ -665,7 +679,7 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
         row.dept = tables.deptId;
         account.rows.push_back(row);
     } else {
-        LoadMonthRows(account, tables);
+        loadMonthRows(account, tables, false);
     }
     account.current = 0;
     addPayType(tables.month, tables.year, tables.empStartPay, 0, 0, 0, 0, 0);

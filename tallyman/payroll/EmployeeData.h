@@ -19,6 +19,11 @@ void closeAccount(TPersonalAccountContext& account);
 // has no valid data (he is left without assignments and rows).
 bool loadEmployee(int employee, int card, const char* number, const char* name, bool empty);
 
+// The rows of the calculation month of the account (its texts and month index) from the
+// time sheet (the closed months' sheet when `closed`), the standing payments and the
+// deductions.
+void loadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables, bool closed);
+
 int assignmentOnDate(const TPersonalAccountContext& account, int day, int month, int year,
                      int employee);
 int findAssignmentById(const TPersonalAccountContext& account, int id, int month, int year);

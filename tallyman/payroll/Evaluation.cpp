@@ -103,6 +103,10 @@ void startEmployeeCalc()
     TPersonalAccountContext& account = *Account();
     account.phase = 0;
     Stack().depth = 0;
+    Stack().base = 0;
+    account.reruns.clear();
+    account.earliestRerun = 30000;
+    account.runMonthIndex = Tables()->calcMonth();
     // The employee's personal accounts of the last twelve months, loaded afresh.
     resetPayContext();
     const int month = Tables()->calcMonth();
@@ -247,6 +251,8 @@ void resetCalculation()
                   [](const TCalcRow& row) { return row.frozen == 0 && row.generatedBy != 0; });
     account.recalcRows.clear();
     account.baseRows.clear();
+    if (account.phase == 0)
+        account.reruns.clear();
     const int back = account.findNum(num);
     account.current = back >= 0 ? back : 0;
     deleteTraceRows(true, account.empId, Tables()->calcMonth(), 0);

@@ -12,6 +12,7 @@
 #include "PayrollContext.h"
 #include "PayrollRun.h"
 #include "PersonalAccounts.h"
+#include "Recalculation.h"
 #include "ReferenceBuiltins.h"
 #include "ReferenceData.h"
 #include "Sessions.h"
@@ -641,6 +642,74 @@ double RecalcState(Z2VM& machine)
     return phase == 1 || phase == 3 ? 1 : 0;
 }
 
+double RecalcMonth(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Account))
+        return 0;
+    RecalcRequest request;
+    request.hours = machine.popDouble();
+    request.days = machine.popDouble();
+    request.year = machine.popNum();
+    request.month = machine.popNum();
+    const TPersonalAccountContext& account = *Account();
+    const TDate& hire = account.hireDate;
+    const TDate& out = account.dismissalDate;
+    request.fromDay = hire.year == request.year && hire.month == request.month ? hire.day : 1;
+    request.toDay = out.year == request.year && out.month == request.month
+                        ? out.day
+                        : daysInMonth(request.month, request.year);
+    recalculatePastMonths({request});
+    return 0;
+}
+
+double RecalcMonths(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Account))
+        return 0;
+    machine.popNum();   // the flag
+    const int count = machine.popNum();
+    static const char* const Names[6]
+        = {"месяцев", "годов", "дней", "часов", "первых дней", "последних дней"};
+    std::int32_t cells[6] = {};
+    const double* arrays[6] = {};
+    for (int i = 5; i >= 0; --i)
+        arrays[i] = machine.popNumArray(cells[i]);
+    for (int i = 0; i < 6; ++i)
+        if (arrays[i] == nullptr || count > cells[i]) {
+            machine.zRuntimeErrorF("перерасчетыЗП: %d месяцев больше массива %s (%d)", count,
+                                   Names[i], static_cast<int>(cells[i]));
+            return 0;
+        }
+    std::vector<RecalcRequest> requests;
+    for (int k = 0; k < count; ++k) {
+        RecalcRequest r;
+        r.month = static_cast<int>(arrays[0][k]);
+        r.year = static_cast<int>(arrays[1][k]);
+        r.days = arrays[2][k];
+        r.hours = arrays[3][k];
+        r.fromDay = static_cast<int>(arrays[4][k]);
+        r.toDay = static_cast<int>(arrays[5][k]);
+        requests.push_back(r);
+    }
+    recalculatePastMonths(requests);
+    return 0;
+}
+
+double RecalcDaysHours(Z2VM& machine)
+{
+    if (!Have(machine, Needs::Account))
+        return 1;
+    double* hours = machine.popRef();
+    double* days = machine.popRef();
+    double d = 0, h = 0;
+    leaveRecalcDaysHours(d, h);
+    if (days != nullptr)
+        *days = d;
+    if (hours != nullptr)
+        *hours = h;
+    return 1;
+}
+
 enum class RowSet { Current, Recalc, Base };
 std::vector<TCalcRow>& RowsOf(RowSet set)
 {
@@ -1107,7 +1176,7 @@ const ZBuiltinRow Rows[] = {
     /*  34 */ {"СброситьРасчет", None, 0, ResetAll},
     /*  35 */ {"СброситьРасчет_ВО", None, 0, ResetCurrent},
     /*  36 */ {"СостояниеПерерасчета", None, 0, RecalcState},
-    /*  37 */ {"перерасчетЗП", Sig(Fixed, 4), 0, NotBuilt},
+    /*  37 */ {"перерасчетЗП", Sig(Fixed, 4), 0, RecalcMonth},
     /*  38 */ {"РасчСтрока", Sig(Fixed, 2), 0, GetRowAttribute<RowSet::Current>},
     /*  39 */ {"setРасчСтрока", Sig(Fixed, 3), 0, SetRowAttribute<RowSet::Current>},
     /*  40 */ {"СтрокаПерерасчета", Sig(Fixed, 2), 0, GetRowAttribute<RowSet::Recalc>},
@@ -1148,7 +1217,7 @@ const ZBuiltinRow Rows[] = {
     /*  75 */ {"ВсегоУдержаноПоПерерасчету", None, 0, TotalDeductedRecalc},
     /*  76 */ {"Отпуск", Sig(Fixed, 4), M(V, V, V, V), LeaveCall},
     /*  77 */ {"Больничный", Sig(Fixed, 4), M(V, V, V, V), SickLeaveCall},
-    /*  78 */ {"ДнейЧасовПерерасчета", Sig(Fixed, 2), M(V, V), NotBuilt},
+    /*  78 */ {"ДнейЧасовПерерасчета", Sig(Fixed, 2), M(V, V), RecalcDaysHours},
     /*  79 */ {"ЗависитОтВремени", None, 0, GET(29)},
     /*  80 */ {"Льгота_ВО", None, 0, GET(13)},
     /*  81 */ {"Ид_ВО", None, 0, GET(1)},
@@ -1226,7 +1295,7 @@ const ZBuiltinRow Rows[] = {
     /* 153 */ {"setДопПоле5_ВО", One, M(N), SET(42)},
     /* 154 */ {"__ПолучитьЗначение", Sig(Fixed, 6), 0, ValueOf},
     /* 155 */ {"__ПолучитьСтрЗначение", Sig(Fixed, 7), M(N, N, S), TextOf},
-    /* 156 */ {"перерасчетыЗП", Sig(Fixed, 8), M(A, A, A, A, A, A), NotBuilt},
+    /* 156 */ {"перерасчетыЗП", Sig(Fixed, 8), M(A, A, A, A, A, A), RecalcMonths},
     /* 157 */ {"__ПолучитьМасЗначение", Sig(Fixed, 6), M(N, N, A), ArrayOf},
     /* 158 */ {"ПолеБылоПусто", Sig(Fixed, 2), 0, FieldWasEmptyCall},
     /* 159 */ {"setПолеПусто", Sig(Fixed, 3), 0, SetFieldEmptyCall},

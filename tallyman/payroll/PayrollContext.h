@@ -114,6 +114,15 @@ struct TChartAccount
     std::int32_t id = 0;
 };
 
+// A time change of a past month: requested by a program, or taken from the saved rows.
+struct TRerun
+{
+    std::int32_t month = 0, year = 0, monthIndex = 0, requestMonth = 0;
+    std::int32_t fromDay = 0, toDay = 0;
+    std::int32_t requested = 0;
+    double days = 0, hours = 0;   // taken off the month; negative: added
+};
+
 struct TCalcTableContext
 {
     std::vector<TPayType> payTypes;   // slot 0: the default program
@@ -169,6 +178,10 @@ struct TPersonalAccountContext
     std::vector<TCalcRow> recalcRows;
     std::vector<TCalcRow> baseRows;
     std::vector<TCalcRow> savedRows;
+    // The months being recalculated in this pass of the employee.
+    std::vector<TRerun> reruns;
+    std::int32_t earliestRerun = 30000;
+    std::int32_t runMonthIndex = 0;
     int current = 0;
     int lastNum = 0;
     bool restart = false;

@@ -189,6 +189,34 @@ void ClosingPay()
 
 }
 
+void computeAllRows()
+{
+    TPersonalAccountContext& account = *Account();
+    for (;;) {
+        const int count = static_cast<int>(account.rows.size());
+        for (int i = 0; i < count - 1 && i < static_cast<int>(account.rows.size()) - 1; ++i) {
+            account.restart = false;
+            computeRow(i);
+            if (account.restart)
+                i = -1;
+        }
+        bool all = true;
+        for (std::size_t i = 0; i + 1 < account.rows.size(); ++i)
+            if (account.rows[i].computed == 0)
+                all = false;
+        if (all && !account.rows.empty()) {
+            account.restart = false;
+            computeRow(static_cast<int>(account.rows.size()) - 1);
+        }
+        bool done = true;
+        for (const TCalcRow& row : account.rows)
+            if (row.computed == 0)
+                done = false;
+        if (done)
+            break;
+    }
+}
+
 bool calculateEmployee()
 {
     TPersonalAccountContext& account = *Account();
@@ -216,29 +244,7 @@ bool calculateEmployee()
         zTrace("ВМЕСТЕ с сохранёнными в БД");
         dumpTable("ВМЕСТЕ с сохранёнными в БД");
     }
-    for (;;) {
-        const int count = static_cast<int>(account.rows.size());
-        for (int i = 0; i < count - 1 && i < static_cast<int>(account.rows.size()) - 1; ++i) {
-            account.restart = false;
-            computeRow(i);
-            if (account.restart)
-                i = -1;
-        }
-        bool all = true;
-        for (std::size_t i = 0; i + 1 < account.rows.size(); ++i)
-            if (account.rows[i].computed == 0)
-                all = false;
-        if (all && !account.rows.empty()) {
-            account.restart = false;
-            computeRow(static_cast<int>(account.rows.size()) - 1);
-        }
-        bool done = true;
-        for (const TCalcRow& row : account.rows)
-            if (row.computed == 0)
-                done = false;
-        if (done)
-            break;
-    }
+    computeAllRows();
     dumpTable("перед записью");
     const bool saved = SaveToDB();
     ClosingPay();

@@ -8,5 +8,7 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
                 const char* sheetName);
 // Computes the loaded employee's rows and saves them; false when the save failed.
 bool calculateEmployee();
+// The row loop: every row but the last until all are computed, then the last one.
+void computeAllRows();
 
 }

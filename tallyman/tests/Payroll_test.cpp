@@ -1149,6 +1149,218 @@ TEST_F(PayrollRun, AProgramSummingItsOwnPayTypeLeavesItsRowOut)
     EXPECT_EQ(Shown().find("Превышена глубина"), std::string::npos);
 }
 
+// The past months' rows a run keeps beside its own: "emp cmr pay: sum days hours
+// kind/record count", the record the time sheet's or the standing payment's.
+class Recalculation : public PayrollRun
+{
+protected:
+    std::string RecalcRows(const std::string& where = "true")
+    {
+        return Value("SELECT coalesce(string_agg(line, E'\\n' ORDER BY line), '') FROM (SELECT "
+                     "emp_id || ' ' || cmr || ' ' || pay_id || ': ' || sum(summa) || ' ' || "
+                     "sum(days) || ' ' || sum(hours) || ' ' || min(n_dirm) || '/' || "
+                     "min(id_main) || ' ' || count(*) AS line FROM dbo.sl_lic WHERE cmr <> 0 AND "
+                     + where + " GROUP BY emp_id, cmr, pay_id) t");
+    }
+    // May and June as saved, then a raise of the second employee's wage from his hire.
+    void SavedMonths()
+    {
+        Calc("-12 1 0 0 5 2024 + 1");
+        Calc("-12 1 0 0 6 2024 + 1");
+        Sql("UPDATE dbo.pr_trans SET wage = 22000 WHERE id = 202");
+    }
+};
+
+// The first employee's sick leave takes two days and 16 hours off June; the raised wage
+// makes the second employee's programs ask for May and June again.
+const char* const SickLeave = "{ перерасчетЗП(6, 2024, 2, 16); return Сумма_ВО(); }";
+const char* const RaisedWage
+    = "{ number d[6], w, plan;\n"
+      "  if (ИдРаботника() == 102) перерасчетЗП(5, 2024, 0, 0);\n"
+      "  Период_ВО(d);\n"
+      "  w = __ПолучитьЗначение(1, 102, d[0], d[1], d[2], 0);\n"
+      "  plan = ПланДни(РежимРаботы_ВО(), Месяц_ВО(), Год_ВО());\n"
+      "  return round(w * РасчСтрока(getТекВО(), 8) / plan, 0.01); }";
+
+// By hand. 101, June: salary 30000 x 18 / 20 = 27000, bonus 2700, tax 13 % of 30700 = 3991:
+// the differences -3000 (with the time taken off, days 1 to 30), -300 and -429; the payment
+// and the loan (never recalculated) as saved. 102: May 22000 x 16 / 23 = 15304.35 (+1391.31),
+// tax of 15804.35 = 2055 (+181); June 22000 (+2000), tax of 22500 = 2925 (+260).
+const char* const JulyRecalculation
+    = "101 24294 1: -3000.00 -2.000 -16.000 234/130 1\n"
+      "101 24294 2: -300.00 0.000 0.000 2/1 1\n"
+      "101 24294 5: -429.00 0.000 0.000 1/2 1\n"
+      "102 24293 1: 1391.31 0.000 0.000 0/2 1\n"
+      "102 24293 5: 181.00 0.000 0.000 1/2 1\n"
+      "102 24294 1: 2000.00 0.000 0.000 0/8 1\n"
+      "102 24294 5: 260.00 0.000 0.000 1/2 1";
+
+TEST_F(Recalculation, AJulyRunKeepsTheDifferencesOfTheRequestedMonths)
+{
+    SavedMonths();
+    Calc("-12 1 0 0 7 2024 + 1");
+    const std::string ownJuly = Accounts("cmonth = 24295 AND cmr = 0");
+    Sql("DELETE FROM dbo.sl_lic WHERE cmonth = 24295");
+    StoreProgram(8, SickLeave);
+    StoreProgram(1, RaisedWage);
+    Calc("-12 1 0 0 7 2024 + 1");
+    EXPECT_EQ(RecalcRows(), JulyRecalculation) << Shown();
+    EXPECT_EQ(Accounts("cmonth = 24295 AND cmr = 0"), ownJuly)
+        << "the run's own month is computed as without the requests";
+    EXPECT_EQ(Value("SELECT count(DISTINCT cmonth) FROM dbo.sl_lic WHERE cmr <> 0"), "1");
+    Calc("-12 1 0 0 7 2024 + 1");
+    EXPECT_EQ(RecalcRows(), JulyRecalculation) << "a second run writes the same rows";
+    EXPECT_EQ(Accounts("cmonth = 24295 AND cmr = 0"), ownJuly);
+}
+
+TEST_F(Recalculation, ALostConnectionWhileRecalculatingWritesNothingOfTheEmployee)
+{
+    SavedMonths();
+    // The salary program of a recalculated month says whose it is.
+    std::string program = RaisedWage;
+    program.insert(program.find("Период_ВО"),
+                   "if (СостояниеПерерасчета() == 1) z_debug(\"probe %g\", ИдРаботника());\n  ");
+    StoreProgram(1, program);
+    int ended = 0;
+    const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
+    const std::string pid = Value("SELECT pg_backend_pid()");
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 102))
+            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT pg_terminate_backend(" + pid + ")");
+    };
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        try {
+            zFunction(&ztest::HostConnection(), "Z CalcSalary -12 1 0 0 7 2024 + 1", nullptr,
+                      nullptr, &ztest::PayrollStation);
+        } catch (const CDBException&) {
+            // The ending that tests put in place of the program's returns.
+        }
+    }
+    g_onLine = nullptr;
+    quordata::SetEndProgramFunction(previous);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT string_agg(DISTINCT emp_id::text, ' ') FROM "
+                                         "dbo.sl_lic WHERE cmonth = 24295"),
+              "101")
+        << "the one before him whole, nothing of him";
+}
+
+// The leave's 10 days and 80 hours, the sick leave's 3 and 24, and 1 returned; the bonus
+// is neither.
+TEST_F(Recalculation, LeaveAndSickLeaveGiveTheirRecalculationDaysAndHours)
+{
+    g_month = 7;
+    const char* const program
+        = "{ number d, h, r; d = 5; h = 5; r = ДнейЧасовПерерасчета(d, h); return d * 100 + h + "
+          "r; }";
+    for (int pay : {2, 7, 8})
+        StoreProgram(pay, program);
+    Calc("-12 1 0 0 7 2024 + 1");
+    EXPECT_EQ(Accounts("cmonth = 24295 AND pay_id IN (2, 7, 8)"),
+              "101 24295 2: 1.00 0.000\n"
+              "101 24295 7: 1081.00 10.000\n"
+              "101 24295 8: 325.00 3.000")
+        << Shown();
+    EXPECT_NE(Shown().find("В/О 2. Функция 'ДниЧасыПерерасчета(..)' применима только для видов "
+                           "оплат, связанных с отпусками или больничными"),
+              std::string::npos);
+}
+
+// A request of the salary program of one employee in July, and the salary rows it
+// leaves for past months ("cmr: sum days" per month), with the raised wage of 102 above.
+TEST_F(Recalculation, RequestsAndTimeChangesGiveTheirMonthsRows)
+{
+    SavedMonths();
+    const std::string arrays = "number m[2], y[2], d[2], h[2], f[2], t[2]; y[0] = 2024; "
+                               "y[1] = 2024; ";
+    struct Case
+    {
+        int employee;
+        std::string call;
+        const char* rows;
+        const char* shown;   // a text the run shows, or ""
+        const char* sql;     // the case's change of the firm, or ""
+    };
+    const Case cases[] = {
+        {102, "перерасчетЗП(7, 2024, 0, 0);", "",
+         "..07.2024  Перерасчет 07.2024 ИГНОРИРУЕТСЯ (уже был или невозможен)", ""},
+        {101, "перерасчетЗП(6, 2020, 0, 0);", "",
+         "..07.2024  Перерасчет 06.2020 ИГНОРИРУЕТСЯ (уже был или невозможен)", ""},
+        // 49 months back, but before the hire: from the hire month.
+        {102, "перерасчетЗП(6, 2020, 0, 0);", "24293: 1391.31 0.000\n24294: 2000.00 0.000",
+         "Конец Перерасчета за 05.2024", ""},
+        {102, "перерасчетЗП(6, 2024, 0, 0);", "24294: 2000.00 0.000", "", ""},
+        // Before the hire: from the hire month, two passes.
+        {102, "перерасчетЗП(4, 2024, 0, 0);", "24293: 1391.31 0.000\n24294: 2000.00 0.000", "",
+         ""},
+        {102, "m[0] = 6; m[1] = 5; f[0] = 1; f[1] = 10; t[0] = 30; t[1] = 31; "
+              "перерасчетыЗП(m, y, d, h, f, t, 2, 0);",
+         "24293: 1391.31 0.000\n24294: 2000.00 0.000", "", ""},
+        // Days before the assignment's first day belong to another firm.
+        {102, "m[0] = 5; f[0] = 1; t[0] = 31; перерасчетыЗП(m, y, d, h, f, t, 1, 0);", "",
+         "Перерасчет 05.2024 ИГНОРИРУЕТСЯ (другая организация)", ""},
+        // The later request of one call is after the earliest month: nothing more.
+        {102, "перерасчетЗП(5, 2024, 0, 0); перерасчетЗП(6, 2024, 3, 0);",
+         "24293: 1391.31 0.000\n24294: 2000.00 0.000", "", ""},
+        // Nothing changed: every saved row is matched.
+        {101, "перерасчетЗП(6, 2024, 0, 0);", "", "", ""},
+        // Five days of days 10 to 20 off a row of the whole month: 30000 x 15 / 20.
+        {101, "m[0] = 6; d[0] = 5; f[0] = 10; t[0] = 20; перерасчетыЗП(m, y, d, h, f, "
+                       "t, 1, 0);",
+         "24294: -7500.00 -5.000", "", ""},
+        {101, "перерасчетЗП(6, 2024, 2, -16);", "", "неверные изменения дней или часов в 06.2024",
+         ""},
+        {101, "m[0] = 6; m[1] = 6; перерасчетыЗП(m, y, d, h, f, t, 3, 0);", "",
+         "перерасчетыЗП", ""},
+        // June's sheet now starts on the 4th: three days added before it widen it back to
+        // the month as saved.
+        {101, "m[0] = 6; d[0] = -3; f[0] = 1; t[0] = 3; перерасчетыЗП(m, y, d, h, f, t, 1, 0);",
+         "", "",
+         "UPDATE dbo.sl_tabel SET d_from = '2024-06-04', days = 17 WHERE emp_id = 101 AND "
+         "cmonth = 24294"},
+        // From the 10th on, 15 days: two days of the 1st to the 3rd border no row and make
+        // one of their own; 30000 x 15 / 20 + 30000 x 2 / 20 against the saved 30000.
+        {101, "m[0] = 6; d[0] = -2; f[0] = 1; t[0] = 3; перерасчетыЗП(m, y, d, h, f, t, 1, 0);",
+         "24294: -4500.00 -3.000", "",
+         "UPDATE dbo.sl_tabel SET d_from = '2024-06-10', days = 15 WHERE emp_id = 101 AND "
+         "cmonth = 24294"},
+        {101, "перерасчетЗП(6, 2024, 2, 16);", "",
+         "нет начислений по основному ВО в месяце 6.2024",
+         "DELETE FROM dbo.sl_tabel WHERE emp_id = 101 AND cmonth = 24294"},
+    };
+    Calc("-12 1 0 0 7 2024 + 1");
+    const std::string ownJuly = Accounts("cmonth = 24295 AND cmr = 0");
+    g_debugFlags |= 2;   // the calculation's trace
+    for (const Case& c : cases) {
+        Sql("DELETE FROM dbo.sl_lic WHERE cmonth = 24295");
+        if (*c.sql != 0)
+            Sql(c.sql);
+        StoreProgram(1, "{ number dates[6], w, plan; " + arrays + "if (ИдРаботника() == "
+                            + std::to_string(c.employee) + ") { " + c.call
+                            + " } Период_ВО(dates); w = __ПолучитьЗначение(1, 102, dates[0], "
+                              "dates[1], dates[2], 0); plan = ПланДни(РежимРаботы_ВО(), "
+                              "Месяц_ВО(), Год_ВО()); return round(w * РасчСтрока(getТекВО(), "
+                              "8) / plan, 0.01); }");
+        Shown();
+        Calc("-12 1 0 0 7 2024 + 1");
+        const std::string shown = Shown();
+        EXPECT_EQ(Value("SELECT coalesce(string_agg(line, E'\\n' ORDER BY line), '') FROM (SELECT "
+                        "cmr || ': ' || sum(summa) || ' ' || sum(days) AS line FROM dbo.sl_lic "
+                        "WHERE cmr <> 0 AND pay_id = 1 AND emp_id = "
+                        + std::to_string(c.employee) + " GROUP BY cmr) t"),
+                  c.rows)
+            << c.call << "\n" << shown;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.call << "\n" << shown;
+        if (*c.sql == 0)
+            EXPECT_EQ(Accounts("cmonth = 24295 AND cmr = 0"), ownJuly)
+                << c.call << ": the run's own rows as without the request";
+    }
+}
+
 // The reference functions: a program per case and a text its output holds, computed by
 // hand from the firm. Numbers that may be 0 are shown plus 10, as a zero shows as a blank.
 struct ShownCase

@@ -42,6 +42,9 @@ INSERT INTO dbo.sl_pay (id, sname, t_pay, w_zero, pay_ord, time_dep, pacc, psub)
     (905, '_ВО_сумма_не_0', 4, 0, 0, 0, '', '');
 INSERT INTO dbo.sl_pay_tbl VALUES (950, 'Премии');
 INSERT INTO dbo.sl_pay_pay VALUES (950, 2, 23401, 25201), (950, 5, 23401, 25201);
+-- The loan is never recalculated.
+INSERT INTO dbo.sl_pay_tbl VALUES (952, '_тВх_нет_перер');
+INSERT INTO dbo.sl_pay_pay VALUES (952, 6, 23401, 25201);
 
 INSERT INTO dbo.pr_emp (id, card_id, firm_id, d_in, d_out) VALUES
     (101, 1101, 1, '2020-01-01', NULL),

@@ -21,7 +21,8 @@ ALTER TABLE dbo.hr_syspay ADD COLUMN IF NOT EXISTS pay_id integer,
 ALTER TABLE dbo.sl_trace ADD COLUMN IF NOT EXISTS firm_id integer;
 
 DROP TABLE IF EXISTS dbo.sl_payc, dbo.sl_emp, dbo.sl_rep, dbo.emps, dbo.pr_emp, dbo.pr_trans,
-    dbo.vpr_wk_type, dbo.prv_emp_categ2, dbo.sl_tabel, dbo.sl_apay, dbo.sl_cpay, dbo.sl_cret,
+    dbo.vpr_wk_type, dbo.prv_emp_categ2, dbo.sl_tabel, dbo.sl_ytabel, dbo.sl_apay, dbo.sl_cpay,
+    dbo.sl_cret,
     dbo.sl_lpay, dbo.sl_pay_tbl, dbo.sl_pay_pay, dbo.sl_tprofit_pay, dbo.sl_tprofit,
     dbo.sl_profit, dbo.hr_regim, dbo.sl_minzp, dbo.min_zp2, dbo.hr_firm, dbo.hr_accgrp,
     dbo.sl_ngrdept, dbo.sl_ngremp, dbo.gl_accchart, dbo.gl_accvsfirms, dbo.gl_planacc,
@@ -50,6 +51,8 @@ CREATE TABLE dbo.sl_tabel (id serial PRIMARY KEY, emp_id integer, cmonth integer
     sub varchar(33), dept_id integer, theme_id integer, cust_id integer, regim_id integer,
     syspay_id integer, categ2_id integer, sfinanc_id integer, trans_id integer,
     dept2_id integer, not_approved integer);
+-- The time sheets of closed months, as the open months' one.
+CREATE TABLE dbo.sl_ytabel (LIKE dbo.sl_tabel INCLUDING DEFAULTS);
 CREATE TABLE dbo.sl_apay (id serial PRIMARY KEY, pay_id integer, firm_id integer,
     prc numeric(8,3), summa numeric(12,2), d_from date, d_to date, categ2_id integer,
     sfinanc_id integer);
@@ -63,7 +66,7 @@ CREATE TABLE dbo.sl_cret (id serial PRIMARY KEY, emp_id integer, pay_id integer,
     cust_id integer, categ2_id integer, sfinanc_id integer, trans_id integer);
 CREATE TABLE dbo.sl_lpay (emp_id integer, pay_id integer, prc numeric(8,3), d_from date,
     d_to date);
-CREATE TABLE dbo.sl_pay_tbl (id integer PRIMARY KEY, name varchar(40));
+CREATE TABLE dbo.sl_pay_tbl (id integer PRIMARY KEY, sname varchar(40));
 CREATE TABLE dbo.sl_pay_pay (pay_tbl_id integer, pay_id integer, cm_from integer,
     cm_to integer);
 CREATE TABLE dbo.sl_tprofit_pay (pay_tbl_id integer, tprofit_id integer, d_from date,
