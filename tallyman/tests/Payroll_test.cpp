@@ -1355,9 +1355,10 @@ TEST_F(Recalculation, RequestsAndTimeChangesGiveTheirMonthsRows)
                   c.rows)
             << c.call << "\n" << shown;
         EXPECT_NE(shown.find(c.shown), std::string::npos) << c.call << "\n" << shown;
-        if (*c.sql == 0)
+        if (*c.sql == 0) {
             EXPECT_EQ(Accounts("cmonth = 24295 AND cmr = 0"), ownJuly)
                 << c.call << ": the run's own rows as without the request";
+        }
     }
 }
 
