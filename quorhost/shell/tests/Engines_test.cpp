@@ -199,3 +199,112 @@ TEST_F(Engines, EngineStatementsAndVariablesOfAConnection)
 }
 
 }
+
+namespace {
+
+class EngineProcedures : public Engines
+{
+protected:
+    int Run(const char* text)
+    {
+        std::string script = text;
+        return connection->sqlPrepare(script.data(), true);
+    }
+    void SetUp() override
+    {
+        Engines::SetUp();
+        connection->put_aAlias("6", "a", 0, AliasString, 0);
+        connection->put_aAlias("7", "b", 0, AliasString, 0);
+        connection->put_aAlias("", "out", 0, AliasString, 0);
+        connection->put_aAlias("", "got", 0, AliasString, 0);
+        ASSERT_LE(Run("PROC J.scale { (v, k VAR r); r = v * k; }"), 0);
+        ASSERT_LE(Run("PROC J.plain { var plainRan = 'yes'; }"), 0);
+    }
+    std::string Text(const char* name) { return app.GetText(name, nullptr) ?: "(none)"; }
+};
+
+TEST_F(EngineProcedures, ArgumentsBindToParametersAndOutputsComeBack)
+{
+    struct Case
+    {
+        const char* statement;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"J.scale(a, b VAR out)", "42"},
+        {"J .scale(LET 2 + 3, 4 VAR out)", "20"},
+        {"J.scale(INTO SELECT 3, 5 VAR out)", "15"},
+        {"J.(a, b VAR out) { out = a + '|' + b + '|' + out; }", "6|7|"},
+        {"XML.(a VAR out) { out = typeof a; }", "string"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.statement);
+        connection->put_aAlias("", "out", 0, AliasString, 0);
+        EXPECT_LE(Run(row.statement), 0);
+        EXPECT_EQ(Text("out"), row.out);
+    }
+    // The caller's output goes in with its value; a procedure without a declaration runs
+    // without arguments.
+    connection->put_aAlias("keep", "out", 0, AliasString, 0);
+    EXPECT_LE(Run("J.(VAR out) { out = out + 'ed'; }"), 0);
+    EXPECT_EQ(Text("out"), "keeped");
+    EXPECT_LE(Run("J.plain"), 0);
+    EXPECT_LE(Run("LET got == J.plainRan"), 0);
+    EXPECT_EQ(Text("got"), "yes");
+}
+
+TEST_F(EngineProcedures, MismatchedListsAndMissingProceduresAreRefused)
+{
+    struct Case
+    {
+        const char* statement;
+        int code;
+    };
+    const Case cases[] = {
+        {"J.scale(a VAR out)", 8015},        // one argument for two parameters
+        {"J.scale(a, b)", 8015},             // no caller output for the engine's
+        {"J.scale", 8015},                   // no arguments at all
+        {"J.plain(a)", 8015},                // arguments without a declaration
+        {"J.plain(VAR out)", 8015},
+        {"J.nosuch(a)", 8042},
+        {"J.(a, b VAR out", 8042},           // the parameters never close
+        {"J.(a, b VAR out)", 8042},          // no body
+        {"LET got == J nosuch(a)", 8042},
+    };
+    testsupport::ModalDriver driver;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.statement);
+        driver.AnswerMessageBox(IDOK);
+        connection->put_aAlias("untouched", "out", 0, AliasString, 0);
+        EXPECT_EQ(Run(row.statement), row.code);
+        EXPECT_EQ(Text("out"), "untouched");
+    }
+}
+
+TEST_F(EngineProcedures, CopyFromAnEngineKeepsTheBlanksOfItsSource)
+{
+    struct Case
+    {
+        const char* statement;
+        const char* got;
+    };
+    const Case cases[] = {
+        {"LET got == J(1 + 2)", "3"},
+        {"LET got == J ( 'x   y' + \"  z\" )", "x   y  z"},
+        {"LET got == J{a * 2}", "12"},
+        {"ALIAS got == J(typeof 'x y')", "string"},
+        {"ALIAS got == XML([1, 2 , 3].join(' - '))", "1 - 2 - 3"},
+        {"LET got == J scale(a, b VAR out)", "42"},
+        {"LET got == J.scale(LET 1 + 1, 3 VAR out)", "6"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.statement);
+        connection->put_aAlias("", "got", 0, AliasString, 0);
+        EXPECT_LE(Run(row.statement), 0);
+        EXPECT_EQ(Text("got"), row.got);
+    }
+    // The procedure's output came back too.
+    EXPECT_EQ(Text("out"), "6");
+}
+
+}
