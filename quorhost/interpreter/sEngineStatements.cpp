@@ -57,8 +57,19 @@ int KindOfName(const char* name, std::string& rest)
 
 }
 
+interp::ScriptEngine* sSqlManager::SetLocalEngine(int kind, interp::ScriptEngine* engine)
+{
+    interp::ScriptEngine* previous = m_localEngines[Slot(kind)];
+    m_localEngines[Slot(kind)] = engine;
+    return previous;
+}
+
 interp::ScriptEngine* sSqlManager::CreateScript(int kind)
 {
+    if (interp::ScriptEngine* lent = m_localEngines[Slot(kind)]) {
+        lent->Open();
+        return lent;
+    }
     std::unique_ptr<interp::ScriptEngine>& engine = m_engines[Slot(kind)];
     if (!engine) {
         sRuntimeHost* host = sRuntimeHost::Current();
@@ -74,7 +85,11 @@ int sSqlManager::doVB_Jproc(char* text, int index, bool evaluate)
     const int kind = KindOfStatement(index);
     const char* start = sUtil::skipBlank(text ? text : "");
     if (text::StartsWithNoCase(start, "FREE") && !text::IsAlphaNumeric(start[4])) {
-        m_engines[Slot(kind)].reset();
+        // A lent host is only closed: its owner deletes it.
+        if (interp::ScriptEngine* lent = m_localEngines[Slot(kind)])
+            lent->Close();
+        else
+            m_engines[Slot(kind)].reset();
         return 0;
     }
     if (*start != '.') {

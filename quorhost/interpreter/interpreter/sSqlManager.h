@@ -100,6 +100,12 @@ public:
     interp::ScriptEngine* CreateVB() { return CreateScript(3); }
     interp::ScriptEngine* CreateJ() { return CreateScript(2); }
     interp::ScriptEngine* CreateXML() { return CreateScript(4); }
+    // A host lent by a caller for a kind (not owned; null takes it back): the engine
+    // statements of the connection use it before the connection's own. The previous one.
+    interp::ScriptEngine* SetLocalEngine(int kind, interp::ScriptEngine* engine);
+    interp::ScriptEngine* SetLocalVB(interp::ScriptEngine* engine) { return SetLocalEngine(3, engine); }
+    interp::ScriptEngine* SetLocalJ(interp::ScriptEngine* engine) { return SetLocalEngine(2, engine); }
+    interp::ScriptEngine* SetLocalXML(interp::ScriptEngine* engine) { return SetLocalEngine(4, engine); }
     int doVB_Jproc(char* text, int index, bool evaluate);
     bool putVBVariable(const char* name, const char* value, int scope, int type);
     // The value of "==" from an engine: "J(expression)" evaluated after substitution,
@@ -560,6 +566,7 @@ private:
     int RunWindowStatement(int index, char*& statement, char* arguments);
     // The connection's engines of the statements VB, J and XML, made on first use.
     std::unique_ptr<interp::ScriptEngine> m_engines[3];
+    interp::ScriptEngine* m_localEngines[3] = {};
     // An engine procedure: its call's bracketed arguments and its text (declaration first).
     struct EngineProcedure
     {

@@ -6,6 +6,7 @@
 
 #include <interpreter/aAlias.h>
 #include <interpreter/sException.h>
+#include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
 #include <shell/CqrnVBScript.h>
 #include <testing/ModalDriver.h>
@@ -305,6 +306,52 @@ TEST_F(EngineProcedures, CopyFromAnEngineKeepsTheBlanksOfItsSource)
     }
     // The procedure's output came back too.
     EXPECT_EQ(Text("out"), "6");
+}
+
+}
+
+namespace {
+
+TEST_F(EngineProcedures, TableRunsAQueryFieldsTextWithTheConnectionsEngine)
+{
+    ASSERT_EQ(Value("TABLE", "Open @e (SELECT '6 * 7' AS calc, "
+                             "'J { var fromTable = total + 1; }' AS prog)"),
+              "1");
+    ASSERT_LE(Run("J { var total = 40; }"), 0);
+    EXPECT_EQ(Value("TABLE", "J @e, calc"), "42");
+    EXPECT_EQ(Value("TABLE", "XML @e, calc"), "42");
+    // Without a field, the bracketed text, on the connection's own engine.
+    EXPECT_EQ(Value("TABLE", "J @e (total + 2)"), "42");
+    std::string value;
+    EXPECT_EQ(ShellApp::CallFunction(connection, "TABLE", "J @e, nosuch", value), 8002);
+
+    // Outside an expression the text runs as script text.
+    const PlugInFunction table = sRuntimeHost::GetxFunction("TABLE");
+    std::string text = "J @e, prog";
+    EXPECT_LE(table(connection, text.data(), &value, nullptr, sRuntimeHost::ValueCallback), 0);
+    EXPECT_LE(Run("LET got == J.fromTable"), 0);
+    EXPECT_EQ(Text("got"), "41");
+
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(ShellApp::CallFunction(connection, "TABLE", "VB @e, calc", value), 8009);
+}
+
+TEST_F(EngineProcedures, TheEngineBuiltInsLendTheirHostToTheScriptTheyRun)
+{
+    // The J statement inside runs on the built-in's host; the connection's own engine
+    // is back afterwards and never saw the variable.
+    connection->put_aAlias("J { var lentOnly = 'yes'; }; LET got == J.lentOnly", "prog", 0,
+                           AliasString, 0);
+    const PlugInFunction j = sRuntimeHost::GetxFunction("J");
+    std::string text = ":prog";
+    std::string value;
+    EXPECT_LE(j(connection, text.data(), &value, nullptr, sRuntimeHost::ValueCallback), 0);
+    EXPECT_EQ(Text("got"), "yes");
+    ASSERT_LE(Run("J { var own = 1; }"), 0);
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(Run("LET got == J.lentOnly"), 8002);
 }
 
 }
