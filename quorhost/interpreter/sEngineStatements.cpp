@@ -103,6 +103,8 @@ int sSqlManager::doVB_Jproc(char* text, int index, bool evaluate)
         }
         return engine->AddCode(body) == 0 ? 0 : 8009;
     }
+    // A host without engines says so before anything is read.
+    interp::ScriptEngine* engine = CreateScript(kind);
     EngineProcedure procedure;
     const char* after = sUtil::skipBlank(start + 1);
     if (*after == '(' || *after == '{') {
@@ -119,7 +121,6 @@ int sSqlManager::doVB_Jproc(char* text, int index, bool evaluate)
     } else {
         ReadEngineProcedure(kind, after, procedure);
     }
-    interp::ScriptEngine* engine = CreateScript(kind);
     const char* body = procedure.text.c_str();
     std::vector<std::string> callerNames;
     std::vector<std::string> engineNames;
