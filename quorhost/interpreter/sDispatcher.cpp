@@ -107,6 +107,20 @@ void sSqlManager::Unavailable(const char* statement)
     interp::ThrowUnavailable(statement);
 }
 
+namespace {
+
+// "J.name(arguments)" and "J.(parameters) {body}": the argument binder reads the variables
+// its arguments name, so their text is not substituted first.
+bool IsEngineProcedure(int index, const char* text)
+{
+    if (index < 27 || index > 29)
+        return false;
+    const char* after = sUtil::skipBlank(text + (index == 27 ? 2 : index == 29 ? 1 : 3));
+    return *after == '.';
+}
+
+}
+
 int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piece* piece)
 {
     sRuntimeHost* host = sRuntimeHost::Current();
@@ -179,7 +193,7 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
                 piece = nullptr;
         }
 
-        if (index == 0 || index >= 25 || index == NoIndex) {
+        if ((index == 0 || index >= 25 || index == NoIndex) && !IsEngineProcedure(index, text)) {
             if (!texts.substitution)
                 texts.substitution = std::make_unique<sStatement>();
             sStatement& substitution = *texts.substitution;

@@ -56,10 +56,11 @@ const char* EnginePrefix(const char* name)
     return nullptr;
 }
 
-// The source of "==" evaluated by a script engine.
+// The source of "==" read from a script engine: "J.name", "J(expression)", "J name(…)".
 bool IsScriptEngineSource(const char* source)
 {
-    return EnginePrefix(source) != nullptr;
+    const char* prefix = EnginePrefix(source);
+    return prefix && *sUtil::skipBlank(source + std::strlen(prefix));
 }
 
 bool IsRefusedNameStart(char c)
@@ -688,7 +689,7 @@ int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager*
             if (*name == ':')
                 ++name;
             // From an engine's variable, or from the script's.
-            const bool fromEngine = IsScriptEngineName(sUtil::skipBlank(name));
+            const bool fromEngine = IsScriptEngineSource(sUtil::skipBlank(name));
             const aAlias* variable = fromEngine ? nullptr : FindVariable(name, false);
             if (!variable && !fromEngine)
                 ThrowException(8002, item.text.c_str());

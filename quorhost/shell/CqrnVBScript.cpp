@@ -142,6 +142,7 @@ int CqrnVBScript::Start(int language)
         return 1;
     m_engine = std::make_unique<Engine>();
     m_language = language;
+    m_started = language;
     m_errorText = nullptr;
     return 0;
 }
@@ -150,6 +151,12 @@ void CqrnVBScript::Close()
 {
     m_language &= ~(VBScript | JScript);
     m_engine.reset();
+}
+
+void CqrnVBScript::Open()
+{
+    if (!m_engine && m_started)
+        Start(m_started);
 }
 
 bool CqrnVBScript::HasEngine() const

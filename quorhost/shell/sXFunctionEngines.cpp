@@ -43,7 +43,8 @@ std::int32_t sXFunction::xJ(CDatabaseEx* connection, char* text, std::string* re
 }
 
 std::int32_t sXFunction::RunEngineText(const char* text, sSqlManager& connection,
-                                       CqrnVBScript& engine, int, std::string* result)
+                                       interp::ScriptEngine& engine, int kind,
+                                       std::string* result)
 {
     const char* start = text ? text : "";
     while (*start && static_cast<unsigned char>(*start) <= 32)
@@ -54,6 +55,16 @@ std::int32_t sXFunction::RunEngineText(const char* text, sSqlManager& connection
         engine.Evaluate(source.c_str(), value);
         return ReturnAlways(connection, result, std::move(value));
     }
+    // The text's engine statements use this engine; the connection's previous one comes
+    // back however the text ends.
+    const int connectionKind = kind == CqrnVBScript::VBScript ? 3 : kind;
+    struct Lent
+    {
+        sSqlManager& connection;
+        int kind;
+        interp::ScriptEngine* previous;
+        ~Lent() { connection.SetLocalEngine(kind, previous); }
+    } lent{connection, connectionKind, connection.SetLocalEngine(connectionKind, &engine)};
     return connection.sqlPrepare(source.data(), true);
 }
 

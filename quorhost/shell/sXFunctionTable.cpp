@@ -1,6 +1,7 @@
 // TABLE, the scripts' hold on named queries (open, re-run, move, copy values, fetch, run
 // text held in a field, SQL fragments of the current record, rows of the row list), and
 // ARR on array variables. Both always give their value back, also as statements.
+#include "shell/CqrnVBScript.h"
 #include "shell/sXFunction.h"
 
 #include "shell/CLaunchpadApp.h"
@@ -511,8 +512,17 @@ std::int32_t sXFunction::xTable(CDatabaseEx* database, char* text, std::string* 
     }
     case Vb:
     case Xml:
-    case J:
-        interp::ThrowUnavailable((std::string("xTABLE(") + call + ")").c_str());
+    case J: {
+        std::string body;
+        if (!FieldText(*fields, arguments.GetAtString(1), Enclosed(textPart), body))
+            return 8002;
+        // The calling connection's own engine of that kind.
+        const int kind = index == Vb ? CqrnVBScript::VBScript
+                         : index == J ? CqrnVBScript::JScript
+                                      : CqrnVBScript::Xml;
+        interp::ScriptEngine* engine = connection.CreateScript(index == Vb ? 3 : kind);
+        return RunEngineText(body.c_str(), connection, *engine, kind, result);
+    }
     case Fields:
     case Values:
     case Set:

@@ -19,6 +19,10 @@ public:
     // text otherwise; false when a dotted path reaches no object.
     virtual bool PutVariable(const char* name, const std::string& value, int type,
                              bool isNull) = 0;
+    // Stops the engine: its code and variables go; the host stays.
+    virtual void Close() = 0;
+    // Starts the engine again after Close, in the language it ran.
+    virtual void Open() = 0;
 };
 
 }

@@ -100,10 +100,27 @@ public:
     interp::ScriptEngine* CreateVB() { return CreateScript(3); }
     interp::ScriptEngine* CreateJ() { return CreateScript(2); }
     interp::ScriptEngine* CreateXML() { return CreateScript(4); }
+    // A host lent by a caller for a kind (not owned; null takes it back): the engine
+    // statements of the connection use it before the connection's own. The previous one.
+    interp::ScriptEngine* SetLocalEngine(int kind, interp::ScriptEngine* engine);
+    interp::ScriptEngine* SetLocalVB(interp::ScriptEngine* engine) { return SetLocalEngine(3, engine); }
+    interp::ScriptEngine* SetLocalJ(interp::ScriptEngine* engine) { return SetLocalEngine(2, engine); }
+    interp::ScriptEngine* SetLocalXML(interp::ScriptEngine* engine) { return SetLocalEngine(4, engine); }
     int doVB_Jproc(char* text, int index, bool evaluate);
     bool putVBVariable(const char* name, const char* value, int scope, int type);
-    // The value of "==" from an engine's variable ("J.name"); 8002 when it has none.
+    // The value of "==" from an engine: "J(expression)" evaluated after substitution,
+    // "J name(arguments)" a procedure of the engine evaluated, "J.name" its variable (8002
+    // when it has none).
     std::string EngineValue(const char* source);
+    // Binds a call's arguments to an engine procedure: `arguments` is the call's bracketed
+    // list ("(a, b VAR c)", "(LET expressions)" or "(INTO query)"), `procedure` the
+    // procedure's text, moved past its declaration "(p, q VAR r);". The values go into the
+    // engine under the parameters' names, the caller's outputs under the engine's output
+    // names; the pairs (caller name, engine name) to copy back after the run are listed.
+    // Raises 8015 (with `errorText`) when the lists do not match.
+    int BindEngineArguments(interp::ScriptEngine& engine, std::vector<std::string>& callerNames,
+                            std::vector<std::string>& engineNames, const char* arguments,
+                            const char*& procedure, const char* errorText);
     // Runs the OnExit procedure of the document (or the application), frees the working
     // statement and closes.
     void Close() override;
@@ -549,6 +566,19 @@ private:
     int RunWindowStatement(int index, char*& statement, char* arguments);
     // The connection's engines of the statements VB, J and XML, made on first use.
     std::unique_ptr<interp::ScriptEngine> m_engines[3];
+    interp::ScriptEngine* m_localEngines[3] = {};
+    // An engine procedure: its call's bracketed arguments and its text (declaration first).
+    struct EngineProcedure
+    {
+        std::string arguments;
+        std::string text;
+    };
+    // The stored procedure "J.name" of a call "name(arguments)"; 8042 when there is none.
+    void ReadEngineProcedure(int kind, const char* call, EngineProcedure& procedure);
+    // Copies the engine's outputs back into the caller's names: the last assignment's
+    // result, 0 without outputs.
+    int CopyEngineOutputs(interp::ScriptEngine& engine, const std::vector<std::string>& callerNames,
+                          const std::vector<std::string>& engineNames);
     // Opens a window for DIALOG or BROWSER and runs it: the shared steps after the options.
     int RunWindow(char* text, std::int32_t command, std::uint32_t passed,
                   std::uint32_t options, bool dialog, bool modeless, std::uint32_t callerBits);

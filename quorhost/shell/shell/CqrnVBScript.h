@@ -30,7 +30,8 @@ public:
     int InitVBScript();
     int InitJScript();
     int InitXML();
-    void Close();
+    void Close() override;
+    void Open() override;
     bool HasEngine() const;
     int GetLanguage() const { return m_language; }
     const char* ErrorText() const { return m_errorText; }
@@ -66,5 +67,6 @@ private:
     std::unique_ptr<Engine> m_engine;
     bool m_raiseOnError;
     int m_language = 0;
+    int m_started = 0;  // the language the engine last started in
     const char* m_errorText = nullptr;
 };

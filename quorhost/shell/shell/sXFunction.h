@@ -9,10 +9,12 @@
 #include <vector>
 
 class CDatabaseEx;
-class CqrnVBScript;
 class QWidget;
 class sFieldsManager;
 class sSqlManager;
+namespace interp {
+class ScriptEngine;
+}
 
 // The argument list of one call: element i is argument i, as text.
 class sParamStringArray : public std::vector<std::string>
@@ -56,9 +58,11 @@ public:
                            QWidget* parent, ValueOf valueOf);
     // Leading blanks and control characters skipped, a text not in quotes read as a
     // reference (GetVarText); in the function-call state the engine's value of the text
-    // as an expression goes back, otherwise the text runs as script text.
+    // as an expression goes back, otherwise the text runs as script text with the engine
+    // lent to the connection for its kind (1 VBScript, 2 JScript, 4 XML).
     static std::int32_t RunEngineText(const char* text, sSqlManager& connection,
-                                      CqrnVBScript& engine, int kind, std::string* result);
+                                      interp::ScriptEngine& engine, int kind,
+                                      std::string* result);
     static std::int32_t xDoSql(CDatabaseEx* connection, char* text, std::string* result,
                                QWidget* parent, ValueOf valueOf);
     static std::int32_t xDoExec(CDatabaseEx* connection, char* text, std::string* result,

@@ -6,6 +6,7 @@
 
 #include <interpreter/aAlias.h>
 #include <interpreter/sException.h>
+#include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
 #include <shell/CqrnVBScript.h>
 #include <testing/ModalDriver.h>
@@ -196,6 +197,161 @@ TEST_F(Engines, EngineStatementsAndVariablesOfAConnection)
     EXPECT_EQ(run("LET sum == J.total"), 8002);
     driver.AnswerMessageBox(IDOK);
     EXPECT_GT(run("J { this is not JScript }"), 0);
+}
+
+}
+
+namespace {
+
+class EngineProcedures : public Engines
+{
+protected:
+    int Run(const char* text)
+    {
+        std::string script = text;
+        return connection->sqlPrepare(script.data(), true);
+    }
+    void SetUp() override
+    {
+        Engines::SetUp();
+        connection->put_aAlias("6", "a", 0, AliasString, 0);
+        connection->put_aAlias("7", "b", 0, AliasString, 0);
+        connection->put_aAlias("", "out", 0, AliasString, 0);
+        connection->put_aAlias("", "got", 0, AliasString, 0);
+        ASSERT_LE(Run("PROC J.scale { (v, k VAR r); r = v * k; }"), 0);
+        ASSERT_LE(Run("PROC J.plain { var plainRan = 'yes'; }"), 0);
+    }
+    std::string Text(const char* name) { return app.GetText(name, nullptr) ?: "(none)"; }
+};
+
+TEST_F(EngineProcedures, ArgumentsBindToParametersAndOutputsComeBack)
+{
+    struct Case
+    {
+        const char* statement;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"J.scale(a, b VAR out)", "42"},
+        {"J .scale(LET 2 + 3, 4 VAR out)", "20"},
+        {"J.scale(INTO SELECT 3, 5 VAR out)", "15"},
+        {"J.(a, b VAR out) { out = a + '|' + b + '|' + out; }", "6|7|"},
+        {"XML.(a VAR out) { out = typeof a; }", "string"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.statement);
+        connection->put_aAlias("", "out", 0, AliasString, 0);
+        EXPECT_LE(Run(row.statement), 0);
+        EXPECT_EQ(Text("out"), row.out);
+    }
+    // The caller's output goes in with its value; a procedure without a declaration runs
+    // without arguments.
+    connection->put_aAlias("keep", "out", 0, AliasString, 0);
+    EXPECT_LE(Run("J.(VAR out) { out = out + 'ed'; }"), 0);
+    EXPECT_EQ(Text("out"), "keeped");
+    EXPECT_LE(Run("J.plain"), 0);
+    EXPECT_LE(Run("LET got == J.plainRan"), 0);
+    EXPECT_EQ(Text("got"), "yes");
+}
+
+TEST_F(EngineProcedures, MismatchedListsAndMissingProceduresAreRefused)
+{
+    struct Case
+    {
+        const char* statement;
+        int code;
+    };
+    const Case cases[] = {
+        {"J.scale(a VAR out)", 8015},        // one argument for two parameters
+        {"J.scale(a, b)", 8015},             // no caller output for the engine's
+        {"J.scale", 8015},                   // no arguments at all
+        {"J.plain(a)", 8015},                // arguments without a declaration
+        {"J.plain(VAR out)", 8015},
+        {"J.nosuch(a)", 8042},
+        {"J.(a, b VAR out", 8042},           // the parameters never close
+        {"J.(a, b VAR out)", 8042},          // no body
+        {"LET got == J nosuch(a)", 8042},
+    };
+    testsupport::ModalDriver driver;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.statement);
+        driver.AnswerMessageBox(IDOK);
+        connection->put_aAlias("untouched", "out", 0, AliasString, 0);
+        EXPECT_EQ(Run(row.statement), row.code);
+        EXPECT_EQ(Text("out"), "untouched");
+    }
+}
+
+TEST_F(EngineProcedures, CopyFromAnEngineKeepsTheBlanksOfItsSource)
+{
+    struct Case
+    {
+        const char* statement;
+        const char* got;
+    };
+    const Case cases[] = {
+        {"LET got == J(1 + 2)", "3"},
+        {"LET got == J ( 'x   y' + \"  z\" )", "x   y  z"},
+        {"LET got == J{a * 2}", "12"},
+        {"ALIAS got == J(typeof 'x y')", "string"},
+        {"ALIAS got == XML([1, 2 , 3].join(' - '))", "1 - 2 - 3"},
+        {"LET got == J scale(a, b VAR out)", "42"},
+        {"LET got == J.scale(LET 1 + 1, 3 VAR out)", "6"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.statement);
+        connection->put_aAlias("", "got", 0, AliasString, 0);
+        EXPECT_LE(Run(row.statement), 0);
+        EXPECT_EQ(Text("got"), row.got);
+    }
+    // The procedure's output came back too.
+    EXPECT_EQ(Text("out"), "6");
+}
+
+}
+
+namespace {
+
+TEST_F(EngineProcedures, TableRunsAQueryFieldsTextWithTheConnectionsEngine)
+{
+    ASSERT_EQ(Value("TABLE", "Open @e (SELECT '6 * 7' AS calc, "
+                             "'J { var fromTable = total + 1; }' AS prog)"),
+              "1");
+    ASSERT_LE(Run("J { var total = 40; }"), 0);
+    EXPECT_EQ(Value("TABLE", "J @e, calc"), "42");
+    EXPECT_EQ(Value("TABLE", "XML @e, calc"), "42");
+    // Without a field, the bracketed text, on the connection's own engine.
+    EXPECT_EQ(Value("TABLE", "J @e (total + 2)"), "42");
+    std::string value;
+    EXPECT_EQ(ShellApp::CallFunction(connection, "TABLE", "J @e, nosuch", value), 8002);
+
+    // Outside an expression the text runs as script text.
+    const PlugInFunction table = sRuntimeHost::GetxFunction("TABLE");
+    std::string text = "J @e, prog";
+    EXPECT_LE(table(connection, text.data(), &value, nullptr, sRuntimeHost::ValueCallback), 0);
+    EXPECT_LE(Run("LET got == J.fromTable"), 0);
+    EXPECT_EQ(Text("got"), "41");
+
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(ShellApp::CallFunction(connection, "TABLE", "VB @e, calc", value), 8009);
+}
+
+TEST_F(EngineProcedures, TheEngineBuiltInsLendTheirHostToTheScriptTheyRun)
+{
+    // The J statement inside runs on the built-in's host; the connection's own engine
+    // is back afterwards and never saw the variable.
+    connection->put_aAlias("J { var lentOnly = 'yes'; }; LET got == J.lentOnly", "prog", 0,
+                           AliasString, 0);
+    const PlugInFunction j = sRuntimeHost::GetxFunction("J");
+    std::string text = ":prog";
+    std::string value;
+    EXPECT_LE(j(connection, text.data(), &value, nullptr, sRuntimeHost::ValueCallback), 0);
+    EXPECT_EQ(Text("got"), "yes");
+    ASSERT_LE(Run("J { var own = 1; }"), 0);
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(Run("LET got == J.lentOnly"), 8002);
 }
 
 }
