@@ -203,28 +203,8 @@ std::int32_t StorePicture(CDatabaseEx* database, std::int32_t id, const PictureF
             return row.m_id;
         }
     }
-    CArrayPointParam params;
-    std::vector<std::uint8_t> data = file.data;
-    std::uint8_t* bytes = data.data();
-    SQLLEN length = static_cast<SQLLEN>(data.size());
-    std::int32_t size = static_cast<std::int32_t>(data.size());
-    TIMESTAMP_STRUCT now = LocalNow();
-    std::vector<char> title;
-    std::vector<char> fileName;
-    std::vector<char> extension;
-    params.AddParam("data", reinterpret_cast<std::uint8_t**>(bytes),
-                    static_cast<SQLULEN>(data.size()), &length, SQL_LONGVARBINARY,
-                    SQL_PARAM_INPUT);
-    params.AddParam("filesize", &size, SQL_INTEGER, SQL_PARAM_INPUT);
-    AddText(params, "name", title, file.title);
-    AddText(params, "filename", fileName, file.fileName);
-    AddText(params, "extention", extension, file.extension);
-    params.AddParam("date_edit", &now, SQL_TYPE_TIMESTAMP, SQL_PARAM_INPUT);
-    CODBCStringValue identity;
-    database->ExecuteSQL_Ex("INSERT INTO [dbo].[x_pics] ([data], [filesize], [name_pic], "
-                            "[filename], [extention], [date_edit]) VALUES (?, ?, ?, ?, ?, ?)",
-                            &params, &identity);
-    return static_cast<std::int32_t>(std::stol(identity.m_strValue));
+    return InsertPictureRow(database, "[dbo].[x_pics]", file.title, file.fileName,
+                            file.extension, file.data);
 }
 
 int ShowStoredImage(CDatabaseEx* database, const std::function<void(CPictureRec&)>& filter,
@@ -319,4 +299,31 @@ int ShowImageFromFile(CDatabaseEx* database, const char* fileName, const char* t
         ShowDatabaseError(e);
         return -1;
     }
+}
+
+std::int32_t InsertPictureRow(CDatabaseEx* database, const std::string& table,
+                              const std::string& title, const std::string& fileName,
+                              const std::string& extension, const std::vector<std::uint8_t>& bytes)
+{
+    CArrayPointParam params;
+    std::vector<std::uint8_t> data = bytes;
+    SQLLEN length = static_cast<SQLLEN>(data.size());
+    std::int32_t size = static_cast<std::int32_t>(data.size());
+    TIMESTAMP_STRUCT now = LocalNow();
+    std::vector<char> titleBuffer;
+    std::vector<char> fileNameBuffer;
+    std::vector<char> extensionBuffer;
+    params.AddParam("data", reinterpret_cast<std::uint8_t**>(data.data()),
+                    static_cast<SQLULEN>(data.size()), &length, SQL_LONGVARBINARY,
+                    SQL_PARAM_INPUT);
+    params.AddParam("filesize", &size, SQL_INTEGER, SQL_PARAM_INPUT);
+    AddText(params, "name", titleBuffer, title);
+    AddText(params, "filename", fileNameBuffer, fileName);
+    AddText(params, "extention", extensionBuffer, extension);
+    params.AddParam("date_edit", &now, SQL_TYPE_TIMESTAMP, SQL_PARAM_INPUT);
+    CODBCStringValue identity;
+    const std::string sql = "INSERT INTO " + table + " ([data], [filesize], [name_pic], "
+                            "[filename], [extention], [date_edit]) VALUES (?, ?, ?, ?, ?, ?)";
+    database->ExecuteSQL_Ex(sql.c_str(), &params, &identity);
+    return static_cast<std::int32_t>(std::stol(identity.m_strValue));
 }

@@ -236,6 +236,7 @@ bool CTwain::OpenDefaultSource()
     if (sane_open(name.c_str(), &handle) != SANE_STATUS_GOOD)
         return false;
     m_source = handle;
+    m_sourceName = name;
     return true;
 }
 
@@ -248,6 +249,7 @@ void CTwain::CloseSource()
     m_acquiring = false;
     sane_close(static_cast<SANE_Handle>(m_source));
     m_source = nullptr;
+    m_sourceName.clear();
 }
 
 bool CTwain::CloseSourceManager(QWidget*)

@@ -1,5 +1,6 @@
 // The application object: its making, the command line it takes and its commands.
 #include "shell/CLaunchpadApp.h"
+#include "shell/CRookTwain.h"
 
 #include "shell/CBRItem.h"
 #include "shell/CRunCommandLineInfo.h"

@@ -70,15 +70,15 @@ const FunctionRow FunctionTable[] = {
     {Names[19], NotAvailable<19>, nullptr},
     {Names[20], sXFunction::xLogin, nullptr},
     {Names[21], sXFunction::xTable, nullptr},
-    {Names[22], NotAvailable<22>, nullptr},
-    {Names[23], NotAvailable<23>, nullptr},
-    {Names[24], NotAvailable<24>, nullptr},
-    {Names[25], NotAvailable<25>, nullptr},
-    {Names[26], NotAvailable<26>, nullptr},
-    {Names[27], NotAvailable<27>, nullptr},
-    {Names[28], NotAvailable<28>, nullptr},
-    {Names[29], NotAvailable<29>, nullptr},
-    {Names[30], NotAvailable<30>, nullptr},
+    {Names[22], sXFunction::xTwain_CheckScanner, nullptr},
+    {Names[23], sXFunction::xTwain_SelectSource, nullptr},
+    {Names[24], sXFunction::xTwain_Scan, nullptr},
+    {Names[25], sXFunction::xTwain_ScanModal, nullptr},
+    {Names[26], sXFunction::xTwain_IsPicture, nullptr},
+    {Names[27], sXFunction::xTwain_SaveToFile, nullptr},
+    {Names[28], sXFunction::xTwain_SaveToDB, nullptr},
+    {Names[29], sXFunction::xTwain_CopyToClipboard, nullptr},
+    {Names[30], sXFunction::xTwain_Release, nullptr},
     {Names[31], CLaunchpadApp::xDoDLL, nullptr},
     {Names[32], CLaunchpadApp::xFreeOcx, nullptr},
     {Names[33], sXFunction::xPermissions, nullptr},
@@ -106,9 +106,12 @@ void CLaunchpadApp::DoInit_xFunction()
         s_language = 1;
         for (const FunctionRow* row = FunctionTable; row->name && row->handler; ++row)
             RegisterFunction(row->name, row->handler, row->masker);
-        // The families of windows and registered objects run on the interface thread.
+        // The families of windows, registered objects and the scanner run on the interface
+        // thread.
         for (const char* family : {"OCX", "OCXFREE", "DLL", "DIALOG", "TREE", "MDI", "WINDOW"})
             SetInterfaceFunction(family);
+        for (int row = 22; row <= 30; ++row)
+            SetInterfaceFunction(Names[row]);
     } catch (CException& error) {
         sUtil::ReportError(error, false, connection, false);
     }

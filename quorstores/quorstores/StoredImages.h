@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDatabaseEx;
@@ -21,6 +22,12 @@ std::unique_ptr<SECImage> GetImageFromArray(const std::vector<std::uint8_t>& byt
 // The image in its own kind's format; false (the bytes left as they were for a null image,
 // emptied otherwise) when nothing was written.
 bool ImageToArray(const SECImage* image, std::vector<std::uint8_t>& bytes);
+
+// Inserts a picture into a table of x_pics's columns (`table` as a T-SQL text names it,
+// quoted), every value bound; the new row's id. Database errors raise.
+std::int32_t InsertPictureRow(CDatabaseEx* database, const std::string& table,
+                              const std::string& title, const std::string& fileName,
+                              const std::string& extension, const std::vector<std::uint8_t>& bytes);
 
 // Shows the picture of x_pics with that id (or name) in the big picture window, and stores
 // the picture of the file chosen there in that row, or in a new one when there was none

@@ -64,6 +64,8 @@ public:
     bool CloseSourceManager(QWidget* parent = nullptr);
     bool IsSourceManagerOpen() const { return m_managerOpen; }
     bool IsSourceOpen() const { return m_source != nullptr; }
+    // The open source's name; empty when none is open.
+    const std::string& SourceName() const { return m_sourceName; }
 
     // The devices the library finds (the manager opened for it when it was not).
     std::vector<Device> Devices();
@@ -97,6 +99,7 @@ private:
 
     bool m_managerOpen = false;
     void* m_source = nullptr;
+    std::string m_sourceName;
     std::atomic<bool> m_acquiring{false};
     std::atomic<std::int64_t> m_bytesRead{0};
     std::atomic<std::int64_t> m_bytesExpected{0};

@@ -2,7 +2,7 @@
 // chosen source, scans of its modes, a cancelled scan and a configuration without devices.
 #include <scanner/Twain.h>
 #include <testing/ModalDriver.h>
-#include <testing/TestEnvironment.h>
+#include <testing/TestScanner.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,40 +111,15 @@ TEST(ScannerFrames, FramesThatMakeNoPictureGiveANullImage)
     }
 }
 
-// A big picture read in small pieces: it takes long enough to be stopped.
-const char* const SlowScan = "mode Gray\nresolution 1200\nread-limit true\nread-limit-size 256\n";
-
-// A configuration folder naming the library's test device, with its settings. The library
-// reads the folder's name once a process, so the tests of one process share a folder beside
-// their private ones (which go after each test), and each rewrites its files.
+// Each test configures the library's test device.
 class ScannerDevice : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void Configure(const std::string& backends, const std::string& settings = {})
     {
-        const std::filesystem::path root(testsupport::ProcessFolder());
-        s_folder = new testsupport::TemporaryFolder(
-            "quorsane", root.parent_path().parent_path().string());
+        testsupport::ConfigureTestScanner(backends, settings);
     }
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
-
-    void Configure(const std::string& backends, const std::string& settings = {})
-    {
-        testsupport::WriteFile(s_folder->Path() + "dll.conf", backends);
-        testsupport::WriteFile(s_folder->Path() + "test.conf",
-                               "number_of_devices 2\nresolution 50\nbr_x 80.0\nbr_y 100.0\n"
-                                   + settings);
-        ::setenv("SANE_CONFIG_DIR", s_folder->Path().c_str(), 1);
-    }
-
-    static testsupport::TemporaryFolder* s_folder;
 };
-
-testsupport::TemporaryFolder* ScannerDevice::s_folder = nullptr;
 
 class RecordingScanner : public scanner::CTwain
 {
@@ -228,7 +201,7 @@ TEST_F(ScannerDevice, WithoutDevicesNoSourceOpensAndNoScanStarts)
 
 TEST_F(ScannerDevice, ACancelledScanEndsAsCancelledAndTheNextOneScans)
 {
-    Configure("test\n", SlowScan);
+    Configure("test\n", testsupport::SlowTestScan);
     RecordingScanner device;
     ASSERT_TRUE(device.BeginAcquire());
     EXPECT_FALSE(device.BeginAcquire());
@@ -250,7 +223,7 @@ TEST_F(ScannerDevice, ACancelledScanEndsAsCancelledAndTheNextOneScans)
 
 TEST_F(ScannerDevice, AScannerDestroyedWhileScanningStopsItsScan)
 {
-    Configure("test\n", SlowScan);
+    Configure("test\n", testsupport::SlowTestScan);
     auto device = std::make_unique<RecordingScanner>();
     ASSERT_TRUE(device->BeginAcquire());
     ASSERT_TRUE(QTest::qWaitFor([&] { return device->BytesRead() > 0; }, 10000));

@@ -24,6 +24,7 @@ class CExternDLLPtrArrayEx;
 class CqrnDispatch;
 class QRect;
 class CRoleManager;
+class CRookTwain;
 class TDesignerNewObject;
 class sField;
 class CPermissions;
@@ -437,6 +438,9 @@ public:
     // for a file, and the report engine on the report connection.
     bool SetAppRoleOnConnections(const char* role, const char* password) override;
     CExternDLLPtrArrayEx& LoadedLibraries() override;
+    // The run's scanner, made at its first use; released, the next use makes a new one.
+    CRookTwain& Scanner();
+    void ReleaseScanner();
     bool LoadZProgram(const std::string& name, std::vector<std::uint8_t>& code,
                       bool& substitution) override;
     void OpenHtmlView(const std::string& path) override;
@@ -574,4 +578,5 @@ private:
         void operator()(CExternDLLPtrArrayEx* libraries) const;
     };
     std::unique_ptr<CExternDLLPtrArrayEx, LibrariesEnd> m_DllHandle;
+    std::unique_ptr<CRookTwain> m_scanner;
 };

@@ -82,6 +82,33 @@ public:
     static std::int32_t xQueryNamesList(CDatabaseEx* connection, char* text,
                                         std::string* result, QWidget* parent, ValueOf valueOf);
 
+    // The scanner functions, one an operation of xTWAIN: operation (a name of TwainNames),
+    // the call text (arguments only for SaveToFile and SaveToDB) and the result text.
+    // Results go back in the function-call state; every call returns 0.
+    static std::int32_t xTWAIN(CDatabaseEx* connection, const char* operation, char* text,
+                               std::string* result);
+    static std::int32_t xTwain_Scan(CDatabaseEx* connection, char* text, std::string* result,
+                                    QWidget* parent, ValueOf valueOf);
+    static std::int32_t xTwain_ScanModal(CDatabaseEx* connection, char* text,
+                                         std::string* result, QWidget* parent, ValueOf valueOf);
+    static std::int32_t xTwain_SelectSource(CDatabaseEx* connection, char* text,
+                                            std::string* result, QWidget* parent,
+                                            ValueOf valueOf);
+    static std::int32_t xTwain_SaveToFile(CDatabaseEx* connection, char* text,
+                                          std::string* result, QWidget* parent, ValueOf valueOf);
+    static std::int32_t xTwain_SaveToDB(CDatabaseEx* connection, char* text, std::string* result,
+                                        QWidget* parent, ValueOf valueOf);
+    static std::int32_t xTwain_CheckScanner(CDatabaseEx* connection, char* text,
+                                            std::string* result, QWidget* parent,
+                                            ValueOf valueOf);
+    static std::int32_t xTwain_IsPicture(CDatabaseEx* connection, char* text,
+                                         std::string* result, QWidget* parent, ValueOf valueOf);
+    static std::int32_t xTwain_Release(CDatabaseEx* connection, char* text, std::string* result,
+                                       QWidget* parent, ValueOf valueOf);
+    static std::int32_t xTwain_CopyToClipboard(CDatabaseEx* connection, char* text,
+                                               std::string* result, QWidget* parent,
+                                               ValueOf valueOf);
+
     // The call texts as the trace may show them: UTIL's PWD value and PROLE's activation
     // password replaced.
     static std::string MaskUtilCall(std::string_view arguments);
@@ -139,6 +166,7 @@ public:
     static const char* const TableNames[21];
     static const char* const ArrNames[4];
     static const char* const LoginNames[3];
+    static const char* const TwainNames[9];
 
 private:
     static std::mutex s_autoIncLock;
