@@ -157,7 +157,9 @@ CBRItem* CLaunchpadApp::FindOrLoadItem(std::int32_t kind, const char* name, std:
             return nullptr;
         }
         item = id != 0 ? m_cache->FindById(kind, id) : m_cache->FindByName(kind, name);
-        if (item && reload && CanDeleteResource(item)) {
+        // A menu compiled at run time has no stored object to be read again from.
+        const auto* compiled = dynamic_cast<const CBRMenu*>(item);
+        if (item && reload && CanDeleteResource(item) && !(compiled && compiled->m_builtAtRunTime)) {
             changing();
             m_cache->Remove(item, inUse);
             item = nullptr;

@@ -10,6 +10,7 @@
 #include <interpreter/sSqlManager.h>
 #include <quorkit/CHotKeyArray.h>
 #include <shell/CBRItem.h>
+#include <shell/sXFunction.h>
 #include <ui/AcceleratorFlags.h>
 #include <ui/CommandRouter.h>
 #include <ui/QtText.h>
@@ -114,6 +115,35 @@ TEST_F(Menus, TheWorkstationSwitchGivesTheFrameTheStoredMenu)
     EXPECT_TRUE(frame.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/CMainFrame.png")));
     EXPECT_TRUE(At(menu, {2})->menu()->grab().save(
         QStringLiteral(QUOR_TEST_PICTURES "/CMainFrame-menu.png")));
+    At(menu, {2})->menu()->hide();
+}
+
+TEST_F(Menus, AMenuCompiledFromTextIsTheFramesMenuLikeAStoredOne)
+{
+    EXPECT_EQ(sXFunction::CompileMenu(app.GetFirstConnect(),
+                                      "C, Сервис, {M, Сервис; S, ~Документы; I, Счета, BROWSER "
+                                      "Счета; I,,CMD 0; I, Клиент, DIALOG Клиент EDIT; "
+                                      "S, Отчёты; I, Сводный, REPORT Свод}"),
+              -221);
+    CMainFrame& frame = app.MakeFrame();
+    frame.resize(640, 420);
+    frame.show();
+    EXPECT_EQ(app.doARM("Сервис"), 0);
+    using Texts = std::vector<std::string>;
+    QMenu* menu = frame.GetMenu();
+    EXPECT_EQ(Captions(menu), (Texts{"[&Файл]", "[&Окно]", "[&Документы]", "[&Помощь]"}));
+    EXPECT_EQ(Captions(At(menu, {2})->menu()), (Texts{"Счета", "-", "Клиент", "[Отчёты]"}));
+    EXPECT_EQ(Captions(At(menu, {2, 3})->menu()), (Texts{"Сводный"}));
+    EXPECT_EQ(app.MenuItems().at(IdOf(At(menu, {2, 0}))).m_nCommand, 33023u);
+    const CMenuItemData& edit = app.MenuItems().at(IdOf(At(menu, {2, 2})));
+    EXPECT_EQ(edit.m_nCommand, 33028u);
+    EXPECT_EQ(edit.m_strObjectName, "Клиент");
+
+    frame.menuBar()->setActiveAction(At(menu, {2}));
+    At(menu, {2})->menu()->popup(frame.mapToGlobal(QPoint(80, 40)));
+    EXPECT_TRUE(At(menu, {2})->menu()->grab().save(
+        QStringLiteral(QUOR_TEST_PICTURES "/compiled-menu.png")));
+    EXPECT_TRUE(frame.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/compiled-menu-frame.png")));
     At(menu, {2})->menu()->hide();
 }
 

@@ -223,6 +223,14 @@ public:
     // 8 the flag of the command records.
     std::int32_t m_menuFlags = 0;
     std::vector<RIMenuItemForm> m_items;
+
+    // A menu compiled from a text at run time (sXFunction::CompileMenu): no stored object
+    // stands behind it, so a reload keeps it. Its caption and the header's texts.
+    bool m_builtAtRunTime = false;
+    std::string m_strCaption;
+    std::string m_strHeaderText;
+    std::int32_t m_headerObjectId = 0;
+    std::int32_t m_headerValue = 0;
 };
 
 class CBRZProc : public CBRItem

@@ -12,6 +12,7 @@ class CDatabaseEx;
 class QWidget;
 class sFieldsManager;
 class sSqlManager;
+struct RIMenuItemForm;
 namespace interp {
 class ScriptEngine;
 }
@@ -108,6 +109,17 @@ public:
     static std::int32_t xTwain_CopyToClipboard(CDatabaseEx* connection, char* text,
                                                std::string* result, QWidget* parent,
                                                ValueOf valueOf);
+
+    // A menu of the object cache from a text "mode, name, menu text": S tests for it (0, or
+    // -109 when missing), D drops it from the caches (0, -109), C creates it (-201 when it
+    // exists), any other mode creates it when missing; C and the others then parse the menu
+    // text into its items: -221, 0 for an empty text, 8009 after its message for a SELECT
+    // text. An item line of an unknown command kind raises 8042. The interface thread.
+    static std::int32_t CompileMenu(sSqlManager* connection, const char* text);
+    // Appends the item lines of the text to `items` at `level`: "I, text, KIND command, ,
+    // , t5, t6, t7" a command item, "S, text, t2" a group whose following lines lie one
+    // level deeper, an empty text or any other letter a separator.
+    static void ParseMenuItems(std::vector<RIMenuItemForm>& items, int level, char* text);
 
     // The call texts as the trace may show them: UTIL's PWD value and PROLE's activation
     // password replaced.
