@@ -75,7 +75,6 @@ CLaunchpadFrameApp::~CLaunchpadFrameApp()
     if (GetDocTemplateAt(MdiTemplate) == m_mdiTemplate.get())
         SetDocTemplate(MdiTemplate, nullptr);
     m_mdiTemplate.reset();
-    s_bitmaps.DestroyAll();
 }
 
 CLaunchpadFrameApp* CLaunchpadFrameApp::App()
@@ -97,8 +96,6 @@ bool CLaunchpadFrameApp::HasMainWindow() const
 {
     return !m_mainFrame.isNull();
 }
-
-CMapStrToPtrSBitmapEx CLaunchpadFrameApp::s_bitmaps;
 
 void CLaunchpadFrameApp::RegisterFrameCommands()
 {

@@ -15,6 +15,7 @@
 #include <quorstores/sBitmap.h>
 #include <shell/CBRItem.h>
 #include <shell/ObjectCache.h>
+#include <shell/StoredPictures.h>
 #include <text/CaseRules.h>
 #include <text/Format.h>
 #include <ui/AcceleratorFlags.h>
@@ -87,18 +88,9 @@ const QPixmap* PictureOf(const RIMenuItemForm& item, const CBRMenu& menu, bool s
 {
     if (item.m_icon.empty())
         return nullptr;
-    CMapStrToPtrSBitmapEx& bitmaps = CLaunchpadFrameApp::s_bitmaps;
-    sBitmap* bitmap = nullptr;
-    if (!bitmaps.Lookup(item.m_icon, bitmap)) {
-        sRuntimeHost* host = sRuntimeHost::Current();
-        sSqlManager* connection = host ? host->GetResourceConnect() : nullptr;
-        if (!connection)
-            return nullptr;
-        bitmap = LoadBitmapFromDB(connection, item.m_icon.c_str(), "",
-                                  menu.m_strDeveloperId.c_str());
-        // A missing picture is remembered too, so it is asked for once.
-        bitmaps.ReplaceAt(item.m_icon, bitmap);
-    }
+    // The application's picture map remembers a missing picture too, so it is asked once.
+    sBitmap* bitmap = ::LoadBitmapFromDB(item.m_icon.c_str(), nullptr, true,
+                                         menu.m_strDeveloperId.c_str());
     if (!bitmap || bitmap->Bitmap().isNull())
         return nullptr;
     return sixteenColours ? &bitmap->GetBMP16() : &bitmap->Bitmap();

@@ -1,8 +1,7 @@
 // The application object: its making, the command line it takes and its commands.
 #include "shell/CLaunchpadApp.h"
-#include "shell/CRookTwain.h"
-
 #include "shell/CBRItem.h"
+#include "shell/CRookTwain.h"
 #include "shell/CRunCommandLineInfo.h"
 #include "shell/CXFuncRecognizer.h"
 #include "shell/HandOver.h"
@@ -19,6 +18,7 @@
 #include <stockroom/CResourceManager.h>
 
 #include <quorstores/RookUserPath.h>
+#include <quorstores/sBitmap.h>
 #include <ui/CommandRouter.h>
 #include <ui/MessageBox.h>
 
@@ -62,6 +62,8 @@ CLaunchpadApp::~CLaunchpadApp()
     m_connections->RemoveAll(true);
     // The scripts' objects go before the libraries whose code they may run.
     FreeAllOcx();
+    // Pictures go while the application that draws them is there.
+    s_bitmaps.DestroyAll();
 }
 
 CLaunchpadApp* CLaunchpadApp::App()

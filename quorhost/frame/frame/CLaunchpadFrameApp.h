@@ -29,7 +29,6 @@ class CLaunchpadDoc;
 class CMainFrame;
 class sDocTemplate;
 class CMDIChildWnd;
-class CMapStrToPtrSBitmapEx;
 class CToolBarTrueColor;
 class QMenu;
 class QObject;
@@ -75,8 +74,6 @@ public:
     // Commands the script disabled by name (DISCOM), and the test.
     std::set<std::string>& DisabledCommands() { return m_disabledCommands; }
     bool IsDiscomCMD(const std::string& name) const;
-    // Pictures of menu items and toolbars by name, owned by the map.
-    static CMapStrToPtrSBitmapEx s_bitmaps;
 
     // The terminal mode (-H) and the title of the command line.
     bool m_bTerminalMode = false;

@@ -25,6 +25,8 @@ class CqrnDispatch;
 class QRect;
 class CRoleManager;
 class CRookTwain;
+class CMapStrToPtrSBitmapEx;
+class sBitmap;
 class TDesignerNewObject;
 class sField;
 class CPermissions;
@@ -438,6 +440,9 @@ public:
     // for a file, and the report engine on the report connection.
     bool SetAppRoleOnConnections(const char* role, const char* password) override;
     CExternDLLPtrArrayEx& LoadedLibraries() override;
+    // The run's stored pictures by lower-cased name, owned by the map; a name the store did
+    // not have holds null.
+    static CMapStrToPtrSBitmapEx s_bitmaps;
     // The run's scanner, made at its first use; released, the next use makes a new one.
     CRookTwain& Scanner();
     void ReleaseScanner();
