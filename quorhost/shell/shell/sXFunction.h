@@ -83,6 +83,21 @@ public:
     static std::int32_t xQueryNamesList(CDatabaseEx* connection, char* text,
                                         std::string* result, QWidget* parent, ValueOf valueOf);
 
+    // FILE and REPORT: one routine with the file store kind of each (4 files, 2 reports).
+    static std::int32_t xFile(CDatabaseEx* connection, char* text, std::string* result,
+                              QWidget* parent, ValueOf valueOf);
+    static std::int32_t xReport(CDatabaseEx* connection, char* text, std::string* result,
+                                QWidget* parent, ValueOf valueOf);
+    static std::int32_t xFileCommon(CDatabaseEx* connection, char* text, std::string* result,
+                                    int defaultKind, ValueOf valueOf);
+    // The store kind a kind name gives: "Picture" 1, "Report" 2, "Doc" 3, "Customize" 6
+    // (any case), else the family's default.
+    static int FileStoreKindOf(const std::string& name, int defaultKind);
+    // The sub-commands Load, Unload, Delete, EDIT and Open on the database file store.
+    static std::int32_t xFileStore(sSqlManager& connection, int index,
+                                   const sParamStringArray& arguments, int kind,
+                                   std::string* result);
+
     // The scanner functions, one an operation of xTWAIN: operation (a name of TwainNames),
     // the call text (arguments only for SaveToFile and SaveToDB) and the result text.
     // Results go back in the function-call state; every call returns 0.
@@ -179,6 +194,7 @@ public:
     static const char* const ArrNames[4];
     static const char* const LoginNames[3];
     static const char* const TwainNames[9];
+    static const char* const FileNames[20];
 
 private:
     static std::mutex s_autoIncLock;
