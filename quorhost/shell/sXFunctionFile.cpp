@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,11 +52,17 @@ std::string OsPath(const std::string& path)
 
 bool ReadWhole(const std::string& path, std::string& bytes)
 {
-    std::ifstream file(OsPath(path), std::ios::binary);
+    std::FILE* file = std::fopen(OsPath(path).c_str(), "rb");
     if (!file)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bytes.clear();
+    char buffer[1 << 16];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, read);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
 }
 
 // The whole file; a file that cannot be read raises the file exception.
@@ -71,16 +76,23 @@ std::string ReadOrThrow(const std::string& path)
 
 // Writes into the target by the flags of Copy and Write: bit 0 opens it, made when missing,
 // and writes from its start over what it holds; bit 1 writes at its end (without bit 0 the
-// target must exist); neither makes it anew, whole. The bytes written, 0 when the target
-// cannot be opened or written.
-std::int64_t WriteTarget(const std::string& target, std::string_view bytes, std::int32_t flags)
+// target must exist); neither makes it anew, whole. `next` hands out the bytes piece by
+// piece (false at the end, or when reading them failed: `failed`). The bytes written, 0
+// when the target cannot be opened or written.
+template <class Next>
+std::int64_t WriteTarget(const std::string& target, std::int32_t flags, Next next, bool& failed)
 {
     const std::string path = OsPath(target);
+    std::string_view piece;
+    std::int64_t written = 0;
     if ((flags & 3) == 0) {
         folders::WholeFile file(path);
-        if (!file.IsOpen() || !file.Write(bytes) || !file.Commit())
-            return 0;
-        return static_cast<std::int64_t>(bytes.size());
+        while (file.IsOpen() && next(piece)) {
+            if (!file.Write(piece))
+                return 0;
+            written += static_cast<std::int64_t>(piece.size());
+        }
+        return !failed && file.IsOpen() && file.Commit() ? written : 0;
     }
     const bool exists = std::filesystem::exists(path);
     if (!exists && !(flags & 1))
@@ -90,9 +102,47 @@ std::int64_t WriteTarget(const std::string& target, std::string_view bytes, std:
         return 0;
     if (flags & 2)
         std::fseek(file, 0, SEEK_END);
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+    bool whole = true;
+    while (whole && next(piece)) {
+        whole = std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+        written += static_cast<std::int64_t>(piece.size());
+    }
     const bool closed = std::fclose(file) == 0;
-    return written == bytes.size() && closed ? static_cast<std::int64_t>(written) : 0;
+    return whole && closed && !failed ? written : 0;
+}
+
+std::int64_t WriteText(const std::string& target, std::string_view bytes, std::int32_t flags)
+{
+    bool given = false;
+    bool failed = false;
+    return WriteTarget(target, flags, [&](std::string_view& piece) {
+        if (given)
+            return false;
+        piece = bytes;
+        given = true;
+        return true;
+    }, failed);
+}
+
+// The source's bytes into the target, a piece at a time; 0 when the source cannot be read.
+std::int64_t CopyFile(const std::string& source, const std::string& target, std::int32_t flags)
+{
+    std::FILE* file = std::fopen(OsPath(source).c_str(), "rb");
+    if (!file)
+        return 0;
+    std::string buffer(1 << 20, '\0');
+    bool failed = false;
+    const std::int64_t written = WriteTarget(target, flags, [&](std::string_view& piece) {
+        const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), file);
+        if (read == 0) {
+            failed = std::ferror(file) != 0;
+            return false;
+        }
+        piece = std::string_view(buffer.data(), read);
+        return true;
+    }, failed);
+    std::fclose(file);
+    return failed ? 0 : written;
 }
 
 // The name matches the mask of "*" and "?", ignoring case by code page 1251 rules.
@@ -253,7 +303,7 @@ std::int32_t sXFunction::xFileCommon(CDatabaseEx* database, char* text, std::str
             index == OemToAnsi ? text::CodePageToCp1251(bytes, text::CodePage::Oem866)
                                : text::Cp1251ToCodePage(bytes, text::CodePage::Oem866);
         const std::string target = arguments.GetAtString(1).empty() ? path : arguments.GetAtString(1);
-        if (WriteTarget(target, converted, 0) != static_cast<std::int64_t>(converted.size())
+        if (WriteText(target, converted, 0) != static_cast<std::int64_t>(converted.size())
             && !converted.empty())
             throw CFileException(errno ? errno : EIO, target);
         value = std::to_string(converted.size());
@@ -338,15 +388,11 @@ std::int32_t sXFunction::xFileCommon(CDatabaseEx* database, char* text, std::str
             return ReturnAlways(connection, result, "0");
         return ReturnAlways(connection, result, bytes.empty() ? std::string("1") : bytes);
     }
-    case Copy: {
-        std::string bytes;
-        value = ReadWhole(path, bytes)
-                    ? std::to_string(WriteTarget(arguments.GetAtString(1), bytes, arguments.GetAtInt(2)))
-                    : "0";
+    case Copy:
+        value = std::to_string(CopyFile(path, arguments.GetAtString(1), arguments.GetAtInt(2)));
         break;
-    }
     case Write:
-        value = std::to_string(WriteTarget(arguments.GetAtString(1), path, arguments.GetAtInt(2)));
+        value = std::to_string(WriteText(arguments.GetAtString(1), path, arguments.GetAtInt(2)));
         break;
     case Rename:
         if (std::rename(OsPath(path).c_str(), OsPath(arguments.GetAtString(1)).c_str()) != 0)
