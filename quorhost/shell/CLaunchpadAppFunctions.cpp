@@ -1,6 +1,5 @@
-// The built-in function table and its registration at start-up, the families that this
-// build leaves to the windows and objects above the shell, and the host calls the
-// built-ins make of those windows.
+// The built-in function table and its registration at start-up, and the host calls the
+// built-ins make of the windows above the shell.
 #include "shell/CLaunchpadApp.h"
 
 #include "shell/CXFuncRecognizer.h"
@@ -24,12 +23,6 @@ struct FunctionRow
     sRuntimeHost::CallTextMasker masker;
 };
 
-// A family that a later part of the runtime brings: its call says that this build does not
-// carry it out.
-template <int Row>
-std::int32_t NotAvailable(CDatabaseEx*, char* text, std::string*, QWidget*,
-                          bool (*)(const char*, std::string&));
-
 constexpr std::array<const char*, 36> Names = {
     "UTIL", "DATE", "VB", "XML", "J", "EDITZPROC", "OCX", "THREAD", "GETID", "INVISIBLE",
     "SQL", "EXEC", "ARR", "EVENT", "DIALOG", "TREE", "MDI", "WINDOW", "FILE", "REPORT",
@@ -37,14 +30,6 @@ constexpr std::array<const char*, 36> Names = {
     "TWAIN_SCANMODAL", "TWAIN_ISPICTURE", "TWAIN_SAVETOFILE", "TWAIN_SAVETODB",
     "TWAIN_COPYTOCLIPBOARD", "TWAIN_RELEASE", "DLL", "OCXFREE", "PERMISSIONS", "PROLE",
     "QUERYNAMESLIST"};
-
-template <int Row>
-std::int32_t NotAvailable(CDatabaseEx*, char* text, std::string*, QWidget*,
-                          bool (*)(const char*, std::string&))
-{
-    const std::string call = std::string("x") + Names[Row] + "(" + (text ? text : "") + ")";
-    interp::ThrowUnavailable(call.c_str());
-}
 
 // The rows in their order, ended by a row without a name.
 const FunctionRow FunctionTable[] = {
@@ -62,10 +47,10 @@ const FunctionRow FunctionTable[] = {
     {Names[11], sXFunction::xDoExec, nullptr},
     {Names[12], sXFunction::xArr, nullptr},
     {Names[13], sXFunction::xDoEvent, nullptr},
-    {Names[14], NotAvailable<14>, nullptr},
-    {Names[15], NotAvailable<15>, nullptr},
-    {Names[16], NotAvailable<16>, nullptr},
-    {Names[17], NotAvailable<17>, nullptr},
+    {Names[14], sXFunction::xDialog, nullptr},
+    {Names[15], sXFunction::xTree, nullptr},
+    {Names[16], sXFunction::xMDI, nullptr},
+    {Names[17], sXFunction::xWindow, nullptr},
     {Names[18], sXFunction::xFile, nullptr},
     {Names[19], sXFunction::xReport, nullptr},
     {Names[20], sXFunction::xLogin, nullptr},

@@ -309,3 +309,15 @@ sTabCtrl* sMDIView::Tabs() const
 {
     return m_tabsWindow ? m_tabs : nullptr;
 }
+
+int sMDIView::AddPageOf(const std::string& text, bool select)
+{
+    sMDIDocument* document = GetMDIDocument();
+    return document ? document->AddPanes(text, select) : -1;
+}
+
+int sMDIView::DeletePage(const std::string& name, bool flag)
+{
+    sMDIDocument* document = GetMDIDocument();
+    return document ? document->RemovePage(name, flag) : -1;
+}

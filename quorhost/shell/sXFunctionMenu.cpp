@@ -7,7 +7,6 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sUtil.h>
 #include <stockroom/BRMenuForm.h>
-#include <stockroom/CResourceManager.h>
 #include <text/CaseRules.h>
 #include <ui/MessageBox.h>
 
@@ -126,8 +125,8 @@ std::int32_t sXFunction::CompileMenu(sSqlManager* connection, const char* text)
     case 'D':
         if (!menu)
             return -109;
-        cache.Remove(menu, [app](const CBRItem* held) { return !app->CanDeleteResource(held); });
-        app->ResourceManager().ClearCach(KindMenu, name.c_str());
+        lock.unlock();
+        app->DropResourceItem(KindMenu, name);
         return 0;
     case 'C':
         if (menu)

@@ -443,6 +443,9 @@ public:
     // The run's stored pictures by lower-cased name, owned by the map; a name the store did
     // not have holds null.
     static CMapStrToPtrSBitmapEx s_bitmaps;
+    // The stored object of that kind and name leaves the object cache (retired while a
+    // document holds it) and the loader's cache, so that its next use reads it again.
+    void DropResourceItem(std::int32_t kind, const std::string& name);
     // The run's scanner, made at its first use; released, the next use makes a new one.
     CRookTwain& Scanner();
     void ReleaseScanner();

@@ -1,6 +1,7 @@
 // The container view of an MDI window: its panes as tab pages, side by side or in
 // splitters, the text that runs when the window closes, and page navigation.
 #pragma once
+#include "shell/WindowOperations.h"
 #include "shell/sFormView.h"
 
 #include <QPointer>
@@ -13,7 +14,7 @@ class QStackedWidget;
 class sMDIDocument;
 class sTabCtrl;
 
-class sMDIView : public sFormView
+class sMDIView : public sFormView, public shell::PageOperations
 {
 public:
     // Page commands: first, last, next, previous.
@@ -55,6 +56,16 @@ public:
     int SelectPageByCommand(std::uint32_t command);
     int SelectPageByName(const std::string& name, bool whole);
     sTabCtrl* Tabs() const;
+    // The pages as the MDI built-in drives them; adding and removing go to the document.
+    int SelectPage(std::uint32_t command) override { return SelectPageByCommand(command); }
+    int PageTotal() const override { return PageCount(); }
+    int CurrentPageIndex() const override { return GetCurrentPage(); }
+    int FocusPage(const std::string& name, bool flag) override
+    {
+        return SelectPageByName(name, flag);
+    }
+    int AddPageOf(const std::string& text, bool select) override;
+    int DeletePage(const std::string& name, bool flag) override;
     // The panes placed in a splitter, which fills the view.
     void SetPanes(QWidget* panes);
     // The area panes placed side by side go into.

@@ -11,6 +11,7 @@
 class CDatabaseEx;
 class QWidget;
 class sFieldsManager;
+class sFormView;
 class sSqlManager;
 struct RIMenuItemForm;
 namespace interp {
@@ -82,6 +83,28 @@ public:
                                          std::string* result, QWidget* parent, ValueOf valueOf);
     static std::int32_t xQueryNamesList(CDatabaseEx* connection, char* text,
                                         std::string* result, QWidget* parent, ValueOf valueOf);
+
+    // The window families: "window, sub-command, arguments" on a browser window (WINDOW,
+    // TREE), a dialog form (DIALOG) or an MDI window (MDI), found by name, "@query" or "@"
+    // (the current document; not for MDI). 8081, 8080, 8082 and 8079 when the window or its
+    // view is missing. Results go back in the function-call state.
+    static std::int32_t xWindow(CDatabaseEx* connection, char* text, std::string* result,
+                                QWidget* parent, ValueOf valueOf);
+    static std::int32_t xTree(CDatabaseEx* connection, char* text, std::string* result,
+                              QWidget* parent, ValueOf valueOf);
+    static std::int32_t xDialog(CDatabaseEx* connection, char* text, std::string* result,
+                                QWidget* parent, ValueOf valueOf);
+    static std::int32_t xMDI(CDatabaseEx* connection, char* text, std::string* result,
+                             QWidget* parent, ValueOf valueOf);
+    // The view's document (mode bit 0: its object name, else its title); without bit 0 the
+    // name of its record set, or with bit 1 "@" and the record set's number. Empty for none.
+    static std::string GetOwnerName(sFormView* view, int mode);
+    // The frame of the view's document closes (a modal one ends its run) and the waiting
+    // messages are handled.
+    static void CloseViewFrame(sFormView* view);
+    // With a text the view is sent code 2169 and the text; 1 when its list is flat, 0 when
+    // not, -1 without a list.
+    static int ToggleFlatList(QWidget* view, const std::string& text);
 
     // FILE and REPORT: one routine with the file store kind of each (4 files, 2 reports).
     static std::int32_t xFile(CDatabaseEx* connection, char* text, std::string* result,
@@ -195,6 +218,10 @@ public:
     static const char* const LoginNames[3];
     static const char* const TwainNames[9];
     static const char* const FileNames[20];
+    static const char* const WindowNames[10];
+    static const char* const TreeNames[11];
+    static const char* const DialogNames[15];
+    static const char* const MdiNames[10];
 
 private:
     static std::mutex s_autoIncLock;
