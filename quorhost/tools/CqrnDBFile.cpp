@@ -302,7 +302,8 @@ bool CqrnDBFile::findObject(std::int32_t key)
             return true;
         text::MakeUpper(m_extension);
         const std::size_t dot = m_fileName.rfind('.');
-        if (dot == std::string::npos || m_fileName.compare(dot + 1, m_extension.size(), m_extension))
+        if (dot == std::string::npos
+            || m_fileName.compare(dot + 1, m_extension.size(), m_extension) != 0)
             m_fileName += "." + m_extension;
         return true;
     } catch (const CDBException& e) {
@@ -376,15 +377,14 @@ bool CqrnDBFile::_isFileInCache(const std::string& path, std::time_t stamp) cons
     return status.st_mtime == stamp;
 }
 
-void CqrnDBFile::_createTemplateFile(std::time_t stamp)
+bool CqrnDBFile::_createTemplateFile(std::time_t stamp)
 {
-    if (_isFileInCache(getPathFileName(), stamp)) {
+    if (!m_fileName.empty() && _isFileInCache(getPathFileName(), stamp)) {
         // The current copy is kept; the caller's other bits stay.
         m_mode |= 0x1;
-        return;
+        return false;
     }
-    std::string pattern = getPathFileName();
-    pattern = (m_cacheFolder.empty() ? std::string(".") : m_cacheFolder);
+    std::string pattern = m_cacheFolder.empty() ? std::string(".") : m_cacheFolder;
     if (pattern.back() != '/')
         pattern += '/';
     pattern += "udfXXXXXX";
@@ -392,10 +392,11 @@ void CqrnDBFile::_createTemplateFile(std::time_t stamp)
     buffer.push_back(0);
     const int handle = ::mkstemp(buffer.data());
     if (handle < 0)
-        return;
+        return false;
     ::close(handle);
     std::string folder;
     parsingName(buffer.data(), folder, m_fileName);
+    return true;
 }
 
 bool CqrnDBFile::_readBLOB(std::int32_t key, std::time_t stamp)
@@ -455,12 +456,12 @@ bool CqrnDBFile::loadFromDB()
         std::filesystem::remove(getPathFileName(), error);
     m_mapping.Close();
     const std::time_t stamp = (m_mode & 0x20) ? NullDate() : (m_dateEdit ? m_dateEdit : NullDate());
+    // A fresh placeholder is always filled: its own time could equal the row's.
+    bool named = false;
     if (!(m_mode & 0x1) || m_fileName.empty())
-        _createTemplateFile(stamp);
-    const bool reload = (m_mode & 0x2) || !_isFileInCache(getPathFileName(), stamp)
-                        || std::filesystem::file_size(getPathFileName(), error) == 0;
-    if (reload) {
-        if (!(m_mode & 0x1))
+        named = _createTemplateFile(stamp);
+    if (named || (m_mode & 0x2) || !_isFileInCache(getPathFileName(), stamp)) {
+        if (!(m_mode & 0x1) && !named)
             _createTemplateFile(stamp);
         _readBLOB(m_key, stamp);
     }
@@ -550,8 +551,9 @@ bool CqrnDBFile::saveToDB(const char* name, const char* extension, const char* d
             CODBCRecord row(&m_connection);
             bindValues(row);
             const std::string sql = "INSERT INTO " + table + " (data, " + m_nameColumn
-                                    + ", filename, extention, filesize" + dates + ") VALUES (?, ?, ?, ?, ?"
-                                    + (dated ? ", ?, ?" : "") + ") RETURNING " + m_keyColumn;
+                                    + ", filename, extention, filesize" + dates
+                                    + ") VALUES (?, ?, ?, ?, ?" + (dated ? ", ?, ?" : "")
+                                    + ") RETURNING " + m_keyColumn;
             row.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
             if (row.IsEOF() || row.GetFieldData(0, written) < 0 || written == 0)
                 return false;

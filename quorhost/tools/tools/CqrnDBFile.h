@@ -100,7 +100,9 @@ private:
     void _setTypeDocument(int type);
     bool _isFileInCache(const std::string& path, std::time_t stamp) const;
     bool _readBLOB(std::int32_t key, std::time_t stamp);
-    void _createTemplateFile(std::time_t stamp);
+    // A fresh unique name for a copy that is not kept; false when the current copy is
+    // kept instead.
+    bool _createTemplateFile(std::time_t stamp);
     // The table as the statements name it; empty when there is none or it is no plain name.
     std::string SqlTable() const;
 
