@@ -95,6 +95,10 @@ public:
     void setID(std::int32_t key) { m_key = key; }
     void setNameTable(const std::string& table);
     void setObjName(const std::string& name) { m_objectName = name; }
+    // The table as statements name it; empty when there is none or it is no plain name.
+    std::string SqlTable() const;
+    const std::string& GetKeyColumn() const { return m_keyColumn; }
+    const std::string& GetNameColumn() const { return m_nameColumn; }
 
 private:
     void _setTypeDocument(int type);
@@ -103,8 +107,6 @@ private:
     // A fresh unique name for a copy that is not kept; false when the current copy is
     // kept instead.
     bool _createTemplateFile(std::time_t stamp);
-    // The table as the statements name it; empty when there is none or it is no plain name.
-    std::string SqlTable() const;
 
     int m_mode;
     std::int32_t m_key = 0;
