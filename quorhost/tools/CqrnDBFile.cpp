@@ -22,17 +22,6 @@
 namespace {
 
 
-// The last part of a stored name, so that no row places a file outside its folder; empty
-// for a name that is no file's.
-std::string PlainFileName(const std::string& stored)
-{
-    const std::size_t slash = stored.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? stored : stored.substr(slash + 1);
-    if (name == "." || name == "..")
-        name.clear();
-    return name;
-}
-
 std::string Without(std::string text, char bracket)
 {
     text.erase(std::remove(text.begin(), text.end(), bracket), text.end());
@@ -90,6 +79,15 @@ std::time_t NullDate()
     return FromTimestamp(stamp);
 }
 
+}
+
+std::string CqrnDBFile::PlainFileName(const std::string& stored)
+{
+    const std::size_t slash = stored.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? stored : stored.substr(slash + 1);
+    if (name == "." || name == "..")
+        name.clear();
+    return name;
 }
 
 void* sMappedFile::Open(const std::string& path, bool openExisting, std::uint64_t size)

@@ -49,14 +49,6 @@ void WriteBytes(const fs::path& path, std::string_view bytes)
         throw std::runtime_error("the file \"" + path.string() + "\" cannot be written");
 }
 
-// The last part of a stored name; empty for a name that is no file's.
-std::string PlainName(const std::string& stored)
-{
-    const std::size_t slash = stored.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? stored : stored.substr(slash + 1);
-    return name == "." || name == ".." ? std::string() : name;
-}
-
 std::string Decoded(const std::string& value)
 {
     return QUrl::fromPercentEncoding(QByteArray::fromStdString(value)).toStdString();
@@ -325,13 +317,13 @@ std::string LoadHtmlPage(CDatabaseEx& connection, std::int32_t rowId, const std:
         row.GetFieldData(2, page);
     }
     const std::string htmlFolder = HtmlFolder();
-    const std::string pageFile = PlainName(fileName);
+    const std::string pageFile = CqrnDBFile::PlainFileName(fileName);
     if (htmlFolder.empty() || pageFile.empty())
         return std::string();
     fs::create_directories(htmlFolder);
     const fs::path pagePath = fs::path(htmlFolder) / pageFile;
     WriteBytes(pagePath, std::string_view(reinterpret_cast<const char*>(page.data()), page.size()));
-    const std::string stem = PlainName(name);
+    const std::string stem = CqrnDBFile::PlainFileName(name);
     // The stale files of the page's own folder go; nothing outside it.
     const fs::path attachmentFolder = fs::path(htmlFolder) / (stem + ".files");
     if (!stem.empty() && fs::is_directory(attachmentFolder)) {
@@ -353,7 +345,7 @@ std::string LoadHtmlPage(CDatabaseEx& connection, std::int32_t rowId, const std:
         std::vector<std::uint8_t> bytes;
         rows.GetFieldData(0, attachment, 0);
         rows.GetFieldData(1, bytes);
-        const std::string plain = PlainName(attachment);
+        const std::string plain = CqrnDBFile::PlainFileName(attachment);
         if (stem.empty() || plain.empty())
             continue;
         fs::create_directories(attachmentFolder);

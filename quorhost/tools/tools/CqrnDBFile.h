@@ -76,6 +76,9 @@ public:
                                  const char* cacheFolder);
     static bool parsingName(const std::string& path, std::string& folder, std::string& name);
     static std::string makePathModule(const char* path);
+    // The last part of a name read from a row, so that no row places a file outside its
+    // folder; empty for a name that is no file's ("", "." and "..").
+    static std::string PlainFileName(const std::string& stored);
     // The temporary copies, each listed once; deleted at exit. Safe from any thread.
     static void AddTmpFile(const std::string& path);
     static void RemoveAllTmpFile();
