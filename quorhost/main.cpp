@@ -5,6 +5,7 @@
 #include <forms/DialogTemplates.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
+#include <tools/RuntimeTools.h>
 
 #include <QApplication>
 
@@ -65,9 +66,13 @@ int main(int argc, char** argv)
     app.SetDocumentTabs(&childFrameControls);
     // The dialog windows are the forms'.
     forms::DialogTemplates dialogTemplates(app);
+    // Reports, the file store and the temporary files are the tools'.
+    tools::RuntimeTools runtimeTools;
+    app.SetRuntimeTools(&runtimeTools);
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
     const int status = app.RunProgram(argc, argv);
+    app.SetRuntimeTools(nullptr);
     app.SetDocumentTabs(nullptr);
     CChildFrameControls::Set(nullptr);
     return status;

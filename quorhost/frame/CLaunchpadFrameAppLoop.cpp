@@ -12,6 +12,7 @@
 #include <quillset/EditorCollection.h>
 #include <quorkit/CHotKeyArray.h>
 #include <quorprintout/QuorPrintout.h>
+#include <shell/RuntimeTools.h>
 #include <shell/sLUArray.h>
 #include <shell/sThreadArray.h>
 #include <ui/AcceleratorFlags.h>
@@ -277,6 +278,9 @@ int CLaunchpadFrameApp::ExitInstance()
         std::fflush(nullptr);
         std::_Exit(0);
     }
+    // The temporary files of reports and stored copies go once no script can add one.
+    if (CRuntimeTools* tools = GetRuntimeTools())
+        tools->RemoveTemporaryFiles();
     m_watchdog.reset();
     m_serverKeys.reset();
     m_seenKeys.reset();

@@ -37,10 +37,6 @@ inline std::string Trimmed(const char* text)
 // The text trimmed and without the quotes (' or ") around it.
 std::string Unquoted(std::string text);
 
-// A command line split as the other platform's programs read theirs: the program's name
-// up to its closing quote or a blank, then the arguments by the backslash and quote rules.
-std::vector<std::string> SplitCommandLine(std::string_view line);
-
 // Lower case outside quotes and brackets, so that values and names written in them stay as
 // they are.
 void LowerOutsideQuotes(std::string& text);

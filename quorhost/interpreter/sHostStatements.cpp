@@ -9,6 +9,7 @@
 #include "interpreter/sStatement.h"
 #include "interpreter/sUtil.h"
 
+#include <quorcore/CommandLine.h>
 #include <quorkit/RookMessageBox.h>
 #include <quorstores/CGrammarCaseRook_S.h>
 #include <quorstores/StoredImages.h>
@@ -52,85 +53,6 @@ bool IsLeapYear(int year)
 
 }
 
-namespace interp {
-
-std::vector<std::string> SplitCommandLine(std::string_view line)
-{
-    // The program's own name ends at the closing quote or the first blank; backslashes in
-    // it are path separators.
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-        ++i;
-    if (i == line.size())
-        return words;
-    std::string program;
-    if (line[i] == '"') {
-        const std::size_t close = line.find('"', i + 1);
-        program = std::string(line.substr(i + 1, close == std::string_view::npos
-                                                     ? std::string_view::npos
-                                                     : close - i - 1));
-        i = close == std::string_view::npos ? line.size() : close + 1;
-    } else {
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            program += line[i++];
-    }
-    words.push_back(program);
-    // The arguments: 2n backslashes before a quote give n and the quote opens or closes;
-    // 2n+1 give n and a quote of the text; "" inside quotes is one quote; other
-    // backslashes stand for themselves.
-    bool inWord = false;
-    bool quoted = false;
-    std::string word;
-    while (i < line.size()) {
-        const char c = line[i];
-        if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord) {
-                words.push_back(word);
-                word.clear();
-                inWord = false;
-            }
-            ++i;
-            continue;
-        }
-        inWord = true;
-        if (c == '\\') {
-            std::size_t count = 0;
-            while (i < line.size() && line[i] == '\\') {
-                ++count;
-                ++i;
-            }
-            if (i < line.size() && line[i] == '"') {
-                word.append(count / 2, '\\');
-                if (count % 2) {
-                    word += '"';
-                    ++i;
-                }
-            } else {
-                word.append(count, '\\');
-            }
-            continue;
-        }
-        if (c == '"') {
-            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-                word += '"';
-                i += 2;
-                continue;
-            }
-            quoted = !quoted;
-            ++i;
-            continue;
-        }
-        word += c;
-        ++i;
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
-}
-
-}
-
 int sSqlManager::doSystem(const char* text, bool inheritHandles, bool noOptions)
 {
     (void)inheritHandles;  // the started program inherits nothing but its standard streams
@@ -154,7 +76,7 @@ int sSqlManager::doSystem(const char* text, bool inheritHandles, bool noOptions)
         wait = false;
     }
     // Never through a shell: the program and its arguments as the command line splits.
-    const std::vector<std::string> words = interp::SplitCommandLine(command);
+    const std::vector<std::string> words = quorcore::SplitCommandLine(command);
     QStringList arguments;
     for (std::size_t i = 1; i < words.size(); ++i)
         arguments << ui::ToQString(words[i]);

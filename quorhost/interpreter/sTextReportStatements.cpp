@@ -69,12 +69,19 @@ int sSqlManager::doPreView(char* text, int style)
         doShow("", 0, 1);
         return -216;
     }
+    bool value = false;
     if (!line.empty() && line.front() == ':' && host) {
         int type = 0;
         sField* field = nullptr;
         aAlias* variable = nullptr;
-        if (const char* value = host->GetVarText(line.c_str(), type, field, variable))
-            line = value;
+        if (const char* found = host->GetVarText(line.c_str(), type, field, variable)) {
+            line = found;
+            value = true;
+        }
+    }
+    if (value && !style) {
+        m_preview->OutValue(line.c_str());
+        return -217;
     }
     if (m_preview->DefineHeadFoot(line.c_str()))
         return -214;

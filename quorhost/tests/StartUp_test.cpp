@@ -17,6 +17,7 @@
 #include <shell/sSqlManagerArray.h>
 #include <interpreter/sString.h>
 #include <shell/sXFunction.h>
+#include <tools/RuntimeTools.h>
 #include <launcher/Launcher.h>
 #include <quillset/CSplashWnd.h>
 #include <quillset/CMultiDocTemplateEx.h>
@@ -151,6 +152,37 @@ QAction* Item(QMenu* menu, const QString& caption)
     return nullptr;
 }
 
+}
+
+// The application's reports and report store are the tools' once the program put them in
+// place, and its exit deletes the temporary files they made.
+TEST_F(StartUp, ReportsAndStoredReportsGoThroughTheToolsAndExitDeletesTheirFiles)
+{
+    PasswordOnDescriptor();
+    testsupport::ModalDriver driver;
+    CLaunchpadFrameApp app;
+    tools::RuntimeTools runtimeTools;
+    app.SetRuntimeTools(&runtimeTools);
+    ASSERT_EQ(app.InitInstance(Arguments({"-D:QuorTest", "-U:" + testsupport::TestDatabaseLogin(),
+                                          "-M:DEMO"})),
+              1);
+    Outside("DELETE FROM dbo.x_report WHERE name_report = 'MONTHLY'; "
+            "INSERT INTO dbo.x_report (name_report, filename, extention, data) "
+            "VALUES ('MONTHLY', 'monthly.rpt', 'RPT', 'report bytes')");
+    std::string path;
+    EXPECT_EQ(app.FetchStoredFile("monthly", 2, 1, path), 0);
+    EXPECT_EQ(path, std::string(GetRookUserPath(true)) + "MONTHLY.RPT");
+    EXPECT_EQ(app.FetchStoredFile("absent", 2, 1, path), -109);
+
+    const std::string report = QDir::tempPath().toStdString() + "/startup-report.Tmp";
+    std::filesystem::remove(report);
+    std::string script = "PREVIEW INTO '" + report + "' NOCON SHOW 'viewer'; PREVIEW line; PREVIEW";
+    EXPECT_EQ(app.GetFirstConnect()->sqlPrepare(script.data(), true), -216);
+    EXPECT_TRUE(std::filesystem::exists(report));
+    app.ExitInstance();
+    EXPECT_FALSE(std::filesystem::exists(report));
+    std::filesystem::remove(path);
+    app.SetRuntimeTools(nullptr);
 }
 
 TEST_F(StartUp, TheDemoOpensFromTheCommandLineAndItsFirstItemWritesItsRow)

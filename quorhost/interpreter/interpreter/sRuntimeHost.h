@@ -40,6 +40,8 @@ public:
     virtual bool DefineHeadFoot(const char* text) = 0;
     // One line in a line style (0 the plain one).
     virtual void OutString(const char* text, int style) = 0;
+    // A value of a variable or a field as one plain line: nothing in it is markup.
+    virtual void OutValue(const char* text) { OutString(text, 0); }
     // The rows of a query.
     virtual void OutSelect(const char* query) = 0;
     virtual void SetMode(int mode) = 0;

@@ -33,6 +33,7 @@ class CPermissions;
 struct TPOptions;
 class CHotKeyArray;
 class CResourceManager;
+class CRuntimeTools;
 class TEditObject;
 class sFieldAttrib;
 class CDocTemplate;
@@ -242,6 +243,12 @@ public:
         virtual void RemoveDocument(CLaunchpadDoc* document) = 0;
     };
     void SetDocumentTabs(DocumentTabs* tabs) { m_documentTabs = tabs; }
+    // The runtime's tools (reports, the file store, temporary files); not owned, none
+    // until the program puts them in place.
+    void SetRuntimeTools(CRuntimeTools* tools) { m_runtimeTools = tools; }
+    CRuntimeTools* GetRuntimeTools() const { return m_runtimeTools; }
+    std::unique_ptr<sTextReport> MakeTextReport(sSqlManager& connection, int mode) override;
+    int FetchStoredFile(const std::string& name, int kind, int mode, std::string& path) override;
     void SelectDocumentTab(CLaunchpadDoc* document);
     void RemoveDocumentTab(CLaunchpadDoc* document);
     CLaunchpadDoc* FindDocument(const char* name, std::int32_t command);
@@ -547,6 +554,7 @@ private:
     std::vector<CDocTemplate*> m_templates;
     QPointer<CLaunchpadDoc> m_activeDocument;
     DocumentTabs* m_documentTabs = nullptr;
+    CRuntimeTools* m_runtimeTools = nullptr;
     bool m_quietMissing = false;
     std::map<int, std::uint32_t> m_colors;
     std::map<int, std::string> m_colorNames;

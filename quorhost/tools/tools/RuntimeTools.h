@@ -1,0 +1,22 @@
+// The tools' side of the shell's interface: reports, the file store and temporary files.
+#pragma once
+#include <shell/RuntimeTools.h>
+
+namespace tools {
+
+class RuntimeTools : public CRuntimeTools
+{
+public:
+    std::unique_ptr<sTextReport> MakeTextReport(sSqlManager& connection, int mode) override;
+    std::unique_ptr<CStoredFile> MakeStoredFile(CDatabaseEx& connection, int mode, int type,
+                                                const char* table,
+                                                const char* cacheFolder) override;
+    bool LoadFromTemplate(CDatabaseEx& connection, const char* mask, const char* prefix,
+                          const char* name, const char* extension, int type,
+                          std::int32_t& firstKey, const char* table, int mode,
+                          const char* cacheFolder) override;
+    void AddTemporaryFile(const std::string& path) override;
+    void RemoveTemporaryFiles() override;
+};
+
+}
