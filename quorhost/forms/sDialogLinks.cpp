@@ -1,0 +1,374 @@
+// The dialog form's saves together with its linked dialogs (every record written in one
+// transaction, or none), the OK command of an OK dialog, navigation over the record set and
+// the room its command buttons take.
+#include "forms/sDialog.h"
+
+#include "forms/FieldExchange.h"
+
+#include <except/CException.h>
+#include <interpreter/sCharToRect.h>
+#include <interpreter/sException.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sStatement.h>
+#include <interpreter/sTable.h>
+#include <interpreter/sUtil.h>
+#include <shell/CRuntimeFrame.h>
+#include <shell/sDialogDoc.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// The interpreter's code of a linked save that failed.
+constexpr int LinkedSaveFailed = 8009;
+
+template <class List>
+void AddOnce(List& list, CLaunchpadDoc* document, bool atStart)
+{
+    if (!document || std::find(list.begin(), list.end(), document) != list.end())
+        return;
+    if (atStart)
+        list.insert(list.begin(), document);
+    else
+        list.push_back(document);
+}
+
+void AddModified(std::vector<QPointer<CLaunchpadDoc>>& documents, CLaunchpadDoc* document)
+{
+    if (document && document->IsModified()
+        && std::find(documents.begin(), documents.end(), document) == documents.end())
+        documents.push_back(document);
+}
+
+constexpr std::uint32_t LinkedPhases[] = {sDialog::PhaseCollect, sDialog::PhaseBefore,
+                                          sDialog::PhaseWrite, sDialog::PhaseAfter,
+                                          sDialog::PhaseCommit};
+
+}
+
+std::uint32_t sDialog::s_global_options = 0;
+
+sDialog* sDialog::DialogOf(CLaunchpadDoc* document)
+{
+    return document ? dynamic_cast<sDialog*>(document->GetFirstView()) : nullptr;
+}
+
+void sDialog::LinkDocForEdit(std::uint32_t& state, CLaunchpadDoc* linked, std::uint32_t flags)
+{
+    if ((flags & LinkNone) || !linked)
+        return;
+    if (!(state & 0x100)) {
+        CLaunchpadDoc* own = GetDocument();
+        AddOnce(m_insertList, own, false);
+        AddOnce(m_updateList, own, false);
+        AddOnce(m_deleteList, own, false);
+        state |= 0x100;
+    }
+    if (!(flags & LinkOwnOptions))
+        if (sDialog* dialog = DialogOf(linked))
+            dialog->m_options |= m_options & (InsertDisabled | UpdateDisabled | DeleteDisabled);
+    // By default linked records are written after the dialog's own and deleted before it.
+    AddOnce(m_updateList, linked, (flags & LinkUpdateFirst) != 0);
+    AddOnce(m_insertList, linked, (flags & LinkInsertFirst) != 0);
+    AddOnce(m_deleteList, linked, !(flags & LinkDeleteLast));
+}
+
+void sDialog::UndoLinkedSave(CException& error,
+                             const std::vector<QPointer<CLaunchpadDoc>>& documents,
+                             const std::vector<QPointer<QWidget>>& controls)
+{
+    sTable* table = GetRecordset();
+    sSqlManager* connection = table ? table->sqlManager() : nullptr;
+    if (m_linkedTransaction && connection && connection->IsTransactionPending()) {
+        try {
+            connection->Rollback();
+        } catch (const CException&) {
+            // The link may be gone; the server has ended the transaction then.
+        }
+    }
+    m_linkedTransaction = false;
+    for (const QPointer<CLaunchpadDoc>& document : documents)
+        if (document)
+            document->SetModifiedFlag(true);
+    MarkModified(controls);
+    // A step that failed has said why already: the failure is said once.
+    const auto* script = dynamic_cast<const sException*>(&error);
+    if (!(script && script->m_code == LinkedSaveFailed && connection
+          && connection->IsProcessedOperatorError()))
+        sUtil::ReportError(error, true, connection, false);
+}
+
+int sDialog::InsertLinkDialog(sDialogDoc* document)
+{
+    std::vector<QPointer<QWidget>> controls;
+    if (m_insertList.empty())
+        return InsertRecord(document, controls, PhaseAll);
+    std::vector<QPointer<CLaunchpadDoc>> modified;
+    AddModified(modified, document);
+    // Only dialogs with something to save take part; every one of them must save.
+    std::vector<QPointer<CLaunchpadDoc>> saving;
+    for (const QPointer<CLaunchpadDoc>& linked : m_insertList)
+        if (linked && linked->IsModified() && DialogOf(linked))
+            saving.push_back(linked);
+    try {
+        for (const std::uint32_t phase : LinkedPhases) {
+            if (phase == PhaseBefore)
+                m_linkedTransaction = BeginOwnTransaction();
+            const std::uint32_t step = phase == PhaseWrite ? phase | PhaseLetOnly : phase;
+            for (const QPointer<CLaunchpadDoc>& linked : saving) {
+                if (!linked)
+                    sSqlManager::ThrowException(LinkedSaveFailed, "");
+                if (phase == PhaseCollect)
+                    AddModified(modified, linked);
+                if (DialogOf(linked)->InsertRecord(dynamic_cast<sDialogDoc*>(linked.data()), controls,
+                                                   step)
+                    != WriteDone)
+                    sSqlManager::ThrowException(LinkedSaveFailed, linked->GetTitle().c_str());
+            }
+        }
+        sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
+        if (m_linkedTransaction && connection && connection->IsTransactionPending())
+            connection->CommitTrans();
+        m_linkedTransaction = false;
+    } catch (CException& error) {
+        UndoLinkedSave(error, modified, controls);
+        return WriteFailed;
+    }
+    return 0;
+}
+
+bool sDialog::UpdateLinkDialog(bool save, sDialogDoc* document)
+{
+    std::vector<QPointer<QWidget>> controls;
+    if (m_updateList.empty())
+        return !save || UpdateRecord(document, controls, PhaseAll) == WriteDone;
+    const bool wasModified = document && document->IsModified();
+    std::vector<QPointer<CLaunchpadDoc>> modified;
+    std::vector<QPointer<CLaunchpadDoc>> saving;
+    for (const QPointer<CLaunchpadDoc>& linked : m_updateList)
+        if (linked && linked->IsModified() && DialogOf(linked)) {
+            saving.push_back(linked);
+            AddModified(modified, linked);
+        }
+    try {
+        for (const std::uint32_t phase : LinkedPhases) {
+            if (phase == PhaseBefore)
+                m_linkedTransaction = BeginOwnTransaction();
+            for (const QPointer<CLaunchpadDoc>& linked : saving) {
+                if (!linked)
+                    sSqlManager::ThrowException(LinkedSaveFailed, "");
+                // A refused value or a refusing event procedure fails the whole save, as a
+                // failure does: no record is written when one of them is not.
+                if (DialogOf(linked)->UpdateRecord(dynamic_cast<sDialogDoc*>(linked.data()), controls,
+                                                   phase)
+                    != WriteDone)
+                    sSqlManager::ThrowException(LinkedSaveFailed, linked->GetTitle().c_str());
+            }
+        }
+        sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
+        if (m_linkedTransaction && connection && connection->IsTransactionPending())
+            connection->CommitTrans();
+        m_linkedTransaction = false;
+    } catch (CException& error) {
+        UndoLinkedSave(error, modified, controls);
+        if (wasModified && document)
+            document->SetModifiedFlag(true);
+        return false;
+    }
+    return true;
+}
+
+bool sDialog::DeleteLinkDialog(sDialogDoc* document)
+{
+    if (m_deleteList.empty())
+        return DeleteRecord(document, PhaseAll);
+    std::vector<QPointer<CLaunchpadDoc>> deleting;
+    for (const QPointer<CLaunchpadDoc>& linked : m_deleteList)
+        if (linked && DialogOf(linked))
+            deleting.push_back(linked);
+    try {
+        for (const std::uint32_t phase : LinkedPhases) {
+            if (phase == PhaseBefore)
+                m_linkedTransaction = BeginOwnTransaction();
+            for (const QPointer<CLaunchpadDoc>& linked : deleting)
+                if (!linked
+                    || !DialogOf(linked)->DeleteRecord(dynamic_cast<sDialogDoc*>(linked.data()), phase))
+                    sSqlManager::ThrowException(LinkedSaveFailed, "");
+        }
+        sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
+        if (m_linkedTransaction && connection && connection->IsTransactionPending())
+            connection->CommitTrans();
+        m_linkedTransaction = false;
+    } catch (CException& error) {
+        UndoLinkedSave(error, {}, {});
+        return false;
+    }
+    return true;
+}
+
+void sDialog::OnOK()
+{
+    if (m_guard & 0x2)
+        return;
+    m_guard |= 0x2;
+    struct Clear
+    {
+        std::uint32_t& guard;
+        ~Clear() { guard &= ~0x2u; }
+    } clear{m_guard};
+    m_options &= ~(SavedWithoutClosing | ButtonsCurrent);
+    QPushButton* ok = Button(IdOk);
+    CLaunchpadDoc* document = GetDocument();
+    if (!ok || ok->isHidden() || !document)
+        return;
+    if (!(m_mode & 0x20)) {
+        if (!(m_options & NoOwnButtons))
+            document->SetModifiedFlag(false);
+        return;
+    }
+    sTable* table = GetRecordset();
+    sSqlManager* connection = table ? table->sqlManager() : nullptr;
+    sSqlManager::Put_Result(10);
+    if (!UpdateData(true))
+        return;
+    int result = IdOk;
+    bool began = false;
+    try {
+        DoTrigger(WrkUpdate, m_mode, true, PhaseAll);
+        began = BeginOwnTransaction();
+        DoTrigger(WrkUpdate, m_mode, false, PhaseAll);
+    } catch (CException& error) {
+        // A script's return with a value confirms the dialog.
+        const auto* script = dynamic_cast<const sException*>(&error);
+        if (script && script->m_code == -99) {
+            result = -99;
+        } else {
+            if (began && connection && connection->IsTransactionPending())
+                connection->Rollback();
+            sUtil::ReportError(error, true, connection, false);
+            return;
+        }
+    }
+    document->SetModifiedFlag(false);
+    if (began && connection && connection->IsTransactionPending())
+        connection->CommitTrans();
+    if (CLaunchpadDoc* parent = document->GetParentDoc()) {
+        std::string filter = m_triggers[WrkQbe];
+        while (!filter.empty() && static_cast<unsigned char>(filter.back()) <= ' ')
+            filter.pop_back();
+        filter.erase(0, filter.find_first_not_of(" \t\r\n"));
+        sTable* parentTable = parent->GetsTable();
+        if (filter.empty() || filter == "1 = 1") {
+            parent->SetAction(0x80);
+        } else if (!(sSqlManager::Get_Seek(0) & 0x8000) && parentTable && table) {
+            // The dialog's values reach the condition as quoted literals.
+            sStatement condition(filter.c_str(), table, 0);
+            condition + *table->GetFields();
+            parentTable->m_strFilter = condition.getString();
+            parent->UpdateAllViews(nullptr, 0x20);
+        }
+    }
+    CloseDialog(result);
+}
+
+int sDialog::OnMove(int command)
+{
+    CLaunchpadDoc* document = GetDocument();
+    sTable* table = GetRecordset();
+    if (!document || !table || (m_mode & 0x8000) || (document->m_action & CLaunchpadDoc::ActionClosed))
+        return 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore
+    {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    QPointer<sDialog> self(this);
+    if (document->DoResourceProcedure(4, -1, std::to_string(m_mode).c_str()) == -2 || !self)
+        return 0;
+    if (!(m_options & Navigation) && !(s_global_options & KeepOpen))
+        return 0;
+    if (document->IsModified()) {
+        // The edit is saved first, with the rights every save asks.
+        if (m_mode & 0x02) {
+            if (!IsUpdateEnable() || !UpdateLinkDialog(true, GetDialogDoc()))
+                return 0;
+            GetDialogDoc()->UpdateWindowDoc(CLaunchpadDoc::ActionEdit);
+        } else if (m_mode & 0x08) {
+            OnInsert();
+            return 0;
+        } else if (m_mode & 0x04) {
+            OnDelete();
+            return 0;
+        }
+    }
+    if (document->DoResourceProcedure(56, -1, std::to_string(m_mode).c_str()) == 4 || !self) {
+        if (self) {
+            m_options |= Limits;
+            CloseDialog(IdClose);
+        }
+        return 0;
+    }
+    try {
+        switch (command) {
+        case MoveFirst:
+            table->MoveFirstEx();
+            m_options = (m_options | AtFirst | NoPrevious) & ~(AtLast | NoNext);
+            break;
+        case MoveLast:
+            table->MoveLastEx();
+            m_options = (m_options | AtLast | NoNext) & ~(AtFirst | NoPrevious);
+            break;
+        case MovePrevious:
+            --*table;
+            if (!table->IsOnRow()) {
+                table->MoveFirstEx();
+                m_options = (m_options | AtFirst | NoPrevious) & ~(AtLast | NoNext);
+            } else {
+                m_options &= ~Limits;
+            }
+            break;
+        default:
+            ++*table;
+            m_options &= ~Limits;
+            if (!table->IsOnRow()) {
+                // Past the last row the dialog has nothing more to show.
+                m_options |= Limits;
+                CloseDialog(IdClose);
+                return 0;
+            }
+            break;
+        }
+    } catch (CException& error) {
+        sUtil::ReportError(error, true, table->sqlManager(), false);
+        return 0;
+    }
+    if (!table->IsOnRow()) {
+        m_options |= Limits;
+        CloseDialog(IdClose);
+        return 0;
+    }
+    const std::uint32_t limits = m_options & Limits;
+    Refresh(static_cast<std::int32_t>(m_mode));
+    m_options |= limits;
+    return 1;
+}
+
+int sDialog::OnGetDlgSpace(bool okSpace, int yLimit) const
+{
+    if (m_options & NoOwnButtons)
+        return 0;
+    const int cell = sCharToRect::m_size.cy;
+    if (okSpace) {
+        const QPushButton* ok = Button(IdOk);
+        return (m_mode & 0x20) && ok ? ok->height() + cell : 0;
+    }
+    if (m_mode & 0x20)
+        return 0;
+    const QPushButton* close = Button(IdClose);
+    if (!close)
+        return 0;
+    return close->geometry().bottom() + 1 + cell >= yLimit ? close->width() + cell : 0;
+}
