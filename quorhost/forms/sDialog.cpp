@@ -23,6 +23,7 @@
 #include <ui/Documents.h>
 #include <ui/QtText.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -106,6 +107,7 @@ sDialog::sDialog()
     setWidget(m_client);
     setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
+    qApp->installEventFilter(this);
 }
 
 sDialog::~sDialog()

@@ -16,6 +16,7 @@
 #include <shell/sDialogDoc.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <algorithm>
@@ -371,4 +372,37 @@ int sDialog::OnGetDlgSpace(bool okSpace, int yLimit) const
     if (!close)
         return 0;
     return close->geometry().bottom() + 1 + cell >= yLimit ? close->width() + cell : 0;
+}
+
+bool sDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return sFormView::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return sFormView::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool control = key->modifiers() & Qt::ControlModifier;
+    switch (key->key()) {
+    case Qt::Key_F2:
+        if (!control)
+            break;
+        OnDlgsave(false);
+        return true;
+    case Qt::Key_PageUp:
+        QMetaObject::invokeMethod(this, [self = QPointer<sDialog>(this), control] {
+            if (self)
+                self->OnMove(control ? MoveFirst : MovePrevious);
+        }, Qt::QueuedConnection);
+        return true;
+    case Qt::Key_PageDown:
+        QMetaObject::invokeMethod(this, [self = QPointer<sDialog>(this), control] {
+            if (self)
+                self->OnMove(control ? MoveLast : MoveNext);
+        }, Qt::QueuedConnection);
+        return true;
+    default:
+        break;
+    }
+    return sFormView::eventFilter(watched, event);
 }

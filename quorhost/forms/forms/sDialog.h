@@ -212,6 +212,9 @@ public:
     std::array<std::string, 6> m_triggers;
 
 protected:
+    // The keys the dialog takes before its fields: Ctrl+F2 saves and stays, PageUp and
+    // PageDown move to the previous and next record (with Ctrl the first and last).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
