@@ -257,10 +257,16 @@ TEST_F(DialogForm, WithoutTheRightToUpdateTheFieldsAreReadOnlyAndCtrlF2WritesNot
 {
     sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
     ASSERT_NE(dialog, nullptr);
-    // The dialog's rights as a user without any has them.
+    // The dialog's rights as a user has them who may not update the client.
+    FrameApp::Outside("INSERT INTO dbo.xobjectuser (objectusername) VALUES ('reader');"
+                      "INSERT INTO dbo.xuser_permissions SELECT u.id_objectuser, p.id_permission, "
+                      "'DEMO_CLIENT' FROM dbo.xobjectuser u, dbo.xpermissions p WHERE "
+                      "u.objectusername = 'reader' AND p.id_objecttype = 1 "
+                      "AND p.id_permissiontype = 5");
     CPermissions* rights = app.ResourceManager().GetPermissions(BRTypeDialog, demo::ClientDialog);
     ASSERT_NE(rights, nullptr);
-    rights->Load(app.GetFirstConnect(), nullptr, BRTypeDialog, demo::ClientDialog, "nobody");
+    ASSERT_TRUE(rights->Load(app.GetFirstConnect(), nullptr, BRTypeDialog, demo::ClientDialog,
+                             "reader"));
     dialog->Refresh(CLaunchpadDoc::ActionEdit);
     sInputLine* name = Line(*dialog, 1);
     EXPECT_TRUE(name->isReadOnly());
@@ -285,9 +291,12 @@ TEST_F(DialogForm, NavigationSavesTheEditFirstAndShowsTheNextRow)
     EXPECT_EQ(Row("1"), "Иванов|1980-03-15|1234.50|1");
     EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Сидоров"));
     EXPECT_FALSE(dialog->GetDocument()->IsModified());
-    EXPECT_EQ(dialog->OnMove(sDialog::MovePrevious), 1);
-    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Иванов"));
-    EXPECT_EQ(dialog->OnMove(sDialog::MoveLast), 1);
+    EXPECT_EQ(dialog->OnMove(sDialog::MoveFirst), 1);
+    EXPECT_EQ(dialog->GetOptions() & sDialog::Limits, sDialog::AtFirst | sDialog::NoPrevious);
+    // PageDown moves on as the command does.
+    Line(*dialog, 1)->setFocus();
+    QTest::keyClick(Line(*dialog, 1), Qt::Key_PageDown, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Сидоров"));
     EXPECT_TRUE(dialog->GetOptions() & sDialog::NoNext);
     sDialog::s_global_options &= ~sDialog::KeepOpen;
@@ -320,17 +329,28 @@ TEST_F(DialogForm, TheFieldStatementsSwitchAFieldAndTheRefreshLeavesItSo)
 {
     sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Run("DISFIELD DEMO_CLIENT, name"), 0);
+    // The scripts name the dialog by its record.
+    ASSERT_NE(dialog->GetRecordset()->GetFields()->ChangeManagerName("@client"), nullptr);
+    const std::string record = "@client";
+    EXPECT_EQ(Run("DISFIELD " + record + ", name"), 0);
     EXPECT_FALSE(Line(*dialog, 1)->isEnabled());
     dialog->Refresh(CLaunchpadDoc::ActionEdit);
     EXPECT_FALSE(Line(*dialog, 1)->isEnabled());
-    EXPECT_EQ(Run("ENFIELD DEMO_CLIENT, name"), 0);
+    EXPECT_EQ(Run("ENFIELD " + record + ", name"), 0);
     EXPECT_TRUE(Line(*dialog, 1)->isEnabled());
-    EXPECT_EQ(Run("DISFIELD DEMO_CLIENT, no_such_field"), 347);
+    testsupport::ModalDriver driver;
+    std::string said;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said = box.text; });
+    EXPECT_EQ(Run("DISFIELD " + record + ", no_such_field"), 347);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_NE(said.find("347"), std::string::npos) << said;
     FrameApp::Outside("UPDATE dbo.demo_client SET name = 'Смирнов' WHERE id = 1");
     dialog->GetRecordset()->WriteRecord().SetFldText(1, "Смирнов");
-    EXPECT_EQ(Run("DRAWFIELD DEMO_CLIENT, name"), 0);
+    EXPECT_EQ(Run("DRAWFIELD " + record + ", name"), 0);
     EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Смирнов"));
+    // The redrawn field counts as a change of the record.
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    Discard(*dialog);
 }
 
 TEST_F(DialogForm, TheButtonColumnTakesItsWidthWhereItReachesTheLimit)
