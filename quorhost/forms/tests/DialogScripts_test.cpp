@@ -367,3 +367,69 @@ TEST_F(DialogForm, TheButtonColumnTakesItsWidthWhereItReachesTheLimit)
     dialog->SetOptions(sDialog::NoOwnButtons);
     EXPECT_EQ(dialog->OnGetDlgSpace(false, bottom), 0);
 }
+
+TEST_F(DialogForm, ARowChangedMeanwhileIsSaidOnTheReReadAndNothingIsWrittenOverIt)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    // The cursor is gone, so the save reads the row again first.
+    ASSERT_TRUE(dialog->GetRecordset()->FreeCursor());
+    FrameApp::Outside("UPDATE dbo.demo_client SET amount = 1.00 WHERE id = 1");
+    testsupport::ModalDriver driver;
+    std::string said;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said = box.text; });
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_NE(said.find("8106"), std::string::npos) << said;
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1.00|1");
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Иванов"));
+    EXPECT_TRUE(Line(*dialog, 1)->GetModify());
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    Discard(*dialog);
+}
+
+TEST_F(DialogForm, AnInsertWhoseRecordSetCannotBeOpenedAgainIsSaidAndKeepsTheTypedValues)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionAdd, "1 = 0");
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Новиков"));
+    ASSERT_TRUE(dialog->GetRecordset()->FreeCursor());
+    FrameApp::Outside("ALTER TABLE dbo.demo_client RENAME TO demo_client_gone");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    QPointer<sDialog> guarded(dialog);
+    Press(*dialog, sDialog::IdInsert);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    FrameApp::Outside("ALTER TABLE dbo.demo_client_gone RENAME TO demo_client");
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "2");
+    ASSERT_TRUE(guarded);
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Новиков"));
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    Discard(*dialog);
+}
+
+TEST_F(DialogForm, AnOkDialogRunsItsOkAndCancelTextsInsideATransaction)
+{
+    MakeLog();
+    const std::string triggers =
+        "1, {BEFORE {INSERT INTO dbo.form_log (what, new_value) VALUES ('ok', #name)}; "
+        "INSERT INTO dbo.form_log (what) VALUES ('ok after')};"
+        "2, {INSERT INTO dbo.form_log (what, new_value) VALUES ('cancel', #name)};";
+    sDialog* dialog = OpenText(Description(triggers), std::string(ClientQuery) + "1",
+                               CLaunchpadDoc::ActionSearch);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDefaultButtonId(), sDialog::IdOk);
+    EXPECT_TRUE(dialog->Button(sDialog::IdOk)->isVisible());
+    EXPECT_FALSE(dialog->Button(sDialog::IdUpdate)->isVisible());
+    Type(Line(*dialog, 1), QStringLiteral("Кто-то"));
+    ASSERT_TRUE(dialog->GetParentFrame()->grab().save(
+        QStringLiteral(QUOR_TEST_PICTURES "/sDialog-ok.png")));
+    EXPECT_EQ(dialog->OnViewMessage(UM_VIEW_NOTICE, 512, ViewArg()), 512);
+    Type(Line(*dialog, 1), QStringLiteral("Кто-то ещё"));
+    Press(*dialog, sDialog::IdOk);
+    EXPECT_EQ(Log(), "cancel:-:Кто-то ok:-:Кто-то ещё ok after:-:-");
+    // The OK dialog writes no record of its own.
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+}
