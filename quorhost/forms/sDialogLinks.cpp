@@ -406,3 +406,64 @@ bool sDialog::eventFilter(QObject* watched, QEvent* event)
     }
     return sFormView::eventFilter(watched, event);
 }
+
+void sDialog::OnWindowCommand(std::uint32_t command, std::intptr_t)
+{
+    switch (command) {
+    case IdOk:
+    case 4021:
+        OnOK();
+        break;
+    case IdCancel:
+    case IdClose:
+        OnCancel();
+        break;
+    case IdInsert:
+    case 4026:
+        OnInsert();
+        break;
+    case IdUpdate:
+    case 4020:
+        OnUpdateCommand();
+        break;
+    case IdDelete:
+    case 4025:
+        OnDelete();
+        break;
+    case 3812:
+        OnAddRecord();
+        break;
+    case 3826:
+        m_options &= ~ButtonsCurrent;
+        s_global_options ^= StepByEnter;
+        break;
+    case 3827:
+        OnDlgsave(false);
+        break;
+    case 3841:
+        s_global_options ^= KeepOpen;
+        break;
+    case MoveFirst:
+    case MoveLast:
+    case MoveNext:
+    case MovePrevious:
+        OnMove(static_cast<int>(command));
+        break;
+    default:
+        break;
+    }
+}
+
+void sDialog::OnAddRecord()
+{
+    CLaunchpadDoc* document = GetDocument();
+    sTable* table = GetRecordset();
+    if (!document || !table || !MayUseFunction(9) || !UpdateData(true))
+        return;
+    if (!(document->m_action & CLaunchpadDoc::ActionSearch))
+        document->SetAction(CLaunchpadDoc::ActionAdd);
+    sOneRecord& record = table->WriteRecord();
+    for (int i = 0; i < table->getCount(); ++i)
+        record.SetFldText(i, "", true);
+    document->UpdateAllViews(nullptr, CLaunchpadDoc::ActionAdd);
+}

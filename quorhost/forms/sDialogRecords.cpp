@@ -234,8 +234,13 @@ int sDialog::InsertRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& 
             sUtil::ReportError(error, true, connection, false);
             return WriteFailed;
         }
-        // The new record's values go into a fresh record: the columns not typed stay NULL.
+        // The new record's values go into a fresh record: the columns not typed stay NULL,
+        // and an identity without a value is the server's to give.
         table->AddNew();
+        sOneRecord& record = table->WriteRecord();
+        for (int i = 0; i < table->getCount(); ++i)
+            if (record.IsNull(i) && table->IsFieldAutoIncrement(i))
+                record.SetMarks(i, 0);
         if (!UpdateData(true)) {
             table->CancelUpdate();
             return WriteFailed;

@@ -170,6 +170,10 @@ public:
     void OnOK();
     void OnCancel();
     void OnDlgsave(bool moveOn);
+    // The dialog's commands, from its status line, its frame and scripts.
+    void OnWindowCommand(std::uint32_t command, std::intptr_t code) override;
+    // Clears the fields for a new record.
+    void OnAddRecord();
     // Navigation over the record set: 1 moved, 0 stayed or closed.
     virtual int OnMove(int command);
     // The room the command buttons take: with `okSpace` the height of an OK dialog's row,

@@ -433,3 +433,18 @@ TEST_F(DialogForm, AnOkDialogRunsItsOkAndCancelTextsInsideATransaction)
     // The OK dialog writes no record of its own.
     EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
 }
+
+TEST_F(DialogForm, TheClearCommandTurnsTheDialogToANewRecordThatTheInsertCommandWrites)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit | CLaunchpadDoc::ActionAdd);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Петров"));
+    dialog->OnWindowCommand(3812, 0);
+    EXPECT_EQ(dialog->GetMode(), CLaunchpadDoc::ActionAdd);
+    EXPECT_EQ(Line(*dialog, 1)->text(), QString());
+    Type(Line(*dialog, 1), QStringLiteral("Орлов"));
+    dialog->OnWindowCommand(sDialog::IdInsert, 0);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT name FROM dbo.demo_client WHERE id = 3"), "Орлов");
+    // The row it came from is as it was.
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+}
