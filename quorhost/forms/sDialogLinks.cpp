@@ -3,6 +3,7 @@
 // the room its command buttons take.
 #include "forms/sDialog.h"
 
+#include "CommandGuard_p.h"
 #include "forms/FieldExchange.h"
 
 #include <except/CException.h>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -102,38 +104,44 @@ void sDialog::UndoLinkedSave(CException& error,
         sUtil::ReportError(error, true, connection, false);
 }
 
+void sDialog::SaveLinked(const std::vector<QPointer<CLaunchpadDoc>>& documents, bool letAgain,
+                         const LinkedStep& step)
+{
+    for (const std::uint32_t phase : LinkedPhases) {
+        // The before parts, the writes and the after parts of every dialog share one
+        // transaction.
+        if (phase == PhaseBefore)
+            m_linkedTransaction = BeginOwnTransaction();
+        const std::uint32_t bits = phase == PhaseWrite && letAgain ? phase | PhaseLetOnly : phase;
+        for (const QPointer<CLaunchpadDoc>& linked : documents) {
+            sDialog* dialog = DialogOf(linked);
+            // A refused value or a refusing event procedure fails the whole save, as a
+            // failure does: no record is written when one of them is not.
+            if (!dialog || !step(*dialog, dynamic_cast<sDialogDoc*>(linked.data()), bits))
+                sSqlManager::ThrowException(LinkedSaveFailed,
+                                            linked ? linked->GetTitle().c_str() : "");
+        }
+    }
+    sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
+    if (m_linkedTransaction && connection && connection->IsTransactionPending())
+        connection->CommitTrans();
+    m_linkedTransaction = false;
+}
+
 int sDialog::InsertLinkDialog(sDialogDoc* document)
 {
     std::vector<QPointer<QWidget>> controls;
     if (m_insertList.empty())
         return InsertRecord(document, controls, PhaseAll);
-    std::vector<QPointer<CLaunchpadDoc>> modified;
-    AddModified(modified, document);
     // Only dialogs with something to save take part; every one of them must save.
-    std::vector<QPointer<CLaunchpadDoc>> saving;
+    std::vector<QPointer<CLaunchpadDoc>> modified;
     for (const QPointer<CLaunchpadDoc>& linked : m_insertList)
-        if (linked && linked->IsModified() && DialogOf(linked))
-            saving.push_back(linked);
+        if (DialogOf(linked))
+            AddModified(modified, linked);
     try {
-        for (const std::uint32_t phase : LinkedPhases) {
-            if (phase == PhaseBefore)
-                m_linkedTransaction = BeginOwnTransaction();
-            const std::uint32_t step = phase == PhaseWrite ? phase | PhaseLetOnly : phase;
-            for (const QPointer<CLaunchpadDoc>& linked : saving) {
-                if (!linked)
-                    sSqlManager::ThrowException(LinkedSaveFailed, "");
-                if (phase == PhaseCollect)
-                    AddModified(modified, linked);
-                if (DialogOf(linked)->InsertRecord(dynamic_cast<sDialogDoc*>(linked.data()), controls,
-                                                   step)
-                    != WriteDone)
-                    sSqlManager::ThrowException(LinkedSaveFailed, linked->GetTitle().c_str());
-            }
-        }
-        sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
-        if (m_linkedTransaction && connection && connection->IsTransactionPending())
-            connection->CommitTrans();
-        m_linkedTransaction = false;
+        SaveLinked(modified, true, [&controls](sDialog& dialog, sDialogDoc* linked, std::uint32_t phase) {
+            return dialog.InsertRecord(linked, controls, phase) == WriteDone;
+        });
     } catch (CException& error) {
         UndoLinkedSave(error, modified, controls);
         return WriteFailed;
@@ -148,31 +156,13 @@ bool sDialog::UpdateLinkDialog(bool save, sDialogDoc* document)
         return !save || UpdateRecord(document, controls, PhaseAll) == WriteDone;
     const bool wasModified = document && document->IsModified();
     std::vector<QPointer<CLaunchpadDoc>> modified;
-    std::vector<QPointer<CLaunchpadDoc>> saving;
     for (const QPointer<CLaunchpadDoc>& linked : m_updateList)
-        if (linked && linked->IsModified() && DialogOf(linked)) {
-            saving.push_back(linked);
+        if (DialogOf(linked))
             AddModified(modified, linked);
-        }
     try {
-        for (const std::uint32_t phase : LinkedPhases) {
-            if (phase == PhaseBefore)
-                m_linkedTransaction = BeginOwnTransaction();
-            for (const QPointer<CLaunchpadDoc>& linked : saving) {
-                if (!linked)
-                    sSqlManager::ThrowException(LinkedSaveFailed, "");
-                // A refused value or a refusing event procedure fails the whole save, as a
-                // failure does: no record is written when one of them is not.
-                if (DialogOf(linked)->UpdateRecord(dynamic_cast<sDialogDoc*>(linked.data()), controls,
-                                                   phase)
-                    != WriteDone)
-                    sSqlManager::ThrowException(LinkedSaveFailed, linked->GetTitle().c_str());
-            }
-        }
-        sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
-        if (m_linkedTransaction && connection && connection->IsTransactionPending())
-            connection->CommitTrans();
-        m_linkedTransaction = false;
+        SaveLinked(modified, false, [&controls](sDialog& dialog, sDialogDoc* linked, std::uint32_t phase) {
+            return dialog.UpdateRecord(linked, controls, phase) == WriteDone;
+        });
     } catch (CException& error) {
         UndoLinkedSave(error, modified, controls);
         if (wasModified && document)
@@ -188,21 +178,12 @@ bool sDialog::DeleteLinkDialog(sDialogDoc* document)
         return DeleteRecord(document, PhaseAll);
     std::vector<QPointer<CLaunchpadDoc>> deleting;
     for (const QPointer<CLaunchpadDoc>& linked : m_deleteList)
-        if (linked && DialogOf(linked))
+        if (DialogOf(linked))
             deleting.push_back(linked);
     try {
-        for (const std::uint32_t phase : LinkedPhases) {
-            if (phase == PhaseBefore)
-                m_linkedTransaction = BeginOwnTransaction();
-            for (const QPointer<CLaunchpadDoc>& linked : deleting)
-                if (!linked
-                    || !DialogOf(linked)->DeleteRecord(dynamic_cast<sDialogDoc*>(linked.data()), phase))
-                    sSqlManager::ThrowException(LinkedSaveFailed, "");
-        }
-        sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
-        if (m_linkedTransaction && connection && connection->IsTransactionPending())
-            connection->CommitTrans();
-        m_linkedTransaction = false;
+        SaveLinked(deleting, false, [](sDialog& dialog, sDialogDoc* linked, std::uint32_t phase) {
+            return dialog.DeleteRecord(linked, phase);
+        });
     } catch (CException& error) {
         UndoLinkedSave(error, {}, {});
         return false;
@@ -212,14 +193,9 @@ bool sDialog::DeleteLinkDialog(sDialogDoc* document)
 
 void sDialog::OnOK()
 {
-    if (m_guard & 0x2)
+    const forms::CommandGuard guard(m_guard, 0x2);
+    if (!guard.Entered())
         return;
-    m_guard |= 0x2;
-    struct Clear
-    {
-        std::uint32_t& guard;
-        ~Clear() { guard &= ~0x2u; }
-    } clear{m_guard};
     m_options &= ~(SavedWithoutClosing | ButtonsCurrent);
     QPushButton* ok = Button(IdOk);
     CLaunchpadDoc* document = GetDocument();

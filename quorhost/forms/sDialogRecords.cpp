@@ -4,6 +4,7 @@
 #include "forms/sDialog.h"
 
 #include "FormsResources_p.h"
+#include "CommandGuard_p.h"
 #include "forms/FieldExchange.h"
 
 #include <except/CException.h>
@@ -398,14 +399,9 @@ void sDialog::CloseDialog(int result)
 
 void sDialog::OnInsert()
 {
-    if (m_guard & 0x1)
+    const forms::CommandGuard guard(m_guard, 0x1);
+    if (!guard.Entered())
         return;
-    m_guard |= 0x1;
-    struct Clear
-    {
-        std::uint32_t& guard;
-        ~Clear() { guard &= ~0x1u; }
-    } clear{m_guard};
     m_options &= ~(SavedWithoutClosing | ButtonsCurrent);
     // Every way of writing asks the same rights as the buttons.
     if (!IsInsertEnable())
@@ -430,14 +426,9 @@ void sDialog::OnInsert()
 
 void sDialog::OnUpdateCommand()
 {
-    if (m_guard & 0x2)
+    const forms::CommandGuard guard(m_guard, 0x2);
+    if (!guard.Entered())
         return;
-    m_guard |= 0x2;
-    struct Clear
-    {
-        std::uint32_t& guard;
-        ~Clear() { guard &= ~0x2u; }
-    } clear{m_guard};
     m_options &= ~(SavedWithoutClosing | ButtonsCurrent);
     if (!IsUpdateEnable())
         return;
@@ -462,14 +453,9 @@ void sDialog::OnUpdateCommand()
 
 void sDialog::OnDelete()
 {
-    if (m_guard & 0x4)
+    const forms::CommandGuard guard(m_guard, 0x4);
+    if (!guard.Entered())
         return;
-    m_guard |= 0x4;
-    struct Clear
-    {
-        std::uint32_t& guard;
-        ~Clear() { guard &= ~0x4u; }
-    } clear{m_guard};
     m_options &= ~ButtonsCurrent;
     if (!IsDeleteEnable())
         return;
@@ -491,7 +477,6 @@ void sDialog::OnDelete()
     document->SetModifiedFlag(false);
     if ((s_global_options & KeepOpen) || (m_options & Navigation)) {
         QPointer<sDialog> self(this);
-        m_guard &= ~0x4u;
         if (!OnMove(MoveAfterDelete) && self)
             OnCancel();
         return;
@@ -501,14 +486,9 @@ void sDialog::OnDelete()
 
 void sDialog::OnCancel()
 {
-    if (m_guard & 0x10)
+    const forms::CommandGuard guard(m_guard, 0x10);
+    if (!guard.Entered())
         return;
-    m_guard |= 0x10;
-    struct Clear
-    {
-        std::uint32_t& guard;
-        ~Clear() { guard &= ~0x10u; }
-    } clear{m_guard};
     // The Cancel text of an OK dialog runs first; its answer does not stop the cancel.
     QPointer<sDialog> self(this);
     OnCloseBrowser(512, ViewArg());

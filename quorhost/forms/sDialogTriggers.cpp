@@ -42,6 +42,26 @@ std::string Trimmed(std::string_view text)
     return std::string(text);
 }
 
+std::size_t PastPair(std::string_view text, std::size_t open);
+
+// The first `wanted` from `from` on outside quotes and brackets, or npos.
+std::size_t FindOutsidePairs(std::string_view text, std::size_t from, char wanted)
+{
+    for (std::size_t i = from; i < text.size();) {
+        const char c = text[i];
+        if (c == wanted)
+            return i;
+        if (c == '\'' || c == '"' || c == '(' || c == '{' || c == '[') {
+            i = PastPair(text, i);
+            if (i == std::string_view::npos)
+                return i;
+        } else {
+            ++i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // The position after the quote or bracket pair that opens at `open`, or npos.
 std::size_t PastPair(std::string_view text, std::size_t open)
 {
@@ -57,39 +77,14 @@ std::size_t PastPair(std::string_view text, std::size_t open)
         return std::string_view::npos;
     }
     const char close = first == '(' ? ')' : first == '{' ? '}' : ']';
-    for (std::size_t i = open + 1; i < text.size();) {
-        const char c = text[i];
-        if (c == close)
-            return i + 1;
-        if (c == '\'' || c == '"' || c == '(' || c == '{' || c == '[') {
-            const std::size_t past = PastPair(text, i);
-            if (past == std::string_view::npos)
-                return past;
-            i = past;
-        } else {
-            ++i;
-        }
-    }
-    return std::string_view::npos;
+    const std::size_t at = FindOutsidePairs(text, open + 1, close);
+    return at == std::string_view::npos ? at : at + 1;
 }
 
 // The first ";" outside quotes and brackets, or npos.
 std::size_t StatementEnd(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (c == ';')
-            return i;
-        if (c == '\'' || c == '"' || c == '(' || c == '{' || c == '[') {
-            const std::size_t past = PastPair(text, i);
-            if (past == std::string_view::npos)
-                return past;
-            i = past;
-        } else {
-            ++i;
-        }
-    }
-    return std::string_view::npos;
+    return FindOutsidePairs(text, 0, ';');
 }
 
 // The text without an enclosing ( ) or { } pair.
@@ -185,6 +180,25 @@ private:
     bool m_local = false;
 };
 
+// The assignments to the record's fields, which may read fields only; 8009 with the
+// assignments' text when they fail.
+int AssignFields(sSqlManager& connection, std::string assignments, const std::string& text,
+                 sFieldsManager* target, sFieldsManager* source)
+{
+    const std::uint32_t was = connection.ModeOn(sSqlManager::OnlyUsesFieldBit);
+    int result = 0;
+    try {
+        result = connection.doLet(assignments.data(), target, source, 0);
+    } catch (...) {
+        connection.ModeOff(sSqlManager::OnlyUsesFieldBit, was);
+        throw;
+    }
+    connection.ModeOff(sSqlManager::OnlyUsesFieldBit, was);
+    if (result > 0)
+        sSqlManager::ThrowException(8009, text.c_str());
+    return result;
+}
+
 // The interpreter's codes that end a trigger as done: BREAK, a skip and a plain RETURN.
 bool EndsTriggerAsDone(const CException& error)
 {
@@ -268,17 +282,7 @@ void sDialog::DoTrigger(int index, std::uint32_t action, bool before, std::uint3
         // The assignments read the edited values, "#" as "@", and may name fields only.
         std::string assignments = let;
         sUtil::changeReshotka(assignments.data());
-        const std::uint32_t was = connection->ModeOn(sSqlManager::OnlyUsesFieldBit);
-        int result = 0;
-        try {
-            result = connection->doLet(assignments.data(), fields, fields, 0);
-        } catch (...) {
-            connection->ModeOff(sSqlManager::OnlyUsesFieldBit, was);
-            throw;
-        }
-        connection->ModeOff(sSqlManager::OnlyUsesFieldBit, was);
-        if (result > 0)
-            sSqlManager::ThrowException(8009, let.c_str());
+        AssignFields(*connection, assignments, let, fields, fields);
     }
     if (phase & PhaseLetOnly)
         return;
@@ -360,17 +364,8 @@ int sDialog::DoInitSQL()
         TriggerScope scope(document, fields, table->sqlManager());
         int assigned = 0;
         if (let.size() >= 3) {
-            const std::uint32_t was = connection->ModeOn(sSqlManager::OnlyUsesFieldBit);
-            try {
-                sFieldsManager* source = document->GetParentsFieldsManager();
-                assigned = connection->doLet(let.data(), fields, source ? source : fields, 0);
-            } catch (...) {
-                connection->ModeOff(sSqlManager::OnlyUsesFieldBit, was);
-                throw;
-            }
-            connection->ModeOff(sSqlManager::OnlyUsesFieldBit, was);
-            if (assigned > 0)
-                sSqlManager::ThrowException(8009, let.c_str());
+            sFieldsManager* source = document->GetParentsFieldsManager();
+            assigned = AssignFields(*connection, let, let, fields, source ? source : fields);
         }
         if (assigned <= 0 && script.size() >= 3) {
             std::string run = ToNamedSets(script, *fields);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,11 @@ private:
     void UndoLinkedSave(CException& error, const std::vector<QPointer<CLaunchpadDoc>>& documents,
                         const std::vector<QPointer<QWidget>>& controls);
     static sDialog* DialogOf(CLaunchpadDoc* document);
+    // The phases of a linked save, each for every dialog before the next, in one
+    // transaction; a step that is not done raises and nothing is kept.
+    using LinkedStep = std::function<bool(sDialog&, sDialogDoc*, std::uint32_t)>;
+    void SaveLinked(const std::vector<QPointer<CLaunchpadDoc>>& documents, bool letAgain,
+                    const LinkedStep& step);
     bool IsCommandDisabled(const char* code) const;
     void MakeButtons();
     // Every field window that says it was modified.
