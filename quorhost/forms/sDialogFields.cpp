@@ -4,8 +4,6 @@
 
 #include <ui/CDialog.h>
 
-#include <QLineEdit>
-
 bool sDialog::MayUseFunction(int function)
 {
     return static_cast<const sDialog&>(*this).MayUseFunction(function);
@@ -47,8 +45,6 @@ int sDialog::Enable(int field, bool enable)
         ++switched;
         if (!link.m_control)
             continue;
-        if (auto* edit = qobject_cast<QLineEdit*>(link.m_control.data()))
-            edit->setReadOnly(false);
         if (link.m_control->isEnabled() != enable)
             link.m_control->setEnabled(enable);
         if (link.m_label)

@@ -5,6 +5,7 @@
 #include "FrameApp.h"
 
 #include <forms/DialogTemplates.h>
+#include <forms/FieldExchange.h>
 #include <forms/sDialog.h>
 #include <interpreter/sTable.h>
 #include <quordata/CArrayPointParam.h>
@@ -171,7 +172,9 @@ void BM_DialogSavesOneChangedField(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         line->setText(QStringLiteral("правка %1").arg(++value));
-        line->setModified(true);
+        // As a user's edit marks it.
+        if (auto* field = dynamic_cast<sFieldExchange*>(line))
+            field->SetModify(true);
         dialog->GetDocument()->SetModifiedFlag(true);
         state.ResumeTiming();
         if (!dialog->UpdateLinkDialog(true, dialog->GetDialogDoc())) {
@@ -179,6 +182,13 @@ void BM_DialogSavesOneChangedField(benchmark::State& state)
             break;
         }
     }
+    // Each save reached the table.
+    CDBTypedPtrArrayEx<CDBFieldValue*> row;
+    std::string written;
+    if (!runtime.direct.GetOneRecord("SELECT c1 FROM dbo.bench_wide WHERE id = 1", row)
+        || row[0]->m_varValue.GetData(written, -1) < 0
+        || written != ui::FromQString(QStringLiteral("правка %1").arg(value)))
+        state.SkipWithError("the last save did not reach the table");
     CloseAll(runtime);
 }
 
@@ -202,7 +212,7 @@ void BM_BoundKeyedUpdateAndCommit(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_StoredDialogUpToItsFirstRecord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HandBuiltPairsFromOneRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DialogSavesOneChangedField)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoundKeyedUpdateAndCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredDialogUpToItsFirstRecord)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_HandBuiltPairsFromOneRead)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_DialogSavesOneChangedField)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_BoundKeyedUpdateAndCommit)->Unit(benchmark::kMillisecond)->MinTime(0.5);
