@@ -23,6 +23,7 @@
 #include <ui/Documents.h>
 #include <ui/QtText.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -106,6 +107,7 @@ sDialog::sDialog()
     setWidget(m_client);
     setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
+    qApp->installEventFilter(this);
 }
 
 sDialog::~sDialog()
@@ -385,6 +387,7 @@ void sDialog::MakeButtons()
         const int command = id;
         connect(button, &QPushButton::clicked, this, [this, command] {
             switch (command) {
+            case IdOk: OnOK(); break;
             case IdInsert: OnInsert(); break;
             case IdUpdate: OnUpdateCommand(); break;
             case IdDelete: OnDelete(); break;
@@ -420,6 +423,12 @@ void sDialog::OnInitialUpdate()
         // The first row stands.
         if (!table->IsOnRow())
             table->MoveFirstEx();
+        // Without a row there is nothing to update or delete: a new record where the action
+        // allows one, else the dialog only shows.
+        if (!table->IsOnRow() && (document->m_action & (0x02 | 0x04 | 0x08)))
+            document->m_action = (document->m_action & ~0x3Eu)
+                                 | ((document->m_action & 0x08) ? 0x08u : 0x01u);
+        m_mode = document->m_action;
         if (const auto* item = dynamic_cast<const CBRDialog*>(document->GetResource())) {
             m_centre = (item->m_placement & 1) != 0;
             m_formRect = RectOf(item->m_rect);

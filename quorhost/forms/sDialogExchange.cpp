@@ -52,7 +52,9 @@ int sDialog::SetGetData(CDataExchange& exchange, int index)
     // Memo fields are the bound editors' (their factory is a later kind): none is linked.
     if (number < 0 || number >= sFieldsManager::MemoSegment || number == table->GetMemoColumn())
         return 0;
-    exchange.PrepareCtrl(static_cast<int>(link.m_id));
+    // The link holds its control: only a failure looks it up by its id.
+    exchange.m_idLastControl = static_cast<int>(link.m_id);
+    exchange.m_bEditLastControl = false;
     if (exchange.m_bSaveAndValidate) {
         if (number >= table->getCount()) {
             // A field beyond the record cannot take the value: the exchange fails.

@@ -4,6 +4,7 @@
 #include "forms/sDialog.h"
 
 #include "FormsResources_p.h"
+#include "CommandGuard_p.h"
 #include "forms/FieldExchange.h"
 
 #include <except/CException.h>
@@ -27,6 +28,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -122,27 +125,59 @@ void sDialog::CopyOldRecord()
         m_oldRecord = table->WriteRecord();
 }
 
-int sDialog::UpdateRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& controls)
+bool sDialog::BeginOwnTransaction()
+{
+    sTable* table = GetRecordset();
+    sSqlManager* connection = table ? table->sqlManager() : nullptr;
+    CLaunchpadDoc* document = GetDocument();
+    if (!connection || (m_options & NoOwnTransaction) || connection->IsTransactionPending()
+        || (document && document->IsEmbedded()))
+        return false;
+    return connection->BeginTrans() != 0;
+}
+
+namespace {
+
+// The script skips the event procedure and the write of a record command.
+bool WriteSkipped()
+{
+    return (sSqlManager::Get_Seek(1) & 0x400) != 0;
+}
+
+}
+
+int sDialog::UpdateRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& controls,
+                          std::uint32_t phase)
 {
     m_options &= ~(SavedWithoutClosing | ButtonsCurrent);
     sTable* table = GetRecordset();
     if (!document || !table)
         return WriteFailed;
-    CollectModifiedControls(controls);
-    if (!UpdateData(true))
-        return WriteNothing;
-    m_options |= WindowsCollected;
     sSqlManager* connection = table->sqlManager();
     const bool embedded = document->IsEmbedded();
+    const bool all = phase & PhaseAll;
+    if (phase & (PhaseAll | PhaseCollect)) {
+        CollectModifiedControls(controls);
+        if (!UpdateData(true))
+            return WriteNothing;
+        m_options |= WindowsCollected;
+    }
+    // The triggers and the write share one transaction: a failure or a refusal anywhere
+    // takes back all of it.
+    std::optional<OwnTransaction> transaction;
     try {
-        if (table->ReOpenIfClosed(&m_oldRecord, false) > 0) {
+        if ((phase & (PhaseAll | PhaseCollect)) && table->ReOpenIfClosed(&m_oldRecord, false) > 0) {
             sUtil::ErrorBox(RowChangedError, "");
             MarkModified(controls);
             return WriteFailed;
         }
-        sSqlManager::Put_Result(113);
-        if (!embedded) {
-            OwnTransaction transaction(connection, !(m_options & NoOwnTransaction));
+        if (all && !embedded)
+            transaction.emplace(connection, !(m_options & NoOwnTransaction));
+        if (phase & (PhaseAll | PhaseBefore)) {
+            sSqlManager::Put_Result(113);
+            DoTrigger(WrkUpdate, 0x02, true, phase);
+        }
+        if ((phase & (PhaseAll | PhaseWrite)) && !embedded && !WriteSkipped()) {
             // The event procedure may refuse the write; the transaction goes with it.
             if (document->DoResourceProcedure(61, -1, std::to_string(m_mode).c_str()) == -2) {
                 MarkModified(controls);
@@ -151,9 +186,15 @@ int sDialog::UpdateRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& 
             table->Edit();
             if (!table->Update())
                 throw sException(8106, "");
-            transaction.Commit();
         }
+        if (phase & (PhaseAll | PhaseAfter))
+            DoTrigger(WrkUpdate, 0x02, false, phase);
+        if (transaction)
+            transaction->Commit();
     } catch (CException& error) {
+        if (!all)
+            throw;
+        transaction.reset();
         MarkModified(controls);
         if (IsRowGone(error))
             sUtil::ErrorBox(RowChangedError, "");
@@ -161,12 +202,15 @@ int sDialog::UpdateRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& 
             sUtil::ReportError(error, true, connection, false);
         return WriteFailed;
     }
-    document->SetModifiedFlag(false);
-    CopyOldRecord();
+    if (phase & (PhaseAll | PhaseCommit)) {
+        document->SetModifiedFlag(false);
+        CopyOldRecord();
+    }
     return WriteDone;
 }
 
-int sDialog::InsertRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& controls)
+int sDialog::InsertRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& controls,
+                          std::uint32_t phase)
 {
     m_options &= ~(SavedWithoutClosing | ButtonsCurrent);
     sTable* table = GetRecordset();
@@ -174,64 +218,122 @@ int sDialog::InsertRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& 
         return WriteFailed;
     if (!document->IsModified())
         return WriteNothing;
-    CollectModifiedControls(controls);
-    // The new record's values go into a fresh record: the columns not typed stay NULL.
-    table->AddNew();
-    if (!UpdateData(true)) {
-        table->CancelUpdate();
-        return WriteFailed;
-    }
-    m_options |= WindowsCollected;
     sSqlManager* connection = table->sqlManager();
-    try {
-        sSqlManager::Put_Result(112);
-        if (!document->IsEmbedded()) {
-            OwnTransaction transaction(connection, !(m_options & NoOwnTransaction));
-            if (document->DoResourceProcedure(63, -1, std::to_string(m_mode).c_str()) == -2) {
-                table->CancelUpdate();
+    const bool embedded = document->IsEmbedded();
+    const bool all = phase & PhaseAll;
+    if (phase & (PhaseAll | PhaseCollect)) {
+        CollectModifiedControls(controls);
+        // A record set whose cursor was closed is opened again first; when that fails (it
+        // says why) nothing is written and the typed values stay.
+        try {
+            if (table->ReOpenIfClosed(nullptr, false) > 0) {
                 MarkModified(controls);
-                return WriteNothing;
+                return WriteFailed;
             }
-            table->Update();
-            std::string identity;
-            const int column = connection ? connection->GetAutoInc(identity, table, nullptr, nullptr)
-                                          : -1;
-            if (column >= 0 && !identity.empty() && table->IsFieldAutoIncrement(column))
-                table->WriteRecord().SetFldText(column, identity, false);
-            transaction.Commit();
+        } catch (CException& error) {
+            MarkModified(controls);
+            sUtil::ReportError(error, true, connection, false);
+            return WriteFailed;
         }
+        // The new record's values go into a fresh record: the columns not typed stay NULL,
+        // and an identity without a value is the server's to give.
+        table->AddNew();
+        sOneRecord& record = table->WriteRecord();
+        for (int i = 0; i < table->getCount(); ++i)
+            if (record.IsNull(i) && table->IsFieldAutoIncrement(i))
+                record.SetMarks(i, 0);
+        if (!UpdateData(true)) {
+            table->CancelUpdate();
+            return WriteFailed;
+        }
+        m_options |= WindowsCollected;
+    }
+    std::optional<OwnTransaction> transaction;
+    try {
+        if (all && !embedded)
+            transaction.emplace(connection, !(m_options & NoOwnTransaction));
+        if (phase & (PhaseAll | PhaseBefore)) {
+            sSqlManager::Put_Result(112);
+            DoTrigger(WrkInsert, 0x08, true, phase);
+        }
+        if ((phase & (PhaseAll | PhaseWrite)) && !embedded) {
+            // A linked save evaluates the assignments once more right before the write.
+            if (phase & PhaseLetOnly)
+                DoTrigger(WrkInsert, 0x08, true, PhaseLetOnly);
+            if (!WriteSkipped()) {
+                if (document->DoResourceProcedure(63, -1, std::to_string(m_mode).c_str()) == -2) {
+                    table->CancelUpdate();
+                    MarkModified(controls);
+                    return WriteNothing;
+                }
+                table->Update();
+                std::string identity;
+                const int column =
+                    connection ? connection->GetAutoInc(identity, table, nullptr, nullptr) : -1;
+                if (column >= 0 && !identity.empty() && table->IsFieldAutoIncrement(column))
+                    table->WriteRecord().SetFldText(column, identity, false);
+            }
+        }
+        if (phase & (PhaseAll | PhaseAfter))
+            DoTrigger(WrkInsert, 0x08, false, phase);
+        if (transaction)
+            transaction->Commit();
     } catch (CException& error) {
+        if (!all)
+            throw;
+        transaction.reset();
+        table->CancelUpdate();
         MarkModified(controls);
         sUtil::ReportError(error, true, connection, false);
         return WriteFailed;
     }
-    document->SetModifiedFlag(false);
-    table->WriteRecord().ClearMarks();
-    document->UpdateWindowDoc(CLaunchpadDoc::ActionAdd);
+    if (phase & (PhaseAll | PhaseCommit)) {
+        document->SetModifiedFlag(false);
+        table->WriteRecord().ClearMarks();
+        document->UpdateWindowDoc(CLaunchpadDoc::ActionAdd);
+    }
     return WriteDone;
 }
 
-bool sDialog::DeleteRecord(sDialogDoc* document)
+bool sDialog::DeleteRecord(sDialogDoc* document, std::uint32_t phase)
 {
     sTable* table = GetRecordset();
     if (!document || !table)
         return false;
     sSqlManager* connection = table->sqlManager();
+    const bool embedded = document->IsEmbedded();
+    const bool all = phase & PhaseAll;
+    std::optional<OwnTransaction> transaction;
     try {
-        if (table->ReOpenIfClosed(&m_oldRecord, false) > 0) {
-            sUtil::ErrorBox(RowChangedError, "");
-            UpdateData(false);
-            return false;
+        if (phase & (PhaseAll | PhaseBefore)) {
+            if (table->ReOpenIfClosed(&m_oldRecord, false) > 0) {
+                sUtil::ErrorBox(RowChangedError, "");
+                UpdateData(false);
+                return false;
+            }
         }
-        sSqlManager::Put_Result(114);
-        if (!document->IsEmbedded()) {
-            OwnTransaction transaction(connection, !(m_options & NoOwnTransaction));
+        if (all && !embedded)
+            transaction.emplace(connection, !(m_options & NoOwnTransaction));
+        if (phase & (PhaseAll | PhaseBefore)) {
+            sSqlManager::Put_Result(114);
+            DoTrigger(WrkDelete, 0x04, true, phase);
+        }
+        if ((phase & (PhaseAll | PhaseWrite)) && !embedded && !WriteSkipped()) {
             if (document->DoResourceProcedure(62, -1, std::to_string(m_mode).c_str()) == -2)
                 return false;
             table->Delete();
-            transaction.Commit();
         }
+        if (phase & (PhaseAll | PhaseAfter)) {
+            // The after part sees the values the row had.
+            table->WriteRecord() = m_oldRecord;
+            DoTrigger(WrkDelete, 0x04, false, phase);
+        }
+        if (transaction)
+            transaction->Commit();
     } catch (CException& error) {
+        if (!all)
+            throw;
+        transaction.reset();
         if (IsRowGone(error))
             sUtil::ErrorBox(RowChangedError, "");
         else
@@ -239,14 +341,6 @@ bool sDialog::DeleteRecord(sDialogDoc* document)
         return false;
     }
     return true;
-}
-
-bool sDialog::UpdateLinkDialog(bool save, sDialogDoc* document)
-{
-    if (!save)
-        return true;
-    std::vector<QPointer<QWidget>> controls;
-    return UpdateRecord(document, controls) == WriteDone;
 }
 
 bool sDialog::IsInsertEnable() const
@@ -305,56 +399,63 @@ void sDialog::CloseDialog(int result)
 
 void sDialog::OnInsert()
 {
-    if (m_guard & 0x1)
+    const forms::CommandGuard guard(m_guard, 0x1);
+    if (!guard.Entered())
         return;
-    m_guard |= 0x1;
-    struct Clear
-    {
-        std::uint32_t& guard;
-        ~Clear() { guard &= ~0x1u; }
-    } clear{m_guard};
+    m_options &= ~(SavedWithoutClosing | ButtonsCurrent);
     // Every way of writing asks the same rights as the buttons.
     if (!IsInsertEnable())
         return;
-    std::vector<QPointer<QWidget>> controls;
-    if (InsertRecord(GetDialogDoc(), controls) == WriteFailed)
+    sDialogDoc* document = GetDialogDoc();
+    if (InsertLinkDialog(document) == WriteFailed)
         return;
     if (m_options & OutsideSave)
         return;
-    CloseDialog(IdInsert);
+    if (!(s_global_options & KeepOpen) || (m_options & AlwaysClose)) {
+        CloseDialog(IdInsert);
+        return;
+    }
+    // Kept open: the next record can be typed.
+    m_options |= SavedWithoutClosing;
+    if (document)
+        document->ReReadTitle(nullptr, nullptr, false);
+    if (m_firstFocus)
+        if (QWidget* first = ui::DialogItem(*m_client, static_cast<int>(m_firstFocus)))
+            first->setFocus(Qt::OtherFocusReason);
 }
 
 void sDialog::OnUpdateCommand()
 {
-    if (m_guard & 0x2)
+    const forms::CommandGuard guard(m_guard, 0x2);
+    if (!guard.Entered())
         return;
-    m_guard |= 0x2;
-    struct Clear
-    {
-        std::uint32_t& guard;
-        ~Clear() { guard &= ~0x2u; }
-    } clear{m_guard};
+    m_options &= ~(SavedWithoutClosing | ButtonsCurrent);
     if (!IsUpdateEnable())
         return;
     sDialogDoc* document = GetDialogDoc();
-    if (!document || !UpdateLinkDialog(true, document))
+    if (!document)
         return;
-    document->UpdateWindowDoc(CLaunchpadDoc::ActionEdit);
+    const bool modified = document->IsModified();
+    if (!UpdateLinkDialog(modified, document))
+        return;
+    if (modified)
+        document->UpdateWindowDoc(CLaunchpadDoc::ActionEdit);
     if (m_options & OutsideSave)
         return;
-    CloseDialog(IdUpdate);
+    if (!(s_global_options & KeepOpen) || (m_options & AlwaysClose)) {
+        CloseDialog(IdUpdate);
+        return;
+    }
+    m_options |= SavedWithoutClosing;
+    document->ReReadTitle(nullptr, nullptr, false);
+    OnUpdateDlgsave();
 }
 
 void sDialog::OnDelete()
 {
-    if (m_guard & 0x4)
+    const forms::CommandGuard guard(m_guard, 0x4);
+    if (!guard.Entered())
         return;
-    m_guard |= 0x4;
-    struct Clear
-    {
-        std::uint32_t& guard;
-        ~Clear() { guard &= ~0x4u; }
-    } clear{m_guard};
     m_options &= ~ButtonsCurrent;
     if (!IsDeleteEnable())
         return;
@@ -370,23 +471,29 @@ void sDialog::OnDelete()
     const std::string question = forms::String(119) + title;
     if (ui::AppMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    if (!DeleteRecord(document))
+    if (!DeleteLinkDialog(document))
         return;
     document->UpdateWindowDoc(CLaunchpadDoc::ActionDelete);
     document->SetModifiedFlag(false);
+    if ((s_global_options & KeepOpen) || (m_options & Navigation)) {
+        QPointer<sDialog> self(this);
+        if (!OnMove(MoveAfterDelete) && self)
+            OnCancel();
+        return;
+    }
     CloseDialog(IdDelete);
 }
 
 void sDialog::OnCancel()
 {
-    if (m_guard & 0x10)
+    const forms::CommandGuard guard(m_guard, 0x10);
+    if (!guard.Entered())
         return;
-    m_guard |= 0x10;
-    struct Clear
-    {
-        std::uint32_t& guard;
-        ~Clear() { guard &= ~0x10u; }
-    } clear{m_guard};
+    // The Cancel text of an OK dialog runs first; its answer does not stop the cancel.
+    QPointer<sDialog> self(this);
+    OnCloseBrowser(512, ViewArg());
+    if (!self)
+        return;
     CLaunchpadDoc* document = GetDocument();
     CMDIChildWnd* frame = document ? document->GetFrame() : nullptr;
     if (!frame)
@@ -402,7 +509,7 @@ void sDialog::OnCancel()
     }, Qt::QueuedConnection);
 }
 
-void sDialog::OnDlgsave(bool)
+void sDialog::OnDlgsave(bool moveOn)
 {
     sDialogDoc* document = GetDialogDoc();
     if (!document || !document->IsModified())
@@ -410,11 +517,16 @@ void sDialog::OnDlgsave(bool)
     // Save and stay writes only where the Update button may.
     if (!IsUpdateEnable())
         return;
-    if (UpdateLinkDialog(true, document)) {
-        document->UpdateWindowDoc(CLaunchpadDoc::ActionEdit);
-        m_options |= SavedWithoutClosing;
-        OnUpdateDlgsave();
+    if (!UpdateLinkDialog(true, document))
+        return;
+    document->ReReadTitle(nullptr, nullptr, false);
+    document->UpdateWindowDoc(CLaunchpadDoc::ActionEdit);
+    m_options |= SavedWithoutClosing;
+    if (moveOn) {
+        OnMove(MoveNext);
+        return;
     }
+    OnUpdateDlgsave();
 }
 
 void sDialog::ApplyEditable()
@@ -529,6 +641,20 @@ void sDialog::Refresh(std::int32_t hint)
                 document->SetModifiedFlag(true);
     SetEmbeddedOptions(FormBuilt);
     (void)hint;
+    QPointer<sDialog> self(this);
+    const int tab = DoTabSQL(-1);
+    if (!self || tab == -2 || tab == -4)
+        return;
+    if (!(mode & 0x40) && (mode & (0x08 | 0x20))) {
+        // The INIT text fills the new record; what it set is the record's first edit.
+        DoInitSQL();
+        if (!self)
+            return;
+        if (table && !document->IsEmbedded() && table->WriteRecord().IsAnyDirty()) {
+            document->SetModifiedFlag(!(m_options & InitNotModified));
+            UpdateData(false);
+        }
+    }
     OnUpdateDlgsave();
     // The title shows the record's values.
     if (!(m_options & NoOwnButtons))
@@ -573,6 +699,22 @@ void sDialog::OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& o
 
 std::intptr_t sDialog::OnUserMsg(std::int32_t code, const ViewArg& argument)
 {
+    switch (code) {
+    case 10:
+        OnOK();
+        return code;
+    case 112:
+        OnInsert();
+        return code;
+    case 113:
+        OnUpdateCommand();
+        return code;
+    case 114:
+        OnDelete();
+        return code;
+    default:
+        break;
+    }
     if (code == VC_CAN_SAVE) {
         const std::uint32_t mode = m_mode;
         if (((mode & 0x02) && IsUpdateEnable()) || ((mode & 0x08) && IsInsertEnable()))
@@ -585,6 +727,8 @@ std::intptr_t sDialog::OnUserMsg(std::int32_t code, const ViewArg& argument)
 std::intptr_t sDialog::OnViewMessage(std::uint32_t message, std::int32_t code,
                                      const ViewArg& argument)
 {
+    if (message == UM_VIEW_NOTICE)
+        return OnCloseBrowser(code, argument);
     if (message != UM_DIALOG_SAVE)
         return sFormView::OnViewMessage(message, code, argument);
     m_options |= OutsideSave;
@@ -603,6 +747,8 @@ std::intptr_t sDialog::OnViewMessage(std::uint32_t message, std::int32_t code,
     } else if (m_mode & 0x10) {
         if (!UpdateData(true))
             return -1;
+    } else if (m_mode & 0x20) {
+        OnOK();
     }
     return UM_DIALOG_SAVE;
 }

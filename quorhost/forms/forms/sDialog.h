@@ -6,6 +6,7 @@
 #include "forms/sLinkView.h"
 
 #include <interpreter/sFieldsManager.h>
+#include <interpreter/sRuntimeHost.h>
 #include <shell/sFormView.h>
 
 #include <QPointer>
@@ -13,17 +14,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class CBRDialog;
+class CException;
 class CDataExchange;
 class CRIDInputLine;
 class QPushButton;
 class sDialogDoc;
 class sField;
 
-class sDialog : public sFormView
+class sDialog : public sFormView, public sDialogFields
 {
 public:
     // Command buttons and their ids.
@@ -34,8 +37,12 @@ public:
         InsertDisabled = 0x1,
         UpdateDisabled = 0x2,
         DeleteDisabled = 0x4,
+        Navigation = 0x20,
         NoOwnButtons = 0x40,
+        InitNotModified = 0x80,
         NoOwnTransaction = 0x100,
+        AlwaysClose = 0x800,
+        ReReadAfterSave = 0x2000,
         WindowsCollected = 0x8000,
         ButtonsCurrent = 0x100000,
         SavedWithoutClosing = 0x1000000,
@@ -45,11 +52,38 @@ public:
     static constexpr std::uint32_t FormBuilt = 0x8000000;
     // The application setting bit of the required-value checks.
     static constexpr std::uint32_t SetupRequiredChecks = 0x800;
+    // The options every form view shares: keep a dialog open after a save, move between
+    // fields with Enter.
+    static std::uint32_t s_global_options;
+    enum GlobalOption : std::uint32_t { KeepOpen = 0x2, StepByEnter = 0x8 };
     // The control id counter before a form's first field.
     static constexpr std::uint32_t FirstControlId = 1050;
 
+    // The navigation limits: on the first row, on the last, cannot go back, cannot go on.
+    static constexpr std::uint32_t AtFirst = 0x10000;
+    static constexpr std::uint32_t AtLast = 0x20000;
+    static constexpr std::uint32_t NoPrevious = 0x40000;
+    static constexpr std::uint32_t NoNext = 0x80000;
+    static constexpr std::uint32_t Limits = 0xF0000;
+    // The record commands of navigation.
+    enum MoveCommand : int { MoveFirst = 59648, MoveLast = 59649, MoveNext = 59650,
+                             MovePrevious = 59651, MoveAfterDelete = 59652 };
+
     // Results of the record writes.
     enum WriteResult : int { WriteDone = -1, WriteNothing = 0, WriteFailed = 1 };
+    // Phases of a record write: all steps at once, or the steps one by one for a save with
+    // linked dialogs (only the assignments of the insert trigger again just before a write).
+    enum WritePhase : std::uint32_t { PhaseAll = 0x1, PhaseCollect = 0x2, PhaseBefore = 0x4,
+                                      PhaseWrite = 0x8, PhaseAfter = 0x10, PhaseCommit = 0x20,
+                                      PhaseLetOnly = 0x40 };
+    // The six trigger texts.
+    enum TYPE_WRK_SQL : int { WrkUpdate = 0, WrkDelete = 1, WrkInsert = 2, WrkQbe = 3, WrkInit = 4,
+                              WrkEnd = 5 };
+    // Link flags of a linked dialog: first in the update, delete and insert order; not
+    // linked at all; the dialog's insert, update and delete switches not passed on.
+    enum LinkFlag : std::uint32_t { LinkOwnOptions = 0x1, LinkUpdateFirst = 0x4,
+                                    LinkDeleteLast = 0x8, LinkInsertFirst = 0x10,
+                                    LinkNone = 0x20 };
 
     sDialog();
     ~sDialog() override;
@@ -102,17 +136,50 @@ public:
     // An edit of a field window: the document is modified, the buttons follow.
     void ChangeDocument(QWidget* control);
 
+    // Triggers. A text is "(assignments); BEFORE {statement}; statement": the parts into the
+    // outputs given; the character that opened the before block ('{' without one).
+    static char SplitTriggerText(const std::string& text, std::string* let, std::string* before,
+                                 std::string* after);
+    // One phase of a trigger; failures raise the interpreter's exceptions.
+    void DoTrigger(int index, std::uint32_t action, bool before, std::uint32_t phase);
+    // 1 the INIT text ran, -1 there is none, 0 it failed (reported).
+    int DoInitSQL();
+    // The TAB text for the field (-1 none): the document's result when 0 or below, else 1.
+    int DoTabSQL(std::int16_t field);
+    void SetSdOptions(CLaunchpadDoc* document, std::uint16_t bits);
+    // Notices of fields and the document: 14 a field was left, 16 collect, 256 the END
+    // text, 512 the Cancel text.
+    std::intptr_t OnCloseBrowser(std::int32_t code, const ViewArg& argument);
+
     // Record commands.
-    int InsertRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& controls);
-    int UpdateRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& controls);
-    bool DeleteRecord(sDialogDoc* document);
+    int InsertRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& controls,
+                     std::uint32_t phase = PhaseAll);
+    int UpdateRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& controls,
+                     std::uint32_t phase = PhaseAll);
+    bool DeleteRecord(sDialogDoc* document, std::uint32_t phase = PhaseAll);
+    // The saves with the linked dialogs: their records and this one's in one transaction.
+    // Insert: 0 done with linked dialogs, 1 failed; without any InsertRecord's result.
+    int InsertLinkDialog(sDialogDoc* document);
     // Update of the record; without a change and without `save` nothing is written.
     bool UpdateLinkDialog(bool save, sDialogDoc* document);
+    bool DeleteLinkDialog(sDialogDoc* document);
+    // A dialog whose record is saved with this one's; `state` is the dialog's linking word.
+    void LinkDocForEdit(std::uint32_t& state, CLaunchpadDoc* linked, std::uint32_t flags);
     void OnInsert();
     void OnUpdateCommand();
     void OnDelete();
+    void OnOK();
     void OnCancel();
     void OnDlgsave(bool moveOn);
+    // The dialog's commands, from its status line, its frame and scripts.
+    void OnWindowCommand(std::uint32_t command, std::intptr_t code) override;
+    // Clears the fields for a new record.
+    void OnAddRecord();
+    // Navigation over the record set: 1 moved, 0 stayed or closed.
+    virtual int OnMove(int command);
+    // The room the command buttons take: with `okSpace` the height of an OK dialog's row,
+    // else the width of the button column where it reaches below `yLimit`.
+    int OnGetDlgSpace(bool okSpace, int yLimit) const;
     bool IsInsertEnable() const;
     bool IsUpdateEnable() const;
     bool IsDeleteEnable() const;
@@ -124,6 +191,17 @@ public:
     // The refresh of the windows for a new mode.
     void Refresh(std::int32_t hint);
 
+    // The fields as the enable, disable and redraw statements drive them.
+    bool MayUseFunction(int function) override;
+    void EnableAll(bool enable) override;
+    int Reload(int field) override;
+    int Enable(int field, bool enable) override;
+    void NotifyChanged() override;
+    void UpdateTabs() override;
+    void Focus() override;
+    // The link states the enable and disable statements set.
+    enum LinkState : std::uint32_t { LinkDisabled = 0x1, LinkEnabled = 0x2 };
+
     sDialogDoc* GetDialogDoc() const;
     sTable* GetRecordset() const;
     const sLinkViewArray& Links() const { return m_links; }
@@ -133,17 +211,36 @@ public:
     std::uint32_t GetMode() const { return m_mode; }
     int GetDefaultButtonId() const { return m_defaultButton; }
     const sOneRecord& OldRecord() const { return m_oldRecord; }
+    const std::vector<QPointer<CLaunchpadDoc>>& InsertList() const { return m_insertList; }
     QWidget* Client() const { return m_client; }
 
     std::array<std::string, 6> m_triggers;
 
 protected:
+    // The keys the dialog takes before its fields: Ctrl+F2 saves and stays, PageUp and
+    // PageDown move to the previous and next record (with Ctrl the first and last).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     // The right of the function in the object's permissions (granted without any).
     bool MayUseFunction(int function) const;
+    // The dialog's transaction, begun unless the dialog has none of its own or one is open.
+    bool BeginOwnTransaction();
+    // The trigger's statement run on the record set's connection with the old and the
+    // edited record as "@old" and "@new".
+    void RunTriggerStatement(const std::string& statement);
+    // A linked save's failure: rolled back, marks of documents and windows put back, said
+    // once.
+    void UndoLinkedSave(CException& error, const std::vector<QPointer<CLaunchpadDoc>>& documents,
+                        const std::vector<QPointer<QWidget>>& controls);
+    static sDialog* DialogOf(CLaunchpadDoc* document);
+    // The phases of a linked save, each for every dialog before the next, in one
+    // transaction; a step that is not done raises and nothing is kept.
+    using LinkedStep = std::function<bool(sDialog&, sDialogDoc*, std::uint32_t)>;
+    void SaveLinked(const std::vector<QPointer<CLaunchpadDoc>>& documents, bool letAgain,
+                    const LinkedStep& step);
     bool IsCommandDisabled(const char* code) const;
     void MakeButtons();
     // Every field window that says it was modified.
@@ -169,6 +266,12 @@ private:
     int m_lowest = 0;
     int m_rightmost = 0;
     sOneRecord m_oldRecord;
+    std::vector<QPointer<CLaunchpadDoc>> m_insertList;
+    std::vector<QPointer<CLaunchpadDoc>> m_updateList;
+    std::vector<QPointer<CLaunchpadDoc>> m_deleteList;
+    std::uint32_t m_linkState = 0;
+    // The transaction the running linked save began.
+    bool m_linkedTransaction = false;
     bool m_exchanging = false;
     bool m_centre = false;
     bool m_fitted = false;
