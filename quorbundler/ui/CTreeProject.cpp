@@ -148,10 +148,10 @@ void CTreeProject::OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem*
         return;
     if (CPageCommon* page = PageOf(previous)) {
         page->DestroyPage();
-        previous->setIcon(0, bundlerui::TreeImage(page->GetItem()->GetImage()));
+        previous->setIcon(0, bundlerui::TreeIcon(page->GetItem()->GetImage()));
     }
     if (CPageCommon* page = PageOf(current)) {
-        current->setIcon(0, bundlerui::TreeImage(page->GetItem()->GetSelectedImage()));
+        current->setIcon(0, bundlerui::TreeIcon(page->GetItem()->GetSelectedImage()));
         page->Router().SetNext(m_router.get());
         page->ShowPage();
     }
