@@ -153,4 +153,13 @@ void WarnOfPasswordOnCommandLine(bool& warned)
     std::fputs(message.c_str(), stderr);
 }
 
+void HidePasswordArgument(char* value, bool& warned)
+{
+    if (!value || *value == '\0')
+        return;
+    // Blanked first, warned after: once the warning is out, nothing shows the secret.
+    std::memset(value, 0, std::strlen(value));
+    WarnOfPasswordOnCommandLine(warned);
+}
+
 }

@@ -21,7 +21,6 @@
 #include <QPainter>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -71,15 +70,9 @@ void CRunCommandLineInfo::ParseCommandLine(int argc, char** argv)
             continue;
         const bool isSwitch = IsSwitch(argument);
         ParseParam(isSwitch ? argument + 1 : argument, isSwitch, i + 1 == argc);
-        // The password leaves the argument memory, which other users see in the process
-        // list, as soon as it is taken; the warning comes after.
-        if (isSwitch && (argument[1] == 'P' || argument[1] == 'p') && argument[2] == ':') {
-            char* value = argument + 3;
-            const bool given = *value != '\0';
-            std::memset(value, 0, std::strlen(value));
-            if (given)
-                quorcore::WarnOfPasswordOnCommandLine(m_warnedPassword);
-        }
+        // The password leaves the argument memory as soon as it is taken.
+        if (isSwitch && (argument[1] == 'P' || argument[1] == 'p') && argument[2] == ':')
+            quorcore::HidePasswordArgument(argument + 3, m_warnedPassword);
     }
     quorcore::ReadPasswordDescriptor(m_strPassword);
 }

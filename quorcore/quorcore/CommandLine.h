@@ -24,4 +24,8 @@ bool ReadPasswordDescriptor(std::string& password);
 // line is seen by the machine's other users and how to hand it over instead.
 void WarnOfPasswordOnCommandLine(bool& warned);
 
+// Overwrites a password switch's value in the argument memory itself (what other users see
+// in the process list) with zeros, then warns as above when there was one.
+void HidePasswordArgument(char* value, bool& warned);
+
 }

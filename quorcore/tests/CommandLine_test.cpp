@@ -88,13 +88,23 @@ TEST(PasswordDescriptor, ADescriptorThatCannotBeReadIsIgnored)
         EXPECT_NE(fcntl(standard, F_GETFD), -1) << standard << " is still open";
 }
 
-TEST(PasswordDescriptor, TheCommandLineWarningComesOnce)
+TEST(PasswordDescriptor, APasswordArgumentIsBlankedAndWarnedOfOnce)
 {
     bool warned = false;
+    char empty[] = "";
     testing::internal::CaptureStderr();
-    quorcore::WarnOfPasswordOnCommandLine(warned);
-    quorcore::WarnOfPasswordOnCommandLine(warned);
+    quorcore::HidePasswordArgument(empty, warned);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no password, nothing to say";
+    EXPECT_FALSE(warned);
+
+    char first[] = "тайна;1";
+    char second[] = "x";
+    testing::internal::CaptureStderr();
+    quorcore::HidePasswordArgument(first, warned);
+    quorcore::HidePasswordArgument(second, warned);
     const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(first, sizeof first - 1), std::string(sizeof first - 1, '\0'));
+    EXPECT_EQ(second[0], '\0');
     EXPECT_TRUE(warned);
     EXPECT_NE(said.find("QUOR_PASSWORD_FD"), std::string::npos);
     EXPECT_EQ(said.find("QUOR_PASSWORD_FD"), said.rfind("QUOR_PASSWORD_FD")) << said;

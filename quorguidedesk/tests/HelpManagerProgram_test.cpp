@@ -134,21 +134,6 @@ TEST(HelpManagerCommandLine, APasswordIsBlankedWarnedOfOnceOrReadFromADescriptor
     }
 }
 
-// The login may use the repository utilities (function 11 on the system).
-void GrantUtilities(const std::string& login)
-{
-    const std::string quoted = "'" + login + "'";
-    testsupport::ExecuteOnServer(
-        testsupport::TestDatabaseName(),
-        "INSERT INTO dbo.xobjectuser (objectusername) SELECT " + quoted
-            + " WHERE NOT EXISTS (SELECT 1 FROM dbo.xobjectuser WHERE objectusername = "
-            + quoted + ");"
-              "INSERT INTO dbo.xuser_permissions (id_objectuser, id_permission, objectname) "
-              "SELECT u.id_objectuser, p.id_permission, '' FROM dbo.xobjectuser u, "
-              "dbo.xpermissions p WHERE u.objectusername = " + quoted
-            + " AND p.id_objecttype = 6 AND p.id_permissiontype = 11");
-}
-
 class HelpManagerProgram : public ::testing::Test
 {
 protected:
@@ -158,7 +143,8 @@ protected:
         ui::SetUiLanguage(ui::Language::Russian);
         unsetenv("QUOR_PASSWORD_FD");
         testdata::WriteTestDataSources();
-        GrantUtilities(testsupport::TestDatabaseLogin());
+        // The login may use the repository utilities (function 11 on the system).
+        testdata::GrantSystemFunction(testsupport::TestDatabaseLogin(), 11);
         // The settings the program shares with the designer.
         ASSERT_EQ(InitWaypoint(nullptr, "QuorStudio.ini"), 1);
     }

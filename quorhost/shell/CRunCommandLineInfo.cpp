@@ -84,10 +84,7 @@ void CRunCommandLineInfo::ParseCommandLine(int argc, char** argv)
         const char letter = argument[1];
         // Blanked first, warned after: once the warning is out, nothing shows the secret.
         if (letter == 'P' || letter == 'p') {
-            const bool given = *value != '\0';
-            Blank(value, std::strlen(value));
-            if (given)
-                quorcore::WarnOfPasswordOnCommandLine(m_warnedPassword);
+            quorcore::HidePasswordArgument(value, m_warnedPassword);
         } else if (letter == 'J' || letter == 'j') {
             const std::vector<text::PasswordSpan> spans = text::PasswordValues(value);
             for (const text::PasswordSpan& span : spans)

@@ -47,21 +47,6 @@ std::string Query(const std::string& sql)
     return testsupport::QueryOnServer(testsupport::TestDatabaseName(), sql);
 }
 
-// The login may use the repository utilities (function 11 on the system).
-void GrantUtilities(const std::string& login)
-{
-    const std::string quoted = "'" + login + "'";
-    testsupport::ExecuteOnServer(
-        testsupport::TestDatabaseName(),
-        "INSERT INTO dbo.xobjectuser (objectusername) SELECT " + quoted
-            + " WHERE NOT EXISTS (SELECT 1 FROM dbo.xobjectuser WHERE objectusername = "
-            + quoted + ");"
-              "INSERT INTO dbo.xuser_permissions (id_objectuser, id_permission, objectname) "
-              "SELECT u.id_objectuser, p.id_permission, '' FROM dbo.xobjectuser u, "
-              "dbo.xpermissions p WHERE u.objectusername = " + quoted
-            + " AND p.id_objecttype = 6 AND p.id_permissiontype = 11");
-}
-
 std::vector<std::uint8_t> Bytes(std::size_t size, std::uint8_t seed)
 {
     std::vector<std::uint8_t> bytes(size);
@@ -81,7 +66,8 @@ protected:
         ASSERT_EQ(InitWaypoint(nullptr, nullptr), 1);
         WritePrivateProfileStringPP("DEVELOPER", "DevID", Developer);
         testdata::WriteTestDataSources();
-        GrantUtilities(testsupport::TestDatabaseLogin());
+        // The login may use the repository utilities (function 11 on the system).
+        testdata::GrantSystemFunction(testsupport::TestDatabaseLogin(), 11);
     }
 
     // The dialog, made as DoModal makes it and shown beside the test.
