@@ -196,13 +196,20 @@ void ListFolderEntries(std::vector<std::string>& list, const std::string& folder
     if (error)
         return;
     const std::string base = TPath(folder).Path();
+    const std::string prefix = base + (base.ends_with('/') ? "" : "/");
+    const bool everything = pattern == "*";
     for (const fs::directory_entry& entry : it) {
-        const std::string name = folders::FromOsPath(entry.path().filename().string());
-        if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0)
-            continue;
+        // The kind first, from the listing itself: an entry of a kind not asked for costs
+        // no name conversion and no match.
         const bool isFolder = entry.is_directory(error) && !entry.is_symlink(error);
-        if (isFolder ? includeFolders : includeFiles)
-            list.push_back(base + (base.ends_with('/') ? "" : "/") + name);
+        if (!(isFolder ? includeFolders : includeFiles))
+            continue;
+        const std::string name = folders::FromOsPath(entry.path().filename().string());
+        // "*" matches every name but one that starts with a period.
+        if (everything ? name.starts_with('.')
+                       : fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0)
+            continue;
+        list.push_back(prefix + name);
     }
 }
 

@@ -14,6 +14,8 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 
+#include <array>
+
 namespace {
 
 QWidget* MakeTree(QWidget& parent, const ui::DialogControl&)
@@ -217,6 +219,19 @@ ui::ResourceModule& Resources()
     }();
     (void)registered;
     return module;
+}
+
+const QIcon& TreeIcon(int index)
+{
+    // Drawn once each: a tree of thousands of nodes shares ten pictures.
+    static std::array<QIcon, 10> icons;
+    static const QIcon none;
+    if (index < 0 || index >= static_cast<int>(icons.size()))
+        return none;
+    QIcon& icon = icons[static_cast<std::size_t>(index)];
+    if (icon.isNull())
+        icon = QIcon(TreeImage(index));
+    return icon;
 }
 
 QPixmap TreeImage(int index)

@@ -15,6 +15,8 @@ namespace bundlerui {
 ui::ResourceModule& Resources();
 // The tree's ten 16 x 16 pictures.
 QPixmap TreeImage(int index);
+// The same as icons, drawn once; a null icon for an index beyond the ten.
+const QIcon& TreeIcon(int index);
 // The lists' file pictures by the file lists' image numbers (2 .. 9).
 QPixmap FileImage(int index);
 // The tool bar's 48 x 48 pictures of a command, normal or hot.

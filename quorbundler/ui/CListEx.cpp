@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -422,12 +423,17 @@ public:
         question.m_fileName = TPath(existing).NameWithExtension();
         question.DoModal();
         m_all = question.m_bYesToAll;
+        m_declined = question.m_bNo;
         return question.m_bYes || question.m_bYesToAll;
     }
+    // Whether the last operation failed because the user kept the existing file ("Нет"):
+    // that file is skipped and the command goes on with the next.
+    bool TakeDeclined() { return std::exchange(m_declined, false); }
 
 private:
     QWidget* m_owner;
     bool m_all = false;
+    bool m_declined = false;
 };
 
 void ShowShellError(QWidget* owner, const TErrState& state)
@@ -454,6 +460,8 @@ void CListFiles::AddFilePaths(const std::vector<std::string>& paths)
     ReplaceAsker ask(this);
     for (const std::string& path : paths) {
         const TErrState state = TPath(path).CopyTo(m_strFolder, std::ref(ask));
+        if (!state.IsOk() && ask.TakeDeclined())
+            continue;
         if (!state.IsOk()) {
             ShowShellError(this, state);
             break;
@@ -511,6 +519,8 @@ void CListFiles::PasteFiles()
             continue;
         const TErrState state = slot.move ? TPath(path).MoveTo(folder, std::ref(ask))
                                           : TPath(path).CopyTo(folder, std::ref(ask));
+        if (!state.IsOk() && ask.TakeDeclined())
+            continue;
         if (!state.IsOk()) {
             ShowShellError(this, state);
             break;

@@ -101,7 +101,7 @@ void CPageCommon::InsertNode(CTreeProject& tree, QTreeWidgetItem* parent)
     m_pTree = &tree;
     auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
     node->setText(0, ui::ToQString(GetItem()->GetCaption()));
-    node->setIcon(0, bundlerui::TreeImage(GetItem()->GetImage()));
+    node->setIcon(0, bundlerui::TreeIcon(GetItem()->GetImage()));
     node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     m_pNode = node;
 }
@@ -816,12 +816,13 @@ namespace {
 std::vector<std::string> NodeFolders(const std::string& folder, QWidget* owner,
                                      CErrorHandler& errors, bool needsSettings)
 {
-    std::vector<std::string> names;
-    TPath(folder).ListFolders(names);
+    // A node's folder is a folder: its entries are listed as they are, each one already
+    // the folder's path, "/" and the name.
+    std::vector<std::string> paths;
+    ListFolderEntries(paths, folder, nullptr, false, true);
     std::vector<std::string> allowed;
-    for (const std::string& entry : names) {
-        const std::string name = TPath(entry).NameWithExtension();
-        const std::string path = TPath(folder).Path() + "/" + name;
+    for (const std::string& path : paths) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
         if (needsSettings && !TPath(path + "/bcp.ini").FileExists().IsOk())
             continue;
         if (!bundlerui::IsFolderNameAllowed(name)) {

@@ -148,10 +148,10 @@ void CTreeProject::OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem*
         return;
     if (CPageCommon* page = PageOf(previous)) {
         page->DestroyPage();
-        previous->setIcon(0, bundlerui::TreeImage(page->GetItem()->GetImage()));
+        previous->setIcon(0, bundlerui::TreeIcon(page->GetItem()->GetImage()));
     }
     if (CPageCommon* page = PageOf(current)) {
-        current->setIcon(0, bundlerui::TreeImage(page->GetItem()->GetSelectedImage()));
+        current->setIcon(0, bundlerui::TreeIcon(page->GetItem()->GetSelectedImage()));
         page->Router().SetNext(m_router.get());
         page->ShowPage();
     }
@@ -195,11 +195,16 @@ bool CTreeProject::OpenProject(const std::string& path)
 
 void CTreeProject::BuildTree()
 {
-    ClearAll();
-    const TErrState folders = EnsureProjectFolders(GetProjectFolder());
-    if (!folders.IsOk())
-        m_pMainWindow->Errors().ErrMessageBox(folders.m_text, this, nullptr, MB_ICONSTOP);
-    AddPage(std::make_unique<CPageProject>(m_pMainWindow), nullptr);
+    {
+        // The nodes of a large project are drawn once, when all of them are there.
+        setUpdatesEnabled(false);
+        ClearAll();
+        const TErrState folders = EnsureProjectFolders(GetProjectFolder());
+        if (!folders.IsOk())
+            m_pMainWindow->Errors().ErrMessageBox(folders.m_text, this, nullptr, MB_ICONSTOP);
+        AddPage(std::make_unique<CPageProject>(m_pMainWindow), nullptr);
+        setUpdatesEnabled(true);
+    }
     if (QTreeWidgetItem* root = topLevelItem(0)) {
         setCurrentItem(root);
         root->setExpanded(true);

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace {
 
 using quorcore::SplitCommandLine;
@@ -33,6 +38,76 @@ TEST(SplitCommandLine, FollowsTheProgramsRules)
         SCOPED_TRACE(c.line);
         EXPECT_EQ(SplitCommandLine(c.line), c.words);
     }
+}
+
+TEST(PasswordDescriptor, ReadsTheFirstLineAndClosesTheDescriptor)
+{
+    struct Case { std::string written; std::string password; };
+    const Case cases[] = {
+        {"пароль;с}скобкой\nnext line\n", "пароль;с}скобкой"},
+        {"no line end", "no line end"},
+        {"crlf\r\n", "crlf"},
+        {"\n", ""},
+        {std::string(700, 'x') + "\n", std::string(700, 'x')},   // beyond one read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        ASSERT_EQ(write(ends[1], c.written.data(), c.written.size()),
+                  static_cast<ssize_t>(c.written.size()));
+        close(ends[1]);
+        setenv("QUOR_PASSWORD_FD", std::to_string(ends[0]).c_str(), 1);
+        std::string password = "old";
+        EXPECT_TRUE(quorcore::ReadPasswordDescriptor(password));
+        EXPECT_EQ(password, c.password);
+        EXPECT_EQ(std::getenv("QUOR_PASSWORD_FD"), nullptr);
+        EXPECT_EQ(fcntl(ends[0], F_GETFD), -1) << "the descriptor is closed";
+    }
+}
+
+TEST(PasswordDescriptor, ADescriptorThatCannotBeReadIsIgnored)
+{
+    unsetenv("QUOR_PASSWORD_FD");
+    std::string password = "given";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(quorcore::ReadPasswordDescriptor(password));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no variable, nothing said";
+
+    // Standard input, output and error are refused unread (and stay open).
+    for (const char* value : {"abc", "-1", "987654", "0", "1", "2", "3x", ""}) {
+        SCOPED_TRACE(value);
+        setenv("QUOR_PASSWORD_FD", value, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(quorcore::ReadPasswordDescriptor(password));
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(password, "given");
+        EXPECT_EQ(std::getenv("QUOR_PASSWORD_FD"), nullptr);
+    }
+    for (int standard : {0, 1, 2})
+        EXPECT_NE(fcntl(standard, F_GETFD), -1) << standard << " is still open";
+}
+
+TEST(PasswordDescriptor, APasswordArgumentIsBlankedAndWarnedOfOnce)
+{
+    bool warned = false;
+    char empty[] = "";
+    testing::internal::CaptureStderr();
+    quorcore::HidePasswordArgument(empty, warned);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no password, nothing to say";
+    EXPECT_FALSE(warned);
+
+    char first[] = "тайна;1";
+    char second[] = "x";
+    testing::internal::CaptureStderr();
+    quorcore::HidePasswordArgument(first, warned);
+    quorcore::HidePasswordArgument(second, warned);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(first, sizeof first - 1), std::string(sizeof first - 1, '\0'));
+    EXPECT_EQ(second[0], '\0');
+    EXPECT_TRUE(warned);
+    EXPECT_NE(said.find("QUOR_PASSWORD_FD"), std::string::npos);
+    EXPECT_EQ(said.find("QUOR_PASSWORD_FD"), said.rfind("QUOR_PASSWORD_FD")) << said;
 }
 
 TEST(ExchangeFrame, FramesComeWholeAndOneAtATime)

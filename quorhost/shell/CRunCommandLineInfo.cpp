@@ -1,22 +1,14 @@
 // The runtime's command line.
 #include "shell/CRunCommandLineInfo.h"
 
+#include <quorcore/CommandLine.h>
 #include <quorstores/CommonFunctions.h>
-#include <text/Cp1251.h>
 #include <text/Secret.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 namespace {
-
-constexpr const char* PasswordDescriptorVariable = "QUOR_PASSWORD_FD";
 
 bool IsAsciiLetter(char c)
 {
@@ -51,17 +43,6 @@ std::uint32_t ReadNumber(const char* value, const char*& rest)
     }
     rest = c;
     return number;
-}
-
-void WarnOnce(bool& warned)
-{
-    if (warned)
-        return;
-    warned = true;
-    const std::string message = text::Cp1251ToUtf8(
-        "Внимание: пароль в командной строке видят другие пользователи этой машины; "
-        "передайте его через дескриптор, названный переменной QUOR_PASSWORD_FD.\n");
-    std::fputs(message.c_str(), stderr);
 }
 
 void Blank(char* from, std::size_t length)
@@ -103,23 +84,20 @@ void CRunCommandLineInfo::ParseCommandLine(int argc, char** argv)
         const char letter = argument[1];
         // Blanked first, warned after: once the warning is out, nothing shows the secret.
         if (letter == 'P' || letter == 'p') {
-            const bool given = *value != '\0';
-            Blank(value, std::strlen(value));
-            if (given)
-                WarnOnce(m_warnedPassword);
+            quorcore::HidePasswordArgument(value, m_warnedPassword);
         } else if (letter == 'J' || letter == 'j') {
             const std::vector<text::PasswordSpan> spans = text::PasswordValues(value);
             for (const text::PasswordSpan& span : spans)
                 Blank(value + span.offset, span.length);
             if (!spans.empty())
-                WarnOnce(m_warnedPassword);
+                quorcore::WarnOfPasswordOnCommandLine(m_warnedPassword);
         }
     }
     m_arguments.clear();
     for (int i = 1; i < argc; ++i)
         if (argv[i])
             m_arguments.emplace_back(argv[i]);
-    ReadPasswordDescriptor();
+    quorcore::ReadPasswordDescriptor(m_strPassword);
 }
 
 void CRunCommandLineInfo::ParseParam(const char* parameter, bool isSwitch, bool)
@@ -180,57 +158,4 @@ void CRunCommandLineInfo::ParseParam(const char* parameter, bool isSwitch, bool)
     case 'Z': case 'z': m_strZoom = value; break;
     default: break;
     }
-}
-
-bool CRunCommandLineInfo::ReadPasswordDescriptor()
-{
-    const char* variable = std::getenv(PasswordDescriptorVariable);
-    if (!variable)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(variable, &end, 10);
-    // Standard input, output and error are never a password's: reading the terminal or
-    // closing it would be all a caller's slip gets.
-    const bool valid = end != variable && *end == '\0' && errno == 0 && number > 2
-        && number <= 1 << 20;
-    // The variable goes first, so that no child started from here on sees it.
-    ::unsetenv(PasswordDescriptorVariable);
-    if (!valid) {
-        std::fputs("QUOR_PASSWORD_FD: no usable descriptor named, ignored.\n", stderr);
-        return false;
-    }
-    const int descriptor = static_cast<int>(number);
-    std::string password;
-    bool ended = false;
-    bool failed = false;
-    char buffer[256];
-    while (!ended) {
-        const ssize_t read = ::read(descriptor, buffer, sizeof buffer);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0) {
-            failed = true;
-            break;
-        }
-        if (read == 0)
-            break;
-        for (ssize_t i = 0; i < read; ++i) {
-            if (buffer[i] == '\n' || buffer[i] == '\r') {
-                ended = true;
-                break;
-            }
-            password += buffer[i];
-        }
-    }
-    std::memset(buffer, 0, sizeof buffer);
-    ::close(descriptor);
-    if (failed) {
-        std::fputs("QUOR_PASSWORD_FD: the descriptor cannot be read, ignored.\n", stderr);
-        text::Wipe(password);
-        return false;
-    }
-    text::Wipe(m_strPassword);
-    m_strPassword = std::move(password);
-    return true;
 }

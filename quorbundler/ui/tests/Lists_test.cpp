@@ -148,6 +148,20 @@ TEST_F(FileLists, PasteByClipboardSlotAndFolder)
     sub.PasteFiles();
     std::ifstream kept(Os(Folder("Scripts/Sub/one.sql")));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    kept.close();
+
+    // "Нет" keeps that file and the paste goes on with the next, without an error.
+    WriteFile(Folder("Scripts/two.sql"), "two");
+    scripts.Refresh(true);
+    SelectRows(scripts, {"one.sql", "two.sql"});
+    scripts.CopyFiles(false);
+    testsupport::ModalDriver next;
+    next.HandleDialog<CDialog>([](CDialog& question) { question.SendCommand(23010); });
+    sub.PasteFiles();
+    EXPECT_TRUE(next.MessageBoxes().empty());
+    std::ifstream still(Os(Folder("Scripts/Sub/one.sql")));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), "mine");
+    EXPECT_TRUE(fs::exists(Os(Folder("Scripts/Sub/two.sql"))));
 }
 
 TEST_F(FileLists, CutAndPasteTwice)

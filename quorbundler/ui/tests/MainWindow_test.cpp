@@ -35,6 +35,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,6 +44,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -1006,4 +1009,144 @@ TEST_F(BundlerWindow, AProjectThatCannotBeSavedKeepsTheWindowOpen)
     driver.AnswerMessageBox(IDOK);
     window->OnNewProject();
     EXPECT_EQ(window->Tree()->ProjectPath(), project);
+}
+
+namespace {
+
+// What the tree's context menu offers for a node: each item's text and whether it is
+// enabled, joined as "text:1;text:0"; `choose` is then triggered (empty: none). Empty when
+// no menu came.
+std::string TreeMenu(CTreeProject& tree, QTreeWidgetItem* node, const QString& choose = {})
+{
+    std::string offered;
+    QTimer watch;
+    watch.setSingleShot(true);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            offered += (offered.empty() ? "" : ";") + ui::FromQString(action->text()) + ":"
+                       + (action->isEnabled() ? "1" : "0");
+            if (!choose.isEmpty() && action->text().startsWith(choose))
+                chosen = action;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    tree.scrollToItem(node);
+    QApplication::processEvents();
+    watch.start(0);
+    const QPoint point = tree.visualItemRect(node).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, point, tree.viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(tree.viewport(), &request);
+    QApplication::processEvents();
+    return offered;
+}
+
+}
+
+TEST_F(BundlerWindow, TheTreesContextMenuActsOnTheNodeClicked)
+{
+    auto window = MakeWindow(nullptr);
+    CTreeProject& tree = *window->Tree();
+    // The empty tree has no menu.
+    ASSERT_GT(tree.topLevelItemCount(), 0);
+    EXPECT_EQ(TreeMenu(tree, tree.topLevelItem(0)), "");
+
+    const std::string folder = TPath(NewProject(*window, "Меню")).Folder();
+    WriteFile(folder + "/Other/Docs/a.txt", "a");
+    WriteFile(folder + "/BCP/Группа/bcp.ini", "");
+    tree.Refresh();
+    struct Case
+    {
+        const char* node;
+        const char* offered;
+    };
+    const Case cases[] = {
+        {"Docs", "Добавить\tIns:1;Удалить\tDel:1;Переименовать\tF2:1;Перечитать\tF5:1"},
+        {"Группа", "Добавить\tIns:0;Удалить\tDel:1;Переименовать\tF2:1;Перечитать\tF5:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        tree.setCurrentItem(tree.topLevelItem(0));
+        QTreeWidgetItem* node = FindNode(tree, c.node);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(TreeMenu(tree, node), c.offered);
+        EXPECT_EQ(tree.currentItem(), node) << "the node clicked is chosen first";
+    }
+    // "Добавить" on a folder of Other makes a sub-folder and its node.
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgNewFolder>([](CDlgNewFolder& dialog) {
+        SetLine(dialog.GetDlgItem(1024), "Вложенная");
+        dialog.SendCommand(IDOK);
+    });
+    TreeMenu(tree, FindNode(tree, "Docs"), QStringLiteral("Добавить"));
+    EXPECT_TRUE(fs::is_directory(Os(folder + "/Other/Docs/Вложенная")));
+    QTreeWidgetItem* added = FindNode(tree, "Вложенная");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->parent(), FindNode(tree, "Docs"));
+    EXPECT_EQ(tree.currentItem(), added);
+}
+
+TEST_F(BundlerWindow, FilesAddedThroughTheFileDialog)
+{
+    const std::string outside = m_root + "outside/";
+    WriteFile(outside + "one.sql", "new one");
+    WriteFile(outside + "two.sql", "two");
+    WriteFile(outside + "three.sql", "three");
+    WriteFile(outside + "note.txt", "note");
+    WriteFile(m_root + "Scripts/one.sql", "old one");
+    WriteFile(m_root + "Scripts/two.sql", "old two");
+    CListFiles list(nullptr, 1, m_root + "Scripts");
+    list.Init();
+    list.Refresh(false);
+    // Several files at once: the dialog offers the list's kind only.
+    const auto choose = [&](const std::vector<std::string>& names) {
+        return [outside, names](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("Файлы sql(*.sql)")});
+            EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+            dialog.setDirectory(ui::ToQString(outside));
+            QString typed;
+            for (const std::string& name : names)
+                typed += QStringLiteral("\"%1\" ").arg(ui::ToQString(name));
+            auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(line, nullptr);
+            line->setText(typed.trimmed());
+            static_cast<QDialog&>(dialog).accept();
+        };
+    };
+    {
+        // Two names are taken: "Нет" keeps the first, "Да" replaces the second.
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<QFileDialog>(choose({"one.sql", "two.sql", "three.sql"}));
+        driver.HandleDialog<CDialog>([](CDialog& question) { question.SendCommand(23010); });
+        driver.HandleDialog<CDialog>([](CDialog& question) { question.SendCommand(23014); });
+        list.AddFiles();
+    }
+    EXPECT_EQ(ReadFile(m_root + "Scripts/one.sql"), "old one");
+    EXPECT_EQ(ReadFile(m_root + "Scripts/two.sql"), "two");
+    EXPECT_EQ(ReadFile(m_root + "Scripts/three.sql"), "three");
+    EXPECT_EQ(list.GetItemCount(), 3);
+    {
+        // "Да для всех" asks no more.
+        WriteFile(outside + "two.sql", "two again");
+        WriteFile(outside + "three.sql", "three again");
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<QFileDialog>(choose({"two.sql", "three.sql"}));
+        driver.HandleDialog<CDialog>([](CDialog& question) { question.SendCommand(23013); });
+        list.AddFiles();
+    }
+    EXPECT_EQ(ReadFile(m_root + "Scripts/two.sql"), "two again");
+    EXPECT_EQ(ReadFile(m_root + "Scripts/three.sql"), "three again");
+    {
+        // Cancelled: nothing is copied.
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+        list.AddFiles();
+    }
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_FALSE(fs::exists(Os(m_root + "Scripts/note.txt")));
 }

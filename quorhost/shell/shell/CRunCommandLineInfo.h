@@ -16,7 +16,8 @@ public:
     CRunCommandLineInfo& operator=(const CRunCommandLineInfo&) = delete;
 
     // Splits the program's arguments (argv[0] is the program) into parameters and hands each
-    // to ParseParam; then reads the descriptor password. Secret values are overwritten in
+    // to ParseParam; then reads the password on the descriptor QUOR_PASSWORD_FD names
+    // (quorcore::ReadPasswordDescriptor). Secret values are overwritten in
     // `argv` itself, which is what other users see in the process list.
     void ParseCommandLine(int argc, char** argv);
     // One parameter; for a switch, `parameter` is the text after its "-" or "/".
@@ -24,11 +25,6 @@ public:
     // Whether an argument is a switch: "-" always; "/" only with a letter that ends the
     // argument or is followed by ":", so a path such as "/home/u/a.rtf" is a document.
     static bool IsSwitch(const char* argument);
-    // Reads the password from the descriptor QUOR_PASSWORD_FD names (up to its first line
-    // end), closes the descriptor and removes the variable, so no child started later gets
-    // either. False when the variable is absent or names no readable descriptor, or one of
-    // standard input, output and error (left unread and open).
-    bool ReadPasswordDescriptor();
 
     std::string m_strFileName;        // the document to open at the end of start-up
     std::string m_strDataSource;      // -D

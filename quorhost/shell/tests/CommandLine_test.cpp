@@ -212,21 +212,4 @@ TEST(CommandLine, APasswordFromADescriptorLeavesNothingForChildren)
     EXPECT_EQ(output, "none\nclosed\n");
 }
 
-TEST(CommandLine, ADescriptorThatCannotBeReadIsIgnored)
-{
-    // Standard input, output and error are refused unread (and stay open).
-    for (const char* value : {"abc", "-1", "987654", "0", "1", "2"}) {
-        SCOPED_TRACE(value);
-        setenv("QUOR_PASSWORD_FD", value, 1);
-        CRunCommandLineInfo info;
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(info.ReadPasswordDescriptor());
-        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(info.m_strPassword, "");
-        EXPECT_EQ(std::getenv("QUOR_PASSWORD_FD"), nullptr);
-    }
-    for (int standard : {0, 1, 2})
-        EXPECT_NE(fcntl(standard, F_GETFD), -1) << standard << " is still open";
-}
-
 }
