@@ -595,6 +595,30 @@ int CRookFormEditorModel::SetFormSize(QSize size)
     return 1;
 }
 
+void CRookFormEditorModel::PreEditProperty(CFormItemWnd*, CFormItemWnd*)
+{
+    m_sheetSnapshot.clear();
+    SaveModel(m_sheetSnapshot);
+}
+
+void CRookFormEditorModel::EditPropertiesItem(CFormItemWnd* item)
+{
+    m_sheetSnapshot.clear();
+    CFormEditorModel::EditPropertiesItem(item);
+    std::vector<std::uint8_t> before = std::move(m_sheetSnapshot);
+    m_sheetSnapshot.clear();
+    if (before.empty())
+        return;
+    // The snapshot opens with the modified flag, which the sheet sets whatever it did:
+    // only the rest says whether the dialog changed.
+    std::vector<std::uint8_t> after;
+    SaveModel(after);
+    constexpr std::size_t Flag = sizeof(std::int32_t);
+    if (after.size() != before.size()
+        || !std::equal(before.begin() + Flag, before.end(), after.begin() + Flag))
+        Log(std::make_unique<CFormEditorModelCMD>(*this, std::move(before)));
+}
+
 void CRookFormEditorModel::LogSnapshot()
 {
     std::vector<std::uint8_t> snapshot;

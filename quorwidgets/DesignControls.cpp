@@ -3,6 +3,7 @@
 
 #include "QuorWidgetsResources_p.h"
 #include "quorwidgets/CRookFormEditorModel.h"
+#include "quorwidgets/FieldPropertyPages.h"
 
 #include <stockroom/RIDlgFieldForm.h>
 
@@ -96,7 +97,9 @@ int CFieldItemWnd::OnSerializeFmt(int mode, TItemFieldLink& link)
     switch (mode) {
     case FieldBind:
         m_record = link.record;
-        m_model = link.model;
+        // A page binds again without the model; the control keeps the one it has.
+        if (link.model)
+            m_model = link.model;
         m_kind = static_cast<std::uint32_t>(link.kind);
         OnBind();
         update();
@@ -1010,9 +1013,9 @@ QFont CTabTransparentCtrl::CreateResFont() const
     if (font.family().isEmpty())
         return font;
     if (auto* tab = dynamic_cast<const RIDTabForm*>(m_record)) {
-        font.setUnderline((tab->m_options & 0x20) != 0);
-        font.setItalic((tab->m_options & 0x8) != 0);
-        font.setWeight((tab->m_options & 0x10) ? QFont::Bold : QFont::Normal);
+        font.setUnderline((tab->m_count & 0x20) != 0);
+        font.setItalic((tab->m_count & 0x8) != 0);
+        font.setWeight((tab->m_count & 0x10) ? QFont::Bold : QFont::Normal);
     }
     return font;
 }
@@ -1051,7 +1054,7 @@ void CTabTransparentCtrl::OnBind()
     auto* tab = dynamic_cast<RIDTabForm*>(m_record);
     if (!tab)
         return;
-    const std::int32_t options = tab->m_options;
+    const std::int32_t options = tab->m_count;   // the tab options word
     m_tabStyle = (m_tabStyle & ~(TCS_BOTTOM | TCS_MULTILINE | TCS_BUTTONS))
                  | (options & 1 ? TCS_BOTTOM : 0u) | (options & 2 ? TCS_MULTILINE : 0u)
                  | (options & 4 ? TCS_BUTTONS : 0u);
@@ -1071,7 +1074,7 @@ bool CTabTransparentCtrl::OnGetPropertyWndStyle(int code, void* data)
     auto* tab = dynamic_cast<RIDTabForm*>(m_record);
     if (!tab)
         return true;
-    const std::int32_t options = tab->m_options;
+    const std::int32_t options = tab->m_count;   // the tab options word
     if (code == FormStyleOfWindow) {
         *static_cast<std::uint32_t*>(data) = (options & 1 ? TCS_BOTTOM : 0u)
                                              | (options & 2 ? TCS_MULTILINE : 0u)
@@ -1114,4 +1117,82 @@ void CTabTransparentCtrl::paintEvent(QPaintEvent*)
         painter.restore();
         ++index;
     }
+}
+
+// The properties message: each kind adds its page (the label its text page).
+
+static CRookFormEditorModel* Rook(const CPropertySheetInfo& info)
+{
+    return dynamic_cast<CRookFormEditorModel*>(info.model);
+}
+
+bool CLabelCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CStaticOptPropPage>(this));
+    return true;
+}
+
+bool CEditPropCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CEditOptPropPage>(this, Rook(info)));
+    return true;
+}
+
+bool CGroupBoxCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CRectOptPropPage>(this));
+    return true;
+}
+
+bool CMaximizeEditCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CMemoOptPropPage>(this, Rook(info)));
+    return true;
+}
+
+bool CMaximizeImageCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CPictureOptPropPage>(this, Rook(info)));
+    return true;
+}
+
+bool CLookUpPropCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CLookUpOptPropPage>(this, Rook(info)));
+    return true;
+}
+
+bool CMenuButtonCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CGrBtnOptPropPage>(this));
+    return true;
+}
+
+bool CRadioCheckList::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CGrCheckOptPropPage>(this, Rook(info)));
+    return true;
+}
+
+bool CListPropCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CEmbListOptPropPage>(this));
+    return true;
+}
+
+bool CFormDlgBmpCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CEmbDlgPropPage>(this));
+    return true;
+}
+
+bool CTabTransparentCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CTabOptionPropPage>(this));
+    return true;
+}
+
+bool CStaticBmpCtrl::OnFormProperties(CPropertySheetInfo&)
+{
+    return false;
 }
