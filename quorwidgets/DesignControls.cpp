@@ -12,8 +12,10 @@
 #include <ui/Resources.h>
 #include <ui/WindowStyles.h>
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -31,6 +33,20 @@ constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000;
 constexpr std::uint32_t LVS_REPORT = 0x1;
 constexpr std::uint32_t LVS_AUTOARRANGE = 0x100;
 constexpr std::uint32_t FlagBoundByName = RIDlgFieldForm::FlagBoundByName;
+
+// A picture of this library, decoded once: every control of a kind shows the same one.
+QPixmap FieldPicture(std::uint32_t id)
+{
+    const QString key = QStringLiteral("quorwidgets/bitmap/%1").arg(id);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    CSetResourceHandle resources(&quorwidgets::Resources());
+    picture = ui::LoadBitmap(id);
+    if (!picture.isNull())
+        QPixmapCache::insert(key, picture);
+    return picture;
+}
 
 // Tri-states of the item list's columns.
 int TriState(bool on)
@@ -447,10 +463,8 @@ void CMaximizeBoxCtrl::LoadBitmap(std::uint32_t resourceId, ePositionBtn positio
 {
     m_picture = QPixmap();
     m_pictureId = resourceId;
-    if (resourceId) {
-        CSetResourceHandle resources(&quorwidgets::Resources());
-        m_picture = ui::LoadBitmap(resourceId);
-    }
+    if (resourceId)
+        m_picture = FieldPicture(resourceId);
     m_position = position;
     update();
 }
@@ -715,6 +729,7 @@ void CRadioCheckList::SetTextButton(const std::vector<std::string>& texts, std::
         button.rect = QRect(0, 0, quorwidgets::SmallIconSize, quorwidgets::SmallIconSize);
     }
     DestroyList(static_cast<int>(count));
+    m_textSizeValid = false;
     ResizeButtons();
 }
 
@@ -757,6 +772,7 @@ void CRadioCheckList::SetBtnStyleEx(std::uint32_t remove, std::uint32_t add)
 
 void CRadioCheckList::MoveButtons(int dx, int dy)
 {
+    LayOutButtons();
     for (Button& button : m_buttons)
         button.rect.translate(dx, dy);
     update();
@@ -764,30 +780,57 @@ void CRadioCheckList::MoveButtons(int dx, int dy)
 
 void CRadioCheckList::DestroyList(int from)
 {
-    if (from >= 0 && static_cast<std::size_t>(from) < m_buttons.size())
+    if (from >= 0 && static_cast<std::size_t>(from) < m_buttons.size()) {
         m_buttons.resize(static_cast<std::size_t>(from));
+        m_textSizeValid = false;
+    }
 }
 
 quorwidgets::ButtonCells CRadioCheckList::GetItemSize() const
 {
-    QSize textSize;
-    const QFontMetrics metrics(font());
-    for (const Button& button : m_buttons) {
-        const QSize size = metrics.size(Qt::TextSingleLine, ui::ToQString(button.text));
-        textSize = textSize.expandedTo(size);
+    // The widest text is measured once for the texts and the font; moves and resizes of the
+    // list only lay the cells out again.
+    if (!m_textSizeValid) {
+        QSize textSize;
+        const QFontMetrics metrics(font());
+        for (const Button& button : m_buttons) {
+            const QSize size = metrics.size(Qt::TextSingleLine, ui::ToQString(button.text));
+            textSize = textSize.expandedTo(size);
+        }
+        m_textSize = textSize;
+        m_textSizeValid = true;
     }
-    return quorwidgets::GetItemSize(static_cast<int>(m_buttons.size()), textSize, size());
+    return quorwidgets::GetItemSize(static_cast<int>(m_buttons.size()), m_textSize, size());
 }
 
+void CRadioCheckList::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_textSizeValid = false;
+    CGroupBoxCtrl::changeEvent(event);
+}
+
+// The cells are laid out when they are next needed (drawn or asked for), once for all the
+// changes of texts, font, place and size made before.
 void CRadioCheckList::ResizeButtons()
 {
+    if (m_buttons.empty())
+        return;
+    m_layoutPending = true;
+    update();
+}
+
+void CRadioCheckList::LayOutButtons() const
+{
+    if (!m_layoutPending)
+        return;
+    m_layoutPending = false;
     if (m_buttons.empty())
         return;
     const std::vector<QRect> rects = quorwidgets::RadioCheckButtonRects(
         static_cast<int>(m_buttons.size()), GetItemSize(), geometry());
     for (std::size_t index = 0; index < rects.size(); ++index)
         m_buttons[index].rect = rects[index];
-    update();
 }
 
 void CRadioCheckList::OnBind()
@@ -822,6 +865,7 @@ void CRadioCheckList::moveEvent(QMoveEvent* event)
 void CRadioCheckList::OnDraw(QPainter& painter)
 {
     // The buttons lie over the list in its parent's coordinates.
+    LayOutButtons();
     for (const Button& button : m_buttons) {
         const QRect cell = button.rect.translated(-pos());
         QStyleOptionButton option;
@@ -937,10 +981,8 @@ void CStaticBmpCtrl::LoadBitmap(std::uint32_t resourceId)
     setUpdatesEnabled(false);
     m_picture = QPixmap();
     m_pictureId = resourceId;
-    if (resourceId) {
-        CSetResourceHandle resources(&quorwidgets::Resources());
-        m_picture = ui::LoadBitmap(resourceId);
-    }
+    if (resourceId)
+        m_picture = FieldPicture(resourceId);
     setGeometry(place);
     setUpdatesEnabled(true);
     update();

@@ -216,7 +216,11 @@ public:
     void DestroyList(int from);
     void ResizeButtons();
     quorwidgets::ButtonCells GetItemSize() const;
-    const std::vector<Button>& Buttons() const { return m_buttons; }
+    const std::vector<Button>& Buttons() const
+    {
+        LayOutButtons();
+        return m_buttons;
+    }
 
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
@@ -230,9 +234,15 @@ protected:
     void OnDraw(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    std::vector<Button> m_buttons;
+    void LayOutButtons() const;
+
+    mutable std::vector<Button> m_buttons;
+    mutable bool m_layoutPending = false;
+    mutable QSize m_textSize;
+    mutable bool m_textSizeValid = false;
 };
 
 class CRadioListCtrl : public CRadioCheckList
