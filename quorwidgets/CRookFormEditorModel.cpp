@@ -297,12 +297,13 @@ void CRookFormEditorModel::BindItem(CFormItemWnd* item, RIDlgFieldForm* record,
 {
     TItemFieldLink link{record, this, static_cast<int>(kind), 0};
     SendFieldMessage(item, FieldBind, link);
-    // The base links a new pair last, so a bind finds the partner there without a search.
+    // The base links a new pair last, so a bind finds the partner there without a search;
+    // the search is left for input fields, the only ones with labels.
     CFormItemWnd* partner = nullptr;
     const auto& links = GetRelatedList();
     if (!links.empty() && links.back().parent == item)
         partner = links.back().associated;
-    else if (IsParentItem(item))
+    else if (record && (record->m_flags & RIDlgFieldForm::KindInputLine) && IsParentItem(item))
         partner = GetRelatedItem(item);
     if (partner) {
         TItemFieldLink partnerLink{record, this, static_cast<int>(kind), 0};
