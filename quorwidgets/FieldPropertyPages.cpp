@@ -325,34 +325,33 @@ void CFieldPropPage::ExchangeLines(CDataExchange* pDX, CMultiEditEx* edit, std::
     }
 }
 
+// A control of the page's own class in the place of template control `id`; none when the
+// template has no such control.
+template <class T>
+static T* PutInPlace(QWidget& page, int id)
+{
+    auto* control = new T(&page);
+    if (ui::SubclassDlgItem(*control, page, id))
+        return control;
+    delete control;
+    return nullptr;
+}
+
 CEditUnicode* CFieldPropPage::UnicodeEdit(int id)
 {
-    auto* edit = new CEditUnicode(this);
-    if (!ui::SubclassDlgItem(*edit, *this, id)) {
-        delete edit;
-        return nullptr;
-    }
-    return edit;
+    return PutInPlace<CEditUnicode>(*this, id);
 }
 
 CUnicodeEditObj* CFieldPropPage::ObjectNameEdit(int id)
 {
-    auto* edit = new CUnicodeEditObj(this);
-    if (!ui::SubclassDlgItem(*edit, *this, id)) {
-        delete edit;
-        return nullptr;
-    }
-    return edit;
+    return PutInPlace<CUnicodeEditObj>(*this, id);
 }
 
 CMultiEditEx* CFieldPropPage::MultiLineEdit(int id)
 {
-    auto* edit = new CMultiEditEx(this);
-    if (!ui::SubclassDlgItem(*edit, *this, id)) {
-        delete edit;
-        return nullptr;
-    }
-    edit->setTabChangesFocus(true);
+    CMultiEditEx* edit = PutInPlace<CMultiEditEx>(*this, id);
+    if (edit)
+        edit->setTabChangesFocus(true);
     return edit;
 }
 
