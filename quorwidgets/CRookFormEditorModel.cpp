@@ -297,12 +297,13 @@ void CRookFormEditorModel::BindItem(CFormItemWnd* item, RIDlgFieldForm* record,
 {
     TItemFieldLink link{record, this, static_cast<int>(kind), 0};
     SendFieldMessage(item, FieldBind, link);
-    // The base links a new pair last, so a bind finds the partner there without a search.
+    // The base links a new pair last, so a bind finds the partner there without a search;
+    // the search is left for input fields, the only ones with labels.
     CFormItemWnd* partner = nullptr;
     const auto& links = GetRelatedList();
     if (!links.empty() && links.back().parent == item)
         partner = links.back().associated;
-    else if (IsParentItem(item))
+    else if (record && (record->m_flags & RIDlgFieldForm::KindInputLine) && IsParentItem(item))
         partner = GetRelatedItem(item);
     if (partner) {
         TItemFieldLink partnerLink{record, this, static_cast<int>(kind), 0};
@@ -593,6 +594,30 @@ int CRookFormEditorModel::SetFormSize(QSize size)
         m_dialog->m_windowRect.bottom = m_dialog->m_windowRect.top + placed.height();
     }
     return 1;
+}
+
+void CRookFormEditorModel::PreEditProperty(CFormItemWnd*, CFormItemWnd*)
+{
+    m_sheetSnapshot.clear();
+    SaveModel(m_sheetSnapshot);
+}
+
+void CRookFormEditorModel::EditPropertiesItem(CFormItemWnd* item)
+{
+    m_sheetSnapshot.clear();
+    CFormEditorModel::EditPropertiesItem(item);
+    std::vector<std::uint8_t> before = std::move(m_sheetSnapshot);
+    m_sheetSnapshot.clear();
+    if (before.empty())
+        return;
+    // The snapshot opens with the modified flag, which the sheet sets whatever it did:
+    // only the rest says whether the dialog changed.
+    std::vector<std::uint8_t> after;
+    SaveModel(after);
+    constexpr std::size_t Flag = sizeof(std::int32_t);
+    if (after.size() != before.size()
+        || !std::equal(before.begin() + Flag, before.end(), after.begin() + Flag))
+        Log(std::make_unique<CFormEditorModelCMD>(*this, std::move(before)));
 }
 
 void CRookFormEditorModel::LogSnapshot()

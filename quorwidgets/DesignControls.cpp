@@ -3,6 +3,7 @@
 
 #include "QuorWidgetsResources_p.h"
 #include "quorwidgets/CRookFormEditorModel.h"
+#include "quorwidgets/FieldPropertyPages.h"
 
 #include <stockroom/RIDlgFieldForm.h>
 
@@ -11,8 +12,10 @@
 #include <ui/Resources.h>
 #include <ui/WindowStyles.h>
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -30,6 +33,20 @@ constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000;
 constexpr std::uint32_t LVS_REPORT = 0x1;
 constexpr std::uint32_t LVS_AUTOARRANGE = 0x100;
 constexpr std::uint32_t FlagBoundByName = RIDlgFieldForm::FlagBoundByName;
+
+// A picture of this library, decoded once: every control of a kind shows the same one.
+QPixmap FieldPicture(std::uint32_t id)
+{
+    const QString key = QStringLiteral("quorwidgets/bitmap/%1").arg(id);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    CSetResourceHandle resources(&quorwidgets::Resources());
+    picture = ui::LoadBitmap(id);
+    if (!picture.isNull())
+        QPixmapCache::insert(key, picture);
+    return picture;
+}
 
 // Tri-states of the item list's columns.
 int TriState(bool on)
@@ -96,7 +113,9 @@ int CFieldItemWnd::OnSerializeFmt(int mode, TItemFieldLink& link)
     switch (mode) {
     case FieldBind:
         m_record = link.record;
-        m_model = link.model;
+        // A page binds again without the model; the control keeps the one it has.
+        if (link.model)
+            m_model = link.model;
         m_kind = static_cast<std::uint32_t>(link.kind);
         OnBind();
         update();
@@ -444,10 +463,8 @@ void CMaximizeBoxCtrl::LoadBitmap(std::uint32_t resourceId, ePositionBtn positio
 {
     m_picture = QPixmap();
     m_pictureId = resourceId;
-    if (resourceId) {
-        CSetResourceHandle resources(&quorwidgets::Resources());
-        m_picture = ui::LoadBitmap(resourceId);
-    }
+    if (resourceId)
+        m_picture = FieldPicture(resourceId);
     m_position = position;
     update();
 }
@@ -712,6 +729,7 @@ void CRadioCheckList::SetTextButton(const std::vector<std::string>& texts, std::
         button.rect = QRect(0, 0, quorwidgets::SmallIconSize, quorwidgets::SmallIconSize);
     }
     DestroyList(static_cast<int>(count));
+    m_textSizeValid = false;
     ResizeButtons();
 }
 
@@ -754,6 +772,7 @@ void CRadioCheckList::SetBtnStyleEx(std::uint32_t remove, std::uint32_t add)
 
 void CRadioCheckList::MoveButtons(int dx, int dy)
 {
+    LayOutButtons();
     for (Button& button : m_buttons)
         button.rect.translate(dx, dy);
     update();
@@ -761,30 +780,57 @@ void CRadioCheckList::MoveButtons(int dx, int dy)
 
 void CRadioCheckList::DestroyList(int from)
 {
-    if (from >= 0 && static_cast<std::size_t>(from) < m_buttons.size())
+    if (from >= 0 && static_cast<std::size_t>(from) < m_buttons.size()) {
         m_buttons.resize(static_cast<std::size_t>(from));
+        m_textSizeValid = false;
+    }
 }
 
 quorwidgets::ButtonCells CRadioCheckList::GetItemSize() const
 {
-    QSize textSize;
-    const QFontMetrics metrics(font());
-    for (const Button& button : m_buttons) {
-        const QSize size = metrics.size(Qt::TextSingleLine, ui::ToQString(button.text));
-        textSize = textSize.expandedTo(size);
+    // The widest text is measured once for the texts and the font; moves and resizes of the
+    // list only lay the cells out again.
+    if (!m_textSizeValid) {
+        QSize textSize;
+        const QFontMetrics metrics(font());
+        for (const Button& button : m_buttons) {
+            const QSize size = metrics.size(Qt::TextSingleLine, ui::ToQString(button.text));
+            textSize = textSize.expandedTo(size);
+        }
+        m_textSize = textSize;
+        m_textSizeValid = true;
     }
-    return quorwidgets::GetItemSize(static_cast<int>(m_buttons.size()), textSize, size());
+    return quorwidgets::GetItemSize(static_cast<int>(m_buttons.size()), m_textSize, size());
 }
 
+void CRadioCheckList::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_textSizeValid = false;
+    CGroupBoxCtrl::changeEvent(event);
+}
+
+// The cells are laid out when they are next needed (drawn or asked for), once for all the
+// changes of texts, font, place and size made before.
 void CRadioCheckList::ResizeButtons()
 {
+    if (m_buttons.empty())
+        return;
+    m_layoutPending = true;
+    update();
+}
+
+void CRadioCheckList::LayOutButtons() const
+{
+    if (!m_layoutPending)
+        return;
+    m_layoutPending = false;
     if (m_buttons.empty())
         return;
     const std::vector<QRect> rects = quorwidgets::RadioCheckButtonRects(
         static_cast<int>(m_buttons.size()), GetItemSize(), geometry());
     for (std::size_t index = 0; index < rects.size(); ++index)
         m_buttons[index].rect = rects[index];
-    update();
 }
 
 void CRadioCheckList::OnBind()
@@ -819,6 +865,7 @@ void CRadioCheckList::moveEvent(QMoveEvent* event)
 void CRadioCheckList::OnDraw(QPainter& painter)
 {
     // The buttons lie over the list in its parent's coordinates.
+    LayOutButtons();
     for (const Button& button : m_buttons) {
         const QRect cell = button.rect.translated(-pos());
         QStyleOptionButton option;
@@ -934,10 +981,8 @@ void CStaticBmpCtrl::LoadBitmap(std::uint32_t resourceId)
     setUpdatesEnabled(false);
     m_picture = QPixmap();
     m_pictureId = resourceId;
-    if (resourceId) {
-        CSetResourceHandle resources(&quorwidgets::Resources());
-        m_picture = ui::LoadBitmap(resourceId);
-    }
+    if (resourceId)
+        m_picture = FieldPicture(resourceId);
     setGeometry(place);
     setUpdatesEnabled(true);
     update();
@@ -1010,9 +1055,9 @@ QFont CTabTransparentCtrl::CreateResFont() const
     if (font.family().isEmpty())
         return font;
     if (auto* tab = dynamic_cast<const RIDTabForm*>(m_record)) {
-        font.setUnderline((tab->m_options & 0x20) != 0);
-        font.setItalic((tab->m_options & 0x8) != 0);
-        font.setWeight((tab->m_options & 0x10) ? QFont::Bold : QFont::Normal);
+        font.setUnderline((tab->m_count & 0x20) != 0);
+        font.setItalic((tab->m_count & 0x8) != 0);
+        font.setWeight((tab->m_count & 0x10) ? QFont::Bold : QFont::Normal);
     }
     return font;
 }
@@ -1051,7 +1096,7 @@ void CTabTransparentCtrl::OnBind()
     auto* tab = dynamic_cast<RIDTabForm*>(m_record);
     if (!tab)
         return;
-    const std::int32_t options = tab->m_options;
+    const std::int32_t options = tab->m_count;   // the tab options word
     m_tabStyle = (m_tabStyle & ~(TCS_BOTTOM | TCS_MULTILINE | TCS_BUTTONS))
                  | (options & 1 ? TCS_BOTTOM : 0u) | (options & 2 ? TCS_MULTILINE : 0u)
                  | (options & 4 ? TCS_BUTTONS : 0u);
@@ -1071,7 +1116,7 @@ bool CTabTransparentCtrl::OnGetPropertyWndStyle(int code, void* data)
     auto* tab = dynamic_cast<RIDTabForm*>(m_record);
     if (!tab)
         return true;
-    const std::int32_t options = tab->m_options;
+    const std::int32_t options = tab->m_count;   // the tab options word
     if (code == FormStyleOfWindow) {
         *static_cast<std::uint32_t*>(data) = (options & 1 ? TCS_BOTTOM : 0u)
                                              | (options & 2 ? TCS_MULTILINE : 0u)
@@ -1114,4 +1159,82 @@ void CTabTransparentCtrl::paintEvent(QPaintEvent*)
         painter.restore();
         ++index;
     }
+}
+
+// The properties message: each kind adds its page (the label its text page).
+
+static CRookFormEditorModel* Rook(const CPropertySheetInfo& info)
+{
+    return dynamic_cast<CRookFormEditorModel*>(info.model);
+}
+
+bool CLabelCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CStaticOptPropPage>(this));
+    return true;
+}
+
+bool CEditPropCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CEditOptPropPage>(this, Rook(info)));
+    return true;
+}
+
+bool CGroupBoxCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CRectOptPropPage>(this));
+    return true;
+}
+
+bool CMaximizeEditCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CMemoOptPropPage>(this, Rook(info)));
+    return true;
+}
+
+bool CMaximizeImageCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CPictureOptPropPage>(this, Rook(info)));
+    return true;
+}
+
+bool CLookUpPropCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CLookUpOptPropPage>(this, Rook(info)));
+    return true;
+}
+
+bool CMenuButtonCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CGrBtnOptPropPage>(this));
+    return true;
+}
+
+bool CRadioCheckList::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CGrCheckOptPropPage>(this, Rook(info)));
+    return true;
+}
+
+bool CListPropCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CEmbListOptPropPage>(this));
+    return true;
+}
+
+bool CFormDlgBmpCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CEmbDlgPropPage>(this));
+    return true;
+}
+
+bool CTabTransparentCtrl::OnFormProperties(CPropertySheetInfo& info)
+{
+    AddFieldPropertyPage(info, std::make_unique<CTabOptionPropPage>(this));
+    return true;
+}
+
+bool CStaticBmpCtrl::OnFormProperties(CPropertySheetInfo&)
+{
+    return false;
 }

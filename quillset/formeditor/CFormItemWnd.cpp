@@ -1,6 +1,7 @@
 // The windows of the form editor with their stored record, and the property sheet.
 #include "quillset/CFormItemWnd.h"
 
+#include <ui/CPropertyPage.h>
 #include <ui/QtText.h>
 #include <ui/WindowStyles.h>
 
@@ -138,7 +139,7 @@ CPropertySheet::CPropertySheet(const std::string& caption, QWidget* owner)
                                          &d->dialog);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d->dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d->dialog, [this] { OnOK(); });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d->dialog, &QDialog::reject);
 }
 
@@ -149,6 +150,28 @@ void CPropertySheet::AddPage(std::unique_ptr<QWidget> page, const std::string& t
 {
     d->tabs->addTab(page.get(), ui::ToQString(title));
     d->pages.push_back(std::move(page));
+}
+
+// Every page's values are taken and checked before any page writes them, so that a page
+// that refuses leaves all the records as they were; the sheet then shows that page.
+void CPropertySheet::OnOK()
+{
+    std::vector<CPropertyPage*> pages;
+    for (const auto& page : d->pages)
+        if (auto* property = dynamic_cast<CPropertyPage*>(page.get()))
+            pages.push_back(property);
+    const auto stayOn = [this](CPropertyPage* page) { d->tabs->setCurrentWidget(page); };
+    for (CPropertyPage* page : pages)
+        if (!page->OnKillActive()) {
+            stayOn(page);
+            return;
+        }
+    for (CPropertyPage* page : pages)
+        if (!page->OnApply()) {
+            stayOn(page);
+            return;
+        }
+    d->dialog.accept();
 }
 
 int CPropertySheet::GetPageCount() const
@@ -165,4 +188,20 @@ int CPropertySheet::DoModal()
 QWidget* CPropertySheet::Dialog() const
 {
     return &d->dialog;
+}
+
+QWidget* CPropertySheet::PageParent() const
+{
+    return d->tabs;
+}
+
+QWidget* CPropertySheet::GetPage(int index) const
+{
+    return index >= 0 && index < GetPageCount() ? d->pages[static_cast<std::size_t>(index)].get()
+                                                : nullptr;
+}
+
+int CPropertySheet::GetActiveIndex() const
+{
+    return d->tabs->currentIndex();
 }

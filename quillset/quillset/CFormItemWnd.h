@@ -130,6 +130,8 @@ private:
 };
 
 // The framework's property sheet on a dialog: pages added by the items, no Apply button.
+// OK takes the values of every property page in order and then applies them in order;
+// the sheet stays open on the first page that refuses.
 class CPropertySheet
 {
 public:
@@ -138,9 +140,15 @@ public:
 
     // The sheet owns the page (deleted with the sheet).
     void AddPage(std::unique_ptr<QWidget> page, const std::string& title);
+    QWidget* GetPage(int index) const;
+    int GetActiveIndex() const;
     int GetPageCount() const;
     int DoModal();
     QWidget* Dialog() const;
+    // The page area, the parent the pages are made in.
+    QWidget* PageParent() const;
+    // What the OK button does.
+    void OnOK();
 
 private:
     struct Impl;

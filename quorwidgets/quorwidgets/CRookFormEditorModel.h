@@ -89,7 +89,9 @@ public:
     void PreNewTabOrder() override { LogSnapshot(); }
     void PreDeleteSelItems() override { LogSnapshot(); }
     void PreInsertItems(const QRect&, std::uint32_t) override { LogSnapshot(); }
-    void PreEditProperty(CFormItemWnd*, CFormItemWnd*) override { LogSnapshot(); }
+    // The property sheet is one undo step, logged when it changed the dialog.
+    void PreEditProperty(CFormItemWnd*, CFormItemWnd*) override;
+    void EditPropertiesItem(CFormItemWnd* item) override;
 
 protected:
     bool CreateNewItem(const QRect& rect, std::uint32_t kind, QWidget* parent,
@@ -105,6 +107,7 @@ private:
     bool m_binding = false;
     mutable std::uint32_t m_nextBindId = 0;
     std::map<const QWidget*, int> m_bindTabNumbers;
+    std::vector<std::uint8_t> m_sheetSnapshot;
     BRDialogForm* m_dialog = nullptr;
     RIDTabForm* m_tabRecord = nullptr;
     RIDSplitForm* m_splitRecord = nullptr;

@@ -62,6 +62,7 @@ protected:
 class CLabelCtrl : public CFieldItemWnd
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     void OnFormFontChanged(const QFont& font) override;
@@ -83,6 +84,7 @@ private:
 class CEditPropCtrl : public CFieldItemWnd
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
@@ -96,6 +98,7 @@ protected:
 class CGroupBoxCtrl : public CFieldItemWnd
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     bool Create(std::uint32_t style, std::uint32_t exStyle, const QRect& rect, QWidget* parent,
                 std::uint32_t id);
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
@@ -135,6 +138,7 @@ protected:
 class CMaximizeEditCtrl : public CMaximizeBoxCtrl
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
 
@@ -145,6 +149,7 @@ protected:
 class CMaximizeImageCtrl : public CMaximizeBoxCtrl
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
 
@@ -155,6 +160,7 @@ protected:
 class CLookUpPropCtrl : public CMaximizeBoxCtrl
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
@@ -168,6 +174,7 @@ protected:
 class CMenuButtonCtrl : public CFieldItemWnd
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
@@ -181,6 +188,7 @@ protected:
 class CRadioCheckList : public CGroupBoxCtrl
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     // Button styles of the list.
     static constexpr std::uint32_t BS_CHECKBOX = 0x2;
     static constexpr std::uint32_t BS_RADIOBUTTON = 0x4;
@@ -208,7 +216,11 @@ public:
     void DestroyList(int from);
     void ResizeButtons();
     quorwidgets::ButtonCells GetItemSize() const;
-    const std::vector<Button>& Buttons() const { return m_buttons; }
+    const std::vector<Button>& Buttons() const
+    {
+        LayOutButtons();
+        return m_buttons;
+    }
 
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
@@ -222,9 +234,15 @@ protected:
     void OnDraw(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    std::vector<Button> m_buttons;
+    void LayOutButtons() const;
+
+    mutable std::vector<Button> m_buttons;
+    mutable bool m_layoutPending = false;
+    mutable QSize m_textSize;
+    mutable bool m_textSizeValid = false;
 };
 
 class CRadioListCtrl : public CRadioCheckList
@@ -243,6 +261,7 @@ public:
 class CListPropCtrl : public CFieldItemWnd
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
@@ -255,6 +274,7 @@ protected:
 class CStaticBmpCtrl : public CFieldItemWnd
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     void LoadBitmap(std::uint32_t resourceId);
     int OnSerializeFmt(int, TItemFieldLink&) override { return 0; }
@@ -269,6 +289,7 @@ protected:
 class CFormDlgBmpCtrl : public CStaticBmpCtrl
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     int OnSerializeFmt(int mode, TItemFieldLink& link) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
@@ -280,6 +301,7 @@ public:
 class CTabTransparentCtrl : public CFieldItemWnd
 {
 public:
+    bool OnFormProperties(CPropertySheetInfo& info) override;
     // Tab styles of the inner tab control.
     static constexpr std::uint32_t TCS_BOTTOM = 0x2;
     static constexpr std::uint32_t TCS_RIGHT = 0x2;
