@@ -14,6 +14,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -218,6 +219,12 @@ protected:
                     emit commitData(editor);
                     if (m_grid.ProcessKeys(*key))
                         return true;
+                }
+                // Up and down leave the cell, as in the grid itself; a list keeps them.
+                if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+                    !qobject_cast<QComboBox*>(editor)) {
+                    QCoreApplication::sendEvent(&m_grid, key);
+                    return true;
                 }
             } else if (event->type() == QEvent::MouseButtonDblClick) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
