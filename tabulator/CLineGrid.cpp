@@ -337,7 +337,14 @@ CLineGrid::CLineGrid(QWidget* parent)
     setWordWrap(false);
 }
 
-CLineGrid::~CLineGrid() = default;
+CLineGrid::~CLineGrid()
+{
+    // The delegate watches the editors, which go with the viewport after the grid's
+    // state: it goes first.
+    setItemDelegate(nullptr);
+    delete d->delegate;
+    d->delegate = nullptr;
+}
 
 QWidget* CLineGrid::CurrentEditor() const
 {

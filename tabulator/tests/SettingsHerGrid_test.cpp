@@ -199,6 +199,17 @@ TEST(SettingsHerGrid, CutPasteAndClearAreEnabledTogetherByTheCutTest)
     QApplication::clipboard()->setText(QStringLiteral("Заказы\n"));
     grid.Current(1, editable).Router().Route(57637);
     EXPECT_EQ(view.GetTextLineValue(1, editable), "Заказы");
+
+    // The view's own commands go to the line grid that has the focus.
+    grid.Current(1, editable);
+    ASSERT_EQ(grid.view->GetActiveChildGrid(), view.GetChildAt(1));
+    QApplication::clipboard()->clear();
+    view.Router().Route(57634);
+    EXPECT_EQ(ui::FromQString(QApplication::clipboard()->text()), "Заказы");
+    view.Router().Route(57635);
+    EXPECT_EQ(view.GetTextLineValue(1, editable), "");
+    view.Router().Route(57637);
+    EXPECT_EQ(view.GetTextLineValue(1, editable), "Заказы");
 }
 
 TEST(SettingsHerGrid, SetTextLineValueIsReadBackAtOnce)
@@ -455,6 +466,8 @@ TEST(SettingsHerGrid, PicturesOfEveryLineKindAndTheMenu)
                                       QStringLiteral("Вставить\tCtrl+V"),
                                       QStringLiteral("Очистить\tDel")}));
         EXPECT_TRUE(menu->actions().front()->isEnabled());
+        // Opened from the keyboard: at the edit window's point (5, 5).
+        EXPECT_EQ(menu->pos(), links.CurrentEditor()->mapToGlobal(QPoint(5, 5)));
         gridtest::SavePicture(*menu, "settings-grid-menu.png");
         grabbed = true;
         menu->close();
