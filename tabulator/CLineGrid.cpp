@@ -877,11 +877,20 @@ QModelIndex CLineGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     case MoveDown: rowStep = 1; break;
     case MoveLeft: case MovePrevious: columnStep = -1; break;
     case MoveRight: case MoveNext: columnStep = 1; break;
-    default: return QTableView::moveCursor(action, modifiers);
+    default:
+        break;
     }
-    const QModelIndex current = currentIndex();
-    if (!current.isValid())
+    if (rowStep == 0 && columnStep == 0)
         return QTableView::moveCursor(action, modifiers);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        // The first cell that can be current.
+        for (int row = 0; row < GetRowCount(); ++row)
+            for (int column = 0; column < d->columns; ++column)
+                if (d->model->flags(d->model->index(row, column)) & Qt::ItemIsEnabled)
+                    return d->model->index(row, column);
+        return {};
+    }
     // Disabled cells (the captions) are stepped over; a covered cell is its top-left one.
     int row = current.row();
     int column = current.column();

@@ -111,7 +111,6 @@ void CSettingsHerGridView::OnInitialUpdate()
     colors.setColor(QPalette::Window, ui::ToQColor(GetSysColor(COLOR_WINDOW)));
     viewport()->setPalette(colors);
     viewport()->setAutoFillBackground(true);
-    d->topics.clear();
     d->undo.Reset();
     d->initialised = true;
 }
