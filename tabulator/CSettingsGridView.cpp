@@ -1,7 +1,6 @@
 // The flat settings grid.
 #include "tabulator/CSettingsGridView.h"
 
-#include "tabulator/CellControls.h"
 #include "tabulator/IDesignerWindow.h"
 
 #include <quillset/MvcTransactionModel.h>
@@ -37,16 +36,7 @@ CSettingsGridView::~CSettingsGridView()
 
 void CSettingsGridView::OnInitialUpdate()
 {
-    EnableUndo(false);
-    {
-        CGridBatch batch(*this);
-        SetBackgroundColor(SystemColorRef(COLOR_WINDOW));
-        SetColCount(2);
-        SetRowCount(0);
-        SetGridLineStyle(PenDot);
-        RegisterControl(ControlBrowserEdit, std::make_unique<CGXBrowserEdit>(*this));
-    }
-    EnableUndo(true);
+    InitLineGrid();
     m_initialised = true;
     OnSize(0, viewport()->width(), viewport()->height());
 }
@@ -58,10 +48,8 @@ int CSettingsGridView::GetNumberLineValue(int row) const
 
 void CSettingsGridView::SetValueWithoutUndo(int row, int column, const std::string& value)
 {
-    const bool undo = IsUndoEnabled();
-    EnableUndo(false);
+    CGridUndoOff undo(*this);
     SetValueRange(row, column, value, true);
-    EnableUndo(undo);
 }
 
 void CSettingsGridView::SetTextLineValue(int row, const char* text)
@@ -148,14 +136,10 @@ void CSettingsGridView::OnSize(int, int cx, int)
 {
     if (!m_initialised)
         return;
-    const bool undo = IsUndoEnabled();
-    EnableUndo(false);
-    {
-        CGridBatch batch(*this);
-        SetColWidth(1, m_nTitleColWidth);
-        SetColWidth(2, cx - m_nTitleColWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    }
-    EnableUndo(undo);
+    CGridUndoOff undo(*this);
+    CGridBatch batch(*this);
+    SetColWidth(1, m_nTitleColWidth);
+    SetColWidth(2, cx - m_nTitleColWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void CSettingsGridView::resizeEvent(QResizeEvent* event)

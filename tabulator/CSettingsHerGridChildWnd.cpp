@@ -32,19 +32,12 @@ CSettingsHerGridChildWnd::~CSettingsHerGridChildWnd() = default;
 
 void CSettingsHerGridChildWnd::OnInitialUpdate()
 {
-    EnableUndo(false);
-    {
-        CGridBatch batch(*this);
-        SetBackgroundColor(SystemColorRef(COLOR_WINDOW));
-        SetColCount(2);
-        SetRowCount(0);
-        SetGridLineStyle(PenDot);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFrameShape(QFrame::NoFrame);
-        RegisterControl(ControlBrowserEdit, std::make_unique<CGXBrowserEdit>(*this));
-        RegisterControl(ControlWhiteRadio, std::make_unique<CGXWhiteRadioButton>(*this, true));
-    }
+    InitLineGrid();
+    // The topic's band shows every line: the grid itself never scrolls.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    RegisterControl(ControlWhiteRadio, std::make_unique<CGXWhiteRadioButton>(*this, true));
     ui::CommandRouter& router = Router();
     router.OnCommand(ID_EDIT_COPY, [this] { Copy(); });
     router.OnCommand(ID_EDIT_CUT, [this] { Cut(); });
@@ -60,7 +53,6 @@ void CSettingsHerGridChildWnd::OnInitialUpdate()
         state.Enable(GetCurrentCell(row, column) && BrowseKindOf(row, column) != 0 &&
                      !GetValueRowCol(row, column).empty());
     });
-    EnableUndo(true);
 }
 
 void CSettingsHerGridChildWnd::ShowLargeText(int line, int column)

@@ -11,21 +11,6 @@ namespace tabulator {
 
 namespace {
 
-// Undo stays off while lines are added: adding is no step the user can take back.
-class UndoOff
-{
-public:
-    explicit UndoOff(CLineGrid& grid) : m_grid(grid), m_was(grid.IsUndoEnabled())
-    {
-        m_grid.EnableUndo(false);
-    }
-    ~UndoOff() { m_grid.EnableUndo(m_was); }
-
-private:
-    CLineGrid& m_grid;
-    bool m_was;
-};
-
 constexpr BorderPen NullPen{PenNull, RGB(0, 0, 0)};
 
 }
@@ -47,6 +32,17 @@ CSettingsLineGrid::CSettingsLineGrid(Variant variant, QWidget* parent)
 
 CSettingsLineGrid::~CSettingsLineGrid() = default;
 
+void CSettingsLineGrid::InitLineGrid()
+{
+    CGridUndoOff undo(*this);
+    CGridBatch batch(*this);
+    SetBackgroundColor(SystemColorRef(COLOR_WINDOW));
+    SetColCount(2);
+    SetRowCount(0);
+    SetGridLineStyle(PenDot);
+    RegisterControl(ControlBrowserEdit, std::make_unique<CGXBrowserEdit>(*this));
+}
+
 int CSettingsLineGrid::AppendLine()
 {
     const int line = GetRowCount() + 1;
@@ -58,7 +54,7 @@ int CSettingsLineGrid::AddPlainLine(const char* caption, const char* value, int 
                                     const CellStyle& extra)
 {
     CGridBatch batch(*this);
-    UndoOff undo(*this);
+    CGridUndoOff undo(*this);
     const int line = AppendLine();
     SetStyleRowCol(line, 1, CellStyle().SetEnabled(false).SetValue(caption ? caption : ""));
     CellStyle cell;
@@ -79,7 +75,7 @@ int CSettingsLineGrid::AddPlainLine(const char* caption, const char* value, int 
 int CSettingsLineGrid::AddLineHeader(const char* text)
 {
     CGridBatch batch(*this);
-    UndoOff undo(*this);
+    CGridUndoOff undo(*this);
     const int line = AppendLine();
     SetCoveredCellsRowCol(line, 1, line, 2);
     SetStyleRowCol(line, 1, CellStyle()
@@ -121,7 +117,7 @@ int CSettingsLineGrid::AddNumberLine(const char* caption, int number, int readOn
 int CSettingsLineGrid::AddCheckBoxLine(const char* text, int state, int readOnly)
 {
     CGridBatch batch(*this);
-    UndoOff undo(*this);
+    CGridUndoOff undo(*this);
     const int line = AppendLine();
     SetCoveredCellsRowCol(line, 1, line, 2);
     SetStyleRowCol(line, 1, CellStyle()
@@ -141,7 +137,7 @@ int CSettingsLineGrid::AddCheckBoxSubline(int line, int column, const char* text
     if (column < 1 || column > GetColCount() || line < 1)
         return 0;
     CGridBatch batch(*this);
-    UndoOff undo(*this);
+    CGridUndoOff undo(*this);
     if (line >= GetRowCount())
         SetRowCount(line);
     SetStyleRowCol(line, column, CellStyle()
@@ -206,7 +202,7 @@ int CSettingsLineGrid::AddObjectsList(const char* caption, const std::string& na
 int CSettingsLineGrid::AddObjectsRadioList(const std::string& items, int selected)
 {
     CGridBatch batch(*this);
-    UndoOff undo(*this);
+    CGridUndoOff undo(*this);
     const int line = AppendLine();
     SetCoveredCellsRowCol(line, 1, line, 2);
     SetStyleRowCol(line, 1, CellStyle()

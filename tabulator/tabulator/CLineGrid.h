@@ -209,4 +209,22 @@ private:
     CLineGrid& m_grid;
 };
 
+// Undo off for a scope: changes the program makes (lines added, values written back) are
+// no steps the user can take back.
+class CGridUndoOff
+{
+public:
+    explicit CGridUndoOff(CLineGrid& grid) : m_grid(grid), m_was(grid.IsUndoEnabled())
+    {
+        m_grid.EnableUndo(false);
+    }
+    ~CGridUndoOff() { m_grid.EnableUndo(m_was); }
+    CGridUndoOff(const CGridUndoOff&) = delete;
+    CGridUndoOff& operator=(const CGridUndoOff&) = delete;
+
+private:
+    CLineGrid& m_grid;
+    bool m_was;
+};
+
 }

@@ -60,6 +60,9 @@ public:
     bool OnClickedButtonRowCol(int row, int column) override;
 
 protected:
+    // The initial update both grids share: undo off and one batch while the grid gets its
+    // ground colour, two columns, no lines, dotted lines and the browse edit.
+    void InitLineGrid();
     // Appends a line: the number it gets.
     int AppendLine();
     // Caption and value cells of a plain text line.
