@@ -153,7 +153,7 @@ public:
     // The editor open on the current cell, or null.
     QWidget* CurrentEditor() const;
 
-    // The grid's events as the kit hands them to a derived grid; true when handled.
+    // The grid hands its events to a derived grid through these; true when handled.
     virtual bool ProcessKeys(QKeyEvent& event);
     virtual bool OnLButtonDblClkRowCol(int row, int column, Qt::KeyboardModifiers modifiers);
     virtual bool OnClickedButtonRowCol(int row, int column);

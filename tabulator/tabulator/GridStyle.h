@@ -1,6 +1,6 @@
 // The style of one grid cell: its control, value, choice list, flags, colours, borders and
 // user attributes. Every attribute may be unset, so that a style applied to a cell changes
-// only what it sets, as the grid kit's styles are applied.
+// only what it sets.
 #pragma once
 #include <ui/Colors.h>
 
