@@ -197,6 +197,15 @@ void CDocument::UpdateAllViews()
     emit Updated();
 }
 
+void CDocument::UpdateAllViews(QWidget* sender, std::intptr_t hint, QObject* hintObject)
+{
+    // A view may close its document's other views while it hears the change.
+    const std::vector<QPointer<QWidget>> views(m_views.begin(), m_views.end());
+    for (const QPointer<QWidget>& view : views)
+        if (auto* listener = dynamic_cast<ui::IDocumentView*>(view.data()); listener && view != sender)
+            listener->OnUpdate(sender, hint, hintObject);
+}
+
 CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -237,3 +237,47 @@ TEST(IdleUpdate, AWindowsOwnIdleWorkRunsInThePassUntilUnregistered)
 }
 
 }
+
+namespace {
+
+// A view that keeps what it heard.
+class ListeningView : public QLabel, public ui::IDocumentView
+{
+public:
+    void OnUpdate(QWidget* sender, std::intptr_t hint, QObject* hintObject) override
+    {
+        heard.push_back({sender, hint, hintObject});
+    }
+    struct Heard
+    {
+        QWidget* sender;
+        std::intptr_t hint;
+        QObject* hintObject;
+    };
+    std::vector<Heard> heard;
+};
+
+}
+
+TEST(Documents, UpdateAllViewsTellsEveryViewButTheSender)
+{
+    CDocument document;
+    ListeningView sender, other;
+    QLabel plain;    // a view that does not listen
+    document.AddView(&sender);
+    document.AddView(&plain);
+    document.AddView(&other);
+    QObject marker;
+
+    document.UpdateAllViews(&sender, 3, &marker);
+    document.UpdateAllViews(nullptr, 7);
+
+    EXPECT_EQ(sender.heard.size(), 1u);
+    ASSERT_EQ(other.heard.size(), 2u);
+    EXPECT_EQ(other.heard[0].sender, &sender);
+    EXPECT_EQ(other.heard[0].hint, 3);
+    EXPECT_EQ(other.heard[0].hintObject, &marker);
+    EXPECT_EQ(other.heard[1].sender, nullptr);
+    EXPECT_EQ(other.heard[1].hint, 7);
+    EXPECT_EQ(sender.heard[0].hint, 7);
+}

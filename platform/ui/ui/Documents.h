@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +16,19 @@
 
 class CDocTemplate;
 class QMdiArea;
+
+namespace ui {
+// A view that hears its document's changes made through another view.
+class IDocumentView
+{
+public:
+    // `sender` made the change; the hint and the hint object are the sender's to choose.
+    virtual void OnUpdate(QWidget* sender, std::intptr_t hint, QObject* hintObject) = 0;
+
+protected:
+    ~IDocumentView() = default;
+};
+}
 
 namespace archive {
 class Reader;
@@ -68,6 +82,8 @@ public:
     void RemoveView(QWidget* view);
     // Tells the views to show the document again.
     void UpdateAllViews();
+    // Tells every view but the sender that implements ui::IDocumentView of a change.
+    void UpdateAllViews(QWidget* sender, std::intptr_t hint, QObject* hintObject = nullptr);
     bool m_bAutoDelete = true;
 
 signals:
