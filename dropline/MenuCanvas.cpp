@@ -383,14 +383,19 @@ void MenuCanvas::OpenMenuItem(CMenuFormLevel* node)
     Repaint();
 }
 
+CMenuFormLevel* MenuCanvas::FocusBox(int& index) const
+{
+    Level* const box = m_focus ? GetParentItem(*m_focus) : nullptr;
+    index = box ? GetItemIndex(*box, *m_focus) : -1;
+    return box;
+}
+
 void MenuCanvas::KeyDown(Key key)
 {
-    if (!m_focus)
-        return;
-    Level* box = GetParentItem(*m_focus);
+    int index = 0;
+    Level* const box = FocusBox(index);
     if (!box)
         return;
-    const int index = GetItemIndex(*box, *m_focus);
     const int last = static_cast<int>(box->m_children.size()) - 1;
     auto firstOfSubmenu = [this]() -> Level* {
         if (m_focus->m_type != Level::Group || m_focus->m_children.empty()
@@ -435,9 +440,8 @@ void MenuCanvas::KeyDown(Key key)
 
 bool MenuCanvas::CanMove(Key direction) const
 {
-    if (!m_focus)
-        return false;
-    const Level* box = GetParentItem(*m_focus);
+    int index = 0;
+    const Level* const box = FocusBox(index);
     if (!box)
         return false;
     const bool vertical = direction == Key::Up || direction == Key::Down;
@@ -446,12 +450,10 @@ bool MenuCanvas::CanMove(Key direction) const
 
 void MenuCanvas::DeleteItem()
 {
-    if (!m_focus)
-        return;
-    Level* box = GetParentItem(*m_focus);
+    int index = 0;
+    Level* const box = FocusBox(index);
     if (!box)
         return;
-    const int index = GetItemIndex(*box, *m_focus);
     m_focus = nullptr;
     box->RemoveChild(static_cast<std::size_t>(index));
     RefreshForm();
@@ -477,13 +479,11 @@ void MenuCanvas::CutItem()
 
 void MenuCanvas::PasteItem()
 {
-    if (!CanPaste() || !m_focus)
-        return;
-    Level* box = GetParentItem(*m_focus);
-    if (!box)
+    int index = 0;
+    Level* const box = FocusBox(index);
+    if (!CanPaste() || !box)
         return;
     m_clipboard->m_orientation = box->m_orientation;
-    const int index = GetItemIndex(*box, *m_focus);
     Level& pasted = box->InsertChild(static_cast<std::size_t>(index), m_clipboard->Copy());
     ChangeFocus(&pasted);
     Modified();
@@ -491,12 +491,10 @@ void MenuCanvas::PasteItem()
 
 void MenuCanvas::MoveItem(Key direction)
 {
-    if (!m_focus)
-        return;
-    Level* box = GetParentItem(*m_focus);
+    int index = 0;
+    Level* const box = FocusBox(index);
     if (!box)
         return;
-    const int index = GetItemIndex(*box, *m_focus);
     const int last = static_cast<int>(box->m_children.size()) - 1;
     const bool forward = direction == Key::Down || direction == Key::Right;
     if (direction == Key::Up && index == 0)

@@ -104,6 +104,8 @@ private:
     void ClearOpen(CMenuFormLevel& node);
     void OpenPath(CMenuFormLevel* node);
     void ClearDrag();
+    // The box of the focused entry and the entry's place in it; null without a focus.
+    CMenuFormLevel* FocusBox(int& index) const;
 
     MeasureText m_measure;
     std::unique_ptr<CMenuFormLevel> m_root;

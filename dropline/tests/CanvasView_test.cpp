@@ -16,6 +16,7 @@
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 #include <ui/Resources.h>
+#include <ui/ToolbarResources.h>
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -251,7 +253,7 @@ TEST_F(CanvasView, WithoutTheDesignersEntryPointTheMissingHostIsToldOnce)
     EXPECT_TRUE(fresh.Canvas().Root().m_children[0]->m_placeholder);
 }
 
-TEST(Cursors, TheDragCursorsComeFromTheResourceChain)
+TEST(LibraryResources, CursorsAndTheToolbarJoinTheResourceChain)
 {
     CSetResourceHandle resources(&dropline::LibraryResources());
     for (std::uint32_t id : {5003u, 5004u}) {
@@ -261,6 +263,13 @@ TEST(Cursors, TheDragCursorsComeFromTheResourceChain)
         EXPECT_EQ(cursor.hotSpot(), QPoint(0, 0));
     }
     EXPECT_EQ(ui::LoadCursor(4999).shape(), Qt::ArrowCursor);
+
+    ui::ToolbarResource toolbar;
+    ASSERT_TRUE(ui::LoadToolbarResource(5001, toolbar));
+    EXPECT_EQ(toolbar.items, (std::vector<std::uint16_t>{45700, 45701, 45702, 0, 45706, 45705,
+                                                         45704, 45703, 0, 45709, 45708, 45710}));
+    EXPECT_EQ(ui::LoadBitmap(5001).size(), QSize(10 * toolbar.width, toolbar.height));
+    EXPECT_EQ(ui::LoadBitmap(5002).size(), QSize(160, 16)) << "ten pictures of 16 x 16";
 }
 
 }
