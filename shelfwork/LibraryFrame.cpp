@@ -2,6 +2,9 @@
 #include "shelfwork/LibraryFrame.h"
 
 #include <stockroom/IQueryGlobalAPP.h>
+#include <stockroom/ModuleEntry.h>
+
+#include <except/CException.h>
 
 #include <odbc/CRecordset.h>
 #include <quorcore/CErrorHandler.h>
@@ -14,8 +17,6 @@
 #include <ui/Resources.h>
 
 #include <atomic>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -30,7 +31,7 @@ CErrorHandler& LibraryHandler()
     return handler;
 }
 
-void ReportMissingHost(const char* text)
+void ReportMissingHost(const std::string& text)
 {
     if (g_missingHostShown)
         return;
@@ -46,28 +47,19 @@ IQueryGlobalAPP* HostInterface()
 {
     if (IQueryGlobalAPP* const host = g_host.load())
         return host;
-    // The entry point is the program's own (the module that loaded the library).
-    void* const program = ::dlopen(nullptr, RTLD_LAZY);
-    void* const entry = program ? ::dlsym(program, "QueryGlobalAPP") : nullptr;
-    if (program)
-        ::dlclose(program);
-    if (!entry) {
-        ReportMissingHost("Программа не предоставляет точку входа QueryGlobalAPP: функции "
-                          "управления объектами недоступны.");
+    try {
+        IQueryGlobalAPP* const host = &GetHostInterface();
+        g_host.store(host);
+        return host;
+    } catch (const COleException& e) {
+        ReportMissingHost(e.GetErrorMessage() + " Функции управления объектами недоступны.");
         return nullptr;
     }
-    IQueryGlobalAPP* const host = reinterpret_cast<QueryGlobalAPPFunction>(entry)();
-    if (!host) {
-        ReportMissingHost("Точка входа QueryGlobalAPP программы не вернула интерфейс: функции "
-                          "управления объектами недоступны.");
-        return nullptr;
-    }
-    g_host.store(host);
-    return host;
 }
 
 void ForgetHostInterface()
 {
+    stockroom::ForgetHostInterface();
     g_host.store(nullptr);
     g_missingHostShown = false;
 }

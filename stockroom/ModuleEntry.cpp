@@ -30,7 +30,7 @@ const CErrorHandler& GetModuleErrorHandler()
     return handler;
 }
 
-CDatabaseEx* GetHostDatabase()
+IQueryGlobalAPP& GetHostInterface()
 {
     if (!g_host) {
         void* const program = ::dlopen(nullptr, RTLD_LAZY);
@@ -46,7 +46,12 @@ CDatabaseEx* GetHostDatabase()
                                               "вернула интерфейс.");
         g_host = host;
     }
-    return g_host->GetDatabase();
+    return *g_host;
+}
+
+CDatabaseEx* GetHostDatabase()
+{
+    return GetHostInterface().GetDatabase();
 }
 
 namespace stockroom {

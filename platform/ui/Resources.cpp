@@ -4,8 +4,10 @@
 
 #include "ui/QtText.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
@@ -80,6 +82,7 @@ const char* KindFolder(ResourceKind kind)
     case ResourceKind::Accelerators: return "/accelerator/";
     case ResourceKind::Toolbar: return "/toolbar/";
     case ResourceKind::Animation: return "/animation/";
+    case ResourceKind::Cursor: return "/cursor/";
     }
     return "/";
 }
@@ -88,7 +91,8 @@ const char* KindExtension(ResourceKind kind)
 {
     switch (kind) {
     case ResourceKind::Bitmap:
-    case ResourceKind::Icon: return ".png";
+    case ResourceKind::Icon:
+    case ResourceKind::Cursor: return ".png";
     case ResourceKind::Animation: return ".gif";
     default: return ".json";
     }
@@ -243,6 +247,16 @@ QIcon LoadIcon(std::uint32_t id)
 {
     const QString path = FindResource(ResourceKind::Icon, id);
     return path.isEmpty() ? QIcon() : QIcon(path);
+}
+
+QCursor LoadCursor(std::uint32_t id)
+{
+    const QString path = FindResource(ResourceKind::Cursor, id);
+    const QImage image = path.isEmpty() ? QImage() : QImage(path);
+    if (image.isNull())
+        return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap::fromImage(image), image.text(QStringLiteral("HotSpotX")).toInt(),
+                   image.text(QStringLiteral("HotSpotY")).toInt());
 }
 
 }

@@ -18,8 +18,8 @@
 #include <shell/StoredPictures.h>
 #include <text/CaseRules.h>
 #include <text/Format.h>
-#include <ui/AcceleratorFlags.h>
 #include <ui/CommandRouter.h>
+#include <ui/HotKeyText.h>
 #include <ui/MenuResources.h>
 #include <ui/QtText.h>
 
@@ -204,20 +204,7 @@ bool StillCached(CLaunchpadFrameApp& app, const CBRMenu* menu)
 
 std::string sUtilMenu::HotKeyText(std::uint32_t hotKey)
 {
-    const auto key = static_cast<std::uint16_t>(hotKey & 0xFF);
-    if (hotKey == 0 || key == 0)
-        return {};
-    const QString name = ui::KeySequenceOf(FVIRTKEY, key).toString(QKeySequence::PortableText);
-    if (name.isEmpty())
-        return {};
-    std::string text;
-    if ((hotKey & 0x300) == 0x300)
-        text += "Ctrl+";
-    if ((hotKey & 0xC00) == 0xC00)
-        text += "Alt+";
-    if ((hotKey & 0x3000) == 0x3000)
-        text += "Shift+";
-    return text + ui::FromQString(name);
+    return ui::HotKeyText(hotKey);
 }
 
 std::uint32_t sUtilMenu::CommandOf(const QMenu* menu, int position)

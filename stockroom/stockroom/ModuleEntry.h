@@ -5,15 +5,18 @@
 class CDatabaseEx;
 class CErrorHandler;
 class CRecordset;
+class IQueryGlobalAPP;
 class QWidget;
 
 // Every failure message of the library goes through it; its caption names the library.
 const CErrorHandler& GetModuleErrorHandler();
 
-// The repository connection of the designer, found through the QueryGlobalAPP entry point
-// of the program that loaded the library (looked up once per process). A program without
-// that entry point, or whose entry point gives no interface, raises COleException: only
-// the designer has one, so every other program passes its connection itself.
+// The designer's interface, found through the QueryGlobalAPP entry point of the program
+// that loaded the library (kept once found, for the whole process). A program without that
+// entry point, or whose entry point gives no interface, raises COleException: only the
+// designer has one, so every other program passes what it needs itself.
+IQueryGlobalAPP& GetHostInterface();
+// The repository connection of the designer's interface; raises as GetHostInterface.
 CDatabaseEx* GetHostDatabase();
 
 namespace stockroom {

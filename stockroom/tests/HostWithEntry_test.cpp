@@ -68,6 +68,7 @@ TEST_F(HostWithEntry, AnEntryThatGivesNoInterfaceIsRefusedAndAskedAgainUntilItDo
     g_answerNothing = false;
     g_database = &db;
     EXPECT_EQ(GetHostDatabase(), &db);
+    EXPECT_EQ(&GetHostInterface(), &g_designer);
     EXPECT_EQ(GetHostDatabase(), &db);
     EXPECT_EQ(g_lookups, 2);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class QCursor;
 class QIcon;
 class QPixmap;
 
@@ -26,7 +27,7 @@ bool SetUiLanguage(Language language);
 void ResetUiLanguage();
 
 // Menus and accelerator tables are read by <ui/MenuResources.h>.
-enum class ResourceKind { Bitmap, Icon, Dialog, Menu, Accelerators, Toolbar, Animation };
+enum class ResourceKind { Bitmap, Icon, Dialog, Menu, Accelerators, Toolbar, Animation, Cursor };
 
 // The resources of one module, compiled into it with Qt's resource system under a folder
 // of its own:
@@ -34,6 +35,8 @@ enum class ResourceKind { Bitmap, Icon, Dialog, Menu, Accelerators, Toolbar, Ani
 //   <folder>/bitmap/<id>.png, <folder>/icon/<id>.png, <folder>/dialog/<id>.json
 //   <folder>/menu/<id>.json, <folder>/accelerator/<id>.json, <folder>/toolbar/<id>.json
 //   <folder>/animation/<id>.gif   an animated clip, played with QMovie (CAnimateCtrl)
+//   <folder>/cursor/<id>.png      a mouse cursor; its hot spot in the PNG's text keys
+//                                 "HotSpotX" and "HotSpotY" (0 when absent)
 // A module joins the chain when it is constructed (a library makes its one at load time,
 // a program in main) and leaves it when destroyed.
 class ResourceModule
@@ -69,6 +72,8 @@ QString FindResource(ResourceKind kind, std::uint32_t id);
 // Null when no module has it.
 QPixmap LoadBitmap(std::uint32_t id);
 QIcon LoadIcon(std::uint32_t id);
+// The arrow cursor when no module has it.
+QCursor LoadCursor(std::uint32_t id);
 
 }
 

@@ -11,6 +11,7 @@
 #include <quorkit/CHotKeyArray.h>
 #include <shell/CBRItem.h>
 #include <shell/sXFunction.h>
+#include <testing/HotKeyTexts.h>
 #include <ui/AcceleratorFlags.h>
 #include <ui/CommandRouter.h>
 #include <ui/QtText.h>
@@ -51,19 +52,9 @@ protected:
 
 TEST(HotKeyText, ModifiersInOrderAndTheKeysName)
 {
-    struct Case { std::uint32_t code; const char* text; };
-    const Case cases[] = {
-        {0, ""},
-        {Ctrl | Shift | F5, "Ctrl+Shift+F5"},
-        {Alt | 'X', "Alt+X"},
-        {Ctrl | Alt | Shift | '1', "Ctrl+Alt+Shift+1"},
-        {0x100 | F5, "F5"},          // one bit of a pair is no modifier
-        {Ctrl, ""},                  // no key: no text
-        {0x2E, "Del"},
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::HotKeyTextCase& c : testsupport::HotKeyTextCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(sUtilMenu::HotKeyText(c.code), c.text);
+        EXPECT_EQ(sUtilMenu::HotKeyText(c.hotKey), c.text);
     }
 }
 
