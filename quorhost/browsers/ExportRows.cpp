@@ -37,13 +37,15 @@ ExportRun::~ExportRun()
         std::remove(folders::ToOsPath(m_path).c_str());
 }
 
-bool ExportRun::Begin()
+bool ExportRun::Begin(bool ownWrites)
 {
     m_path = shell::UniqueRunFile("Untitled", m_extension);
     if (m_path.empty()) {
         Fail("The export file cannot be made in the temporary folder.");
         return false;
     }
+    if (!ownWrites)
+        return true;
     m_file = std::make_unique<folders::WholeFile>(folders::ToOsPath(m_path));
     if (!m_file->IsOpen()) {
         Fail(text::Format("The export file \"%s\" cannot be written: %s.", m_path.c_str(),

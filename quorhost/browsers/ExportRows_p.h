@@ -26,8 +26,9 @@ public:
     ExportRun(const ExportRun&) = delete;
     ExportRun& operator=(const ExportRun&) = delete;
 
-    // Reserves the file; false after its message.
-    bool Begin();
+    // Reserves the file, opened for the run's own writes unless the caller writes it
+    // whole itself (at Path(), then Open()); false after its message.
+    bool Begin(bool ownWrites = true);
     // The bytes not written yet; written whenever a row is done.
     std::string& Buffer() { return m_buffer; }
     // Reads every row of the grid into it (a table grid first reads to its end) and calls

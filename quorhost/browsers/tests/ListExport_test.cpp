@@ -11,14 +11,13 @@
 #include <shell/RunFolder.h>
 #include <testing/Launches.h>
 #include <testing/ModalDriver.h>
+#include <testing/TestEnvironment.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 
 #include <fstream>
 #include <sstream>
@@ -150,19 +149,15 @@ TEST_F(ListExport, AFailedWriteGivesOneMessageNoFileAndZero)
             .size();
     };
     const auto before = filesIn();
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
     testsupport::ModalDriver driver;
     driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
         EXPECT_NE(box.text.find("cannot be written"), std::string::npos) << box.text;
     });
-    const int result = browsers::OnRunNotepad(grid, &document);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    int result = -1;
+    {
+        const testsupport::FileSizeLimit full(64);
+        result = browsers::OnRunNotepad(grid, &document);
+    }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_TRUE(testsupport::Launches().empty());
