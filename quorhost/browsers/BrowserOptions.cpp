@@ -7,6 +7,7 @@
 #include <grid/sColumn.h>
 #include <interpreter/sField.h>
 #include <shell/CMainDocOptions.h>
+#include <ui/DialogUnits.h>
 #include <ui/QtText.h>
 
 #include <QHeaderView>
@@ -128,8 +129,10 @@ int OnBrowserOptions(sColumn& grid)
     grid.m_BitOptions = bits;
     if (dialog.m_fontChanged) {
         if (font.FaceName().empty()) {
+            // The dialogs' own face stands in for a font without one.
+            const std::string face = ui::FromQString(ui::DialogFont().family());
             font.faceName.fill('\0');
-            std::strcpy(font.faceName.data(), "MS Sans Serif");
+            std::strncpy(font.faceName.data(), face.c_str(), font.faceName.size() - 1);
         }
         QFont chosen = grid.font();
         if (font.ToFont(chosen)) {
