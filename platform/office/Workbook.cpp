@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <compare>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace office {
@@ -298,8 +299,23 @@ void WorkbookParts::Render(const Workbook::Impl& d, std::string* sheet, std::str
             key.fill = fill->second.rgb;
         return key;
     };
+    // A cell's style depends on its font, its column and its row's fill only: those are
+    // looked up by one number, and the key with its format text is made once for each.
+    std::unordered_map<std::uint64_t, int> known;
+    const auto styleOf = [&](int row, int column, int font) {
+        std::uint64_t packed = (static_cast<std::uint64_t>(font) << 40)
+                               | (static_cast<std::uint64_t>(column) << 25);
+        if (const auto fill = d.rowFills.find(row);
+            fill != d.rowFills.end() && column >= fill->second.firstColumn
+            && column <= fill->second.lastColumn)
+            packed |= (1ull << 24) | fill->second.rgb;
+        const auto [found, added] = known.try_emplace(packed, 0);
+        if (added)
+            found->second = table.Of(keyOf(row, column, font));
+        return found->second;
+    };
     const auto writeCell = [&](int row, int column, const Workbook::Impl::Cell* cell) {
-        const int style = table.Of(keyOf(row, column, cell ? cell->style : 0));
+        const int style = styleOf(row, column, cell ? cell->style : 0);
         if (!sheet)
             return;
         xml += "<c r=\"" + Workbook::CellName(row, column) + "\"";

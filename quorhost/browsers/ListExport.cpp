@@ -24,24 +24,32 @@ namespace {
 
 constexpr std::uint32_t NotToWord = 0x8000000;
 
+// Appends the text with "&", "<" and ">" as their entities, in runs between them.
 void AppendEscaped(std::string& out, std::string_view text)
 {
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find_first_of("&<>", from);
+        out.append(text.substr(from, at == std::string_view::npos ? at : at - from));
+        if (at == std::string_view::npos)
+            return;
+        out += text[at] == '&' ? "&amp;" : text[at] == '<' ? "&lt;" : "&gt;";
+        from = at + 1;
     }
 }
 
-void AppendPadded(std::string& out, std::string_view text, std::size_t width, bool right)
+// The text padded with blanks to the width, on the right of the text or on its left; the
+// blanks need no escaping.
+void AppendPadded(std::string& out, std::string_view text, std::size_t width, bool right,
+                  bool escaped)
 {
     const std::size_t pad = text.size() < width ? width - text.size() : 0;
     if (right)
         out.append(pad, ' ');
-    out += text;
+    if (escaped)
+        AppendEscaped(out, text);
+    else
+        out += text;
     if (!right)
         out.append(pad, ' ');
 }
@@ -99,12 +107,10 @@ int OnRunNotepad(sColumn& grid, CLaunchpadDoc* doc)
         if (text) {
             if (!first)
                 out += grid.m_Separator;
-            AppendPadded(out, heading, column.width, false);
+            AppendPadded(out, heading, column.width, false, false);
         } else {
             out += "<TH ALIGN=LEFT>";
-            std::string padded;
-            AppendPadded(padded, heading, column.width, false);
-            AppendEscaped(out, padded);
+            AppendPadded(out, heading, column.width, false, true);
             out += "</TH>";
         }
         first = false;
@@ -120,12 +126,10 @@ int OnRunNotepad(sColumn& grid, CLaunchpadDoc* doc)
             if (text) {
                 if (!firstCell)
                     out += grid.m_Separator;
-                AppendPadded(out, value, column.width, column.numeric);
+                AppendPadded(out, value, column.width, column.numeric, false);
             } else {
                 out += column.numeric ? "<TD NOWRAP ALIGN=RIGHT><TT>" : "<TD WRAP><TT>";
-                std::string padded;
-                AppendPadded(padded, value, column.width, column.numeric);
-                AppendEscaped(out, padded);
+                AppendPadded(out, value, column.width, column.numeric, true);
                 out += "</TT></TD>";
             }
             firstCell = false;
