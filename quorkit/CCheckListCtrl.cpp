@@ -131,6 +131,12 @@ public:
         endInsertRows();
         return item;
     }
+    void RemoveRows()
+    {
+        beginResetModel();
+        m_rows.clear();
+        endResetModel();
+    }
     Row* RowAt(int item)
     {
         return item >= 0 && item < rowCount() ? &m_rows[item] : nullptr;
@@ -387,6 +393,11 @@ void CCheckListCtrl::SetImageList(std::vector<QPixmap> images)
 {
     m_images = std::move(images);
     viewport()->update();
+}
+
+void CCheckListCtrl::DeleteAllItems()
+{
+    m_model->RemoveRows();
 }
 
 int CCheckListCtrl::FocusedRow() const

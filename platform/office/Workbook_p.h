@@ -25,6 +25,23 @@ struct Workbook::Impl
     std::string sheetName;
     std::map<std::pair<int, int>, Cell> cells;   // (row, column): in the sheet's order
     std::vector<Font> fonts{Font{DefaultFace, DefaultSize, false}};
+    std::map<int, std::string> columnFormats;
+    std::map<int, double> columnWidths;
+    struct Fill
+    {
+        int firstColumn;
+        int lastColumn;
+        std::uint32_t rgb;
+    };
+    std::map<int, Fill> rowFills;
+    std::map<int, int> rowLevels;
+    bool summaryAbove = false;
+    struct Chart
+    {
+        std::string title;
+        int firstRow, lastRow, firstColumn, lastColumn;
+    };
+    std::vector<Chart> charts;
 
     int StyleOf(const Font& font)
     {

@@ -16,18 +16,22 @@ QString Q(const std::string& utf8)
     return QString::fromUtf8(utf8.c_str());
 }
 
-void ConvertInto(const std::string& osPath, const std::string& folder, std::string& pdf)
+void ConvertInto(const std::string& osPath, const std::string& folder,
+                 const std::string& inputFilter, std::string& pdf)
 {
     QProcess office;
     office.setWorkingDirectory(Q(folder));
     QStringList environment = QProcess::systemEnvironment();
     environment << QStringLiteral("HOME=") + Q(folder);
     office.setEnvironment(environment);
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("-env:UserInstallation=file://") + Q(folder)
-                      + QStringLiteral("profile"),
-                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                  QStringLiteral("pdf"), QStringLiteral("--outdir"), Q(folder), Q(osPath)});
+    QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + Q(folder)
+                              + QStringLiteral("profile"),
+                          QStringLiteral("--headless")};
+    if (!inputFilter.empty())
+        arguments << QStringLiteral("--infilter=") + Q(inputFilter);
+    arguments << QStringLiteral("--convert-to") << QStringLiteral("pdf")
+              << QStringLiteral("--outdir") << Q(folder) << Q(osPath);
+    office.start(QStringLiteral("soffice"), arguments);
     ASSERT_TRUE(office.waitForStarted(60000)) << "soffice is installed by tools/setup";
     ASSERT_TRUE(office.waitForFinished(400000));
     ASSERT_EQ(office.exitStatus(), QProcess::NormalExit);
@@ -38,10 +42,11 @@ void ConvertInto(const std::string& osPath, const std::string& folder, std::stri
 
 }
 
-std::string ConvertToPdf(const std::string& osPath, const std::string& folder)
+std::string ConvertToPdf(const std::string& osPath, const std::string& folder,
+                         const std::string& inputFilter)
 {
     std::string pdf;
-    ConvertInto(osPath, folder, pdf);
+    ConvertInto(osPath, folder, inputFilter, pdf);
     return pdf;
 }
 

@@ -6,6 +6,7 @@
 #include "CellValues.h"
 
 #include <interpreter/sField.h>
+#include <interpreter/sString.h>
 #include <except/CException.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sValidPtrArray.h>
@@ -16,6 +17,7 @@
 #include <shell/CLaunchpadApp.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/CMainDocOptions.h>
 #include <stockroom/CResourceManager.h>
 #include <text/CaseRules.h>
 #include <ui/QtText.h>
@@ -165,6 +167,8 @@ public:
     {
         std::string text;
         Qt::Alignment alignment;
+        // The width the column was inserted with, which a hidden column gets back.
+        int insertedWidth = 0;
     };
     std::vector<Item> items;
     std::vector<Heading> headings;
@@ -495,6 +499,7 @@ int sColumn::insert(const std::string& headingText, int sqlType, int precision, 
     }
     column = std::clamp(column, 0, m_model->columnCount());
     m_model->InsertColumn(column, heading, alignment);
+    m_model->headings[static_cast<std::size_t>(column)].insertedWidth = width;
     setColumnWidth(column, width);
     m_State &= ~Unusable;
     ++m_nColumns;
@@ -1835,4 +1840,111 @@ void sColumn::ForgetManager()
     m_nColumns = 0;
     m_State |= Unusable;
     m_model->Reset({});
+}
+
+// Saved view options.
+
+int sColumn::GetDecimals(const sColumnInfo& info)
+{
+    if (!(info.flags & Numeric) || (info.flags & (Date | static_cast<std::uint32_t>(sField::Integer))) || !info.field)
+        return -1;
+    const std::string mask = info.field->GetFldMask();
+    const std::size_t point = mask.find('.');
+    if (mask.empty() || point == std::string::npos)
+        return static_cast<int>(sString::NumDigits);
+    const std::string rest = mask.substr(point + 1);
+    if (rest.empty())
+        return 0;
+    if (std::isdigit(static_cast<unsigned char>(rest[0])))
+        return std::atoi(rest.c_str());
+    return static_cast<int>(rest.size());
+}
+
+std::string sColumn::HeadingText(int column) const
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return {};
+    return m_model->headings[static_cast<std::size_t>(column)].text;
+}
+
+void sColumn::SetHeadingText(int column, const std::string& text)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return;
+    m_model->headings[static_cast<std::size_t>(column)].text = text;
+    emit m_model->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int sColumn::InsertedWidth(int column) const
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return 0;
+    return m_model->headings[static_cast<std::size_t>(column)].insertedWidth;
+}
+
+void sColumn::SaveOptions(std::vector<CColumnOptions>& records) const
+{
+    records.clear();
+    for (const sColumnInfo& info : m_pInfo) {
+        CColumnOptions& record = records.emplace_back();
+        record.width = info.key >= 0 && info.key < m_model->columnCount() ? columnWidth(info.key)
+                                                                         : 0;
+        record.flags = static_cast<std::int32_t>(info.flags & ~OrderPending);
+        record.sorted = (info.flags & (SortedUp | SortedDown)) != 0;
+        record.position = info.key;
+        record.field = info.fieldNumber;
+        record.decimals = GetDecimals(info);
+    }
+}
+
+void sColumn::RestoreOptions(const std::vector<CColumnOptions>& records)
+{
+    if (records.empty() || records.size() != m_pInfo.size())
+        return;
+    const int columns = m_model->columnCount();
+    // The headings and alignments of the current list columns, by the description shown.
+    std::vector<sColumnModel::Heading> oldHeadings(m_pInfo.size());
+    for (std::size_t i = 0; i < m_pInfo.size(); ++i)
+        if (m_pInfo[i].key >= 0 && m_pInfo[i].key < columns)
+            oldHeadings[i] = m_model->headings[static_cast<std::size_t>(m_pInfo[i].key)];
+    std::vector<sColumnInfo> restored(m_pInfo.size());
+    bool sorted = false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const CColumnOptions& record = records[i];
+        sColumnInfo& info = restored[i];
+        info.key = record.position;
+        info.fieldNumber = record.field;
+        info.flags = static_cast<std::uint32_t>(record.flags);
+        const auto old = std::find_if(m_pInfo.begin(), m_pInfo.end(), [&](const sColumnInfo& o) {
+            return o.fieldNumber == record.field;
+        });
+        if (old != m_pInfo.end())
+            info.field = old->field;
+        SetDecimals(info, record.decimals);
+        if (old != m_pInfo.end() && info.key >= 0 && info.key < columns) {
+            const sColumnModel::Heading& heading =
+                oldHeadings[static_cast<std::size_t>(old - m_pInfo.begin())];
+            sColumnModel::Heading& target = m_model->headings[static_cast<std::size_t>(info.key)];
+            // The width a column was inserted with belongs to its field, as its heading.
+            target = heading;
+            setColumnWidth(info.key, std::max(0, record.width));
+        }
+        if (record.sorted && info.key >= 0) {
+            m_CurColumn = static_cast<std::uint16_t>(info.key);
+            sorted = true;
+        }
+    }
+    m_pInfo = std::move(restored);
+    if (columns > 0)
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, columns - 1);
+    if (sorted) {
+        // The order command alternates: flipped here, it comes back to the saved direction.
+        if (sColumnInfo* current = GetCurrentInfo()) {
+            const std::uint32_t direction = current->flags & (SortedUp | SortedDown);
+            current->flags &= ~(SortedUp | SortedDown);
+            current->flags |= direction == SortedUp ? SortedDown : SortedUp;
+        }
+        OnButtonOrder();
+    }
+    viewport()->update();
 }

@@ -3,6 +3,7 @@
 #include "shell/CBRItem.h"
 #include "shell/CRookTwain.h"
 #include "shell/CRunCommandLineInfo.h"
+#include "shell/RunFolder.h"
 #include "shell/CXFuncRecognizer.h"
 #include "shell/HandOver.h"
 #include "shell/ObjectCache.h"
@@ -52,6 +53,8 @@ CLaunchpadApp::~CLaunchpadApp()
 {
     // The threads end first: they use the connections.
     StopWorkers(m_workerWaitLimit);
+    // Nothing writes the run's temporary files once the workers have stopped.
+    shell::RemoveRunFolder();
     ui::SetInterfaceThreadRunner(std::move(m_previousRunner));
     // The scripts' role objects hold connections: they go first.
     m_roleManager.reset();

@@ -40,6 +40,7 @@ public:
     void InverseCheck();
 
     int GetItemCount() const;
+    void DeleteAllItems();
     std::uint32_t GetItemData(int item) const;
     bool SetItemData(int item, std::uint32_t data);
     int GetColumnWidth(int column) const;

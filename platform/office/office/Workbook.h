@@ -3,6 +3,7 @@
 #pragma once
 #include <office/Font.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,21 @@ public:
     void SetFont(int row, int firstColumn, int lastColumn, const Font& font);
     void SetText(int row, int column, std::string_view text);   // code page 1251
     void SetNumber(int row, int column, double value);
+    // A number format code (code page 1251, as "#,##0.00" or "@") for every cell of the
+    // column; an empty code takes it off.
+    void SetColumnFormat(int column, std::string_view code);
+    // The column's width in characters of the default font.
+    void SetColumnWidth(int column, double characters);
+    // A solid fill of the colour (0xRRGGBB) for the row's cells from the first to the last
+    // column, written or not.
+    void SetRowFill(int row, int firstColumn, int lastColumn, std::uint32_t rgb);
+    // The row's outline level (0 to 7) and where the summary rows of groups stand.
+    void SetRowLevel(int row, int level);
+    void SetSummaryRowsAbove(bool above);
+    // A column chart on a sheet of its own, with the title and a legend, over the rows of
+    // the columns: the first column gives the categories, each further one a series.
+    void AddColumnChart(std::string title, int firstRow, int lastRow, int firstColumn,
+                        int lastColumn);
     // Empties the cell; its font stays.
     void Clear(int row, int column);
     // Empty outside the sheet.
@@ -57,8 +73,13 @@ public:
     std::string SheetXml() const;
     std::string StylesXml() const;
     bool Save(const std::string& path, std::string& error) const;
+    // The workbook in the place of the first sheet of a base package (a template's parts,
+    // made a workbook), with the sheet's styles.
+    bool Save(const std::string& path, std::string& error, const Package& base) const;
+    std::string ChartXml() const;
 
 private:
+    friend struct WorkbookParts;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

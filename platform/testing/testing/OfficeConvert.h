@@ -7,7 +7,10 @@ namespace testsupport {
 
 // Converts the file (an OS path) into `folder` with a private profile of the suite; the
 // PDF's path, or empty after a failed test assertion.
-std::string ConvertToPdf(const std::string& osPath, const std::string& folder);
+// An input filter names how the suite reads the file ("HTML (StarWriter)" reads HTML as a
+// text document, whose first page is the page's start).
+std::string ConvertToPdf(const std::string& osPath, const std::string& folder,
+                         const std::string& inputFilter = {});
 // The PDF's text in code page 1251.
 std::string PdfText(const std::string& pdf);
 // The first page as a PNG at `pngBase`.png.

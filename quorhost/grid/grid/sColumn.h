@@ -15,6 +15,7 @@
 #include <vector>
 
 class CBRItem;
+struct CColumnOptions;
 class CLaunchpadDoc;
 class sColumnModel;
 class sField;
@@ -79,6 +80,8 @@ public:
         GridLines = 0x20,
         EmptyForZero = 0x80,
         DatabaseOnlyFilter = 0x800,
+        // The user changed an option since the owner last saved them.
+        OptionsChanged = 0x20000,
     };
     static constexpr std::uint32_t NoColour = 0x2000000;
     static constexpr int NoRow = -777;
@@ -187,6 +190,19 @@ public:
     // Moves list column `from` to `to` with its description, caption and width.
     void MoveColumn(int from, int to);
     std::string RowText(int row) const;
+    // A list column's heading as shown, and the width it was inserted with.
+    std::string HeadingText(int column) const;
+    void SetHeadingText(int column, const std::string& text);
+    int InsertedWidth(int column) const;
+
+    // Saved view options: one record per description (width, flags, sort mark, list
+    // column, field, decimals); records are applied only when there is one for every
+    // description, and a saved sort runs again in its direction.
+    void SaveOptions(std::vector<CColumnOptions>& records) const;
+    void RestoreOptions(const std::vector<CColumnOptions>& records);
+    // The decimals of a number column (not a date, not an integer, with a field): the
+    // mask's, else the default number of digits; -1 for other columns.
+    static int GetDecimals(const sColumnInfo& info);
 
     // The browser object's event procedure, run through the grid's document: a row clicked
     // or its check mark changed (59, the mark as the text), a click beside the check mark or
@@ -273,6 +289,9 @@ public:
     int m_Filtered = 0;
     short m_FieldLimit = -1;
     std::uint32_t m_BitOptions = 0;
+    // The export templates chosen in the list options.
+    std::string m_ExcelTemplate;
+    std::string m_WordTemplate;
     int m_RowHeight = 0;
     CBRItem* m_pResource = nullptr;
     QFont m_SelFont;

@@ -530,6 +530,8 @@ public:
     // stored colour of a number (the table, else the settings), false when none is stored.
     void SetProfileColor(int number, std::uint32_t color, const std::string* name);
     bool FindProfileColor(int number, std::uint32_t& color);
+    // The colour table as it stands, by number.
+    const std::map<int, std::uint32_t>& ProfileColors() const { return m_colors; }
 
 protected:
     // The save-file question of command 3847; empty when cancelled. Tests answer it.
