@@ -441,5 +441,5 @@ void sDialog::OnAddRecord()
     sOneRecord& record = table->WriteRecord();
     for (int i = 0; i < table->getCount(); ++i)
         record.SetFldText(i, "", true);
-    document->UpdateAllViews(nullptr, CLaunchpadDoc::ActionAdd);
+    document->UpdateAllViews(nullptr, static_cast<std::int32_t>(CLaunchpadDoc::ActionAdd));
 }

@@ -3,6 +3,10 @@
 // renaming and removing files. The store sub-commands go to the database file store.
 #include "shell/sXFunction.h"
 
+#include "shell/CLaunchpadApp.h"
+#include "shell/RuntimeTools.h"
+#include "ShellResources_p.h"
+
 #include <except/CException.h>
 #include <folders/Folders.h>
 #include <folders/WholeFile.h>
@@ -14,14 +18,20 @@
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sUtil.h>
+#include <launcher/Launcher.h>
+#include <quorstores/RookUserPath.h>
 #include <text/CaseRules.h>
 #include <text/CodePages.h>
 #include <ui/MainWindow.h>
+#include <ui/MessageBox.h>
 #include <ui/QtText.h>
 
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <cerrno>
@@ -421,11 +431,124 @@ int sXFunction::FileStoreKindOf(const std::string& name, int defaultKind)
     return defaultKind;
 }
 
-std::int32_t sXFunction::xFileStore(sSqlManager&, int index, const sParamStringArray&, int,
-                                    std::string*)
+namespace {
+
+// The folder part of a mask: the text before its last separator.
+std::string MaskFolder(const std::string& mask)
 {
-    const std::string call = std::string("xFILE(") + FileNames[index] + ")";
-    interp::ThrowUnavailable(call.c_str());
+    const std::size_t last = mask.find_last_of("\\/");
+    return last == std::string::npos ? std::string() : mask.substr(0, last);
+}
+
+// The filter of a store kind in the open dialog, before every file.
+std::string KindFilter(int kind)
+{
+    std::string filter;
+    if (kind >= 1 && kind <= 3)
+        filter = shell::LoadShellString(9841 + static_cast<std::uint32_t>(kind));
+    return filter + "All Files (*.*)|*.*||";
+}
+
+// Load without a path: several files chosen, the name prefix editable beside them.
+std::vector<std::string> ChooseFilesToLoad(int kind, std::string& prefix)
+{
+    QFileDialog dialog(ui::MainWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(NameFilters(KindFilter(kind)));
+    dialog.setWindowTitle(ui::ToQString(shell::LoadShellString(9845)));
+    auto* label = new QLabel(ui::ToQString(shell::LoadShellString(9846)), &dialog);
+    auto* field = new QLineEdit(&dialog);
+    field->setObjectName(QStringLiteral("1005"));
+    field->setMaxLength(259);
+    field->setText(ui::ToQString(prefix.substr(0, 259)));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1, 1, grid->columnCount() - 1);
+    }
+    std::vector<std::string> chosen;
+    if (dialog.exec() != QDialog::Accepted)
+        return chosen;
+    prefix = ui::FromQString(field->text());
+    for (const QString& file : dialog.selectedFiles())
+        chosen.push_back(ui::FromQString(file));
+    return chosen;
+}
+
+}
+
+std::int32_t sXFunction::xFileStore(sSqlManager& connection, int index,
+                                    const sParamStringArray& a, int kind, std::string* result)
+{
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    CRuntimeTools* tools = app ? app->GetRuntimeTools() : nullptr;
+    if (!tools) {
+        const std::string call = std::string("xFILE(") + FileNames[index] + ")";
+        interp::ThrowUnavailable(call.c_str());
+    }
+    const bool loadOrUnload = index == Load || index == Unload;
+    const std::string extra = a.GetAtString(loadOrUnload ? 4 : 3);
+    std::int32_t flags = a.GetAtInt(loadOrUnload ? 2 : 2);
+    if (index == Load && flags == 0)
+        flags = 8;
+    if (flags == 0)
+        flags = 1;
+    if (CLaunchpadApp::s_setup & 0x40000)
+        flags |= 0x20;
+    const char* table = extra.empty() ? nullptr : extra.c_str();
+    const char* cache = GetRookUserPath(true);
+    std::string value;
+    if (index == Load) {
+        const std::string mask = a.GetAtString(0);
+        std::string prefix = a.GetAtString(1);
+        if (!mask.empty()) {
+            std::int32_t first = 0;
+            tools->LoadFromTemplate(connection, mask.c_str(), prefix.c_str(), nullptr, nullptr,
+                                    kind, first, table, flags, GetRookUserPath(false));
+            value = MaskFolder(mask);
+        } else {
+            std::int32_t last = -1;
+            for (const std::string& file : ChooseFilesToLoad(kind, prefix)) {
+                std::int32_t first = 0;
+                if (tools->LoadFromTemplate(connection, file.c_str(), prefix.c_str(), nullptr,
+                                            nullptr, kind, first, table, flags,
+                                            GetRookUserPath(false)))
+                    last = first;
+            }
+            value = std::to_string(last);
+        }
+        return ReturnValue(connection, result, value);
+    }
+    std::unique_ptr<CStoredFile> store = tools->MakeStoredFile(connection, flags, kind, table, cache);
+    if (index == Unload) {
+        const std::string folder = a.GetAtString(0);
+        if (!folder.empty())
+            store->setPathCache(folders::FromWindowsSeparators(folder).c_str());
+        const std::string filter = a.GetAtString(1);
+        store->unloadToFile(filter.empty() ? nullptr : filter.c_str());
+        return ReturnValue(connection, result, store->getPathFileName());
+    }
+    if (!store->LookingForObject(a.GetAtString(0).c_str()))
+        return ReturnValue(connection, result, "");
+    value = store->getPathFileName();
+    switch (index) {
+    case Delete:
+        if (ui::AppMessageBox(shell::LoadShellString(119) + value, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            store->deleteObject();
+        break;
+    case Edit:
+        store->close();
+        launcher::OpenFile(value);
+        break;
+    case Open:
+        store->loadFromDB();
+        value = store->getPathFileName();
+        break;
+    default:
+        break;
+    }
+    return ReturnValue(connection, result, value);
 }
 
 std::int32_t sXFunction::xFile(CDatabaseEx* connection, char* text, std::string* result,

@@ -185,6 +185,64 @@ TEST_F(StartUp, ReportsAndStoredReportsGoThroughTheToolsAndExitDeletesTheirFiles
     app.SetRuntimeTools(nullptr);
 }
 
+// A call of FILE in the function-call state: its code and value.
+std::int32_t CallFile(sSqlManager& connection, std::string text, std::string& value)
+{
+    const std::uint32_t before = connection.ModeOn(sSqlManager::IntoFunctionBit);
+    value.clear();
+    const std::int32_t code = sRuntimeHost::GetxFunction("FILE")(
+        &connection, text.data(), &value, nullptr, sRuntimeHost::ValueCallback);
+    connection.ModeOff(sSqlManager::IntoFunctionBit, before);
+    return code;
+}
+
+TEST_F(StartUp, TheFileStoreCommandsOfScriptsGoThroughTheTools)
+{
+    PasswordOnDescriptor();
+    testsupport::ModalDriver driver;
+    CLaunchpadFrameApp app;
+    tools::RuntimeTools runtimeTools;
+    app.SetRuntimeTools(&runtimeTools);
+    ASSERT_EQ(app.InitInstance(Arguments({"-D:QuorTest", "-U:" + testsupport::TestDatabaseLogin(),
+                                          "-M:DEMO"})),
+              1);
+    sSqlManager& connection = *app.GetFirstConnect();
+    Outside("DELETE FROM dbo.x_files");
+    const std::string folder = testsupport::ProcessFolder() + "load";
+    std::filesystem::create_directories(folder);
+    testsupport::WriteFile(folder + "/a.txt", "first file");
+    testsupport::WriteFile(folder + "/b.txt", "second file");
+    std::string value;
+    EXPECT_EQ(CallFile(connection, "Load '" + folder + "/*.txt', PRE_", value), 0);
+    EXPECT_EQ(value, folder);
+    EXPECT_EQ(Outside("SELECT string_agg(name || '.' || extention, ',' ORDER BY name) "
+                      "FROM dbo.x_files"),
+              "PRE_A.TXT,PRE_B.TXT");
+    // Open brings the stored bytes into the cache.
+    EXPECT_EQ(CallFile(connection, "Open 'PRE_A.TXT'", value), 0);
+    ASSERT_FALSE(value.empty());
+    EXPECT_EQ(testsupport::ReadFile(value), "first file");
+    EXPECT_EQ(CallFile(connection, "Open 'NONE.TXT'", value), 0);
+    EXPECT_EQ(value, "");
+    // Delete asks; No keeps the row and still names its file.
+    driver.AnswerMessageBox(IDNO);
+    EXPECT_EQ(CallFile(connection, "Delete 'PRE_B.TXT'", value), 0);
+    EXPECT_FALSE(value.empty());
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.x_files"), "2");
+    driver.AnswerMessageBox(IDYES);
+    EXPECT_EQ(CallFile(connection, "Delete 'PRE_B.TXT'", value), 0);
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.x_files"), "1");
+    // Unload writes what is stored into the folder given.
+    const std::string unloaded = testsupport::ProcessFolder() + "unloaded";
+    std::filesystem::create_directories(unloaded);
+    EXPECT_EQ(CallFile(connection, "Unload '" + unloaded + "'", value), 0);
+    EXPECT_EQ(testsupport::ReadFile(unloaded + "/PRE_A.TXT"), "first file");
+    // Kind 6 needs its table.
+    EXPECT_EQ(CallFile(connection, "Open 'PRE_A', Customize", value), 256);
+    app.ExitInstance();
+    app.SetRuntimeTools(nullptr);
+}
+
 TEST_F(StartUp, TheDemoOpensFromTheCommandLineAndItsFirstItemWritesItsRow)
 {
     PasswordOnDescriptor();

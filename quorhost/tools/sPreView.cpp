@@ -8,15 +8,18 @@
 #include <interpreter/sStatement.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <folders/Folders.h>
 #include <launcher/Launcher.h>
 #include <quillset/CMaxHTMLDlg.h>
 #include <quillset/CMaxRtfDlg.h>
 #include <quorcore/CommandLine.h>
 #include <quorstores/RookUserPath.h>
 #include <shell/CLaunchpadApp.h>
+#include <shell/RunFolder.h>
 #include <text/CaseRules.h>
 #include <text/CodePages.h>
 #include <text/Format.h>
+#include <ui/QtText.h>
 
 #include <QWidget>
 
@@ -90,7 +93,8 @@ std::string RemoveMarkupCodes(const std::string& text)
 // Creates a file that did not exist; false when the name is taken or it cannot be made.
 bool CreateExclusively(const std::string& path)
 {
-    const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int handle = ::open(folders::ToOsPath(path).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (handle < 0)
         return false;
     ::close(handle);
@@ -282,11 +286,10 @@ void sPreView::CreateFile(const std::string& target, bool temporary)
     std::string path;
     bool created = false;
     if (target.front() == '?') {
-        // The temporary folder, under a name no other report of the same second has.
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-        if (error) {
-            errno = error.value();
+        // The run's folder, under a name no other report of the same second has.
+        const std::string folder = shell::RunFolder();
+        if (folder.empty()) {
+            errno = ENOENT;
             ThrowFileError(target);
         }
         const std::size_t dot = target.find('.');
@@ -296,7 +299,7 @@ void sPreView::CreateFile(const std::string& target, bool temporary)
             base.clear();
             if (sRuntimeHost* host = sRuntimeHost::Current())
                 if (QWidget* window = host->GetMainWindow())
-                    base = window->windowTitle().toLocal8Bit().toStdString();
+                    base = ui::FromQString(window->windowTitle());
         }
         if (base.empty())
             base = "~Rook";
@@ -305,7 +308,7 @@ void sPreView::CreateFile(const std::string& target, bool temporary)
             std::string candidate = stamped;
             if (attempt > 0)
                 candidate += "-" + std::to_string(++g_nameCounter);
-            path = (folder / (candidate + extension)).string();
+            path = folder + candidate + extension;
             created = CreateExclusively(path);
             if (!created && errno != EEXIST)
                 ThrowFileError(path);
@@ -319,10 +322,10 @@ void sPreView::CreateFile(const std::string& target, bool temporary)
         path = target;
         std::replace(path.begin(), path.end(), '\\', '/');
     }
-    path = std::filesystem::absolute(path).string();
+    path = folders::FromOsPath(std::filesystem::absolute(folders::ToOsPath(path)).string());
 
     if (fromShow && !(m_state & NoTarget)) {
-        if (!std::filesystem::exists(path)) {
+        if (!std::filesystem::exists(folders::ToOsPath(path))) {
             errno = ENOENT;
             ThrowFileError(path);
         }
@@ -331,8 +334,8 @@ void sPreView::CreateFile(const std::string& target, bool temporary)
         return;
     }
     if (!created)
-        created = !std::filesystem::exists(path);
-    m_file.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
+        created = !std::filesystem::exists(folders::ToOsPath(path));
+    m_file.open(folders::ToOsPath(path), std::ios::binary | std::ios::out | std::ios::trunc);
     if (!m_file.is_open())
         ThrowFileError(path);
     // Only a file this report made is deleted at exit, never one that was there before.
@@ -662,7 +665,7 @@ int sPreView::doShow(const char* given)
         }
         return -215;
     }
-    if (!std::filesystem::exists(path))
+    if (!std::filesystem::exists(folders::ToOsPath(path)))
         sSqlManager::ThrowException(
             8100, text::Format("Файл '%s' не найден по заданному пути", path.c_str()).c_str());
     if (!launcher::OpenFile(path)) {
