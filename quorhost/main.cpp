@@ -3,6 +3,7 @@
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
 #include <forms/DialogTemplates.h>
+#include <forms/sHistory.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
 
@@ -65,9 +66,14 @@ int main(int argc, char** argv)
     app.SetDocumentTabs(&childFrameControls);
     // The dialog windows are the forms'.
     forms::DialogTemplates dialogTemplates(app);
+    // The input lines' value histories, which the History built-in loads and removes.
+    forms::HistoryLists histories;
+    app.SetValueHistories(&histories);
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
     const int status = app.RunProgram(argc, argv);
+    app.SetValueHistories(nullptr);
+    ClearHistoryLists();
     app.SetDocumentTabs(nullptr);
     CChildFrameControls::Set(nullptr);
     return status;

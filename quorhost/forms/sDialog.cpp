@@ -325,6 +325,14 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
                                     input->m_strHint,
                                     static_cast<std::uint16_t>(input->m_labelOptions)))
             break;
+        // A line with a history or the button option gets its icon button.
+        if (auto* line = dynamic_cast<sInputLine*>(control); line && !(options & 0x24)
+            && (options & (sInputLine::OptButton | sInputLine::OptHistory))) {
+            if (options & sInputLine::OptHistory)
+                line->SetHistory(caption, sql != input->m_properties.end() ? sql->second
+                                                                           : std::string());
+            line->CreateButton(m_client, id, sInputLine::IconLookup, false);
+        }
     }
     return 1;
 }

@@ -2,8 +2,10 @@
 #include "forms/sInputLine.h"
 
 #include "FormsResources_p.h"
+#include "forms/sHistory.h"
 
 #include <controls/CqrnUnitModel.h>
+#include <quorkit/CButtonIco.h>
 #include <interpreter/sField.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sString.h>
@@ -89,7 +91,11 @@ sInputLine::sInputLine(QWidget* parent, sField* field, std::uint32_t options,
     connect(this, &QLineEdit::textEdited, this, [this] { OnEdited(); });
 }
 
-sInputLine::~sInputLine() = default;
+sInputLine::~sInputLine()
+{
+    StopWatch();
+    delete m_button;
+}
 
 void sInputLine::SetModify(bool modified)
 {
@@ -221,7 +227,12 @@ int sInputLine::SetDataNoHistory(DataExchangeRecord& exchange)
 
 int sInputLine::OnSetData(bool, DataExchangeRecord& exchange)
 {
-    return SetDataNoHistory(exchange);
+    const int answer = SetDataNoHistory(exchange);
+    if (answer != SetDataSkip && KeepsHistory())
+        AddToHistoryList(m_history, answer == SetDataFormReads ? ui::FromQString(text())
+                                                               : *exchange.value);
+    StopWatch();
+    return answer;
 }
 
 void sInputLine::keyPressEvent(QKeyEvent* event)
@@ -235,6 +246,13 @@ void sInputLine::keyPressEvent(QKeyEvent* event)
         m_state |= StateModified;
         emit textEdited(text());
         m_null = true;
+        event->accept();
+        return;
+    }
+    // Down opens the line's picker; a line without one moves as the edit does.
+    if (event->key() == Qt::Key_Down && !(event->modifiers() & ~Qt::KeypadModifier)
+        && (m_button || (m_state & (StateDate | StateDecimal | StateInteger)))
+        && OnShowCode(1, 0)) {
         event->accept();
         return;
     }
