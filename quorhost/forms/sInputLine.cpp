@@ -150,10 +150,21 @@ int sInputLine::OnGetData(bool, DataExchangeRecord& exchange)
         return GetDataShown;
     }
     std::string shown = null ? std::string() : value;
+    if (m_numberMasked) {
+        // The mask of the last value goes; the next one sets its own.
+        SetMaskAndType({}, controls::CqrnUnitModel::KindPlain);
+        SetPromptChar(' ');
+        m_numberMasked = false;
+    }
     if ((m_state & (StateDecimal | StateInteger)) && shown.empty() && inserting
         && !SetupAllowsEmpty()) {
         setText(QStringLiteral("0"));
         SetModify(!(m_options & (OptHidden | OptDisabled)));
+        return GetDataShown;
+    }
+    if ((m_state & (StateDecimal | StateInteger)) && !shown.empty() && m_field
+        && ShowNumberByMask(shown, m_field->GetFldMask()) == GetDataShown) {
+        SetModify(false);
         return GetDataShown;
     }
     if (m_field && !m_field->IsItCalc() && m_field->GetWidth() > 0 && !(m_state & StateDecimal)
@@ -201,7 +212,7 @@ int sInputLine::SetDataNoHistory(DataExchangeRecord& exchange)
         return SetDataStored;
     }
     if (m_state & (StateDecimal | StateInteger)) {
-        const std::string raw = Trim(ui::FromQString(text()));
+        const std::string raw = m_numberMasked ? MaskedNumberText() : Trim(ui::FromQString(text()));
         if (raw.empty()) {
             if (SetupAllowsEmpty()) {
                 value.clear();

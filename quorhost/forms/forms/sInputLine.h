@@ -47,6 +47,7 @@ public:
         StateRequiredChecked = 0x10000,
         StateNoRequiredCheck = 0x20000,
         StateCompleted = 0x100000,
+        StateNoSignPercent = 0x200000,
     };
     // The icons of the line's button: the form's lookup icon, the history list, the
     // calendar and the calculator.
@@ -88,6 +89,10 @@ public:
     // The message of an unreadable date (117 day first, 121 month first).
     static std::string DateErrorText(const std::string& name, const std::string& value);
 
+    // The mask of a percent form "%W.D": a sign place when asked, |W| digit places grouped by
+    // the user's grouping, the decimal separator and D places.
+    static std::string PercentMask(int width, int decimals, bool sign);
+
     // The line's history: the history text, else the name, else the line's caption; the
     // line then keeps a history (a password line never does).
     std::string SetHistory(const std::string& name, const std::string& history);
@@ -125,6 +130,11 @@ protected:
 private:
     // The user edited the text: the line is modified and the form hears of it.
     void OnEdited();
+    // A number through the field's display mask; 4 when shown so, 0 when the line shows
+    // the value as it stands (no mask, or a value the mask cannot hold whole).
+    int ShowNumberByMask(const std::string& value, const std::string& mask);
+    // The number of a masked line in the server's form.
+    std::string MaskedNumberText() const;
     // A value set by a picker: the line is modified and the form hears of it.
     void TakenFromPicker();
     // The application stops completing this line's text.
@@ -146,4 +156,5 @@ private:
     CButtonIco* m_button = nullptr;
     std::uint32_t m_buttonIcon = 0;
     bool m_shrunk = false;
+    bool m_numberMasked = false;
 };
