@@ -1,5 +1,6 @@
 // The input line alone: values of each field type shown as text and taken back, the
 // defaults of a new record, and the password line.
+#include <forms/DialogFont.h>
 #include <forms/sInputLine.h>
 #include <controls/CqrnUnitModel.h>
 #include <interpreter/sField.h>
@@ -289,4 +290,47 @@ TEST(InputLine, ARequiredValueLeftEmptyIsSaidAndTheFocusStays)
         EXPECT_EQ(next.hasFocus(), !c.said);
     }
     sRuntimeHost::s_setup = setup;
+}
+
+TEST(DialogFont, TheSettingsFontTextMakesTheWindowsFont)
+{
+    struct Case
+    {
+        const char* text;
+        bool made;
+        int pixels;
+        const char* family;
+        bool bold;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"12,DejaVu Sans,1", true, 12, "DejaVu Sans", true, false},
+        {"-14, DejaVu Sans Condensed ,0x2", true, 14, "DejaVu Sans Condensed", false, true},
+        {"0", true, 8, nullptr, false, false},
+        {"", false, 0, nullptr, false, false},
+    };
+    const std::string saved = CLaunchpadApp::s_FontDialog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QWidget window;
+        QFont before = window.font();
+        before.setPixelSize(21);
+        window.setFont(before);
+        CLaunchpadApp::s_FontDialog = c.text;
+        std::unique_ptr<QFont> font;
+        const QFont made = forms::CreateFontA(window, font);
+        EXPECT_EQ(font != nullptr, c.made);
+        if (!c.made) {
+            EXPECT_EQ(made, before);
+            EXPECT_EQ(window.font(), before);
+            continue;
+        }
+        EXPECT_EQ(made.pixelSize(), c.pixels);
+        EXPECT_EQ(window.font(), made);
+        if (c.family)
+            EXPECT_EQ(made.family(), ui::ToQString(c.family));
+        EXPECT_EQ(made.bold(), c.bold);
+        EXPECT_EQ(made.italic(), c.italic);
+    }
+    CLaunchpadApp::s_FontDialog = saved;
 }
