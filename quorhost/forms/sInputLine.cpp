@@ -105,7 +105,9 @@ void sInputLine::SetModify(bool modified)
 
 void sInputLine::OnEdited()
 {
+    // A new text: the required check and the completion run again for it.
     m_state |= StateModified;
+    m_state &= ~(StateRequiredChecked | StateCompleted);
     m_null = false;
 }
 

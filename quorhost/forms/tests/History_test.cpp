@@ -57,8 +57,18 @@ struct Host
         line->show();
         return line;
     }
+    // A line of the city history with its button.
+    sInputLine* AddCityLine()
+    {
+        sInputLine* line = Add(&city, sInputLine::OptHistory, "Город");
+        line->SetHistory("Город", "");
+        EXPECT_EQ(line->CreateButton(&window, nextId, sInputLine::IconLookup, false), 1);
+        return line;
+    }
     QWidget window;
     sFieldsManager fields{nullptr, ""};
+    sField city{"city", SQL_VARCHAR, 40, 0, SQL_NULLABLE};
+    std::uint32_t nextId = 2000;
     int count = 0;
 };
 
@@ -224,11 +234,7 @@ TEST_F(History, TheIdleProcessingCompletesTheTypedTextOfTheWatchedLine)
 {
     FrameApp app;
     Host host;
-    sField field("city", SQL_VARCHAR, 40, 0, SQL_NULLABLE);
-    sInputLine* line = host.Add(&field, sInputLine::OptHistory, "Город");
-    line->SetHistory("Город", "");
-    std::uint32_t id = 2000;
-    ASSERT_EQ(line->CreateButton(&host.window, id, sInputLine::IconLookup, false), 1);
+    sInputLine* line = host.AddCityLine();
     AddToHistoryList("Город", "Москва");
     AddToHistoryList("Город", "Мурманск");
     host.window.activateWindow();
@@ -242,6 +248,15 @@ TEST_F(History, TheIdleProcessingCompletesTheTypedTextOfTheWatchedLine)
     EXPECT_TRUE(app.CompleteInputHistory(60));
     EXPECT_EQ(line->text(), QStringLiteral("Мурманск"));
     EXPECT_EQ(line->selectedText(), QStringLiteral("рманск"));
+    // Typing on completes again from the new text.
+    line->setText(QStringLiteral("м"));
+    TypeKeys(line, QStringLiteral("о"));
+    EXPECT_TRUE(app.CompleteInputHistory(120));
+    EXPECT_EQ(line->text(), QStringLiteral("Москва"));
+    TypeKeys(line, QStringLiteral("ур"));   // over the selection: no value begins so
+    EXPECT_TRUE(app.CompleteInputHistory(180));
+    EXPECT_EQ(line->text(), QStringLiteral("Моур"));
+    line->setText(QStringLiteral("Мурманск"));
     // The line's value, written, is recorded once; leaving the line ends the watch.
     std::string work, value;
     DataExchangeRecord exchange{&work, &value, 0x02, false};
@@ -251,9 +266,7 @@ TEST_F(History, TheIdleProcessingCompletesTheTypedTextOfTheWatchedLine)
     EXPECT_EQ(app.GetInputHistory(), nullptr);
     // A line that goes away is no longer watched.
     line->setFocus();
-    auto* other = host.Add(&field, sInputLine::OptHistory, "Город");
-    other->SetHistory("Город", "");
-    ASSERT_EQ(other->CreateButton(&host.window, id, sInputLine::IconLookup, false), 1);
+    sInputLine* other = host.AddCityLine();
     other->setFocus();
     QCoreApplication::processEvents();
     ASSERT_EQ(app.GetInputHistory(), static_cast<shell::InputHistory*>(other));
@@ -375,11 +388,7 @@ TEST_F(History, EachLineGetsTheButtonOfItsPickerAndThePickerFillsIt)
 TEST_F(History, ThePickListRecordsAChangedTextAndHandsTheChoiceBack)
 {
     Host host;
-    sField field("city", SQL_VARCHAR, 40, 0, SQL_NULLABLE);
-    sInputLine* line = host.Add(&field, sInputLine::OptHistory, "Город");
-    line->SetHistory("Город", "");
-    std::uint32_t id = 2000;
-    ASSERT_EQ(line->CreateButton(&host.window, id, sInputLine::IconLookup, false), 1);
+    sInputLine* line = host.AddCityLine();
     for (const char* city : {"Тверь", "Москва", "Ярославль"})
         AddToHistoryList("Город", city);
     line->setFocus();
