@@ -94,7 +94,7 @@ sInputLine::sInputLine(QWidget* parent, sField* field, std::uint32_t options,
 sInputLine::~sInputLine()
 {
     StopWatch();
-    delete m_button;
+    delete m_button.data();
 }
 
 void sInputLine::SetModify(bool modified)

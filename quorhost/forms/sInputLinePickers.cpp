@@ -344,6 +344,19 @@ void sInputLine::focusInEvent(QFocusEvent* event)
     if (app && m_button && (m_options & OptHistory) && !IsPassword())
         app->SetInputHistory(this, this);
     CqrnUnitEdit::focusInEvent(event);
+    // A date starts at its first place; a line told to keep the caret has no selection;
+    // any other line has its whole text selected from its end, so typing replaces it.
+    if (m_state & (StateDate | StateKeepCaret)) {
+        if (m_state & StateDate)
+            setSelection(0, 0);
+        else
+            deselect();
+    } else if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        selectAll();
+    } else {
+        const int length = static_cast<int>(text().size());
+        setSelection(length, -length);
+    }
 }
 
 void sInputLine::focusOutEvent(QFocusEvent* event)

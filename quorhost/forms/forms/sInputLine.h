@@ -6,12 +6,12 @@
 #include "forms/FieldExchange.h"
 
 #include <controls/CqrnUnitEdit.h>
+#include <quorkit/CButtonIco.h>
 #include <shell/CLaunchpadApp.h>
 
 #include <cstdint>
 #include <string>
 
-class CButtonIco;
 class sField;
 class sFieldsManager;
 
@@ -43,6 +43,7 @@ public:
         StateInteger = 0x10,
         StateModified = 0x80,
         StateChecking = 0x800,
+        StateKeepCaret = 0x2000,
         StateMaskedDate = 0x8000,
         StateRequiredChecked = 0x10000,
         StateNoRequiredCheck = 0x20000,
@@ -105,7 +106,7 @@ public:
     // `shrink` the line gives the button its width, else the text keeps clear of it.
     // 1 when made, 0 otherwise.
     int CreateButton(QWidget* parent, std::uint32_t& nextId, std::uint32_t iconId, bool shrink);
-    CButtonIco* Button() const { return m_button; }
+    CButtonIco* Button() const { return m_button.data(); }
     std::uint32_t ButtonIcon() const { return m_buttonIcon; }
     void EnableDisableIcon(bool enable);
     // The picker of the line (the button or Down): the history list, the calculator for a
@@ -153,7 +154,8 @@ private:
     // Ctrl+Y asked for NULL since the value was shown.
     bool m_null = false;
     std::string m_history;
-    CButtonIco* m_button = nullptr;
+    // The button is a child of the line's parent: it may go first with it.
+    QPointer<CButtonIco> m_button;
     std::uint32_t m_buttonIcon = 0;
     bool m_shrunk = false;
     bool m_numberMasked = false;

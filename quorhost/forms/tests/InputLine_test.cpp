@@ -334,3 +334,39 @@ TEST(DialogFont, TheSettingsFontTextMakesTheWindowsFont)
     }
     CLaunchpadApp::s_FontDialog = saved;
 }
+
+TEST(InputLine, TheFocusSelectsTheTextFromItsEndAndPutsADateAtItsStart)
+{
+    struct Case
+    {
+        const char* what;
+        int sqlType;
+        const char* value;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"a text", SQL_VARCHAR, "Петров", true},
+        {"a number", SQL_NUMERIC, "12.50", true},
+        {"a date", SQL_TYPE_TIMESTAMP, "1980-03-15 00:00:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        sField field("f", c.sqlType, 12, 2, SQL_NULLABLE);
+        sInputLine line(&window, &field, 0, nullptr, 0, "Поле");
+        QLineEdit other(&window);
+        other.move(0, 40);
+        window.show();
+        window.activateWindow();
+        Exchange exchange;
+        exchange.value = c.value;
+        if (line.OnGetData(false, exchange.record) != GetDataShown)
+            line.setText(ui::ToQString(exchange.work));
+        other.setFocus();
+        line.setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(line.hasFocus());
+        EXPECT_EQ(line.cursorPosition(), 0);
+        EXPECT_EQ(line.selectedText(), c.selected ? line.text() : QString());
+    }
+}
