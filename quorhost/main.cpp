@@ -3,6 +3,7 @@
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
 #include <forms/DialogTemplates.h>
+#include <forms/sHistory.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
 #include <tools/RuntimeTools.h>
@@ -69,9 +70,14 @@ int main(int argc, char** argv)
     // Reports, the file store and the temporary files are the tools'.
     tools::RuntimeTools runtimeTools;
     app.SetRuntimeTools(&runtimeTools);
+    // The input lines' value histories, which the History built-in loads and removes.
+    forms::HistoryLists histories;
+    app.SetValueHistories(&histories);
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
     const int status = app.RunProgram(argc, argv);
+    app.SetValueHistories(nullptr);
+    ClearHistoryLists();
     app.SetRuntimeTools(nullptr);
     app.SetDocumentTabs(nullptr);
     CChildFrameControls::Set(nullptr);

@@ -5,11 +5,16 @@
 
 namespace forms {
 
-std::string String(std::uint32_t id)
+ui::ResourceModule& Module()
 {
     static ui::ResourceModule module("QuorHostForms", QStringLiteral(":/quorhost-forms"));
+    return module;
+}
+
+std::string String(std::uint32_t id)
+{
     std::string text;
-    if (!module.FindString(id, text))
+    if (!Module().FindString(id, text))
         text = ui::LoadString(id);
     return text;
 }

@@ -14,6 +14,8 @@
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <quillset/CMaximizeCtrl.h>
+#include <quillset/IEditBox.h>
 #include <quorkit/CGroupBoxCtrl.h>
 #include <shell/CBRItem.h>
 #include <stockroom/RIDlgFieldForm.h>
@@ -151,8 +153,17 @@ std::string sDialog::ConvertHeading(const std::string& heading, const std::strin
 
 QWidget* sDialog::GetDialogEdit(QWidget* parent, QRect& rect, int kind, std::uint32_t& options,
                                 sField* field, sFieldsManager* fields, std::int16_t fieldNo,
-                                const std::string& name, const std::string& extra)
+                                const std::string& name, const std::string& extra,
+                                std::uint32_t memoSize, std::uint32_t memoOptions)
 {
+    if (kind == 8 || kind == 14)
+        return GetMemoEdit(parent, rect, kind, options, memoSize, memoOptions, name, extra);
+    if (kind == 15) {
+        if (sRuntimeHost* host = sRuntimeHost::Current())
+            host->PutInDebug("the form's field " + name + ": the image field is not created", 0,
+                             0);
+        return nullptr;
+    }
     if (kind != 1 && kind != 2)
         return nullptr;
     if (kind == 2 && extra.empty()) {
@@ -206,6 +217,12 @@ int sDialog::CreateEditLabelAndLink(std::uint32_t& id, QWidget* control, const Q
         control->setToolTip(ui::ToQString(hint));
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { ChangeDocument(edit); });
+    else if (auto* memo = dynamic_cast<CMaximizeCtrl*>(control); memo && memo->EditBox())
+        // The notice comes posted: a text the form put there is no edit by then.
+        memo->EditBox()->SetChangeNotice([this, memo] {
+            if (memo->IsModify())
+                ChangeDocument(memo);
+        });
     const std::int16_t index = field ? static_cast<std::int16_t>(field->GetIndex()) : fieldNo;
     m_links.push_back(std::make_unique<sLinkView>(id, fieldNo, control, index, label, options));
     ++id;
@@ -270,6 +287,9 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
         if (!stored)
             continue;
         const QRect rect = RectOf(stored->m_rect);
+        if (stored->m_flags & RIDlgFieldForm::KindActiveX)
+            if (auto* ocx = dynamic_cast<const CRIDActiveX*>(stored.get()))
+                InsertOcx(*ocx, id, lowest, lastBottom, rightmost);
         if (stored->m_flags & RIDlgFieldForm::KindRect)
             if (auto* box = dynamic_cast<const CRIDRect*>(stored.get()))
                 InsertBox(static_cast<std::uint32_t>(box->m_boxStyle), rect, lowest, lastBottom,
@@ -307,18 +327,38 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
         if (heading.empty())
             heading = field->GetFldHeading();
         const std::string caption = ConvertHeading(heading, field->GetNoPointName());
-        // Lookups, memos, images and groups are the later kinds of this factory: an input
-        // line stands in for a lookup until then.
-        if ((stored->m_flags & RIDlgFieldForm::FlagMemo)
-            || (options & (0x4000 | 0x8000)) || ((options & 0x4) && (options & 0x400)))
+        // Groups are a later kind of this factory; an input line stands in for a lookup
+        // until the lookup field is there.
+        if (options & (0x4000 | 0x8000))
             continue;
         QRect controlRect = rect;
-        controlRect.setBottom(controlRect.bottom() + 1);
         const auto sql = input->m_properties.find(2);
-        QWidget* control = GetDialogEdit(
-            m_client, controlRect, (options & sInputLine::OptLookup) ? 2 : 1, options, field,
-            fields, static_cast<std::int16_t>(fieldNo), caption,
-            sql != input->m_properties.end() ? sql->second : std::string());
+        QWidget* control = nullptr;
+        if ((options & 0x4) && (options & 0x400)) {
+            control = GetDialogEdit(m_client, controlRect, 15, options, field, fields,
+                                    static_cast<std::int16_t>(fieldNo), caption);
+        } else if (!(options & 0x4) && (stored->m_flags & RIDlgFieldForm::FlagMemo)) {
+            const auto editor = input->m_properties.find(3);
+            const auto memoOptions = static_cast<std::uint32_t>(input->m_drawColumn);
+            const int kind = ((sRuntimeHost::s_setup & 0x400) || (memoOptions & 0x90E)) ? 14 : 8;
+            if (kind == 8 && (options & 0x40)) {
+                const QFontMetrics metrics(m_client->font());
+                const int dx = metrics.averageCharWidth() / 4;
+                const int dy = metrics.height() / 4;
+                controlRect.adjust(-dx, -dy, dx, dy);
+            }
+            control = GetDialogEdit(m_client, controlRect, kind, options, field, fields,
+                                    static_cast<std::int16_t>(fieldNo), caption,
+                                    editor != input->m_properties.end() ? editor->second
+                                                                        : std::string(),
+                                    static_cast<std::uint32_t>(input->m_link), memoOptions);
+        } else {
+            controlRect.setBottom(controlRect.bottom() + 1);
+            control = GetDialogEdit(
+                m_client, controlRect, (options & sInputLine::OptLookup) ? 2 : 1, options, field,
+                fields, static_cast<std::int16_t>(fieldNo), caption,
+                sql != input->m_properties.end() ? sql->second : std::string());
+        }
         if (!control)
             continue;
         if (!CreateEditLabelAndLink(id, control, controlRect, caption, RectOf(input->m_labelRect),
@@ -327,6 +367,14 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
                                     input->m_strHint,
                                     static_cast<std::uint16_t>(input->m_labelOptions)))
             break;
+        // A line with a history or the button option gets its icon button.
+        if (auto* line = dynamic_cast<sInputLine*>(control); line && !(options & 0x24)
+            && (options & (sInputLine::OptButton | sInputLine::OptHistory))) {
+            if (options & sInputLine::OptHistory)
+                line->SetHistory(caption, sql != input->m_properties.end() ? sql->second
+                                                                           : std::string());
+            line->CreateButton(m_client, id, sInputLine::IconLookup, false);
+        }
     }
     return 1;
 }

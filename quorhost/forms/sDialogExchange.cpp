@@ -2,14 +2,21 @@
 // change notification of an edit.
 #include "forms/sDialog.h"
 
+#include "FormsResources_p.h"
 #include "forms/FieldExchange.h"
 
 #include <except/CException.h>
 #include <interpreter/sField.h>
+#include <interpreter/sMemoSegments.h>
+#include <interpreter/sSqlManager.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sTable.h>
 #include <shell/sDialogDoc.h>
+#include <text/CodePages.h>
+#include <text/Format.h>
 #include <ui/CDialog.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 
 #include <QLineEdit>
@@ -49,9 +56,10 @@ int sDialog::SetGetData(CDataExchange& exchange, int index)
     auto* field = dynamic_cast<sFieldExchange*>(control);
     sOneRecord& record = table->WriteRecord();
     const int number = link.m_fieldNo;
-    // Memo fields are the bound editors' (their factory is a later kind): none is linked.
-    if (number < 0 || number >= sFieldsManager::MemoSegment || number == table->GetMemoColumn())
+    if (number < 0)
         return 0;
+    if (number >= sFieldsManager::MemoSegment || number == table->GetMemoColumn())
+        return ExchangeMemo(exchange, link, *table);
     // The link holds its control: only a failure looks it up by its id.
     exchange.m_idLastControl = static_cast<int>(link.m_id);
     exchange.m_bEditLastControl = false;
@@ -105,6 +113,43 @@ int sDialog::SetGetData(CDataExchange& exchange, int index)
         work = data.null ? std::string() : value;
     SetWindowText(control, work);
     return 1;
+}
+
+int sDialog::ExchangeMemo(CDataExchange& exchange, sLinkView& link, sTable& table)
+{
+    QWidget* control = link.m_control;
+    auto* field = dynamic_cast<sFieldExchange*>(control);
+    const int number = link.m_fieldNo;
+    const bool column = number == table.GetMemoColumn();
+    exchange.PrepareCtrl(static_cast<int>(link.m_id));
+    std::string work;
+    DataExchangeRecord data{&work, &work, m_mode, false};
+    if (!exchange.m_bSaveAndValidate) {
+        table.GetSegment(column ? sFieldsManager::MemoSegment : number, work);
+        const int answer = field ? field->OnGetData(true, data) : GetDataFormShows;
+        if (answer != GetDataShown)
+            SetWindowText(control, work);
+        return answer == GetDataShown ? 0 : 1;
+    }
+    const int answer = field ? field->OnSetData(true, data) : SetDataFormReads;
+    if (answer == SetDataSkip)
+        return 0;
+    if (answer == SetDataInvalid)
+        exchange.Fail();
+    if (answer == SetDataFormReads)
+        work = WindowText(control);
+    if (sSqlManager* connection = table.sqlManager(); connection && connection->is_Oem2Ansi_On())
+        work = text::Cp1251ToCodePage(work, text::CodePage::Oem866);
+    const int stored = table.PutSegment(table.WriteRecord(),
+                                        column ? 0 : sMemoSegments::Translate(number), work);
+    if (stored <= 0) {
+        // Not stored whole: the user may go back to the text.
+        const std::string question =
+            text::Format(forms::String(9653).c_str(), work.substr(0, 80).c_str());
+        if (ui::AppMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            exchange.Fail();
+    }
+    return 0;
 }
 
 void sDialog::DoDataExchange(CDataExchange& exchange)

@@ -2,8 +2,10 @@
 #include "forms/sInputLine.h"
 
 #include "FormsResources_p.h"
+#include "forms/sHistory.h"
 
 #include <controls/CqrnUnitModel.h>
+#include <quorkit/CButtonIco.h>
 #include <interpreter/sField.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sString.h>
@@ -89,7 +91,11 @@ sInputLine::sInputLine(QWidget* parent, sField* field, std::uint32_t options,
     connect(this, &QLineEdit::textEdited, this, [this] { OnEdited(); });
 }
 
-sInputLine::~sInputLine() = default;
+sInputLine::~sInputLine()
+{
+    StopWatch();
+    delete m_button.data();
+}
 
 void sInputLine::SetModify(bool modified)
 {
@@ -99,7 +105,9 @@ void sInputLine::SetModify(bool modified)
 
 void sInputLine::OnEdited()
 {
+    // A new text: the required check and the completion run again for it.
     m_state |= StateModified;
+    m_state &= ~(StateRequiredChecked | StateCompleted);
     m_null = false;
 }
 
@@ -144,10 +152,21 @@ int sInputLine::OnGetData(bool, DataExchangeRecord& exchange)
         return GetDataShown;
     }
     std::string shown = null ? std::string() : value;
+    if (m_numberMasked) {
+        // The mask of the last value goes; the next one sets its own.
+        SetMaskAndType({}, controls::CqrnUnitModel::KindPlain);
+        SetPromptChar(' ');
+        m_numberMasked = false;
+    }
     if ((m_state & (StateDecimal | StateInteger)) && shown.empty() && inserting
         && !SetupAllowsEmpty()) {
         setText(QStringLiteral("0"));
         SetModify(!(m_options & (OptHidden | OptDisabled)));
+        return GetDataShown;
+    }
+    if ((m_state & (StateDecimal | StateInteger)) && !shown.empty() && m_field
+        && ShowNumberByMask(shown, m_field->GetFldMask()) == GetDataShown) {
+        SetModify(false);
         return GetDataShown;
     }
     if (m_field && !m_field->IsItCalc() && m_field->GetWidth() > 0 && !(m_state & StateDecimal)
@@ -195,7 +214,7 @@ int sInputLine::SetDataNoHistory(DataExchangeRecord& exchange)
         return SetDataStored;
     }
     if (m_state & (StateDecimal | StateInteger)) {
-        const std::string raw = Trim(ui::FromQString(text()));
+        const std::string raw = m_numberMasked ? MaskedNumberText() : Trim(ui::FromQString(text()));
         if (raw.empty()) {
             if (SetupAllowsEmpty()) {
                 value.clear();
@@ -221,7 +240,12 @@ int sInputLine::SetDataNoHistory(DataExchangeRecord& exchange)
 
 int sInputLine::OnSetData(bool, DataExchangeRecord& exchange)
 {
-    return SetDataNoHistory(exchange);
+    const int answer = SetDataNoHistory(exchange);
+    if (answer != SetDataSkip && KeepsHistory())
+        AddToHistoryList(m_history, answer == SetDataFormReads ? ui::FromQString(text())
+                                                               : *exchange.value);
+    StopWatch();
+    return answer;
 }
 
 void sInputLine::keyPressEvent(QKeyEvent* event)
@@ -235,6 +259,13 @@ void sInputLine::keyPressEvent(QKeyEvent* event)
         m_state |= StateModified;
         emit textEdited(text());
         m_null = true;
+        event->accept();
+        return;
+    }
+    // Down opens the line's picker; a line without one moves as the edit does.
+    if (event->key() == Qt::Key_Down && !(event->modifiers() & ~Qt::KeypadModifier)
+        && (m_button || (m_state & (StateDate | StateDecimal | StateInteger)))
+        && OnShowCode(1, 0)) {
         event->accept();
         return;
     }

@@ -183,6 +183,7 @@ bool CLaunchpadFrameApp::OnIdle(std::int32_t count)
         m_watchdog->SignalAlive();
     if (GetActiveConnect())
         DoIdleProc(count);
+    CompleteInputHistory(count);
     DocumentIdlePass(count);
     if (count % static_cast<std::int32_t>(m_idle) != 0) {
         m_flags |= IdleCycleOpen;

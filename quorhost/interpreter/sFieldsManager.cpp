@@ -328,6 +328,22 @@ std::string sFieldsManager::GetFldBuffer(int number)
                        segment.Length() + 2u);
 }
 
+void sFieldsManager::SetFieldDirty(int index, bool dirty)
+{
+    sOneRecord* record = m_current;
+    if (!record && m_table)
+        record = &m_table->GetInnersOneRecord();
+    if (!record || index < 0 || index >= GetSize())
+        return;
+    if (dirty) {
+        record->SetFldText(index, {}, true);
+        record->SetMarks(index, record->GetMarks(index) | sOneRecord::Dirty | sOneRecord::WriteNull);
+    } else {
+        record->SetMarks(index, record->GetMarks(index)
+                                    & ~(sOneRecord::Dirty | sOneRecord::WriteNull));
+    }
+}
+
 void sFieldsManager::SetFldText(int number, std::string_view text)
 {
     if (number == NoField)

@@ -20,6 +20,7 @@
 
 class CBRDialog;
 class CException;
+class CRIDActiveX;
 class CDataExchange;
 class CRIDInputLine;
 class QPushButton;
@@ -105,11 +106,24 @@ public:
     // The automatic form: one label and input line per field of the record set.
     void BuildAutomatic(std::uint32_t& id, int& lowest, int& lastBottom, int& rightmost,
                         std::uint32_t& firstFocus, std::int16_t& links);
-    // The control object of an item kind (1 input line, 2 lookup field); null for a kind not
-    // built here, and for a lookup without its query (said with 8114).
+    // The control object of an item kind (1 input line, 2 lookup field, 8 and 14 memo
+    // fields with their size and memo options); null for a kind not made here (an image
+    // or HTML field, said in the trace), and for a lookup without its query (said with
+    // 8114).
     static QWidget* GetDialogEdit(QWidget* parent, QRect& rect, int kind, std::uint32_t& options,
                                   sField* field, sFieldsManager* fields, std::int16_t fieldNo,
-                                  const std::string& name, const std::string& extra = {});
+                                  const std::string& name, const std::string& extra = {},
+                                  std::uint32_t memoSize = 0, std::uint32_t memoOptions = 0);
+    // A memo field of kind 8 or 14 by its memo options (0x4 code, else plain); null for an
+    // HTML field, which this program does not make.
+    static QWidget* GetMemoEdit(QWidget* parent, const QRect& rect, int kind,
+                                std::uint32_t options, std::uint32_t memoSize,
+                                std::uint32_t memoOptions, const std::string& name,
+                                const std::string& extra);
+    // A control of the class table at its stored place with its label; a program id
+    // without a class shows itself there instead.
+    void InsertOcx(const CRIDActiveX& item, std::uint32_t& id, int& lowest, int& lastBottom,
+                   int& rightmost);
     // The field's label and control in place and their link registered; 1 done.
     int CreateEditLabelAndLink(std::uint32_t& id, QWidget* control, const QRect& rect,
                                const std::string& caption, const QRect& labelRect,
@@ -127,6 +141,10 @@ public:
 
     // Exchange.
     int SetGetData(CDataExchange& exchange, int index);
+    // The exchange of a memo link: its segment of the record's memo (the whole memo for the
+    // memo column) read into the control, or the control's text stored there; a text the
+    // memo cannot hold whole asks 9653 whether to edit it again.
+    int ExchangeMemo(CDataExchange& exchange, sLinkView& link, sTable& table);
     void DoDataExchange(CDataExchange& exchange);
     // 1 done; 0 refused (a saving one before the form is built, or one already running)
     // or failed.
@@ -275,4 +293,6 @@ private:
     bool m_exchanging = false;
     bool m_centre = false;
     bool m_fitted = false;
+    // The names of the form's controls of the class table.
+    std::string m_ocxNames;
 };

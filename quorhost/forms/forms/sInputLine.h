@@ -6,6 +6,8 @@
 #include "forms/FieldExchange.h"
 
 #include <controls/CqrnUnitEdit.h>
+#include <quorkit/CButtonIco.h>
+#include <shell/CLaunchpadApp.h>
 
 #include <cstdint>
 #include <string>
@@ -13,7 +15,7 @@
 class sField;
 class sFieldsManager;
 
-class sInputLine : public CqrnUnitEdit, public sFieldExchange
+class sInputLine : public CqrnUnitEdit, public sFieldExchange, public shell::InputHistory
 {
 public:
     // Option bits of the dialog field.
@@ -41,8 +43,20 @@ public:
         StateInteger = 0x10,
         StateModified = 0x80,
         StateChecking = 0x800,
+        StateKeepCaret = 0x2000,
         StateMaskedDate = 0x8000,
+        StateRequiredChecked = 0x10000,
+        StateNoRequiredCheck = 0x20000,
+        StateCompleted = 0x100000,
+        StateNoSignPercent = 0x200000,
     };
+    // The icons of the line's button: the form's lookup icon, the history list, the
+    // calendar and the calculator.
+    enum Icon : std::uint32_t { IconLookup = 162, IconHistory = 247, IconCalendar = 248,
+                                IconCalculator = 249 };
+    // The picker's message, and the value a picker chose.
+    static constexpr std::uint32_t UM_SHOWCODE = 0x7FFF;
+    static constexpr std::uint32_t UM_CLOSEBROWSER = 0x80EF;
 
     // The setup flag that lets dates and numbers stay empty.
     static constexpr std::uint32_t SetupEmptyValues = 0x10000000;
@@ -76,12 +90,58 @@ public:
     // The message of an unreadable date (117 day first, 121 month first).
     static std::string DateErrorText(const std::string& name, const std::string& value);
 
+    // The mask of a percent form "%W.D": a sign place when asked, |W| digit places grouped by
+    // the user's grouping, the decimal separator and D places.
+    static std::string PercentMask(int width, int decimals, bool sign);
+
+    // The line's history: the history text, else the name, else the line's caption; the
+    // line then keeps a history (a password line never does).
+    std::string SetHistory(const std::string& name, const std::string& history);
+    const std::string& GetHistory() const { return m_history; }
+    // Completion while typing: the typed text completed from the history, the completed
+    // part selected. False when the line has no list (nothing more to do for it).
+    bool SeekInHistory() override;
+    // The icon button at the line's right edge, for a line with a history, a lookup or
+    // the button option (a password line gets none); it takes the next control id. With
+    // `shrink` the line gives the button its width, else the text keeps clear of it.
+    // 1 when made, 0 otherwise.
+    int CreateButton(QWidget* parent, std::uint32_t& nextId, std::uint32_t iconId, bool shrink);
+    CButtonIco* Button() const { return m_button.data(); }
+    std::uint32_t ButtonIcon() const { return m_buttonIcon; }
+    void EnableDisableIcon(bool enable);
+    // The picker of the line (the button or Down): the history list, the calculator for a
+    // number, the calendar for a date; 1 when one ran, 0 when the line has none.
+    int OnShowCode(int code, std::intptr_t argument);
+    // A value chosen in a picker (code 1): the line takes it as typed; 1 taken.
+    int OnCloseBrowser(int code, const std::string& text);
+    // The required-value check: 1 when the field is required, empty and the user was told
+    // (string 118; the focus stays on the line), else 0.
+    int IsFieldNull(bool strict);
+    // The focus to the next control after the line.
+    void SelectNext(QWidget* parent, bool moveFocus);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // The user edited the text: the line is modified and the form hears of it.
     void OnEdited();
+    // A number through the field's display mask; 4 when shown so, 0 when the line shows
+    // the value as it stands (no mask, or a value the mask cannot hold whole).
+    int ShowNumberByMask(const std::string& value, const std::string& mask);
+    // The number of a masked line in the server's form.
+    std::string MaskedNumberText() const;
+    // A value set by a picker: the line is modified and the form hears of it.
+    void TakenFromPicker();
+    // The application stops completing this line's text.
+    void StopWatch();
+    // Whether the line is the one the application completes.
+    bool IsWatched() const;
 
     sFieldsManager* m_fieldsManager;
     std::int16_t m_fieldNo;
@@ -93,4 +153,10 @@ private:
     std::string m_shownValue;
     // Ctrl+Y asked for NULL since the value was shown.
     bool m_null = false;
+    std::string m_history;
+    // The button is a child of the line's parent: it may go first with it.
+    QPointer<CButtonIco> m_button;
+    std::uint32_t m_buttonIcon = 0;
+    bool m_shrunk = false;
+    bool m_numberMasked = false;
 };

@@ -3,6 +3,13 @@
 // deletes, refusals and rows changed under the dialog.
 #include "DialogFixture.h"
 
+#include <forms/sMemoField.h>
+#include <quillset/IEditBox.h>
+#include <stockroom/BRDialogForm.h>
+#include <stockroom/RIDlgFieldForm.h>
+
+#include <QLabel>
+
 TEST_F(DialogForm, TheStoredDialogShowsItsFirstRowAndAnUpdateIsSeenFromASecondConnection)
 {
     sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
@@ -328,4 +335,90 @@ TEST_F(DialogForm, ADeleteOfARowAlreadyGoneIsReportedAndTheDialogStays)
     // Nothing was deleted by the dialog, so it does not close as if it had been.
     EXPECT_TRUE(guarded);
     EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "1");
+}
+
+TEST_F(DialogForm, TheFactoryMakesEachKindOfFieldAndShowsAControlItHasNoClassFor)
+{
+    // The client's dialog again: a history line, a date line with its button, a code memo
+    // over the name, an image field, and a control of an unknown class.
+    BRDialogForm form;
+    form.m_objectType = BRTypeDialog;
+    form.m_objectName = "DEMO_FIELDS";
+    form.m_developerId = demo::DeveloperId;
+    form.m_title = "Поля";
+    form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client ORDER BY id";
+    form.m_windowRect = {0, 0, 560, 300};
+    const auto line = [&](int field, std::int32_t options, int top, const char* label,
+                          std::uint32_t flags = RIDlgFieldForm::KindInputLine) {
+        auto item = std::make_unique<RIDInputLineForm>();
+        item->m_flags = flags;
+        item->m_fieldNumber = field;
+        item->m_inputOptions = options;
+        item->m_labelRect = {12, top, 120, top + 20};
+        item->m_rect = {124, top, 330, top + 20};
+        item->m_properties[1] = label;
+        return item;
+    };
+    form.m_fields.push_back(line(1, sInputLine::OptHistory, 14, "Фамилия"));
+    form.m_fields.push_back(line(2, sInputLine::OptButton, 46, "Дата рождения"));
+    auto memo = line(1, 0, 78, "Заметка", RIDlgFieldForm::KindInputLine | RIDlgFieldForm::FlagMemo);
+    memo->m_rect = {124, 78, 330, 150};
+    memo->m_drawOrMemoOptions = 0x4;
+    memo->m_properties[3] = "SQL; sql";
+    form.m_fields.push_back(std::move(memo));
+    form.m_fields.push_back(line(3, 0x4 | 0x400, 160, "Фото"));
+    auto control = std::make_unique<RIDActiveXForm>();
+    control->m_flags = RIDlgFieldForm::KindActiveX;
+    control->m_rect = {350, 14, 540, 100};
+    control->m_controlRect = {350, 104, 540, 124};
+    control->m_properties[1] = "Элемент";
+    control->m_properties[2] = "No.Such.Control AS fieldsOcx";
+    form.m_fields.push_back(std::move(control));
+    app.Save(form);
+
+    CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdDialogEdit, "DEMO_FIELDS",
+                                                  CLaunchpadDoc::ActionEdit, nullptr, nullptr, 0,
+                                                  false);
+    ASSERT_NE(document, nullptr);
+    auto* frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    auto* dialog = dynamic_cast<sDialog*>(frame->GetActiveView());
+    ASSERT_NE(dialog, nullptr);
+    // The image field is not made: three links.
+    ASSERT_EQ(dialog->Links().size(), 3u);
+    sInputLine* name = Line(*dialog, 1);
+    sInputLine* birth = Line(*dialog, 2);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(birth, nullptr);
+    EXPECT_EQ(name->ButtonIcon(), sInputLine::IconHistory);
+    EXPECT_EQ(name->GetHistory(), "Фамилия");
+    EXPECT_EQ(birth->ButtonIcon(), sInputLine::IconCalendar);
+    sLinkView* memoLink = nullptr;
+    for (const auto& link : dialog->Links())
+        if (link && link->m_control && link->m_control != name && link->m_control != birth)
+            memoLink = link.get();
+    ASSERT_NE(memoLink, nullptr);
+    auto* code = dynamic_cast<sCodeMemoField*>(memoLink->m_control.data());
+    ASSERT_NE(code, nullptr);
+    std::string shown;
+    code->GetData(shown);
+    EXPECT_EQ(shown, "Петров");
+    // The control without a class: its place shows the program id.
+    QLabel* placeholder = nullptr;
+    for (QLabel* label : dialog->Client()->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("No.Such.Control"))
+            placeholder = label;
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->geometry(), QRect(350, 14, 190, 86));
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sDialog-fields.png")));
+
+    // The memo's edit is written like a line's.
+    code->EditBox()->SetWindowText("Петрова");
+    code->SetModify(true);
+    dialog->ChangeDocument(code);
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петрова|1980-03-15|1234.50|1");
+    Discard(*dialog);
 }

@@ -1,15 +1,23 @@
 // The input line alone: values of each field type shown as text and taken back, the
 // defaults of a new record, and the password line.
+#include <forms/DialogFont.h>
 #include <forms/sInputLine.h>
+#include <controls/CqrnUnitModel.h>
 #include <interpreter/sField.h>
+#include <interpreter/sFieldsManager.h>
+#include <interpreter/sString.h>
 #include <interpreter/sRuntimeHost.h>
 #include <shell/CLaunchpadApp.h>
 #include <testing/ModalDriver.h>
+#include <text/Format.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 #include <ui/Resources.h>
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QLineEdit>
 #include <QTest>
 
 #include "KeyInput.h"
@@ -18,6 +26,8 @@
 
 #include <sql.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -161,4 +171,202 @@ TEST(InputLine, AnUnreadableDateIsSaidInTheOrderOfTheStartUp)
                   std::string(c.start) + "значение: 31.02.1975");
     }
     CLaunchpadApp::s_TypeParseDate = 0;
+}
+
+TEST(InputLine, ANumberShowsThroughTheFieldsMaskAndComesBackWhole)
+{
+    struct Case
+    {
+        const char* what;
+        int sqlType;
+        const char* mask;
+        const char* value;
+        const char* shown;     // "," the user's group separator, "." the decimal one
+        const char* typed;     // typed over the shown value, or null
+        const char* back;      // the value taken back
+    };
+    const Case cases[] = {
+        {"percent form", SQL_NUMERIC, "%-7.2", "1234.5", "1,234.50", nullptr, "1234.50"},
+        {"percent form, more places", SQL_NUMERIC, "%7.1", "12.345", "12.345", nullptr, "12.345"},
+        {"own mask", SQL_NUMERIC, "-####.##", "12.5", "12.50", nullptr, "12.50"},
+        {"own mask, value wider", SQL_NUMERIC, "-####.#", "12.55", "12.55", nullptr, "12.55"},
+        {"Z form", SQL_NUMERIC, "ZZZZ.999", "3.5", "3.500", nullptr, "3.500"},
+        {"integer width", SQL_INTEGER, "%5", "1234567", "1234567", nullptr, "1234567"},
+        {"integer own mask", SQL_INTEGER, "#-#-#", "123", "1-2-3", nullptr, "123"},
+        {"integer typed", SQL_INTEGER, "%6", "12", "12", "4321", "4321"},
+        {"decimal typed", SQL_NUMERIC, "%8.2", "1", "1.00", "25.75", "25.75"},
+    };
+    const auto local = [](std::string text) {
+        for (char& c : text)
+            c = c == ',' ? sString::ThousandSep
+                : c == '.' ? controls::CqrnUnitModel::s_decimal_sep : c;
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sField field("f", c.sqlType, 12, 3, SQL_NULLABLE);
+        field.SetNameHeadingMask(nullptr, nullptr, c.mask);
+        sInputLine line(nullptr, &field, 0, nullptr, 0, "Сумма");
+        Exchange exchange;
+        exchange.value = c.value;
+        const int answer = line.OnGetData(false, exchange.record);
+        if (answer != GetDataShown)
+            line.setText(ui::ToQString(exchange.work));
+        EXPECT_FALSE(line.GetModify());
+        EXPECT_EQ(ui::FromQString(line.text()), local(c.shown));
+        if (c.typed) {
+            line.setFocus();
+            line.selectAll();
+            QTest::keyClick(&line, Qt::Key_Delete);
+            std::string typed = c.typed;
+            std::replace(typed.begin(), typed.end(), '.', controls::CqrnUnitModel::s_decimal_sep);
+            TypeKeys(&line, ui::ToQString(typed));
+        } else {
+            line.SetModify(true);
+        }
+        Exchange back;
+        EXPECT_EQ(line.OnSetData(false, back.record), SetDataStored);
+        EXPECT_EQ(back.value, c.back);
+    }
+    // Grouped by the user's grouping: |W| places, the separators as literals.
+    const std::string group(1, sString::ThousandSep);
+    const std::string point(1, controls::CqrnUnitModel::s_decimal_sep);
+    EXPECT_EQ(sInputLine::PercentMask(-7, 2, true), "-#" + group + "###" + group + "###" + point + "##");
+    EXPECT_EQ(sInputLine::PercentMask(3, 0, false), "###");
+}
+
+TEST(InputLine, ARequiredValueLeftEmptyIsSaidAndTheFocusStays)
+{
+    struct Case
+    {
+        const char* what;
+        int sqlType;
+        int nullable;
+        std::uint32_t options;
+        const char* typed;
+        bool said;
+    };
+    const Case cases[] = {
+        {"an empty required number", SQL_NUMERIC, SQL_NO_NULLS, 0, "", true},
+        {"an empty required date", SQL_TYPE_TIMESTAMP, SQL_NO_NULLS, 0, "", true},
+        {"a required number given", SQL_NUMERIC, SQL_NO_NULLS, 0, "5", false},
+        {"an empty number the database lets be NULL", SQL_NUMERIC, SQL_NULLABLE, 0, "", false},
+        {"an empty text", SQL_VARCHAR, SQL_NO_NULLS, 0, "", false},
+        {"a read-only line", SQL_NUMERIC, SQL_NO_NULLS, sInputLine::OptReadOnly, "", false},
+    };
+    const std::uint32_t setup = sRuntimeHost::s_setup;
+    sRuntimeHost::s_setup = (setup | 0x800) | sInputLine::SetupEmptyValues;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(300, 100);
+        sFieldsManager fields(nullptr, "");
+        sField* field = fields.AddField(std::make_unique<sField>("f", c.sqlType, 12, 2, c.nullable));
+        fields.GetNewRecord();
+        sInputLine line(&window, field, c.options, &fields, 0, "Сумма");
+        line.setGeometry(10, 10, 200, 22);
+        QLineEdit next(&window);
+        next.setGeometry(10, 40, 200, 22);
+        window.show();
+        window.activateWindow();
+        Exchange exchange;
+        exchange.record.null = true;
+        line.OnGetData(false, exchange.record);
+        line.setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(line.hasFocus());
+        if (*c.typed)
+            TypeKeys(&line, ui::ToQString(c.typed));
+        testsupport::ModalDriver driver;
+        if (c.said)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.text, text::Format(ui::LoadString(118).c_str(), "Сумма"));
+                EXPECT_NE(box.text.find("\"Сумма\""), std::string::npos);
+            });
+        next.setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(line.hasFocus(), c.said);
+        EXPECT_EQ(next.hasFocus(), !c.said);
+    }
+    sRuntimeHost::s_setup = setup;
+}
+
+TEST(DialogFont, TheSettingsFontTextMakesTheWindowsFont)
+{
+    struct Case
+    {
+        const char* text;
+        bool made;
+        int pixels;
+        const char* family;
+        bool bold;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"12,DejaVu Sans,1", true, 12, "DejaVu Sans", true, false},
+        {"-14, DejaVu Sans Condensed ,0x2", true, 14, "DejaVu Sans Condensed", false, true},
+        {"0", true, 8, nullptr, false, false},
+        {"", false, 0, nullptr, false, false},
+    };
+    const std::string saved = CLaunchpadApp::s_FontDialog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QWidget window;
+        QFont before = window.font();
+        before.setPixelSize(21);
+        window.setFont(before);
+        CLaunchpadApp::s_FontDialog = c.text;
+        std::unique_ptr<QFont> font;
+        const QFont made = forms::CreateFontA(window, font);
+        EXPECT_EQ(font != nullptr, c.made);
+        if (!c.made) {
+            EXPECT_EQ(made, before);
+            EXPECT_EQ(window.font(), before);
+            continue;
+        }
+        EXPECT_EQ(made.pixelSize(), c.pixels);
+        EXPECT_EQ(window.font(), made);
+        if (c.family)
+            EXPECT_EQ(made.family(), ui::ToQString(c.family));
+        EXPECT_EQ(made.bold(), c.bold);
+        EXPECT_EQ(made.italic(), c.italic);
+    }
+    CLaunchpadApp::s_FontDialog = saved;
+}
+
+TEST(InputLine, TheFocusSelectsTheTextFromItsEndAndPutsADateAtItsStart)
+{
+    struct Case
+    {
+        const char* what;
+        int sqlType;
+        const char* value;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"a text", SQL_VARCHAR, "Петров", true},
+        {"a number", SQL_NUMERIC, "12.50", true},
+        {"a date", SQL_TYPE_TIMESTAMP, "1980-03-15 00:00:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        sField field("f", c.sqlType, 12, 2, SQL_NULLABLE);
+        sInputLine line(&window, &field, 0, nullptr, 0, "Поле");
+        QLineEdit other(&window);
+        other.move(0, 40);
+        window.show();
+        window.activateWindow();
+        Exchange exchange;
+        exchange.value = c.value;
+        if (line.OnGetData(false, exchange.record) != GetDataShown)
+            line.setText(ui::ToQString(exchange.work));
+        other.setFocus();
+        line.setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(line.hasFocus());
+        EXPECT_EQ(line.cursorPosition(), 0);
+        EXPECT_EQ(line.selectedText(), c.selected ? line.text() : QString());
+    }
 }

@@ -140,6 +140,9 @@ public:
     std::string GetFldBuffer(int number);
     void SetFldText(int number, std::string_view text);
     bool IsFieldNull(int number);
+    // The field of the current record (else the recordset's own) marked for writing, as
+    // NULL (dirty true), or left out of the write (false).
+    void SetFieldDirty(int index, bool dirty);
     // The text of field n of that record itself (sOneRecord::GetConstRecord); null without
     // either record.
     std::string* GetConstRecord(int n);

@@ -202,6 +202,14 @@ public:
     // PutSegment that raises the interpreter's error, the value left as it was, where that
     // gives 0.
     void StoreSegment(sOneRecord& record, int n, std::string_view text);
+    // The text of segment n of the current record's memo (0, 20000 and 26000 name the memo
+    // column itself, whole without segments); empty for a segment it does not hold. 0, and
+    // an empty text, without a memo column.
+    int GetSegment(int n, std::string& text);
+    // For a connection whose server keeps texts in the OEM page: the texts of the record
+    // being written become that page (numbers, dates and nulls stay); false, and nothing
+    // changed, for any other connection.
+    bool CharToOemA();
     sDelBindParam& GetBindParam() { return m_params; }
     // Whether the column's values are given by the server (an identity column).
     bool IsFieldAutoIncrement(int index);

@@ -165,6 +165,11 @@ public:
     // the parent's part without its comments, "!" for an empty part. False when the text
     // held no such word.
     static bool Inherit(const char* name, std::string& text, const char* part);
+    // A part of a trigger text "(LET); BEFORE {…}; AFTER": 0 the LET statement (only when the
+    // text starts with "("), 1 the BEFORE text (only when a BEFORE statement is there), 2
+    // the statement after them; trimmed, without an enclosing pair of braces or brackets.
+    // The part is in `part`; null when there is none (or for another number).
+    static const char* GetPartOfString(int number, std::string& part, const char* text);
 
     // The calculator.
     sUtil() = default;

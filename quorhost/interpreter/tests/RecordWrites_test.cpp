@@ -10,6 +10,7 @@
 #include <interpreter/sException.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sRuntimeHost.h>
+#include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sXSet.h>
 
@@ -969,4 +970,64 @@ TEST_F(DirtyWrites, FieldListsForStatementText)
     EXPECT_EQ(table.GetSqlString(0, "", 0x1, 3, 4), "\"other\".dbo.\"made\"");
 }
 
+}
+
+TEST_F(MemoWrites, ASegmentIsReadByItsNumberAndTheMemoColumnByAnyOfItsNames)
+{
+    sFieldsManager* fields = Query("@g", 1);
+    ASSERT_NE(fields, nullptr);
+    sTable& table = *fields->GetTable();
+    sOneRecord& record = fields->GetCurRecord() ? *fields->GetCurRecord()
+                                                : table.GetInnersOneRecord();
+    ASSERT_EQ(table.PutSegment(record, 1, "второй"), 1);
+    struct Case
+    {
+        int number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "abc"}, {20000, "abc"}, {26000, "abc"}, {20001, "второй"}, {26001, "второй"},
+        {20005, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        std::string text = "old";
+        EXPECT_EQ(table.GetSegment(c.number, text), 1);
+        EXPECT_EQ(text, c.text);
+    }
+    // A query without a memo column has no segments.
+    ASSERT_EQ(host.Run("STABLE @plain SELECT id, name FROM dbo.script_items WHERE id = 1"), -208);
+    sFieldsManager* plain = sRuntimeHost::findsFieldsManager("@plain");
+    ASSERT_NE(plain, nullptr);
+    std::string text = "old";
+    EXPECT_EQ(plain->GetTable()->GetSegment(0, text), 0);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(RecordWrites, ARecordForAnOemConnectionTakesThePageOfItsServer)
+{
+    ASSERT_EQ(host.Run("STABLE @o SELECT id, name, CAST(NULL AS varchar(10)) AS note, "
+                       "CAST('2024-01-02' AS date) AS day FROM dbo.script_items WHERE id = 1"),
+              -208);
+    sFieldsManager* fields = sRuntimeHost::findsFieldsManager("@o");
+    ASSERT_NE(fields, nullptr);
+    sTable& table = *fields->GetTable();
+    sOneRecord& record = table.WriteRecord();
+    record.SetFldText(1, "Ёж и ель");
+    record.MarkDirty(1);
+    const std::string day = record.GetFldText(3);
+    // An ordinary connection: nothing changes.
+    EXPECT_FALSE(table.CharToOemA());
+    EXPECT_STREQ(record.GetFldText(1), "Ёж и ель");
+    sSqlManager* connection = table.sqlManager();
+    ASSERT_NE(connection, nullptr);
+    const std::uint32_t before = connection->Oem2Ansi_On();
+    EXPECT_TRUE(table.CharToOemA());
+    connection->Oem2Ansi_Off(before);
+    // "Ёж и ель" in the OEM page; the id, the date and the null as they were; the marks kept.
+    EXPECT_EQ(std::string(record.GetFldText(1)), "\xF0\xA6 \xA8 \xA5\xAB\xEC");
+    EXPECT_STREQ(record.GetFldText(0), "1");
+    EXPECT_TRUE(record.IsNull(2));
+    EXPECT_EQ(record.GetFldText(3), day);
+    EXPECT_TRUE(record.IsDirty(1));
 }

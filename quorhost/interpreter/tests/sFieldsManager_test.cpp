@@ -251,3 +251,40 @@ TEST(sFieldsManager, RecordTextsInPlaceAndRecordEquality)
 }
 
 }
+
+TEST(sFieldsManager, AFieldMarkedDirtyIsWrittenAsNullAndACleanOneIsLeftOut)
+{
+    TestHost host;
+    auto fields = ThreeFields();
+    // Without a record nothing is marked.
+    fields->SetFieldDirty(1, true);
+    sOneRecord* record = fields->GetNewRecord();
+    fields->SetFldText(1, "один");
+    record->MarkDirty(1);
+    struct Step
+    {
+        int index;
+        bool dirty;
+        std::uint8_t marks;
+        bool null;
+        const char* text;
+    };
+    const Step steps[] = {
+        {1, true, sOneRecord::Dirty | sOneRecord::WriteNull, true, ""},
+        {1, false, 0, true, ""},
+        {0, false, 0, false, ""},
+        {7, true, 0, false, ""},
+        {-1, true, 0, false, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.index);
+        fields->SetFieldDirty(s.index, s.dirty);
+        if (s.index >= 0 && s.index < fields->GetSize()) {
+            EXPECT_EQ(record->GetMarks(s.index), s.marks);
+            EXPECT_EQ(record->IsNull(s.index), s.null);
+            EXPECT_STREQ(record->GetFldText(s.index), s.text);
+        }
+    }
+    EXPECT_EQ(record->GetCount(), 3u);
+    EXPECT_FALSE(record->IsAnyDirty());
+}

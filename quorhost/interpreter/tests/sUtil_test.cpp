@@ -398,3 +398,44 @@ TEST(sUtil, QuoteDottedName)
     // Without a connection whose server takes quoted names, a name stays as it is.
     EXPECT_EQ(sUtil::QuoteDottedName("a.b", nullptr), "a.b");
 }
+
+TEST(sUtil, APartOfATriggerText)
+{
+    struct Case
+    {
+        const char* text;
+        const char* let;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"(a = 1, b = 'x;y'); BEFORE {SELECT 1; SELECT 2}; {UPDATE t SET a = 1}",
+         "a = 1, b = 'x;y'", "SELECT 1; SELECT 2", "UPDATE t SET a = 1"},
+        {"  BEFORE (EXEC p); EXEC q", nullptr, "EXEC p", "EXEC q"},
+        {"UPDATE t SET a = 2", nullptr, nullptr, "UPDATE t SET a = 2"},
+        {"(x = 1)", "x = 1", nullptr, ""},
+        {"BEFOREHAND = 1; x", nullptr, nullptr, "BEFOREHAND = 1"},
+        {"before {a}", nullptr, "a", ""},
+        {"{ a } ; b", nullptr, nullptr, "a"},
+        {"(x) AND (y); z", "(x) AND (y)", nullptr, "z"},
+        {"", nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string part;
+        const char* expected[] = {c.let, c.before, c.after};
+        for (int n = 0; n < 3; ++n) {
+            SCOPED_TRACE(n);
+            const char* found = sUtil::GetPartOfString(n, part, c.text);
+            if (!expected[n]) {
+                EXPECT_EQ(found, nullptr);
+            } else {
+                ASSERT_NE(found, nullptr);
+                EXPECT_STREQ(found, expected[n]);
+            }
+        }
+    }
+    std::string part;
+    EXPECT_EQ(sUtil::GetPartOfString(3, part, "a"), nullptr);
+    EXPECT_EQ(sUtil::GetPartOfString(0, part, nullptr), nullptr);
+}

@@ -80,6 +80,15 @@ public:
                                  bool& flag, sField* field) = 0;
     virtual void RemoveHistoryList(const std::string& name) = 0;
 };
+
+// The input line whose typed text the idle processing completes from its value history.
+class InputHistory
+{
+public:
+    virtual ~InputHistory() = default;
+    // Completes the text; false when there is nothing more to do for the line.
+    virtual bool SeekInHistory() = 0;
+};
 }
 
 class CLaunchpadApp : public sRuntimeHost
@@ -519,6 +528,28 @@ public:
     // The value histories; null until the dialog forms are there.
     shell::ValueHistories* ValueHistories() const { return m_valueHistories; }
     void SetValueHistories(shell::ValueHistories* histories) { m_valueHistories = histories; }
+    // The input line the idle processing completes, kept with the window that guards it:
+    // once that window has gone the line is none. Null stops the completion.
+    void SetInputHistory(shell::InputHistory* line, QObject* guard)
+    {
+        m_inputHistory = guard ? line : nullptr;
+        m_inputHistoryGuard = guard;
+    }
+    shell::InputHistory* GetInputHistory() const
+    {
+        return m_inputHistoryGuard ? m_inputHistory : nullptr;
+    }
+    // The completion of the idle call with count n: every idle period's fiftieth; a line
+    // with nothing more to do is forgotten. True when it ran.
+    bool CompleteInputHistory(std::int32_t idleCount)
+    {
+        shell::InputHistory* line = GetInputHistory();
+        if (!line || m_idle == 0 || (static_cast<std::int64_t>(idleCount) * 50) % m_idle != 0)
+            return false;
+        if (!line->SeekInHistory())
+            SetInputHistory(nullptr, nullptr);
+        return true;
+    }
     // The task name the main window's title shows after its own.
     const std::string& TaskName() const { return m_strTaskName; }
     void SetTaskName(const std::string& name) { m_strTaskName = name; }
@@ -561,6 +592,8 @@ private:
     std::map<int, std::uint32_t> m_colors;
     std::map<int, std::string> m_colorNames;
     std::vector<std::string> m_idleQueue;
+    shell::InputHistory* m_inputHistory = nullptr;
+    QPointer<QObject> m_inputHistoryGuard;
     std::string m_standingIdle;
     using FieldAttributes = std::map<std::string, sFieldAttrib>;
     // Table (lower case) to its fields' attributes; null for a table without any.
