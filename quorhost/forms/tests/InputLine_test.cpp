@@ -327,8 +327,9 @@ TEST(DialogFont, TheSettingsFontTextMakesTheWindowsFont)
         }
         EXPECT_EQ(made.pixelSize(), c.pixels);
         EXPECT_EQ(window.font(), made);
-        if (c.family)
+        if (c.family) {
             EXPECT_EQ(made.family(), ui::ToQString(c.family));
+        }
         EXPECT_EQ(made.bold(), c.bold);
         EXPECT_EQ(made.italic(), c.italic);
     }

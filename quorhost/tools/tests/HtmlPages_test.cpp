@@ -169,10 +169,11 @@ TEST_F(HtmlPages, AFailedStoreKeepsTheOldPageOutsideAndInsideATransaction)
     };
     for (const Case& c : {Case{"outside a transaction", false}, Case{"inside a script's", true}}) {
         SCOPED_TRACE(c.name);
-        if (c.inTransaction)
+        if (c.inTransaction) {
             ASSERT_EQ(host.Run("BEGIN TRANSACTION t; INSERT INTO dbo.script_items (id, name) "
                                "VALUES (7, 'kept')"),
                       0);
+        }
         std::int32_t same = row;
         bool added = false;
         EXPECT_THROW(tools::StoreHtmlPage(host.main, same, added, "x_docs", source + "/price.htm"),
