@@ -232,11 +232,13 @@ TEST_F(StartUp, TheFileStoreCommandsOfScriptsGoThroughTheTools)
     driver.AnswerMessageBox(IDYES);
     EXPECT_EQ(CallFile(connection, "Delete 'PRE_B.TXT'", value), 0);
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.x_files"), "1");
-    // Unload writes what is stored into the folder given.
     const std::string unloaded = testsupport::ProcessFolder() + "unloaded";
     std::filesystem::create_directories(unloaded);
+    // Unload writes what is stored into the folder given, under the files' own names; the
+    // result is the last file written.
     EXPECT_EQ(CallFile(connection, "Unload '" + unloaded + "'", value), 0);
-    EXPECT_EQ(testsupport::ReadFile(unloaded + "/PRE_A.TXT"), "first file");
+    EXPECT_EQ(value, unloaded + "/A.TXT");
+    EXPECT_EQ(testsupport::ReadFile(unloaded + "/A.TXT"), "first file");
     // Kind 6 needs its table.
     EXPECT_EQ(CallFile(connection, "Open 'PRE_A', Customize", value), 256);
     app.ExitInstance();

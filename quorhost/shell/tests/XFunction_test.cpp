@@ -70,13 +70,16 @@ protected:
     sSqlManager* connection = nullptr;
 };
 
-TEST_F(XFunction, StartUpRegistersEveryFamilyAndLaterOnesSayTheyAreNotThere)
+TEST_F(XFunction, StartUpRegistersEveryFamily)
 {
     for (const char* family : {"UTIL", "DATE", "GETID", "SQL", "EXEC", "ARR", "LOGIN", "TABLE",
-                               "PERMISSIONS", "PROLE", "QUERYNAMESLIST", "DLL", "OCXFREE"})
+                               "PERMISSIONS", "PROLE", "QUERYNAMESLIST", "DLL", "OCXFREE",
+                               "DIALOG", "TREE", "MDI", "WINDOW", "FILE", "REPORT",
+                               "TWAIN_SCAN", "TWAIN_RELEASE"})
         EXPECT_NE(sRuntimeHost::GetxFunction(family), nullptr) << family;
     std::string value;
-    EXPECT_EQ(Call("DIALOG", "Open x", value), interp::OwnMessageCode);
+    // A sub-command the family does not have.
+    EXPECT_EQ(Call("DIALOG", "x, Open", value), 8042);
     EXPECT_EQ(Call("TABLE", "VB @q", value), 8027);
 }
 

@@ -9,6 +9,7 @@
 #include <quorpanes/CProgressDlg.h>
 #include <quorstores/RookUserPath.h>
 #include <shell/CLaunchpadApp.h>
+#include <shell/RunFolder.h>
 #include <testing/Launches.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
@@ -125,7 +126,7 @@ TEST_F(Report, OpenFormsWriteTheirFilesByteForByte)
             EXPECT_EQ(folder, documents);
             EXPECT_EQ(file, c.place.substr(5));
         } else {
-            EXPECT_EQ(folder, std::filesystem::temp_directory_path().string());
+            EXPECT_EQ(folder + "/", shell::RunFolder());
             const std::string prefix = c.place.substr(5, c.place.find('*') - 5);
             const std::string extension = c.place.substr(c.place.find('*') + 1);
             EXPECT_EQ(file.rfind(prefix, 0), 0u) << file;
@@ -186,8 +187,8 @@ TEST_F(Report, AReportWithoutTargetLeavesTheUsersDocumentAlone)
     const std::vector<std::string> temporary = sPreView::TemporaryFiles();
     ASSERT_EQ(temporary.size(), 1u);
     EXPECT_NE(temporary.front(), mine);
-    EXPECT_EQ(std::filesystem::path(temporary.front()).parent_path(),
-              std::filesystem::temp_directory_path());
+    EXPECT_EQ(std::filesystem::path(temporary.front()).parent_path().string() + "/",
+              shell::RunFolder());
     // The script's control words go out as it wrote them.
     EXPECT_EQ(ReadFile(temporary.front()), RtfHead + "\\b Total:\\b0 12 300\r\n\\par " + RtfEnd);
     // The step release went out before the viewer.
