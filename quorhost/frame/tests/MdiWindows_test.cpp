@@ -9,6 +9,7 @@
 #include <interpreter/sSqlManager.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/CSplitterHoldBtn.h>
+#include <shell/ObjectCache.h>
 #include <shell/sDocTemplate.h>
 #include <shell/sFormView.h>
 #include <shell/sMDIDocument.h>
@@ -229,6 +230,44 @@ TEST_F(MdiWindows, WithoutASplitterThePanesAreTabPages)
     EXPECT_EQ(view->PageCount(), 0);
     EXPECT_EQ(view->GetCurrentPage(), -1);
     EXPECT_EQ(view->SelectPageByCommand(sMDIView::PageLast), -1);
+}
+
+// The MDI built-in on a real MDI window: its pages counted from 0, moved, removed and added,
+// and Close dropping the window's object so that the next opening reads it again.
+TEST_F(MdiWindows, TheMdiBuiltInDrivesTheWindowsPages)
+{
+    SaveWindow("Стол", "{0, 3, 1, 1, 1}; BROWSER Клиенты; BROWSER Счета; BROWSER Платежи");
+    ASSERT_EQ(Run("MDI Стол"), 0);
+    sMDIDocument* document = OnlyWindow();
+    ASSERT_NE(document, nullptr);
+    app.DoInit_xFunction();
+    sSqlManager& connection = *app.GetFirstConnect();
+    const auto call = [&connection](std::string text) {
+        const std::uint32_t before = connection.ModeOn(sSqlManager::IntoFunctionBit);
+        std::string value;
+        const std::int32_t code = sRuntimeHost::GetxFunction("MDI")(
+            &connection, text.data(), &value, nullptr, sRuntimeHost::ValueCallback);
+        connection.ModeOff(sSqlManager::IntoFunctionBit, before);
+        EXPECT_EQ(code, 0) << text;
+        return value;
+    };
+    EXPECT_EQ(call("Стол, Count"), "3");
+    EXPECT_EQ(call("стол, Cur"), "0");
+    EXPECT_EQ(call("Стол, Next"), "1");
+    EXPECT_EQ(call("Стол, Last"), "2");
+    EXPECT_EQ(call("Стол, Focus, Счета, 1"), "1");
+    EXPECT_EQ(call("Стол, Del, Счета, 1"), "0");
+    EXPECT_EQ(call("Стол, Count"), "2");
+    EXPECT_EQ(call("Стол, Add, {BROWSER Счета}, 0"), "2");
+    EXPECT_EQ(document->GetMDIView()->GetCurrentPage(), 2);
+    ASSERT_NE(app.Cache().FindByName(3, "стол"), nullptr);
+    EXPECT_EQ(call("Стол, Close"), "");
+    EXPECT_EQ(app.Cache().FindByName(3, "стол"), nullptr);
+    // The frame closes once the events are handled.
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return OnlyWindow() == nullptr;
+    }, 5000));
 }
 
 // Option 2 places the panes side by side at their own size: a geometry of three numbers
