@@ -1141,6 +1141,52 @@ TEST_F(PayrollPrograms, SumsOverMonthsTakeTheirFormsKindsAndBounds)
     }
 }
 
+// The detail line of a sum: the call as read, the result, then per summed row its source
+// ("d" saved, with the month as seen from the run, "p" recalculated, "" current), its index
+// or month, its pay type and its value. June with May saved: May's salary 30000 and an
+// added 500, June's current salary row 30000 (row 1, after the start row).
+TEST_F(PayrollPrograms, ASumsDetailNamesEachRowItTook)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    g_month = 6;
+    g_debugFlags |= 2;   // the calculation's trace
+    Sql("INSERT INTO dbo.sl_lic (emp_id, tyear, tmonth, days, hours, pay_id, prc, summa, cmonth, "
+        "cmr, mmonth, firm_id, n_dirm, id_main, dept_id, acc, sub) VALUES "
+        "(101, 2024, 5, 0, 0, 1, 0, 500, 24293, 0, 24293, 1, 0, 0, 10, '20', '01')");
+    struct Case
+    {
+        const char* expression;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, 1)",
+         "Сумма_ВО(1, 5,2024, 6,2024, 1, 1)=60500 (  d5,1,30000  d5,1,500  1,1,30000)"},
+        {"Дни_ВО(1, 5, 2024, 6, 2024, 1, 1)",
+         "Дни_ВО(1, 5,2024, 6,2024, 1, 1)=43 (  d5,1,23  d5,1,0  1,1,20)"},
+        // The maximum names every row it weighed.
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 7, 1)",
+         "Сумма_ВО(1, 5,2024, 6,2024, 7, 1)=60000 (  d5,1,30000  d5,1,500  1,1,30000)"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 5, 1)", "Сумма_ВО(1, 5,2024, 6,2024, 5, 1)=30000 (  1,1,30000)"},
+        // May's bonus and tax of the pay table.
+        {"СуммаФЛ_Вх(950, 5, 2024, 5, 2024, 1, 1, 3, 0)",
+         "СуммаФЛ_Вх(950, 5,2024, 5,2024, 1, 1)=7420 (  d5,2,3000  d5,5,4420)"},
+        {"Сумма_Вх(a, b, 12, 5, 2024, 5, 2024, 1, 1, 0)",
+         "Сумма_Вх([950,..], [0,..], 12, 5,2024, 5,2024, 1, 1)=7420 (  d5,2,3000  d5,5,4420)"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = RunZ(std::string("{ number a[2], b[1]; a[0] = 950; b[0] = 0; "
+                                                   "LoadPC(); LoadEmp(101, 1); z_debug(\"=%g\", ")
+                                       + c.expression + "); UnLoadPC(); }");
+        EXPECT_NE(shown.find(c.line), std::string::npos) << c.expression << "\n" << shown;
+    }
+    // Without the detail switch only the result is shown.
+    g_debugFlags = 0x32;
+    const std::string shown = RunZ("{ LoadPC(); LoadEmp(101, 1); z_debug(\"=%g\", "
+                                   "Сумма_ВО(1, 5, 2024, 6, 2024, 1, 1)); UnLoadPC(); }");
+    EXPECT_NE(shown.find("=60500"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Сумма_ВО(1, 5,2024"), std::string::npos) << shown;
+}
+
 TEST_F(PayrollRun, AProgramSummingItsOwnPayTypeLeavesItsRowOut)
 {
     StoreProgram(3, "{ return Сумма_ВО() + Сумма_ВО(3); }");
