@@ -1377,6 +1377,18 @@ TEST_F(Recalculation, RequestsAndTimeChangesGiveTheirMonthsRows)
         {101, "перерасчетЗП(6, 2024, 2, 16);", "",
          "нет начислений по основному ВО в месяце 6.2024",
          "DELETE FROM dbo.sl_tabel WHERE emp_id = 101 AND cmonth = 24294"},
+        // June closed: its sheet is the closed months' one, 18 days against the saved 20.
+        {101, "перерасчетЗП(6, 2024, 0, 0);", "24294: -3000.00 -2.000", "",
+         "INSERT INTO dbo.sl_closed VALUES (24294, 1); INSERT INTO dbo.sl_ytabel (emp_id, cmonth, "
+         "pay_id, tyear, tmonth, days, hours, prc, summa, d_from, d_to, n_dirm, id_main) VALUES "
+         "(101, 24294, 1, 2024, 6, 18, 144, 0, 0, NULL, NULL, 0, 0)"},
+        // Worked for another firm until May: its months are not this firm's to recalculate.
+        {101, "перерасчетЗП(5, 2024, 0, 0);", "",
+         "001- Антонов А.\nПерерасчет 05.2024 ИГНОРИРУЕТСЯ (другая организация)",
+         "UPDATE dbo.pr_trans SET d_from = '2024-06-01' WHERE id = 201; INSERT INTO dbo.pr_trans "
+         "(id, emp_id, firm_id, d_from, syspay_id, regim_id, empstat_id, categ_id, wage, dept_id, "
+         "bal_account, sub_bal_acc) VALUES (203, 101, 2, '2020-01-01', 1, 1, 1, 1, 30000, 10, "
+         "'20', '01')"},
     };
     Calc("-12 1 0 0 7 2024 + 1");
     const std::string ownJuly = Accounts("cmonth = 24295 AND cmr = 0");
@@ -1406,6 +1418,54 @@ TEST_F(Recalculation, RequestsAndTimeChangesGiveTheirMonthsRows)
                 << c.call << ": the run's own rows as without the request";
         }
     }
+}
+
+// A program error inside a recalculated month: the salary program of the past months
+// writes past its array. The requesting program sees the contexts as before the request:
+// the calculation month, year and department, its current row and its number, the rows'
+// pay types, the phase and its own row left out of its sum (the stack base).
+TEST_F(Recalculation, AnErrorInsideARecalculatedMonthLeavesTheContextsAsBefore)
+{
+    SavedMonths();
+    Calc("-12 1 0 0 7 2024 + 1");
+    const std::string ownJuly = Accounts("cmonth = 24295 AND cmr = 0");
+    Sql("DELETE FROM dbo.sl_lic WHERE cmonth = 24295");
+    const std::string state
+        = "z_debug(\"%s %g %g %g %g %g %g %g\", tag, МесяцРасчета(), ГодРасчета(), "
+          "ИдПодразделения(), getТекВО(), getТекВО_Ном() + 10, СостояниеПерерасчета() + 10, "
+          "Сумма_ВО(1) + 10); i = 0; while (i < 8) { z_debug(\"%s row %g\", tag, "
+          "РасчСтрока(i, 5)); i = i + 1; } ";
+    StoreProgram(1, "{ number dates[6], w, plan, bad[1], k, i; string tag;\n"
+                    "  if (ИдРаботника() == 101 && СостояниеПерерасчета() == 0) {\n"
+                    "    tag = \"before\"; " + state + "\n    перерасчетЗП(5, 2024, 0, 0);\n"
+                    "    tag = \"after\"; " + state + "}\n"
+                    "  if (СостояниеПерерасчета() == 1) { k = 5; bad[k] = 1; }\n"
+                    "  Период_ВО(dates); w = __ПолучитьЗначение(1, 102, dates[0], dates[1], "
+                    "dates[2], 0); plan = ПланДни(РежимРаботы_ВО(), Месяц_ВО(), Год_ВО());\n"
+                    "  return round(w * РасчСтрока(getТекВО(), 8) / plan, 0.01); }");
+    Shown();
+    Calc("-12 1 0 0 7 2024 + 1");
+    const std::string shown = Shown();
+    // The lines of one tag, the tag taken off.
+    const auto linesOf = [&](const std::string& tag) {
+        std::string lines;
+        for (std::size_t at = shown.find(tag + " "); at != std::string::npos;
+             at = shown.find(tag + " ", at + 1)) {
+            const std::size_t end = shown.find('\n', at);
+            lines += shown.substr(at + tag.size(), end - at - tag.size()) + "\n";
+        }
+        return lines;
+    };
+    // July 2024, department 10, the salary row 1 current, phase 0, the own row not summed
+    // (numbers that may be 0 are shown plus 10, as a zero shows as a blank).
+    const std::string before = linesOf("before");
+    const std::string first = before.substr(0, before.find('\n'));
+    EXPECT_EQ(first.substr(0, 13), " 7 2024 10 1 ") << shown;
+    EXPECT_EQ(first.substr(first.size() - 6), " 10 10") << shown;
+    EXPECT_EQ(linesOf("after"), before) << shown;
+    EXPECT_NE(shown.find("z runtime Error"), std::string::npos) << "the error was met inside";
+    EXPECT_EQ(Accounts("cmonth = 24295 AND cmr = 0"), ownJuly)
+        << "the run goes on with its own month as without the request";
 }
 
 // The reference functions: a program per case and a text its output holds, computed by
