@@ -1420,6 +1420,87 @@ TEST_F(Recalculation, RequestsAndTimeChangesGiveTheirMonthsRows)
     }
 }
 
+// The switches of the employee's "_ВО_перерасчет" row (its k2): with 8 in the units a
+// recomputed sheet row and the reversal of the saved one merge although their sheet
+// records differ. June closed and read from its closed sheet (a new record, 18 days of
+// 144 hours) against the saved row of record 7 (20 days, 160 hours, 30000).
+TEST_F(Recalculation, TheRecalculationRowsSwitchMergesRowsOfOtherSheetRecords)
+{
+    SavedMonths();
+    Sql("INSERT INTO dbo.sl_pay (id, sname, t_pay, w_zero, pay_ord, time_dep, pacc, psub) VALUES "
+        "(906, '_ВО_перерасчет', 4, 0, 5, 0, '', ''); "
+        "INSERT INTO dbo.sl_closed VALUES (24294, 1); INSERT INTO dbo.sl_ytabel (emp_id, cmonth, "
+        "pay_id, tyear, tmonth, days, hours, prc, summa, d_from, d_to, n_dirm, id_main) VALUES "
+        "(101, 24294, 1, 2024, 6, 18, 144, 0, 0, NULL, NULL, 0, 0)");
+    StoreProgram(906, "{ return 0; }");
+    StoreProgram(1, std::string(RaisedWage).replace(std::string(RaisedWage).find("102) "
+                                                                                 "перерасчетЗП(5"),
+                                                    std::string("102) перерасчетЗП(5").size(),
+                                                    "101) перерасчетЗП(6"));
+    const struct
+    {
+        int k2;
+        const char* rows;
+    } cases[] = {
+        {0, "101 24294 1: -3000.00 -2.000 -16.000 0/7 2"},
+        {8, "101 24294 1: -3000.00 -2.000 -16.000 0/7 1"},
+        {80, "101 24294 1: -3000.00 -2.000 -16.000 0/7 2"},   // the other switch only
+        {88, "101 24294 1: -3000.00 -2.000 -16.000 0/7 1"},
+    };
+    for (const auto& c : cases) {
+        Sql("DELETE FROM dbo.sl_lic WHERE cmonth = 24295; DELETE FROM dbo.sl_tabel WHERE pay_id = "
+            "906; INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, "
+            "prc, summa, k2, n_dirm, id_main) VALUES (101, 24295, 906, 2024, 7, 0, 0, 0, 0, "
+            + std::to_string(c.k2) + ", 0, 0)");
+        Calc("-12 1 0 0 7 2024 + 1");
+        EXPECT_EQ(RecalcRows("emp_id = 101 AND pay_id = 1"), c.rows) << c.k2 << "\n" << Shown();
+    }
+}
+
+// With 8 in the tens the compensation first checks the month's assignments: in a month of
+// one assignment the time changes of earlier recalculations that cancel out are dropped.
+// June recalculated May with two days more over the 1st to the 10th and two days less
+// over the 11th to the 20th; July recalculates May again.
+TEST_F(Recalculation, TheAssignmentCheckDropsEarlierTimeChangesThatCancelOut)
+{
+    SavedMonths();
+    Sql("INSERT INTO dbo.sl_pay (id, sname, t_pay, w_zero, pay_ord, time_dep, pacc, psub) VALUES "
+        "(906, '_ВО_перерасчет', 4, 0, 5, 0, '', '')");
+    StoreProgram(906, "{ return 0; }");
+    StoreProgram(1, std::string(RaisedWage).replace(std::string(RaisedWage).find("102) "),
+                                                    std::string("102) ").size(), "101) "));
+    g_debugFlags |= 2;   // the calculation's trace
+    const struct
+    {
+        int k2;
+        double second;   // the days of the second change
+        const char* first;
+    } cases[] = {
+        {0, -2, "..  Перерасчет 05.2024   -2 дней -16.00 часов в периоде 01.05 - 10.05"},
+        {80, -2, "..  Перерасчет 05.2024    0 дней  0.00 часов в периоде 01.05 - 10.05"},
+        {80, -1, "..  Перерасчет 05.2024   -2 дней -16.00 часов в периоде 01.05 - 10.05"},
+        {8, -2, "..  Перерасчет 05.2024   -2 дней -16.00 часов в периоде 01.05 - 10.05"},
+    };
+    for (const auto& c : cases) {
+        const std::string second = std::to_string(c.second);
+        Sql("DELETE FROM dbo.sl_lic WHERE cmonth >= 24294 AND cmr <> 0; DELETE FROM dbo.sl_lic "
+            "WHERE cmonth = 24295; DELETE FROM dbo.sl_tabel WHERE pay_id = 906; "
+            "INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, "
+            "summa, k2, n_dirm, id_main) VALUES (101, 24295, 906, 2024, 7, 0, 0, 0, 0, "
+            + std::to_string(c.k2)
+            + ", 0, 0); INSERT INTO dbo.sl_lic (emp_id, tyear, tmonth, days, hours, pay_id, prc, "
+              "summa, cmonth, cmr, mmonth, firm_id, n_dirm, id_main, dept_id, acc, sub) VALUES "
+              "(101, 2024, 5, 2, 16, 1, 0, 0, 24294, 24293, 24293, 1, 234, 110, 10, '20', '01'), "
+              "(101, 2024, 5, " + second + ", " + second + " * 8, 1, 0, 0, 24294, 24293, 24293, "
+              "1, 234, 1120, 10, '20', '01')");
+        Shown();
+        Calc("-12 1 0 0 7 2024 + 1");
+        const std::string shown = Shown();
+        EXPECT_NE(shown.find(c.first), std::string::npos) << c.k2 << " " << c.second << "\n"
+                                                          << shown;
+    }
+}
+
 // A program error inside a recalculated month: the salary program of the past months
 // writes past its array. The requesting program sees the contexts as before the request:
 // the calculation month, year and department, its current row and its number, the rows'
