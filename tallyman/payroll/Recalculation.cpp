@@ -691,7 +691,8 @@ int compensateTime(int month, int year, bool assignmentCheck, std::vector<TRerun
         std::vector<double> entries;
         const int count = monthAssignments(*account.vm, account, false, month, year, 310, entries);
         bool single = true;
-        for (int e = 1; e <= count && single; ++e)
+        // Entries 0 to count - 1: one assignment in force all month when they all agree.
+        for (int e = 1; e < count && single; ++e)
             for (int k = 0; k < 4; ++k)
                 if (entries[static_cast<std::size_t>(e * 10 + k)]
                     != entries[static_cast<std::size_t>((e - 1) * 10 + k)])

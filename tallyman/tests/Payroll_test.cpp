@@ -1141,6 +1141,52 @@ TEST_F(PayrollPrograms, SumsOverMonthsTakeTheirFormsKindsAndBounds)
     }
 }
 
+// The detail line of a sum: the call as read, the result, then per summed row its source
+// ("d" saved, with the month as seen from the run, "p" recalculated, "" current), its index
+// or month, its pay type and its value. June with May saved: May's salary 30000 and an
+// added 500, June's current salary row 30000 (row 1, after the start row).
+TEST_F(PayrollPrograms, ASumsDetailNamesEachRowItTook)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    g_month = 6;
+    g_debugFlags |= 2;   // the calculation's trace
+    Sql("INSERT INTO dbo.sl_lic (emp_id, tyear, tmonth, days, hours, pay_id, prc, summa, cmonth, "
+        "cmr, mmonth, firm_id, n_dirm, id_main, dept_id, acc, sub) VALUES "
+        "(101, 2024, 5, 0, 0, 1, 0, 500, 24293, 0, 24293, 1, 0, 0, 10, '20', '01')");
+    struct Case
+    {
+        const char* expression;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 1, 1)",
+         "Сумма_ВО(1, 5,2024, 6,2024, 1, 1)=60500 (  d5,1,30000  d5,1,500  1,1,30000)"},
+        {"Дни_ВО(1, 5, 2024, 6, 2024, 1, 1)",
+         "Дни_ВО(1, 5,2024, 6,2024, 1, 1)=43 (  d5,1,23  d5,1,0  1,1,20)"},
+        // The maximum names every row it weighed.
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 7, 1)",
+         "Сумма_ВО(1, 5,2024, 6,2024, 7, 1)=60000 (  d5,1,30000  d5,1,500  1,1,30000)"},
+        {"Сумма_ВО(1, 5, 2024, 6, 2024, 5, 1)", "Сумма_ВО(1, 5,2024, 6,2024, 5, 1)=30000 (  1,1,30000)"},
+        // May's bonus and tax of the pay table.
+        {"СуммаФЛ_Вх(950, 5, 2024, 5, 2024, 1, 1, 3, 0)",
+         "СуммаФЛ_Вх(950, 5,2024, 5,2024, 1, 1)=7420 (  d5,2,3000  d5,5,4420)"},
+        {"Сумма_Вх(a, b, 12, 5, 2024, 5, 2024, 1, 1, 0)",
+         "Сумма_Вх([950,..], [0,..], 12, 5,2024, 5,2024, 1, 1)=7420 (  d5,2,3000  d5,5,4420)"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = RunZ(std::string("{ number a[2], b[1]; a[0] = 950; b[0] = 0; "
+                                                   "LoadPC(); LoadEmp(101, 1); z_debug(\"=%g\", ")
+                                       + c.expression + "); UnLoadPC(); }");
+        EXPECT_NE(shown.find(c.line), std::string::npos) << c.expression << "\n" << shown;
+    }
+    // Without the detail switch only the result is shown.
+    g_debugFlags = 0x32;
+    const std::string shown = RunZ("{ LoadPC(); LoadEmp(101, 1); z_debug(\"=%g\", "
+                                   "Сумма_ВО(1, 5, 2024, 6, 2024, 1, 1)); UnLoadPC(); }");
+    EXPECT_NE(shown.find("=60500"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Сумма_ВО(1, 5,2024"), std::string::npos) << shown;
+}
+
 TEST_F(PayrollRun, AProgramSummingItsOwnPayTypeLeavesItsRowOut)
 {
     StoreProgram(3, "{ return Сумма_ВО() + Сумма_ВО(3); }");
@@ -1331,6 +1377,18 @@ TEST_F(Recalculation, RequestsAndTimeChangesGiveTheirMonthsRows)
         {101, "перерасчетЗП(6, 2024, 2, 16);", "",
          "нет начислений по основному ВО в месяце 6.2024",
          "DELETE FROM dbo.sl_tabel WHERE emp_id = 101 AND cmonth = 24294"},
+        // June closed: its sheet is the closed months' one, 18 days against the saved 20.
+        {101, "перерасчетЗП(6, 2024, 0, 0);", "24294: -3000.00 -2.000", "",
+         "INSERT INTO dbo.sl_closed VALUES (24294, 1); INSERT INTO dbo.sl_ytabel (emp_id, cmonth, "
+         "pay_id, tyear, tmonth, days, hours, prc, summa, d_from, d_to, n_dirm, id_main) VALUES "
+         "(101, 24294, 1, 2024, 6, 18, 144, 0, 0, NULL, NULL, 0, 0)"},
+        // Worked for another firm until May: its months are not this firm's to recalculate.
+        {101, "перерасчетЗП(5, 2024, 0, 0);", "",
+         "001- Антонов А.\nПерерасчет 05.2024 ИГНОРИРУЕТСЯ (другая организация)",
+         "UPDATE dbo.pr_trans SET d_from = '2024-06-01' WHERE id = 201; INSERT INTO dbo.pr_trans "
+         "(id, emp_id, firm_id, d_from, syspay_id, regim_id, empstat_id, categ_id, wage, dept_id, "
+         "bal_account, sub_bal_acc) VALUES (203, 101, 2, '2020-01-01', 1, 1, 1, 1, 30000, 10, "
+         "'20', '01')"},
     };
     Calc("-12 1 0 0 7 2024 + 1");
     const std::string ownJuly = Accounts("cmonth = 24295 AND cmr = 0");
@@ -1360,6 +1418,135 @@ TEST_F(Recalculation, RequestsAndTimeChangesGiveTheirMonthsRows)
                 << c.call << ": the run's own rows as without the request";
         }
     }
+}
+
+// The switches of the employee's "_ВО_перерасчет" row (its k2): with 8 in the units a
+// recomputed sheet row and the reversal of the saved one merge although their sheet
+// records differ. June closed and read from its closed sheet (a new record, 18 days of
+// 144 hours) against the saved row of record 7 (20 days, 160 hours, 30000).
+TEST_F(Recalculation, TheRecalculationRowsSwitchMergesRowsOfOtherSheetRecords)
+{
+    SavedMonths();
+    Sql("INSERT INTO dbo.sl_pay (id, sname, t_pay, w_zero, pay_ord, time_dep, pacc, psub) VALUES "
+        "(906, '_ВО_перерасчет', 4, 0, 5, 0, '', ''); "
+        "INSERT INTO dbo.sl_closed VALUES (24294, 1); INSERT INTO dbo.sl_ytabel (emp_id, cmonth, "
+        "pay_id, tyear, tmonth, days, hours, prc, summa, d_from, d_to, n_dirm, id_main) VALUES "
+        "(101, 24294, 1, 2024, 6, 18, 144, 0, 0, NULL, NULL, 0, 0)");
+    StoreProgram(906, "{ return 0; }");
+    StoreProgram(1, std::string(RaisedWage).replace(std::string(RaisedWage).find("102) "
+                                                                                 "перерасчетЗП(5"),
+                                                    std::string("102) перерасчетЗП(5").size(),
+                                                    "101) перерасчетЗП(6"));
+    const struct
+    {
+        int k2;
+        const char* rows;
+    } cases[] = {
+        {0, "101 24294 1: -3000.00 -2.000 -16.000 0/7 2"},
+        {8, "101 24294 1: -3000.00 -2.000 -16.000 0/7 1"},
+        {80, "101 24294 1: -3000.00 -2.000 -16.000 0/7 2"},   // the other switch only
+        {88, "101 24294 1: -3000.00 -2.000 -16.000 0/7 1"},
+    };
+    for (const auto& c : cases) {
+        Sql("DELETE FROM dbo.sl_lic WHERE cmonth = 24295; DELETE FROM dbo.sl_tabel WHERE pay_id = "
+            "906; INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, "
+            "prc, summa, k2, n_dirm, id_main) VALUES (101, 24295, 906, 2024, 7, 0, 0, 0, 0, "
+            + std::to_string(c.k2) + ", 0, 0)");
+        Calc("-12 1 0 0 7 2024 + 1");
+        EXPECT_EQ(RecalcRows("emp_id = 101 AND pay_id = 1"), c.rows) << c.k2 << "\n" << Shown();
+    }
+}
+
+// With 8 in the tens the compensation first checks the month's assignments: in a month of
+// one assignment the time changes of earlier recalculations that cancel out are dropped.
+// June recalculated May with two days more over the 1st to the 10th and two days less
+// over the 11th to the 20th; July recalculates May again.
+TEST_F(Recalculation, TheAssignmentCheckDropsEarlierTimeChangesThatCancelOut)
+{
+    SavedMonths();
+    Sql("INSERT INTO dbo.sl_pay (id, sname, t_pay, w_zero, pay_ord, time_dep, pacc, psub) VALUES "
+        "(906, '_ВО_перерасчет', 4, 0, 5, 0, '', '')");
+    StoreProgram(906, "{ return 0; }");
+    StoreProgram(1, std::string(RaisedWage).replace(std::string(RaisedWage).find("102) "),
+                                                    std::string("102) ").size(), "101) "));
+    g_debugFlags |= 2;   // the calculation's trace
+    const struct
+    {
+        int k2;
+        double second;   // the days of the second change
+        const char* first;
+    } cases[] = {
+        {0, -2, "..  Перерасчет 05.2024   -2 дней -16.00 часов в периоде 01.05 - 10.05"},
+        {80, -2, "..  Перерасчет 05.2024    0 дней  0.00 часов в периоде 01.05 - 10.05"},
+        {80, -1, "..  Перерасчет 05.2024   -2 дней -16.00 часов в периоде 01.05 - 10.05"},
+        {8, -2, "..  Перерасчет 05.2024   -2 дней -16.00 часов в периоде 01.05 - 10.05"},
+    };
+    for (const auto& c : cases) {
+        const std::string second = std::to_string(c.second);
+        Sql("DELETE FROM dbo.sl_lic WHERE cmonth >= 24294 AND cmr <> 0; DELETE FROM dbo.sl_lic "
+            "WHERE cmonth = 24295; DELETE FROM dbo.sl_tabel WHERE pay_id = 906; "
+            "INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, "
+            "summa, k2, n_dirm, id_main) VALUES (101, 24295, 906, 2024, 7, 0, 0, 0, 0, "
+            + std::to_string(c.k2)
+            + ", 0, 0); INSERT INTO dbo.sl_lic (emp_id, tyear, tmonth, days, hours, pay_id, prc, "
+              "summa, cmonth, cmr, mmonth, firm_id, n_dirm, id_main, dept_id, acc, sub) VALUES "
+              "(101, 2024, 5, 2, 16, 1, 0, 0, 24294, 24293, 24293, 1, 234, 110, 10, '20', '01'), "
+              "(101, 2024, 5, " + second + ", " + second + " * 8, 1, 0, 0, 24294, 24293, 24293, "
+              "1, 234, 1120, 10, '20', '01')");
+        Shown();
+        Calc("-12 1 0 0 7 2024 + 1");
+        const std::string shown = Shown();
+        EXPECT_NE(shown.find(c.first), std::string::npos) << c.k2 << " " << c.second << "\n"
+                                                          << shown;
+    }
+}
+
+// A program error inside a recalculated month: the salary program of the past months
+// writes past its array. The requesting program sees the contexts as before the request:
+// the calculation month, year and department, its current row and its number, the rows'
+// pay types, the phase and its own row left out of its sum (the stack base).
+TEST_F(Recalculation, AnErrorInsideARecalculatedMonthLeavesTheContextsAsBefore)
+{
+    SavedMonths();
+    Calc("-12 1 0 0 7 2024 + 1");
+    const std::string ownJuly = Accounts("cmonth = 24295 AND cmr = 0");
+    Sql("DELETE FROM dbo.sl_lic WHERE cmonth = 24295");
+    const std::string state
+        = "z_debug(\"%s %g %g %g %g %g %g %g\", tag, МесяцРасчета(), ГодРасчета(), "
+          "ИдПодразделения(), getТекВО(), getТекВО_Ном() + 10, СостояниеПерерасчета() + 10, "
+          "Сумма_ВО(1) + 10); i = 0; while (i < 8) { z_debug(\"%s row %g\", tag, "
+          "РасчСтрока(i, 5)); i = i + 1; } ";
+    StoreProgram(1, "{ number dates[6], w, plan, bad[1], k, i; string tag;\n"
+                    "  if (ИдРаботника() == 101 && СостояниеПерерасчета() == 0) {\n"
+                    "    tag = \"before\"; " + state + "\n    перерасчетЗП(5, 2024, 0, 0);\n"
+                    "    tag = \"after\"; " + state + "}\n"
+                    "  if (СостояниеПерерасчета() == 1) { k = 5; bad[k] = 1; }\n"
+                    "  Период_ВО(dates); w = __ПолучитьЗначение(1, 102, dates[0], dates[1], "
+                    "dates[2], 0); plan = ПланДни(РежимРаботы_ВО(), Месяц_ВО(), Год_ВО());\n"
+                    "  return round(w * РасчСтрока(getТекВО(), 8) / plan, 0.01); }");
+    Shown();
+    Calc("-12 1 0 0 7 2024 + 1");
+    const std::string shown = Shown();
+    // The lines of one tag, the tag taken off.
+    const auto linesOf = [&](const std::string& tag) {
+        std::string lines;
+        for (std::size_t at = shown.find(tag + " "); at != std::string::npos;
+             at = shown.find(tag + " ", at + 1)) {
+            const std::size_t end = shown.find('\n', at);
+            lines += shown.substr(at + tag.size(), end - at - tag.size()) + "\n";
+        }
+        return lines;
+    };
+    // July 2024, department 10, the salary row 1 current, phase 0, the own row not summed
+    // (numbers that may be 0 are shown plus 10, as a zero shows as a blank).
+    const std::string before = linesOf("before");
+    const std::string first = before.substr(0, before.find('\n'));
+    EXPECT_EQ(first.substr(0, 13), " 7 2024 10 1 ") << shown;
+    EXPECT_EQ(first.substr(first.size() - 6), " 10 10") << shown;
+    EXPECT_EQ(linesOf("after"), before) << shown;
+    EXPECT_NE(shown.find("z runtime Error"), std::string::npos) << "the error was met inside";
+    EXPECT_EQ(Accounts("cmonth = 24295 AND cmr = 0"), ownJuly)
+        << "the run goes on with its own month as without the request";
 }
 
 // The reference functions: a program per case and a text its output holds, computed by
