@@ -179,18 +179,19 @@ std::size_t FindKeyword(const std::string& text, std::string_view word, std::siz
     return std::string::npos;
 }
 
-// The FROM part of one statement: from "/*{FROM}*/", else from " FROM ", up to " ORDER ".
+// The FROM part of one statement: from "/*{FROM}*/", else from the word FROM, up to the
+// word ORDER.
 std::string FromPart(const std::string& statement)
 {
     std::size_t start = statement.find("/*{FROM}*/");
     if (start == std::string::npos)
-        start = text::FindNoCase(statement, " FROM ");
+        start = FindKeyword(statement, "FROM", 0);
     if (start == std::string::npos)
         return statement;
-    std::string part = statement.substr(start);
-    const std::size_t order = text::FindNoCase(part, " ORDER ");
+    std::string part = " " + statement.substr(start);
+    const std::size_t order = FindKeyword(part, "ORDER", 0);
     if (order != std::string::npos)
-        part.resize(order);
+        part.resize(order - 1);
     return part;
 }
 
@@ -848,10 +849,7 @@ std::string sBuildWhere::BuildDistinctQuery(const std::string& compiled, const s
 {
     // The keywords are found in any case on the text as it stands: its literals and quoted
     // names keep their letters.
-    std::string statement = compiled;
-    for (char& c : statement)
-        if (c == '\r' || c == '\n' || c == '\t')
-            c = ' ';
+    const std::string& statement = compiled;
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {

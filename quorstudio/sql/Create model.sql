@@ -690,7 +690,7 @@ CREATE TABLE dbo.xdesignerstrings (
 -- of text fields as pairs of display text and image flag (36, 37), the same operations as SQL
 -- (38, 39; entry 12 of 39 is the null test) and the captions (40: AND and OR lines, the
 -- "through" box in AND mode, the word between two values, the negation, the box in OR mode,
--- the title). Every comma separates an entry. Language 1 is Russian, 2 English.
+-- the title). Every comma separates an entry.
 INSERT INTO dbo.xdesignerstrings (kind, id_string, id_language, text) VALUES
     (4, 35, 1, 'Поле,Сортировка,По убыванию'),
     (4, 36, 1, 'равно,0,не равно,0,меньше,0,больше,0,между,0,из списка,0,не задано,0,'
@@ -700,16 +700,7 @@ INSERT INTO dbo.xdesignerstrings (kind, id_string, id_language, text) VALUES
                'больше,0,больше или равно,0'),
     (4, 38, 1, '=,0,<>,0,<,0,>,0,between,0,in,0,is null,0,<=,0,>=,0'),
     (4, 39, 1, 'like,0,like,0,like,0,like,0,between,0,in,0,is null,0,=,0,<>,0,<,0,<=,0,>,0,>=,0'),
-    (4, 40, 1, E'\tИ,\tИЛИ,через И, и ,НЕ,через ИЛИ,Построитель фильтра,'),
-    (4, 35, 2, 'Field,Sort,Descending'),
-    (4, 36, 2, 'equal to,0,not equal to,0,less than,0,greater than,0,between,0,in list,0,'
-               'not set,0,less or equal,0,greater or equal,0'),
-    (4, 37, 2, 'contains,0,ends with,0,begins with,0,like pattern,0,between,0,in list,0,'
-               'not set,0,equal to,0,not equal to,0,less than,0,less or equal,0,'
-               'greater than,0,greater or equal,0'),
-    (4, 38, 2, '=,0,<>,0,<,0,>,0,between,0,in,0,is null,0,<=,0,>=,0'),
-    (4, 39, 2, 'like,0,like,0,like,0,like,0,between,0,in,0,is null,0,=,0,<>,0,<,0,<=,0,>,0,>=,0'),
-    (4, 40, 2, E'\tAND,\tOR,through AND, and ,NOT,through OR,Filter builder,');
+    (4, 40, 1, E'\tИ,\tИЛИ,через И,и,НЕ,через ИЛИ,Построитель фильтра,');
 
 -- [xAutoInc]: the named counters of the runtime's AutoInc (des_autoinc).
 CREATE TABLE dbo.xautoinc (

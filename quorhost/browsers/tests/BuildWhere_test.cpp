@@ -337,11 +337,13 @@ TEST_F(BuildWhere, DistinctValuesKeepTheStatementsLiteralsAndUnionParts)
                                          "ORDER BY id",
                                          "name"),
               "SELECT DISTINCT name  FROM dbo.bw_rows WHERE name <> 'abc'");
+    // The literals keep their letters and their tabs; the keywords stand in any case and
+    // after any blank.
     const std::string query = builder.BuildDistinctQuery(
-        "select id, name from dbo.bw_rows where name <> 'abc'\nunion\nselect id, 'abc' AS title "
-        "from dbo.bw_rows",
+        "select id, name\nfrom dbo.bw_rows where name <> 'abc\tUnion'\nunion\nselect id, "
+        "'abc' AS title\tfrom dbo.bw_rows\norder by 1",
         "name");
-    EXPECT_EQ(query, "SELECT DISTINCT [name]  from dbo.bw_rows where name <> 'abc' UNION "
+    EXPECT_EQ(query, "SELECT DISTINCT [name]  from dbo.bw_rows where name <> 'abc\tUnion' UNION "
                      "SELECT DISTINCT [title]  from dbo.bw_rows");
     EXPECT_NE(ShellApp::OutsideValue("SELECT count(*) FROM (SELECT DISTINCT name FROM dbo.bw_rows "
                                      "WHERE name <> 'abc' UNION SELECT DISTINCT 'abc' FROM "
