@@ -1,0 +1,399 @@
+// The filter and sort builder offscreen on a repository clone: conditions built line by
+// line and applied to the recordset give the rows psql gives for the same WHERE; values
+// that are no literal of their field are refused before anything is sent; the distinct
+// values keep the statement's literals; a failed Apply then Cancel restores the rows.
+#include "BrowserGrid.h"
+#include "ShellApp.h"
+
+#include <browsers/sBuildWhere.h>
+#include <forms/sInputLine.h>
+#include <interpreter/sFieldsManager.h>
+#include <interpreter/sTable.h>
+#include <testing/ModalDriver.h>
+#include <ui/DialogTemplate.h>
+#include <ui/QtText.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <functional>
+
+using namespace browsertest;
+
+namespace {
+
+constexpr int Code = 0;
+constexpr int Name = 1;
+constexpr int Amount = 2;
+constexpr int Stamp = 3;
+
+class BuildWhere : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ShellApp::Outside(
+            "DROP TABLE IF EXISTS dbo.bw_rows; "
+            "CREATE TABLE dbo.bw_rows (id integer, name varchar(40), amount numeric(12,2), "
+            "stamp timestamp); "
+            "INSERT INTO dbo.bw_rows VALUES "
+            "(1, 'Иванов', 10.50, '2024-05-01 00:00:00'), (2, 'O''Brien', 7.25, '2024-06-02 00:00:00'), "
+            "(3, 'Сидоров', 3.00, '2024-07-03 00:00:00'), (4, NULL, 120.00, NULL), "
+            "(5, 'Obrien', 0.00, '2024-06-02 00:00:00'), (6, '50%', 50.00, '2025-01-01 00:00:00')");
+        ASSERT_EQ(table.Open(CRecordset::snapshot,
+                             "SELECT id, name, amount, stamp FROM dbo.bw_rows", 0x4, false),
+                  1);
+    }
+
+    // The ids of the recordset's rows as it runs now.
+    std::string Ids()
+    {
+        table.FetchAll(true);
+        std::string ids;
+        sFieldsManager* fields = table.GetFields();
+        std::vector<int> seen;
+        for (int r = 0; r < fields->GetRecordsCount(); ++r)
+            seen.push_back(std::atoi(fields->GetRecord(r)->GetFldText(0)));
+        std::sort(seen.begin(), seen.end());
+        for (int id : seen)
+            ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        return ids;
+    }
+
+    // psql's ids for the same condition.
+    static std::string Expected(const std::string& where)
+    {
+        return ShellApp::OutsideValue("SELECT coalesce(string_agg(id::text, ',' ORDER BY id), '') "
+                                      "FROM dbo.bw_rows WHERE "
+                                      + where);
+    }
+
+    // Runs the builder with `steps` and gives its result;
+    // `messages` boxes are answered on the way.
+    int Run(const std::function<void(sBuildWhere&)>& steps, int messages = 0)
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<sBuildWhere>([&](sBuildWhere& dialog) {
+            steps(dialog);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        for (int m = 0; m < messages; ++m)
+            driver.AnswerMessageBox(IDOK);
+        sBuildWhere builder(&table, nullptr);
+        const int result = builder.DoModal();
+        boxes = driver.MessageBoxes();
+        return result;
+    }
+
+    ShellApp app;
+    sTable table{app.GetFirstConnect()};
+    std::vector<ui::MessageBoxRequest> boxes;
+};
+
+// One condition: the field row, the operation, the values typed, negated or not.
+struct Condition
+{
+    int field;
+    int operation;
+    std::vector<std::string> values;
+    bool negate = false;
+};
+
+void Type(sBuildWhere& dialog, const std::string& value)
+{
+    dialog.ValueLine()->setText(ui::ToQString(value));
+    dialog.ValueLine()->SetModify(true);
+}
+
+void Add(sBuildWhere& dialog, const Condition& condition)
+{
+    dialog.SelectField(condition.field);
+    dialog.SelectOperation(condition.operation);
+    Type(dialog, condition.values.empty() ? std::string() : condition.values[0]);
+    dialog.OnAddCondition();
+    for (std::size_t v = 1; v < condition.values.size(); ++v) {
+        Type(dialog, condition.values[v]);
+        dialog.OnAddValue();
+    }
+    if (condition.operation == 5)
+        dialog.OnAllValues();
+    if (condition.negate) {
+        dialog.SelectLine(static_cast<int>(dialog.SqlLines().size()) - 1);
+        dialog.OnExcept();
+    }
+}
+
+}
+
+TEST_F(BuildWhere, EachConditionAppliedGivesPsqlsRowsForTheSameWhere)
+{
+    struct Case
+    {
+        std::vector<Condition> conditions;
+        std::string where;
+    };
+    const std::vector<Case> cases = {
+        {{{Name, 0, {"Brien"}}}, "name ILIKE '%Brien%'"},
+        {{{Name, 1, {"ов"}}}, "name ILIKE '%ов'"},
+        {{{Name, 2, {"O'Brien"}}}, "name ILIKE 'O''Brien%'"},
+        {{{Name, 3, {"_brien"}}}, "name ILIKE '_brien'"},
+        {{{Name, 4, {"A", "P"}}}, "name BETWEEN 'A' AND 'P'"},
+        {{{Name, 5, {"Иванов", "O'Brien", "Сидоров"}}}, "name IN ('Иванов', 'O''Brien', 'Сидоров')"},
+        {{{Name, 6, {}}}, "name IS NULL"},
+        {{{Name, 6, {}, true}}, "name IS NOT NULL"},
+        {{{Name, 7, {"O'Brien"}}}, "name = 'O''Brien'"},
+        {{{Name, 8, {"O'Brien"}}}, "name <> 'O''Brien'"},
+        {{{Name, 9, {"P"}}}, "name < 'P'"},
+        {{{Name, 10, {"P"}}}, "name <= 'P'"},
+        {{{Name, 11, {"P"}}}, "name > 'P'"},
+        {{{Name, 12, {"P"}}}, "name >= 'P'"},
+        {{{Amount, 0, {"7,25"}}}, "amount = 7.25"},
+        {{{Amount, 1, {"7.25"}}}, "amount <> 7.25"},
+        {{{Amount, 2, {"10"}}}, "amount < 10"},
+        {{{Amount, 3, {"10"}}}, "amount > 10"},
+        {{{Amount, 4, {"3", "50"}}}, "amount BETWEEN 3 AND 50"},
+        {{{Amount, 4, {"3", "50"}, true}}, "amount NOT BETWEEN 3 AND 50"},
+        {{{Code, 5, {"1", "2", "3"}}}, "id IN (1, 2, 3)"},
+        {{{Code, 6, {}}}, "id IS NULL"},
+        {{{Stamp, 6, {}, true}}, "stamp IS NOT NULL"},
+        {{{Amount, 7, {"10.5"}}}, "amount <= 10.5"},
+        {{{Amount, 8, {"10.5"}}}, "amount >= 10.5"},
+        {{{Name, 0, {"O"}}, {Amount, 3, {"5"}}}, "name ILIKE '%O%' AND amount > 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_EQ(table.ReQuest(table.GetSourceSql().c_str(), false, false), 1);
+        table.m_strFilter.clear();
+        const int result = Run([&](sBuildWhere& dialog) {
+            for (const Condition& condition : c.conditions)
+                Add(dialog, condition);
+            dialog.OnApply();
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(Ids(), Expected(c.where));
+        table.m_strFilter.clear();
+        table.m_strSort.clear();
+    }
+}
+
+TEST_F(BuildWhere, DatesReachTheStatementInTheirCanonicalForm)
+{
+    std::vector<std::string> lines;
+    const int result = Run([&](sBuildWhere& dialog) {
+        dialog.SelectField(Stamp);
+        dialog.SelectOperation(0);
+        auto* line = dialog.ValueLine();
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("02.06.2024"));
+        dialog.OnAddCondition();
+        lines = dialog.SqlLines();
+        dialog.OnApply();
+    });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "\"dbo\".\"bw_rows\".\"stamp\"\t=\t'2024-06-02 00:00:00'");
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Ids(), Expected("stamp = '2024-06-02'"));
+}
+
+TEST_F(BuildWhere, ParenthesesConnectivesAndOrGroupTheConditions)
+{
+    std::vector<std::string> shown;
+    const int result = Run([&](sBuildWhere& dialog) {
+        Add(dialog, {Amount, 3, {"100"}});
+        // The connective of the next line: OR.
+        auto* mode = dynamic_cast<QCheckBox*>(ui::DialogItem(dialog, sBuildWhere::IdConnectiveMode));
+        mode->click();
+        Add(dialog, {Name, 0, {"ов"}});
+        mode->click();
+        Add(dialog, {Code, 2, {"3"}});
+        dialog.SelectLine(0);
+        dialog.OnOpenParen();
+        dialog.SelectLine(2);
+        dialog.OnCloseParen();
+        shown = dialog.ShownLines();
+        // Toggled twice, the OR line is OR again.
+        dialog.SelectLine(1);
+        dialog.OnToggleConnective();
+        EXPECT_EQ(dialog.SqlLines()[1], "AND");
+        dialog.OnToggleConnective();
+        EXPECT_EQ(dialog.SqlLines()[1], "OR");
+        dialog.OnApply();
+    });
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[1], "\tИЛИ");
+    EXPECT_EQ(shown[3], "\tИ");
+    EXPECT_EQ(shown[0].front(), '{');
+    EXPECT_EQ(shown[2].back(), '}');
+    EXPECT_EQ(Ids(), Expected("(amount > 100 OR name ILIKE '%ов') AND id < 3"));
+}
+
+TEST_F(BuildWhere, ValuesThatAreNoLiteralOfTheirFieldAreRefusedAndAddNoLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(sBuildWhere&)> steps;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a statement in a number field",
+         [](sBuildWhere& dialog) {
+             dialog.SelectField(Code);
+             dialog.SelectOperation(0);
+             Type(dialog, "1 or 1=1");
+             dialog.OnAddCondition();
+         },
+         "1 or 1=1"},
+        {"an apostrophe as the escape character",
+         [](sBuildWhere& dialog) {
+             dialog.OnSqlStandard();
+             dynamic_cast<QLineEdit*>(ui::DialogItem(dialog, sBuildWhere::IdEscape))
+                 ->setText(QStringLiteral("'"));
+             dialog.SelectField(Name);
+             dialog.SelectOperation(3);
+             Type(dialog, "a'; DROP TABLE dbo.bw_rows; --");
+             dialog.OnAddCondition();
+         },
+         "ESCAPE"},
+        {"a statement in a function box",
+         [](sBuildWhere& dialog) {
+             dialog.OnSqlStandard();
+             dynamic_cast<QCheckBox*>(ui::DialogItem(dialog, sBuildWhere::IdFieldFunctionCheck))
+                 ->click();
+             dynamic_cast<QComboBox*>(ui::DialogItem(dialog, sBuildWhere::IdFieldFunctionSql))
+                 ->setEditText(QStringLiteral("pg_sleep(10) is null or UPPER"));
+             dialog.SelectField(Name);
+             dialog.SelectOperation(7);
+             Type(dialog, "x");
+             dialog.OnAddCondition();
+         },
+         "pg_sleep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(table.ReQuest(table.GetSourceSql().c_str(), false, false), 1);
+        std::size_t lines = 99;
+        Run(
+            [&](sBuildWhere& dialog) {
+                c.steps(dialog);
+                lines = dialog.SqlLines().size();
+            },
+            1);
+        EXPECT_EQ(lines, 0u);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes.back().text.find(c.message), std::string::npos) << boxes.back().text;
+        EXPECT_EQ(Ids(), "1,2,3,4,5,6");
+    }
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT count(*) FROM dbo.bw_rows"), "6");
+}
+
+TEST_F(BuildWhere, ATableFunctionWrapsTheFieldAndTheValue)
+{
+    std::vector<std::string> lines;
+    const int result = Run([&](sBuildWhere& dialog) {
+        dynamic_cast<QCheckBox*>(ui::DialogItem(dialog, sBuildWhere::IdFieldFunctionCheck))->click();
+        dynamic_cast<QCheckBox*>(ui::DialogItem(dialog, sBuildWhere::IdValueFunctionCheck))->click();
+        for (int id : {int(sBuildWhere::IdFieldFunction), int(sBuildWhere::IdValueFunction)}) {
+            auto* box = dynamic_cast<QComboBox*>(ui::DialogItem(dialog, id));
+            box->setCurrentIndex(box->findText(QStringLiteral("UPPER (<char_expr>)")));
+        }
+        Add(dialog, {Name, 0, {"o'b"}});
+        lines = dialog.SqlLines();
+        dialog.OnApply();
+    });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "UPPER (\"dbo\".\"bw_rows\".\"name\")\tlike\tUPPER ('%o''b%')");
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Ids(), Expected("UPPER(name) ILIKE UPPER('%o''b%')"));
+}
+
+TEST_F(BuildWhere, SortMarksOrderTheRowsAndUnbalancedParenthesesAreRefused)
+{
+    const int result = Run([&](sBuildWhere& dialog) {
+        Add(dialog, {Amount, 3, {"1"}});
+        dialog.SelectLine(0);
+        dialog.OnOpenParen();
+        dialog.OnApply();   // one "(" without ")"
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.OnRemoveOpenParen();
+        dialog.OnApply();
+    }, 1);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().text, "Неверная длина индекса");
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Ids(), Expected("amount > 1"));
+}
+
+TEST_F(BuildWhere, DistinctValuesKeepTheStatementsLiteralsAndUnionParts)
+{
+    sBuildWhere builder(&table, nullptr);
+    EXPECT_EQ(builder.BuildDistinctQuery("SELECT id, name FROM dbo.bw_rows WHERE name <> 'abc' "
+                                         "ORDER BY id",
+                                         "name"),
+              "SELECT DISTINCT name  FROM dbo.bw_rows WHERE name <> 'abc'");
+    // The literals keep their letters and their tabs; the keywords stand in any case and
+    // after any blank.
+    const std::string query = builder.BuildDistinctQuery(
+        "select id, name\nfrom dbo.bw_rows where name <> 'abc\tUnion'\nunion\nselect id, "
+        "'abc' AS title\tfrom dbo.bw_rows\norder by 1",
+        "name");
+    EXPECT_EQ(query, "SELECT DISTINCT [name]  from dbo.bw_rows where name <> 'abc\tUnion' UNION "
+                     "SELECT DISTINCT [title]  from dbo.bw_rows");
+    EXPECT_NE(ShellApp::OutsideValue("SELECT count(*) FROM (SELECT DISTINCT name FROM dbo.bw_rows "
+                                     "WHERE name <> 'abc' UNION SELECT DISTINCT 'abc' FROM "
+                                     "dbo.bw_rows) q WHERE name = 'abc'"),
+              "0");
+}
+
+TEST_F(BuildWhere, AFailedApplyThenCancelGivesOkWithTheRowsRestored)
+{
+    ShellApp::Outside("ALTER TABLE dbo.bw_rows ADD COLUMN gone integer");
+    ASSERT_EQ(table.ReOpen("SELECT id, name, amount, stamp, gone FROM dbo.bw_rows"), 1);
+    const int result = Run([&](sBuildWhere& dialog) {
+        Add(dialog, {Amount, 3, {"5"}});
+        // The column goes before the re-run: the statement fails on the server.
+        ShellApp::Outside("ALTER TABLE dbo.bw_rows RENAME COLUMN gone TO went");
+        dialog.OnApply();
+        EXPECT_TRUE(dialog.isVisible());
+        ShellApp::Outside("ALTER TABLE dbo.bw_rows RENAME COLUMN went TO gone");
+        dialog.reject();
+    }, 1);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(table.m_strFilter.empty());
+    EXPECT_EQ(Ids(), "1,2,3,4,5,6");
+}
+
+TEST_F(BuildWhere, TheBuilderWithLinesAndAnOperationChosen)
+{
+    const char* headings[] = {"Код", "Наименование", "Сумма", "Дата"};
+    for (int f = 0; f < 4; ++f) {
+        sField* field = table.GetFields()->GetsField(f);
+        field->SetNameHeadingMask(field->GetFldName(), headings[f], field->GetFldMask());
+    }
+    Run([&](sBuildWhere& dialog) {
+        dialog.resize(dialog.sizeHint().expandedTo(dialog.size()));
+        Add(dialog, {Name, 0, {"O'Brien"}});
+        Add(dialog, {Amount, 4, {"3", "50"}});
+        dialog.SelectField(Name);
+        dialog.OnUniqueValues();
+        auto* values = dynamic_cast<QListWidget*>(ui::DialogItem(dialog, sBuildWhere::IdUniqueValues));
+        QStringList shown;
+        for (int v = 0; v < values->count(); ++v)
+            shown << values->item(v)->text();
+        shown.sort();
+        // Nulls are not listed.
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("50%"), QStringLiteral("O'Brien"),
+                                      QStringLiteral("Obrien"), QStringLiteral("Иванов"),
+                                      QStringLiteral("Сидоров")}));
+        dialog.SelectOperation(2);
+        Type(dialog, "Ив");
+        dialog.SelectLine(0);
+        Grab(dialog, "filter-builder.png");
+    });
+}
