@@ -27,10 +27,15 @@ CDlgProgress::~CDlgProgress() = default;
 
 void CDlgProgress::Show()
 {
+    Show(quorcore::IsGuiThread());
+}
+
+void CDlgProgress::Show(bool forGuiThread)
+{
     // Shown from a busy GUI thread, the own-thread dialog is the only window that takes
     // input, as it was beside a thread that handled none; from another thread it is one
     // window among the others.
-    const bool blocksTheProgram = m_bOwnThread && quorcore::IsGuiThread();
+    const bool blocksTheProgram = m_bOwnThread && forGuiThread;
     quorcore::RunInThreadOf(*this, [this, blocksTheProgram] {
         if (m_windowExists)
             return;

@@ -21,6 +21,9 @@ public:
 
     // Shows the dialog; nothing when its window exists already.
     void Show();
+    // Shows it for a caller on the GUI thread or on another one (whose work the GUI thread
+    // runs for it): only for the first does the own-thread dialog hold the input.
+    void Show(bool forGuiThread);
     // Ends the dialog; nothing without its window. The own-thread window is gone after
     // it (and the stop flag set); the caller-thread window is only hidden, so that a later
     // Show of the same object shows nothing.

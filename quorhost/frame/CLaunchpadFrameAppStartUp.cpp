@@ -419,7 +419,7 @@ bool CLaunchpadFrameApp::RequestLogin(LoginRequest& request)
 
 void CLaunchpadFrameApp::RegisterHostServices()
 {
-    m_progressSink = std::make_unique<frame::HostProgressSink>(m_frame.get());
+    m_progressSink = std::make_unique<frame::HostProgressSink>(m_frame.get(), HandOver());
     ui::SetProgressSink(m_progressSink.get());
     gatehouse::SetPrivRoleHandler(
         [this](std::uint32_t command, const TAppRole& role) { return OnPrivRole(command, role); });

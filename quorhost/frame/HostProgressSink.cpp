@@ -2,36 +2,14 @@
 #include "HostProgressSink_p.h"
 
 #include <quorcore/CDlgProgress.h>
+#include <shell/HandOver.h>
 
 #include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
-
-#include <functional>
 
 namespace frame {
-namespace {
 
-bool OnGuiThread()
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
-
-// The dialog is made and deleted in the GUI thread; a worker waits there for it.
-void InGuiThread(const std::function<void()>& work)
-{
-    if (!QCoreApplication::instance() || OnGuiThread())
-        work();
-    else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), work,
-                                  Qt::BlockingQueuedConnection);
-}
-
-}
-
-// A worker inside a call waits for the GUI thread; so the GUI thread, waiting for the
-// worker's call to end, serves its queued calls meanwhile instead of blocking.
+// A worker inside a call waits for the interface thread; so the interface thread, waiting
+// for the worker's call to end, serves what is handed over meanwhile instead of blocking.
 class HostProgressSink::Lock
 {
 public:
@@ -39,8 +17,9 @@ public:
     {
         if (sink.m_owner.load() == std::this_thread::get_id())
             return;
-        if (OnGuiThread()) {
+        if (sink.m_handOver.OnInterfaceThread()) {
             while (!sink.m_mutex.try_lock()) {
+                sink.m_handOver.Serve();
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
                 std::this_thread::yield();
             }
@@ -65,8 +44,14 @@ private:
     bool m_held = false;
 };
 
-HostProgressSink::HostProgressSink(QWidget* mainWindow) : m_mainWindow(mainWindow)
+HostProgressSink::HostProgressSink(QWidget* mainWindow, shell::HandOver& handOver)
+    : m_mainWindow(mainWindow), m_handOver(handOver)
 {
+}
+
+bool HostProgressSink::OnDialog(const std::function<void()>& work)
+{
+    return m_handOver.Run(work);
 }
 
 HostProgressSink::~HostProgressSink()
@@ -80,11 +65,16 @@ int HostProgressSink::Begin(const ui::ProgressRecord& record)
     const Lock lock(*this);
     if (!lock.Held() || m_dialog)
         return 0;
-    InGuiThread([this] { m_dialog = std::make_unique<CDlgProgress>(m_mainWindow, true); });
-    m_dialog->Show();
-    m_dialog->SetCaption(record.text.c_str());
-    // The bar runs from 0 over the record's span; an empty span leaves the dialog's own.
-    m_dialog->SetRange(record.upper - record.lower);
+    const bool forInterface = m_handOver.OnInterfaceThread();
+    const bool shown = OnDialog([this, &record, forInterface] {
+        m_dialog = std::make_unique<CDlgProgress>(m_mainWindow, true);
+        m_dialog->Show(forInterface);
+        m_dialog->SetCaption(record.text.c_str());
+        // The bar runs from 0 over the record's span; an empty span leaves the dialog's own.
+        m_dialog->SetRange(record.upper - record.lower);
+    });
+    if (!shown || !m_dialog)
+        return 0;
     m_step = record.step;
     return 1;
 }
@@ -94,10 +84,13 @@ int HostProgressSink::Step(const char* text)
     const Lock lock(*this);
     if (!lock.Held() || !m_dialog)
         return 0;
-    if (text)
-        m_dialog->SetText(text);
-    m_dialog->OffsetPos(m_step);
-    return 1;
+    return OnDialog([this, text] {
+               if (text)
+                   m_dialog->SetText(text);
+               m_dialog->OffsetPos(m_step);
+           })
+               ? 1
+               : 0;
 }
 
 int HostProgressSink::End()
@@ -116,7 +109,8 @@ int HostProgressSink::AskStop()
         return 0;
     if (!m_dialog)
         return 1;
-    if (!m_dialog->GetStopFlag())
+    bool stop = false;
+    if (!OnDialog([this, &stop] { stop = m_dialog->GetStopFlag(); }) || !stop)
         return 0;
     Close();
     return 1;
@@ -126,8 +120,12 @@ void HostProgressSink::Close()
 {
     if (!m_dialog)
         return;
-    m_dialog->Hide();
-    InGuiThread([this] { m_dialog.reset(); });
+    // After shut-down closed the hand-over the dialog stays until the sink goes, which
+    // happens on the interface thread.
+    OnDialog([this] {
+        m_dialog->Hide();
+        m_dialog.reset();
+    });
 }
 
 }

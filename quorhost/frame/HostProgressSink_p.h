@@ -1,10 +1,13 @@
 // The runtime's progress sink: the libraries' long operations show their progress in the
-// progress dialog with its "Стоп" button, one at a time, from any thread. A call made from
-// the events the dialog serves during another call of the same thread does nothing (0).
+// progress dialog with its "Стоп" button, one at a time, from any thread. The dialog lives
+// on the interface thread: a worker's calls reach it through the application's hand-over.
+// A call made from the events the dialog serves during another call of the same thread
+// does nothing (0).
 #pragma once
 #include <ui/ProgressSink.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -12,12 +15,16 @@
 class CDlgProgress;
 class QWidget;
 
+namespace shell {
+class HandOver;
+}
+
 namespace frame {
 
 class HostProgressSink : public ui::ProgressSink
 {
 public:
-    explicit HostProgressSink(QWidget* mainWindow);
+    HostProgressSink(QWidget* mainWindow, shell::HandOver& handOver);
     // A dialog still shown goes with the sink.
     ~HostProgressSink() override;
 
@@ -28,10 +35,13 @@ public:
 
 private:
     class Lock;
-    // Closes and deletes the dialog in the GUI thread; the caller holds the lock.
+    // Closes and deletes the dialog on the interface thread; the caller holds the lock.
     void Close();
+    // Runs the dialog's work on the interface thread; false when the hand-over is closed.
+    bool OnDialog(const std::function<void()>& work);
 
     QWidget* m_mainWindow;
+    shell::HandOver& m_handOver;
     std::mutex m_mutex;
     // The thread inside a call: a call from the dialog's own events during it is refused.
     std::atomic<std::thread::id> m_owner;

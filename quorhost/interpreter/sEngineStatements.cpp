@@ -250,10 +250,12 @@ bool sSqlManager::putVBVariable(const char* name, const char* value, int, int ty
     const int kind = KindOfName(name, variable);
     if (!kind)
         return false;
-    const std::string text = value ? value : "";
-    // Objects of the application reach an engine only through its statements.
-    if (!text.empty() && text.front() == '&')
-        Unavailable(text.c_str());
+    std::string text = value ? value : "";
+    // "&name": the registered object of that name (null when none is).
+    if (!text.empty() && text.front() == '&') {
+        text = std::string(text::TrimView(std::string_view(text).substr(1)));
+        type = AliasObject;
+    }
     if (!CreateScript(kind)->PutVariable(variable.c_str(), text, type, false))
         ThrowException(8024, name);
     return true;

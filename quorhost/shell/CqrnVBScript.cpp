@@ -1,7 +1,13 @@
 // The script engine host over QJSEngine.
 #include "shell/CqrnVBScript.h"
 
+#include "shell/CLaunchpadApp.h"
+
+#include <automation/Automation.h>
+#include <except/CException.h>
+#include <interpreter/aAlias.h>
 #include <interpreter/sException.h>
+#include <quorcore/CqrnDispatch.h>
 #include <text/Format.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
@@ -10,21 +16,142 @@
 #include <QDateTime>
 #include <QJSEngine>
 #include <QJSValue>
+#include <QObject>
 #include <QStringList>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
+
+namespace {
+
+// Runs work of the registered objects where they live, the interface thread; false when
+// the hand-over was closed (shut-down) before it ran.
+bool OnInterfaceThread(const std::function<void()>& work)
+{
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    if (!app)
+        work();
+    return !app || app->RunOnInterfaceThread(work);
+}
+
+// The text of a failed automation call, as a script error's message.
+std::string FailureText(const std::exception& failure)
+{
+    if (const auto* refused = dynamic_cast<const COleDispatchException*>(&failure))
+        if (!refused->m_strDescription.empty())
+            return refused->m_strDescription;
+    if (const auto* error = dynamic_cast<const CException*>(&failure))
+        return error->GetErrorMessage();
+    return failure.what();
+}
+
+}
+
+// One automation object as the engine's scripts see it: its members are read, called and
+// written by name, each call made on the interface thread.
+class DispatchBridge : public QObject
+{
+    Q_OBJECT
+public:
+    DispatchBridge(CqrnVBScript::Engine& owner, automation::DispatchPtr object)
+        : m_owner(owner), m_object(std::move(object))
+    {
+    }
+    const automation::DispatchPtr& Object() const { return m_object; }
+
+    // The property's value.
+    Q_INVOKABLE QJSValue get(const QString& name);
+    // The member called with the arguments (an array).
+    Q_INVOKABLE QJSValue call(const QString& name, const QJSValue& arguments);
+    Q_INVOKABLE void put(const QString& name, const QJSValue& value);
+
+private:
+    QJSValue Invoke(const QString& name, automation::InvokeKind kind,
+                    std::vector<automation::Variant> arguments);
+    CqrnVBScript::Engine& m_owner;
+    automation::DispatchPtr m_object;
+};
 
 struct CqrnVBScript::Engine
 {
     QJSEngine engine;
     std::thread::id thread = std::this_thread::get_id();
+    QJSValue objectMaker;   // made on first use
+
+    // The script's view of an object: null for none.
+    QJSValue Wrap(const automation::DispatchPtr& object);
+    QJSValue FromVariant(const automation::Variant& value);
+    automation::Variant ToVariant(const QJSValue& value, int depth = 0);
 };
 
 namespace {
+
+// Makes the script's view of an object over its bridge. A member read gives a reference
+// that is called (a method, or a property with arguments) or used as a value (the
+// property's value, read once, on first use); a member written puts the property. Nothing
+// of the object's data is ever part of the source.
+const char* const ObjectMakerSource = R"((function () {
+  var memberMark = '\u0001member', bridgeMark = '\u0001bridge';
+  function member(bridge, name) {
+    var read = false, value;
+    function resolve() {
+      if (!read) { value = bridge.get(name); read = true; }
+      return value;
+    }
+    return new Proxy(function () {}, {
+      apply: function (target, self, args) { return bridge.call(name, args); },
+      get: function (target, key) {
+        if (key === memberMark) return true;
+        if (key === Symbol.toPrimitive || key === 'valueOf')
+          return function () { return resolve(); };
+        if (key === 'toString') return function () { return String(resolve()); };
+        var of = resolve();
+        return of !== null && typeof of === 'object' || typeof of === 'function'
+          ? of[key] : undefined;
+      },
+      set: function (target, key, v) {
+        var of = resolve();
+        if (of === null || typeof of !== 'object' && typeof of !== 'function')
+          throw new TypeError(name + ' is not an object');
+        of[key] = v;
+        return true;
+      }
+    });
+  }
+  return function (bridge) {
+    return new Proxy({}, {
+      get: function (target, key) {
+        if (key === bridgeMark) return bridge;
+        if (typeof key !== 'string' || key === 'toString' || key === 'valueOf'
+            || key === 'toJSON' || key === 'then')
+          return Reflect.get(target, key);
+        return member(bridge, key);
+      },
+      set: function (target, key, v) {
+        if (typeof key !== 'string') return false;
+        bridge.put(key, v);
+        return true;
+      },
+      has: function (target, key) { return typeof key === 'string'; }
+    });
+  };
+})())";
+
+const QString MemberMark = QStringLiteral("\u0001member");
+const QString BridgeMark = QStringLiteral("\u0001bridge");
+
+// A member reference as the value it stands for.
+QJSValue Resolved(const QJSValue& value)
+{
+    if (value.isCallable() && value.property(MemberMark).toBool())
+        return value.property(QStringLiteral("valueOf")).call();
+    return value;
+}
 
 // The engine each thread runs now, for an interrupt from another thread.
 std::mutex& RunningMutex()
@@ -64,8 +191,9 @@ private:
     QJSEngine* m_previous = nullptr;
 };
 
-std::string ValueText(const QJSValue& value)
+std::string ValueText(const QJSValue& given)
 {
+    const QJSValue value = Resolved(given);
     if (value.isNumber()) {
         const double number = value.toNumber();
         if (std::isfinite(number))
@@ -104,6 +232,136 @@ std::atomic<bool>& VBScriptSaid()
     return said;
 }
 
+}
+
+QJSValue CqrnVBScript::Engine::Wrap(const automation::DispatchPtr& object)
+{
+    if (!object)
+        return QJSValue(QJSValue::NullValue);
+    if (objectMaker.isUndefined())
+        objectMaker = engine.evaluate(QString::fromLatin1(ObjectMakerSource));
+    auto* bridge = new DispatchBridge(*this, object);
+    QJSEngine::setObjectOwnership(bridge, QJSEngine::JavaScriptOwnership);
+    return objectMaker.call({engine.newQObject(bridge)});
+}
+
+QJSValue CqrnVBScript::Engine::FromVariant(const automation::Variant& value)
+{
+    using automation::VarType;
+    switch (value.Type()) {
+    case VarType::Empty:
+    case VarType::Error:
+        return QJSValue(QJSValue::UndefinedValue);
+    case VarType::Null:
+        return QJSValue(QJSValue::NullValue);
+    case VarType::Bool:
+        return QJSValue(value.ToBool());
+    case VarType::Int16:
+    case VarType::Int32:
+        return QJSValue(static_cast<int>(value.ToInt32()));
+    case VarType::Float:
+    case VarType::Double:
+        return QJSValue(value.ToDouble());
+    case VarType::Dispatch:
+        return Wrap(value.ToDispatch());
+    case VarType::Array: {
+        const std::vector<automation::Variant>& items = value.ArrayItems();
+        QJSValue array = engine.newArray(static_cast<quint32>(items.size()));
+        for (std::size_t i = 0; i < items.size(); ++i)
+            array.setProperty(static_cast<quint32>(i), FromVariant(items[i]));
+        return array;
+    }
+    default:   // a date as its text, as the engine's variables hold it
+        return QJSValue(ui::ToQString(value.ToText()));
+    }
+}
+
+automation::Variant CqrnVBScript::Engine::ToVariant(const QJSValue& given, int depth)
+{
+    const QJSValue value = Resolved(given);
+    if (value.isUndefined())
+        return automation::Variant::Missing();
+    if (value.isNull())
+        return automation::Variant::Null();
+    if (value.isBool())
+        return automation::Variant(value.toBool());
+    if (value.isNumber()) {
+        const double number = value.toNumber();
+        if (number == std::floor(number) && std::fabs(number) <= 2147483647.0)
+            return automation::Variant(static_cast<std::int32_t>(number));
+        return automation::Variant(number);
+    }
+    if (value.isString())
+        return automation::Variant(ui::FromQString(value.toString()));
+    if (value.isArray() && depth < 8) {
+        std::vector<automation::Variant> items;
+        const int length = value.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < length; ++i)
+            items.push_back(ToVariant(value.property(static_cast<quint32>(i)), depth + 1));
+        return automation::Variant::Array(std::move(items));
+    }
+    if (value.isObject()) {
+        if (auto* bridge = qobject_cast<DispatchBridge*>(value.property(BridgeMark).toQObject()))
+            return automation::Variant(bridge->Object());
+    }
+    return automation::Variant(ui::FromQString(value.toString()));
+}
+
+QJSValue DispatchBridge::Invoke(const QString& name, automation::InvokeKind kind,
+                                std::vector<automation::Variant> arguments)
+{
+    const std::string member = ui::FromQString(name);
+    automation::Variant result;
+    std::string failure;
+    const bool ran = OnInterfaceThread([&] {
+        try {
+            switch (kind) {
+            case automation::InvokeKind::Method:
+                result = automation::Call(*m_object, member, std::move(arguments));
+                break;
+            case automation::InvokeKind::PropertyGet:
+                result = automation::Get(*m_object, member);
+                break;
+            case automation::InvokeKind::PropertyPut:
+                automation::Put(*m_object, member, arguments.front());
+                break;
+            }
+        } catch (const std::exception& error) {
+            failure = member + ": " + FailureText(error);
+        }
+    });
+    if (!ran)
+        failure = member + ": the call was cancelled";
+    if (!failure.empty()) {
+        m_owner.engine.throwError(ui::ToQString(failure));
+        return QJSValue();
+    }
+    return m_owner.FromVariant(result);
+}
+
+QJSValue DispatchBridge::get(const QString& name)
+{
+    return Invoke(name, automation::InvokeKind::PropertyGet, {});
+}
+
+QJSValue DispatchBridge::call(const QString& name, const QJSValue& arguments)
+{
+    std::vector<automation::Variant> values;
+    const int length = arguments.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < length; ++i)
+        values.push_back(m_owner.ToVariant(arguments.property(static_cast<quint32>(i))));
+    // Omitted arguments at the end are not passed.
+    while (!values.empty() && values.back().IsMissing())
+        values.pop_back();
+    return Invoke(name, automation::InvokeKind::Method, std::move(values));
+}
+
+void DispatchBridge::put(const QString& name, const QJSValue& value)
+{
+    automation::Variant put = m_owner.ToVariant(value);
+    if (put.IsMissing())
+        put = automation::Variant();
+    Invoke(name, automation::InvokeKind::PropertyPut, {std::move(put)});
 }
 
 CqrnVBScript::CqrnVBScript(bool raiseOnError) : m_raiseOnError(raiseOnError) {}
@@ -269,6 +527,15 @@ bool CqrnVBScript::PutVariable(const char* name, const std::string& value, int t
     QJSValue put;
     if (isNull) {
         put = QJSValue(QJSValue::NullValue);
+    } else if (type == AliasObject) {
+        // The object is looked up where the registry lives.
+        automation::DispatchPtr object;
+        if (!OnInterfaceThread([&] {
+                if (CqrnDispatch* named = CLaunchpadApp::FindOcx(value.c_str()))
+                    object = named->GetDispatch();
+            }))
+            return false;
+        put = m_engine->Wrap(object);
     } else if (type == 2 || type == 3) {
         bool ok = false;
         const double number = ui::ToQString(value).trimmed().toDouble(&ok);
@@ -289,3 +556,5 @@ bool CqrnVBScript::InterruptRunning(std::thread::id thread)
     found->second->setInterrupted(true);
     return true;
 }
+
+#include "CqrnVBScript.moc"

@@ -14,6 +14,7 @@
 #include <quorstores/sDialogLogin.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/CResourceManager.h>
+#include <shell/HandOver.h>
 #include <shell/sSqlManagerArray.h>
 #include <interpreter/sString.h>
 #include <shell/sXFunction.h>
@@ -1191,6 +1192,28 @@ TEST_F(StartUp, TheLibrariesProgressShowsInTheProgressDialogUntilItEndsOrIsStopp
     }
     EXPECT_LT(loops, 1000000);
     EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(ShownProgress(), nullptr);
+
+    // A worker's progress while the interface thread waits for it, serving only what is
+    // handed over: the dialog is made, shown, stepped and deleted all the same.
+    std::atomic<bool> finished{false};
+    std::vector<int> answers;
+    bool shownMeanwhile = false;
+    std::thread waited([&] {
+        answers.push_back(ui::ProgressBegin(record));
+        app.HandOver().Run([&] { shownMeanwhile = ShownProgress() != nullptr; });
+        answers.push_back(ui::ProgressStep("Из потока"));
+        answers.push_back(ui::ProgressEnd());
+        finished = true;
+        app.HandOver().Notify();
+    });
+    EXPECT_TRUE(app.HandOver().WaitServing([&] { return finished.load(); },
+                                           std::chrono::seconds(10)));
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    waited.join();
+    EXPECT_EQ(answers, (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(shownMeanwhile);
     EXPECT_EQ(ShownProgress(), nullptr);
 
     app.ExitInstance();

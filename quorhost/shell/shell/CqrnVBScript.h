@@ -47,8 +47,9 @@ public:
     // name nothing answers (undefined).
     bool GetVariable(const char* name, std::string& value) override;
     // Sets a variable by name (a dotted name on the object its path reaches, false when
-    // the path reaches none): as a number for types 2 and 3, a null for `isNull`,
-    // otherwise the text as it stands.
+    // the path reaches none): as a number for types 2 and 3, a null for `isNull`, for
+    // type 7 the registered object the text names (null when none is), otherwise the
+    // text as it stands.
     bool PutVariable(const char* name, const std::string& value, int type = 1,
                      bool isNull = false) override;
 
@@ -60,6 +61,7 @@ public:
     static bool InterruptRunning(std::thread::id thread);
 
 private:
+    friend class DispatchBridge;
     struct Engine;
     int Start(int language);
     // Runs the code, its value into `value` when given; an error is shown (and raised).

@@ -1,13 +1,16 @@
 // The script engine host and the VB, XML and J built-ins on a repository clone: values
 // crossing by name unchanged and never executed, dotted names, dates and nulls, the error
 // box with its line, an endless loop interrupted, XML running JScript and VBScript's
-// message.
+// message, and a registered object driven from JScript.
 #include "ShellApp.h"
 
+#include <automation/Automation.h>
 #include <interpreter/aAlias.h>
 #include <interpreter/sException.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
+#include <quorcore/OfficeApplications.h>
+#include <shell/CLaunchpadApp.h>
 #include <shell/CqrnVBScript.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
@@ -352,6 +355,76 @@ TEST_F(EngineProcedures, TheEngineBuiltInsLendTheirHostToTheScriptTheyRun)
     testsupport::ModalDriver driver;
     driver.AnswerMessageBox(IDOK);
     EXPECT_EQ(Run("LET got == J.lentOnly"), 8002);
+}
+
+}
+
+namespace {
+
+class EngineObjects : public EngineProcedures
+{
+protected:
+    void TearDown() override
+    {
+        CLaunchpadApp::FreeAllOcx();
+        automation::RevokeActiveObject(quorcore::ExcelApplicationClassId);
+    }
+    // What a statement of object syntax gives: 0, or the interpreter's error.
+    int Code(const std::string& text)
+    {
+        try {
+            return CLaunchpadApp::xOcxMethodProperty(connection, text.c_str());
+        } catch (const sException& error) {
+            return error.m_code;
+        }
+    }
+};
+
+TEST_F(EngineObjects, ARegisteredSpreadsheetIsDrivenFromJScript)
+{
+    ASSERT_LE(Run("Excel.Application AS ExcelApp; ExcelApp.Workbooks.Add()"), 0);
+    ASSERT_LE(Run("LET J.xl := &ExcelApp"), 0);
+    // Properties read and written, members with arguments called, a sub-object kept in a
+    // variable of the engine.
+    ASSERT_LE(Run("J { var sheet = xl.ActiveSheet; sheet.Cells(1, 1).Value = 42; "
+                  "sheet.Range('B1').Value = 'Итого \"за\" день'; sheet.Name = 'Склад'; "
+                  "var n = sheet.Cells(1, 1).Value + 1; var title = String(sheet.Name); "
+                  "var books = xl.Workbooks.Count * 10; var b1 = sheet.Range('B1').Value; "
+                  "xl.Visible = false; }"),
+              0);
+    EXPECT_LE(Run("LET got == J.n"), 0);
+    EXPECT_EQ(Text("got"), "43");
+    EXPECT_LE(Run("LET got == J.title"), 0);
+    EXPECT_EQ(Text("got"), "Склад");
+    EXPECT_LE(Run("LET got == J.books"), 0);
+    EXPECT_EQ(Text("got"), "10");
+    EXPECT_LE(Run("LET got == J.b1"), 0);
+    EXPECT_EQ(Text("got"), "Итого \"за\" день");
+    // The object itself has the values the engine wrote.
+    ASSERT_EQ(Code("v = ExcelApp.ActiveSheet.Cells(1, 1).Value; w = ExcelApp.ActiveSheet.Name; "
+                   "s = ExcelApp.Visible"),
+              0);
+    EXPECT_EQ(Text("v"), "42");
+    EXPECT_EQ(Text("w"), "Склад");
+    EXPECT_EQ(Text("s"), "false");
+    // Collections by index.
+    ASSERT_LE(Run("J { var same = xl.Workbooks.Item(1).Sheets.Count; }"), 0);
+    EXPECT_LE(Run("LET got == J.same"), 0);
+    EXPECT_EQ(Text("got"), "1");
+
+    // A refused call is a script error the script can catch, with the object's reason.
+    ASSERT_LE(Run("J { var failed = ''; try { xl.NoSuchMember(1); } catch (e) { failed = "
+                  "e.message; } }"),
+              0);
+    EXPECT_LE(Run("LET got == J.failed"), 0);
+    EXPECT_NE(Text("got").find("NoSuchMember"), std::string::npos) << Text("got");
+    // A name no object is registered under gives null.
+    ASSERT_LE(Run("LET J.none := &NoSuchObject"), 0);
+    ASSERT_LE(Run("J { var isNull = none === null ? 'yes' : 'no'; }"), 0);
+    EXPECT_LE(Run("LET got == J.isNull"), 0);
+    EXPECT_EQ(Text("got"), "yes");
+    ASSERT_LE(Run("J { xl.Quit(); }"), 0);
+    EXPECT_EQ(automation::GetActiveObject(quorcore::ExcelApplicationClassId), nullptr);
 }
 
 }
