@@ -318,6 +318,7 @@ bool CRecordset::IsRecordsetUpdatable()
 void CRecordset::PrepareStatement()
 {
     d->useCursor = false;
+    d->preparedSQL.clear();
     d->source.reset();
     // executeDirect: the text goes to the server as it is and its result is read from the
     // driver, whole, in one exchange. For results known to be small (a row by its key),
@@ -345,6 +346,7 @@ void CRecordset::PrepareStatement()
         d->statement->Prepare(m_strSQL, odbc::TextDialect::TSql);
         d->rewrite = d->statement->Rewrite();
         d->sentText = d->rewrite.text;
+        d->preparedSQL = m_strSQL;
     }
 }
 
@@ -518,6 +520,7 @@ void CRecordset::Close()
     FreeDataCache();
     d->change.reset();
     d->changeSql.clear();
+    d->preparedSQL.clear();
     d->statement.reset();
     m_hstmt = SQL_NULL_HSTMT;
     d->fields.clear();
@@ -575,7 +578,17 @@ bool CRecordset::Requery()
     if (m_nParams > 0)
         BindParams(m_hstmt);
     d->hiddenCount = 0;
-    PrepareAndExecute();
+    if (!d->preparedSQL.empty() && d->preparedSQL == m_strSQL) {
+        // The statement still holds this text prepared; a failed run may leave it unfit,
+        // so the next requery prepares it again.
+        const std::string prepared = std::move(d->preparedSQL);
+        d->preparedSQL.clear();
+        d->source.reset();
+        ExecuteStatement();
+        d->preparedSQL = prepared;
+    } else {
+        PrepareAndExecute();
+    }
     const std::vector<CODBCFieldInfo> before = d->columns;
     AllocAndCacheFieldInfo();
     if (d->columns.size() != before.size())

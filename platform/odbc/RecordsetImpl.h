@@ -93,6 +93,10 @@ struct CRecordset::Impl
     // Rows of a window of the cursor, from the columns' sizes; 0 until described.
     SQLULEN windowRows = 0;
     bool useCursor = false;
+    // The text the statement holds prepared for the driver to read (not a cursor's): a
+    // requery of the same text binds the parameters again and executes it, without
+    // rewriting or preparing it anew. Empty when the statement holds nothing reusable.
+    std::string preparedSQL;
     std::string cursorName;
     bool registered = false;
     // A move has fetched (or tried to) since the open.

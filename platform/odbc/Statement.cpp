@@ -83,6 +83,7 @@ void Statement::Prepare(std::string_view text, TextDialect dialect)
 {
     const std::string_view sent = Text(text, dialect);
     m_resultCall = IsResultCall(sent);
+    m_database.CountPrepare();
     Check(Call([&] {
         return SQLPrepare(m_handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sent.data())),
                           static_cast<SQLINTEGER>(sent.size()));

@@ -133,6 +133,9 @@ public:
     // tests; nothing of the layer depends on it.
     std::uint64_t GetRequestCount() const { return m_requestCount; }
     void CountRequest() { ++m_requestCount; }
+    // The texts this connection's statements have prepared, for measuring and tests.
+    std::uint64_t GetPrepareCount() const { return m_prepareCount; }
+    void CountPrepare() { ++m_prepareCount; }
 
     // A number of its own for each open of a connection in the process (0 while closed):
     // the driver hands out freed handle values again, so a holder of a handle tells a
@@ -185,6 +188,7 @@ private:
     bool m_linkLost = false;
     bool m_transactionLost = false;
     std::uint64_t m_requestCount = 0;
+    std::uint64_t m_prepareCount = 0;
     std::uint64_t m_openSerial = 0;
     // The request whose statement failed last, for the savepoints: a savepoint of the driver's
     // undid it.

@@ -852,3 +852,68 @@ TEST_F(Recordset, ExecuteDirectReadsTheDriversResultInOneRequest)
         EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors", Native), "0");
     }
 }
+
+// A requery of an unchanged text executes the statement the driver holds prepared, with the
+// parameters' new values; a changed filter or sort prepares the new text, and so does a
+// requery after a failed run. A cursor's read is declared anew each time.
+TEST_F(Recordset, RequeryOfAnUnchangedTextPreparesItOnce)
+{
+    struct Step
+    {
+        std::int32_t from;
+        const char* filter;
+        const char* sort;
+        std::uint64_t prepares;
+        const char* rows;
+    };
+    const Step steps[] = {
+        {8, "id > ?", "", 0, "item 9;item 10;"},
+        {9, "id > ?", "", 0, "item 10;"},
+        {5, "id > ?", "id DESC", 1, "item 10;item 9;item 8;item 7;item 6;"},
+        {7, "id > ?", "id DESC", 0, "item 10;item 9;item 8;"},
+        {7, "id > ? AND id < 10", "id DESC", 1, "item 9;item 8;"},
+        {8, "id > ? AND id < 10", "id DESC", 0, "item 9;"},
+    };
+    for (const std::uint32_t options :
+         {CRecordset::readOnly | CRecordset::executeDirect, std::uint32_t{CRecordset::readOnly}}) {
+        SCOPED_TRACE(options);
+        const bool cursor = !(options & CRecordset::executeDirect);
+        NamesFrom names(&db);
+        names.m_from = 7;
+        names.m_strFilter = "id > ?";
+        ASSERT_TRUE(names.Open(CRecordset::forwardOnly, "SELECT name FROM dbo.items", options));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.from);
+            names.m_from = step.from;
+            names.m_strFilter = step.filter;
+            names.m_strSort = step.sort;
+            const std::uint64_t before = db.GetPrepareCount();
+            ASSERT_TRUE(names.Requery());
+            std::string read;
+            for (; !names.IsEOF(); names.MoveNext())
+                read += names.m_name + ";";
+            EXPECT_EQ(read, step.rows);
+            EXPECT_EQ(db.GetPrepareCount() - before, cursor ? 1 : step.prepares);
+        }
+        names.Close();
+        EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors", Native), "0");
+    }
+}
+
+// A run of a kept statement that fails raises, and the next requery prepares the text again
+// and reads the rows of the parameters' values.
+TEST_F(Recordset, RequeryAfterAFailedRunPreparesAgain)
+{
+    NamesFrom names(&db);
+    names.m_from = 0;
+    ASSERT_TRUE(names.Open(CRecordset::forwardOnly,
+                           "SELECT name FROM dbo.items WHERE 10 / (id - ?) > 0 AND id > 7",
+                           CRecordset::readOnly | CRecordset::executeDirect));
+    names.m_from = 9;
+    EXPECT_THROW(names.Requery(), CDBException);
+    names.m_from = 0;
+    const std::uint64_t before = db.GetPrepareCount();
+    ASSERT_TRUE(names.Requery());
+    EXPECT_EQ(db.GetPrepareCount() - before, 1u);
+    EXPECT_EQ(names.m_name, "item 8");
+}
