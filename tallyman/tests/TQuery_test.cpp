@@ -138,8 +138,9 @@ TEST_F(Query, ASmallResultIsReadInOneRequest)
             for (int end = query.ExecSQL(); end == 0; end = query.Next())
                 ASSERT_EQ(query.Aslong(1), first + ++rows);
             EXPECT_EQ(rows, 45 - first);
-            if (first == 2)
+            if (first == 2) {
                 EXPECT_EQ(db.GetRequestCount() - before, c.requests) << "run again";
+            }
         }
     }
 }
