@@ -13,6 +13,7 @@
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <testing/PeakMemory.h>
 
 #include <sqlext.h>
 
@@ -31,23 +32,8 @@ namespace {
 
 constexpr int BlockRows = 1000;
 
-// The process's peak resident size since the last ResetPeak, in MB.
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
-// What the allocator kept of an earlier benchmark goes back first, or it would count here.
-void ResetPeak()
-{
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using testsupport::PeakMegabytes;
+using testsupport::ResetPeak;
 
 // What a read adds up of its rows: every value of the four columns, so that each one is
 // read and converted, and each variant is checked against the server's own sums.

@@ -8,6 +8,7 @@
 #include <interpreter/sTable.h>
 #include <testing/Launches.h>
 #include <testing/TestDatabase.h>
+#include <testing/PeakMemory.h>
 
 #include <QApplication>
 #include <QProcess>
@@ -26,21 +27,8 @@ namespace {
 
 constexpr char Query[] = "SELECT id, name, amount, stamp FROM dbo.bench_export";
 
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
-void ResetPeak()
-{
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using testsupport::PeakMegabytes;
+using testsupport::ResetPeak;
 
 struct ExportRuntime : BenchHost
 {

@@ -13,6 +13,7 @@
 #include <odbc/Statement.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <testing/PeakMemory.h>
 
 #include <benchmark/benchmark.h>
 
@@ -29,21 +30,8 @@ namespace {
 constexpr long TableRows = 1000000;
 constexpr int BlockRows = 1000;
 
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
-void ResetPeak()
-{
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using testsupport::PeakMegabytes;
+using testsupport::ResetPeak;
 
 // The table of a million rows. Made after the database clone, so that it closes before
 // the clone goes.

@@ -7,6 +7,7 @@
 #include <quordata/CODBCRecord.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <testing/PeakMemory.h>
 
 #include <QApplication>
 #include <QProcess>
@@ -25,20 +26,8 @@ constexpr const char* Query =
     "SELECT id, name, amount, stamp, note FROM dbo.bench_report ORDER BY id";
 constexpr std::size_t FileBytes = 30u << 20;
 
-double PeakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using testsupport::PeakMegabytes;
+using testsupport::ResetPeak;
 
 // The Qt application, the host on the process's clone and the benchmark's rows and file.
 struct Bench
