@@ -360,8 +360,10 @@ bool CTwain::BeginAcquire(QWidget*)
         }
         if (!ended)
             message = sane_strstatus(status);
-        // The device's operation ends here in every case, so the next scan starts anew.
-        sane_cancel(handle);
+        // The operation ends with one cancel, also after its last frame, so that the next scan
+        // starts anew; a scan cancelled from the interface thread had its cancel there.
+        if (!worker->cancelled.load())
+            sane_cancel(handle);
         QImage picture = ended ? FramesImage(frames) : QImage();
         if (ended && picture.isNull())
             message = Text(TextId::NoPicture).toStdString();
@@ -378,11 +380,13 @@ bool CTwain::BeginAcquire(QWidget*)
 
 void CTwain::CancelAcquire()
 {
-    if (!m_acquiring || !m_worker || !m_source)
+    if (!m_acquiring || !m_worker)
         return;
     m_worker->cancelled = true;
-    // Allowed from another thread while the worker reads: its read then ends as cancelled.
-    sane_cancel(static_cast<SANE_Handle>(m_source));
+    // Allowed from another thread while the worker reads: its read then ends as cancelled,
+    // and the worker cancels no second time.
+    if (m_source)
+        sane_cancel(static_cast<SANE_Handle>(m_source));
 }
 
 void CTwain::ScanEnded(QImage picture, bool cancelled, std::string message)

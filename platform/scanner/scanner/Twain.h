@@ -80,7 +80,7 @@ public:
     // False when no scan could start or one is under way.
     bool BeginAcquire(QWidget* parent = nullptr);
     bool IsAcquiring() const { return m_acquiring.load(); }
-    // Asks the device to stop; the scan then ends as failed (cancelled).
+    // Asks the scan to stop before its next read; it then ends as failed (cancelled).
     void CancelAcquire();
     // Of the scan under way: the bytes read, and those expected (0 while unknown).
     std::int64_t BytesRead() const { return m_bytesRead.load(); }

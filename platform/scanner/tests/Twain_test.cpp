@@ -127,6 +127,7 @@ public:
     QImage picture;
     bool failed = false;
     bool cancelled = false;
+    std::string message;
     int ends = 0;
 
     bool Scan()
@@ -143,8 +144,9 @@ protected:
         picture = image;
         ++ends;
     }
-    void OnScanFailed(bool wasCancelled, const std::string&) override
+    void OnScanFailed(bool wasCancelled, const std::string& text) override
     {
+        message = text;
         failed = true;
         cancelled = wasCancelled;
         ++ends;
@@ -216,7 +218,8 @@ TEST_F(ScannerDevice, ACancelledScanEndsAsCancelledAndTheNextOneScans)
     device.CloseSourceManager();
     Configure("test\n");
     device.failed = false;
-    ASSERT_TRUE(device.Scan());
+    ASSERT_TRUE(device.Scan()) << device.message << " ends " << device.ends << " acquiring "
+                               << device.IsAcquiring();
     EXPECT_FALSE(device.failed);
     EXPECT_EQ(device.picture.size(), QSize(157, 196));
 }
