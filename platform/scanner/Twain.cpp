@@ -13,6 +13,8 @@
 
 #include <sane/sane.h>
 
+#include <pthread.h>
+
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -23,6 +25,22 @@ namespace {
 
 std::mutex s_choiceLock;
 std::string s_chosenSource;
+
+// A device's reader thread is stopped with an asynchronous cancel. The C library loads its
+// unwinder the first time a thread of the process exits or is cancelled, under the loader's
+// lock; a reader cancelled inside that load dies holding the lock, and the next library
+// unloaded (the manager's exit) waits for ever. One thread that exits before the library
+// starts loads the unwinder while nothing can cancel it.
+void LoadThreadUnwinder()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, [](void*) -> void* { pthread_exit(nullptr); },
+                           nullptr) == 0)
+            pthread_join(thread, nullptr);
+    });
+}
 
 int Channels(FrameFormat format)
 {
@@ -181,6 +199,7 @@ bool CTwain::TwainAvailable()
 {
     if (m_managerOpen)
         return true;
+    LoadThreadUnwinder();
     SANE_Int version = 0;
     if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
         return false;
@@ -192,6 +211,7 @@ bool CTwain::OpenSourceManager(QWidget*)
 {
     if (m_managerOpen)
         return true;
+    LoadThreadUnwinder();
     SANE_Int version = 0;
     m_managerOpen = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
     return m_managerOpen;
@@ -344,10 +364,13 @@ bool CTwain::BeginAcquire(QWidget*)
                 m_bytesExpected += std::int64_t(parameters.bytes_per_line) * parameters.lines;
             std::uint8_t buffer[64 * 1024];
             SANE_Int length = 0;
-            while ((status = sane_read(handle, buffer, sizeof buffer, &length)) == SANE_STATUS_GOOD) {
+            while (!worker->cancelled.load()
+                   && (status = sane_read(handle, buffer, sizeof buffer, &length)) == SANE_STATUS_GOOD) {
                 frame.bytes.insert(frame.bytes.end(), buffer, buffer + length);
                 m_bytesRead += length;
             }
+            if (worker->cancelled.load())
+                status = SANE_STATUS_CANCELLED;
             if (status != SANE_STATUS_EOF)
                 break;
             const bool last = parameters.last_frame;
@@ -356,14 +379,14 @@ bool CTwain::BeginAcquire(QWidget*)
                 ended = true;
                 break;
             }
-            status = sane_start(handle);
+            status = worker->cancelled.load() ? SANE_STATUS_CANCELLED : sane_start(handle);
         }
         if (!ended)
             message = sane_strstatus(status);
         // The operation ends with one cancel, also after its last frame, so that the next scan
-        // starts anew; a scan cancelled from the interface thread had its cancel there.
-        if (!worker->cancelled.load())
-            sane_cancel(handle);
+        // starts anew. It is made here, between reads: a backend cancelled while another thread
+        // reads stops its own reader thread wherever it stands, even inside the allocator.
+        sane_cancel(handle);
         QImage picture = ended ? FramesImage(frames) : QImage();
         if (ended && picture.isNull())
             message = Text(TextId::NoPicture).toStdString();
@@ -382,11 +405,8 @@ void CTwain::CancelAcquire()
 {
     if (!m_acquiring || !m_worker)
         return;
+    // The worker sees it after the read it is in and cancels the device itself.
     m_worker->cancelled = true;
-    // Allowed from another thread while the worker reads: its read then ends as cancelled,
-    // and the worker cancels no second time.
-    if (m_source)
-        sane_cancel(static_cast<SANE_Handle>(m_source));
 }
 
 void CTwain::ScanEnded(QImage picture, bool cancelled, std::string message)
