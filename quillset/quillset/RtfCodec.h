@@ -4,6 +4,7 @@
 #include <QTextFormat>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,11 +37,16 @@ inline constexpr int RtfRawObject = QTextFormat::UserObject + 0x52;
 // levels, and a hostile text could otherwise make the reader's stack as large as itself.
 inline constexpr std::size_t RtfMaxDepth = 200;
 
+// What one read decodes of its pictures, summed over them, in pixels (a row counts at least
+// 256): pictures past it are kept as their stored groups, written back but not shown.
+inline constexpr std::int64_t RtfPicturePixels = 64ll * 1024 * 1024;
+
 // Replaces the document's content by the RTF in `bytes`. False, with the reason in `error`,
 // when the bytes are not RTF or are damaged (unbalanced or too deeply nested groups, a cut
 // escape or binary block); the document then holds what was read before the damage. The
 // document's undo history is cleared and it counts as unmodified.
-bool ReadRtf(std::string_view bytes, QTextDocument& document, std::string* error = nullptr);
+bool ReadRtf(std::string_view bytes, QTextDocument& document, std::string* error = nullptr,
+             std::int64_t picturePixels = RtfPicturePixels);
 
 // The document as RTF in code page 1251 (\ansicpg1251, \'hh for letters beyond ASCII,
 // \uN for characters the code page lacks), with CR LF behind each paragraph.

@@ -29,14 +29,10 @@ namespace quillset {
 
 namespace {
 
-// Pictures above this many pixels are kept as groups, not decoded: the bytes of a hostile
-// picture can claim any size.
-constexpr std::int64_t MaxPicturePixels = 64ll * 1024 * 1024;
+// The bytes of a hostile picture can claim any size, and a few bytes of a compressed one can
+// stand for thousands of rows: a read decodes pictures up to its budget of pixels, summed
+// over them, a row costing about as much as 256 pixels whatever its width.
 constexpr int MaxPictureSide = 32768;
-// What a document's pictures may take to decode, summed over them: a few bytes of a
-// compressed picture can stand for thousands of rows, and a row costs about as much as 256
-// pixels whatever its width. Pictures past it are kept as groups, their bytes written back.
-constexpr std::int64_t MaxDocumentPictureCost = MaxPicturePixels;
 constexpr std::int64_t RowCost = 256;
 // 22 inches, the widest page a word processor sets up and the paragraph dialog's bound:
 // no indent, spacing, tab stop or picture goal of a real document goes beyond it.
@@ -227,8 +223,9 @@ bool IsLetter(char c)
 class Reader
 {
 public:
-    Reader(std::string_view bytes, QTextDocument& document)
-        : m_bytes(bytes), m_document(document), m_cursor(&document)
+    Reader(std::string_view bytes, QTextDocument& document, std::int64_t picturePixels)
+        : m_bytes(bytes), m_document(document), m_cursor(&document),
+          m_picturePixels(picturePixels)
     {
         m_codePage = RtfCodePageOf(1251);
     }
@@ -309,6 +306,7 @@ private:
     QTextList* m_list = nullptr;
     int m_listBlock = -1;     // the block number the list last took
     int m_pictureCount = 0;
+    const std::int64_t m_picturePixels;
     std::int64_t m_pictureCost = 0;
     QVariantList m_header;
     std::int64_t m_tallness = 0;         // twips beyond an inch, summed
@@ -801,10 +799,10 @@ void Reader::InsertPicture(const Picture& picture, std::string_view raw)
     // Whether a picture of this size is decoded: within the bounds of one picture and of
     // what the document's pictures may take together.
     const auto decodes = [this](std::int64_t width, std::int64_t height) {
-        if (width * height > MaxPicturePixels)
+        if (width * height > m_picturePixels)
             return false;
         const std::int64_t cost = height * std::max(width, RowCost);
-        if (m_pictureCost + cost > MaxDocumentPictureCost)
+        if (m_pictureCost + cost > m_picturePixels)
             return false;
         m_pictureCost += cost;
         return true;
@@ -1034,7 +1032,8 @@ bool Reader::Run(std::string& error)
 
 }
 
-bool ReadRtf(std::string_view bytes, QTextDocument& document, std::string* error)
+bool ReadRtf(std::string_view bytes, QTextDocument& document, std::string* error,
+             std::int64_t picturePixels)
 {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
@@ -1043,7 +1042,7 @@ bool ReadRtf(std::string_view bytes, QTextDocument& document, std::string* error
     // instead of after every run inserted.
     QTextCursor edit(&document);
     edit.beginEditBlock();
-    Reader reader(bytes, document);
+    Reader reader(bytes, document, picturePixels);
     std::string reason;
     const bool ok = reader.Run(reason);
     reader.Finish();

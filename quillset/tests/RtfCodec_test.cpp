@@ -465,15 +465,27 @@ TEST_F(RtfCodecTest, APicturesDecodingIsBoundedOverTheWholeDocument)
             shown += run.format.isImageFormat() ? 1 : 0;
     EXPECT_EQ(shown, 16);
     const std::string written = quillset::WriteRtf(document);
-    const auto count = [&](const std::string& what) {
+    const auto count = [](const std::string& text, const std::string& what) {
         std::size_t found = 0;
-        for (std::size_t at = written.find(what); at != std::string::npos;
-             at = written.find(what, at + 1))
+        for (std::size_t at = text.find(what); at != std::string::npos;
+             at = text.find(what, at + 1))
             ++found;
         return found;
     };
-    EXPECT_EQ(count("\\pict"), 20u) << "every picture is written back, shown or kept";
-    EXPECT_EQ(count(group), 4u) << "a kept picture keeps its bytes";
+    EXPECT_EQ(count(written, "\\pict"), 20u) << "every picture is written back, shown or kept";
+    EXPECT_EQ(count(written, group), 4u) << "a kept picture keeps its bytes";
+
+    // A caller's smaller budget shows fewer: it holds two of these pictures' rows.
+    QTextDocument budgeted;
+    ASSERT_TRUE(quillset::ReadRtf(Document(body), budgeted, nullptr, 2 * 16384 * 256));
+    int shownWithin = 0;
+    for (QTextBlock block = budgeted.begin(); block.isValid(); block = block.next())
+        for (const TextRun& run : RunsOf(block))
+            shownWithin += run.format.isImageFormat() ? 1 : 0;
+    EXPECT_EQ(shownWithin, 2);
+    const std::string keptMore = quillset::WriteRtf(budgeted);
+    EXPECT_EQ(count(keptMore, "\\pict"), 20u);
+    EXPECT_EQ(count(keptMore, group), 18u);
 
     // Ordinary pictures of a document all show.
     const QByteArray photo = PngBytes(QSize(640, 480), Qt::red);
