@@ -457,13 +457,16 @@ TEST_F(RtfCodecTest, APicturesDecodingIsBoundedOverTheWholeDocument)
     std::string body;
     for (int i = 0; i < 20; ++i)
         body += group + "\\par ";
+    const auto shownPictures = [](const QTextDocument& read) {
+        int shown = 0;
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next())
+            for (const TextRun& run : RunsOf(block))
+                shown += run.format.isImageFormat() ? 1 : 0;
+        return shown;
+    };
     QTextDocument document;
     ASSERT_TRUE(quillset::ReadRtf(Document(body), document));
-    int shown = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        for (const TextRun& run : RunsOf(block))
-            shown += run.format.isImageFormat() ? 1 : 0;
-    EXPECT_EQ(shown, 16);
+    EXPECT_EQ(shownPictures(document), 16);
     const std::string written = quillset::WriteRtf(document);
     const auto count = [](const std::string& text, const std::string& what) {
         std::size_t found = 0;
@@ -478,11 +481,7 @@ TEST_F(RtfCodecTest, APicturesDecodingIsBoundedOverTheWholeDocument)
     // A caller's smaller budget shows fewer: it holds two of these pictures' rows.
     QTextDocument budgeted;
     ASSERT_TRUE(quillset::ReadRtf(Document(body), budgeted, nullptr, 2 * 16384 * 256));
-    int shownWithin = 0;
-    for (QTextBlock block = budgeted.begin(); block.isValid(); block = block.next())
-        for (const TextRun& run : RunsOf(block))
-            shownWithin += run.format.isImageFormat() ? 1 : 0;
-    EXPECT_EQ(shownWithin, 2);
+    EXPECT_EQ(shownPictures(budgeted), 2);
     const std::string keptMore = quillset::WriteRtf(budgeted);
     EXPECT_EQ(count(keptMore, "\\pict"), 20u);
     EXPECT_EQ(count(keptMore, group), 18u);
