@@ -238,8 +238,13 @@ bool CRecordset::AllocHstmt()
     d->statement->SetErrorHandler(
         [this](SQLRETURN result) { ThrowDBException(result, m_hstmt); });
     // The cursor's windows are moved in by row number, so the statement that holds them
-    // scrolls; only a forward read of a server that keeps its own cursor does without.
-    if (m_nOpenType != forwardOnly || m_pDatabase->Dialect() == odbc::ServerDialect::PostgreSql)
+    // scrolls; a forward read of a server that keeps its own cursor does without, and so
+    // does a forward read of the driver's whole result. The driver gives only a forward
+    // statement a plan of its own on the server (a scrolling one has its parameters written
+    // into the text and planned again at every run), which a requery then executes.
+    const bool driverResult = (m_dwOptions & executeDirect) != 0;
+    if (m_nOpenType != forwardOnly
+        || (m_pDatabase->Dialect() == odbc::ServerDialect::PostgreSql && !driverResult))
         SQLSetStmtAttr(m_hstmt, SQL_ATTR_CURSOR_TYPE,
                        reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
     m_pDatabase->AddRecordset(this);

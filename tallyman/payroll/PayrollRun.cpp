@@ -105,6 +105,42 @@ std::string FirstColumn(const std::string& sql, int limit)
     return text;
 }
 
+// While the run lasts, the server executes its statements on the plans it made for them
+// once, instead of planning each employee's lookups by key again at every execution; the
+// session's own mode comes back at the end.
+class GenericPlans
+{
+public:
+    explicit GenericPlans(const Work& work) : m_work(work)
+    {
+        if (!PostgreSql())
+            return;
+        m_previous = FirstColumn("select current_setting('plan_cache_mode')", 40);
+        if (!m_previous.empty())
+            Set("force_generic_plan");
+    }
+    ~GenericPlans()
+    {
+        if (!m_previous.empty() && !m_work.lost())
+            Set(m_previous);
+    }
+    GenericPlans(const GenericPlans&) = delete;
+    GenericPlans& operator=(const GenericPlans&) = delete;
+
+private:
+    static void Set(const std::string& mode)
+    {
+        char value[41];
+        std::snprintf(value, sizeof value, "%s", mode.c_str());
+        TQuery q("select set_config('plan_cache_mode', :mode, false)", 1, zsql::SmallResult);
+        q.bindParamByName(":mode", 12, sizeof value, value);
+        q.ExecSQL();
+    }
+
+    const Work& m_work;
+    std::string m_previous;
+};
+
 std::string Description(int kind, int id)
 {
     const std::string number = std::to_string(id);
@@ -387,6 +423,7 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
     zTrace("Вид расчета ЗП w_del = %d w_calc = %d %s", account.deleteMode, account.calcMode,
            filterText);
 
+    const GenericPlans plans(work);
     std::int32_t empId = 0;
     std::int32_t month_ = cm;
     // A run of some pay types deletes nothing of the month: its rows are netted against the

@@ -422,6 +422,71 @@ TEST_F(PayrollRun, ARerunReplacesTheMonthsRows)
     EXPECT_EQ(Log(), "+ 5,+ 5");
 }
 
+// What a run reads once and keeps for its employees (the chart's accounts, the statements
+// and their plans) lasts that run only: a change another connection commits between two
+// runs is what the second run calculates with.
+TEST_F(PayrollRun, AChangeMadeBetweenRunsIsSeenByTheNextRun)
+{
+    struct Case
+    {
+        const char* what;
+        const char* before;   // committed by the other connection ahead of the first run
+        const char* change;   // committed by it between the runs
+        const char* query;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"the firm's payment", "", "UPDATE dbo.sl_apay SET summa = 1500 WHERE pay_id = 3",
+         "SELECT string_agg(pay_id || ': ' || summa, ' ' ORDER BY pay_id) FROM dbo.sl_lic "
+         "WHERE emp_id = 101 AND pay_id IN (3, 5)",
+         "3: 1000.00 5: 4420.00", "3: 1500.00 5: 4485.00"},
+        {"a wage", "", "UPDATE dbo.pr_trans SET wage = 33000 WHERE id = 201",
+         "SELECT string_agg(pay_id || ': ' || summa, ' ' ORDER BY pay_id) FROM dbo.sl_lic "
+         "WHERE emp_id = 101 AND pay_id IN (1, 2, 5)",
+         "1: 30000.00 2: 3000.00 5: 4420.00", "1: 33000.00 2: 3300.00 5: 4849.00"},
+        {"the chart's account",
+         "INSERT INTO dbo.setup VALUES (1); INSERT INTO dbo.gl_planacc VALUES (1); INSERT INTO "
+         "dbo.gl_accvsfirms VALUES (1, 1, 1); INSERT INTO dbo.gl_accchart VALUES (7001, 1, "
+         "'20', '01', 'Основное производство')",
+         "UPDATE dbo.gl_accchart SET id = 7002",
+         "SELECT max(acc_id)::text FROM dbo.sl_lic WHERE emp_id = 101",
+         "7001", "7002"},
+    };
+    CDatabaseEx other;
+    other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
+    ASSERT_TRUE(other.IsOpen());
+    const auto onOther = [&](const char* sql) {
+        if (*sql != 0)
+            other.ExecuteSQL(text::Utf8ToCp1251(sql).c_str(), odbc::TextDialect::Native);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onOther(c.before);
+        Calc("-12 1 0 0 5 2024 + 1");
+        EXPECT_EQ(Value(c.query), c.first) << Shown();
+        onOther(c.change);
+        Calc("-12 1 0 0 5 2024 + 1");
+        EXPECT_EQ(Value(c.query), c.second) << Shown();
+        // Back to the firm's own data for the next case.
+        Sql(ReadSql(ZTEST_PAYROLL_SCHEMA));
+        Sql(ReadSql(ZTEST_PAYROLL_FIRM));
+        for (const auto& [pay, source] : ztest::PayrollPrograms)
+            StoreProgram(std::atoi(pay), source);
+    }
+}
+
+// The run has the server keep one plan for each of its statements; the session's own plan
+// mode is back once it ends.
+TEST_F(PayrollRun, TheSessionsPlanModeIsBackAfterARun)
+{
+    Sql("SET plan_cache_mode = force_custom_plan");
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Accounts(), May) << Shown();
+    EXPECT_EQ(Value("SELECT current_setting('plan_cache_mode')"), "force_custom_plan");
+    Sql("RESET plan_cache_mode");
+}
+
 TEST_F(PayrollRun, APayTableRunRecalculatesOnlyItsPayTypes)
 {
     Calc("-12 1 0 0 5 2024 + 1");

@@ -900,6 +900,41 @@ TEST_F(Recordset, RequeryOfAnUnchangedTextPreparesItOnce)
     }
 }
 
+// A forward read of the driver's result runs on a statement the server keeps planned, which
+// each requery executes with the parameters' new values; a scrolling read has the values
+// written into its text by the driver, so the server keeps nothing for it.
+TEST_F(Recordset, AForwardSmallResultRunsOnAPlanTheServerKeeps)
+{
+    struct Case
+    {
+        unsigned openType;
+        const char* kept;
+    };
+    for (const Case& c : {Case{CRecordset::forwardOnly, "1 4"}, Case{CRecordset::snapshot, "0 "}}) {
+        SCOPED_TRACE(c.openType);
+        NamesFrom names(&db);
+        names.m_from = 7;
+        ASSERT_TRUE(names.Open(c.openType, "SELECT name FROM dbo.items WHERE id > ? ORDER BY id",
+                               CRecordset::readOnly | CRecordset::executeDirect));
+        std::string read;
+        for (const std::int32_t from : {8, 9, 5}) {
+            names.m_from = from;
+            ASSERT_TRUE(names.Requery());
+            for (; !names.IsEOF(); names.MoveNext())
+                read += names.m_name + ";";
+            read += "|";
+        }
+        EXPECT_EQ(read, "item 9;item 10;|item 10;|item 6;item 7;item 8;item 9;item 10;|");
+        EXPECT_EQ(QueryValue(db,
+                             "SELECT count(*) || ' ' || coalesce(sum(generic_plans + "
+                             "custom_plans)::text, '') FROM pg_prepared_statements WHERE "
+                             "statement LIKE '%dbo.items WHERE id > $1%'",
+                             Native),
+                  c.kept);
+        names.Close();
+    }
+}
+
 // A run of a kept statement that fails raises, and the next requery prepares the text again
 // and reads the rows of the parameters' values.
 TEST_F(Recordset, RequeryAfterAFailedRunPreparesAgain)
