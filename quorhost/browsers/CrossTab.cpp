@@ -4,6 +4,7 @@
 
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
+#include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
 
 #include <cinttypes>
@@ -358,6 +359,24 @@ CrossTab BuildCrossTab(std::uint32_t flags, const std::string& headingTitle,
     if (b.m_noCategory)
         tab.rows.push_back(std::move(*b.m_noCategory));
     return tab;
+}
+
+CrossRows ReadCrossRows(sTable& table)
+{
+    CrossRows result;
+    sFieldsManager* fields = table.GetFields();
+    if (!fields)
+        return result;
+    result.columns = fields->GetSize();
+    table.FetchAll(true);
+    for (int r = 0; r < fields->GetRecordsCount(); ++r) {
+        const sOneRecord* record = fields->GetRecord(r);
+        std::vector<std::string> row;
+        for (int c = 0; c < result.columns; ++c)
+            row.emplace_back(record->GetFldText(c));
+        result.rows.push_back(std::move(row));
+    }
+    return result;
 }
 
 void FillCrossTab(const CrossTab& tab, const sField& value, sFieldsManager& manager)

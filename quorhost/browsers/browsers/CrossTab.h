@@ -10,6 +10,7 @@
 
 class sField;
 class sFieldsManager;
+class sTable;
 
 namespace browsers {
 
@@ -64,6 +65,9 @@ struct CrossTab
     // Each row's cells; a row may be shorter than the titles (missing cells are empty).
     std::vector<std::vector<CrossCell>> rows;
 };
+
+// Every row of an open recordset, as its texts; a recordset that cannot be read raises.
+CrossRows ReadCrossRows(sTable& table);
 
 // The value field's kind: integers are summed in 64 bits.
 struct CrossValue

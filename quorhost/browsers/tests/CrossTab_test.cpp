@@ -1,12 +1,15 @@
 // Cross tabs built from three row sources: the worked example with a totals row and
 // column, data that fits no cell (no-category, error or dropped), rows out of order,
-// columns without data removed, the labels by language, 64-bit integer totals, and a grid
-// showing the tab's totals right under a decimal comma.
+// columns without data removed, the labels by language, 64-bit integer totals, a grid
+// showing the tab's totals right under a decimal comma, and the three queries read from
+// the repository clone.
 #include "BrowserGrid.h"
+#include "ShellApp.h"
 
 #include <browsers/CrossTab.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sString.h>
+#include <interpreter/sTable.h>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +288,39 @@ TEST(CrossTab, GridShowsTotalsUnderDecimalComma)
     for (short c = 0; c < 4; ++c)
         grid.setColumnWidth(c, 120);
     browsertest::Grab(grid, "cross-tab.png");
+}
+
+TEST(CrossTabQueries, ThreeQueriesOfTheDatabase)
+{
+    ShellApp app;
+    ShellApp::Outside(
+        "DROP TABLE IF EXISTS dbo.ct_months, dbo.ct_people, dbo.ct_sales; "
+        "CREATE TABLE dbo.ct_months (id integer, name varchar(20)); "
+        "CREATE TABLE dbo.ct_people (id integer, name varchar(40)); "
+        "CREATE TABLE dbo.ct_sales (person integer, month integer, amount bigint); "
+        "INSERT INTO dbo.ct_months VALUES (1, 'January'), (2, 'February'); "
+        "INSERT INTO dbo.ct_people VALUES (10, 'first person'), (20, 'second person'); "
+        "INSERT INTO dbo.ct_sales VALUES (10, 1, 5), (10, 2, 7), (20, 2, 3000000000)");
+    const CrossTabText text = ParseCrossTab(
+        "0x6 {SELECT id, name FROM dbo.ct_months ORDER BY id; "
+        "SELECT id, name FROM dbo.ct_people ORDER BY id; "
+        "SELECT person, month, amount FROM dbo.ct_sales ORDER BY person, month}");
+    CrossRows sources[3];
+    const std::string* queries[] = {&text.columnQuery, &text.rowQuery, &text.dataQuery};
+    for (int i = 0; i < 3; ++i) {
+        sTable table(app.GetFirstConnect(), nullptr);
+        ASSERT_EQ(table.Open(CRecordset::snapshot, queries[i]->c_str(), CRecordset::readOnly,
+                             false),
+                  1);
+        sources[i] = ReadCrossRows(table);
+    }
+    EXPECT_EQ(sources[2].columns, 3);
+    const CrossTab tab =
+        BuildCrossTab(text.flags, "Person", sources[0], sources[1], sources[2], {true}, 2);
+    ASSERT_TRUE(tab.ok);
+    EXPECT_EQ(Texts(tab), (Table{{"first person", "5", "7", "12"},
+                                 {"second person", "", "3000000000", "3000000000"},
+                                 {"  Total", "5", "3000000007", "3000000012"}}));
 }
 
 }
