@@ -1,11 +1,12 @@
 // The colour tree: colour and font records, the background, and printing of 100 expanded
-// items on pages of 50 lines to a PDF whose text has both footers; an empty tree prints
-// one page; the picture goes to the clipboard and the tree comes back to its place.
+// items on pages of 50 lines through the print loop to a PDF whose text has both footers;
+// an empty tree prints one page; the picture goes to the clipboard and the tree comes back
+// to its place.
 #include <quorkit/CTreeColorPrnCtrl.h>
 
 #include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
-#include <ui/CPrintInfo.h>
+#include <ui/CPrintDriver.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,20 +31,13 @@ void Fill(CTreeColorPrnCtrl& tree)
     }
 }
 
-// Runs the host's printing steps over every page into a PDF; the page count printed.
+// Prints every page into a PDF through the print loop, as the tree's window does; the
+// page count printed.
 unsigned Print(CTreeColorPrnCtrl& tree, QPrinter& printer)
 {
-    QPainter painter(&printer);
-    CPrintInfo info;
-    tree.OnBeginPrinting(&painter, &info);
-    for (info.m_nCurPage = 1; info.m_nCurPage <= info.GetMaxPage(); ++info.m_nCurPage) {
-        if (info.m_nCurPage > 1)
-            printer.newPage();
-        tree.OnPrepareDC(&painter, &info);
-        tree.OnPrint(&painter, &info);
-    }
-    tree.OnEndPrinting(&painter, &info);
-    return info.GetMaxPage();
+    ui::CPrintViewOf<CTreeColorPrnCtrl> view(tree);
+    ui::CPrintDriver driver(view);
+    return driver.Print(printer);
 }
 
 // A PDF printer whose page holds `lines` lines of the tree at the screen's resolution.
