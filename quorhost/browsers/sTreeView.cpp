@@ -494,8 +494,8 @@ int sTreeView::FillLevel(int level, QTreeWidgetItem* parent)
             manager = table.GetFields();
             takenOver = true;
         }
-        if (!takenOver)
-            m_levels->managers[static_cast<std::size_t>(level)] = manager;
+        // Levels a recursive fill appends copy this pointer.
+        m_levels->managers[static_cast<std::size_t>(level)] = manager;
     }
     if (!manager)
         return 0;
@@ -1130,10 +1130,20 @@ int sTreeView::SearchNext(QTreeWidgetItem* item, bool findNext)
         bool row = false;
         {
             sTable seek(m_connection, manager);
-            if (seek.Open(CRecordset::forwardOnly, statement.getString(), 0, false)
-                && seek.IsOnRow()) {
-                value = seek.GetFldText(0);
-                row = true;
+            try {
+                if (seek.Open(CRecordset::forwardOnly, statement.getString(), 0, false)) {
+                    seek.MoveFirstEx();
+                    if (seek.IsOnRow()) {
+                        value = seek.GetFldText(0);
+                        row = true;
+                    }
+                }
+            } catch (CException& error) {
+                try {
+                    sUtil::ReportError(error, true, m_connection, false);
+                } catch (const CException&) {
+                }
+                return 0;
             }
         }
         const auto notFound = [] {
@@ -1420,6 +1430,8 @@ void sTreeView::mousePressEvent(QMouseEvent* event)
     m_state |= MouseSelection;
     m_pressPoint = event->position().toPoint();
     m_pressItem = itemAt(m_pressPoint);
+    // A press that selects the item starts no drag: only the selected item is dragged.
+    m_pressOnSelected = m_pressItem && m_pressItem == currentItem();
     CTreeColorPrnCtrl::mousePressEvent(event);
 }
 
@@ -1438,11 +1450,14 @@ void sTreeView::mouseMoveEvent(QMouseEvent* event)
     }
     if ((event->buttons() & Qt::LeftButton) && m_dragAllowed && m_pressItem
         && (at - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-        BeginDrag(m_pressItem, at);
+        QTreeWidgetItem* pressed = m_pressItem;
         m_pressItem = nullptr;
-        return;
+        if (m_pressOnSelected)
+            BeginDrag(pressed, at);
     }
-    CTreeColorPrnCtrl::mouseMoveEvent(event);
+    // A tree selects by pressing, never by dragging over items.
+    if (!(event->buttons() & Qt::LeftButton))
+        CTreeColorPrnCtrl::mouseMoveEvent(event);
 }
 
 void sTreeView::mouseReleaseEvent(QMouseEvent* event)

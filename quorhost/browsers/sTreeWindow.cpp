@@ -125,8 +125,15 @@ sTreeListPane::sTreeListPane(QWidget* parent) : QWidget(parent), m_grid(std::mak
 
 sTreeListPane::~sTreeListPane()
 {
-    // The grid lets the level's manager go before either goes.
+    Unbind();
+}
+
+void sTreeListPane::Unbind()
+{
     m_grid->RemoveAll();
+    if (m_manager && sFieldsManager::ValidPtr(m_manager))
+        m_manager->FreeControl(m_grid.get());
+    m_manager = nullptr;
 }
 
 bool sTreeListPane::BuildByFieldsManager(sFieldsManager* manager, const CBRItem*,
@@ -137,8 +144,11 @@ bool sTreeListPane::BuildByFieldsManager(sFieldsManager* manager, const CBRItem*
     // browser window's pane.
     if (!manager || !text.empty())
         return false;
+    if (manager != m_manager)
+        Unbind();
     if (m_grid->BuildByFieldsManager(manager) != 1)
         return false;
+    m_manager = manager;
     // The tree hands over the rows to list.
     m_grid->RemoveAll();
     return true;

@@ -309,6 +309,7 @@ private:
     QLabel* m_dragImage = nullptr;
     QPoint m_pressPoint;
     QTreeWidgetItem* m_pressItem = nullptr;
+    bool m_pressOnSelected = false;
     // Counts item deletions, so a drop sees whether its procedure rebuilt the tree.
     std::uint64_t m_removals = 0;
     // The row a recursive fill holds for an ancestor call, and its depth.

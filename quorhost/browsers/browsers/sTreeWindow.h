@@ -37,7 +37,10 @@ public:
     sColumn& Grid() { return *m_grid; }
 
 private:
+    // The grid leaves the manager it was bound to.
+    void Unbind();
     std::unique_ptr<sColumn> m_grid;
+    sFieldsManager* m_manager = nullptr;
 };
 
 class sTreeWindow : public sFormView, public shell::TreeOperations

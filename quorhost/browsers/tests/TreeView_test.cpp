@@ -30,8 +30,8 @@ using namespace browsertest;
 namespace {
 
 constexpr const char* ThreeLevels =
-    "TREE 0x1 SELECT id, name FROM dbo.tv_group ORDER BY id "
-    "TREE 0x1109 SELECT id, name FROM dbo.tv_item WHERE group_id = @id ORDER BY id "
+    "TREE 0x1009 SELECT id, name FROM dbo.tv_group ORDER BY id "
+    "TREE 0x109 SELECT id, name FROM dbo.tv_item WHERE group_id = @id ORDER BY id "
     "TREE 0x1 SELECT id, name FROM dbo.tv_part WHERE item_id = @id ORDER BY id";
 
 class TreeView : public ::testing::Test
@@ -378,7 +378,7 @@ TEST_F(TreeView, FreedRecordsAndEmptiedLevelsLeaveNoItemOnThem)
     tree.Tree().setCurrentItem(fasteners);
     EXPECT_TRUE(tree.DeleteBranch(0));
     EXPECT_EQ(Texts(nullptr).front(), "Инструмент");
-    EXPECT_EQ(items->GetRecordsCount(), 1);
+    EXPECT_EQ(items->GetRecordsCount(), 0);
     ExpectIndexRight();
 }
 
@@ -406,8 +406,8 @@ TEST_F(TreeView, SortingComparesWholeTextsAndReversesEachTime)
 TEST_F(TreeView, FindTextAndTheDatabaseSeek)
 {
     sTreeWindow& tree = Open(
-        "TREE 0x1 SELECT id, name FROM dbo.tv_group ORDER BY id SEEK SELECT id FROM dbo.tv_group "
-        "TREE 0x1109 SELECT id, name FROM dbo.tv_item WHERE group_id = @id ORDER BY id "
+        "TREE 0x1009 SELECT id, name FROM dbo.tv_group ORDER BY id SEEK SELECT id FROM dbo.tv_group "
+        "TREE 0x109 SELECT id, name FROM dbo.tv_item WHERE group_id = @id ORDER BY id "
         "TREE 0x1 SELECT id, name FROM dbo.tv_part WHERE item_id = @id ORDER BY id");
     EXPECT_EQ(tree.SeekText(), "SELECT id FROM dbo.tv_group");
     sTreeView& view = tree.Tree();
@@ -430,34 +430,36 @@ TEST_F(TreeView, FindTextAndTheDatabaseSeek)
 
     // The seek asks the database which root holds the text, then searches from it: an
     // apostrophe and a backslash typed are characters of the text.
+    // A "?" pattern goes to the database as typed (a backslash matching itself), and the
+    // item texts are then searched for it literally.
     struct Case
     {
         std::string typed;
+        int result;
         std::string selected;
     };
     const std::vector<Case> seeks = {
-        {"o'b", "O'Brien\\Sons"},
-        {"?%N\\S", "O'Brien\\Sons"},
-        {"пуст", "Пустая"},
+        {"o'b", 1, "O'Brien\\Sons"},
+        {"o'brien\\s", 1, "O'Brien\\Sons"},
+        {"пуст", 1, "Пустая"},
+        {"?%N\\S%", 0, "O'Brien\\Sons"},
+        {"zzz'", 0, "Крепёж"},
+        {"?%n\\so", 0, "Крепёж"},
     };
     view.ClearState(sTreeView::ContainsMode);
     for (const Case& c : seeks) {
         SCOPED_TRACE(c.typed);
+        testsupport::ModalDriver driver;
+        if (!c.result)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.text, "Значение не найдено!");
+            });
         view.SelectFirst();
         view.SetSearchText(c.typed);
-        ASSERT_EQ(view.SearchNext(view.currentItem(), false), 1);
+        EXPECT_EQ(view.SearchNext(view.currentItem(), false), c.result);
         EXPECT_EQ(ui::FromQString(view.currentItem()->text(0)), c.selected);
+        EXPECT_EQ(driver.MessageBoxes().size(), c.result ? 0u : 1u);
     }
-    // A text no row has: a beep and the message, the selection kept.
-    testsupport::ModalDriver driver;
-    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
-        EXPECT_EQ(box.text, "Значение не найдено!");
-    });
-    view.SelectFirst();
-    view.SetSearchText("zzz'");
-    EXPECT_EQ(view.SearchNext(view.currentItem(), false), 0);
-    EXPECT_EQ(ui::FromQString(view.currentItem()->text(0)), "Крепёж");
-    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(ShellApp::OutsideValue("SELECT count(*) FROM dbo.tv_group"), "4");
 }
 
@@ -468,8 +470,12 @@ TEST_F(TreeView, LabelEditsAreWrittenToTheRowAndSeenFromASecondConnection)
     QTreeWidgetItem* fasteners = Child(nullptr, "Крепёж");
     Expand(fasteners);
     auto* nut = static_cast<sTreeWidgetItem*>(Child(fasteners, "Гайка"));
-    // Roots are not editable; items of the editable level are.
-    EXPECT_EQ(view.EditLabel(fasteners), 0);
+    Expand(Child(fasteners, "Болт"));
+    // Items of a level without 0x8 are not edited, nor while a click selects the item.
+    view.ClearState(sTreeView::MouseSelection);
+    EXPECT_EQ(view.EditLabel(Child(Child(fasteners, "Болт"), "Головка")), 0);
+    view.SetState(sTreeView::MouseSelection);
+    EXPECT_EQ(view.EditLabel(nut), 0);
     view.ClearState(sTreeView::MouseSelection);
     EXPECT_EQ(view.EditLabel(nut), 1);
     view.closePersistentEditor(nut, 0);
@@ -583,13 +589,21 @@ TEST_F(TreeView, TheLinkedPaneListsTheSelectedLevel)
     view.SetState(sTreeView::MouseSelection);
     view.setCurrentItem(Child(fasteners, "Болт"));
     EXPECT_EQ(pane->Grid().GetItemCount(), 4);
-    // Records the tree frees leave the pane too.
+    // A collapse moves the selection to the parent: the pane lists its level.
     fasteners->setExpanded(false);
-    EXPECT_EQ(pane->Grid().GetItemCount(), 0);
+    EXPECT_EQ(view.ShownLevel(), 0);
+    EXPECT_EQ(pane->Grid().GetItemCount(), 4);
     Expand(fasteners);
     view.SetState(sTreeView::MouseSelection);
     view.setCurrentItem(Child(fasteners, "Болт"));
+    EXPECT_EQ(view.ShownLevel(), 1);
     EXPECT_EQ(pane->Grid().GetItemCount(), 4);
+    // A record its manager frees leaves the tree and the pane.
+    sFieldsManager* items = tree.Levels().managers[1];
+    items->FreeRecord(sTreeView::ItemOf(Child(fasteners, "Гайка"))->m_record);
+    EXPECT_EQ(pane->Grid().GetItemCount(), 3);
+    EXPECT_EQ(fasteners->childCount(), 3);
+    ExpectIndexRight();
     Grab(splitter, "tree-linked.png");
     splitter.hide();
     tree.LinkPane(nullptr);
@@ -603,6 +617,7 @@ TEST_F(TreeView, AConnectionLostDuringAnExpansionShowsOneMessageAndAddsNothing)
     const std::string pid = [&] {
         sTable probe(app.GetFirstConnect(), nullptr);
         EXPECT_EQ(probe.Open(CRecordset::forwardOnly, "SELECT pg_backend_pid()", 0, false), 1);
+        probe.MoveFirstEx();
         return probe.GetFldText(0);
     }();
     ShellApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
