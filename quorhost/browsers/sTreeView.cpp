@@ -474,8 +474,13 @@ int sTreeView::FillLevel(int level, QTreeWidgetItem* parent)
         if (sTreeItem* record = ItemOf(parent))
             FocusRecord(*record);
     sTable table(m_connection, link);
-    if (!table.Open(CRecordset::dynaset, query.c_str(), 0x2A04, false))
+    // A query that does not open leaves the level empty (the open reported why).
+    try {
+        if (!table.Open(CRecordset::dynaset, query.c_str(), 0x2A04, false))
+            return 0;
+    } catch (const CException&) {
         return 0;
+    }
     if (m_queryTables.size() < static_cast<std::size_t>(m_levels->Count()))
         m_queryTables.resize(static_cast<std::size_t>(m_levels->Count()));
     m_queryTables[static_cast<std::size_t>(level)] = table.GetQueryTable();
@@ -1438,6 +1443,13 @@ void sTreeView::mousePressEvent(QMouseEvent* event)
 void sTreeView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
+    if (!m_dragging && (event->buttons() & Qt::LeftButton) && m_dragAllowed && m_pressItem
+        && (at - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        QTreeWidgetItem* pressed = m_pressItem;
+        m_pressItem = nullptr;
+        if (m_pressOnSelected)
+            BeginDrag(pressed, at);
+    }
     if (m_dragging) {
         if (m_dragImage)
             m_dragImage->move(at + QPoint(8, 8));
@@ -1447,13 +1459,6 @@ void sTreeView::mouseMoveEvent(QMouseEvent* event)
             viewport()->update();
         }
         return;
-    }
-    if ((event->buttons() & Qt::LeftButton) && m_dragAllowed && m_pressItem
-        && (at - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-        QTreeWidgetItem* pressed = m_pressItem;
-        m_pressItem = nullptr;
-        if (m_pressOnSelected)
-            BeginDrag(pressed, at);
     }
     // A tree selects by pressing, never by dragging over items.
     if (!(event->buttons() & Qt::LeftButton))

@@ -10,6 +10,8 @@
 #include <grid/sColumn.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
+#include <quordata/FatalDBError.h>
+#include <quordata/ProgramEnd.h>
 #include <stockroom/BRBrowserForm.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
@@ -620,13 +622,24 @@ TEST_F(TreeView, AConnectionLostDuringAnExpansionShowsOneMessageAndAddsNothing)
         probe.MoveFirstEx();
         return probe.GetFldText(0);
     }();
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
     ShellApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
     testsupport::ModalDriver driver;
     driver.AnswerMessageBox(IDOK);
     Expand(fasteners);
+    // The lost link says so once and ends the program; the tree added nothing.
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ends, 1);
     EXPECT_EQ(fasteners->childCount(), 0);
     ExpectIndexRight();
+    // Expanding again shows nothing more.
+    fasteners->setExpanded(false);
+    Expand(Child(nullptr, "Инструмент"));
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(ShellApp::OutsideValue("SELECT count(*) FROM dbo.tv_item"), "5");
+    quordata::SetEndProgramFunction(previous);
+    quordata::ResetLostLinkReport();
     (void)tree;
 }
