@@ -750,10 +750,10 @@ QTreeWidgetItem* sTreeView::SyncFocus()
     for (QTreeWidgetItem* at = item; at; at = at->parent())
         if (sTreeItem* record = ItemOf(at))
             FocusRecord(*record);
+    // The selected level's records are the document's current record set.
     if (sTreeItem* record = ItemOf(item); record && m_document)
         if (sFieldsManager* manager = ManagerOf(*record))
-            if (sTable* table = m_document->GetsTable())
-                (void)table, (void)manager;
+            m_document->SetManager(manager);
     return item;
 }
 
@@ -898,7 +898,7 @@ QTreeWidgetItem* sTreeView::NextInWalk(QTreeWidgetItem* item, bool expand)
         if (!was)
             m_state &= ~Expanding;
     }
-    if (item->childCount() && (expand || item->isExpanded() || true))
+    if (item->childCount())
         return item->child(0);
     for (QTreeWidgetItem* at = item; at; at = at->parent()) {
         QTreeWidgetItem* holder = at->parent() ? at->parent() : invisibleRootItem();

@@ -573,6 +573,7 @@ TEST_F(TreeView, TheLinkedPaneListsTheSelectedLevel)
     splitter.addWidget(window.get());
     splitter.addWidget(pane.get());
     tree.LinkPane(pane.get());
+    splitter.setSizes({320, 440});
     splitter.show();
     sTreeView& view = tree.Tree();
     QTreeWidgetItem* fasteners = Child(nullptr, "Крепёж");
