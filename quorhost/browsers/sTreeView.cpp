@@ -8,7 +8,10 @@
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
 #include <odbc/CDBException.h>
+#include <quorstores/sBitmap.h>
+#include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/StoredPictures.h>
 #include <text/CaseRules.h>
 #include <ui/CWaitCursor.h>
 #include <ui/QtText.h>
@@ -374,23 +377,52 @@ int sTreeView::IndexedItemCount() const
 
 // Filling.
 
+std::pair<int, int> sTreeView::LoadItemPicture(const std::string& names)
+{
+    if (!m_browserItem || m_browserItem->m_strDeveloperId.empty())
+        return {-1, -1};
+    std::vector<sBitmap*> pictures;
+    LoadBitmapFromDB(names.c_str(), &pictures, true, m_browserItem->m_strDeveloperId.c_str());
+    std::erase(pictures, nullptr);
+    if (pictures.empty())
+        return {-1, -1};
+    const auto add = [this](sBitmap& picture) {
+        const QPixmap& small = picture.GetBMP16();
+        m_images.push_back(small.isNull() ? picture.Icon() : QIcon(small));
+        return static_cast<int>(m_images.size()) - 1;
+    };
+    const int normal = add(*pictures.front());
+    const int selected = pictures.size() > 1 ? add(*pictures[1]) : add(*pictures.front());
+    m_pictureCount = static_cast<int>(m_images.size());
+    return {normal, selected};
+}
+
 void sTreeView::ApplyColour(sTreeWidgetItem& item, sFieldsManager&)
 {
     if (m_colorColumn < 0 || !item.m_item.m_record)
         return;
     const std::string text = item.m_item.m_record->GetFldText(m_colorColumn);
-    const char* colour = text.c_str();
-    // A picture name comes first after the byte 4; the colour follows its "/".
-    if (*colour == '\x04') {
-        const char* slash = std::strchr(colour, '/');
-        colour = slash ? slash + 1 : "";
+    std::string colour = text;
+    // The byte 4 starts a picture name; the colour follows its "/".
+    if (!text.empty() && text[0] == '\x04') {
+        const std::size_t slash = text.find('/');
+        const std::string names = text.substr(1, slash == std::string::npos ? std::string::npos
+                                                                             : slash - 1);
+        colour = slash == std::string::npos ? std::string() : text.substr(slash + 1);
+        if (!m_images.empty()) {
+            const auto [normal, selected] = LoadItemPicture(names);
+            if (normal >= 0) {
+                item.m_image = normal;
+                item.m_selectedImage = selected;
+            }
+        }
     }
-    if (!*colour)
+    if (colour.empty())
         return;
     std::uint32_t background = NoColor;
     std::uint32_t foreground = NoColor;
-    sColumn::DefineColorFromText(colour, -1, &background, &foreground, false);
-    if (foreground != NoColor)
+    sColumn::DefineColorFromText(colour.c_str(), 0, &background, &foreground, false);
+    if (foreground != NoColor && foreground != sColumn::NoColour)
         setItemColor(&item, foreground);
 }
 
@@ -422,7 +454,6 @@ sTreeWidgetItem* sTreeView::MakeItem(int level, sOneRecord* record, sFieldsManag
         item->m_item.m_level |= sTreeItem::NoChildren;
     if (m_levels->Flags(level) & LevelEditable)
         item->setFlags(item->flags() | Qt::ItemIsEditable);
-    SetLevelImages(*item);
     QTreeWidgetItem* holder = parent ? parent : invisibleRootItem();
     if (after && after->parent() == parent)
         holder->insertChild(holder->indexOfChild(after) + 1, item);
@@ -430,6 +461,7 @@ sTreeWidgetItem* sTreeView::MakeItem(int level, sOneRecord* record, sFieldsManag
         holder->addChild(item);
     Index(item);
     ApplyColour(*item, manager);
+    SetLevelImages(*item);
     return item;
 }
 

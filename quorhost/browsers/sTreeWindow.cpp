@@ -231,18 +231,24 @@ void sTreeWindow::OnInitialUpdate()
     if (!ParseTreeText(document->GetTableSQL(), m_levels, m_seekText))
         return;
     m_tree->SetSeekText(m_seekText);
-    // Without ICON clauses the two built-in pictures serve every level.
+    // Without ICON clauses the two built-in pictures serve every level; an empty first
+    // ICON text means no pictures; an icon not found takes the built-in pair.
+    const auto addDefault = [this] {
+        m_tree->m_images.push_back(style()->standardIcon(QStyle::SP_DirClosedIcon));
+        m_tree->m_images.push_back(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    };
     if (m_levels.icons.empty()) {
-        m_tree->m_images = {style()->standardIcon(QStyle::SP_DirClosedIcon),
-                            style()->standardIcon(QStyle::SP_DirOpenIcon)};
-        m_tree->SetPictureCount(2);
+        addDefault();
     } else if (!m_levels.icons.front().empty()) {
-        for (std::size_t i = 0; i < m_levels.icons.size(); ++i) {
-            m_tree->m_images.push_back(style()->standardIcon(QStyle::SP_FileIcon));
-            m_tree->m_images.push_back(style()->standardIcon(QStyle::SP_DirOpenIcon));
+        for (const std::string& icon : m_levels.icons) {
+            const std::size_t before = m_tree->m_images.size();
+            if (m_tree->LoadItemPicture(icon).first < 0) {
+                m_tree->m_images.resize(before);
+                addDefault();
+            }
         }
-        m_tree->SetPictureCount(static_cast<int>(m_tree->m_images.size()));
     }
+    m_tree->SetPictureCount(static_cast<int>(m_tree->m_images.size()));
     const std::uint32_t first = m_levels.Flags(0);
     m_tree->setRootIsDecorated(!(first & (LevelNoButtons | LevelNoRootLines)));
     m_tree->setItemsExpandable(!(first & LevelNoButtons));

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CBRItem;
@@ -242,6 +243,10 @@ public:
     // The window's handlers of the tree's events: event procedures of the browser object.
     std::function<void(QTreeWidgetItem*)> onChooseOrEdit;
 
+    // The stored pictures of the names (normal, then selected; one name serves both) added
+    // to the item images: their indexes, -1 when none was found or the browser object has
+    // no developer.
+    std::pair<int, int> LoadItemPicture(const std::string& names);
     int PictureCount() const { return m_pictureCount; }
     void SetPictureCount(int count) { m_pictureCount = count; }
 

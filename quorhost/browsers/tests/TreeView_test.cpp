@@ -13,6 +13,8 @@
 #include <quordata/FatalDBError.h>
 #include <quordata/ProgramEnd.h>
 #include <stockroom/BRBrowserForm.h>
+#include <quorstores/sBitmap.h>
+#include <testing/DibImageWriter.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
@@ -42,7 +44,7 @@ protected:
     void SetUp() override
     {
         ShellApp::Outside(
-            "DELETE FROM dbo.xobjects; "
+            "DELETE FROM dbo.xobjects; DELETE FROM dbo.ximage; "
             "DROP TABLE IF EXISTS dbo.tv_group, dbo.tv_item, dbo.tv_part, dbo.tv_node, "
             "dbo.tv_cat, dbo.tv_seen; "
             "CREATE TABLE dbo.tv_group (id integer PRIMARY KEY, name varchar(60)); "
@@ -67,7 +69,29 @@ protected:
         form.m_objectType = 2;
         form.m_objectName = "Склад";
         form.m_title = "Склад";
+        form.m_developerId = Developer;
+        // The third column gives the items' pictures and colours.
+        form.m_columns = {{0, 40, "Код"}, {0, 200, "Наименование"}, {0x10, 0, "Вид"}};
         app.Save(form);
+    }
+    void TearDown() override { CLaunchpadApp::s_bitmaps.DestroyAll(); }
+
+    static constexpr const char* Developer = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
+
+    // A stored picture of the name, one colour.
+    static void StorePicture(const std::string& name, QRgb colour)
+    {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(colour);
+        const auto bmp = testsupport::dib::MakeBitmapFile(image, {24});
+        std::string hex;
+        for (unsigned char byte : bmp) {
+            hex += "0123456789abcdef"[byte >> 4];
+            hex += "0123456789abcdef"[byte & 15];
+        }
+        ShellApp::Outside("INSERT INTO dbo.ximage (devid, name, data) VALUES ('"
+                          + std::string(Developer) + "', '" + name + "', '\\x" + hex
+                          + "'::bytea)");
     }
 
     // A tree window over the text, opened as the runtime opens a TREE browser.
@@ -306,6 +330,59 @@ TEST_F(TreeView, LevelsAreReadOnExpandAndDroppedOnCollapse)
     Expand(Child(nullptr, "Инструмент"));
     Expand(Child(nullptr, "Крепёж"));
     Grab(tree, "tree-window.png");
+}
+
+TEST_F(TreeView, PicturesAndColoursComeFromTheIconsAndTheColourColumn)
+{
+    StorePicture("папка", qRgb(200, 160, 0));
+    StorePicture("деталь", qRgb(0, 120, 200));
+    StorePicture("ключ", qRgb(200, 0, 0));
+    StorePicture("ключ открыт", qRgb(0, 200, 0));
+    ShellApp::Outside("ALTER TABLE dbo.tv_item ADD look varchar(40); "
+                      "UPDATE dbo.tv_item SET look = chr(4) || 'ключ, ключ открыт/\\2\\12\\3' "
+                      "WHERE id = 10; UPDATE dbo.tv_item SET look = '\\2\\12\\5' WHERE id = 11");
+    sTreeWindow& tree = Open(
+        "TREE 0x1009 SELECT id, name FROM dbo.tv_group ORDER BY id ICON папка "
+        "TREE 0x109 SELECT id, name, look FROM dbo.tv_item WHERE group_id = @id ORDER BY id "
+        "ICON деталь TREE 0x1 SELECT id, name FROM dbo.tv_part WHERE item_id = @id ICON нет");
+    sTreeView& view = tree.Tree();
+    // Two pictures a level (one stored picture serves both); a missing one takes the
+    // built-in pair.
+    EXPECT_EQ(view.PictureCount(), 6);
+    QTreeWidgetItem* fasteners = Child(nullptr, "Крепёж");
+    Expand(fasteners);
+    Expand(Child(fasteners, "Болт"));
+    struct Case
+    {
+        QTreeWidgetItem* item;
+        int image;
+        int selected;
+        COLORREF colour;
+    };
+    const std::vector<Case> cases = {
+        {fasteners, 0, 1, CTreeColorPrnCtrl::NoColor},
+        {Child(fasteners, "Гайка"), 2, 3, sColumn::ColourOfNumber(5)},
+        // The record's own pictures, normal and selected, and the colour after the "/".
+        {Child(fasteners, "Болт"), 6, 7, sColumn::ColourOfNumber(3)},
+        // The third level's pair: the built-in one, its icon was not found.
+        {Child(Child(fasteners, "Болт"), "Резьба"), 4, 5, CTreeColorPrnCtrl::NoColor},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.item, nullptr);
+        SCOPED_TRACE(ui::FromQString(c.item->text(0)));
+        auto* item = static_cast<sTreeWidgetItem*>(c.item);
+        EXPECT_EQ(item->m_image, c.image);
+        EXPECT_EQ(item->m_selectedImage, c.selected);
+        EXPECT_EQ(view.getItemColor(item), c.colour);
+        EXPECT_FALSE(item->data(0, Qt::DecorationRole).value<QIcon>().isNull());
+    }
+    EXPECT_EQ(view.PictureCount(), 8);
+    // The selected picture of the record: green.
+    view.setCurrentItem(Child(fasteners, "Болт"));
+    const QImage shown =
+        Child(fasteners, "Болт")->data(0, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(0, 200, 0));
+    Grab(tree, "tree-pictures.png");
 }
 
 TEST_F(TreeView, RecursiveAndRepeatingLevelsGoAsDeepAsTheData)
