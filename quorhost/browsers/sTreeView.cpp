@@ -20,6 +20,8 @@
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 
+#include <quorpanes/CProgressDlg.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,6 +73,32 @@ private:
 };
 
 bool s_linkedPanes = true;
+
+// The progress window of a long walk, with a cancel button; absent when it cannot be made.
+class WalkProgress
+{
+public:
+    explicit WalkProgress(QWidget* owner)
+        : m_dialog(CProgressDlg::CreateProgressDlg(0x8, nullptr, owner))
+    {
+        if (m_dialog) {
+            m_dialog->SetRange(0, 0);
+            m_dialog->Show(true);
+        }
+    }
+    ~WalkProgress()
+    {
+        if (m_dialog)
+            m_dialog->DestroyWindow();
+    }
+    WalkProgress(const WalkProgress&) = delete;
+    WalkProgress& operator=(const WalkProgress&) = delete;
+    bool Canceled() { return m_dialog && m_dialog->IsCanceled(); }
+    CProgressDlg* Dialog() const { return m_dialog.get(); }
+
+private:
+    std::unique_ptr<CProgressDlg> m_dialog;
+};
 
 }
 
@@ -1049,6 +1077,7 @@ sOneRecord* sTreeView::FindText(const std::string& wanted, bool expand, int colu
             m_state &= ~Busy;
         m_state &= ~Expanding;
     };
+    std::unique_ptr<WalkProgress> progress;
     try {
         if (start)
             item = NextInWalk(item, expand);
@@ -1056,14 +1085,18 @@ sOneRecord* sTreeView::FindText(const std::string& wanted, bool expand, int colu
             sTreeItem* record = ItemOf(item);
             if (!record)
                 break;
+            if (!progress && !m_embedded)
+                progress = std::make_unique<WalkProgress>(window());
             std::string shown = GetItemText(*record, column);
             shown.erase(0, std::min(shown.find_first_not_of(' '), shown.size()));
-            bool found = false;
-            if (substring)
+            // A cancel stops at the item reached, which counts as found.
+            bool found = progress && progress->Canceled();
+            if (!found && substring)
                 found = text::FindNoCase(shown, text) != std::string::npos;
-            else
+            else if (!found)
                 found = ignoreCase ? text::EqualNoCase(shown, text) : shown == text;
             if (found) {
+                progress.reset();
                 restore();
                 m_lastSynced = nullptr;
                 setCurrentItem(item);
@@ -1086,14 +1119,21 @@ bool sTreeView::ExpandAll(QTreeWidgetItem* item, bool firstChain)
     m_state |= Expanding;
     const bool collapse = start->isExpanded();
     try {
+        std::unique_ptr<WalkProgress> progress;
+        if (!item || !firstChain)
+            progress = std::make_unique<WalkProgress>(window());
+        m_progress = progress ? progress->Dialog() : nullptr;
         if (item) {
             ExpandBranch(start, firstChain, collapse);
         } else {
             for (int i = 0; i < topLevelItemCount(); ++i)
-                if (!ExpandBranch(topLevelItem(i), firstChain, collapse))
+                if (!ExpandBranch(topLevelItem(i), firstChain, collapse)
+                    || (progress && progress->Canceled()))
                     break;
         }
+        m_progress = nullptr;
     } catch (...) {
+        m_progress = nullptr;
         m_state &= ~Expanding;
         throw;
     }
@@ -1110,6 +1150,8 @@ bool sTreeView::ExpandBranch(QTreeWidgetItem* item, bool firstChain, bool collap
         return true;
     item->setExpanded(!collapse);
     for (int c = 0; c < item->childCount(); ++c) {
+        if (m_progress && m_progress->IsCanceled())
+            break;
         if (!ExpandBranch(item->child(c), false, collapse))
             return false;
         if (firstChain)
@@ -1222,10 +1264,15 @@ int sTreeView::SearchNext(QTreeWidgetItem* item, bool findNext)
     if (!wanted.empty()) {
         RedrawOff redraw(*this);
         CWaitCursor wait;
+        WalkProgress progress(window());
         QTreeWidgetItem* at = start ? start : topLevelItem(0);
         if (at && !examineStart && start)
             at = NextInWalk(at, true);
         for (; at; at = NextInWalk(at, true)) {
+            if (progress.Canceled()) {
+                found = at;
+                break;
+            }
             std::string shown = text::ToLower(GetItemTextAt(at, LevelColumn));
             shown.erase(0, std::min(shown.find_first_not_of(' '), shown.size()));
             const std::size_t position = shown.find(wanted);

@@ -226,6 +226,7 @@ void sTreeWindow::OnInitialUpdate()
             }
     }
     m_tree->SetConnection(table ? table->sqlManager() : nullptr);
+    m_tree->SetEmbedded(GetEmbeddedOptions() & EmbeddedView);
     m_tree->SetDocument(document);
     m_tree->SetLevels(&m_levels);
     if (!ParseTreeText(document->GetTableSQL(), m_levels, m_seekText))

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CBRItem;
+class CProgressDlg;
 class CLaunchpadDoc;
 class QLabel;
 class sSqlManager;
@@ -154,6 +155,8 @@ public:
     // Label editing of the tree (first-level flag 0x8).
     void EnableLabelEdit(bool on) { m_labelEditing = on; }
     void EnableDragging(bool on) { m_dragAllowed = on; }
+    // An embedded window's walks show no progress window.
+    void SetEmbedded(bool on) { m_embedded = on; }
 
     std::uint32_t GetState() const { return m_state; }
     void SetState(std::uint32_t bits) { m_state |= bits; }
@@ -323,6 +326,9 @@ private:
     int m_recursiveRow = 0;
     std::vector<std::string> m_queryTables;
     bool m_editingLabel = false;
+    bool m_embedded = false;
+    // The progress window of the expand-all running, for its cancel.
+    CProgressDlg* m_progress = nullptr;
     bool m_staleLinked = false;
 
 public:

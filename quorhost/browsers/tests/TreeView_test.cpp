@@ -461,6 +461,28 @@ TEST_F(TreeView, FreedRecordsAndEmptiedLevelsLeaveNoItemOnThem)
     ExpectIndexRight();
 }
 
+TEST_F(TreeView, ExpandAllReadsEveryBranchAndCollapsesAnExpandedStart)
+{
+    sTreeWindow& tree = Open(ThreeLevels);
+    sTreeView& view = tree.Tree();
+    // The whole tree: every group, every item, read on the way.
+    tree.ExpandAll(0);
+    EXPECT_EQ(ItemCount(), 4 + 5 + 2);
+    EXPECT_TRUE(Child(Child(nullptr, "Крепёж"), "Болт")->isExpanded());
+    ExpectIndexRight();
+    // An expanded start collapses everything, and collapsed levels drop their children.
+    tree.ExpandAll(0);
+    EXPECT_EQ(ItemCount(), 4);
+    EXPECT_FALSE(Child(nullptr, "Крепёж")->isExpanded());
+    ExpectIndexRight();
+    // From one item along its first children only.
+    ASSERT_TRUE(view.ExpandAll(Child(nullptr, "Крепёж"), true));
+    EXPECT_EQ(ItemCount(), 4 + 4 + 2);
+    EXPECT_FALSE(Child(Child(nullptr, "Крепёж"), "Гайка")->isExpanded());
+    EXPECT_EQ(Child(nullptr, "Инструмент")->childCount(), 0);
+    ExpectIndexRight();
+}
+
 TEST_F(TreeView, SortingComparesWholeTextsAndReversesEachTime)
 {
     sTreeWindow& tree = Open(ThreeLevels);
