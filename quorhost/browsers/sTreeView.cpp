@@ -652,7 +652,7 @@ int sTreeView::FillRecursive(sTable& table, sFieldsManager& manager, int depth,
         if (m_pendingDepth < depth)
             return 0;
         if (depth + 1 >= m_levels->Count())
-            m_levels->AppendCopyOf(depth);
+            AppendLevelCopy(depth);
         if (FillRecursive(table, manager, depth + 1, lastHere ? lastHere : parent, false, first)
             < 0)
             return -1;
@@ -672,6 +672,14 @@ bool sTreeView::StepRecursive(sTable& table)
         return false;
     m_recursiveRow = 0;
     return true;
+}
+
+void sTreeView::AppendLevelCopy(int from)
+{
+    m_levels->AppendCopyOf(from);
+    // The new level writes its labels into the same table.
+    m_queryTables.resize(static_cast<std::size_t>(m_levels->Count()));
+    m_queryTables.back() = m_queryTables[static_cast<std::size_t>(from)];
 }
 
 int sTreeView::RemoveItem(QTreeWidgetItem* item)
@@ -995,7 +1003,7 @@ void sTreeView::OnItemExpanded(QTreeWidgetItem* item)
     if (m_levels->queries[n].empty()) {
         // An empty level repeats the one above it, as deep as the data goes.
         if (next + 1 >= m_levels->Count()) {
-            m_levels->AppendCopyOf(next);
+            AppendLevelCopy(next);
             m_levels->managers.back() = m_levels->managers[own];
         }
         m_levels->queries[n] = m_levels->queries[own];

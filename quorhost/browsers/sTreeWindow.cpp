@@ -7,6 +7,7 @@
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/ViewProtocol.h>
+#include <text/CaseRules.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,11 +22,7 @@ namespace {
 
 std::string Trimmed(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
+    return std::string(text::TrimView(text));
 }
 
 // A clause text without its enclosing braces or parentheses, trimmed.
@@ -191,7 +188,6 @@ sTreeWindow::sTreeWindow(QWidget* parent) : sFormView(parent), m_tree(std::make_
 {
     setWidgetResizable(true);
     m_tree->setParent(viewport());
-    m_tree->onChooseOrEdit = [this](QTreeWidgetItem*) {};
 }
 
 sTreeWindow::~sTreeWindow()
@@ -307,10 +303,6 @@ void sTreeWindow::keyPressEvent(QKeyEvent* event)
 std::intptr_t sTreeWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
 {
     switch (code) {
-    case 26:
-        if (argument.GetKind() == ViewArg::Record)
-            return m_tree->GetFocusedManager() ? 26 : 0;
-        return 26;
     case 41: {
         if (argument.GetKind() != ViewArg::Text)
             return 0;

@@ -274,6 +274,8 @@ private:
     void DropItemsOf(const std::vector<const sOneRecord*>& records);
     int FillRecursive(sTable& table, sFieldsManager& manager, int depth,
                       QTreeWidgetItem* parent, bool last, QTreeWidgetItem*& first);
+    // A level like level `from`, its query empty.
+    void AppendLevelCopy(int from);
     // The next row of a recursive fill; false at the end of the rows.
     bool StepRecursive(sTable& table);
     sTreeWidgetItem* MakeItem(int level, sOneRecord* record, sFieldsManager& manager,

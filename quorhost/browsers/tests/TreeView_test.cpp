@@ -389,7 +389,7 @@ TEST_F(TreeView, RecursiveAndRepeatingLevelsGoAsDeepAsTheData)
 {
     {
         // Depth 1 jumps to 3: the row hangs one level deeper, under the item before it.
-        sTreeWindow& tree = Open("TREE 0x402 SELECT id, depth, name FROM dbo.tv_node ORDER BY ord");
+        sTreeWindow& tree = Open("TREE 0x40A SELECT id, depth, name FROM dbo.tv_node ORDER BY ord");
         EXPECT_EQ(Texts(nullptr), (std::vector<std::string>{"Корень", "Второй корень"}));
         QTreeWidgetItem* root = Child(nullptr, "Корень");
         EXPECT_EQ(Texts(root), (std::vector<std::string>{"Ветвь", "Вторая ветвь"}));
@@ -398,9 +398,14 @@ TEST_F(TreeView, RecursiveAndRepeatingLevelsGoAsDeepAsTheData)
         EXPECT_EQ(sTreeView::ItemOf(branch->child(0))->Level(), 2);
         EXPECT_EQ(Child(nullptr, "Второй корень")->childCount(), 0);
         ExpectIndexRight();
+        // A label of a level the hierarchy added is written to the query's table.
+        branch->child(0)->setData(0, Qt::EditRole, QStringLiteral("Лист"));
+        EXPECT_EQ(ShellApp::OutsideValue("SELECT name FROM dbo.tv_node WHERE id = 3"), "Лист");
         // A refresh of a deep item reads the whole hierarchy again, once.
         tree.Tree().RefreshBranch(branch->child(0));
         EXPECT_EQ(ItemCount(), 5);
+        EXPECT_EQ(Texts(Child(Child(nullptr, "Корень"), "Ветвь")),
+                  (std::vector<std::string>{"Лист"}));
         ExpectIndexRight();
         window.reset();
     }
