@@ -347,18 +347,10 @@ std::string Bracketed(std::string_view name)
 
 }
 
-int sShowTable::UpdateColumn(int row, short column, const std::string& value)
+int sShowTable::WriteColumn(sSqlManager& connection, const sField& field,
+                            const std::string& table, const std::string& condition,
+                            const std::string& value)
 {
-    sColumnInfo* info = GetColumnInfo(column);
-    sOneRecord* record = GetRecord(row);
-    sSqlManager* connection = m_table ? m_table->sqlManager() : nullptr;
-    if (!info || !info->field || !record || !connection || !m_updateCondition)
-        return 0;
-    const sField& field = *info->field;
-    const std::string condition = m_updateCondition(row);
-    std::string table;
-    if (!field.GetFldTable(table))
-        table = m_table->GetQueryTable();
     if (condition.empty() || table.empty()) {
         ui::AppMessageBox("Столбец \"" + std::string(field.GetFldHeadOrName())
                               + "\" не записывается: строка не определена.",
@@ -381,7 +373,7 @@ int sShowTable::UpdateColumn(int row, short column, const std::string& value)
                             + " RETURNING 1) SELECT (SELECT * FROM quor_changed)";
     bool changedOne = false;
     const auto work = [&] {
-        odbc::Statement update(*connection);
+        odbc::Statement update(connection);
         update.Prepare(sql, odbc::TextDialect::TSql);
         SQLLEN length = null ? SQL_NULL_DATA : static_cast<SQLLEN>(value.size());
         update.Check(SQLBindParameter(update.Handle(), 1, SQL_PARAM_INPUT, SQL_C_CHAR,
@@ -395,12 +387,12 @@ int sShowTable::UpdateColumn(int row, short column, const std::string& value)
         changedOne = update.Fetch() && update.GetText(1, one) && one == "1";
     };
     try {
-        if (connection->IsTransactionPending()) {
-            odbc::Savepoint savepoint(*connection);
+        if (connection.IsTransactionPending()) {
+            odbc::Savepoint savepoint(connection);
             work();
             savepoint.Release();
         } else {
-            odbc::RunInTransaction(*connection, work);
+            odbc::RunInTransaction(connection, work);
         }
     } catch (CDBException& error) {
         if (error.HasState("21000")) {
@@ -411,7 +403,7 @@ int sShowTable::UpdateColumn(int row, short column, const std::string& value)
         }
         // The write failed and was undone; the grid reads on.
         try {
-            sUtil::ReportError(error, true, connection, false);
+            sUtil::ReportError(error, true, &connection, false);
         } catch (const CException&) {
         }
         return 0;
@@ -422,6 +414,24 @@ int sShowTable::UpdateColumn(int row, short column, const std::string& value)
                           MB_ICONERROR | MB_OK);
         return 0;
     }
+    return 1;
+}
+
+int sShowTable::UpdateColumn(int row, short column, const std::string& value)
+{
+    sColumnInfo* info = GetColumnInfo(column);
+    sOneRecord* record = GetRecord(row);
+    sSqlManager* connection = m_table ? m_table->sqlManager() : nullptr;
+    if (!info || !info->field || !record || !connection || !m_updateCondition)
+        return 0;
+    const sField& field = *info->field;
+    const std::string condition = m_updateCondition(row);
+    std::string table;
+    if (!field.GetFldTable(table))
+        table = m_table->GetQueryTable();
+    if (!WriteColumn(*connection, field, table, condition, value))
+        return 0;
+    const bool null = value.empty() && !(field.GetFlags() & Text);
     record->SetFldText(info->fieldNumber, value, null);
     ForgetExpressionTexts(record);
     viewport()->update();

@@ -41,6 +41,8 @@ public:
     bool setItemFont(QTreeWidgetItem* item, QFont* font) const;
     void setItemBold(QTreeWidgetItem* item, int bold);
     bool isItemBold(QTreeWidgetItem* item) const;
+    // The item is about to be deleted: its colour and font records go with it.
+    void ForgetItem(const QTreeWidgetItem* item) { m_records.erase(item); }
     // Takes effect at the next paint.
     void setBkColor(COLORREF color);
     COLORREF GetBkColor() const { return m_bkColor; }

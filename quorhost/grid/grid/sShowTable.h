@@ -80,6 +80,10 @@ public:
     // row is the one the view's condition selects, and the write is undone and reported
     // unless it changed exactly one row. 1 when written, 0 when refused or undone.
     int UpdateColumn(int row, short column, const std::string& value);
+    // The same write of one column of the row the condition selects in the table, for a
+    // list that is no grid (the tree's label edits): 1 when exactly one row took it.
+    static int WriteColumn(sSqlManager& connection, const sField& field, const std::string& table,
+                           const std::string& condition, const std::string& value);
     // A cell edit goes to the database; only a value written there is stored in the row
     // (event 66 after it). 1.
     int SaveOnDataBase(sField* field, std::string& value, sColumnInfo* info) override;
