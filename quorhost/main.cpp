@@ -5,6 +5,7 @@
 #include <forms/DialogTemplates.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
+#include <tools/CRookFieldEditors.h>
 #include <tools/RuntimeTools.h>
 
 #include <QApplication>
@@ -69,9 +70,13 @@ int main(int argc, char** argv)
     // Reports, the file store and the temporary files are the tools'.
     tools::RuntimeTools runtimeTools;
     app.SetRuntimeTools(&runtimeTools);
+    // The forms' memo and picture fields are the tools' bound editors.
+    tools::BoundEditorMaker boundEditors;
+    sBoundEditorMaker::Current() = &boundEditors;
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
     const int status = app.RunProgram(argc, argv);
+    sBoundEditorMaker::Current() = nullptr;
     app.SetRuntimeTools(nullptr);
     app.SetDocumentTabs(nullptr);
     CChildFrameControls::Set(nullptr);

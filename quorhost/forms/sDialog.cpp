@@ -2,6 +2,8 @@
 // field factory and the links, and its start-up.
 #include "forms/sDialog.h"
 
+#include "forms/sBoundEditors.h"
+
 #include "forms/sInputLine.h"
 
 #include <controls/sLabel.h>
@@ -151,6 +153,13 @@ QWidget* sDialog::GetDialogEdit(QWidget* parent, QRect& rect, int kind, std::uin
                                 sField* field, sFieldsManager* fields, std::int16_t fieldNo,
                                 const std::string& name, const std::string& extra)
 {
+    // Memo and picture fields: `options` is the memo options word, `extra` the file table.
+    if (kind == 8 || kind == 14 || kind == 15) {
+        sBoundEditorMaker* maker = sBoundEditorMaker::Current();
+        if ((options & 0x80) && kind != 15)
+            rect.adjust(-1, -1, 1, 1);
+        return maker ? maker->MakeBoundEditor(parent, rect, kind, options, extra) : nullptr;
+    }
     if (kind != 1 && kind != 2)
         return nullptr;
     if (kind == 2 && extra.empty()) {
