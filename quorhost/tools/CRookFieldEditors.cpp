@@ -2,12 +2,15 @@
 #include "tools/CRookFieldEditors.h"
 
 #include "tools/CqrnDBFile.h"
+#include "tools/HtmlAttachments.h"
 
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
 #include <odbc/CDBException.h>
 #include <odbc/Savepoint.h>
+#include <quillset/CHtmlCtrlWnd.h>
 #include <quillset/CMultiEditEx.h>
+#include <quillset/CRichEditCtrlEx.h>
 #include <quillset/SECImage.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CODBCRecord.h>
@@ -15,6 +18,7 @@
 #include <quorstores/CX_FilesRec.h>
 #include <quorstores/RookUserPath.h>
 #include <quorstores/StoredImages.h>
+#include <text/CaseRules.h>
 #include <text/Format.h>
 #include <ui/MessageBox.h>
 
@@ -162,10 +166,18 @@ QWidget* BoundEditorMaker::MakeBoundEditor(QWidget* parent, const QRect& rect, i
     std::uint32_t style = 0x50010000;
     if (kind == 15) {
         editor = new CRookImageCtrlDB(nullptr, flags, table);
-    } else if ((kind == 8 || kind == 14)
-               && ((flags & RookPlain) || !(flags & (RookCode | RookRich | RookHtml)))) {
-        editor = new CRookEditCtrl(nullptr, flags, table);
+    } else if (kind == 8 || kind == 14) {
         style = 0x503111C4;
+        if ((flags & RookPlain) || !(flags & (RookCode | RookRich | RookHtml)))
+            editor = new CRookEditCtrl(nullptr, flags, table);
+        else if (flags & RookCode)
+            return nullptr;    // the code field is the code editors'
+        else if (flags & RookRich)
+            editor = new CRookRTFCtrl(nullptr, flags, table);
+        else {
+            editor = new CRookHTMLCtrl(table, flags);
+            style = 0x10010000;
+        }
     }
     if (!editor)
         return nullptr;
@@ -429,6 +441,247 @@ int CRookEditCtrl::OnSetData(bool, DataExchangeRecord& exchange)
     if (!added)
         return SetDataSkip;
     if (exchange.value) {
+        *exchange.value = std::to_string(m_key);
+        exchange.null = false;
+    }
+    return SetDataStored;
+}
+
+// The rich-text editor.
+
+CRookRTFCtrl::CRookRTFCtrl(CDatabaseEx* connection, int flags, const std::string& table)
+    : m_connection(connection), m_table(table), m_flags(flags)
+{
+}
+
+CDatabaseEx* CRookRTFCtrl::Connection() const
+{
+    return m_connection ? m_connection : MainConnection();
+}
+
+void CRookRTFCtrl::PostCreateCtrl()
+{
+    if (m_flags & RookReadOnly)
+        SetReadOnly(true);
+}
+
+int CRookRTFCtrl::LoadRow(std::int32_t key)
+{
+    CRichEditCtrlEx* edit = GetEditControl();
+    CDatabaseEx* connection = Connection();
+    if (!connection)
+        return SetDataInvalid;
+    try {
+        CX_FilesRec row(connection, m_table.empty() ? "x_docs" : m_table.c_str(), true);
+        row.SetFilterID(key);
+        row.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
+        if (row.IsEOF()) {
+            m_key = 0;
+            edit->SetRTFText("", false);
+            return GetDataShown;
+        }
+        m_key = key;
+        const std::size_t dot = row.m_fileName.rfind('.');
+        const std::string extension =
+            dot == std::string::npos ? std::string() : row.m_fileName.substr(dot);
+        const char* bytes = reinterpret_cast<const char*>(row.m_data.data());
+        if (text::EqualNoCase(extension, ".rtf") || text::EqualNoCase(extension, ".txt")) {
+            edit->SetRTFText(bytes, row.m_data.size(), text::EqualNoCase(extension, ".rtf"));
+            edit->SetDocFileName(row.m_fileName.c_str());
+            return GetDataShown;
+        }
+        // A document of another kind is opened from its copy in the cache folder.
+        std::string path;
+        if (!row.SaveFileToDisk(true, &path))
+            return SetDataInvalid;
+        CqrnDBFile::AddTmpFile(path);
+        if (!edit->OpenDocument(path))
+            return SetDataInvalid;
+        return GetDataShown;
+    } catch (const CDBException& e) {
+        ShowError(e);
+        return SetDataInvalid;
+    }
+}
+
+int CRookRTFCtrl::OnGetData(bool, DataExchangeRecord& exchange)
+{
+    CRichEditCtrlEx* edit = GetEditControl();
+    if (!edit)
+        return SetDataInvalid;
+    if (m_limit > 0)
+        edit->LimitText(m_limit);
+    const std::string value = exchange.value && !exchange.null ? *exchange.value : std::string();
+    // What the editor shows itself is no change of the form's.
+    m_notices = false;
+    int answer = GetDataShown;
+    if (!(m_flags & RookKeyed)) {
+        edit->SetRTFText(value.c_str(), true);
+    } else {
+        const std::int32_t key = KeyOf(value);
+        if (key == 0) {
+            m_key = 0;
+            edit->SetRTFText("", false);
+        } else if (key != m_key && key != -1) {
+            answer = LoadRow(key);
+        }
+    }
+    edit->SetSel(0, 0);
+    edit->SetModify(false);
+    m_notices = true;
+    return answer;
+}
+
+int CRookRTFCtrl::OnSetData(bool, DataExchangeRecord& exchange)
+{
+    CRichEditCtrlEx* edit = GetEditControl();
+    if (!edit || !edit->GetModify())
+        return SetDataSkip;
+    std::string content;
+    if (!edit->GetRTFText(content, true))
+        return SetDataInvalid;
+    if (!(m_flags & RookKeyed)) {
+        const int limit = edit->GetLimitText();
+        const int length = static_cast<int>(content.size());
+        if ((limit > 0 && length > limit) || length >= TextLimit) {
+            ui::MessageBox(nullptr,
+                           "Размер текста превышает установленный лимит.\nУменьшите его длину "
+                           "и повторите попытку.",
+                           nullptr, MB_ICONWARNING);
+            return SetDataInvalid;
+        }
+        if (exchange.value) {
+            *exchange.value = content;
+            exchange.null = false;
+        }
+        edit->SetModify(false);
+        return SetDataWritten;
+    }
+    CDatabaseEx* connection = Connection();
+    if (!connection)
+        return SetDataInvalid;
+    std::string fileName = edit->GetDocFileName();
+    if (fileName.empty()) {
+        fileName = NewCacheName(".rtf");
+        edit->SetDocFileName(fileName.c_str());
+    }
+    // The content goes as RTF, so the row's name says so whatever the document was.
+    std::string base;
+    std::string extension;
+    SplitFileName(fileName, base, extension);
+    std::int32_t key = m_key;
+    bool added = false;
+    try {
+        added = tools::WriteFileRow(*connection, m_table.empty() ? "x_docs" : m_table, key,
+                                    base + ".rtf",
+                                    std::vector<std::uint8_t>(content.begin(), content.end()));
+    } catch (const CDBException& e) {
+        ShowError(e);
+        return SetDataInvalid;
+    }
+    m_key = key;
+    edit->SetModify(false);
+    if (!added)
+        return SetDataSkip;
+    if (exchange.value) {
+        *exchange.value = std::to_string(m_key);
+        exchange.null = false;
+    }
+    return SetDataStored;
+}
+
+// The HTML editor.
+
+CRookHTMLCtrl::CRookHTMLCtrl(const std::string& table, int flags)
+    : CMaximizeHtmlCtrl((flags & (RookHtml | RookHtmlStored)) == (RookHtml | RookHtmlStored)),
+      m_table(table), m_flags(flags)
+{
+}
+
+bool CRookHTMLCtrl::IsDatabaseEditor() const
+{
+    return (m_flags & (RookHtml | RookHtmlStored)) == (RookHtml | RookHtmlStored);
+}
+
+void CRookHTMLCtrl::PostCreateCtrl()
+{
+    if (m_flags & RookReadOnly)
+        if (CHtmlCtrlWnd* control = GetEditControl())
+            control->SetReadOnly(true);
+}
+
+bool CRookHTMLCtrl::GetModify() const
+{
+    const CHtmlCtrlWnd* control = GetEditControl();
+    return control && control->IsModify();
+}
+
+void CRookHTMLCtrl::SetModify(bool modified)
+{
+    if (CHtmlCtrlWnd* control = GetEditControl())
+        control->SetModify(modified);
+}
+
+int CRookHTMLCtrl::OnGetData(bool, DataExchangeRecord& exchange)
+{
+    CHtmlCtrlWnd* control = GetEditControl();
+    if (!control)
+        return SetDataInvalid;
+    const std::string value = exchange.value && !exchange.null ? *exchange.value : std::string();
+    if (!IsDatabaseEditor()) {
+        control->Navigate2(value);
+        return GetDataShown;
+    }
+    const std::int32_t key = KeyOf(value);
+    if (key == m_key || key == -1)
+        return GetDataShown;
+    if (key == 0) {
+        // No stored page: an empty one, which a store adds as a new row.
+        m_key = 0;
+        control->SetDocumentHTML(std::string());
+        control->SetModify(false);
+        return GetDataShown;
+    }
+    try {
+        m_key = LoadHtmlWithAttachments(key, m_table.empty() ? "x_docs" : m_table.c_str(),
+                                        *control)
+                    ? key
+                    : 0;
+    } catch (const CDBException& e) {
+        ShowError(e);
+        return SetDataInvalid;
+    } catch (const std::exception& e) {
+        ui::MessageBox(nullptr, e.what(), nullptr, MB_ICONERROR);
+        return SetDataInvalid;
+    }
+    control->SetModify(false);
+    return GetDataShown;
+}
+
+int CRookHTMLCtrl::OnSetData(bool, DataExchangeRecord& exchange)
+{
+    CHtmlCtrlWnd* control = GetEditControl();
+    if (!control || !IsDatabaseEditor() || !control->IsModify())
+        return SetDataSkip;
+    // A failed store is undone alone (see StoreHtmlPage): the connection's transaction,
+    // the script's work in it, goes on.
+    std::int32_t key = m_key;
+    bool inserted = false;
+    try {
+        SaveHtmlWithAttachments(key, inserted, m_table.empty() ? "x_docs" : m_table.c_str(),
+                                *control);
+    } catch (const CDBException& e) {
+        ShowError(e);
+        return SetDataInvalid;
+    } catch (const std::exception& e) {
+        ui::MessageBox(nullptr, e.what(), nullptr, MB_ICONERROR);
+        return SetDataInvalid;
+    }
+    if (key == 0)
+        return SetDataInvalid;
+    m_key = key;
+    control->SetModify(false);
+    if (inserted && exchange.value) {
         *exchange.value = std::to_string(m_key);
         exchange.null = false;
     }

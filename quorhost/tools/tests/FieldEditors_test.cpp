@@ -6,7 +6,9 @@
 #include <tools/CRookFieldEditors.h>
 
 #include <forms/sDialog.h>
+#include <quillset/CHtmlCtrlWnd.h>
 #include <quillset/CMultiEditEx.h>
+#include <quillset/CRichEditCtrlEx.h>
 #include <quillset/SECImage.h>
 #include <quordata/CODBCRecord.h>
 #include <quordata/FatalDBError.h>
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +333,91 @@ TEST_F(FieldEditors, AKilledStoreLeavesNoRow)
     EXPECT_EQ(editor->GetKey(), 0);
     EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.x_docs"), "0");
     ScriptHost::Outside("DROP TRIGGER slow_file ON dbo.x_docs; DROP FUNCTION dbo.slow_file()");
+}
+
+// The text a rich-text editor shows, without its last line end.
+std::string Shown(CRookRTFCtrl& editor)
+{
+    std::string text;
+    editor.GetEditControl()->GetRTFText(text, false);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+TEST_F(FieldEditors, ARichTextIsStoredAsRtfAndReadBack)
+{
+    auto* editor = Make<CRookRTFCtrl>(8, RookRich | RookKeyed);
+    ASSERT_NE(editor, nullptr);
+    CRichEditCtrlEx& edit = *editor->GetEditControl();
+    edit.SetRTFText("{\\rtf1\\ansi {\\b Жирный} текст}", true);
+    edit.SetDocFileName("/home/u/letter.DOC");
+    edit.SetModify(true);
+    std::string value;
+    ASSERT_EQ(Store(*editor, value), SetDataStored);
+    EXPECT_EQ(ScriptHost::OutsideValue("SELECT filename || ',' || extention || ',' || "
+                                       "(substr(data, 1, 5) = '\\x7b5c727466'::bytea) FROM "
+                                       "dbo.x_docs WHERE id_doc = "
+                                       + value),
+              "letter.rtf,rtf,true");
+    // A row of plain text is shown as text; the key already shown is not read again.
+    ScriptHost::Outside("INSERT INTO dbo.x_docs (id_doc, name, filename, extention, data) "
+                        "OVERRIDING SYSTEM VALUE VALUES (777, 'note', 'note.TXT', 'TXT', "
+                        "convert_to('{not rtf}', 'WIN1251'))");
+    auto* reader = Make<CRookRTFCtrl>(8, RookRich | RookKeyed);
+    struct Case
+    {
+        std::string value;
+        std::string text;
+    };
+    for (const Case& c : {Case{"'" + value, "Жирный текст"}, Case{"777", "{not rtf}"},
+                          Case{"-1", "{not rtf}"}, Case{"0", ""}}) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(Load(*reader, c.value), GetDataShown);
+        EXPECT_EQ(Shown(*reader), c.text);
+        EXPECT_FALSE(reader->GetModify());
+        EXPECT_TRUE(reader->AreChangeNoticesOn());
+    }
+    // Kept in the field, the value is the RTF text itself.
+    auto* field = Make<CRookRTFCtrl>(8, RookRich);
+    ASSERT_EQ(Load(*field, "{\\rtf1 plain}"), GetDataShown);
+    field->GetEditControl()->SetRTFText("{\\rtf1 changed}", true);
+    field->GetEditControl()->SetModify(true);
+    std::string kept;
+    ASSERT_EQ(Store(*field, kept), SetDataWritten);
+    EXPECT_EQ(kept.rfind("{\\rtf", 0), 0u);
+    field->GetEditControl()->SetRTFText(kept.c_str(), true);
+    EXPECT_EQ(Shown(*field), "changed");
+}
+
+TEST_F(FieldEditors, AnHtmlPageIsStoredByTheEditorAndOnlyThere)
+{
+    auto* editor = Make<CRookHTMLCtrl>(8, RookHtml | RookHtmlStored);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->IsDatabaseEditor());
+    ASSERT_EQ(Load(*editor, "0"), GetDataShown);
+    editor->GetEditControl()->SetDocumentHTML(std::string("<p>Страница</p>"));
+    editor->GetEditControl()->SetModify(true);
+    std::string value;
+    ASSERT_EQ(Store(*editor, value), SetDataStored);
+    ASSERT_GT(std::stoi(value), 0);
+    EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.x_docs WHERE id_doc = " + value),
+              "1");
+    std::string same = value;
+    EXPECT_EQ(Store(*editor, same), SetDataSkip);
+
+    auto* reader = Make<CRookHTMLCtrl>(8, RookHtml | RookHtmlStored);
+    ASSERT_EQ(Load(*reader, "\"" + value), GetDataShown);
+    EXPECT_EQ(reader->GetKey(), std::stoi(value));
+    EXPECT_TRUE(reader->GetEditControl()->TextWidget().toPlainText().contains(
+        QStringLiteral(u"Страница")));
+    // Without both flags it is a viewer of an address, and never stores.
+    auto* viewer = Make<CRookHTMLCtrl>(8, RookHtml);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_FALSE(viewer->IsDatabaseEditor());
+    std::string address = "about:blank";
+    EXPECT_EQ(Store(*viewer, address), SetDataSkip);
+    EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.x_docs"), "1");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <forms/FieldExchange.h>
 #include <forms/sBoundEditors.h>
 #include <quillset/CImageCtrl.h>
+#include <quillset/CMaxHTMLDlg.h>
+#include <quillset/CMaxRtfDlg.h>
 #include <quillset/CMaximizeCtrl.h>
 
 #include <cstdint>
@@ -82,6 +84,63 @@ private:
     std::int32_t m_key = 0;
     int m_limit = 0;
     bool m_changePosted = false;
+    int m_flags;
+};
+
+// A rich text kept in the field as RTF, or with flag 0x100 in a row of a file table whose
+// key is the form's value.
+class CRookRTFCtrl : public CRtfMaximizeCtrl, public sFieldExchange, public sBoundEditor
+{
+public:
+    CRookRTFCtrl(CDatabaseEx* connection, int flags, const std::string& table = {});
+
+    int OnSetData(bool memo, DataExchangeRecord& exchange) override;
+    int OnGetData(bool memo, DataExchangeRecord& exchange) override;
+    bool GetModify() const override { return IsModify(); }
+    void SetModify(bool modified) override { CMaximizeCtrl::SetModify(modified); }
+    void SetTextLimit(int limit) override { m_limit = limit; }
+    std::int32_t GetKey() const { return m_key; }
+    bool AreChangeNoticesOn() const { return m_notices; }
+
+protected:
+    void PostCreateCtrl() override;
+
+private:
+    CDatabaseEx* Connection() const;
+    int LoadRow(std::int32_t key);
+
+    CDatabaseEx* m_connection;
+    std::string m_table;
+    std::int32_t m_key = 0;
+    int m_limit = 0;
+    bool m_notices = true;
+    bool m_changePosted = false;
+    int m_flags;
+};
+
+// An HTML page: with flags 0x800 and 0x10 an editor of a stored page (with its attachments)
+// whose key is the form's value, otherwise a viewer of the address the value holds. It
+// works on the runtime's main connection.
+class CRookHTMLCtrl : public CMaximizeHtmlCtrl, public sFieldExchange, public sBoundEditor
+{
+public:
+    CRookHTMLCtrl(const std::string& table, int flags);
+
+    bool IsDatabaseEditor() const;
+    int OnSetData(bool memo, DataExchangeRecord& exchange) override;
+    int OnGetData(bool memo, DataExchangeRecord& exchange) override;
+    bool GetModify() const override;
+    void SetModify(bool modified) override;
+    void SetTextLimit(int) override {}
+    std::int32_t GetKey() const { return m_key; }
+
+protected:
+    void PostCreateCtrl() override;
+
+private:
+    std::string m_table;
+    bool m_changePosted = false;
+    std::int32_t m_key = 0;
     int m_flags;
 };
 
