@@ -11,6 +11,7 @@
 #include <quillset/CHtmlCtrlWnd.h>
 #include <quillset/CMultiEditEx.h>
 #include <quillset/CRichEditCtrlEx.h>
+#include <quillset/IEditBox.h>
 #include <quillset/SECImage.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CODBCRecord.h>
@@ -82,6 +83,53 @@ void SplitFileName(const std::string& path, std::string& base, std::string& exte
 }
 
 const int TextLimit = 0xFFF0;
+
+// The store of a text editor's content: into the value (checked against the edit's limit
+// and the field's largest text), or with `fileName` into its row of `table`. The answer
+// for the form; the edit's changed mark is cleared once the content went where it goes.
+int StoreEditorText(IEditBox& edit, const std::string& content, const std::string* fileName,
+                    CDatabaseEx* connection, const std::string& table, std::int32_t& key,
+                    DataExchangeRecord& exchange)
+{
+    if (!fileName) {
+        const int limit = edit.GetLimitText();
+        const int length = static_cast<int>(content.size());
+        if ((limit > 0 && length > limit) || length >= TextLimit) {
+            ui::MessageBox(nullptr,
+                           "Размер текста превышает установленный лимит.\nУменьшите его длину "
+                           "и повторите попытку.",
+                           nullptr, MB_ICONWARNING);
+            return SetDataInvalid;
+        }
+        if (exchange.value) {
+            *exchange.value = content;
+            exchange.null = false;
+        }
+        edit.SetModify(false);
+        return SetDataWritten;
+    }
+    if (!connection)
+        return SetDataInvalid;
+    std::int32_t written = key;
+    bool added = false;
+    try {
+        added = tools::WriteFileRow(*connection, table.empty() ? "x_docs" : table, written,
+                                    *fileName,
+                                    std::vector<std::uint8_t>(content.begin(), content.end()));
+    } catch (const CDBException& e) {
+        ShowError(e);
+        return SetDataInvalid;
+    }
+    key = written;
+    edit.SetModify(false);
+    if (!added)
+        return SetDataSkip;
+    if (exchange.value) {
+        *exchange.value = std::to_string(key);
+        exchange.null = false;
+    }
+    return SetDataStored;
+}
 
 }
 
@@ -401,50 +449,12 @@ int CRookEditCtrl::OnSetData(bool, DataExchangeRecord& exchange)
     if (!edit || !edit->GetModify())
         return SetDataSkip;
     const std::string content = edit->GetWindowText();
-    if (!(m_flags & RookKeyed)) {
-        const int limit = edit->GetLimitText();
-        const int length = static_cast<int>(content.size());
-        if ((limit > 0 && length > limit) || length >= TextLimit) {
-            ui::MessageBox(nullptr,
-                           "Размер текста превышает установленный лимит.\nУменьшите его длину "
-                           "и повторите попытку.",
-                           nullptr, MB_ICONWARNING);
-            return SetDataInvalid;
-        }
-        if (exchange.value) {
-            *exchange.value = content;
-            exchange.null = false;
-        }
-        edit->SetModify(false);
-        return SetDataWritten;
-    }
-    CDatabaseEx* connection = Connection();
-    if (!connection)
-        return SetDataInvalid;
-    std::string fileName = edit->GetFileName();
-    if (fileName.empty()) {
-        fileName = NewCacheName(".txt");
-        edit->SetFileName(fileName);
-    }
-    std::int32_t key = m_key;
-    bool added = false;
-    try {
-        added = tools::WriteFileRow(*connection, m_table.empty() ? "x_docs" : m_table, key,
-                                    fileName,
-                                    std::vector<std::uint8_t>(content.begin(), content.end()));
-    } catch (const CDBException& e) {
-        ShowError(e);
-        return SetDataInvalid;
-    }
-    m_key = key;
-    edit->SetModify(false);
-    if (!added)
-        return SetDataSkip;
-    if (exchange.value) {
-        *exchange.value = std::to_string(m_key);
-        exchange.null = false;
-    }
-    return SetDataStored;
+    if (!(m_flags & RookKeyed))
+        return StoreEditorText(*edit, content, nullptr, nullptr, m_table, m_key, exchange);
+    if (edit->GetFileName().empty())
+        edit->SetFileName(NewCacheName(".txt"));
+    return StoreEditorText(*edit, content, &edit->GetFileName(), Connection(), m_table, m_key,
+                           exchange);
 }
 
 // The rich-text editor.
@@ -540,54 +550,16 @@ int CRookRTFCtrl::OnSetData(bool, DataExchangeRecord& exchange)
     std::string content;
     if (!edit->GetRTFText(content, true))
         return SetDataInvalid;
-    if (!(m_flags & RookKeyed)) {
-        const int limit = edit->GetLimitText();
-        const int length = static_cast<int>(content.size());
-        if ((limit > 0 && length > limit) || length >= TextLimit) {
-            ui::MessageBox(nullptr,
-                           "Размер текста превышает установленный лимит.\nУменьшите его длину "
-                           "и повторите попытку.",
-                           nullptr, MB_ICONWARNING);
-            return SetDataInvalid;
-        }
-        if (exchange.value) {
-            *exchange.value = content;
-            exchange.null = false;
-        }
-        edit->SetModify(false);
-        return SetDataWritten;
-    }
-    CDatabaseEx* connection = Connection();
-    if (!connection)
-        return SetDataInvalid;
-    std::string fileName = edit->GetDocFileName();
-    if (fileName.empty()) {
-        fileName = NewCacheName(".rtf");
-        edit->SetDocFileName(fileName.c_str());
-    }
+    if (!(m_flags & RookKeyed))
+        return StoreEditorText(*edit, content, nullptr, nullptr, m_table, m_key, exchange);
+    if (edit->GetDocFileName().empty())
+        edit->SetDocFileName(NewCacheName(".rtf").c_str());
     // The content goes as RTF, so the row's name says so whatever the document was.
     std::string base;
     std::string extension;
-    SplitFileName(fileName, base, extension);
-    std::int32_t key = m_key;
-    bool added = false;
-    try {
-        added = tools::WriteFileRow(*connection, m_table.empty() ? "x_docs" : m_table, key,
-                                    base + ".rtf",
-                                    std::vector<std::uint8_t>(content.begin(), content.end()));
-    } catch (const CDBException& e) {
-        ShowError(e);
-        return SetDataInvalid;
-    }
-    m_key = key;
-    edit->SetModify(false);
-    if (!added)
-        return SetDataSkip;
-    if (exchange.value) {
-        *exchange.value = std::to_string(m_key);
-        exchange.null = false;
-    }
-    return SetDataStored;
+    SplitFileName(edit->GetDocFileName(), base, extension);
+    const std::string fileName = base + ".rtf";
+    return StoreEditorText(*edit, content, &fileName, Connection(), m_table, m_key, exchange);
 }
 
 // The HTML editor.

@@ -56,7 +56,6 @@ private:
     std::string m_table;
     std::int32_t m_key = 0;
     int m_flags;
-    bool m_changePosted = false;
 };
 
 // A plain text kept in the field, or with flag 0x100 in a row of a file table ("x_docs"
@@ -83,7 +82,6 @@ private:
     std::string m_table;
     std::int32_t m_key = 0;
     int m_limit = 0;
-    bool m_changePosted = false;
     int m_flags;
 };
 
@@ -114,7 +112,6 @@ private:
     std::int32_t m_key = 0;
     int m_limit = 0;
     bool m_notices = true;
-    bool m_changePosted = false;
     int m_flags;
 };
 
@@ -139,7 +136,6 @@ protected:
 
 private:
     std::string m_table;
-    bool m_changePosted = false;
     std::int32_t m_key = 0;
     int m_flags;
 };
