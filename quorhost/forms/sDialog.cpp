@@ -22,6 +22,7 @@
 #include <shell/CBRItem.h>
 #include <stockroom/RIDlgFieldForm.h>
 #include <shell/CLaunchpadApp.h>
+#include <shell/ViewProtocol.h>
 #include <shell/sDialogDoc.h>
 #include <ui/DialogTemplate.h>
 #include <ui/Documents.h>
@@ -251,7 +252,22 @@ int sDialog::CreateEditLabelAndLink(std::uint32_t& id, QWidget* control, const Q
         control->setToolTip(ui::ToQString(hint));
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { ChangeDocument(edit); });
-    else if (auto* memo = dynamic_cast<CMaximizeCtrl*>(control); memo && memo->EditBox())
+    else if (auto* bound = dynamic_cast<sBoundEditor*>(control)) {
+        // A bound editor says itself when it changed and when it was left changed; the
+        // field left is the TAB text's notice, posted as the focus goes on.
+        QPointer<QWidget> guarded(control);
+        bound->SetFormNotices(
+            [this, guarded] {
+                if (guarded)
+                    ChangeDocument(guarded);
+            },
+            [this, guarded] {
+                QTimer::singleShot(0, this, [this, guarded] {
+                    if (guarded)
+                        OnViewMessage(UM_VIEW_NOTICE, 14, ViewArg::OfView(guarded));
+                });
+            });
+    } else if (auto* memo = dynamic_cast<CMaximizeCtrl*>(control); memo && memo->EditBox())
         // The notice comes posted: a text the form put there is no edit by then.
         memo->EditBox()->SetChangeNotice([this, memo] {
             if (memo->IsModify())

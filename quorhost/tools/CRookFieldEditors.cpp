@@ -23,10 +23,18 @@
 #include <text/Format.h>
 #include <ui/MessageBox.h>
 
+#include <QEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFormat>
+#include <QUrl>
 #include <QUuid>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -35,6 +43,35 @@ CDatabaseEx* MainConnection()
     sRuntimeHost* host = sRuntimeHost::Current();
     return host ? host->GetFirstConnect() : nullptr;
 }
+
+// In terminal mode the editors have no big-editor button.
+bool TerminalMode()
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    return host && host->IsTerminalMode();
+}
+
+// Calls its function when the focus leaves the window it watches.
+class LeaveWatch : public QObject
+{
+public:
+    LeaveWatch(QWidget& watched, std::function<void()> left)
+        : QObject(&watched), m_left(std::move(left))
+    {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_left();
+        return false;
+    }
+
+private:
+    std::function<void()> m_left;
+};
 
 void ShowError(const CDBException& e)
 {
@@ -244,6 +281,33 @@ QWidget* BoundEditorMaker::MakeBoundEditor(QWidget* parent, const QRect& rect, i
 CRookImageCtrlDB::CRookImageCtrlDB(CDatabaseEx* connection, int flags, const std::string& table)
     : m_connection(connection), m_table(table), m_flags(flags)
 {
+    if (TerminalMode())
+        AllowMaximize(false);
+}
+
+void CRookImageCtrlDB::PostCreateCtrl()
+{
+    CImageMaximizeCtrl::PostCreateCtrl();
+    if (CImageCtrl* control = GetEditControl()) {
+        control->SetChangeNotice([this] { OnChangeNotify(); });
+        new LeaveWatch(*control, [this] { OnLeaveNotify(); });
+    }
+}
+
+void CRookImageCtrlDB::OnChangeNotify()
+{
+    if (!GetModify())
+        return;
+    m_changePosted = true;
+    NotifyFormChanged();
+}
+
+void CRookImageCtrlDB::OnLeaveNotify()
+{
+    if (!GetModify() || !m_changePosted)
+        return;
+    m_changePosted = false;
+    NotifyFormLeft();
 }
 
 CDatabaseEx* CRookImageCtrlDB::Connection() const
@@ -388,6 +452,24 @@ int CRookImageCtrlDB::OnSetData(bool, DataExchangeRecord& exchange)
 CRookEditCtrl::CRookEditCtrl(CDatabaseEx* connection, int flags, const std::string& table)
     : m_connection(connection), m_table(table), m_flags(flags)
 {
+    if (TerminalMode())
+        AllowMaximize(false);
+}
+
+void CRookEditCtrl::OnChangeNotify()
+{
+    if (!IsModify())
+        return;
+    m_changePosted = true;
+    NotifyFormChanged();
+}
+
+void CRookEditCtrl::OnLeaveNotify()
+{
+    if (!IsModify() || !m_changePosted)
+        return;
+    m_changePosted = false;
+    NotifyFormLeft();
 }
 
 CDatabaseEx* CRookEditCtrl::Connection() const
@@ -399,6 +481,10 @@ void CRookEditCtrl::PostCreateCtrl()
 {
     if (m_flags & RookReadOnly)
         SetReadOnly(true);
+    if (CMultiEditEx* edit = GetEditControl()) {
+        edit->SetChangeNotice([this] { OnChangeNotify(); });
+        new LeaveWatch(*edit, [this] { OnLeaveNotify(); });
+    }
 }
 
 int CRookEditCtrl::OnGetData(bool, DataExchangeRecord& exchange)
@@ -463,6 +549,24 @@ int CRookEditCtrl::OnSetData(bool, DataExchangeRecord& exchange)
 CRookRTFCtrl::CRookRTFCtrl(CDatabaseEx* connection, int flags, const std::string& table)
     : m_connection(connection), m_table(table), m_flags(flags)
 {
+    if (TerminalMode())
+        AllowMaximize(false);
+}
+
+void CRookRTFCtrl::OnChangeNotify()
+{
+    if (!m_notices || !IsModify())
+        return;
+    m_changePosted = true;
+    NotifyFormChanged();
+}
+
+void CRookRTFCtrl::OnLeaveNotify()
+{
+    if (!m_notices || !IsModify() || !m_changePosted)
+        return;
+    m_changePosted = false;
+    NotifyFormLeft();
 }
 
 CDatabaseEx* CRookRTFCtrl::Connection() const
@@ -474,6 +578,10 @@ void CRookRTFCtrl::PostCreateCtrl()
 {
     if (m_flags & RookReadOnly)
         SetReadOnly(true);
+    if (CRichEditCtrlEx* edit = GetEditControl()) {
+        edit->SetChangeNotice([this] { OnChangeNotify(); });
+        new LeaveWatch(*edit, [this] { OnLeaveNotify(); });
+    }
 }
 
 int CRookRTFCtrl::LoadRow(std::int32_t key)
@@ -569,6 +677,71 @@ CRookHTMLCtrl::CRookHTMLCtrl(const std::string& table, int flags)
     : CMaximizeHtmlCtrl((flags & (RookHtml | RookHtmlStored)) == (RookHtml | RookHtmlStored)),
       m_table(table), m_flags(flags)
 {
+    if (TerminalMode())
+        AllowMaximize(false);
+    connect(this, &CMaximizeHtmlCtrl::Updated, this, [this] { OnChangeNotify(); });
+}
+
+void CRookHTMLCtrl::OnChangeNotify()
+{
+    if (m_completing || !GetModify())
+        return;
+    m_changePosted = true;
+    NotifyFormChanged();
+}
+
+void CRookHTMLCtrl::OnLeaveNotify()
+{
+    if (!GetModify() || !m_changePosted)
+        return;
+    m_changePosted = false;
+    NotifyFormLeft();
+}
+
+void CRookHTMLCtrl::OnDocumentComplete()
+{
+    CHtmlCtrlWnd* control = GetEditControl();
+    if (!IsDatabaseEditor() || !control)
+        return;
+    QTextDocument* page = control->TextWidget().document();
+    const QUrl base = page->baseUrl();
+    if (base.isEmpty())
+        return;
+    // The pictures first, then their new addresses: a changed format may join fragments.
+    struct Picture
+    {
+        int start;
+        int length;
+        QTextImageFormat format;
+    };
+    std::vector<Picture> pictures;
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            const QString source = format.name();
+            if (source.isEmpty())
+                continue;
+            const QString resolved = base.resolved(QUrl(source)).toString();
+            if (resolved == source)
+                continue;
+            format.setName(resolved);
+            pictures.push_back({fragment.position(), fragment.length(), format});
+        }
+    if (pictures.empty())
+        return;
+    const bool modified = control->IsModify();
+    m_completing = true;
+    QTextCursor cursor(page);
+    for (const Picture& picture : pictures) {
+        cursor.setPosition(picture.start);
+        cursor.setPosition(picture.start + picture.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.format);
+    }
+    control->SetModify(modified);
+    m_completing = false;
 }
 
 bool CRookHTMLCtrl::IsDatabaseEditor() const
@@ -578,9 +751,13 @@ bool CRookHTMLCtrl::IsDatabaseEditor() const
 
 void CRookHTMLCtrl::PostCreateCtrl()
 {
+    CHtmlCtrlWnd* control = GetEditControl();
+    if (!control)
+        return;
     if (m_flags & RookReadOnly)
-        if (CHtmlCtrlWnd* control = GetEditControl())
-            control->SetReadOnly(true);
+        control->SetReadOnly(true);
+    connect(control, &CHtmlCtrlWnd::KillFocus, this, [this] { OnLeaveNotify(); });
+    connect(control, &CHtmlCtrlWnd::Loaded, this, [this] { OnDocumentComplete(); });
 }
 
 bool CRookHTMLCtrl::GetModify() const

@@ -2,6 +2,7 @@
 // above the forms: the program hands the form's field factory their maker at start-up.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CDatabaseEx;
@@ -33,4 +34,27 @@ public:
     virtual ~sBoundEditor() = default;
     // The memo size of the field item (0: no limit).
     virtual void SetTextLimit(int limit) = 0;
+    // The form's notices: `changed` when the user changed the editor, `left` when the focus
+    // left it changed after such a notice (once for each).
+    void SetFormNotices(std::function<void()> changed, std::function<void()> left)
+    {
+        m_changed = std::move(changed);
+        m_left = std::move(left);
+    }
+
+protected:
+    void NotifyFormChanged() const
+    {
+        if (m_changed)
+            m_changed();
+    }
+    void NotifyFormLeft() const
+    {
+        if (m_left)
+            m_left();
+    }
+
+private:
+    std::function<void()> m_changed;
+    std::function<void()> m_left;
 };

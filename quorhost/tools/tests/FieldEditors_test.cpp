@@ -19,7 +19,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -495,6 +499,64 @@ TEST_F(FieldEditors, AnHtmlPageIsStoredByTheEditorAndOnlyThere)
     std::string address = "about:blank";
     EXPECT_EQ(Store(*viewer, address), SetDataSkip);
     EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.x_docs"), "1");
+}
+
+// The picture addresses of the page an editor shows, in the page's order.
+std::vector<std::string> PictureSources(CRookHTMLCtrl& editor)
+{
+    std::vector<std::string> sources;
+    const QTextDocument* page = editor.GetEditControl()->TextWidget().document();
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                sources.push_back(
+                    it.fragment().charFormat().toImageFormat().name().toStdString());
+    return sources;
+}
+
+TEST_F(FieldEditors, ALoadedPageRefersToItsPicturesWhereItResolvesThem)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string source = folder.path().toStdString();
+    QDir().mkpath(folder.filePath(QStringLiteral("pics")));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(folder.filePath(QStringLiteral("pics/red.png"))));
+    const std::string absolute = QUrl::fromLocalFile(folder.filePath(QStringLiteral("pics/red.png")))
+                                     .toString()
+                                     .toStdString();
+
+    auto* editor = Make<CRookHTMLCtrl>(8, RookHtml | RookHtmlStored);
+    ASSERT_NE(editor, nullptr);
+    CHtmlCtrlWnd& control = *editor->GetEditControl();
+    control.TextWidget().document()->setBaseUrl(
+        QUrl::fromLocalFile(QString::fromStdString(source + "/page.htm")));
+    // A relative picture is made the page's own file; an address of another place stays.
+    ASSERT_TRUE(control.SetDocumentHTML(std::string(
+        "<p>Прайс <img src=\"pics/red.png\"> <img src=\"" + absolute
+        + "\"> <img src=\"http://example.invalid/x.png\"></p>")));
+    EXPECT_EQ(PictureSources(*editor),
+              (std::vector<std::string>{absolute, absolute, "http://example.invalid/x.png"}));
+    EXPECT_FALSE(editor->GetModify());
+
+    // Stored, the page takes its picture along; loaded again, it finds it in the cache.
+    control.SetModify(true);
+    std::string value;
+    ASSERT_EQ(Store(*editor, value), SetDataStored);
+    EXPECT_EQ(ScriptHost::OutsideValue("SELECT string_agg(DISTINCT filename, ',') FROM dbo.xhtmlattach"),
+              "red.png");
+    auto* reader = Make<CRookHTMLCtrl>(8, RookHtml | RookHtmlStored);
+    ASSERT_EQ(Load(*reader, value), GetDataShown);
+    const std::vector<std::string> loaded = PictureSources(*reader);
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[0], loaded[1]);
+    const QString file = QUrl(QString::fromStdString(loaded[0])).toLocalFile();
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".files/red.png"))) << loaded[0];
+    EXPECT_TRUE(QImage(file).pixelColor(1, 1) == QColor(Qt::red)) << loaded[0];
+    EXPECT_EQ(loaded[2], "http://example.invalid/x.png");
+    EXPECT_FALSE(reader->GetModify());
+    ScriptHost::Outside("DELETE FROM dbo.xhtmlattach");
 }
 
 } // namespace

@@ -28,7 +28,8 @@ enum : std::uint32_t {
 };
 
 // A picture of a file table ("x_pics" unless another is named); the form's value is the
-// row's key, or a picture's name.
+// row's key, or a picture's name. Every editor here tells its form of a change and of the
+// focus leaving it changed; in terminal mode none has the big-editor button.
 class CRookImageCtrlDB : public CImageMaximizeCtrl, public sFieldExchange, public sBoundEditor
 {
 public:
@@ -48,14 +49,20 @@ public:
     bool StorePicture(bool& failed);
     std::int32_t GetKey() const { return m_key; }
 
+protected:
+    void PostCreateCtrl() override;
+
 private:
     CDatabaseEx* Connection() const;
     bool LoadPicture(std::int32_t key, const std::string* name);
+    void OnChangeNotify();
+    void OnLeaveNotify();
 
     CDatabaseEx* m_connection;
     std::string m_table;
     std::int32_t m_key = 0;
     int m_flags;
+    bool m_changePosted = false;
 };
 
 // A plain text kept in the field, or with flag 0x100 in a row of a file table ("x_docs"
@@ -77,11 +84,14 @@ protected:
 
 private:
     CDatabaseEx* Connection() const;
+    void OnChangeNotify();
+    void OnLeaveNotify();
 
     CDatabaseEx* m_connection;
     std::string m_table;
     std::int32_t m_key = 0;
     int m_limit = 0;
+    bool m_changePosted = false;
     int m_flags;
 };
 
@@ -106,12 +116,15 @@ protected:
 private:
     CDatabaseEx* Connection() const;
     int LoadRow(std::int32_t key);
+    void OnChangeNotify();
+    void OnLeaveNotify();
 
     CDatabaseEx* m_connection;
     std::string m_table;
     std::int32_t m_key = 0;
     int m_limit = 0;
     bool m_notices = true;
+    bool m_changePosted = false;
     int m_flags;
 };
 
@@ -135,7 +148,16 @@ protected:
     void PostCreateCtrl() override;
 
 private:
+    void OnChangeNotify();
+    void OnLeaveNotify();
+    // A page loaded into a stored-page editor: every picture's address made the one the
+    // page resolves it to, so that the page keeps its pictures wherever it is saved.
+    void OnDocumentComplete();
+
     std::string m_table;
+    bool m_changePosted = false;
+    // The editor's own change of a loaded page is no change of the form's.
+    bool m_completing = false;
     std::int32_t m_key = 0;
     int m_flags;
 };
