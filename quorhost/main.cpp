@@ -6,6 +6,7 @@
 #include <forms/sHistory.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
+#include <tools/CRookFieldEditors.h>
 #include <tools/RuntimeTools.h>
 
 #include <QApplication>
@@ -73,9 +74,14 @@ int main(int argc, char** argv)
     // The input lines' value histories, which the History built-in loads and removes.
     forms::HistoryLists histories;
     app.SetValueHistories(&histories);
+    // The forms' picture fields and their memo fields kept in file tables are the tools'
+    // bound editors.
+    tools::BoundEditorMaker boundEditors;
+    sBoundEditorMaker::Current() = &boundEditors;
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
     const int status = app.RunProgram(argc, argv);
+    sBoundEditorMaker::Current() = nullptr;
     app.SetValueHistories(nullptr);
     ClearHistoryLists();
     app.SetRuntimeTools(nullptr);

@@ -2,6 +2,7 @@
 // field factory and the links, and its start-up.
 #include "forms/sDialog.h"
 
+#include "forms/sBoundEditors.h"
 #include "forms/sInputLine.h"
 
 #include <controls/sLabel.h>
@@ -12,6 +13,7 @@
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sRuntimeHost.h>
+#include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
 #include <quillset/CMaximizeCtrl.h>
@@ -20,6 +22,7 @@
 #include <shell/CBRItem.h>
 #include <stockroom/RIDlgFieldForm.h>
 #include <shell/CLaunchpadApp.h>
+#include <shell/ViewProtocol.h>
 #include <shell/sDialogDoc.h>
 #include <ui/DialogTemplate.h>
 #include <ui/Documents.h>
@@ -151,18 +154,50 @@ std::string sDialog::ConvertHeading(const std::string& heading, const std::strin
     return sUtilMenu::MnemonicCaption(heading.empty() ? name : heading);
 }
 
+bool sDialog::IsBoundEditorField(int kind, std::uint32_t memoOptions)
+{
+    if (kind == 15)
+        return true;
+    // The memo editor as the memo options choose it, in this order: plain 0x8, code 0x4,
+    // rich text 0x2, HTML 0x800, else plain.
+    if (!(memoOptions & 0x8)) {
+        if (memoOptions & 0x4)
+            return false;
+        if (!(memoOptions & 0x2) && (memoOptions & 0x800))
+            return true;
+    }
+    return (memoOptions & 0x100) != 0;
+}
+
 QWidget* sDialog::GetDialogEdit(QWidget* parent, QRect& rect, int kind, std::uint32_t& options,
                                 sField* field, sFieldsManager* fields, std::int16_t fieldNo,
                                 const std::string& name, const std::string& extra,
                                 std::uint32_t memoSize, std::uint32_t memoOptions)
 {
-    if (kind == 8 || kind == 14)
-        return GetMemoEdit(parent, rect, kind, options, memoSize, memoOptions, name, extra);
-    if (kind == 15) {
-        if (sRuntimeHost* host = sRuntimeHost::Current())
-            host->PutInDebug("the form's field " + name + ": the image field is not created", 0,
-                             0);
-        return nullptr;
+    if (kind == 8 || kind == 14 || kind == 15) {
+        // A framed picture, and a memo with the sunken edge, reach one pixel further out.
+        if ((kind == 15 && (options & 0x40)) || (kind != 15 && (memoOptions & 0x80)))
+            rect.adjust(-1, -1, 1, 1);
+        if (!IsBoundEditorField(kind, memoOptions))
+            return GetMemoEdit(parent, rect, kind, options, memoSize, memoOptions, name, extra);
+        // Pictures, texts whose value is a file table row, and HTML pages are the bound
+        // editors': `extra` names their file table (empty: the kind's own).
+        sBoundEditorMaker* maker = sBoundEditorMaker::Current();
+        sTable* table = fields ? fields->GetTable() : nullptr;
+        QWidget* editor = maker ? maker->MakeBoundEditor(parent, rect, kind, memoOptions, extra,
+                                                         table ? table->sqlManager() : nullptr)
+                                : nullptr;
+        if (!editor) {
+            if (sRuntimeHost* host = sRuntimeHost::Current())
+                host->PutInDebug("the form's field " + name + ": the "
+                                     + (kind == 15 ? "image" : "bound memo")
+                                     + " field is not created",
+                                 0, 0);
+            return nullptr;
+        }
+        if (auto* bound = dynamic_cast<sBoundEditor*>(editor))
+            bound->SetTextLimit(static_cast<int>(memoSize));
+        return editor;
     }
     if (kind != 1 && kind != 2)
         return nullptr;
@@ -217,7 +252,22 @@ int sDialog::CreateEditLabelAndLink(std::uint32_t& id, QWidget* control, const Q
         control->setToolTip(ui::ToQString(hint));
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { ChangeDocument(edit); });
-    else if (auto* memo = dynamic_cast<CMaximizeCtrl*>(control); memo && memo->EditBox())
+    else if (auto* bound = dynamic_cast<sBoundEditor*>(control)) {
+        // A bound editor says itself when it changed and when it was left changed; the
+        // field left is the TAB text's notice, posted as the focus goes on.
+        QPointer<QWidget> guarded(control);
+        bound->SetFormNotices(
+            [this, guarded] {
+                if (guarded)
+                    ChangeDocument(guarded);
+            },
+            [this, guarded] {
+                QTimer::singleShot(0, this, [this, guarded] {
+                    if (guarded)
+                        OnViewMessage(UM_VIEW_NOTICE, 14, ViewArg::OfView(guarded));
+                });
+            });
+    } else if (auto* memo = dynamic_cast<CMaximizeCtrl*>(control); memo && memo->EditBox())
         // The notice comes posted: a text the form put there is no edit by then.
         memo->EditBox()->SetChangeNotice([this, memo] {
             if (memo->IsModify())
@@ -335,8 +385,13 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
         const auto sql = input->m_properties.find(2);
         QWidget* control = nullptr;
         if ((options & 0x4) && (options & 0x400)) {
+            // The picture's file table is named by the item's query text (empty: the
+            // pictures' own).
             control = GetDialogEdit(m_client, controlRect, 15, options, field, fields,
-                                    static_cast<std::int16_t>(fieldNo), caption);
+                                    static_cast<std::int16_t>(fieldNo), caption,
+                                    sql != input->m_properties.end() ? sql->second
+                                                                     : std::string(),
+                                    0, static_cast<std::uint32_t>(input->m_drawColumn));
         } else if (!(options & 0x4) && (stored->m_flags & RIDlgFieldForm::FlagMemo)) {
             const auto editor = input->m_properties.find(3);
             const auto memoOptions = static_cast<std::uint32_t>(input->m_drawColumn);

@@ -108,9 +108,9 @@ void sDialog::SaveLinked(const std::vector<QPointer<CLaunchpadDoc>>& documents, 
                          const LinkedStep& step)
 {
     for (const std::uint32_t phase : LinkedPhases) {
-        // The before parts, the writes and the after parts of every dialog share one
-        // transaction.
-        if (phase == PhaseBefore)
+        // The fields' own stores, the before parts, the writes and the after parts of every
+        // dialog share one transaction.
+        if (phase == PhaseCollect)
             m_linkedTransaction = BeginOwnTransaction();
         const std::uint32_t bits = phase == PhaseWrite && letAgain ? phase | PhaseLetOnly : phase;
         for (const QPointer<CLaunchpadDoc>& linked : documents) {

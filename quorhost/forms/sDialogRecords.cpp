@@ -156,23 +156,28 @@ int sDialog::UpdateRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& 
     sSqlManager* connection = table->sqlManager();
     const bool embedded = document->IsEmbedded();
     const bool all = phase & PhaseAll;
+    // The fields' own stores (the bound editors' file rows), the triggers and the write
+    // share one transaction: a failure or a refusal anywhere takes back all of it.
+    std::optional<OwnTransaction> transaction;
+    if (all && !embedded)
+        transaction.emplace(connection, !(m_options & NoOwnTransaction));
     if (phase & (PhaseAll | PhaseCollect)) {
         CollectModifiedControls(controls);
-        if (!UpdateData(true))
+        if (!UpdateData(true)) {
+            // What a field stored before the refusal is taken back: it is stored again.
+            transaction.reset();
+            MarkModified(controls);
             return WriteNothing;
+        }
         m_options |= WindowsCollected;
     }
-    // The triggers and the write share one transaction: a failure or a refusal anywhere
-    // takes back all of it.
-    std::optional<OwnTransaction> transaction;
     try {
         if ((phase & (PhaseAll | PhaseCollect)) && table->ReOpenIfClosed(&m_oldRecord, false) > 0) {
+            transaction.reset();
             sUtil::ErrorBox(RowChangedError, "");
             MarkModified(controls);
             return WriteFailed;
         }
-        if (all && !embedded)
-            transaction.emplace(connection, !(m_options & NoOwnTransaction));
         if (phase & (PhaseAll | PhaseBefore)) {
             sSqlManager::Put_Result(113);
             DoTrigger(WrkUpdate, 0x02, true, phase);
@@ -242,16 +247,21 @@ int sDialog::InsertRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& 
         for (int i = 0; i < table->getCount(); ++i)
             if (record.IsNull(i) && table->IsFieldAutoIncrement(i))
                 record.SetMarks(i, 0);
+    }
+    // The fields' own stores, the triggers and the write share one transaction.
+    std::optional<OwnTransaction> transaction;
+    if (all && !embedded)
+        transaction.emplace(connection, !(m_options & NoOwnTransaction));
+    if (phase & (PhaseAll | PhaseCollect)) {
         if (!UpdateData(true)) {
+            transaction.reset();
             table->CancelUpdate();
+            MarkModified(controls);
             return WriteFailed;
         }
         m_options |= WindowsCollected;
     }
-    std::optional<OwnTransaction> transaction;
     try {
-        if (all && !embedded)
-            transaction.emplace(connection, !(m_options & NoOwnTransaction));
         if (phase & (PhaseAll | PhaseBefore)) {
             sSqlManager::Put_Result(112);
             DoTrigger(WrkInsert, 0x08, true, phase);

@@ -29,6 +29,7 @@ enum SetDataAnswer : int {
     SetDataFormReads = 0,    // the form takes the window text itself
     SetDataInvalid = 2,      // the value is refused (the user was told); the exchange fails
     SetDataStored = 3,       // the control stored the value through the value slot
+    SetDataWritten = 5,      // the control wrote its content into the value slot
     SetDataSkip = 6,         // nothing to take from this field
 };
 

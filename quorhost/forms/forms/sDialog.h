@@ -107,13 +107,17 @@ public:
     void BuildAutomatic(std::uint32_t& id, int& lowest, int& lastBottom, int& rightmost,
                         std::uint32_t& firstFocus, std::int16_t& links);
     // The control object of an item kind (1 input line, 2 lookup field, 8 and 14 memo
-    // fields with their size and memo options); null for a kind not made here (an image
-    // or HTML field, said in the trace), and for a lookup without its query (said with
-    // 8114).
+    // fields with their size and memo options, 15 picture field); null for a kind not made
+    // here (said in the trace), and for a lookup without its query (said with 8114). The
+    // fields of `IsBoundEditorField` are made by the bound editors' maker, `extra` naming
+    // their file table; the other memo fields keep their text in the record.
     static QWidget* GetDialogEdit(QWidget* parent, QRect& rect, int kind, std::uint32_t& options,
                                   sField* field, sFieldsManager* fields, std::int16_t fieldNo,
                                   const std::string& name, const std::string& extra = {},
                                   std::uint32_t memoSize = 0, std::uint32_t memoOptions = 0);
+    // Whether the field of an item kind is a bound editor: a picture, a plain or rich text
+    // whose value is the key of a file table row (memo option 0x100), or an HTML page.
+    static bool IsBoundEditorField(int kind, std::uint32_t memoOptions);
     // A memo field of kind 8 or 14 by its memo options (0x4 code, else plain); null for an
     // HTML field, which this program does not make.
     static QWidget* GetMemoEdit(QWidget* parent, const QRect& rect, int kind,

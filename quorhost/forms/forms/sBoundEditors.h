@@ -1,0 +1,60 @@
+// The bound field editors of picture fields and of memo fields kept in file tables live
+// above the forms: the program hands the form's field factory their maker at start-up.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CDatabaseEx;
+class QRect;
+class QWidget;
+
+class sBoundEditorMaker
+{
+public:
+    virtual ~sBoundEditorMaker() = default;
+    // Item kind 8 or 14: the memo editor the memo options choose; 15: the picture editor.
+    // `table` names the file table (empty: the kind's own); `connection` is the form's
+    // (null: the runtime's main connection). Null when none is made.
+    virtual QWidget* MakeBoundEditor(QWidget* parent, const QRect& rect, int kind,
+                                     std::uint32_t memoOptions, const std::string& table,
+                                     CDatabaseEx* connection) = 0;
+
+    static sBoundEditorMaker*& Current()
+    {
+        static sBoundEditorMaker* maker = nullptr;
+        return maker;
+    }
+};
+
+// What the form sets on a bound editor after making it.
+class sBoundEditor
+{
+public:
+    virtual ~sBoundEditor() = default;
+    // The memo size of the field item (0: no limit).
+    virtual void SetTextLimit(int limit) = 0;
+    // The form's notices: `changed` when the user changed the editor, `left` when the focus
+    // left it changed after such a notice (once for each).
+    void SetFormNotices(std::function<void()> changed, std::function<void()> left)
+    {
+        m_changed = std::move(changed);
+        m_left = std::move(left);
+    }
+
+protected:
+    void NotifyFormChanged() const
+    {
+        if (m_changed)
+            m_changed();
+    }
+    void NotifyFormLeft() const
+    {
+        if (m_left)
+            m_left();
+    }
+
+private:
+    std::function<void()> m_changed;
+    std::function<void()> m_left;
+};
