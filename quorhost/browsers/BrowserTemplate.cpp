@@ -4,6 +4,7 @@
 #include "browsers/sWindow.h"
 
 #include <frame/CChildFrame.h>
+#include <odbc/CRecordset.h>
 #include <shell/CLaunchpadApp.h>
 #include <shell/sDocTemplate.h>
 #include <shell/sWindowDoc.h>
@@ -31,12 +32,14 @@ BrowserTemplate::BrowserTemplate(CLaunchpadApp& app)
           CLaunchpadDoc::CmdBrowser))
 {
     m_app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, m_template.get());
+    CLaunchpadDoc::s_browserOpenOptions |= CRecordset::lazyStart;
 }
 
 BrowserTemplate::~BrowserTemplate()
 {
     if (m_app.GetDocTemplateAt(CLaunchpadApp::BrowserTemplate) == m_template.get())
         m_app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, nullptr);
+    CLaunchpadDoc::s_browserOpenOptions &= ~static_cast<std::uint32_t>(CRecordset::lazyStart);
 }
 
 }

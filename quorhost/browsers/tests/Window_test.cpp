@@ -592,3 +592,22 @@ TEST_F(BrowserWindow, TerminalModeHasItsFiveButtons)
 }
 
 }
+
+namespace {
+
+TEST_F(BrowserWindow, ALargeQueryShowsItsFirstScreenAndLeavesNoTransactionOpen)
+{
+    const std::string pid = testsupport::QueryValue(*app.GetFirstConnect(), "SELECT pg_backend_pid()");
+    SaveClients(ClientsMask, "SELECT g AS id, 'row' AS name FROM generate_series(1, 200000) g");
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    EXPECT_GE(grid->GetItemCount(), 35);
+    EXPECT_LT(grid->GetItemCount(), 1000);
+    EXPECT_FALSE(grid->m_fetchState & sShowTable::AllFetched);
+    EXPECT_FALSE(view->GetDocument()->GetsTable()->IsLazyStartOpen());
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT state FROM pg_stat_activity WHERE pid = " + pid),
+              "idle");
+}
+
+}
