@@ -179,12 +179,6 @@ public:
                  w.m_grid->viewport()->update();
              },
              [](sWindow& w) { return w.m_grid->GetCountInfo() > 0 && w.m_grid->GetCurrentInfo(); }},
-            {sWindow::CmdDesigner, [](sWindow& w) { (void)w; },
-             [](sWindow& w) {
-                 CLaunchpadApp* app = CLaunchpadApp::App();
-                 return app && w.GetDocument() && w.GetDocument()->GetResource()
-                        && app->MayUseFunction(11, true);
-             }},
             {sWindow::CmdPermissions, [](sWindow& w) { shell::GatehouseInterface(&w, 2); },
              [](sWindow&) {
                  CLaunchpadApp* app = CLaunchpadApp::App();
