@@ -1,5 +1,6 @@
 // QuorHost: the runtime. One application object, made here; start-up from the command line,
 // then the main loop until the run ends.
+#include <browsers/BrowserTemplate.h>
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
 #include <forms/DialogTemplates.h>
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
     app.SetDocumentTabs(&childFrameControls);
     // The dialog windows are the forms'.
     forms::DialogTemplates dialogTemplates(app);
+    // The browser windows are the browsers'.
+    browsers::BrowserTemplate browserTemplate(app);
     // Reports, the file store and the temporary files are the tools'.
     tools::RuntimeTools runtimeTools;
     app.SetRuntimeTools(&runtimeTools);

@@ -500,6 +500,20 @@ bool sShowTable::IsFilterableQuery() const
     return true;
 }
 
+int sShowTable::OnResetCompile(sTable* table, bool keepPosition, bool forget)
+{
+    if (table)
+        m_table = table;
+    if (!m_table)
+        return 0;
+    if (!m_table->ReQuest(keepPosition, forget)) {
+        m_fetchState |= Broken;
+        return 0;
+    }
+    ReRead();
+    return 1;
+}
+
 void sShowTable::ReRead()
 {
     m_fetchState &= ~(AtStart | AllFetched | Broken);

@@ -13,6 +13,7 @@
 #include "interpreter/sXSet.h"
 
 #include <gatehouse/CPermissions.h>
+#include <gatehouse/Exports.h>
 #include <odbc/CDBException.h>
 #include <odbc/Statement.h>
 #include <quordata/FatalDBError.h>
@@ -382,6 +383,11 @@ bool sUtil::GetSelectColumnNames(const char* text, std::vector<std::string>& nam
         ReportError(error, true, connection, false);
         return false;
     }
+}
+
+int sUtil::GatehouseInterface(sSqlManager* connection, int function, const char* name)
+{
+    return UP_Interface(connection, function, name ? name : "");
 }
 
 bool sUtil::MayUseFunction(CPermissions* permissions, std::uint32_t function, bool silent)

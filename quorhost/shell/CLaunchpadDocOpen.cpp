@@ -251,6 +251,8 @@ bool CLaunchpadDoc::BindRecordSet(const std::string& reference, std::uint32_t fl
     return true;
 }
 
+std::uint32_t CLaunchpadDoc::s_browserOpenOptions = 0;
+
 int CLaunchpadDoc::OpenWindow(std::int32_t command, int isText, const char* text)
 {
     m_resource = GetWindowResurs_and_Table(isText, text, m_tableSql, false, command, false);
@@ -437,7 +439,9 @@ const CBRItem* CLaunchpadDoc::GetWindowResurs_and_Table(int isText, const char* 
         openType = connection->GetQueryOpenType();
     else if (zeroOpenType)
         openType = 0;
-    const std::uint32_t options = connection->GetBlockOptions();
+    std::uint32_t options = connection->GetBlockOptions();
+    if (command == CmdBrowser || command == 33033)
+        options |= s_browserOpenOptions;
     return BuildsTable(m_tableSql, options, openType, item) ? item : nullptr;
 }
 

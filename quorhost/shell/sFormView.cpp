@@ -3,6 +3,7 @@
 
 #include "shell/CLaunchpadApp.h"
 #include "shell/CLaunchpadDoc.h"
+#include "shell/CBRItem.h"
 #include "shell/CRuntimeFrame.h"
 
 #include <interpreter/sFieldsManager.h>
@@ -11,6 +12,8 @@
 #include <quorkit/CHotKeyArray.h>
 #include <text/Format.h>
 #include <ui/Documents.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -421,4 +424,19 @@ void sFormView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QScrollArea::keyPressEvent(event);
+}
+
+namespace shell {
+
+int GatehouseInterface(sFormView* view, int function)
+{
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    CLaunchpadDoc* document = view ? view->GetDocument() : nullptr;
+    const CBRItem* item = document ? document->GetResource() : nullptr;
+    if (!item)
+        ui::AppMessageBox("Ресурс не найден!", MB_ICONINFORMATION | MB_OK);
+    return sUtil::GatehouseInterface(app ? app->GetFirstConnect() : nullptr, function,
+                                     item ? item->m_strName.c_str() : nullptr);
+}
+
 }

@@ -57,6 +57,9 @@ public:
     int OnRecordAll();
     // Whether every row of the result is in the grid: the end read, none dropped.
     bool HoldsAllRows() const;
+    // Runs the recordset's query again (keeping its position when asked) and reads the
+    // rows anew from the first; 1 when it ran, 0 when it failed (the grid then broken).
+    int OnResetCompile(sTable* table, bool keepPosition, bool forget);
 
     // A grid holding all its rows filters and sorts them in memory (unless the filter is
     // the database's only); otherwise the condition of the locator's mode goes into the

@@ -160,6 +160,10 @@ public:
     // the question when silent); a refusal's reason goes to the trace. No permission
     // object: refused.
     static bool MayUseFunction(CPermissions* permissions, std::uint32_t function, bool silent);
+    // The access-rights manager of the permission library (linked, never loaded by name)
+    // on the object of the function's kind; the library checks the user's right to it
+    // first. Its result.
+    static int GatehouseInterface(sSqlManager* connection, int function, const char* name);
 
     // A descendant's text: every whole word "parent." and the name (parent.SQL) becomes
     // the parent's part without its comments, "!" for an empty part. False when the text

@@ -312,6 +312,9 @@ public:
     void SetSplitter(QSplitter* splitter);
     // The keyboard modifiers held now (Qt::KeyboardModifiers); tests put their own.
     static std::function<std::uint32_t()> s_heldModifiers;
+    // Options added to a browser's recordset when it opens: the browser windows' grid
+    // reads a lazily started cursor and ends its transaction after the first paint.
+    static std::uint32_t s_browserOpenOptions;
 
     // Embedded windows: a browser, dialog or report opened as a full document whose views
     // then live in this document's window, its own frame hidden.

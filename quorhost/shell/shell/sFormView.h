@@ -115,3 +115,12 @@ private:
     std::uint32_t m_embeddedOptions = 0;
     std::uint8_t m_optionByte = 0;
 };
+
+namespace shell {
+
+// The access-rights manager on the object the view shows, of the function's kind, on the
+// main connection: without a stored object the user is told and the manager opens without
+// a name. The manager's result.
+int GatehouseInterface(sFormView* view, int function);
+
+}

@@ -1,0 +1,647 @@
+// The browser window's commands with their update rules, its keys, and the view messages
+// with which scripts and other windows drive it.
+#include "browsers/sWindow.h"
+
+#include "BrowsersResources_p.h"
+#include "browsers/BrowserOptions.h"
+#include "browsers/ListExport.h"
+#include "browsers/OfficeExport.h"
+
+#include <controls/sStaticText.h>
+#include <except/CException.h>
+#include <grid/sShowTable.h>
+#include <interpreter/sFieldsManager.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sStatement.h>
+#include <interpreter/sTable.h>
+#include <interpreter/sUtil.h>
+#include <quorkit/CHotKeyArray.h>
+#include <shell/CBRItem.h>
+#include <shell/CLaunchpadApp.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/CMainDocOptions.h>
+#include <shell/CRuntimeFrame.h>
+#include <ui/CommandRouter.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <cstdlib>
+
+// The command table: each command's handler and the rule that enables it.
+class sWindowCommands
+{
+public:
+    using Run = void (*)(sWindow&);
+    using Rule = bool (*)(sWindow&);
+    struct Entry
+    {
+        std::uint32_t id;
+        Run run;
+        Rule enabled;
+    };
+
+    static bool Mask(sWindow& w, std::uint32_t bit) { return (w.m_commandRestrictions & bit) != 0; }
+    static bool Grid(sWindow& w) { return w.GridEditRule(); }
+    static bool Output(sWindow& w) { return !Mask(w, sWindow::MaskNoOutput) && w.GridEditRule(); }
+    static bool HasTable(sWindow& w)
+    {
+        return w.m_viewTable && !(w.m_viewTable->GetState() & sTable::Inert);
+    }
+
+    static bool InsertRule(sWindow& w)
+    {
+        return w.ViewEnabled() && Mask(w, sWindow::MaskInsert) && !w.HasHotKeyProcedure(118)
+               && (w.m_accelerator || w.CanInsert(true));
+    }
+    static bool UpdateRule(sWindow& w)
+    {
+        return w.ViewEnabled()
+               && (w.m_accelerator || (Mask(w, sWindow::MaskEdit) && w.CanEdit(true))
+                   || Mask(w, sWindow::MaskView))
+               && w.GridEditRule();
+    }
+    static bool DeleteRule(sWindow& w)
+    {
+        return w.ViewEnabled() && Mask(w, sWindow::MaskDelete) && !w.HasHotKeyProcedure(119)
+               && (w.m_accelerator || w.CanDelete(true)) && w.GridEditRule();
+    }
+    static bool YesRule(sWindow& w)
+    {
+        return ((Mask(w, sWindow::MaskEdit) && w.CanEdit(true)) || Mask(w, sWindow::MaskView))
+               && w.GridEditRule();
+    }
+    static bool PageUpRule(sWindow& w)
+    {
+        sShowTable* grid = w.m_grid;
+        return !(grid->m_State & sColumn::NoData) && grid->GetItemCount() > w.PageRows()
+               && grid->GetCurrentRow() > 0;
+    }
+    static bool PageDownRule(sWindow& w)
+    {
+        sShowTable* grid = w.m_grid;
+        if (grid->GetItemCount() < w.PageRows())
+            return false;
+        if (grid->m_State & sColumn::CountKnown)
+            return grid->GetCurrentRow() < grid->GetItemCount() - 1;
+        return !(grid->m_State & sColumn::NoData);
+    }
+    static bool InPlaceAllowed(sWindow& w)
+    {
+        CLaunchpadApp* app = CLaunchpadApp::App();
+        bool allowed = w.CanEdit(true) && !w.GetHotKey().FindCommand(113, 0)
+                       && !(app && w.IsDisabledCommand("113"));
+        if (!allowed)
+            w.m_grid->m_State &= ~sColumn::EditOnTyping;
+        return allowed;
+    }
+
+    static const std::vector<Entry>& Table()
+    {
+        static const std::vector<Entry> table = {
+            {sWindow::CmdInsert,
+             [](sWindow& w) {
+                 if (w.ViewEnabled())
+                     w.FormOpen(CLaunchpadDoc::ActionAdd, true);
+             },
+             InsertRule},
+            {sWindow::CmdUpdate, [](sWindow& w) { w.OnWinEdit(); }, UpdateRule},
+            {sWindow::CmdDelete,
+             [](sWindow& w) {
+                 if (w.ViewEnabled())
+                     w.FormOpen(CLaunchpadDoc::ActionDelete, true);
+             },
+             DeleteRule},
+            {sWindow::CmdYes, [](sWindow& w) { w.OnYes(); }, YesRule},
+            {sWindow::CmdOk, [](sWindow& w) { w.OnOK(); }, Grid},
+            {sWindow::CmdOkSave, [](sWindow& w) { w.OnOK(); }, Grid},
+            {sWindow::CmdCancel, [](sWindow& w) { w.OnCancel(); }, [](sWindow&) { return true; }},
+            {sWindow::CmdFirst, [](sWindow& w) { w.m_grid->OnFirst(); },
+             [](sWindow& w) { return Mask(w, sWindow::MaskFirst) && Grid(w); }},
+            {sWindow::CmdLast, [](sWindow& w) { w.m_grid->OnLast(); },
+             [](sWindow& w) { return Mask(w, sWindow::MaskLast) && Grid(w); }},
+            {sWindow::CmdReadAll, [](sWindow& w) { w.m_grid->OnRecordAll(); }, Grid},
+            {sWindow::CmdSort,
+             [](sWindow& w) {
+                 if (!Mask(w, sWindow::MaskNoSort))
+                     w.m_grid->OnButtonOrder();
+             },
+             [](sWindow& w) { return !Mask(w, sWindow::MaskNoSort) && Grid(w); }},
+            {sWindow::CmdExcel, [](sWindow& w) { w.RunExcel(nullptr); }, Output},
+            {sWindow::CmdWord, [](sWindow& w) { w.RunWord(nullptr); }, Output},
+            {sWindow::CmdNotepad, [](sWindow& w) { w.OnRunNotepad(); }, Output},
+            {sWindow::CmdReRead, [](sWindow& w) { w.OnResetCompileBut(); },
+             [](sWindow&) { return true; }},
+            {sWindow::CmdReReadAll, [](sWindow& w) { w.OnResetCompileBut(); },
+             [](sWindow& w) {
+                 return (w.m_viewTable && w.m_viewTable->IsFiltered() && HasTable(w))
+                        || (w.m_grid->m_State & sColumn::FilterActive);
+             }},
+            {sWindow::CmdRefresh, [](sWindow& w) { w.OnResetWindows(); }, HasTable},
+            {sWindow::CmdListOptions, [](sWindow& w) { browsers::OnBrowserOptions(*w.m_grid); },
+             [](sWindow&) { return true; }},
+            {sWindow::CmdColumnOptions,
+             [](sWindow& w) { browsers::OnBrowserOptions(*w.m_grid); }, Grid},
+            {sWindow::CmdCount, [](sWindow& w) { w.OnCountRecord(); },
+             [](sWindow&) { return true; }},
+            {sWindow::CmdEditInColumns,
+             [](sWindow& w) { w.m_grid->m_State ^= sColumn::EditOnTyping; },
+             [](sWindow& w) {
+                 const sColumnInfo* info = w.m_grid->GetCurrentInfo();
+                 return InPlaceAllowed(w) && w.m_grid->GetCountInfo() > 0 && info
+                        && (info->flags & sColumn::Editable);
+             }},
+            {sWindow::CmdResizeColumns,
+             [](sWindow& w) {
+                 w.m_grid->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+                 w.SetPosItem(1);
+             },
+             Grid},
+            {sWindow::CmdLocatorFilter, [](sWindow& w) { w.m_grid->m_State ^= 0x4000u; }, Grid},
+            {sWindow::CmdFilterBuilder, [](sWindow& w) { w.OnBuildWhere(); },
+             [](sWindow& w) {
+                 return !Mask(w, sWindow::MaskNoFilter) && HasTable(w) && w.m_viewTable->valid()
+                        && w.m_grid->GetCountInfo() > 0;
+             }},
+            {sWindow::CmdHideColumn,
+             [](sWindow& w) {
+                 const int column = w.m_grid->m_CurColumn;
+                 w.m_grid->horizontalHeader()->resizeSection(column, 0);
+                 w.m_grid->m_BitOptions |= sColumn::OptionsChanged;
+                 if (column + 1 < w.m_grid->GetCountInfo())
+                     w.m_grid->m_CurColumn = static_cast<std::uint16_t>(column + 1);
+                 w.m_grid->viewport()->update();
+             },
+             [](sWindow& w) { return w.m_grid->GetCountInfo() > 0 && w.m_grid->GetCurrentInfo(); }},
+            {sWindow::CmdPermissions, [](sWindow& w) { shell::GatehouseInterface(&w, 2); },
+             [](sWindow&) {
+                 CLaunchpadApp* app = CLaunchpadApp::App();
+                 return app && app->MayUseFunction(15, true);
+             }},
+            {sWindow::CmdPageUp, [](sWindow& w) { w.OnPageUp(); }, PageUpRule},
+            {sWindow::CmdPageDown, [](sWindow& w) { w.OnPageDown(); }, PageDownRule},
+            {sWindow::CmdSave, [](sWindow&) {}, [](sWindow&) { return false; }},
+            {sWindow::CmdSaveAs, [](sWindow&) {}, [](sWindow&) { return false; }},
+        };
+        return table;
+    }
+};
+
+void sWindow::InstallCommands()
+{
+    for (const sWindowCommands::Entry& entry : sWindowCommands::Table()) {
+        const auto run = entry.run;
+        const auto enabled = entry.enabled;
+        m_router->OnCommand(entry.id, [this, run] { run(*this); });
+        m_router->OnUpdate(entry.id, [this, enabled](CCmdUI& state) { state.Enable(enabled(*this)); });
+    }
+    m_router->OnUpdate(CmdLocatorFilter, [this](CCmdUI& state) {
+        state.Enable(GridEditRule());
+        state.SetCheck((m_grid->m_State & 0x4000u) ? 1 : 0);
+    });
+    m_router->OnUpdate(CmdEditInColumns, [this](CCmdUI& state) {
+        const sColumnInfo* info = m_grid->GetCurrentInfo();
+        state.Enable(sWindowCommands::InPlaceAllowed(*this) && m_grid->GetCountInfo() > 0 && info
+                     && (info->flags & sColumn::Editable));
+        state.SetCheck((m_grid->m_State & sColumn::EditOnTyping) ? 1 : 0);
+    });
+}
+
+bool sWindow::GridEditRule() const
+{
+    return m_grid->GetCountInfo() > 0 && !(m_grid->m_fetchState & sShowTable::Broken);
+}
+
+bool sWindow::ViewEnabled() const
+{
+    return isEnabled();
+}
+
+int sWindow::PageRows() const
+{
+    const int row = std::max(m_grid->verticalHeader()->defaultSectionSize(), 1);
+    return std::max(m_grid->viewport()->height() / row, 1);
+}
+
+bool sWindow::IsCommandEnabled(std::uint32_t command)
+{
+    if (!m_router->UpdateCommand(command, true))
+        return false;
+    return m_router->Action(command).isEnabled();
+}
+
+bool sWindow::RunCommand(std::uint32_t command)
+{
+    if (!IsCommandEnabled(command))
+        return false;
+    return m_router->Route(command);
+}
+
+void sWindow::OnWindowCommand(std::uint32_t command, std::intptr_t code)
+{
+    if (!RunCommand(command))
+        sFormView::OnWindowCommand(command, code);
+}
+
+void sWindow::OnUpdateCmdUI()
+{
+    m_router->UpdateCommands();
+    sFormView::OnUpdateCmdUI();
+}
+
+void sWindow::PostCommand(std::uint32_t command)
+{
+    QPointer<sWindow> self(this);
+    QTimer::singleShot(0, this, [self, command] {
+        if (self)
+            self->RunCommand(command);
+    });
+}
+
+bool sWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_grid || watched == this))
+        if (PreTranslateKey(*static_cast<QKeyEvent*>(event)))
+            return true;
+    return sFormView::eventFilter(watched, event);
+}
+
+bool sWindow::PreTranslateKey(QKeyEvent& key)
+{
+    const std::uint16_t virtualKey = ui::VirtualKeyOf(key.key(), key.modifiers());
+    const std::uint8_t modifiers = ui::AcceleratorModifiers(key.modifiers());
+    // The view's own keys first: the record commands then ask their rights when they run.
+    if (const std::uint32_t command = GetHotKey().FindCommand(virtualKey, modifiers)) {
+        m_accelerator = 1;
+        const bool enabled = IsCommandEnabled(command);
+        m_accelerator = 0;
+        if (enabled) {
+            m_router->Route(command);
+            return true;
+        }
+    }
+    const bool ctrl = key.modifiers() & Qt::ControlModifier;
+    if (!ctrl) {
+        CLaunchpadDoc* document = GetDocument();
+        switch (key.key()) {
+        case Qt::Key_Insert:
+            PostCommand(CmdInsert);
+            return true;
+        case Qt::Key_Plus:
+            if (key.modifiers() & Qt::KeypadModifier) {
+                PostCommand(CmdSort);
+                return true;
+            }
+            break;
+        case Qt::Key_Delete:
+            PostCommand(CmdDelete);
+            return true;
+        case Qt::Key_F2:
+            PostCommand(CmdUpdate);
+            return true;
+        case Qt::Key_F9:
+            PostCommand(CmdColumnOptions);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            PostCommand(document && (document->m_showOptions & 0x4000008u) == 0x4000008u ? CmdOk
+                                                                                          : CmdYes);
+            return true;
+        case Qt::Key_F5:
+            OnResetWindows();
+            return true;
+        case Qt::Key_F3:
+            PostCommand(CmdFilterBuilder);
+            return true;
+        default:
+            break;
+        }
+    } else {
+        if (key.key() == Qt::Key_PageDown) {
+            PostCommand(CmdCount);
+            return true;
+        }
+        if (key.key() == Qt::Key_Backspace) {
+            PostCommand(CmdHideColumn);
+            return true;
+        }
+    }
+    if (!ctrl && key.key() == Qt::Key_PageUp && m_grid->hasFocus()) {
+        if (IsCommandEnabled(CmdPageUp))
+            OnPageUp();
+        return true;
+    }
+    if (!ctrl && key.key() == Qt::Key_PageDown && m_grid->hasFocus()) {
+        if (IsCommandEnabled(CmdPageDown))
+            OnPageDown();
+        return true;
+    }
+    return false;
+}
+
+void sWindow::OnPageUp()
+{
+    if (m_grid->m_State & sColumn::NoData)
+        return;
+    m_grid->setFocus();
+    const int row = std::max(m_grid->GetCurrentRow() - (PageRows() - 1), 0);
+    m_grid->SetCurrentRow(row);
+    m_grid->drawCurrentNum(row);
+}
+
+void sWindow::OnPageDown()
+{
+    m_grid->setFocus();
+    int row = m_grid->GetCurrentRow() + PageRows() + 1;
+    while (row >= m_grid->GetItemCount() && !(m_grid->m_fetchState & sShowTable::AllFetched))
+        if (!m_grid->OnNext())
+            break;
+    row = std::min(row, m_grid->GetItemCount() - 1);
+    if (row < 0)
+        return;
+    m_grid->SetCurrentRow(row);
+    m_grid->drawCurrentNum(row);
+}
+
+void sWindow::RunExcel(const char* templateName)
+{
+    if (m_endBusy & BusyExcel)
+        return;
+    m_endBusy |= BusyExcel;
+    QPointer<sWindow> self(this);
+    const int done = browsers::OnRunExcel(*m_grid, GetDocument(), templateName);
+    if (!self)
+        return;
+    m_endBusy &= ~BusyExcel;
+    (void)done;
+}
+
+void sWindow::RunWord(const char* templateName)
+{
+    if (m_endBusy & BusyWord)
+        return;
+    m_endBusy |= BusyWord;
+    QPointer<sWindow> self(this);
+    browsers::OnRunWord(*m_grid, GetDocument(), templateName);
+    if (self)
+        m_endBusy &= ~BusyWord;
+}
+
+void sWindow::OnRunNotepad()
+{
+    browsers::OnRunNotepad(*m_grid, GetDocument());
+}
+
+int sWindow::FieldOfColumn(int column) const
+{
+    const sColumnInfo* info = m_grid->GetColumnInfo(static_cast<short>(column));
+    return info ? info->fieldNumber : -1;
+}
+
+namespace {
+
+// The number a text argument holds, or the fallback without one.
+long NumberOf(const ViewArg& argument, long fallback)
+{
+    const std::string& text = argument.GetText();
+    if (argument.GetKind() != ViewArg::Text || text.empty())
+        return fallback;
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+
+}
+
+std::intptr_t sWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
+{
+    if (!m_grid)
+        return sFormView::OnUserMsg(code, argument);
+    const ViewArg::Kind kind = argument.GetKind();
+    const bool textOrNone = kind == ViewArg::Text || kind == ViewArg::None;
+    CLaunchpadDoc* document = GetDocument();
+    switch (code) {
+    case 10:
+        if (!textOrNone)
+            return 0;
+        if (document && (document->m_showOptions & StyleChoice))
+            OnOK();
+        return code;
+    case VC_CURRENT_RECORD:
+    case VC_FIELD_MANAGER: {
+        if (kind == ViewArg::None)
+            return code;
+        auto* query = argument.GetQuery<ViewRecordQuery>();
+        if (!query)
+            return 0;
+        query->result = m_grid->GetFieldsManager();
+        return code;
+    }
+    case VC_KEY_CONDITION: {
+        auto* key = argument.GetQuery<ViewKeyCondition>();
+        if (!key)
+            return 0;
+        sStatement statement(sStatement::Conditions);
+        // The key columns are the grid's; their values come from the dialog's record.
+        key->condition = key->dialog ? BuildWhere(nullptr, key->dialog, statement, 1)
+                                     : BuildWhere(key->browser, statement, 1);
+        return code;
+    }
+    case VC_DIALOG_WHERE: {
+        auto* where = argument.GetQuery<ViewDialogWhere>();
+        if (!where || !where->text)
+            return 0;
+        sStatement statement(sStatement::Conditions);
+        BuildWhereForDialog(where->statement ? *where->statement : statement, where->table,
+                            *where->text);
+        return code;
+    }
+    case 40:
+        if (!textOrNone)
+            return 0;
+        if (const long column = NumberOf(argument, -1); column >= 0)
+            m_grid->resizeColumnToContents(static_cast<int>(column));
+        return code;
+    case 44:
+        if (sFieldsManager* fields = m_grid->GetFieldsManager())
+            fields->Focused();
+        m_grid->viewport()->update();
+        return code;
+    case 45:
+    case 48:
+        if (kind != ViewArg::Text)
+            return 0;
+        if (code == 45)
+            m_commandRestrictions |= static_cast<std::uint32_t>(NumberOf(argument, 0));
+        else
+            m_commandRestrictions &= ~static_cast<std::uint32_t>(NumberOf(argument, 0));
+        return code;
+    case VC_NOTHING:
+        SetPosItem(1);
+        return code;
+    case VC_MENU_STATUS:
+        if (kind != ViewArg::None)
+            return sFormView::OnUserMsg(code, argument);
+        if (document && !(m_commandRestrictions & MaskNoSavedOptions))
+            if (const CBRItem* item = document->GetResource())
+                if (const auto* saved = dynamic_cast<const CBrowserOptions*>(document->GetResOptions(*item)))
+                    RestoreOptions(*saved);
+        return code;
+    case 117:
+    case 118:
+    case 119:
+    case 120:
+        if (!textOrNone)
+            return 0;
+        FormOpen(code == 117   ? CLaunchpadDoc::ActionEdit
+                 : code == 118 ? CLaunchpadDoc::ActionAdd
+                 : code == 119 ? CLaunchpadDoc::ActionDelete
+                               : CLaunchpadDoc::ActionView,
+                 false);
+        return code;
+    case 2026:
+        m_grid->SetCurrentRow(0);
+        m_grid->drawCurrentNum(0);
+        return code;
+    case 2027:
+        m_grid->OnRecordAll();
+        if (m_grid->GetItemCount() > 0) {
+            m_grid->SetCurrentRow(m_grid->GetItemCount() - 1);
+            m_grid->drawCurrentNum(m_grid->GetItemCount() - 1);
+        }
+        return code;
+    case 2036:
+        if (!textOrNone)
+            return 0;
+        RequeryTexts(true, false, false);
+        if (m_viewTable)
+            m_viewTable->m_strFilter = argument.GetText();
+        if (m_grid->OnResetCompile(m_viewTable, true, true))
+            RequeryTexts(false, true, false);
+        return code;
+    case VC_REFRESH_WINDOWS:
+        OnResetWindows();
+        return code;
+    case VC_REREAD_RECORDSET: {
+        if (!textOrNone)
+            return 0;
+        RequeryTexts(true, false, false);
+        const long row = NumberOf(argument, 1) - 1;
+        if (m_grid->OnResetCompile(m_viewTable, true, false)) {
+            if (row >= 0 && row < m_grid->GetItemCount()) {
+                m_grid->SetCurrentRow(static_cast<int>(row));
+                m_grid->drawCurrentNum(static_cast<int>(row));
+            }
+            RequeryTexts(false, true, false);
+        }
+        return code;
+    }
+    case 2089:
+    case 2091: {
+        if (!textOrNone)
+            return 0;
+        const long bits = NumberOf(argument, 15);
+        if (bits & 0x3)
+            RequeryTexts(true, false, (bits & 0x2) != 0);
+        if (code == 2089)
+            m_grid->OnResetCompile(m_viewTable, true, false);
+        if (bits & 0xC)
+            RequeryTexts(false, true, (bits & 0x8) != 0);
+        return code;
+    }
+    case VC_RECOMPILE:
+        ResetCompile(3, 1, 1);
+        return code;
+    case 2151:
+        if (!textOrNone)
+            return 0;
+        if (kind == ViewArg::Text && !argument.GetText().empty())
+            m_grid->SetCheckBoxes(NumberOf(argument, 0) != 0);
+        else
+            m_grid->SetCheckBoxes(!m_grid->HasCheckBoxes());
+        m_grid->viewport()->update();
+        SetPosItem(1);
+        return code;
+    case 2153: {
+        if (!textOrNone)
+            return 0;
+        const long row = NumberOf(argument, m_grid->GetCurrentRow() + 1) - 1;
+        if (row >= 0 && row < m_grid->GetItemCount())
+            DeleteGridRow(static_cast<int>(row));
+        return code;
+    }
+    case 2158:
+        if (kind != ViewArg::Number)
+            return 0;
+        m_grid->m_ViewFlags |= static_cast<std::uint32_t>(argument.GetNumber());
+        return code;
+    case 2161:
+        m_grid->DeleteItems();
+        return code;
+    case 2165:
+        if (kind != ViewArg::Text || !m_viewTable)
+            return 0;
+        BuildByFieldsManager(nullptr, nullptr, argument.GetText().c_str(), 0, 0x80FF);
+        return code;
+    case 2169: {
+        if (!textOrNone)
+            return 0;
+        const long bits = NumberOf(argument, 0);
+        m_grid->m_BitOptions = (bits & 0x1) ? (m_grid->m_BitOptions | 0x200u)
+                                            : (m_grid->m_BitOptions & ~0x200u);
+        m_grid->m_BitOptions |= sColumn::OptionsChanged;
+        if (bits & 0x2)
+            ResetCompile(1, 1, 0);
+        else if (bits & 0x4)
+            OnResetWindows();
+        else if (bits & 0x8)
+            OnResetCompile();
+        return code;
+    }
+    case 2201:
+        if (!textOrNone)
+            return 0;
+        RunExcel(argument.GetText().empty() ? nullptr : argument.GetText().c_str());
+        return code;
+    case 2202:
+        OnRunNotepad();
+        return code;
+    case 2203:
+        if (!textOrNone)
+            return 0;
+        RunWord(argument.GetText().empty() ? nullptr : argument.GetText().c_str());
+        return code;
+    default:
+        return sFormView::OnUserMsg(code, argument);
+    }
+}
+
+std::intptr_t sWindow::OnViewMessage(std::uint32_t message, std::int32_t code,
+                                     const ViewArg& argument)
+{
+    switch (message) {
+    case UM_VIEW_NOTICE:
+        return OnCloseBrowser(code);
+    case 0x80E9:
+        if (m_commandRestrictions & 0x6002u)
+            OnYes();
+        return 1;
+    case UM_FRAME_HELP_ID:
+        if (CLaunchpadDoc* document = GetDocument())
+            if (const CBRItem* item = document->GetResource()) {
+                if (code == 1 && document->GetMainOptions())
+                    SaveOptions(document->GetMainOptions()->BrowserEntry(*item));
+                else if (code == 2)
+                    if (const auto* saved =
+                            dynamic_cast<const CBrowserOptions*>(document->GetResOptions(*item)))
+                        RestoreOptions(*saved);
+            }
+        return 1;
+    default:
+        return sFormView::OnViewMessage(message, code, argument);
+    }
+}

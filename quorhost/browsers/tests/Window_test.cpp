@@ -1,0 +1,613 @@
+// The browser window on a repository clone with the demo's client table and dialog: opened
+// by the BROWSER statement, its record dialog editing, adding and deleting rows as another
+// connection sees them, the browser object's rights, the key condition, the commands, keys,
+// view messages and the record count.
+#include "FrameApp.h"
+#include "KeyInput.h"
+
+#include <browsers/BrowserTemplate.h>
+#include <browsers/sWindow.h>
+#include <controls/sStaticText.h>
+#include <demo/DemoApplication.h>
+#include <forms/DialogTemplates.h>
+#include <forms/sDialog.h>
+#include <forms/sInputLine.h>
+#include <frame/CChildFrame.h>
+#include <gatehouse/CPermissions.h>
+#include <grid/sShowTable.h>
+#include <interpreter/sFieldsManager.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sStatement.h>
+#include <interpreter/sTable.h>
+#include <quordata/CDatabaseEx.h>
+#include <quorkit/CHotKeyArray.h>
+#include <shell/CLaunchpadApp.h>
+#include <shell/sDialogDoc.h>
+#include <shell/sDocTemplate.h>
+#include <shell/sWindowDoc.h>
+#include <stockroom/BRBrowserForm.h>
+#include <stockroom/CResourceManager.h>
+#include <testing/DatabaseQuery.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char Clients[] = "CLIENTS";
+constexpr std::uint32_t ClientsMask = 0x1 | 0x2 | 0x4 | 0x200 | 0x400 | 0x2000;
+
+void Grab(QWidget& widget, const char* name)
+{
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(widget.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/")
+                                   + QString::fromLatin1(name)));
+}
+
+// A view that waits for a chosen record as a look-up field does.
+class LookupReceiver : public sFormView
+{
+public:
+    std::intptr_t OnViewMessage(std::uint32_t message, std::int32_t code,
+                                const ViewArg& argument) override
+    {
+        if (message == UM_VIEW_NOTICE) {
+            codes.push_back(code);
+            chosen = argument.GetDocument();
+            return 1;
+        }
+        return sFormView::OnViewMessage(message, code, argument);
+    }
+    std::vector<std::int32_t> codes;
+    CLaunchpadDoc* chosen = nullptr;
+};
+
+class BrowserWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FrameApp::ClearDemo();
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.demo_client; DELETE FROM dbo.xuser_permissions");
+        app.ResourceManager().SetUserPermitionsStatus(1);
+        app.MakeFrame();
+        app.GetMainFrame()->resize(1000, 700);
+        app.GetMainFrame()->show();
+        CDatabaseEx database;
+        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+        std::string message;
+        ASSERT_EQ(demo::MakeDemoApplication(database, message), demo::Outcome::Made) << message;
+        FrameApp::Outside("INSERT INTO dbo.demo_client (name, birth, amount, kind) VALUES "
+                          "('Петров', '1980-03-15', 1234.50, 1), ('Сидоров', NULL, NULL, 2)");
+        SaveClients(ClientsMask);
+    }
+    void TearDown() override
+    {
+        CLaunchpadDoc::s_heldModifiers = savedModifiers;
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.ResourceManager().SetUserPermitionsStatus(0);
+        FrameApp::Outside("DELETE FROM dbo.xuser_permissions");
+        FrameApp::ClearDemo();
+    }
+    // The clients' browser: the identity a key column, the name titled, the demo's dialog.
+    void SaveClients(std::uint32_t mask, const char* sql = nullptr)
+    {
+        BRBrowserForm form;
+        form.m_objectType = 2;
+        form.m_objectName = Clients;
+        form.m_title = "Клиенты";
+        form.m_dialogName = demo::ClientDialog;
+        form.m_secondOptions = static_cast<std::int32_t>(mask);
+        form.m_windowRect = {0, 0, 640, 360};
+        form.m_windowTexts[1] =
+            sql ? sql : "SELECT id, name, birth, amount, kind FROM dbo.demo_client ORDER BY id";
+        form.m_columns = {{0x1, 6, "Код"}, {0, 20, "Фамилия"}, {0, 12, "Рождение"},
+                          {0, 10, "Сумма"}, {0, 4, "Вид"}};
+        app.Save(form);
+        app.SetResourceDB(true);
+    }
+    int Run(std::string script) { return app.GetFirstConnect()->sqlPrepare(script.data(), true); }
+    // The browser opened by the statement; its view, or null.
+    sWindow* Open()
+    {
+        if (Run(std::string("BROWSER ") + Clients) != 0)
+            return nullptr;
+        QCoreApplication::processEvents();
+        CLaunchpadDoc* document = browsers.Template().FindDocument(CLaunchpadDoc::CmdBrowser, Clients);
+        auto* view = document ? dynamic_cast<sWindow*>(document->GetActiveView()) : nullptr;
+        if (view)
+            QTest::qWaitForWindowExposed(view);
+        QCoreApplication::processEvents();
+        return view;
+    }
+    static std::string Cell(sWindow& view, int row, int column)
+    {
+        sShowTable* grid = view.Grid();
+        return grid->GetText(grid->GetColumnInfo(static_cast<short>(column)), grid->GetRecord(row));
+    }
+    static std::string Row(const char* id)
+    {
+        return FrameApp::OutsideValue(std::string("SELECT coalesce(name, '<null>') FROM "
+                                                  "dbo.demo_client WHERE id = ")
+                                      + id);
+    }
+    // The dialog of the browser's held dialog document, shown.
+    static sDialog* DialogOf(CLaunchpadDoc* document)
+    {
+        auto* frame = document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
+        if (!frame)
+            return nullptr;
+        frame->show();
+        QCoreApplication::processEvents();
+        return dynamic_cast<sDialog*>(frame->GetActiveView());
+    }
+    static void Type(sDialog& dialog, int field, const QString& text)
+    {
+        auto* line = dynamic_cast<sInputLine*>(dialog.FindWindowA(static_cast<std::int16_t>(field)));
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        TypeKeys(line, text);
+    }
+    static void Press(sDialog& dialog, int button)
+    {
+        QPushButton* push = dialog.Button(button);
+        ASSERT_NE(push, nullptr);
+        ASSERT_TRUE(push->isEnabled()) << button;
+        push->click();
+        QCoreApplication::processEvents();
+    }
+    // The browser object's rights as a user has them who is refused the function.
+    void Refuse(int function)
+    {
+        FrameApp::Outside(
+            "INSERT INTO dbo.xobjectuser (objectusername) SELECT 'reader' WHERE NOT EXISTS "
+            "(SELECT 1 FROM dbo.xobjectuser WHERE objectusername = 'reader');"
+            "INSERT INTO dbo.xuser_permissions SELECT u.id_objectuser, p.id_permission, "
+            "'CLIENTS' FROM dbo.xobjectuser u, dbo.xpermissions p WHERE u.objectusername = "
+            "'reader' AND p.id_objecttype = 2 AND p.id_permissiontype = "
+            + std::to_string(function));
+        CPermissions* rights = app.ResourceManager().GetPermissions(2, Clients);
+        ASSERT_NE(rights, nullptr);
+        ASSERT_TRUE(rights->Load(app.GetFirstConnect(), nullptr, 2, Clients, "reader"));
+    }
+
+    FrameApp app;
+    forms::DialogTemplates dialogs{app};
+    browsers::BrowserTemplate browsers{app};
+    std::function<std::uint32_t()> savedModifiers = CLaunchpadDoc::s_heldModifiers;
+};
+
+TEST_F(BrowserWindow, TheStatementOpensTheWindowWithItsColumnsRowsAndCommandMask)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    EXPECT_EQ(grid->GetCountInfo(), 5);
+    EXPECT_EQ(grid->HeadingText(1), "Фамилия");
+    ASSERT_EQ(grid->GetItemCount(), 2);
+    EXPECT_EQ(Cell(*view, 0, 1), "Петров");
+    EXPECT_EQ(Cell(*view, 1, 1), "Сидоров");
+    EXPECT_EQ(view->CommandMask(), ClientsMask);
+    EXPECT_EQ(view->m_dialogName, demo::ClientDialog);
+    for (std::uint32_t command : {sWindow::CmdInsert, sWindow::CmdUpdate, sWindow::CmdDelete,
+                                  sWindow::CmdFirst, sWindow::CmdLast, sWindow::CmdCount})
+        EXPECT_TRUE(view->IsCommandEnabled(command)) << command;
+    for (std::uint32_t command : {sWindow::CmdSave, sWindow::CmdSaveAs})
+        EXPECT_FALSE(view->IsCommandEnabled(command)) << command;
+    Grab(*app.GetMainFrame(), "browser-window.png");
+}
+
+TEST_F(BrowserWindow, DefMenuDisablesDeleteForTheNextBrowserOnly)
+{
+    app.GetFirstConnect()->put_Int_Alias("_DEFMENU", 4, 0);
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->CommandMask(), ClientsMask & ~0x4u);
+    EXPECT_FALSE(view->IsCommandEnabled(sWindow::CmdDelete));
+    EXPECT_TRUE(view->IsCommandEnabled(sWindow::CmdInsert));
+    app.CloseAllLaunchpadDoc();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->CommandMask(), ClientsMask);
+    EXPECT_TRUE(view->IsCommandEnabled(sWindow::CmdDelete));
+}
+
+TEST_F(BrowserWindow, WithoutAStoredObjectTheMaskIsTheDefaultAndANarrowSelectListEditsNothing)
+{
+    struct Case
+    {
+        const char* query;
+        std::uint32_t mask;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM dbo.demo_client", sWindow::MaskWithoutItem},
+        {"SELECT id, name FROM dbo.demo_client", sWindow::MaskWithoutItem & ~0x2007u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdBrowser,
+                                                      (std::string("{") + c.query + "}").c_str(),
+                                                      0, nullptr, nullptr, 0, false);
+        ASSERT_NE(document, nullptr);
+        auto* view = dynamic_cast<sWindow*>(document->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->CommandMask(), c.mask);
+        EXPECT_EQ(view->Grid()->GetItemCount(), 2);
+        document->CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(BrowserWindow, F2EditsTheFocusedRowAsASecondConnectionAndTheGridSeeIt)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->Grid()->setFocus();
+    view->Grid()->SetCurrentRow(1);
+    view->Grid()->drawCurrentNum(1);
+    QTest::keyClick(view->Grid(), Qt::Key_F2);
+    EXPECT_EQ(view->HeldDialog(), nullptr) << "F2 posts its command";
+    QCoreApplication::processEvents();
+    sDialogDoc* held = view->HeldDialog();
+    ASSERT_NE(held, nullptr);
+    sDialog* dialog = DialogOf(held);
+    ASSERT_NE(dialog, nullptr);
+    Type(*dialog, 1, QStringLiteral("Сидоренко"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("2"), "Сидоренко");
+    EXPECT_EQ(Row("1"), "Петров");
+    EXPECT_EQ(Cell(*view, 1, 1), "Сидоренко");
+    EXPECT_EQ(Cell(*view, 0, 1), "Петров");
+}
+
+TEST_F(BrowserWindow, InsertAddsARowAndDeleteRemovesIt)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->RunCommand(sWindow::CmdInsert));
+    sDialog* dialog = DialogOf(view->HeldDialog());
+    ASSERT_NE(dialog, nullptr);
+    Type(*dialog, 1, QStringLiteral("Новиков"));
+    Press(*dialog, sDialog::IdInsert);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client WHERE name = 'Новиков'"),
+              "1");
+    ASSERT_EQ(view->Grid()->GetItemCount(), 3);
+    const std::string id = FrameApp::OutsideValue("SELECT id FROM dbo.demo_client WHERE name = 'Новиков'");
+    int row = -1;
+    for (int i = 0; i < 3; ++i)
+        if (Cell(*view, i, 0) == id)
+            row = i;
+    ASSERT_GE(row, 0);
+    view->Grid()->SetCurrentRow(row);
+    view->Grid()->drawCurrentNum(row);
+    ASSERT_TRUE(view->RunCommand(sWindow::CmdDelete));
+    dialog = DialogOf(view->HeldDialog());
+    ASSERT_NE(dialog, nullptr);
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDYES);
+    Press(*dialog, sDialog::IdDelete);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "2");
+    EXPECT_EQ(view->Grid()->GetItemCount(), 2);
+}
+
+TEST_F(BrowserWindow, WithoutTheRightToEditTheRefusalShowsAndNoDialogOpens)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    Refuse(9);
+    EXPECT_FALSE(view->CanEdit(true));
+    EXPECT_TRUE(view->CanInsert(true));
+    // The view's read-only opening still serves Update.
+    EXPECT_TRUE(view->IsCommandEnabled(sWindow::CmdUpdate));
+    // Refusals are said (the -G switch).
+    app.SetPermissionOptions(false, true);
+    testsupport::ModalDriver driver;
+    int boxes = 0;
+    driver.AnswerMessageBox(IDOK, [&boxes](const ui::MessageBoxRequest&) { ++boxes; });
+    view->FormOpen(CLaunchpadDoc::ActionEdit, true);
+    app.SetPermissionOptions(false, false);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(view->HeldDialog(), nullptr);
+}
+
+TEST_F(BrowserWindow, AnEditKeyProcedureDisablesEditingButNotInsertOrDelete)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->GetHotKey().AddKey(117, 0, 5001);
+    EXPECT_FALSE(view->CanEdit(true));
+    EXPECT_TRUE(view->IsCommandEnabled(sWindow::CmdInsert));
+    EXPECT_TRUE(view->IsCommandEnabled(sWindow::CmdDelete));
+    // Update still opens the row for viewing.
+    SaveClients(ClientsMask & ~0x2000u);
+    app.CloseAllLaunchpadDoc();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view = Open();
+    ASSERT_NE(view, nullptr);
+    view->GetHotKey().AddKey(117, 0, 5001);
+    EXPECT_FALSE(view->IsCommandEnabled(sWindow::CmdUpdate));
+    EXPECT_TRUE(view->IsCommandEnabled(sWindow::CmdInsert));
+}
+
+TEST_F(BrowserWindow, WithCtrlASecondDialogOpensAndIsNotHeld)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->FormOpen(CLaunchpadDoc::ActionEdit, true);
+    sDialogDoc* held = view->HeldDialog();
+    ASSERT_NE(held, nullptr);
+    CDocTemplate* edits = app.GetDocTemplateAt(CLaunchpadApp::DialogEditTemplate);
+    ASSERT_NE(edits, nullptr);
+    const std::size_t before = edits->Documents().size();
+    CLaunchpadDoc::s_heldModifiers = [] { return static_cast<std::uint32_t>(Qt::ControlModifier); };
+    view->FormOpen(CLaunchpadDoc::ActionEdit, true);
+    CLaunchpadDoc::s_heldModifiers = savedModifiers;
+    EXPECT_EQ(edits->Documents().size(), before + 1);
+    EXPECT_EQ(view->HeldDialog(), held);
+}
+
+TEST_F(BrowserWindow, EnterInAChoiceListHandsTheRecordToTheWaitingLookup)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    CLaunchpadDoc* document = view->GetDocument();
+    document->m_showOptions |= 0x4000008u;
+    LookupReceiver receiver;
+    document->m_lookUpOwner = &receiver;
+    view->Grid()->setFocus();
+    QTest::keyClick(view->Grid(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(receiver.codes.size(), 1u);
+    EXPECT_EQ(receiver.codes[0], 1);
+    EXPECT_EQ(receiver.chosen, document);
+    document->m_lookUpOwner = nullptr;
+}
+
+TEST_F(BrowserWindow, ThePermissionEditorNeedsTheRightsManagerFunction)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    // The fixture's login is a superuser, who may always use the manager.
+    ASSERT_TRUE(app.Permissions().Load(app.GetFirstConnect(), nullptr, 6, "", nullptr));
+    EXPECT_TRUE(view->IsCommandEnabled(sWindow::CmdPermissions));
+    FrameApp::Outside("INSERT INTO dbo.xobjectuser (objectusername) VALUES ('reader')");
+    ASSERT_TRUE(app.Permissions().Load(app.GetFirstConnect(), nullptr, 6, "", "reader"));
+    EXPECT_FALSE(view->IsCommandEnabled(sWindow::CmdPermissions));
+    EXPECT_FALSE(view->RunCommand(sWindow::CmdPermissions));
+}
+
+TEST_F(BrowserWindow, KeySetsGiveTheirConditions)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    grid->SetCurrentRow(0);
+    grid->drawCurrentNum(0);
+    struct Case
+    {
+        std::vector<int> keys;
+        const char* where;
+        int cache;
+    };
+    const Case cases[] = {
+        {{0}, "\"dbo\".\"demo_client\".\"id\" = 1", 0},
+        {{0, 1}, "\"dbo\".\"demo_client\".\"id\" = 1 AND \"dbo\".\"demo_client\".\"name\" = 'Петров'", sWindow::KeySeveral},
+        // Without a key column the first field names the row for reading.
+        {{}, "\"dbo\".\"demo_client\".\"id\" = 1", 0},
+        {{3}, "\"dbo\".\"demo_client\".\"amount\" = 1234.50", 3},
+        {{2}, "\"dbo\".\"demo_client\".\"birth\" = '1980-03-15 00:00:00'", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        for (short column = 0; column < grid->GetCountInfo(); ++column)
+            grid->GetColumnInfo(column)->flags &= ~0x1u;
+        for (int key : c.keys)
+            grid->GetColumnInfo(static_cast<short>(key))->flags |= 0x1u;
+        // Every build writes every key, the first as the later ones.
+        for (int build = 0; build < 2; ++build) {
+            sStatement statement(sStatement::Conditions);
+            EXPECT_EQ(view->BuildWhere(nullptr, statement, 1), c.where);
+            EXPECT_STREQ(statement.getString(), c.where);
+        }
+        EXPECT_EQ(view->KeyCache(), c.cache);
+    }
+    // A second field of the same name gives the value: a dialog's row.
+    grid->GetColumnInfo(0)->flags |= 0x1u;
+    for (short column = 1; column < grid->GetCountInfo(); ++column)
+        grid->GetColumnInfo(column)->flags &= ~0x1u;
+    sTable other(app.GetFirstConnect(), nullptr);
+    ASSERT_EQ(other.Open(1, "SELECT name, id FROM dbo.demo_client WHERE id = 2", 4, false), 1);
+    other.MoveFirstEx();
+    sStatement statement(sStatement::Conditions);
+    EXPECT_EQ(view->BuildWhere(nullptr, other.GetFields(), statement, 1), "\"dbo\".\"demo_client\".\"id\" = 2");
+}
+
+TEST_F(BrowserWindow, ADialogWithItsOwnParameterGetsNoCondition)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    struct Case
+    {
+        const char* query;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"SELECT id, name FROM dbo.demo_client", "\"dbo\".\"demo_client\".\"id\" = 1"},
+        {"SELECT id, name FROM dbo.demo_client WHERE id = @id", ""},
+        {"SELECT id, name FROM dbo.demo_client WHERE id = @@station", "\"dbo\".\"demo_client\".\"id\" = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        sTable dialogTable(app.GetFirstConnect(), nullptr);
+        dialogTable.SetDefaultSQL(c.query);
+        std::string text;
+        sStatement statement(sStatement::Conditions);
+        view->BuildWhereForDialog(statement, &dialogTable, text);
+        EXPECT_EQ(text, c.where);
+    }
+}
+
+TEST_F(BrowserWindow, ViewMessagesChangeTheMaskChecksAndRows)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    const std::uint32_t mask = view->CommandMask();
+    struct Case
+    {
+        std::int32_t code;
+        ViewArg argument;
+        std::intptr_t answer;
+        std::uint32_t mask;
+    };
+    const Case cases[] = {
+        {48, ViewArg::OfText("4"), 48, mask & ~0x4u},
+        {45, ViewArg::OfText("4"), 45, mask},
+        // A code the view does not know, and a known code with an argument of the wrong
+        // kind, answer 0 and change nothing.
+        {31999, ViewArg::OfText("4"), 0, mask},
+        {45, ViewArg::OfNumber(4), 0, mask},
+        {2158, ViewArg::OfText("1"), 0, mask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(view->OnUserMsg(c.code, c.argument), c.answer);
+        EXPECT_EQ(view->CommandMask(), c.mask);
+    }
+    EXPECT_EQ(view->OnUserMsg(48, ViewArg::OfText("4")), 48);
+    EXPECT_FALSE(view->IsCommandEnabled(sWindow::CmdDelete));
+    EXPECT_EQ(view->OnUserMsg(45, ViewArg::OfText("4")), 45);
+    EXPECT_TRUE(view->IsCommandEnabled(sWindow::CmdDelete));
+    // Check boxes: toggled without a text, set by a text.
+    const bool before = view->Grid()->HasCheckBoxes();
+    EXPECT_EQ(view->OnUserMsg(2151, ViewArg()), 2151);
+    EXPECT_EQ(view->Grid()->HasCheckBoxes(), !before);
+    EXPECT_EQ(view->OnUserMsg(2151, ViewArg::OfText("0")), 2151);
+    EXPECT_FALSE(view->Grid()->HasCheckBoxes());
+    // The condition of the focused row for a dialog's cell write (28).
+    ViewKeyCondition key{nullptr, nullptr, {}};
+    EXPECT_EQ(view->OnUserMsg(VC_KEY_CONDITION, ViewArg::OfQuery(&key)), VC_KEY_CONDITION);
+    EXPECT_EQ(key.condition, "\"dbo\".\"demo_client\".\"id\" = 1");
+}
+
+TEST_F(BrowserWindow, PageKeysMoveByAPageAndF5RefreshesAtOnce)
+{
+    FrameApp::Outside("INSERT INTO dbo.demo_client (name, kind) SELECT 'К' || g, 3 FROM "
+                      "generate_series(1, 40) g");
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    // Eight rows to a page.
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    QWidget* frame = view->GetParentFrame();
+    frame->resize(frame->width(),
+                  frame->height() - grid->viewport()->height() + 8 * rowHeight + rowHeight / 2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->viewport()->height() / rowHeight, 8);
+    struct Case
+    {
+        Qt::Key key;
+        int from;
+        int to;
+    };
+    for (const Case& c : {Case{Qt::Key_PageUp, 10, 3}, Case{Qt::Key_PageDown, 10, 19}}) {
+        SCOPED_TRACE(c.key);
+        grid->setFocus();
+        grid->SetCurrentRow(c.from);
+        QTest::keyClick(grid, c.key);
+        EXPECT_EQ(grid->GetCurrentRow(), c.to);
+    }
+    // F5 reads the rows again before the key returns; F3 posts the filter builder.
+    FrameApp::Outside("UPDATE dbo.demo_client SET name = 'Обновлён' WHERE id = 1");
+    int builders = 0;
+    view->Router().OnCommand(sWindow::CmdFilterBuilder, [&builders] { ++builders; });
+    QTest::keyClick(grid, Qt::Key_F5);
+    EXPECT_EQ(Cell(*view, 0, 1), "Обновлён");
+    QTest::keyClick(grid, Qt::Key_F3);
+    EXPECT_EQ(builders, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(builders, 1);
+}
+
+TEST_F(BrowserWindow, TheCountBoxesSayTheCountsAndSumsInSixtyFourBits)
+{
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.big_rows; CREATE TABLE dbo.big_rows (id int "
+                      "PRIMARY KEY, name varchar(10), amount int); INSERT INTO dbo.big_rows "
+                      "VALUES (1, 'a', 2000000000), (2, 'b', 2000000000), (3, 'c', 5)");
+    SaveClients(ClientsMask, "SELECT id, name, amount FROM dbo.big_rows ORDER BY id");
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    struct Case
+    {
+        int column;
+        bool withTable;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {1, true, {"Базе данных - 3", "Списке - 3"}},
+        {2, true, {"Базе данных - 3", "списке - 3", "4000000005"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        view->Grid()->m_CurColumn = static_cast<std::uint16_t>(c.column);
+        testsupport::ModalDriver driver;
+        std::string shown;
+        driver.AnswerMessageBox(IDOK, [&shown](const ui::MessageBoxRequest& box) { shown = box.text; });
+        view->OnCountRecord();
+        for (const std::string& part : c.parts)
+            EXPECT_NE(shown.find(part), std::string::npos) << shown;
+    }
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.big_rows");
+}
+
+TEST_F(BrowserWindow, TerminalModeHasItsFiveButtons)
+{
+    app.m_bTerminalMode = true;
+    sWindow* view = Open();
+    app.m_bTerminalMode = false;
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NE(view->TerminalButton(i), nullptr) << i;
+    EXPECT_EQ(view->TerminalButton(0)->geometry().top(), view->TerminalButton(4)->geometry().top());
+    EXPECT_LT(view->Grid()->geometry().bottom(), view->TerminalButton(0)->geometry().top());
+    Grab(*app.GetMainFrame(), "browser-terminal.png");
+}
+
+}
+
+namespace {
+
+TEST_F(BrowserWindow, ALargeQueryShowsItsFirstScreenAndLeavesNoTransactionOpen)
+{
+    const std::string pid = testsupport::QueryValue(*app.GetFirstConnect(), "SELECT pg_backend_pid()");
+    SaveClients(ClientsMask, "SELECT g AS id, 'row' AS name FROM generate_series(1, 200000) g");
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    EXPECT_GE(grid->GetItemCount(), 35);
+    EXPECT_LT(grid->GetItemCount(), 1000);
+    EXPECT_FALSE(grid->m_fetchState & sShowTable::AllFetched);
+    EXPECT_FALSE(view->GetDocument()->GetsTable()->IsLazyStartOpen());
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT state FROM pg_stat_activity WHERE pid = " + pid),
+              "idle");
+}
+
+}
