@@ -6,6 +6,7 @@
 #include <forms/sHistory.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
+#include <tools/ChartWindows.h>
 #include <tools/RuntimeTools.h>
 
 #include <QApplication>
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
     // Reports, the file store and the temporary files are the tools'.
     tools::RuntimeTools runtimeTools;
     app.SetRuntimeTools(&runtimeTools);
+    // XCHART opens the multi-chart window of the tools.
+    app.SetDocTemplate(CLaunchpadApp::ChartTemplate, &GetChartDocTemplate());
     // The input lines' value histories, which the History built-in loads and removes.
     forms::HistoryLists histories;
     app.SetValueHistories(&histories);
@@ -78,6 +81,7 @@ int main(int argc, char** argv)
     const int status = app.RunProgram(argc, argv);
     app.SetValueHistories(nullptr);
     ClearHistoryLists();
+    app.SetDocTemplate(CLaunchpadApp::ChartTemplate, nullptr);
     app.SetRuntimeTools(nullptr);
     app.SetDocumentTabs(nullptr);
     CChildFrameControls::Set(nullptr);
