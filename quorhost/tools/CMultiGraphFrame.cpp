@@ -209,14 +209,29 @@ CSplitterWnd* CMultiGraphFrame::CreateSplitterGrid(const char* frameName, QWidge
     return splitter;
 }
 
+namespace {
+
+void CollectViews(const CSplitterWnd& splitter, std::vector<CMultiGraphView*>& views)
+{
+    for (int row = 0; row < splitter.GetRowCount(); ++row)
+        for (int column = 0; column < splitter.GetColumnCount(); ++column) {
+            QWidget* pane = splitter.GetPane(row, column);
+            if (auto* nested = qobject_cast<CSplitterWnd*>(pane))
+                CollectViews(*nested, views);
+            else if (auto* view = qobject_cast<CMultiGraphView*>(pane))
+                views.push_back(view);
+        }
+}
+
+}
+
 std::vector<CMultiGraphView*> CMultiGraphFrame::Views() const
 {
     std::vector<CMultiGraphView*> views;
     if (m_singleView)
         views.push_back(m_singleView);
     else if (!m_splitters.empty())
-        for (CMultiGraphView* view : m_splitters.front()->findChildren<CMultiGraphView*>())
-            views.push_back(view);
+        CollectViews(*m_splitters.front(), views);
     return views;
 }
 

@@ -5,6 +5,8 @@
 #include "tools/ChartRecordsets.h"
 #include "tools/SRGraph.h"
 
+#include <interpreter/aAlias.h>
+#include <interpreter/sDelBindParam.h>
 #include <interpreter/sRuntimeHost.h>
 #include <quordata/FatalDBError.h>
 #include <quordata/SqlTextTools.h>
@@ -74,13 +76,6 @@ bool IsNumericType(SQLSMALLINT type)
     default: return false;
     }
 }
-
-// The bound values of the query's markers, alive while the statement runs.
-struct BoundText
-{
-    std::string value;
-    SQLLEN indicator = 0;
-};
 
 }
 
@@ -277,29 +272,25 @@ bool CViewChartResource::LoadData(CDatabase* db, QWidget* view)
     try {
         std::vector<std::string> names;
         parser.GetBindVariables(names);
-        // The markers' values are bound, never written into the text: a value is data,
-        // whatever it holds.
-        std::vector<BoundText> values(names.size());
+        // The markers take the script variables' values as bound parameters, by their
+        // types, never written into the text: a value is data, whatever it holds.
+        sDelBindParam values;
+        sRuntimeHost* host = sRuntimeHost::Current();
         for (std::size_t i = 0; i < names.size(); ++i) {
             const std::string name = names[i].substr(1);
-            if (!s_valueCallback || !s_valueCallback(name.c_str(), values[i].value)) {
+            const aAlias* variable = host ? host->GetaAlias(name.c_str(), nullptr) : nullptr;
+            if (!variable) {
                 SetError(text::Format("Отсутствует переменная ':%s' для связывания.",
                                       name.c_str())
                              .c_str());
                 return false;
             }
+            values.Add(*variable, static_cast<int>(i + 1));
         }
         odbc::Statement statement(*db);
         statement.Prepare(parser.m_strResult);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            BoundText& bound = values[i];
-            bound.indicator = static_cast<SQLLEN>(bound.value.size());
-            statement.Check(SQLBindParameter(
-                statement.Handle(), static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
-                SQL_VARCHAR, std::max<SQLULEN>(1, bound.value.size()), 0,
-                bound.value.data(), static_cast<SQLLEN>(bound.value.size()),
-                &bound.indicator));
-        }
+        if (values.GetSize() > 0)
+            values.BindParam(statement.Handle());
         statement.Execute();
         const SQLSMALLINT columns = statement.ResultColumns();
         std::vector<SQLSMALLINT> types(static_cast<std::size_t>(std::max<SQLSMALLINT>(columns, 0)) + 1);

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,6 +154,18 @@ QLabel* Caption(const char16_t* text, QWidget* buddy)
     auto* label = new QLabel(Text(text));
     label->setBuddy(buddy);
     return label;
+}
+
+// The title of a group of controls. The controls stay children of the page, where the
+// dialog exchange finds them by id.
+QLabel* GroupTitle(const char16_t* text)
+{
+    auto* title = new QLabel(Text(text));
+    QFont font = title->font();
+    font.setBold(true);
+    title->setFont(font);
+    title->setFrameShape(QFrame::NoFrame);
+    return title;
 }
 
 QPushButton* Button(int id, const char16_t* text)
@@ -322,32 +333,28 @@ CPositionsDlg::CPositionsDlg(QWidget* parent) : CChartSettingsPage(parent)
 {
     m_units = MakeList(1033, Units, static_cast<int>(std::size(Units)), true);
     QGridLayout* grid = Grid(this);
-    auto* place = new QGroupBox(Text(u"Положение"), this);
-    auto* placeGrid = new QGridLayout(place);
-    placeGrid->addWidget(Caption(u"Размерность:", m_units), 0, 0);
-    placeGrid->addWidget(m_units, 0, 1, 1, 3);
+    grid->addWidget(GroupTitle(u"Положение"), 0, 0, 1, 4);
+    grid->addWidget(Caption(u"Размерность:", m_units), 1, 0);
+    grid->addWidget(m_units, 1, 1, 1, 3);
     const struct { int id; const char16_t* text; int row, column; } edges[] = {
-        {1036, u"Лево:", 1, 0}, {1037, u"Верх:", 1, 2}, {1038, u"Право:", 2, 0},
-        {1039, u"Низ:", 2, 2}};
+        {1036, u"Лево:", 2, 0}, {1037, u"Верх:", 2, 2}, {1038, u"Право:", 3, 0},
+        {1039, u"Низ:", 3, 2}};
     for (const auto& edge : edges) {
         QLineEdit* edit = MakeEdit(edge.id);
-        placeGrid->addWidget(Caption(edge.text, edit), edge.row, edge.column);
-        placeGrid->addWidget(edit, edge.row, edge.column + 1);
+        grid->addWidget(Caption(edge.text, edit), edge.row, edge.column);
+        grid->addWidget(edit, edge.row, edge.column + 1);
     }
-    auto* angles = new QGroupBox(Text(u"Углы осей"), this);
-    auto* angleGrid = new QGridLayout(angles);
+    grid->addWidget(GroupTitle(u"Углы осей"), 4, 0, 1, 4);
     QLineEdit* x = MakeEdit(1034);
     QLineEdit* y = MakeEdit(1035);
     QLabel* yCaption = Caption(u"Y:", y);
     yCaption->setEnabled(false);
     y->setEnabled(false);
-    angleGrid->addWidget(Caption(u"X:", x), 0, 0);
-    angleGrid->addWidget(x, 0, 1);
-    angleGrid->addWidget(yCaption, 0, 2);
-    angleGrid->addWidget(y, 0, 3);
-    grid->addWidget(place, 0, 0);
-    grid->addWidget(angles, 1, 0);
-    grid->setRowStretch(2, 1);
+    grid->addWidget(Caption(u"X:", x), 5, 0);
+    grid->addWidget(x, 5, 1);
+    grid->addWidget(yCaption, 5, 2);
+    grid->addWidget(y, 5, 3);
+    grid->setRowStretch(6, 1);
     connect(m_units, &QComboBox::activated, this, [this] {
         if (!m_component)
             return;
@@ -399,18 +406,16 @@ CObjectStyleDlg::CObjectStyleDlg(QWidget* parent) : CChartSettingsPage(parent)
     QPushButton* colour = Button(1013, u"Цвета...");
     QGridLayout* grid = Grid(this);
     grid->addWidget(Caption(u"Объект:", m_object), 0, 0);
-    grid->addWidget(m_object, 0, 1);
-    auto* frame = new QGroupBox(Text(u"Рамка"), this);
-    auto* frameGrid = new QGridLayout(frame);
-    frameGrid->addWidget(Caption(u"Тип:", m_lineType), 0, 0);
-    frameGrid->addWidget(m_lineType, 0, 1, 1, 2);
-    frameGrid->addWidget(Caption(u"Ширина:", width), 1, 0);
-    frameGrid->addWidget(width, 1, 1, 1, 2);
-    frameGrid->addWidget(Caption(u"Цвет:", m_swatch), 2, 0);
-    frameGrid->addWidget(m_swatch, 2, 1);
-    frameGrid->addWidget(colour, 2, 2);
-    grid->addWidget(frame, 1, 0, 1, 2);
-    grid->setRowStretch(2, 1);
+    grid->addWidget(m_object, 0, 1, 1, 2);
+    grid->addWidget(GroupTitle(u"Рамка"), 1, 0, 1, 3);
+    grid->addWidget(Caption(u"Тип:", m_lineType), 2, 0);
+    grid->addWidget(m_lineType, 2, 1, 1, 2);
+    grid->addWidget(Caption(u"Ширина:", width), 3, 0);
+    grid->addWidget(width, 3, 1, 1, 2);
+    grid->addWidget(Caption(u"Цвет:", m_swatch), 4, 0);
+    grid->addWidget(m_swatch, 4, 1);
+    grid->addWidget(colour, 4, 2);
+    grid->setRowStretch(5, 1);
     connect(m_object, &QComboBox::activated, this, [this] {
         if (!m_group)
             return;
@@ -518,15 +523,13 @@ CFontStyleDlg::CFontStyleDlg(QWidget* parent) : CChartSettingsPage(parent)
     grid->addWidget(m_autoSize, 1, 2);
     grid->addWidget(m_swatch, 2, 1);
     grid->addWidget(colour, 2, 2);
-    auto* style = new QGroupBox(Text(u"Стиль"), this);
-    auto* styleGrid = new QGridLayout(style);
-    styleGrid->addWidget(m_bold, 0, 0);
-    styleGrid->addWidget(m_italic, 0, 1);
-    styleGrid->addWidget(m_underline, 0, 2);
-    grid->addWidget(style, 3, 0, 1, 3);
-    grid->addWidget(Caption(u"Выравнивание:", m_alignment), 4, 0);
-    grid->addWidget(m_alignment, 4, 1, 1, 2);
-    grid->setRowStretch(5, 1);
+    grid->addWidget(GroupTitle(u"Стиль"), 3, 0, 1, 3);
+    grid->addWidget(m_bold, 4, 0);
+    grid->addWidget(m_italic, 4, 1);
+    grid->addWidget(m_underline, 4, 2);
+    grid->addWidget(Caption(u"Выравнивание:", m_alignment), 5, 0);
+    grid->addWidget(m_alignment, 5, 1, 1, 2);
+    grid->setRowStretch(6, 1);
     for (QCheckBox* check : {m_autoSize, m_bold, m_italic, m_underline})
         connect(check, &QCheckBox::clicked, this, [this] { WriteFlags(); });
     connect(m_alignment, &QComboBox::activated, this, [this] {
@@ -635,16 +638,14 @@ CFillStyleDlg::CFillStyleDlg(QWidget* parent) : CChartSettingsPage(parent)
     QGridLayout* grid = Grid(this);
     grid->addWidget(Caption(u"&Стиль заполнения:", m_fill), 0, 0);
     grid->addWidget(m_fill, 0, 1);
-    auto* colours = new QGroupBox(Text(u"Цвета заполнения"), this);
-    auto* colourGrid = new QGridLayout(colours);
-    colourGrid->addWidget(m_start, 0, 0);
-    colourGrid->addWidget(start, 0, 1);
-    colourGrid->addWidget(m_end, 1, 0);
-    colourGrid->addWidget(end, 1, 1);
-    grid->addWidget(colours, 1, 0, 1, 2);
-    grid->addWidget(Caption(u"&Угол:", angle), 2, 0);
-    grid->addWidget(angle, 2, 1);
-    grid->setRowStretch(3, 1);
+    grid->addWidget(GroupTitle(u"Цвета заполнения"), 1, 0, 1, 2);
+    grid->addWidget(m_start, 2, 0);
+    grid->addWidget(start, 2, 1);
+    grid->addWidget(m_end, 3, 0);
+    grid->addWidget(end, 3, 1);
+    grid->addWidget(Caption(u"&Угол:", angle), 4, 0);
+    grid->addWidget(angle, 4, 1);
+    grid->setRowStretch(5, 1);
     connect(m_fill, &QComboBox::activated, this, [this] {
         if (m_component)
             SRGraphStyle::SetBits(m_component->m_style.m_componentStyle, 0xF00, Chosen(m_fill));

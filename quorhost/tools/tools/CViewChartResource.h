@@ -32,9 +32,10 @@ protected:
 class CViewChartResource
 {
 public:
-    // The value of a script name for the query's "$name" and ":name"; false when unknown.
+    // The text of a script name for the query's "$name"; false when unknown. The
+    // interpreter's variables by default; ":name" markers are bound with the variables'
+    // values.
     using ValueCallback = bool (*)(const char* name, std::string& value);
-    // The interpreter's variables by default.
     static ValueCallback s_valueCallback;
     // The version of the stored options record written here. Records of version 1 hold
     // another chart kit's settings and are read as if there were none.
