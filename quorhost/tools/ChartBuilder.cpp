@@ -14,6 +14,7 @@
 #include <QHorizontalBarSeries>
 #include <QHorizontalPercentBarSeries>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QLogValueAxis>
@@ -319,6 +320,10 @@ private:
         m_chart->addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
         series->attachAxis(categories);
         series->attachAxis(values);
+        if (m_kind != ChartSeriesKind::PercentBars
+            && m_kind != ChartSeriesKind::HorizontalPercentBars
+            && m_kind != ChartSeriesKind::StackedBars)
+            SetValueRange(*values, true);
         StyleValueAxis(*categories, {}, !Flag(HideXGrid), !Flag(HideXMarkers));
         StyleValueAxis(*values, FormatY(), !Flag(HideYGrid), !Flag(HideYMarkers));
         Caption(*categories, horizontal ? m_yLabel : m_xLabel);
@@ -357,6 +362,10 @@ private:
             series->setHorizontalPosition(width * (g + 0.5));
             series->setPieSize(std::min(0.8, width * 0.9));
             m_chart->addSeries(series);
+            // The slices of every pie are the same rows: the legend names them once.
+            if (g > 0)
+                for (QLegendMarker* marker : m_chart->legend()->markers(series))
+                    marker->setVisible(false);
         }
         // Slices are named in the legend; a pie has no axes.
         if (m_chart->legend()->isVisible())
@@ -429,7 +438,14 @@ private:
                 auto* filled = new QAreaSeries(static_cast<QLineSeries*>(line));
                 line->setParent(filled);
                 filled->setName(line->name());
-                filled->setBrush(BrushOf(group.m_style, group.m_style.GetDataFill(), false));
+                QBrush brush = BrushOf(group.m_style, group.m_style.GetDataFill(), false);
+                // Areas lie over each other: each lets the ones behind it show.
+                if (brush.style() == Qt::SolidPattern) {
+                    QColor colour = brush.color();
+                    colour.setAlpha(170);
+                    brush.setColor(colour);
+                }
+                filled->setBrush(brush);
                 filled->setPen(PenOf(group.m_style));
                 series = filled;
             }
@@ -437,6 +453,7 @@ private:
             series->attachAxis(xAxis);
             series->attachAxis(yAxis);
         }
+        SetValueRange(*yAxis, area);
     }
 
     void AddPolar()
@@ -450,6 +467,18 @@ private:
         QAbstractAxis* radial = MakeValueAxis(Flag(LogScale));
         StyleValueAxis(*angular, {}, !Flag(HideXGrid), !Flag(HideXMarkers));
         StyleValueAxis(*radial, FormatY(), !Flag(HideYGrid), !Flag(HideYMarkers));
+        // The polar chart does not widen its radial axis to the data: the range is set here.
+        if (auto* values = qobject_cast<QValueAxis*>(radial)) {
+            double lowest = 0;
+            double highest = 1;
+            for (const auto& group : m_graph.Groups())
+                for (const auto& item : group.m_items) {
+                    lowest = std::min(lowest, item.m_value);
+                    highest = std::max(highest, item.m_value);
+                }
+            values->setRange(lowest, highest);
+            values->applyNiceNumbers();
+        }
         polar->addAxis(angular, QPolarChart::PolarOrientationAngular);
         polar->addAxis(radial, QPolarChart::PolarOrientationRadial);
         for (int g = 0; g < m_graph.GetGroupCount(); ++g) {
@@ -472,6 +501,36 @@ private:
             polar->addSeries(series);
             series->attachAxis(angular);
             series->attachAxis(radial);
+        }
+    }
+
+    // An axis shared by several series keeps the range of the first one attached: the range
+    // of the whole data is set instead (from 0 for bars and areas).
+    void SetValueRange(QAbstractAxis& axis, bool fromZero) const
+    {
+        bool any = false;
+        double lowest = 0, highest = 0;
+        for (const auto& group : m_graph.Groups())
+            for (const auto& item : group.m_items) {
+                if (qobject_cast<QLogValueAxis*>(&axis) && item.m_value <= 0)
+                    continue;
+                lowest = any ? std::min(lowest, item.m_value) : item.m_value;
+                highest = any ? std::max(highest, item.m_value) : item.m_value;
+                any = true;
+            }
+        if (!any)
+            return;
+        if (auto* values = qobject_cast<QValueAxis*>(&axis)) {
+            if (fromZero) {
+                lowest = std::min(lowest, 0.0);
+                highest = std::max(highest, 0.0);
+            }
+            if (highest == lowest)
+                highest = lowest + 1;
+            values->setRange(lowest, highest);
+            values->applyNiceNumbers();
+        } else if (auto* logarithmic = qobject_cast<QLogValueAxis*>(&axis)) {
+            logarithmic->setRange(lowest / 2, highest * 2);
         }
     }
 
