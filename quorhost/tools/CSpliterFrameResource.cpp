@@ -26,10 +26,9 @@ bool NameLess::operator()(const std::string& left, const std::string& right) con
 
 namespace {
 
-std::string Trimmed(std::string text)
+std::string Trimmed(const std::string& text)
 {
-    text::Trim(text);
-    return text;
+    return std::string(text::TrimView(text));
 }
 
 }

@@ -5,6 +5,7 @@
 #include "tools/ChartRecordsets.h"
 #include "tools/SRGraph.h"
 
+#include <interpreter/QuotedLiteral.h>
 #include <interpreter/aAlias.h>
 #include <interpreter/sDelBindParam.h>
 #include <interpreter/sRuntimeHost.h>
@@ -37,10 +38,9 @@ constexpr const char* YLabelName = "Метка_Y";
 constexpr std::uint32_t Grey = ChartRgb(205, 205, 205);
 constexpr std::uint32_t Blue = ChartRgb(0, 0, 255);
 
-std::string Trimmed(std::string text)
+std::string Trimmed(const std::string& text)
 {
-    text::Trim(text);
-    return text;
+    return std::string(text::TrimView(text));
 }
 
 std::unique_ptr<SRGraphComponent> MakeComponent(std::int32_t kind, const char* name, double left,
@@ -467,7 +467,7 @@ void CViewChartResource::DeleteOptions(CDatabase* db)
         users += std::string(users.empty() ? "" : ",") + "'DEFAULT_OPT'";
     try {
         db->ExecuteSQL(("DELETE FROM [X_CHART_VIEW_OPTIONS] WHERE [NameChartView] = "
-                        + ChartSqlLiteral(m_strName) + " AND [TypeWnd] = 0 AND [NameUser] IN ("
+                        + interp::QuotedLiteral(m_strName) + " AND [TypeWnd] = 0 AND [NameUser] IN ("
                         + users + ")")
                            .c_str());
     } catch (const CDBException& e) {

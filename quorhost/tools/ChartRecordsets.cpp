@@ -1,6 +1,7 @@
 // The chart tables' recordsets.
 #include "tools/ChartRecordsets.h"
 
+#include <interpreter/QuotedLiteral.h>
 #include <quordata/FieldExchangeEx.h>
 
 #include <odbc/CFieldExchange.h>
@@ -12,17 +13,6 @@ namespace {
 // The bound buffer of the long columns; a longer value is read (and written) whole.
 constexpr int LongValue = 32767;
 
-}
-
-std::string ChartSqlLiteral(const std::string& text)
-{
-    std::string literal = "'";
-    for (const char c : text) {
-        if (c == '\'')
-            literal += '\'';
-        literal += c;
-    }
-    return literal + "'";
 }
 
 CX_CHART_View_Rec::CX_CHART_View_Rec(CDatabase* database) : CRecordset(database)
@@ -46,7 +36,7 @@ void CX_CHART_View_Rec::DoFieldExchange(CFieldExchange* pFX)
 
 void CX_CHART_View_Rec::SetNameFilter(const char* name)
 {
-    m_strFilter = "[Name] = " + ChartSqlLiteral(name ? name : "");
+    m_strFilter = "[Name] = " + interp::QuotedLiteral(name ? name : "");
 }
 
 CX_CHART_FRAME::CX_CHART_FRAME(CDatabase* database) : CRecordset(database)
@@ -86,7 +76,7 @@ void CX_CHART_FRAME::DoFieldExchange(CFieldExchange* pFX)
 
 void CX_CHART_FRAME::SetNameFilter(const char* name)
 {
-    m_strFilter = "[Name] = " + ChartSqlLiteral(name ? name : "");
+    m_strFilter = "[Name] = " + interp::QuotedLiteral(name ? name : "");
 }
 
 CX_CHART_VIEW_OPTIONS_Rec::CX_CHART_VIEW_OPTIONS_Rec(CDatabase* database) : CRecordset(database)
@@ -107,7 +97,7 @@ void CX_CHART_VIEW_OPTIONS_Rec::DoFieldExchange(CFieldExchange* pFX)
 void CX_CHART_VIEW_OPTIONS_Rec::SetViewFilter(const char* viewName, std::int32_t windowType,
                                               const char* user)
 {
-    m_strFilter = "[NameChartView] = " + ChartSqlLiteral(viewName ? viewName : "")
+    m_strFilter = "[NameChartView] = " + interp::QuotedLiteral(viewName ? viewName : "")
                   + " AND [TypeWnd] = " + std::to_string(windowType) + " AND [NameUser] = "
-                  + (user && *user ? ChartSqlLiteral(user) : std::string("SUSER_SNAME()"));
+                  + (user && *user ? interp::QuotedLiteral(user) : std::string("SUSER_SNAME()"));
 }

@@ -10,6 +10,7 @@
 #include <tools/ChartSettingsPages.h>
 #include <tools/SRGraph.h>
 
+#include <interpreter/QuotedLiteral.h>
 #include <interpreter/sSqlManager.h>
 
 #include <archive/CArchiveException.h>
@@ -83,9 +84,9 @@ protected:
                   const std::string& title = "Продажи", const std::string& format = "")
     {
         Sql("INSERT INTO X_CHART_VIEW (Name, Title, X_Name, Y_Name, Chart_Type, Query, "
-            "Fmt_AxisY, ID_HELP) VALUES (" + ChartSqlLiteral(name) + ", " + ChartSqlLiteral(title)
-            + ", 'Регион', 'Сумма', " + std::to_string(type) + ", " + ChartSqlLiteral(query)
-            + ", " + ChartSqlLiteral(format) + ", 7)");
+            "Fmt_AxisY, ID_HELP) VALUES (" + interp::QuotedLiteral(name) + ", " + interp::QuotedLiteral(title)
+            + ", 'Регион', 'Сумма', " + std::to_string(type) + ", " + interp::QuotedLiteral(query)
+            + ", " + interp::QuotedLiteral(format) + ", 7)");
     }
     // A row of a layout: its cells as (type, name, seconds).
     struct Cell { int type; const char* name; int seconds; };
@@ -93,13 +94,13 @@ protected:
                 const std::string& title = "Окно")
     {
         std::string columns = "Name, NumRow, Title, LeftPos, TopPos, Size_X, Size_Y, ShowOptions";
-        std::string values = ChartSqlLiteral(frame) + ", " + std::to_string(number) + ", "
-                             + ChartSqlLiteral(title) + ", -1, -1, -1, -1, 0";
+        std::string values = interp::QuotedLiteral(frame) + ", " + std::to_string(number) + ", "
+                             + interp::QuotedLiteral(title) + ", -1, -1, -1, -1, 0";
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const std::string n = std::to_string(i + 1);
             columns += ", View_Col_" + n + "_Type, View_Col_" + n + ", View_Col_" + n + "_Timer";
             values += ", " + std::to_string(cells[i].type) + ", "
-                      + (cells[i].name ? ChartSqlLiteral(cells[i].name) : std::string("NULL"))
+                      + (cells[i].name ? interp::QuotedLiteral(cells[i].name) : std::string("NULL"))
                       + ", " + std::to_string(cells[i].seconds);
         }
         Sql("INSERT INTO X_CHART_FRAME (" + columns + ") VALUES (" + values + ")");

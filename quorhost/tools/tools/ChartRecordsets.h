@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-// The SQL literal of a text: in single quotes, every single quote inside doubled.
-std::string ChartSqlLiteral(const std::string& text);
-
 class CX_CHART_View_Rec : public CRecordset
 {
 public:
