@@ -23,6 +23,7 @@
 #include <QPieSlice>
 #include <QPolarChart>
 #include <QScatterSeries>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QBarSeries>
 #include <QValueAxis>
@@ -46,6 +47,7 @@ constexpr std::uint32_t HideYGrid = 1u << 15;
 constexpr std::uint32_t HideXMarkers = 1u << 12;
 constexpr std::uint32_t HideYMarkers = 1u << 11;
 constexpr std::uint32_t LogScale = 1u << 27;
+constexpr int MostCategories = 200;
 
 QColor ColorOf(std::uint32_t rgb)
 {
@@ -116,7 +118,10 @@ QFont FontOf(const SRGraphComponent& component)
 QStringList Categories(const SRGraph& graph)
 {
     QStringList labels;
+    QSet<QString> taken;
     const int count = graph.GetIndexCount();
+    labels.reserve(count);
+    taken.reserve(count);
     for (int index = 0; index < count; ++index) {
         QString label;
         for (const auto& group : graph.Groups())
@@ -125,8 +130,9 @@ QStringList Categories(const SRGraph& graph)
                 break;
             }
         // Equal category texts would merge into one category.
-        while (labels.contains(label))
+        while (taken.contains(label))
             label += QLatin1Char(' ');
+        taken.insert(label);
         labels << label;
     }
     return labels;
@@ -413,7 +419,9 @@ private:
                              || m_kind == ChartSeriesKind::LogScatter;
         const bool area = m_kind == ChartSeriesKind::Area;
         QAbstractAxis* xAxis = nullptr;
-        if (scatter) {
+        // Thousands of row texts cannot be read on an axis, and laying them out costs more
+        // than the whole chart: past MostCategories rows the axis counts the rows.
+        if (scatter || m_graph.GetIndexCount() > MostCategories) {
             auto* values = new QValueAxis;
             values->setRange(-0.5, std::max(0, m_graph.GetIndexCount() - 1) + 0.5);
             xAxis = values;
