@@ -8,6 +8,7 @@
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
 #include <tools/CRookFieldEditors.h>
+#include <tools/ChartWindows.h>
 #include <tools/RuntimeTools.h>
 
 #include <QApplication>
@@ -74,6 +75,8 @@ int main(int argc, char** argv)
     // Reports, the file store and the temporary files are the tools'.
     tools::RuntimeTools runtimeTools;
     app.SetRuntimeTools(&runtimeTools);
+    // XCHART opens the multi-chart window of the tools.
+    app.SetDocTemplate(CLaunchpadApp::ChartTemplate, &GetChartDocTemplate());
     // The input lines' value histories, which the History built-in loads and removes.
     forms::HistoryLists histories;
     app.SetValueHistories(&histories);
@@ -87,6 +90,7 @@ int main(int argc, char** argv)
     sBoundEditorMaker::Current() = nullptr;
     app.SetValueHistories(nullptr);
     ClearHistoryLists();
+    app.SetDocTemplate(CLaunchpadApp::ChartTemplate, nullptr);
     app.SetRuntimeTools(nullptr);
     app.SetDocumentTabs(nullptr);
     CChildFrameControls::Set(nullptr);

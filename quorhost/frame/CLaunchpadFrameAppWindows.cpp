@@ -295,11 +295,19 @@ sDialogFields* CLaunchpadFrameApp::GetDialogFields(QWidget* window)
     return dynamic_cast<sDialogFields*>(window);
 }
 
-bool CLaunchpadFrameApp::OpenChartWindow(const std::string&)
+bool CLaunchpadFrameApp::OpenChartWindow(const std::string& name)
 {
-    // The runtime has no chart window yet: the user is told, nothing opens.
-    frame::ShowNotAvailable("XCHART");
-    return false;
+    // The chart window's template opens the layout the request names.
+    CDocTemplate* charts = GetDocTemplateAt(ChartTemplate);
+    if (!charts) {
+        frame::ShowNotAvailable("XCHART");
+        return false;
+    }
+    m_openRequest = {};
+    m_openRequest.text = name;
+    CDocument* document = charts->OpenDocumentFile(nullptr);
+    m_openRequest = {};
+    return document != nullptr;
 }
 
 void CLaunchpadFrameApp::ClearApplicationObjects()
