@@ -6,6 +6,11 @@
 #include <forms/sHistory.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
+#include <forms/sDialog.h>
+#include <frame/CMainFrame.h>
+#include <tools/CodeController.h>
+#include <tools/CodeField.h>
+#include <tools/ModalCodeEditor.h>
 #include <tools/RuntimeTools.h>
 
 #include <QApplication>
@@ -70,12 +75,26 @@ int main(int argc, char** argv)
     // Reports, the file store and the temporary files are the tools'.
     tools::RuntimeTools runtimeTools;
     app.SetRuntimeTools(&runtimeTools);
+    // The code fields of forms and the code editors' requests to the designer.
+    sDialog::SetCodeFieldMaker([](QWidget* parent, std::uint32_t flags, const std::string& table,
+                                  const std::string& extension) -> CMaximizeCtrl* {
+        auto* field = new tools::CRookCodeEditCtrlMDI(nullptr, flags, table, parent);
+        field->SetDefaultExt(extension.c_str());
+        return field;
+    });
+    tools::CRookCodeController::SetDesignerRequest([&app](const TEditObject& object) {
+        if (CMainFrame* frame = app.GetMainFrame())
+            frame->OnEditObjDesigner(object);
+    });
     // The input lines' value histories, which the History built-in loads and removes.
     forms::HistoryLists histories;
     app.SetValueHistories(&histories);
     const char* exitAfterStart = std::getenv("QUOR_EXIT_AFTER_START");
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
     const int status = app.RunProgram(argc, argv);
+    tools::CRookCodeController::SetDesignerRequest({});
+    sDialog::SetCodeFieldMaker({});
+    tools::CRookColorEditDocModal::SavePlacement();
     app.SetValueHistories(nullptr);
     ClearHistoryLists();
     app.SetRuntimeTools(nullptr);

@@ -4,6 +4,7 @@
 // discard and close with its placement.
 #include "ToolsHost.h"
 
+#include <forms/sDialog.h>
 #include <tools/CodeController.h>
 #include <tools/CodeField.h>
 #include <tools/ModalCodeEditor.h>
@@ -18,6 +19,7 @@
 #include <waypoint/ProfilePaths.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
 #include <QApplication>
 #include <QDir>
@@ -25,12 +27,16 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
+#include <thread>
 
 namespace {
 
@@ -177,10 +183,11 @@ TEST_F(CodeEditors, AFieldValueIsStoredWholeAndRefusedFromTheLimitOn)
         EXPECT_EQ(field->OnSetData(true, exchange), c.answer) << c.length;
         EXPECT_EQ(field->CodeEditor()->GetModify(), c.stillChanged) << c.length;
         ASSERT_EQ(boxes.texts.size(), c.boxes) << c.length;
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(boxes.texts[0],
                       "Размер SQL - выражения превышает 65 kb.\nУменьшите его длину и "
                       "повторите попытку.");
+        }
         EXPECT_EQ(value, c.boxes ? "before" : std::string(c.length, 'x'));
     }
 }
@@ -226,7 +233,7 @@ TEST_F(CodeEditors, ARowOfTheFileTableIsInsertedThenUpdatedAndSeenOutside)
     EXPECT_EQ(second->OnGetData(true, load), GetDataShown);
     EXPECT_EQ(second->CodeEditor()->GetWindowText(), "SELECT 4");
     EXPECT_FALSE(second->CodeEditor()->GetModify());
-    for (const std::string again : {key, std::string("-1")}) {
+    for (const std::string& again : {key, std::string("-1")}) {
         ScriptHost::Outside("UPDATE dbo.x_docs SET data = 'SELECT 5'::bytea");
         secondValue = again;
         second->CodeEditor()->SetModify(true);
@@ -286,6 +293,38 @@ TEST_F(CodeEditors, AStoreOnAKilledConnectionIsRefusedAndTheTextStaysChanged)
     EXPECT_TRUE(field->CodeEditor()->GetModify());
     EXPECT_EQ(field->CodeEditor()->GetWindowText(), "kept");
     EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.x_docs"), "0");
+}
+
+TEST_F(CodeEditors, FormsMakeTheCodeFieldOfTheFileTableWhenTheProgramGivesIt)
+{
+    QWidget form;
+    const auto make = [&form](const char* extra) {
+        return std::unique_ptr<QWidget>(sDialog::GetMemoEdit(&form, QRect(0, 0, 200, 80), 8, 0,
+                                                             0, 0x4, "code", extra));
+    };
+    auto plain = make("docs");
+    EXPECT_EQ(dynamic_cast<tools::CRookCodeEditCtrl*>(plain.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CMaximizeColorEdCtrl*>(plain.get()), nullptr);
+
+    sDialog::SetCodeFieldMaker([](QWidget* parent, std::uint32_t flags, const std::string& table,
+                                  const std::string& extension) -> CMaximizeCtrl* {
+        auto* field = new tools::CRookCodeEditCtrlMDI(nullptr, flags, table, parent);
+        field->SetDefaultExt(extension.c_str());
+        return field;
+    });
+    struct Case
+    {
+        const char* extra;
+        const char* table;
+    } cases[] = {{" x_files ; sql", "x_files"}, {"", "x_docs"}, {";", "x_docs"}};
+    for (const Case& c : cases) {
+        auto made = make(c.extra);
+        auto* field = dynamic_cast<tools::CRookCodeEditCtrlMDI*>(made.get());
+        ASSERT_NE(field, nullptr) << c.extra;
+        EXPECT_EQ(field->TableName(), c.table) << c.extra;
+        EXPECT_NE(field->CodeEditor(), nullptr);
+    }
+    sDialog::SetCodeFieldMaker({});
 }
 
 TEST_F(CodeEditors, TheRunCommandsNeedTheRightAndRunTheStatementAtTheCaret)
@@ -491,6 +530,140 @@ TEST_F(ModalEditor, TheFieldGetsTheSavedTextAndThePlacementRoundTrips)
     ASSERT_TRUE(profile::GetStruct("PositionFrames", "ColorModalFramePos", &read, sizeof read,
                                    profile::ApplicationProfileName()));
     EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
+}
+
+
+// The script host whose main window has the tools' step debugger.
+class StepHost : public ToolsHost
+{
+public:
+    std::intptr_t NotifyMainWindow(int code, const char* text) override
+    {
+        ToolsHost::NotifyMainWindow(code, text);
+        return tools.OnStepCommand(code, text);
+    }
+};
+
+class Stepping : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui::SetUiLanguage(ui::Language::Russian);
+        ScriptHost::Outside("DROP TABLE IF EXISTS dbo.step_runs");
+        ScriptHost::Outside("CREATE TABLE dbo.step_runs (n integer)");
+        m_right = tools::CRookCodeController::DebugRight();
+        tools::CRookCodeController::DebugRight() = [] { return true; };
+        window.resize(760, 420);
+        window.setCentralWidget(&area);
+        ui::SetDocumentArea(&area);
+        window.menuBar()->addMenu(QStringLiteral("File"));
+        window.show();
+        host.tools.ActivateStepDebugWnd();
+        ASSERT_NE(host.tools.Stepper().Dialog(), nullptr);
+    }
+    void TearDown() override
+    {
+        sRuntimeHost::showSql_Off(0);
+        ui::SetDocumentArea(nullptr);
+        tools::CRookCodeController::DebugRight() = m_right;
+    }
+
+    static std::string Rows()
+    {
+        return ScriptHost::OutsideValue(
+            "SELECT coalesce(string_agg(n::text, ',' ORDER BY n), '') FROM dbo.step_runs");
+    }
+    tools::CSingleStepDebugDlg& Dialog() { return *host.tools.Stepper().Dialog(); }
+
+    StepHost host;
+    QMainWindow window;
+    QMdiArea area;
+    std::function<bool()> m_right;
+};
+
+TEST_F(Stepping, AStatementWaitsWithItsTextsUntilNextAndSteppingOffRunsTheRest)
+{
+    sRuntimeHost::showSql_Off(0);
+    host.Run("ALIAS k = 5");
+    host.tools.ActivateStepDebugWnd();
+    struct Seen
+    {
+        std::string received;
+        std::string substituted;
+        std::string rows;
+        bool areaEnabled = true;
+        QString menu;
+    };
+    std::vector<Seen> seen;
+    // Each wait is looked at, then let go: the first with Next, the second by switching
+    // stepping off, after which nothing waits any more.
+    std::function<void()> look = [&] {
+        tools::CSingleStepDebugDlg& dialog = Dialog();
+        if (!dialog.IsWaiting()) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        Seen now;
+        now.received = dialog.Received().toPlainText().toStdString();
+        now.substituted = dialog.Substituted().toPlainText().toStdString();
+        now.rows = Rows();
+        now.areaEnabled = area.isEnabled();
+        for (QAction* action : window.menuBar()->actions())
+            now.menu += action->text() + QLatin1Char('|');
+        seen.push_back(now);
+        if (seen.size() == 1) {
+            SavePicture(window, "step-dialog.png");
+            EXPECT_EQ(host.NotifyMainWindow(3, nullptr), 1);
+            dialog.NextButton().click();
+            QTimer::singleShot(10, look);
+        } else {
+            window.menuBar()->actions().at(1)->trigger();
+        }
+    };
+    QTimer::singleShot(0, look);
+    EXPECT_EQ(host.Run("INSERT INTO dbo.step_runs VALUES (k); INSERT INTO dbo.step_runs "
+                       "VALUES (6); INSERT INTO dbo.step_runs VALUES (7)"),
+              0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].received, "INSERT INTO dbo.step_runs VALUES (k)");
+    EXPECT_EQ(seen[0].substituted, "INSERT INTO dbo.step_runs VALUES (5)");
+    EXPECT_EQ(seen[0].rows, "");
+    EXPECT_FALSE(seen[0].areaEnabled);
+    EXPECT_EQ(seen[0].menu, ui::ToQString("Выполнить|Остановить|"));
+    EXPECT_EQ(seen[1].rows, "5");
+    EXPECT_EQ(Rows(), "5,6,7");
+    EXPECT_FALSE(sRuntimeHost::is_showSql_On());
+    EXPECT_TRUE(area.isEnabled());
+    EXPECT_EQ(window.menuBar()->actions().at(0)->text(), QStringLiteral("File"));
+    EXPECT_EQ(host.NotifyMainWindow(3, nullptr), 0);
+}
+
+TEST_F(Stepping, AReleaseBeforeABoxLetsTheStatementGoAndAWorkerNeverWaits)
+{
+    std::function<void()> release = [&] {
+        if (!Dialog().IsWaiting()) {
+            QTimer::singleShot(10, release);
+            return;
+        }
+        host.NotifyMainWindow(4, nullptr);
+    };
+    QTimer::singleShot(0, release);
+    EXPECT_EQ(host.Run("INSERT INTO dbo.step_runs VALUES (1)"), 0);
+    EXPECT_EQ(Rows(), "1");
+    EXPECT_TRUE(sRuntimeHost::is_showSql_On());
+
+    // Stepping stays on, yet a statement of another thread goes on at once.
+    std::intptr_t step = 0, waiting = 1;
+    std::thread worker([&] {
+        host.tools.OnStepCommand(1, "INSERT INTO dbo.step_runs VALUES (2)");
+        step = host.tools.OnStepCommand(2, "INSERT INTO dbo.step_runs VALUES (2)");
+        waiting = host.tools.OnStepCommand(3, nullptr);
+    });
+    worker.join();
+    EXPECT_EQ(step, 1);
+    EXPECT_EQ(waiting, 0);
+    EXPECT_FALSE(Dialog().IsWaiting());
 }
 
 }
