@@ -4,11 +4,16 @@
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
 #include <forms/DialogTemplates.h>
+#include <forms/sDialog.h>
 #include <forms/sHistory.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
+#include <frame/CMainFrame.h>
 #include <tools/CRookFieldEditors.h>
 #include <tools/ChartWindows.h>
+#include <tools/CodeController.h>
+#include <tools/CodeField.h>
+#include <tools/ModalCodeEditor.h>
 #include <tools/RuntimeTools.h>
 
 #include <QApplication>
@@ -77,6 +82,17 @@ int main(int argc, char** argv)
     app.SetRuntimeTools(&runtimeTools);
     // XCHART opens the multi-chart window of the tools.
     app.SetDocTemplate(CLaunchpadApp::ChartTemplate, &GetChartDocTemplate());
+    // The code fields of forms and the code editors' requests to the designer.
+    sDialog::SetCodeFieldMaker([](QWidget* parent, std::uint32_t flags, const std::string& table,
+                                  const std::string& extension) -> CMaximizeCtrl* {
+        auto* field = new tools::CRookCodeEditCtrlMDI(nullptr, flags, table, parent);
+        field->SetDefaultExt(extension.c_str());
+        return field;
+    });
+    tools::CRookCodeController::SetDesignerRequest([&app](const TEditObject& object) {
+        if (CMainFrame* frame = app.GetMainFrame())
+            frame->OnEditObjDesigner(object);
+    });
     // The input lines' value histories, which the History built-in loads and removes.
     forms::HistoryLists histories;
     app.SetValueHistories(&histories);
@@ -88,6 +104,9 @@ int main(int argc, char** argv)
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
     const int status = app.RunProgram(argc, argv);
     sBoundEditorMaker::Current() = nullptr;
+    tools::CRookCodeController::SetDesignerRequest({});
+    sDialog::SetCodeFieldMaker({});
+    tools::CRookColorEditDocModal::SavePlacement();
     app.SetValueHistories(nullptr);
     ClearHistoryLists();
     app.SetDocTemplate(CLaunchpadApp::ChartTemplate, nullptr);

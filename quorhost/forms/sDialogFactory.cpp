@@ -40,6 +40,17 @@ std::string ProgramIdOf(const std::string& text)
 
 }
 
+sDialog::CodeFieldMaker& sDialog::CodeFieldMakerSlot()
+{
+    static CodeFieldMaker maker;
+    return maker;
+}
+
+void sDialog::SetCodeFieldMaker(CodeFieldMaker maker)
+{
+    CodeFieldMakerSlot() = std::move(maker);
+}
+
 QWidget* sDialog::GetMemoEdit(QWidget* parent, const QRect& rect, int kind,
                               std::uint32_t options, std::uint32_t memoSize,
                               std::uint32_t memoOptions, const std::string& name,
@@ -52,14 +63,23 @@ QWidget* sDialog::GetMemoEdit(QWidget* parent, const QRect& rect, int kind,
     const std::uint32_t style = WS_VISIBLE | ((options & 0x10) ? ES_READONLY : 0);
     CMaximizeCtrl* memo = nullptr;
     if (!(memoOptions & 0x8) && (memoOptions & 0x4)) {
-        auto* code = new sCodeMemoField(parent);
-        // The text after the first ";" names the default file extension of the code.
+        // The text before the first ";" names the file table of the code, the text after it
+        // the default file extension.
         const std::size_t semicolon = extra.find(';');
         std::string extension = semicolon == std::string::npos
                                     ? std::string()
                                     : std::string(text::TrimView(extra.substr(semicolon + 1)));
-        code->SetDefaultExt(extension.empty() ? "DefaultX" : extension.c_str());
-        memo = code;
+        if (extension.empty())
+            extension = "DefaultX";
+        if (const CodeFieldMaker& maker = CodeFieldMakerSlot()) {
+            const std::string table(text::TrimView(extra.substr(0, semicolon)));
+            memo = maker(parent, options, table, extension);
+        }
+        if (!memo) {
+            auto* code = new sCodeMemoField(parent);
+            code->SetDefaultExt(extension.c_str());
+            memo = code;
+        }
     } else {
         // The plain field; a rich text is kept as its plain text.
         memo = new sMemoField(parent);

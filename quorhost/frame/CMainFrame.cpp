@@ -17,6 +17,7 @@
 #include <quordata/CArrayPointParam.h>
 #include <quordata/FatalDBError.h>
 #include <quorcore/CProcessManager.h>
+#include <quorcore/TData.h>
 #include <quorcore/CommandLine.h>
 #include <quorkit/CCustomizeMenuTreeDlg.h>
 #include <quorkit/CToolBarTrueColor.h>
@@ -753,4 +754,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         SavePos();
     app.CloseAllLaunchpadDoc();
     QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::OnEditObjDesigner(const TEditObject& object)
+{
+    frame::ShowNotAvailable(object.m_strObjectName.empty() ? "%1" : object.m_strObjectName);
 }

@@ -105,7 +105,7 @@ int sSqlManager::doReport(const char* text, QWidget* parent)
     sRuntimeHost* host = sRuntimeHost::Current();
     if (!host)
         return 0;
-    host->NotifyMainWindow(0x4C8, "4");
+    host->NotifyMainWindow(4, nullptr);
     const std::string statement = text ? text : "";
     std::vector<std::string> elements = interp::SplitList(statement);
     // The font name is everything after the fifth comma.

@@ -642,7 +642,10 @@ bool sRuntimeHost::DumpTrace(const char* fileName, const std::vector<std::string
 
 void sRuntimeHost::SetStatusText(const char*) {}
 
-void sRuntimeHost::NotifyMainWindow(int, const char*) {}
+std::intptr_t sRuntimeHost::NotifyMainWindow(int code, const char*)
+{
+    return code == 3 ? 0 : 1;
+}
 
 void sRuntimeHost::BringDesignerToFront() {}
 

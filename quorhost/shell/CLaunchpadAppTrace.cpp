@@ -1,6 +1,7 @@
 // The trace of the runtime: step-debugger stop texts, trace files for people, the viewer of
 // a shown dump, and the commands that switch the trace and the ODBC trace.
 #include "shell/CLaunchpadApp.h"
+#include "shell/RuntimeTools.h"
 
 #include <interpreter/sSqlManager.h>
 #include <folders/Folders.h>
@@ -36,7 +37,18 @@ void CLaunchpadApp::AddStopText(const std::string& text)
     m_stopTexts[text] = text;
 }
 
-void CLaunchpadApp::ActivateStepDebugWnd() {}
+void CLaunchpadApp::ActivateStepDebugWnd()
+{
+    if (m_runtimeTools && IsInterfaceThread())
+        m_runtimeTools->ActivateStepDebugWnd();
+}
+
+std::intptr_t CLaunchpadApp::NotifyMainWindow(int code, const char* text)
+{
+    if (!m_runtimeTools || !IsInterfaceThread())
+        return code == 3 ? 0 : 1;
+    return m_runtimeTools->OnStepCommand(code, text);
+}
 
 bool CLaunchpadApp::DumpTrace(const char* fileName, bool show)
 {

@@ -38,4 +38,14 @@ void RuntimeTools::RemoveTemporaryFiles()
     CqrnDBFile::RemoveAllTmpFile();
 }
 
+std::intptr_t RuntimeTools::OnStepCommand(int code, const char* text)
+{
+    return m_stepper.OnStepCommand(code, text);
+}
+
+void RuntimeTools::ActivateStepDebugWnd()
+{
+    m_stepper.Activate();
+}
+
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CBRDialog;
+class CMaximizeCtrl;
 class CException;
 class CRIDActiveX;
 class CDataExchange;
@@ -124,6 +125,14 @@ public:
                                 std::uint32_t options, std::uint32_t memoSize,
                                 std::uint32_t memoOptions, const std::string& name,
                                 const std::string& extra);
+    // The code field of memo option 0x4 (the field's flag word, its file table and the
+    // extension of its language), made on the program's side; without a maker, or when it
+    // makes none, the form makes its own code field over the field's value.
+    using CodeFieldMaker = std::function<CMaximizeCtrl*(
+        QWidget* parent, std::uint32_t flags, const std::string& table,
+        const std::string& extension)>;
+    static void SetCodeFieldMaker(CodeFieldMaker maker);
+    static CodeFieldMaker& CodeFieldMakerSlot();
     // A control of the class table at its stored place with its label; a program id
     // without a class shows itself there instead.
     void InsertOcx(const CRIDActiveX& item, std::uint32_t& id, int& lowest, int& lastBottom,

@@ -39,6 +39,8 @@ struct ReBarBand
     bool maximized = false;
 };
 
+class TEditObject;
+
 class CMainFrame : public QMainWindow
 {
 public:
@@ -51,6 +53,10 @@ public:
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
+
+    // A request to open a repository object in the designer. There is no link to the
+    // designer in this program yet: the user is told so.
+    void OnEditObjDesigner(const TEditObject& object);
 
     // Makes the bars as the application's state says (terminal mode, connection details,
     // debug run, the animation bit); false when a bar could not be made.

@@ -276,9 +276,11 @@ public:
 
     // Pane 1 of the main frame's status bar; an empty text clears it.
     virtual void SetStatusText(const char* text);
-    // The main window is told of a statement as received (1), of the text to run (2) and
-    // that an error is being shown (4).
-    virtual void NotifyMainWindow(int code, const char* text);
+    // The step debugger of the main window is told of a statement as received (1) and of
+    // the text to run (2), where it may wait until the user lets the statement go on; 3
+    // asks whether such a wait runs (1) or not (0); 4 releases a wait (a box or a report
+    // is about to show). Without a debugger every answer is 1, but 0 for code 3.
+    virtual std::intptr_t NotifyMainWindow(int code, const char* text);
     // When the designer started this runtime, its window comes to the front.
     virtual void BringDesignerToFront();
     virtual bool HasMainWindow() const;

@@ -50,9 +50,10 @@ public:
     bool LoadStoredProcedure(const char* name, bool removeBlanks, std::string& text) override;
     void ForgetStoredProcedure(const char* name) override;
     void SetStatusText(const char* text) override { statusTexts.emplace_back(text ? text : ""); }
-    void NotifyMainWindow(int code, const char* text) override
+    std::intptr_t NotifyMainWindow(int code, const char* text) override
     {
         notices.emplace_back(code, text ? text : "");
+        return sRuntimeHost::NotifyMainWindow(code, text);
     }
     bool RequestLogin(LoginRequest& request) override;
     void CloseLookUpByTable(const sTable* table) override { lookUpsClosed.push_back(table); }

@@ -128,6 +128,9 @@ public:
     const std::map<std::string, std::string>& StopTexts() const { return m_stopTexts; }
     // Brings the step-debugger window up; the main frame does it, nothing without one.
     virtual void ActivateStepDebugWnd();
+    // The statement's step through the tools' step debugger; a statement of another thread
+    // goes on at once (0 for code 3).
+    std::intptr_t NotifyMainWindow(int code, const char* text) override;
     // The default trace file: "QuorHost.TRC" in the user's documents folder unless -O says.
     std::string m_TraceFile;
 

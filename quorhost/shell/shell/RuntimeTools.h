@@ -55,6 +55,14 @@ public:
                                   const char* cacheFolder) = 0;
     // Registers a file to delete at exit; each path once.
     virtual void AddTemporaryFile(const std::string& path) = 0;
+    // The step debugger's request (codes as sRuntimeHost::NotifyMainWindow), on the
+    // interface thread; without a debugger the statement goes on at once.
+    virtual std::intptr_t OnStepCommand(int code, const char*)
+    {
+        return code == 3 ? 0 : 1;
+    }
+    // A stop text was met: stepping is on and the step debugger comes up.
+    virtual void ActivateStepDebugWnd() {}
     // Deletes every registered temporary file (reports' and stored copies'), ignoring
     // failures. Called at exit, after the script threads stopped.
     virtual void RemoveTemporaryFiles() = 0;

@@ -2,6 +2,8 @@
 #pragma once
 #include <shell/RuntimeTools.h>
 
+#include "tools/StepDebugger.h"
+
 namespace tools {
 
 class RuntimeTools : public CRuntimeTools
@@ -17,6 +19,12 @@ public:
                           const char* cacheFolder) override;
     void AddTemporaryFile(const std::string& path) override;
     void RemoveTemporaryFiles() override;
+    std::intptr_t OnStepCommand(int code, const char* text) override;
+    void ActivateStepDebugWnd() override;
+    StepDebugger& Stepper() { return m_stepper; }
+
+private:
+    StepDebugger m_stepper;
 };
 
 }
