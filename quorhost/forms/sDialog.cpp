@@ -3,6 +3,7 @@
 #include "forms/sDialog.h"
 
 #include "forms/sInputLine.h"
+#include "forms/sLookUp.h"
 
 #include <controls/sLabel.h>
 #include <controls/sStaticText.h>
@@ -352,6 +353,10 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
                                     editor != input->m_properties.end() ? editor->second
                                                                         : std::string(),
                                     static_cast<std::uint32_t>(input->m_link), memoOptions);
+        } else if ((options & sInputLine::OptLookup) && sql != input->m_properties.end()) {
+            controlRect.setBottom(controlRect.bottom() + 1);
+            control = GetLookUpEdit(*input, controlRect, options, field,
+                                    static_cast<std::int16_t>(fieldNo), caption, sql->second);
         } else {
             controlRect.setBottom(controlRect.bottom() + 1);
             control = GetDialogEdit(
@@ -374,6 +379,8 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
                 line->SetHistory(caption, sql != input->m_properties.end() ? sql->second
                                                                            : std::string());
             line->CreateButton(m_client, id, sInputLine::IconLookup, false);
+        } else if (auto* lookup = dynamic_cast<sLookUp*>(control); lookup && lookup->IsItLookUp()) {
+            lookup->CreateButton(m_client, id, sInputLine::IconLookup, false);
         }
     }
     return 1;

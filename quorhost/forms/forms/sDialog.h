@@ -26,6 +26,7 @@ class CRIDInputLine;
 class QPushButton;
 class sDialogDoc;
 class sField;
+class sLookUp;
 
 class sDialog : public sFormView, public sDialogFields
 {
@@ -114,6 +115,13 @@ public:
                                   sField* field, sFieldsManager* fields, std::int16_t fieldNo,
                                   const std::string& name, const std::string& extra = {},
                                   std::uint32_t memoSize = 0, std::uint32_t memoOptions = 0);
+    // The lookup field of an input line item (its query the item's text, its key and text
+    // columns, the lookup it is linked to, 1-based), in the form's lookups; null without a
+    // query (said with 8114).
+    QWidget* GetLookUpEdit(const CRIDInputLine& item, const QRect& rect, std::uint32_t options,
+                           sField* field, std::int16_t fieldNo, const std::string& name,
+                           const std::string& query);
+    const std::vector<QPointer<sLookUp>>& LookUps() const { return m_lookUps; }
     // A memo field of kind 8 or 14 by its memo options (0x4 code, else plain); null for an
     // HTML field, which this program does not make.
     static QWidget* GetMemoEdit(QWidget* parent, const QRect& rect, int kind,
@@ -293,6 +301,8 @@ private:
     bool m_exchanging = false;
     bool m_centre = false;
     bool m_fitted = false;
+    // The form's lookup fields, in the order they were made.
+    std::vector<QPointer<sLookUp>> m_lookUps;
     // The names of the form's controls of the class table.
     std::string m_ocxNames;
 };
