@@ -230,3 +230,126 @@ TEST_F(LookUpForm, ACodeOrABeginningOfItsNameIsTakenSilentlyAndTheSaveWritesTheC
     Press(*dialog, sDialog::IdUpdate);
     EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|5");
 }
+
+TEST_F(LookUpForm, AnUnknownCodeIsSaidAndTheBrowsersChoiceFillsTheFieldAndItsLinkedLookup)
+{
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    sLookUp* code = dialog->LookUps()[1];
+    ChoosingBrowser browser;
+    browser.choice = "3";
+    testsupport::ModalDriver driver;
+    std::string said;
+    std::string caption;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+        said = box.text;
+        caption = box.caption;
+    });
+    Enter(*dialog, kind, QStringLiteral("9"));
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(said, "Нет такого значения для поля!\nПоле: Вид\nЗначение: 9");
+    EXPECT_EQ(caption, "Ошибочное значение для поля Вид");
+    // The browser opened after the box, not asked by the user; its row fills both fields.
+    EXPECT_EQ(browser.opened, 1);
+    EXPECT_FALSE(browser.fromUser);
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый"));
+    EXPECT_EQ(code->text(), QStringLiteral("3"));
+    EXPECT_FALSE(kind->IsItDraft());
+
+    // Two rows begin with the entry: the browser opens for a choice, without a box.
+    browser.choice = "4";
+    Enter(*dialog, kind, QStringLiteral("+опт"));
+    EXPECT_EQ(browser.opened, 2);
+    EXPECT_TRUE(browser.fromUser);
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
+    EXPECT_EQ(code->text(), QStringLiteral("4"));
+    ASSERT_TRUE(dialog->GetParentFrame()->grab().save(
+        QStringLiteral(QUOR_TEST_PICTURES "/sLookUp-browser.png")));
+
+    // Nothing chosen: the field stays a draft, and a save is refused with nothing written.
+    browser.choice.reset();
+    driver.AnswerMessageBox(IDOK);
+    Enter(*dialog, kind, QStringLiteral("+нет такого"));
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_TRUE(kind->IsItDraft());
+    driver.AnswerMessageBox(IDOK);
+    dialog->OnDlgsave(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+
+    browser.choice = "4";
+    Enter(*dialog, kind, QStringLiteral("+опт"));
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|4");
+}
+
+TEST_F(LookUpForm, HostileEntriesReachNoStatementAndAreNoSuchValue)
+{
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    FrameApp::Outside("INSERT INTO dbo.demo_log (station, note) VALUES (1, 'kept')");
+    ChoosingBrowser browser;
+    const std::uint32_t flags = sRuntimeHost::m_flags;
+    sRuntimeHost::m_flags |= 0x40;
+    const std::size_t before = app.TraceLines().size();
+    // A code reaches its statement, as the number it is.
+    Enter(*dialog, kind, QStringLiteral(" 2 "));
+    ASSERT_EQ(kind->text(), QStringLiteral("Разовый"));
+    bool sent = false;
+    for (std::size_t i = before; i < app.TraceLines().size(); ++i)
+        sent = sent || app.TraceLines()[i].find("code = 2") != std::string::npos;
+    EXPECT_TRUE(sent);
+    const char* entries[] = {"1 or 1=1", "0; delete from demo_log", "0x4G", "2'", "NULL"};
+    for (const char* entry : entries) {
+        testsupport::ModalDriver driver;
+        std::string said;
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said = box.text; });
+        Enter(*dialog, kind, ui::ToQString(entry));
+        EXPECT_TRUE(driver.AllHandled()) << entry;
+        EXPECT_EQ(said, std::string("Нет такого значения для поля!\nПоле: Вид\nЗначение: ") + entry);
+        EXPECT_TRUE(kind->IsItDraft()) << entry;
+    }
+    sRuntimeHost::m_flags = flags;
+    // The last entry is left as it is: the form closes without checking it again.
+    kind->SetModify(false);
+    // Not one of them was written into a statement.
+    for (std::size_t i = before; i < app.TraceLines().size(); ++i) {
+        const std::string& line = app.TraceLines()[i];
+        for (const char* entry : entries)
+            if (std::string(entry) != "NULL")
+                EXPECT_EQ(line.find(entry), std::string::npos) << line;
+    }
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_log"), "1");
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_kind"), "5");
+    Discard(*dialog);
+}
+
+TEST_F(LookUpForm, AnEmptiedOrClearedLookupWritesANullAndAZeroCodeShowsNothing)
+{
+    FrameApp::Outside("UPDATE dbo.demo_client SET kind = 0 WHERE id = 2");
+    sDialog* dialog = OpenLookUps("id = 2");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    EXPECT_EQ(kind->text(), QString());
+    EXPECT_FALSE(kind->IsItDraft());
+    Enter(*dialog, kind, QStringLiteral("3"));
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый"));
+    // Ctrl+Y clears the lookup and its linked one.
+    kind->setFocus();
+    QTest::keyClick(kind, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(kind->text(), QString());
+    EXPECT_EQ(dialog->LookUps()[1]->text(), QString());
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("2"), "Сидоров|<null>|<null>|<null>");
+
+    // A code the query no longer has is shown for what it is, the field a draft.
+    FrameApp::Outside("UPDATE dbo.demo_client SET kind = 7 WHERE id = 1");
+    sDialog* other = OpenLookUps("id = 1");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->LookUps()[0]->text(), QStringLiteral("??? :  7"));
+    EXPECT_TRUE(other->LookUps()[0]->IsItDraft());
+}
