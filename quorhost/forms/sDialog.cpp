@@ -328,10 +328,14 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
         if (heading.empty())
             heading = field->GetFldHeading();
         const std::string caption = ConvertHeading(heading, field->GetNoPointName());
-        // Groups are a later kind of this factory; an input line stands in for a lookup
-        // until the lookup field is there.
-        if (options & (0x4000 | 0x8000))
+        if (options & (0x4000 | 0x8000)) {
+            const auto items = input->m_properties.find(2);
+            InsertRadioCheck(*input, rect, options, field, static_cast<std::int16_t>(fieldNo),
+                             caption, items != input->m_properties.end() ? items->second
+                                                                         : std::string(),
+                             id, firstFocus, links);
             continue;
+        }
         QRect controlRect = rect;
         const auto sql = input->m_properties.find(2);
         QWidget* control = nullptr;

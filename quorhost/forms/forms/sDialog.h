@@ -121,6 +121,12 @@ public:
     QWidget* GetLookUpEdit(const CRIDInputLine& item, const QRect& rect, std::uint32_t options,
                            sField* field, std::int16_t fieldNo, const std::string& name,
                            const std::string& query);
+    // A radio (option 0x8000) or check group (0x4000) of an input line item with its label,
+    // its buttons the items of `source`; 1 made.
+    int InsertRadioCheck(const CRIDInputLine& item, const QRect& rect, std::uint32_t options,
+                         sField* field, std::int16_t fieldNo, const std::string& caption,
+                         const std::string& source, std::uint32_t& id, std::uint32_t& firstFocus,
+                         std::int16_t& links);
     const std::vector<QPointer<sLookUp>>& LookUps() const { return m_lookUps; }
     // A memo field of kind 8 or 14 by its memo options (0x4 code, else plain); null for an
     // HTML field, which this program does not make.
