@@ -3,6 +3,7 @@
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
 #include <forms/DialogTemplates.h>
+#include <forms/sFormTabCtrl.h>
 #include <forms/sHistory.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
     app.SetDocumentTabs(&childFrameControls);
     // The dialog windows are the forms'.
     forms::DialogTemplates dialogTemplates(app);
+    // The MDI windows' page tabs are the forms' tab control.
+    sTabCtrl::SetMaker(&forms::sFormTabCtrl::Make);
     // Reports, the file store and the temporary files are the tools'.
     tools::RuntimeTools runtimeTools;
     app.SetRuntimeTools(&runtimeTools);
