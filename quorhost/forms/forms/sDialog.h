@@ -207,6 +207,10 @@ public:
     void OnWindowCommand(std::uint32_t command, std::intptr_t code) override;
     // Clears the fields for a new record.
     void OnAddRecord();
+    // The form's object in the designer (function 11) and the access-rights manager on it
+    // (function 15); without the user's function nothing happens.
+    void OnButtonDesigner();
+    void OnButtonPermissions();
     // Navigation over the record set: 1 moved, 0 stayed or closed.
     virtual int OnMove(int command);
     // The room the command buttons take: with `okSpace` the height of an OK dialog's row,
