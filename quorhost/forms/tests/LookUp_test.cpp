@@ -166,20 +166,7 @@ protected:
         DialogForm::TearDown();
         FrameApp::Outside("DROP TABLE IF EXISTS dbo.demo_kind");
     }
-    sDialog* OpenLookUps(const char* condition)
-    {
-        app.m_openRequest.filter = condition;
-        CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdDialogEdit,
-                                                      "DEMO_LOOKUP", CLaunchpadDoc::ActionEdit,
-                                                      nullptr, nullptr, 0, false);
-        app.m_openRequest.filter.clear();
-        auto* frame = document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
-        if (!frame)
-            return nullptr;
-        frame->show();
-        QCoreApplication::processEvents();
-        return dynamic_cast<sDialog*>(frame->GetActiveView());
-    }
+    sDialog* OpenLookUps(const char* condition) { return OpenStored("DEMO_LOOKUP", condition); }
     // The entry typed into the lookup and the lookup left for the name line.
     void Enter(sDialog& dialog, sLookUp* lookup, const QString& entry)
     {

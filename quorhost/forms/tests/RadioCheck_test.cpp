@@ -76,17 +76,7 @@ protected:
         form.m_fields.push_back(
             group(2, RIDInputLineForm::InputCheckGroup, 90, 80, "Признаки", checkItems));
         app.Save(form);
-        app.m_openRequest.filter = condition;
-        CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdDialogEdit,
-                                                      name.c_str(), CLaunchpadDoc::ActionEdit,
-                                                      nullptr, nullptr, 0, false);
-        app.m_openRequest.filter.clear();
-        auto* frame = document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
-        if (!frame)
-            return nullptr;
-        frame->show();
-        QCoreApplication::processEvents();
-        return dynamic_cast<sDialog*>(frame->GetActiveView());
+        return OpenStored(name, condition);
     }
     static sRadioCheck* Group(sDialog& dialog, int field)
     {
