@@ -5,6 +5,7 @@
 #include <controls/sMessageBox.h>
 #include <forms/DialogTemplates.h>
 #include <forms/sDialog.h>
+#include <forms/sFormTabCtrl.h>
 #include <forms/sHistory.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
@@ -77,6 +78,8 @@ int main(int argc, char** argv)
     forms::DialogTemplates dialogTemplates(app);
     // The browser windows are the browsers'.
     browsers::BrowserTemplate browserTemplate(app);
+    // The MDI windows' page tabs are the forms' tab control.
+    sTabCtrl::SetMaker(&forms::sFormTabCtrl::Make);
     // Reports, the file store and the temporary files are the tools'.
     tools::RuntimeTools runtimeTools;
     app.SetRuntimeTools(&runtimeTools);

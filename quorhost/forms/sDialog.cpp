@@ -4,6 +4,7 @@
 
 #include "forms/sBoundEditors.h"
 #include "forms/sInputLine.h"
+#include "forms/sLookUp.h"
 
 #include <controls/sLabel.h>
 #include <controls/sStaticText.h>
@@ -377,10 +378,14 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
         if (heading.empty())
             heading = field->GetFldHeading();
         const std::string caption = ConvertHeading(heading, field->GetNoPointName());
-        // Groups are a later kind of this factory; an input line stands in for a lookup
-        // until the lookup field is there.
-        if (options & (0x4000 | 0x8000))
+        if (options & (0x4000 | 0x8000)) {
+            const auto items = input->m_properties.find(2);
+            InsertRadioCheck(*input, rect, options, field, static_cast<std::int16_t>(fieldNo),
+                             caption, items != input->m_properties.end() ? items->second
+                                                                         : std::string(),
+                             id, firstFocus, links);
             continue;
+        }
         QRect controlRect = rect;
         const auto sql = input->m_properties.find(2);
         QWidget* control = nullptr;
@@ -407,6 +412,10 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
                                     editor != input->m_properties.end() ? editor->second
                                                                         : std::string(),
                                     static_cast<std::uint32_t>(input->m_link), memoOptions);
+        } else if ((options & sInputLine::OptLookup) && sql != input->m_properties.end()) {
+            controlRect.setBottom(controlRect.bottom() + 1);
+            control = GetLookUpEdit(*input, controlRect, options, field,
+                                    static_cast<std::int16_t>(fieldNo), caption, sql->second);
         } else {
             controlRect.setBottom(controlRect.bottom() + 1);
             control = GetDialogEdit(
@@ -429,6 +438,8 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
                 line->SetHistory(caption, sql != input->m_properties.end() ? sql->second
                                                                            : std::string());
             line->CreateButton(m_client, id, sInputLine::IconLookup, false);
+        } else if (auto* lookup = dynamic_cast<sLookUp*>(control); lookup && lookup->IsItLookUp()) {
+            lookup->CreateButton(m_client, id, sInputLine::IconLookup, false);
         }
     }
     return 1;

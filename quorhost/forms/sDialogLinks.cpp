@@ -409,6 +409,12 @@ void sDialog::OnWindowCommand(std::uint32_t command, std::intptr_t)
     case 3812:
         OnAddRecord();
         break;
+    case 9663:
+        OnButtonDesigner();
+        break;
+    case 3987:
+        OnButtonPermissions();
+        break;
     case 3826:
         m_options &= ~ButtonsCurrent;
         s_global_options ^= StepByEnter;

@@ -42,6 +42,23 @@ void sTabCtrl::SetMaker(Maker maker)
     RegisteredMaker() = std::move(maker);
 }
 
+int sTabCtrl::FindInTitles(const std::vector<std::string>& titles, const std::string& text,
+                           bool whole)
+{
+    if (text.empty())
+        return -1;
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    const bool isNumber = end && *end == '\0';
+    if (isNumber && number >= 1)
+        return static_cast<int>(number - 1);
+    const std::size_t length = whole ? text.size() : std::min(text.size(), TitleCompared);
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        if (titles[i].size() >= length && titles[i].compare(0, length, text, 0, length) == 0)
+            return static_cast<int>(i);
+    return isNumber ? static_cast<int>(number - 1) : -1;
+}
+
 sTabCtrl* sTabCtrl::Make(QWidget* parent)
 {
     if (const Maker& maker = RegisteredMaker())
@@ -115,20 +132,10 @@ bool PageTabs::DeleteItem(int index)
 
 int PageTabs::FindTab(const std::string& text, bool whole) const
 {
-    if (text.empty())
-        return -1;
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    const bool isNumber = end && *end == '\0';
-    if (isNumber && number >= 1)
-        return static_cast<int>(number - 1);
-    const std::size_t length = whole ? text.size() : std::min(text.size(), TitleCompared);
-    for (int i = 0; i < m_tabs->count(); ++i) {
-        const std::string title = ui::FromQString(m_tabs->tabText(i));
-        if (title.size() >= length && title.compare(0, length, text, 0, length) == 0)
-            return i;
-    }
-    return isNumber ? static_cast<int>(number - 1) : -1;
+    std::vector<std::string> titles;
+    for (int i = 0; i < m_tabs->count(); ++i)
+        titles.push_back(ui::FromQString(m_tabs->tabText(i)));
+    return FindInTitles(titles, text, whole);
 }
 
 int PageTabs::SelectTab(const std::string& text, bool whole)

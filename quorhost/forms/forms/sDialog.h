@@ -27,6 +27,7 @@ class CRIDInputLine;
 class QPushButton;
 class sDialogDoc;
 class sField;
+class sLookUp;
 
 class sDialog : public sFormView, public sDialogFields
 {
@@ -119,6 +120,19 @@ public:
     // Whether the field of an item kind is a bound editor: a picture, a plain or rich text
     // whose value is the key of a file table row (memo option 0x100), or an HTML page.
     static bool IsBoundEditorField(int kind, std::uint32_t memoOptions);
+    // The lookup field of an input line item (its query the item's text, its key and text
+    // columns, the lookup it is linked to, 1-based), in the form's lookups; null without a
+    // query (said with 8114).
+    QWidget* GetLookUpEdit(const CRIDInputLine& item, const QRect& rect, std::uint32_t options,
+                           sField* field, std::int16_t fieldNo, const std::string& name,
+                           const std::string& query);
+    // A radio (option 0x8000) or check group (0x4000) of an input line item with its label,
+    // its buttons the items of `source`; 1 made.
+    int InsertRadioCheck(const CRIDInputLine& item, const QRect& rect, std::uint32_t options,
+                         sField* field, std::int16_t fieldNo, const std::string& caption,
+                         const std::string& source, std::uint32_t& id, std::uint32_t& firstFocus,
+                         std::int16_t& links);
+    const std::vector<QPointer<sLookUp>>& LookUps() const { return m_lookUps; }
     // A memo field of kind 8 or 14 by its memo options (0x4 code, else plain); null for an
     // HTML field, which this program does not make.
     static QWidget* GetMemoEdit(QWidget* parent, const QRect& rect, int kind,
@@ -206,6 +220,10 @@ public:
     void OnWindowCommand(std::uint32_t command, std::intptr_t code) override;
     // Clears the fields for a new record.
     void OnAddRecord();
+    // The form's object in the designer (function 11) and the access-rights manager on it
+    // (function 15); without the user's function nothing happens.
+    void OnButtonDesigner();
+    void OnButtonPermissions();
     // Navigation over the record set: 1 moved, 0 stayed or closed.
     virtual int OnMove(int command);
     // The room the command buttons take: with `okSpace` the height of an OK dialog's row,
@@ -306,6 +324,8 @@ private:
     bool m_exchanging = false;
     bool m_centre = false;
     bool m_fitted = false;
+    // The form's lookup fields, in the order they were made.
+    std::vector<QPointer<sLookUp>> m_lookUps;
     // The names of the form's controls of the class table.
     std::string m_ocxNames;
 };

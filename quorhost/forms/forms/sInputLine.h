@@ -111,7 +111,7 @@ public:
     void EnableDisableIcon(bool enable);
     // The picker of the line (the button or Down): the history list, the calculator for a
     // number, the calendar for a date; 1 when one ran, 0 when the line has none.
-    int OnShowCode(int code, std::intptr_t argument);
+    virtual int OnShowCode(int code, std::intptr_t argument);
     // A value chosen in a picker (code 1): the line takes it as typed; 1 taken.
     int OnCloseBrowser(int code, const std::string& text);
     // The required-value check: 1 when the field is required, empty and the user was told
@@ -143,6 +143,7 @@ private:
     // Whether the line is the one the application completes.
     bool IsWatched() const;
 
+protected:
     sFieldsManager* m_fieldsManager;
     std::int16_t m_fieldNo;
     std::string m_name;

@@ -82,6 +82,21 @@ protected:
         QCoreApplication::processEvents();
         return dialog;
     }
+    // A stored dialog opened for an update on the rows of the condition; its form, or null.
+    sDialog* OpenStored(const std::string& name, const char* condition)
+    {
+        app.m_openRequest.filter = condition;
+        CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdDialogEdit, name.c_str(),
+                                                      CLaunchpadDoc::ActionEdit, nullptr,
+                                                      nullptr, 0, false);
+        app.m_openRequest.filter.clear();
+        auto* frame = document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
+        if (!frame)
+            return nullptr;
+        frame->show();
+        QCoreApplication::processEvents();
+        return dynamic_cast<sDialog*>(frame->GetActiveView());
+    }
     // A dialog of the text description over the query, opened for the action.
     sDialog* OpenText(const std::string& description, const std::string& query,
                       std::uint32_t action)

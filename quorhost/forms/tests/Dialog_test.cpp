@@ -422,3 +422,18 @@ TEST_F(DialogForm, TheFactoryMakesEachKindOfFieldAndShowsAControlItHasNoClassFor
     EXPECT_EQ(Row("1"), "Петрова|1980-03-15|1234.50|1");
     Discard(*dialog);
 }
+
+TEST_F(DialogForm, TheDesignerAndRightsCommandsDoNothingWithoutTheirFunctions)
+{
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(app.MayUseFunction(11, true));
+    ASSERT_FALSE(app.MayUseFunction(15, true));
+    // No box, no window, no request to the designer (which would say it is not there).
+    testsupport::ModalDriver driver;
+    dialog->OnWindowCommand(9663, 0);
+    dialog->OnWindowCommand(3987, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}

@@ -50,6 +50,11 @@ public:
     // `activate` is set; false without pages.
     virtual bool ShowCurrentPage(bool activate) = 0;
 
+    // The index FindTab gives among the titles: a text that reads as a whole number of 1 or
+    // more is that number less 1; any other finds the first title that begins with it.
+    static int FindInTitles(const std::vector<std::string>& titles, const std::string& text,
+                            bool whole);
+
     // What the program registers: a control made in the parent.
     using Maker = std::function<sTabCtrl*(QWidget* parent)>;
     static void SetMaker(Maker maker);

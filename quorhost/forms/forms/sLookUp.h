@@ -1,0 +1,113 @@
+// The lookup field: an input line whose field holds a code of another query. The line shows
+// a text of the query's row with that code (the text column) and writes the row's code (the
+// key column) into the form's record. A code or the beginning of a text is checked against
+// the query when the focus leaves the line or the form is saved: one row is taken silently,
+// none or several open the browser of the query for a choice. Lookups of one form over the
+// same query share its record set (linked lookups): a row taken fills all of them.
+#pragma once
+#include "forms/LookUpQuery.h"
+#include "forms/sInputLine.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class sSqlManager;
+class sTable;
+
+class sLookUp : public sInputLine
+{
+public:
+    // Option bits of a lookup besides the input line's.
+    enum LookUpOption : std::uint32_t {
+        OptEmptyLookedUp = 0x20,
+        OptNoReRead = 0x80,
+        OptTakeAsCode = 0x100,
+        OptNoFilter = 0x800,
+        OptLinked = 0x2000,
+        OptBrowserShown = 0x10000,
+        OptReferences = 0x20000,
+        OptDraft = 0x40000,
+        OptOwnsTable = 0x80000,
+    };
+    // The check's state bit that keeps the error box of an unknown value from showing.
+    static constexpr std::uint32_t StateQuiet = 0x1000;
+
+    using Lookups = std::vector<QPointer<sLookUp>>;
+    // The browser step of a choice: shown over the lookup's record set, it gives the key
+    // of the row the user chose, or none when the user chose nothing.
+    using Browser =
+        std::function<std::optional<std::string>(sLookUp& lookup, sTable& table, bool fromUser)>;
+    // The program's browser of lookups; returns the previous one.
+    static Browser SetBrowser(Browser browser);
+
+    // `query` is the field's stored text (query; browser; check; connection), `lookups`
+    // the form's lookups (this one is added), `connection` the one of its own record set.
+    sLookUp(QWidget* parent, sField* field, std::uint32_t options, sFieldsManager* fields,
+            std::int16_t fieldNo, std::string name, const std::string& query, int keyColumn,
+            int textColumn, Lookups* lookups, sSqlManager* connection);
+    ~sLookUp() override;
+
+    int OnSetData(bool memo, DataExchangeRecord& exchange) override;
+    int OnGetData(bool memo, DataExchangeRecord& exchange) override;
+
+    // The check of an entry: 1 accepted (`code` gets the row's code), 0 nothing to do, -1
+    // refused (an unknown value was said; the browser may have opened).
+    int CheckData(const std::string& entry, std::string* code, int column);
+    // The condition on the column for the value, none for a value the column cannot hold.
+    std::optional<std::string> BuildWhere(int column, const std::string& value, bool null,
+                                          bool search) const;
+    // The browser for a choice; 1 when a row was chosen and taken, 0 otherwise.
+    int ShowBrowser(bool fromUser);
+    int OnShowCode(int code, std::intptr_t argument) override;
+    // A row chosen (code 1: the record set stands on it): it fills this lookup and its
+    // linked ones. Code 128 clears the lookup (with a new query text when one is given).
+    int TakeChoice(int code, const std::string& query = {});
+
+    const std::string& GetSQL() const { return m_sql; }
+    const std::string& GetBrowser() const { return m_browser; }
+    const std::string& GetCheckSql() const { return m_checkSql; }
+    sTable* GetsTable() const { return m_table; }
+    const std::string& FoundCode() const { return m_foundCode; }
+    bool IsItDraft() const { return (m_options & OptDraft) != 0; }
+    bool IsItLookUp() const { return (m_options & OptLookup) != 0; }
+    bool IsItCalc() const { return (m_options & OptCalculated) != 0; }
+    bool IsLinked() const { return (m_options & OptLinked) != 0; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // The record set open (its columns known); false when it cannot be.
+    bool EnsureOpen();
+    // The record set run again with the condition; 0 failed, 1 no row, 2 one row, 3 more.
+    int Query(const std::string& condition);
+    forms::LookUpColumnKind ColumnKind(int column) const;
+    // The texts of the record set's row into this lookup, and into the others on it.
+    void SetTextToLink();
+    void GetTextFromTable();
+    // The unknown value said (3797, 3798), the field a draft, the browser opened.
+    int RejectUnknown(const std::string& entry);
+    void Accept(const std::string& code, std::string* receiver);
+    // The form heard that the field was left with a new value.
+    void NotifyForm();
+
+    std::string m_foundCode;
+    std::string m_shownText;
+    std::string m_sql;
+    std::string m_browser;
+    std::string m_checkSql;
+    int m_keyColumn = 0;
+    int m_textColumn = 1;
+    sTable* m_table = nullptr;
+    std::unique_ptr<sTable> m_ownTable;
+    Lookups* m_lookups = nullptr;
+    // A code taken since the last exchange, to be written with the record.
+    bool m_taken = false;
+};

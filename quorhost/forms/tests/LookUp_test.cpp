@@ -1,0 +1,342 @@
+// The lookup field: its query text and conditions as pure functions, then a lookup of the
+// client's kind over dbo.demo_kind in a stored dialog on a repository clone: codes and
+// beginnings of names taken, unknown and hostile entries refused without reaching a
+// statement, a choice in the browser filling the field and its linked lookup, and the save
+// of the chosen code seen from a second connection.
+#include "DialogFixture.h"
+
+#include <forms/LookUpQuery.h>
+#include <forms/sLookUp.h>
+#include <interpreter/sRuntimeHost.h>
+#include <stockroom/BRDialogForm.h>
+#include <stockroom/RIDlgFieldForm.h>
+
+#include <optional>
+
+using forms::LookUpColumnKind;
+using forms::LookUpKind;
+
+TEST(LookUpQuery, TheTextIsCutIntoItsPartsByItsFirstPart)
+{
+    const struct
+    {
+        const char* text;
+        LookUpKind kind;
+        const char* sql;
+        const char* browser;
+        const char* check;
+    } cases[] = {
+        {"SELECT code, name FROM dbo.demo_kind; KINDS; SELECT 0", LookUpKind::Query,
+         "SELECT code, name FROM dbo.demo_kind", "KINDS", "SELECT 0"},
+        // A ';' in a literal or in brackets does not cut.
+        {"SELECT code, name FROM t WHERE name <> 'a;b' AND f(1;2) = 0", LookUpKind::Query,
+         "SELECT code, name FROM t WHERE name <> 'a;b' AND f(1;2) = 0", "", ""},
+        {"  exec dbo.kinds 1 ; 'Виды' ", LookUpKind::Query, "exec dbo.kinds 1", "'Виды'", ""},
+        // An expression over fields is a calculated field; its next part is its check.
+        {"@amount * 2; SELECT 1", LookUpKind::Calculated, "@amount * 2", "", "SELECT 1"},
+        // A browser's name: all rows of what it names, the name after its last '.'.
+        {"dbo.demo_kind; SELECT 0", LookUpKind::Browser, "SELECT * FROM dbo.demo_kind",
+         "demo_kind", "SELECT 0"},
+        // SELECTED is no SELECT; an '@' in a literal is no reference.
+        {"SELECTED_KINDS", LookUpKind::Browser, "SELECT * FROM SELECTED_KINDS",
+         "SELECTED_KINDS", ""},
+        {"kinds WHERE note = '@x'", LookUpKind::Browser, "SELECT * FROM kinds WHERE note = '@x'",
+         "kinds", ""},
+    };
+    for (const auto& c : cases) {
+        const forms::LookUpParts parts = forms::SplitLookUpQuery(c.text);
+        EXPECT_EQ(parts.kind, c.kind) << c.text;
+        EXPECT_EQ(parts.sql, c.sql) << c.text;
+        EXPECT_EQ(parts.browser, c.browser) << c.text;
+        EXPECT_EQ(parts.check, c.check) << c.text;
+    }
+}
+
+TEST(LookUpQuery, AConditionHoldsOnlyCanonicalValuesAndHostileEntriesGiveNone)
+{
+    const struct
+    {
+        LookUpColumnKind kind;
+        const char* value;
+        bool search;
+        std::optional<std::string> condition;
+    } cases[] = {
+        {LookUpColumnKind::Number, "2", false, "code = 2"},
+        {LookUpColumnKind::Number, " 1 234,5 ", false, "code = 1234.5"},
+        {LookUpColumnKind::Number, "+7", true, "code >= 7"},
+        {LookUpColumnKind::Number, "-0.5e3", false, "code = -0.5e3"},
+        {LookUpColumnKind::Number, "1 or 1=1", false, std::nullopt},
+        {LookUpColumnKind::Number, "0; delete from demo_log", false, std::nullopt},
+        {LookUpColumnKind::Number, "NULL", false, std::nullopt},
+        {LookUpColumnKind::Number, "0x10", false, std::nullopt},
+        {LookUpColumnKind::Number, "", false, std::nullopt},
+        {LookUpColumnKind::Binary, "0x4F1a", false, "code = 0x4F1a"},
+        {LookUpColumnKind::Binary, "4f", false, "code = 0x4f"},
+        {LookUpColumnKind::Binary, "0x4G", false, std::nullopt},
+        {LookUpColumnKind::Binary, "0x", false, std::nullopt},
+        {LookUpColumnKind::Binary, "00 or 1=1", false, std::nullopt},
+        {LookUpColumnKind::Text, "O'Brien", false, "code = 'O''Brien'"},
+        {LookUpColumnKind::Text, "x' or '1'='1", false, "code = 'x'' or ''1''=''1'"},
+        {LookUpColumnKind::Text, "NULL", false, "code = 'NULL'"},
+        {LookUpColumnKind::Text, "Раз", true, "code LIKE 'Раз%'"},
+        {LookUpColumnKind::Text, "?Раз", true, "code LIKE 'Раз%'"},
+        {LookUpColumnKind::Text, "%зов", true, "code LIKE '%зов'"},
+        {LookUpColumnKind::Date, "2026-01-02'--", false, "code = '2026-01-02''--'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(forms::LookUpCondition("code", c.kind, c.value, false, c.search), c.condition)
+            << c.value;
+    // A null code is the flag, whatever the text.
+    EXPECT_EQ(forms::LookUpCondition("code", LookUpColumnKind::Text, "NULL", true, false),
+              "code is NULL");
+}
+
+namespace {
+
+// The browser of the tests: it records what it was opened for and chooses a row by its key.
+struct ChoosingBrowser
+{
+    std::optional<std::string> choice;
+    int opened = 0;
+    bool fromUser = false;
+    std::string filter;
+    sLookUp::Browser previous;
+
+    ChoosingBrowser()
+    {
+        previous = sLookUp::SetBrowser([this](sLookUp&, sTable&, bool user) {
+            ++opened;
+            fromUser = user;
+            return choice;
+        });
+    }
+    ~ChoosingBrowser() { sLookUp::SetBrowser(std::move(previous)); }
+};
+
+}
+
+class LookUpForm : public DialogForm
+{
+protected:
+    void SetUp() override
+    {
+        DialogForm::SetUp();
+        if (HasFatalFailure())
+            return;
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.demo_kind");
+        FrameApp::Outside("CREATE TABLE dbo.demo_kind (code int PRIMARY KEY, "
+                          "name varchar(40) COLLATE ci NOT NULL)");
+        FrameApp::Outside("INSERT INTO dbo.demo_kind VALUES (1, 'Постоянный'), (2, 'Разовый'), "
+                          "(3, 'Оптовый'), (4, 'Оптовый мелкий'), (5, 'O''Brien')");
+        // The client's dialog with the name, the kind as a lookup, and a lookup linked to it
+        // that shows the same kind's code.
+        BRDialogForm form;
+        form.m_objectType = BRTypeDialog;
+        form.m_objectName = "DEMO_LOOKUP";
+        form.m_developerId = demo::DeveloperId;
+        form.m_title = "Клиент и вид";
+        form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client "
+                                "ORDER BY id";
+        form.m_windowRect = {0, 0, 460, 160};
+        const auto line = [&](int field, std::int32_t options, int top, const char* label) {
+            auto item = std::make_unique<RIDInputLineForm>();
+            item->m_flags = RIDlgFieldForm::KindInputLine;
+            item->m_fieldNumber = field;
+            item->m_inputOptions = options;
+            item->m_labelRect = {12, top, 120, top + 20};
+            item->m_rect = {124, top, 330, top + 20};
+            item->m_properties[1] = label;
+            return item;
+        };
+        form.m_fields.push_back(line(1, 0, 14, "Фамилия"));
+        auto kind = line(4, RIDInputLineForm::InputLookup, 46, "Вид");
+        kind->m_properties[2] = "SELECT code, name FROM dbo.demo_kind ORDER BY code";
+        kind->m_drawOrMemoOptions = 1;
+        kind->m_data = 0;
+        form.m_fields.push_back(std::move(kind));
+        auto code = line(4, RIDInputLineForm::InputLookup, 78, "Код вида");
+        code->m_properties[2] = "SELECT code, name FROM dbo.demo_kind ORDER BY code";
+        code->m_drawOrMemoOptions = 0;
+        code->m_data = 0;
+        form.m_fields.push_back(std::move(code));
+        app.Save(form);
+    }
+    void TearDown() override
+    {
+        DialogForm::TearDown();
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.demo_kind");
+    }
+    sDialog* OpenLookUps(const char* condition) { return OpenStored("DEMO_LOOKUP", condition); }
+    // The entry typed into the lookup and the lookup left for the name line.
+    void Enter(sDialog& dialog, sLookUp* lookup, const QString& entry)
+    {
+        Type(lookup, entry);
+        Line(dialog, 1)->setFocus();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(LookUpForm, ACodeOrABeginningOfItsNameIsTakenSilentlyAndTheSaveWritesTheCode)
+{
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->LookUps().size(), 2u);
+    sLookUp* kind = dialog->LookUps()[0];
+    sLookUp* code = dialog->LookUps()[1];
+    ASSERT_NE(kind, nullptr);
+    ASSERT_NE(code, nullptr);
+    // The second shares the first one's query.
+    EXPECT_TRUE(code->IsLinked());
+    EXPECT_EQ(code->GetsTable(), kind->GetsTable());
+    EXPECT_EQ(kind->text(), QStringLiteral("Постоянный"));
+    EXPECT_EQ(code->text(), QStringLiteral("1"));
+    EXPECT_EQ(kind->ButtonIcon(), sInputLine::IconLookup);
+
+    ChoosingBrowser browser;
+    testsupport::ModalDriver driver;
+    const struct
+    {
+        const char* entry;
+        const char* shown;
+        const char* code;
+    } cases[] = {
+        {"2", "Разовый", "2"},
+        {"+Пост", "Постоянный", "1"},
+        {"+разов", "Разовый", "2"},
+        {"+o'b", "O'Brien", "5"},
+    };
+    for (const auto& c : cases) {
+        Enter(*dialog, kind, ui::ToQString(c.entry));
+        EXPECT_EQ(kind->text(), ui::ToQString(c.shown)) << c.entry;
+        EXPECT_EQ(code->text(), ui::ToQString(c.code)) << c.entry;
+        EXPECT_EQ(kind->FoundCode(), c.code) << c.entry;
+        EXPECT_FALSE(kind->IsItDraft()) << c.entry;
+    }
+    EXPECT_EQ(browser.opened, 0);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|5");
+}
+
+TEST_F(LookUpForm, AnUnknownCodeIsSaidAndTheBrowsersChoiceFillsTheFieldAndItsLinkedLookup)
+{
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    sLookUp* code = dialog->LookUps()[1];
+    ChoosingBrowser browser;
+    browser.choice = "3";
+    testsupport::ModalDriver driver;
+    std::string said;
+    std::string caption;
+    driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+        said = box.text;
+        caption = box.caption;
+    });
+    Enter(*dialog, kind, QStringLiteral("9"));
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(said, "Нет такого значения для поля!\nПоле: Вид\nЗначение: 9");
+    EXPECT_EQ(caption, "Ошибочное значение для поля Вид");
+    // The browser opened after the box, not asked by the user; its row fills both fields.
+    EXPECT_EQ(browser.opened, 1);
+    EXPECT_FALSE(browser.fromUser);
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый"));
+    EXPECT_EQ(code->text(), QStringLiteral("3"));
+    EXPECT_FALSE(kind->IsItDraft());
+
+    // Two rows begin with the entry: the browser opens for a choice, without a box.
+    browser.choice = "4";
+    Enter(*dialog, kind, QStringLiteral("+опт"));
+    EXPECT_EQ(browser.opened, 2);
+    EXPECT_TRUE(browser.fromUser);
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
+    EXPECT_EQ(code->text(), QStringLiteral("4"));
+    ASSERT_TRUE(dialog->GetParentFrame()->grab().save(
+        QStringLiteral(QUOR_TEST_PICTURES "/sLookUp-browser.png")));
+
+    // Nothing chosen: the field stays a draft, and a save is refused with nothing written.
+    browser.choice.reset();
+    driver.AnswerMessageBox(IDOK);
+    Enter(*dialog, kind, QStringLiteral("+нет такого"));
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_TRUE(kind->IsItDraft());
+    driver.AnswerMessageBox(IDOK);
+    dialog->OnDlgsave(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+
+    browser.choice = "4";
+    Enter(*dialog, kind, QStringLiteral("+опт"));
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|4");
+}
+
+TEST_F(LookUpForm, HostileEntriesReachNoStatementAndAreNoSuchValue)
+{
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    FrameApp::Outside("INSERT INTO dbo.demo_log (station, note) VALUES (1, 'kept')");
+    ChoosingBrowser browser;
+    const std::uint32_t flags = sRuntimeHost::m_flags;
+    sRuntimeHost::m_flags |= 0x40;
+    const std::size_t before = app.TraceLines().size();
+    // A code reaches its statement, as the number it is.
+    Enter(*dialog, kind, QStringLiteral(" 2 "));
+    ASSERT_EQ(kind->text(), QStringLiteral("Разовый"));
+    bool sent = false;
+    for (std::size_t i = before; i < app.TraceLines().size(); ++i)
+        sent = sent || app.TraceLines()[i].find("code = 2") != std::string::npos;
+    EXPECT_TRUE(sent);
+    const char* entries[] = {"1 or 1=1", "0; delete from demo_log", "0x4G", "2'", "NULL"};
+    for (const char* entry : entries) {
+        testsupport::ModalDriver driver;
+        std::string said;
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said = box.text; });
+        Enter(*dialog, kind, ui::ToQString(entry));
+        EXPECT_TRUE(driver.AllHandled()) << entry;
+        EXPECT_EQ(said, std::string("Нет такого значения для поля!\nПоле: Вид\nЗначение: ") + entry);
+        EXPECT_TRUE(kind->IsItDraft()) << entry;
+    }
+    sRuntimeHost::m_flags = flags;
+    // The last entry is left as it is: the form closes without checking it again.
+    kind->SetModify(false);
+    // Not one of them was written into a statement.
+    for (std::size_t i = before; i < app.TraceLines().size(); ++i) {
+        const std::string& line = app.TraceLines()[i];
+        for (const char* entry : entries)
+            if (std::string(entry) != "NULL")
+                EXPECT_EQ(line.find(entry), std::string::npos) << line;
+    }
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_log"), "1");
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_kind"), "5");
+    Discard(*dialog);
+}
+
+TEST_F(LookUpForm, AnEmptiedOrClearedLookupWritesANullAndAZeroCodeShowsNothing)
+{
+    FrameApp::Outside("UPDATE dbo.demo_client SET kind = 0 WHERE id = 2");
+    sDialog* dialog = OpenLookUps("id = 2");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    EXPECT_EQ(kind->text(), QString());
+    EXPECT_FALSE(kind->IsItDraft());
+    Enter(*dialog, kind, QStringLiteral("3"));
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый"));
+    // Ctrl+Y clears the lookup and its linked one.
+    kind->setFocus();
+    QTest::keyClick(kind, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(kind->text(), QString());
+    EXPECT_EQ(dialog->LookUps()[1]->text(), QString());
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("2"), "Сидоров|<null>|<null>|<null>");
+
+    // A code the query no longer has is shown for what it is, the field a draft.
+    FrameApp::Outside("UPDATE dbo.demo_client SET kind = 7 WHERE id = 1");
+    sDialog* other = OpenLookUps("id = 1");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->LookUps()[0]->text(), QStringLiteral("??? :  7"));
+    EXPECT_TRUE(other->LookUps()[0]->IsItDraft());
+}
