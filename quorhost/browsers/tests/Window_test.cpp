@@ -130,8 +130,9 @@ protected:
         QCoreApplication::processEvents();
         CLaunchpadDoc* document = browsers.Template().FindDocument(CLaunchpadDoc::CmdBrowser, Clients);
         auto* view = document ? dynamic_cast<sWindow*>(document->GetActiveView()) : nullptr;
-        if (view)
-            QTest::qWaitForWindowExposed(view);
+        if (view) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+        }
         QCoreApplication::processEvents();
         return view;
     }

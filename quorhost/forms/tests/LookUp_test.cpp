@@ -306,9 +306,11 @@ TEST_F(LookUpForm, HostileEntriesReachNoStatementAndAreNoSuchValue)
     // Not one of them was written into a statement.
     for (std::size_t i = before; i < app.TraceLines().size(); ++i) {
         const std::string& line = app.TraceLines()[i];
-        for (const char* entry : entries)
-            if (std::string(entry) != "NULL")
+        for (const char* entry : entries) {
+            if (std::string(entry) != "NULL") {
                 EXPECT_EQ(line.find(entry), std::string::npos) << line;
+            }
+        }
     }
     EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_log"), "1");
     EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_kind"), "5");
