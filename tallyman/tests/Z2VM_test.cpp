@@ -441,8 +441,12 @@ TEST(Z2VM, AProgramLoadedAfterALargerOneReadsZeros)
                                                           .Op(ZOp::ADDD)
                                                           .Op16(ZOp::JMP, 0)
                                                           .Bytes());
-    const ZCompiledCode reader = ZTestHost::CodeImage(
-        Code().Op32(ZOp::PUSH4, high).Op32(ZOp::PUSH4, low).Op(ZOp::ADDD).Op16(ZOp::JMP, 0).Bytes());
+    const ZCompiledCode reader = ZTestHost::CodeImage(Code()
+                                                          .Op32(ZOp::PUSH4, high)
+                                                          .Op32(ZOp::PUSH4, low)
+                                                          .Op(ZOp::ADDD)
+                                                          .Op16(ZOp::JMP, 0)
+                                                          .Bytes());
     ZTestHost host;
     Z2VM machine(&host);
     for (int round = 0; round < 3; ++round) {

@@ -217,7 +217,8 @@ ZCells::Block ZCells::Allocate(std::size_t count)
         throw std::bad_alloc();
     const std::size_t bytes = (std::max<std::size_t>(count, 1) * sizeof(ZCell) + page - 1)
                               / page * page;
-    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         throw std::bad_alloc();
     return Block(static_cast<ZCell*>(block), Free{bytes});
