@@ -22,9 +22,12 @@ union ZCell
 };
 static_assert(sizeof(ZCell) == 8);
 
-// The machine's data memory. A zero cell is all zero bits, so the block comes zeroed from the
-// allocator (fresh pages cost nothing until the stack reaches them) and zeroing and growing
-// are byte operations, never a loop over a hundred thousand cells.
+// The machine's data memory. A zero cell is all zero bits, so the block comes zeroed from its
+// own anonymous mapping (fresh pages cost nothing until the stack reaches them) and zeroing and
+// growing are byte operations, never a loop over a hundred thousand cells. Zeroing clears the
+// low cells, where the globals and the usual stack lie, and hands the pages above them back to
+// the system, which gives them again zeroed when a run reaches them: a load after a run that
+// used a few pages costs those pages, not the whole memory.
 class ZCells
 {
 public:
@@ -45,6 +48,7 @@ public:
 private:
     struct Free
     {
+        std::size_t bytes;   // the mapping's length (value-initialised to 0)
         void operator()(ZCell* cells) const;
     };
     using Block = std::unique_ptr<ZCell[], Free>;

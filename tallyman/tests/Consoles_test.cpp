@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +119,33 @@ TEST_F(Consoles, TheProgressStaysWithinItsMaximum)
     EXPECT_FALSE(zconsole::Window(console)->CancelButton()->isVisible());
     EXPECT_EQ(zConsoleSetCancel(console, true), 0);
     EXPECT_TRUE(zconsole::Window(console)->CancelButton()->isEnabled());
+}
+
+TEST_F(Consoles, ABurstOfLinesEndsPaintedWithItsLastLineAndPosition)
+{
+    const int console = zConsoleOpen("Поток", 1000);
+    ASSERT_GE(console, 0);
+    QPointer<ZConsoleDialog> window = zconsole::Window(console);
+    ASSERT_TRUE(window);
+    for (int i = 1; i <= 1000; ++i)
+        ASSERT_EQ(zConsolePut(console, "строка " + std::to_string(i), i), 1);
+    // The widgets hold every line at once; the window paints again without another put.
+    EXPECT_EQ(ui::FromQString(window->Line(4)->text()), "строка 1000");
+    EXPECT_EQ(window->Progress()->value(), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->updatesEnabled(); }, 5000));
+    EXPECT_EQ(ui::FromQString(window->Line(0)->text()), "строка 996");
+
+    // Closed while its painting is held: the slot's next window paints from its first line.
+    zConsolePut(console, "ещё", 0);
+    zConsolePut(console, "и ещё", 0);
+    EXPECT_EQ(zConsoleClose(console), 0);
+    const int again = zConsoleOpen("Снова", 0);
+    ASSERT_EQ(again, console);
+    ZConsoleDialog* next = zconsole::Window(again);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(zConsolePut(again, "первая", 0), 1);
+    EXPECT_TRUE(next->updatesEnabled());
+    EXPECT_EQ(ui::FromQString(next->Line(0)->text()), "первая");
 }
 
 TEST_F(Consoles, PictureOfAConsoleWithItsProgressAndCancel)

@@ -395,6 +395,70 @@ TEST(Z2VM, AJumpPastAReloadedProgramRunsTheEarlierBytesAlikeBothWays)
     EXPECT_EQ(fused.stackTop(), plain.stackTop());
 }
 
+TEST(Z2VM, ZeroedMemoryIsZeroWhereverItWasWritten)
+{
+    // Cells in the part cleared by hand, at its end, on the first page handed back, in the
+    // middle of a page, at the memory's end; then after the memory grew.
+    const std::size_t written[] = {0, 1, 16383, 16384, 16385, 50000, 99999};
+    ZCells cells;
+    cells.assignZeros(100000);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const std::size_t index : written)
+            cells[index].number = 1.5;
+        cells.zero();
+        for (const std::size_t index : written)
+            EXPECT_EQ(cells[index].raw, 0u) << index;
+    }
+    cells.resize(100500);
+    cells[100499].number = 2;
+    cells[70000].number = 3;
+    cells.zero();
+    EXPECT_EQ(cells[100499].raw, 0u);
+    EXPECT_EQ(cells[70000].raw, 0u);
+    EXPECT_EQ(cells.size(), 100500u);
+
+    ZCells small;
+    small.assignZeros(10);
+    small[9].number = 4;
+    small.zero();
+    EXPECT_EQ(small[9].raw, 0u);
+}
+
+TEST(Z2VM, AProgramLoadedAfterALargerOneReadsZeros)
+{
+    // The first program stores 7 near the end of the stack memory and 5 low; the second reads
+    // both cells back: a reload leaves it zeros.
+    const std::int32_t high = 90000;
+    const std::int32_t low = 100;
+    const ZCompiledCode writer = ZTestHost::CodeImage(Code()
+                                                          .Op16(ZOp::PUSHA, 7)
+                                                          .Op32(ZOp::POPD4, high)
+                                                          .Op16(ZOp::PUSHA, 5)
+                                                          .Op32(ZOp::POPD4, low)
+                                                          .Op32(ZOp::PUSH4, high)
+                                                          .Op32(ZOp::PUSH4, low)
+                                                          .Op(ZOp::ADDD)
+                                                          .Op16(ZOp::JMP, 0)
+                                                          .Bytes());
+    const ZCompiledCode reader = ZTestHost::CodeImage(Code()
+                                                          .Op32(ZOp::PUSH4, high)
+                                                          .Op32(ZOp::PUSH4, low)
+                                                          .Op(ZOp::ADDD)
+                                                          .Op16(ZOp::JMP, 0)
+                                                          .Bytes());
+    ZTestHost host;
+    Z2VM machine(&host);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        machine.reload("w", writer.data(), static_cast<std::int32_t>(writer.size()));
+        EXPECT_EQ(machine.run(), 12) << host.m_output;
+        machine.reload("r", reader.data(), static_cast<std::int32_t>(reader.size()));
+        EXPECT_EQ(machine.run(), 0) << host.m_output;
+    }
+    EXPECT_EQ(host.m_output, "");
+}
+
 TEST(Z2VM, NegatedZeroKeepsItsSign)
 {
     ZTestHost host;

@@ -15,9 +15,11 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -26,6 +28,9 @@ namespace {
 constexpr int ConsoleSlots = 3;
 constexpr int ConsoleLines = 5;
 constexpr std::size_t LineLimit = 79;
+// A run puts a line per record, and painting the window at each would cost more than the work:
+// the widgets take every line at once, but the window paints at most this often.
+constexpr std::chrono::milliseconds PaintInterval{100};
 
 struct ConsoleSlot
 {
@@ -36,6 +41,8 @@ struct ConsoleSlot
     int cancel = 0;   // 0 none, 1 the user asked, 2 closed because of that
     bool used = false;
     int maximum = 0;
+    std::chrono::steady_clock::time_point paintedAt{};
+    bool held = false;   // the window's updates held until the interval is over
 };
 
 std::array<ConsoleSlot, ConsoleSlots> g_consoles;
@@ -67,6 +74,40 @@ void ShowLines(ConsoleSlot& slot)
         return;
     for (int i = 0; i < ConsoleLines; ++i)
         slot.window->Line(i)->setText(ui::ToQString(slot.lines[static_cast<std::size_t>(i)]));
+}
+
+// Lets the window paint what its widgets hold now.
+void ReleasePainting(ConsoleSlot& slot)
+{
+    if (!slot.held)
+        return;
+    slot.held = false;
+    slot.paintedAt = std::chrono::steady_clock::now();
+    if (slot.window)
+        slot.window->setUpdatesEnabled(true);   // updates the whole window
+}
+
+// Called before the widgets change: within the interval after the last paint the window's
+// updates are held, and a timer lets them go at its end, so the last state is painted even
+// when no further line comes.
+void HoldPainting(ConsoleSlot& slot)
+{
+    if (!slot.window || slot.held)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto since = now - slot.paintedAt;
+    if (since >= PaintInterval) {
+        slot.paintedAt = now;
+        return;
+    }
+    slot.held = true;
+    ZConsoleDialog* window = slot.window;
+    window->setUpdatesEnabled(false);
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(PaintInterval - since),
+                       window, [&slot, window] {
+                           if (slot.window == window)
+                               ReleasePainting(slot);
+                       });
 }
 
 void SetProgressRange(ConsoleSlot& slot)
@@ -170,6 +211,7 @@ int zConsolePut(int index, const std::string& text, int position)
     // The program runs in the thread of the windows: pending events (the Cancel button
     // among them) are handled here, or the user could never stop it.
     QCoreApplication::processEvents();
+    HoldPainting(*slot);
     if (slot->shown < ConsoleLines) {
         slot->lines[static_cast<std::size_t>(slot->shown++)] = text.substr(0, LineLimit);
     } else {
@@ -244,8 +286,11 @@ namespace zconsole {
 
 ZConsoleDialog* Window(int index)
 {
-    const ConsoleSlot* slot = UsedSlot(index);
-    return slot != nullptr ? slot->window.data() : nullptr;
+    ConsoleSlot* slot = UsedSlot(index);
+    if (slot == nullptr)
+        return nullptr;
+    ReleasePainting(*slot);
+    return slot->window.data();
 }
 
 std::string NumberStartText(double value, int width)

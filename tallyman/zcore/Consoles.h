@@ -78,7 +78,8 @@ private:
 
 namespace zconsole {
 
-// The window of an open console, or null.
+// The window of an open console, let paint what was put (it paints at most every tenth of a
+// second while lines come), or null.
 ZConsoleDialog* Window(int index);
 // The starting text of a number field: the value with as many significant digits as the
 // width, a point after a whole number, cut to the width.

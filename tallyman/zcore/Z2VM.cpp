@@ -14,8 +14,11 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <limits>
+#include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,15 +194,34 @@ Z2VM::~Z2VM()
 
 void ZCells::Free::operator()(ZCell* cells) const
 {
-    std::free(cells);
+    if (cells != nullptr)
+        ::munmap(cells, bytes);
 }
+
+namespace {
+// Cells that zeroing clears by hand: the globals and the first stack cells of a usual program
+// (128 KB); the pages above them go back to the system.
+constexpr std::size_t ClearedCells = 16384;
+
+std::size_t PageSize()
+{
+    static const std::size_t size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+}   // namespace
 
 ZCells::Block ZCells::Allocate(std::size_t count)
 {
-    void* block = std::calloc(std::max<std::size_t>(count, 1), sizeof(ZCell));
-    if (block == nullptr)
+    const std::size_t page = PageSize();
+    if (count > (std::numeric_limits<std::size_t>::max() - page) / sizeof(ZCell))
         throw std::bad_alloc();
-    return Block(static_cast<ZCell*>(block));
+    const std::size_t bytes = (std::max<std::size_t>(count, 1) * sizeof(ZCell) + page - 1)
+                              / page * page;
+    void* block =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    return Block(static_cast<ZCell*>(block), Free{bytes});
 }
 
 void ZCells::assignZeros(std::size_t count)
@@ -210,8 +232,21 @@ void ZCells::assignZeros(std::size_t count)
 
 void ZCells::zero()
 {
-    if (m_size > 0)
-        std::memset(m_cells.get(), 0, m_size * sizeof(ZCell));
+    if (m_size == 0)
+        return;
+    const std::size_t bytes = m_size * sizeof(ZCell);
+    const std::size_t page = PageSize();
+    // The first page boundary at or above the cleared cells; a private anonymous page handed
+    // back reads as zeros when next touched.
+    const std::size_t cleared =
+        std::min(bytes, (std::min(m_size, ClearedCells) * sizeof(ZCell) + page - 1) / page * page);
+    std::memset(m_cells.get(), 0, cleared);
+    if (cleared < bytes) {
+        char* rest = reinterpret_cast<char*>(m_cells.get()) + cleared;
+        const std::size_t length = m_cells.get_deleter().bytes - cleared;
+        if (::madvise(rest, length, MADV_DONTNEED) != 0)
+            std::memset(rest, 0, bytes - cleared);
+    }
 }
 
 void ZCells::resize(std::size_t count)
