@@ -296,18 +296,12 @@ void CRookImageCtrlDB::PostCreateCtrl()
 
 void CRookImageCtrlDB::OnChangeNotify()
 {
-    if (!GetModify())
-        return;
-    m_changePosted = true;
-    NotifyFormChanged();
+    NoticeChange(GetModify());
 }
 
 void CRookImageCtrlDB::OnLeaveNotify()
 {
-    if (!GetModify() || !m_changePosted)
-        return;
-    m_changePosted = false;
-    NotifyFormLeft();
+    NoticeLeave(GetModify());
 }
 
 CDatabaseEx* CRookImageCtrlDB::Connection() const
@@ -458,18 +452,12 @@ CRookEditCtrl::CRookEditCtrl(CDatabaseEx* connection, int flags, const std::stri
 
 void CRookEditCtrl::OnChangeNotify()
 {
-    if (!IsModify())
-        return;
-    m_changePosted = true;
-    NotifyFormChanged();
+    NoticeChange(IsModify());
 }
 
 void CRookEditCtrl::OnLeaveNotify()
 {
-    if (!IsModify() || !m_changePosted)
-        return;
-    m_changePosted = false;
-    NotifyFormLeft();
+    NoticeLeave(IsModify());
 }
 
 CDatabaseEx* CRookEditCtrl::Connection() const
@@ -555,18 +543,14 @@ CRookRTFCtrl::CRookRTFCtrl(CDatabaseEx* connection, int flags, const std::string
 
 void CRookRTFCtrl::OnChangeNotify()
 {
-    if (!m_notices || !IsModify())
-        return;
-    m_changePosted = true;
-    NotifyFormChanged();
+    if (m_notices)
+        NoticeChange(IsModify());
 }
 
 void CRookRTFCtrl::OnLeaveNotify()
 {
-    if (!m_notices || !IsModify() || !m_changePosted)
-        return;
-    m_changePosted = false;
-    NotifyFormLeft();
+    if (m_notices)
+        NoticeLeave(IsModify());
 }
 
 CDatabaseEx* CRookRTFCtrl::Connection() const
@@ -684,18 +668,13 @@ CRookHTMLCtrl::CRookHTMLCtrl(const std::string& table, int flags)
 
 void CRookHTMLCtrl::OnChangeNotify()
 {
-    if (m_completing || !GetModify())
-        return;
-    m_changePosted = true;
-    NotifyFormChanged();
+    if (!m_completing)
+        NoticeChange(GetModify());
 }
 
 void CRookHTMLCtrl::OnLeaveNotify()
 {
-    if (!GetModify() || !m_changePosted)
-        return;
-    m_changePosted = false;
-    NotifyFormLeft();
+    NoticeLeave(GetModify());
 }
 
 void CRookHTMLCtrl::OnDocumentComplete()

@@ -43,13 +43,21 @@ public:
     }
 
 protected:
-    void NotifyFormChanged() const
+    // A change the user made, `modified` the editor's state after it: a modified editor
+    // tells the form, and later once of the focus leaving it still modified.
+    void NoticeChange(bool modified)
     {
+        if (!modified)
+            return;
+        m_changePosted = true;
         if (m_changed)
             m_changed();
     }
-    void NotifyFormLeft() const
+    void NoticeLeave(bool modified)
     {
+        if (!modified || !m_changePosted)
+            return;
+        m_changePosted = false;
         if (m_left)
             m_left();
     }
@@ -57,4 +65,5 @@ protected:
 private:
     std::function<void()> m_changed;
     std::function<void()> m_left;
+    bool m_changePosted = false;
 };

@@ -62,7 +62,6 @@ private:
     std::string m_table;
     std::int32_t m_key = 0;
     int m_flags;
-    bool m_changePosted = false;
 };
 
 // A plain text kept in the field, or with flag 0x100 in a row of a file table ("x_docs"
@@ -91,7 +90,6 @@ private:
     std::string m_table;
     std::int32_t m_key = 0;
     int m_limit = 0;
-    bool m_changePosted = false;
     int m_flags;
 };
 
@@ -124,7 +122,6 @@ private:
     std::int32_t m_key = 0;
     int m_limit = 0;
     bool m_notices = true;
-    bool m_changePosted = false;
     int m_flags;
 };
 
@@ -155,7 +152,6 @@ private:
     void OnDocumentComplete();
 
     std::string m_table;
-    bool m_changePosted = false;
     // The editor's own change of a loaded page is no change of the form's.
     bool m_completing = false;
     std::int32_t m_key = 0;
