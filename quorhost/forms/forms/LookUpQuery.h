@@ -19,7 +19,7 @@ struct LookUpParts
     LookUpKind kind = LookUpKind::Query;
     // The statement (for a calculated field its expression).
     std::string sql;
-    // The browser specification: a browser object name, a quoted title or a statement.
+    // The browser to choose in: a browser object name, a quoted title or a statement.
     std::string browser;
     // The statement that checks an entered value, or empty.
     std::string check;
