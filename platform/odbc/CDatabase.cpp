@@ -8,6 +8,7 @@
 #include "odbc/Messages.h"
 #include "odbc/CRecordset.h"
 #include "odbc/Statement.h"
+#include "SessionKey.h"
 #include "TransactionControl.h"
 
 #include <sqlext.h>
@@ -132,6 +133,7 @@ struct CDatabase::Impl
     // the scopes whose statements run inside it.
     CRecordset* lazyStarter = nullptr;
     int insideLazyStart = 0;
+    std::shared_ptr<const odbc::detail::SessionKey> session;
 };
 
 CDatabase::CDatabase() : d(std::make_unique<Impl>(*this)) {}
@@ -254,6 +256,29 @@ bool CDatabase::Open(const char* dataSource, bool exclusive, bool readOnly,
     return opened;
 }
 
+namespace {
+
+// The server's process number of the session, on a handle of its own; 0 when not read.
+int ReadBackendProcess(SQLHDBC connection)
+{
+    SQLHSTMT probe = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &probe)))
+        return 0;
+    SQLINTEGER backend = 0;
+    SQLLEN length = 0;
+    const bool read =
+        SQL_SUCCEEDED(SQLExecDirect(
+            probe, reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT pg_backend_pid()")),
+            SQL_NTS))
+        && SQL_SUCCEEDED(SQLFetch(probe))
+        && SQL_SUCCEEDED(SQLGetData(probe, 1, SQL_C_SLONG, &backend, sizeof backend, &length))
+        && length != SQL_NULL_DATA;
+    SQLFreeHandle(SQL_HANDLE_STMT, probe);
+    return read ? backend : 0;
+}
+
+}
+
 void CDatabase::ReadServerInformation()
 {
     m_dialect = InfoText(m_hdbc, SQL_DBMS_NAME) == "PostgreSQL" ? odbc::ServerDialect::PostgreSql
@@ -276,6 +301,15 @@ void CDatabase::ReadServerInformation()
             server = host;
     }
     context.serverName = server;
+
+    if (m_dialect == odbc::ServerDialect::PostgreSql)
+        if (const int backend = ReadBackendProcess(m_hdbc); backend > 0)
+            d->session = std::make_shared<const odbc::detail::SessionKey>(backend, m_strConnect);
+}
+
+std::shared_ptr<const odbc::detail::SessionKey> CDatabase::Session() const
+{
+    return d->session;
 }
 
 void CDatabase::Close()
@@ -293,6 +327,7 @@ void CDatabase::Close()
     SQLDisconnect(m_hdbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
     m_hdbc = SQL_NULL_HDBC;
+    d->session.reset();
     m_openSerial = 0;
     m_bUpdatable = false;
     m_bTransactions = false;

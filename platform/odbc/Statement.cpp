@@ -1,6 +1,7 @@
 // Statement handles: execution, results, rows and column values.
 #include "odbc/Statement.h"
 
+#include "SessionKey.h"
 #include "odbc/CDBException.h"
 #include "odbc/CDatabase.h"
 #include "odbc/LazyStart.h"
@@ -37,12 +38,15 @@ Statement::Statement(CDatabase& database)
         m_handle = SQL_NULL_HSTMT;
         database.ThrowDBException(result);
     }
+    detail::RegisterStatement(m_handle, database.Session());
 }
 
 Statement::~Statement()
 {
-    if (m_handle)
+    if (m_handle) {
+        detail::UnregisterStatement(m_handle);
         SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+    }
 }
 
 std::string_view Statement::Text(std::string_view text, TextDialect dialect)

@@ -3,6 +3,8 @@
 
 #include "interpreter/sRuntimeHost.h"
 
+#include <odbc/RemoteCancel.h>
+
 #include <sql.h>
 
 #include <unordered_map>
@@ -62,11 +64,17 @@ void sXSet::ClearRunningStatement()
 
 bool sXSet::CancelIfRunning(std::thread::id owner, SQLHSTMT statement)
 {
-    std::lock_guard guard(g_runningGuard);
-    if (!statement || Published(owner) != statement)
+    if (!statement || GetRunningStatement(owner) != statement)
         return false;
-    SQLCancel(statement);
-    return true;
+    // The server cancels, asked through a session of its own: SQLCancel from this thread
+    // would change the handle's state under its owner. The session opens outside the guard,
+    // which every thread takes to publish its statements; the cancel goes only while the
+    // statement is still published, and the session closes after the guard is left.
+    odbc::RemoteCancel cancel;
+    if (!cancel.Prepare(statement))
+        return false;
+    std::lock_guard guard(g_runningGuard);
+    return Published(owner) == statement && cancel.Send();
 }
 
 sSqlManager* sXSet::GetSqlManager()

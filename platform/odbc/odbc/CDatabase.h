@@ -18,6 +18,10 @@ struct RewriteResult;
 namespace odbc {
 class LazyStartReads;
 class Savepoint;
+class Statement;
+namespace detail {
+struct SessionKey;
+}
 
 // A program's data-source prompt (its login dialog): given the caller's connect string, it
 // puts a whole one in its place and returns true, or false when the user cancels. It runs
@@ -167,6 +171,10 @@ private:
     friend class CRecordset;
     friend class odbc::Savepoint;
     friend class odbc::LazyStartReads;
+    friend class odbc::Statement;
+    // The server's process of this session and its connect text, for cancels sent from
+    // other threads; null while closed or on another server kind.
+    std::shared_ptr<const odbc::detail::SessionKey> Session() const;
     // Opens the read-only transaction of a lazy start for the recordset.
     void BeginLazyStart(CRecordset* recordset);
     void AddRecordset(CRecordset* recordset);

@@ -17,7 +17,7 @@ struct sXSet
     static std::recursive_mutex m_crit_ODBC;
 
     // The statement a thread is executing (or waiting for the lock to execute), for the
-    // watchdog's SQLCancel; null when none. Every thread publishes its own, so a cancel
+    // watchdog's cancel; null when none. Every thread publishes its own, so a cancel
     // asked for one thread's statement never reaches another's.
     static SQLHSTMT GetRunningStatement(std::thread::id owner);
     // The calling thread's.
@@ -28,9 +28,10 @@ struct sXSet
     // Clears the calling thread's; the interface thread does at every idle count, so no
     // stale handle of its own survives.
     static void ClearRunningStatement();
-    // Cancels the owner's statement when it is still the one published. Publishing and
-    // restoring wait while this runs, so a handle cannot be unpublished, and then freed by
-    // its owner, in the middle of the cancel. False when the owner runs another (or none).
+    // Cancels the owner's statement when it is still the one published, through the server
+    // (odbc::RemoteCancel), never touching the handle. Publishing and restoring wait while
+    // the cancel is sent, so none reaches a statement whose lock has ended. False when the
+    // owner runs another (or none), or when the cancel could not be sent.
     static bool CancelIfRunning(std::thread::id owner, SQLHSTMT statement);
 
     // The executing connection of the application when set, otherwise the active one.

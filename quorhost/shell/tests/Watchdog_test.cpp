@@ -151,9 +151,11 @@ TEST_F(Watchdog, F8HeldEndsAWriteWaitingForALockedRow)
     }
 }
 
-// A worker thread runs statements under the lock on a connection of its own, first a long
-// one while the interface thread is busy without a statement, then short ones beside the
-// interface thread's long one: F8 held cancels the interface thread's alone.
+// A worker thread runs statements under the lock on a connection of its own, as a script
+// worker does (not the program's background connection, which the interface thread reads
+// the repository on), first a long one while the interface thread is busy without a
+// statement, then short ones beside the interface thread's long one: F8 held cancels the
+// interface thread's alone.
 TEST_F(Watchdog, F8CancelsTheInterfaceThreadsStatementAndNeverAWorkersOne)
 {
     f8 = true;
@@ -168,9 +170,12 @@ TEST_F(Watchdog, F8CancelsTheInterfaceThreadsStatementAndNeverAWorkersOne)
     std::atomic<int> shortDone{0};
     double longSeconds = 0;
     std::string workerError;
+    sSqlManager own;
+    own.SetAttributes("", *app.GetFirstConnect());
+    ASSERT_EQ(own.OpenLikeMe(*app.GetFirstConnect(), 2), 1);
     std::thread worker([&] {
         try {
-            odbc::Statement statement(*app.GetThreadConnectPtr());
+            odbc::Statement statement(own);
             const auto run = [&statement](const char* sql) {
                 sLockCritical lock(statement.Handle(), sXSet::m_crit_ODBC);
                 statement.ExecuteDirect(sql);

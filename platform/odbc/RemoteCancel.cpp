@@ -1,0 +1,94 @@
+// Cancels sent to the server through a session of their own.
+#include "odbc/RemoteCancel.h"
+
+#include "SessionKey.h"
+#include "odbc/CDBException.h"
+#include "odbc/CDatabase.h"
+
+#include <text/Secret.h>
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace odbc {
+
+namespace detail {
+
+namespace {
+
+std::mutex g_statementsGuard;
+std::unordered_map<SQLHSTMT, std::shared_ptr<const SessionKey>> g_statements;
+
+}
+
+SessionKey::SessionKey(int backend_, std::string connect_)
+    : backend(backend_), connect(std::move(connect_))
+{
+}
+
+SessionKey::~SessionKey()
+{
+    text::Wipe(connect);
+}
+
+void RegisterStatement(SQLHSTMT statement, std::shared_ptr<const SessionKey> key)
+{
+    const std::lock_guard guard(g_statementsGuard);
+    if (key)
+        g_statements[statement] = std::move(key);
+    else
+        g_statements.erase(statement);
+}
+
+void UnregisterStatement(SQLHSTMT statement)
+{
+    const std::lock_guard guard(g_statementsGuard);
+    g_statements.erase(statement);
+}
+
+std::shared_ptr<const SessionKey> FindStatement(SQLHSTMT statement)
+{
+    const std::lock_guard guard(g_statementsGuard);
+    const auto found = g_statements.find(statement);
+    return found == g_statements.end() ? nullptr : found->second;
+}
+
+}
+
+RemoteCancel::RemoteCancel() = default;
+
+RemoteCancel::~RemoteCancel() = default;
+
+bool RemoteCancel::Prepare(SQLHSTMT statement)
+{
+    m_session.reset();
+    const std::shared_ptr<const detail::SessionKey> key = detail::FindStatement(statement);
+    if (!key || key->backend <= 0)
+        return false;
+    try {
+        auto session = std::make_unique<CDatabase>();
+        if (!session->OpenEx(key->connect.c_str(), CDatabase::noOdbcDialog))
+            return false;
+        m_session = std::move(session);
+        m_backend = key->backend;
+        return true;
+    } catch (const CDBException&) {
+        return false;
+    }
+}
+
+bool RemoteCancel::Send()
+{
+    if (!m_session)
+        return false;
+    try {
+        const std::string text = "SELECT pg_cancel_backend(" + std::to_string(m_backend) + ")";
+        m_session->ExecuteSQL(text.c_str(), TextDialect::Native);
+        return true;
+    } catch (const CDBException&) {
+        return false;
+    }
+}
+
+}
