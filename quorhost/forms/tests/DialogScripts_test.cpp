@@ -152,6 +152,28 @@ TEST_F(DialogForm, ATriggerRefusingAValueSaysItsTextAndNothingOfTheSaveIsWritten
     FrameApp::Outside("DELETE FROM dbo.x$error WHERE error = 5001");
 }
 
+TEST_F(DialogForm, BreakEndsATriggerAsDoneAndTheSaveGoesOn)
+{
+    MakeLog();
+    const std::string triggers =
+        "1, {BEFORE {INSERT INTO dbo.form_log (what, new_value) VALUES ('before', #name); "
+        "IF #amount > 100 THEN BREAK; INSERT INTO dbo.form_log (what) VALUES ('past the end')}; "
+        "INSERT INTO dbo.form_log (what, new_value) VALUES ('after', #amount)};";
+    sDialog* dialog =
+        OpenText(AmountDescription(triggers.c_str()),
+                 "SELECT id, name, amount, kind FROM dbo.demo_client WHERE id = 1",
+                 CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    Type(Line(*dialog, 2), QStringLiteral("500"));
+    testsupport::ModalDriver driver;
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    // The before part stopped where it ended; the write and the after part followed.
+    EXPECT_EQ(Row("1"), "Иванов|1980-03-15|500.00|1");
+    EXPECT_EQ(Log(), "before:-:Иванов after:-:500");
+}
+
 // A process of its own (each case runs alone): after a lost link every later handler raises.
 TEST_F(DialogForm, AConnectionKilledDuringTheSaveIsReportedAndTheFormKeepsItsEdits)
 {
