@@ -85,12 +85,29 @@ TEST_F(DialogForm, AFailingAfterPartTakesTheWriteBackAndTheDialogKeepsItsEdits)
     Discard(*dialog);
 }
 
-// The client's name and amount, the before part refusing a negative amount after it logged.
-std::string AmountDescription(const char* refusal)
+namespace {
+
+// The client's name and amount, with the trigger lines given.
+std::string AmountDescription(const char* triggers)
 {
-    return std::string("ver=4011; (0, 0, 420, 120, 0);") + refusal
+    return std::string("ver=4011; (0, 0, 420, 120, 0);") + triggers
            + "E, (5, 10, 60, 15), Фамилия, (70, 10, 150, 15), name;"
              "E, (5, 30, 60, 15), Сумма, (70, 30, 80, 15), amount";
+}
+
+// The application's text of the refusal code 5001, the statement's text in its place.
+void StoreRefusalText()
+{
+    FrameApp::Outside("DELETE FROM dbo.x$error WHERE error = 5001; "
+                      "INSERT INTO dbo.x$error (error, text, id_language) "
+                      "VALUES (5001, 'Запись не сохранена: %s', 1)");
+}
+
+void DropRefusalText()
+{
+    FrameApp::Outside("DELETE FROM dbo.x$error WHERE error = 5001");
+}
+
 }
 
 TEST_F(DialogForm, ATriggerRefusingAValueSaysItsTextAndNothingOfTheSaveIsWritten)
@@ -115,10 +132,7 @@ TEST_F(DialogForm, ATriggerRefusingAValueSaysItsTextAndNothingOfTheSaveIsWritten
          "Иванов|1980-03-15|10.00|1", "after:-:Иванов"},
     };
     const std::string query = "SELECT id, name, amount, kind FROM dbo.demo_client WHERE id = 1";
-    // The application's text of its refusal, the statement's text in its place.
-    FrameApp::Outside("DELETE FROM dbo.x$error WHERE error = 5001; "
-                      "INSERT INTO dbo.x$error (error, text, id_language) "
-                      "VALUES (5001, 'Запись не сохранена: %s', 1)");
+    StoreRefusalText();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeLog();
@@ -149,7 +163,7 @@ TEST_F(DialogForm, ATriggerRefusingAValueSaysItsTextAndNothingOfTheSaveIsWritten
         FrameApp::Outside("UPDATE dbo.demo_client SET name = 'Петров', amount = 1234.50, "
                           "kind = 1 WHERE id = 1");
     }
-    FrameApp::Outside("DELETE FROM dbo.x$error WHERE error = 5001");
+    DropRefusalText();
 }
 
 TEST_F(DialogForm, BreakEndsATriggerAsDoneAndTheSaveGoesOn)
@@ -269,6 +283,33 @@ TEST_F(DialogForm, TheInitTextFillsANewRecordAndItIsWrittenWithTheIdentityBack)
     Press(*dialog, sDialog::IdInsert);
     EXPECT_EQ(FrameApp::OutsideValue("SELECT name FROM dbo.demo_client WHERE id = 3"),
               "Новый клиент");
+}
+
+TEST_F(DialogForm, ARefusedInsertKeepsTheInitValuesAndTheTypedOnesForTheNextTry)
+{
+    StoreRefusalText();
+    sDialog* dialog = OpenText(
+        AmountDescription("3, {BEFORE {IF #amount < 0 THEN ERROR 5001 Сумма не может быть "
+                          "отрицательной}};5, {name = 'Новый клиент'};"),
+        "SELECT id, name, amount FROM dbo.demo_client WHERE id = 0", CLaunchpadDoc::ActionAdd);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Новый клиент"));
+    Type(Line(*dialog, 2), QStringLiteral("-3"));
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    Press(*dialog, sDialog::IdInsert);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "2");
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Новый клиент"));
+    EXPECT_EQ(Line(*dialog, 2)->text(), QStringLiteral("-3"));
+    // Mended, the next insert writes the INIT text's value with the typed one.
+    Type(Line(*dialog, 2), QStringLiteral("3"));
+    Press(*dialog, sDialog::IdInsert);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "3");
+    EXPECT_EQ(FrameApp::OutsideValue(
+                  "SELECT name || '|' || amount FROM dbo.demo_client ORDER BY id DESC LIMIT 1"),
+              "Новый клиент|3.00");
+    DropRefusalText();
 }
 
 TEST_F(DialogForm, AnInitTextThatFailsIsSaidAndTheFormStillOpens)
