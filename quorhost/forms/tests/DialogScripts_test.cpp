@@ -85,6 +85,161 @@ TEST_F(DialogForm, AFailingAfterPartTakesTheWriteBackAndTheDialogKeepsItsEdits)
     Discard(*dialog);
 }
 
+namespace {
+
+// The client's name and amount, with the trigger lines given.
+std::string AmountDescription(const char* triggers)
+{
+    return std::string("ver=4011; (0, 0, 420, 120, 0);") + triggers
+           + "E, (5, 10, 60, 15), Фамилия, (70, 10, 150, 15), name;"
+             "E, (5, 30, 60, 15), Сумма, (70, 30, 80, 15), amount";
+}
+
+// The application's text of the refusal code 5001, the statement's text in its place.
+void StoreRefusalText()
+{
+    FrameApp::Outside("DELETE FROM dbo.x$error WHERE error = 5001; "
+                      "INSERT INTO dbo.x$error (error, text, id_language) "
+                      "VALUES (5001, 'Запись не сохранена: %s', 1)");
+}
+
+void DropRefusalText()
+{
+    FrameApp::Outside("DELETE FROM dbo.x$error WHERE error = 5001");
+}
+
+}
+
+TEST_F(DialogForm, ATriggerRefusingAValueSaysItsTextAndNothingOfTheSaveIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        const char* triggers;
+        const char* saved;
+        const char* logged;
+    };
+    // Each refusal comes after the trigger wrote a row of its own, which must go too.
+    const Case cases[] = {
+        {"the before part",
+         "1, {(kind := 5); BEFORE {INSERT INTO dbo.form_log (what, new_value) VALUES "
+         "('before', #name); IF #amount < 0 THEN ERROR 5001 Сумма не может быть "
+         "отрицательной}};",
+         "Иванов|1980-03-15|10.00|5", "before:-:Иванов"},
+        {"the after part",
+         "1, {INSERT INTO dbo.form_log (what, new_value) VALUES ('after', #name); "
+         "IF #amount < 0 THEN ERROR 5001 Сумма не может быть отрицательной};",
+         "Иванов|1980-03-15|10.00|1", "after:-:Иванов"},
+    };
+    const std::string query = "SELECT id, name, amount, kind FROM dbo.demo_client WHERE id = 1";
+    StoreRefusalText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeLog();
+        sDialog* dialog = OpenText(AmountDescription(c.triggers), query, CLaunchpadDoc::ActionEdit);
+        ASSERT_NE(dialog, nullptr);
+        Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+        Type(Line(*dialog, 2), QStringLiteral("-10"));
+        testsupport::ModalDriver driver;
+        std::string said;
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said = box.text; });
+        Press(*dialog, sDialog::IdUpdate);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(said, "Запись не сохранена: Сумма не может быть отрицательной");
+        // Seen from a second connection: neither the row nor the trigger's own row changed.
+        EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+        EXPECT_EQ(Log(), "");
+        EXPECT_FALSE(dialog->GetRecordset()->sqlManager()->IsTransactionPending());
+        EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Иванов"));
+        EXPECT_TRUE(Line(*dialog, 2)->GetModify());
+        EXPECT_TRUE(dialog->GetDocument()->IsModified());
+        // The amount mended, the same save goes through whole.
+        Type(Line(*dialog, 2), QStringLiteral("10"));
+        Press(*dialog, sDialog::IdUpdate);
+        EXPECT_EQ(Row("1"), c.saved);
+        EXPECT_EQ(Log(), c.logged);
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrameApp::Outside("UPDATE dbo.demo_client SET name = 'Петров', amount = 1234.50, "
+                          "kind = 1 WHERE id = 1");
+    }
+    DropRefusalText();
+}
+
+TEST_F(DialogForm, BreakEndsATriggerAsDoneAndTheSaveGoesOn)
+{
+    MakeLog();
+    const std::string triggers =
+        "1, {BEFORE {INSERT INTO dbo.form_log (what, new_value) VALUES ('before', #name); "
+        "IF #amount > 100 THEN BREAK; INSERT INTO dbo.form_log (what) VALUES ('past the end')}; "
+        "INSERT INTO dbo.form_log (what, new_value) VALUES ('after', #amount)};";
+    sDialog* dialog =
+        OpenText(AmountDescription(triggers.c_str()),
+                 "SELECT id, name, amount, kind FROM dbo.demo_client WHERE id = 1",
+                 CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    Type(Line(*dialog, 2), QStringLiteral("500"));
+    testsupport::ModalDriver driver;
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    // The before part stopped where it ended; the write and the after part followed.
+    EXPECT_EQ(Row("1"), "Иванов|1980-03-15|500.00|1");
+    EXPECT_EQ(Log(), "before:-:Иванов after:-:500");
+}
+
+// A process of its own (each case runs alone): after a lost link every later handler raises.
+TEST_F(DialogForm, AConnectionKilledDuringTheSaveIsReportedAndTheFormKeepsItsEdits)
+{
+    MakeLog();
+    // The before part logs and asks; while its box is up a second connection ends the
+    // dialog's session, so the write meets a lost link inside the open transaction.
+    const std::string triggers =
+        "1, {BEFORE {INSERT INTO dbo.form_log (what, new_value) VALUES ('before', #name); "
+        "MSG [Сохранить клиента?]}};";
+    sDialog* dialog = OpenText(AmountDescription(triggers.c_str()),
+                               "SELECT id, name, amount FROM dbo.demo_client WHERE id = 1",
+                               CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    Type(Line(*dialog, 2), QStringLiteral("77,5"));
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
+    const std::string pid =
+        testsupport::QueryValue(*dialog->GetRecordset()->sqlManager(), "SELECT pg_backend_pid()");
+    testsupport::ModalDriver driver;
+    std::vector<std::string> said;
+    driver
+        .AnswerMessageBox(IDYES,
+                          [&](const ui::MessageBoxRequest& box) {
+                              said.push_back(box.text);
+                              FrameApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
+                          })
+        .AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said.push_back(box.text); });
+    try {
+        dialog->OnUpdateCommand();
+    } catch (...) {
+        // The lost link ends the program once said; the command goes no further.
+    }
+    EXPECT_TRUE(driver.AllHandled());
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "Сохранить клиента?");
+    // The server's own words of the ended session.
+    EXPECT_NE(said[1].find("The connection has been lost"), std::string::npos) << said[1];
+    EXPECT_EQ(ends, 1);
+    // Nothing of the save landed, not even the trigger's row; every typed text is there.
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Иванов"));
+    EXPECT_EQ(Line(*dialog, 2)->text(), QStringLiteral("77,5"));
+    EXPECT_TRUE(Line(*dialog, 1)->GetModify());
+    EXPECT_TRUE(Line(*dialog, 2)->GetModify());
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    Discard(*dialog);
+    quordata::SetEndProgramFunction(previous);
+}
+
 TEST(DialogTrigger, ATextIsReadInItsThreeParts)
 {
     struct Case
@@ -128,6 +283,33 @@ TEST_F(DialogForm, TheInitTextFillsANewRecordAndItIsWrittenWithTheIdentityBack)
     Press(*dialog, sDialog::IdInsert);
     EXPECT_EQ(FrameApp::OutsideValue("SELECT name FROM dbo.demo_client WHERE id = 3"),
               "Новый клиент");
+}
+
+TEST_F(DialogForm, ARefusedInsertKeepsTheInitValuesAndTheTypedOnesForTheNextTry)
+{
+    StoreRefusalText();
+    sDialog* dialog = OpenText(
+        AmountDescription("3, {BEFORE {IF #amount < 0 THEN ERROR 5001 Сумма не может быть "
+                          "отрицательной}};5, {name = 'Новый клиент'};"),
+        "SELECT id, name, amount FROM dbo.demo_client WHERE id = 0", CLaunchpadDoc::ActionAdd);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Новый клиент"));
+    Type(Line(*dialog, 2), QStringLiteral("-3"));
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    Press(*dialog, sDialog::IdInsert);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "2");
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Новый клиент"));
+    EXPECT_EQ(Line(*dialog, 2)->text(), QStringLiteral("-3"));
+    // Mended, the next insert writes the INIT text's value with the typed one.
+    Type(Line(*dialog, 2), QStringLiteral("3"));
+    Press(*dialog, sDialog::IdInsert);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "3");
+    EXPECT_EQ(FrameApp::OutsideValue(
+                  "SELECT name || '|' || amount FROM dbo.demo_client ORDER BY id DESC LIMIT 1"),
+              "Новый клиент|3.00");
+    DropRefusalText();
 }
 
 TEST_F(DialogForm, AnInitTextThatFailsIsSaidAndTheFormStillOpens)

@@ -9,6 +9,7 @@
 #include <stockroom/RIDlgFieldForm.h>
 
 #include <QLabel>
+#include <QTimer>
 
 TEST_F(DialogForm, TheStoredDialogShowsItsFirstRowAndAnUpdateIsSeenFromASecondConnection)
 {
@@ -44,6 +45,32 @@ TEST_F(DialogForm, TheStoredDialogShowsItsFirstRowAndAnUpdateIsSeenFromASecondCo
     EXPECT_EQ(dialog->GetDocument()->GetTitle(), "Клиент 1");
     Press(*dialog, sDialog::IdUpdate);
     EXPECT_EQ(Row("1"), "Иванов|1975-02-01|99.95|1");
+}
+
+TEST_F(DialogForm, TheDialogStatementRunsTheStoredDialogForAnUpdateInAChildFrame)
+{
+    // The statement waits in the dialog's run; the user types and saves meanwhile.
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        sDialog* dialog = nullptr;
+        for (sDialog* each : app.GetMainFrame()->findChildren<sDialog*>())
+            if (each->GetDocument() && each->GetDocument()->GetResource())
+                dialog = each;
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        EXPECT_NE(dynamic_cast<CChildFrame*>(dialog->GetParentFrame()), nullptr);
+        EXPECT_EQ(dialog->GetMode(), CLaunchpadDoc::ActionEdit);
+        EXPECT_EQ(dialog->GetDefaultButtonId(), sDialog::IdUpdate);
+        EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Петров"));
+        Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+        Type(Line(*dialog, 3), QStringLiteral("-0,5"));
+        Press(*dialog, sDialog::IdUpdate);
+    });
+    EXPECT_EQ(Run(std::string("DIALOG ") + demo::ClientDialog + ", 2"), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Row("1"), "Иванов|1980-03-15|-0.50|1");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(app.GetMainFrame()->findChildren<sDialog*>().isEmpty());
 }
 
 TEST_F(DialogForm, ANameAloneChangedLeavesANullDateNullAndATextNullIsAText)
