@@ -109,7 +109,6 @@ int sColumn::EditCol(std::string& value, const std::string& fieldName, const std
         return 2;
     std::unique_ptr<sTable> offered;
     sField* listField = field;
-    std::string saved;
     int result = 2;
     try {
         if (IsQuerySource(source)) {
@@ -124,8 +123,6 @@ int sColumn::EditCol(std::string& value, const std::string& fieldName, const std
                 // A source without rows offers no first value.
             }
             listField = offered->GetFields()->GetsField(0);
-        } else {
-            saved = fields->GetFldBuffer(number);
         }
         sColumnInfo* info = GetFieldInfo(static_cast<short>(number));
         const grid::Locator& locator = grid::CurrentLocator();
@@ -134,9 +131,10 @@ int sColumn::EditCol(std::string& value, const std::string& fieldName, const std
             SetCurrentRow(GetCurrentRow());
             grid::LocatorRequest request;
             request.point = CellPoint(std::max(GetCurrentRow(), 0));
+            // The locator edits a copy: the field's own text stays as it is.
             request.text = !initial.empty() ? initial
                            : offered        ? offered->GetFields()->GetFldBuffer(0)
-                                            : saved;
+                                            : fields->GetFldBuffer(number);
             request.title = grid::LocatorEditTitle;
             request.type = grid::LocatorEdit;
             request.historyKey = std::string(*field->GetFldHeading() ? field->GetFldHeading()
@@ -156,10 +154,6 @@ int sColumn::EditCol(std::string& value, const std::string& fieldName, const std
         sUtil::ReportError(error, false, nullptr, false);
         result = 3;
     }
-    // The field's own text is its own again, whatever was picked.
-    if (!offered)
-        if (sOneRecord* record = fields->GetCurRecord())
-            record->SetFldText(number, saved);
     return result;
 }
 
