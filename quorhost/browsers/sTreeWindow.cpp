@@ -373,7 +373,10 @@ bool sTreeWindow::FindText(const std::string& text, const std::string& field, in
             if (number >= 0)
                 column = number;
         }
-    return m_tree->FindText(text, true, column, true, nullptr, flags & 0x1) != nullptr;
+    // 1 the whole text, 8 with its case, 4 after the selected item, 2 without expanding.
+    QTreeWidgetItem* start = (flags & 0x4) ? m_tree->currentItem() : nullptr;
+    return m_tree->FindText(text, !(flags & 0x2), column, !(flags & 0x8), start, !(flags & 0x1))
+           != nullptr;
 }
 
 bool sTreeWindow::InsertItem(const std::string& text, int position)

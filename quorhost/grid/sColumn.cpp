@@ -1621,11 +1621,7 @@ int sColumn::BeginEdit()
     if (!locator)
         return 1;
     grid::LocatorRequest request;
-    int x = 0;
-    for (int c = 0; c < m_CurColumn; ++c)
-        x += columnWidth(c);
-    x -= horizontalScrollBar()->value();
-    request.point = viewport()->mapToGlobal(QPoint(x, rowViewportPosition(row)));
+    request.point = CellPoint(row);
     std::string key =
         ui::FromQString(model()->headerData(m_CurColumn, Qt::Horizontal).toString());
     if (key.empty())
@@ -1672,6 +1668,20 @@ int sColumn::SaveOnDataBase(sField*, std::string& value, sColumnInfo* info)
     ForgetExpressionTexts(record);
     RunEvent(EventStored, info->fieldNumber, value);
     return 1;
+}
+
+const grid::Locator& grid::CurrentLocator()
+{
+    return RegisteredLocator();
+}
+
+QPoint sColumn::CellPoint(int row) const
+{
+    int x = 0;
+    for (int c = 0; c < m_CurColumn; ++c)
+        x += columnWidth(c);
+    x -= horizontalScrollBar()->value();
+    return viewport()->mapToGlobal(QPoint(x, rowViewportPosition(row)));
 }
 
 grid::Locator grid::SetLocator(Locator locator)

@@ -399,7 +399,7 @@ std::int32_t sXFunction::xDialog(CDatabaseEx* database, char* text, std::string*
         break;
     }
     case ExecWB:
-        if (!dialog->ExecWB(a.GetAtString(0)))
+        if (!dialog->ExecWB(a, value))
             return 0;
         break;
     default: {

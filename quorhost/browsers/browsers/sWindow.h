@@ -3,6 +3,7 @@
 // row, the record dialog opened on it with the browser object's rights, the commands, keys
 // and view messages of a browser.
 #pragma once
+#include <shell/WindowOperations.h>
 #include <shell/sFormView.h>
 
 #include <QPointer>
@@ -30,7 +31,7 @@ namespace ui {
 class CommandRouter;
 }
 
-class sWindow : public sFormView
+class sWindow : public sFormView, public shell::BrowserListOperations
 {
 public:
     // Bits of the command mask.
@@ -183,6 +184,19 @@ public:
     // Whether the command's update rule enables it.
     bool IsCommandEnabled(std::uint32_t command);
     ui::CommandRouter& Router() { return *m_router; }
+
+    // The list operations of the window built-ins, over the grid.
+    int FocusedRow() const override;
+    bool FocusRow(int row) override;
+    bool FetchNextBlock() override;
+    int FillAndSeek(const std::string& value, int field, int flags) override;
+    int SetCheckBox(int flags, int value) override;
+    int EditCol(const std::string& field, const std::string& initial, const std::string& source,
+                std::string& result) override;
+    int RowCount() const override;
+    sOneRecord* RowRecord(int row) const override;
+    sFieldsManager* ListFields() const override;
+    int FlatMode() const override;
 
     sShowTable* Grid() const { return m_grid; }
     sStaticText* TopText() const { return m_topText; }

@@ -748,3 +748,61 @@ TEST_F(TreeView, AConnectionLostDuringAnExpansionShowsOneMessageAndAddsNothing)
     quordata::ResetLostLinkReport();
     (void)tree;
 }
+
+// The TREE built-in on the tree window: the level, the parent's text, the search with its
+// flags, expanding, the user messages to the tree, and the error of a window not open.
+TEST_F(TreeView, TheTreeBuiltInDrivesTheTreeWindow)
+{
+    sTreeWindow& tree = Open(ThreeLevels);
+    document->SetActiveView(&tree);
+    app.DoInit_xFunction();
+    const auto call = [this](std::string text, std::int32_t expected = 0) {
+        std::string value;
+        EXPECT_EQ(ShellApp::CallFunction(app.GetFirstConnect(), "TREE", text, value), expected)
+            << text;
+        return value;
+    };
+    const auto selected = [&tree] {
+        QTreeWidgetItem* item = tree.Tree().currentItem();
+        return item ? ui::FromQString(item->text(0)) : std::string("<none>");
+    };
+    tree.Tree().SelectFirst();
+    EXPECT_EQ(call("Склад, GetParentText, x, 1"), "1");
+    struct Case
+    {
+        const char* call;
+        const char* value;
+        const char* selected;
+    };
+    const Case cases[] = {
+        // Flag 2 walks only what is read: the branches are not yet.
+        {"Склад, Find, резьба, name, 2", "0", "Крепёж"},
+        {"Склад, Find, резьба, name", "1", "Резьба"},
+        {"Склад, Level", "2", "Резьба"},
+        {"Склад, GetParentText, x, 1", "Болт", "Резьба"},
+        // Whole texts only with flag 1, their case with flag 8.
+        {"Склад, Find, Шуруп, name, 1", "0", "Резьба"},
+        {"Склад, Find, гайка, name, 1", "1", "Гайка"},
+        {"Склад, Find, гайка, name, 9", "0", "Гайка"},
+        // Flag 4 goes on after the selected item.
+        {"Склад, Find, шуруп, name, 4", "1", "Шуруп самонарезающий длинный Б"},
+        {"Склад, Find, шуруп, name, 4", "1", "Шуруп самонарезающий длинный А"},
+        {"Склад, Find, Молоток, name", "1", "Молоток"},
+        {"Склад, ParentName, 1", "склад", "Молоток"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(call(c.call), c.value);
+        EXPECT_EQ(selected(), c.selected);
+    }
+    // ExpandAll reads every branch.
+    EXPECT_EQ(call("Склад, ExpandAll"), "");
+    EXPECT_TRUE(Child(Child(nullptr, "Крепёж"), "Болт")->isExpanded());
+    // winmsg goes to the tree itself without a linked pane: 2137 refreshes and keeps the
+    // selected text.
+    tree.Tree().setCurrentItem(Child(nullptr, "Инструмент"));
+    EXPECT_EQ(call("Склад, winmsg, 2137"), "");
+    EXPECT_EQ(selected(), "Инструмент");
+    EXPECT_EQ(call("Нет, Level", 8080), "");
+    EXPECT_EQ(call("Склад, Grow", 8042), "");
+}

@@ -7,6 +7,7 @@
 
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sRuntimeHost.h>
+#include <shell/WindowOperations.h>
 #include <shell/sFormView.h>
 
 #include <QPointer>
@@ -29,7 +30,7 @@ class sDialogDoc;
 class sField;
 class sLookUp;
 
-class sDialog : public sFormView, public sDialogFields
+class sDialog : public sFormView, public sDialogFields, public shell::DialogOperations
 {
 public:
     // Command buttons and their ids.
@@ -250,6 +251,17 @@ public:
     void Focus() override;
     // The link states the enable and disable statements set.
     enum LinkState : std::uint32_t { LinkDisabled = 0x1, LinkEnabled = 0x2 };
+
+    // The dialog built-ins' operations. ChangeInsertToUpdate writes the new record and
+    // goes on editing it: -102 done, 0 not in insert mode or not written, 8009 when the
+    // row written cannot be read back (the dialog is then cancelled). AddView and DelView
+    // add and remove pages of the MDI window that holds the form.
+    int ChangeInsertToUpdate() override;
+    int AddView(const std::string& name, bool select) override;
+    int DelView(const std::string& name, bool exact) override;
+    bool ExecWB(const sParamStringArray& arguments, std::string& result) override;
+    bool LinkBrowser(CLaunchpadDoc& browser) override;
+    shell::PageOperations* PageView() override;
 
     sDialogDoc* GetDialogDoc() const;
     sTable* GetRecordset() const;

@@ -51,5 +51,7 @@ struct LocatorAnswer
 using Locator = std::function<LocatorAnswer(const LocatorRequest&)>;
 // Registers the locator (an empty one removes it); returns the previous one.
 Locator SetLocator(Locator locator);
+// The locator registered; empty without one.
+const Locator& CurrentLocator();
 
 }

@@ -246,6 +246,18 @@ public:
     // A header click: the column becomes current and the grid is ordered by it.
     void OnColumnclick(int column);
 
+    // The check-mark operations scripts call, by flag word; rows count from 1 (0x100 the
+    // count, 0x80 all rows read first, 0x40 the first marked row, 0x4 a row's mark, 0x8
+    // every row, 0x1 mark, 0x2 clear, 0x10 toggle, 0x20 then the next row); -1 for any
+    // other word.
+    int SetCheckBox(std::uint32_t flags, int row);
+    // A value picked through the locator over the named field's cell, starting from
+    // `initial` (else the field's text), offered from a SELECT or Exec `source`'s first
+    // column when one is given; an empty name gives the current column's field number.
+    // 1 picked, 2 cancelled or not possible, 3 failed (reported).
+    int EditCol(std::string& value, const std::string& fieldName, const std::string& initial,
+                const std::string& source);
+
     // Check marks: state image 1 cleared, 2 marked, 0 none.
     void SetCheckBoxes(bool on);
     void SetCheck(int row, bool checked);
@@ -318,6 +330,8 @@ protected:
     void MarkPassedRows(int old, int now, sColumnInfo* info);
     // The width of the check image at a row's left.
     int CheckImageWidth() const;
+    // Where the locator opens over the current column of the row, in global coordinates.
+    QPoint CellPoint(int row) const;
     // Whether the browser object's rights allow editing in place (function 7).
     static constexpr std::uint32_t EditFunction = 7;
     bool MayEdit() const;

@@ -53,6 +53,12 @@ public:
     int OnLast();
     int OnNextPrev() override { return OnNext(); }
     void FillData(bool forward, bool showNumber);
+    // Seeks the value in the field (-1: the first list column) from the first row, or after
+    // the focused one with flag 4, reading further blocks of the recordset until it is
+    // found: a substring ignoring case, the whole trimmed cell with flag 1, case counting
+    // with flag 8; flag 2 runs the query again first. An empty value runs the query again
+    // and fills from the first row. 1 found (the row focused), 0 not.
+    int FillAndSeek(const std::string& value, int field, sTable* table, std::uint32_t flags);
     // Reads every row (the cap lifted); the rows read.
     int OnRecordAll();
     // Whether every row of the result is in the grid: the end read, none dropped.

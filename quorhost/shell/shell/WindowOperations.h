@@ -9,6 +9,7 @@ class CLaunchpadDoc;
 class QWidget;
 class sFieldsManager;
 class sOneRecord;
+class sParamStringArray;
 
 namespace shell {
 
@@ -75,8 +76,10 @@ public:
     virtual int ChangeInsertToUpdate() = 0;
     virtual int AddView(const std::string& name, bool flag) = 0;
     virtual int DelView(const std::string& name, bool flag) = 0;
-    // False when the form has no web page or the command failed.
-    virtual bool ExecWB(const std::string& command) = 0;
+    // The command of the arguments (a number, or a location to go to) on the form's web
+    // page, its answer in `result`; false when the command failed or is not known. A form
+    // without a web page does nothing and answers true.
+    virtual bool ExecWB(const sParamStringArray& arguments, std::string& result) = 0;
     // The browser's document becomes the dialog's linked window.
     virtual bool LinkBrowser(CLaunchpadDoc& browser) = 0;
     // The dialog's page view; null without one.

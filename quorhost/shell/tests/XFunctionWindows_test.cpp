@@ -183,7 +183,13 @@ public:
     int ChangeInsertToUpdate() override { return 5; }
     int AddView(const std::string&, bool) override { return 0; }
     int DelView(const std::string&, bool) override { return 0; }
-    bool ExecWB(const std::string& command) override { return command == "print"; }
+    bool ExecWB(const sParamStringArray& arguments, std::string& result) override
+    {
+        if (arguments.GetAtString(0) != "print")
+            return false;
+        result = "printed " + arguments.GetAtString(1);
+        return true;
+    }
     bool LinkBrowser(CLaunchpadDoc& browser) override
     {
         linked = &browser;
@@ -410,7 +416,8 @@ TEST_F(XFunctionWindows, DialogAndMdiPagesCountTheirOwnWay)
         {"MDI", "Стол, Del, 2, 1", "0"},
         {"DIALOG", "Карточка, Insert", "5"},
         {"DIALOG", "Карточка, Find", ""},
-        {"DIALOG", "Карточка, ExecWB, print", ""},
+        {"DIALOG", "Карточка, ExecWB, print, 2", "printed 2"},
+        {"DIALOG", "Карточка, ExecWB, open", ""},
         {"DIALOG", "Карточка, WinDoc, Список", "1"},
     };
     for (const Case& c : cases) {

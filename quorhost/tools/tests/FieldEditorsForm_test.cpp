@@ -413,4 +413,43 @@ TEST_F(BoundFieldsForm, AConnectionKilledDuringTheSaveLeavesNoFileRowAndTheCardA
     FrameApp::Outside("DROP TRIGGER slow_card ON dbo.tool_card; DROP FUNCTION dbo.slow_card()");
 }
 
+
+// DIALOG's ExecWB on the form's web page: the page's answers, a command it cannot carry
+// out, a named field that is no web page.
+TEST_F(BoundFieldsForm, ExecWBAsksTheFormsWebPage)
+{
+    sDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    app.DoInit_xFunction();
+    const auto value = [this](const std::string& call) {
+        app.GetFirstConnect()->put_aAlias("<none>", "R", 0, 1, 0);
+        std::string text = "LET R := @@xDIALOG(TOOL_CARD, ExecWB, " + call + ")";
+        const int code = app.GetFirstConnect()->sqlPrepare(text.data(), true);
+        const char* r = app.GetText("R", nullptr);
+        return std::to_string(code) + ":" + (r ? r : "");
+    };
+    struct Case
+    {
+        const char* arguments;
+        const char* result;   // the script's code and R
+    };
+    const Case cases[] = {
+        {"99", "-200:0"},
+        {"21", "-200:"},
+        {"20", "-200:0"},
+        {"99, , , page", "-200:0"},
+        // The page is an editor, which goes nowhere; the objects behind it are not given;
+        // a field that is no web page carries nothing out: no answer.
+        {"'/nowhere/page.html'", "-200:"},
+        {"8, , objectname", "-200:"},
+        {"77", "-200:"},
+        {"99, , , name", "-200:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(value(c.arguments), c.result);
+    }
+    dialog->GetDocument()->SetModifiedFlag(false);
+}
+
 }
