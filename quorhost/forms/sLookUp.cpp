@@ -433,6 +433,15 @@ int sLookUp::TakeChoice(int code, const std::string& query)
     return 128;
 }
 
+int sLookUp::TakeBrowserRow()
+{
+    if (!IsItLookUp() || !m_table || !m_table->IsOnRow())
+        return 0;
+    if (TrimLeft(m_table->GetFldText(m_keyColumn)) == m_foundCode && !IsItDraft())
+        return 1;
+    return TakeChoice(1);
+}
+
 int sLookUp::OnShowCode(int code, std::intptr_t argument)
 {
     if (!IsItLookUp())
@@ -471,7 +480,9 @@ void sLookUp::keyPressEvent(QKeyEvent* event)
 void sLookUp::focusOutEvent(QFocusEvent* event)
 {
     sInputLine::focusOutEvent(event);
-    if (!GetModify() || (m_state & StateChecking) || !IsItLookUp())
+    // The focus leaving for the browser the lookup opened is no leaving of the field.
+    if (!GetModify() || (m_state & StateChecking) || (m_options & OptBrowserShown)
+        || !IsItLookUp())
         return;
     QWidget* next = QApplication::focusWidget();
     if (!next || next == this || next->window() != window() || next == Button())

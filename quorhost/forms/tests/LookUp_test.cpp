@@ -5,13 +5,20 @@
 // of the chosen code seen from a second connection.
 #include "DialogFixture.h"
 
+#include <browsers/BrowserTemplate.h>
+#include <forms/LookUpBrowser.h>
 #include <forms/LookUpQuery.h>
+#include <grid/sShowTable.h>
+#include <shell/sLUArray.h>
 #include <forms/sLookUp.h>
 #include <interpreter/sRuntimeHost.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/RIDlgFieldForm.h>
 
+#include <QTimer>
+
 #include <optional>
+#include <vector>
 
 using forms::LookUpColumnKind;
 using forms::LookUpKind;
@@ -251,8 +258,6 @@ TEST_F(LookUpForm, AnUnknownCodeIsSaidAndTheBrowsersChoiceFillsTheFieldAndItsLin
     EXPECT_TRUE(browser.fromUser);
     EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
     EXPECT_EQ(code->text(), QStringLiteral("4"));
-    ASSERT_TRUE(dialog->GetParentFrame()->grab().save(
-        QStringLiteral(QUOR_TEST_PICTURES "/sLookUp-browser.png")));
 
     // Nothing chosen: the field stays a draft, and a save is refused with nothing written.
     browser.choice.reset();
@@ -341,4 +346,142 @@ TEST_F(LookUpForm, AnEmptiedOrClearedLookupWritesANullAndAZeroCodeShowsNothing)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->LookUps()[0]->text(), QStringLiteral("??? :  7"));
     EXPECT_TRUE(other->LookUps()[0]->IsItDraft());
+}
+
+namespace {
+
+// Keys given to the grid of the browser that runs modally, once it runs; false when none ran.
+struct BrowserKeys
+{
+    std::vector<int> keys;
+    QString picture;
+    bool ran = false;
+    QString title;
+    // The names of the list's rows.
+    std::vector<std::string> names;
+
+    void Arm()
+    {
+        QTimer::singleShot(50, [this] { Give(0); });
+    }
+    void Give(int tries)
+    {
+        CChildFrame* frame = CChildFrame::RunningModal();
+        auto* grid = frame ? frame->findChild<sShowTable*>() : nullptr;
+        if (!grid || !grid->isVisible()) {
+            if (tries < 100)
+                QTimer::singleShot(50, [this, tries] { Give(tries + 1); });
+            return;
+        }
+        ran = true;
+        // The rest of the rows come once the first screen is shown.
+        QTest::qWait(sShowTable::LazyCommitMilliseconds + 100);
+        title = frame->windowTitle();
+        for (int row = 0; row < grid->GetItemCount(); ++row)
+            names.push_back(grid->GetText(grid->GetColumnInfo(1), grid->GetRecord(row)));
+        if (!picture.isEmpty()) {
+            QWidget* main = frame->window();
+            EXPECT_TRUE(main->grab().save(picture));
+        }
+        grid->setFocus();
+        for (const int key : keys)
+            QTest::keyClick(grid, static_cast<Qt::Key>(key));
+    }
+};
+
+}
+
+class LookUpBrowserWindow : public LookUpForm
+{
+protected:
+    void SetUp() override
+    {
+        LookUpForm::SetUp();
+        // Room for the browser below the field.
+        app.GetMainFrame()->resize(1000, 800);
+    }
+    browsers::BrowserTemplate browserWindows{app};
+    forms::LookUpBrowserInstall install;
+};
+
+TEST_F(LookUpBrowserWindow, TheRowChosenByKeysInTheBrowserFillsTheFieldAndItsLinkedLookup)
+{
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    sLookUp* code = dialog->LookUps()[1];
+    testsupport::ModalDriver driver;
+    const std::vector<std::string> allNames = {"Постоянный", "Разовый", "Оптовый",
+                                               "Оптовый мелкий", "O'Brien"};
+
+    // Two names begin with the entry: the list holds those two, Down and Enter take the second.
+    BrowserKeys choose;
+    choose.keys = {Qt::Key_Down, Qt::Key_Return};
+    choose.picture = QStringLiteral(QUOR_TEST_PICTURES "/sLookUp-browser.png");
+    choose.Arm();
+    Enter(*dialog, kind, QStringLiteral("+опт"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(choose.ran);
+    EXPECT_EQ(choose.names, (std::vector<std::string>{"Оптовый", "Оптовый мелкий"}));
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
+    EXPECT_EQ(code->text(), QStringLiteral("4"));
+    EXPECT_FALSE(kind->IsItDraft());
+    // The browser went with its choice.
+    EXPECT_EQ(CChildFrame::RunningModal(), nullptr);
+    EXPECT_EQ(app.LookUpDocuments().FindByTable(kind->GetsTable()), nullptr);
+
+    // An unknown code is said, then the whole list opens; Escape chooses nothing and the
+    // field stays a draft that refuses the save.
+    driver.AnswerMessageBox(IDOK);
+    BrowserKeys escape;
+    escape.keys = {Qt::Key_Escape};
+    escape.Arm();
+    Enter(*dialog, kind, QStringLiteral("9"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_TRUE(escape.ran);
+    EXPECT_EQ(escape.names, allNames);
+    EXPECT_TRUE(kind->IsItDraft());
+
+    // Down in the line opens the whole list; Down to the last row and Enter take it, and the save
+    // writes its code, as a second connection sees.
+    BrowserKeys last;
+    last.keys = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return};
+    last.Arm();
+    kind->setFocus();
+    QTest::keyClick(kind, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(last.ran);
+    EXPECT_EQ(last.names, allNames);
+    EXPECT_EQ(kind->text(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(code->text(), QStringLiteral("5"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|5");
+}
+
+TEST(LookUpBrowserPlace, TheFrameGoesBelowOrAboveTheFieldOrToTheCorner)
+{
+    const QRect area(0, 0, 1000, 700);
+    const struct
+    {
+        QRect field;
+        QSize frame;
+        QPoint at;
+    } cases[] = {
+        // Below, left-aligned.
+        {{100, 100, 200, 20}, {400, 300}, {100, 120}},
+        // Not to the right: below, right-aligned with the field.
+        {{700, 100, 200, 20}, {400, 300}, {500, 120}},
+        // Not below: above, left-aligned.
+        {{100, 500, 200, 20}, {400, 300}, {100, 200}},
+        // Neither below nor to the right: above, right-aligned.
+        {{700, 500, 200, 20}, {400, 300}, {500, 200}},
+        // Fits neither below nor above: the corner.
+        {{100, 300, 200, 20}, {400, 600}, {0, 0}},
+        // Below, but neither left- nor right-aligned fits: the corner.
+        {{50, 100, 100, 20}, {990, 300}, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(forms::PlaceNearField(c.field, c.frame, area), c.at)
+            << c.field.x() << "," << c.field.y();
 }
