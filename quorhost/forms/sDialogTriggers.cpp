@@ -439,7 +439,10 @@ std::intptr_t sDialog::OnCloseBrowser(std::int32_t code, const ViewArg& argument
         QWidget* window = argument.GetView();
         for (const auto& link : m_links)
             if (link && link->m_control && link->m_control == window) {
+                QPointer<sDialog> self(this);
                 DoTabSQL(link->m_fieldNo);
+                if (self)
+                    ReCalcFields(true);
                 return 14;
             }
         return 64;

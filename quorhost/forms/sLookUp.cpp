@@ -218,6 +218,7 @@ int sLookUp::OnGetData(bool memo, DataExchangeRecord& exchange)
     const std::string code = exchange.null || !exchange.value ? std::string()
                                                               : TrimLeft(*exchange.value);
     if (IsItCalc()) {
+        m_lastCalc.clear();
         *exchange.work = code;
         SetModify(false);
         m_shownText = code;
@@ -431,6 +432,13 @@ int sLookUp::TakeChoice(int code, const std::string& query)
             m_table->Close();
     }
     return 128;
+}
+
+void sLookUp::ShowCalculated(const std::string& value)
+{
+    setText(ui::ToQString(value));
+    SetModify(false);
+    m_shownText = value;
 }
 
 int sLookUp::TakeBrowserRow()

@@ -133,6 +133,9 @@ public:
                          const std::string& source, std::uint32_t& id, std::uint32_t& firstFocus,
                          std::int16_t& links);
     const std::vector<QPointer<sLookUp>>& LookUps() const { return m_lookUps; }
+    // The calculated fields evaluated again, with the edited values collected first when
+    // asked; the number of evaluations that gave new texts.
+    int ReCalcFields(bool collect);
     // A memo field of kind 8 or 14 by its memo options (0x4 code, else plain); null for an
     // HTML field, which this program does not make.
     static QWidget* GetMemoEdit(QWidget* parent, const QRect& rect, int kind,

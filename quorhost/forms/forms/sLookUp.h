@@ -77,6 +77,10 @@ public:
     const std::string& GetCheckSql() const { return m_checkSql; }
     sTable* GetsTable() const { return m_table; }
     int KeyColumn() const { return m_keyColumn; }
+    // The expressions of the form's calculated fields as last evaluated (kept by the first
+    // of them), and a calculated field's new text.
+    std::string& LastCalc() { return m_lastCalc; }
+    void ShowCalculated(const std::string& value);
     const std::string& FoundCode() const { return m_foundCode; }
     bool IsItDraft() const { return (m_options & OptDraft) != 0; }
     bool IsItLookUp() const { return (m_options & OptLookup) != 0; }
@@ -107,6 +111,7 @@ private:
     std::string m_sql;
     std::string m_browser;
     std::string m_checkSql;
+    std::string m_lastCalc;
     int m_keyColumn = 0;
     int m_textColumn = 1;
     sTable* m_table = nullptr;

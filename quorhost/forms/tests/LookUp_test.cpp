@@ -485,3 +485,101 @@ TEST(LookUpBrowserPlace, TheFrameGoesBelowOrAboveTheFieldOrToTheCorner)
         EXPECT_EQ(forms::PlaceNearField(c.field, c.frame, area), c.at)
             << c.field.x() << "," << c.field.y();
 }
+
+class CalculatedForm : public LookUpForm
+{
+protected:
+    void SetUp() override
+    {
+        LookUpForm::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The amount, the kind as a lookup and two fields calculated from them.
+        BRDialogForm form;
+        form.m_objectType = BRTypeDialog;
+        form.m_objectName = "DEMO_CALC";
+        form.m_developerId = demo::DeveloperId;
+        form.m_title = "Расчёт";
+        form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client "
+                                "ORDER BY id";
+        form.m_windowRect = {0, 0, 460, 200};
+        const auto line = [&](int field, std::int32_t options, int top, const char* label,
+                              const char* query) {
+            auto item = std::make_unique<RIDInputLineForm>();
+            item->m_flags = RIDlgFieldForm::KindInputLine;
+            item->m_fieldNumber = field;
+            item->m_inputOptions = options;
+            item->m_labelRect = {12, top, 120, top + 20};
+            item->m_rect = {124, top, 330, top + 20};
+            item->m_properties[1] = label;
+            if (query) {
+                item->m_properties[2] = query;
+                item->m_drawOrMemoOptions = 1;
+                item->m_data = 0;
+            }
+            form.m_fields.push_back(std::move(item));
+        };
+        line(3, 0, 14, "Сумма", nullptr);
+        line(4, RIDInputLineForm::InputLookup, 46, "Вид",
+             "SELECT code, name FROM dbo.demo_kind ORDER BY code");
+        line(0, RIDInputLineForm::InputLookup, 78, "Двойная", "@amount * 2");
+        line(0, RIDInputLineForm::InputLookup, 110, "По виду", "coalesce(@amount, 0) + @kind * 1000");
+        app.Save(form);
+    }
+};
+
+TEST_F(CalculatedForm, CalculatedFieldsAreEvaluatedTogetherAndAgainWhenTheFieldsTheyReadChange)
+{
+    sDialog* dialog = OpenStored("DEMO_CALC", "id = 1");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->LookUps().size(), 3u);
+    sLookUp* kind = dialog->LookUps()[0];
+    sLookUp* twice = dialog->LookUps()[1];
+    sLookUp* byKind = dialog->LookUps()[2];
+    ASSERT_TRUE(twice->IsItCalc());
+    ASSERT_TRUE(byKind->IsItCalc());
+    // Shown with the record: one statement for both.
+    EXPECT_EQ(twice->text(), QStringLiteral("2469.00"));
+    EXPECT_EQ(byKind->text(), QStringLiteral("2234.50"));
+
+    const std::uint32_t flags = sRuntimeHost::m_flags;
+    sRuntimeHost::m_flags |= 0x40;
+    std::size_t before = app.TraceLines().size();
+    // The amount changed and left: both again, in one SELECT.
+    Type(Line(*dialog, 3), QStringLiteral("100"));
+    kind->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(twice->text(), QStringLiteral("200"));
+    EXPECT_EQ(byKind->text(), QStringLiteral("1100"));
+    // Both expressions went in one statement.
+    bool sent = false;
+    for (std::size_t i = before; i < app.TraceLines().size(); ++i)
+        if (const std::string& traced = app.TraceLines()[i];
+            traced.find("100 * 2") != std::string::npos) {
+            sent = true;
+            EXPECT_NE(traced.find("SELECT 100 * 2, coalesce(100, 0) + 1 * 1000"), std::string::npos)
+                << traced;
+        }
+    EXPECT_TRUE(sent);
+
+    // A kind taken in its lookup changes the one that reads it.
+    Type(kind, QStringLiteral("3"));
+    Line(*dialog, 3)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый"));
+    EXPECT_EQ(byKind->text(), QStringLiteral("3100"));
+    EXPECT_EQ(twice->text(), QStringLiteral("200"));
+
+    // Leaving a line without a change sends nothing.
+    before = app.TraceLines().size();
+    Line(*dialog, 3)->setFocus();
+    kind->setFocus();
+    QCoreApplication::processEvents();
+    for (std::size_t i = before; i < app.TraceLines().size(); ++i) {
+        EXPECT_EQ(app.TraceLines()[i].find("* 2"), std::string::npos) << app.TraceLines()[i];
+    }
+    sRuntimeHost::m_flags = flags;
+    // Nothing calculated is written: the save writes what was typed and chosen.
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|100.00|3");
+}
