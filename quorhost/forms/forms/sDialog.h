@@ -143,6 +143,14 @@ public:
                                        EditUndo = 57643 };
     // Copy, cut, paste and undo on the focused edit; true for those commands.
     bool OnEditCommand(std::uint32_t command);
+    // A field's report of a change (message 0x8B0): the document marked modified; 1.
+    static constexpr std::uint32_t UM_SET_MODIFY_ITEM = 0x8B0;
+    std::intptr_t OnSetModifyItem();
+    // The coded requests the form itself answers; false for the others.
+    bool DialogUserMsg(std::int32_t code, const ViewArg& argument, std::intptr_t& answer);
+    // The link of the named field of the record set, or null.
+    sLinkView* LinkOfName(const std::string& name) const;
+    void OnActivateView(bool activate, QWidget* activated, QWidget* deactivated) override;
     // Alt with a key: whether a shown label has its hot letter (either keyboard layout),
     // its field focused when asked.
     bool FocusByHotLetter(const QKeyEvent& key, bool focus);

@@ -172,3 +172,40 @@ TEST_F(FormKeys, AToolTipKeepsItsFirstCharactersAndTheEditCommandsWorkOnTheFocus
     EXPECT_EQ(name->text(), QStringLiteral("ПетровПетров"));
     Discard(*dialog);
 }
+
+TEST_F(FormKeys, CodedRequestsHideShowCollectLoadAndSaveTheFields)
+{
+    sDialog* dialog = OpenStored("DEMO_KEYS", "id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sInputLine* amount = Line(*dialog, 3);
+    const auto request = [&](std::int32_t code, const char* text) {
+        return dialog->OnUserMsg(code, text ? ViewArg::OfText(text) : ViewArg());
+    };
+    // Hidden and shown by the field's name, in any case; a missing name is no field.
+    EXPECT_EQ(request(2147, "AMOUNT"), 2147);
+    EXPECT_FALSE(amount->isVisible());
+    EXPECT_EQ(request(2148, "amount"), 2148);
+    EXPECT_TRUE(amount->isVisible());
+    EXPECT_EQ(request(2147, "no_such"), 0);
+    EXPECT_EQ(request(2054, nullptr), 2054);
+
+    // Loading shows the record again; collecting takes the typed value into it.
+    Type(amount, QStringLiteral("88"));
+    EXPECT_EQ(request(2092, "0"), 2092);
+    EXPECT_EQ(amount->text(), QStringLiteral("1234.50"));
+    Type(amount, QStringLiteral("88"));
+    EXPECT_EQ(request(2092, "1"), 2092);
+    EXPECT_EQ(dialog->GetRecordset()->GetFldText(3), "88");
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    // A save asked with flag 0x2: written, and nothing is left modified.
+    EXPECT_EQ(request(2128, "2"), 0);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|88.00|1");
+
+    // Bits into the option word; a field's report of a change marks the document.
+    EXPECT_EQ(dialog->OnUserMsg(2157, ViewArg::OfNumber(sDialog::UpdateDisabled)), 2157);
+    EXPECT_TRUE(dialog->GetOptions() & sDialog::UpdateDisabled);
+    ASSERT_FALSE(dialog->GetDocument()->IsModified());
+    EXPECT_EQ(dialog->OnViewMessage(sDialog::UM_SET_MODIFY_ITEM, 0, ViewArg()), 1);
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    Discard(*dialog);
+}
