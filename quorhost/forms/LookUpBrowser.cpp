@@ -25,6 +25,7 @@
 #include <text/CaseRules.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -110,6 +111,26 @@ void SizeAndPlace(CChildFrame& frame, const CBRItem* item, const QSize& saved, Q
         shown = QRect(field.mapToGlobal(QPoint(0, 0)), field.size());
     }
     frame.move(PlaceNearField(shown, frame.frameGeometry().size(), available));
+}
+
+void PositionOnValue(sShowTable& grid, sLookUp& lookup)
+{
+    const std::string shown = ui::FromQString(lookup.text());
+    int byText = -1;
+    for (int row = 0; row < grid.GetItemCount(); ++row) {
+        const sOneRecord* record = grid.GetRecord(row);
+        if (!record)
+            continue;
+        if (!lookup.FoundCode().empty()
+            && text::EqualNoCase(text::TrimView(record->GetFldText(lookup.KeyColumn())),
+                                 lookup.FoundCode())) {
+            grid.SetCurrentRow(row);
+            return;
+        }
+        if (byText < 0 && !shown.empty() && record->GetFldText(lookup.TextColumn()) == shown)
+            byText = row;
+    }
+    grid.SetCurrentRow(std::max(byText, 0));
 }
 
 }
@@ -213,12 +234,16 @@ std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, boo
         }
     SizeAndPlace(*frame, item, saved, lookup);
     // The list was filled for the frame's first size: the rows of its new page are read.
-    if (auto* grid = frame->findChild<sShowTable*>())
+    if (auto* grid = frame->findChild<sShowTable*>()) {
         while (!grid->HoldsAllRows()
                && grid->GetItemCount() * std::max(grid->rowHeight(0), 1)
                       < grid->viewport()->height()
                && grid->OnNext()) {
         }
+        // With Ctrl the list stands on the lookup's code, else on its text, else the first row.
+        if (Held(Qt::ControlModifier))
+            PositionOnValue(*grid, lookup);
+    }
     const int result = frame->DoModal(Up<CChildFrame>(&lookup));
     if (!document)
         return std::nullopt;

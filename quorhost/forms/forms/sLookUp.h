@@ -77,6 +77,7 @@ public:
     const std::string& GetCheckSql() const { return m_checkSql; }
     sTable* GetsTable() const { return m_table; }
     int KeyColumn() const { return m_keyColumn; }
+    int TextColumn() const { return m_textColumn; }
     // The expressions of the form's calculated fields as last evaluated (kept by the first
     // of them), and a calculated field's new text.
     std::string& LastCalc() { return m_lastCalc; }

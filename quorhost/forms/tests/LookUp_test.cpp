@@ -357,8 +357,9 @@ struct BrowserKeys
     QString picture;
     bool ran = false;
     QString title;
-    // The names of the list's rows.
+    // The names of the list's rows, and the row it stood on.
     std::vector<std::string> names;
+    int focused = -1;
 
     void Arm()
     {
@@ -383,6 +384,7 @@ struct BrowserKeys
             QWidget* main = frame->window();
             EXPECT_TRUE(main->grab().save(picture));
         }
+        focused = grid->GetCurrentRow();
         grid->setFocus();
         for (const int key : keys)
             QTest::keyClick(grid, static_cast<Qt::Key>(key));
@@ -457,6 +459,31 @@ TEST_F(LookUpBrowserWindow, TheRowChosenByKeysInTheBrowserFillsTheFieldAndItsLin
     EXPECT_EQ(code->text(), QStringLiteral("5"));
     Press(*dialog, sDialog::IdUpdate);
     EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|5");
+}
+
+TEST_F(LookUpBrowserWindow, WithCtrlTheListStandsOnTheCurrentCode)
+{
+    sDialog* dialog = OpenLookUps("id = 2");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    ASSERT_EQ(kind->text(), QStringLiteral("Разовый"));
+    const auto saved = CLaunchpadDoc::s_heldModifiers;
+    for (const bool ctrl : {false, true}) {
+        CLaunchpadDoc::s_heldModifiers = [ctrl] {
+            return ctrl ? static_cast<std::uint32_t>(Qt::ControlModifier) : 0u;
+        };
+        BrowserKeys keys;
+        keys.keys = {Qt::Key_Escape};
+        keys.Arm();
+        kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(keys.ran);
+        EXPECT_EQ(keys.focused, ctrl ? 1 : 0) << ctrl;
+    }
+    CLaunchpadDoc::s_heldModifiers = saved;
+    EXPECT_EQ(kind->text(), QStringLiteral("Разовый"));
+    Discard(*dialog);
 }
 
 TEST(LookUpBrowserPlace, TheFrameGoesBelowOrAboveTheFieldOrToTheCorner)
