@@ -3,9 +3,6 @@
 // and the edit commands.
 #include "DialogFixture.h"
 
-#include <stockroom/BRDialogForm.h>
-#include <stockroom/RIDlgFieldForm.h>
-
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QPlainTextEdit>
@@ -20,23 +17,10 @@ protected:
         if (HasFatalFailure())
             return;
         // Labels with hot letters of both alphabets, a memo over the name, a long hint.
-        BRDialogForm form;
-        form.m_objectType = BRTypeDialog;
-        form.m_objectName = "DEMO_KEYS";
-        form.m_developerId = demo::DeveloperId;
-        form.m_title = "Клавиши";
-        form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client "
-                                "ORDER BY id";
-        form.m_windowRect = {0, 0, 500, 220};
-        const auto line = [&](int field, int top, const char* label,
-                              std::uint32_t flags = RIDlgFieldForm::KindInputLine) {
-            auto item = std::make_unique<RIDInputLineForm>();
-            item->m_flags = flags;
-            item->m_fieldNumber = field;
-            item->m_labelRect = {12, top, 120, top + 20};
-            item->m_rect = {124, top, 330, top + 20};
-            item->m_properties[1] = label;
-            return item;
+        BRDialogForm form = ClientForm("DEMO_KEYS", "Клавиши", 220);
+        const auto line = [](int field, int top, const char* label,
+                             std::uint32_t flags = RIDlgFieldForm::KindInputLine) {
+            return InputItem(field, 0, top, label, flags);
         };
         form.m_fields.push_back(line(1, 14, "&Фамилия"));
         auto amount = line(3, 46, "&Sum");

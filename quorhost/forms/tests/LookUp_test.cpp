@@ -522,23 +522,10 @@ protected:
         if (HasFatalFailure())
             return;
         // The amount, the kind as a lookup and two fields calculated from them.
-        BRDialogForm form;
-        form.m_objectType = BRTypeDialog;
-        form.m_objectName = "DEMO_CALC";
-        form.m_developerId = demo::DeveloperId;
-        form.m_title = "Расчёт";
-        form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client "
-                                "ORDER BY id";
-        form.m_windowRect = {0, 0, 460, 200};
+        BRDialogForm form = ClientForm("DEMO_CALC", "Расчёт", 200);
         const auto line = [&](int field, std::int32_t options, int top, const char* label,
                               const char* query) {
-            auto item = std::make_unique<RIDInputLineForm>();
-            item->m_flags = RIDlgFieldForm::KindInputLine;
-            item->m_fieldNumber = field;
-            item->m_inputOptions = options;
-            item->m_labelRect = {12, top, 120, top + 20};
-            item->m_rect = {124, top, 330, top + 20};
-            item->m_properties[1] = label;
+            auto item = InputItem(field, options, top, label);
             if (query) {
                 item->m_properties[2] = query;
                 item->m_drawOrMemoOptions = 1;
