@@ -4,6 +4,7 @@
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
 #include <forms/DialogTemplates.h>
+#include <forms/LookUpBrowser.h>
 #include <forms/sDialog.h>
 #include <forms/sFormTabCtrl.h>
 #include <forms/sHistory.h>
@@ -78,6 +79,8 @@ int main(int argc, char** argv)
     forms::DialogTemplates dialogTemplates(app);
     // The browser windows are the browsers'.
     browsers::BrowserTemplate browserTemplate(app);
+    // A lookup field's choice list is a browser window of that template.
+    forms::LookUpBrowserInstall lookUpBrowser;
     // The MDI windows' page tabs are the forms' tab control.
     sTabCtrl::SetMaker(&forms::sFormTabCtrl::Make);
     // Reports, the file store and the temporary files are the tools'.

@@ -121,6 +121,11 @@ bool GetRectAndOptions(std::string& part, RectValues& values, std::int32_t defau
     return true;
 }
 
+std::vector<std::string> SplitDialogText(const std::string& text, char separator)
+{
+    return Split(text, separator);
+}
+
 DialogTextModel ParseDialogText(std::string_view text)
 {
     DialogTextModel model;

@@ -41,6 +41,9 @@
 
 namespace {
 
+// The mark of a line edited since the calculated fields last read it.
+constexpr char CalcPendingProperty[] = "quorCalcPending";
+
 QRect RectOf(const archive::Rect& rect)
 {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
@@ -251,9 +254,20 @@ int sDialog::CreateEditLabelAndLink(std::uint32_t& id, QWidget* control, const Q
     }
     if (!hint.empty())
         control->setToolTip(ui::ToQString(hint));
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        connect(edit, &QLineEdit::textEdited, this, [this, edit] { ChangeDocument(edit); });
-    else if (auto* bound = dynamic_cast<sBoundEditor*>(control)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            ChangeDocument(edit);
+            edit->setProperty(CalcPendingProperty, true);
+        });
+        // A line left changed is read by the calculated fields (a lookup says so itself).
+        if (!dynamic_cast<sLookUp*>(edit))
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+                if (edit->property(CalcPendingProperty).toBool()) {
+                    edit->setProperty(CalcPendingProperty, false);
+                    ReCalcFields(true);
+                }
+            });
+    } else if (auto* bound = dynamic_cast<sBoundEditor*>(control)) {
         // A bound editor says itself when it changed and when it was left changed; the
         // field left is the TAB text's notice, posted as the focus goes on.
         QPointer<QWidget> guarded(control);

@@ -177,6 +177,11 @@ int sDialog::UpdateData(bool save)
     } catch (const CUserException&) {
         return 0;
     }
+    // Shown values are what calculated fields read.
+    if (!save) {
+        m_exchanging = false;
+        ReCalcFields(false);
+    }
     return 1;
 }
 

@@ -352,6 +352,8 @@ int sDialog::OnGetDlgSpace(bool okSpace, int yLimit) const
 
 bool sDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (FilterFormEvent(qobject_cast<QWidget*>(watched), event))
+        return true;
     if (event->type() != QEvent::KeyPress)
         return sFormView::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -432,6 +434,7 @@ void sDialog::OnWindowCommand(std::uint32_t command, std::intptr_t)
         OnMove(static_cast<int>(command));
         break;
     default:
+        OnEditCommand(command);
         break;
     }
 }

@@ -725,6 +725,8 @@ std::intptr_t sDialog::OnUserMsg(std::int32_t code, const ViewArg& argument)
     default:
         break;
     }
+    if (std::intptr_t answer = 0; DialogUserMsg(code, argument, answer))
+        return answer;
     if (code == VC_CAN_SAVE) {
         const std::uint32_t mode = m_mode;
         if (((mode & 0x02) && IsUpdateEnable()) || ((mode & 0x08) && IsInsertEnable()))
@@ -739,6 +741,8 @@ std::intptr_t sDialog::OnViewMessage(std::uint32_t message, std::int32_t code,
 {
     if (message == UM_VIEW_NOTICE)
         return OnCloseBrowser(code, argument);
+    if (message == UM_SET_MODIFY_ITEM)
+        return OnSetModifyItem();
     if (message != UM_DIALOG_SAVE)
         return sFormView::OnViewMessage(message, code, argument);
     m_options |= OutsideSave;

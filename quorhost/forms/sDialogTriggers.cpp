@@ -3,6 +3,8 @@
 // the INIT text of a new record, the TAB text of a field left, the END and Cancel texts.
 #include "forms/sDialog.h"
 
+#include "forms/sLookUp.h"
+
 #include <except/CException.h>
 #include <interpreter/aSelect.h>
 #include <interpreter/sException.h>
@@ -426,11 +428,21 @@ void sDialog::SetSdOptions(CLaunchpadDoc* document, std::uint16_t bits)
 std::intptr_t sDialog::OnCloseBrowser(std::int32_t code, const ViewArg& argument)
 {
     switch (code) {
+    case 1:
+        // A lookup's browser chose a row: the lookup over its record set takes it.
+        if (CLaunchpadDoc* browser = argument.GetDocument())
+            for (const QPointer<sLookUp>& lookup : m_lookUps)
+                if (lookup && lookup->GetsTable() && lookup->GetsTable() == browser->GetsTable())
+                    return lookup->TakeBrowserRow();
+        return 0;
     case 14: {
         QWidget* window = argument.GetView();
         for (const auto& link : m_links)
             if (link && link->m_control && link->m_control == window) {
+                QPointer<sDialog> self(this);
                 DoTabSQL(link->m_fieldNo);
+                if (self)
+                    ReCalcFields(true);
                 return 14;
             }
         return 64;

@@ -218,6 +218,7 @@ int sLookUp::OnGetData(bool memo, DataExchangeRecord& exchange)
     const std::string code = exchange.null || !exchange.value ? std::string()
                                                               : TrimLeft(*exchange.value);
     if (IsItCalc()) {
+        m_lastCalc.clear();
         *exchange.work = code;
         SetModify(false);
         m_shownText = code;
@@ -433,6 +434,22 @@ int sLookUp::TakeChoice(int code, const std::string& query)
     return 128;
 }
 
+void sLookUp::ShowCalculated(const std::string& value)
+{
+    setText(ui::ToQString(value));
+    SetModify(false);
+    m_shownText = value;
+}
+
+int sLookUp::TakeBrowserRow()
+{
+    if (!IsItLookUp() || !m_table || !m_table->IsOnRow())
+        return 0;
+    if (TrimLeft(m_table->GetFldText(m_keyColumn)) == m_foundCode && !IsItDraft())
+        return 1;
+    return TakeChoice(1);
+}
+
 int sLookUp::OnShowCode(int code, std::intptr_t argument)
 {
     if (!IsItLookUp())
@@ -471,7 +488,9 @@ void sLookUp::keyPressEvent(QKeyEvent* event)
 void sLookUp::focusOutEvent(QFocusEvent* event)
 {
     sInputLine::focusOutEvent(event);
-    if (!GetModify() || (m_state & StateChecking) || !IsItLookUp())
+    // The focus leaving for the browser the lookup opened is no leaving of the field.
+    if (!GetModify() || (m_state & StateChecking) || (m_options & OptBrowserShown)
+        || !IsItLookUp())
         return;
     QWidget* next = QApplication::focusWidget();
     if (!next || next == this || next->window() != window() || next == Button())

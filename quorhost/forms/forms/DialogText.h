@@ -58,6 +58,9 @@ struct DialogTextModel
     std::vector<std::pair<int, std::string>> errors;
 };
 
+// The pieces of a text split at the separator outside quotes and brackets, each trimmed.
+std::vector<std::string> SplitDialogText(const std::string& text, char separator);
+
 // The build model of a text description. A line that cannot be read is skipped (and noted
 // in the errors); reading goes on with the next one.
 DialogTextModel ParseDialogText(std::string_view text);

@@ -25,6 +25,8 @@ class CException;
 class CRIDActiveX;
 class CDataExchange;
 class CRIDInputLine;
+class QHelpEvent;
+class QKeyEvent;
 class QPushButton;
 class sDialogDoc;
 class sField;
@@ -134,6 +136,25 @@ public:
                          const std::string& source, std::uint32_t& id, std::uint32_t& firstFocus,
                          std::int16_t& links);
     const std::vector<QPointer<sLookUp>>& LookUps() const { return m_lookUps; }
+    // The calculated fields evaluated again, with the edited values collected first when
+    // asked; the number of evaluations that gave new texts.
+    int ReCalcFields(bool collect);
+    // The edit commands, through the focused edit of the form.
+    enum EditCommand : std::uint32_t { EditCopy = 57634, EditCut = 57635, EditPaste = 57637,
+                                       EditUndo = 57643 };
+    // Copy, cut, paste and undo on the focused edit; true for those commands.
+    bool OnEditCommand(std::uint32_t command);
+    // A field's report of a change (message 0x8B0): the document marked modified; 1.
+    static constexpr std::uint32_t UM_SET_MODIFY_ITEM = 0x8B0;
+    std::intptr_t OnSetModifyItem();
+    // The coded requests the form itself answers; false for the others.
+    bool DialogUserMsg(std::int32_t code, const ViewArg& argument, std::intptr_t& answer);
+    // The link of the named field of the record set, or null.
+    sLinkView* LinkOfName(const std::string& name) const;
+    void OnActivateView(bool activate, QWidget* activated, QWidget* deactivated) override;
+    // Alt with a key: whether a shown label has its hot letter (either keyboard layout),
+    // its field focused when asked.
+    bool FocusByHotLetter(const QKeyEvent& key, bool focus);
     // A memo field of kind 8 or 14 by its memo options (0x4 code, else plain); null for an
     // HTML field, which this program does not make.
     static QWidget* GetMemoEdit(QWidget* parent, const QRect& rect, int kind,
@@ -281,6 +302,10 @@ protected:
     // The keys the dialog takes before its fields: Ctrl+F2 saves and stays, PageUp and
     // PageDown move to the previous and next record (with Ctrl the first and last).
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The form's keys (Alt with hot letters, Enter) and tool tips over its widgets; true
+    // when the event was taken.
+    bool FilterFormEvent(QWidget* widget, QEvent* event);
+    bool ShowToolTip(QWidget& widget, const QHelpEvent& help);
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -68,11 +68,20 @@ public:
     // A row chosen (code 1: the record set stands on it): it fills this lookup and its
     // linked ones. Code 128 clears the lookup (with a new query text when one is given).
     int TakeChoice(int code, const std::string& query = {});
+    // The row the record set stands on, chosen in a browser that stays open: taken unless
+    // it is the lookup's value already; 1.
+    int TakeBrowserRow();
 
     const std::string& GetSQL() const { return m_sql; }
     const std::string& GetBrowser() const { return m_browser; }
     const std::string& GetCheckSql() const { return m_checkSql; }
     sTable* GetsTable() const { return m_table; }
+    int KeyColumn() const { return m_keyColumn; }
+    int TextColumn() const { return m_textColumn; }
+    // The expressions of the form's calculated fields as last evaluated (kept by the first
+    // of them), and a calculated field's new text.
+    std::string& LastCalc() { return m_lastCalc; }
+    void ShowCalculated(const std::string& value);
     const std::string& FoundCode() const { return m_foundCode; }
     bool IsItDraft() const { return (m_options & OptDraft) != 0; }
     bool IsItLookUp() const { return (m_options & OptLookup) != 0; }
@@ -103,6 +112,7 @@ private:
     std::string m_sql;
     std::string m_browser;
     std::string m_checkSql;
+    std::string m_lastCalc;
     int m_keyColumn = 0;
     int m_textColumn = 1;
     sTable* m_table = nullptr;

@@ -13,7 +13,9 @@
 #include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
+#include <stockroom/BRDialogForm.h>
 #include <stockroom/CResourceManager.h>
+#include <stockroom/RIDlgFieldForm.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/ProgramEnd.h>
 #include <shell/CLaunchpadDoc.h>
@@ -111,6 +113,33 @@ protected:
         frame->show();
         QCoreApplication::processEvents();
         return dynamic_cast<sDialog*>(frame->GetActiveView());
+    }
+    // A stored dialog of the demo's clients (all their columns), without items yet.
+    static BRDialogForm ClientForm(const char* name, const char* title, int height)
+    {
+        BRDialogForm form;
+        form.m_objectType = BRTypeDialog;
+        form.m_objectName = name;
+        form.m_developerId = demo::DeveloperId;
+        form.m_title = title;
+        form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client "
+                                "ORDER BY id";
+        form.m_windowRect = {0, 0, 500, height};
+        return form;
+    }
+    // An input line item of the field with its label left of it, one row at `top`.
+    static std::unique_ptr<RIDInputLineForm> InputItem(
+        int field, std::int32_t options, int top, const char* label,
+        std::uint32_t flags = RIDlgFieldForm::KindInputLine)
+    {
+        auto item = std::make_unique<RIDInputLineForm>();
+        item->m_flags = flags;
+        item->m_fieldNumber = field;
+        item->m_inputOptions = options;
+        item->m_labelRect = {12, top, 120, top + 20};
+        item->m_rect = {124, top, 330, top + 20};
+        item->m_properties[1] = label;
+        return item;
     }
     static sInputLine* Line(sDialog& dialog, int field)
     {

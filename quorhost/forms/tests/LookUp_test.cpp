@@ -5,13 +5,20 @@
 // of the chosen code seen from a second connection.
 #include "DialogFixture.h"
 
+#include <browsers/BrowserTemplate.h>
+#include <forms/LookUpBrowser.h>
 #include <forms/LookUpQuery.h>
+#include <grid/sShowTable.h>
+#include <shell/sLUArray.h>
 #include <forms/sLookUp.h>
 #include <interpreter/sRuntimeHost.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/RIDlgFieldForm.h>
 
+#include <QTimer>
+
 #include <optional>
+#include <vector>
 
 using forms::LookUpColumnKind;
 using forms::LookUpKind;
@@ -251,8 +258,6 @@ TEST_F(LookUpForm, AnUnknownCodeIsSaidAndTheBrowsersChoiceFillsTheFieldAndItsLin
     EXPECT_TRUE(browser.fromUser);
     EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
     EXPECT_EQ(code->text(), QStringLiteral("4"));
-    ASSERT_TRUE(dialog->GetParentFrame()->grab().save(
-        QStringLiteral(QUOR_TEST_PICTURES "/sLookUp-browser.png")));
 
     // Nothing chosen: the field stays a draft, and a save is refused with nothing written.
     browser.choice.reset();
@@ -341,4 +346,254 @@ TEST_F(LookUpForm, AnEmptiedOrClearedLookupWritesANullAndAZeroCodeShowsNothing)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->LookUps()[0]->text(), QStringLiteral("??? :  7"));
     EXPECT_TRUE(other->LookUps()[0]->IsItDraft());
+}
+
+namespace {
+
+// Keys given to the grid of the browser that runs modally, once it runs; false when none ran.
+struct BrowserKeys
+{
+    std::vector<int> keys;
+    QString picture;
+    bool ran = false;
+    QString title;
+    // The names of the list's rows, and the row it stood on.
+    std::vector<std::string> names;
+    int focused = -1;
+
+    void Arm()
+    {
+        QTimer::singleShot(50, [this] { Give(0); });
+    }
+    void Give(int tries)
+    {
+        CChildFrame* frame = CChildFrame::RunningModal();
+        auto* grid = frame ? frame->findChild<sShowTable*>() : nullptr;
+        if (!grid || !grid->isVisible()) {
+            if (tries < 100)
+                QTimer::singleShot(50, [this, tries] { Give(tries + 1); });
+            return;
+        }
+        ran = true;
+        // The rest of the rows come once the first screen is shown.
+        QTest::qWait(sShowTable::LazyCommitMilliseconds + 100);
+        title = frame->windowTitle();
+        for (int row = 0; row < grid->GetItemCount(); ++row)
+            names.push_back(grid->GetText(grid->GetColumnInfo(1), grid->GetRecord(row)));
+        if (!picture.isEmpty()) {
+            QWidget* main = frame->window();
+            EXPECT_TRUE(main->grab().save(picture));
+        }
+        focused = grid->GetCurrentRow();
+        grid->setFocus();
+        for (const int key : keys)
+            QTest::keyClick(grid, static_cast<Qt::Key>(key));
+    }
+};
+
+}
+
+class LookUpBrowserWindow : public LookUpForm
+{
+protected:
+    void SetUp() override
+    {
+        LookUpForm::SetUp();
+        // Room for the browser below the field.
+        app.GetMainFrame()->resize(1000, 800);
+    }
+    browsers::BrowserTemplate browserWindows{app};
+    forms::LookUpBrowserInstall install;
+};
+
+TEST_F(LookUpBrowserWindow, TheRowChosenByKeysInTheBrowserFillsTheFieldAndItsLinkedLookup)
+{
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    sLookUp* code = dialog->LookUps()[1];
+    testsupport::ModalDriver driver;
+    const std::vector<std::string> allNames = {"Постоянный", "Разовый", "Оптовый",
+                                               "Оптовый мелкий", "O'Brien"};
+
+    // Two names begin with the entry: the list holds those two, Down and Enter take the second.
+    BrowserKeys choose;
+    choose.keys = {Qt::Key_Down, Qt::Key_Return};
+    choose.picture = QStringLiteral(QUOR_TEST_PICTURES "/sLookUp-browser.png");
+    choose.Arm();
+    Enter(*dialog, kind, QStringLiteral("+опт"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(choose.ran);
+    EXPECT_EQ(choose.names, (std::vector<std::string>{"Оптовый", "Оптовый мелкий"}));
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
+    EXPECT_EQ(code->text(), QStringLiteral("4"));
+    EXPECT_FALSE(kind->IsItDraft());
+    // The browser went with its choice.
+    EXPECT_EQ(CChildFrame::RunningModal(), nullptr);
+    EXPECT_EQ(app.LookUpDocuments().FindByTable(kind->GetsTable()), nullptr);
+
+    // An unknown code is said, then the whole list opens; Escape chooses nothing and the
+    // field stays a draft that refuses the save.
+    driver.AnswerMessageBox(IDOK);
+    BrowserKeys escape;
+    escape.keys = {Qt::Key_Escape};
+    escape.Arm();
+    Enter(*dialog, kind, QStringLiteral("9"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_TRUE(escape.ran);
+    EXPECT_EQ(escape.names, allNames);
+    EXPECT_TRUE(kind->IsItDraft());
+
+    // Down in the line opens the whole list; Down to the last row and Enter take it, and the save
+    // writes its code, as a second connection sees.
+    BrowserKeys last;
+    last.keys = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return};
+    last.Arm();
+    kind->setFocus();
+    QTest::keyClick(kind, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(last.ran);
+    EXPECT_EQ(last.names, allNames);
+    EXPECT_EQ(kind->text(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(code->text(), QStringLiteral("5"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|5");
+}
+
+TEST_F(LookUpBrowserWindow, WithCtrlTheListStandsOnTheCurrentCode)
+{
+    sDialog* dialog = OpenLookUps("id = 2");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    ASSERT_EQ(kind->text(), QStringLiteral("Разовый"));
+    const auto saved = CLaunchpadDoc::s_heldModifiers;
+    for (const bool ctrl : {false, true}) {
+        CLaunchpadDoc::s_heldModifiers = [ctrl] {
+            return ctrl ? static_cast<std::uint32_t>(Qt::ControlModifier) : 0u;
+        };
+        BrowserKeys keys;
+        keys.keys = {Qt::Key_Escape};
+        keys.Arm();
+        kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(keys.ran);
+        EXPECT_EQ(keys.focused, ctrl ? 1 : 0) << ctrl;
+    }
+    CLaunchpadDoc::s_heldModifiers = saved;
+    EXPECT_EQ(kind->text(), QStringLiteral("Разовый"));
+    Discard(*dialog);
+}
+
+TEST(LookUpBrowserPlace, TheFrameGoesBelowOrAboveTheFieldOrToTheCorner)
+{
+    const QRect area(0, 0, 1000, 700);
+    const struct
+    {
+        QRect field;
+        QSize frame;
+        QPoint at;
+    } cases[] = {
+        // Below, left-aligned.
+        {{100, 100, 200, 20}, {400, 300}, {100, 120}},
+        // Not to the right: below, right-aligned with the field.
+        {{700, 100, 200, 20}, {400, 300}, {500, 120}},
+        // Not below: above, left-aligned.
+        {{100, 500, 200, 20}, {400, 300}, {100, 200}},
+        // Neither below nor to the right: above, right-aligned.
+        {{700, 500, 200, 20}, {400, 300}, {500, 200}},
+        // Fits neither below nor above: the corner.
+        {{100, 300, 200, 20}, {400, 600}, {0, 0}},
+        // Below, but neither left- nor right-aligned fits: the corner.
+        {{50, 100, 100, 20}, {990, 300}, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(forms::PlaceNearField(c.field, c.frame, area), c.at)
+            << c.field.x() << "," << c.field.y();
+}
+
+class CalculatedForm : public LookUpForm
+{
+protected:
+    void SetUp() override
+    {
+        LookUpForm::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The amount, the kind as a lookup and two fields calculated from them.
+        BRDialogForm form = ClientForm("DEMO_CALC", "Расчёт", 200);
+        const auto line = [&](int field, std::int32_t options, int top, const char* label,
+                              const char* query) {
+            auto item = InputItem(field, options, top, label);
+            if (query) {
+                item->m_properties[2] = query;
+                item->m_drawOrMemoOptions = 1;
+                item->m_data = 0;
+            }
+            form.m_fields.push_back(std::move(item));
+        };
+        line(3, 0, 14, "Сумма", nullptr);
+        line(4, RIDInputLineForm::InputLookup, 46, "Вид",
+             "SELECT code, name FROM dbo.demo_kind ORDER BY code");
+        line(0, RIDInputLineForm::InputLookup, 78, "Двойная", "@amount * 2");
+        line(0, RIDInputLineForm::InputLookup, 110, "По виду", "coalesce(@amount, 0) + @kind * 1000");
+        app.Save(form);
+    }
+};
+
+TEST_F(CalculatedForm, CalculatedFieldsAreEvaluatedTogetherAndAgainWhenTheFieldsTheyReadChange)
+{
+    sDialog* dialog = OpenStored("DEMO_CALC", "id = 1");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->LookUps().size(), 3u);
+    sLookUp* kind = dialog->LookUps()[0];
+    sLookUp* twice = dialog->LookUps()[1];
+    sLookUp* byKind = dialog->LookUps()[2];
+    ASSERT_TRUE(twice->IsItCalc());
+    ASSERT_TRUE(byKind->IsItCalc());
+    // Shown with the record: one statement for both.
+    EXPECT_EQ(twice->text(), QStringLiteral("2469.00"));
+    EXPECT_EQ(byKind->text(), QStringLiteral("2234.50"));
+
+    const std::uint32_t flags = sRuntimeHost::m_flags;
+    sRuntimeHost::m_flags |= 0x40;
+    std::size_t before = app.TraceLines().size();
+    // The amount changed and left: both again, in one SELECT.
+    Type(Line(*dialog, 3), QStringLiteral("100"));
+    kind->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(twice->text(), QStringLiteral("200"));
+    EXPECT_EQ(byKind->text(), QStringLiteral("1100"));
+    // Both expressions went in one statement.
+    bool sent = false;
+    for (std::size_t i = before; i < app.TraceLines().size(); ++i)
+        if (const std::string& traced = app.TraceLines()[i];
+            traced.find("100 * 2") != std::string::npos) {
+            sent = true;
+            EXPECT_NE(traced.find("SELECT 100 * 2, coalesce(100, 0) + 1 * 1000"), std::string::npos)
+                << traced;
+        }
+    EXPECT_TRUE(sent);
+
+    // A kind taken in its lookup changes the one that reads it.
+    Type(kind, QStringLiteral("3"));
+    Line(*dialog, 3)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый"));
+    EXPECT_EQ(byKind->text(), QStringLiteral("3100"));
+    EXPECT_EQ(twice->text(), QStringLiteral("200"));
+
+    // Leaving a line without a change sends nothing.
+    before = app.TraceLines().size();
+    Line(*dialog, 3)->setFocus();
+    kind->setFocus();
+    QCoreApplication::processEvents();
+    for (std::size_t i = before; i < app.TraceLines().size(); ++i) {
+        EXPECT_EQ(app.TraceLines()[i].find("* 2"), std::string::npos) << app.TraceLines()[i];
+    }
+    sRuntimeHost::m_flags = flags;
+    // Nothing calculated is written: the save writes what was typed and chosen.
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|100.00|3");
 }

@@ -1,0 +1,277 @@
+// The lookup fields' browser window: made by the program's browser template over the
+// lookup's record set, placed next to the field, run modally; the chosen row's key handed
+// back to the lookup.
+#include "forms/LookUpBrowser.h"
+
+#include "FormsResources_p.h"
+#include "forms/sDialog.h"
+#include "forms/sLookUp.h"
+
+#include <frame/CChildFrame.h>
+#include <grid/sShowTable.h>
+#include <interpreter/sFieldsManager.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sStatement.h>
+#include <interpreter/sTable.h>
+#include <interpreter/sRuntimeHost.h>
+#include <except/CException.h>
+#include <shell/CBRItem.h>
+#include <shell/CLaunchpadApp.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/CMainDocOptions.h>
+#include <shell/ViewProtocol.h>
+#include <shell/sFormView.h>
+#include <shell/sLUArray.h>
+#include <text/CaseRules.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPoint>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
+
+#include <algorithm>
+#include <cctype>
+
+namespace forms {
+
+namespace {
+
+constexpr std::int32_t LookUpBrowserCommand = 33033;
+// The browser document of a lookup: a choice list (Enter and a double click choose), its
+// record set the lookup's, opened by a lookup, not linked to the active document.
+constexpr std::uint32_t LookUpDocumentFlags =
+    0x8000u | CLaunchpadDoc::SelectionBrowser | 0x2u | 0x4000000u | 0x8000000u;
+constexpr QSize DefaultFrameSize(640, 480);
+
+bool Held(Qt::KeyboardModifier key)
+{
+    return CLaunchpadDoc::s_heldModifiers && (CLaunchpadDoc::s_heldModifiers() & key);
+}
+
+template <class T>
+T* Up(QWidget* window)
+{
+    for (QWidget* up = window; up; up = up->parentWidget())
+        if (auto* found = dynamic_cast<T*>(up))
+            return found;
+    return nullptr;
+}
+
+bool BeginsWithWord(const std::string& text, const char* word)
+{
+    const std::size_t length = std::char_traits<char>::length(word);
+    return text.size() >= length && text::EqualNoCase(std::string_view(text).substr(0, length), word)
+           && (text.size() == length || !std::isalnum(static_cast<unsigned char>(text[length])));
+}
+
+// The saved options of the browser's item in the form's group, or null.
+CBrowserOptions* SavedEntry(CLaunchpadDoc& form, const CBRItem* item, bool make)
+{
+    if (!item || !(CLaunchpadApp::s_use_windows_color & 0x02) || (sRuntimeHost::s_setup & 0x80))
+        return nullptr;
+    if (CLaunchpadApp* app = CLaunchpadApp::App(); app && app->IsTerminalMode())
+        return nullptr;
+    CMainDocOptions* options = form.GetMainOptions();
+    if (!options)
+        return nullptr;
+    if (!make)
+        return dynamic_cast<CBrowserOptions*>(form.GetResOptions(*item));
+    return &options->BrowserEntry(*item);
+}
+
+// The frame sized by the browser's item (or the saved size) and placed next to the field.
+void SizeAndPlace(CChildFrame& frame, const CBRItem* item, const QSize& saved, QWidget& field)
+{
+    if (CLaunchpadApp* app = CLaunchpadApp::App(); app && app->IsTerminalMode())
+        return;
+    QSize size = DefaultFrameSize;
+    if (const auto* window = dynamic_cast<const CBRWindowItem*>(item)) {
+        const QSize own(window->m_rect.right - window->m_rect.left,
+                        window->m_rect.bottom - window->m_rect.top);
+        if (own.width() > 0 && own.height() > 0)
+            size = own;
+    }
+    if (saved.width() > 0 && saved.height() > 0)
+        size = saved;
+    frame.resize(size);
+    QWidget* area = frame.parentWidget();
+    QRect available;
+    QRect shown;
+    if (area) {
+        available = area->rect();
+        shown = QRect(field.mapTo(area, QPoint(0, 0)), field.size());
+    } else {
+        QScreen* screen = field.screen() ? field.screen() : QGuiApplication::primaryScreen();
+        available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+        shown = QRect(field.mapToGlobal(QPoint(0, 0)), field.size());
+    }
+    frame.move(PlaceNearField(shown, frame.frameGeometry().size(), available));
+}
+
+void PositionOnValue(sShowTable& grid, sLookUp& lookup)
+{
+    const std::string shown = ui::FromQString(lookup.text());
+    int byText = -1;
+    for (int row = 0; row < grid.GetItemCount(); ++row) {
+        const sOneRecord* record = grid.GetRecord(row);
+        if (!record)
+            continue;
+        if (!lookup.FoundCode().empty()
+            && text::EqualNoCase(text::TrimView(record->GetFldText(lookup.KeyColumn())),
+                                 lookup.FoundCode())) {
+            grid.SetCurrentRow(row);
+            return;
+        }
+        if (byText < 0 && !shown.empty() && record->GetFldText(lookup.TextColumn()) == shown)
+            byText = row;
+    }
+    grid.SetCurrentRow(std::max(byText, 0));
+}
+
+}
+
+QPoint PlaceNearField(const QRect& field, const QSize& frame, const QRect& area)
+{
+    const int below = field.y() + field.height();
+    const bool fitsBelow = below + frame.height() <= area.y() + area.height();
+    const bool fitsAbove = field.y() - frame.height() >= area.y();
+    const bool fitsRight = field.x() + frame.width() <= area.x() + area.width();
+    const bool fitsLeft = field.x() + field.width() - area.x() >= frame.width();
+    QPoint at(area.x(), area.y());
+    if (fitsBelow && fitsRight)
+        at = QPoint(field.x(), below);
+    else if (fitsBelow && fitsLeft)
+        at = QPoint(field.x() + field.width() - frame.width(), below);
+    else if (fitsAbove && fitsRight)
+        at = QPoint(field.x(), field.y() - frame.height());
+    else if (fitsAbove && fitsLeft)
+        at = QPoint(field.x() + field.width() - frame.width(), field.y() - frame.height());
+    return QPoint(std::max(at.x(), area.x()), std::max(at.y(), area.y()));
+}
+
+std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, bool fromUser)
+{
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    if (!app)
+        return std::nullopt;
+    sDialog* dialog = Up<sDialog>(lookup.parentWidget());
+    CLaunchpadDoc* form = dialog ? dialog->GetDocument() : nullptr;
+    sFieldsManager* formFields = dialog && dialog->GetRecordset() ? dialog->GetRecordset()->GetFields()
+                                                                  : nullptr;
+    // The browser's text with the form's values: a title, a statement or a browser's name.
+    std::string spec = lookup.GetBrowser();
+    if (!spec.empty() && formFields && table.sqlManager()) {
+        sStatement substituted(spec.c_str(), table.sqlManager());
+        substituted + *formFields;
+        spec = substituted.getString();
+    }
+    text::Trim(spec);
+    std::string title;
+    std::string name;
+    if (!spec.empty() && (spec.front() == '\'' || spec.front() == '"')) {
+        title = spec.substr(1, spec.size() >= 2 && spec.back() == spec.front() ? spec.size() - 2
+                                                                               : spec.size() - 1);
+    } else if (BeginsWithWord(spec, "DIALOG") || BeginsWithWord(spec, "MDI")
+               || BeginsWithWord(spec, "BROWSER") || BeginsWithWord(spec, "EXECUTE")) {
+        // A statement chooses instead of a browser.
+        if (sSqlManager* connection = app->GetFirstConnect())
+            connection->sqlPrepare(spec.data(), true);
+        return std::nullopt;
+    } else {
+        name = spec;
+    }
+
+    // The rows of a search the user asked for stay the list; otherwise the list is all the
+    // query's rows.
+    table.m_strFilter.clear();
+    if (!(fromUser && lookup.GetModify()) || !table.IsOnRow())
+        if (!table.ReQuest(lookup.GetSQL().c_str(), false, false))
+            return std::nullopt;
+    QPointer<CLaunchpadDoc> document(app->OpenNewDocument(
+        LookUpBrowserCommand, name.c_str(), LookUpDocumentFlags, &table, nullptr, 0, true));
+    if (!document) {
+        ui::MessageBox(lookup.window(), String(3799), nullptr, MB_ICONERROR | MB_OK);
+        return std::nullopt;
+    }
+    auto* frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+    if (!frame) {
+        ui::MessageBox(lookup.window(), String(3800), nullptr, MB_ICONERROR | MB_OK);
+        document->CloseDocument();
+        return std::nullopt;
+    }
+    if (!title.empty())
+        document->ReReadTitle(title.c_str(), nullptr, false);
+    document->m_lookUpOwner = dialog;
+    sLUArray& cache = app->LookUpDocuments();
+    cache.SetDocument(document, lookup.GetSQL());
+    // Whatever ends the run, the browser leaves the cache and closes with it.
+    struct Close
+    {
+        QPointer<CLaunchpadDoc>& document;
+        sLUArray& cache;
+        ~Close()
+        {
+            if (!document)
+                return;
+            document->m_lookUpOwner = nullptr;
+            cache.ReleaseDocument(document, false);
+            document->CloseDocument();
+        }
+    } close{document, cache};
+
+    const CBRItem* item = document->GetResource();
+    QSize saved;
+    if (form && !Held(Qt::ShiftModifier))
+        if (const CBrowserOptions* entry = SavedEntry(*form, item, false)) {
+            if (sFormView* view = document->GetActiveView())
+                view->OnViewMessage(UM_FRAME_HELP_ID, 2, ViewArg());
+            saved = QSize(entry->frame_width, entry->frame_height);
+        }
+    SizeAndPlace(*frame, item, saved, lookup);
+    // The list was filled for the frame's first size: the rows of its new page are read.
+    if (auto* grid = frame->findChild<sShowTable*>()) {
+        while (!grid->HoldsAllRows()
+               && grid->GetItemCount() * std::max(grid->rowHeight(0), 1)
+                      < grid->viewport()->height()
+               && grid->OnNext()) {
+        }
+        // With Ctrl the list stands on the lookup's code, else on its text, else the first row.
+        if (Held(Qt::ControlModifier))
+            PositionOnValue(*grid, lookup);
+    }
+    const int result = frame->DoModal(Up<CChildFrame>(&lookup));
+    if (!document)
+        return std::nullopt;
+    if (form && !Held(Qt::ControlModifier) && frame)
+        if (CBrowserOptions* entry = SavedEntry(*form, item, true)) {
+            if (sFormView* view = document->GetActiveView())
+                view->OnViewMessage(UM_FRAME_HELP_ID, 1, ViewArg());
+            entry->frame_width = frame->width();
+            entry->frame_height = frame->height();
+        }
+    if (result != 1) {
+        // Closed without a choice: the entry is to be checked again, unless the field is
+        // a draft already, which the save checks.
+        if (result == 2 && !lookup.IsItDraft())
+            lookup.SetModify(true);
+        return std::nullopt;
+    }
+    return std::string(text::TrimView(table.GetFldText(lookup.KeyColumn())));
+}
+
+LookUpBrowserInstall::LookUpBrowserInstall()
+{
+    sLookUp::SetBrowser(&ShowLookUpBrowser);
+}
+
+LookUpBrowserInstall::~LookUpBrowserInstall()
+{
+    sLookUp::SetBrowser({});
+}
+
+}

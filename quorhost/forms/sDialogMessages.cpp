@@ -1,0 +1,123 @@
+// The form's answers to the coded requests of scripts and other windows, and to a field's
+// report of a change.
+#include "forms/sDialog.h"
+
+#include <controls/ControlDefinitions.h>
+#include <controls/sStaticText.h>
+#include <interpreter/sTable.h>
+#include <interpreter/sUtil.h>
+#include <shell/CLaunchpadDoc.h>
+#include <text/CaseRules.h>
+
+#include <QApplication>
+
+namespace {
+
+// A request's number, given as a number or as its text.
+std::intptr_t NumberOf(const ViewArg& argument)
+{
+    if (argument.GetKind() == ViewArg::Number)
+        return argument.GetNumber();
+    if (argument.GetKind() == ViewArg::Text)
+        return sUtil::Str2Long(argument.GetText().c_str());
+    return 0;
+}
+
+}
+
+sLinkView* sDialog::LinkOfName(const std::string& name) const
+{
+    sTable* table = GetRecordset();
+    const std::string wanted(text::TrimView(name));
+    if (!table || wanted.empty())
+        return nullptr;
+    // The record set's names are qualified: the name compares with their last part.
+    const int number = table->GetFldIndex(wanted.c_str(), false);
+    if (number < 0)
+        return nullptr;
+    for (const auto& link : m_links)
+        if (link && link->m_fieldNo == number)
+            return link.get();
+    return nullptr;
+}
+
+bool sDialog::DialogUserMsg(std::int32_t code, const ViewArg& argument, std::intptr_t& answer)
+{
+    answer = code;
+    switch (code) {
+    case 45: {
+        // The mode's action bits and the option word's second byte from the number.
+        const auto value = static_cast<std::uint32_t>(NumberOf(argument));
+        m_mode = (m_mode & ~0x3Eu) | (value & 0x3Eu);
+        m_options |= value & 0xFF00u;
+        return true;
+    }
+    case 2047:
+        OnAddRecord();
+        return true;
+    case 2054:
+        return true;
+    case 2091:
+        // The texts outside the field links evaluate their sources again.
+        for (sStaticText* text : m_client->findChildren<sStaticText*>())
+            text->OnUserMsg(controls::CodeReevaluateSql, 0);
+        return true;
+    case 2092:
+        UpdateData(NumberOf(argument) != 0);
+        return true;
+    case 2128: {
+        const std::uint32_t flags =
+            argument.GetKind() == ViewArg::None ? m_mode : static_cast<std::uint32_t>(NumberOf(argument));
+        if (flags & 0x2)
+            OnDlgsave((flags & 0x400) != 0);
+        CLaunchpadDoc* document = GetDocument();
+        answer = document && document->IsModified() ? 2128 : 0;
+        return true;
+    }
+    case 2147:
+    case 2148: {
+        if (argument.GetKind() != ViewArg::Text)
+            return answer = 0, true;
+        sLinkView* link = LinkOfName(argument.GetText());
+        if (!link)
+            return answer = 0, true;
+        const bool show = code == 2148;
+        if (link->m_control)
+            link->m_control->setVisible(show);
+        if (link->m_label)
+            link->m_label->setVisible(show);
+        return true;
+    }
+    case 2157:
+        m_options |= static_cast<std::uint32_t>(NumberOf(argument));
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::intptr_t sDialog::OnSetModifyItem()
+{
+    CLaunchpadDoc* document = GetDocument();
+    if (document && !document->IsModified()) {
+        document->SetModifiedFlag(true);
+        if (sFormView* first = document->GetActiveView())
+            first->OnUserMsg(VC_MODIFIED_TITLE, ViewArg::OfText("1"));
+    }
+    return 1;
+}
+
+void sDialog::OnActivateView(bool activate, QWidget* activated, QWidget* deactivated)
+{
+    // Deactivated in favour of itself: nothing changes.
+    if (!activate && activated == this)
+        return;
+    QPointer<sDialog> self(this);
+    sFormView::OnActivateView(activate, activated, deactivated);
+    if (!self || !activate)
+        return;
+    m_options &= ~ButtonsCurrent;
+    if (CLaunchpadDoc* document = GetDocument())
+        document->ReReadTitle(nullptr, nullptr, false);
+    RefrashStatusLine(true, false);
+}
