@@ -3,6 +3,7 @@
 // freeing variables and cached objects, and the debugger window with its placement.
 #include "FrameApp.h"
 
+#include <browsers/BrowserTemplate.h>
 #include <tools/CodeController.h>
 #include <tools/DebugWindow.h>
 #include <tools/DebuggerBar.h>
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -329,6 +331,104 @@ TEST_F(Debugger, TheDebuggerWindowCollectsTextsAndKeepsItsPlacement)
     // The collected texts are the user's: closing would ask about them.
     first->GetEdit().SetModified(false);
     first->SetModifiedFlag(false);
+}
+
+TEST_F(Debugger, CachedObjectsInUseStayAndFreeOnesAreLoadedAfresh)
+{
+    browsers::BrowserTemplate browsers(app);
+    Frame();
+    ASSERT_NE(Bar(), nullptr);
+    app.SaveProcedure("DBG_PROC", "INSERT INTO dbo.debug_runs VALUES (1)");
+    EXPECT_EQ(Run("EXECUTE DBG_PROC"), 0);
+    CChildFrame* window = app.OpenBrowserFrame("DBG_LIST");
+    ASSERT_NE(window, nullptr);
+    tools::CObjectListCtrl& pane = Bar()->Objects();
+    pane.Fill();
+    const auto rowOf = [&](const std::string& name) {
+        for (int row = 0; row < pane.RowCount(); ++row)
+            if (pane.CellText(row, 0) == name)
+                return row;
+        return -1;
+    };
+    ASSERT_GE(rowOf("dbg_proc"), 0);
+    EXPECT_EQ(pane.CellText(rowOf("dbg_proc"), 1), "EXECUTE");
+    ASSERT_GE(rowOf("dbg_list"), 0);
+    EXPECT_EQ(pane.CellText(rowOf("dbg_list"), 1), "BROWSER");
+    std::string script;
+    ASSERT_TRUE(pane.GetItemScript(rowOf("dbg_list"), script));
+    EXPECT_EQ(script, "xEDIT{BROWSER dbg_list}");
+    SavePicture(*Bar(), "output-bar-objects.png");
+
+    // The open browser keeps its object; the procedure goes and is read again.
+    pane.Router().Route(tools::ID_PANE_CLEAR_ALL);
+    EXPECT_GE(rowOf("dbg_list"), 0);
+    EXPECT_LT(rowOf("dbg_proc"), 0);
+    app.SaveProcedure("DBG_PROC", "INSERT INTO dbo.debug_runs VALUES (2)");
+    EXPECT_EQ(Run("EXECUTE DBG_PROC"), 0);
+    EXPECT_EQ(Rows(), "1,2");
+
+    // Closed, the browser's object goes too.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pane.Fill();
+    pane.SelectRow(rowOf("dbg_list"));
+    pane.Router().Route(tools::ID_PANE_DELETE);
+    EXPECT_LT(rowOf("dbg_list"), 0);
+}
+
+TEST_F(Debugger, RowsIntoVariablesWaitAndABoxLetsTheStatementGo)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_NE(Bar(), nullptr);
+    Run("ALIAS dbg_n = 0");
+    runtime.ActivateStepDebugWnd();
+    std::vector<std::string> texts;
+    std::string before;
+    int boxes = 0;
+    std::function<void()> look = [&] {
+        tools::CSingleStepDebugDlg* dialog = runtime.Stepper().Dialog();
+        if (!dialog || !dialog->IsWaiting()) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        texts.push_back(dialog->Received().toPlainText().toStdString());
+        if (texts.size() == 1) {
+            // The variables pane shows the state before the statement.
+            tools::CDebugVarListCtrl& pane = Bar()->Variables();
+            for (int row = 0; row < pane.RowCount(); ++row)
+                if (pane.CellText(row, 0) == "DBG_N")
+                    before = pane.CellText(row, 1);
+            app.DoMessageBox("", [&](const std::string&) {
+                ++boxes;
+                return IDOK;
+            });
+            QTimer::singleShot(10, look);
+        } else {
+            // "Остановить" (3989) in the wait's menu ends stepping.
+            QAction* stop = nullptr;
+            if (QWidget* menu = frame.menuWidget())
+                for (QAction* action : menu->actions())
+                    if (action->data().toInt() == 3989)
+                        stop = action;
+            EXPECT_NE(stop, nullptr);
+            if (stop)
+                stop->trigger();
+            else
+                dialog->OnOK();
+        }
+    };
+    QTimer::singleShot(0, look);
+    EXPECT_EQ(Run("SELECT 7 INTO dbg_n; INSERT INTO dbo.debug_runs VALUES (dbg_n); "
+                  "INSERT INTO dbo.debug_runs VALUES (8)"),
+              0);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "SELECT 7 INTO dbg_n");
+    EXPECT_EQ(before, "0");
+    EXPECT_EQ(boxes, 1);
+    // The INTO executor's query is prepared as a table, which waits too.
+    EXPECT_EQ(texts[1].rfind("SELECT 7", 0), 0u) << texts[1];
+    EXPECT_EQ(Rows(), "7,8");
+    EXPECT_FALSE(sRuntimeHost::is_showSql_On());
 }
 
 }
