@@ -42,6 +42,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <map>
 
 namespace tools {
 
@@ -684,10 +685,6 @@ CDebugWndTree::CDebugWndTree(QWidget* parent)
     : QTreeWidget(parent), m_router(std::make_unique<ui::CommandRouter>(*this)),
       m_breakpointIcon(BreakpointIcon())
 {
-    // Lines without a stop point keep the marker's room, so the texts stay in line.
-    QPixmap blank(16, 16);
-    blank.fill(Qt::transparent);
-    m_noIcon = QIcon(blank);
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setUniformRowHeights(true);
@@ -746,7 +743,7 @@ bool CDebugWndTree::IsBreakpointItem(const QTreeWidgetItem* item) const
 
 void CDebugWndTree::MarkItem(QTreeWidgetItem* item)
 {
-    item->setIcon(0, IsBreakpointItem(item) ? m_breakpointIcon : m_noIcon);
+    item->setIcon(0, IsBreakpointItem(item) ? m_breakpointIcon : QIcon());
 }
 
 void CDebugWndTree::AddTraceLines(const std::vector<std::string>& lines)
@@ -754,6 +751,9 @@ void CDebugWndTree::AddTraceLines(const std::vector<std::string>& lines)
     // The last item of each level; a line goes under the last item one level above its
     // own depth, however many levels the trace dropped at once.
     std::vector<QTreeWidgetItem*> levels;
+    CLaunchpadApp* app = App();
+    const std::map<std::string, std::string>* stops =
+        app && !app->StopTexts().empty() ? &app->StopTexts() : nullptr;
     for (const std::string& line : lines) {
         TraceLine parsed = ParseTraceLine(line);
         const std::size_t level = std::min<std::size_t>(parsed.depth, levels.size());
@@ -761,7 +761,9 @@ void CDebugWndTree::AddTraceLines(const std::vector<std::string>& lines)
         QTreeWidgetItem* item = level == 0 ? new QTreeWidgetItem(this)
                                            : new QTreeWidgetItem(levels.back());
         item->setText(0, ui::ToQString(parsed.text));
-        MarkItem(item);
+        const bool stop = stops && stops->count(TraceLineKey(parsed.text)) != 0;
+        if (stop)
+            item->setIcon(0, m_breakpointIcon);
         levels.push_back(item);
     }
 }

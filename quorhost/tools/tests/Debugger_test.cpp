@@ -200,9 +200,12 @@ TEST_F(Debugger, TheBarComesOnlyWithTheRightAndShowsItsSixTabs)
     Run("ALIAS dbg_text = 'abc'");
     Bar()->RefreshPanes();
     const char* names[] = {"output-bar-trace.png", "output-bar-variables.png",
-                           "output-bar-queries.png", "output-bar-procedures.png",
-                           "output-bar-objects.png", "output-bar-step.png"};
+                           "output-bar-queries.png", "output-bar-procedures.png", nullptr,
+                           "output-bar-step.png"};
+    // The objects tab is pictured with objects in it, by the objects' test.
     for (int tab = 0; tab < tabs.count(); ++tab) {
+        if (!names[tab])
+            continue;
         tabs.setCurrentIndex(tab);
         QApplication::processEvents();
         SavePicture(frame, names[tab]);
@@ -357,6 +360,8 @@ TEST_F(Debugger, CachedObjectsInUseStayAndFreeOnesAreLoadedAfresh)
     std::string script;
     ASSERT_TRUE(pane.GetItemScript(rowOf("dbg_list"), script));
     EXPECT_EQ(script, "xEDIT{BROWSER dbg_list}");
+    Bar()->Tabs().setCurrentWidget(&pane);
+    QApplication::processEvents();
     SavePicture(*Bar(), "output-bar-objects.png");
 
     // The open browser keeps its object; the procedure goes and is read again.

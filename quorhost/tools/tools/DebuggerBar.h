@@ -224,7 +224,6 @@ private:
 
     std::unique_ptr<ui::CommandRouter> m_router;
     QIcon m_breakpointIcon;
-    QIcon m_noIcon;
 };
 
 // The bar: six tabs over the trace, the four panes and the step dialog.
