@@ -299,6 +299,9 @@ int CLaunchpadFrameApp::ExitInstance()
 int CLaunchpadFrameApp::DoMessageBox(const std::string&,
                                      const std::function<int(const std::string&)>& show)
 {
+    // A statement waiting in the step debugger goes on before the box shows.
+    if (GetMainFrame())
+        NotifyMainWindow(4, nullptr);
     // The application's boxes say "Внимание" in place of the program's name.
     return show("Внимание");
 }
@@ -380,8 +383,11 @@ bool CLaunchpadFrameApp::HotKey(std::uint16_t virtualKey, Qt::KeyboardModifiers 
     CMainFrame* frame = GetMainFrame();
     if (modifiers & Qt::ShiftModifier) {
         // Shift+F1 belongs to the step debugger's windows; Shift+F7 shows its output pane.
-        if (virtualKey == KeyF1)
+        if (virtualKey == KeyF1) {
+            if (CRuntimeTools* tools = GetRuntimeTools(); tools && m_nMainFrameResource == 128)
+                tools->ShowTextInDebugWindow(nullptr, true);
             return true;
+        }
         if (virtualKey == KeyF7) {
             QMetaObject::invokeMethod(
                 frame, [frame] { frame->OnCommand(DebugOutputCommand, CMainFrame::Source::Posted); },

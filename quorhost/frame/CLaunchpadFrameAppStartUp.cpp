@@ -260,6 +260,8 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
         DumpTraceAtEnd();
         return 0;
     }
+    if (m_trace & 0x2)
+        ShowDebugText(std::string());
     m_bStartUpComplete = true;
     m_flags |= 0x100000;
     // The custom toolbar is set up unless Shift is held while the program starts.

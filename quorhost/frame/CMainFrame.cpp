@@ -25,6 +25,7 @@
 #include <quillset/CWallPaperWnd.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/RuntimeTools.h>
 #include <shell/ViewProtocol.h>
 #include <text/Format.h>
 #include <ui/CAnimateCtrl.h>
@@ -188,6 +189,8 @@ bool CMainFrame::OnCreate()
         m_wndStatusBar->Pane(1)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
     OnUpdateFrameTitle();
+    if (CRuntimeTools* tools = App().GetRuntimeTools())
+        tools->OnMainFrameCreated(*this);
     return true;
 }
 

@@ -169,9 +169,15 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
             if (*text == '$' || (text[0] == '!' && text[1] == '$')) {
                 index = text::StartsWithNoCase(named, "Call") ? 43 : NoIndex;
             } else if (BeginsWithWord(named, "SELECT") || BeginsWithWord(named, "Exec")) {
-                // Rows into variables: the INTO executor, on the text as written.
-                if (sStatement::wordWhole(text, "INTO", 1))
+                // Rows into variables: the INTO executor, on the text as written; the step
+                // debugger sees that text first.
+                if (sStatement::wordWhole(text, "INTO", 1)) {
+                    if (sRuntimeHost::is_showSql_On() && host) {
+                        host->NotifyMainWindow(1, received.c_str());
+                        host->NotifyMainWindow(2, statement);
+                    }
                     return doInsert(statement);
+                }
                 if (prefixed[0] == '@' && prefixed[1] == '@')
                     index = 19;
                 else if (queryName)
@@ -179,6 +185,10 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
                 else
                     index = named[0] == 'S' || named[0] == 's' ? PlainIndex : 42;
             } else if (*text == '>') {
+                if (sRuntimeHost::is_showSql_On() && host) {
+                    host->NotifyMainWindow(1, received.c_str());
+                    host->NotifyMainWindow(2, text);
+                }
                 return doPreView(text + 1, 0);
             } else {
                 std::size_t length = 0;

@@ -113,6 +113,7 @@ void sTable::ForgetFields()
 bool sTable::PrepareSQL(std::string text)
 {
     sSqlManager* connection = sqlManager();
+    const std::string received = sRuntimeHost::is_showSql_On() ? text : std::string();
     m_state &= ~(InsertText | UpdateText | DeleteText);
     std::size_t at = 0;
     while (at < text.size() && text[at] == ' ')
@@ -200,6 +201,11 @@ bool sTable::PrepareSQL(std::string text)
         interp::LowerOutsideQuotes(built);
     m_strSQL = built;
     interp::Trace(m_strSQL, 1, 0);
+    // The step debugger shows the source and the final text.
+    if (sRuntimeHost* host = sRuntimeHost::Current(); host && sRuntimeHost::is_showSql_On()) {
+        host->NotifyMainWindow(1, received.c_str());
+        host->NotifyMainWindow(2, m_strSQL.c_str());
+    }
     // SQL Server's hints and options; a text bound to parameters is prepared without them.
     if (query && hints && connection && connection->Dialect() == odbc::ServerDialect::SqlServer
         && connection->IsMsSqlServer() && m_params.GetSize() == 0) {

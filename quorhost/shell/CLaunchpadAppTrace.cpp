@@ -50,6 +50,12 @@ std::intptr_t CLaunchpadApp::NotifyMainWindow(int code, const char* text)
     return m_runtimeTools->OnStepCommand(code, text);
 }
 
+void CLaunchpadApp::ShowDebugText(const std::string& text)
+{
+    if (m_runtimeTools && IsInterfaceThread())
+        m_runtimeTools->ShowTextInDebugWindow(text.c_str(), false);
+}
+
 bool CLaunchpadApp::DumpTrace(const char* fileName, bool show)
 {
     const std::string path = fileName && *fileName ? GetRookUserFilePath(fileName, false)

@@ -166,6 +166,12 @@ CBRItem* ObjectCache::FindByName(std::int32_t kind, std::string_view name) const
     return index != NoSlot ? m_slots[index].item : nullptr;
 }
 
+void ObjectCache::ForEach(const std::function<void(CBRItem*)>& visit) const
+{
+    for (const auto& [key, item] : m_items)
+        visit(item.get());
+}
+
 bool ObjectCache::Contains(const CBRItem* item) const
 {
     return item && FindByName(item->GetType(), item->m_strName) == item;

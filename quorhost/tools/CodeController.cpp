@@ -201,6 +201,11 @@ CRookCodeController::CRookCodeController(QWidget& surface, SECEditEx& model,
 
 CRookCodeController::~CRookCodeController() = default;
 
+const CRookCodeController::DesignerRequest& CRookCodeController::DesignerRequestOf()
+{
+    return DesignerSlot();
+}
+
 void CRookCodeController::SetDesignerRequest(DesignerRequest request)
 {
     DesignerSlot() = std::move(request);

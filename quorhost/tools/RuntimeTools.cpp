@@ -2,7 +2,12 @@
 #include "tools/RuntimeTools.h"
 
 #include "tools/CqrnDBFile.h"
+#include "tools/DebugWindow.h"
 #include "tools/sPreView.h"
+
+#include <frame/CLaunchpadFrameApp.h>
+#include <frame/CMainFrame.h>
+#include <ui/CommandRouter.h>
 
 namespace tools {
 
@@ -46,6 +51,37 @@ std::intptr_t RuntimeTools::OnStepCommand(int code, const char* text)
 void RuntimeTools::ActivateStepDebugWnd()
 {
     m_stepper.Activate();
+}
+
+void RuntimeTools::OnMainFrameCreated(QMainWindow& window)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(&window);
+    CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    if (!frame || !app)
+        return;
+    // The debugger window in a trace run, the active one reused.
+    for (std::uint32_t command : {3833u, 57600u}) {
+        app->Commands().OnCommand(command, [app] {
+            if (app->m_nMainFrameResource == 128)
+                tools::ShowTextInDebugWindow(nullptr, false);
+        });
+        app->Commands().OnUpdate(command, [app](CCmdUI& ui) {
+            ui.Enable(app->m_nMainFrameResource == 128);
+        });
+    }
+    // The bar shows every variable and statement: a debug run and the debugging right.
+    if (!CLaunchpadApp::is_info_On() || !m_stepper.Make(frame))
+        return;
+    frame->Router().OnCommand(3974, [this] { m_stepper.ToggleBar(); });
+    frame->Router().OnUpdate(3974, [this](CCmdUI& ui) {
+        ui.Enable(m_stepper.Bar() != nullptr);
+        ui.SetCheck(m_stepper.Bar() && m_stepper.Bar()->isVisible());
+    });
+}
+
+void RuntimeTools::ShowTextInDebugWindow(const char* text, bool newWindow)
+{
+    tools::ShowTextInDebugWindow(text, newWindow);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "tools/StepDebugger.h"
 
 #include "tools/CodeController.h"
+#include "tools/DebuggerBar.h"
 
 #include <interpreter/sRuntimeHost.h>
 #include <shell/CLaunchpadApp.h>
@@ -231,20 +232,35 @@ StepDebugger::~StepDebugger()
     delete m_bar.data();
 }
 
-bool StepDebugger::Make()
+CSingleStepDebugDlg* StepDebugger::Dialog() const
 {
-    if (m_dialog)
+    return m_bar ? &m_bar->StepDialog() : nullptr;
+}
+
+bool StepDebugger::Make(QMainWindow* window)
+{
+    if (m_bar)
         return true;
-    QMainWindow* main = MainWindow();
-    if (!main)
+    QMainWindow* main = window ? window : MainWindow();
+    if (!main || !MayDebug())
         return false;
-    auto* bar = new QDockWidget(ui::ToQString("Пошаговая отладка"), main);
-    bar->setObjectName(QStringLiteral("StepDebugBar"));
-    m_dialog = new CSingleStepDebugDlg(bar);
-    bar->setWidget(m_dialog);
+    auto* bar = new OutputControlBar(main);
     main->addDockWidget(Qt::BottomDockWidgetArea, bar);
+    main->resizeDocks({bar}, {130}, Qt::Vertical);
     m_bar = bar;
     return true;
+}
+
+void StepDebugger::ToggleBar()
+{
+    if (!m_bar)
+        return;
+    if (m_bar->isHidden()) {
+        m_bar->RefreshPanes();
+        m_bar->show();
+    } else {
+        m_bar->hide();
+    }
 }
 
 void StepDebugger::Activate()
@@ -255,7 +271,9 @@ void StepDebugger::Activate()
         return;
     m_bar->show();
     m_bar->raise();
-    m_dialog->ShowToggleState();
+    m_bar->RefreshPanes();
+    m_bar->ActivateStepDebugTab();
+    m_bar->StepDialog().ShowToggleState();
 }
 
 std::intptr_t StepDebugger::OnStepCommand(int code, const char* text)
@@ -263,12 +281,15 @@ std::intptr_t StepDebugger::OnStepCommand(int code, const char* text)
     // The wait belongs to the interface thread; a statement of a worker goes on at once.
     if (QThread::currentThread() != QCoreApplication::instance()->thread())
         return code == 3 ? 0 : 1;
-    const bool passes = sRuntimeHost::is_showSql_On() && m_dialog && m_bar && m_bar->isVisible();
+    CSingleStepDebugDlg* dialog = Dialog();
     if (code == 4 || code == 3)
-        return m_dialog ? m_dialog->OnStepCommand(code, text) : (code == 3 ? 0 : 1);
-    if (!passes)
+        return dialog ? dialog->OnStepCommand(code, text) : (code == 3 ? 0 : 1);
+    if (!sRuntimeHost::is_showSql_On() || !dialog || !m_bar->isVisible())
         return 1;
-    return m_dialog->OnStepCommand(code, text);
+    // The panes show the state before the statement while it waits.
+    if (code == 2 && !dialog->IsWaiting())
+        m_bar->RefreshPanes();
+    return dialog->OnStepCommand(code, text);
 }
 
 }

@@ -125,12 +125,16 @@ public:
     static std::string GetTraceStringObjType(int kind);
     // The step-debugger stop texts (the debugger's stop-at command fills them).
     void AddStopText(const std::string& text);
+    void RemoveStopText(const std::string& text) { m_stopTexts.erase(text); }
+    void ClearStopTexts() { m_stopTexts.clear(); }
     const std::map<std::string, std::string>& StopTexts() const { return m_stopTexts; }
     // Brings the step-debugger window up; the main frame does it, nothing without one.
     virtual void ActivateStepDebugWnd();
     // The statement's step through the tools' step debugger; a statement of another thread
     // goes on at once (0 for code 3).
     std::intptr_t NotifyMainWindow(int code, const char* text) override;
+    // The text goes to the debugger window of the tools.
+    void ShowDebugText(const std::string& text) override;
     // The default trace file: "QuorHost.TRC" in the user's documents folder unless -O says.
     std::string m_TraceFile;
 

@@ -31,6 +31,9 @@ public:
     // Gives a cached item another id.
     void SetId(CBRItem* item, std::int32_t id);
     bool Contains(const CBRItem* item) const;
+    // Every cached item (not the retired ones), in no particular order; the visitor must
+    // not change the cache.
+    void ForEach(const std::function<void(CBRItem*)>& visit) const;
     // Drops the item: freed when `inUse` says nobody holds it, else retired.
     void Remove(CBRItem* item, const std::function<bool(const CBRItem*)>& inUse);
     // Drops every item of the kinds `which` accepts (all: null).

@@ -7,6 +7,7 @@
 #include <string>
 
 class CDatabaseEx;
+class QMainWindow;
 class sSqlManager;
 class sTextReport;
 
@@ -63,6 +64,11 @@ public:
     }
     // A stop text was met: stepping is on and the step debugger comes up.
     virtual void ActivateStepDebugWnd() {}
+    // The main window was made: in a debug run the debugger's output bar joins it.
+    virtual void OnMainFrameCreated(QMainWindow&) {}
+    // A text into the debugger window (a new window when asked); an empty text only shows
+    // the window.
+    virtual void ShowTextInDebugWindow(const char*, bool) {}
     // Deletes every registered temporary file (reports' and stored copies'), ignoring
     // failures. Called at exit, after the script threads stopped.
     virtual void RemoveTemporaryFiles() = 0;

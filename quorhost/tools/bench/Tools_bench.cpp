@@ -3,8 +3,13 @@
 // through the file store beside a bound bytea insert and select of the same bytes; a chart
 // over a 20,000-row, three-group query loaded and painted offscreen beside the same points
 // filled into bare line series and painted. The counter peak_MB is the process's peak
-// resident size while the benchmark ran.
+// resident size while the benchmark ran. The trace tree built from a 100,000-line trace
+// (depths to 8) beside the same items filled into a plain tree widget; a script's statement
+// loop with the step debugger's hook in place and stepping off beside the plain host.
 #include "ToolsHost.h"
+
+#include <tools/DebuggerBar.h>
+#include <ui/QtText.h>
 
 #include <tools/CViewChartResource.h>
 #include <tools/ChartBuilder.h>
@@ -242,6 +247,83 @@ void BareLineSeriesPaint(benchmark::State& state)
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
+// The trace lines: depths rising to 8 and falling back, several levels at once now and then.
+std::vector<std::string> TraceLines()
+{
+    std::vector<std::string> lines;
+    lines.reserve(100000);
+    for (int at = 0; at < 100000; ++at) {
+        const int depth = (at % 16) < 8 ? at % 8 : (at % 3 == 0 ? 0 : 7 - at % 8);
+        lines.push_back("." + std::string(static_cast<std::size_t>(depth), ' ') + "."
+                        + "_10:00:00  |000001|___202|SELECT " + std::to_string(at));
+    }
+    return lines;
+}
+
+void TraceTreeRebuild(benchmark::State& state)
+{
+    Setup();
+    const std::vector<std::string> lines = TraceLines();
+    for (auto _ : state) {
+        tools::CDebugWndTree tree;
+        tree.AddTraceLines(lines);
+        benchmark::DoNotOptimize(tree.topLevelItemCount());
+    }
+}
+
+void PlainTreeFill(benchmark::State& state)
+{
+    Setup();
+    const std::vector<std::string> lines = TraceLines();
+    for (auto _ : state) {
+        QTreeWidget tree;
+        std::vector<QTreeWidgetItem*> levels;
+        for (const std::string& line : lines) {
+            const tools::TraceLine parsed = tools::ParseTraceLine(line);
+            const std::size_t level = std::min<std::size_t>(parsed.depth, levels.size());
+            levels.resize(level);
+            auto* item = level == 0 ? new QTreeWidgetItem(&tree) : new QTreeWidgetItem(levels.back());
+            item->setText(0, ui::ToQString(parsed.text));
+            levels.push_back(item);
+        }
+        benchmark::DoNotOptimize(tree.topLevelItemCount());
+    }
+}
+
+// The host whose statements go through the tools' step debugger, as the program's does.
+class SteppingHost : public ToolsHost
+{
+public:
+    std::intptr_t NotifyMainWindow(int code, const char* text) override
+    {
+        return tools.OnStepCommand(code, text);
+    }
+};
+
+constexpr const char* LoopScript =
+    "ALIAS s = 0; ALIAS i = 0; WHILE i !== 2000 THEN { LET s := s + i % 7; LET i += 1 }";
+
+void StatementLoopWithHook(benchmark::State& state)
+{
+    Setup();
+    SteppingHost host;
+    for (auto _ : state)
+        if (host.Run(LoopScript) > 0)
+            state.SkipWithError("the loop failed");
+}
+
+void StatementLoopPlain(benchmark::State& state)
+{
+    Bench& bench = Setup();
+    for (auto _ : state)
+        if (bench.host->Run(LoopScript) > 0)
+            state.SkipWithError("the loop failed");
+}
+
+BENCHMARK(TraceTreeRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainTreeFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StatementLoopWithHook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StatementLoopPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PreviewReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PsqlCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StoreAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime();

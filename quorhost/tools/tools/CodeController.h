@@ -77,6 +77,7 @@ public:
     // Where the designer requests go; the application's main frame puts one in place.
     using DesignerRequest = std::function<void(const TEditObject&)>;
     static void SetDesignerRequest(DesignerRequest request);
+    static const DesignerRequest& DesignerRequestOf();
     // How a modal editor is ended with a result (the frame's loop); without one the
     // editor's frame is closed.
     using CloseRequest = std::function<bool(QWidget& editor, int result)>;

@@ -21,6 +21,10 @@ public:
     void RemoveTemporaryFiles() override;
     std::intptr_t OnStepCommand(int code, const char* text) override;
     void ActivateStepDebugWnd() override;
+    // In a debug run, for a user with the debugging right: the output bar at the window's
+    // bottom, its toggle 3974, and the debugger window's commands 3833 and 57600.
+    void OnMainFrameCreated(QMainWindow& frame) override;
+    void ShowTextInDebugWindow(const char* text, bool newWindow) override;
     StepDebugger& Stepper() { return m_stepper; }
 
 private:

@@ -4,6 +4,8 @@
 // the main window's tool bars wait meanwhile; the main menu gives way to "Выполнить" and
 // "Остановить".
 #pragma once
+#include "tools/DebuggerBar.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -67,8 +69,9 @@ private:
     int m_margin = 7;
 };
 
-// The step debugger of the program's main window: the dialog in a bar docked at the
-// window's bottom, made when stepping first needs it.
+// The step debugger of the program's main window: the dialog is the last tab of the
+// debugger's output bar, docked at the window's bottom. The bar is made for a user with the
+// debugging right only, by the main window in a debug run or when stepping first needs it.
 class StepDebugger
 {
 public:
@@ -82,14 +85,15 @@ public:
     std::intptr_t OnStepCommand(int code, const char* text);
     // Stepping on, the bar shown and the dialog brought up.
     void Activate();
-    CSingleStepDebugDlg* Dialog() const { return m_dialog; }
-    QWidget* Bar() const { return m_bar; }
+    CSingleStepDebugDlg* Dialog() const;
+    OutputControlBar* Bar() const { return m_bar; }
+    // The bar in the window (none without the debugging right); false when not made.
+    bool Make(QMainWindow* window = nullptr);
+    // Shows the bar with its panes refreshed when hidden, else hides it (3974).
+    void ToggleBar();
 
 private:
-    bool Make();
-
-    QPointer<QWidget> m_bar;
-    QPointer<CSingleStepDebugDlg> m_dialog;
+    QPointer<OutputControlBar> m_bar;
 };
 
 }
