@@ -3,6 +3,8 @@
 #include "browsers/sWindow.h"
 
 #include "browsers/BrowserOptions.h"
+#include "browsers/sGridPrint.h"
+#include "sWindowTree_p.h"
 
 #include <controls/sStaticText.h>
 #include <frame/CChildFrame.h>
@@ -12,12 +14,14 @@
 #include <interpreter/sStatement.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <interpreter/sCharToRect.h>
 #include <except/CException.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadApp.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/CMainDocOptions.h>
 #include <shell/sDialogDoc.h>
+#include <shell/sMDISplitter.h>
 #include <ui/CommandRouter.h>
 #include <ui/QtText.h>
 
@@ -29,9 +33,11 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstring>
 
@@ -214,6 +220,46 @@ void sWindow::OnInitialUpdate()
     const CBRItem* item = document->GetResource();
     m_grid->m_pDocument = document;
     m_grid->m_language = 1;
+    // Without a stored object the script's layout text describes the window; the item
+    // lives as long as the view, whose grid keeps it.
+    if (!item || item->m_strName.empty()) {
+        auto layout = std::make_unique<CBRBrowser>();
+        try {
+            if (BuildFromString(*layout, document)) {
+                item = layout.get();
+                m_temporaryItem = std::move(layout);
+            }
+        } catch (CException& error) {
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+            sUtil::ReportError(error, true, nullptr, false);
+            return;
+        }
+    }
+    if (document->IsCross()) {
+        m_commandRestrictions &= ~(MaskNoSplit | MaskSelection);
+        if (!ConstractCrossTab(document, item)) {
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+            return;
+        }
+        if (document->DoResourceProcedure(56, -1, nullptr) == 4) {
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+            return;
+        }
+        ReInitialise(document, nullptr, 0, item, 0);
+        if (document->DoResourceProcedure(57, -1, nullptr) == 4)
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+        return;
+    }
+    if (document->IsTree()) {
+        // The tree goes beside this view in the frame's splitter; elsewhere it is not built.
+        auto* splitter = dynamic_cast<sMDISplitter*>(parentWidget());
+        if (!splitter)
+            return;
+        const QSize size(std::max(splitter->width() / 3, 1), splitter->height());
+        if (!InitTree(document, size, splitter))
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+        return;
+    }
     // Without a table the grid shows the document's link record.
     sTable* table = document->GetsTable();
     m_viewTable = table;
@@ -419,12 +465,35 @@ void sWindow::SizeFrame(const CBRWindowItem* item)
         return;
     }
     QSize size(800, 600);
-    if (item) {
-        const QRect rect = RectOf(item->m_rect);
-        if (rect.width() > 1 && rect.height() > 1)
-            size = rect.size();
+    if (item && m_legacyLayout) {
+        // A legacy layout's width is in character cells; its height in pixels already.
+        const int cells = item->m_rect.right - item->m_rect.left;
+        QRect rect(QPoint(item->m_rect.left, item->m_rect.top),
+                   QSize(0, std::max(item->m_rect.bottom - item->m_rect.top, 1)));
+        CLaunchpadDoc* document = GetDocument();
+        if (cells <= 0)
+            FitFrameWidthToColumns(rect, *m_grid,
+                                   document ? static_cast<int>(document->GetTitle().size()) : 0);
+        else
+            rect.setWidth(static_cast<int>(
+                std::floor(cells * sCharToRect::m_float_size.cx - 0.5)));
+        const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        rect.setHeight(rect.height() + 3 * caption);
+        if (item->m_placement & 0x4) {
+            frame->resize(rect.right() + 1, rect.bottom() + 1);
+        } else {
+            frame->move(rect.topLeft());
+            frame->resize(rect.size());
+        }
+        size = frame->size();
+    } else {
+        if (item) {
+            const QRect rect = RectOf(item->m_rect);
+            if (rect.width() > 1 && rect.height() > 1)
+                size = rect.size();
+        }
+        frame->resize(size);
     }
-    frame->resize(size);
     if (item && (item->m_placement & 0x1) && frame->mdiArea()) {
         const QRect area = frame->mdiArea()->viewport()->rect();
         QPoint corner = area.center() - QPoint(size.width() / 2, size.height() / 2);

@@ -136,6 +136,8 @@ public:
             {sWindow::CmdExcel, [](sWindow& w) { w.RunExcel(nullptr); }, Output},
             {sWindow::CmdWord, [](sWindow& w) { w.RunWord(nullptr); }, Output},
             {sWindow::CmdNotepad, [](sWindow& w) { w.OnRunNotepad(); }, Output},
+            {sWindow::CmdPrint, [](sWindow& w) { w.OnFilePrint(); }, Output},
+            {sWindow::CmdPrintPreview, [](sWindow& w) { w.OnFilePrintPreview(); }, Output},
             {sWindow::CmdReRead, [](sWindow& w) { w.OnResetCompileBut(); },
              [](sWindow&) { return true; }},
             {sWindow::CmdReReadAll, [](sWindow& w) { w.OnResetCompileBut(); },
@@ -329,6 +331,10 @@ bool sWindow::PreTranslateKey(QKeyEvent& key)
         }
         if (key.key() == Qt::Key_Backspace) {
             PostCommand(CmdHideColumn);
+            return true;
+        }
+        if (key.key() == Qt::Key_P) {
+            PostCommand(CmdPrint);
             return true;
         }
     }

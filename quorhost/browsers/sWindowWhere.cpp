@@ -200,6 +200,13 @@ void sWindow::OnResetCompileBut()
 
 void sWindow::OnResetCompile()
 {
+    // A cross tab is read and pivoted again.
+    if (CLaunchpadDoc* document = GetDocument(); document && document->IsCross()) {
+        const CBRItem* item = m_grid->m_pResource;
+        if (ConstractCrossTab(document, item))
+            ReInitialise(document, nullptr, 1, item, 0);
+        return;
+    }
     if (m_viewTable) {
         ResetCompile(0, 1, 0);
         return;
@@ -209,6 +216,10 @@ void sWindow::OnResetCompile()
 
 void sWindow::OnResetWindows()
 {
+    if (CLaunchpadDoc* document = GetDocument(); document && document->IsCross()) {
+        OnResetCompile();
+        return;
+    }
     if (!m_viewTable || (m_viewTable->GetState() & sTable::Inert)) {
         m_grid->DelFiltr();
         return;

@@ -17,7 +17,15 @@ class CBRWindowItem;
 class CBrowserOptions;
 class CCmdUI;
 class CMDIChildWnd;
+class QPainter;
+class QPrinter;
 class QPushButton;
+class CBRBrowser;
+class sGridPrint;
+class sMDISplitter;
+class sTreeWindow;
+class sWindowTreeLink;
+class CPrintInfo;
 class sColumn;
 class sDialogDoc;
 class sFieldsManager;
@@ -77,6 +85,7 @@ public:
         CmdWord = 3805,
         CmdNotepad = 3881,
         CmdPrint = 57607,
+        CmdPrintPreview = 57609,
         CmdReRead = 3806,
         CmdReReadAll = 3831,
         CmdRefresh = 3774,
@@ -139,6 +148,31 @@ public:
     sColumn* GetInterier() const;
     static int GetFontTextHeight(const sStaticText& text, const QFont& font);
     sTable* OnGetRecordset() const;
+
+    // Reads the script variable _BRWRESOURCE (consumed) into the item: the window's layout
+    // text. The item, or null when the variable does not exist.
+    CBRBrowser* BuildFromString(CBRBrowser& item, CLaunchpadDoc* document);
+    // A legacy window without a width gets one from its columns: at most 80 character
+    // cells, at least the title's length within 36..80, and three scroll-bar widths; false
+    // when the columns were wider than 80 cells.
+    static bool FitFrameWidthToColumns(QRect& rect, const sColumn& grid, int titleLength);
+    // Builds the cross tab of the document's CROSS text into the grid; 1 on success.
+    int ConstractCrossTab(CLaunchpadDoc* document, const CBRItem* item);
+    // Makes the tree pane in the splitter's first column with this view linked beside it;
+    // 1 on success.
+    int InitTree(CLaunchpadDoc* document, QSize size, sMDISplitter* splitter);
+    sTreeWindow* TreePane() const;
+    // The print job of the grid (57607: the print dialog, then the pages); the preview.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    // Prints the grid onto a printer set up by the caller; the pages printed.
+    unsigned PrintTo(QPrinter& printer);
+    // The printing steps, run through the print loop.
+    bool OnPreparePrinting(CPrintInfo* info);
+    void OnBeginPrinting(QPainter* dc, CPrintInfo* info);
+    void OnPrepareDC(QPainter* dc, CPrintInfo* info);
+    void OnPrint(QPainter* dc, CPrintInfo* info);
+    void OnEndPrinting(QPainter* dc, CPrintInfo* info);
 
     // The key condition of the manager's focused record (null: the grid's manager); the
     // values of a second manager's matching fields with two. Written into the statement
@@ -243,4 +277,9 @@ private:
     std::uint32_t m_viewFlags = 0;
     QFont* m_font = nullptr;
     std::string m_bottomSql;
+    // The window's own parts made while it opens: the cross tab's rows, the tree's link,
+    // the print job.
+    std::unique_ptr<sFieldsManager> m_crossFields;
+    std::unique_ptr<sWindowTreeLink> m_treeLink;
+    std::unique_ptr<sGridPrint> m_print;
 };

@@ -1,0 +1,67 @@
+// The browser window built from a layout text held in a script variable, and the width a
+// legacy layout takes from its columns.
+#include "browsers/sWindow.h"
+
+#include "browsers/BrowserLayout.h"
+
+#include <grid/sColumn.h>
+#include <interpreter/aAlias.h>
+#include <interpreter/sCharToRect.h>
+#include <interpreter/sRuntimeHost.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
+#include <shell/CBRItem.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/sXFunction.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+CBRBrowser* sWindow::BuildFromString(CBRBrowser& item, CLaunchpadDoc* document)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return nullptr;
+    sTable* table = document ? document->GetsTable() : nullptr;
+    sSqlManager* connection = table ? table->sqlManager() : host->GetFirstConnect();
+    void* cookie = connection && connection->GetLocalOn()
+                       ? static_cast<void*>(connection->GetCookieAlias())
+                       : nullptr;
+    aAlias* variable = aAlias::GetaAlias("_BRWRESOURCE", host->FixedVariables(), 0, cookie);
+    if (!variable)
+        return nullptr;
+    // The variable is consumed: a second browser statement without a new text opens bare.
+    const std::string text = *variable;
+    host->FixedVariables().free(variable);
+    const browsers::BrowserLayout layout = browsers::ParseBrowserLayout(text);
+    browsers::ApplyBrowserLayout(layout, item);
+    if (!layout.help.empty())
+        item.m_helpId = sXFunction::GetResIdObject(connection, layout.help.c_str(), 8);
+    m_legacyLayout = layout.legacy;
+    // The item stands for a window of its own, even without a stored name.
+    if (item.m_strName.empty())
+        item.m_strName = "_BRWRESOURCE";
+    return &item;
+}
+
+bool sWindow::FitFrameWidthToColumns(QRect& rect, const sColumn& grid, int titleLength)
+{
+    int sum = 0;
+    const QHeaderView* header = grid.horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (const int width = header->sectionSize(c); width >= 1)
+            sum += width;
+    const double cell = sCharToRect::m_float_size.cx > 0 ? sCharToRect::m_float_size.cx : 8.0;
+    // At most 80 cells, at least the title's length (36 to 80 cells).
+    const int most = static_cast<int>(std::lround(80 * cell));
+    const bool fitted = sum <= most;
+    sum = std::min(sum, most);
+    sum = std::max(sum, static_cast<int>(std::lround(std::clamp(titleLength, 36, 80) * cell)));
+    const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    rect.setWidth(sum + 3 * scrollBar);
+    return fitted;
+}
