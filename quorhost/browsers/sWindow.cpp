@@ -255,7 +255,12 @@ void sWindow::OnInitialUpdate()
         auto* splitter = dynamic_cast<sMDISplitter*>(parentWidget());
         if (!splitter)
             return;
-        const QSize size(std::max(splitter->width() / 3, 1), splitter->height());
+        if (!document->IsEmbedded())
+            SizeFrame(dynamic_cast<const CBRWindowItem*>(item));
+        CMDIChildWnd* frame = GetParentFrame();
+        const int width = std::max(splitter->width(), frame ? frame->width() : 0);
+        const int height = std::max(splitter->height(), frame ? frame->height() : 0);
+        const QSize size(std::max(width / 3, 1), height);
         if (!InitTree(document, size, splitter))
             document->SetBitAction(CLaunchpadDoc::ActionClosed);
         return;
@@ -313,6 +318,7 @@ int sWindow::ReInitialise(CLaunchpadDoc* document, sTable* table, int reinitiali
     m_viewTable = table;
     m_endBusy = 0;
     m_keyColumn = KeyUnset;
+    sCharToRect::SetSize(this);
     CMDIChildWnd* frame = GetParentFrame();
     UpdatesOff frameUpdates(frame ? static_cast<QWidget*>(frame) : this);
     m_grid->m_pDocument = document;
@@ -475,8 +481,7 @@ void sWindow::SizeFrame(const CBRWindowItem* item)
             FitFrameWidthToColumns(rect, *m_grid,
                                    document ? static_cast<int>(document->GetTitle().size()) : 0);
         else
-            rect.setWidth(static_cast<int>(
-                std::floor(cells * sCharToRect::m_float_size.cx - 0.5)));
+            rect.setWidth(static_cast<int>(std::floor(cells * CellWidth() - 0.5)));
         const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
         rect.setHeight(rect.height() + 3 * caption);
         if (item->m_placement & 0x4) {
@@ -515,7 +520,7 @@ void sWindow::SetPosItem(int force)
         return;
     UpdatesOff redraw(this);
     QRect rest(QPoint(0, 0), area);
-    if (m_topText->isVisible()) {
+    if (!m_topText->isHidden()) {
         const int height = std::max(m_topText->sizeHint().height(),
                                     GetFontTextHeight(*m_topText, m_topText->font()) + 4);
         m_topText->setGeometry(rest.left(), rest.top(), rest.width(), height);
@@ -531,8 +536,8 @@ void sWindow::SetPosItem(int force)
         m_buttons[3]->setGeometry(rest.right() + 1 - 2 * width, top, width, height);
         rest.setBottom(top - 1);
     }
-    if (m_inner && m_inner->isVisible()) {
-        const int header = m_inner->horizontalHeader()->isVisible()
+    if (m_inner && !m_inner->isHidden()) {
+        const int header = m_inner->horizontalHeader()->isHidden() == false
                                ? m_inner->horizontalHeader()->height() * 2
                                : rowHeight * 3;
         if (m_grid->m_ViewFlags & StyleListAbove) {
@@ -543,7 +548,7 @@ void sWindow::SetPosItem(int force)
             rest.setBottom(rest.bottom() - header);
         }
     }
-    if (m_bottomText->isVisible()) {
+    if (!m_bottomText->isHidden()) {
         const int height = std::max(m_bottomText->sizeHint().height(),
                                     GetFontTextHeight(*m_bottomText, m_bottomText->font()) + 4);
         m_bottomText->setGeometry(rest.left(), rest.bottom() + 1 - height, rest.width(), height);

@@ -79,6 +79,7 @@ int sWindow::ConstractCrossTab(CLaunchpadDoc* document, const CBRItem* item)
     manager->SetDocument(document);
     // The grid leaves the old rows before their manager goes.
     ResetColumns();
+    m_crossFields.reset();
     m_grid->m_BitOptions |= sColumn::EmptyForNull | (item ? 0u : sColumn::GridLines);
     if (m_grid->BuildByFieldsManager(manager.get()) != 1)
         return 0;

@@ -38,7 +38,17 @@ CBRBrowser* sWindow::BuildFromString(CBRBrowser& item, CLaunchpadDoc* document)
     const std::string text = *variable;
     host->FixedVariables().free(variable);
     const browsers::BrowserLayout layout = browsers::ParseBrowserLayout(text);
-    browsers::ApplyBrowserLayout(layout, item);
+    {
+        // Legacy cells are measured in the window's font when no form cell is known yet.
+        const FloatSize kept = sCharToRect::m_float_size;
+        if (kept.cx <= 0 || kept.cy <= 0) {
+            sCharToRect::SetSize(this);
+            sCharToRect::m_float_size = {static_cast<double>(sCharToRect::m_size.cx),
+                                         static_cast<double>(sCharToRect::m_size.cy)};
+        }
+        browsers::ApplyBrowserLayout(layout, item);
+        sCharToRect::m_float_size = kept;
+    }
     if (!layout.help.empty())
         item.m_helpId = sXFunction::GetResIdObject(connection, layout.help.c_str(), 8);
     m_legacyLayout = layout.legacy;
@@ -48,6 +58,13 @@ CBRBrowser* sWindow::BuildFromString(CBRBrowser& item, CLaunchpadDoc* document)
     return &item;
 }
 
+double sWindow::CellWidth()
+{
+    if (sCharToRect::m_float_size.cx > 0)
+        return sCharToRect::m_float_size.cx;
+    return sCharToRect::m_size.cx > 0 ? sCharToRect::m_size.cx : 8.0;
+}
+
 bool sWindow::FitFrameWidthToColumns(QRect& rect, const sColumn& grid, int titleLength)
 {
     int sum = 0;
@@ -55,7 +72,7 @@ bool sWindow::FitFrameWidthToColumns(QRect& rect, const sColumn& grid, int title
     for (int c = 0; c < header->count(); ++c)
         if (const int width = header->sectionSize(c); width >= 1)
             sum += width;
-    const double cell = sCharToRect::m_float_size.cx > 0 ? sCharToRect::m_float_size.cx : 8.0;
+    const double cell = CellWidth();
     // At most 80 cells, at least the title's length (36 to 80 cells).
     const int most = static_cast<int>(std::lround(80 * cell));
     const bool fitted = sum <= most;

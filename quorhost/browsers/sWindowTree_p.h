@@ -6,6 +6,7 @@
 #include <grid/sShowTable.h>
 #include <interpreter/sFieldsManager.h>
 
+#include <QHeaderView>
 #include <QPointer>
 
 #include <string>
@@ -46,6 +47,7 @@ public:
         if (grid.BuildByFieldsManager(manager) != 1)
             return false;
         m_manager = manager;
+        grid.horizontalHeader()->setVisible(true);
         // The tree hands over the rows to list; they stay its managers'.
         grid.RemoveAll();
         return true;

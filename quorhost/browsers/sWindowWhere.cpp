@@ -21,6 +21,7 @@
 #include <interpreter/sUtil.h>
 #include <odbc/Statement.h>
 #include <shell/CLaunchpadApp.h>
+#include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
 #include <text/Format.h>
 #include <ui/MessageBox.h>
@@ -203,8 +204,12 @@ void sWindow::OnResetCompile()
     // A cross tab is read and pivoted again.
     if (CLaunchpadDoc* document = GetDocument(); document && document->IsCross()) {
         const CBRItem* item = m_grid->m_pResource;
-        if (ConstractCrossTab(document, item))
-            ReInitialise(document, nullptr, 1, item, 0);
+        if (ConstractCrossTab(document, item)) {
+            if (const auto* browser = dynamic_cast<const CBRBrowser*>(item))
+                ApplyItemColumns(*browser);
+            SetPosItem(1);
+            m_grid->viewport()->update();
+        }
         return;
     }
     if (m_viewTable) {

@@ -156,6 +156,8 @@ public:
     // cells, at least the title's length within 36..80, and three scroll-bar widths; false
     // when the columns were wider than 80 cells.
     static bool FitFrameWidthToColumns(QRect& rect, const sColumn& grid, int titleLength);
+    // The width of a character cell of the legacy layouts, in pixels.
+    static double CellWidth();
     // Builds the cross tab of the document's CROSS text into the grid; 1 on success.
     int ConstractCrossTab(CLaunchpadDoc* document, const CBRItem* item);
     // Makes the tree pane in the splitter's first column with this view linked beside it;
