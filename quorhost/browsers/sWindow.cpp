@@ -659,13 +659,13 @@ void sWindow::RequeryTexts(bool top, bool bottom, bool force)
         m_bottomText->SetSql(force);
 }
 
-void sWindow::UpdateGridRecord(std::int32_t hint)
+void sWindow::UpdateGridRecord(std::int32_t hint, sTable* from)
 {
     CLaunchpadDoc* document = GetDocument();
     sFieldsManager* fields = m_grid->GetFieldsManager();
     if (!document || !fields)
         return;
-    sTable* changed = document->m_tempTable;
+    sTable* changed = from ? from : document->m_tempTable;
     const sOneRecord* source = nullptr;
     if (changed) {
         sFieldsManager* own = changed->GetFields();

@@ -255,8 +255,9 @@ private:
     bool GridEditRule() const;
     bool ViewEnabled() const;
     void CloseHeldDialog();
-    // Replaces, removes or adds the grid's row for a held dialog's change.
-    void UpdateGridRecord(std::int32_t hint);
+    // Replaces, removes or adds the grid's row for a held dialog's change (or from the
+    // table's current record).
+    void UpdateGridRecord(std::int32_t hint, sTable* from = nullptr);
     // Removes the grid's row and frees its record.
     void DeleteGridRow(int row);
     int FieldOfColumn(int column) const;
