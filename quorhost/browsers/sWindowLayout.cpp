@@ -1,9 +1,11 @@
-// The browser window built from a layout text held in a script variable, and the width a
-// legacy layout takes from its columns.
+// The browser window built from a layout text held in a script variable, the width a
+// legacy layout takes from its columns, and toolbar buttons with stored pictures.
 #include "browsers/sWindow.h"
 
 #include "browsers/BrowserLayout.h"
 
+#include <frame/CChildFrame.h>
+#include <frame/CFlatToolBar.h>
 #include <grid/sColumn.h>
 #include <interpreter/aAlias.h>
 #include <interpreter/sCharToRect.h>
@@ -12,7 +14,10 @@
 #include <interpreter/sTable.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/StoredPictures.h>
 #include <shell/sXFunction.h>
+#include <shell/CLaunchpadApp.h>
+#include <quorstores/sBitmap.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -81,4 +86,30 @@ bool sWindow::FitFrameWidthToColumns(QRect& rect, const sColumn& grid, int title
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     rect.setWidth(sum + 3 * scrollBar);
     return fitted;
+}
+
+int sWindow::AddToolBarButton(const char* picture, CMDIChildWnd* frame, std::uint32_t command,
+                              int position, int kind)
+{
+    auto* child = dynamic_cast<CChildFrame*>(frame);
+    CToolBarTrueColor* bar = child ? child->OwnToolBar() : nullptr;
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    if (!bar || !picture || !*picture || !app)
+        return 0;
+    for (int i = 0; i < bar->GetButtonCount(); ++i)
+        if (bar->GetButtonCommand(i) == command)
+            return 0;
+    // The application's picture map keeps the picture while the program runs.
+    sBitmap* bitmap = LoadBitmapFromDB(picture, nullptr, true, app->m_strDeveloperId.c_str());
+    if (!bitmap)
+        return 0;
+    const QPixmap& image = kind == 0 ? bitmap->GetBMP16() : bitmap->Bitmap();
+    if (image.isNull())
+        return 0;
+    const int first = static_cast<int>(bar->NormalImages().size());
+    bar->AddBitmap(1, &image);
+    if (static_cast<int>(bar->NormalImages().size()) <= first)
+        return 0;
+    const int at = std::clamp(position, 0, bar->GetButtonCount());
+    return bar->InsertButton(at, command, first) ? 1 : 0;
 }

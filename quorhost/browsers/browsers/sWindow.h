@@ -164,6 +164,11 @@ public:
     // 1 on success.
     int InitTree(CLaunchpadDoc* document, QSize size, sMDISplitter* splitter);
     sTreeWindow* TreePane() const;
+    // A button of the command with a stored picture (kind 0: its 16-colour form) before
+    // the position on the frame's toolbar; 0 when the toolbar has one for the command
+    // already, or the picture is not stored.
+    static int AddToolBarButton(const char* picture, CMDIChildWnd* frame, std::uint32_t command,
+                                int position, int kind);
     // The print job of the grid (57607: the print dialog, then the pages); the preview.
     void OnFilePrint();
     void OnFilePrintPreview();

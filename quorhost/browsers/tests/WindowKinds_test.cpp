@@ -22,7 +22,10 @@
 #include <shell/sDocTemplate.h>
 #include <shell/sMDISplitter.h>
 #include <stockroom/BRBrowserForm.h>
+#include <testing/DibImageWriter.h>
 #include <testing/ModalDriver.h>
+#include <frame/CFlatToolBar.h>
+#include <quorstores/sBitmap.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 
@@ -385,6 +388,56 @@ TEST_F(WindowKinds, ATreeOutsideASplitterIsNotBuilt)
     view.OnInitialUpdate();
     EXPECT_EQ(view.TreePane(), nullptr);
     EXPECT_EQ(view.Grid()->GetCountInfo(), 0);
+}
+
+TEST_F(WindowKinds, AToolbarButtonTakesItsStoredPictureOnce)
+{
+    const std::string developer = "6f9619ff-8b86-d011-b42d-00c04fc964ff";
+    const std::string kept = app.m_strDeveloperId;
+    app.m_strDeveloperId = developer;
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(200, 30, 30));
+    std::string hex;
+    for (unsigned char byte : testsupport::dib::MakeBitmapFile(image, {24})) {
+        hex += "0123456789abcdef"[byte >> 4];
+        hex += "0123456789abcdef"[byte & 15];
+    }
+    FrameApp::Outside("DELETE FROM dbo.ximage WHERE name = 'tb_red'; "
+                      "INSERT INTO dbo.ximage (devid, name, data) VALUES ('" + developer
+                      + "', 'tb_red', '\\x" + hex + "'::bytea)");
+    sWindow* view = ViewOf(BrowseQuery("SELECT id, name FROM dbo.wk_row"));
+    ASSERT_NE(view, nullptr);
+    auto* frame = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    CFlatToolBar* bar = frame->OwnToolBar();
+    ASSERT_NE(bar, nullptr);
+    const int buttons = bar->GetButtonCount();
+    struct Case
+    {
+        const char* what;
+        const char* picture;
+        std::uint32_t command;
+        int answer;
+    };
+    const Case cases[] = {
+        {"a stored picture", "tb_red", 4444, 1},
+        {"a second button of the command", "tb_red", 4444, 0},
+        {"a picture not stored", "tb_none", 4445, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sWindow::AddToolBarButton(c.picture, frame, c.command, 0, 0), c.answer);
+    }
+    ASSERT_EQ(bar->GetButtonCount(), buttons + 1);
+    EXPECT_EQ(bar->GetButtonCommand(0), 4444u);
+    const QImage shown = bar->NormalImages().back().toImage();
+    EXPECT_EQ(shown.pixelColor(8, 8), QColor(200, 30, 30));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->actions().front()->isVisible());
+    Grab(*frame, "browser-toolbar-button.png");
+    app.m_strDeveloperId = kept;
+    CLaunchpadApp::s_bitmaps.DestroyAll();
 }
 
 class PrintedWindow : public WindowKinds
