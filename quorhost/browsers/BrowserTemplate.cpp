@@ -4,6 +4,8 @@
 #include "browsers/sWindow.h"
 
 #include <frame/CChildFrame.h>
+#include <frame/sChildSplitterFrame.h>
+#include <shell/sMDISplitter.h>
 #include <odbc/CRecordset.h>
 #include <shell/CLaunchpadApp.h>
 #include <shell/sDocTemplate.h>
@@ -16,7 +18,9 @@ namespace {
 QWidget* MakeBrowserView(CMDIChildWnd& frame, CDocument&)
 {
     auto* view = new sWindow;
-    if (auto* child = dynamic_cast<CChildFrame*>(&frame))
+    if (auto* splitter = dynamic_cast<sChildSplitterFrame*>(&frame))
+        splitter->AddView(view);
+    else if (auto* child = dynamic_cast<CChildFrame*>(&frame))
         child->SetView(view);
     else
         frame.setWidget(view);
@@ -28,7 +32,7 @@ QWidget* MakeBrowserView(CMDIChildWnd& frame, CDocument&)
 BrowserTemplate::BrowserTemplate(CLaunchpadApp& app)
     : m_app(app),
       m_template(std::make_unique<sDocTemplate>(
-          129, [] { return new sWindowDoc; }, [] { return new CChildFrame; }, MakeBrowserView,
+          129, [] { return new sWindowDoc; }, [] { return new sChildSplitterFrame; }, MakeBrowserView,
           CLaunchpadDoc::CmdBrowser))
 {
     m_app.SetDocTemplate(CLaunchpadApp::BrowserTemplate, m_template.get());

@@ -192,6 +192,9 @@ sTreeWindow::sTreeWindow(QWidget* parent) : sFormView(parent), m_tree(std::make_
 
 sTreeWindow::~sTreeWindow()
 {
+    // A pane still linked lets go of the rows the levels' managers are about to free.
+    if (m_pane)
+        m_pane->ResetColumns();
     m_tree->SetState(sTreeView::Busy);
     m_tree.reset();
 }

@@ -3,6 +3,8 @@
 #include "browsers/sWindow.h"
 
 #include "browsers/BrowserOptions.h"
+#include "browsers/sGridPrint.h"
+#include "sWindowTree_p.h"
 
 #include <controls/sStaticText.h>
 #include <frame/CChildFrame.h>
@@ -12,12 +14,14 @@
 #include <interpreter/sStatement.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <interpreter/sCharToRect.h>
 #include <except/CException.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadApp.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/CMainDocOptions.h>
 #include <shell/sDialogDoc.h>
+#include <shell/sMDISplitter.h>
 #include <ui/CommandRouter.h>
 #include <ui/QtText.h>
 
@@ -29,9 +33,11 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstring>
 
@@ -214,6 +220,51 @@ void sWindow::OnInitialUpdate()
     const CBRItem* item = document->GetResource();
     m_grid->m_pDocument = document;
     m_grid->m_language = 1;
+    // Without a stored object the script's layout text describes the window; the item
+    // lives as long as the view, whose grid keeps it.
+    if (!item || item->m_strName.empty()) {
+        auto layout = std::make_unique<CBRBrowser>();
+        try {
+            if (BuildFromString(*layout, document)) {
+                item = layout.get();
+                m_temporaryItem = std::move(layout);
+            }
+        } catch (CException& error) {
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+            sUtil::ReportError(error, true, nullptr, false);
+            return;
+        }
+    }
+    if (document->IsCross()) {
+        m_commandRestrictions &= ~(MaskNoSplit | MaskSelection);
+        if (!ConstractCrossTab(document, item)) {
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+            return;
+        }
+        if (document->DoResourceProcedure(56, -1, nullptr) == 4) {
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+            return;
+        }
+        ReInitialise(document, nullptr, 0, item, 0);
+        if (document->DoResourceProcedure(57, -1, nullptr) == 4)
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+        return;
+    }
+    if (document->IsTree()) {
+        // The tree goes beside this view in the frame's splitter; elsewhere it is not built.
+        auto* splitter = dynamic_cast<sMDISplitter*>(parentWidget());
+        if (!splitter)
+            return;
+        if (!document->IsEmbedded())
+            SizeFrame(dynamic_cast<const CBRWindowItem*>(item));
+        CMDIChildWnd* frame = GetParentFrame();
+        const int width = std::max(splitter->width(), frame ? frame->width() : 0);
+        const int height = std::max(splitter->height(), frame ? frame->height() : 0);
+        const QSize size(std::max(width / 3, 1), height);
+        if (!InitTree(document, size, splitter))
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+        return;
+    }
     // Without a table the grid shows the document's link record.
     sTable* table = document->GetsTable();
     m_viewTable = table;
@@ -267,6 +318,7 @@ int sWindow::ReInitialise(CLaunchpadDoc* document, sTable* table, int reinitiali
     m_viewTable = table;
     m_endBusy = 0;
     m_keyColumn = KeyUnset;
+    sCharToRect::SetSize(this);
     CMDIChildWnd* frame = GetParentFrame();
     UpdatesOff frameUpdates(frame ? static_cast<QWidget*>(frame) : this);
     m_grid->m_pDocument = document;
@@ -419,12 +471,34 @@ void sWindow::SizeFrame(const CBRWindowItem* item)
         return;
     }
     QSize size(800, 600);
-    if (item) {
-        const QRect rect = RectOf(item->m_rect);
-        if (rect.width() > 1 && rect.height() > 1)
-            size = rect.size();
+    if (item && m_legacyLayout) {
+        // A legacy layout's width is in character cells; its height in pixels already.
+        const int cells = item->m_rect.right - item->m_rect.left;
+        QRect rect(QPoint(item->m_rect.left, item->m_rect.top),
+                   QSize(0, std::max(item->m_rect.bottom - item->m_rect.top, 1)));
+        CLaunchpadDoc* document = GetDocument();
+        if (cells <= 0)
+            FitFrameWidthToColumns(rect, *m_grid,
+                                   document ? static_cast<int>(document->GetTitle().size()) : 0);
+        else
+            rect.setWidth(static_cast<int>(std::floor(cells * CellWidth() - 0.5)));
+        const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        rect.setHeight(rect.height() + 3 * caption);
+        if (item->m_placement & 0x4) {
+            frame->resize(rect.right() + 1, rect.bottom() + 1);
+        } else {
+            frame->move(rect.topLeft());
+            frame->resize(rect.size());
+        }
+        size = frame->size();
+    } else {
+        if (item) {
+            const QRect rect = RectOf(item->m_rect);
+            if (rect.width() > 1 && rect.height() > 1)
+                size = rect.size();
+        }
+        frame->resize(size);
     }
-    frame->resize(size);
     if (item && (item->m_placement & 0x1) && frame->mdiArea()) {
         const QRect area = frame->mdiArea()->viewport()->rect();
         QPoint corner = area.center() - QPoint(size.width() / 2, size.height() / 2);
@@ -446,7 +520,7 @@ void sWindow::SetPosItem(int force)
         return;
     UpdatesOff redraw(this);
     QRect rest(QPoint(0, 0), area);
-    if (m_topText->isVisible()) {
+    if (!m_topText->isHidden()) {
         const int height = std::max(m_topText->sizeHint().height(),
                                     GetFontTextHeight(*m_topText, m_topText->font()) + 4);
         m_topText->setGeometry(rest.left(), rest.top(), rest.width(), height);
@@ -462,8 +536,8 @@ void sWindow::SetPosItem(int force)
         m_buttons[3]->setGeometry(rest.right() + 1 - 2 * width, top, width, height);
         rest.setBottom(top - 1);
     }
-    if (m_inner && m_inner->isVisible()) {
-        const int header = m_inner->horizontalHeader()->isVisible()
+    if (m_inner && !m_inner->isHidden()) {
+        const int header = m_inner->horizontalHeader()->isHidden() == false
                                ? m_inner->horizontalHeader()->height() * 2
                                : rowHeight * 3;
         if (m_grid->m_ViewFlags & StyleListAbove) {
@@ -474,7 +548,7 @@ void sWindow::SetPosItem(int force)
             rest.setBottom(rest.bottom() - header);
         }
     }
-    if (m_bottomText->isVisible()) {
+    if (!m_bottomText->isHidden()) {
         const int height = std::max(m_bottomText->sizeHint().height(),
                                     GetFontTextHeight(*m_bottomText, m_bottomText->font()) + 4);
         m_bottomText->setGeometry(rest.left(), rest.bottom() + 1 - height, rest.width(), height);
@@ -585,13 +659,13 @@ void sWindow::RequeryTexts(bool top, bool bottom, bool force)
         m_bottomText->SetSql(force);
 }
 
-void sWindow::UpdateGridRecord(std::int32_t hint)
+void sWindow::UpdateGridRecord(std::int32_t hint, sTable* from)
 {
     CLaunchpadDoc* document = GetDocument();
     sFieldsManager* fields = m_grid->GetFieldsManager();
     if (!document || !fields)
         return;
-    sTable* changed = document->m_tempTable;
+    sTable* changed = from ? from : document->m_tempTable;
     const sOneRecord* source = nullptr;
     if (changed) {
         sFieldsManager* own = changed->GetFields();

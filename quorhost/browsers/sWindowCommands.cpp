@@ -136,6 +136,8 @@ public:
             {sWindow::CmdExcel, [](sWindow& w) { w.RunExcel(nullptr); }, Output},
             {sWindow::CmdWord, [](sWindow& w) { w.RunWord(nullptr); }, Output},
             {sWindow::CmdNotepad, [](sWindow& w) { w.OnRunNotepad(); }, Output},
+            {sWindow::CmdPrint, [](sWindow& w) { w.OnFilePrint(); }, Output},
+            {sWindow::CmdPrintPreview, [](sWindow& w) { w.OnFilePrintPreview(); }, Output},
             {sWindow::CmdReRead, [](sWindow& w) { w.OnResetCompileBut(); },
              [](sWindow&) { return true; }},
             {sWindow::CmdReReadAll, [](sWindow& w) { w.OnResetCompileBut(); },
@@ -329,6 +331,10 @@ bool sWindow::PreTranslateKey(QKeyEvent& key)
         }
         if (key.key() == Qt::Key_Backspace) {
             PostCommand(CmdHideColumn);
+            return true;
+        }
+        if (key.key() == Qt::Key_P) {
+            PostCommand(CmdPrint);
             return true;
         }
     }
@@ -572,6 +578,48 @@ std::intptr_t sWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
         const long row = NumberOf(argument, m_grid->GetCurrentRow() + 1) - 1;
         if (row >= 0 && row < m_grid->GetItemCount())
             DeleteGridRow(static_cast<int>(row));
+        return code;
+    }
+    case 2123:
+    case 2154:
+        // A row of the view's table put into the grid: added after the current row, or
+        // replacing it. A table named by the text is a script's, not this window's.
+        if (!textOrNone || !argument.GetText().empty() || !m_viewTable)
+            return 0;
+        UpdateGridRecord(code == 2123 ? CLaunchpadDoc::ActionAdd : CLaunchpadDoc::ActionEdit,
+                         m_viewTable);
+        return code;
+    case 2149: {
+        if (!document)
+            return 0;
+        const int field = m_grid->GetCurrentInfo() ? m_grid->GetCurrentInfo()->fieldNumber : -1;
+        if (document->DoTabSQL(static_cast<std::int16_t>(field), m_grid->GetFieldsManager())
+            != 8009)
+            document->ReReadLinkDoc(m_grid->GetCurrentRow() < 0 ? 256 : 128);
+        return code;
+    }
+    case 2150: {
+        if (GetEmbeddedOptions() & 0x4000000u)
+            return code;
+        std::uint32_t anchors = ((GetEmbeddedOptions() & 0x4u) ? 0x1000u : 0u)
+                                | ((GetEmbeddedOptions() & 0x8u) ? 0x2000u : 0u);
+        sUtil::OnSizeXY(this, anchors);
+        return code;
+    }
+    case 2170: {
+        if (!m_viewTable)
+            return 0;
+        int changed = 0;
+        try {
+            m_viewTable->ReCompileSafty(changed, false, false);
+        } catch (CException& error) {
+            sUtil::ReportError(error, true, m_viewTable->sqlManager(), false);
+            return 0;
+        }
+        if (changed) {
+            // The rows held are gone with the old result: the grid reads the new one.
+            OnUpdate(this, 128, UpdateObject::OfView(this));
+        }
         return code;
     }
     case 2158:

@@ -21,6 +21,7 @@
 #include <interpreter/sUtil.h>
 #include <odbc/Statement.h>
 #include <shell/CLaunchpadApp.h>
+#include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
 #include <text/Format.h>
 #include <ui/MessageBox.h>
@@ -200,6 +201,17 @@ void sWindow::OnResetCompileBut()
 
 void sWindow::OnResetCompile()
 {
+    // A cross tab is read and pivoted again.
+    if (CLaunchpadDoc* document = GetDocument(); document && document->IsCross()) {
+        const CBRItem* item = m_grid->m_pResource;
+        if (ConstractCrossTab(document, item)) {
+            if (const auto* browser = dynamic_cast<const CBRBrowser*>(item))
+                ApplyItemColumns(*browser);
+            SetPosItem(1);
+            m_grid->viewport()->update();
+        }
+        return;
+    }
     if (m_viewTable) {
         ResetCompile(0, 1, 0);
         return;
@@ -209,6 +221,10 @@ void sWindow::OnResetCompile()
 
 void sWindow::OnResetWindows()
 {
+    if (CLaunchpadDoc* document = GetDocument(); document && document->IsCross()) {
+        OnResetCompile();
+        return;
+    }
     if (!m_viewTable || (m_viewTable->GetState() & sTable::Inert)) {
         m_grid->DelFiltr();
         return;

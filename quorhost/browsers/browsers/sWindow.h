@@ -18,7 +18,15 @@ class CBRWindowItem;
 class CBrowserOptions;
 class CCmdUI;
 class CMDIChildWnd;
+class QPainter;
+class QPrinter;
 class QPushButton;
+class CBRBrowser;
+class sGridPrint;
+class sMDISplitter;
+class sTreeWindow;
+class sWindowTreeLink;
+class CPrintInfo;
 class sColumn;
 class sDialogDoc;
 class sFieldsManager;
@@ -78,6 +86,7 @@ public:
         CmdWord = 3805,
         CmdNotepad = 3881,
         CmdPrint = 57607,
+        CmdPrintPreview = 57609,
         CmdReRead = 3806,
         CmdReReadAll = 3831,
         CmdRefresh = 3774,
@@ -140,6 +149,38 @@ public:
     sColumn* GetInterier() const;
     static int GetFontTextHeight(const sStaticText& text, const QFont& font);
     sTable* OnGetRecordset() const;
+
+    // Reads the script variable _BRWRESOURCE (consumed) into the item: the window's layout
+    // text. The item, or null when the variable does not exist.
+    CBRBrowser* BuildFromString(CBRBrowser& item, CLaunchpadDoc* document);
+    // A legacy window without a width gets one from its columns: at most 80 character
+    // cells, at least the title's length within 36..80, and three scroll-bar widths; false
+    // when the columns were wider than 80 cells.
+    static bool FitFrameWidthToColumns(QRect& rect, const sColumn& grid, int titleLength);
+    // The width of a character cell of the legacy layouts, in pixels.
+    static double CellWidth();
+    // Builds the cross tab of the document's CROSS text into the grid; 1 on success.
+    int ConstractCrossTab(CLaunchpadDoc* document, const CBRItem* item);
+    // Makes the tree pane in the splitter's first column with this view linked beside it;
+    // 1 on success.
+    int InitTree(CLaunchpadDoc* document, QSize size, sMDISplitter* splitter);
+    sTreeWindow* TreePane() const;
+    // A button of the command with a stored picture (kind 0: its 16-colour form) before
+    // the position on the frame's toolbar; 0 when the toolbar has one for the command
+    // already, or the picture is not stored.
+    static int AddToolBarButton(const char* picture, CMDIChildWnd* frame, std::uint32_t command,
+                                int position, int kind);
+    // The print job of the grid (57607: the print dialog, then the pages); the preview.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    // Prints the grid onto a printer set up by the caller; the pages printed.
+    unsigned PrintTo(QPrinter& printer);
+    // The printing steps, run through the print loop.
+    bool OnPreparePrinting(CPrintInfo* info);
+    void OnBeginPrinting(QPainter* dc, CPrintInfo* info);
+    void OnPrepareDC(QPainter* dc, CPrintInfo* info);
+    void OnPrint(QPainter* dc, CPrintInfo* info);
+    void OnEndPrinting(QPainter* dc, CPrintInfo* info);
 
     // The key condition of the manager's focused record (null: the grid's manager); the
     // values of a second manager's matching fields with two. Written into the statement
@@ -233,8 +274,9 @@ private:
     bool GridEditRule() const;
     bool ViewEnabled() const;
     void CloseHeldDialog();
-    // Replaces, removes or adds the grid's row for a held dialog's change.
-    void UpdateGridRecord(std::int32_t hint);
+    // Replaces, removes or adds the grid's row for a held dialog's change (or from the
+    // table's current record).
+    void UpdateGridRecord(std::int32_t hint, sTable* from = nullptr);
     // Removes the grid's row and frees its record.
     void DeleteGridRow(int row);
     int FieldOfColumn(int column) const;
@@ -257,4 +299,9 @@ private:
     std::uint32_t m_viewFlags = 0;
     QFont* m_font = nullptr;
     std::string m_bottomSql;
+    // The window's own parts made while it opens: the cross tab's rows, the tree's link,
+    // the print job.
+    std::unique_ptr<sFieldsManager> m_crossFields;
+    std::unique_ptr<sWindowTreeLink> m_treeLink;
+    std::unique_ptr<sGridPrint> m_print;
 };

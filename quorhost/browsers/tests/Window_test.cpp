@@ -27,7 +27,10 @@
 #include <shell/sWindowDoc.h>
 #include <stockroom/BRBrowserForm.h>
 #include <stockroom/CResourceManager.h>
+#include <quordata/FatalDBError.h>
+#include <quordata/ProgramEnd.h>
 #include <testing/DatabaseQuery.h>
+#include <testing/Launches.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/MessageBoxStyles.h>
@@ -37,6 +40,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -609,6 +613,133 @@ TEST_F(BrowserWindow, ALargeQueryShowsItsFirstScreenAndLeavesNoTransactionOpen)
     EXPECT_FALSE(view->GetDocument()->GetsTable()->IsLazyStartOpen());
     EXPECT_EQ(FrameApp::OutsideValue("SELECT state FROM pg_stat_activity WHERE pid = " + pid),
               "idle");
+}
+
+
+TEST_F(BrowserWindow, ASecondExcelExportWhileOneRunsDoesNothing)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    testsupport::ClearLaunches();
+    // The desktop has no program for the workbook: the first export says so, and while its
+    // message is up the user asks for another one.
+    testsupport::SetLaunchResult(false);
+    testsupport::ModalDriver driver;
+    std::size_t launchesDuring = 0;
+    driver.HandleMessageBox([&](QMessageBox& box) {
+        EXPECT_TRUE(view->EndBusy() & sWindow::BusyExcel);
+        view->RunExcel(nullptr);
+        launchesDuring = testsupport::Launches().size();
+        box.done(QMessageBox::Ok);
+    });
+    view->RunExcel(nullptr);
+    testsupport::SetLaunchResult(true);
+    EXPECT_EQ(launchesDuring, 1u);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(testsupport::Launches().size(), 1u);
+    EXPECT_FALSE(view->EndBusy() & sWindow::BusyExcel);
+    // Once it ended, the next export runs.
+    view->RunExcel(nullptr);
+    EXPECT_EQ(testsupport::Launches().size(), 2u);
+}
+
+TEST_F(BrowserWindow, RowsOfTheViewsTablePutIntoTheGrid)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    sTable* table = view->OnGetRecordset();
+    ASSERT_NE(table, nullptr);
+    grid->SetCurrentRow(0);
+    sFieldsManager* fields = table->GetFields();
+    ASSERT_NE(fields, nullptr);
+    fields->SetFocusedRecord(grid->GetRecord(0));
+    // A named table is a script's: not this window's to take.
+    EXPECT_EQ(view->OnUserMsg(2123, ViewArg::OfText("@other")), 0);
+    EXPECT_EQ(grid->GetItemCount(), 2);
+    // The table's current record added after the current row, then one changed in place.
+    EXPECT_EQ(view->OnUserMsg(2123, ViewArg()), 2123);
+    ASSERT_EQ(grid->GetItemCount(), 3);
+    EXPECT_EQ(Cell(*view, 1, 1), "Петров");
+    EXPECT_EQ(Cell(*view, 2, 1), "Сидоров");
+    grid->SetCurrentRow(2);
+    sOneRecord* current = fields->GetCurRecord() ? fields->GetCurRecord() : &table->GetInnersOneRecord();
+    current->SetFldText(1, "Изменённый");
+    EXPECT_EQ(view->OnUserMsg(2154, ViewArg()), 2154);
+    EXPECT_EQ(Cell(*view, 2, 1), "Изменённый");
+    EXPECT_EQ(Cell(*view, 0, 1), "Петров");
+}
+
+// The browser's connection killed from a second connection.
+class LostLink
+{
+public:
+    explicit LostLink(sSqlManager& connection)
+        : m_pid(testsupport::QueryValue(connection, "SELECT pg_backend_pid()")),
+          m_previous(quordata::SetEndProgramFunction([this] { ++ends; }))
+    {
+    }
+    ~LostLink()
+    {
+        quordata::SetEndProgramFunction(m_previous);
+        quordata::ResetLostLinkReport();
+    }
+    void Kill() { FrameApp::Outside("SELECT pg_terminate_backend(" + m_pid + ")"); }
+    int ends = 0;
+
+private:
+    std::string m_pid;
+    quordata::EndProgramFunction m_previous;
+};
+
+TEST_F(BrowserWindow, ALinkLostDuringAFetchSaysSoOnce)
+{
+    SaveClients(ClientsMask, "SELECT g AS id, 'row ' || g AS name FROM generate_series(1, 5000) g");
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    const int shown = grid->GetItemCount();
+    ASSERT_GT(shown, 0);
+    ASSERT_FALSE(grid->m_fetchState & sShowTable::AllFetched);
+    LostLink link(*app.GetFirstConnect());
+    link.Kill();
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    grid->OnLast();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(link.ends, 1);
+    // Whatever rows the grid still shows are whole.
+    for (int r = 0; r < grid->GetItemCount(); ++r)
+        EXPECT_NE(grid->GetRecord(r), nullptr);
+    // Asking again shows nothing more.
+    grid->OnLast();
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+}
+
+TEST_F(BrowserWindow, ALinkLostDuringARecordDialogsSaveWritesNothingAndSaysSoOnce)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->Grid()->SetCurrentRow(1);
+    view->Grid()->drawCurrentNum(1);
+    ASSERT_TRUE(view->RunCommand(sWindow::CmdUpdate));
+    sDialog* dialog = DialogOf(view->HeldDialog());
+    ASSERT_NE(dialog, nullptr);
+    Type(*dialog, 1, QStringLiteral("Сидоренко"));
+    LostLink link(*app.GetFirstConnect());
+    link.Kill();
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    // The lost link ends the program once said; the command goes no further.
+    QPushButton* update = dialog->Button(sDialog::IdUpdate);
+    ASSERT_NE(update, nullptr);
+    EXPECT_ANY_THROW(update->click());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(link.ends, 1);
+    // Nothing half-written: the row as it was, for another connection and in the grid.
+    EXPECT_EQ(Row("2"), "Сидоров");
+    EXPECT_EQ(Cell(*view, 1, 1), "Сидоров");
 }
 
 }
