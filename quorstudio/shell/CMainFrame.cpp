@@ -1,5 +1,6 @@
 // The designer's main window: its bars, docks, menus, routing and the libraries' requests.
 #include "shell/CMainFrame.h"
+#include "shell/CCustomizeSheet.h"
 #include "shell/CDlgAboutDesigner.h"
 #include "shell/COutputWnd.h"
 #include "shell/CProjectNavigateWnd.h"
@@ -193,6 +194,7 @@ QToolBar* CMainFrame::DefineToolBar(std::uint32_t id, const char* title,
             // The context button: its main part shows and keeps the context, its arrow
             // opens the context menu.
             m_contextButton = new QToolButton(bar);
+            m_contextButton->setObjectName(QStringLiteral("ContextButton"));
             m_contextButton->setDefaultAction(&action);
             m_contextButton->setPopupMode(QToolButton::MenuButtonPopup);
             auto* popup = new QMenu(m_contextButton);
@@ -389,6 +391,36 @@ void CMainFrame::RegisterCommands()
     router.OnCommand(57666, [this] { ShowHelpFile(1); });
     router.OnCommand(57667, [this] { ShowHelpFile(2); });
     router.OnCommand(57665, [this] { close(); });
+    router.OnCommand(1034, [this] { Customize(); });
+}
+
+void CMainFrame::Customize()
+{
+    // The sheet stays beside the frame, so that commands can be dragged from it onto the
+    // frame's toolbars; one sheet at a time.
+    if (m_customize) {
+        m_customize->raise();
+        m_customize->activateWindow();
+        return;
+    }
+    // The dialog designer's controls bar stays out of the sheet's way while it is shown.
+    QToolBar* controls = ToolBar(ControlsBar);
+    const bool controlsShown = controls && controls->isVisible();
+    if (controlsShown)
+        controls->hide();
+    auto* sheet = new CCustomizeSheet(*this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [controls, controlsShown] {
+        if (controlsShown && controls)
+            controls->show();
+    });
+    m_customize = sheet;
+    sheet->show();
+}
+
+CCustomizeSheet* CMainFrame::CustomizeSheet() const
+{
+    return m_customize.data();
 }
 
 bool CMainFrame::PostCommand(std::uint32_t id)

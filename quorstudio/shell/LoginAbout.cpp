@@ -186,9 +186,11 @@ bool CDlgAboutDesigner::OnInitDialog()
     GetOSVersionDisplay(system);
     AddRow("Версия ОС", system);
     for (const quorstudio::LoadedModule& module : quorstudio::LoadedSystemModules()) {
+        // Every module of the system has the same product name: the module's own
+        // description tells them apart.
         const CVersionInfo info(module.handle);
-        const char* product = info.GetProductName();
-        AddRow(product && *product ? std::string(product) + " (" + module.name + ")" : module.name,
+        const char* description = info.GetKey("FileDescription");
+        AddRow(description && *description ? module.name + " (" + description + ")" : module.name,
                info.GetFmtFileVersion('.'));
     }
     // The kits the designer is built on.
@@ -196,13 +198,18 @@ bool CDlgAboutDesigner::OnInitDialog()
     AddRow("QScintilla", QSCINTILLA_VERSION_STR);
 
     // The value column as wide as its widest text and a fifth; the label column the rest.
+    // The labels keep room for their widest text.
     int widest = 0;
+    int widestLabel = 0;
     const QFontMetrics metrics = m_list->fontMetrics();
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         widest = std::max(widest, metrics.horizontalAdvance(m_list->topLevelItem(i)->text(1)));
+        widestLabel =
+            std::max(widestLabel, metrics.horizontalAdvance(m_list->topLevelItem(i)->text(0)));
+    }
     const int client = m_list->viewport()->width();
     m_list->setColumnWidth(1, widest * 12 / 10);
-    m_list->setColumnWidth(0, std::max(80, client * 9 / 10 - widest * 12 / 10));
+    m_list->setColumnWidth(0, std::max(widestLabel + 12, client * 9 / 10 - widest * 12 / 10));
     return focus;
 }
 

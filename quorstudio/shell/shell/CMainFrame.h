@@ -11,6 +11,7 @@
 #include <tabulator/IDesignerWindow.h>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <map>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class CCustomizeSheet;
 class CDlgProgress;
 class COutputWnd;
 class CProcessManager;
@@ -96,6 +98,8 @@ public:
     // Adds a user toolbar with the name, docked at the top.
     QToolBar* AddUserToolBar(const QString& name);
     const std::vector<QToolBar*>& UserToolBars() const { return m_userToolBars; }
+    // The customize sheet while it is open (command 1034), else null.
+    CCustomizeSheet* CustomizeSheet() const;
 
     static int CurrentContext() { return s_context; }
     void SetContext(int context);
@@ -168,6 +172,7 @@ private:
     void CloseActive();
     void CloseAll();
     void SearchObjects();
+    void Customize();
 
     CRookDesignerApp& m_app;
     std::unique_ptr<ui::CommandRouter> m_router;
@@ -186,7 +191,7 @@ private:
     std::unique_ptr<ProgressSink> m_progressSink;
     QString m_baseTitle;
     std::uint32_t m_currentMenu = 0;
-    bool m_compareOpen = false;
+    QPointer<CCustomizeSheet> m_customize;
 
     static int s_context;
 };
