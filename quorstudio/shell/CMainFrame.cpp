@@ -5,6 +5,7 @@
 #include "shell/COutputWnd.h"
 #include "shell/CProjectNavigateWnd.h"
 #include "shell/CRookDesignerApp.h"
+#include "shell/Workspace.h"
 #include "CommandIcons_p.h"
 #include "StudioResources_p.h"
 
@@ -49,6 +50,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -392,6 +394,7 @@ void CMainFrame::RegisterCommands()
     router.OnCommand(57667, [this] { ShowHelpFile(2); });
     router.OnCommand(57665, [this] { close(); });
     router.OnCommand(1034, [this] { Customize(); });
+    router.OnCommand(41231, [this] { m_app.ResetSettings(); });
 }
 
 void CMainFrame::Customize()
@@ -578,12 +581,23 @@ void CMainFrame::closeEvent(QCloseEvent* event)
             "QuorStudio", "SearchHistory", m_app.JoinSearchHistory().c_str());
         QApplication::restoreOverrideCursor();
     }
+    if (m_app.m_bSaveWorkspace)
+        SECWrkManagerDesignerEx::SaveWorkspace(SECWrkManagerDesignerEx::WorkspacePath(), *this,
+                                               *m_app.GetConfigProfile());
     m_mdi->closeAllSubWindows();
     if (!m_mdi->subWindowList().isEmpty()) {
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+bool CMainFrame::AddUserToolBarCommand(QToolBar* bar, std::uint32_t command)
+{
+    const auto found = std::find(m_userToolBars.begin(), m_userToolBars.end(), bar);
+    if (found == m_userToolBars.end())
+        return false;
+    return static_cast<quorstudio::CommandDropBar*>(bar)->AddCommand(command);
 }
 
 QToolBar* CMainFrame::AddUserToolBar(const QString& name)

@@ -1,6 +1,8 @@
 // The designer's start-up and end.
 #include "shell/CRookDesignerApp.h"
 #include "shell/CMainFrame.h"
+#include "shell/Restart.h"
+#include "shell/Workspace.h"
 #include "StudioResources_p.h"
 
 #include <gatehouse/CPermissions.h>
@@ -27,6 +29,10 @@
 
 #include <QTimer>
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr std::uint32_t SystemObjectType = 6;
@@ -46,6 +52,10 @@ bool CRookDesignerApp::InitInstance(int argc, char** argv)
     m_errors = std::make_unique<CErrorHandler>(
         GetModuleHandleOf(reinterpret_cast<const void*>(&QueryGlobalAPP)));
     m_cmdInfo.ParseCommandLine(argc, argv);
+    m_arguments.clear();
+    for (int i = 1; i < argc; ++i)
+        if (argv[i])
+            m_arguments.emplace_back(argv[i]);
     if (!InitWaypoint(nullptr, "QuorStudio.ini"))
         ShowString(1119, MB_OK | MB_ICONERROR);
 
@@ -68,6 +78,8 @@ bool CRookDesignerApp::InitInstance(int argc, char** argv)
     if (!m_frame->Create())
         return false;
     ui::SetMainWindow(m_frame.get());
+    SECWrkManagerDesignerEx::OpenWorkspace(SECWrkManagerDesignerEx::WorkspacePath(), *m_frame,
+                                           *m_configProfile);
     try {
         SetMainFrameTitleSuffix(text::Format("- %s\\%s(%s)", m_database->GetSERVERNAME().c_str(),
                                              m_database->GetDB_Name().c_str(),
@@ -82,6 +94,29 @@ bool CRookDesignerApp::InitInstance(int argc, char** argv)
     if (!CheckDeferredActions())
         return false;
     m_exitCode = 0;
+    return true;
+}
+
+bool CRookDesignerApp::ResetSettings()
+{
+    if (ui::MessageBox(m_frame.get(), "Приложение будет перезапущено. Продолжить?", nullptr,
+                       MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
+        return false;
+    const std::string path = SECWrkManagerDesignerEx::WorkspacePath();
+    if (!path.empty())
+        std::remove(path.c_str());
+    std::error_code error;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (program.empty()
+        || !quorstudio::StartWithPassword(
+            program, quorstudio::ArgumentsWithoutPassword(m_arguments), m_cmdInfo.m_strPassword)) {
+        m_errors->ErrMessageBox("Не удалось перезапустить приложение.", m_frame.get());
+        return false;
+    }
+    m_bSaveWorkspace = false;
+    if (m_frame)
+        QTimer::singleShot(0, m_frame.get(), [frame = m_frame.get()] { frame->close(); });
     return true;
 }
 

@@ -97,6 +97,8 @@ public:
     void UpdateMenu();
     // Adds a user toolbar with the name, docked at the top.
     QToolBar* AddUserToolBar(const QString& name);
+    // A button of the command on a user toolbar; false for another bar or a command there.
+    bool AddUserToolBarCommand(QToolBar* bar, std::uint32_t command);
     const std::vector<QToolBar*>& UserToolBars() const { return m_userToolBars; }
     // The customize sheet while it is open (command 1034), else null.
     CCustomizeSheet* CustomizeSheet() const;

@@ -68,6 +68,11 @@ public:
                  const std::string& password);
     // The right to a system function; `silent`: a denial is not shown.
     bool MayUseFunction(std::uint32_t function, bool silent);
+    // "Сбросить настройки": after the user's yes, the workspace file goes and a new
+    // designer starts with the same switches (the password on its descriptor); this one
+    // closes without writing the workspace. False when the user said no or the new one
+    // could not be started.
+    bool ResetSettings();
     // Appends the text to the main frame's title.
     void SetMainFrameTitleSuffix(const std::string& suffix);
 
@@ -116,6 +121,8 @@ private:
     std::unique_ptr<CGlobalOptions> m_globalOptions;
     std::unique_ptr<CMainFrame> m_frame;
     CRunCommandLineInfo m_cmdInfo;
+    // The switches as given, a password's value blanked.
+    std::vector<std::string> m_arguments;
     std::string m_strDeveloperId;
     int m_exitCode = 0;
 };
