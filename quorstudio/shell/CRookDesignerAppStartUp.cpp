@@ -70,6 +70,13 @@ bool CRookDesignerApp::InitInstance(int argc, char** argv)
     if (!m_database->CheckModelVer(CVersionInfo().GetFmtProductVersion('.')))
         return false;
     ReadDeveloperId();
+    if (m_cmdInfo.m_bBatch) {
+        // The batch run of deferred actions needs the Z compilation, which this designer
+        // does not have yet: said, and the run ends as a failed start, nothing run.
+        std::fprintf(stderr, "QuorStudio: the batch run of deferred actions (switch A) is not "
+                             "available in this version; nothing was run.\n");
+        return false;
+    }
 
     LoadSecINIConfig("EditorsINI\\");
     InitMaxDlg();
