@@ -32,6 +32,14 @@ public:
     void WriteResourceProfileStruct(const char* section, const char* key,
                                     const std::vector<std::uint8_t>& bytes);
 
+    // Every entry under its combined key, for the workspace that keeps them; SetEntry
+    // puts one back as it was kept.
+    const std::map<std::string, std::string>& Entries() const { return m_entries; }
+    void SetEntry(const std::string& combinedKey, const std::string& value)
+    {
+        m_entries[combinedKey] = value;
+    }
+
 protected:
     // "<section>.<key>", case-sensitive.
     static std::string GenerateMapKey(const char* section, const char* key);

@@ -1,0 +1,57 @@
+// The developer settings of the workstation.
+#include "quorcore/DeveloperSettings.h"
+
+#include <automation/Automation.h>
+#include <except/CException.h>
+#include <text/CaseRules.h>
+#include <waypoint/ProfilePaths.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+std::atomic<bool> g_warned = false;
+
+std::string ReadSetting(const char* key)
+{
+    try {
+        return GetPrivateProfileStringPP("DEVELOPER", key, "");
+    } catch (const CInvalidArgException&) {
+        // No settings file: nothing is set.
+        return {};
+    }
+}
+
+}
+
+namespace quorcore {
+
+bool IsGuidText(const std::string& text)
+{
+    automation::Guid guid;
+    if (!text.empty() && text.front() == '{')
+        return automation::ParseGuid(text, guid);
+    return automation::ParseGuid("{" + text + "}", guid);
+}
+
+std::string ReadDeveloperId()
+{
+    std::string value = ReadSetting("DevID");
+    text::Trim(value);
+    if (value.empty() || IsGuidText(value))
+        return value;
+    if (!g_warned.exchange(true))
+        std::fprintf(stderr,
+                     "The developer id \"%s\" of the settings (DEVELOPER, DevID) is no GUID "
+                     "and is not used.\n",
+                     value.c_str());
+    return {};
+}
+
+std::string ReadDeveloperCompany()
+{
+    return ReadSetting("Company");
+}
+
+}

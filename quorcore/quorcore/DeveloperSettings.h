@@ -1,0 +1,19 @@
+// The developer of this workstation, as the settings file names it: the developer id that
+// new objects, applications, pictures and reports carry, and the company.
+#pragma once
+#include <string>
+
+namespace quorcore {
+
+// "DEVELOPER"/"DevID", blanks trimmed, when it is a GUID (with or without its braces);
+// empty when unset. A value that is no GUID gives empty too and is said on standard
+// error, once per process.
+std::string ReadDeveloperId();
+
+// "DEVELOPER"/"Company" as it stands; empty when unset.
+std::string ReadDeveloperCompany();
+
+// Whether the text is a GUID, with or without its braces.
+bool IsGuidText(const std::string& text);
+
+}

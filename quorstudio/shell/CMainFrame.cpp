@@ -1,0 +1,778 @@
+// The designer's main window: its bars, docks, menus, routing and the libraries' requests.
+#include "shell/CMainFrame.h"
+#include "shell/CCustomizeSheet.h"
+#include "shell/CDlgAboutDesigner.h"
+#include "shell/COutputWnd.h"
+#include "shell/CProjectNavigateWnd.h"
+#include "shell/CRookDesignerApp.h"
+#include "shell/Workspace.h"
+#include "CommandIcons_p.h"
+#include "StudioResources_p.h"
+
+#include <quillset/CFormEditorController.h>
+#include <quorcore/CConfigProfile.h>
+#include <quorcore/CDlgProgress.h>
+#include <quorcore/CErrorHandler.h>
+#include <quorcore/CProcessManager.h>
+#include <quorkit/CToolBarTrueColor.h>
+#include <quorwidgets/CRookFormEditorCtrl.h>
+#include <shelfwork/CObjectSearch.h>
+#include <shelfwork/TObjectBrowser.h>
+#include <stockroom/TObject.h>
+#include <waypoint/ProfilePaths.h>
+
+#include <except/CException.h>
+#include <folders/Folders.h>
+#include <help/HelpViewer.h>
+#include <text/Format.h>
+#include <ui/CommandRouter.h>
+#include <ui/IdleUpdate.h>
+#include <ui/MainWindow.h>
+#include <ui/MenuResources.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/ProgressSink.h>
+#include <ui/QtText.h>
+#include <ui/Resources.h>
+#include <ui/ToolbarResources.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+int CMainFrame::s_context = CMainFrame::BaseObjects;
+
+namespace {
+
+struct ToolBarDefinition
+{
+    std::uint32_t id;
+    const char* title;
+    std::vector<std::uint32_t> buttons;
+    Qt::ToolBarArea area;
+    bool visible;
+};
+
+const std::vector<ToolBarDefinition>& ToolBarTable()
+{
+    static const std::vector<ToolBarDefinition> table = {
+        {CMainFrame::FileBar, "Файл", {57600, 57601, 57603, 57607}, Qt::TopToolBarArea, true},
+        {CMainFrame::EditBar, "Редактирование", {57636, 57641, 57635, 57634, 57637, 57643, 57644},
+         Qt::TopToolBarArea, true},
+        {CMainFrame::ViewBar, "Вид", {41056, 41058, 41086, 1052, 41091}, Qt::TopToolBarArea, true},
+        {CMainFrame::DesignBar, "Разработка", {42047, 42048, 41105, 42049, 41009, 1153, 41209},
+         Qt::TopToolBarArea, true},
+        {CMainFrame::CodeEditorBar, "Редактор кода",
+         {45267, 45333, 45300, 45366, 4816, 4784, 4785, 41177}, Qt::TopToolBarArea, false},
+        {CMainFrame::ListEditorBar, "Редактор списка", {41160, 41161, 41162, 41050},
+         Qt::TopToolBarArea, false},
+        {CMainFrame::MenuEditorBar, "Редактор меню",
+         {45700, 45701, 45702, 45706, 45705, 45704, 45703, 45709, 45708, 45710}, Qt::TopToolBarArea,
+         false},
+    };
+    return table;
+}
+
+// The frame's progress sink: the progress dialog over the frame, one at a time.
+}
+
+class CMainFrame::ProgressSink : public ui::ProgressSink
+{
+public:
+    explicit ProgressSink(CMainFrame& frame) : m_frame(frame) {}
+    int Begin(const ui::ProgressRecord& record) override
+    {
+        return m_frame.Progress(1, record.text.c_str(), record.lower, record.upper,
+                                record.flag == 1);
+    }
+    int Step(const char* text) override { return m_frame.Progress(2, text, 0, 0, false); }
+    int End() override { return m_frame.Progress(3, nullptr, 0, 0, false); }
+    int AskStop() override { return m_frame.Progress(4, nullptr, 0, 0, false); }
+
+private:
+    CMainFrame& m_frame;
+};
+
+CMainFrame::CMainFrame(CRookDesignerApp& app)
+    : m_app(app), m_router(std::make_unique<ui::CommandRouter>(*this))
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+}
+
+CMainFrame::~CMainFrame()
+{
+    ui::UnregisterIdleUpdate(m_router.get());
+    if (ui::CurrentProgressSink() == m_progressSink.get())
+        ui::SetProgressSink(nullptr);
+    m_progress.reset();
+    if (ui::MainWindowRouter() == m_router.get())
+        ui::SetMainWindowRouter(nullptr);
+    m_processLink.reset();
+}
+
+bool CMainFrame::Create()
+{
+    m_baseTitle = ui::ToQString(quorstudio::LoadStudioString(1007));
+    setWindowTitle(m_baseTitle);
+    setWindowIcon(quorstudio::ProgramIcon());
+    m_mdi = new QMdiArea(this);
+    m_mdi->setViewMode(QMdiArea::TabbedView);
+    m_mdi->setDocumentMode(true);
+    m_mdi->setTabsClosable(true);
+    m_mdi->setTabsMovable(true);
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateMenu(); });
+
+    RegisterCommands();
+    CreateToolBars();
+    CreateStatusBar();
+    CreateDocks();
+    UpdateMenu();
+    ShowEditorToolbars(false);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+
+    try {
+        s_context = static_cast<int>(GetPrivateProfileIntPP("CurrentContext", "Context", s_context));
+    } catch (const CInvalidArgException&) {
+        // No settings file: the context stays.
+    }
+    SetContext(s_context);
+    ui::SetMainWindowRouter(m_router.get());
+    m_progressSink = std::make_unique<ProgressSink>(*this);
+    ui::SetProgressSink(m_progressSink.get());
+    ui::RegisterIdleUpdate(m_router.get());
+    resize(1100, 760);
+    return m_navigator && m_output && statusBar();
+}
+
+void CMainFrame::AppendTitle(const std::string& suffix)
+{
+    setWindowTitle(m_baseTitle + QLatin1Char(' ') + ui::ToQString(suffix));
+}
+
+void CMainFrame::SetProcessLink(std::unique_ptr<CProcessManager> link)
+{
+    m_processLink = std::move(link);
+}
+
+QDockWidget* CMainFrame::Dock(std::uint32_t id) const
+{
+    const auto found = m_docks.find(id);
+    return found == m_docks.end() ? nullptr : found->second;
+}
+
+QToolBar* CMainFrame::ToolBar(std::uint32_t id) const
+{
+    const auto found = m_toolBars.find(id);
+    return found == m_toolBars.end() ? nullptr : found->second;
+}
+
+QToolBar* CMainFrame::DefineToolBar(std::uint32_t id, const char* title,
+                                    const std::vector<std::uint32_t>& buttons,
+                                    Qt::ToolBarArea area, bool visible)
+{
+    auto* bar = new QToolBar(ui::ToQString(title), this);
+    bar->setObjectName(QStringLiteral("ToolBar%1").arg(id));
+    bar->setIconSize(QSize(16, 16));
+    for (const std::uint32_t command : buttons) {
+        QAction& action = m_router->Action(command);
+        if (action.icon().isNull())
+            action.setIcon(quorstudio::CommandIcon(command));
+        if (command == 1153) {
+            // The context button: its main part shows and keeps the context, its arrow
+            // opens the context menu.
+            m_contextButton = new QToolButton(bar);
+            m_contextButton->setObjectName(QStringLiteral("ContextButton"));
+            m_contextButton->setDefaultAction(&action);
+            m_contextButton->setPopupMode(QToolButton::MenuButtonPopup);
+            auto* popup = new QMenu(m_contextButton);
+            ui::BuildMenu(*popup, [] {
+                std::vector<ui::MenuItem> items;
+                ui::LoadMenuTemplate(1184, items);
+                return items.empty() ? items : items.front().items;
+            }(), *m_router);
+            connect(popup, &QMenu::aboutToShow, this, [this] { m_router->UpdateCommands(); });
+            for (QAction* item : popup->actions())
+                if (const std::uint32_t context = item->data().toUInt(); context)
+                    item->setIcon(quorstudio::ContextIcon(static_cast<int>(context - 41195)));
+            m_contextButton->setMenu(popup);
+            bar->addWidget(m_contextButton);
+            continue;
+        }
+        bar->addAction(&action);
+    }
+    addToolBar(area, bar);
+    bar->setVisible(visible);
+    m_toolBars[id] = bar;
+    return bar;
+}
+
+QToolBar* CMainFrame::DefineResourceToolBar(std::uint32_t id, const char* title,
+                                            std::uint32_t resource, Qt::ToolBarArea area)
+{
+    auto* bar = new CToolBarTrueColor(this, m_router.get());
+    bar->setWindowTitle(ui::ToQString(title));
+    bar->setObjectName(QStringLiteral("ToolBar%1").arg(id));
+    bar->LoadToolBar(resource, resource);
+    m_hiddenToolBars.push_back(id);
+    addToolBar(area, bar);
+    bar->setVisible(false);
+    m_toolBars[id] = bar;
+    return bar;
+}
+
+void CMainFrame::CreateToolBars()
+{
+    const ToolBarDefinition* previous = nullptr;
+    for (const ToolBarDefinition& definition : ToolBarTable()) {
+        // Each editor's bar starts on a line of its own.
+        if (previous && !definition.visible)
+            addToolBarBreak(Qt::TopToolBarArea);
+        DefineToolBar(definition.id, definition.title, definition.buttons, definition.area,
+                      definition.visible);
+        previous = &definition;
+    }
+    DefineResourceToolBar(LayoutBar, "Layout", GetResIDLayoutTB(), Qt::BottomToolBarArea);
+    DefineResourceToolBar(ControlsBar, "Элементы диалога", GetResIDControlsTB(),
+                          Qt::RightToolBarArea);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar%1").arg(StatusBar));
+    const QString sizing = ui::ToQString(quorstudio::LoadStudioString(18400));
+    m_paneRows = new QLabel(bar);
+    m_paneSecond = new QLabel(bar);
+    for (QLabel* pane : {m_paneRows, m_paneSecond}) {
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(sizing) + 8);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        bar->addPermanentWidget(pane);
+    }
+    // Whoever has the focus fills the panes; without one they stay empty.
+    QAction& rows = m_router->Action(18400);
+    QAction& second = m_router->Action(18402);
+    connect(&rows, &QAction::changed, this, [this, &rows] { m_paneRows->setText(rows.text()); });
+    connect(&second, &QAction::changed, this,
+            [this, &second] { m_paneSecond->setText(second.text()); });
+    m_router->OnUpdate(18400, [](CCmdUI& state) { state.SetText(""); });
+    m_router->OnUpdate(18402, [](CCmdUI& state) { state.SetText(""); });
+}
+
+void CMainFrame::CreateDocks()
+{
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    struct DockDefinition
+    {
+        std::uint32_t id;
+        std::uint32_t title;
+        Qt::DockWidgetAreas allowed;
+        Qt::DockWidgetArea area;
+        bool visible;
+    };
+    const DockDefinition docks[] = {
+        {NavigatorDock, 1055, Qt::AllDockWidgetAreas, Qt::LeftDockWidgetArea, true},
+        {SubstituteDock, 1056, Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea,
+         Qt::LeftDockWidgetArea, false},
+        {OutputDock, 41028, Qt::BottomDockWidgetArea, Qt::BottomDockWidgetArea, true},
+    };
+    for (const DockDefinition& definition : docks) {
+        auto* dock = new QDockWidget(ui::ToQString(quorstudio::LoadStudioString(definition.title)),
+                                     this);
+        dock->setObjectName(QStringLiteral("Dock%1").arg(definition.id));
+        dock->setAllowedAreas(definition.allowed);
+        QWidget* content = nullptr;
+        if (definition.id == NavigatorDock)
+            content = m_navigator = new CProjectNavigateWnd(dock);
+        else if (definition.id == OutputDock)
+            content = m_output = new COutputWnd(dock);
+        else
+            // The substitution manager of the repository administration takes this place.
+            content = new QWidget(dock);
+        dock->setWidget(content);
+        addDockWidget(definition.area, dock);
+        dock->setVisible(definition.visible);
+        m_docks[definition.id] = dock;
+    }
+    resizeDocks({Dock(NavigatorDock), Dock(SubstituteDock)}, {220, 220}, Qt::Horizontal);
+    resizeDocks({Dock(OutputDock)}, {150}, Qt::Vertical);
+}
+
+void CMainFrame::UpdateMenu()
+{
+    std::uint32_t wanted = FrameMenu;
+    if (QMdiSubWindow* child = m_mdi ? m_mdi->activeSubWindow() : nullptr) {
+        const QVariant menu = child->property(MenuProperty);
+        wanted = menu.isValid() ? menu.toUInt() : EditorMenu;
+        if (QWidget* inner = child->widget(); !menu.isValid() && inner) {
+            const QVariant own = inner->property(MenuProperty);
+            if (own.isValid())
+                wanted = own.toUInt();
+        }
+    }
+    if (wanted == m_currentMenu)
+        return;
+    std::vector<ui::MenuItem> items;
+    if (!ui::LoadMenuTemplate(wanted, items)) {
+        if (wanted == FrameMenu || !ui::LoadMenuTemplate(EditorMenu, items))
+            return;
+    }
+    m_currentMenu = wanted;
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (const ui::MenuItem& item : items) {
+        if (item.kind != ui::MenuItem::Kind::Popup)
+            continue;
+        QMenu* popup = bar->addMenu(item.text);
+        ui::BuildMenu(*popup, item.items, *m_router);
+        connect(popup, &QMenu::aboutToShow, this, [this] { m_router->UpdateCommands(); });
+    }
+    m_router->UpdateCommands();
+}
+
+void CMainFrame::RegisterCommands()
+{
+    ui::CommandRouter& router = *m_router;
+    // The bars: shown or hidden, checked while shown.
+    const std::pair<std::uint32_t, std::uint32_t> toggles[] = {
+        {41056, NavigatorDock}, {41058, SubstituteDock}, {1052, OutputDock}};
+    for (const auto& [command, dock] : toggles) {
+        const std::uint32_t id = dock;
+        router.OnCommand(command, [this, id] { ToggleDock(id); });
+        router.OnUpdate(command, [this, id](CCmdUI& state) {
+            QDockWidget* bar = Dock(id);
+            state.Enable(bar != nullptr);
+            state.SetCheck(bar && bar->isVisible() ? 1 : 0);
+        });
+    }
+    router.OnCommand(1154, [this] { ShowContextMenu(); });
+    router.OnCommand(1153, [] {});
+    router.OnUpdate(1153, [](CCmdUI& state) {
+        state.Enable(true);
+        state.SetCheck(1);
+    });
+    for (int context = 0; context < 3; ++context) {
+        router.OnCommand(41195 + context, [this, context] { SetContext(context); });
+        router.OnUpdate(41195 + context,
+                        [context](CCmdUI& state) { state.SetRadio(s_context == context); });
+    }
+    router.OnCommand(41060, [this] { ActivateChild(true); });
+    router.OnCommand(41061, [this] { ActivateChild(false); });
+    for (const std::uint32_t command : {41060u, 41061u})
+        router.OnUpdate(command, [this](CCmdUI& state) {
+            state.Enable(m_mdi->activeSubWindow() != nullptr);
+        });
+    router.OnCommand(41069, [this] { CloseActive(); });
+    router.OnCommand(41070, [this] { CloseAll(); });
+    for (const std::uint32_t command : {41069u, 41070u})
+        router.OnUpdate(command, [this](CCmdUI& state) {
+            state.Enable(m_mdi->activeSubWindow() != nullptr);
+        });
+    router.OnCommand(41009, [this] { SearchObjects(); });
+    router.OnCommand(57664, [this] {
+        CDlgAboutDesigner about(this);
+        about.DoModal();
+    });
+    for (const std::uint32_t command : {57670u, 57671u})
+        router.OnCommand(command, [this] { ShowHelpFile(0); });
+    router.OnCommand(57666, [this] { ShowHelpFile(1); });
+    router.OnCommand(57667, [this] { ShowHelpFile(2); });
+    router.OnCommand(57665, [this] { close(); });
+    router.OnCommand(1034, [this] { Customize(); });
+    router.OnCommand(41231, [this] { m_app.ResetSettings(); });
+}
+
+void CMainFrame::Customize()
+{
+    // The sheet stays beside the frame, so that commands can be dragged from it onto the
+    // frame's toolbars; one sheet at a time.
+    if (m_customize) {
+        m_customize->raise();
+        m_customize->activateWindow();
+        return;
+    }
+    // The dialog designer's controls bar stays out of the sheet's way while it is shown.
+    QToolBar* controls = ToolBar(ControlsBar);
+    const bool controlsShown = controls && controls->isVisible();
+    if (controlsShown)
+        controls->hide();
+    auto* sheet = new CCustomizeSheet(*this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [controls, controlsShown] {
+        if (controlsShown && controls)
+            controls->show();
+    });
+    m_customize = sheet;
+    sheet->show();
+}
+
+CCustomizeSheet* CMainFrame::CustomizeSheet() const
+{
+    return m_customize.data();
+}
+
+bool CMainFrame::PostCommand(std::uint32_t id)
+{
+    return m_router->Route(id);
+}
+
+void CMainFrame::ToggleDock(std::uint32_t id)
+{
+    if (QDockWidget* dock = Dock(id))
+        dock->setVisible(!dock->isVisible());
+}
+
+void CMainFrame::SetContext(int context)
+{
+    if (context < BaseObjects || context > RuntimeContext)
+        context = BaseObjects;
+    s_context = context;
+    if (m_contextButton)
+        m_router->Action(1153).setIcon(quorstudio::ContextIcon(context));
+    if (QToolBar* bar = ToolBar(DesignBar))
+        bar->update();
+}
+
+void CMainFrame::ShowContextMenu()
+{
+    if (m_contextButton && m_contextButton->menu())
+        m_contextButton->menu()->popup(QCursor::pos());
+}
+
+void CMainFrame::ActivateChild(bool next)
+{
+    if (next)
+        m_mdi->activateNextSubWindow();
+    else
+        m_mdi->activatePreviousSubWindow();
+}
+
+void CMainFrame::CloseActive()
+{
+    if (QMdiSubWindow* child = m_mdi->activeSubWindow())
+        QTimer::singleShot(0, child, [child] { child->close(); });
+}
+
+void CMainFrame::CloseAll()
+{
+    // Each child asks its own save question; one that refuses stays, and so do the rest.
+    for (QMdiSubWindow* child : m_mdi->subWindowList()) {
+        if (!child->close())
+            return;
+    }
+}
+
+void CMainFrame::SearchObjects()
+{
+    if (QDockWidget* dock = Dock(OutputDock))
+        dock->setVisible(true);
+    CObjectSearchWnd* page = m_output->ActivateSearchPage();
+    page->ClearSearchHits();
+    CObjectSearch search;
+    search.Init(page);
+    search.CreateBrowser();
+}
+
+int CMainFrame::ShowHelpFile(int what)
+{
+    std::error_code error;
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    const std::string path = (program / "Quor Studio.chm").string();
+    if (!std::filesystem::exists(path, error)) {
+        ui::MessageBox(this, text::Format("Файл : %s не существует.", path.c_str()), nullptr,
+                       MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    const std::string address = path + "::/begin.html";
+    if (!help::Display(address))
+        return 0;
+    if (what == 0)
+        help::Display(path, help::Pane::Contents);
+    else if (what == 1)
+        help::DisplayIndex(path, "");
+    else if (what == 2)
+        help::DisplaySearch(path, "", false);
+    return 0;
+}
+
+int CMainFrame::Progress(int action, const char* caption, int lower, int upper, bool ownThread)
+{
+    switch (action) {
+    case 1:
+        if (m_progress)
+            return 0;
+        m_progress = std::make_unique<CDlgProgress>(this, ownThread);
+        m_progress->Show(true);
+        m_progress->SetCaption(caption ? caption : "");
+        m_progress->SetRange(upper - lower);
+        return 1;
+    case 2:
+        if (!m_progress)
+            return 0;
+        m_progress->StepIt();
+        if (caption)
+            m_progress->SetText(caption);
+        return 1;
+    case 3:
+        if (!m_progress)
+            return 0;
+        m_progress->Hide();
+        m_progress.reset();
+        return 1;
+    case 4:
+        if (!m_progress)
+            return 1;
+        if (m_progress->GetStopFlag()) {
+            m_progress->Hide();
+            m_progress.reset();
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CMainFrame::LoadListSettings()
+{
+    if (m_output)
+        m_output->LoadListSettings(*m_app.GetConfigProfile());
+    if (m_navigator)
+        m_navigator->InitProfileParams();
+}
+
+void CMainFrame::SaveListSettings()
+{
+    if (m_output)
+        m_output->SaveListSettings(*m_app.GetConfigProfile());
+    if (m_navigator)
+        m_navigator->SaveProfileParams();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    SaveListSettings();
+    try {
+        WritePrivateProfileIntPP("CurrentContext", "Context", s_context);
+    } catch (const CInvalidArgException&) {
+        // No settings file: nowhere to keep it.
+    }
+    ShowEditorToolbars(false);
+    {
+        const QCursor wait(Qt::WaitCursor);
+        QApplication::setOverrideCursor(wait);
+        m_app.GetConfigProfile()->WriteResourceProfileString(
+            "QuorStudio", "SearchHistory", m_app.JoinSearchHistory().c_str());
+        QApplication::restoreOverrideCursor();
+    }
+    if (m_app.m_bSaveWorkspace)
+        SECWrkManagerDesignerEx::SaveWorkspace(SECWrkManagerDesignerEx::WorkspacePath(), *this,
+                                               *m_app.GetConfigProfile());
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool CMainFrame::AddUserToolBarCommand(QToolBar* bar, std::uint32_t command)
+{
+    const auto found = std::find(m_userToolBars.begin(), m_userToolBars.end(), bar);
+    if (found == m_userToolBars.end())
+        return false;
+    return static_cast<quorstudio::CommandDropBar*>(bar)->AddCommand(command);
+}
+
+QToolBar* CMainFrame::AddUserToolBar(const QString& name)
+{
+    auto* bar = new quorstudio::CommandDropBar(name, *m_router, this);
+    bar->setObjectName(QStringLiteral("UserToolBar%1").arg(m_userToolBars.size() + 1));
+    addToolBar(Qt::TopToolBarArea, bar);
+    m_userToolBars.push_back(bar);
+    return bar;
+}
+
+// quorstudio::IDesignerFrame
+
+void CMainFrame::WriteOutput(const std::string& text, bool clear)
+{
+    if (!m_output)
+        return;
+    if (clear)
+        m_output->ClearMessages();
+    if (!text.empty()) {
+        if (m_app.m_bShowOutputOnWrite)
+            if (QDockWidget* dock = Dock(OutputDock))
+                dock->setVisible(true);
+        m_output->AddMessage(text);
+    }
+}
+
+void CMainFrame::ResetNavigator(bool modules, bool page)
+{
+    if (m_navigator)
+        m_navigator->ResetData(modules, page);
+}
+
+void CMainFrame::ResetTemplates()
+{
+    if (m_navigator)
+        m_navigator->ResetTemplates();
+}
+
+std::string CMainFrame::CurrentModule()
+{
+    return m_navigator ? m_navigator->GetSelectedModuleCode() : std::string();
+}
+
+void CMainFrame::ShowEditorToolbars(bool show)
+{
+    for (const std::uint32_t id : m_hiddenToolBars)
+        if (QToolBar* bar = ToolBar(id))
+            bar->setVisible(show);
+}
+
+// The libraries' requests. Choosing, opening and the runtime link are those of the object
+// editing and runtime link windows: until they are here, a choice is cancelled and an open
+// request answers that nothing was opened.
+
+int CMainFrame::ChooseObjects(QWidget*, TObjectBrowser&)
+{
+    return 2;
+}
+
+bool CMainFrame::ObjectExists(const TObject&)
+{
+    return false;
+}
+
+bool CMainFrame::OpenObject(const TObject&)
+{
+    return false;
+}
+
+bool CMainFrame::OpenTemplate(const TObject&)
+{
+    return false;
+}
+
+void CMainFrame::CompileZProcedures(const std::vector<TObjectSubst>&) {}
+
+int CMainFrame::ShowObject(unsigned flags, const shelfwork::TOpenObjectParams& params)
+{
+    if (!(flags & shelfwork::ShowSelectInNavigator) || !m_navigator)
+        return 0;
+    const TObject object(params.m_nObjectType, params.m_strObjectName);
+    return m_navigator->SetCurrentPosition(params.m_strModuleCode, object,
+                                           (flags & shelfwork::ShowTemplate) != 0, true)
+               ? 1
+               : 0;
+}
+
+void CMainFrame::RefreshNavigators(bool moduleTree, bool objectPage)
+{
+    ResetNavigator(moduleTree, objectPage);
+}
+
+void CMainFrame::RefreshTemplates(bool, bool)
+{
+    ResetTemplates();
+}
+
+void CMainFrame::OpenSubstituteObject(const TESObject&) {}
+
+void CMainFrame::RefreshSubstitutionManager() {}
+
+void CMainFrame::ShowObjectBackup(const TObjectBkp&) {}
+
+void CMainFrame::ShowSubstituteBackup(const TESObjectBkp&) {}
+
+void CMainFrame::ShowExtSegmentBackup(const TESObjectBkp&) {}
+
+void CMainFrame::OpenHelpManager(const std::vector<TESObject>&) {}
+
+void CMainFrame::ShowObjectGraphs(const TObjectArray&) {}
+
+void CMainFrame::GetApplicationSelection(std::string& text, bool& pseudoEntry)
+{
+    text.clear();
+    pseudoEntry = false;
+}
+
+std::string CMainFrame::NewObjectDeveloperId()
+{
+    return m_app.DeveloperId();
+}
+
+bool CMainFrame::NewObjectsUnprotected()
+{
+    return false;
+}
+
+int CMainFrame::AskRuntime(int, const std::string&, std::string& answer,
+                           std::vector<std::string>*)
+{
+    answer.clear();
+    return 0;
+}
+
+int CMainFrame::DescribeDatabaseObject(const std::string&, std::vector<std::string>*,
+                                       std::string*, bool)
+{
+    return 0;
+}
+
+void CMainFrame::EditObject(const TObject&) {}
+
+int CMainFrame::ChooseObjectOfKind(QWidget*, TObject&)
+{
+    return 2;
+}
+
+int CMainFrame::ChoosePicture(QWidget*, const std::string&, const std::string&, std::string&)
+{
+    return 0;
+}
+
+int CMainFrame::ChooseReport(QWidget*, const std::string&, std::string&)
+{
+    return 0;
+}
+
+int CMainFrame::ChooseObjectOfKind(QWidget*, int, std::string&)
+{
+    return 2;
+}
+
+int CMainFrame::ChooseObjectName(int, std::string&)
+{
+    return 0;
+}
+
+void CMainFrame::EditObjectNamed(int, const std::string&) {}
+
+namespace quorstudio {
+
+IDesignerFrame* DesignerFrame()
+{
+    return dynamic_cast<IDesignerFrame*>(ui::MainWindow());
+}
+
+}

@@ -1,0 +1,103 @@
+#include "StudioTesting.h"
+
+#include "TestDataSources.h"
+
+#include <shelfwork/LibraryFrame.h>
+#include <testing/TestDatabase.h>
+#include <ui/Resources.h>
+#include <waypoint/ProfilePaths.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace studiotest {
+
+Arguments::Arguments(const std::vector<std::string>& arguments)
+{
+    const auto copy = [](const std::string& text) {
+        std::vector<char> bytes(text.begin(), text.end());
+        bytes.push_back('\0');
+        return bytes;
+    };
+    m_storage.push_back(copy("QuorStudio"));
+    for (const std::string& argument : arguments)
+        m_storage.push_back(copy(argument));
+    for (auto& storage : m_storage)
+        m_pointers.push_back(storage.data());
+    m_pointers.push_back(nullptr);
+}
+
+std::string Arguments::Raw(int index) const
+{
+    const auto& bytes = m_storage[static_cast<std::size_t>(index)];
+    return std::string(bytes.data(), bytes.size() - 1);
+}
+
+void HandPasswordOnDescriptor(const std::string& text)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    setenv("QUOR_PASSWORD_FD", std::to_string(ends[0]).c_str(), 1);
+}
+
+void PrepareRepository()
+{
+    waypoint::ResetProcessState();
+    ui::SetUiLanguage(ui::Language::Russian);
+    unsetenv("QUOR_PASSWORD_FD");
+    testdata::WriteTestDataSources();
+    testdata::GrantSystemFunction(testsupport::TestDatabaseLogin(), 11);
+    ASSERT_EQ(InitWaypoint(nullptr, "QuorStudio.ini"), 1);
+}
+
+void RunSql(const std::string& sql)
+{
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(), sql);
+}
+
+std::string Query(const std::string& sql)
+{
+    return testsupport::QueryOnServer(testsupport::TestDatabaseName(), sql);
+}
+
+std::vector<std::string> LoginArguments()
+{
+    return {"-D:QuorTest", "-U:" + testsupport::TestDatabaseLogin(),
+            "-P:" + testsupport::TestDatabasePassword()};
+}
+
+Start StartDesigner(CRookDesignerApp& app, const std::vector<std::string>& arguments,
+                    const std::function<void(testsupport::ModalDriver&)>& steps)
+{
+    Arguments given(arguments);
+    testsupport::ModalDriver driver;
+    if (steps)
+        steps(driver);
+    // The libraries keep the interface they found for the process: a test's later
+    // application is another one.
+    shelfwork::ForgetHostInterface();
+    Start start;
+    testing::internal::CaptureStderr();
+    start.started = app.InitInstance(given.Count(), given.Vector());
+    start.errors = testing::internal::GetCapturedStderr();
+    start.boxes = driver.MessageBoxes();
+    return start;
+}
+
+void SavePicture(QWidget& window, const char* name)
+{
+    QApplication::processEvents();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/") + QString::fromLatin1(name)));
+}
+
+}
