@@ -299,8 +299,23 @@ int CLaunchpadFrameApp::ExitInstance()
 int CLaunchpadFrameApp::DoMessageBox(const std::string&,
                                      const std::function<int(const std::string&)>& show)
 {
+    // A designer debugging this run comes forward with the box, so its user sees it.
+    if (CMainFrame* frame = GetMainFrame(); frame && frame->IsDesignerStarted())
+        frame->ProcessLink()->ActivateOpponentWindow();
     // The application's boxes say "Внимание" in place of the program's name.
     return show("Внимание");
+}
+
+void CLaunchpadFrameApp::RequestDesignerEdit(const TEditObject& object)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->OnEditObjDesigner(object);
+}
+
+void CLaunchpadFrameApp::RequestDesignerNew(const TDesignerNewObject& object)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->OnDesignerNewObject(&object);
 }
 
 bool CLaunchpadFrameApp::PreTranslateMessage(QObject*, QEvent* event)

@@ -16,6 +16,7 @@
 #include <odbc/CDBException.h>
 #include <quordata/CArrayPointParam.h>
 #include <quordata/FatalDBError.h>
+#include <quorcore/CErrorHandler.h>
 #include <quorcore/CProcessManager.h>
 #include <quorcore/TData.h>
 #include <quorcore/CommandLine.h>
@@ -88,7 +89,8 @@ std::string MenuItemName(const std::string& itemText)
 }
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), m_router(std::make_unique<ui::CommandRouter>(*this))
+    : QMainWindow(parent), m_router(std::make_unique<ui::CommandRouter>(*this)),
+      m_linkErrors(std::make_unique<CErrorHandler>(std::string("QuorHost")))
 {
     setObjectName(QStringLiteral("CMainFrame"));
     m_router->SetNext(&App().Commands());
@@ -121,6 +123,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_router->OnCommand(3856, [] { frame::ShowNotAvailable("Послать письмо разработчикам"); });
     m_router->OnCommand(3857,
                         [] { frame::ShowNotAvailable("Посетить сайт компании-разработчика"); });
+    RegisterDesignerCommands();
     App().SetMainFrame(this);
     ui::SetMainWindow(this);
     ui::SetMainWindowRouter(m_router.get());
@@ -307,6 +310,7 @@ bool CMainFrame::CreateMyToolBar(CToolBarTrueColor*& toolbar, std::uint32_t tool
             const int first = bar->AddBitmap(1, 349, 349, 349);
             bar->AddBitmap(1, 350, 350, 350);
             bar->AddButton(3, first + CLaunchpadApp::m_eCallDesignerMainFrame);
+            AddDesignerDropDown(*bar, first);
         }
     }
     if (!main)
@@ -754,9 +758,4 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         SavePos();
     app.CloseAllLaunchpadDoc();
     QMainWindow::closeEvent(event);
-}
-
-void CMainFrame::OnEditObjDesigner(const TEditObject& object)
-{
-    frame::ShowNotAvailable(object.m_strObjectName.empty() ? "%1" : object.m_strObjectName);
 }
