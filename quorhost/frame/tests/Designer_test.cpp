@@ -14,6 +14,7 @@
 #include <ui/CommandRouter.h>
 
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 
@@ -242,6 +243,56 @@ TEST_F(Designer, TheButtonSendsTheWorkstationsMenuAndASecondPressOnlyActivates)
     frame.OnDesignerNewObject(&created);
     EXPECT_EQ(State(frame).back(), "new 2|4|Новая");
     EXPECT_EQ(State(frame).size(), state.size() + 1);
+}
+
+}
+
+namespace {
+
+TEST_F(Designer, TheMainToolbarsDropDownChoosesWhatTheButtonEdits)
+{
+    CLaunchpadApp::m_flags |= 0x1 | 0x40;
+    CMainFrame& frame = app.MakeFrame();
+    frame.resize(520, 260);
+    frame.show();
+    CToolBarTrueColor* bar = frame.MainToolBar();
+    ASSERT_NE(bar, nullptr);
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(&frame.Router().Action(3)));
+    ASSERT_NE(button, nullptr);
+    QMenu* dropDown = button->menu();
+    ASSERT_NE(dropDown, nullptr);
+    dropDown->popup(button->mapToGlobal(QPoint(0, button->height())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dropDown));
+    ASSERT_EQ(Captions(dropDown),
+              (std::vector<std::string>{"Главное меню приложения", "Настройки главного меню"}));
+    const QList<QAction*> choices = dropDown->actions();
+    EXPECT_TRUE(choices[0]->isChecked());
+    EXPECT_FALSE(choices[1]->isChecked());
+    EXPECT_FALSE(choices[1]->icon().isNull());
+
+    QPixmap picture = frame.grab();
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(button->mapTo(&frame, QPoint(0, button->height())), dropDown->grab());
+    }
+    EXPECT_TRUE(picture.save(QStringLiteral(QUOR_TEST_PICTURES "/designer-dropdown.png")));
+
+    const QImage before = button->icon().pixmap(16).toImage();
+    choices[1]->trigger();
+    dropDown->hide();
+    EXPECT_EQ(CLaunchpadApp::m_eCallDesignerMainFrame, 1);
+    EXPECT_NE(button->icon().pixmap(16).toImage(), before);
+    frame.Router().UpdateCommands();
+    EXPECT_TRUE(choices[1]->isChecked());
+    EXPECT_FALSE(choices[0]->isChecked());
+    // The button is on while the user may use the designer, pressed while it runs.
+    EXPECT_TRUE(frame.Router().Action(3).isEnabled());
+    EXPECT_FALSE(frame.Router().Action(3).isChecked());
+    app.m_strCurrentARM = "Склад";
+    frame.Router().Route(3);
+    frame.Router().UpdateCommands();
+    EXPECT_TRUE(frame.Router().Action(3).isChecked());
+    CLaunchpadApp::m_flags &= ~(0x1u | 0x40u);
 }
 
 }
