@@ -117,13 +117,10 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_router->OnCommand(57665, [this] { close(); });
     m_router->OnCommand(57650, [this] { m_mdiArea->cascadeSubWindows(); });
     m_router->OnCommand(57651, [this] { m_mdiArea->tileSubWindows(); });
-    // The window list and the developers' mail and page come with windows of their own;
-    // until then they say so.
+    // The window list comes with a window of its own; until then it says so.
     m_router->OnCommand(3830, [] { frame::ShowNotAvailable("Выбрать окно"); });
-    m_router->OnCommand(3856, [] { frame::ShowNotAvailable("Послать письмо разработчикам"); });
-    m_router->OnCommand(3857,
-                        [] { frame::ShowNotAvailable("Посетить сайт компании-разработчика"); });
     RegisterDesignerCommands();
+    RegisterToolCommands();
     App().SetMainFrame(this);
     ui::SetMainWindow(this);
     ui::SetMainWindowRouter(m_router.get());

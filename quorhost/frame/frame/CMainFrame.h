@@ -85,6 +85,16 @@ public:
     bool StartDesigner();
     // The designer button: the workstation's menu object, or its settings with choice 1.
     void OnButtonDesigner();
+    // Mail to the application's developers: their address, the letter of the mail
+    // procedure or their template with the versions filled in, in the mail program's window.
+    void OnSendMailToDevelopers();
+    // Whether the developers have a mail address.
+    bool HasDevelopersMail();
+    // The developers' page, written to the user's temporary folder and shown in the web
+    // browser: 1; 0 without a page (said), when it cannot be written or no browser starts.
+    int OnPageAbout();
+    // The built-ins' support mail, which the application's procedure allows; 1.
+    std::intptr_t OnSupportMail();
     // What the designer sends over the link: its SQL, scripts and questions run on the main
     // connection; the reply record, or null.
     std::unique_ptr<TData> OnExternalCommand(const COPYDATASTRUCT& data);
@@ -199,6 +209,7 @@ protected:
 private:
     void ShowMenuOnBar(QMenu* menu);
     void RegisterDesignerCommands();
+    void RegisterToolCommands();
     // The drop-down of the main toolbar's designer button (menu 346) and its two choices.
     void AddDesignerDropDown(CToolBarTrueColor& bar, int firstImage);
     void SetDesignerChoice(int choice);

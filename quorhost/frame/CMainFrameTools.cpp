@@ -1,0 +1,180 @@
+// The main frame's tools: mail to the application's developers, their page, the support
+// mail of the built-ins, and the close refused while a batch job runs.
+#include "frame/CMainFrame.h"
+
+#include "FrameResources_p.h"
+#include "frame/CLaunchpadFrameApp.h"
+
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sUtil.h>
+#include <odbc/CDBException.h>
+#include <quorcore/CqrnDispatch.h>
+#include <quordata/CODBCRecord.h>
+#include <quorkit/SystemTools.h>
+#include <ui/CommandRouter.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/Resources.h>
+#include <ui/CWaitCursor.h>
+#include <folders/Folders.h>
+#include <folders/WholeFile.h>
+#include <waypoint/FolderPaths.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+CLaunchpadFrameApp& App()
+{
+    return *CLaunchpadFrameApp::App();
+}
+
+// Every text of the mail procedure holds up to this many characters.
+constexpr int MailTextSize = 262144;
+
+// The running application's developer as the repository holds it.
+struct DeveloperRow
+{
+    std::optional<std::string> mail;
+    std::optional<std::vector<std::uint8_t>> letterTemplate;
+    std::optional<std::vector<std::uint8_t>> page;
+};
+
+// The developer's row on the first connection; none when it cannot be read.
+std::optional<DeveloperRow> ReadDeveloper()
+{
+    sSqlManager* connection = App().GetFirstConnect();
+    if (!connection || !connection->IsOpen() || App().m_strDeveloperId.empty())
+        return std::nullopt;
+    try {
+        CODBCRecord record(connection);
+        record.AddParamValue(App().m_strDeveloperId.c_str(), SQL_PARAM_INPUT, 64, SQL_VARCHAR, 0);
+        if (!record.Open(CRecordset::snapshot,
+                         "SELECT [E_mail], [SupportLetterTemplate], [PageAbout] FROM "
+                         "[dbo].[xDevelopers] WHERE [DevID] = ?")
+            || record.IsEOF())
+            return std::nullopt;
+        DeveloperRow row;
+        std::string mail;
+        if (record.GetFieldData(0, mail, -1) >= 0)
+            row.mail = mail;
+        std::vector<std::uint8_t> bytes;
+        if (record.GetFieldData(1, bytes) >= 0)
+            row.letterTemplate = bytes;
+        bytes.clear();
+        if (record.GetFieldData(2, bytes) >= 0)
+            row.page = bytes;
+        return row;
+    } catch (CException&) {
+        return std::nullopt;
+    }
+}
+
+void ReplaceAll(std::string& text, const std::string& word, const std::string& value)
+{
+    for (std::size_t at = text.find(word); at != std::string::npos;
+         at = text.find(word, at + value.size()))
+        text.replace(at, word.size(), value);
+}
+
+// The letter the application's mail procedure writes for the running versions; empty
+// when it writes none or fails.
+std::string ProcedureMailText()
+{
+    sSqlManager* connection = App().GetFirstConnect();
+    try {
+        CODBCRecord record(connection);
+        for (const std::string* version :
+             {&CLaunchpadApp::s_version, &CLaunchpadApp::s_ver_app, &CLaunchpadApp::s_ver_runtime})
+            record.AddParamValue(version->c_str(), SQL_PARAM_INPUT, MailTextSize, SQL_VARCHAR, 0);
+        std::string text;
+        if (record.Open(CRecordset::snapshot, "{CALL [dbo].[x_GetMailText]( ?, ?, ? )}")
+            && !record.IsEOF() && record.GetFieldData(0, text, -1) >= 0)
+            return text;
+    } catch (CException&) {
+    }
+    return {};
+}
+
+}
+
+void CMainFrame::OnSendMailToDevelopers()
+{
+    const std::optional<DeveloperRow> developer = ReadDeveloper();
+    const std::string recipient = developer && developer->mail ? *developer->mail : "";
+    std::string text = ProcedureMailText();
+    if (text.empty() && developer && developer->letterTemplate) {
+        text.assign(developer->letterTemplate->begin(), developer->letterTemplate->end());
+        ReplaceAll(text, "_VERSION", CLaunchpadApp::s_version);
+        ReplaceAll(text, "_VER_APP", CLaunchpadApp::s_ver_app);
+        ReplaceAll(text, "_VER_RUNTIME", CLaunchpadApp::s_ver_runtime);
+        ReplaceAll(text, "_VER_SQL", CLaunchpadApp::s_ver_sql);
+    }
+    SendMailMessage(false, recipient.c_str(), "Вопрос в службу техподдержки", text.c_str());
+}
+
+bool CMainFrame::HasDevelopersMail()
+{
+    const std::optional<DeveloperRow> developer = ReadDeveloper();
+    return developer && developer->mail;
+}
+
+int CMainFrame::OnPageAbout()
+{
+    const std::optional<DeveloperRow> developer = ReadDeveloper();
+    if (!developer || !developer->page) {
+        CSetResourceHandle resources(&frame::Resources());
+        ui::AppMessageBox(ui::LoadString(9), MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    const std::string temporary = GetTEMPFolderPath();
+    if (temporary.empty())
+        return 0;
+    const std::string path = temporary + "PageAbout.html";
+    folders::WholeFile file(folders::ToOsPath(path));
+    if (!file.IsOpen()
+        || !file.Write(std::string_view(reinterpret_cast<const char*>(developer->page->data()),
+                                        developer->page->size()))
+        || !file.Commit())
+        return 0;
+    CqrnIExplorer browser;
+    if (!browser.Open())
+        return 0;
+    browser.SetVisible(true, true);
+    browser.SetURL(path.c_str());
+    return 1;
+}
+
+std::intptr_t CMainFrame::OnSupportMail()
+{
+    App().SendSupportMail(nullptr, nullptr, nullptr, false);
+    return 1;
+}
+
+void CMainFrame::RegisterToolCommands()
+{
+    m_router->OnCommand(3856, [this] { OnSendMailToDevelopers(); });
+    m_router->OnUpdate(3856, [this](CCmdUI& state) { state.Enable(HasDevelopersMail()); });
+    m_router->OnCommand(3857, [this] { OnPageAbout(); });
+}
+
+void CLaunchpadFrameApp::SendSupportMail(const char* recipient, const char* subject,
+                                         const char* text, bool direct)
+{
+    sSqlManager* connection = GetFirstConnect();
+    if (!recipient && !subject && !text && connection) {
+        // The application's own procedure decides whether its users mail at all.
+        try {
+            if (std::atoi(connection->CallFunction("x_supportmail()").c_str()) <= 0)
+                return;
+        } catch (CException& error) {
+            sUtil::ReportError(error, true, connection, false);
+        }
+    }
+    CWaitCursor wait;
+    SendMailMessage(direct, recipient ? recipient : "", subject, text);
+}
