@@ -685,6 +685,7 @@ std::intptr_t CMainFrame::OnUserMsg(std::int32_t code, std::intptr_t argument)
 {
     switch (code) {
     case SetUpCustomToolBar:
+        SetUpCustomToolBarOf(reinterpret_cast<CChildFrame*>(argument));
         return SetUpCustomToolBar;
     case PlayAnimation:
         if (!m_wndAnimate)

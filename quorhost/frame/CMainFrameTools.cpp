@@ -3,6 +3,7 @@
 #include "frame/CMainFrame.h"
 
 #include "FrameResources_p.h"
+#include "frame/CChildFrame.h"
 #include "frame/CLaunchpadFrameApp.h"
 
 #include <interpreter/sSqlManager.h>
@@ -10,6 +11,8 @@
 #include <odbc/CDBException.h>
 #include <quorcore/CqrnDispatch.h>
 #include <quordata/CODBCRecord.h>
+#include <quorkit/CCustomizeMenuTreeDlg.h>
+#include <quorkit/CToolBarTrueColor.h>
 #include <quorkit/SystemTools.h>
 #include <ui/CommandRouter.h>
 #include <ui/MessageBox.h>
@@ -25,6 +28,10 @@
 
 #include <cstdlib>
 #include <optional>
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QToolBar>
 
 namespace {
 
@@ -160,6 +167,7 @@ void CMainFrame::RegisterToolCommands()
     m_router->OnCommand(3856, [this] { OnSendMailToDevelopers(); });
     m_router->OnUpdate(3856, [this](CCmdUI& state) { state.Enable(HasDevelopersMail()); });
     m_router->OnCommand(3857, [this] { OnPageAbout(); });
+    m_router->OnCommand(3938, [this] { OnCustomizeToolBar(); });
 }
 
 void CLaunchpadFrameApp::SendSupportMail(const char* recipient, const char* subject,
@@ -177,4 +185,77 @@ void CLaunchpadFrameApp::SendSupportMail(const char* recipient, const char* subj
     }
     CWaitCursor wait;
     SendMailMessage(direct, recipient ? recipient : "", subject, text);
+}
+
+void CMainFrame::RemoveBand(QToolBar* toolbar)
+{
+    const int band = FindBand(toolbar);
+    if (band < 0)
+        return;
+    removeToolBar(toolbar);
+    m_bands.erase(m_bands.begin() + band);
+}
+
+void CMainFrame::SetUpCustomToolBarOf(CChildFrame* child)
+{
+    if (App().IsTerminalMode())
+        return;
+    // The frame's own toolbar follows the menu key; a child's shows the rows of the key
+    // it was customised under, the one current when it asks.
+    if (!child && m_strCurMenuName.empty() && App().CurrentWorkstation().empty())
+        return;
+    CToolBarTrueColor*& toolbar = child ? child->CustomToolBar() : m_wndCustomToolBar;
+    std::vector<std::string> list;
+    if (!ReadSavedDeskTop(0, 1, {}, &list))
+        return;
+    if (list.empty()) {
+        RemoveBand(toolbar);
+        return;
+    }
+    if (!toolbar && !CreateMyToolBar(toolbar, 200, 200, 0, 0, 0))
+        return;
+    toolbar->setObjectName(QStringLiteral("CustomToolBar"));
+    QMenu* menu = ShownMenu();
+    if (menu && CCustomizeMenuTreeDlg::BuildToolbar(*menu, &list, *toolbar, 1, false)
+        && toolbar->GetButtonCount() > 0) {
+        if (FindBand(toolbar) < 0) {
+            addToolBar(Qt::TopToolBarArea, toolbar);
+            m_bands.push_back(ReBarBand{toolbar, false});
+        }
+        toolbar->show();
+        ReBarMaximizeBand(m_bands, toolbar, FindBand(toolbar));
+    } else {
+        RemoveBand(toolbar);
+    }
+}
+
+void CMainFrame::OnCustomizeToolBar()
+{
+    QMenu* menu = ShownMenu();
+    if (!menu)
+        return;
+    std::vector<std::string> list;
+    if (!ReadSavedDeskTop(0, 1, {}, &list))
+        return;
+    CCustomizeMenuTreeDlg dialog(this, *menu, list, 1);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The key's rows are replaced in one transaction: a failure leaves the old ones.
+    sSqlManager* connection = App().GetResourceConnect();
+    if (!connection)
+        return;
+    const bool own = connection->BeginTrans();
+    bool written = ReadSavedDeskTop(1, 1, {}, nullptr);
+    for (const std::string& item : list)
+        written = written && ReadSavedDeskTop(2, 1, item, nullptr);
+    if (own) {
+        if (written)
+            written = connection->CommitTrans();
+        else
+            connection->Rollback();
+    }
+    if (!written)
+        return;
+    auto* child = dynamic_cast<CChildFrame*>(m_mdiArea->activeSubWindow());
+    OnUserMsg(SetUpCustomToolBar, reinterpret_cast<std::intptr_t>(child));
 }

@@ -16,6 +16,7 @@
 
 class CAnimateCtrl;
 class CBRItem;
+class CChildFrame;
 class CErrorHandler;
 class TDesignerNewObject;
 class CLaunchpadDoc;
@@ -93,6 +94,12 @@ public:
     // The developers' page, written to the user's temporary folder and shown in the web
     // browser: 1; 0 without a page (said), when it cannot be written or no browser starts.
     int OnPageAbout();
+    // The custom toolbar of the frame (null) or of a child window rebuilt from the saved
+    // desktop's kind-1 rows and the menu shown: its band goes when no button is left.
+    void SetUpCustomToolBarOf(CChildFrame* child);
+    // The customisation dialog over the menu shown; OK replaces the kind-1 rows and
+    // rebuilds the active window's custom toolbar, or the frame's.
+    void OnCustomizeToolBar();
     // The built-ins' support mail, which the application's procedure allows; 1.
     std::intptr_t OnSupportMail();
     // What the designer sends over the link: its SQL, scripts and questions run on the main
@@ -210,6 +217,7 @@ private:
     void ShowMenuOnBar(QMenu* menu);
     void RegisterDesignerCommands();
     void RegisterToolCommands();
+    void RemoveBand(QToolBar* toolbar);
     // The drop-down of the main toolbar's designer button (menu 346) and its two choices.
     void AddDesignerDropDown(CToolBarTrueColor& bar, int firstImage);
     void SetDesignerChoice(int choice);

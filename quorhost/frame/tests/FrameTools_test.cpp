@@ -9,7 +9,17 @@
 #include <waypoint/FolderPaths.h>
 #include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
+#include <quorkit/CCustomizeMenuTreeDlg.h>
+#include <quorkit/CToolBarTrueColor.h>
 #include <ui/CommandRouter.h>
+#include <ui/DialogTemplate.h>
+#include <ui/QtText.h>
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdlib>
 #include <fstream>
@@ -164,6 +174,90 @@ TEST_F(FrameTools, TheDevelopersPageIsWrittenForTheBrowserOrSaidToBeMissing)
     const std::vector<launcher::Request> launches = testsupport::Launches();
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(launches[0].what, path);
+}
+
+}
+
+namespace {
+
+// The frame menu the customisation shows: a first entry it leaves out, then commands with
+// pictures.
+void FillMenu(CMainFrame& frame)
+{
+    QMenu* menu = frame.GetMenu();
+    menu->clear();
+    menu->addMenu(QStringLiteral("Модуль"));
+    QMenu* windows = menu->addMenu(QStringLiteral("Окна"));
+    const std::pair<std::uint32_t, const char*> commands[] = {
+        {57650, "Каскадом"}, {57651, "Мозаикой"}, {3809, "Закрыть все"}};
+    const Qt::GlobalColor colours[] = {Qt::darkGreen, Qt::darkBlue, Qt::darkRed};
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        QPixmap picture(16, 15);
+        picture.fill(colours[i]);
+        QAction* action = windows->addAction(QIcon(picture), ui::ToQString(commands[i].second));
+        action->setData(commands[i].first);
+    }
+    frame.DrawMenuBar();
+}
+
+std::vector<std::uint32_t> Buttons(const CToolBarTrueColor* toolbar)
+{
+    std::vector<std::uint32_t> commands;
+    for (int index = 0; toolbar && index < toolbar->GetButtonCount(); ++index)
+        commands.push_back(toolbar->GetButtonCommand(index));
+    return commands;
+}
+
+TEST_F(FrameTools, TheCustomToolbarShowsTheChosenCommandsOfTheMenuKey)
+{
+    app.m_strCurrentARM = "Склад";
+    CMainFrame& frame = app.MakeFrame();
+    frame.resize(560, 240);
+    frame.show();
+    FillMenu(frame);
+    // Nothing chosen yet: no custom toolbar.
+    frame.OnUserMsg(CMainFrame::SetUpCustomToolBar, 0);
+    EXPECT_EQ(frame.CustomToolBar(), nullptr);
+
+    ModalDriver driver;
+    driver.HandleDialog<CCustomizeMenuTreeDlg>([](CCustomizeMenuTreeDlg& dialog) {
+        auto* tree = qobject_cast<QTreeWidget*>(ui::DialogItem(dialog, 1159));
+        ASSERT_NE(tree, nullptr);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0) == QStringLiteral("Каскадом")
+                || (*it)->text(0) == QStringLiteral("Закрыть все"))
+                (*it)->setCheckState(0, Qt::Checked);
+        qobject_cast<QPushButton*>(ui::DialogItem(dialog, 1))->click();
+    });
+    frame.Router().Route(3938);
+    ASSERT_TRUE(driver.AllHandled());
+    // The rows are there for every connection.
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT string_agg(nameobj, '|' ORDER BY nameobj) FROM "
+                                     "dbo.x$desktop WHERE typeobj = 1 AND menu = 'Склад'"),
+              "Закрыть все|Каскадом");
+    ASSERT_NE(frame.CustomToolBar(), nullptr);
+    EXPECT_EQ(Buttons(frame.CustomToolBar()), (std::vector<std::uint32_t>{57650, 3809}));
+    EXPECT_GE(frame.FindBand(frame.CustomToolBar()), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/custom-toolbar.png")));
+
+    // A second customisation replaces the rows; an empty choice removes the band.
+    driver.HandleDialog<CCustomizeMenuTreeDlg>([](CCustomizeMenuTreeDlg& dialog) {
+        auto* tree = qobject_cast<QTreeWidget*>(ui::DialogItem(dialog, 1159));
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->flags() & Qt::ItemIsUserCheckable)
+                (*it)->setCheckState(0, Qt::Unchecked);
+        qobject_cast<QPushButton*>(ui::DialogItem(dialog, 1))->click();
+    });
+    frame.Router().Route(3938);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.x$desktop WHERE typeobj = 1"), "0");
+    EXPECT_LT(frame.FindBand(frame.CustomToolBar()), 0);
+
+    // Rows saved for the key are shown at the next rebuild.
+    ASSERT_TRUE(CMainFrame::ReadSavedDeskTop(2, 1, "Мозаикой", nullptr));
+    frame.OnUserMsg(CMainFrame::SetUpCustomToolBar, 0);
+    EXPECT_EQ(Buttons(frame.CustomToolBar()), std::vector<std::uint32_t>{57651});
+    EXPECT_GE(frame.FindBand(frame.CustomToolBar()), 0);
 }
 
 }
