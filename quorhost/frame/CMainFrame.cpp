@@ -739,6 +739,10 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     CLaunchpadFrameApp& app = App();
+    bool refused = false;
+    RefuseCloseDuringBatch(*event, refused);
+    if (refused)
+        return;
     CLaunchpadApp::m_flags &= ~0x2u;
     for (QMdiSubWindow* child : m_mdiArea->subWindowList())
         if (auto* frame = dynamic_cast<CMDIChildWnd*>(child))

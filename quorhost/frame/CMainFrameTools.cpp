@@ -22,13 +22,19 @@
 #include <folders/Folders.h>
 #include <folders/WholeFile.h>
 #include <waypoint/FolderPaths.h>
+#include <waypoint/ProfilePaths.h>
+#include <quillset/CWallPaperWnd.h>
+#include <text/CaseRules.h>
 
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
+#include <QCloseEvent>
+#include <QImageReader>
 #include <QMdiArea>
 #include <QMenu>
 #include <QToolBar>
@@ -258,4 +264,57 @@ void CMainFrame::OnCustomizeToolBar()
         return;
     auto* child = dynamic_cast<CChildFrame*>(m_mdiArea->activeSubWindow());
     OnUserMsg(SetUpCustomToolBar, reinterpret_cast<std::intptr_t>(child));
+}
+
+std::string CMainFrame::WallPaperFile(const std::string& name)
+{
+    std::string file;
+    for (char c : name)
+        if (c != '"')
+            file += c;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!file.empty() && blank(file.back()))
+        file.pop_back();
+    file.erase(0, file.find_first_not_of(" \t"));
+    file = folders::FromWindowsSeparators(file);
+    const std::string upper = text::ToUpper(file);
+    if (file.empty() || upper.find("WWW.") != std::string::npos)
+        return {};
+    // The picture formats of the wallpaper, by extension, as the image readers name them.
+    static const std::pair<const char*, const char*> Formats[] = {
+        {".JPG", "jpeg"}, {".BMP", "bmp"}, {".DIB", "bmp"}, {".GIF", "gif"},
+        {".PCX", "pcx"},  {".TIF", "tiff"}, {".TGA", "tga"}};
+    const std::size_t dot = upper.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : upper.substr(dot);
+    const auto format = std::find_if(std::begin(Formats), std::end(Formats),
+                                     [&](const auto& entry) { return extension == entry.first; });
+    if (format == std::end(Formats)
+        || !QImageReader::supportedImageFormats().contains(QByteArray(format->second)))
+        return {};
+    if (file.find('/') == std::string::npos)
+        file = folders::Path(folders::Kind::Program) + file;
+    return file;
+}
+
+void CMainFrame::SetUpWallPaper()
+{
+    const std::string name = CLaunchpadApp::s_wallpaper.empty()
+                                 ? GetPrivateProfileStringPP("ARM", "WALLPAPER", "")
+                                 : CLaunchpadApp::s_wallpaper;
+    CWallPaperProperty property;
+    property.pictureFile = WallPaperFile(name);
+    property.textSeconds = GetPrivateProfileIntPP("ARM", "ShowInfoTimer", 0);
+    auto wallPaper = std::make_unique<CWallPaperWnd>(m_mdiArea->viewport());
+    wallPaper->SetWPProperty(property);
+    SetWallPaper(std::move(wallPaper));
+}
+
+void CMainFrame::RefuseCloseDuringBatch(QCloseEvent& event, bool& refused)
+{
+    refused = App().IsProgressDlg();
+    if (!refused)
+        return;
+    CSetResourceHandle resources(&frame::Resources());
+    ui::AppMessageBox(ui::LoadString(9847), MB_OK | MB_ICONINFORMATION);
+    event.ignore();
 }

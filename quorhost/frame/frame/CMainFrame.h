@@ -100,6 +100,13 @@ public:
     // The customisation dialog over the menu shown; OK replaces the kind-1 rows and
     // rebuilds the active window's custom toolbar, or the frame's.
     void OnCustomizeToolBar();
+    // The wallpaper's picture file of a name: quotes and outer blanks gone, "\" read as
+    // "/", the name kept as written; a bare name is in the program folder. Empty for a
+    // web address and for an extension that is no wallpaper format or that no image
+    // reader here knows.
+    static std::string WallPaperFile(const std::string& name);
+    // The wallpaper of the command line's name, else of "WALLPAPER" in section "ARM".
+    void SetUpWallPaper();
     // The built-ins' support mail, which the application's procedure allows; 1.
     std::intptr_t OnSupportMail();
     // What the designer sends over the link: its SQL, scripts and questions run on the main
@@ -218,6 +225,8 @@ private:
     void RegisterDesignerCommands();
     void RegisterToolCommands();
     void RemoveBand(QToolBar* toolbar);
+    // A close while a batch job shows its progress is refused with a word to the user.
+    void RefuseCloseDuringBatch(QCloseEvent& event, bool& refused);
     // The drop-down of the main toolbar's designer button (menu 346) and its two choices.
     void AddDesignerDropDown(CToolBarTrueColor& bar, int firstImage);
     void SetDesignerChoice(int choice);

@@ -16,6 +16,7 @@
 #include <ui/QtText.h>
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -258,6 +259,50 @@ TEST_F(FrameTools, TheCustomToolbarShowsTheChosenCommandsOfTheMenuKey)
     frame.OnUserMsg(CMainFrame::SetUpCustomToolBar, 0);
     EXPECT_EQ(Buttons(frame.CustomToolBar()), std::vector<std::uint32_t>{57651});
     EXPECT_GE(frame.FindBand(frame.CustomToolBar()), 0);
+}
+
+}
+
+namespace {
+
+TEST(WallPaper, TheNameGivesThePictureFile)
+{
+    const std::string program = folders::Path(folders::Kind::Program);
+    struct Case { const char* name; std::string file; };
+    const Case cases[] = {
+        {"/srv/Картинки/Фон.jpg", "/srv/Картинки/Фон.jpg"},
+        {" \"/srv/фон.JPG\" ", "/srv/фон.JPG"},
+        {"Фон.Bmp", program + "Фон.Bmp"},
+        {"Фон.dib", program + "Фон.dib"},
+        {"картинки\\фон.gif", "картинки/фон.gif"},
+        {"/srv/фон.png", ""},
+        {"/srv/фон", ""},
+        {"http://www.example.ru/фон.jpg", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::WallPaperFile(c.name), c.file) << c.name;
+    // A format no image reader here knows gives no picture.
+    if (!QImageReader::supportedImageFormats().contains("pcx")) {
+        EXPECT_EQ(CMainFrame::WallPaperFile("/srv/фон.pcx"), "");
+    }
+}
+
+TEST_F(FrameTools, TheFrameIsNotClosedWhileABatchJobRuns)
+{
+    CMainFrame& frame = app.MakeFrame();
+    frame.show();
+    ++app.m_nBatchCount;
+    {
+        ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Закрытие приложения невозможно, потому что выполняется пакетное "
+                                "задание.\nСначала прекратите выполнение задания.");
+        });
+        EXPECT_FALSE(frame.close());
+    }
+    EXPECT_TRUE(frame.isVisible());
+    --app.m_nBatchCount;
 }
 
 }
