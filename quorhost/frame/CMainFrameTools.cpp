@@ -36,6 +36,8 @@
 #include <QCloseEvent>
 #include <QImageReader>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
 #include <QMenu>
 #include <QToolBar>
 
@@ -174,6 +176,24 @@ void CMainFrame::RegisterToolCommands()
     m_router->OnUpdate(3856, [this](CCmdUI& state) { state.Enable(HasDevelopersMail()); });
     m_router->OnCommand(3857, [this] { OnPageAbout(); });
     m_router->OnCommand(3938, [this] { OnCustomizeToolBar(); });
+    // The active window closes as it would by itself: in terminal mode through its escape
+    // command, else by a close of its own once this command is over.
+    m_router->OnCommand(3853, [this] {
+        QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+        if (!active)
+            return;
+        if (auto* child = dynamic_cast<CChildFrame*>(active); child && App().IsTerminalMode())
+            child->PostFrameCommand(3944);
+        else
+            QMetaObject::invokeMethod(active, &QWidget::close, Qt::QueuedConnection);
+    });
+    m_router->OnUpdate(3853,
+                       [this](CCmdUI& state) { state.Enable(m_mdiArea->activeSubWindow()); });
+    m_router->OnCommand(61188, [this] {
+        m_mdiArea->activateNextSubWindow();
+        if (QMdiSubWindow* active = m_mdiArea->activeSubWindow())
+            active->raise();
+    });
 }
 
 void CLaunchpadFrameApp::SendSupportMail(const char* recipient, const char* subject,

@@ -17,7 +17,11 @@
 
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
+#include <QTest>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -93,8 +97,9 @@ protected:
     }
     bool Enabled(CMainFrame& frame, std::uint32_t command)
     {
+        QAction& action = frame.Router().Action(command);
         frame.Router().UpdateCommands();
-        return frame.Router().Action(command).isEnabled();
+        return action.isEnabled();
     }
 
     testsupport::TemporaryFolder m_bin;
@@ -303,6 +308,32 @@ TEST_F(FrameTools, TheFrameIsNotClosedWhileABatchJobRuns)
     }
     EXPECT_TRUE(frame.isVisible());
     --app.m_nBatchCount;
+}
+
+}
+
+namespace {
+
+TEST_F(FrameTools, TheWindowCommandsSwitchAndCloseTheActiveWindow)
+{
+    CMainFrame& frame = app.MakeFrame();
+    frame.show();
+    QMdiArea& area = *frame.GetDesktopWnd();
+    EXPECT_FALSE(Enabled(frame, 3853));
+    QMdiSubWindow* first = area.addSubWindow(new QWidget);
+    QMdiSubWindow* second = area.addSubWindow(new QWidget);
+    first->show();
+    second->show();
+    area.setActiveSubWindow(first);
+    ASSERT_TRUE(Enabled(frame, 3853));
+    frame.Router().Route(61188);
+    EXPECT_EQ(area.activeSubWindow(), second);
+    QPointer<QMdiSubWindow> closed(second);
+    frame.Router().Route(3853);
+    // The close comes once the command is over.
+    EXPECT_TRUE(closed);
+    QTRY_VERIFY(!closed || !closed->isVisible());
+    EXPECT_EQ(area.subWindowList().size(), 1);
 }
 
 }
