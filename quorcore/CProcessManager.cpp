@@ -12,6 +12,7 @@
 #include "quorcore/TData.h"
 
 #include <folders/Folders.h>
+#include <text/Secret.h>
 #include <ui/MainWindow.h>
 
 #include <QLocalServer>
@@ -24,6 +25,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -105,6 +109,71 @@ std::optional<ExchangeFrame> ReadFirstFrame(QLocalSocket& socket,
     }
 }
 
+constexpr const char* PasswordDescriptorVariable = "QUOR_PASSWORD_FD";
+
+// The environment with every entry of the variable but `kept` left out.
+std::vector<std::string> WithoutVariable(const std::vector<std::string>& environment,
+                                         const char* name, const std::string& kept)
+{
+    const std::string prefix = std::string(name) + "=";
+    std::vector<std::string> result;
+    for (const std::string& entry : environment)
+        if (entry == kept || entry.compare(0, prefix.size(), prefix) != 0)
+            result.push_back(entry);
+    return result;
+}
+
+// The pipe a secret goes down to a started program: written whole with its line end once
+// the program exists (a password fits the pipe's buffer, so the write never waits for
+// the reader), then closed.
+struct SecretPipe
+{
+    int read = -1;
+    int write = -1;
+
+    SecretPipe() = default;
+    SecretPipe(const SecretPipe&) = delete;
+    SecretPipe& operator=(const SecretPipe&) = delete;
+    ~SecretPipe()
+    {
+        if (read >= 0)
+            ::close(read);
+        if (write >= 0)
+            ::close(write);
+    }
+
+    bool Open(int& error)
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            error = errno;
+            return false;
+        }
+        read = ends[0];
+        write = ends[1];
+        return true;
+    }
+
+    void Hand(std::string& secret)
+    {
+        ::close(read);
+        read = -1;
+        secret.push_back('\n');
+        std::size_t written = 0;
+        while (written < secret.size()) {
+            const ssize_t n = ::write(write, secret.data() + written, secret.size() - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            written += static_cast<std::size_t>(n);
+        }
+        text::Wipe(secret);
+        ::close(write);
+        write = -1;
+    }
+};
+
 }
 
 CExchangeTarget::~CExchangeTarget() = default;
@@ -134,6 +203,9 @@ struct CProcessManager::Impl
     // The receiver of the link's signals and queued calls; it goes first when the link
     // goes, taking with it whatever is still queued for it.
     QObject context;
+
+    int Start(CProcessManager* self, const char* programPath, const char* commandLine,
+              std::string* secret);
 
     void Show(int code)
     {
@@ -451,11 +523,26 @@ void CProcessManager::Clear()
 
 int CProcessManager::StartProcess(const char* programPath, const char* commandLine)
 {
-    if (CheckProcessLink()) {
+    return d->Start(this, programPath, commandLine, nullptr);
+}
+
+int CProcessManager::StartProcess(const char* programPath, const char* commandLine,
+                                  std::string& secret)
+{
+    const int code = d->Start(this, programPath, commandLine, &secret);
+    text::Wipe(secret);
+    return code;
+}
+
+int CProcessManager::Impl::Start(CProcessManager* self, const char* programPath,
+                                 const char* commandLine, std::string* secret)
+{
+    CProcessManager::Impl* d = this;
+    if (self->CheckProcessLink()) {
         d->Show(StartAlreadyLinked);
         return StartAlreadyLinked;
     }
-    if (!CreateExchangeWindow()) {
+    if (!self->CreateExchangeWindow()) {
         d->Show(StartNoExchangeWindow);
         return StartNoExchangeWindow;
     }
@@ -468,25 +555,46 @@ int CProcessManager::StartProcess(const char* programPath, const char* commandLi
         words.push_back(program);
     // Only the started program gets the variable: a program started later by this one, or
     // by the started one, must not link to this side.
-    const std::vector<std::string> environment = EnvironmentWithout(
-        ExchangeVariable, {std::string(ExchangeVariable) + "=" + d->token + ":" + d->serverPath});
+    std::vector<std::string> added = {std::string(ExchangeVariable) + "=" + d->token + ":"
+                                      + d->serverPath};
+    // The secret's pipe: both ends closed to every program started, but the read end that
+    // this program gets as its own descriptor.
+    SecretPipe pipe;
+    std::vector<ChildProcess::Inherited> inherited;
+    int error = 0;
+    if (secret) {
+        if (!pipe.Open(error)) {
+            if (d->errors)
+                d->errors->SysErrMessageBox(d->owner, error);
+            self->CloseExchangeWindow();
+            d->Show(StartNotCreated);
+            return StartNotCreated;
+        }
+        const int target = pipe.read == 3 ? 4 : 3;
+        inherited.push_back({pipe.read, target});
+        added.push_back(std::string(PasswordDescriptorVariable) + "=" + std::to_string(target));
+    }
+    std::vector<std::string> environment = EnvironmentWithout(ExchangeVariable, added);
+    if (secret)
+        environment = WithoutVariable(environment, PasswordDescriptorVariable, added.back());
 
     auto process = std::make_unique<ChildProcess>();
-    int error = 0;
-    if (!process->Start(program, words, environment, error)) {
+    if (!process->Start(program, words, environment, error, inherited)) {
         if (d->errors)
             d->errors->SysErrMessageBox(d->owner, error);
-        CloseExchangeWindow();
+        self->CloseExchangeWindow();
         d->Show(StartNotCreated);
         return StartNotCreated;
     }
+    if (secret)
+        pipe.Hand(*secret);
     d->process = std::move(process);
     d->starting = true;
     const int code = d->WaitForLink();
     d->starting = false;
     if (code != StartOk) {
         Discard(d->peer);
-        CloseExchangeWindow();
+        self->CloseExchangeWindow();
         d->Show(code);
     }
     return code;

@@ -77,13 +77,24 @@ ChildProcess::~ChildProcess()
 }
 
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& words,
-                         const std::vector<std::string>& environment, int& error)
+                         const std::vector<std::string>& environment, int& error,
+                         const std::vector<Inherited>& inherited)
 {
     ReapForgotten();
     std::vector<char*> argv = Pointers(words);
     std::vector<char*> envp = Pointers(environment);
+    posix_spawn_file_actions_t actions;
+    error = ::posix_spawn_file_actions_init(&actions);
+    if (error != 0)
+        return false;
+    for (const Inherited& descriptor : inherited)
+        if (error == 0)
+            error = ::posix_spawn_file_actions_adddup2(&actions, descriptor.source,
+                                                       descriptor.target);
     pid_t pid = -1;
-    error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    if (error == 0)
+        error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return false;
     const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));

@@ -17,10 +17,20 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts the program (an OS path) with its words (the first is its name) and the
-    // environment ("NAME=value" entries). False with an errno in `error`.
+    // A descriptor of this process the program gets as `target`; the original stays
+    // closed to it.
+    struct Inherited
+    {
+        int source = -1;
+        int target = -1;
+    };
+
+    // Starts the program (an OS path) with its words (the first is its name), the
+    // environment ("NAME=value" entries) and the descriptors handed down. False with an
+    // errno in `error`.
     bool Start(const std::string& program, const std::vector<std::string>& words,
-               const std::vector<std::string>& environment, int& error);
+               const std::vector<std::string>& environment, int& error,
+               const std::vector<Inherited>& inherited = {});
 
     // Waits at most `milliseconds` (-1: until it ends) and says whether it has ended.
     bool HasEnded(int milliseconds);

@@ -84,6 +84,10 @@ public:
     // split as the system's programs split their command lines) and waits until it links
     // or ends, at most the start time limit. Every result but StartOk is shown.
     int StartProcess(const char* programPath, const char* commandLine);
+    // The same, handing the program a secret (a password) that appears on no command line
+    // and in no environment: the program reads it up to its line end from an inherited
+    // descriptor whose number QUOR_PASSWORD_FD gives. The secret is wiped once written.
+    int StartProcess(const char* programPath, const char* commandLine, std::string& secret);
     // On the starting side of a live link: asks the other program to close and waits up to
     // 3 seconds for it to end.
     bool StopProcess();

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,14 @@ constexpr std::uint32_t EnvironmentRequest = 9001;
 constexpr std::uint32_t NoReplyRequest = 9002;
 constexpr std::uint32_t StopRequest = 9003;
 constexpr std::uint32_t WindowStateRequest = 9004;
+constexpr std::uint32_t SecretRequest = 9005;
+
+// A file of /proc of the process, its NULs kept.
+std::string ProcessFile(const std::string& pid, const char* name)
+{
+    std::ifstream file("/proc/" + pid + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 class ParentWindow : public QWidget, public CExchangeTarget
 {
@@ -148,6 +158,29 @@ TEST_F(ProcessLink, LinksAndCarriesCommandsBothWays)
     EXPECT_EQ(link->SendCommand(RunScriptCommand, &script, nullptr), 0);
     EXPECT_EQ(link->ExchangeName(), "");
     EXPECT_NE(::stat(socket.c_str(), &status), 0);
+}
+
+TEST_F(ProcessLink, ASecretGoesOnlyDownTheInheritedDescriptor)
+{
+    std::string secret = "pa ss;пароль=1";
+    ASSERT_EQ(link->StartProcess(QUORCORE_EXCHANGE_CHILD, "QuorCoreExchangeChild serve", secret),
+              CProcessManager::StartOk);
+    EXPECT_EQ(secret, "");
+    const std::string answer = Ask(SecretRequest, nullptr);
+    const std::size_t bar = answer.rfind('|');
+    ASSERT_NE(bar, std::string::npos);
+    EXPECT_EQ(answer.substr(0, bar), "pa ss;пароль=1");
+    const std::string pid = answer.substr(bar + 1);
+    const std::string commandLine = ProcessFile(pid, "cmdline");
+    const std::string environment = ProcessFile(pid, "environ");
+    ASSERT_FALSE(commandLine.empty());
+    EXPECT_EQ(commandLine.find("ss;w"), std::string::npos);
+    EXPECT_EQ(environment.find("ss;w"), std::string::npos);
+    EXPECT_TRUE(link->StopProcess());
+
+    // Started without a secret, the program is told of no descriptor.
+    ASSERT_EQ(Start("serve"), CProcessManager::StartOk);
+    EXPECT_EQ(Ask(SecretRequest, nullptr).substr(0, 7), "(none)|");
 }
 
 TEST_F(ProcessLink, TheOtherSidesEndIsNoticed)

@@ -8,6 +8,7 @@
 //             file named by its second word whether it was "refused" or "linked"
 //   echo      connects to the socket named by its second word and sends back what it gets
 #include <quorcore/CProcessManager.h>
+#include <quorcore/CommandLine.h>
 #include <quorcore/CTaskExec.h>
 #include <quorcore/TData.h>
 
@@ -50,6 +51,7 @@ constexpr std::uint32_t EnvironmentRequest = 9001;   // answers whether HWND_EXC
 constexpr std::uint32_t NoReplyRequest = 9002;       // answers nothing
 constexpr std::uint32_t StopRequest = 9003;          // answers what StopProcess gave here
 constexpr std::uint32_t WindowStateRequest = 9004;   // answers whether the window is maximised
+constexpr std::uint32_t SecretRequest = 9005;        // answers "<secret read>|<pid>"
 
 // Task 1 and others give id * 10 + the parameter's length; the parameter "crash" ends the
 // instance abnormally once it has begun.
@@ -72,6 +74,7 @@ class ChildWindow : public QWidget, public CExchangeTarget
 {
 public:
     CProcessManager* link = nullptr;
+    std::string secret = "(none)";
 
     std::intptr_t OnExchangeCommand(const COPYDATASTRUCT& data) override
     {
@@ -120,6 +123,8 @@ public:
                                                  : "refused");
         case WindowStateRequest:
             return std::make_unique<TScript>(isMaximized() ? "maximized" : "normal");
+        case SecretRequest:
+            return std::make_unique<TScript>(secret + "|" + std::to_string(::getpid()));
         default:
             return nullptr;
         }
@@ -137,6 +142,7 @@ int Serve(int argc, char** argv)
 {
     QApplication application(argc, argv);
     ChildWindow window;
+    quorcore::ReadPasswordDescriptor(window.secret);
     ui::SetMainWindow(&window);
     CProcessManager link(&window, nullptr);
     window.link = &link;

@@ -302,8 +302,23 @@ int CLaunchpadFrameApp::DoMessageBox(const std::string&,
     // A statement waiting in the step debugger goes on before the box shows.
     if (GetMainFrame())
         NotifyMainWindow(4, nullptr);
+    // A designer debugging this run comes forward with the box, so its user sees it.
+    if (CMainFrame* frame = GetMainFrame(); frame && frame->IsDesignerStarted())
+        frame->ProcessLink()->ActivateOpponentWindow();
     // The application's boxes say "Внимание" in place of the program's name.
     return show("Внимание");
+}
+
+void CLaunchpadFrameApp::RequestDesignerEdit(const TEditObject& object)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->OnEditObjDesigner(object);
+}
+
+void CLaunchpadFrameApp::RequestDesignerNew(const TDesignerNewObject& object)
+{
+    if (CMainFrame* frame = GetMainFrame())
+        frame->OnDesignerNewObject(&object);
 }
 
 bool CLaunchpadFrameApp::PreTranslateMessage(QObject*, QEvent* event)

@@ -204,6 +204,7 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
                           MB_ICONERROR | MB_OK);
         return 0;
     }
+    m_frame->SetUpWallPaper();
     DoInit_xFunction();
     first->put_aAlias("", "_DLL_RETURN", 777, AliasString, 0);
     if (!CopyLocale()) {

@@ -16,6 +16,7 @@
 #include <odbc/CDBException.h>
 #include <quordata/CArrayPointParam.h>
 #include <quordata/FatalDBError.h>
+#include <quorcore/CErrorHandler.h>
 #include <quorcore/CProcessManager.h>
 #include <quorcore/TData.h>
 #include <quorcore/CommandLine.h>
@@ -89,7 +90,8 @@ std::string MenuItemName(const std::string& itemText)
 }
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), m_router(std::make_unique<ui::CommandRouter>(*this))
+    : QMainWindow(parent), m_router(std::make_unique<ui::CommandRouter>(*this)),
+      m_linkErrors(std::make_unique<CErrorHandler>(std::string("QuorHost")))
 {
     setObjectName(QStringLiteral("CMainFrame"));
     m_router->SetNext(&App().Commands());
@@ -116,12 +118,10 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_router->OnCommand(57665, [this] { close(); });
     m_router->OnCommand(57650, [this] { m_mdiArea->cascadeSubWindows(); });
     m_router->OnCommand(57651, [this] { m_mdiArea->tileSubWindows(); });
-    // The window list and the developers' mail and page come with windows of their own;
-    // until then they say so.
+    // The window list comes with a window of its own; until then it says so.
     m_router->OnCommand(3830, [] { frame::ShowNotAvailable("Выбрать окно"); });
-    m_router->OnCommand(3856, [] { frame::ShowNotAvailable("Послать письмо разработчикам"); });
-    m_router->OnCommand(3857,
-                        [] { frame::ShowNotAvailable("Посетить сайт компании-разработчика"); });
+    RegisterDesignerCommands();
+    RegisterToolCommands();
     App().SetMainFrame(this);
     ui::SetMainWindow(this);
     ui::SetMainWindowRouter(m_router.get());
@@ -310,6 +310,7 @@ bool CMainFrame::CreateMyToolBar(CToolBarTrueColor*& toolbar, std::uint32_t tool
             const int first = bar->AddBitmap(1, 349, 349, 349);
             bar->AddBitmap(1, 350, 350, 350);
             bar->AddButton(3, first + CLaunchpadApp::m_eCallDesignerMainFrame);
+            AddDesignerDropDown(*bar, first);
         }
     }
     if (!main)
@@ -687,6 +688,7 @@ std::intptr_t CMainFrame::OnUserMsg(std::int32_t code, std::intptr_t argument)
 {
     switch (code) {
     case SetUpCustomToolBar:
+        SetUpCustomToolBarOf(reinterpret_cast<CChildFrame*>(argument));
         return SetUpCustomToolBar;
     case PlayAnimation:
         if (!m_wndAnimate)
@@ -740,6 +742,10 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     CLaunchpadFrameApp& app = App();
+    bool refused = false;
+    RefuseCloseDuringBatch(*event, refused);
+    if (refused)
+        return;
     CLaunchpadApp::m_flags &= ~0x2u;
     for (QMdiSubWindow* child : m_mdiArea->subWindowList())
         if (auto* frame = dynamic_cast<CMDIChildWnd*>(child))
@@ -757,9 +763,4 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         SavePos();
     app.CloseAllLaunchpadDoc();
     QMainWindow::closeEvent(event);
-}
-
-void CMainFrame::OnEditObjDesigner(const TEditObject& object)
-{
-    frame::ShowNotAvailable(object.m_strObjectName.empty() ? "%1" : object.m_strObjectName);
 }

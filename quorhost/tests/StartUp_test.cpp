@@ -19,6 +19,7 @@
 #include <interpreter/sString.h>
 #include <shell/sXFunction.h>
 #include <tools/RuntimeTools.h>
+#include <folders/Folders.h>
 #include <launcher/Launcher.h>
 #include <quillset/CSplashWnd.h>
 #include <quillset/CMultiDocTemplateEx.h>
@@ -552,6 +553,12 @@ TEST_F(StartUp, TerminalModeTakesItsMenuResourceAndTheTerminalSettings)
         waypoint::ResetProcessState();
         PasswordOnDescriptor();
         testsupport::ModalDriver driver;
+        // The wallpaper is looked for in the program folder, where there is none.
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find(folders::Path(folders::Kind::Program) + "wall.bmp"),
+                      std::string::npos)
+                << box.text;
+        });
         CLaunchpadFrameApp app;
         ASSERT_EQ(app.InitInstance(Arguments({"-D:QuorTest",
                                               "-U:" + testsupport::TestDatabaseLogin(),

@@ -212,6 +212,13 @@ public:
     // shown in a traced run, the error in a box captioned "Ошибка" without owner.
     void OnLoopException(const std::exception& error);
     // The application's message boxes: captioned "Внимание".
+    // Support mail: with no texts the application's x_supportmail() decides first; then
+    // the mail program's window.
+    void SendSupportMail(const char* recipient, const char* subject, const char* text,
+                         bool direct) override;
+    // The built-ins' requests to the designer go to the main frame's link.
+    void RequestDesignerEdit(const TEditObject& object) override;
+    void RequestDesignerNew(const TDesignerNewObject& object) override;
     int DoMessageBox(const std::string& caption,
                      const std::function<int(const std::string&)>& show);
     // The splash picture while it is up (a program-wide value).

@@ -7,13 +7,18 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <quorcore/CProcessManager.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CAnimateCtrl;
-class CProcessManager;
+class CBRItem;
+class CChildFrame;
+class CErrorHandler;
+class TDesignerNewObject;
 class CLaunchpadDoc;
 class CStatusBar;
 class CToolBarTrueColor;
@@ -41,7 +46,11 @@ struct ReBarBand
 
 class TEditObject;
 
-class CMainFrame : public QMainWindow
+namespace shell {
+struct TAppRole;
+}
+
+class CMainFrame : public QMainWindow, public CExchangeTarget
 {
 public:
     // The frame's user message and its codes.
@@ -54,9 +63,57 @@ public:
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // A request to open a repository object in the designer. There is no link to the
-    // designer in this program yet: the user is told so.
+    // A request to open a repository object in the designer, for the current module and
+    // the connection's user: the designer is started when it does not run, then asked to
+    // open the object and brought to the front. An empty name is said to the user.
     void OnEditObjDesigner(const TEditObject& object);
+    // A request to make a new object in the designer; 0.
+    std::intptr_t OnDesignerNewObject(const TDesignerNewObject* object);
+    // The help manager for the item's object, over the main connection; false without an
+    // item or when it cannot be shown.
+    bool CallHelpManager(const CBRItem* item);
+    std::intptr_t OnHelpManager(const CBRItem* item);
+    // The application role: mode 0 creates it on the server, 1 puts it on every
+    // connection; 1 on success.
+    std::intptr_t OnPrivRole(int mode, const shell::TAppRole& role);
+    // 1 when the user may use the permission function (a refusal says so), else 0.
+    std::intptr_t OnGetPermissions(std::uint32_t function);
+    // The designer linked to this run: started from here, or the one that started it.
+    bool IsDesignerStarted();
+    // Brings a linked designer forward; else starts QuorStudio beside this program for the
+    // main connection's source and user, the password handed over the link's private
+    // channel. False when the user may not use the designer or it could not be started.
+    bool StartDesigner();
+    // The designer button: the workstation's menu object, or its settings with choice 1.
+    void OnButtonDesigner();
+    // Mail to the application's developers: their address, the letter of the mail
+    // procedure or their template with the versions filled in, in the mail program's window.
+    void OnSendMailToDevelopers();
+    // Whether the developers have a mail address.
+    bool HasDevelopersMail();
+    // The developers' page, written to the user's temporary folder and shown in the web
+    // browser: 1; 0 without a page (said), when it cannot be written or no browser starts.
+    int OnPageAbout();
+    // The custom toolbar of the frame (null) or of a child window rebuilt from the saved
+    // desktop's kind-1 rows and the menu shown: its band goes when no button is left.
+    void SetUpCustomToolBarOf(CChildFrame* child);
+    // The customisation dialog over the menu shown; OK replaces the kind-1 rows and
+    // rebuilds the active window's custom toolbar, or the frame's.
+    void OnCustomizeToolBar();
+    // The wallpaper's picture file of a name: quotes and outer blanks gone, "\" read as
+    // "/", the name kept as written; a bare name is in the program folder. Empty for a
+    // web address and for an extension that is no wallpaper format or that no image
+    // reader here knows.
+    static std::string WallPaperFile(const std::string& name);
+    // The wallpaper of the command line's name, else of "WALLPAPER" in section "ARM".
+    void SetUpWallPaper();
+    // The built-ins' support mail, which the application's procedure allows; 1.
+    std::intptr_t OnSupportMail();
+    // What the designer sends over the link: its SQL, scripts and questions run on the main
+    // connection; the reply record, or null.
+    std::unique_ptr<TData> OnExternalCommand(const COPYDATASTRUCT& data);
+    std::intptr_t OnExchangeCommand(const COPYDATASTRUCT& data) override;
+    std::unique_ptr<TData> OnExchangeRequest(const COPYDATASTRUCT& data) override;
 
     // Makes the bars as the application's state says (terminal mode, connection details,
     // debug run, the animation bit); false when a bar could not be made.
@@ -165,6 +222,14 @@ protected:
 
 private:
     void ShowMenuOnBar(QMenu* menu);
+    void RegisterDesignerCommands();
+    void RegisterToolCommands();
+    void RemoveBand(QToolBar* toolbar);
+    // A close while a batch job shows its progress is refused with a word to the user.
+    void RefuseCloseDuringBatch(QCloseEvent& event, bool& refused);
+    // The drop-down of the main toolbar's designer button (menu 346) and its two choices.
+    void AddDesignerDropDown(CToolBarTrueColor& bar, int firstImage);
+    void SetDesignerChoice(int choice);
 
     std::unique_ptr<ui::CommandRouter> m_router;
     QMdiArea* m_mdiArea = nullptr;
@@ -178,5 +243,6 @@ private:
     QMenu* m_menu = nullptr;
     QPointer<QMenu> m_moduleMenu;
     QPointer<QMenu> m_shownMenu;
+    std::unique_ptr<CErrorHandler> m_linkErrors;
     std::unique_ptr<CProcessManager> m_pProcessManager;
 };

@@ -83,19 +83,20 @@ TEST_F(Commands, TheApplicationsCommandsAsTheFrameRoutesThem)
     };
     const std::string about = notAvailable("ABOUT");
     const std::string windows = notAvailable("Выбрать окно");
-    const std::string mail = notAvailable("Послать письмо разработчикам");
-    const std::string page = notAvailable("Посетить сайт компании-разработчика");
+    const std::string page = "Информация о разработчике отсутствует!";
     struct Case
     {
         std::uint32_t command;
         bool enabled;
         const char* box;   // the box the command shows, null for none
+        std::uint32_t icon = MB_ICONINFORMATION;
     };
     const Case cases[] = {
         {CLaunchpadFrameApp::ID_APP_ABOUT, true, about.c_str()},
         {3830, true, windows.c_str()},
-        {3856, true, mail.c_str()},
-        {3857, true, page.c_str()},
+        // No developer's row: no address to mail to, no page to show.
+        {3856, false, nullptr},
+        {3857, true, page.c_str(), MB_ICONERROR},
         {CLaunchpadFrameApp::ID_BUTTON_DESIGNER, false, nullptr},
         {CLaunchpadFrameApp::ID_HELP_USING, true, nullptr},
         {CLaunchpadFrameApp::ID_COME_BACK, false, nullptr},
@@ -110,7 +111,7 @@ TEST_F(Commands, TheApplicationsCommandsAsTheFrameRoutesThem)
         if (c.box)
             driver.AnswerMessageBox(IDOK, [&c](const ui::MessageBoxRequest& box) {
                 EXPECT_EQ(box.text, c.box);
-                EXPECT_EQ(box.style & 0xF0, static_cast<std::uint32_t>(MB_ICONINFORMATION));
+                EXPECT_EQ(box.style & 0xF0, c.icon);
             });
         if (action.isEnabled())
             frame.Router().Route(c.command);
