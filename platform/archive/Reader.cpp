@@ -25,7 +25,7 @@ const std::uint8_t* Reader::Take(std::size_t count)
 
 void Reader::ExpectElements(std::uint64_t count, std::size_t elementSize) const
 {
-    if (count > Remaining() / std::max<std::size_t>(elementSize, 1))
+    if (elementSize <= 1 ? count > Remaining() : count > Remaining() / elementSize)
         throw CArchiveException(CArchiveException::Cause::EndOfFile);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace archive {
 
@@ -23,16 +24,20 @@ void Writer::WriteBool(bool value)
     m_bytes.push_back(value ? 1 : 0);
 }
 
+// Each value goes in as one append: the buffer is grown once, not byte by byte.
 void Writer::WriteUInt16(std::uint16_t value)
 {
-    m_bytes.push_back(static_cast<std::uint8_t>(value));
-    m_bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value),
+                                  static_cast<std::uint8_t>(value >> 8)};
+    m_bytes.insert(m_bytes.end(), std::begin(bytes), std::end(bytes));
 }
 
 void Writer::WriteUInt32(std::uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        m_bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    const std::uint8_t bytes[] = {
+        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    m_bytes.insert(m_bytes.end(), std::begin(bytes), std::end(bytes));
 }
 
 void Writer::WriteInt32(std::int32_t value)

@@ -134,28 +134,61 @@ void CxOptionsRec::BindKey(odbc::Statement& statement, SQLUSMALLINT first, KeyBi
     BindLong(statement, first + 2, m_paramGroup);
 }
 
+void CxOptionsRec::ReadOptionsData(odbc::Statement& statement)
+{
+    // The bytes land in the record's buffer itself, in one piece when they fit the first
+    // room; else the first piece tells the whole length, and the rest comes in one more. A
+    // null value reads as no bytes; past the largest block the rest is left unread.
+    constexpr std::size_t FirstRoom = 65536;
+    const std::size_t most = static_cast<std::size_t>(MaxOptionsBytes);
+    std::size_t read = 0;
+    std::size_t room = std::min(std::max(m_OptionsData.capacity(), FirstRoom), most);
+    for (;;) {
+        m_OptionsData.resize(read + room);
+        SQLLEN indicator = 0;
+        const SQLRETURN result =
+            SQLGetData(statement.Handle(), 2, SQL_C_BINARY, m_OptionsData.data() + read,
+                       static_cast<SQLLEN>(room), &indicator);
+        if (result == SQL_NO_DATA)
+            break;
+        statement.Check(result);
+        if (indicator == SQL_NULL_DATA)
+            break;
+        // The indicator is the length left before this piece, or unknown.
+        if (indicator != SQL_NO_TOTAL && indicator <= static_cast<SQLLEN>(room)) {
+            read += static_cast<std::size_t>(indicator);
+            break;
+        }
+        read += room;
+        if (read >= most)
+            break;
+        const std::size_t left = indicator == SQL_NO_TOTAL
+                                     ? read
+                                     : static_cast<std::size_t>(indicator) - room;
+        room = std::min(left, most - read);
+    }
+    m_OptionsData.resize(read);
+}
+
 int CxOptionsRec::Load(const CBRItem& item, CMainDocOptions& options)
 {
     SetItem(item);
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return 0;
     try {
-        // One bound query of the two columns read, as the record's filter finds the row.
+        // One bound query of the two columns read, as the record's filter finds the row. The
+        // text runs once, so it goes directly: a prepared one would cost the server two more
+        // round trips, its own description and its release.
         odbc::Statement statement(*m_pDatabase);
-        statement.Prepare(StatementText(Query::Select), StatementDialect());
         KeyBinding key;
         BindKey(statement, 1, key);
-        statement.Execute();
+        statement.ExecuteDirect(StatementText(Query::Select), StatementDialect());
         if (!statement.Fetch())
             return 0;
         SQLLEN dateIndicator = 0;
         statement.Check(SQLGetData(statement.Handle(), 1, SQL_C_TYPE_TIMESTAMP, &m_EditDate,
                                    sizeof m_EditDate, &dateIndicator));
-        std::string data;
-        odbc::GetWholeData(m_pDatabase, statement.Handle(), 2, SQL_C_BINARY, data);
-        if (data.size() > static_cast<std::size_t>(MaxOptionsBytes))
-            data.resize(MaxOptionsBytes);
-        m_OptionsData.assign(data.begin(), data.end());
+        ReadOptionsData(statement);
         statement.CloseCursor();
         options.FromBytes(m_OptionsData);
         if (CObjectOptions* own = options.Find(item, false)) {
@@ -178,8 +211,6 @@ int CxOptionsRec::Load(const CBRItem& item, CMainDocOptions& options)
 SQLLEN CxOptionsRec::WriteRow(const std::vector<std::uint8_t>& bytes, bool adding)
 {
     odbc::Statement statement(*m_pDatabase);
-    statement.Prepare(StatementText(adding ? Query::Insert : Query::Update),
-                      StatementDialect());
     SQLLEN dateIndicator = m_EditDate.year ? 0 : SQL_NULL_DATA;
     statement.Check(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_INPUT,
                                      SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &m_EditDate,
@@ -190,7 +221,8 @@ SQLLEN CxOptionsRec::WriteRow(const std::vector<std::uint8_t>& bytes, bool addin
                                      const_cast<std::uint8_t*>(bytes.data()), length, &length));
     KeyBinding key;
     BindKey(statement, 3, key);
-    statement.Execute();
+    statement.ExecuteDirect(StatementText(adding ? Query::Insert : Query::Update),
+                            StatementDialect());
     return statement.RowCount();
 }
 

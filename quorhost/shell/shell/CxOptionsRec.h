@@ -58,6 +58,8 @@ private:
     void BindKey(odbc::Statement& statement, SQLUSMALLINT first, KeyBinding& key);
     // Updates the user's row, or inserts it; the rows written.
     SQLLEN WriteRow(const std::vector<std::uint8_t>& bytes, bool adding);
+    // Reads the current row's options column into m_OptionsData.
+    void ReadOptionsData(odbc::Statement& statement);
 
     std::int32_t m_paramType = 0;
     std::string m_paramName;
