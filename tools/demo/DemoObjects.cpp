@@ -36,6 +36,8 @@ constexpr char IconName[] = "DEMO";
 constexpr std::int32_t EditingMask = 0x1 | 0x2 | 0x4 | 0x200 | 0x400 | 0x2000;
 // The same without insert and delete, for the read-only lists.
 constexpr std::int32_t ReadingMask = 0x200 | 0x400 | 0x2000;
+// The script error of the card's refusal, whose stored text is the message itself.
+constexpr int RefusalError = 5601;
 
 void SaveProcedure(CResourceManager& manager, const char* name, const char* description,
                    const std::string& text)
@@ -154,15 +156,17 @@ void WriteFirstObjects(CResourceManager& manager)
 
 // The customers: their browser with its dialog, the cities' browser the lookup chooses in,
 // and the customer's orders for the dialog's tab.
-void WriteCustomers(CResourceManager& manager)
+void WriteCustomers(CDatabaseEx& database, CResourceManager& manager)
 {
     BRBrowserForm customers = Browser(
         CustomersBrowser, "Клиенты демонстрационного приложения", "Клиенты",
-        "SELECT c.id, c.name, t.name AS city, c.phone, c.credit_limit [%12.2], c.created "
-        "FROM dbo.demo_customers c LEFT JOIN dbo.demo_cities t ON t.id = c.city_id "
-        "ORDER BY c.name",
-        {{0x1, 6, "Код"}, {0, 30, "Клиент"}, {0, 18, "Город"}, {0, 18, "Телефон"},
-         {0, 14, "Кредитный лимит"}, {0, 18, "Создан"}});
+        // The key column is named by its table, so that its condition fits the card's query.
+        "SELECT demo_customers.id, demo_customers.name, demo_cities.name AS city, "
+        "demo_customers.phone, demo_customers.credit_limit, demo_customers.created FROM "
+        "dbo.demo_customers LEFT JOIN dbo.demo_cities ON demo_cities.id = "
+        "demo_customers.city_id ORDER BY demo_customers.name",
+        {{0x1, 6, "Код"}, {0, 34, "Клиент"}, {0, 22, "Город"}, {0, 24, "Телефон"},
+         {0, 20, "Кредитный лимит"}, {0, 26, "Создан"}});
     customers.m_dialogName = CustomerDialog;
     customers.m_secondOptions = EditingMask;
     Save(manager, customers);
@@ -184,8 +188,7 @@ void WriteCustomers(CResourceManager& manager)
     Save(manager, orders);
 
     // The customer's card: the name, the city through its lookup, the phone and the limit
-    // with their masks, the limit a month as a calculated line, and a tab with the
-    // customer's orders. Updates and inserts refuse a negative limit.
+    // with their masks, and a tab with the customer's orders. Updates and inserts refuse a negative limit.
     BRDialogForm card;
     card.m_objectType = BRTypeDialog;
     card.m_objectName = CustomerDialog;
@@ -194,10 +197,10 @@ void WriteCustomers(CResourceManager& manager)
     card.m_title = "Клиент: @name";
     card.m_windowTexts[1] =
         "SELECT id, name, city_id, phone [x20] \"Телефон\", credit_limit [%12.2] "
-        "\"Кредитный лимит\", created FROM dbo.demo_customers ORDER BY id";
-    const std::string refusal =
-        "BEFORE {IF #credit_limit < 0 THEN ERROR 8009 Кредитный лимит не может быть "
-        "отрицательным}";
+        "\"Кредитный лимит\" FROM dbo.demo_customers ORDER BY id";
+    const std::string refusal = "BEFORE {IF #credit_limit < 0 THEN ERROR "
+                                + std::to_string(RefusalError)
+                                + " Кредитный лимит не может быть отрицательным}";
     card.m_windowTexts[3] = refusal;   // update
     card.m_windowTexts[5] = refusal;   // insert
     card.m_windowRect = {0, 0, 560, 420};
@@ -212,9 +215,6 @@ void WriteCustomers(CResourceManager& manager)
     card.m_fields.push_back(std::move(city));
     card.m_fields.push_back(Line(3, "Телефон", 80, 160));
     card.m_fields.push_back(Line(4, "Кредитный лимит", 112, 140));
-    auto monthly = Line(4, "Лимит в месяц", 144, 140, RIDInputLineForm::InputLookup);
-    monthly->m_properties[2] = "@credit_limit / 12";
-    card.m_fields.push_back(std::move(monthly));
     auto tabs = std::make_unique<RIDTabForm>();
     tabs->m_flags = RIDlgFieldForm::KindTab;
     tabs->m_rect = {4, 198, 540, 400};
@@ -228,9 +228,25 @@ void WriteCustomers(CResourceManager& manager)
     grid->m_rect = {8, 226, 536, 396};
     card.m_fields.push_back(std::move(grid));
     Save(manager, card);
+    // The same card over no rows, so that it opens for a new customer.
+    card.m_objectName = NewCustomerDialog;
+    card.m_description = "Карточка нового клиента";
+    card.m_title = "Новый клиент";
+    card.m_windowTexts[1] =
+        "SELECT id, name, city_id, phone [x20] \"Телефон\", credit_limit [%12.2] "
+        "\"Кредитный лимит\" FROM dbo.demo_customers WHERE 1 = 0";
+    Save(manager, card);
+    // The refusal's code shows its own text; a text the user stored for it stays.
+    Bound()
+        .Integer("code", RefusalError)
+        .Integer("again", RefusalError)
+        .Run(database, "INSERT INTO [dbo].[x$error] ([error], [text], [id_language]) SELECT ?, "
+                       "'%s', 1 WHERE NOT EXISTS (SELECT 1 FROM [dbo].[x$error] WHERE [error] = ? "
+                       "AND [id_language] = 1)");
 
     SaveProcedure(manager, NewCustomerProcedure, "Новый клиент в его карточке",
-                  std::string("DIALOG ") + CustomerDialog + ", 8");
+                  // A new record (8), not modal (0x200000).
+                  std::string("DIALOG ") + NewCustomerDialog + ", " + std::to_string(0x200008));
 }
 
 // The goods with their pictures, the orders as a tree under their customers and the
@@ -238,8 +254,7 @@ void WriteCustomers(CResourceManager& manager)
 void WriteLists(CResourceManager& manager)
 {
     BRBrowserForm goods = Browser(GoodsBrowser, "Товары с картинками", "Товары",
-                                  "SELECT id, name, price [%10.2], picture FROM dbo.demo_goods "
-                                  "ORDER BY id",
+                                  "SELECT id, name, price, picture FROM dbo.demo_goods ORDER BY id",
                                   {{0x1, 6, "Код"}, {0, 30, "Товар"}, {0, 12, "Цена"},
                                    {0, 8, "Картинка"}});
     goods.m_dialogName = GoodsDialog;
@@ -277,10 +292,10 @@ void WriteLists(CResourceManager& manager)
 
     BRBrowserForm movements = Browser(
         MovementsBrowser, "Миллион движений товаров", "Движения",
-        "SELECT m.id, m.moved, g.name AS goods, m.quantity, m.amount [%12.2] FROM "
+        "SELECT m.id, m.moved, g.name AS goods, m.quantity, m.amount FROM "
         "dbo.demo_movements m JOIN dbo.demo_goods g ON g.id = m.goods_id ORDER BY m.id",
-        {{0x1, 10, "Номер"}, {0, 18, "Время"}, {0, 24, "Товар"}, {0, 10, "Количество"},
-         {0, 12, "Сумма"}});
+        {{0x1, 12, "Номер"}, {0, 26, "Время"}, {0, 26, "Товар"}, {0, 14, "Количество"},
+         {0, 16, "Сумма"}});
     movements.m_secondOptions = ReadingMask;
     Save(manager, movements);
 }
@@ -292,15 +307,21 @@ void WriteWords(CDatabaseEx& database, CResourceManager& manager)
     words.m_objectName = WordsProgram;
     words.m_description = "Сумма прописью";
     words.m_developerId = DeveloperId;
+    // The sum is the first field of the global record; a second field "show" shows it.
     words.m_zText =
-        "{ string a[40], w[250], q[400]; number n;\r\n"
-        "  ParamStr(0, a); strnum(a, n); numAlpha(n, 250, w);\r\n"
+        "{ string a[40], m[10], w[250], q[400]; number n;\r\n"
+        "  LogParamStr(1, a); LogParamStr(2, m); strnum(a, n); numAlpha(n, 250, w);\r\n"
+        "  sput(q, \"ALIAS DEMO_TOTAL = '%s'\", a); DO_SQL(q);\r\n"
         "  sput(q, \"ALIAS DEMO_WORDS = '%s'\", w); DO_SQL(q);\r\n"
+        "  if (strcmp(m, \"show\") == 0) {\r\n"
+        "    sput(q, \"THIS Сумма последнего заказа %s: %s\", a, w); DO_SQL(q); }\r\n"
         "  return 0; }";
     std::string errors;
-    if (ZCompileExtFunc(&database, WordsProgram, words.m_zText.c_str(), &errors,
-                        &words.m_compiledCode, nullptr, nullptr)
-        != 0)
+    const int compiled = ZCompileExtFunc(&database, WordsProgram, words.m_zText.c_str(), &errors,
+                                         &words.m_compiledCode, nullptr, nullptr);
+    // The library keeps the connection it compiled on; the maker's goes when it is done.
+    ZConnectionGoes(&database);
+    if (compiled != 0)
         throw std::runtime_error("Не удалось скомпилировать " + std::string(WordsProgram) + ": "
                                  + errors);
     Save(manager, words);
@@ -310,23 +331,23 @@ void WriteWords(CDatabaseEx& database, CResourceManager& manager)
 void WriteReports(CDatabaseEx& database, CResourceManager& manager)
 {
     const std::string order = "(SELECT max(id) FROM dbo.demo_orders)";
-    const std::string total =
-        "LET DEMO_TOTAL = SELECT CAST(sum(quantity * price) AS varchar(20)) FROM "
-        "dbo.demo_order_lines WHERE order_id = " + order + ";\r\n"
-        "UDF Z " + WordsProgram + " :DEMO_TOTAL;\r\n";
+    // The last order's sum in the global record, for the Z procedure.
+    const auto total = [&](const char* mode) {
+        return "@@ SELECT CAST(sum(quantity * price) AS varchar(20)) AS total, '"
+               + std::string(mode) + "' AS mode FROM dbo.demo_order_lines WHERE order_id = "
+               + order + ";\r\nUDF Z " + WordsProgram + ";\r\n";
+    };
     SaveProcedure(manager, OrderReportProcedure, "Отчёт по последнему заказу",
-                  total + "PREVIEW Заказ;\r\n"
-                  "PREVIEW SELECT 'Заказ № ' + CAST(o.id AS varchar(10)) + ' от ' + "
-                  "CONVERT(varchar(10), o.ordered, 104) + ', ' + c.name FROM dbo.demo_orders o "
-                  "JOIN dbo.demo_customers c ON c.id = o.customer_id WHERE o.id = " + order + ";\r\n"
+                  total("report") + "PREVIEW Заказ;\r\n"
+                  "PREVIEW SELECT o.id, o.ordered, c.name FROM dbo.demo_orders o JOIN "
+                  "dbo.demo_customers c ON c.id = o.customer_id WHERE o.id = " + order + ";\r\n"
                   "PREVIEW SELECT g.name, l.quantity, l.price, l.quantity * l.price FROM "
                   "dbo.demo_order_lines l JOIN dbo.demo_goods g ON g.id = l.goods_id WHERE "
                   "l.order_id = " + order + " ORDER BY l.id;\r\n"
-                  "PREVIEW Итого: :DEMO_TOTAL;\r\n"
+                  "PREVIEW :DEMO_TOTAL;\r\n"
                   "PREVIEW :DEMO_WORDS;\r\n"
                   "PREVIEW");
-    SaveProcedure(manager, WordsProcedure, "Сумма последнего заказа прописью",
-                  total + "THIS Сумма последнего заказа: :DEMO_TOTAL (:DEMO_WORDS)");
+    SaveProcedure(manager, WordsProcedure, "Сумма последнего заказа прописью", total("show"));
 
     // The chart: one bar a month, the sum of the month's order lines.
     Bound().Text("name", SalesChart).Run(database, "DELETE FROM [dbo].[X_CHART_VIEW] WHERE [Name] = ?");
@@ -495,7 +516,7 @@ std::vector<std::uint8_t> PictureBytes(int size, std::uint32_t background, std::
 void WriteObjects(CDatabaseEx& database, CResourceManager& manager)
 {
     WriteFirstObjects(manager);
-    WriteCustomers(manager);
+    WriteCustomers(database, manager);
     WriteLists(manager);
     WriteWords(database, manager);
     WriteReports(database, manager);

@@ -135,6 +135,54 @@ void WriteMovements(CDatabaseEx& database, int movements)
     database.ExecuteSQL("ANALYZE [dbo].[demo_movements]");
 }
 
+// What a Z procedure's session calls on the server: its number, its audit numbers and its
+// named values. Each is made only when the database has none of that name, so an
+// application's own versions stay.
+struct ServerObject
+{
+    const char* check;
+    const char* create;
+};
+
+const ServerObject ZSessionObjects[] = {
+    {"SELECT to_regclass('dbo.audsid_sequence')", "CREATE SEQUENCE dbo.audsid_sequence"},
+    {"SELECT to_regprocedure('dbo.audsid_nextval()')",
+     "CREATE FUNCTION dbo.audsid_nextval() RETURNS bigint LANGUAGE sql AS "
+     "$$ SELECT nextval('dbo.audsid_sequence') $$"},
+    {"SELECT to_regprocedure('dbo.sessionid()')",
+     "CREATE FUNCTION dbo.sessionid() RETURNS varchar(30) LANGUAGE sql AS "
+     "$$ SELECT CAST(pg_backend_pid() AS varchar(30)) $$"},
+    {"SELECT to_regclass('dbo.session_params')",
+     "CREATE TABLE dbo.session_params (session_id varchar(30) NOT NULL, "
+     "name varchar(128) NOT NULL, value varchar(4000), PRIMARY KEY (session_id, name))"},
+    {"SELECT to_regprocedure('dbo.put_param(varchar, varchar)')",
+     "CREATE FUNCTION dbo.put_param(p_name varchar, p_value varchar) RETURNS void LANGUAGE sql "
+     "AS $$ INSERT INTO dbo.session_params (session_id, name, value) VALUES (dbo.sessionid(), "
+     "p_name, p_value) ON CONFLICT (session_id, name) DO UPDATE SET value = EXCLUDED.value $$"},
+    {"SELECT to_regprocedure('dbo.get_param(varchar)')",
+     "CREATE FUNCTION dbo.get_param(p_name varchar) RETURNS varchar LANGUAGE sql AS "
+     "$$ SELECT value FROM dbo.session_params WHERE session_id = dbo.sessionid() AND "
+     "name = p_name $$"},
+    {"SELECT to_regprocedure('dbo.del_param(varchar)')",
+     "CREATE FUNCTION dbo.del_param(p_name varchar) RETURNS void LANGUAGE sql AS "
+     "$$ DELETE FROM dbo.session_params WHERE session_id = dbo.sessionid() AND "
+     "(p_name = '-all-' OR name = p_name) $$"},
+    {"SELECT to_regprocedure('dbo.delnonactiveseance(varchar)')",
+     "CREATE FUNCTION dbo.delnonactiveseance(p_kind varchar) RETURNS void LANGUAGE sql AS "
+     "$$ DELETE FROM dbo.session_params WHERE session_id NOT IN (SELECT CAST(pid AS "
+     "varchar(30)) FROM pg_stat_activity) $$"},
+};
+
+void WriteZSessionObjects(CDatabaseEx& database)
+{
+    for (const ServerObject& object : ZSessionObjects) {
+        CDBTypedPtrArrayEx<CDBFieldValue*> row;
+        database.GetOneRecord(object.check, row);
+        if (row.GetSize() == 0 || row[0]->m_varValue.m_dwType == DBVT_NULL)
+            database.ExecuteSQL(object.create, odbc::TextDialect::Native);
+    }
+}
+
 }
 
 bool TableMissing(CDatabaseEx& database, const char* table)
@@ -146,6 +194,7 @@ bool TableMissing(CDatabaseEx& database, const char* table)
 
 void WriteTables(CDatabaseEx& database, int movements)
 {
+    WriteZSessionObjects(database);
     for (const Table& table : Tables) {
         if (!TableMissing(database, table.name))
             continue;

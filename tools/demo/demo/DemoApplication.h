@@ -32,6 +32,8 @@ inline constexpr char LogBrowserProcedure[] = "B:DEMO_LOG";
 inline constexpr char CustomersBrowser[] = "DEMO_CUSTOMERS";
 // The card: name, city (a lookup), phone, credit limit, the limit a month, the orders.
 inline constexpr char CustomerDialog[] = "DEMO_CUSTOMER";
+// The card over no rows, for a new customer.
+inline constexpr char NewCustomerDialog[] = "DEMO_NEW_CUSTOMER_CARD";
 inline constexpr char CitiesBrowser[] = "DEMO_CITIES";
 inline constexpr char CustomerOrdersBrowser[] = "DEMO_CUSTOMER_ORDERS";
 inline constexpr char NewCustomerProcedure[] = "DEMO_NEW_CUSTOMER";
@@ -50,15 +52,18 @@ inline constexpr char SalesChartProcedure[] = "DEMO_SALES_CHART";
 inline constexpr char ApplicationName[] = "Демонстрация Quor";
 // The demo's developer: one fixed id, so every repository's demo is the same developer's.
 inline constexpr char DeveloperId[] = "6D3A1C2E-5B7F-4E21-9C0D-3F8A2B1E4D5C";
-// Hot keys as the menu stores them: F5 and F6 (virtual keys 0x74, 0x75).
+// Hot keys as the menu stores them: F5 and F11 (virtual keys 0x74, 0x7A). F6 to F9 stay
+// free: a hot key there is a browser's record procedure and takes the browsers' own
+// editing away.
 inline constexpr int HelloHotKey = 0x74;
-inline constexpr int WaitHotKey = 0x75;
+inline constexpr int WaitHotKey = 0x7A;
 // The rows of the generated movements table.
 inline constexpr int Movements = 1000000;
 
 // The module's members, by object kind and name.
 inline constexpr std::pair<int, const char*> Members[] = {
     {1, ClientDialog},         {1, CustomerDialog},        {1, GoodsDialog},
+    {1, NewCustomerDialog},
     {2, LogBrowser},           {2, CustomersBrowser},      {2, CitiesBrowser},
     {2, CustomerOrdersBrowser}, {2, GoodsBrowser},         {2, OrdersTree},
     {2, MovementsBrowser},     {3, DeskWindow},            {4, HelloProcedure},

@@ -69,7 +69,7 @@ TEST_F(DemoMaker, WritesTheDemoOnceAndTheRuntimeReadsItBack)
 
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodules"), "1");
     const std::string objects =
-        "1:DEMO_CLIENT,1:DEMO_CUSTOMER,1:DEMO_GOODS_CARD,2:DEMO_CITIES,2:DEMO_CUSTOMER_ORDERS,"
+        "1:DEMO_CLIENT,1:DEMO_CUSTOMER,1:DEMO_GOODS_CARD,1:DEMO_NEW_CUSTOMER_CARD,2:DEMO_CITIES,2:DEMO_CUSTOMER_ORDERS,"
         "2:DEMO_CUSTOMERS,2:DEMO_GOODS,2:DEMO_LOG,2:DEMO_MOVEMENTS,2:DEMO_ORDERS,3:DEMO_DESK,"
         "4:DEMO_HELLO,4:DEMO_NEW_CUSTOMER,4:DEMO_ORDER_REPORT,4:DEMO_ORDER_WORDS,"
         "4:DEMO_SALES_CHART,4:DEMO_WAIT,5:DEMO,12:DEMO_WORDS";
@@ -224,7 +224,7 @@ TEST_F(DemoMaker, AnOlderDemoIsReplacedAndTheUsersRowsAndObjectsStay)
     manager.ClearCach(2, "DEMO_GOODS");
     ASSERT_EQ(manager.LoadResource(2, "DEMO_GOODS", goods), RM_OK);
     EXPECT_EQ(goods.m_title, "Товары");
-    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "19");
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "20");
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.ximage"), "1");
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.x_chart_view"), "1");
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'МОЯ_ПРОЦЕДУРА'"),
@@ -306,7 +306,7 @@ TEST_F(DemoMaker, TheProgramRunTwiceLeavesOneDemo)
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     }
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodules"), "1");
-    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "19");
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.xmodule_object"), "20");
     EXPECT_EQ(Outside("SELECT count(*) || ' ' || count(DISTINCT id) || ' ' || min(id) || ' ' || "
                       "max(id) FROM dbo.demo_movements"),
               "1000000 1000000 1 1000000");
