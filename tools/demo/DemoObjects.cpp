@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace demo {
@@ -473,8 +474,10 @@ void Save(CResourceManager& manager, const BRItemForm& form)
 std::vector<std::uint8_t> PictureBytes(int size, std::uint32_t background, std::uint32_t mark,
                                        int shape, const char* format)
 {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    // A bitmap has no transparency: its corners are white.
+    const bool opaque = std::string_view(format) == "bmp";
+    QImage image(size, size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    image.fill(opaque ? QColor(Qt::white) : QColor(Qt::transparent));
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

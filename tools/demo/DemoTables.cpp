@@ -88,7 +88,8 @@ const Table Tables[] = {
                        "[quantity] int NOT NULL, [amount] numeric(12,2) NOT NULL)"},
 };
 
-// The goods' pictures: four coloured marks in the demo's file table.
+// The goods' pictures: four coloured marks in the demo's file table, as bitmap files,
+// which every picture field reads.
 void WritePictures(CDatabaseEx& database)
 {
     const struct
@@ -106,16 +107,16 @@ void WritePictures(CDatabaseEx& database)
     int number = 1;
     for (const auto& picture : pictures) {
         const std::vector<std::uint8_t> bytes =
-            PictureBytes(96, picture.background, picture.mark, picture.shape, "png");
+            PictureBytes(96, picture.background, picture.mark, picture.shape, "bmp");
         const std::string name = "goods-" + std::to_string(number++);
         Bound()
             .Text("name", name)
-            .Text("file", name + ".png")
+            .Text("file", name + ".bmp")
             .Text("description", picture.description)
             .Integer("size", static_cast<std::int32_t>(bytes.size()))
             .Bytes("data", bytes)
             .Run(database, "INSERT INTO [dbo].[demo_pictures] ([name], [filename], [extention], "
-                           "[description], [filesize], [data]) VALUES (?, ?, 'png', ?, ?, ?)");
+                           "[description], [filesize], [data]) VALUES (?, ?, 'bmp', ?, ?, ?)");
     }
 }
 

@@ -169,7 +169,7 @@ TEST_F(DemoMaker, TheSampleRowsHoldNamesWithYoAndApostrophesANullPhoneAndAZeroLi
               "6 12");
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.demo_movements"), "1000");
     EXPECT_EQ(Outside("SELECT count(*) FROM pg_indexes WHERE tablename = 'demo_movements'"), "1");
-    // Each of the goods has its picture, a PNG file in the demo's file table.
+    // Each of the goods has its picture, a bitmap file in the demo's file table.
     CDBTypedPtrArrayEx<CDBFieldValue*> row;
     for (int goods = 1; goods <= 4; ++goods) {
         SCOPED_TRACE(goods);
@@ -179,7 +179,7 @@ TEST_F(DemoMaker, TheSampleRowsHoldNamesWithYoAndApostrophesANullPhoneAndAZeroLi
                                           row));
         std::vector<std::uint8_t> bytes;
         row[0]->m_varValue.GetData(bytes);
-        EXPECT_EQ(QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "png").size(),
+        EXPECT_EQ(QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "bmp").size(),
                   QSize(96, 96));
     }
     // The chart's query and its window's one cell.
