@@ -570,7 +570,7 @@ TEST_F(MainLoop, F8HeldCancelsTheLongItemFiveToNineSecondsAfterTheLoopWasLastIdl
         [this] { Press(Qt::Key_F8); },
         [&] {
             started = Clock::now();
-            Press(Qt::Key_F6);
+            Press(Qt::Key_F11);
             // Posted after the item's command, so it runs once the long item is over.
             QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); },
                                       Qt::QueuedConnection);
@@ -636,7 +636,7 @@ TEST(QuorHostOnX, F8HeldAtTheServerCancelsTheLongItemWhileTheWindowIsBlocked)
     // The script under the X server: the program, its window focused, the greeting (F5)
     // first: its box shows once the loop runs, and the loop stays idle under it for 3 s,
     // so the watchdog is armed however slowly a loaded machine counts idle turns. Then
-    // F6, F8 held when the test says so, and let go at the end.
+    // F11, F8 held when the test says so, and let go at the end.
     const QString script = QStringLiteral(
         "\"$0\" -D:QuorTest -U:\"$1\" -M:DEMO 3<\"$2\" & host=$!\n"
         "window=$(timeout 60 xdotool search --sync --onlyvisible --pid $host | head -n 1)\n"
@@ -650,7 +650,7 @@ TEST(QuorHostOnX, F8HeldAtTheServerCancelsTheLongItemWhileTheWindowIsBlocked)
         "sleep 3\n"
         "xdotool windowfocus --sync $box key Return\n"
         "for i in $(seq 600); do [ -z \"$(others)\" ] && break; sleep 0.1; done\n"
-        "xdotool windowfocus --sync $window key F6\n"
+        "xdotool windowfocus --sync $window key F11\n"
         "echo pressed\n"
         "read go\n"
         "xdotool keydown F8\n"
@@ -692,7 +692,7 @@ TEST(QuorHostOnX, F8HeldAtTheServerCancelsTheLongItemWhileTheWindowIsBlocked)
     const auto statementEnd = Clock::now() + 15s;
     while (running() != "1" && Clock::now() < statementEnd)
         std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(running(), "1") << "F6 did not start the long item\n" << output.toStdString();
+    ASSERT_EQ(running(), "1") << "F11 did not start the long item\n" << output.toStdString();
     process.write("go\n");
     ASSERT_TRUE(waitFor("held\n", 10s)) << output.toStdString();
     const auto held = Clock::now();

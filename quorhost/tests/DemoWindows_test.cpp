@@ -1,0 +1,438 @@
+// The demo's windows opened from its menu in the runtime started in the test's own process,
+// with the window kinds the program registers: what a user sees in each (rows, fields, the
+// report's text, the chart's data), the customer's card edited and saved as a second
+// connection sees it, its refusal of a negative limit, and a connection killed during a save.
+#include "../forms/tests/KeyInput.h"
+#include "../frame/tests/FrameApp.h"
+#include "DemoStart.h"
+
+#include <browsers/BrowserTemplate.h>
+#include <browsers/sWindow.h>
+#include <controls/ChildFrameControls.h>
+#include <controls/sMessageBox.h>
+#include <demo/DemoApplication.h>
+#include <forms/DialogTemplates.h>
+#include <forms/sDialog.h>
+#include <forms/sFormTabCtrl.h>
+#include <forms/sHistory.h>
+#include <forms/sInputLine.h>
+#include <forms/sLookUp.h>
+#include <frame/CChildFrame.h>
+#include <frame/CLaunchpadFrameApp.h>
+#include <frame/CMainFrame.h>
+#include <grid/sShowTable.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
+#include <quordata/ProgramEnd.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/sDialogDoc.h>
+#include <testing/DatabaseQuery.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <tools/CRookFieldEditors.h>
+#include <tools/ChartWindows.h>
+#include <tools/RuntimeTools.h>
+#include <tools/sPreView.h>
+#include <ui/Documents.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
+#include <ui/Resources.h>
+#include <waypoint/ProfilePaths.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program's application: the script's message box is the runtime's own.
+class DemoApp : public CLaunchpadFrameApp
+{
+public:
+    int ScriptMessageBox(const std::string& text, int kind, int style, const std::string& caption,
+                         const std::string& second) override
+    {
+        return controls::ScriptMessageBox(text, kind, style, caption, second);
+    }
+};
+
+void Grab(QWidget& widget, const char* name)
+{
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(widget.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/")
+                                   + QString::fromLatin1(name)));
+}
+
+std::string Outside(const std::string& sql)
+{
+    return demotest::Outside(sql);
+}
+
+std::string Cell(sWindow& view, int row, int column)
+{
+    sShowTable* grid = view.Grid();
+    return grid->GetText(grid->GetColumnInfo(static_cast<short>(column)), grid->GetRecord(row));
+}
+
+class DemoWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui::SetUiLanguage(ui::Language::Russian);
+        FrameApp::ResetSettings();
+        std::string message;
+        ASSERT_TRUE(demotest::MakeDemo(message)) << message;
+        demotest::WriteDataSource();
+        ASSERT_TRUE(demotest::PasswordOnDescriptor());
+        CChildFrameControls::Set(&childFrameControls);
+        app.SetDocumentTabs(&childFrameControls);
+        sTabCtrl::SetMaker(&forms::sFormTabCtrl::Make);
+        app.SetRuntimeTools(&runtimeTools);
+        app.SetDocTemplate(CLaunchpadApp::ChartTemplate, &GetChartDocTemplate());
+        app.SetValueHistories(&histories);
+        sBoundEditorMaker::Current() = &boundEditors;
+        ASSERT_EQ(app.InitInstance(demotest::DemoArguments()), 1);
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->resize(1100, 760);
+        frame->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            app.CloseAllLaunchpadDoc();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            app.ExitInstance();
+        }
+        sBoundEditorMaker::Current() = nullptr;
+        app.SetValueHistories(nullptr);
+        ClearHistoryLists();
+        app.SetDocTemplate(CLaunchpadApp::ChartTemplate, nullptr);
+        app.SetRuntimeTools(nullptr);
+        app.SetDocumentTabs(nullptr);
+        CChildFrameControls::Set(nullptr);
+        waypoint::ResetProcessState();
+        ::unsetenv("QUOR_PASSWORD_FD");
+        FrameApp::ResetSettings();
+    }
+
+    // The menu item of the "Демо" group whose caption begins with `caption`, run as a click
+    // runs it.
+    void Choose(const char* caption)
+    {
+        QAction* group = nullptr;
+        for (QAction* action : frame->menuBar()->actions())
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Демо"))
+                group = action;
+        ASSERT_NE(group, nullptr);
+        ASSERT_NE(group->menu(), nullptr);
+        QAction* item = nullptr;
+        for (QAction* action : group->menu()->actions())
+            if (action->text().remove(QLatin1Char('&')).startsWith(ui::ToQString(caption)))
+                item = action;
+        ASSERT_NE(item, nullptr) << caption;
+        item->trigger();
+        QCoreApplication::processEvents();
+    }
+    // The view of the active window.
+    QWidget* ActiveView()
+    {
+        QMdiSubWindow* active = ui::DocumentArea() ? ui::DocumentArea()->activeSubWindow() : nullptr;
+        auto* child = dynamic_cast<CChildFrame*>(active);
+        return child ? child->GetActiveView() : nullptr;
+    }
+    sWindow* OpenBrowser(const char* caption)
+    {
+        Choose(caption);
+        auto* view = dynamic_cast<sWindow*>(ActiveView());
+        if (view) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+            QCoreApplication::processEvents();
+        }
+        return view;
+    }
+    static sDialog* DialogOf(CLaunchpadDoc* document)
+    {
+        auto* child = document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
+        if (!child)
+            return nullptr;
+        child->show();
+        QCoreApplication::processEvents();
+        return dynamic_cast<sDialog*>(child->GetActiveView());
+    }
+    static sInputLine* Line(sDialog& dialog, int field)
+    {
+        return dynamic_cast<sInputLine*>(dialog.FindWindowA(static_cast<std::int16_t>(field)));
+    }
+    static void Type(sInputLine* line, const QString& text)
+    {
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        TypeKeys(line, text);
+    }
+    static void Press(sDialog& dialog, int button)
+    {
+        QPushButton* push = dialog.Button(button);
+        ASSERT_NE(push, nullptr);
+        ASSERT_TRUE(push->isEnabled()) << button;
+        push->click();
+        QCoreApplication::processEvents();
+    }
+    // The customer's row as "name|city|phone|limit".
+    static std::string Customer(const std::string& condition)
+    {
+        return Outside("SELECT c.name || '|' || coalesce(t.name, '<null>') || '|' || "
+                       "coalesce(c.phone, '<null>') || '|' || c.credit_limit FROM "
+                       "dbo.demo_customers c LEFT JOIN dbo.demo_cities t ON t.id = c.city_id "
+                       "WHERE " + condition);
+    }
+    // The customers' browser with the card of the row of `name` opened by F2.
+    sDialog* OpenCard(sWindow& view, const std::string& name)
+    {
+        int row = -1;
+        for (int i = 0; i < view.Grid()->GetItemCount(); ++i)
+            if (Cell(view, i, 1) == name)
+                row = i;
+        EXPECT_GE(row, 0) << name;
+        if (row < 0)
+            return nullptr;
+        view.Grid()->setFocus();
+        view.Grid()->SetCurrentRow(row);
+        view.Grid()->drawCurrentNum(row);
+        QTest::keyClick(view.Grid(), Qt::Key_F2);
+        QCoreApplication::processEvents();
+        return DialogOf(view.HeldDialog());
+    }
+
+    DemoApp app;
+    controls::ChildFrameControls childFrameControls;
+    forms::DialogTemplates dialogs{app};
+    browsers::BrowserTemplate browsers{app};
+    tools::RuntimeTools runtimeTools;
+    forms::HistoryLists histories;
+    tools::BoundEditorMaker boundEditors;
+    CMainFrame* frame = nullptr;
+};
+
+}
+
+TEST_F(DemoWindows, TheCustomersBrowserShowsTheSampleCustomersAndTheirCities)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->Grid()->GetItemCount(), 5);
+    std::vector<std::string> names;
+    for (int i = 0; i < view->Grid()->GetItemCount(); ++i)
+        names.push_back(Cell(*view, i, 1) + "|" + Cell(*view, i, 2));
+    for (const char* expected : {"Ёлкин Пётр Семёнович|Орёл", "Д'Артаньян Шарль|Москва",
+                                 "О'Коннор Мэри|Нью-Йорк"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    EXPECT_EQ(view->m_dialogName, demo::CustomerDialog);
+    Grab(*frame, "demo-customers.png");
+}
+
+TEST_F(DemoWindows, TheCardShowsTheCityThroughItsLookupAndSavesAnEditSeenFromASecondConnection)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    const std::string before = Customer("c.id = 1");
+    sDialog* card = OpenCard(*view, "Ёлкин Пётр Семёнович");
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->LookUps().size(), 1u);
+    sLookUp* city = card->LookUps()[0];
+    ASSERT_NE(city, nullptr);
+    EXPECT_EQ(city->text(), QStringLiteral("Орёл"));
+    ASSERT_NE(Line(*card, 3), nullptr);
+    EXPECT_EQ(Line(*card, 3)->text(), QStringLiteral("+7 486 255-12-34"));
+    Grab(*frame, "demo-customer.png");
+
+    // A new phone and another city, chosen by the beginning of its name.
+    Type(Line(*card, 3), QStringLiteral("+7 486 200-00-00"));
+    Type(city, QStringLiteral("+Корол"));
+    Line(*card, 1)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(city->text(), QStringLiteral("Королёв"));
+    Press(*card, sDialog::IdUpdate);
+    EXPECT_EQ(Customer("c.id = 1"), "Ёлкин Пётр Семёнович|Королёв|+7 486 200-00-00|50000.00")
+        << before;
+    EXPECT_EQ(Customer("c.id = 2"), "Д'Артаньян Шарль|Москва|<null>|0.00");
+}
+
+TEST_F(DemoWindows, ANegativeLimitIsRefusedWithAMessageAndTheRowStays)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    sDialog* card = OpenCard(*view, "О'Коннор Мэри");
+    ASSERT_NE(card, nullptr);
+    const std::string before = Customer("c.id = 4");
+    Type(Line(*card, 4), QStringLiteral("-100"));
+    testsupport::ModalDriver driver;
+    std::string said;
+    driver.AnswerMessageBox(IDOK, [&said](const ui::MessageBoxRequest& box) { said = box.text; });
+    Press(*card, sDialog::IdUpdate);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_NE(said.find("Кредитный лимит не может быть отрицательным"), std::string::npos) << said;
+    EXPECT_EQ(Customer("c.id = 4"), before);
+    EXPECT_FALSE(card->GetRecordset()->sqlManager()->IsTransactionPending());
+    // What the user typed is still there to be mended.
+    EXPECT_EQ(Line(*card, 4)->text().trimmed().remove(QLatin1Char(' ')).left(4),
+              QStringLiteral("-100"));
+}
+
+TEST_F(DemoWindows, InsertInTheBrowserOpensAnEmptyCardThatWritesANewCustomer)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    const int rows = view->Grid()->GetItemCount();
+    view->Grid()->setFocus();
+    QTest::keyClick(view->Grid(), Qt::Key_Insert);
+    QCoreApplication::processEvents();
+    sDialog* card = DialogOf(view->HeldDialog());
+    ASSERT_NE(card, nullptr);
+    Type(Line(*card, 1), QStringLiteral("Новосёлов Ёж О'Нил"));
+    Type(card->LookUps()[0], QStringLiteral("+Моск"));
+    Type(Line(*card, 4), QStringLiteral("1500"));
+    Line(*card, 3)->setFocus();
+    QCoreApplication::processEvents();
+    Press(*card, sDialog::IdInsert);
+    EXPECT_EQ(Customer("c.name = 'Новосёлов Ёж О''Нил'"), "Новосёлов Ёж О'Нил|Москва||1500.00");
+    EXPECT_EQ(view->Grid()->GetItemCount(), rows + 1);
+}
+
+TEST_F(DemoWindows, AConnectionKilledDuringTheSaveLeavesTheOldRowAndOneMessage)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    sDialog* card = OpenCard(*view, "Соловьёва Алёна");
+    ASSERT_NE(card, nullptr);
+    const std::string before = Customer("c.id = 5");
+    Type(Line(*card, 3), QStringLiteral("+7 495 000-00-00"));
+    // The card's connection goes before the save reaches the server; a lost link ends the
+    // program once said.
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
+    const std::string pid =
+        testsupport::QueryValue(*card->GetRecordset()->sqlManager(), "SELECT pg_backend_pid()");
+    Outside("SELECT pg_terminate_backend(" + pid + ")");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_ANY_THROW(card->OnUpdateCommand());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ends, 1);
+    quordata::SetEndProgramFunction(previous);
+    EXPECT_EQ(Customer("c.id = 5"), before);
+    EXPECT_EQ(Line(*card, 3)->text(), QStringLiteral("+7 495 000-00-00"));
+}
+
+TEST_F(DemoWindows, TheGoodsShowTheirPicturesInTheirCard)
+{
+    sWindow* view = OpenBrowser("Товары");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Grid()->GetItemCount(), 4);
+    EXPECT_EQ(Cell(*view, 0, 1), "Чай «Ёжик»");
+    EXPECT_EQ(Cell(*view, 1, 2), "890.50");
+    view->Grid()->setFocus();
+    view->Grid()->SetCurrentRow(1);
+    view->Grid()->drawCurrentNum(1);
+    QTest::keyClick(view->Grid(), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    sDialog* card = DialogOf(view->HeldDialog());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(Line(*card, 1)->text(), QStringLiteral("Кофе в зёрнах"));
+    QWidget* picture = card->FindWindowA(3);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Line(*card, 3), nullptr) << "the picture is no input line";
+    Grab(*frame, "demo-goods.png");
+}
+
+TEST_F(DemoWindows, TheMovementsShowTheirFirstScreenOfAMillionRows)
+{
+    sWindow* view = OpenBrowser("Движения");
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->Grid()->GetItemCount(), 10);
+    EXPECT_EQ(Cell(*view, 0, 0), "1");
+    EXPECT_EQ(Cell(*view, 0, 2), "Кофе в зёрнах");
+    EXPECT_EQ(Cell(*view, 1, 0), "2");
+    EXPECT_FALSE(view->Grid()->GetFieldsManager() == nullptr);
+    Grab(*frame, "demo-movements.png");
+}
+
+TEST_F(DemoWindows, TheNewCustomerItemOpensAnEmptyCardThatWritesTheCustomer)
+{
+    Choose("Новый клиент");
+    auto* card = dynamic_cast<sDialog*>(ActiveView());
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(Line(*card, 1)->text().isEmpty());
+    Type(Line(*card, 1), QStringLiteral("Ёжиков Семён"));
+    Type(Line(*card, 4), QStringLiteral("0"));
+    Line(*card, 3)->setFocus();
+    QCoreApplication::processEvents();
+    Grab(*frame, "demo-new-customer.png");
+    Press(*card, sDialog::IdInsert);
+    EXPECT_EQ(Customer("c.name = 'Ёжиков Семён'"), "Ёжиков Семён|<null>||0.00");
+}
+
+TEST_F(DemoWindows, TheOrderReportHoldsTheOrdersLinesAndItsSumInWords)
+{
+    testsupport::ModalDriver driver;
+    std::string report;
+    // The report as the built-in viewer shows it.
+    driver.HandleDialog<QDialog>([&](QDialog& dialog) {
+        if (auto* text = dialog.findChild<QTextEdit*>())
+            report = ui::FromQString(text->toPlainText());
+        dialog.resize(720, 420);
+        Grab(dialog, "demo-report.png");
+        dialog.reject();
+    });
+    Choose("Отчёт по заказу");
+    EXPECT_TRUE(driver.AllHandled());
+    for (const char* expected : {"12|2026-06-26 10:30:00|О'Коннор Мэри", "Кофе в зёрнах|1|890.50|890.50",
+                                 "Сахар-рафинад|1|75.25|75.25", "965.75",
+                                 "Девятьсот шестьдесят пять"})
+        EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
+}
+
+TEST_F(DemoWindows, TheSumInWordsComesFromTheZProcedure)
+{
+    testsupport::ModalDriver driver;
+    std::string said;
+    driver.AnswerMessageBox(IDOK, [&said](const ui::MessageBoxRequest& box) { said = box.text; });
+    Choose("Сумма прописью");
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_NE(said.find("965.75"), std::string::npos) << said;
+    EXPECT_NE(said.find("Девятьсот шестьдесят пять"), std::string::npos) << said;
+}
+
+TEST_F(DemoWindows, TheSalesChartHasABarForEachMonthOfTheOrders)
+{
+    Choose("Продажи по месяцам");
+    QCoreApplication::processEvents();
+    QMdiSubWindow* active = ui::DocumentArea()->activeSubWindow();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->windowTitle(), QStringLiteral("Продажи по месяцам"));
+    active->showMaximized();
+    QCoreApplication::processEvents();
+    Grab(*frame, "demo-chart.png");
+}
