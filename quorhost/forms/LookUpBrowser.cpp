@@ -164,26 +164,26 @@ std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, boo
     sFieldsManager* formFields = dialog && dialog->GetRecordset() ? dialog->GetRecordset()->GetFields()
                                                                   : nullptr;
     // The browser's text with the form's values: a title, a statement or a browser's name.
-    std::string spec = lookup.GetBrowser();
-    if (!spec.empty() && formFields && table.sqlManager()) {
-        sStatement substituted(spec.c_str(), table.sqlManager());
+    std::string browserText = lookup.GetBrowser();
+    if (!browserText.empty() && formFields && table.sqlManager()) {
+        sStatement substituted(browserText.c_str(), table.sqlManager());
         substituted + *formFields;
-        spec = substituted.getString();
+        browserText = substituted.getString();
     }
-    text::Trim(spec);
+    text::Trim(browserText);
     std::string title;
     std::string name;
-    if (!spec.empty() && (spec.front() == '\'' || spec.front() == '"')) {
-        title = spec.substr(1, spec.size() >= 2 && spec.back() == spec.front() ? spec.size() - 2
-                                                                               : spec.size() - 1);
-    } else if (BeginsWithWord(spec, "DIALOG") || BeginsWithWord(spec, "MDI")
-               || BeginsWithWord(spec, "BROWSER") || BeginsWithWord(spec, "EXECUTE")) {
+    if (!browserText.empty() && (browserText.front() == '\'' || browserText.front() == '"')) {
+        title = browserText.substr(1, browserText.size() >= 2 && browserText.back() == browserText.front() ? browserText.size() - 2
+                                                                               : browserText.size() - 1);
+    } else if (BeginsWithWord(browserText, "DIALOG") || BeginsWithWord(browserText, "MDI")
+               || BeginsWithWord(browserText, "BROWSER") || BeginsWithWord(browserText, "EXECUTE")) {
         // A statement chooses instead of a browser.
         if (sSqlManager* connection = app->GetFirstConnect())
-            connection->sqlPrepare(spec.data(), true);
+            connection->sqlPrepare(browserText.data(), true);
         return std::nullopt;
     } else {
-        name = spec;
+        name = browserText;
     }
 
     // The rows of a search the user asked for stay the list; otherwise the list is all the

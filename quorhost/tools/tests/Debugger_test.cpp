@@ -115,8 +115,9 @@ TEST(TraceTree, KeysAndScriptsOfTheLines)
         EXPECT_EQ(tools::TraceLineKey(c.text), c.key) << c.text;
         std::string script;
         EXPECT_EQ(tools::TraceLineScript(c.text, script), c.scripted) << c.text;
-        if (c.scripted)
+        if (c.scripted) {
             EXPECT_EQ(script, c.script) << c.text;
+        }
     }
 }
 
