@@ -2,50 +2,15 @@
 #include "shell/SegmentTables.h"
 
 #include <stockroom/BRType.h>
+#include <stockroom/PlaceLabels.h>
 
 #include <array>
 #include <utility>
 
 namespace {
 
-constexpr const char* SegmentNames[quorstudio::SegmentCount] = {
-    "",
-    "LET инициализация",
-    "SCRIPT",
-    "Процедура TAB",
-    "Конечный SQL",
-    "BEFORE_INS",
-    "BEFORE_UPD",
-    "BEFORE_DEL",
-    "AFTER_INS",
-    "AFTER_UPD",
-    "AFTER_DEL",
-    "Верхний SQL",
-    "Нижний SQL",
-    "Контекстное Меню",
-    "",
-    "Триггер INSERT",
-    "Триггер DELETE",
-    "Триггер UPDATE",
-    "Код инициализации",
-    "SQL-запрос",
-    "Секция QBE",
-    "Описание",
-    "",
-    "Связка-ограничение",
-    "Конструктор",
-    "Деструктор",
-    "Список объектов",
-    "Динамический ресурс",
-    "Директива View",
-    "Директива Запроса",
-    "Директива Подстановки",
-    "Директива Копирования",
-    "Форма",
-    "Свойства",
-    "Вызываемые объекты",
-    "Иконка модуля",
-};
+// The segment names are the place codes' labels (stockroom::PlaceLabel).
+static_assert(quorstudio::SegmentCount == stockroom::PlaceCodeCount);
 
 constexpr const char* ExtSegmentTypeNames[quorstudio::ExtSegmentTypeCount] = {
     "",          "LET",        "SCRIPT",     "TAB",        "SQL_FINAL",    "BEFORE_INS",
@@ -105,7 +70,7 @@ namespace quorstudio {
 
 const char* SegmentName(int code)
 {
-    return Name(SegmentNames, code);
+    return stockroom::PlaceLabel(code);
 }
 
 const char* ObjectTypeName(int kind)
@@ -127,7 +92,7 @@ const char* ExtSegmentModeName(int mode)
 
 bool IsCodeSegment(int code)
 {
-    if (code <= 0 || code >= SegmentCount || !*SegmentNames[code])
+    if (code <= 0 || code >= SegmentCount || !*stockroom::PlaceLabel(code))
         return false;
     return code != 27 && code < 32;
 }
