@@ -58,7 +58,7 @@ TEST_F(EndToEnd, TheDemoApplicationInstalledIsTheSameObjectByObject)
         "DELETE FROM dbo.ximage; DELETE FROM dbo.xapp; DELETE FROM dbo.xdevelopers; "
         "DROP TABLE IF EXISTS dbo.demo_log");
     std::string message;
-    ASSERT_EQ(demo::MakeDemoApplication(db, message), demo::Outcome::Made) << message;
+    ASSERT_EQ(demo::MakeDemoApplication(db, message, demo::TestMovements), demo::Outcome::Made) << message;
     // Cyrillic, an apostrophe, a tab, a backslash, a line break and NULLs; a gap in the ids.
     Run("INSERT INTO dbo.demo_log (station, note, logged) VALUES "
         "(1, E'Журнал O''K\\tтаб\\\\слеш\\nстрока', '2026-01-02 03:04:05.678'), "

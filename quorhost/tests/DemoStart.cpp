@@ -20,7 +20,7 @@ bool MakeDemo(std::string& message)
         message = "the clone does not open";
         return false;
     }
-    const bool made = demo::MakeDemoApplication(database, message) != demo::Outcome::Failed;
+    const bool made = demo::MakeDemoApplication(database, message, demo::TestMovements) != demo::Outcome::Failed;
     database.Close();
     return made;
 }

@@ -367,7 +367,7 @@ TEST_F(DemoWindows, TheGoodsShowTheirPicturesInTheirCard)
     Grab(*frame, "demo-goods.png");
 }
 
-TEST_F(DemoWindows, TheMovementsShowTheirFirstScreenOfAMillionRows)
+TEST_F(DemoWindows, TheMovementsShowTheirFirstScreen)
 {
     sWindow* view = OpenBrowser("Движения");
     ASSERT_NE(view, nullptr);

@@ -2,6 +2,7 @@
 // rows it holds when it is there.
 #include "DemoWriting_p.h"
 
+#include <cstdint>
 #include <string>
 
 namespace demo {
@@ -124,6 +125,15 @@ void WritePictures(CDatabaseEx& database)
 // the start of 2025, over the four goods.
 void WriteMovements(CDatabaseEx& database, int movements)
 {
+    // A million rows are one bulk job of the server's: its statements have no time limit of
+    // the connection's, which the connection gets back afterwards whatever happens.
+    struct NoTimeLimit
+    {
+        CDatabaseEx& database;
+        const std::uint32_t limit = database.m_dwQueryTimeout;
+        explicit NoTimeLimit(CDatabaseEx& db) : database(db) { database.SetQueryTimeout(0); }
+        ~NoTimeLimit() { database.SetQueryTimeout(limit); }
+    } noTimeLimit(database);
     Bound()
         .Integer("count", movements)
         .Run(database,

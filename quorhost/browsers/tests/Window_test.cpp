@@ -94,7 +94,7 @@ protected:
         CDatabaseEx database;
         ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
         std::string message;
-        ASSERT_EQ(demo::MakeDemoApplication(database, message), demo::Outcome::Made) << message;
+        ASSERT_EQ(demo::MakeDemoApplication(database, message, demo::TestMovements), demo::Outcome::Made) << message;
         FrameApp::Outside("INSERT INTO dbo.demo_client (name, birth, amount, kind) VALUES "
                           "('Петров', '1980-03-15', 1234.50, 1), ('Сидоров', NULL, NULL, 2)");
         SaveClients(ClientsMask);

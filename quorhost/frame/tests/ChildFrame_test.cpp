@@ -134,7 +134,7 @@ protected:
         CDatabaseEx database;
         ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
         std::string message;
-        ASSERT_EQ(demo::MakeDemoApplication(database, message), demo::Outcome::Made) << message;
+        ASSERT_EQ(demo::MakeDemoApplication(database, message, demo::TestMovements), demo::Outcome::Made) << message;
         // The module's start text as the start-up runs it: it makes the browser's event
         // procedure.
         BRModuleForm module;

@@ -31,7 +31,7 @@ protected:
         CDatabaseEx database;
         ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
         std::string message;
-        ASSERT_NE(demo::MakeDemoApplication(database, message), demo::Outcome::Failed) << message;
+        ASSERT_NE(demo::MakeDemoApplication(database, message, demo::TestMovements), demo::Outcome::Failed) << message;
         database.Close();
         ASSERT_TRUE(folder.isValid());
         passwordFile = ui::FromQString(folder.path()) + "/password";

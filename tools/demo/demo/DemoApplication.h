@@ -59,6 +59,8 @@ inline constexpr int HelloHotKey = 0x74;
 inline constexpr int WaitHotKey = 0x7A;
 // The rows of the generated movements table.
 inline constexpr int Movements = 1000000;
+// The movements tests write: enough rows for more than a screen, written in moments.
+inline constexpr int TestMovements = 2000;
 
 // The module's members, by object kind and name.
 inline constexpr std::pair<int, const char*> Members[] = {
