@@ -1,6 +1,8 @@
 // The items of a dialog's tab list and splitter texts.
 #include "forms/EmbeddedItem.h"
 
+#include <algorithm>
+
 #include <interpreter/sUtil.h>
 #include <text/CaseRules.h>
 
@@ -63,6 +65,18 @@ std::vector<std::string> SplitEmbeddedItems(const std::string& text)
     return items;
 }
 
+namespace {
+
+// A stored size in pixels: old-format units scaled in 64 bits, within what a widget takes.
+std::int32_t ScaledSize(std::int32_t stored, std::int32_t scale)
+{
+    constexpr std::int64_t Largest = 16777215;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{stored} * scale, -Largest, Largest));
+}
+
+}
+
 EmbeddedItem ParseEmbeddedItem(std::string_view text, std::int32_t defaultWidth,
                                std::int32_t defaultHeight, bool oldFormat)
 {
@@ -96,8 +110,8 @@ EmbeddedItem ParseEmbeddedItem(std::string_view text, std::int32_t defaultWidth,
         }
     }
     item.focus = item.values[0] == 1;
-    item.width = item.values[2] * (oldFormat ? 4 : 1);
-    item.height = item.values[3] * (oldFormat ? 12 : 1);
+    item.width = ScaledSize(item.values[2], oldFormat ? 4 : 1);
+    item.height = ScaledSize(item.values[3], oldFormat ? 12 : 1);
     if (keyword == "DIALOG" && !object.empty() && object.front() == '.') {
         const std::string_view after = std::string_view(object).substr(1);
         if (BeginsWithWord(after, "TAB")) {

@@ -29,6 +29,9 @@ TEST(EmbeddedItem, EachKeywordGivesItsKindRectangleAndObject)
         // Old-format units: width by 4, height by 12.
         {"DIALOG (0, 0, 50, 10)", true, EmbeddedKind::DialogItself, "", 200, 120, false, ""},
         {"BROWSER", true, EmbeddedKind::Browser, "", 320, 240, false, ""},
+        // Sizes beyond what a widget takes stop there, never wrapping round.
+        {"DIALOG (0, 0, 2000000000, 2000000000)", true, EmbeddedKind::DialogItself, "",
+         16777215, 16777215, false, ""},
         {"REPORT sales.rpt, 'Продажи', 1", false, EmbeddedKind::Report,
          "sales.rpt, 'Продажи', 1", 320, 240, false, "Продажи"},
         {"OCX Some.Control, 'Элемент'", false, EmbeddedKind::Ocx, "Some.Control", 320, 240,
