@@ -407,7 +407,10 @@ bool CDatabase::BeginTrans()
         // The transaction's mark, which lives and dies with it: a failed statement that
         // made the driver roll the transaction back whole leaves a transaction without it.
         try {
+            // With the connection's statement time limit, so that the driver need not set
+            // the session's limit to another value for this statement and back for the next.
             odbc::Statement mark(*this);
+            OnSetOptions(mark.Handle());
             mark.ExecuteDirect(TransactionMarkSet, odbc::TextDialect::Native);
         } catch (const CDBException&) {
             EndTransaction(SQL_ROLLBACK);

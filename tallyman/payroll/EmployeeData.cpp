@@ -465,13 +465,13 @@ void loadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables, 
 void prepareAccountStatements(TPersonalAccountContext& account)
 {
     // The save's insert statement and the loader's statements are made on first use.
-    account.insertStatement.reset();
+    account.insertStatements.clear();
     g_loads = LoadStatements{};
 }
 
 void closeAccount(TPersonalAccountContext& account)
 {
-    account.insertStatement.reset();
+    account.insertStatements.clear();
     account.benefitStatement.reset();
     g_loads = LoadStatements{};
 }

@@ -196,12 +196,8 @@ struct TPersonalAccountContext
     std::unique_ptr<Z2VM> machine;
     Z2VM* vm = nullptr;
 
-    // Prepared once per context, bound to the fields above.
-    std::unique_ptr<TQuery> insertStatement;
-    TCalcRow insertRow;
-    std::int32_t insertEmp = 0, insertCalcMonth = 0, insertFirm = 0, insertWorkMonth = 0;
-    std::int32_t insertNdir = 0;
-    double insertDays128 = 0;
+    // The save's inserts of one to several rows, each prepared on first use in the context.
+    std::vector<std::unique_ptr<TQuery>> insertStatements;
     std::unique_ptr<TQuery> benefitStatement;
     std::int32_t benefitPay = 0;
 

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace zpay {
 namespace {
@@ -99,8 +101,114 @@ struct InsertBinds
     double days = 0, hours = 0, prc = 0, sum = 0, days128 = 0;
     char accCode[34] = {}, subCode[34] = {};
 };
-// The values the account's insert statement is bound to, for as long as it lives.
-InsertBinds g_insertBinds;
+
+// Rows written by one insert: an employee's rows usually go in one statement, since each
+// statement costs the server a round trip or two.
+constexpr std::size_t InsertBatch = 8;
+
+// The values the account's insert statements are bound to, for as long as they live: row k
+// of a statement takes entry k; the employee, month and firm are shared and taken from the
+// first.
+InsertBinds g_insertBinds[InsertBatch];
+
+// A row's values; "#" stands for the row's own suffix of its parameter names.
+constexpr const char* InsertRowValues =
+    "(:emp_id,:tYear#,:tMonth#,:Days#,:Hours#,:pay_id#,:Prc#,:Summa#,:cmonth,:cmr#,:dept_id#,"
+    ":Acc_id#,:r_Id#,:N_dir#,:theme_id#,:firm_id,:Categ_id#,:Status_id#,:Categ2_id#,:Cust_id#,"
+    "nullif(:tabel_id#, 0),:mmonth#,:Acc#,:Sub#,'.',:Days128#,:sfinanc#,:n1#,:n2#,:trans_id#,"
+    ":dept2_id#)";
+
+std::string RowSuffix(std::size_t row)
+{
+    return "_" + std::to_string(row);
+}
+
+std::string InsertText(std::size_t rows)
+{
+    std::string text =
+        "insert into sl_Lic(emp_id,tYear,tMonth,Days,Hours,Pay_id,Prc,Summa,cmonth,cmr,dept_id,"
+        "Acc_id,id_Main,N_dirM,theme_id,firm_id,Categ_id,Status_id,Categ2_id,cust_id,tabel_id,"
+        "mmonth,Acc,Sub,p, Days128,sfinanc_id,n1,n2,trans_id,dept2_id) values";
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (row != 0)
+            text += ',';
+        const std::string suffix = RowSuffix(row);
+        for (const char* c = InsertRowValues; *c != 0; ++c)
+            if (*c == '#')
+                text += suffix;
+            else
+                text += *c;
+    }
+    return text;
+}
+
+// Prepares the insert of so many rows, bound to the first entries of g_insertBinds.
+std::unique_ptr<TQuery> NewInsert(std::size_t rows)
+{
+    std::unique_ptr<TQuery> insert = newTQuery(InsertText(rows).c_str(), 1, 0);
+    if (insert == nullptr)
+        return nullptr;
+    InsertBinds& shared = g_insertBinds[0];
+    insert->bindParamByName(":emp_id", 4, 4, &shared.emp);
+    insert->bindParamByName(":cmonth", 4, 4, &shared.cmonth);
+    insert->bindParamByName(":firm_id", 4, 4, &shared.firm);
+    for (std::size_t row = 0; row < rows; ++row) {
+        InsertBinds& b = g_insertBinds[row];
+        const std::string suffix = RowSuffix(row);
+        const auto name = [&](const char* base) { return base + suffix; };
+        const std::pair<const char*, std::int32_t*> numbers[] = {
+            {":tYear", &b.tYear},     {":tMonth", &b.tMonth},   {":pay_id", &b.pay},
+            {":cmr", &b.cmr},         {":dept_id", &b.dept},    {":Acc_id", &b.acc},
+            {":r_Id", &b.rId},        {":N_dir", &b.ndir},      {":theme_id", &b.theme},
+            {":Categ_id", &b.cat},    {":Status_id", &b.stat},  {":Categ2_id", &b.cat2},
+            {":Cust_id", &b.cust},    {":tabel_id", &b.tabel},  {":mmonth", &b.mmonth},
+            {":sfinanc", &b.sfin},    {":n1", &b.n1},           {":n2", &b.n2},
+            {":trans_id", &b.trans},  {":dept2_id", &b.dept2},
+        };
+        for (const auto& [base, value] : numbers)
+            insert->bindParamByName(name(base).c_str(), 4, 4, value);
+        const std::pair<const char*, double*> doubles[] = {
+            {":Days", &b.days}, {":Hours", &b.hours}, {":Prc", &b.prc},
+            {":Summa", &b.sum}, {":Days128", &b.days128},
+        };
+        for (const auto& [base, value] : doubles)
+            insert->bindParamByName(name(base).c_str(), 6, 8, value);
+        insert->bindParamByName(name(":Acc").c_str(), 12, sizeof b.accCode, b.accCode);
+        insert->bindParamByName(name(":Sub").c_str(), 12, sizeof b.subCode, b.subCode);
+    }
+    return insert;
+}
+
+void FillInsertRow(InsertBinds& b, const TCalcRow& w)
+{
+    b.tYear = w.y;
+    b.tMonth = w.m;
+    b.days = w.d;
+    b.hours = w.h;
+    b.prc = w.prc;
+    b.sum = w.s;
+    b.pay = w.cpay;
+    b.cmr = w.cmr;
+    b.dept = w.dept;
+    b.acc = w.acc;
+    b.rId = w.rId;
+    b.ndir = w.ndir;
+    b.theme = w.theme;
+    b.cat = w.cat;
+    b.stat = w.stat;
+    b.cat2 = w.cat2;
+    b.cust = w.cust;
+    b.tabel = w.tabel_id;
+    b.mmonth = w.y * 12 + w.m;
+    b.sfin = w.sfin;
+    b.n1 = w.n1;
+    b.n2 = w.n2;
+    b.trans = w.trans_id;
+    b.dept2 = w.dept2_id;
+    b.days128 = w.d + 128;
+    std::snprintf(b.accCode, sizeof b.accCode, "%s", w.accCode);
+    std::snprintf(b.subCode, sizeof b.subCode, "%s", w.subCode);
+}
 
 }
 
@@ -233,77 +341,26 @@ bool SaveToDB()
                static_cast<int>(savedCount));
     if (written.empty())
         return true;
-    InsertBinds& b = g_insertBinds;
-    // Prepared on the first save of the account and kept: a refused row drops it, so that
-    // the next save starts on a fresh statement.
-    if (account.insertStatement == nullptr) {
-        account.insertStatement = newTQuery(
-            "insert into sl_Lic(emp_id,tYear,tMonth,Days,Hours,Pay_id,Prc,Summa,cmonth,cmr,dept_id,"
-            "Acc_id,id_Main,N_dirM,theme_id,firm_id,Categ_id,Status_id,Categ2_id,cust_id,tabel_id,"
-            "mmonth,Acc,Sub,p, Days128,sfinanc_id,n1,n2,trans_id,dept2_id) values(:emp_id,:tYear,"
-            ":tMonth,:Days,:Hours,:pay_id,:Prc,:Summa,:cmonth,:cmr,:dept_id,:Acc_id,:r_Id,:N_dir,"
-            ":theme_id,:firm_id,:Categ_id,:Status_id,:Categ2_id,:Cust_id,nullif(:tabel_id, 0),"
-            ":mmonth,:Acc,:Sub,'.',:Days128,:sfinanc,:n1,:n2,:trans_id,:dept2_id)",
-            1, 0);
-        if (account.insertStatement == nullptr)
-            return false;
-        TQuery& insert = *account.insertStatement;
-        const std::pair<const char*, std::int32_t*> numbers[] = {
-            {":emp_id", &b.emp},     {":tYear", &b.tYear},       {":tMonth", &b.tMonth},
-            {":pay_id", &b.pay},     {":cmonth", &b.cmonth},     {":cmr", &b.cmr},
-            {":dept_id", &b.dept},   {":Acc_id", &b.acc},        {":r_Id", &b.rId},
-            {":N_dir", &b.ndir},     {":theme_id", &b.theme},    {":firm_id", &b.firm},
-            {":Categ_id", &b.cat},   {":Status_id", &b.stat},    {":Categ2_id", &b.cat2},
-            {":Cust_id", &b.cust},   {":tabel_id", &b.tabel},    {":mmonth", &b.mmonth},
-            {":sfinanc", &b.sfin},   {":n1", &b.n1},             {":n2", &b.n2},
-            {":trans_id", &b.trans}, {":dept2_id", &b.dept2},
-        };
-        for (const auto& [name, value] : numbers)
-            insert.bindParamByName(name, 4, 4, value);
-        const std::pair<const char*, double*> doubles[] = {
-            {":Days", &b.days}, {":Hours", &b.hours}, {":Prc", &b.prc},
-            {":Summa", &b.sum}, {":Days128", &b.days128},
-        };
-        for (const auto& [name, value] : doubles)
-            insert.bindParamByName(name, 6, 8, value);
-        insert.bindParamByName(":Acc", 12, sizeof b.accCode, b.accCode);
-        insert.bindParamByName(":Sub", 12, sizeof b.subCode, b.subCode);
-    }
-    TQuery& insert = *account.insertStatement;
-    b.emp = account.empId;
-    b.cmonth = tables.calcMonth();
-    b.firm = tables.firmId;
-    for (const TCalcRow& w : written) {
-        b.tYear = w.y;
-        b.tMonth = w.m;
-        b.days = w.d;
-        b.hours = w.h;
-        b.prc = w.prc;
-        b.sum = w.s;
-        b.pay = w.cpay;
-        b.cmr = w.cmr;
-        b.dept = w.dept;
-        b.acc = w.acc;
-        b.rId = w.rId;
-        b.ndir = w.ndir;
-        b.theme = w.theme;
-        b.cat = w.cat;
-        b.stat = w.stat;
-        b.cat2 = w.cat2;
-        b.cust = w.cust;
-        b.tabel = w.tabel_id;
-        b.mmonth = w.y * 12 + w.m;
-        b.sfin = w.sfin;
-        b.n1 = w.n1;
-        b.n2 = w.n2;
-        b.trans = w.trans_id;
-        b.dept2 = w.dept2_id;
-        b.days128 = w.d + 128;
-        std::snprintf(b.accCode, sizeof b.accCode, "%s", w.accCode);
-        std::snprintf(b.subCode, sizeof b.subCode, "%s", w.subCode);
-        insert.ExecSQL();
-        if (insert.executionFailed() || insert.state() != zsql::StateReady) {
-            account.insertStatement.reset();
+    // Each statement is prepared on the first save of the account that needs its row count
+    // and kept: a refused statement drops it, so that the next save starts on a fresh one.
+    if (account.insertStatements.size() != InsertBatch)
+        account.insertStatements.resize(InsertBatch);
+    g_insertBinds[0].emp = account.empId;
+    g_insertBinds[0].cmonth = tables.calcMonth();
+    g_insertBinds[0].firm = tables.firmId;
+    for (std::size_t first = 0; first < written.size(); first += InsertBatch) {
+        const std::size_t rows = std::min(InsertBatch, written.size() - first);
+        std::unique_ptr<TQuery>& statement = account.insertStatements[rows - 1];
+        if (statement == nullptr) {
+            statement = NewInsert(rows);
+            if (statement == nullptr)
+                return false;
+        }
+        for (std::size_t row = 0; row < rows; ++row)
+            FillInsertRow(g_insertBinds[row], written[first + row]);
+        statement->ExecSQL();
+        if (statement->executionFailed() || statement->state() != zsql::StateReady) {
+            statement.reset();
             return false;
         }
     }
