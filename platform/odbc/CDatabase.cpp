@@ -411,7 +411,7 @@ bool CDatabase::BeginTrans()
             // the session's limit to another value for this statement and back for the next.
             odbc::Statement mark(*this);
             OnSetOptions(mark.Handle());
-            mark.ExecuteDirect(TransactionMarkSet, odbc::TextDialect::Native);
+            mark.ExecuteOwnText(TransactionMarkSet);
         } catch (const CDBException&) {
             EndTransaction(SQL_ROLLBACK);
             throw;

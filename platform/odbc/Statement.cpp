@@ -121,13 +121,22 @@ void Statement::ExecuteDirect(std::string_view text, TextDialect dialect)
         Execute();
         return;
     }
-    const std::string_view sent = Text(text, dialect);
+    ExecuteSent(Text(text, dialect));
+}
+
+void Statement::ExecuteOwnText(std::string_view text)
+{
+    ExecuteSent(Text(text, TextDialect::Native));
+}
+
+void Statement::ExecuteSent(std::string_view text)
+{
     m_resultCall = false;
     m_database.CountRequest();
     Check(Call([&] {
         return SQLExecDirect(m_handle,
-                             reinterpret_cast<SQLCHAR*>(const_cast<char*>(sent.data())),
-                             static_cast<SQLINTEGER>(sent.size()));
+                             reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.data())),
+                             static_cast<SQLINTEGER>(text.size()));
     }));
 }
 

@@ -35,6 +35,9 @@ public:
     void Execute();
     // Executes a text once: directly, or prepared and executed inside a transaction.
     void ExecuteDirect(std::string_view text, TextDialect dialect = TextDialect::TSql);
+    // Executes a native text of the layer's own, which always parses, directly even inside a
+    // transaction: it saves the round trips of a prepare and its release.
+    void ExecuteOwnText(std::string_view text);
 
     SQLSMALLINT ResultColumns();
     // False at the end of the rows.
@@ -73,6 +76,8 @@ public:
 
 private:
     std::string_view Text(std::string_view text, TextDialect dialect);
+    // Sends a text as it stands, directly.
+    void ExecuteSent(std::string_view text);
 
     CDatabase& m_database;
     SQLHSTMT m_handle = SQL_NULL_HSTMT;
