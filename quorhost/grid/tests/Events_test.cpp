@@ -7,6 +7,7 @@
 #include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
+#include <controls/sStaticText.h>
 #include <stockroom/BRDialogForm.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
@@ -341,6 +342,71 @@ TEST_F(GridEvents, ACellNamingAPictureShowsTheRepositorysPicture)
         << "a name without a picture shows nothing";
     QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
     EXPECT_TRUE(grid->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/grid-pictures.png")));
+}
+
+}
+
+namespace {
+
+// The browser's top and bottom texts are read while its grid's read-only start is still open.
+// On the program's thread connection they never touch it. On the grid's own connection (a
+// program without a thread connection) reads leave it open, a text that writes ends it and
+// writes once, and a text of another kind ends it before it runs.
+TEST_F(GridEvents, TheTopAndBottomTextsAreReadInsideTheGridsStartAndOneThatWritesWritesOnce)
+{
+    ShellApp::Outside("CREATE OR REPLACE FUNCTION dbo.grid_noted() RETURNS integer LANGUAGE sql "
+                      "AS $$ INSERT INTO dbo.grid_seen (code, t) VALUES (0, 'text'); SELECT 7 $$");
+    struct Case
+    {
+        const char* sql;
+        std::uint32_t type;
+        const char* shown;
+        bool startStaysOpen;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"SELECT name FROM dbo.grid_edit WHERE id = 2", sStaticText::TypeUpperText, "two", true,
+         ""},
+        {"SELECT count(*) FROM dbo.grid_edit", sStaticText::TypeLowerText, "3", true, ""},
+        {"SELECT dbo.grid_noted()", sStaticText::TypeUpperText, "7", false, "0:text"},
+        {"SELECT dbo.grid_noted()", sStaticText::TypeLowerText, "7", false, "0:text"},
+        {"SELECT 'plain'", 0, "plain", false, ""},
+    };
+    sSqlManager* connection = app.GetFirstConnect();
+    sSqlManager* threadConnection = app.GetThreadConnectPtr();
+    for (sSqlManager* textConnection : {threadConnection, connection})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.sql) + (textConnection == connection ? " on the grid's"
+                                                                              : " elsewhere"));
+            app.SetThreadConnect(textConnection);
+            grid.reset();
+            table = std::make_unique<sTable>(connection, nullptr);
+            ASSERT_EQ(table->Open(CRecordset::dynaset,
+                                  "SELECT g AS id FROM generate_series(1, 100000) g",
+                                  CRecordset::readOnly | CRecordset::useMultiRowFetch
+                                      | CRecordset::lazyStart,
+                                  false),
+                      1);
+            grid = std::make_unique<sShowTable>();
+            grid->resize(500, 300);
+            grid->SetsTable(table.get());
+            ASSERT_EQ(grid->BuildByFieldsManager(table->GetFields()), 1);
+            ASSERT_EQ(grid->OnFirst(), 1);
+            ASSERT_TRUE(connection->IsLazyStartOpen());
+            sStaticText text;
+            text.SetsTable(table.get());
+            testsupport::ModalDriver boxes;
+            text.SetSql(c.sql, 0, c.type, 255, 0);
+            EXPECT_TRUE(boxes.MessageBoxes().empty());
+            EXPECT_EQ(text.Text(), c.shown);
+            EXPECT_EQ(connection->IsLazyStartOpen(),
+                      c.startStaysOpen || textConnection != connection);
+            EXPECT_EQ(Seen(), c.written);
+            // The grid reads on from its cursor either way.
+            EXPECT_EQ(grid->OnNext(), 1);
+            EXPECT_EQ(Cell(grid->GetItemCount() - 1, 0), std::to_string(grid->GetItemCount()));
+        }
+    app.SetThreadConnect(threadConnection);
 }
 
 }
