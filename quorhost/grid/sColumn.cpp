@@ -1137,6 +1137,23 @@ void sColumn::OnSortItems(bool tieBreak)
     SetCurrentRow(focus);
 }
 
+void sColumn::SortByCheckMarks()
+{
+    const sOneRecord* focused = GetRecord(GetCurrentRow());
+    std::vector<sColumnModel::Item> rows = m_model->items;
+    std::stable_partition(rows.begin(), rows.end(), [](const sColumnModel::Item& item) {
+        return ((item.state >> 12) & 0xF) == 2;
+    });
+    int focus = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].record == focused)
+            focus = static_cast<int>(i);
+    m_model->Reset(std::move(rows));
+    SetSortMark(m_CurColumn, CqrnHeaderCtrl::MarkUp);
+    m_LastRow = NoRow;
+    SetCurrentRow(focus);
+}
+
 sOneRecord* sColumn::Seek(short key, const char* text, int byColumnKey, int* start,
                           bool contains)
 {

@@ -705,6 +705,11 @@ void sShowTable::OnButtonOrder()
     }
     if (!info || !info->field)
         return;
+    // With Ctrl the rows held are ordered by their marks, in memory.
+    if (HasCheckBoxes() && (QApplication::keyboardModifiers() & Qt::ControlModifier)) {
+        SortByCheckMarks();
+        return;
+    }
     if (HoldsAllRows()) {
         sColumn::OnButtonOrder();
         return;

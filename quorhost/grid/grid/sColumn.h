@@ -162,6 +162,9 @@ public:
     // Sorts by the current column, ascending unless it is sorted ascending now; ties go to
     // the following columns with `tieBreak`.
     void OnSortItems(bool tieBreak);
+    // The rows held, marked ones first, each group in its order; the header's mark
+    // descending.
+    void SortByCheckMarks();
     // The order command: the rows in memory sorted by the current column.
     virtual void OnButtonOrder() { OnSortItems(false); }
     // The next row from *start whose cell contains (or equals) the text; it is focused.

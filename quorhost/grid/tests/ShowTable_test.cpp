@@ -11,6 +11,7 @@
 #include <ui/MessageBoxStyles.h>
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
 
@@ -576,6 +577,45 @@ TEST_F(DatabaseFilters, OrderingByAColumnRunsANewQueryEachTime)
 }
 
 namespace {
+
+// With Ctrl the order command puts the marked rows held first, each group in its order,
+// and asks the database nothing; without it the column's order is a new query again.
+TEST_F(DatabaseFilters, WithCtrlTheOrderPutsTheMarkedRowsFirstWithoutAQuery)
+{
+    ScriptHost::Outside("DROP TABLE IF EXISTS dbo.grid_numbers; CREATE TABLE dbo.grid_numbers AS "
+                        "SELECT g AS id, (g * 7) % 101 AS amount FROM generate_series(1, 2000) g");
+    ASSERT_TRUE(Open("SELECT id, amount FROM dbo.grid_numbers ORDER BY id"));
+    ASSERT_FALSE(grid->HoldsAllRows());
+    grid->SetCheckBoxes(true);
+    grid->SetCheck(9, true);
+    grid->SetCheck(4, true);
+    grid->SetCurrentRow(2);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    // As over a browser's titled columns.
+    QHeaderView* header = grid->horizontalHeader();
+    header->setVisible(true);
+    QCoreApplication::processEvents();
+    const QPoint second(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    const auto requests = host.main.GetRequestCount();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+    EXPECT_EQ(host.main.GetRequestCount(), requests) << "no query";
+    EXPECT_EQ(grid->m_CurColumn, 1);
+    const int held = grid->GetItemCount();
+    std::string first;
+    for (int r = 0; r < 5; ++r)
+        first += Cell(r, 0) + (r < 4 ? "," : "");
+    EXPECT_EQ(first, "5,10,1,2,3");
+    EXPECT_EQ(grid->GetItemState(0), 2);
+    EXPECT_EQ(grid->GetItemState(2), 1);
+    EXPECT_EQ(grid->GetItemCount(), held);
+    EXPECT_EQ(Cell(grid->GetCurrentRow(), 0), "3") << "the focused row stays focused";
+    EXPECT_EQ(grid->Header().FindBitmapItem(), 1);
+    EXPECT_EQ(grid->Header().GetSortMarkKind(), CqrnHeaderCtrl::MarkUp);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    EXPECT_GT(host.main.GetRequestCount(), requests) << "a new query";
+    EXPECT_EQ(Cell(0, 1), "0");
+}
 
 TEST_F(DatabaseFilters, TheConditionQuotesTheTextAndTakesTheToleranceFromTheMask)
 {
