@@ -11,6 +11,7 @@
 #include <interpreter/sStatement.h>
 #include <interpreter/sValidPtrArray.h>
 #include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
 #include <quorstores/StoredImages.h>
 #include <quorstores/sBitmap.h>
@@ -21,6 +22,8 @@
 #include <stockroom/CResourceManager.h>
 #include <text/CaseRules.h>
 #include <ui/QtText.h>
+
+#include <sql.h>
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -702,6 +705,16 @@ std::string sColumn::GetText(const sColumnInfo* info, const sOneRecord* record) 
 {
     if (!info || !record || (m_State & Unusable) || m_nColumns == 0 || info->fieldNumber < 0)
         return {};
+    // Long byte data held as the row's memo bytes shows their size, not the bytes.
+    if (info->field && info->field->GetTypeFromODBC() == SQL_LONGVARBINARY) {
+        const sTable* table = m_pFieldsManager ? m_pFieldsManager->GetTable() : nullptr;
+        if (static_cast<std::size_t>(info->fieldNumber) >= record->GetCount()
+            || (table && table->GetMemoColumn() == info->fieldNumber)) {
+            const std::size_t bytes = record->Memo().GetSize();
+            return bytes == 0 ? std::string()
+                              : "Бинарные данные " + std::to_string(bytes) + " байт";
+        }
+    }
     const char* raw = record->GetFldText(info->fieldNumber);
     const bool null = record->IsNull(info->fieldNumber);
     if (null || (!*raw && !(info->flags & Text))) {

@@ -4,6 +4,7 @@
 
 #include <grid/Locator.h>
 #include <grid/sShowTable.h>
+#include <interpreter/sString.h>
 #include <interpreter/sTable.h>
 #include <quordata/ProgramEnd.h>
 #include <testing/DatabaseQuery.h>
@@ -676,6 +677,42 @@ TEST_F(CellWrites, AnExpressionColumnShowsItsTextWithTheRowsFieldsMadeOncePerRow
     EXPECT_EQ(Cell(0, 2), "'one'/1");
     grid->ForgetExpressionTexts(record);
     EXPECT_EQ(Cell(0, 2), "'changed'/1");
+}
+
+}
+
+namespace {
+
+// A number's mask from the query's column annotation formats its cells, headings come from
+// the annotation too, and long byte data shows its size.
+TEST_F(ShowTable, CellsTakeTheQuerysMasksAndByteDataShowsItsSize)
+{
+    ScriptHost::Outside(
+        "DROP TABLE IF EXISTS dbo.grid_masks; CREATE TABLE dbo.grid_masks (id integer, "
+        "credit_limit numeric(12, 2), rate numeric(6, 3), pieces integer, data bytea); "
+        "INSERT INTO dbo.grid_masks VALUES (1, 50000, 0.25, 42, decode('00010203', 'hex')), "
+        "(2, 125000.5, -1.05, 7, NULL), (3, NULL, NULL, NULL, '')");
+    ASSERT_TRUE(Open("SELECT id, credit_limit [%12.2] \"Кредитный лимит\", rate [%-7.1], "
+                     "pieces [%4], data FROM dbo.grid_masks ORDER BY id"));
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("Кредитный лимит"));
+    // A user whose numbers read 0.3 and -1.1.
+    const unsigned leadingZero = sString::LeadingZero;
+    const unsigned negativeOrder = sString::NegativeOrder;
+    sString::LeadingZero = 1;
+    sString::NegativeOrder = 1;
+    const char* rows[][4] = {
+        {"   50,000.00", "0.3    ", "  42", "Бинарные данные 4 байт"},
+        {"  125,000.50", "-1.1   ", "   7", ""},
+        {"(пусто)", "(пусто)", "(пусто)", ""},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c + 1);
+            EXPECT_EQ(Cell(r, c + 1), rows[r][c]);
+        }
+    sString::LeadingZero = leadingZero;
+    sString::NegativeOrder = negativeOrder;
 }
 
 }
