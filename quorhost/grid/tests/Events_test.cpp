@@ -8,6 +8,7 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
 #include <controls/sStaticText.h>
+#include <shell/CBRItem.h>
 #include <stockroom/BRDialogForm.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
@@ -407,6 +408,56 @@ TEST_F(GridEvents, TheTopAndBottomTextsAreReadInsideTheGridsStartAndOneThatWrite
             EXPECT_EQ(Cell(grid->GetItemCount() - 1, 0), std::to_string(grid->GetItemCount()));
         }
     app.SetThreadConnect(threadConnection);
+}
+
+}
+
+namespace {
+
+// A browser's column of picture names, as an application lists its goods: each cell shows
+// the repository's picture stored by the browser object's developer, in a column narrower
+// than the name, on the focused row's current cell too.
+TEST_F(GridEvents, PictureNamesOfABrowsersColumnShowTheObjectDevelopersPictures)
+{
+    const char* developer = "6D3A1C2E-5B7F-4E21-9C0D-3F8A2B1E4D5C";
+    const auto bitmap = [](Qt::GlobalColor colour) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        return bytes.toHex().toStdString();
+    };
+    ShellApp::Outside(
+        std::string("DELETE FROM dbo.ximage; INSERT INTO dbo.ximage (devid, name, data) VALUES ('")
+        + developer + "', 'goods-1', decode('" + bitmap(Qt::red) + "', 'hex')), ('" + developer
+        + "', 'goods-2', decode('" + bitmap(Qt::blue) + "', 'hex')); "
+          "DROP TABLE IF EXISTS dbo.grid_goods; CREATE TABLE dbo.grid_goods AS SELECT g AS id, "
+          "'goods ' || g AS name, chr(4) || 'goods-' || g AS picture FROM generate_series(1, 3) g");
+    // The program's developer is another: the object's is the one that counts.
+    app.m_strDeveloperId = "00000000-0000-0000-0000-000000000001";
+    CBRBrowser browser;
+    browser.m_strDeveloperId = std::string("{") + developer + "}";
+    Open("SELECT id, name, picture FROM dbo.grid_goods ORDER BY id");
+    grid->m_pDocument = nullptr;
+    grid->m_pResource = &browser;
+    grid->m_ViewFlags |= sColumn::CurrentCellHighlight;
+    grid->setColumnWidth(2, 30);
+    grid->m_CurColumn = 2;
+    grid->SetCurrentRow(1);
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    const QImage shown = grid->viewport()->grab().toImage();
+    const auto colourAt = [&](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 2));
+        return QColor(shown.pixel(cell.left() + 5, cell.center().y()));
+    };
+    EXPECT_EQ(colourAt(0), QColor(Qt::red));
+    EXPECT_EQ(colourAt(1), QColor(Qt::blue)) << "the focused row's current cell";
+    EXPECT_NE(colourAt(2), QColor(Qt::red)) << "goods-3 has no picture";
+    EXPECT_NE(colourAt(2), QColor(Qt::blue));
+    grid->m_pResource = nullptr;
 }
 
 }
