@@ -19,6 +19,7 @@
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/CMainDocOptions.h>
+#include <shell/sFormView.h>
 #include <stockroom/CResourceManager.h>
 #include <text/CaseRules.h>
 #include <ui/QtText.h>
@@ -1624,6 +1625,76 @@ void sColumn::OnColumnclick(int column)
         viewport()->update();
     }
     OnButtonOrder();
+}
+
+namespace {
+
+// The tree view of a tree window's document, or null.
+sFormView* TreeViewOf(const CLaunchpadDoc* document)
+{
+    if (!document || !document->IsTree())
+        return nullptr;
+    return document->FindViewByRunTimeClass([](const QWidget& view) {
+        const auto* form = dynamic_cast<const sFormView*>(&view);
+        return form && form->GetViewKind() == sFormView::ViewKind::Tree;
+    });
+}
+
+}
+
+void sColumn::OnLinkList()
+{
+    if (m_pDocument && m_pDocument->IsTree()) {
+        if (sFormView* tree = TreeViewOf(m_pDocument))
+            tree->OnWindowCommand(LinkListCommand, 0);
+        m_pDocument->ClrBitAction(0xC0);
+        return;
+    }
+    auto* other = m_pFieldsManager
+                      ? dynamic_cast<sColumn*>(m_pFieldsManager->GetOtherControl(this))
+                      : nullptr;
+    if (other && !ValidPtr(other))
+        other = nullptr;
+    if (m_ViewFlags & LinkedScrolling) {
+        m_ViewFlags &= ~LinkedScrolling;
+        if (other)
+            other->m_ViewFlags &= ~LinkedScrolling;
+        return;
+    }
+    const sOneRecord* record = GetRecord(GetCurrentRow());
+    if (!record)
+        return;
+    bool linked = false;
+    if (other && !(other->m_State & (NoData | Unusable))) {
+        int there = other->GetFocusedFromRecord(record);
+        if (there == NoRow && (other->m_State & BuiltOverManager)) {
+            other->DelFiltr();
+            if (ValidPtr(other))
+                there = other->GetFocusedFromRecord(record);
+        }
+        if (there != NoRow && ValidPtr(other)) {
+            other->SetCurrentRow(there);
+            linked = ValidPtr(other);
+        }
+    }
+    if (linked) {
+        m_ViewFlags |= LinkedScrolling;
+        other->m_ViewFlags |= LinkedScrolling;
+    } else {
+        m_ViewFlags &= ~LinkedScrolling;
+        if (other && ValidPtr(other))
+            other->m_ViewFlags &= ~LinkedScrolling;
+    }
+}
+
+bool sColumn::OnUpdateLinkList(bool* checked) const
+{
+    if (m_pDocument && m_pDocument->IsTree())
+        return TreeViewOf(m_pDocument) != nullptr;
+    if (checked)
+        *checked = m_ViewFlags & LinkedScrolling;
+    return !(m_State & Unusable) && m_nColumns > 0 && m_pFieldsManager
+           && m_pFieldsManager->IsTwoControl();
 }
 
 int sColumn::BeginEdit()

@@ -248,6 +248,15 @@ public:
     void OnButtonDown(const QPoint& point);
     // A header click: the column becomes current and the grid is ordered by it.
     void OnColumnclick(int column);
+    // Command 3824: linked scrolling with the other grid over the same rows, switched off
+    // when on; switched on when a row is focused and the other grid shows its record (its
+    // filter removed first when it does not), that row focused there. In a tree window the
+    // command goes to the tree.
+    static constexpr int LinkListCommand = 3824;
+    void OnLinkList();
+    // Its update: whether the command is enabled; `checked` gets whether linked scrolling
+    // is on (in a tree window the tree's own update tells that).
+    bool OnUpdateLinkList(bool* checked = nullptr) const;
 
     // The check-mark operations scripts call, by flag word; rows count from 1 (0x100 the
     // count, 0x80 all rows read first, 0x40 the first marked row, 0x4 a row's mark, 0x8

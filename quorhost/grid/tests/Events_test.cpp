@@ -309,6 +309,46 @@ TEST_F(GridEvents, ALinkedGridFollowsTheRowUnlessItDoesNotShowIt)
     table->GetFields()->FreeControl(&second);
 }
 
+// Command 3824 switches linked scrolling on in both grids, the second on the same row; its
+// filter goes when it hides the row; a row it does not have at all leaves both unlinked.
+TEST_F(GridEvents, TheLinkCommandLinksBothGridsOnTheFocusedRowOrNeither)
+{
+    bool checked = true;
+    EXPECT_FALSE(grid->OnUpdateLinkList(&checked)) << "a single grid";
+    EXPECT_FALSE(checked);
+    sColumn second;
+    second.resize(300, 200);
+    ASSERT_EQ(second.BuildByFieldsManager(table->GetFields()), 1);
+    EXPECT_TRUE(grid->OnUpdateLinkList(&checked));
+    const auto linked = [&] {
+        return std::make_pair(bool(grid->m_ViewFlags & sColumn::LinkedScrolling),
+                              bool(second.m_ViewFlags & sColumn::LinkedScrolling));
+    };
+    grid->SetCurrentRow(1);
+    grid->OnLinkList();
+    EXPECT_EQ(linked(), std::make_pair(true, true));
+    EXPECT_EQ(second.GetCurrentRow(), 1);
+    EXPECT_TRUE(grid->OnUpdateLinkList(&checked));
+    EXPECT_TRUE(checked);
+    grid->OnLinkList();
+    EXPECT_EQ(linked(), std::make_pair(false, false));
+    // The second grid filtered to the first row: the filter goes and the row is found.
+    ASSERT_EQ(second.SetFiltr(1, "one", 1), 1);
+    ASSERT_EQ(second.GetItemCount(), 1);
+    grid->SetCurrentRow(2);
+    grid->OnLinkList();
+    EXPECT_EQ(linked(), std::make_pair(true, true));
+    EXPECT_EQ(second.GetItemCount(), 3);
+    EXPECT_EQ(second.GetCurrentRow(), 2);
+    grid->OnLinkList();
+    // Without the row at all: neither is linked.
+    second.DeleteItem(0);
+    grid->SetCurrentRow(0);
+    grid->OnLinkList();
+    EXPECT_EQ(linked(), std::make_pair(false, false));
+    table->GetFields()->FreeControl(&second);
+}
+
 }
 
 namespace {
