@@ -442,20 +442,31 @@ int sColumn::BuildByFieldsManager(sFieldsManager* manager)
     CreateInfo(static_cast<short>(manager->GetSize()));
     bool headings = false;
     int next = 0;
+    // The stored browser object's columns stand for the fields in their order.
+    const auto* browser = dynamic_cast<const CBRBrowser*>(m_pResource);
     for (int c = 0; c < manager->GetSize(); ++c) {
         sField* field = manager->GetsField(c);
         if (!field)
             continue;
         std::uint32_t options = 0;
-        if (c == 0 && (m_ViewFlags & NoFirstColumn))
+        int widthChars = 0;
+        std::string heading = field->GetFldHeading();
+        if (browser && static_cast<std::size_t>(c) < browser->m_columns.size()) {
+            const RIBColForm& stored = browser->m_columns[static_cast<std::size_t>(c)];
+            options = static_cast<std::uint32_t>(stored.m_columnOptions) & StoredOptions;
+            widthChars = static_cast<signed char>(stored.m_columnWidth & 0xFF);
+            if (heading.empty())
+                heading = stored.m_title;
+        } else if (c == 0 && (m_ViewFlags & NoFirstColumn)) {
             options |= Hidden;
-        const std::string heading = field->GetFldHeading();
+        }
         if (options & Hidden) {
             SetInfo(-1, options, static_cast<short>(c), field);
             continue;
         }
         headings = headings || !heading.empty();
-        if (!insert(heading, field->GetTypeFromODBC(), field->GetWidth(), next, c, 0, field))
+        if (!insert(heading, field->GetTypeFromODBC(), field->GetWidth(), next, c,
+                    std::max(widthChars, 0), field))
             break;
         SetInfo(static_cast<short>(next), options, static_cast<short>(c), field);
         ++next;

@@ -64,6 +64,9 @@ public:
         ColourColumn = 0x10,
         Expression = 0x20,
         Editable = 0x80,
+        // The bits of a stored browser column that a column takes: hidden, colour,
+        // expression, editable.
+        StoredOptions = Hidden | ColourColumn | Expression | Editable,
         Numeric = 0x20000,
         Memo = 0x80000,
         Text = 0x100000,

@@ -12,6 +12,7 @@
 #include <stockroom/BRDialogForm.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -498,6 +499,67 @@ TEST_F(GridEvents, PictureNamesOfABrowsersColumnShowTheObjectDevelopersPictures)
     EXPECT_NE(colourAt(2), QColor(Qt::red)) << "goods-3 has no picture";
     EXPECT_NE(colourAt(2), QColor(Qt::blue));
     grid->m_pResource = nullptr;
+}
+
+}
+
+namespace {
+
+// The stored browser object's columns stand for the query's fields in their order: a hidden
+// one has no list column, the others take their width in characters, their title where the
+// query gives no heading, and their colour, expression and editing options.
+TEST_F(GridEvents, TheStoredColumnsOfTheBrowserObjectBuildTheGridsColumns)
+{
+    CBRBrowser browser;
+    browser.m_columns = {{0x1, 6, "Код"},
+                         {0x4, 30, "Имя"},
+                         {0x80, 12, "Сумма"},
+                         {0x10 | 0x100, 0, "Отметка"}};
+    grid.reset();
+    table = std::make_unique<sTable>(app.GetFirstConnect(), nullptr);
+    ASSERT_EQ(table->Open(CRecordset::dynaset,
+                          "SELECT id, name, amount [%8.2] \"Сумма в запросе\", mark FROM "
+                          "dbo.grid_edit ORDER BY id",
+                          CRecordset::readOnly | CRecordset::useMultiRowFetch, false),
+              1);
+    grid = std::make_unique<sShowTable>();
+    grid->resize(500, 300);
+    ASSERT_EQ(grid->AddColumns(table.get(), &browser), 1);
+    ASSERT_EQ(grid->OnFirst(), 1);
+    EXPECT_EQ(grid->model()->columnCount(), 3) << "the hidden column has none";
+    EXPECT_EQ(grid->GetFieldInfo(1)->key, -1);
+    const struct
+    {
+        short field;
+        int column;
+        const char* heading;
+        std::uint32_t options;
+        int widthChars;
+    } columns[] = {
+        {0, 0, "Код", 0, 6},
+        {2, 1, "Сумма в запросе", sColumn::Editable, 12},
+        {3, 2, "Отметка", sColumn::ColourColumn, 0},
+    };
+    const QFontMetrics metrics(grid->font());
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.heading);
+        const sColumnInfo* info = grid->GetFieldInfo(c.field);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->key, c.column);
+        EXPECT_EQ(grid->model()->headerData(c.column, Qt::Horizontal).toString(),
+                  ui::ToQString(c.heading));
+        EXPECT_EQ(info->flags & sColumn::StoredOptions, c.options);
+        if (c.widthChars > 0)
+            EXPECT_EQ(grid->columnWidth(c.column),
+                      metrics.horizontalAdvance(QString(c.widthChars, u'A')));
+    }
+    EXPECT_TRUE(grid->horizontalHeader()->isVisibleTo(grid.get()));
+    EXPECT_EQ(Cell(1, 1), "    2.00") << "the query's mask";
+    // Without an object the grid shows every field.
+    grid.reset();
+    grid = std::make_unique<sShowTable>();
+    ASSERT_EQ(grid->AddColumns(table.get(), nullptr), 1);
+    EXPECT_EQ(grid->model()->columnCount(), 4);
 }
 
 }
