@@ -10,6 +10,7 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sUtil.h>
+#include <odbc/LazyStart.h>
 #include <quorstores/StoredImages.h>
 #include <quorstores/sBitmap.h>
 #include <shell/CBRItem.h>
@@ -311,7 +312,16 @@ void sStaticText::Evaluate(bool force)
             const std::string sql =
                 !substituted.empty() && substituted.front() == '!' ? substituted : "!" + substituted;
             ++m_requests;
-            if (!connection->read_sql_string(sql.c_str(), shown, nullptr)) {
+            int read = 0;
+            // A browser's top and bottom texts are read inside its grid's read-only start,
+            // which goes on; one that writes runs once, after the start's commit.
+            if (m_type & (TypeUpperText | TypeLowerText))
+                odbc::RunReadInsideLazyStart(*connection, [&] {
+                    read = connection->read_sql_string(sql.c_str(), shown, nullptr);
+                });
+            else
+                read = connection->read_sql_string(sql.c_str(), shown, nullptr);
+            if (!read) {
                 // The statement failed and was reported where it ran: the source goes, so
                 // that it is not run and reported again.
                 m_sql.clear();

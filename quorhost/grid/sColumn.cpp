@@ -11,6 +11,7 @@
 #include <interpreter/sStatement.h>
 #include <interpreter/sValidPtrArray.h>
 #include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
 #include <quorstores/StoredImages.h>
 #include <quorstores/sBitmap.h>
@@ -18,9 +19,12 @@
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/CMainDocOptions.h>
+#include <shell/sFormView.h>
 #include <stockroom/CResourceManager.h>
 #include <text/CaseRules.h>
 #include <ui/QtText.h>
+
+#include <sql.h>
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -438,20 +442,31 @@ int sColumn::BuildByFieldsManager(sFieldsManager* manager)
     CreateInfo(static_cast<short>(manager->GetSize()));
     bool headings = false;
     int next = 0;
+    // The stored browser object's columns stand for the fields in their order.
+    const auto* browser = dynamic_cast<const CBRBrowser*>(m_pResource);
     for (int c = 0; c < manager->GetSize(); ++c) {
         sField* field = manager->GetsField(c);
         if (!field)
             continue;
         std::uint32_t options = 0;
-        if (c == 0 && (m_ViewFlags & NoFirstColumn))
+        int widthChars = 0;
+        std::string heading = field->GetFldHeading();
+        if (browser && static_cast<std::size_t>(c) < browser->m_columns.size()) {
+            const RIBColForm& stored = browser->m_columns[static_cast<std::size_t>(c)];
+            options = static_cast<std::uint32_t>(stored.m_columnOptions) & StoredOptions;
+            widthChars = static_cast<signed char>(stored.m_columnWidth & 0xFF);
+            if (heading.empty())
+                heading = stored.m_title;
+        } else if (c == 0 && (m_ViewFlags & NoFirstColumn)) {
             options |= Hidden;
-        const std::string heading = field->GetFldHeading();
+        }
         if (options & Hidden) {
             SetInfo(-1, options, static_cast<short>(c), field);
             continue;
         }
         headings = headings || !heading.empty();
-        if (!insert(heading, field->GetTypeFromODBC(), field->GetWidth(), next, c, 0, field))
+        if (!insert(heading, field->GetTypeFromODBC(), field->GetWidth(), next, c,
+                    std::max(widthChars, 0), field))
             break;
         SetInfo(static_cast<short>(next), options, static_cast<short>(c), field);
         ++next;
@@ -702,6 +717,16 @@ std::string sColumn::GetText(const sColumnInfo* info, const sOneRecord* record) 
 {
     if (!info || !record || (m_State & Unusable) || m_nColumns == 0 || info->fieldNumber < 0)
         return {};
+    // Long byte data held as the row's memo bytes shows their size, not the bytes.
+    if (info->field && info->field->GetTypeFromODBC() == SQL_LONGVARBINARY) {
+        const sTable* table = m_pFieldsManager ? m_pFieldsManager->GetTable() : nullptr;
+        if (static_cast<std::size_t>(info->fieldNumber) >= record->GetCount()
+            || (table && table->GetMemoColumn() == info->fieldNumber)) {
+            const std::size_t bytes = record->Memo().GetSize();
+            return bytes == 0 ? std::string()
+                              : "Бинарные данные " + std::to_string(bytes) + " байт";
+        }
+    }
     const char* raw = record->GetFldText(info->fieldNumber);
     const bool null = record->IsNull(info->fieldNumber);
     if (null || (!*raw && !(info->flags & Text))) {
@@ -1133,6 +1158,23 @@ void sColumn::OnSortItems(bool tieBreak)
         info.flags &= ~(SortedUp | SortedDown | OrderPending);
     current->flags |= descending ? SortedDown : SortedUp;
     SetSortMark(m_CurColumn, descending ? CqrnHeaderCtrl::MarkUp : CqrnHeaderCtrl::MarkDown);
+    m_LastRow = NoRow;
+    SetCurrentRow(focus);
+}
+
+void sColumn::SortByCheckMarks()
+{
+    const sOneRecord* focused = GetRecord(GetCurrentRow());
+    std::vector<sColumnModel::Item> rows = m_model->items;
+    std::stable_partition(rows.begin(), rows.end(), [](const sColumnModel::Item& item) {
+        return ((item.state >> 12) & 0xF) == 2;
+    });
+    int focus = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].record == focused)
+            focus = static_cast<int>(i);
+    m_model->Reset(std::move(rows));
+    SetSortMark(m_CurColumn, CqrnHeaderCtrl::MarkUp);
     m_LastRow = NoRow;
     SetCurrentRow(focus);
 }
@@ -1594,6 +1636,76 @@ void sColumn::OnColumnclick(int column)
         viewport()->update();
     }
     OnButtonOrder();
+}
+
+namespace {
+
+// The tree view of a tree window's document, or null.
+sFormView* TreeViewOf(const CLaunchpadDoc* document)
+{
+    if (!document || !document->IsTree())
+        return nullptr;
+    return document->FindViewByRunTimeClass([](const QWidget& view) {
+        const auto* form = dynamic_cast<const sFormView*>(&view);
+        return form && form->GetViewKind() == sFormView::ViewKind::Tree;
+    });
+}
+
+}
+
+void sColumn::OnLinkList()
+{
+    if (m_pDocument && m_pDocument->IsTree()) {
+        if (sFormView* tree = TreeViewOf(m_pDocument))
+            tree->OnWindowCommand(LinkListCommand, 0);
+        m_pDocument->ClrBitAction(0xC0);
+        return;
+    }
+    auto* other = m_pFieldsManager
+                      ? dynamic_cast<sColumn*>(m_pFieldsManager->GetOtherControl(this))
+                      : nullptr;
+    if (other && !ValidPtr(other))
+        other = nullptr;
+    if (m_ViewFlags & LinkedScrolling) {
+        m_ViewFlags &= ~LinkedScrolling;
+        if (other)
+            other->m_ViewFlags &= ~LinkedScrolling;
+        return;
+    }
+    const sOneRecord* record = GetRecord(GetCurrentRow());
+    if (!record)
+        return;
+    bool linked = false;
+    if (other && !(other->m_State & (NoData | Unusable))) {
+        int there = other->GetFocusedFromRecord(record);
+        if (there == NoRow && (other->m_State & BuiltOverManager)) {
+            other->DelFiltr();
+            if (ValidPtr(other))
+                there = other->GetFocusedFromRecord(record);
+        }
+        if (there != NoRow && ValidPtr(other)) {
+            other->SetCurrentRow(there);
+            linked = ValidPtr(other);
+        }
+    }
+    if (linked) {
+        m_ViewFlags |= LinkedScrolling;
+        other->m_ViewFlags |= LinkedScrolling;
+    } else {
+        m_ViewFlags &= ~LinkedScrolling;
+        if (other && ValidPtr(other))
+            other->m_ViewFlags &= ~LinkedScrolling;
+    }
+}
+
+bool sColumn::OnUpdateLinkList(bool* checked) const
+{
+    if (m_pDocument && m_pDocument->IsTree())
+        return TreeViewOf(m_pDocument) != nullptr;
+    if (checked)
+        *checked = m_ViewFlags & LinkedScrolling;
+    return !(m_State & Unusable) && m_nColumns > 0 && m_pFieldsManager
+           && m_pFieldsManager->IsTwoControl();
 }
 
 int sColumn::BeginEdit()

@@ -44,6 +44,15 @@ int sShowTable::BuildByFieldsManager(sFieldsManager* manager)
     return built;
 }
 
+int sShowTable::AddColumns(sTable* table, const CBRItem* item)
+{
+    m_table = table;
+    m_pResource = const_cast<CBRItem*>(item);
+    if (!table || !table->GetFields())
+        return 0;
+    return BuildByFieldsManager(table->GetFields());
+}
+
 int sShowTable::PageRows() const
 {
     const int height = std::max(verticalHeader()->defaultSectionSize(), 1);
@@ -705,6 +714,11 @@ void sShowTable::OnButtonOrder()
     }
     if (!info || !info->field)
         return;
+    // With Ctrl the rows held are ordered by their marks, in memory.
+    if (HasCheckBoxes() && (QApplication::keyboardModifiers() & Qt::ControlModifier)) {
+        SortByCheckMarks();
+        return;
+    }
     if (HoldsAllRows()) {
         sColumn::OnButtonOrder();
         return;

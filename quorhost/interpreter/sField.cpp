@@ -207,7 +207,15 @@ std::string FormatNumeric(const char* value, const char* mask, std::uint32_t bit
         precision = std::strtol(p + 1, &end, 10);
         p = end;
     }
-    const char conversion = *p;
+    char conversion = *p;
+    // A width and decimals without a letter ("%12.2") read as the locale number form, as the
+    // dialogs' lines read them; a bare width of an integer ("%5") as its digits in that width.
+    if (conversion == '\0') {
+        if (integerField && precision < 0)
+            return interp::FormatMaskNumber(std::string(mask) + "d", 0,
+                                            sUtil::Str2Long(text.c_str()), true);
+        conversion = 'x';
+    }
     if (conversion == 'x' || conversion == '$') {
         std::string out;
         bool done = false;

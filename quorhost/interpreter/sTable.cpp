@@ -322,6 +322,11 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
     } catch (CException& error) {
         const std::string sent = m_strSQL;
         Close();
+        // A read let into a browser's read-only start that writes is run again by the one
+        // who let it in, after the commit: it is not reported here.
+        if (const auto* refused = dynamic_cast<const CDBException*>(&error);
+            refused && refused->HasState("25006") && connection->IsLazyStartOpen())
+            throw;
         ReportRunFailure(error, sent);
         return 0;
     }

@@ -64,6 +64,9 @@ public:
         ColourColumn = 0x10,
         Expression = 0x20,
         Editable = 0x80,
+        // The bits of a stored browser column that a column takes: hidden, colour,
+        // expression, editable.
+        StoredOptions = Hidden | ColourColumn | Expression | Editable,
         Numeric = 0x20000,
         Memo = 0x80000,
         Text = 0x100000,
@@ -162,6 +165,9 @@ public:
     // Sorts by the current column, ascending unless it is sorted ascending now; ties go to
     // the following columns with `tieBreak`.
     void OnSortItems(bool tieBreak);
+    // The rows held, marked ones first, each group in its order; the header's mark
+    // descending.
+    void SortByCheckMarks();
     // The order command: the rows in memory sorted by the current column.
     virtual void OnButtonOrder() { OnSortItems(false); }
     // The next row from *start whose cell contains (or equals) the text; it is focused.
@@ -245,6 +251,15 @@ public:
     void OnButtonDown(const QPoint& point);
     // A header click: the column becomes current and the grid is ordered by it.
     void OnColumnclick(int column);
+    // Command 3824: linked scrolling with the other grid over the same rows, switched off
+    // when on; switched on when a row is focused and the other grid shows its record (its
+    // filter removed first when it does not), that row focused there. In a tree window the
+    // command goes to the tree.
+    static constexpr int LinkListCommand = 3824;
+    void OnLinkList();
+    // Its update: whether the command is enabled; `checked` gets whether linked scrolling
+    // is on (in a tree window the tree's own update tells that).
+    bool OnUpdateLinkList(bool* checked = nullptr) const;
 
     // The check-mark operations scripts call, by flag word; rows count from 1 (0x100 the
     // count, 0x80 all rows read first, 0x40 the first marked row, 0x4 a row's mark, 0x8

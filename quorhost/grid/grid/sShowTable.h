@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class CBRItem;
 class CException;
 class sTable;
 
@@ -40,6 +41,11 @@ public:
     void SetsTable(sTable* table) { m_table = table; }
 
     int BuildByFieldsManager(sFieldsManager* manager) override;
+    // Binds the grid to the recordset and builds its columns from its fields and the stored
+    // browser object's columns (none: from the fields alone); 1 when built.
+    int AddColumns(sTable* table, const CBRItem* item);
+    // The same over the bound recordset.
+    int AddColumns(const CBRItem* item) { return AddColumns(m_table, item); }
     // Fills from the first record; 1, or 0 without columns or a recordset.
     int OnFirst();
     // The next block; 0 when nothing more came.

@@ -7,9 +7,12 @@
 #include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
+#include <controls/sStaticText.h>
+#include <shell/CBRItem.h>
 #include <stockroom/BRDialogForm.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -307,6 +310,46 @@ TEST_F(GridEvents, ALinkedGridFollowsTheRowUnlessItDoesNotShowIt)
     table->GetFields()->FreeControl(&second);
 }
 
+// Command 3824 switches linked scrolling on in both grids, the second on the same row; its
+// filter goes when it hides the row; a row it does not have at all leaves both unlinked.
+TEST_F(GridEvents, TheLinkCommandLinksBothGridsOnTheFocusedRowOrNeither)
+{
+    bool checked = true;
+    EXPECT_FALSE(grid->OnUpdateLinkList(&checked)) << "a single grid";
+    EXPECT_FALSE(checked);
+    sColumn second;
+    second.resize(300, 200);
+    ASSERT_EQ(second.BuildByFieldsManager(table->GetFields()), 1);
+    EXPECT_TRUE(grid->OnUpdateLinkList(&checked));
+    const auto linked = [&] {
+        return std::make_pair(bool(grid->m_ViewFlags & sColumn::LinkedScrolling),
+                              bool(second.m_ViewFlags & sColumn::LinkedScrolling));
+    };
+    grid->SetCurrentRow(1);
+    grid->OnLinkList();
+    EXPECT_EQ(linked(), std::make_pair(true, true));
+    EXPECT_EQ(second.GetCurrentRow(), 1);
+    EXPECT_TRUE(grid->OnUpdateLinkList(&checked));
+    EXPECT_TRUE(checked);
+    grid->OnLinkList();
+    EXPECT_EQ(linked(), std::make_pair(false, false));
+    // The second grid filtered to the first row: the filter goes and the row is found.
+    ASSERT_EQ(second.SetFiltr(1, "one", 1), 1);
+    ASSERT_EQ(second.GetItemCount(), 1);
+    grid->SetCurrentRow(2);
+    grid->OnLinkList();
+    EXPECT_EQ(linked(), std::make_pair(true, true));
+    EXPECT_EQ(second.GetItemCount(), 3);
+    EXPECT_EQ(second.GetCurrentRow(), 2);
+    grid->OnLinkList();
+    // Without the row at all: neither is linked.
+    second.DeleteItem(0);
+    grid->SetCurrentRow(0);
+    grid->OnLinkList();
+    EXPECT_EQ(linked(), std::make_pair(false, false));
+    table->GetFields()->FreeControl(&second);
+}
+
 }
 
 namespace {
@@ -341,6 +384,182 @@ TEST_F(GridEvents, ACellNamingAPictureShowsTheRepositorysPicture)
         << "a name without a picture shows nothing";
     QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
     EXPECT_TRUE(grid->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/grid-pictures.png")));
+}
+
+}
+
+namespace {
+
+// The browser's top and bottom texts are read while its grid's read-only start is still open.
+// On the program's thread connection they never touch it. On the grid's own connection (a
+// program without a thread connection) reads leave it open, a text that writes ends it and
+// writes once, and a text of another kind ends it before it runs.
+TEST_F(GridEvents, TheTopAndBottomTextsAreReadInsideTheGridsStartAndOneThatWritesWritesOnce)
+{
+    ShellApp::Outside("CREATE OR REPLACE FUNCTION dbo.grid_noted() RETURNS integer LANGUAGE sql "
+                      "AS $$ INSERT INTO dbo.grid_seen (code, t) VALUES (0, 'text'); SELECT 7 $$");
+    struct Case
+    {
+        const char* sql;
+        std::uint32_t type;
+        const char* shown;
+        bool startStaysOpen;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"SELECT name FROM dbo.grid_edit WHERE id = 2", sStaticText::TypeUpperText, "two", true,
+         ""},
+        {"SELECT count(*) FROM dbo.grid_edit", sStaticText::TypeLowerText, "3", true, ""},
+        {"SELECT dbo.grid_noted()", sStaticText::TypeUpperText, "7", false, "0:text"},
+        {"SELECT dbo.grid_noted()", sStaticText::TypeLowerText, "7", false, "0:text"},
+        {"SELECT 'plain'", 0, "plain", false, ""},
+    };
+    sSqlManager* connection = app.GetFirstConnect();
+    sSqlManager* threadConnection = app.GetThreadConnectPtr();
+    for (sSqlManager* textConnection : {threadConnection, connection})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.sql) + (textConnection == connection ? " on the grid's"
+                                                                              : " elsewhere"));
+            app.SetThreadConnect(textConnection);
+            grid.reset();
+            table = std::make_unique<sTable>(connection, nullptr);
+            ASSERT_EQ(table->Open(CRecordset::dynaset,
+                                  "SELECT g AS id FROM generate_series(1, 100000) g",
+                                  CRecordset::readOnly | CRecordset::useMultiRowFetch
+                                      | CRecordset::lazyStart,
+                                  false),
+                      1);
+            grid = std::make_unique<sShowTable>();
+            grid->resize(500, 300);
+            grid->SetsTable(table.get());
+            ASSERT_EQ(grid->BuildByFieldsManager(table->GetFields()), 1);
+            ASSERT_EQ(grid->OnFirst(), 1);
+            ASSERT_TRUE(connection->IsLazyStartOpen());
+            sStaticText text;
+            text.SetsTable(table.get());
+            testsupport::ModalDriver boxes;
+            text.SetSql(c.sql, 0, c.type, 255, 0);
+            EXPECT_TRUE(boxes.MessageBoxes().empty());
+            EXPECT_EQ(text.Text(), c.shown);
+            EXPECT_EQ(connection->IsLazyStartOpen(),
+                      c.startStaysOpen || textConnection != connection);
+            EXPECT_EQ(Seen(), c.written);
+            // The grid reads on from its cursor either way.
+            EXPECT_EQ(grid->OnNext(), 1);
+            EXPECT_EQ(Cell(grid->GetItemCount() - 1, 0), std::to_string(grid->GetItemCount()));
+        }
+    app.SetThreadConnect(threadConnection);
+}
+
+}
+
+namespace {
+
+// A browser's column of picture names, as an application lists its goods: each cell shows
+// the repository's picture stored by the browser object's developer, in a column narrower
+// than the name, on the focused row's current cell too.
+TEST_F(GridEvents, PictureNamesOfABrowsersColumnShowTheObjectDevelopersPictures)
+{
+    const char* developer = "6D3A1C2E-5B7F-4E21-9C0D-3F8A2B1E4D5C";
+    const auto bitmap = [](Qt::GlobalColor colour) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        return bytes.toHex().toStdString();
+    };
+    ShellApp::Outside(
+        std::string("DELETE FROM dbo.ximage; INSERT INTO dbo.ximage (devid, name, data) VALUES ('")
+        + developer + "', 'goods-1', decode('" + bitmap(Qt::red) + "', 'hex')), ('" + developer
+        + "', 'goods-2', decode('" + bitmap(Qt::blue) + "', 'hex')); "
+          "DROP TABLE IF EXISTS dbo.grid_goods; CREATE TABLE dbo.grid_goods AS SELECT g AS id, "
+          "'goods ' || g AS name, chr(4) || 'goods-' || g AS picture FROM generate_series(1, 3) g");
+    // The program's developer is another: the object's is the one that counts.
+    app.m_strDeveloperId = "00000000-0000-0000-0000-000000000001";
+    CBRBrowser browser;
+    browser.m_strDeveloperId = std::string("{") + developer + "}";
+    Open("SELECT id, name, picture FROM dbo.grid_goods ORDER BY id");
+    grid->m_pDocument = nullptr;
+    grid->m_pResource = &browser;
+    grid->m_ViewFlags |= sColumn::CurrentCellHighlight;
+    grid->setColumnWidth(2, 30);
+    grid->m_CurColumn = 2;
+    grid->SetCurrentRow(1);
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    const QImage shown = grid->viewport()->grab().toImage();
+    const auto colourAt = [&](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 2));
+        return QColor(shown.pixel(cell.left() + 5, cell.center().y()));
+    };
+    EXPECT_EQ(colourAt(0), QColor(Qt::red));
+    EXPECT_EQ(colourAt(1), QColor(Qt::blue)) << "the focused row's current cell";
+    EXPECT_NE(colourAt(2), QColor(Qt::red)) << "goods-3 has no picture";
+    EXPECT_NE(colourAt(2), QColor(Qt::blue));
+    grid->m_pResource = nullptr;
+}
+
+}
+
+namespace {
+
+// The stored browser object's columns stand for the query's fields in their order: a hidden
+// one has no list column, the others take their width in characters, their title where the
+// query gives no heading, and their colour, expression and editing options.
+TEST_F(GridEvents, TheStoredColumnsOfTheBrowserObjectBuildTheGridsColumns)
+{
+    CBRBrowser browser;
+    browser.m_columns = {{0x1, 6, "Код"},
+                         {0x4, 30, "Имя"},
+                         {0x80, 12, "Сумма"},
+                         {0x10 | 0x100, 0, "Отметка"}};
+    grid.reset();
+    table = std::make_unique<sTable>(app.GetFirstConnect(), nullptr);
+    ASSERT_EQ(table->Open(CRecordset::dynaset,
+                          "SELECT id, name, amount [%8.2] \"Сумма в запросе\", mark FROM "
+                          "dbo.grid_edit ORDER BY id",
+                          CRecordset::readOnly | CRecordset::useMultiRowFetch, false),
+              1);
+    grid = std::make_unique<sShowTable>();
+    grid->resize(500, 300);
+    ASSERT_EQ(grid->AddColumns(table.get(), &browser), 1);
+    ASSERT_EQ(grid->OnFirst(), 1);
+    EXPECT_EQ(grid->model()->columnCount(), 3) << "the hidden column has none";
+    EXPECT_EQ(grid->GetFieldInfo(1)->key, -1);
+    const struct
+    {
+        short field;
+        int column;
+        const char* heading;
+        std::uint32_t options;
+        int widthChars;
+    } columns[] = {
+        {0, 0, "Код", 0, 6},
+        {2, 1, "Сумма в запросе", sColumn::Editable, 12},
+        {3, 2, "Отметка", sColumn::ColourColumn, 0},
+    };
+    const QFontMetrics metrics(grid->font());
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.heading);
+        const sColumnInfo* info = grid->GetFieldInfo(c.field);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->key, c.column);
+        EXPECT_EQ(grid->model()->headerData(c.column, Qt::Horizontal).toString(),
+                  ui::ToQString(c.heading));
+        EXPECT_EQ(info->flags & sColumn::StoredOptions, c.options);
+        if (c.widthChars > 0)
+            EXPECT_EQ(grid->columnWidth(c.column),
+                      metrics.horizontalAdvance(QString(c.widthChars, u'A')));
+    }
+    EXPECT_TRUE(grid->horizontalHeader()->isVisibleTo(grid.get()));
+    EXPECT_EQ(Cell(1, 1), "    2.00") << "the query's mask";
+    // Without an object the grid shows every field.
+    grid.reset();
+    grid = std::make_unique<sShowTable>();
+    ASSERT_EQ(grid->AddColumns(table.get(), nullptr), 1);
+    EXPECT_EQ(grid->model()->columnCount(), 4);
 }
 
 }

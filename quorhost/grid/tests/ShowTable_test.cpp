@@ -4,6 +4,7 @@
 
 #include <grid/Locator.h>
 #include <grid/sShowTable.h>
+#include <interpreter/sString.h>
 #include <interpreter/sTable.h>
 #include <quordata/ProgramEnd.h>
 #include <testing/DatabaseQuery.h>
@@ -11,6 +12,7 @@
 #include <ui/MessageBoxStyles.h>
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
 
@@ -577,6 +579,45 @@ TEST_F(DatabaseFilters, OrderingByAColumnRunsANewQueryEachTime)
 
 namespace {
 
+// With Ctrl the order command puts the marked rows held first, each group in its order,
+// and asks the database nothing; without it the column's order is a new query again.
+TEST_F(DatabaseFilters, WithCtrlTheOrderPutsTheMarkedRowsFirstWithoutAQuery)
+{
+    ScriptHost::Outside("DROP TABLE IF EXISTS dbo.grid_numbers; CREATE TABLE dbo.grid_numbers AS "
+                        "SELECT g AS id, (g * 7) % 101 AS amount FROM generate_series(1, 2000) g");
+    ASSERT_TRUE(Open("SELECT id, amount FROM dbo.grid_numbers ORDER BY id"));
+    ASSERT_FALSE(grid->HoldsAllRows());
+    grid->SetCheckBoxes(true);
+    grid->SetCheck(9, true);
+    grid->SetCheck(4, true);
+    grid->SetCurrentRow(2);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    // As over a browser's titled columns.
+    QHeaderView* header = grid->horizontalHeader();
+    header->setVisible(true);
+    QCoreApplication::processEvents();
+    const QPoint second(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    const auto requests = host.main.GetRequestCount();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+    EXPECT_EQ(host.main.GetRequestCount(), requests) << "no query";
+    EXPECT_EQ(grid->m_CurColumn, 1);
+    const int held = grid->GetItemCount();
+    std::string first;
+    for (int r = 0; r < 5; ++r)
+        first += Cell(r, 0) + (r < 4 ? "," : "");
+    EXPECT_EQ(first, "5,10,1,2,3");
+    EXPECT_EQ(grid->GetItemState(0), 2);
+    EXPECT_EQ(grid->GetItemState(2), 1);
+    EXPECT_EQ(grid->GetItemCount(), held);
+    EXPECT_EQ(Cell(grid->GetCurrentRow(), 0), "3") << "the focused row stays focused";
+    EXPECT_EQ(grid->Header().FindBitmapItem(), 1);
+    EXPECT_EQ(grid->Header().GetSortMarkKind(), CqrnHeaderCtrl::MarkUp);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    EXPECT_GT(host.main.GetRequestCount(), requests) << "a new query";
+    EXPECT_EQ(Cell(0, 1), "0");
+}
+
 TEST_F(DatabaseFilters, TheConditionQuotesTheTextAndTakesTheToleranceFromTheMask)
 {
     ASSERT_TRUE(Open(Items));
@@ -636,6 +677,42 @@ TEST_F(CellWrites, AnExpressionColumnShowsItsTextWithTheRowsFieldsMadeOncePerRow
     EXPECT_EQ(Cell(0, 2), "'one'/1");
     grid->ForgetExpressionTexts(record);
     EXPECT_EQ(Cell(0, 2), "'changed'/1");
+}
+
+}
+
+namespace {
+
+// A number's mask from the query's column annotation formats its cells, headings come from
+// the annotation too, and long byte data shows its size.
+TEST_F(ShowTable, CellsTakeTheQuerysMasksAndByteDataShowsItsSize)
+{
+    ScriptHost::Outside(
+        "DROP TABLE IF EXISTS dbo.grid_masks; CREATE TABLE dbo.grid_masks (id integer, "
+        "credit_limit numeric(12, 2), rate numeric(6, 3), pieces integer, data bytea); "
+        "INSERT INTO dbo.grid_masks VALUES (1, 50000, 0.25, 42, decode('00010203', 'hex')), "
+        "(2, 125000.5, -1.05, 7, NULL), (3, NULL, NULL, NULL, '')");
+    ASSERT_TRUE(Open("SELECT id, credit_limit [%12.2] \"Кредитный лимит\", rate [%-7.1], "
+                     "pieces [%4], data FROM dbo.grid_masks ORDER BY id"));
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("Кредитный лимит"));
+    // A user whose numbers read 0.3 and -1.1.
+    const unsigned leadingZero = sString::LeadingZero;
+    const unsigned negativeOrder = sString::NegativeOrder;
+    sString::LeadingZero = 1;
+    sString::NegativeOrder = 1;
+    const char* rows[][4] = {
+        {"   50,000.00", "0.3    ", "  42", "Бинарные данные 4 байт"},
+        {"  125,000.50", "-1.1   ", "   7", ""},
+        {"(пусто)", "(пусто)", "(пусто)", ""},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c + 1);
+            EXPECT_EQ(Cell(r, c + 1), rows[r][c]);
+        }
+    sString::LeadingZero = leadingZero;
+    sString::NegativeOrder = negativeOrder;
 }
 
 }
