@@ -34,6 +34,47 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <set>
+#include <utility>
+
+// What one compilation run has read: the procedures the ordering loaded (by name in upper
+// case and group), which the compilation takes instead of reading them again, and the code
+// of modules as the library asked for it, until a procedure of that name is stored.
+struct ZCompileRun
+{
+    struct Module
+    {
+        std::vector<std::uint8_t> code;
+        std::int32_t groupId = 0;
+    };
+    std::map<std::pair<std::string, std::int32_t>, BRZScriptForm> forms;
+    // The names the ordering read as the library's requests read them: their stored code
+    // is what the library would be given.
+    std::set<std::string> readAsLibrary;
+    std::map<std::string, Module> modules;
+};
+
+// The run of the outermost call; nested calls share it.
+struct ZCompileRunScope
+{
+    explicit ZCompileRunScope(CRookDesignerApp& app) : m_app(app)
+    {
+        if (!app.m_zRun)
+            app.m_zRun = m_own = new ZCompileRun;
+    }
+    ~ZCompileRunScope()
+    {
+        if (m_own) {
+            m_app.m_zRun = nullptr;
+            delete m_own;
+        }
+    }
+    ZCompileRunScope(const ZCompileRunScope&) = delete;
+    ZCompileRunScope& operator=(const ZCompileRunScope&) = delete;
+
+    CRookDesignerApp& m_app;
+    ZCompileRun* m_own = nullptr;
+};
 
 namespace {
 
@@ -82,17 +123,7 @@ bool IsNull(const CDBFieldValue& field)
 int ModuleCode(const char* name, std::vector<std::uint8_t>& code, std::string* project)
 {
     CRookDesignerApp* app = CRookDesignerApp::App();
-    if (!app)
-        return 1;
-    TObjectSubst key(ZKind, name ? name : "");
-    BRZScriptForm form;
-    form.m_loadText = 0;
-    if (!app->LoadZForm(key, form, app->m_bUseSubstitutions, -1))
-        return 1;
-    if (project)
-        *project = key.m_groupId != 0 ? "Замещение" : ".";
-    code = form.m_compiledCode;
-    return code.empty() ? 1 : 0;
+    return app ? app->ZModuleCode(name, code, project) : 1;
 }
 
 // Slot 6: a line of the library's output.
@@ -119,6 +150,33 @@ bool HoldsKey(const std::vector<TObjectSubst>& keys, const TObjectSubst& key)
     });
 }
 
+}
+
+int CRookDesignerApp::ZModuleCode(const char* name, std::vector<std::uint8_t>& code,
+                                  std::string* project)
+{
+    const std::string given = name ? name : "";
+    const std::string upper = text::ToUpper(given);
+    ZCompileRun::Module module;
+    if (m_zRun && m_zRun->modules.count(upper) != 0) {
+        module = m_zRun->modules[upper];
+    } else {
+        TObjectSubst key(ZKind, given);
+        BRZScriptForm form;
+        form.m_loadText = 0;
+        if (LoadZForm(key, form, m_bUseSubstitutions, -1)) {
+            module.code = std::move(form.m_compiledCode);
+            module.groupId = key.m_groupId;
+        }
+        if (m_zRun)
+            m_zRun->modules[upper] = module;
+    }
+    if (module.code.empty())
+        return 1;
+    if (project)
+        *project = module.groupId != 0 ? "Замещение" : ".";
+    code = std::move(module.code);
+    return 0;
 }
 
 bool CRookDesignerApp::EnsureZLibrary()
@@ -352,6 +410,11 @@ bool CRookDesignerApp::VisitZImports(const std::string& name, std::vector<TObjec
         return false;
     std::vector<std::string> modules;
     reinterpret_cast<ParserModulesFunction>(m_zParserModules)(form.m_zText.c_str(), &modules, 0);
+    if (m_zRun) {
+        m_zRun->forms[{text::ToUpper(key.m_name), key.m_groupId}] = form;
+        if (groupId <= 0 && useSubstitutions == m_bUseSubstitutions)
+            m_zRun->readAsLibrary.insert(text::ToUpper(key.m_name));
+    }
     path.push_back(name);
     for (const std::string& module : modules) {
         if (!VisitZImports(module, ordered, path, useSubstitutions, -1)) {
@@ -378,7 +441,7 @@ bool CRookDesignerApp::ImportsHaveCode(const std::string& source)
     bool present = true;
     for (const std::string& module : modules) {
         std::vector<std::uint8_t> code;
-        if (ModuleCode(module.c_str(), code, nullptr) != 0) {
+        if (ZModuleCode(module.c_str(), code, nullptr) != 0) {
             WriteProtocol(text::Format("\tмодуль '%s' отсутствует или не откомпилирован\r\n",
                                        module.c_str()));
             present = false;
@@ -391,6 +454,7 @@ bool CRookDesignerApp::OrderZByImports(std::vector<TObjectSubst>& keys)
 {
     if (!EnsureZLibrary())
         return false;
+    const ZCompileRunScope run(*this);
     if (!m_zParserModules) {
         // Without the library's import reader no order can be made, and nothing is compiled.
         WriteProtocol("Z-библиотека не читает импорты процедур (нет ParserModules): "
@@ -424,6 +488,7 @@ bool CRookDesignerApp::CompileZList(const std::vector<TObjectSubst>& keys,
 {
     if (!EnsureZLibrary())
         return false;
+    const ZCompileRunScope run(*this);
     WriteProtocol(caption + ":\r\n");
     ui::ProgressRecord progress;
     progress.text = caption;
@@ -458,6 +523,12 @@ bool CRookDesignerApp::CompileZList(const std::vector<TObjectSubst>& keys,
             line += !group.empty() ? text::Format("; Группа '%s'", group.c_str())
                                    : text::Format("; Группа %ld", static_cast<long>(key.m_groupId));
         }
+        const bool reset = recompile && HoldsKey(*recompile, key);
+        // The ordering of this run has just read the procedure to compile again. Its state
+        // is still asked: the look also finds a connection that is gone before the library
+        // would say so in a message box of its own.
+        const auto read = reset ? m_zRun->forms.find({text::ToUpper(key.m_name), key.m_groupId})
+                                : m_zRun->forms.end();
         int state = 0;
         try {
             state = IsZCompiled(key.m_name, key.m_groupId);
@@ -467,7 +538,7 @@ bool CRookDesignerApp::CompileZList(const std::vector<TObjectSubst>& keys,
             result = false;
             break;
         }
-        if (state == 1 && recompile && HoldsKey(*recompile, key))
+        if (state == 1 && reset)
             state = 0;
         if (state < 0) {
             WriteProtocol(line + "\tотсутствует в БД!\r\n");
@@ -478,7 +549,10 @@ bool CRookDesignerApp::CompileZList(const std::vector<TObjectSubst>& keys,
         } else {
             TObjectSubst found = key;
             BRZScriptForm form;
-            if (!LoadZForm(found, form, key.m_groupId != 0, key.m_groupId)) {
+            const bool loadedForm = read != m_zRun->forms.end()
+                                        ? (form = std::move(read->second), true)
+                                        : LoadZForm(found, form, key.m_groupId != 0, key.m_groupId);
+            if (!loadedForm) {
                 WriteProtocol(line + "\tне зачитан!\r\n");
                 result = false;
             } else {
@@ -490,11 +564,16 @@ bool CRookDesignerApp::CompileZList(const std::vector<TObjectSubst>& keys,
                                       form.m_zText, &form.m_compiledCode,
                                       &form.m_referencedObjects, nullptr)
                         : Compiled::SourceErrors;
+                // The library asks for this procedure's new code from now on.
+                m_zRun->modules.erase(text::ToUpper(key.m_name));
                 if (outcome == Compiled::Done) {
                     ++compiled;
                     if (StoreZCompiledCode(form, key.m_groupId)) {
                         WriteProtocol(line + "\tсохранен.\r\n");
                         ++saved;
+                        if (m_zRun->readAsLibrary.count(text::ToUpper(key.m_name)) != 0)
+                            m_zRun->modules[text::ToUpper(key.m_name)] = {form.m_compiledCode,
+                                                                          key.m_groupId};
                     } else {
                         WriteProtocol(line + "\tне сохранен!\r\n");
                         result = false;
@@ -531,6 +610,7 @@ bool CRookDesignerApp::ResetAndCompileZ(std::vector<TObjectSubst>& keys, bool cl
     bool result = false;
     {
         const CWaitCursor wait;
+        const ZCompileRunScope run(*this);
         // A procedure keeps its code until its new code is stored: the order comes first,
         // then each procedure is compiled and its code (or NULL after errors in its source)
         // replaces the old in one statement. A failure on the way leaves the rest as it was.

@@ -20,6 +20,7 @@ class QWidget;
 class TObjectArray;
 class TObjectSubst;
 struct CDeferredAction;
+struct ZCompileRun;
 
 // The command line: "A" (the batch run with its log path), "D", "P" and "U", after "-" or
 // "/", either case, followed by ":" and the value or by nothing (an empty value); a letter
@@ -146,6 +147,9 @@ public:
     bool ResetAndCompileZ(std::vector<TObjectSubst>& keys, bool clearOutput);
     // Every stored procedure, with substitutions the highest group given to every user.
     bool CompileAllZ(bool clearOutput);
+    // The compiled code of a module as the library asks for it (`project` gets "Замещение"
+    // for a group's version, else "."): 0 when there is code, 1 when not.
+    int ZModuleCode(const char* name, std::vector<std::uint8_t>& code, std::string* project);
     // The protocol: the output window's messages, or in a batch run its log.
     void WriteProtocol(const std::string& text);
     void ClearProtocol();
@@ -194,6 +198,9 @@ private:
     std::unique_ptr<CExternDLL> m_zLibrary;
     void* m_zCompile = nullptr;
     void* m_zParserModules = nullptr;
+    // What a compilation run read already, while one runs.
+    ZCompileRun* m_zRun = nullptr;
+    friend struct ZCompileRunScope;
 };
 
 // The designer's entry point for the libraries it loads.
