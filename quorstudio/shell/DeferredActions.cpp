@@ -39,15 +39,6 @@ constexpr int StateRole = Qt::UserRole + 1;
 // The designer's commands; an action's command is looked up ignoring case.
 constexpr const char* Commands[] = {"CompileZ"};
 
-std::string Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // The arguments split at commas, blanks trimmed; no part for an empty text, none after a
 // comma at the very end.
 std::vector<std::string> SplitArguments(const std::string& arguments)
@@ -58,7 +49,7 @@ std::vector<std::string> SplitArguments(const std::string& arguments)
         std::size_t comma = arguments.find(',', start);
         if (comma == std::string::npos)
             comma = arguments.size();
-        parts.push_back(Trimmed(std::string_view(arguments).substr(start, comma - start)));
+        parts.emplace_back(text::TrimView(std::string_view(arguments).substr(start, comma - start)));
         start = comma + 1;
     }
     return parts;
@@ -172,7 +163,7 @@ int CRookDesignerApp::RunDeferredActionsBatch()
 
 int CRookDesignerApp::RunBatch()
 {
-    const std::string path = Trimmed(m_cmdInfo.m_strBatchLog);
+    const std::string path(text::TrimView(m_cmdInfo.m_strBatchLog));
     if (!path.empty()) {
         m_batchLog = std::fopen(path.c_str(), "wb");
         // The run goes on without its log; whoever started it hears why.
