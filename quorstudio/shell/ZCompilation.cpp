@@ -52,6 +52,9 @@ struct ZCompileRun
     // is what the library would be given.
     std::set<std::string> readAsLibrary;
     std::map<std::string, Module> modules;
+    // Whether any Z procedure has a version given to every user: without one, no look for
+    // such a version is made in this run. Unknown until first asked.
+    int sharedSubstitutions = -1;
 };
 
 // The run of the outermost call; nested calls share it.
@@ -308,7 +311,7 @@ bool CRookDesignerApp::LoadZForm(TObjectSubst& key, BRZScriptForm& form, bool us
                 "[dbo].[xObjectsSubst] OS WHERE OS.[id_ObjectType] = 12 AND OS.[ObjectName] = ? "
                 "AND OS.[id_Group] = ?",
                 row, values.List());
-        } else if (useSubstitutions) {
+        } else if (useSubstitutions && HasSharedZSubstitutions()) {
             // The substitution version given to every user, while that user has them on.
             StatementValues values;
             values.Text("ObjectName", key.m_name);
@@ -354,6 +357,27 @@ bool CRookDesignerApp::LoadZForm(TObjectSubst& key, BRZScriptForm& form, bool us
     } catch (const CDBException&) {
         return false;
     }
+}
+
+bool CRookDesignerApp::HasSharedZSubstitutions()
+{
+    if (!m_zRun)
+        return true;
+    if (m_zRun->sharedSubstitutions < 0) {
+        CDBTypedPtrArrayEx<CDBFieldValue*> row;
+        m_zRun->sharedSubstitutions =
+            m_database->GetOneRecord(
+                "SELECT 1 FROM [dbo].[xObjectsSubst] OS, [dbo].[xUser_ObjectSubst] UOS, "
+                "[dbo].[xUsers] U WHERE OS.[id_ObjectType] = 12 AND UOS.[id_ObjectType] = "
+                "OS.[id_ObjectType] AND UOS.[ObjectName] = OS.[ObjectName] AND UOS.[id_Group] = "
+                "OS.[id_Group] AND U.[id_User] = UOS.[id_User] AND U.[id_User] = 0 AND "
+                "U.[OS_SupportEnabled] = 1",
+                row)
+                && row.GetSize() > 0
+                ? 1
+                : 0;
+    }
+    return m_zRun->sharedSubstitutions == 1;
 }
 
 bool CRookDesignerApp::StoreZCompiledCode(const BRZScriptForm& form, std::int32_t groupId)

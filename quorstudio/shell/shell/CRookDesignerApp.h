@@ -179,6 +179,9 @@ private:
     // Whether every module the source imports is there with compiled code; the missing
     // ones are said in the protocol.
     bool ImportsHaveCode(const std::string& source);
+    // Whether a Z procedure has a substitution version given to every user (asked once a
+    // compilation run; true outside one). Raises CDBException.
+    bool HasSharedZSubstitutions();
 
     std::unique_ptr<CPermissions> m_permissions;
     std::unique_ptr<CDatabaseEx> m_database;

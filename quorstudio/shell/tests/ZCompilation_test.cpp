@@ -243,6 +243,43 @@ TEST_F(DesignerZ, CompilingAllStoresCodeInImportOrderAndErrorsLeaveNoCode)
     EXPECT_EQ(app.IsZCompiled("NONE", 0), -1);
 }
 
+TEST_F(DesignerZ, SubstitutionVersionsGivenToEveryUserAreCompiledOnlyWithTheFlag)
+{
+    Launch();
+    ASSERT_TRUE(start.started) << start.errors;
+    Save("BASE", Procedures[4].second);
+    Save("MID", Procedures[3].second);
+    RunSql("INSERT INTO dbo.xsegmentgroups (id_group, groupname) VALUES (7, 'Филиал')");
+    BRZScriptForm branch;
+    branch.m_objectName = "BASE";
+    branch.m_zText = "const K* = 50;\nfunction twice*(v) { return v * 4; }\n{ return 0; }";
+    ASSERT_EQ(app.GetResourceManager()->SaveSubsituteResource(7, branch), RM_OK);
+    RunSql("INSERT INTO dbo.xuser_objectsubst (id_objecttype, objectname, id_group, id_user) "
+           "VALUES (12, 'BASE', 7, 0)");
+    const auto branchCode = [] {
+        return Query("SELECT coalesce(md5(compileddata), 'NULL') FROM dbo.xobjectssubst WHERE "
+                     "objectname = 'BASE' AND id_group = 7");
+    };
+
+    // With the flag: the group's version stands for the procedure, and MID imports it.
+    ASSERT_TRUE(app.CompileAllZ(true)) << Output();
+    EXPECT_NE(Output().find("  Объект: 'BASE'; Группа 'Филиал'\tсохранен.\n"), std::string::npos)
+        << Output();
+    EXPECT_NE(branchCode(), "NULL");
+    EXPECT_EQ(Code("BASE"), "NULL") << "the base version is not the one compiled";
+    EXPECT_NE(Code("MID"), "NULL");
+
+    // Without: the substitution versions play no part.
+    RunSql("UPDATE dbo.xobjectssubst SET compileddata = NULL");
+    ASSERT_TRUE(app.MainFrame()->PostCommand(1130));
+    ASSERT_FALSE(app.m_bUseSubstitutions);
+    ASSERT_TRUE(app.CompileAllZ(true)) << Output();
+    EXPECT_NE(Output().find("  Объект: 'BASE'\tсохранен.\n"), std::string::npos) << Output();
+    EXPECT_EQ(Output().find("Группа"), std::string::npos);
+    EXPECT_NE(Code("BASE"), "NULL");
+    EXPECT_EQ(branchCode(), "NULL");
+}
+
 TEST_F(DesignerZ, AMissingLibraryIsSaidOnEachAttempt)
 {
     Launch();
