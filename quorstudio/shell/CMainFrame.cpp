@@ -395,6 +395,22 @@ void CMainFrame::RegisterCommands()
     router.OnCommand(57665, [this] { close(); });
     router.OnCommand(1034, [this] { Customize(); });
     router.OnCommand(41231, [this] { m_app.ResetSettings(); });
+    router.OnCommand(1128, [this] { CompileAllZ(); });
+    router.OnCommand(1130, [this] { m_app.m_bUseSubstitutions = !m_app.m_bUseSubstitutions; });
+    router.OnUpdate(1130, [this](CCmdUI& state) {
+        state.Enable(true);
+        state.SetCheck(m_app.m_bUseSubstitutions ? 1 : 0);
+    });
+    router.OnCommand(1162, [this] { m_app.OnDeferredAction(); });
+}
+
+void CMainFrame::CompileAllZ()
+{
+    // The window that had the focus gets it back when the compilation is done.
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    m_app.CompileAllZ(true);
+    if (focused)
+        focused->setFocus();
 }
 
 void CMainFrame::Customize()
@@ -673,7 +689,11 @@ bool CMainFrame::OpenTemplate(const TObject&)
     return false;
 }
 
-void CMainFrame::CompileZProcedures(const std::vector<TObjectSubst>&) {}
+void CMainFrame::CompileZProcedures(const std::vector<TObjectSubst>& objects)
+{
+    std::vector<TObjectSubst> keys = objects;
+    m_app.ResetAndCompileZ(keys, true);
+}
 
 int CMainFrame::ShowObject(unsigned flags, const shelfwork::TOpenObjectParams& params)
 {

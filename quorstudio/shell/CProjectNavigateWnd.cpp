@@ -17,6 +17,7 @@
 #include <ui/QtText.h>
 #include <ui/Resources.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QVBoxLayout>
 
@@ -224,4 +225,49 @@ void CProjectNavigateWnd::SetFocusToList(int kind, bool isTemplate)
     setCurrentIndex(ObjectsTab);
     m_objects->Tabs().setCurrentIndex(page);
     m_objects->List(page).setFocus();
+}
+
+bool CProjectNavigateWnd::GetFocusedObject(TObjectLocation& location) const
+{
+    location = TObjectLocation();
+    const auto selected = [](const CListBase& list) { return list.GetNextItem(-1, LVNI_SELECTED); };
+    for (const QWidget* widget = QApplication::focusWidget(); widget;
+         widget = widget->parentWidget()) {
+        if (widget == m_templates) {
+            location.m_bTemplate = true;
+            const int row = selected(*m_templates);
+            if (row < 0)
+                return false;
+            location.m_object.m_name = m_templates->GetItemText(row, 0);
+            location.m_object.m_type = static_cast<std::int32_t>(m_templates->GetItemData(row));
+            return true;
+        }
+        if (widget == &m_modules->List()) {
+            const int row = selected(m_modules->List());
+            if (row < 0)
+                return false;
+            location.m_object.m_name = m_modules->List().GetItemText(row, 0);
+            location.m_object.m_type = BRTypeModule;
+            return true;
+        }
+        // A page list of the navigator without a selected row lets the walk go on up.
+        for (const int kind : {4, 1, 2, 3, 5, 12}) {
+            const int page = CResourceNavigateView::PageOfKind(kind);
+            if (page < 0 || widget != &m_objects->List(page))
+                continue;
+            const int row = selected(m_objects->List(page));
+            if (row >= 0) {
+                location.m_object.m_type = kind;
+                location.m_object.m_name = m_objects->List(page).GetItemText(row, 0);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CProjectNavigateWnd::IsObjectFocused() const
+{
+    TObjectLocation location;
+    return GetFocusedObject(location) && !location.m_bTemplate;
 }

@@ -13,6 +13,7 @@
 #include <quorcore/CommandLine.h>
 #include <quorcore/DatabaseFunctions.h>
 #include <quorcore/DeveloperSettings.h>
+#include <quorstores/CExternDLL.h>
 #include <quordata/CDatabaseEx.h>
 #include <stockroom/CResourceManager.h>
 #include <waypoint/ProfilePaths.h>

@@ -71,10 +71,8 @@ bool CRookDesignerApp::InitInstance(int argc, char** argv)
         return false;
     ReadDeveloperId();
     if (m_cmdInfo.m_bBatch) {
-        // The batch run of deferred actions needs the Z compilation, which this designer
-        // does not have yet: said, and the run ends as a failed start, nothing run.
-        std::fprintf(stderr, "QuorStudio: the batch run of deferred actions (switch A) is not "
-                             "available in this version; nothing was run.\n");
+        // The deferred actions run into the log, without a window; then the program ends.
+        m_exitCode = RunBatch();
         return false;
     }
 
@@ -153,6 +151,7 @@ void CRookDesignerApp::ExitInstance()
         m_frame.reset();
     }
     ExitEditorCollection();
+    UnloadZLibrary();
     if (m_database && m_database->IsOpen()) {
         try {
             m_resourceManager->ClearSessionResourceLocks();

@@ -175,6 +175,8 @@ private:
     void CloseAll();
     void SearchObjects();
     void Customize();
+    // Command 1128: every Z procedure compiled again, the output cleared first.
+    void CompileAllZ();
 
     CRookDesignerApp& m_app;
     std::unique_ptr<ui::CommandRouter> m_router;

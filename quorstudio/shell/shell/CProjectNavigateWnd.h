@@ -1,6 +1,8 @@
 // The object manager of the designer's main frame: the object navigator, the modules of
 // an application, the applications list and the templates, one tab each.
 #pragma once
+#include <stockroom/TObject.h>
+
 #include <QTabWidget>
 
 #include <string>
@@ -9,7 +11,16 @@ class CListModules;
 class CListTemplates;
 class CResourceNavigateView;
 class QComboBox;
-class TObject;
+
+// Where an object is: its kind of place (0 the object manager), the object, the module
+// and whether it is a template.
+struct TObjectLocation
+{
+    int m_nKind = 0;
+    TObject m_object;
+    std::string m_strModule;
+    bool m_bTemplate = false;
+};
 
 // The modules of the application chosen in its combo box ("Все объекты": every module,
 // "Свободные объекты": those of no application).
@@ -56,6 +67,12 @@ public:
     // Focuses the templates list, the modules list (kind 11) or the navigator's list of the
     // kind; other kinds change nothing.
     void SetFocusToList(int kind, bool isTemplate);
+    // The object selected in the list that has the keyboard focus (walking up from the
+    // focused window): a template (the flag set, also without a selected row), a module
+    // (kind 11) or an object of a navigator page. False without one.
+    bool GetFocusedObject(TObjectLocation& location) const;
+    // An object other than a template is focused.
+    bool IsObjectFocused() const;
 
     CResourceNavigateView& Objects() { return *m_objects; }
     CResourceModuleView& Modules() { return *m_modules; }

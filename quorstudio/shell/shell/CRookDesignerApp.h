@@ -6,14 +6,21 @@
 #include <stockroom/IQueryGlobalAPP.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+class BRZScriptForm;
+class CExternDLL;
 class CMainFrame;
 class CPermissions;
 class CProcessManager;
 class QWidget;
+class TObjectArray;
+class TObjectSubst;
+struct CDeferredAction;
+struct ZCompileRun;
 
 // The command line: "A" (the batch run with its log path), "D", "P" and "U", after "-" or
 // "/", either case, followed by ":" and the value or by nothing (an empty value); a letter
@@ -103,14 +110,78 @@ public:
     std::string JoinSearchHistory() const;
     void LoadSearchHistory(const std::string& stored);
 
+    // The Z library, loaded by name on the first call and kept; a failure is said in the
+    // protocol and the next call tries again.
+    bool EnsureZLibrary();
+    // The library's product version ("3.01.05.042"), empty when it cannot be loaded.
+    std::string ZLibraryVersion();
+    // Compiles one source on the repository connection; the library's messages go to the
+    // protocol. `imports` gets the modules the code imports (kind 12).
+    bool CompileZ(const std::string& name, const std::string& source,
+                  std::vector<std::uint8_t>* code, TObjectArray* imports, const char* listingPath);
+    // -1 no such procedure, 0 stored without compiled code, 1 compiled.
+    int IsZCompiled(const std::string& name, std::int32_t groupId);
+    // The stored procedure of the key: the group's version (groupId > 0), the one given to
+    // every user (with substitutions), else the base object. The key takes the group found;
+    // false when it is not there or does not read (nothing shown).
+    bool LoadZForm(TObjectSubst& key, BRZScriptForm& form, bool useSubstitutions,
+                   std::int32_t groupId);
+    // Writes the form's compiled code (NULL when it has none) to the group's version or the
+    // base object; false when the statement failed (nothing shown).
+    bool StoreZCompiledCode(const BRZScriptForm& form, std::int32_t groupId);
+    // Puts every procedure after the procedures it imports; cycles and missing modules are
+    // said in the protocol. False when the library fails.
+    bool OrderZByImports(std::vector<TObjectSubst>& keys);
+    // Appends the procedure after the procedures it imports (the import closure), as the
+    // ordering does; `path` holds the names being visited.
+    bool VisitZImports(const std::string& name, std::vector<TObjectSubst>& ordered,
+                       std::vector<std::string>& path, bool useSubstitutions,
+                       std::int32_t groupId);
+    // Compiles and stores each procedure with a protocol under the caption; true when each
+    // one was compiled and stored. One already compiled is skipped, unless `recompile`
+    // holds its key.
+    bool CompileZList(const std::vector<TObjectSubst>& keys, const std::string& caption,
+                      const std::vector<TObjectSubst>* recompile = nullptr);
+    // Orders the procedures by their imports and compiles each one again; a procedure keeps
+    // its old code until its new code (or, after errors in its source, NULL) is stored.
+    bool ResetAndCompileZ(std::vector<TObjectSubst>& keys, bool clearOutput);
+    // Every stored procedure, with substitutions the highest group given to every user.
+    bool CompileAllZ(bool clearOutput);
+    // The compiled code of a module as the library asks for it (`project` gets "Замещение"
+    // for a group's version, else "."): 0 when there is code, 1 when not.
+    int ZModuleCode(const char* name, std::vector<std::uint8_t>& code, std::string* project);
+    // The protocol: the output window's messages, or in a batch run its log.
+    void WriteProtocol(const std::string& text);
+    void ClearProtocol();
+
+    // One deferred action: 1 done (or done before), 0 failed (said in the protocol).
+    int RunDeferredAction(const CDeferredAction& action);
+    // The pending deferred actions run into the protocol; 1 when each one passed (or none
+    // was pending), 0 when one failed.
+    int RunDeferredActionsBatch();
+    // Command 1162: the deferred actions dialog, with its protocol.
+    void OnDeferredAction();
+
     bool m_bSaveWorkspace = true;
     bool m_bShowOutputOnWrite = true;
     bool m_bUseSubstitutions = true;
     bool m_bListingOnCompile = false;
+    // The Z library's name as the loader looks for it.
+    std::string m_strZLibraryName = "TALLYMAN.DLL";
 
 private:
     void ReadDeveloperId();
     bool CheckDeferredActions();
+    // The batch run (switch A): its log opened, the actions run, the log closed; the
+    // program's status.
+    int RunBatch();
+    void UnloadZLibrary();
+    // Whether every module the source imports is there with compiled code; the missing
+    // ones are said in the protocol.
+    bool ImportsHaveCode(const std::string& source);
+    // Whether a Z procedure has a substitution version given to every user (asked once a
+    // compilation run; true outside one). Raises CDBException.
+    bool HasSharedZSubstitutions();
 
     std::unique_ptr<CPermissions> m_permissions;
     std::unique_ptr<CDatabaseEx> m_database;
@@ -125,6 +196,14 @@ private:
     std::vector<std::string> m_arguments;
     std::string m_strDeveloperId;
     int m_exitCode = 0;
+    // The batch run's log, open while it runs.
+    std::FILE* m_batchLog = nullptr;
+    std::unique_ptr<CExternDLL> m_zLibrary;
+    void* m_zCompile = nullptr;
+    void* m_zParserModules = nullptr;
+    // What a compilation run read already, while one runs.
+    ZCompileRun* m_zRun = nullptr;
+    friend struct ZCompileRunScope;
 };
 
 // The designer's entry point for the libraries it loads.

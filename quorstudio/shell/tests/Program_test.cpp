@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <text/Cp1251.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -95,6 +97,56 @@ TEST_F(DesignerProgram, APasswordOnTheCommandLineLeavesTheProcessList)
     EXPECT_NE(commandLine.find("-P:"), std::string::npos);
     process.kill();
     process.waitForFinished(30000);
+}
+
+TEST_F(DesignerProgram, ABatchRunCompilesTheDemosProceduresIntoItsLogAndEnds)
+{
+    const std::string log = ui::FromQString(folder.path()) + "/batch.log";
+    RunSql("UPDATE dbo.xobjects SET compileddata = NULL WHERE id_objecttype = 12");
+    // The version the program's own library has, as the designer reads it.
+    std::string version;
+    {
+        CRookDesignerApp probe;
+        ASSERT_TRUE(StartDesigner(probe, LoginArguments()).started);
+        version = probe.ZLibraryVersion();
+        probe.ExitInstance();
+    }
+    struct Case
+    {
+        const char* name;
+        std::string arguments;
+        int status;
+        const char* compiled;
+    };
+    const Case cases[] = {
+        {"another version", "9.99.99.999,1", 2, "0"},
+        {"the library's version", version + ",1", 0, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSql("DELETE FROM dbo.xdeferredaction");
+        RunSql("INSERT INTO dbo.xdeferredaction (command, arguments, description) VALUES "
+               "('CompileZ', '" + c.arguments + "', 'Перекомпиляция')");
+        QProcess process;
+        Start(process,
+              {QStringLiteral("-D:QuorTest"),
+               ui::ToQString("-U:" + testsupport::TestDatabaseLogin()),
+               ui::ToQString("/a:" + log)},
+              false);
+        ASSERT_TRUE(process.waitForFinished(90000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.status)
+            << ui::FromQString(QString::fromLocal8Bit(process.readAllStandardError()));
+        EXPECT_EQ(Query("SELECT count(*) FROM dbo.xobjects WHERE id_objecttype = 12 AND "
+                        "objectname = 'DEMO_WORDS' AND compileddata IS NOT NULL"),
+                  c.compiled);
+        const std::string text = text::Utf8ToCp1251(testsupport::ReadFile(log));
+        EXPECT_NE(text.find("\t- 000 Перекомпиляция\r\n"), std::string::npos) << text;
+        if (c.status == 0) {
+            EXPECT_NE(text.find("  Объект: 'DEMO_WORDS'\tсохранен.\r\n"), std::string::npos)
+                << text;
+        }
+    }
 }
 
 }

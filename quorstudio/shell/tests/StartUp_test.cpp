@@ -358,22 +358,6 @@ TEST_F(DesignerStart, EveryFailureEndsTheRunWithItsMessage)
     RunSql("DROP OWNED BY " + plain + "; DROP ROLE " + plain);
 }
 
-TEST_F(DesignerStart, ABatchRunIsRefusedWithoutRunningAnything)
-{
-    RunSql("INSERT INTO dbo.xdeferredaction (command, arguments, description) VALUES "
-           "('CompileZ', '1.0, 1', 'Перекомпиляция')");
-    std::vector<std::string> arguments = LoginArguments();
-    arguments.push_back("-A:batch.log");
-    CRookDesignerApp app;
-    const Start start = StartDesigner(app, arguments);
-    EXPECT_FALSE(start.started);
-    EXPECT_EQ(app.ExitCode(), 1);
-    EXPECT_EQ(app.MainFrame(), nullptr) << "no window in a batch run";
-    EXPECT_NE(start.errors.find("switch A"), std::string::npos) << start.errors;
-    EXPECT_EQ(Query("SELECT count(*) FROM dbo.xdeferredaction WHERE coalesce(passed, 0) = 0"),
-              "1");
-}
-
 TEST_F(DesignerStart, TheTimeOutSetting)
 {
     struct Case
