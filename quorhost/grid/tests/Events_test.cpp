@@ -549,9 +549,10 @@ TEST_F(GridEvents, TheStoredColumnsOfTheBrowserObjectBuildTheGridsColumns)
         EXPECT_EQ(grid->model()->headerData(c.column, Qt::Horizontal).toString(),
                   ui::ToQString(c.heading));
         EXPECT_EQ(info->flags & sColumn::StoredOptions, c.options);
-        if (c.widthChars > 0)
+        if (c.widthChars > 0) {
             EXPECT_EQ(grid->columnWidth(c.column),
                       metrics.horizontalAdvance(QString(c.widthChars, u'A')));
+        }
     }
     EXPECT_TRUE(grid->horizontalHeader()->isVisibleTo(grid.get()));
     EXPECT_EQ(Cell(1, 1), "    2.00") << "the query's mask";
