@@ -2,6 +2,8 @@
 // the updates of the help commands, the help type and the scanner's data.
 #include "frame/CLaunchpadFrameApp.h"
 
+#include "frame/CDlgAboutRuntime.h"
+
 #include "FrameResources_p.h"
 #include "frame/CMainFrame.h"
 
@@ -49,8 +51,11 @@ constexpr int WakeUpCode = 2166;
 void CLaunchpadFrameApp::RegisterApplicationCommands()
 {
     ui::CommandRouter& router = Commands();
-    // The about box comes with its own window.
-    router.OnCommand(ID_APP_ABOUT, [] { frame::ShowNotAvailable("ABOUT"); });
+    router.OnCommand(ID_APP_ABOUT, [this] {
+        CDlgAboutRuntime box(GetMainFrame());
+        box.OnInitDialog();
+        box.exec();
+    });
     // The designer is started through the process link, which is not there yet: the button
     // stays disabled and unchecked.
     router.OnUpdate(ID_BUTTON_DESIGNER, [](CCmdUI& state) {

@@ -1,14 +1,18 @@
 // Help of the main frame: the active runtime window's help page, then the module's.
 #include "frame/CMainFrame.h"
 
+#include "frame/CChildFrame.h"
 #include "frame/CLaunchpadFrameApp.h"
+#include "frame/sHelpShow.h"
 
 #include <interpreter/sSqlManager.h>
 #include <quorguide/QuorGuide.h>
 #include <quorkit/KeyboardState.h>
+#include <quorstores/RookHelp.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
 #include <ui/Documents.h>
+#include <ui/QtText.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 
@@ -47,6 +51,66 @@ std::intptr_t CMainFrame::OnHelpMessage(int pane)
 
 bool CMainFrame::OnHelpInfo()
 {
-    OnHelpMessage(0);
+    const std::uint32_t context = ActiveHelpContext();
+    if (context != HelpContextBase && !(GetPressedExtKey() & FSHIFT))
+        WinHelp(context, HelpContext);
+    else
+        OnHelpMessage(0);
     return true;
+}
+
+std::uint32_t CMainFrame::ActiveHelpContext() const
+{
+    const auto* child = dynamic_cast<const CChildFrame*>(m_mdiArea->activeSubWindow());
+    return HelpContextBase + (child ? child->GetHelpId() : 0);
+}
+
+void CMainFrame::WinHelp(std::uint32_t data, std::uint32_t command)
+{
+    CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    if (!app)
+        return;
+    if (app->GetHelpType() > 0) {
+        // Only compiled help needs the help file; the help window reads the database.
+        if (app->m_strHelpFilePath.empty()) {
+            std::string path;
+            if (!RookHelpPatchChm(app->GetFirstConnect(), path, app->m_strCurrentARM.c_str(),
+                                  true))
+                return;
+            app->m_strHelpFilePath = path;
+        }
+        const char* file = app->m_strHelpFilePath.c_str();
+        switch (command) {
+        case HelpContext:
+            RookHelpChm(app->GetResourceConnect(), file,
+                        static_cast<int>(data - HelpContextBase));
+            break;
+        case HelpIndex:
+            RookHelpIndexChm(file, "");
+            break;
+        case HelpFinder:
+            RookFindHelpChm(file, "");
+            break;
+        default:
+            RookHelpContextChm(file);
+            break;
+        }
+        return;
+    }
+    if (data != 0 && data != HelpContextBase) {
+        const std::string caption = ui::FromQString(windowTitle());
+        sHelpShow window(static_cast<short>(data - HelpContextBase), caption.c_str(), nullptr,
+                         nullptr);
+        window.DoModal();
+        return;
+    }
+    sSqlManager* previous = app->GetActiveConnect();
+    app->SetActiveConnect(app->GetResourceConnect());
+    CLaunchpadDoc* document = app->OpenNewDocument(33023, "pr_staffHelpTree", 0, nullptr,
+                                                   nullptr, 0, false);
+    app->SetActiveConnect(previous);
+    if (CMDIChildWnd* frame = document ? app->FrameOfDocument(document) : nullptr) {
+        frame->show();
+        frame->ActivateFrame();
+    }
 }

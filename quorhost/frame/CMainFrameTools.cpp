@@ -176,6 +176,9 @@ void CMainFrame::RegisterToolCommands()
     m_router->OnUpdate(3856, [this](CCmdUI& state) { state.Enable(HasDevelopersMail()); });
     m_router->OnCommand(3857, [this] { OnPageAbout(); });
     m_router->OnCommand(3938, [this] { OnCustomizeToolBar(); });
+    // Context help asks for the help of the active window.
+    m_router->OnCommand(CLaunchpadFrameApp::ID_HELP_USING,
+                        [this] { WinHelp(ActiveHelpContext(), HelpContext); });
     // The active window closes as it would by itself: in terminal mode through its escape
     // command, else by a close of its own once this command is over.
     m_router->OnCommand(3853, [this] {

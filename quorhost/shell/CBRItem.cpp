@@ -3,6 +3,10 @@
 
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sUtil.h>
+#include <odbc/CDatabase.h>
+#include <odbc/CFieldExchange.h>
+#include <quorstores/CX_HelpRec.h>
+#include <text/CaseRules.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/BRMDIForm.h>
 #include <stockroom/BRProcForm.h>
@@ -265,5 +269,112 @@ int CBRError::Load(std::int32_t number, std::int32_t language)
         return 0;
     m_errorNumber = number;
     m_strName = text;
+    return 1;
+}
+
+namespace {
+
+// The help rows of an id or of a name, the filter's values bound.
+class HelpRows : public CX_HelpRec
+{
+public:
+    using CX_HelpRec::CX_HelpRec;
+
+    void ById(int id)
+    {
+        m_byId = true;
+        m_id = id;
+        m_strFilter = "[id_help] = ?";
+        m_nParams = 1;
+    }
+    void ByName(std::string pattern, bool within)
+    {
+        m_byId = false;
+        m_name = std::move(pattern);
+        m_strFilter = within ? "[name_help] LIKE ?" : "[name_help] = ?";
+        m_nParams = 1;
+    }
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        CX_HelpRec::DoFieldExchange(pFX);
+        pFX->SetFieldType(CFieldExchange::inputParam);
+        if (m_byId)
+            RFX_Int(pFX, "[id_help]", m_id);
+        else
+            RFX_Text(pFX, "[name_help]", m_name, 255);
+    }
+
+private:
+    bool m_byId = true;
+    int m_id = 0;
+    std::string m_name;
+};
+
+// The text between the marks of '%…%' with LIKE's own characters made literal (each in a
+// class of its own), in the pattern's marks; false for a name without them.
+bool WithinPattern(std::string_view name, std::string& pattern)
+{
+    if (name.size() < 4 || name.substr(0, 2) != "'%" || name.substr(name.size() - 2) != "%'")
+        return false;
+    const std::string_view inner = name.substr(2, name.size() - 4);
+    pattern = "%";
+    for (const char c : inner) {
+        if (c == '%' || c == '_' || c == '[')
+            pattern += std::string("[") + c + "]";
+        else
+            pattern += c;
+    }
+    pattern += '%';
+    return true;
+}
+
+}
+
+int CBRHelp::Load(CDatabase* db, short id, const char* name, const char*, int language, int)
+{
+    if (!db || !db->IsOpen())
+        return 0;
+    HelpRows rows(db);
+    std::string whole = name ? name : "";
+    if (id != 0) {
+        rows.ById(id);
+    } else {
+        std::string pattern;
+        const bool within = WithinPattern(whole, pattern);
+        if (within)
+            whole = whole.substr(2, whole.size() - 4);
+        else
+            pattern = whole;
+        if (pattern.empty())
+            return 0;
+        rows.ByName(pattern, within);
+    }
+    rows.Open(CRecordset::snapshot);
+    // The best row so far: the language's first, then the whole name's, then the lowest id.
+    bool found = false;
+    int bestRank = 0;
+    int bestId = 0;
+    std::string bestName;
+    std::vector<std::uint8_t> bestMemo;
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        const int rank = (rows.m_idLanguage == language ? 0 : 2)
+                         + (text::EqualNoCase(rows.m_nameHelp, whole) ? 0 : 1);
+        if (found && (rank > bestRank || (rank == bestRank && rows.m_idHelp >= bestId)))
+            continue;
+        found = true;
+        bestRank = rank;
+        bestId = rows.m_idHelp;
+        bestName = rows.m_nameHelp;
+        bestMemo = rows.IsFieldNull(&rows.m_memo) ? std::vector<std::uint8_t>() : rows.m_memo;
+    }
+    rows.Close();
+    if (!found)
+        return 0;
+    m_helpId = static_cast<short>(bestId);
+    m_id = bestId;
+    m_strName = bestName;
+    std::string text(bestMemo.begin(), bestMemo.end());
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    m_strText = std::move(text);
     return 1;
 }

@@ -13,12 +13,19 @@
 #include <quordata/CDBFieldValue.h>
 #include <quordata/FatalDBError.h>
 #include <quorkit/CVersionInfo.h>
+#include <quorkit/SystemTools.h>
 #include <folders/Folders.h>
 #include <text/CaseRules.h>
 #include <text/Format.h>
 #include <version/ProductVersion.h>
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -64,6 +71,40 @@ void AddLine(std::string& text, const std::string& name, const std::string& valu
     text += "\r\n" + name + "\t\t" + value;
 }
 
+// The kits of the windows loaded in the process, with the versions their file names give
+// (libQt6Widgets.so.6.4.2 gives 6.4.2); Qt's core names its own.
+std::vector<std::pair<std::string, std::string>> LoadedKits()
+{
+    struct Found
+    {
+        std::vector<std::pair<std::string, std::string>> kits;
+    } found;
+    found.kits.emplace_back("Qt", qVersion());
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto& kits = static_cast<Found*>(data)->kits;
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            const std::string file = path.substr(path.rfind('/') + 1);
+            if (file.rfind("libqscintilla2", 0) != 0)
+                return 0;
+            const std::size_t so = file.find(".so.");
+            std::string version = so == std::string::npos ? std::string() : file.substr(so + 4);
+            // The loader names the library by its link name: the real file tells the version.
+            if (std::count(version.begin(), version.end(), '.') < 2) {
+                std::error_code error;
+                const std::filesystem::path real = std::filesystem::canonical(path, error);
+                const std::string realFile = error ? std::string() : real.filename().string();
+                const std::size_t realSo = realFile.find(".so.");
+                if (realSo != std::string::npos)
+                    version = realFile.substr(realSo + 4);
+            }
+            kits.emplace_back("QScintilla", version);
+            return 0;
+        },
+        &found);
+    return found.kits;
+}
+
 }
 
 bool CLaunchpadApp::IsDebugMode()
@@ -106,27 +147,60 @@ bool CLaunchpadApp::GetModuleAppInfo(const std::string& module, std::string& app
 std::string CLaunchpadApp::BuildVersionText(const std::string& appName)
 {
     std::string text = "Параметр\t\tЗначение\r\n____________\t\t______";
-    AddLine(text, appName, s_ver_app);
-    AddLine(text, "Режим работы", IsDebugMode() ? "Отладка" : "Эксплуатация");
-    AddLine(text, "Версия платформы Quor", s_ver_runtime);
+    for (const auto& [name, value] :
+         VersionRows(appName, IsDebugMode() ? "Отладка" : "Эксплуатация", false))
+        AddLine(text, name, value);
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>>
+CLaunchpadApp::VersionRows(const std::string& appName, const std::string& mode, bool aboutBox)
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    const auto add = [&rows](std::string name, std::string value) {
+        rows.emplace_back(std::move(name), std::move(value));
+    };
+    // A query of the about box that fails leaves its value empty.
+    const auto guarded = [aboutBox](const auto& query) {
+        if (!aboutBox)
+            return query();
+        try {
+            return query();
+        } catch (const CDBException& e) {
+            FatalDBError(e);
+        }
+        return std::string();
+    };
+    add(appName, s_ver_app);
+    add("Режим работы", mode);
+    add("Версия платформы Quor", s_ver_runtime);
     if (sSqlManager* first = GetFirstConnect(); first && first->IsOpen()) {
-        AddLine(text, "Версия репозитория Quor", first->GetVersion());
-        AddLine(text, "Источник данных", first->GetDictionary());
+        add("Версия репозитория Quor", first->GetVersion());
+        add("Источник данных", first->GetDictionary());
         const bool trusted = IsTrustedConnection(first->GetDictionary().c_str());
-        AddLine(text, "Пользователь", trusted ? first->GetSuser_sname() : first->GetUser());
-        AddLine(text, "БД", first->GetDatabaseName());
-        std::string serverVersion;
-        QueryText(*first, "SELECT @@VERSION", serverVersion);
-        AddLine(text, first->GetServer() + " (" + first->SQLGetInfoString(SQL_DBMS_NAME) + ")",
-                serverVersion);
+        add("Пользователь",
+            trusted ? guarded([first] { return first->GetSuser_sname(); }) : first->GetUser());
+        add("БД", first->GetDatabaseName());
+        const std::string serverVersion = guarded([first] {
+            std::string version;
+            QueryText(*first, "SELECT @@VERSION", version);
+            return version;
+        });
+        add(first->GetServer() + " (" + first->SQLGetInfoString(SQL_DBMS_NAME) + ")",
+            serverVersion);
         std::string driver;
         std::string driverVersion;
         first->GetDriverName(driver, driverVersion);
-        AddLine(text, driver, driverVersion);
+        add(driver, driverVersion);
+    }
+    if (aboutBox) {
+        std::string system;
+        GetOSVersionDisplay(system);
+        add("Версия ОС", system);
     }
     if (folders::ProgramName() == "QuorHost") {
         const CVersionInfo program;
-        AddLine(text, "QuorHost", program.GetFmtProductVersion('.'));
+        add("QuorHost", program.GetFmtProductVersion('.'));
     }
     for (const char* module : SystemModules) {
         const std::string file = std::string("lib") + module + ".so";
@@ -136,10 +210,13 @@ std::string CLaunchpadApp::BuildVersionText(const std::string& appName)
         // Every library carries the product's name: the row names the library itself.
         const CVersionInfo info(handle);
         const char* name = info.GetKey("InternalName");
-        AddLine(text, name && *name ? name : file, info.GetFmtProductVersion('.'));
+        add(name && *name ? name : file, info.GetFmtProductVersion('.'));
         ::dlclose(handle);
     }
-    return text;
+    if (aboutBox)
+        for (auto& kit : LoadedKits())
+            rows.push_back(std::move(kit));
+    return rows;
 }
 
 void CLaunchpadApp::DoInit_SysVariables()

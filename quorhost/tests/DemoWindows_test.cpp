@@ -20,6 +20,7 @@
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMainFrame.h>
+#include <frame/sHelpShow.h>
 #include <grid/sShowTable.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
@@ -435,4 +436,22 @@ TEST_F(DemoWindows, TheSalesChartHasABarForEachMonthOfTheOrders)
     active->showMaximized();
     QCoreApplication::processEvents();
     Grab(*frame, "demo-chart.png");
+}
+
+TEST_F(DemoWindows, FOneInTheCustomersBrowserShowsItsStoredHelpPage)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<sHelpShow>([&](sHelpShow& window) {
+        EXPECT_EQ(window.TopicName(), demo::CustomersHelp);
+        EXPECT_EQ(window.Text().rfind("Клиенты демонстрационного приложения\n", 0), 0u)
+            << window.Text();
+        EXPECT_EQ(window.windowTitle(), frame->windowTitle());
+        Grab(window, "demo-help.png");
+        window.reject();
+    });
+    view->Grid()->setFocus();
+    QTest::keyClick(view->Grid(), Qt::Key_F1);
+    QCoreApplication::processEvents();
 }

@@ -155,6 +155,30 @@ void WriteFirstObjects(CResourceManager& manager)
     Save(manager, client);
 }
 
+// The customers' help page, written again with the demo; its id.
+std::int32_t WriteCustomersHelp(CDatabaseEx& database)
+{
+    const std::string text =
+        "Клиенты демонстрационного приложения\r\n\r\n"
+        "Список показывает клиентов с их городами, телефонами и кредитными лимитами. "
+        "Enter или F2 открывают карточку клиента, Ins - карточку нового клиента. "
+        "Отрицательный кредитный лимит карточка не сохраняет.\r\n\r\n"
+        "Поиск: начните набирать текст в нужной колонке.";
+    Bound().Text("name", CustomersHelp).Run(database,
+                                            "DELETE FROM [dbo].[x_help] WHERE [name_help] = ?");
+    Bound()
+        .Text("name", CustomersHelp)
+        .Bytes("memo", std::vector<std::uint8_t>(text.begin(), text.end()))
+        .Run(database, "INSERT INTO [dbo].[x_help] ([id_language], [name_help], [memo]) "
+                       "VALUES (1, ?, ?)");
+    CDBTypedPtrArrayEx<CDBFieldValue*> row;
+    if (!Bound().Text("name", CustomersHelp).Query(
+            database, "SELECT max([id_help]) FROM [dbo].[x_help] WHERE [name_help] = ?", row)
+        || row.GetSize() == 0 || row[0]->m_varValue.m_dwType != DBVT_LONG)
+        throw std::runtime_error("Не удалось записать страницу справки");
+    return row[0]->m_varValue.m_lVal;
+}
+
 // The customers: their browser with its dialog, the cities' browser the lookup chooses in,
 // and the customer's orders for the dialog's tab.
 void WriteCustomers(CDatabaseEx& database, CResourceManager& manager)
@@ -170,6 +194,7 @@ void WriteCustomers(CDatabaseEx& database, CResourceManager& manager)
          {0, 20, "Кредитный лимит"}, {0, 26, "Создан"}});
     customers.m_dialogName = CustomerDialog;
     customers.m_secondOptions = EditingMask;
+    customers.m_helpNumber = WriteCustomersHelp(database);
     Save(manager, customers);
 
     BRBrowserForm cities = Browser(CitiesBrowser, "Города для выбора в карточке клиента",

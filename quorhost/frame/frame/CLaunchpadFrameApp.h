@@ -95,6 +95,8 @@ public:
     // Workstations. The current workstation text (its menu name first) and the one of the
     // start, to which the return command comes back with its script.
     std::string m_strCurrentARM;
+    // The compiled help file of context help, found on its first use.
+    std::string m_strHelpFilePath;
     std::string m_strFirstARM;
     std::string m_strComeBackMenu;
     std::string m_strComeBackText;

@@ -57,6 +57,9 @@ public:
     static constexpr std::uint32_t UserMessage = 0x80F0;
     enum UserCode : std::int32_t { SetUpCustomToolBar = 58, PlayAnimation = 2159,
                                    StopAnimation = 2160, BuildModuleToolBar = 2171 };
+    // Context help: the base of a window's help context and the requests.
+    static constexpr std::uint32_t HelpContextBase = 0x20000;
+    enum HelpCommand : std::uint32_t { HelpContext = 0x1, HelpIndex = 0x3, HelpFinder = 0xB };
     // Control ids of the bars.
     static constexpr std::uint32_t MainToolBarId = 0xE800;
 
@@ -207,8 +210,16 @@ public:
     void ShowHtmlHelp(int pane);
     // The frame's help message (0x41B): help on the pane; 0.
     std::intptr_t OnHelpMessage(int pane);
-    // The help request of the keyboard (F1): the help message with pane 0; true.
+    // The help request of the keyboard (F1): the active window's context help when it has
+    // a help id, else the help message with pane 0; true.
     bool OnHelpInfo();
+    // Context help: with compiled help (help type above 0) the help file's topic
+    // (data - 0x20000, HELP_CONTEXT), index, search or contents; otherwise the help
+    // window for the page of id data - 0x20000, or the stored browser "pr_staffHelpTree"
+    // for data 0 or 0x20000.
+    void WinHelp(std::uint32_t data, std::uint32_t command);
+    // The help context of the active window: 0x20000 plus its help id.
+    std::uint32_t ActiveHelpContext() const;
     // The link to the designer that started this run, which the frame owns; null when none.
     void SetProcessLink(std::unique_ptr<CProcessManager> link);
     CProcessManager* ProcessLink() const { return m_pProcessManager.get(); }

@@ -81,7 +81,7 @@ TEST_F(Commands, TheApplicationsCommandsAsTheFrameRoutesThem)
     const auto notAvailable = [](const std::string& what) {
         return "Простите, но пока  данная (" + what + ") возможность не реализована!";
     };
-    const std::string about = notAvailable("ABOUT");
+    const std::string helpTree = notAvailable("BROWSER");
     const std::string windows = notAvailable("Выбрать окно");
     const std::string page = "Информация о разработчике отсутствует!";
     struct Case
@@ -92,13 +92,14 @@ TEST_F(Commands, TheApplicationsCommandsAsTheFrameRoutesThem)
         std::uint32_t icon = MB_ICONINFORMATION;
     };
     const Case cases[] = {
-        {CLaunchpadFrameApp::ID_APP_ABOUT, true, about.c_str()},
         {3830, true, windows.c_str()},
         // No developer's row: no address to mail to, no page to show.
         {3856, false, nullptr},
         {3857, true, page.c_str(), MB_ICONERROR},
         {CLaunchpadFrameApp::ID_BUTTON_DESIGNER, false, nullptr},
-        {CLaunchpadFrameApp::ID_HELP_USING, true, nullptr},
+        // Context help without a window asks for the help tree's browser, which this
+        // program cannot show.
+        {CLaunchpadFrameApp::ID_HELP_USING, true, helpTree.c_str()},
         {CLaunchpadFrameApp::ID_COME_BACK, false, nullptr},
         {CLaunchpadFrameApp::ID_CLOSE_ALL, true, nullptr},
     };

@@ -254,9 +254,22 @@ public:
     std::int32_t m_errorNumber = 0;
 };
 
+class CDatabase;
+
+// A help page of the application, a row of [x_help]: its id, its name and its text.
 class CBRHelp : public CBRItem
 {
 public:
     std::int32_t GetType() const override { return 8; }
-    int Load() { return 1; }
+    // Reads the page by id when `id` is not 0, else by name; 1 when a row was read, 0
+    // when none (or the connection is not open). A name written as '%…%' is looked for
+    // within the pages' names (the text between the marks taken literally), any other
+    // name as the whole name, case ignored. Among several rows, those of `language`, then
+    // the one whose whole name is the text, then the lowest id. `source` is the caller's
+    // and not used by the reader. Database errors raise.
+    int Load(CDatabase* db, short id, const char* name, const char* source, int language,
+             int flags);
+
+    short m_helpId = 0;
+    std::string m_strText;
 };

@@ -380,6 +380,14 @@ public:
                           std::string* version);
     // "Параметр"/"Значение" lines joined by CR LF, on the first connection.
     std::string BuildVersionText(const std::string& appName);
+    // The version list's rows (parameter, value): the application with its version, the
+    // mode as given, the platform, the repository, the first connection's source, user,
+    // database, server and driver, then the system's libraries found loaded. For the
+    // about box (`aboutBox`) the server's and the login's queries that fail leave their
+    // value empty, and the loaded Qt and code editor libraries follow with their versions.
+    std::vector<std::pair<std::string, std::string>> VersionRows(const std::string& appName,
+                                                                 const std::string& mode,
+                                                                 bool aboutBox);
     // Whether the run is in debug mode: on only when the program that started this one over
     // the process link (HWND_EXCHANGE, a live link) also set QUOR_DEBUG_MODE=1, and only
     // while that link lives (the main frame knows it).

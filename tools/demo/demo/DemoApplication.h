@@ -32,6 +32,8 @@ inline constexpr char LogBrowserProcedure[] = "B:DEMO_LOG";
 inline constexpr char CustomersBrowser[] = "DEMO_CUSTOMERS";
 // The card: name, city (a lookup), phone, credit limit, the limit a month, the orders.
 inline constexpr char CustomerDialog[] = "DEMO_CUSTOMER";
+// The customers' help page of [x_help], the browser's help (F1).
+inline constexpr char CustomersHelp[] = "Демо: клиенты";
 // The card over no rows, for a new customer.
 inline constexpr char NewCustomerDialog[] = "DEMO_NEW_CUSTOMER_CARD";
 inline constexpr char CitiesBrowser[] = "DEMO_CITIES";
