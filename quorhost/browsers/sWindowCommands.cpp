@@ -439,6 +439,14 @@ std::intptr_t sWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
         return code;
     case VC_CURRENT_RECORD:
     case VC_FIELD_MANAGER: {
+        if (code == VC_CURRENT_RECORD)
+            if (CLaunchpadApp* app = CLaunchpadApp::App()) {
+                // The condition a dialog opened now takes: none for an insert-only window.
+                sStatement statement(sStatement::Conditions);
+                app->m_openRequest.filter = (m_commandRestrictions & 0x7u) == MaskInsert
+                                                ? std::string("1=0")
+                                                : BuildWhere(nullptr, statement, 1);
+            }
         if (kind == ViewArg::None)
             return code;
         auto* query = argument.GetQuery<ViewRecordQuery>();

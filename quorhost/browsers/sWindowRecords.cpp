@@ -2,6 +2,8 @@
 // reused on the focused row, and the OK, Cancel and close paths of the window.
 #include "browsers/sWindow.h"
 
+#include "BrowserRecords_p.h"
+
 #include <frame/CChildFrame.h>
 #include <gatehouse/CPermissions.h>
 #include <grid/sShowTable.h>
@@ -25,16 +27,7 @@
 
 #include <QTimer>
 
-namespace {
-
-constexpr std::uint32_t FunctionInsert = 8;
-constexpr std::uint32_t FunctionEdit = 9;
-constexpr std::uint32_t FunctionDelete = 10;
-// The keys of the record procedures: F6 edit, F7 insert, F8 delete, F9 view.
-constexpr std::uint16_t KeyEdit = 117;
-constexpr std::uint16_t KeyInsert = 118;
-constexpr std::uint16_t KeyDelete = 119;
-constexpr std::uint16_t KeyView = 120;
+namespace browsers {
 
 bool CtrlHeld()
 {
@@ -42,20 +35,15 @@ bool CtrlHeld()
            && (CLaunchpadDoc::s_heldModifiers() & Qt::ControlModifier);
 }
 
-}
-
-bool sWindow::HasHotKeyProcedure(std::uint16_t key)
+bool HasHotKeyProcedure(sFormView& view, std::uint16_t key)
 {
-    if (GetHotKey().FindCommand(key, 0))
+    if (view.GetHotKey().FindCommand(key, 0))
         return true;
     CLaunchpadApp* app = CLaunchpadApp::App();
     return app && app->HotKeys().FindCommand(key, 0);
 }
 
-namespace {
-
-// The browser object's right to the function; yes without an item or a permission set.
-bool MayUse(const CLaunchpadDoc* document, std::uint32_t function, bool silent)
+bool MayUseFunction(const CLaunchpadDoc* document, std::uint32_t function, bool silent)
 {
     CLaunchpadApp* app = CLaunchpadApp::App();
     const CBRItem* item = document ? document->GetResource() : nullptr;
@@ -68,6 +56,13 @@ bool MayUse(const CLaunchpadDoc* document, std::uint32_t function, bool silent)
 
 }
 
+using namespace browsers;
+
+bool sWindow::HasHotKeyProcedure(std::uint16_t key)
+{
+    return browsers::HasHotKeyProcedure(*this, key);
+}
+
 bool sWindow::CanEdit(bool silent)
 {
     CLaunchpadDoc* document = GetDocument();
@@ -75,7 +70,7 @@ bool sWindow::CanEdit(bool silent)
         return false;
     if (HasHotKeyProcedure(KeyEdit))
         return false;
-    return MayUse(document, FunctionEdit, silent);
+    return MayUseFunction(document, FunctionEdit, silent);
 }
 
 bool sWindow::CanInsert(bool silent)
@@ -83,7 +78,7 @@ bool sWindow::CanInsert(bool silent)
     CLaunchpadDoc* document = GetDocument();
     if (document && document->IsCross())
         return false;
-    return MayUse(document, FunctionInsert, silent);
+    return MayUseFunction(document, FunctionInsert, silent);
 }
 
 bool sWindow::CanDelete(bool silent)
@@ -91,7 +86,7 @@ bool sWindow::CanDelete(bool silent)
     CLaunchpadDoc* document = GetDocument();
     if (document && document->IsCross())
         return false;
-    return MayUse(document, FunctionDelete, silent);
+    return MayUseFunction(document, FunctionDelete, silent);
 }
 
 void sWindow::FormOpen(std::uint32_t action, bool fromCommand)

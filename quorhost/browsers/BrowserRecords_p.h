@@ -1,0 +1,35 @@
+// What the browser window and the tree window share about their records: the browser
+// object's rights, Ctrl held, the key procedures, and the end script.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class CLaunchpadDoc;
+class sFormView;
+
+namespace browsers {
+
+// Permission functions of the record commands.
+inline constexpr std::uint32_t FunctionInsert = 8;
+inline constexpr std::uint32_t FunctionEdit = 9;
+inline constexpr std::uint32_t FunctionDelete = 10;
+// The keys of the record procedures: F6 edit, F7 insert, F8 delete, F9 view.
+inline constexpr std::uint16_t KeyEdit = 117;
+inline constexpr std::uint16_t KeyInsert = 118;
+inline constexpr std::uint16_t KeyDelete = 119;
+inline constexpr std::uint16_t KeyView = 120;
+// Results of the end script: done (or none), stopped by the script's -99, failed.
+inline constexpr int EndDone = 512;
+inline constexpr int EndStopped = 1024;
+inline constexpr int EndFailed = 32;
+
+bool CtrlHeld();
+// The browser object's right to the function; yes without an item or a permission set.
+bool MayUseFunction(const CLaunchpadDoc* document, std::uint32_t function, bool silent);
+// Whether the key has a procedure in the view's or the program's hot-key table.
+bool HasHotKeyProcedure(sFormView& view, std::uint16_t key);
+// Runs the end script with _RESULT 11 (cancel) or 10, the document current meanwhile and
+// its table substituted; EndDone, EndStopped or EndFailed (the error reported).
+int RunEndScript(const std::string& script, CLaunchpadDoc* document, bool cancel);
+
+}
