@@ -181,7 +181,7 @@ void sTreeWindow::EditRecord(std::uint32_t action)
     const sTreeItem* selected = sTreeView::ItemOf(item);
     if ((needsRecord && (!selected || !selected->m_record)) || !manager)
         return;
-    const int level = std::max(m_tree->CurrentLevel(), 0);
+    const int level = selected ? selected->Level() : std::max(m_tree->CurrentLevel(), 0);
     const int column = m_levels.Count() ? static_cast<int>(m_levels.Flags(level) & LevelColumnMask) : 0;
     document->PutNameField(static_cast<std::int16_t>(column), manager);
     // The dialog's parent record set: for an insert under a parent item the level above,

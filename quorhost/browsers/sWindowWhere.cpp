@@ -164,7 +164,12 @@ int RunEndScript(const std::string& script, CLaunchpadDoc* document, bool cancel
         std::string text = script;
         sStatement statement(text.c_str(), connection);
         statement.subst(document ? document->GetsTable() : nullptr);
-        connection->sqlPrepare(statement.getString(), true);
+        // An error the script reported itself comes back as its code.
+        const int code = connection->sqlPrepare(statement.getString(), true);
+        if (code == -99)
+            result = EndStopped;
+        else if (code > 0)
+            result = EndFailed;
     } catch (sException& error) {
         // A script's stop with -99 ends a modal browser with it.
         if (error.m_code == -99) {
