@@ -1093,4 +1093,69 @@ TEST_F(TreeRecords, ALinkLostWhileTheWindowExpandsSaysSoOnceAndAddsNothing)
     EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "2");
 }
 
+
+// Code 2150 stretches an embedded view to its parent's right (option 0x4) and bottom (0x8)
+// edges, 2 pixels inside; option 0x4000000 keeps it as it is; a tree with a pane beside it
+// keeps its width.
+TEST(ViewStretch, AViewStretchesToItsParentsEdgesByItsAnchorOptions)
+{
+    struct Case
+    {
+        std::uint32_t options;
+        bool linkedPane;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {0, false, {100, 80}},
+        {0x4, false, {488, 80}},
+        {0x8, false, {100, 368}},
+        {0x4 | 0x8, false, {488, 368}},
+        {0x4 | 0x8 | 0x4000000, false, {100, 80}},
+        {0x4 | 0x8, true, {100, 368}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        QWidget parent;
+        parent.resize(500, 400);
+        sWindow browser(&parent);
+        sTreeWindow tree(&parent);
+        sTreeListPane pane;
+        std::vector<sFormView*> views = {&tree};
+        if (!c.linkedPane)
+            views.push_back(&browser);
+        else
+            tree.LinkPane(&pane);
+        for (sFormView* view : views) {
+            view->setGeometry(10, 30, 100, 80);
+            view->SetEmbeddedOptions(c.options);
+            EXPECT_EQ(view->OnUserMsg(2150, ViewArg()), 2150);
+            EXPECT_EQ(view->geometry().topLeft(), QPoint(10, 30));
+            EXPECT_EQ(view->size(), c.expected);
+        }
+        tree.LinkPane(nullptr);
+    }
+}
+
+// Code 2170 compiles the query again: the same rows while its text is the same, the new
+// ones once the script's record set it reads has moved on.
+TEST_F(BrowserWindow, ARecompileShowsTheRowsOfTheQuerysNewText)
+{
+    // The statement ends on a row (-208).
+    ASSERT_EQ(Run("STABLE 2 @k SELECT 1 AS id UNION SELECT 2 ORDER BY 1"), -208);
+    SaveClients(ClientsMask,
+                "SELECT id, name, birth, amount, kind FROM dbo.demo_client WHERE kind = @k.id "
+                "ORDER BY id");
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Grid()->GetItemCount(), 1);
+    EXPECT_EQ(Cell(*view, 0, 1), "Петров");
+    EXPECT_EQ(view->OnUserMsg(2170, ViewArg()), 2170);
+    ASSERT_EQ(view->Grid()->GetItemCount(), 1);
+    EXPECT_EQ(Cell(*view, 0, 1), "Петров");
+    ASSERT_EQ(Run("NEXT @k"), 0);
+    EXPECT_EQ(view->OnUserMsg(2170, ViewArg()), 2170);
+    ASSERT_EQ(view->Grid()->GetItemCount(), 1);
+    EXPECT_EQ(Cell(*view, 0, 1), "Сидоров");
+}
+
 }
