@@ -842,7 +842,7 @@ TEST_F(TreeRecords, F2OnAnItemEditsItsRowAndTheTreeShowsTheChangeThenReusesTheDi
     sDialog* dialog = DialogOf(held);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(ShownName(*dialog), "Сидоров");
-    Grab(*app.GetMainFrame(), "tree-window.png");
+    Grab(*app.GetMainFrame(), "tree-record-dialog.png");
     Type(*dialog, 1, QStringLiteral("Сидоренко"));
     Press(*dialog, sDialog::IdUpdate);
     EXPECT_EQ(Row("2"), "Сидоренко");
