@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -193,9 +192,7 @@ void sTreeWindow::InstallCommands()
 
 bool sTreeWindow::IsCommandEnabled(std::uint32_t command)
 {
-    if (!m_router->UpdateCommand(command, true))
-        return false;
-    return m_router->Action(command).isEnabled();
+    return CommandEnabled(*m_router, command);
 }
 
 bool sTreeWindow::RunCommand(std::uint32_t command)
@@ -219,11 +216,7 @@ void sTreeWindow::OnUpdateCmdUI()
 
 void sTreeWindow::PostCommand(std::uint32_t command)
 {
-    QPointer<sTreeWindow> self(this);
-    QTimer::singleShot(0, this, [self, command] {
-        if (self)
-            self->RunCommand(command);
-    });
+    PostRoutedCommand(*this, [this, command] { RunCommand(command); });
 }
 
 bool sTreeWindow::eventFilter(QObject* watched, QEvent* event)

@@ -16,14 +16,11 @@
 #include <shell/CLaunchpadApp.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/CRuntimeFrame.h>
-#include <shell/CRuntimeView.h>
 #include <shell/sDialogDoc.h>
 #include <shell/sDocTemplate.h>
 #include <text/CaseRules.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
-
-#include <QTimer>
 
 using namespace browsers;
 
@@ -348,17 +345,9 @@ void sTreeWindow::OnChoose()
         }
         document->SetManager(manager);
         m_tree->setFocus();
-        QPointer<QWidget> target(owner);
-        QPointer<CLaunchpadDoc> chosen(document);
-        QTimer::singleShot(0, owner, [target, chosen] {
-            if (auto* view = dynamic_cast<CRuntimeView*>(target.data()); view && chosen)
-                view->OnViewMessage(UM_VIEW_NOTICE, 1, ViewArg::OfDocument(chosen));
-        });
+        PostChoice(owner, document);
     }
-    if (frame->IsModalLoopRunning())
-        frame->EndModalLoop(end == EndStopped ? -99 : 1);
-    else
-        frame->ShowFrame(false);
+    EndChoice(*frame, end);
 }
 
 void sTreeWindow::OnCancelWindow()
@@ -403,16 +392,5 @@ void sTreeWindow::OnChooseOrEdit()
 
 int sTreeWindow::OnCloseBrowser(int code)
 {
-    if (code != 256)
-        return 64;
-    if (m_endText.empty())
-        return 256;
-    int result = 256;
-    if (CLaunchpadDoc* document = GetDocument()) {
-        const int answer = document->DoResourceProcedure(4, -1, nullptr);
-        if (answer == -1 || answer > 0)
-            result = RunEndText(true);
-    }
-    m_endText.clear();
-    return result;
+    return CloseNotice(code, m_endText, GetDocument());
 }

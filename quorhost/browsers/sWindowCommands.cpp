@@ -2,6 +2,7 @@
 // with which scripts and other windows drive it.
 #include "browsers/sWindow.h"
 
+#include "BrowserRecords_p.h"
 #include "BrowsersResources_p.h"
 #include "browsers/BrowserOptions.h"
 #include "browsers/ListExport.h"
@@ -231,11 +232,29 @@ int sWindow::PageRows() const
     return std::max(m_grid->viewport()->height() / row, 1);
 }
 
+namespace browsers {
+
+bool CommandEnabled(ui::CommandRouter& router, std::uint32_t command)
+{
+    if (!router.UpdateCommand(command, true))
+        return false;
+    return router.Action(command).isEnabled();
+}
+
+void PostRoutedCommand(QWidget& view, std::function<void()> route)
+{
+    QPointer<QWidget> self(&view);
+    QTimer::singleShot(0, &view, [self, route = std::move(route)] {
+        if (self)
+            route();
+    });
+}
+
+}
+
 bool sWindow::IsCommandEnabled(std::uint32_t command)
 {
-    if (!m_router->UpdateCommand(command, true))
-        return false;
-    return m_router->Action(command).isEnabled();
+    return browsers::CommandEnabled(*m_router, command);
 }
 
 bool sWindow::RunCommand(std::uint32_t command)
@@ -259,11 +278,7 @@ void sWindow::OnUpdateCmdUI()
 
 void sWindow::PostCommand(std::uint32_t command)
 {
-    QPointer<sWindow> self(this);
-    QTimer::singleShot(0, this, [self, command] {
-        if (self)
-            self->RunCommand(command);
-    });
+    browsers::PostRoutedCommand(*this, [this, command] { RunCommand(command); });
 }
 
 bool sWindow::eventFilter(QObject* watched, QEvent* event)

@@ -43,6 +43,40 @@ bool HasHotKeyProcedure(sFormView& view, std::uint16_t key)
     return app && app->HotKeys().FindCommand(key, 0);
 }
 
+int CloseNotice(int code, std::string& endScript, CLaunchpadDoc* document)
+{
+    if (code != 256)
+        return 64;
+    if (endScript.empty())
+        return 256;
+    int result = 256;
+    if (document) {
+        const int answer = document->DoResourceProcedure(4, -1, nullptr);
+        if (answer == -1 || answer > 0)
+            result = RunEndScript(endScript, document, true);
+    }
+    endScript.clear();
+    return result;
+}
+
+void PostChoice(QWidget* owner, CLaunchpadDoc* document)
+{
+    QPointer<QWidget> target(owner);
+    QPointer<CLaunchpadDoc> chosen(document);
+    QTimer::singleShot(0, owner, [target, chosen] {
+        if (auto* view = dynamic_cast<CRuntimeView*>(target.data()); view && chosen)
+            view->OnViewMessage(UM_VIEW_NOTICE, 1, ViewArg::OfDocument(chosen));
+    });
+}
+
+void EndChoice(CRuntimeFrame& frame, int end)
+{
+    if (frame.IsModalLoopRunning())
+        frame.EndModalLoop(end == EndStopped ? -99 : 1);
+    else
+        frame.ShowFrame(false);
+}
+
 bool MayUseFunction(const CLaunchpadDoc* document, std::uint32_t function, bool silent)
 {
     CLaunchpadApp* app = CLaunchpadApp::App();
@@ -268,17 +302,9 @@ void sWindow::OnOK()
     // A lookup field waiting on the choice gets the chosen record, posted.
     if (auto* owner = qobject_cast<QWidget*>(document->m_lookUpOwner.data())) {
         m_grid->setFocus();
-        QPointer<QWidget> target(owner);
-        QPointer<CLaunchpadDoc> chosen(document);
-        QTimer::singleShot(0, owner, [target, chosen] {
-            if (auto* view = dynamic_cast<CRuntimeView*>(target.data()); view && chosen)
-                view->OnViewMessage(UM_VIEW_NOTICE, 1, ViewArg::OfDocument(chosen));
-        });
+        PostChoice(owner, document);
     }
-    if (frame->IsModalLoopRunning())
-        frame->EndModalLoop(end == EndStopped ? -99 : 1);
-    else
-        frame->ShowFrame(false);
+    EndChoice(*frame, end);
 }
 
 void sWindow::OnCancel()
@@ -305,16 +331,5 @@ void sWindow::OnCancel()
 
 int sWindow::OnCloseBrowser(int code)
 {
-    if (code != 256)
-        return 64;
-    if (m_endText.empty())
-        return 256;
-    int result = 256;
-    if (CLaunchpadDoc* document = GetDocument()) {
-        const int answer = document->DoResourceProcedure(4, -1, nullptr);
-        if (answer == -1 || answer > 0)
-            result = DoEndSQL(1);
-    }
-    m_endText.clear();
-    return result;
+    return CloseNotice(code, m_endText, GetDocument());
 }
