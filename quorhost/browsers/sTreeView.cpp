@@ -536,7 +536,7 @@ int sTreeView::FillLevel(int level, QTreeWidgetItem* parent)
     sTable table(m_connection, link);
     // A query that does not open leaves the level empty (the open reported why).
     try {
-        if (!table.Open(CRecordset::dynaset, query.c_str(), 0x2A04, false))
+        if (!table.Open(CRecordset::forwardOnly, query.c_str(), 0x2A04, false))
             return 0;
     } catch (const CException&) {
         return 0;

@@ -6,6 +6,11 @@
 #include <interpreter/sUtil.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/CRuntimeFrame.h>
+#include <interpreter/sSqlManager.h>
+#include <shell/sDialogDoc.h>
+#include <ui/CommandRouter.h>
+#include <frame/CChildFrame.h>
 #include <shell/ViewProtocol.h>
 #include <text/CaseRules.h>
 
@@ -188,6 +193,9 @@ sTreeWindow::sTreeWindow(QWidget* parent) : sFormView(parent), m_tree(std::make_
 {
     setWidgetResizable(true);
     m_tree->setParent(viewport());
+    m_tree->installEventFilter(this);
+    m_tree->onChooseOrEdit = [this](QTreeWidgetItem*) { OnChooseOrEdit(); };
+    InstallCommands();
 }
 
 sTreeWindow::~sTreeWindow()
@@ -196,6 +204,7 @@ sTreeWindow::~sTreeWindow()
     if (m_pane)
         m_pane->ResetColumns();
     m_tree->SetState(sTreeView::Busy);
+    CloseHeldDialog();
     m_tree.reset();
 }
 
@@ -215,8 +224,11 @@ void sTreeWindow::OnInitialUpdate()
         return;
     sTable* table = document->GetsTable();
     const CBRItem* item = document->GetResource();
-    if (item && !item->m_strName.empty())
+    if (item && !item->m_strName.empty()) {
+        m_browserItem = item;
         m_tree->SetBrowserItem(item);
+    }
+    ReadBrowserItem();
     if (const auto* browser = dynamic_cast<const CBRBrowser*>(item)) {
         for (std::size_t c = 0; c < browser->m_columns.size(); ++c)
             if (browser->m_columns[c].m_columnOptions & 0x10) {
@@ -271,6 +283,54 @@ void sTreeWindow::OnInitialUpdate()
     }
 }
 
+void sTreeWindow::ReadBrowserItem()
+{
+    CLaunchpadDoc* document = GetDocument();
+    const auto* window = dynamic_cast<const CBRWindowItem*>(m_browserItem);
+    m_commandRestrictions = 0xFFFF;
+    if (window) {
+        m_commandRestrictions = static_cast<std::uint32_t>(window->m_toolbarOptions);
+        m_dialogName = window->m_strDialog;
+        if (window->m_helpId)
+            m_helpId = static_cast<std::uint32_t>(window->m_helpId);
+        m_strMenuName = window->m_strMenu;
+        m_strStatusText = window->m_strStatusLine;
+        for (const CBRItem* visited = window; visited && m_endText.empty();
+             visited = visited->m_pParent)
+            if (const auto* chained = dynamic_cast<const CBRWindowItem*>(visited))
+                if (const auto found = chained->m_texts.find(5); found != chained->m_texts.end())
+                    m_endText = found->second;
+    }
+    if (document)
+        m_strViewTitle = document->GetTitle();
+    // The one-shot bits a script removed from the next browser's commands.
+    sSqlManager* connection = document && document->GetsTable()
+                                  ? document->GetsTable()->sqlManager()
+                                  : nullptr;
+    if (const std::int32_t removed = sSqlManager::get_Int_Alias("_DEFMENU", -1, connection))
+        m_commandRestrictions &= ~static_cast<std::uint32_t>(removed);
+    if (!document || !(document->m_showOptions & 0x8u))
+        return;
+    // A choice list: asked for by its opener, or a browser with an end script or a child.
+    const bool choice = (document->m_showOptions & 0x4000000u)
+                        || ((document->m_showOptions & 0x2u) && !m_endText.empty())
+                        || !document->GetChildDoc().empty();
+    if (!choice) {
+        document->m_showOptions &= ~0x8u;
+        return;
+    }
+    m_statusFlags |= m_strStatusText.empty() ? 0x5u : (m_commandRestrictions & MaskEdit) ? 0x1u : 0u;
+    document->m_showOptions |= CLaunchpadDoc::ModalFrame;
+    if (auto* frame = CRuntimeFrame::Of(GetParentFrame()))
+        frame->SetFrameState(0x4);
+    if (m_commandRestrictions & MaskSelection) {
+        m_statusFlags |= 0x2u;
+    } else {
+        m_commandRestrictions &= ~static_cast<std::uint32_t>(MaskEdit);
+        m_commandRestrictions |= MaskSelection;
+    }
+}
+
 void sTreeWindow::resizeEvent(QResizeEvent* event)
 {
     sFormView::resizeEvent(event);
@@ -290,67 +350,6 @@ void sTreeWindow::OnReRead()
     if (m_state & ExpandAfterFill)
         m_tree->ExpandAll(nullptr, false);
     m_tree->SelectFirst();
-}
-
-void sTreeWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5 && !(event->modifiers() & Qt::ControlModifier)) {
-        m_tree->SetState(sTreeView::SyncPending);
-        OnRefresh();
-        m_tree->RefreshLinked();
-        return;
-    }
-    sFormView::keyPressEvent(event);
-}
-
-std::intptr_t sTreeWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
-{
-    switch (code) {
-    case 41: {
-        if (argument.GetKind() != ViewArg::Text)
-            return 0;
-        // "(column, text)" or "{column, text}" with a column from 1.
-        std::string text = Trimmed(argument.GetText());
-        int column = sTreeView::LevelColumn;
-        if (text.size() > 2 && (text.front() == '(' || text.front() == '{')) {
-            const std::size_t comma = text.find(',');
-            if (comma != std::string::npos) {
-                column = std::atoi(text.c_str() + 1) - 1;
-                text = Trimmed(std::string_view(text).substr(comma + 1, text.size() - comma - 2));
-            }
-        }
-        m_tree->FindText(text, true, column, true, nullptr, false);
-        return 41;
-    }
-    case 44:
-        m_tree->SetState(sTreeView::SyncPending);
-        m_tree->SyncFocus();
-        m_tree->RefreshLinked();
-        return 44;
-    case 2136:
-        m_tree->SetState(sTreeView::SyncPending);
-        OnReRead();
-        if (argument.GetKind() == ViewArg::Text)
-            m_tree->FindText(argument.GetText(), true, 0, true, nullptr, false);
-        m_tree->RefreshLinked();
-        return code;
-    case 2137:
-    case 2141: {
-        m_tree->SetState(sTreeView::SyncPending);
-        std::string kept;
-        if (code == 2137)
-            kept = m_tree->GetItemTextAt(m_tree->currentItem(), 0).substr(0, 257);
-        else if (argument.GetKind() == ViewArg::Text)
-            kept = argument.GetText();
-        OnRefresh();
-        if (!kept.empty())
-            m_tree->FindText(kept, true, 0, true, nullptr, false);
-        m_tree->RefreshLinked();
-        return code;
-    }
-    default:
-        return sFormView::OnUserMsg(code, argument);
-    }
 }
 
 bool sTreeWindow::GetParentText(int column, std::string& text) const

@@ -2,6 +2,7 @@
 // with which scripts and other windows drive it.
 #include "browsers/sWindow.h"
 
+#include "BrowserRecords_p.h"
 #include "BrowsersResources_p.h"
 #include "browsers/BrowserOptions.h"
 #include "browsers/ListExport.h"
@@ -231,11 +232,29 @@ int sWindow::PageRows() const
     return std::max(m_grid->viewport()->height() / row, 1);
 }
 
+namespace browsers {
+
+bool CommandEnabled(ui::CommandRouter& router, std::uint32_t command)
+{
+    if (!router.UpdateCommand(command, true))
+        return false;
+    return router.Action(command).isEnabled();
+}
+
+void PostRoutedCommand(QWidget& view, std::function<void()> route)
+{
+    QPointer<QWidget> self(&view);
+    QTimer::singleShot(0, &view, [self, route = std::move(route)] {
+        if (self)
+            route();
+    });
+}
+
+}
+
 bool sWindow::IsCommandEnabled(std::uint32_t command)
 {
-    if (!m_router->UpdateCommand(command, true))
-        return false;
-    return m_router->Action(command).isEnabled();
+    return browsers::CommandEnabled(*m_router, command);
 }
 
 bool sWindow::RunCommand(std::uint32_t command)
@@ -259,11 +278,7 @@ void sWindow::OnUpdateCmdUI()
 
 void sWindow::PostCommand(std::uint32_t command)
 {
-    QPointer<sWindow> self(this);
-    QTimer::singleShot(0, this, [self, command] {
-        if (self)
-            self->RunCommand(command);
-    });
+    browsers::PostRoutedCommand(*this, [this, command] { RunCommand(command); });
 }
 
 bool sWindow::eventFilter(QObject* watched, QEvent* event)
@@ -439,6 +454,14 @@ std::intptr_t sWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
         return code;
     case VC_CURRENT_RECORD:
     case VC_FIELD_MANAGER: {
+        if (code == VC_CURRENT_RECORD)
+            if (CLaunchpadApp* app = CLaunchpadApp::App()) {
+                // The condition a dialog opened now takes: none for an insert-only window.
+                sStatement statement(sStatement::Conditions);
+                app->m_openRequest.filter = (m_commandRestrictions & 0x7u) == MaskInsert
+                                                ? std::string("1=0")
+                                                : BuildWhere(nullptr, statement, 1);
+            }
         if (kind == ViewArg::None)
             return code;
         auto* query = argument.GetQuery<ViewRecordQuery>();

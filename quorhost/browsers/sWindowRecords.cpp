@@ -2,6 +2,8 @@
 // reused on the focused row, and the OK, Cancel and close paths of the window.
 #include "browsers/sWindow.h"
 
+#include "BrowserRecords_p.h"
+
 #include <frame/CChildFrame.h>
 #include <gatehouse/CPermissions.h>
 #include <grid/sShowTable.h>
@@ -25,16 +27,7 @@
 
 #include <QTimer>
 
-namespace {
-
-constexpr std::uint32_t FunctionInsert = 8;
-constexpr std::uint32_t FunctionEdit = 9;
-constexpr std::uint32_t FunctionDelete = 10;
-// The keys of the record procedures: F6 edit, F7 insert, F8 delete, F9 view.
-constexpr std::uint16_t KeyEdit = 117;
-constexpr std::uint16_t KeyInsert = 118;
-constexpr std::uint16_t KeyDelete = 119;
-constexpr std::uint16_t KeyView = 120;
+namespace browsers {
 
 bool CtrlHeld()
 {
@@ -42,20 +35,49 @@ bool CtrlHeld()
            && (CLaunchpadDoc::s_heldModifiers() & Qt::ControlModifier);
 }
 
-}
-
-bool sWindow::HasHotKeyProcedure(std::uint16_t key)
+bool HasHotKeyProcedure(sFormView& view, std::uint16_t key)
 {
-    if (GetHotKey().FindCommand(key, 0))
+    if (view.GetHotKey().FindCommand(key, 0))
         return true;
     CLaunchpadApp* app = CLaunchpadApp::App();
     return app && app->HotKeys().FindCommand(key, 0);
 }
 
-namespace {
+int CloseNotice(int code, std::string& endScript, CLaunchpadDoc* document)
+{
+    if (code != 256)
+        return 64;
+    if (endScript.empty())
+        return 256;
+    int result = 256;
+    if (document) {
+        const int answer = document->DoResourceProcedure(4, -1, nullptr);
+        if (answer == -1 || answer > 0)
+            result = RunEndScript(endScript, document, true);
+    }
+    endScript.clear();
+    return result;
+}
 
-// The browser object's right to the function; yes without an item or a permission set.
-bool MayUse(const CLaunchpadDoc* document, std::uint32_t function, bool silent)
+void PostChoice(QWidget* owner, CLaunchpadDoc* document)
+{
+    QPointer<QWidget> target(owner);
+    QPointer<CLaunchpadDoc> chosen(document);
+    QTimer::singleShot(0, owner, [target, chosen] {
+        if (auto* view = dynamic_cast<CRuntimeView*>(target.data()); view && chosen)
+            view->OnViewMessage(UM_VIEW_NOTICE, 1, ViewArg::OfDocument(chosen));
+    });
+}
+
+void EndChoice(CRuntimeFrame& frame, int end)
+{
+    if (frame.IsModalLoopRunning())
+        frame.EndModalLoop(end == EndStopped ? -99 : 1);
+    else
+        frame.ShowFrame(false);
+}
+
+bool MayUseFunction(const CLaunchpadDoc* document, std::uint32_t function, bool silent)
 {
     CLaunchpadApp* app = CLaunchpadApp::App();
     const CBRItem* item = document ? document->GetResource() : nullptr;
@@ -68,6 +90,13 @@ bool MayUse(const CLaunchpadDoc* document, std::uint32_t function, bool silent)
 
 }
 
+using namespace browsers;
+
+bool sWindow::HasHotKeyProcedure(std::uint16_t key)
+{
+    return browsers::HasHotKeyProcedure(*this, key);
+}
+
 bool sWindow::CanEdit(bool silent)
 {
     CLaunchpadDoc* document = GetDocument();
@@ -75,7 +104,7 @@ bool sWindow::CanEdit(bool silent)
         return false;
     if (HasHotKeyProcedure(KeyEdit))
         return false;
-    return MayUse(document, FunctionEdit, silent);
+    return MayUseFunction(document, FunctionEdit, silent);
 }
 
 bool sWindow::CanInsert(bool silent)
@@ -83,7 +112,7 @@ bool sWindow::CanInsert(bool silent)
     CLaunchpadDoc* document = GetDocument();
     if (document && document->IsCross())
         return false;
-    return MayUse(document, FunctionInsert, silent);
+    return MayUseFunction(document, FunctionInsert, silent);
 }
 
 bool sWindow::CanDelete(bool silent)
@@ -91,7 +120,7 @@ bool sWindow::CanDelete(bool silent)
     CLaunchpadDoc* document = GetDocument();
     if (document && document->IsCross())
         return false;
-    return MayUse(document, FunctionDelete, silent);
+    return MayUseFunction(document, FunctionDelete, silent);
 }
 
 void sWindow::FormOpen(std::uint32_t action, bool fromCommand)
@@ -273,17 +302,9 @@ void sWindow::OnOK()
     // A lookup field waiting on the choice gets the chosen record, posted.
     if (auto* owner = qobject_cast<QWidget*>(document->m_lookUpOwner.data())) {
         m_grid->setFocus();
-        QPointer<QWidget> target(owner);
-        QPointer<CLaunchpadDoc> chosen(document);
-        QTimer::singleShot(0, owner, [target, chosen] {
-            if (auto* view = dynamic_cast<CRuntimeView*>(target.data()); view && chosen)
-                view->OnViewMessage(UM_VIEW_NOTICE, 1, ViewArg::OfDocument(chosen));
-        });
+        PostChoice(owner, document);
     }
-    if (frame->IsModalLoopRunning())
-        frame->EndModalLoop(end == EndStopped ? -99 : 1);
-    else
-        frame->ShowFrame(false);
+    EndChoice(*frame, end);
 }
 
 void sWindow::OnCancel()
@@ -310,16 +331,5 @@ void sWindow::OnCancel()
 
 int sWindow::OnCloseBrowser(int code)
 {
-    if (code != 256)
-        return 64;
-    if (m_endText.empty())
-        return 256;
-    int result = 256;
-    if (CLaunchpadDoc* document = GetDocument()) {
-        const int answer = document->DoResourceProcedure(4, -1, nullptr);
-        if (answer == -1 || answer > 0)
-            result = DoEndSQL(1);
-    }
-    m_endText.clear();
-    return result;
+    return CloseNotice(code, m_endText, GetDocument());
 }

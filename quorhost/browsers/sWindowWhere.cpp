@@ -2,6 +2,7 @@
 // and its end script.
 #include "browsers/sWindow.h"
 
+#include "BrowserRecords_p.h"
 #include "BrowsersResources_p.h"
 #include "browsers/sBuildWhere.h"
 
@@ -131,15 +132,21 @@ void sWindow::BuildWhereForDialog(sStatement& statement, sTable* dialogTable, st
 
 int sWindow::DoEndSQL(int cancel)
 {
-    if (m_endText.empty())
+    return browsers::RunEndScript(m_endText, GetDocument(), cancel != 0);
+}
+
+namespace browsers {
+
+int RunEndScript(const std::string& script, CLaunchpadDoc* document, bool cancel)
+{
+    if (script.empty())
         return EndDone;
     CLaunchpadApp* app = CLaunchpadApp::App();
-    CLaunchpadDoc* document = GetDocument();
     sSqlManager* connection = app ? app->GetFirstConnect() : nullptr;
     if (!connection)
         return EndDone;
     connection->put_Int_Alias("_RESULT", cancel ? 11 : 10, 0);
-    // This view's document is the current one while the script runs.
+    // The view's document is the current one while the script runs.
     struct CurrentDocument
     {
         CLaunchpadApp* app;
@@ -154,10 +161,15 @@ int sWindow::DoEndSQL(int cancel)
         app->SetActiveDocument(document);
     int result = EndDone;
     try {
-        std::string script = m_endText;
-        sStatement statement(script.c_str(), connection);
+        std::string text = script;
+        sStatement statement(text.c_str(), connection);
         statement.subst(document ? document->GetsTable() : nullptr);
-        connection->sqlPrepare(statement.getString(), true);
+        // An error the script reported itself comes back as its code.
+        const int code = connection->sqlPrepare(statement.getString(), true);
+        if (code == -99)
+            result = EndStopped;
+        else if (code > 0)
+            result = EndFailed;
     } catch (sException& error) {
         // A script's stop with -99 ends a modal browser with it.
         if (error.m_code == -99) {
@@ -176,6 +188,8 @@ int sWindow::DoEndSQL(int cancel)
     }
     connection->put_Int_Alias("_RESULT", 0, 0);
     return result;
+}
+
 }
 
 void sWindow::ResetCompile(std::uint32_t flags, int a, int b)

@@ -7,6 +7,8 @@
 #include "DemoStart.h"
 
 #include <browsers/BrowserTemplate.h>
+#include <browsers/sTreeView.h>
+#include <browsers/sTreeWindow.h>
 #include <browsers/sWindow.h>
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
@@ -378,6 +380,42 @@ TEST_F(DemoWindows, TheMovementsShowTheirFirstScreen)
     EXPECT_EQ(Cell(*view, 1, 0), "2");
     EXPECT_FALSE(view->Grid()->GetFieldsManager() == nullptr);
     Grab(*frame, "demo-movements.png");
+}
+
+TEST_F(DemoWindows, TheOrdersTreeShowsTheCustomersWithTheirOrdersBelow)
+{
+    sWindow* view = OpenBrowser("Заказы");
+    ASSERT_NE(view, nullptr);
+    sTreeWindow* tree = view->TreePane();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->GetState() & sTreeWindow::Filled);
+    sTreeView& items = tree->Tree();
+    const std::string customers = Outside("SELECT count(*) FROM dbo.demo_customers");
+    ASSERT_EQ(std::to_string(items.topLevelItemCount()), customers);
+    // The first customer by name, with each of its orders titled by number and date.
+    const std::string first =
+        Outside("SELECT name FROM dbo.demo_customers ORDER BY name COLLATE \"C\" LIMIT 1");
+    QTreeWidgetItem* customer = nullptr;
+    for (int i = 0; i < items.topLevelItemCount(); ++i)
+        if (ui::FromQString(items.topLevelItem(i)->text(0)) == first)
+            customer = items.topLevelItem(i);
+    ASSERT_NE(customer, nullptr) << first;
+    customer->setExpanded(true);
+    QCoreApplication::processEvents();
+    const std::string titles = Outside(
+        "SELECT coalesce(string_agg('Заказ № ' || o.id || ' от ' || to_char(o.ordered, "
+        "'DD.MM.YYYY'), '|' ORDER BY o.ordered), '') FROM dbo.demo_orders o JOIN "
+        "dbo.demo_customers c ON c.id = o.customer_id WHERE c.name = '"
+        + first + "'");
+    std::string shown;
+    for (int c = 0; c < customer->childCount(); ++c)
+        shown += (c ? "|" : "") + ui::FromQString(customer->child(c)->text(0));
+    EXPECT_EQ(shown, titles);
+    if (customer->childCount()) {
+        items.setCurrentItem(customer->child(0));
+        QCoreApplication::processEvents();
+    }
+    Grab(*frame, "demo-orders.png");
 }
 
 TEST_F(DemoWindows, TheNewCustomerItemOpensAnEmptyCardThatWritesTheCustomer)

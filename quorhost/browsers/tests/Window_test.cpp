@@ -6,6 +6,8 @@
 #include "KeyInput.h"
 
 #include <browsers/BrowserTemplate.h>
+#include <browsers/sTreeView.h>
+#include <browsers/sTreeWindow.h>
 #include <browsers/sWindow.h>
 #include <controls/sStaticText.h>
 #include <demo/DemoApplication.h>
@@ -179,18 +181,18 @@ protected:
         QCoreApplication::processEvents();
     }
     // The browser object's rights as a user has them who is refused the function.
-    void Refuse(int function)
+    void Refuse(int function, const char* object = Clients)
     {
         FrameApp::Outside(
             "INSERT INTO dbo.xobjectuser (objectusername) SELECT 'reader' WHERE NOT EXISTS "
             "(SELECT 1 FROM dbo.xobjectuser WHERE objectusername = 'reader');"
             "INSERT INTO dbo.xuser_permissions SELECT u.id_objectuser, p.id_permission, "
-            "'CLIENTS' FROM dbo.xobjectuser u, dbo.xpermissions p WHERE u.objectusername = "
-            "'reader' AND p.id_objecttype = 2 AND p.id_permissiontype = "
+            "'" + std::string(object) + "' FROM dbo.xobjectuser u, dbo.xpermissions p WHERE "
+            "u.objectusername = 'reader' AND p.id_objecttype = 2 AND p.id_permissiontype = "
             + std::to_string(function));
-        CPermissions* rights = app.ResourceManager().GetPermissions(2, Clients);
+        CPermissions* rights = app.ResourceManager().GetPermissions(2, object);
         ASSERT_NE(rights, nullptr);
-        ASSERT_TRUE(rights->Load(app.GetFirstConnect(), nullptr, 2, Clients, "reader"));
+        ASSERT_TRUE(rights->Load(app.GetFirstConnect(), nullptr, 2, object, "reader"));
     }
 
     FrameApp app;
@@ -740,6 +742,420 @@ TEST_F(BrowserWindow, ALinkLostDuringARecordDialogsSaveWritesNothingAndSaysSoOnc
     // Nothing half-written: the row as it was, for another connection and in the grid.
     EXPECT_EQ(Row("2"), "Сидоров");
     EXPECT_EQ(Cell(*view, 1, 1), "Сидоров");
+}
+
+
+// A tree browser over the clients by kind: the kinds, then each kind's clients, edited
+// through the demo's client dialog from the tree.
+class TreeRecords : public BrowserWindow
+{
+protected:
+    void SetUp() override
+    {
+        BrowserWindow::SetUp();
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.tr_kind; "
+                          "CREATE TABLE dbo.tr_kind (id integer PRIMARY KEY, name varchar(20)); "
+                          "INSERT INTO dbo.tr_kind VALUES (1, 'Частные'), (2, 'Фирмы')");
+    }
+    void TearDown() override
+    {
+        BrowserWindow::TearDown();
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.tr_kind");
+    }
+    // The stored tree; the clients' level may name its own dialog; an end script.
+    void SaveTree(std::uint32_t mask, const std::string& clientsEdit = {},
+                  const std::string& endScript = {})
+    {
+        BRBrowserForm form;
+        form.m_objectType = 2;
+        form.m_objectName = "CLIENT_TREE";
+        form.m_title = "Клиенты по видам";
+        form.m_dialogName = demo::ClientDialog;
+        form.m_secondOptions = static_cast<std::int32_t>(mask);
+        form.m_windowRect = {0, 0, 640, 360};
+        form.m_windowTexts[1] =
+            "TREE 0x1 SELECT id, name FROM dbo.tr_kind ORDER BY id "
+            "TREE 0x1 SELECT id, name FROM dbo.demo_client WHERE kind = @id ORDER BY id"
+            + (clientsEdit.empty() ? std::string() : " EDIT " + clientsEdit);
+        if (!endScript.empty())
+            form.m_windowTexts[5] = endScript;
+        form.m_columns = {{0x1, 6, "Код"}, {0, 20, "Наименование"}};
+        app.Save(form);
+        app.SetResourceDB(true);
+    }
+    sTreeWindow* OpenTree()
+    {
+        if (Run("BROWSER CLIENT_TREE") != 0)
+            return nullptr;
+        QCoreApplication::processEvents();
+        document = browsers.Template().FindDocument(CLaunchpadDoc::CmdBrowser, "CLIENT_TREE");
+        auto* view = document ? dynamic_cast<sWindow*>(document->GetActiveView()) : nullptr;
+        sTreeWindow* tree = view ? view->TreePane() : nullptr;
+        if (tree)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(tree));
+        return tree;
+    }
+    // Selects the client of the kind (1 or 2) by its name, the kind expanded.
+    static QTreeWidgetItem* SelectClient(sTreeWindow& tree, int kind, const char* name)
+    {
+        sTreeView& items = tree.Tree();
+        QTreeWidgetItem* parent = items.topLevelItem(kind - 1);
+        if (!parent)
+            return nullptr;
+        parent->setExpanded(true);
+        QCoreApplication::processEvents();
+        for (int c = 0; c < parent->childCount(); ++c)
+            if (ui::FromQString(parent->child(c)->text(0)) == name) {
+                items.SetState(sTreeView::MouseSelection);
+                items.setCurrentItem(parent->child(c));
+                items.setFocus();
+                QCoreApplication::processEvents();
+                return parent->child(c);
+            }
+        return nullptr;
+    }
+    static std::string Selected(sTreeWindow& tree)
+    {
+        QTreeWidgetItem* item = tree.Tree().currentItem();
+        return item ? ui::FromQString(item->text(0)) : std::string();
+    }
+    static std::string ShownName(sDialog& dialog)
+    {
+        auto* line = dynamic_cast<sInputLine*>(dialog.FindWindowA(1));
+        return line ? ui::FromQString(line->text()) : std::string();
+    }
+
+    CLaunchpadDoc* document = nullptr;
+};
+
+TEST_F(TreeRecords, F2OnAnItemEditsItsRowAndTheTreeShowsTheChangeThenReusesTheDialog)
+{
+    SaveTree(ClientsMask);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(SelectClient(*tree, 2, "Сидоров"), nullptr);
+    QTest::keyClick(&tree->Tree(), Qt::Key_F2);
+    EXPECT_EQ(tree->HeldDialog(), nullptr) << "F2 posts its command";
+    QCoreApplication::processEvents();
+    sDialogDoc* held = tree->HeldDialog();
+    ASSERT_NE(held, nullptr);
+    sDialog* dialog = DialogOf(held);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ShownName(*dialog), "Сидоров");
+    Grab(*app.GetMainFrame(), "tree-record-dialog.png");
+    Type(*dialog, 1, QStringLiteral("Сидоренко"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("2"), "Сидоренко");
+    EXPECT_EQ(Row("1"), "Петров");
+    // The branch is read again and the edited record selected.
+    EXPECT_EQ(Selected(*tree), "Сидоренко");
+
+    // The next item of another level's branch opens in the same dialog.
+    ASSERT_NE(SelectClient(*tree, 1, "Петров"), nullptr);
+    ASSERT_TRUE(tree->RunCommand(sTreeWindow::CmdUpdate));
+    EXPECT_EQ(tree->HeldDialog(), held);
+    dialog = DialogOf(held);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ShownName(*dialog), "Петров");
+}
+
+TEST_F(TreeRecords, InsertUnderAKindTakesTheKindAsItsParentAndDeleteRemovesTheRow)
+{
+    SaveTree(ClientsMask);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(SelectClient(*tree, 2, "Сидоров"), nullptr);
+    ASSERT_TRUE(tree->RunCommand(sTreeWindow::CmdInsert));
+    sDialogDoc* held = tree->HeldDialog();
+    ASSERT_NE(held, nullptr);
+    // The dialog's parent record set is the kinds' level, on the selected client's kind.
+    sFieldsManager* parent = held->GetLinkManager();
+    ASSERT_EQ(parent, tree->Levels().managers[0]);
+    ASSERT_NE(parent->GetCurRecord(), nullptr);
+    EXPECT_EQ(std::string(parent->GetCurRecord()->GetFldText(0)), "2");
+    sDialog* dialog = DialogOf(held);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ShownName(*dialog), "");
+    Type(*dialog, 1, QStringLiteral("Новиков"));
+    Press(*dialog, sDialog::IdInsert);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "3");
+    const std::string id =
+        FrameApp::OutsideValue("SELECT id FROM dbo.demo_client WHERE name = 'Новиков'");
+    ASSERT_FALSE(id.empty());
+
+    FrameApp::Outside("UPDATE dbo.demo_client SET kind = 2 WHERE id = " + id);
+    tree->OnRefresh();
+    ASSERT_NE(SelectClient(*tree, 2, "Новиков"), nullptr);
+    ASSERT_TRUE(tree->RunCommand(sTreeWindow::CmdDelete));
+    dialog = DialogOf(tree->HeldDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ShownName(*dialog), "Новиков");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDYES);
+    Press(*dialog, sDialog::IdDelete);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client WHERE id = " + id), "0");
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "2");
+}
+
+TEST_F(TreeRecords, ALevelsOwnDialogOpensAnewForEachCommandAndIsNotHeld)
+{
+    SaveTree(ClientsMask, std::string("DIALOG {") + demo::ClientDialog + "}, 1");
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    CDocTemplate* edits = app.GetDocTemplateAt(CLaunchpadApp::DialogEditTemplate);
+    ASSERT_NE(edits, nullptr);
+    const std::size_t before = edits->Documents().size();
+    ASSERT_NE(SelectClient(*tree, 1, "Петров"), nullptr);
+    ASSERT_TRUE(tree->RunCommand(sTreeWindow::CmdUpdate));
+    EXPECT_EQ(tree->HeldDialog(), nullptr);
+    ASSERT_EQ(edits->Documents().size(), before + 1);
+    auto* first = dynamic_cast<CLaunchpadDoc*>(edits->Documents().back());
+    sDialog* dialog = DialogOf(first);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ShownName(*dialog), "Петров");
+}
+
+TEST_F(TreeRecords, TheDialogsConditionIsTheSelectedRecordsOrNoneForAnInsertOnlyWindow)
+{
+    struct Case
+    {
+        std::uint32_t mask;
+        const char* condition;
+    };
+    const Case cases[] = {
+        {ClientsMask, "[id] = 2"},
+        {0x1, "1=0"},
+        {0x1 | 0x2000, "1=0"},
+        {0x1 | 0x2, "[id] = 2"},
+    };
+    SaveTree(ClientsMask);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(SelectClient(*tree, 2, "Сидоров"), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        tree->OnUserMsg(48, ViewArg::OfNumber(0xFFFF));
+        tree->OnUserMsg(45, ViewArg::OfNumber(c.mask));
+        app.m_openRequest.filter.clear();
+        ViewRecordQuery query;
+        EXPECT_EQ(tree->OnUserMsg(VC_CURRENT_RECORD, ViewArg::OfQuery(&query)), VC_CURRENT_RECORD);
+        EXPECT_EQ(app.m_openRequest.filter, c.condition);
+        EXPECT_EQ(query.result, tree->Levels().managers[1]);
+    }
+    app.m_openRequest.filter.clear();
+}
+
+TEST_F(BrowserWindow, TheDialogsConditionIsTheFocusedRowsOrNoneForAnInsertOnlyWindow)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->Grid()->SetCurrentRow(1);
+    view->Grid()->drawCurrentNum(1);
+    sStatement statement(sStatement::Conditions);
+    const std::string focused = view->BuildWhere(nullptr, statement, 1);
+    ASSERT_FALSE(focused.empty());
+    for (const std::uint32_t mask : {ClientsMask, 0x1u, 0x1u | 0x2000u}) {
+        SCOPED_TRACE(mask);
+        view->OnUserMsg(48, ViewArg::OfText("65535"));
+        view->OnUserMsg(45, ViewArg::OfText(std::to_string(mask)));
+        app.m_openRequest.filter.clear();
+        ViewRecordQuery query;
+        EXPECT_EQ(view->OnUserMsg(VC_CURRENT_RECORD, ViewArg::OfQuery(&query)), VC_CURRENT_RECORD);
+        EXPECT_EQ(app.m_openRequest.filter, (mask & 0x7u) == 0x1u ? "1=0" : focused);
+    }
+    app.m_openRequest.filter.clear();
+}
+
+TEST_F(TreeRecords, EnterInAChoiceListHandsTheSelectedRecordToTheWaitingLookup)
+{
+    SaveTree(ClientsMask);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    document->m_showOptions |= 0x4000008u;
+    LookupReceiver receiver;
+    document->m_lookUpOwner = &receiver;
+    ASSERT_NE(SelectClient(*tree, 2, "Сидоров"), nullptr);
+    QTest::keyClick(&tree->Tree(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(receiver.codes, std::vector<std::int32_t>{1});
+    EXPECT_EQ(receiver.chosen, document);
+    // The chosen record is the document's current one.
+    ASSERT_NE(document->GetManager(), nullptr);
+    ASSERT_NE(document->GetManager()->GetCurRecord(), nullptr);
+    EXPECT_EQ(std::string(document->GetManager()->GetCurRecord()->GetFldText(1)), "Сидоров");
+    EXPECT_EQ(tree->HeldDialog(), nullptr) << "a choice opens no dialog";
+    document->m_lookUpOwner = nullptr;
+
+    // Outside a choice list Enter edits the item.
+    document->m_showOptions &= ~0x4000008u;
+    QTest::keyClick(&tree->Tree(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_NE(tree->HeldDialog(), nullptr);
+}
+
+TEST_F(TreeRecords, TheEndScriptsResultsAndTheCloseNotice)
+{
+    struct Case
+    {
+        const char* script;
+        int result;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"", 512, 0},
+        {"SELECT 1", 512, 0},
+        {"ERROR -99 стоп", 1024, 0},
+        {"ERROR 5001 сбой", 32, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SaveTree(ClientsMask, {}, c.script);
+        sTreeWindow* tree = OpenTree();
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->EndText(), c.script);
+        testsupport::ModalDriver driver;
+        for (std::size_t b = 0; b < c.boxes; ++b)
+            driver.AnswerMessageBox(IDOK);
+        EXPECT_EQ(tree->RunEndText(false), c.result);
+        EXPECT_EQ(driver.MessageBoxes().size(), c.boxes);
+        // The close notice runs the script once, then no more.
+        EXPECT_EQ(tree->OnViewMessage(UM_VIEW_NOTICE, 1, ViewArg()), 64);
+        if (c.boxes)
+            driver.AnswerMessageBox(IDOK);
+        EXPECT_EQ(tree->OnViewMessage(UM_VIEW_NOTICE, 256, ViewArg()), *c.script ? c.result : 256);
+        EXPECT_EQ(tree->EndText(), "");
+        EXPECT_EQ(tree->OnViewMessage(UM_VIEW_NOTICE, 256, ViewArg()), 256);
+    }
+}
+
+TEST_F(TreeRecords, CancelClosesTheWindowAndAChoiceListOnlyHidesIt)
+{
+    SaveTree(ClientsMask);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    document->m_showOptions |= 0x8u;
+    QPointer<QWidget> frame(tree->GetParentFrame());
+    ASSERT_TRUE(tree->RunCommand(sTreeWindow::CmdCancel));
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isHidden());
+    EXPECT_NE(browsers.Template().FindDocument(CLaunchpadDoc::CmdBrowser, "CLIENT_TREE"), nullptr);
+    document->m_showOptions &= ~0x8u;
+    ASSERT_TRUE(tree->RunCommand(sTreeWindow::CmdCancel));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(browsers.Template().FindDocument(CLaunchpadDoc::CmdBrowser, "CLIENT_TREE"), nullptr);
+}
+
+TEST_F(TreeRecords, RecordCommandsFollowTheMaskTheRightsAndTheKeyProcedures)
+{
+    SaveTree(ClientsMask & ~0x4u);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(SelectClient(*tree, 1, "Петров"), nullptr);
+    EXPECT_TRUE(tree->IsCommandEnabled(sTreeWindow::CmdInsert));
+    EXPECT_TRUE(tree->IsCommandEnabled(sTreeWindow::CmdUpdate));
+    EXPECT_FALSE(tree->IsCommandEnabled(sTreeWindow::CmdDelete));
+    // An F6 procedure takes editing away; the view mask still opens the record.
+    tree->GetHotKey().AddKey(117, 0, 5001);
+    EXPECT_FALSE(tree->MayEdit(true));
+    EXPECT_TRUE(tree->IsCommandEnabled(sTreeWindow::CmdUpdate));
+    tree->OnUserMsg(48, ViewArg::OfNumber(0x2000));
+    EXPECT_FALSE(tree->IsCommandEnabled(sTreeWindow::CmdUpdate));
+    EXPECT_TRUE(tree->IsCommandEnabled(sTreeWindow::CmdInsert));
+    // Without the right to insert the refusal is said and nothing opens.
+    Refuse(8, "CLIENT_TREE");
+    EXPECT_FALSE(tree->IsCommandEnabled(sTreeWindow::CmdInsert));
+}
+
+// The tree's connection killed while the window reads every branch.
+TEST_F(TreeRecords, ALinkLostWhileTheWindowExpandsSaysSoOnceAndAddsNothing)
+{
+    SaveTree(ClientsMask);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    sTreeView& items = tree->Tree();
+    ASSERT_EQ(items.topLevelItemCount(), 2);
+    LostLink link(*app.GetFirstConnect());
+    link.Kill();
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    tree->RunCommand(sTreeWindow::CmdReadAll);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(link.ends, 1);
+    EXPECT_EQ(items.topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(items.topLevelItem(1)->childCount(), 0);
+    EXPECT_EQ(items.IndexedItemCount(), 2);
+    tree->RunCommand(sTreeWindow::CmdReadAll);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "2");
+}
+
+
+// Code 2150 stretches an embedded view to its parent's right (option 0x4) and bottom (0x8)
+// edges, 2 pixels inside; option 0x4000000 keeps it as it is; a tree with a pane beside it
+// keeps its width.
+TEST(ViewStretch, AViewStretchesToItsParentsEdgesByItsAnchorOptions)
+{
+    struct Case
+    {
+        std::uint32_t options;
+        bool linkedPane;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {0, false, {100, 80}},
+        {0x4, false, {488, 80}},
+        {0x8, false, {100, 368}},
+        {0x4 | 0x8, false, {488, 368}},
+        {0x4 | 0x8 | 0x4000000, false, {100, 80}},
+        {0x4 | 0x8, true, {100, 368}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        QWidget parent;
+        parent.resize(500, 400);
+        sWindow browser(&parent);
+        sTreeWindow tree(&parent);
+        sTreeListPane pane;
+        std::vector<sFormView*> views = {&tree};
+        if (!c.linkedPane)
+            views.push_back(&browser);
+        else
+            tree.LinkPane(&pane);
+        for (sFormView* view : views) {
+            view->setGeometry(10, 30, 100, 80);
+            view->SetEmbeddedOptions(c.options);
+            EXPECT_EQ(view->OnUserMsg(2150, ViewArg()), 2150);
+            EXPECT_EQ(view->geometry().topLeft(), QPoint(10, 30));
+            EXPECT_EQ(view->size(), c.expected);
+        }
+        tree.LinkPane(nullptr);
+    }
+}
+
+// Code 2170 compiles the query again: the same rows while its text is the same, the new
+// ones once the script's record set it reads has moved on.
+TEST_F(BrowserWindow, ARecompileShowsTheRowsOfTheQuerysNewText)
+{
+    // The statement ends on a row (-208).
+    ASSERT_EQ(Run("STABLE 2 @k SELECT 1 AS id UNION SELECT 2 ORDER BY 1"), -208);
+    SaveClients(ClientsMask,
+                "SELECT id, name, birth, amount, kind FROM dbo.demo_client WHERE kind = @k.id "
+                "ORDER BY id");
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Grid()->GetItemCount(), 1);
+    EXPECT_EQ(Cell(*view, 0, 1), "Петров");
+    EXPECT_EQ(view->OnUserMsg(2170, ViewArg()), 2170);
+    ASSERT_EQ(view->Grid()->GetItemCount(), 1);
+    EXPECT_EQ(Cell(*view, 0, 1), "Петров");
+    ASSERT_EQ(Run("NEXT @k"), 0);
+    EXPECT_EQ(view->OnUserMsg(2170, ViewArg()), 2170);
+    ASSERT_EQ(view->Grid()->GetItemCount(), 1);
+    EXPECT_EQ(Cell(*view, 0, 1), "Сидоров");
 }
 
 }
