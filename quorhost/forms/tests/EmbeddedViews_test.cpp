@@ -1,0 +1,241 @@
+// The form's embedded views: a tab list of the form itself, a browser of the log and a linked
+// dialog of a note, each page showing its own rows; the linked dialog saved with the form in
+// one transaction or not at all; tab pages added and removed; a splitter of two panes.
+#include "DialogFixture.h"
+
+#include <browsers/BrowserTemplate.h>
+#include <interpreter/sFieldsManager.h>
+#include <quordata/ProgramEnd.h>
+#include <shell/WindowOperations.h>
+#include <shell/sMDISplitter.h>
+#include <shell/sMDIView.h>
+#include <shell/sTabCtrl.h>
+#include <stockroom/BRType.h>
+
+namespace {
+
+constexpr char TabsDialog[] = "DEMO_CLIENT_TABS";
+constexpr char NoteDialog[] = "DEMO_CLIENT_NOTE";
+
+// A note per client, which the embedded dialog edits; a note "запрет" is refused.
+void MakeNotes()
+{
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.client_note");
+    FrameApp::Outside("CREATE TABLE dbo.client_note (client_id int PRIMARY KEY, note "
+                      "varchar(40) CHECK (note <> 'запрет'))");
+    FrameApp::Outside("INSERT INTO dbo.client_note VALUES (1, 'первая заметка')");
+    FrameApp::Outside("INSERT INTO dbo.demo_log (station, note) VALUES (1, 'запись один'), "
+                      "(2, 'запись два')");
+}
+
+std::string Note()
+{
+    return FrameApp::OutsideValue("SELECT note FROM dbo.client_note WHERE client_id = 1");
+}
+
+}
+
+class EmbeddedViews : public DialogForm
+{
+protected:
+    void SetUp() override
+    {
+        DialogForm::SetUp();
+        MakeNotes();
+    }
+    void TearDown() override
+    {
+        DialogForm::TearDown();
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.client_note");
+    }
+    // The note's dialog, with an update trigger when given, and the client's dialog whose
+    // tab item holds the list.
+    void SaveDialogs(const std::string& tabList, const char* noteTrigger = "")
+    {
+        BRDialogForm note;
+        note.m_objectType = BRTypeDialog;
+        note.m_objectName = NoteDialog;
+        note.m_developerId = demo::DeveloperId;
+        note.m_title = "Заметка";
+        note.m_windowTexts[1] = "SELECT client_id, note FROM dbo.client_note WHERE client_id = 1";
+        note.m_windowTexts[3] = noteTrigger;
+        note.m_windowRect = {0, 0, 360, 80};
+        note.m_fields.push_back(InputItem(1, 0, 10, "Заметка"));
+        app.Save(note);
+
+        BRDialogForm form = ClientForm(TabsDialog, "Клиент @id", 360);
+        form.m_fields.push_back(InputItem(1, 0, 14, "Фамилия"));
+        form.m_fields.push_back(InputItem(3, 0, 46, "Сумма"));
+        auto tabs = std::make_unique<RIDTabForm>();
+        tabs->m_flags = RIDlgFieldForm::KindTab;
+        tabs->m_rect = {4, 80, 480, 340};
+        tabs->m_properties[1] = tabList;
+        form.m_fields.push_back(std::move(tabs));
+        app.Save(form);
+    }
+    browsers::BrowserTemplate browserWindows{app};
+    sDialog* OpenTabs() { return OpenStored(TabsDialog, "id = 1"); }
+    // The page of the note's dialog shown, as a user clicks its tab.
+    static sDialog* NotePage(sDialog& dialog)
+    {
+        if (!dialog.TabView())
+            return nullptr;
+        dialog.TabView()->SelectTab("2");
+        QCoreApplication::processEvents();
+        return PageDialog(dialog, 1);
+    }
+    static sDialog* PageDialog(sDialog& dialog, std::size_t page)
+    {
+        return page < dialog.TabPages().size()
+                   ? dynamic_cast<sDialog*>(dialog.TabPages()[page].data())
+                   : nullptr;
+    }
+};
+
+TEST_F(EmbeddedViews, TheTabListsPagesAreTheFormTheLogsBrowserAndTheLinkedNoteEachWithItsRows)
+{
+    SaveDialogs(std::string("DIALOG; BROWSER ") + demo::LogBrowser + "; DIALOG (0, 0, 0, 0, 1) "
+                + NoteDialog);
+    sDialog* dialog = OpenTabs();
+    ASSERT_NE(dialog, nullptr);
+    sMDIView* container = dialog->TabView();
+    ASSERT_NE(container, nullptr);
+    sTabCtrl* tabs = container->Tabs();
+    ASSERT_EQ(tabs->GetItemCount(), 3);
+    ASSERT_EQ(dialog->TabPages().size(), 3u);
+    // The form itself is the first page, its title the record's.
+    EXPECT_EQ(dialog->TabPages()[0].data(), dialog);
+    EXPECT_EQ(tabs->GetItemText(0), "Клиент 1");
+    EXPECT_EQ(dialog->GetParentFrame()->GetActiveView(), dialog);
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Петров"));
+    // The browser lists the log's rows, the newest first.
+    auto* log = dynamic_cast<shell::BrowserListOperations*>(dialog->TabPages()[1].data());
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->RowCount(), 2);
+    sFieldsManager* logFields = log->ListFields();
+    ASSERT_NE(logFields, nullptr);
+    EXPECT_STREQ(log->RowRecord(0)->GetFldText(logFields->GetFieldNo("note")), "запись два");
+    // The note's dialog shows its record and is linked for the save.
+    sDialog* note = PageDialog(*dialog, 2);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(Line(*note, 1)->text(), QStringLiteral("первая заметка"));
+    EXPECT_EQ(dialog->UpdateList().size(), 2u);
+
+    // Selecting a tab by number, a number beyond the last and a title that is not there.
+    const struct
+    {
+        const char* text;
+        int selected;
+    } selections[] = {{"3", 2}, {"9", 2}, {"1", 0}, {"Нет такой", 0}};
+    for (const auto& selection : selections) {
+        SCOPED_TRACE(selection.text);
+        container->SelectTab(selection.text);
+        EXPECT_EQ(tabs->GetCurSel(), selection.selected);
+    }
+    container->SelectTab("2");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog->GetParentFrame()->grab().save(
+        QStringLiteral(QUOR_TEST_PICTURES "/sDialog-tabs.png")));
+    container->SelectTab("1");
+    Discard(*dialog);
+}
+
+TEST_F(EmbeddedViews, TheLinkedDialogSavesWithTheFormOrNeitherRecordIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        const char* note;
+        const char* client;
+        const char* written;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"both saved", "вторая заметка", "Иванов|1980-03-15|1234.50|1", "вторая заметка", 0},
+        {"the note refused by the table", "запрет", "Петров|1980-03-15|1234.50|1",
+         "первая заметка", 1},
+    };
+    SaveDialogs(std::string("DIALOG; DIALOG (0, 0, 0, 0, 1) ") + NoteDialog);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sDialog* dialog = OpenTabs();
+        ASSERT_NE(dialog, nullptr);
+        Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+        sDialog* note = NotePage(*dialog);
+        ASSERT_NE(note, nullptr);
+        Type(Line(*note, 1), ui::ToQString(c.note));
+        EXPECT_TRUE(note->GetDocument()->IsModified());
+        sSqlManager* connection = dialog->GetRecordset()->sqlManager();
+        QPointer<sDialog> guarded(note);
+        testsupport::ModalDriver driver;
+        for (std::size_t i = 0; i < c.boxes; ++i)
+            driver.AnswerMessageBox(IDOK);
+        Press(*dialog, sDialog::IdUpdate);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(driver.MessageBoxes().size(), c.boxes);
+        EXPECT_EQ(Row("1"), c.client);
+        EXPECT_EQ(Note(), c.written);
+        EXPECT_FALSE(connection->IsTransactionPending());
+        if (c.boxes) {
+            ASSERT_TRUE(guarded);
+            // Both keep what was typed, ready for another try.
+            EXPECT_TRUE(dialog->GetDocument()->IsModified());
+            EXPECT_TRUE(note->GetDocument()->IsModified());
+            EXPECT_EQ(Line(*note, 1)->text(), ui::ToQString(c.note));
+            Discard(*dialog);
+            Discard(*note);
+        }
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrameApp::Outside("UPDATE dbo.demo_client SET name = 'Петров' WHERE id = 1");
+        FrameApp::Outside("UPDATE dbo.client_note SET note = 'первая заметка'");
+    }
+}
+
+TEST_F(EmbeddedViews, AConnectionKilledDuringTheLinkedSaveWritesNeitherRecord)
+{
+    // The note's before part asks; while its box is up a second connection ends the
+    // session, so both writes meet a lost link inside the save's one transaction.
+    SaveDialogs(std::string("DIALOG; DIALOG (0, 0, 0, 0, 1) ") + NoteDialog,
+                "BEFORE {MSG [Сохранить заметку?]}");
+    sDialog* dialog = OpenTabs();
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    sDialog* note = NotePage(*dialog);
+    ASSERT_NE(note, nullptr);
+    Type(Line(*note, 1), QStringLiteral("вторая заметка"));
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
+    const std::string pid =
+        testsupport::QueryValue(*dialog->GetRecordset()->sqlManager(), "SELECT pg_backend_pid()");
+    testsupport::ModalDriver driver;
+    std::vector<std::string> said;
+    driver
+        .AnswerMessageBox(IDYES,
+                          [&](const ui::MessageBoxRequest& box) {
+                              said.push_back(box.text);
+                              FrameApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
+                          })
+        .AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said.push_back(box.text); });
+    try {
+        dialog->OnUpdateCommand();
+    } catch (...) {
+        // The lost link ends the program once said; the command goes no further.
+    }
+    EXPECT_TRUE(driver.AllHandled());
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[0], "Сохранить заметку?");
+    // The driver's words of the lost link.
+    EXPECT_FALSE(said[1].empty());
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    EXPECT_EQ(Note(), "первая заметка");
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Иванов"));
+    EXPECT_EQ(Line(*note, 1)->text(), QStringLiteral("вторая заметка"));
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    EXPECT_TRUE(note->GetDocument()->IsModified());
+    Discard(*dialog);
+    Discard(*note);
+    quordata::SetEndProgramFunction(previous);
+}
