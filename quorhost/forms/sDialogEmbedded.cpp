@@ -373,22 +373,22 @@ QWidget* sDialog::CreateSplitter(std::uint32_t& id, QWidget* parent, std::uint32
             width = m_oldFormat ? 100 : 200;
             height = m_oldFormat ? 30 / n + 1 : 200 / n;
         }
-        const std::size_t before = m_views.size();
+        const std::size_t before = m_paneViews.size();
         int count = 0;
         for (const std::string& entry : entries) {
             CLaunchpadDoc* created = nullptr;
-            if (!InsertItem(entry, id, m_views, container, count, created, opening, width, height,
+            if (!InsertItem(entry, id, m_paneViews, container, count, created, opening, width, height,
                             size))
                 break;
             if (created)
                 opening = created;
             if (container & WantsFocus) {
                 container &= ~WantsFocus;
-                if (!m_views.empty())
-                    focus = m_views.back();
+                if (!m_paneViews.empty())
+                    focus = m_paneViews.back();
             }
         }
-        const std::size_t got = m_views.size() - before;
+        const std::size_t got = m_paneViews.size() - before;
         if (got > 0)
             perPane.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(got, 255)));
     }
@@ -397,15 +397,28 @@ QWidget* sDialog::CreateSplitter(std::uint32_t& id, QWidget* parent, std::uint32
     CLaunchpadDoc* document = GetDocument();
     if (!document)
         return nullptr;
-    QWidget* first = document->InsertMDISplitter(
-        m_splitters, parent, static_cast<std::int16_t>(stacked ? -1 : 1), m_views,
-        static_cast<int>(perPane.size()), perPane.data());
+    QWidget* holder = parent ? SplitterHolder() : nullptr;
+    document->InsertMDISplitter(m_splitters, holder, static_cast<std::int16_t>(stacked ? -1 : 1),
+                                m_paneViews, static_cast<int>(perPane.size()), perPane.data());
+    if (holder && !m_splitters.empty() && m_splitters.front())
+        holder->layout()->addWidget(m_splitters.front());
     if (!(container & ContainsDialog))
         hide();
     if (focus == this && !m_splitters.empty())
         focus = m_splitters.front();
-    (void)first;
     return focus;
+}
+
+QWidget* sDialog::SplitterHolder()
+{
+    auto* holder = new QWidget;
+    if (!PutContainerInFrame(*holder)) {
+        delete holder;
+        return nullptr;
+    }
+    auto* fill = new QVBoxLayout(holder);
+    fill->setContentsMargins(0, 0, 0, 0);
+    return holder;
 }
 
 bool sDialog::BuildEmbedded(std::uint32_t& id)
@@ -536,18 +549,14 @@ void sDialog::ArrangeEmbedded(std::uint32_t& id)
     else
         hide();
     CLaunchpadDoc* document = GetDocument();
-    auto* holder = new QWidget;
-    if (!document || !PutContainerInFrame(*holder)) {
-        delete holder;
+    QWidget* holder = document ? SplitterHolder() : nullptr;
+    if (!holder)
         return;
-    }
-    auto* fill = new QVBoxLayout(holder);
-    fill->setContentsMargins(0, 0, 0, 0);
     document->InsertMDISplitter(m_splitters, holder, static_cast<std::int16_t>(orientation),
                                 m_views, std::min<int>(panes, static_cast<int>(counts.size())),
                                 counts.data());
     if (!m_splitters.empty() && m_splitters.front())
-        fill->addWidget(m_splitters.front());
+        holder->layout()->addWidget(m_splitters.front());
 }
 
 bool sDialog::DelTabItem(int index, bool keep)

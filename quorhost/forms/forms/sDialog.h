@@ -320,6 +320,7 @@ public:
     sMDIView* TabView() const;
     const ViewArray& TabPages() const { return m_tabPages; }
     const ViewArray& EmbeddedViews() const { return m_views; }
+    const ViewArray& PaneViews() const { return m_paneViews; }
     const std::vector<QPointer<sMDISplitter>>& Splitters() const { return m_splitters; }
     // The collected tab and splitter values (the builders fill them).
     std::string m_tabList;
@@ -413,6 +414,8 @@ private:
     static bool SharesRecord(const CLaunchpadDoc* document);
     // The container view in place of the form in its frame; false outside a frame.
     bool PutContainerInFrame(QWidget& container);
+    // A widget in the form's place in its frame that a splitter fills; null outside one.
+    QWidget* SplitterHolder();
 
     QWidget* m_client = nullptr;
     sLinkViewArray m_links;
@@ -445,6 +448,7 @@ private:
     QPointer<sFormView> m_tabView;
     ViewArray m_views;
     ViewArray m_tabPages;
+    ViewArray m_paneViews;
     std::vector<QPointer<sMDISplitter>> m_splitters;
     std::uint32_t m_embedLinkState = 0;
 };

@@ -239,3 +239,156 @@ TEST_F(EmbeddedViews, AConnectionKilledDuringTheLinkedSaveWritesNeitherRecord)
     Discard(*note);
     quordata::SetEndProgramFunction(previous);
 }
+
+TEST_F(EmbeddedViews, FieldPagesTakeTheirLabelsAsTitlesAndTheDialogStatementAddsAndRemovesPages)
+{
+    SaveDialogs("DIALOG; DIALOG.Field(name, amount)");
+    sDialog* dialog = OpenTabs();
+    ASSERT_NE(dialog, nullptr);
+    sTabCtrl* tabs = dialog->TabView()->Tabs();
+    ASSERT_EQ(tabs->GetItemCount(), 3);
+    EXPECT_EQ(tabs->GetItemText(1), "Фамилия");
+    EXPECT_EQ(tabs->GetItemText(2), "Сумма");
+    // The fields' labels are gone; the lines are the pages and still exchange the record.
+    sLinkView* link = nullptr;
+    ASSERT_EQ(dialog->FindWindowA(1, &link), Line(*dialog, 1));
+    EXPECT_EQ(link->m_label, nullptr);
+    EXPECT_EQ(dialog->TabPages()[1].data(), Line(*dialog, 1));
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Петров"));
+
+    // Added: a browser page, selected; removed: a field page (kept in the form), then the
+    // browser's page by its title.
+    EXPECT_EQ(dialog->AddView(std::string("BROWSER ") + demo::LogBrowser, true), 3);
+    ASSERT_EQ(tabs->GetItemCount(), 4);
+    EXPECT_EQ(tabs->GetCurSel(), 3);
+    QPointer<CLaunchpadDoc> log =
+        dynamic_cast<sFormView*>(dialog->TabPages()[3].data())->GetDocument();
+    ASSERT_TRUE(log);
+    EXPECT_EQ(dialog->DelView("Field(amount)", false), 2);
+    EXPECT_EQ(tabs->GetItemCount(), 3);
+    ASSERT_NE(Line(*dialog, 3), nullptr);
+    EXPECT_TRUE(Line(*dialog, 3)->isHidden());
+    EXPECT_EQ(dialog->DelView("Журнал", false), 1);
+    EXPECT_EQ(tabs->GetItemCount(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!log || !log->IsOpen());
+    EXPECT_EQ(dialog->AddView("", true), -1);
+    Discard(*dialog);
+}
+
+TEST_F(EmbeddedViews, ASplitterOfTwoPanesHoldsTheFormAndTheLog)
+{
+    BRDialogForm form = ClientForm(TabsDialog, "Клиент @id", 300);
+    form.m_fields.push_back(InputItem(1, 0, 14, "Фамилия"));
+    auto split = std::make_unique<RIDSplitForm>();
+    split->m_flags = RIDlgFieldForm::KindSplit;
+    split->m_rect = {0, 0, 200, 300};
+    split->m_count = 2;
+    split->m_properties[0] = "DIALOG";
+    split->m_properties[1] = std::string("BROWSER ") + demo::LogBrowser;
+    form.m_fields.push_back(std::move(split));
+    app.Save(form);
+    sDialog* dialog = OpenTabs();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->Splitters().empty());
+    sMDISplitter* splitter = dialog->Splitters().front();
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_EQ(splitter->count(), 2);
+    EXPECT_EQ(splitter->widget(0), dialog);
+    EXPECT_NE(dynamic_cast<shell::BrowserListOperations*>(splitter->widget(1)), nullptr);
+    EXPECT_EQ(splitter->orientation(), Qt::Horizontal);
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Петров"));
+    Discard(*dialog);
+}
+
+// A record's layout text arranges the embedded views only when a calculated column holds it;
+// the same text typed into a field leaves them in the form.
+TEST_F(EmbeddedViews, OnlyACalculatedColumnsLayoutTextArrangesTheEmbeddedViews)
+{
+    struct Case
+    {
+        const char* name;
+        const char* query;
+        bool splitter;
+    };
+    const Case cases[] = {
+        {"calculated", "SELECT id, name, amount, '{1, 2, 1, 1}' FROM dbo.demo_client WHERE id = 1",
+         true},
+        {"typed", "SELECT id, name, amount FROM dbo.demo_client WHERE id = 1", false},
+    };
+    FrameApp::Outside("UPDATE dbo.demo_client SET name = '{1, 2, 1, 1}' WHERE id = 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(TabsDialog) + "_" + (c.splitter ? "1" : "2");
+        BRDialogForm form = ClientForm(name.c_str(), "Клиент @id", 300);
+        form.m_windowTexts[1] = c.query;
+        form.m_fields.push_back(InputItem(1, 0, 14, "Фамилия"));
+        auto browser = std::make_unique<RIDImplantForm>();
+        browser->m_flags = RIDlgFieldForm::KindImplant;
+        browser->m_implantKind = RIDImplantForm::ImplantBrowser;
+        browser->m_fieldName = demo::LogBrowser;
+        browser->m_rect = {8, 50, 480, 280};
+        form.m_fields.push_back(std::move(browser));
+        app.Save(form);
+        sDialog* dialog = OpenStored(name, "id = 1");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->EmbeddedViews().size(), c.splitter ? 2u : 1u);
+        QWidget* log = dialog->EmbeddedViews()[0];
+        ASSERT_NE(dynamic_cast<shell::BrowserListOperations*>(log), nullptr);
+        EXPECT_EQ(dialog->Splitters().empty(), !c.splitter);
+        if (c.splitter) {
+            ASSERT_EQ(dialog->Splitters().front()->count(), 2);
+            EXPECT_EQ(dialog->Splitters().front()->widget(0), log);
+            EXPECT_EQ(dialog->Splitters().front()->widget(1), dialog);
+        } else {
+            EXPECT_EQ(log->parentWidget(), dialog->Client());
+            EXPECT_EQ(log->geometry(), QRect(8, 50, 472, 230));
+            EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("{1, 2, 1, 1}"));
+        }
+        Discard(*dialog);
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A field left runs the TAB text; then the embedded log is marked to be read again unless
+// the text set _SEEK 0x2000.
+TEST_F(EmbeddedViews, SeekBit0x2000KeepsTheLinkedDocumentsFromBeingReadAgain)
+{
+    const struct
+    {
+        const char* seek;
+        bool reRead;
+    } cases[] = {{"0", true}, {"8192", false}, {"4096", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seek);
+        const std::string name = std::string(TabsDialog) + "_" + c.seek;
+        BRDialogForm form = ClientForm(name.c_str(), "Клиент @id", 300);
+        form.m_windowTexts[1] = std::string("TAB {LET _SEEK := ") + c.seek
+                                + "; LET _RESULT := 1}; SELECT id, name FROM dbo.demo_client "
+                                  "WHERE id = 1";
+        form.m_fields.push_back(InputItem(1, 0, 14, "Фамилия"));
+        auto browser = std::make_unique<RIDImplantForm>();
+        browser->m_flags = RIDlgFieldForm::KindImplant;
+        browser->m_implantKind = RIDImplantForm::ImplantBrowser;
+        browser->m_fieldName = demo::LogBrowser;
+        browser->m_rect = {8, 50, 480, 280};
+        form.m_fields.push_back(std::move(browser));
+        app.Save(form);
+        sDialog* dialog = OpenStored(name, "id = 1");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->EmbeddedViews().size(), 1u);
+        auto* view = dynamic_cast<sFormView*>(dialog->EmbeddedViews()[0].data());
+        ASSERT_NE(view, nullptr);
+        CLaunchpadDoc* log = view->GetDocument();
+        ASSERT_NE(log, nullptr);
+        EXPECT_EQ(log->GetParentDoc(), dialog->GetDocument());
+        log->m_action &= ~static_cast<std::uint32_t>(CLaunchpadDoc::ActionRefetch);
+        Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+        EXPECT_EQ(dialog->OnViewMessage(UM_VIEW_NOTICE, 14, ViewArg::OfView(Line(*dialog, 1))), 14);
+        EXPECT_EQ((log->m_action & CLaunchpadDoc::ActionRefetch) != 0, c.reRead);
+        Discard(*dialog);
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
