@@ -57,6 +57,36 @@ void TitlePage(QWidget& page, const std::string& title)
     page.setWindowTitle(ui::ToQString(title));
 }
 
+// The application's local document for the scope: what opens in it takes its parent's
+// record from there (a browser's "@name" references).
+class LocalDocument
+{
+public:
+    LocalDocument(CLaunchpadDoc* document, sTable* record) : m_app(CLaunchpadApp::App())
+    {
+        if (!m_app)
+            return;
+        m_saved = m_app->GetLocalDocument();
+        m_app->SetActiveDocument(document);
+        // The form's record is the first the references look in.
+        if (sFieldsManager* fields = record ? record->GetFields() : nullptr) {
+            fields->SetCookieAlias(record->sqlManager(), document);
+            m_app->Queries().upstack(fields);
+        }
+    }
+    ~LocalDocument()
+    {
+        if (m_app)
+            m_app->SetActiveDocument(m_saved);
+    }
+    LocalDocument(const LocalDocument&) = delete;
+    LocalDocument& operator=(const LocalDocument&) = delete;
+
+private:
+    CLaunchpadApp* m_app;
+    QPointer<CLaunchpadDoc> m_saved;
+};
+
 }
 
 bool sDialog::SharesRecord(const CLaunchpadDoc* document)
@@ -253,6 +283,7 @@ int sDialog::InsertItem(const std::string& text, std::uint32_t& id, ViewArray& v
         return 0;
     CLaunchpadDoc* created = nullptr;
     const std::size_t before = views.size();
+    LocalDocument local(host, table);
     const int placed = host->BuildsWindowEmbedded(
         nullptr, views, rect, object.c_str(), mode, &created,
         command == BrowserCommand ? opening : nullptr, command, m_strMenuName.c_str(),
@@ -436,6 +467,7 @@ bool sDialog::BuildEmbedded(std::uint32_t& id)
                                       : ((entry.options & 0x10) ? OwnBrowserCommand : BrowserCommand);
         CLaunchpadDoc* created = nullptr;
         const std::size_t before = m_views.size();
+        LocalDocument local(opening, table);
         const int placed = opening->BuildsWindowEmbedded(
             nullptr, m_views, rect, SubstitutedObject(entry.name).c_str(), mode, &created,
             document, command, m_strMenuName.c_str(), m_strStatusText.c_str(),
