@@ -694,6 +694,11 @@ void sDialog::resizeEvent(QResizeEvent* event)
 {
     sFormView::resizeEvent(event);
     MoveButton();
+    // The views placed in the form follow its size by their anchors.
+    for (const QPointer<QWidget>& view : m_views)
+        if (auto* form = dynamic_cast<sFormView*>(view.data());
+            form && form != this && form->parentWidget() == m_client)
+            form->OnUserMsg(2150, ViewArg());
 }
 
 void sDialog::MoveButton()

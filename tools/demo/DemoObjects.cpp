@@ -224,7 +224,9 @@ void WriteCustomers(CDatabaseEx& database, CResourceManager& manager)
     tabs->m_properties[1] = std::string("BROWSER ") + CustomerOrdersBrowser;
     card.m_fields.push_back(std::move(tabs));
     Save(manager, card);
-    // The same card over no rows, so that it opens for a new customer.
+    // The same card over no rows, so that it opens for a new customer; a customer not
+    // written yet has no orders, so it has no orders tab.
+    card.m_fields.pop_back();
     card.m_objectName = NewCustomerDialog;
     card.m_description = "Карточка нового клиента";
     card.m_title = "Новый клиент";

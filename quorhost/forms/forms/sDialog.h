@@ -151,6 +151,11 @@ public:
     std::intptr_t OnSetModifyItem();
     // The coded requests the form itself answers; false for the others.
     bool DialogUserMsg(std::int32_t code, const ViewArg& argument, std::intptr_t& answer);
+    // The record shown again (code 2071): 4 when the re-read closed the dialog, else 2071.
+    int ReRead();
+    // The field whose window has the focus (code 2149): published as the document's
+    // current field, else its TAB text run; 2149.
+    int CurrentField(bool publish);
     // The link of the named field of the record set, or null.
     sLinkView* LinkOfName(const std::string& name) const;
     void OnActivateView(bool activate, QWidget* activated, QWidget* deactivated) override;

@@ -75,6 +75,20 @@ protected:
     }
     browsers::BrowserTemplate browserWindows{app};
     sDialog* OpenTabs() { return OpenStored(TabsDialog, "id = 1"); }
+    // A dialog of the query with the client's name and the log embedded below it.
+    void SaveFormWithLog(const std::string& name, const std::string& query)
+    {
+        BRDialogForm form = ClientForm(name.c_str(), "Клиент @id", 300);
+        form.m_windowTexts[1] = query;
+        form.m_fields.push_back(InputItem(1, 0, 14, "Фамилия"));
+        auto browser = std::make_unique<RIDImplantForm>();
+        browser->m_flags = RIDlgFieldForm::KindImplant;
+        browser->m_implantKind = RIDImplantForm::ImplantBrowser;
+        browser->m_fieldName = demo::LogBrowser;
+        browser->m_rect = {8, 50, 480, 280};
+        form.m_fields.push_back(std::move(browser));
+        app.Save(form);
+    }
     // The page of the note's dialog shown, as a user clicks its tab.
     static sDialog* NotePage(sDialog& dialog)
     {
@@ -320,16 +334,7 @@ TEST_F(EmbeddedViews, OnlyACalculatedColumnsLayoutTextArrangesTheEmbeddedViews)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = std::string(TabsDialog) + "_" + (c.splitter ? "1" : "2");
-        BRDialogForm form = ClientForm(name.c_str(), "Клиент @id", 300);
-        form.m_windowTexts[1] = c.query;
-        form.m_fields.push_back(InputItem(1, 0, 14, "Фамилия"));
-        auto browser = std::make_unique<RIDImplantForm>();
-        browser->m_flags = RIDlgFieldForm::KindImplant;
-        browser->m_implantKind = RIDImplantForm::ImplantBrowser;
-        browser->m_fieldName = demo::LogBrowser;
-        browser->m_rect = {8, 50, 480, 280};
-        form.m_fields.push_back(std::move(browser));
-        app.Save(form);
+        SaveFormWithLog(name, c.query);
         sDialog* dialog = OpenStored(name, "id = 1");
         ASSERT_NE(dialog, nullptr);
         ASSERT_EQ(dialog->EmbeddedViews().size(), c.splitter ? 2u : 1u);
@@ -363,18 +368,9 @@ TEST_F(EmbeddedViews, SeekBit0x2000KeepsTheLinkedDocumentsFromBeingReadAgain)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seek);
         const std::string name = std::string(TabsDialog) + "_" + c.seek;
-        BRDialogForm form = ClientForm(name.c_str(), "Клиент @id", 300);
-        form.m_windowTexts[1] = std::string("TAB {LET _SEEK := ") + c.seek
-                                + "; LET _RESULT := 1}; SELECT id, name FROM dbo.demo_client "
-                                  "WHERE id = 1";
-        form.m_fields.push_back(InputItem(1, 0, 14, "Фамилия"));
-        auto browser = std::make_unique<RIDImplantForm>();
-        browser->m_flags = RIDlgFieldForm::KindImplant;
-        browser->m_implantKind = RIDImplantForm::ImplantBrowser;
-        browser->m_fieldName = demo::LogBrowser;
-        browser->m_rect = {8, 50, 480, 280};
-        form.m_fields.push_back(std::move(browser));
-        app.Save(form);
+        SaveFormWithLog(name, std::string("TAB {LET _SEEK := ") + c.seek
+                                  + "; LET _RESULT := 1}; SELECT id, name FROM dbo.demo_client "
+                                    "WHERE id = 1");
         sDialog* dialog = OpenStored(name, "id = 1");
         ASSERT_NE(dialog, nullptr);
         ASSERT_EQ(dialog->EmbeddedViews().size(), 1u);
@@ -391,4 +387,29 @@ TEST_F(EmbeddedViews, SeekBit0x2000KeepsTheLinkedDocumentsFromBeingReadAgain)
         app.CloseAllLaunchpadDoc();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Code 2071 shows the record again and marks the embedded log to be read again; code 24
+// gives the embedded views back to their own windows.
+TEST_F(EmbeddedViews, TheReReadCodeShowsTheRecordAgainAndTheCloseCodeHandsTheViewsBack)
+{
+    SaveDialogs(std::string("DIALOG; BROWSER ") + demo::LogBrowser);
+    sDialog* dialog = OpenTabs();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->TabPages().size(), 2u);
+    auto* log = dynamic_cast<sFormView*>(dialog->TabPages()[1].data());
+    ASSERT_NE(log, nullptr);
+    log->GetDocument()->m_action &= ~static_cast<std::uint32_t>(CLaunchpadDoc::ActionRefetch);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    EXPECT_EQ(dialog->OnUserMsg(2071, ViewArg()), 2071);
+    EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Петров"));
+    EXPECT_NE(log->GetDocument()->m_action & CLaunchpadDoc::ActionRefetch, 0u);
+    EXPECT_EQ(dialog->GetMode() & 0x3E, static_cast<std::uint32_t>(CLaunchpadDoc::ActionEdit));
+
+    QPointer<QWidget> logView(log);
+    dialog->OnUserMsg(24, ViewArg());
+    EXPECT_TRUE(dialog->TabPages().empty());
+    ASSERT_TRUE(logView);
+    EXPECT_NE(logView->parentWidget(), dialog->TabView()->Tabs()->Window());
+    Discard(*dialog);
 }
