@@ -364,6 +364,52 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
             if (auto* text = dynamic_cast<const CRIDStaticText*>(stored.get()))
                 InsertStaticText(text->m_strText, id, static_cast<std::uint32_t>(text->m_textStyle),
                                  rect, lowest, lastBottom, rightmost);
+        if (stored->m_flags & RIDlgFieldForm::KindImplant)
+            if (auto* implant = dynamic_cast<const CRIDImplant*>(stored.get());
+                implant && (implant->m_implantKind == RIDImplantForm::ImplantBrowser
+                            || implant->m_implantKind == RIDImplantForm::ImplantDialog)) {
+                // An embedded browser or dialog is opened once the form is built.
+                const bool browser = implant->m_implantKind == RIDImplantForm::ImplantBrowser;
+                const auto options = static_cast<std::uint32_t>(implant->m_implantOptions);
+                ExtendExtents(rect, lowest, lowest, rightmost);
+                m_embedded.push_back({static_cast<std::int16_t>(implant->m_fieldNumber), rect, id++,
+                                      browser ? 0 : 1, options, implant->m_strField});
+                m_buildFlags |= browser ? BuildBrowser : BuildDialog;
+                if (options & 0x1)
+                    m_buildFlags |= 0x200;
+                if (options & 0x400)
+                    m_buildFlags |= 0x20000;
+            }
+        if (stored->m_flags & RIDlgFieldForm::KindTab)
+            if (auto* tab = dynamic_cast<const CRIDTab*>(stored.get())) {
+                // Tab lists of the levels join, the ancestor's after the descendant's.
+                if (const auto list = tab->m_properties.find(1); list != tab->m_properties.end()
+                    && !list->second.empty())
+                    m_tabList += (m_tabList.empty() ? "" : ";") + list->second;
+                if (const auto procedure = tab->m_properties.find(2);
+                    procedure != tab->m_properties.end())
+                    m_tabProcedure = procedure->second;
+                m_tabOptions |= static_cast<std::uint16_t>(tab->m_implantOptions);
+                m_tabNumber |= static_cast<std::uint16_t>(tab->m_tabNumber);
+                m_buildFlags |= BuildTabs;
+                CreateMDIView(rect, id, nullptr, true);
+            }
+        if ((stored->m_flags & RIDlgFieldForm::KindSplit) && !(GetEmbeddedOptions() & 0x10000000))
+            if (auto* split = dynamic_cast<const CRIDSplit*>(stored.get())) {
+                m_splitOptions = static_cast<std::uint16_t>(split->m_implantOptions);
+                m_splitCount = std::max(m_splitCount, static_cast<std::uint16_t>(split->m_paneCount));
+                const int panes = std::min<int>(split->m_paneCount, 7);
+                for (int i = 0; i < panes; ++i)
+                    if (const auto text = split->m_properties.find(i);
+                        text != split->m_properties.end())
+                        m_splitTexts[static_cast<std::size_t>(i)] = text->second;
+                m_buildFlags |= BuildSplitter;
+                if (m_splitSizes.size() < 4)
+                    m_splitSizes.resize(4);
+                m_splitSizes[0] = rect.left();
+                m_splitSizes[1] = rect.top();
+                m_splitSizes[2] = rect.right() + 1;
+            }
         if (!(stored->m_flags & RIDlgFieldForm::KindInputLine))
             continue;
         auto* input = dynamic_cast<const CRIDInputLine*>(stored.get());
@@ -595,6 +641,19 @@ void sDialog::OnInitialUpdate()
                      std::max(m_formRect.height(), lowest + 8));
     m_client->resize(size);
     Refresh(static_cast<std::int32_t>(m_mode & 0x7E));
+    m_lastBottom = lastBottom;
+    if ((m_buildFlags & (BuildBrowser | BuildDialog | BuildTabs | BuildSplitter))
+        && !(document->m_action & CLaunchpadDoc::ActionClosed)) {
+        // Embedded views open over the record shown; one that cannot leaves the form busy.
+        QPointer<sDialog> self(this);
+        const bool opened = BuildEmbedded(id);
+        if (!self)
+            return;
+        if (!opened) {
+            SetEmbeddedOptions(FormBuilt);
+            return;
+        }
+    }
     MoveButton();
     FitFrame();
     SetEmbeddedOptions(FormBuilt);
@@ -608,6 +667,13 @@ void sDialog::FitFrame()
     CMDIChildWnd* frame = GetParentFrame();
     if (!frame || frame->isMaximized())
         return;
+    if (m_buildFlags & BuildDialogPage) {
+        // The form is a page of the container that fills the frame: the frame takes the
+        // stored size.
+        if (m_formRect.width() > 0 && m_formRect.height() > 0 && !(GetEmbeddedOptions() & 0x10000000))
+            frame->resize(m_formRect.size());
+        return;
+    }
     // The frame around the form: its bars and edges as they stand now.
     const QSize chrome = frame->size() - viewport()->size();
     if (chrome.width() < 0 || chrome.height() < 0)
@@ -628,6 +694,11 @@ void sDialog::resizeEvent(QResizeEvent* event)
 {
     sFormView::resizeEvent(event);
     MoveButton();
+    // The views placed in the form follow its size by their anchors.
+    for (const QPointer<QWidget>& view : m_views)
+        if (auto* form = dynamic_cast<sFormView*>(view.data());
+            form && form != this && form->parentWidget() == m_client)
+            form->OnUserMsg(2150, ViewArg());
 }
 
 void sDialog::MoveButton()

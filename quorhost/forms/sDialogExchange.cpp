@@ -217,7 +217,7 @@ void sDialog::ChangeDocument(QWidget*)
     CLaunchpadDoc* document = GetDocument();
     if (!document || (m_mode & 0x10))
         return;
-    if (!(m_mode & (0x02 | 0x08)) && !document->IsEmbedded())
+    if (!(m_mode & (0x02 | 0x08)) && !SharesRecord(document))
         return;
     if (document->IsModified())
         return;

@@ -7,6 +7,7 @@
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/ViewProtocol.h>
 #include <text/CaseRules.h>
 
 #include <QApplication>
@@ -91,9 +92,90 @@ bool sDialog::DialogUserMsg(std::int32_t code, const ViewArg& argument, std::int
     case 2157:
         m_options |= static_cast<std::uint32_t>(NumberOf(argument));
         return true;
+    case VC_RESTORE_PARENT: {
+        // Views of other documents shown in the form go back to their own parents; the
+        // form view's own handling follows.
+        CLaunchpadDoc* own = GetDocument();
+        for (ViewArray* views : {&m_views, &m_tabPages, &m_paneViews}) {
+            for (const QPointer<QWidget>& view : *views)
+                if (auto* form = dynamic_cast<sFormView*>(view.data());
+                    form && form != this && form->GetDocument() != own)
+                    form->OnUserMsg(VC_RESTORE_PARENT, ViewArg());
+            views->clear();
+        }
+        return false;
+    }
+    case 2071:
+        answer = ReRead();
+        return true;
+    case 2149:
+        answer = CurrentField(argument.GetKind() != ViewArg::None);
+        return true;
     default:
         return false;
     }
+}
+
+int sDialog::ReRead()
+{
+    m_mode &= ~0x8000u;
+    const std::uint32_t mode = m_mode;
+    m_mode = 0;
+    CopyOldRecord();
+    CLaunchpadDoc* document = GetDocument();
+    sTable* table = GetRecordset();
+    CLaunchpadDoc* owner = table && table->GetFields() && table->GetFields()->GetDocument()
+                               ? table->GetFields()->GetDocument()
+                               : document;
+    if (!owner) {
+        m_mode = mode;
+        return 2071;
+    }
+    QPointer<sDialog> self(this);
+    if (owner->DoResourceProcedure(2071, -1, std::to_string(mode).c_str()) == 4) {
+        if (self) {
+            m_mode = mode;
+            CloseDialog(IdClose);
+        }
+        return 4;
+    }
+    if (!self)
+        return 4;
+    std::intptr_t ignored = 0;
+    DialogUserMsg(2091, ViewArg(), ignored);
+    owner->ReReadLinkDoc(0x80);
+    UpdateData(false);
+    m_mode = mode;
+    if (DoTabSQL(-1) != -2 && self)
+        ReCalcFields(false);
+    return 2071;
+}
+
+int sDialog::CurrentField(bool publish)
+{
+    QWidget* focused = QApplication::focusWidget();
+    sLinkView* current = nullptr;
+    for (const auto& link : m_links)
+        if (link && link->m_control && focused
+            && (link->m_control == focused || link->m_control->isAncestorOf(focused))) {
+            current = link.get();
+            break;
+        }
+    if (publish) {
+        CLaunchpadDoc* document = GetDocument();
+        sTable* table = GetRecordset();
+        if (document) {
+            document->SetActiveView(this);
+            document->PutNameField(current ? current->m_fieldNo : static_cast<std::int16_t>(-1),
+                                   table ? table->GetFields() : nullptr);
+        }
+        return 2149;
+    }
+    QPointer<sDialog> self(this);
+    const int tab = DoTabSQL(current ? current->m_fieldNo : static_cast<std::int16_t>(-1));
+    if (self && tab != -2 && !(current && (current->m_options & 0x4)))
+        ReCalcFields(false);
+    return 2149;
 }
 
 std::intptr_t sDialog::OnSetModifyItem()

@@ -2,6 +2,12 @@
 // the pages of the MDI window holding the form, its web page, the browser linked to it.
 #include "forms/sDialog.h"
 
+#include "forms/EmbeddedItem.h"
+
+#include <shell/sMDIView.h>
+#include <shell/sTabCtrl.h>
+#include <text/CaseRules.h>
+
 #include <interpreter/sField.h>
 #include <interpreter/sTable.h>
 #include <quillset/CHtmlCtrlWnd.h>
@@ -76,14 +82,61 @@ shell::PageOperations* sDialog::PageView()
 
 int sDialog::AddView(const std::string& name, bool select)
 {
+    // A form with a tab container of its own adds the described item to its pages;
+    // otherwise the pages are those of the MDI window holding the form.
+    if (sMDIView* container = TabView()) {
+        if (name.empty())
+            return -1;
+        sTabCtrl* tabs = container->Tabs();
+        std::uint32_t id = static_cast<std::uint32_t>(tabs->GetItemCount()) + 4000;
+        std::uint32_t flags = ForTabs;
+        if (m_buildFlags & BuildDialogPage)
+            flags |= ContainsDialog;
+        int count = 0;
+        CLaunchpadDoc* created = nullptr;
+        const std::size_t before = m_tabPages.size();
+        if (!InsertItem(name, id, m_tabPages, flags, count, created, GetDocument(),
+                        forms::OldTabPageWidth, forms::OldTabPageHeight, 0))
+            return -1;
+        for (std::size_t i = before; i < m_tabPages.size(); ++i)
+            if (m_tabPages[i])
+                tabs->AddPage(m_tabPages[i], select);
+        return tabs->GetItemCount() - 1;
+    }
     shell::PageOperations* pages = PageView();
     return pages && !name.empty() ? pages->AddPageOf(name, select) : -1;
 }
 
 int sDialog::DelView(const std::string& name, bool exact)
 {
-    shell::PageOperations* pages = PageView();
-    return pages ? pages->DeletePage(name, exact) : -1;
+    sMDIView* container = TabView();
+    if (!container) {
+        shell::PageOperations* pages = PageView();
+        return pages ? pages->DeletePage(name, exact) : -1;
+    }
+    sTabCtrl* tabs = container->Tabs();
+    const std::size_t word = text::FindNoCase(name, "Field");
+    if (word != std::string::npos) {
+        // The field windows named after the word leave the pages; they stay in the form.
+        sFieldsManager* fields = GetRecordset() ? GetRecordset()->GetFields() : nullptr;
+        for (const std::string& entry : forms::SplitDialogText(name.substr(word + 5), ',')) {
+            std::string field = entry;
+            field.erase(std::remove_if(field.begin(), field.end(),
+                                       [](char c) { return c == '(' || c == ')' || c == ' '; }),
+                        field.end());
+            const int number = fields ? fields->GetFieldNo(field.c_str()) : -1;
+            QWidget* window = number >= 0 ? FindWindowA(static_cast<std::int16_t>(number)) : nullptr;
+            for (std::size_t i = 0; window && i < m_tabPages.size(); ++i)
+                if (m_tabPages[i] == window) {
+                    DelTabItem(static_cast<int>(i), true);
+                    break;
+                }
+        }
+    } else if (const int index = tabs->FindTab(name, exact); index >= 0) {
+        DelTabItem(index, false);
+    }
+    tabs->SelectTab(std::to_string(tabs->GetItemCount()), false);
+    return tabs->GetCurSel();
 }
 
 bool sDialog::LinkBrowser(CLaunchpadDoc& browser)

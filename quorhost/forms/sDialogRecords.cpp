@@ -131,7 +131,7 @@ bool sDialog::BeginOwnTransaction()
     sSqlManager* connection = table ? table->sqlManager() : nullptr;
     CLaunchpadDoc* document = GetDocument();
     if (!connection || (m_options & NoOwnTransaction) || connection->IsTransactionPending()
-        || (document && document->IsEmbedded()))
+        || SharesRecord(document))
         return false;
     return connection->BeginTrans() != 0;
 }
@@ -154,7 +154,7 @@ int sDialog::UpdateRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& 
     if (!document || !table)
         return WriteFailed;
     sSqlManager* connection = table->sqlManager();
-    const bool embedded = document->IsEmbedded();
+    const bool embedded = SharesRecord(document);
     const bool all = phase & PhaseAll;
     // The fields' own stores (the bound editors' file rows), the triggers and the write
     // share one transaction: a failure or a refusal anywhere takes back all of it.
@@ -224,7 +224,7 @@ int sDialog::InsertRecord(sDialogDoc* document, std::vector<QPointer<QWidget>>& 
     if (!document->IsModified())
         return WriteNothing;
     sSqlManager* connection = table->sqlManager();
-    const bool embedded = document->IsEmbedded();
+    const bool embedded = SharesRecord(document);
     const bool all = phase & PhaseAll;
     if (phase & (PhaseAll | PhaseCollect)) {
         CollectModifiedControls(controls);
@@ -311,7 +311,7 @@ bool sDialog::DeleteRecord(sDialogDoc* document, std::uint32_t phase)
     if (!document || !table)
         return false;
     sSqlManager* connection = table->sqlManager();
-    const bool embedded = document->IsEmbedded();
+    const bool embedded = SharesRecord(document);
     const bool all = phase & PhaseAll;
     std::optional<OwnTransaction> transaction;
     try {
@@ -640,7 +640,7 @@ void sDialog::Refresh(std::int32_t hint)
     if (mode & (0x02 | 0x04 | 0x40))
         CopyOldRecord();
     UpdateData(false);
-    if (table && !document->IsEmbedded())
+    if (table && !SharesRecord(document))
         table->WriteRecord().ClearMarks();
     document->SetModifiedFlag(false);
     // The defaults of a new record count as its first edit.
@@ -660,7 +660,7 @@ void sDialog::Refresh(std::int32_t hint)
         DoInitSQL();
         if (!self)
             return;
-        if (table && !document->IsEmbedded() && table->WriteRecord().IsAnyDirty()) {
+        if (table && !SharesRecord(document) && table->WriteRecord().IsAnyDirty()) {
             document->SetModifiedFlag(!(m_options & InitNotModified));
             UpdateData(false);
         }

@@ -19,6 +19,17 @@ QRect RectOf(const forms::RectValues& values)
     return QRect(values[0], values[1], values[2], values[3]);
 }
 
+// A part of a line without its enclosing brackets.
+std::string WithoutBrackets(std::string text)
+{
+    if (text.size() >= 2 && (text.front() == '(' || text.front() == '[' || text.front() == '{')) {
+        const char close = text.front() == '(' ? ')' : text.front() == '[' ? ']' : '}';
+        if (text.back() == close)
+            text = text.substr(1, text.size() - 2);
+    }
+    return text;
+}
+
 }
 
 std::int16_t sDialog::BuildFromString(const std::string& text, std::uint32_t& id, int& lowest,
@@ -35,6 +46,7 @@ std::int16_t sDialog::BuildFromString(const std::string& text, std::uint32_t& id
     if (!model.menu.empty())
         m_strMenuName = model.menu;
     m_options |= static_cast<std::uint16_t>(model.header[4]);
+    m_oldFormat = !model.currentFormat;
     for (std::size_t i = 0; i < model.triggers.size(); ++i)
         if (m_triggers[i].empty())
             m_triggers[i] = model.triggers[i];
@@ -54,6 +66,31 @@ std::int16_t sDialog::BuildFromString(const std::string& text, std::uint32_t& id
             continue;
         case 'E':
             break;
+        case 'A':
+            // The tab list, its procedure and number; the container in the rectangle.
+            if (!m_tabView) {
+                const auto part = [&item](std::size_t i) {
+                    return i < item.parts.size() ? WithoutBrackets(item.parts[i]) : std::string();
+                };
+                m_tabList = part(0);
+                m_tabProcedure = part(1);
+                m_tabOptions = static_cast<std::uint16_t>(item.rect[4]);
+                m_tabNumber = static_cast<std::uint16_t>(sUtil::Str2Long(part(2).c_str()));
+                m_buildFlags |= BuildTabs;
+                CreateMDIView(rect, id, nullptr, true);
+            }
+            continue;
+        case 'S': {
+            // The pane texts (the first seven) and the splitter's x, y, width and height.
+            m_splitOptions = static_cast<std::uint16_t>(item.rect[4]);
+            const std::size_t panes = std::min<std::size_t>(item.parts.size(), 7);
+            for (std::size_t i = 0; i < panes; ++i)
+                m_splitTexts[i] = item.parts[i];
+            m_splitCount = std::max(m_splitCount, static_cast<std::uint16_t>(panes));
+            m_splitSizes = {item.rect[0], item.rect[1], item.rect[2], item.rect[3]};
+            m_buildFlags |= BuildSplitter;
+            continue;
+        }
         default:
             // Tabs, splitters, embedded views, buttons, memos, groups and ActiveX controls
             // are later kinds of this form.

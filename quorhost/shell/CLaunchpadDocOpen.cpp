@@ -159,6 +159,11 @@ bool CLaunchpadDoc::OnNewDocument()
                 SetParent(active);
                 m_linkedToActive = 1;
             }
+        // A linked window opened inside another reads its host's record (its "@name"
+        // references) while it opens; the embedding makes it the host's dependent after.
+        if (IsLinkedCommand(command) && (flags & 0x8000000) && (sRuntimeHost::m_flags & 0x20000000))
+            if (CLaunchpadDoc* host = app->GetLocalDocument(); host && host != this && !m_parentDoc)
+                SetParent(host);
         const int result = OpenByCommand(command, flags, isText, object);
         if (result < 0)
             return false;

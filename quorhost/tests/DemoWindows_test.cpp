@@ -29,6 +29,8 @@
 #include <quordata/ProgramEnd.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sDialogDoc.h>
+#include <shell/sMDIView.h>
+#include <shell/sTabCtrl.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
@@ -268,6 +270,16 @@ TEST_F(DemoWindows, TheCardShowsTheCityThroughItsLookupAndSavesAnEditSeenFromASe
     EXPECT_EQ(city->text(), QStringLiteral("Орёл"));
     ASSERT_NE(Line(*card, 3), nullptr);
     EXPECT_EQ(Line(*card, 3)->text(), QStringLiteral("+7 486 255-12-34"));
+    // The orders tab lists this customer's orders, each with its total.
+    ASSERT_NE(card->TabView(), nullptr);
+    ASSERT_EQ(card->TabView()->Tabs()->GetItemCount(), 1);
+    EXPECT_EQ(card->TabView()->Tabs()->GetItemText(0), "Заказы клиента");
+    auto* orders = dynamic_cast<sWindow*>(card->TabPages()[0].data());
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(std::to_string(orders->Grid()->GetItemCount()),
+              Outside("SELECT count(*) FROM dbo.demo_orders WHERE customer_id = 1"));
+    EXPECT_EQ(Cell(*orders, 0, 0),
+              Outside("SELECT id FROM dbo.demo_orders WHERE customer_id = 1 ORDER BY ordered, id LIMIT 1"));
     Grab(*frame, "demo-customer.png");
 
     // A new phone and another city, chosen by the beginning of its name.

@@ -241,20 +241,17 @@ void WriteCustomers(CDatabaseEx& database, CResourceManager& manager)
     card.m_fields.push_back(std::move(city));
     card.m_fields.push_back(Line(3, "Телефон", 80, 160));
     card.m_fields.push_back(Line(4, "Кредитный лимит", 112, 140));
+    // The tab's one page is the browser of the customer's orders.
     auto tabs = std::make_unique<RIDTabForm>();
     tabs->m_flags = RIDlgFieldForm::KindTab;
     tabs->m_rect = {4, 198, 540, 400};
     tabs->m_count = 1;
-    tabs->m_properties[1] = "Заказы";
+    tabs->m_properties[1] = std::string("BROWSER ") + CustomerOrdersBrowser;
     card.m_fields.push_back(std::move(tabs));
-    auto grid = std::make_unique<RIDImplantForm>();
-    grid->m_flags = RIDlgFieldForm::KindImplant;
-    grid->m_implantKind = RIDImplantForm::ImplantBrowser;
-    grid->m_fieldName = CustomerOrdersBrowser;
-    grid->m_rect = {8, 226, 536, 396};
-    card.m_fields.push_back(std::move(grid));
     Save(manager, card);
-    // The same card over no rows, so that it opens for a new customer.
+    // The same card over no rows, so that it opens for a new customer; a customer not
+    // written yet has no orders, so it has no orders tab.
+    card.m_fields.pop_back();
     card.m_objectName = NewCustomerDialog;
     card.m_description = "Карточка нового клиента";
     card.m_title = "Новый клиент";

@@ -31,6 +31,8 @@ class QPushButton;
 class sDialogDoc;
 class sField;
 class sLookUp;
+class sMDISplitter;
+class sMDIView;
 
 class sDialog : public sFormView, public sDialogFields, public shell::DialogOperations
 {
@@ -149,6 +151,11 @@ public:
     std::intptr_t OnSetModifyItem();
     // The coded requests the form itself answers; false for the others.
     bool DialogUserMsg(std::int32_t code, const ViewArg& argument, std::intptr_t& answer);
+    // The record shown again (code 2071): 4 when the re-read closed the dialog, else 2071.
+    int ReRead();
+    // The field whose window has the focus (code 2149): published as the document's
+    // current field, else its TAB text run; 2149.
+    int CurrentField(bool publish);
     // The link of the named field of the record set, or null.
     sLinkView* LinkOfName(const std::string& name) const;
     void OnActivateView(bool activate, QWidget* activated, QWidget* deactivated) override;
@@ -273,6 +280,67 @@ public:
     // The link states the enable and disable statements set.
     enum LinkState : std::uint32_t { LinkDisabled = 0x1, LinkEnabled = 0x2 };
 
+    // Embedded views, tabs and splitters. An entry of the form's own embedded browsers and
+    // dialogs (their stored items), opened once the form is built.
+    struct EmbeddedEntry
+    {
+        std::int16_t fieldNo = 0;
+        QRect rect;
+        std::uint32_t id = 0;
+        // 0 a browser, 1 a dialog.
+        int kind = 0;
+        std::uint32_t options = 0;
+        std::string name;
+    };
+    using ViewArray = std::vector<QPointer<QWidget>>;
+    // The flags one tab or splitter build shares: the dialog itself is a page or pane, the
+    // build is for tab pages, the tab container was used as an item, the last item asked
+    // for the focus, field controls were made pages.
+    enum ContainerFlag : std::uint32_t { ContainsDialog = 0x1, ForTabs = 0x2,
+                                         ContainsTabView = 0x4, WantsFocus = 0x8,
+                                         FieldPages = 0x10 };
+    // What the builders collected: embedded browsers (1) and dialogs (2), a tab list (4), a
+    // splitter (8), the dialog itself a page (0x10000).
+    enum BuildFlag : std::uint32_t { BuildBrowser = 0x1, BuildDialog = 0x2, BuildTabs = 0x4,
+                                     BuildSplitter = 0x8, BuildDialogPage = 0x10000 };
+    // The form's tab container view, made once in the rectangle; null when it cannot be.
+    sMDIView* CreateMDIView(const QRect& rect, std::uint32_t& id, QWidget* parent, bool addLink);
+    // One item of a tab list or splitter text made and appended to `views`: 0 when it
+    // failed (its window not made or not opened, its report or statement gave an error),
+    // after which the caller stops its list; 1 otherwise, also for an item that makes
+    // nothing. `itemDoc` gets the document of the item made; `opening` opens it.
+    int InsertItem(const std::string& text, std::uint32_t& id, ViewArray& views,
+                   std::uint32_t& container, int& count, CLaunchpadDoc*& itemDoc,
+                   CLaunchpadDoc* opening, int defaultWidth, int defaultHeight, int size);
+    // The tab list's items as pages of the tab container; the window that takes the focus
+    // (the dialog unless an item asked for it), null when no page was made.
+    QWidget* CreateTab(std::uint32_t& id, QWidget* parent, std::uint32_t& container);
+    // The splitter texts' panes (at most seven) in a splitter; the window that takes the
+    // focus, null with fewer than two panes.
+    QWidget* CreateSplitter(std::uint32_t& id, QWidget* parent, std::uint32_t& container);
+    // A page off the tab container: false for an index beyond the tabs or pages. With
+    // `keep` the page stays as it is; otherwise a field window is hidden, a view's document
+    // closes (leaving the linked lists) and any other window goes.
+    bool DelTabItem(int index, bool keep);
+    sMDIView* TabView() const;
+    const ViewArray& TabPages() const { return m_tabPages; }
+    const ViewArray& EmbeddedViews() const { return m_views; }
+    const ViewArray& PaneViews() const { return m_paneViews; }
+    const std::vector<QPointer<sMDISplitter>>& Splitters() const { return m_splitters; }
+    // The collected tab and splitter values (the builders fill them).
+    std::string m_tabList;
+    std::string m_tabProcedure;
+    std::uint16_t m_tabOptions = 0;
+    std::uint16_t m_tabNumber = 0;
+    std::array<std::string, 7> m_splitTexts;
+    std::uint16_t m_splitOptions = 0;
+    std::uint16_t m_splitCount = 0;
+    std::vector<int> m_splitSizes;
+    std::uint32_t m_buildFlags = 0;
+    std::vector<EmbeddedEntry> m_embedded;
+    // Sizes of the old text format are in characters (width ×4, height ×12).
+    bool m_oldFormat = false;
+
     // The dialog built-ins' operations. ChangeInsertToUpdate writes the new record and
     // goes on editing it: -102 done, 0 not in insert mode or not written, 8009 when the
     // row written cannot be read back (the dialog is then cancelled). AddView and DelView
@@ -294,6 +362,7 @@ public:
     int GetDefaultButtonId() const { return m_defaultButton; }
     const sOneRecord& OldRecord() const { return m_oldRecord; }
     const std::vector<QPointer<CLaunchpadDoc>>& InsertList() const { return m_insertList; }
+    const std::vector<QPointer<CLaunchpadDoc>>& UpdateList() const { return m_updateList; }
     QWidget* Client() const { return m_client; }
 
     std::array<std::string, 6> m_triggers;
@@ -339,6 +408,19 @@ private:
     void CloseDialog(int result);
     // The frame sized to show the whole form.
     void FitFrame();
+    // The form's embedded entries opened, then its splitter and tabs made, then the views
+    // laid out (a "{...}" text of a calculated column arranges them); false when one could
+    // not be opened (the document is busy then).
+    bool BuildEmbedded(std::uint32_t& id);
+    void ArrangeEmbedded(std::uint32_t& id);
+    // The object text with the record's values substituted (a leading "!" skipped).
+    std::string SubstitutedObject(const std::string& text) const;
+    // Whether the document edits a record another dialog holds (it never writes it).
+    static bool SharesRecord(const CLaunchpadDoc* document);
+    // The container view in place of the form in its frame; false outside a frame.
+    bool PutContainerInFrame(QWidget& container);
+    // A widget in the form's place in its frame that a splitter fills; null outside one.
+    QWidget* SplitterHolder();
 
     QWidget* m_client = nullptr;
     sLinkViewArray m_links;
@@ -350,6 +432,7 @@ private:
     std::uint32_t m_firstFocus = 0;
     QRect m_formRect;
     int m_lowest = 0;
+    int m_lastBottom = 0;
     int m_rightmost = 0;
     sOneRecord m_oldRecord;
     std::vector<QPointer<CLaunchpadDoc>> m_insertList;
@@ -365,4 +448,12 @@ private:
     std::vector<QPointer<sLookUp>> m_lookUps;
     // The names of the form's controls of the class table.
     std::string m_ocxNames;
+    // Embedded views, tab pages and splitters.
+    // The tab container (an sMDIView).
+    QPointer<sFormView> m_tabView;
+    ViewArray m_views;
+    ViewArray m_tabPages;
+    ViewArray m_paneViews;
+    std::vector<QPointer<sMDISplitter>> m_splitters;
+    std::uint32_t m_embedLinkState = 0;
 };
