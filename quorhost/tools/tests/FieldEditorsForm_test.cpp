@@ -5,6 +5,8 @@
 
 #include <tools/CRookFieldEditors.h>
 
+#include <controls/ControlDefinitions.h>
+#include <controls/UserMessage.h>
 #include <demo/DemoApplication.h>
 #include <forms/DialogTemplates.h>
 #include <forms/sDialog.h>
@@ -14,6 +16,7 @@
 #include <interpreter/sTable.h>
 #include <quillset/CHtmlCtrlWnd.h>
 #include <quillset/CImageCtrl.h>
+#include <quillset/CMaxEditDlg.h>
 #include <quillset/CMaximizeCtrl.h>
 #include <quillset/CMultiEditEx.h>
 #include <quillset/CRichEditCtrlEx.h>
@@ -130,11 +133,10 @@ protected:
         app.Save(form);
     }
 
-    sDialog* Open()
+    sDialog* Open(std::uint32_t action = CLaunchpadDoc::ActionEdit)
     {
         CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdDialogEdit, CardDialog,
-                                                      CLaunchpadDoc::ActionEdit, nullptr,
-                                                      nullptr, 0, false);
+                                                      action, nullptr, nullptr, 0, false);
         frame = document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
         if (!frame)
             return nullptr;
@@ -416,6 +418,85 @@ TEST_F(BoundFieldsForm, AConnectionKilledDuringTheSaveLeavesNoFileRowAndTheCardA
 
 // DIALOG's ExecWB on the form's web page: the page's answers, a command it cannot carry
 // out, a named field that is no web page.
+TEST_F(BoundFieldsForm, TheFormSwitchesTheEditorsEditingAndTheyAnswerItsCodedRequests)
+{
+    // Each editor with its read-only state, whatever kind of inner control it has.
+    const auto readOnly = [](sDialog& dialog) {
+        std::vector<bool> states;
+        for (CardField field : {Pic, Doc, Letter, Page})
+            if (auto* editor = dynamic_cast<CMaximizeCtrl*>(
+                    dialog.FindWindowA(static_cast<std::int16_t>(field))))
+                states.push_back(editor->IsReadOnly());
+        return states;
+    };
+    struct Case
+    {
+        std::uint32_t action;
+        bool readOnly;
+    };
+    const Case cases[] = {{CLaunchpadDoc::ActionEdit, false}, {CLaunchpadDoc::ActionView, true}};
+    for (const Case& c : cases) {
+        sDialog* dialog = Open(c.action);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(readOnly(*dialog), std::vector<bool>(4, c.readOnly)) << c.action;
+        // The editors stay enabled: a read-only text can still be read, scrolled and copied.
+        EXPECT_TRUE(Field<CRookEditCtrl>(*dialog, Doc)->isEnabled());
+        // The request itself, both ways.
+        for (CardField field : {Pic, Doc, Letter, Page}) {
+            QWidget* window = dialog->FindWindowA(static_cast<std::int16_t>(field));
+            auto* target = dynamic_cast<controls::ShowCodeTarget*>(window);
+            ASSERT_NE(target, nullptr) << field;
+            EXPECT_EQ(target->OnShowCode(c.readOnly ? 1 : 0, controls::UM_SHOWCODE),
+                      static_cast<int>(controls::UM_SHOWCODE));
+        }
+        EXPECT_EQ(readOnly(*dialog), std::vector<bool>(4, !c.readOnly)) << c.action;
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A field read-only by its own flags stays so when the form would edit it.
+    QWidget parent;
+    parent.resize(400, 300);
+    CRookEditCtrl fixed(nullptr, RookPlain | RookReadOnly);
+    ASSERT_TRUE(fixed.Create(0x50000000, QRect(10, 10, 100, 60), &parent, 1));
+    EXPECT_EQ(fixed.OnShowCode(1, controls::UM_SHOWCODE), static_cast<int>(controls::UM_SHOWCODE));
+    EXPECT_TRUE(fixed.IsReadOnly());
+
+    // The coded requests: hide, show, stretch by the flag word, open the big editor.
+    CRookEditCtrl stretched(nullptr, RookPlain | RookStretchRight | RookStretchDown);
+    ASSERT_TRUE(stretched.Create(0x50000000, QRect(10, 20, 100, 60), &parent, 2));
+    parent.show();
+    struct Request
+    {
+        std::int32_t code;
+        std::intptr_t answer;
+        bool visible;
+        QRect place;
+    };
+    const QRect area = parent.contentsRect();
+    const Request requests[] = {
+        {2147, 2147, false, QRect(10, 20, 100, 60)},
+        {2148, 2148, true, QRect(10, 20, 100, 60)},
+        {2150, 2150, true, QRect(10, 20, area.right() + 1 - 2 - 10, area.bottom() + 1 - 2 - 20)},
+        {2151, 0, true, QRect(10, 20, area.right() + 1 - 2 - 10, area.bottom() + 1 - 2 - 20)},
+    };
+    for (const Request& r : requests) {
+        EXPECT_EQ(stretched.OnUserMsg(r.code, 0), r.answer) << r.code;
+        EXPECT_EQ(stretched.isVisible(), r.visible) << r.code;
+        EXPECT_EQ(stretched.geometry(), r.place) << r.code;
+    }
+    bool opened = false;
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CMaxEditDlg>([&opened](CMaxEditDlg& shown) {
+            opened = true;
+            shown.reject();
+        });
+        EXPECT_EQ(stretched.OnUserMsg(2053, 0), 2053);
+    }
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(BoundFieldsForm, ExecWBAsksTheFormsWebPage)
 {
     sDialog* dialog = Open();
