@@ -497,6 +497,49 @@ TEST_F(BoundFieldsForm, TheFormSwitchesTheEditorsEditingAndTheyAnswerItsCodedReq
     EXPECT_TRUE(opened);
 }
 
+TEST_F(BoundFieldsForm, MemoLinesOfATextDescriptionGetTheirEditorsByTheirOptions)
+{
+    // A memo kept in the record with its size and hint, and a text kept in a file row
+    // (options 0x108: plain text, its value the row's key) of the table the line names.
+    const std::string description =
+        "ver=4011; (0, 0, 520, 200, 0);"
+        "M, (12, 6, 200, 15), Заметка, (12, 24, 220, 100), note, , 40, заметка карточки;"
+        "M, (250, 6, 200, 15), Текст, (250, 24, 250, 100, 264), doc, x_docs;"
+        "M, (12, 130, 200, 15), Нет, (12, 150, 220, 30), nosuch";
+    app.GetFirstConnect()->put_aAlias(description.c_str(), "_DLGRESOURCE", 0, 1, 0);
+    CLaunchpadDoc* document = app.OpenNewDocument(
+        CLaunchpadDoc::CmdDialogEdit, "{SELECT id, note, doc FROM dbo.tool_card WHERE id = 1}",
+        CLaunchpadDoc::ActionEdit, nullptr, nullptr, 0, false);
+    ASSERT_NE(document, nullptr);
+    frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    auto* dialog = dynamic_cast<sDialog*>(frame->GetActiveView());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Links().size(), 2u);
+    auto* note = dynamic_cast<sMemoField*>(dialog->Links()[0]->m_control.data());
+    ASSERT_NE(note, nullptr);
+    std::string shown;
+    note->GetData(shown);
+    EXPECT_EQ(shown, "старая заметка");
+    EXPECT_EQ(ui::FromQString(note->toolTip()), "заметка карточки");
+    EXPECT_EQ(note->geometry(), QRect(12, 24, 220, 100));
+    EXPECT_EQ(note->GetLimitData(), 40);
+    auto* text = dynamic_cast<CRookEditCtrl*>(dialog->Links()[1]->m_control.data());
+    ASSERT_NE(text, nullptr);
+
+    text->GetEditControl()->setPlainText(ui::ToQString("Текст из описания"));
+    text->GetEditControl()->SetModify(true);
+    dialog->ChangeDocument(text);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/text-memo-form.png")));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT convert_from(d.data, 'WIN1251') FROM dbo.tool_card c "
+                                     "JOIN dbo.x_docs d ON d.id_doc = c.doc WHERE c.id = 1"),
+              "Текст из описания");
+}
+
 TEST_F(BoundFieldsForm, ExecWBAsksTheFormsWebPage)
 {
     sDialog* dialog = Open();
