@@ -96,6 +96,8 @@ namespace controls {
 
 UserMessageTarget::~UserMessageTarget() = default;
 
+ShowCodeTarget::~ShowCodeTarget() = default;
+
 std::intptr_t SendUserMessage(QWidget* window, std::int32_t code, std::intptr_t value)
 {
     auto* target = dynamic_cast<UserMessageTarget*>(window);

@@ -8,6 +8,7 @@
 
 #include <controls/sLabel.h>
 #include <controls/sStaticText.h>
+#include <controls/UserMessage.h>
 #include <frame/sUtilMenu.h>
 #include <interpreter/Collection_Alias.h>
 #include <interpreter/aAlias.h>
@@ -40,6 +41,9 @@
 #include <exception>
 
 namespace {
+
+// The code that tells the fields the form was resized.
+constexpr std::int32_t StretchFieldsCode = 2150;
 
 // The mark of a line edited since the calculated fields last read it.
 constexpr char CalcPendingProperty[] = "quorCalcPending";
@@ -699,6 +703,10 @@ void sDialog::resizeEvent(QResizeEvent* event)
         if (auto* form = dynamic_cast<sFormView*>(view.data());
             form && form != this && form->parentWidget() == m_client)
             form->OnUserMsg(2150, ViewArg());
+    // The fields stretched to the form's edges follow its size.
+    for (const auto& link : m_links)
+        if (link && link->m_control)
+            controls::SendUserMessage(link->m_control, StretchFieldsCode, 0);
 }
 
 void sDialog::MoveButton()

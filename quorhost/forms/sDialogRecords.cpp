@@ -7,6 +7,9 @@
 #include "CommandGuard_p.h"
 #include "forms/FieldExchange.h"
 
+#include <controls/ControlDefinitions.h>
+#include <controls/UserMessage.h>
+
 #include <except/CException.h>
 #include <interpreter/sException.h>
 #include <interpreter/sSqlManager.h>
@@ -552,7 +555,10 @@ void sDialog::ApplyEditable()
                               && !(link->m_options & (0x1 | 0x8 | 0x10)) && !(m_mode & 0x04)
                               && !((m_mode & 0x10) && !embedded) && !(m_mode & 0x01)
                               && updateRight;
-        if (auto* edit = qobject_cast<QLineEdit*>(link->m_control.data()))
+        // A field editor switches its own editing (it stays readable and scrollable).
+        if (auto* field = dynamic_cast<controls::ShowCodeTarget*>(link->m_control.data()))
+            field->OnShowCode(editable ? 1 : 0, controls::UM_SHOWCODE);
+        else if (auto* edit = qobject_cast<QLineEdit*>(link->m_control.data()))
             edit->setReadOnly(!editable);
         else
             link->m_control->setEnabled(editable);

@@ -12,6 +12,8 @@
 #include <interpreter/sUtil.h>
 #include <shell/CLaunchpadDoc.h>
 
+#include <algorithm>
+
 namespace {
 
 QRect RectOf(const forms::RectValues& values)
@@ -91,9 +93,12 @@ std::int16_t sDialog::BuildFromString(const std::string& text, std::uint32_t& id
             m_buildFlags |= BuildSplitter;
             continue;
         }
+        case 'M':
+            links += BuildMemoLine(item, fields, id, firstFocus, links);
+            continue;
         default:
-            // Tabs, splitters, embedded views, buttons, memos, groups and ActiveX controls
-            // are later kinds of this form.
+            // Tabs, splitters, embedded views, buttons, groups and ActiveX controls are
+            // later kinds of this form.
             if (sRuntimeHost* host = sRuntimeHost::Current())
                 host->PutInDebug(std::string("not created: ") + item.letter + " " + item.text, 0,
                                  0);
@@ -126,4 +131,36 @@ std::int16_t sDialog::BuildFromString(const std::string& text, std::uint32_t& id
             continue;
     }
     return links;
+}
+
+int sDialog::BuildMemoLine(const forms::DialogTextItem& item, sFieldsManager* fields,
+                           std::uint32_t& id, std::uint32_t& firstFocus, std::int16_t links)
+{
+    if (!fields)
+        return 0;
+    const int fieldNo = fields->GetFieldNo(item.field.c_str());
+    sField* field = fieldNo >= 0 ? fields->GetsField(fieldNo) : nullptr;
+    if (!field)
+        return 0;
+    // The control options are the memo's: its kind of editor, file row and frame.
+    const auto memoOptions = static_cast<std::uint32_t>(item.control[4]);
+    const auto memoSize = static_cast<std::uint32_t>(
+        std::max<std::int32_t>(0, sUtil::Str2Long(sUtil::skipBlank(item.rest.c_str()))));
+    std::string hint;
+    if (const std::size_t comma = item.rest.find(','); comma != std::string::npos)
+        hint = sUtil::skipBlank(item.rest.c_str() + comma + 1);
+    const int kind = ((sRuntimeHost::s_setup & 0x400) || (memoOptions & 0x90E)) ? 14 : 8;
+    const std::string caption = ConvertHeading(item.text, field->GetNoPointName());
+    QRect control = RectOf(item.control);
+    std::uint32_t options = 0;
+    QWidget* edit = GetDialogEdit(m_client, control, kind, options, field, fields,
+                                  static_cast<std::int16_t>(fieldNo), caption, item.extra,
+                                  memoSize, memoOptions);
+    if (!edit)
+        return 0;
+    std::int16_t made = links;
+    CreateEditLabelAndLink(id, edit, control, caption, RectOf(item.rect), firstFocus,
+                           static_cast<std::int16_t>(fieldNo), field, made, false, options, hint,
+                           static_cast<std::uint16_t>(item.rect[4]));
+    return made - links;
 }

@@ -144,6 +144,19 @@ void CLaunchpadFrameApp::RestartIdle()
 
 bool CLaunchpadFrameApp::OnIdle(std::int32_t count)
 {
+    // While a statement waits in the step debugger only the command states are brought up
+    // to date, once a quiet period: an idle text would run inside the waiting statement.
+    if (CRuntimeTools* tools = GetRuntimeTools())
+        switch (tools->IdleDuringStepWait(count)) {
+        case CRuntimeTools::StepIdle::NoWait:
+            break;
+        case CRuntimeTools::StepIdle::CommandPass:
+            ui::RunIdleUpdate();
+            m_flags &= ~(FirstDocumentIdlePass | DocumentIdlePassDone);
+            return false;
+        case CRuntimeTools::StepIdle::Quiet:
+            return false;
+        }
     // Inside a modal run the frame refreshes its commands at the start of a cycle.
     if (CChildFrame* modal = CChildFrame::RunningModal())
         modal->OnKickIdle(count);

@@ -285,6 +285,18 @@ CRookImageCtrlDB::CRookImageCtrlDB(CDatabaseEx* connection, int flags, const std
         AllowMaximize(false);
 }
 
+bool CRookImageCtrlDB::IsReadOnly() const
+{
+    const CImageCtrl* control = GetEditControl();
+    return control && control->IsReadOnly();
+}
+
+void CRookImageCtrlDB::SetReadOnly(bool readOnly)
+{
+    if (CImageCtrl* control = GetEditControl())
+        control->SetReadOnly(readOnly);
+}
+
 void CRookImageCtrlDB::PostCreateCtrl()
 {
     CImageMaximizeCtrl::PostCreateCtrl();

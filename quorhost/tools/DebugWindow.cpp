@@ -9,6 +9,7 @@
 #include <profile/ApplicationProfile.h>
 #include <profile/Profile.h>
 #include <quillset/CEditDocument.h>
+#include <quillset/CMultiEditEx.h>
 #include <quillset/CMultiDocTemplateEx.h>
 #include <quillset/SECEditView.h>
 #include <quillset/CWordPadFrame.h>
@@ -37,8 +38,25 @@ CMainFrame* MainFrame()
     return area ? dynamic_cast<CMainFrame*>(area->window()) : nullptr;
 }
 
-// The template's own menu (its resource id), built on the router of nobody: its items are
-// copies whose commands go to the main frame's router when triggered.
+// The commands of the document's view, which its template's menu items run: the kit's
+// code, text and rich-text views have routers of their own, chained to their frames and on
+// to the main frame. Null before the view is made.
+ui::CommandRouter* ViewRouterOf(const CDocument& document)
+{
+    if (document.Views().empty())
+        return nullptr;
+    QWidget* view = document.Views().front();
+    if (auto* code = dynamic_cast<SECEditView*>(view))
+        return &code->Router();
+    if (auto* text = dynamic_cast<CMultiEditEx*>(view))
+        return &text->Router();
+    if (auto* rich = dynamic_cast<CWordPadView*>(view))
+        return &rich->Router();
+    return nullptr;
+}
+
+// The template's own menu (its resource id) on the view's commands, inserted after the
+// first item of the merged menu.
 void AddTemplateItems(QMenu& menu, const CDocument& document, ui::CommandRouter& router)
 {
     CDocTemplate* docTemplate = document.GetDocTemplate();
@@ -81,12 +99,39 @@ bool BuildMergedMenu(std::unique_ptr<QMenu>& menu, CDocument& document)
 {
     CMainFrame* frame = MainFrame();
     QMenu* main = frame ? frame->GetMenu() : nullptr;
-    if (!main || main->actions().isEmpty())
+    ui::CommandRouter* router = ViewRouterOf(document);
+    if (!main || main->actions().isEmpty() || !router)
         return false;
     menu = std::make_unique<QMenu>();
     menu->addActions(main->actions());
-    AddTemplateItems(*menu, document, frame->Router());
+    AddTemplateItems(*menu, document, *router);
     return true;
+}
+
+QMenu* DefaultMenuOf(CDocument* document)
+{
+    if (auto* code = dynamic_cast<CRookDebugDoc*>(document))
+        return code->GetDefaultMenu();
+    if (auto* text = dynamic_cast<CRookEditDocument*>(document))
+        return text->GetDefaultMenu();
+    if (auto* rich = dynamic_cast<CRookWordPadDoc*>(document))
+        return rich->GetDefaultMenu();
+    return nullptr;
+}
+
+void ShowDefaultMenuWhenActive(CMDIChildWnd& frame)
+{
+    QMdiArea* area = ui::DocumentArea();
+    if (!area)
+        return;
+    QObject::connect(area, &QMdiArea::subWindowActivated, &frame,
+                     [window = &frame](QMdiSubWindow* active) {
+                         if (active != window)
+                             return;
+                         if (CMainFrame* main = MainFrame())
+                             if (QMenu* menu = DefaultMenuOf(window->GetActiveDocument()))
+                                 main->ShowWindowMenu(menu);
+                     });
 }
 
 CRookDebugDoc::~CRookDebugDoc() = default;
@@ -126,16 +171,7 @@ CDebugWndFrame::CDebugWndFrame(QWidget* parent) : CColorEditFrame(parent)
     const std::vector<ui::Accelerator> keys{{FVIRTKEY, 0x1B, FileCloseCommand}};
     Router().SetAccelerators(keys);
     Router().Action(FileCloseCommand).setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    // The menu bar shows the document's merged menu while this window is the active one.
-    if (QMdiArea* area = ui::DocumentArea())
-        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-            if (window != this)
-                return;
-            auto* document = dynamic_cast<CRookDebugDoc*>(GetActiveDocument());
-            if (CMainFrame* frame = MainFrame(); frame && document)
-                if (QMenu* menu = document->GetDefaultMenu())
-                    frame->ShowWindowMenu(menu);
-        });
+    ShowDefaultMenuWhenActive(*this);
 }
 
 CDebugWndFrame::~CDebugWndFrame() = default;
@@ -241,7 +277,12 @@ CMultiDocTemplateEx* GetEditDocTemplate()
     static std::unique_ptr<CMultiDocTemplateEx> edit;
     if (!edit)
         edit = std::make_unique<CMultiDocTemplateEx>(
-            317, [] { return new CRookEditDocument; }, [] { return new CEditFrame; },
+            317, [] { return new CRookEditDocument; },
+            [] {
+                auto* frame = new CEditFrame;
+                ShowDefaultMenuWhenActive(*frame);
+                return frame;
+            },
             [](CMDIChildWnd& frame, CDocument& document) -> QWidget* {
                 auto* text = dynamic_cast<CEditDocument*>(&document);
                 auto* editorFrame = dynamic_cast<CMDIChildFrameEx*>(&frame);
@@ -259,7 +300,12 @@ CMultiDocTemplateEx* GetWordPadDocTemplate()
     static std::unique_ptr<CMultiDocTemplateEx> wordPad;
     if (!wordPad) {
         wordPad = std::make_unique<CMultiDocTemplateEx>(
-            320, [] { return new CRookWordPadDoc; }, [] { return new CWordPadFrame; },
+            320, [] { return new CRookWordPadDoc; },
+            [] {
+                auto* frame = new CWordPadFrame;
+                ShowDefaultMenuWhenActive(*frame);
+                return frame;
+            },
             [](CMDIChildWnd& frame, CDocument&) -> QWidget* {
                 auto* editorFrame = dynamic_cast<CMDIChildFrameEx*>(&frame);
                 if (!editorFrame)

@@ -48,6 +48,11 @@ std::intptr_t RuntimeTools::OnStepCommand(int code, const char* text)
     return m_stepper.OnStepCommand(code, text);
 }
 
+CRuntimeTools::StepIdle RuntimeTools::IdleDuringStepWait(std::int32_t count) const
+{
+    return m_stepper.IdleDuringWait(count);
+}
+
 void RuntimeTools::ActivateStepDebugWnd()
 {
     m_stepper.Activate();

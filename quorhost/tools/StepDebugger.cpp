@@ -6,6 +6,7 @@
 #include "tools/DebuggerBar.h"
 
 #include <interpreter/sRuntimeHost.h>
+#include <interpreter/sSqlManager.h>
 #include <shell/CLaunchpadApp.h>
 #include <ui/Documents.h>
 #include <ui/QtText.h>
@@ -38,6 +39,9 @@ QMainWindow* MainWindow()
             return window;
     return nullptr;
 }
+
+// The main window's user message that stops its busy animation.
+constexpr std::int32_t StopAnimationCode = 2160;
 
 bool MayDebug()
 {
@@ -166,6 +170,16 @@ std::intptr_t CSingleStepDebugDlg::OnStepCommand(int code, const char* text)
     }
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
+    // The main connection's progress window steps aside while the statement waits, and
+    // outside a transaction the main window's busy animation stops.
+    sRuntimeHost* host = sRuntimeHost::Current();
+    sSqlManager* connection = host ? host->GetFirstConnect() : nullptr;
+    const bool progressHidden = connection && connection->IsProgressVisible();
+    if (progressHidden)
+        connection->ProgressHide();
+    if (connection && !connection->is_transaction_On())
+        if (QWidget* window = host->GetMainWindow())
+            host->SendUserMessage(window, StopAnimationCode, nullptr);
 
     m_next->setEnabled(true);
     QEventLoop loop;
@@ -188,6 +202,8 @@ std::intptr_t CSingleStepDebugDlg::OnStepCommand(int code, const char* text)
     for (const QPointer<QWidget>& window : disabled)
         if (window)
             window->setEnabled(true);
+    if (progressHidden && host->GetFirstConnect() == connection)
+        connection->ProgressShow();
     if (active)
         active->activateWindow();
     if (mainDisabled && main)
@@ -274,6 +290,17 @@ void StepDebugger::Activate()
     m_bar->RefreshPanes();
     m_bar->ActivateStepDebugTab();
     m_bar->StepDialog().ShowToggleState();
+}
+
+CRuntimeTools::StepIdle StepDebugger::IdleDuringWait(std::int32_t count) const
+{
+    CSingleStepDebugDlg* dialog = Dialog();
+    if (!dialog || !dialog->IsWaiting())
+        return CRuntimeTools::StepIdle::NoWait;
+    const QMainWindow* main = MainWindow();
+    if (count == 0 && dialog->isVisible() && main && main->isVisible())
+        return CRuntimeTools::StepIdle::CommandPass;
+    return CRuntimeTools::StepIdle::Quiet;
 }
 
 std::intptr_t StepDebugger::OnStepCommand(int code, const char* text)

@@ -460,14 +460,28 @@ void sPreView::OutSelect(const char* query)
             return;
         if (!(m_state & Quiet))
             m_connection.toScrollBar(5, 0, text.c_str());
+        // The rows go through the file's buffer and reach the file together once the query
+        // ends or stops: the script sees the file as after every line, at a cost of one
+        // write a buffer instead of one a row.
+        struct Flush
+        {
+            std::ofstream& file;
+            ~Flush()
+            {
+                if (file.is_open())
+                    file.flush();
+            }
+        } flush{m_file};
         for (table.MoveFirstEx(); table.IsOnRow(); ++table) {
             for (int column = 0; column < columns; ++column) {
                 if (column)
                     m_line += m_delimiter;
                 AppendValue(table.GetFldText(column));
             }
-            NewLine(true, false);
+            NewLine(false, false);
         }
+        // A write the buffer held back fails here, as the row's own write would have.
+        WriteBuffer(true);
     } catch (sException& error) {
         if (error.m_nRetCode == -100)
             return;

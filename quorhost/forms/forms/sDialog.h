@@ -34,6 +34,10 @@ class sLookUp;
 class sMDISplitter;
 class sMDIView;
 
+namespace forms {
+struct DialogTextItem;
+}
+
 class sDialog : public sFormView, public sDialogFields, public shell::DialogOperations
 {
 public:
@@ -110,6 +114,10 @@ public:
     // field links made.
     std::int16_t BuildFromString(const std::string& text, std::uint32_t& id, int& lowest,
                                  int& lastBottom, int& rightmost, std::uint32_t& firstFocus);
+    // An "M" line of the text description: a memo field of the record set, its editor chosen
+    // by the control options as a stored memo item's; 1 when its link was made.
+    int BuildMemoLine(const forms::DialogTextItem& item, sFieldsManager* fields,
+                      std::uint32_t& id, std::uint32_t& firstFocus, std::int16_t links);
     // The automatic form: one label and input line per field of the record set.
     void BuildAutomatic(std::uint32_t& id, int& lowest, int& lastBottom, int& rightmost,
                         std::uint32_t& firstFocus, std::int16_t& links);

@@ -62,6 +62,11 @@ public:
     {
         return code == 3 ? 0 : 1;
     }
+    // Asked by the application's idle call: whether a statement waits in the step debugger,
+    // and then whether the command-state pass runs; the application's own idle work (idle
+    // texts, document passes) waits with the statement.
+    enum class StepIdle { NoWait, Quiet, CommandPass };
+    virtual StepIdle IdleDuringStepWait(std::int32_t) const { return StepIdle::NoWait; }
     // A stop text was met: stepping is on and the step debugger comes up.
     virtual void ActivateStepDebugWnd() {}
     // The main window was made: in a debug run the debugger's output bar joins it.

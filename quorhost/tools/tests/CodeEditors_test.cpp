@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <controls/ControlDefinitions.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -323,6 +325,15 @@ TEST_F(CodeEditors, FormsMakeTheCodeFieldOfTheFileTableWhenTheProgramGivesIt)
         ASSERT_NE(field, nullptr) << c.extra;
         EXPECT_EQ(field->TableName(), c.table) << c.extra;
         EXPECT_NE(field->CodeEditor(), nullptr);
+    }
+    // The form switches the code field's editing as the other field editors'.
+    auto made = make("");
+    auto* field = dynamic_cast<tools::CRookCodeEditCtrlMDI*>(made.get());
+    ASSERT_NE(field, nullptr);
+    for (const int editable : {0, 1}) {
+        EXPECT_EQ(field->OnShowCode(editable, controls::UM_SHOWCODE),
+                  static_cast<int>(controls::UM_SHOWCODE));
+        EXPECT_EQ(field->CodeEditor()->IsReadOnly(), editable == 0);
     }
     sDialog::SetCodeFieldMaker({});
 }

@@ -4,6 +4,10 @@
 #include "FrameApp.h"
 
 #include <browsers/BrowserTemplate.h>
+#include <forms/DialogTemplates.h>
+#include <stockroom/BRDialogForm.h>
+#include <stockroom/RIDlgFieldForm.h>
+#include <stockroom/BRType.h>
 #include <tools/CodeController.h>
 #include <tools/DebugWindow.h>
 #include <tools/DebuggerBar.h>
@@ -12,13 +16,20 @@
 
 #include <interpreter/Collection_Alias.h>
 #include <interpreter/aAlias.h>
+#include <quillset/CMultiEditEx.h>
+#include <quillset/CMultiDocTemplateEx.h>
+#include <quillset/CWordPadView.h>
+#include <quillset/RichEditFormats.h>
 #include <quillset/SECEditEx.h>
 #include <shell/CBRItem.h>
+#include <shell/CLaunchpadDoc.h>
 #include <shell/ObjectCache.h>
 #include <interpreter/sSqlManager.h>
 #include <profile/ApplicationProfile.h>
 #include <waypoint/ProfilePaths.h>
 #include <ui/Documents.h>
+#include <ui/CAnimateCtrl.h>
+#include <ui/IdleUpdate.h>
 #include <ui/Resources.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
@@ -26,7 +37,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -37,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -380,6 +394,213 @@ TEST_F(Debugger, CachedObjectsInUseStayAndFreeOnesAreLoadedAfresh)
     pane.SelectRow(rowOf("dbg_list"));
     pane.Router().Route(tools::ID_PANE_DELETE);
     EXPECT_LT(rowOf("dbg_list"), 0);
+}
+
+TEST_F(Debugger, AWaitSetsTheProgressAsideStopsTheAnimationAndRunsNoIdleText)
+{
+    struct Case
+    {
+        bool inTransaction;
+        bool animationAfter;
+    };
+    // Inside a transaction the busy animation goes on playing.
+    const Case cases[] = {{false, false}, {true, true}};
+    const std::uint32_t setup = CLaunchpadApp::s_setup;
+    CLaunchpadApp::s_setup |= 0x80000;
+    CMainFrame& frame = Frame();
+    CLaunchpadApp::s_setup = setup;
+    ASSERT_NE(Bar(), nullptr);
+    ASSERT_NE(frame.Animation(), nullptr);
+    sSqlManager& connection = *app.GetFirstConnect();
+    int commandPasses = 0;
+    ui::RegisterIdleHandler(this, [&commandPasses] { ++commandPasses; });
+    for (const Case& c : cases) {
+        runtime.ActivateStepDebugWnd();
+        tools::CSingleStepDebugDlg& dialog = *runtime.Stepper().Dialog();
+        FrameApp::Outside("DELETE FROM dbo.debug_runs");
+        if (c.inTransaction) {
+            ASSERT_EQ(connection.BeginTrans(), 1);
+        }
+        ASSERT_EQ(connection.toScrollBar(1, 10, "Идёт работа"), 1);
+        ASSERT_TRUE(connection.IsProgressVisible());
+        frame.OnUserMsg(CMainFrame::PlayAnimation, 0);
+        ASSERT_TRUE(frame.Animation()->IsPlaying());
+        app.AddToIdleProc("INSERT INTO dbo.debug_runs VALUES (99)", false);
+        int passesDuring = 0;
+        bool progressDuring = true;
+        bool playingDuring = !c.animationAfter;
+        std::vector<bool> idleWanted;
+        std::function<void()> look = [&] {
+            if (!dialog.IsWaiting()) {
+                QTimer::singleShot(10, look);
+                return;
+            }
+            progressDuring = connection.IsProgressVisible();
+            playingDuring = frame.Animation()->IsPlaying();
+            // Two quiet periods of a whole idle cycle each: only their first calls update
+            // the commands, and the queued idle text waits with the statement.
+            commandPasses = 0;
+            for (int period = 0; period < 2; ++period)
+                for (std::int32_t count = 0; count <= 2 * CLaunchpadApp::IdlePeriod; ++count)
+                    idleWanted.push_back(app.OnIdle(count));
+            passesDuring = commandPasses;
+            dialog.OnNext();
+        };
+        QTimer::singleShot(0, look);
+        EXPECT_EQ(dialog.OnStepCommand(1, "INSERT INTO dbo.debug_runs VALUES (1)"), 1);
+        EXPECT_EQ(dialog.OnStepCommand(2, "INSERT INTO dbo.debug_runs VALUES (1)"), 1);
+        EXPECT_FALSE(progressDuring);
+        EXPECT_EQ(playingDuring, c.animationAfter);
+        EXPECT_EQ(passesDuring, 2);
+        EXPECT_EQ(std::count(idleWanted.begin(), idleWanted.end(), true), 0);
+        EXPECT_EQ(Rows(), "");
+        // After the wait the progress window is back and the idle text runs as usual.
+        EXPECT_TRUE(connection.IsProgressVisible());
+        EXPECT_EQ(frame.Animation()->IsPlaying(), c.animationAfter);
+        sRuntimeHost::showSql_Off(0);
+        for (std::int32_t count = 0; count <= 2 * CLaunchpadApp::IdlePeriod; ++count)
+            app.OnIdle(count);
+        if (c.inTransaction) {
+            EXPECT_EQ(connection.CommitTrans(), 1);
+        }
+        EXPECT_EQ(Rows(), "99");
+        connection.toScrollBar(6, 0, nullptr);
+        frame.OnUserMsg(CMainFrame::StopAnimation, 0);
+    }
+    ui::UnregisterIdleHandler(this);
+}
+
+TEST_F(Debugger, TextAndRichTextWindowsShowTheModuleMenuWithTheirOwnCommands)
+{
+    CMainFrame& frame = Frame();
+    QMenu* module = frame.GetMenu();
+    ASSERT_NE(module, nullptr);
+    if (module->actions().isEmpty()) {
+        module->addMenu(ui::ToQString("Файл"))->addAction(QStringLiteral("-"));
+        module->addMenu(ui::ToQString("Окно"))->addAction(QStringLiteral("-"));
+    }
+    const auto titles = [](const QList<QAction*>& actions) {
+        std::vector<std::string> texts;
+        for (QAction* action : actions)
+            texts.push_back(ui::FromQString(action->text()));
+        return texts;
+    };
+    const auto barTitles = [&] { return titles(frame.menuBar()->actions()); };
+    // The module's menu with the template's pop-ups after its first item.
+    const auto merged = [&](std::vector<std::string> own) {
+        std::vector<std::string> texts = titles(module->actions());
+        texts.insert(texts.begin() + 1, own.begin(), own.end());
+        return texts;
+    };
+    // The command's item under the menu bar's pop-up.
+    const auto item = [&frame](const char* popup, std::uint32_t id) -> QAction* {
+        for (QAction* top : frame.menuBar()->actions())
+            if (top->menu() && top->text() == ui::ToQString(popup))
+                for (QAction* action : top->menu()->actions())
+                    if (action->data().toUInt() == id)
+                        return action;
+        return nullptr;
+    };
+
+    CDocument* text = tools::GetEditDocTemplate()->OpenDocumentFile(nullptr, true);
+    ASSERT_NE(text, nullptr);
+    QApplication::processEvents();
+    const std::vector<std::string> textMenu = merged({"Правка"});
+    EXPECT_EQ(barTitles(), textMenu);
+    auto* edit = dynamic_cast<CMultiEditEx*>(text->Views().front());
+    ASSERT_NE(edit, nullptr);
+    edit->SetWindowText("первая строка");
+    QAction* selectAll = item("Правка", 57642);
+    ASSERT_NE(selectAll, nullptr);
+    // The idle pass brings the view's commands up to date, as after any input.
+    ui::RunIdleUpdate();
+    selectAll->trigger();
+    int start = -1;
+    int end = -1;
+    edit->GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 13);
+    // Built once a document: a later change of the module's menu does not reach it.
+    module->addMenu(ui::ToQString("Справка"));
+    EXPECT_EQ(titles(tools::DefaultMenuOf(text)->actions()), textMenu);
+
+    const QString path = folder.filePath(QStringLiteral("letter.rtf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi abc\\par}");
+    }
+    CDocument* rich =
+        tools::GetWordPadDocTemplate()->OpenDocumentFile(path.toLocal8Bit().constData(), true);
+    ASSERT_NE(rich, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(barTitles(), merged({"Правка", "Формат"}));
+    auto* page = dynamic_cast<CWordPadView*>(rich->Views().front());
+    ASSERT_NE(page, nullptr);
+    QAction* center = item("Формат", 18368);
+    ASSERT_NE(center, nullptr);
+    ui::RunIdleUpdate();
+    center->trigger();
+    EXPECT_EQ(page->GetParaFormatSelection().wAlignment, PFA_CENTER);
+    SavePicture(frame, "rich-text-window.png");
+
+    // Back in the text window its own menu returns.
+    if (QMdiSubWindow* first = CMDIChildWnd::FrameOf(edit))
+        ui::DocumentArea()->setActiveSubWindow(first);
+    QApplication::processEvents();
+    EXPECT_EQ(barTitles(), textMenu);
+    for (CDocument* document : {text, rich})
+        document->SetModifiedFlag(false);
+}
+
+TEST_F(Debugger, AnOpenDialogKeepsItsCachedObjectAndAClosedOneGoes)
+{
+    forms::DialogTemplates dialogs{app};
+    Frame();
+    ASSERT_NE(Bar(), nullptr);
+    FrameApp::Outside("INSERT INTO dbo.debug_runs VALUES (5)");
+    BRDialogForm form;
+    form.m_objectType = BRTypeDialog;
+    form.m_objectName = "DBG_CARD";
+    form.m_title = "Карточка";
+    form.m_windowTexts[1] = "SELECT n FROM dbo.debug_runs";
+    form.m_windowRect = {0, 0, 300, 120};
+    auto field = std::make_unique<RIDInputLineForm>();
+    field->m_flags = RIDlgFieldForm::KindInputLine;
+    field->m_fieldNumber = 1;
+    field->m_rect = {12, 24, 200, 44};
+    field->m_labelRect = {12, 6, 200, 22};
+    field->m_properties[1] = "Число";
+    form.m_fields.push_back(std::move(field));
+    app.Save(form);
+    CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdDialogEdit, "DBG_CARD",
+                                                  CLaunchpadDoc::ActionEdit, nullptr, nullptr,
+                                                  0, false);
+    ASSERT_NE(document, nullptr);
+    QWidget* window = document->GetChildFrame();
+    ASSERT_NE(window, nullptr);
+    tools::CObjectListCtrl& pane = Bar()->Objects();
+    const auto rowOf = [&pane] {
+        pane.Fill();
+        for (int row = 0; row < pane.RowCount(); ++row)
+            if (pane.CellText(row, 0) == "dbg_card")
+                return row;
+        return -1;
+    };
+    ASSERT_GE(rowOf(), 0);
+    EXPECT_EQ(pane.CellText(rowOf(), 1), "DIALOG");
+    // Neither the line's delete nor clearing the pane takes the object of the open dialog.
+    pane.SelectRow(rowOf());
+    pane.Router().Route(tools::ID_PANE_DELETE);
+    EXPECT_GE(rowOf(), 0);
+    pane.Router().Route(tools::ID_PANE_CLEAR_ALL);
+    EXPECT_GE(rowOf(), 0);
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pane.SelectRow(rowOf());
+    pane.Router().Route(tools::ID_PANE_DELETE);
+    EXPECT_LT(rowOf(), 0);
 }
 
 TEST_F(Debugger, RowsIntoVariablesWaitAndABoxLetsTheStatementGo)

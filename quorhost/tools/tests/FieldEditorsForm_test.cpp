@@ -5,6 +5,8 @@
 
 #include <tools/CRookFieldEditors.h>
 
+#include <controls/ControlDefinitions.h>
+#include <controls/UserMessage.h>
 #include <demo/DemoApplication.h>
 #include <forms/DialogTemplates.h>
 #include <forms/sDialog.h>
@@ -14,6 +16,7 @@
 #include <interpreter/sTable.h>
 #include <quillset/CHtmlCtrlWnd.h>
 #include <quillset/CImageCtrl.h>
+#include <quillset/CMaxEditDlg.h>
 #include <quillset/CMaximizeCtrl.h>
 #include <quillset/CMultiEditEx.h>
 #include <quillset/CRichEditCtrlEx.h>
@@ -130,11 +133,10 @@ protected:
         app.Save(form);
     }
 
-    sDialog* Open()
+    sDialog* Open(std::uint32_t action = CLaunchpadDoc::ActionEdit)
     {
         CLaunchpadDoc* document = app.OpenNewDocument(CLaunchpadDoc::CmdDialogEdit, CardDialog,
-                                                      CLaunchpadDoc::ActionEdit, nullptr,
-                                                      nullptr, 0, false);
+                                                      action, nullptr, nullptr, 0, false);
         frame = document ? dynamic_cast<CChildFrame*>(document->GetChildFrame()) : nullptr;
         if (!frame)
             return nullptr;
@@ -416,6 +418,128 @@ TEST_F(BoundFieldsForm, AConnectionKilledDuringTheSaveLeavesNoFileRowAndTheCardA
 
 // DIALOG's ExecWB on the form's web page: the page's answers, a command it cannot carry
 // out, a named field that is no web page.
+TEST_F(BoundFieldsForm, TheFormSwitchesTheEditorsEditingAndTheyAnswerItsCodedRequests)
+{
+    // Each editor with its read-only state, whatever kind of inner control it has.
+    const auto readOnly = [](sDialog& dialog) {
+        std::vector<bool> states;
+        for (CardField field : {Pic, Doc, Letter, Page})
+            if (auto* editor = dynamic_cast<CMaximizeCtrl*>(
+                    dialog.FindWindowA(static_cast<std::int16_t>(field))))
+                states.push_back(editor->IsReadOnly());
+        return states;
+    };
+    struct Case
+    {
+        std::uint32_t action;
+        bool readOnly;
+    };
+    const Case cases[] = {{CLaunchpadDoc::ActionEdit, false}, {CLaunchpadDoc::ActionView, true}};
+    for (const Case& c : cases) {
+        sDialog* dialog = Open(c.action);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(readOnly(*dialog), std::vector<bool>(4, c.readOnly)) << c.action;
+        // The editors stay enabled: a read-only text can still be read, scrolled and copied.
+        EXPECT_TRUE(Field<CRookEditCtrl>(*dialog, Doc)->isEnabled());
+        // The request itself, both ways.
+        for (CardField field : {Pic, Doc, Letter, Page}) {
+            QWidget* window = dialog->FindWindowA(static_cast<std::int16_t>(field));
+            auto* target = dynamic_cast<controls::ShowCodeTarget*>(window);
+            ASSERT_NE(target, nullptr) << field;
+            EXPECT_EQ(target->OnShowCode(c.readOnly ? 1 : 0, controls::UM_SHOWCODE),
+                      static_cast<int>(controls::UM_SHOWCODE));
+        }
+        EXPECT_EQ(readOnly(*dialog), std::vector<bool>(4, !c.readOnly)) << c.action;
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A field read-only by its own flags stays so when the form would edit it.
+    QWidget parent;
+    parent.resize(400, 300);
+    CRookEditCtrl fixed(nullptr, RookPlain | RookReadOnly);
+    ASSERT_TRUE(fixed.Create(0x50000000, QRect(10, 10, 100, 60), &parent, 1));
+    EXPECT_EQ(fixed.OnShowCode(1, controls::UM_SHOWCODE), static_cast<int>(controls::UM_SHOWCODE));
+    EXPECT_TRUE(fixed.IsReadOnly());
+
+    // The coded requests: hide, show, stretch by the flag word, open the big editor.
+    CRookEditCtrl stretched(nullptr, RookPlain | RookStretchRight | RookStretchDown);
+    ASSERT_TRUE(stretched.Create(0x50000000, QRect(10, 20, 100, 60), &parent, 2));
+    parent.show();
+    struct Request
+    {
+        std::int32_t code;
+        std::intptr_t answer;
+        bool visible;
+        QRect place;
+    };
+    const QRect area = parent.contentsRect();
+    const Request requests[] = {
+        {2147, 2147, false, QRect(10, 20, 100, 60)},
+        {2148, 2148, true, QRect(10, 20, 100, 60)},
+        {2150, 2150, true, QRect(10, 20, area.right() + 1 - 2 - 10, area.bottom() + 1 - 2 - 20)},
+        {2151, 0, true, QRect(10, 20, area.right() + 1 - 2 - 10, area.bottom() + 1 - 2 - 20)},
+    };
+    for (const Request& r : requests) {
+        EXPECT_EQ(stretched.OnUserMsg(r.code, 0), r.answer) << r.code;
+        EXPECT_EQ(stretched.isVisible(), r.visible) << r.code;
+        EXPECT_EQ(stretched.geometry(), r.place) << r.code;
+    }
+    bool opened = false;
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CMaxEditDlg>([&opened](CMaxEditDlg& shown) {
+            opened = true;
+            shown.reject();
+        });
+        EXPECT_EQ(stretched.OnUserMsg(2053, 0), 2053);
+    }
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(BoundFieldsForm, MemoLinesOfATextDescriptionGetTheirEditorsByTheirOptions)
+{
+    // A memo kept in the record with its size and hint, and a text kept in a file row
+    // (options 0x108: plain text, its value the row's key) of the table the line names.
+    const std::string description =
+        "ver=4011; (0, 0, 520, 200, 0);"
+        "M, (12, 6, 200, 15), Заметка, (12, 24, 220, 100), note, , 40, заметка карточки;"
+        "M, (250, 6, 200, 15), Текст, (250, 24, 250, 100, 264), doc, x_docs;"
+        "M, (12, 130, 200, 15), Нет, (12, 150, 220, 30), nosuch";
+    app.GetFirstConnect()->put_aAlias(description.c_str(), "_DLGRESOURCE", 0, 1, 0);
+    CLaunchpadDoc* document = app.OpenNewDocument(
+        CLaunchpadDoc::CmdDialogEdit, "{SELECT id, note, doc FROM dbo.tool_card WHERE id = 1}",
+        CLaunchpadDoc::ActionEdit, nullptr, nullptr, 0, false);
+    ASSERT_NE(document, nullptr);
+    frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QCoreApplication::processEvents();
+    auto* dialog = dynamic_cast<sDialog*>(frame->GetActiveView());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Links().size(), 2u);
+    auto* note = dynamic_cast<sMemoField*>(dialog->Links()[0]->m_control.data());
+    ASSERT_NE(note, nullptr);
+    std::string shown;
+    note->GetData(shown);
+    EXPECT_EQ(shown, "старая заметка");
+    EXPECT_EQ(ui::FromQString(note->toolTip()), "заметка карточки");
+    EXPECT_EQ(note->geometry(), QRect(12, 24, 220, 100));
+    EXPECT_EQ(note->GetLimitData(), 40);
+    auto* text = dynamic_cast<CRookEditCtrl*>(dialog->Links()[1]->m_control.data());
+    ASSERT_NE(text, nullptr);
+
+    text->GetEditControl()->setPlainText(ui::ToQString("Текст из описания"));
+    text->GetEditControl()->SetModify(true);
+    dialog->ChangeDocument(text);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/text-memo-form.png")));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT convert_from(d.data, 'WIN1251') FROM dbo.tool_card c "
+                                     "JOIN dbo.x_docs d ON d.id_doc = c.doc WHERE c.id = 1"),
+              "Текст из описания");
+}
+
 TEST_F(BoundFieldsForm, ExecWBAsksTheFormsWebPage)
 {
     sDialog* dialog = Open();

@@ -4,6 +4,7 @@
 #pragma once
 #include <forms/FieldExchange.h>
 #include <forms/sBoundEditors.h>
+#include "tools/EditorRequests.h"
 #include <quillset/CImageCtrl.h>
 #include <quillset/CMaxHTMLDlg.h>
 #include <quillset/CMaxRtfDlg.h>
@@ -25,12 +26,18 @@ enum : std::uint32_t {
     RookKeyed = 0x100,
     RookReadOnly = 0x400,
     RookHtml = 0x800,
+    RookStretchRight = 0x1000,
+    RookStretchDown = 0x2000,
 };
+
 
 // A picture of a file table ("x_pics" unless another is named); the form's value is the
 // row's key, or a picture's name. Every editor here tells its form of a change and of the
 // focus leaving it changed; in terminal mode none has the big-editor button.
-class CRookImageCtrlDB : public CImageMaximizeCtrl, public sFieldExchange, public sBoundEditor
+class CRookImageCtrlDB : public CImageMaximizeCtrl,
+                 public sFieldExchange,
+                 public sBoundEditor,
+                 public tools::EditorRequests
 {
 public:
     // A null connection works on the runtime's main connection.
@@ -42,6 +49,10 @@ public:
     void SetModify(bool modified) override;
     void SetTextLimit(int) override {}
 
+    // The inner picture control's read-only state.
+    bool IsReadOnly() const override;
+    void SetReadOnly(bool readOnly) override;
+
     bool LoadPictureById(std::int32_t key);
     bool LoadPictureByName(const std::string& name);
     // Writes the shown picture into its row (a new one when there is none) or deletes the
@@ -51,6 +62,9 @@ public:
 
 protected:
     void PostCreateCtrl() override;
+    CMaximizeCtrl& RequestedEditor() override { return *this; }
+    std::uint32_t RequestedFlags() const override { return static_cast<std::uint32_t>(m_flags); }
+    bool IsReadOnlyByFlags() const override { return m_flags & RookReadOnly; }
 
 private:
     CDatabaseEx* Connection() const;
@@ -66,7 +80,10 @@ private:
 
 // A plain text kept in the field, or with flag 0x100 in a row of a file table ("x_docs"
 // unless another is named) whose key is the form's value.
-class CRookEditCtrl : public CMaximizeCtrl, public sFieldExchange, public sBoundEditor
+class CRookEditCtrl : public CMaximizeCtrl,
+                 public sFieldExchange,
+                 public sBoundEditor,
+                 public tools::EditorRequests
 {
 public:
     CRookEditCtrl(CDatabaseEx* connection, int flags, const std::string& table = {});
@@ -80,6 +97,9 @@ public:
 
 protected:
     void PostCreateCtrl() override;
+    CMaximizeCtrl& RequestedEditor() override { return *this; }
+    std::uint32_t RequestedFlags() const override { return static_cast<std::uint32_t>(m_flags); }
+    bool IsReadOnlyByFlags() const override { return m_flags & RookReadOnly; }
 
 private:
     CDatabaseEx* Connection() const;
@@ -95,7 +115,10 @@ private:
 
 // A rich text kept in the field as RTF, or with flag 0x100 in a row of a file table whose
 // key is the form's value.
-class CRookRTFCtrl : public CRtfMaximizeCtrl, public sFieldExchange, public sBoundEditor
+class CRookRTFCtrl : public CRtfMaximizeCtrl,
+                 public sFieldExchange,
+                 public sBoundEditor,
+                 public tools::EditorRequests
 {
 public:
     CRookRTFCtrl(CDatabaseEx* connection, int flags, const std::string& table = {});
@@ -110,6 +133,9 @@ public:
 
 protected:
     void PostCreateCtrl() override;
+    CMaximizeCtrl& RequestedEditor() override { return *this; }
+    std::uint32_t RequestedFlags() const override { return static_cast<std::uint32_t>(m_flags); }
+    bool IsReadOnlyByFlags() const override { return m_flags & RookReadOnly; }
 
 private:
     CDatabaseEx* Connection() const;
@@ -128,7 +154,10 @@ private:
 // An HTML page: with flags 0x800 and 0x10 an editor of a stored page (with its attachments)
 // whose key is the form's value, otherwise a viewer of the address the value holds. It
 // works on the runtime's main connection.
-class CRookHTMLCtrl : public CMaximizeHtmlCtrl, public sFieldExchange, public sBoundEditor
+class CRookHTMLCtrl : public CMaximizeHtmlCtrl,
+                 public sFieldExchange,
+                 public sBoundEditor,
+                 public tools::EditorRequests
 {
 public:
     CRookHTMLCtrl(const std::string& table, int flags);
@@ -143,6 +172,9 @@ public:
 
 protected:
     void PostCreateCtrl() override;
+    CMaximizeCtrl& RequestedEditor() override { return *this; }
+    std::uint32_t RequestedFlags() const override { return static_cast<std::uint32_t>(m_flags); }
+    bool IsReadOnlyByFlags() const override { return m_flags & RookReadOnly; }
 
 private:
     void OnChangeNotify();

@@ -3,6 +3,8 @@
 // value, or, with flag 0x100, a row of a file table whose key is the field's value. The
 // maximize button opens the text in the modal code editor.
 #pragma once
+#include "tools/EditorRequests.h"
+
 #include <forms/FieldExchange.h>
 #include <quillset/CMaximizeColorEdCtrl.h>
 
@@ -15,7 +17,9 @@ namespace tools {
 
 class CRookColorEditCtrl;
 
-class CRookCodeEditCtrl : public CMaximizeColorEdCtrl, public sFieldExchange
+class CRookCodeEditCtrl : public CMaximizeColorEdCtrl,
+                          public sFieldExchange,
+                          public tools::EditorRequests
 {
     Q_OBJECT
 
@@ -54,6 +58,9 @@ protected:
                             int id) override;
     void PostCreateCtrl() override;
     sSqlManager* Connection() const;
+    CMaximizeCtrl& RequestedEditor() override { return *this; }
+    std::uint32_t RequestedFlags() const override { return m_flags; }
+    bool IsReadOnlyByFlags() const override { return m_flags & ReadOnlyField; }
 
 private:
     bool StoreRow(std::string& value, bool& inserted);

@@ -24,6 +24,12 @@ namespace tools {
 // document's own menu, the template's items after its first; false when the main frame has
 // no menu.
 bool BuildMergedMenu(std::unique_ptr<QMenu>& menu, CDocument& document);
+// The merged menu of a debugger, plain-text or rich-text document; null for other documents
+// or while none can be built.
+QMenu* DefaultMenuOf(CDocument* document);
+// The main frame's menu bar shows the frame's document's merged menu while the frame is the
+// active document window.
+void ShowDefaultMenuWhenActive(CMDIChildWnd& frame);
 
 class CRookDebugDoc : public CColorEditDoc
 {

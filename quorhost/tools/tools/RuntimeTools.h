@@ -20,6 +20,7 @@ public:
     void AddTemporaryFile(const std::string& path) override;
     void RemoveTemporaryFiles() override;
     std::intptr_t OnStepCommand(int code, const char* text) override;
+    StepIdle IdleDuringStepWait(std::int32_t count) const override;
     void ActivateStepDebugWnd() override;
     // In a debug run, for a user with the debugging right: the output bar at the window's
     // bottom, its toggle 3974, and the debugger window's commands 3833 and 57600.

@@ -6,6 +6,8 @@
 #pragma once
 #include "tools/DebuggerBar.h"
 
+#include <shell/RuntimeTools.h>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -91,6 +93,10 @@ public:
     bool Make(QMainWindow* window = nullptr);
     // Shows the bar with its panes refreshed when hidden, else hides it (3974).
     void ToggleBar();
+    // The application's idle call while a statement waits: none of the application's own
+    // idle work runs then; at the start of a quiet period, with the dialog and the main
+    // window shown, the command-state pass does.
+    CRuntimeTools::StepIdle IdleDuringWait(std::int32_t count) const;
 
 private:
     QPointer<OutputControlBar> m_bar;
