@@ -281,4 +281,44 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndLeavesWithTheExitRow)
     ASSERT_TRUE(x.Gone(menu));
     ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "the customers' browser read nothing";
     x.Grab("demo-x-customers.png");
+
+    // F3: the filter builder; the name column, "contains" and a Cyrillic text, clicked and
+    // typed where the builder shows them.
+    x.Keys(main, {QStringLiteral("F3")});
+    const QString builder = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(builder.isEmpty()) << "F3 opened no filter builder";
+    x.Click(builder, 40, 46);
+    x.Click(builder, 455, 193);
+    x.Type(builder, QStringLiteral("ёв"));
+    x.Click(builder, 236, 255);
+    x.Grab("demo-x-filter.png");
+    reads = Reads("demo_customers");
+    x.Click(builder, 440, 389);
+    ASSERT_TRUE(x.Gone(builder, 30s)) << "the builder stayed";
+    ASSERT_TRUE(ReadAgain("demo_customers", reads));
+    x.Grab("demo-x-filtered.png");
+
+    // F2 on the one customer left: the card.
+    reads = Reads("demo_customers");
+    x.Keys(main, {QStringLiteral("F2")});
+    ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "F2 opened no card";
+    x.Grab("demo-x-card.png");
+
+    // A new phone; the city by the beginning of its name in the lookup; Enter saves.
+    const auto customer = [](const char* id) {
+        return Outside("SELECT coalesce(c.phone, '<null>') || '|' || coalesce(t.name, '<null>') "
+                       "FROM dbo.demo_customers c LEFT JOIN dbo.demo_cities t ON t.id = "
+                       "c.city_id WHERE c.id = " + std::string(id));
+    };
+    ASSERT_EQ(customer("5"), "+7 495 123-45-67|Королёв");
+    x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    x.Type(main, QStringLiteral("+7 495 765-43-21"));
+    x.Keys(main, {QStringLiteral("shift+Tab"), QStringLiteral("ctrl+a")});
+    x.Type(main, QStringLiteral("+Моск"));
+    x.Keys(main, {QStringLiteral("Tab")});
+    x.Grab("demo-x-card-edited.png");
+    x.Keys(main, {QStringLiteral("Return")});
+    EXPECT_TRUE(WaitUntil([&] { return customer("5") == "+7 495 765-43-21|Москва"; }, 60s))
+        << customer("5");
+    x.Grab("demo-x-saved.png");
 }
