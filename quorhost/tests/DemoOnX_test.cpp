@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -91,6 +92,9 @@ public:
     {
         screenFile = folder.filePath(QStringLiteral("Xvfb_screen0"));
         const QString script = QStringLiteral(
+            // The Russian layout, so that the Cyrillic keys are the keyboard's own and
+            // xdotool need not remap a key for each letter it types.
+            "setxkbmap ru 2>/dev/null\n"
             "\"$0\" -D:QuorTest -U:\"$1\" -M:DEMO 3<\"$2\" & host=$!\n"
             "echo \"host=$host\"\n"
             "echo \"display=$DISPLAY\"\n"
@@ -186,7 +190,7 @@ public:
     void Type(const QString& window, const QString& text)
     {
         X({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("type"),
-           QStringLiteral("--delay"), QStringLiteral("40"), text});
+           QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("--"), text});
     }
     // A click at the point of the window.
     void Click(const QString& window, int x, int y)
@@ -194,16 +198,33 @@ public:
         X({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
            QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
     }
-    // The screen once it has not changed for a moment: the windows have painted.
-    QImage Settled(std::chrono::seconds limit = 60s)
+    // The window's place on the screen; an empty one when it is not known.
+    QRect Geometry(const QString& window)
     {
+        const QString shell = X({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                 window});
+        const auto value = [&](const char* name) {
+            const QRegularExpression line(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(name)));
+            const auto match = line.match(shell);
+            return match.hasMatch() ? match.captured(1).toInt() : 0;
+        };
+        return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    }
+    // The screen once it has not changed for a moment (in the window's part of it when one
+    // is given: a message box over an open transaction keeps the main window flashing).
+    QImage Settled(std::chrono::seconds limit = 60s, const QString& window = {})
+    {
+        const QRect part = window.isEmpty() ? QRect() : Geometry(window);
+        const auto watched = [&](const QImage& screen) {
+            return part.isEmpty() || screen.isNull() ? screen : screen.copy(part);
+        };
         QImage last = ReadScreen(screenFile);
         QImage settled;
         WaitUntil(
             [&] {
                 QThread::msleep(250);
                 QImage now = ReadScreen(screenFile);
-                if (!now.isNull() && now == last)
+                if (!now.isNull() && watched(now) == watched(last))
                     settled = now;
                 last = now;
                 return !settled.isNull();
@@ -212,9 +233,9 @@ public:
         return settled;
     }
     // The settled screen into build/pictures.
-    void Grab(const char* name)
+    void Grab(const char* name, const QString& window = {})
     {
-        const QImage screen = Settled();
+        const QImage screen = Settled(60s, window);
         ASSERT_FALSE(screen.isNull()) << "the screen never settled for " << name;
         QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
         EXPECT_TRUE(screen.save(QStringLiteral(QUOR_TEST_PICTURES "/") + QLatin1String(name)));
@@ -267,8 +288,20 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndLeavesWithTheExitRow)
     ASSERT_TRUE(x.Start(passwordFile)) << x.output.toStdString();
     const QString main = x.NewWindow({}, 90s);
     ASSERT_FALSE(main.isEmpty()) << "no main window\n" << x.output.toStdString();
-    x.X({QStringLiteral("windowmove"), main, QStringLiteral("0"), QStringLiteral("0")});
-    x.X({QStringLiteral("windowsize"), main, QStringLiteral("1024"), QStringLiteral("768")});
+    // The whole screen, once the window has shown: without a window manager the program's
+    // own first placement may come after an early move.
+    x.Settled();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            x.X({QStringLiteral("windowmove"), QStringLiteral("--sync"), main, QStringLiteral("0"),
+                 QStringLiteral("0")});
+            x.X({QStringLiteral("windowsize"), main, QStringLiteral("1024"), QStringLiteral("768")});
+            x.Settled();
+            return x.X({QStringLiteral("getwindowgeometry"), main}).contains(
+                QStringLiteral("1024x768"));
+        },
+        60s))
+        << x.X({QStringLiteral("getwindowgeometry"), main}).toStdString();
     x.Grab("demo-x-main.png");
 
     // "Демо", then "Клиенты" by their letters.
@@ -287,9 +320,13 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndLeavesWithTheExitRow)
     x.Keys(main, {QStringLiteral("F3")});
     const QString builder = x.NewWindow({main}, 30s);
     ASSERT_FALSE(builder.isEmpty()) << "F3 opened no filter builder";
+    x.Settled();
     x.Click(builder, 40, 46);
+    x.Settled();
     x.Click(builder, 455, 193);
+    x.Settled();
     x.Type(builder, QStringLiteral("ёв"));
+    x.Settled();
     x.Click(builder, 236, 255);
     x.Grab("demo-x-filter.png");
     reads = Reads("demo_customers");
@@ -321,4 +358,59 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndLeavesWithTheExitRow)
     EXPECT_TRUE(WaitUntil([&] { return customer("5") == "+7 495 765-43-21|Москва"; }, 60s))
         << customer("5");
     x.Grab("demo-x-saved.png");
+
+    // "Новый клиент" with a negative limit: the refusal's box, and no row.
+    const auto menuItem = [&](const char* letter) {
+        x.Keys(main, {QStringLiteral("alt+Cyrillic_de")});
+        const QString opened = x.NewWindow({main}, 20s);
+        ASSERT_FALSE(opened.isEmpty()) << "the menu did not open";
+        x.Keys({}, {QString::fromLatin1(letter)});
+        ASSERT_TRUE(x.Gone(opened));
+    };
+    reads = Reads("demo_customers");
+    menuItem("Cyrillic_en");
+    ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "no new customer's card";
+    x.Settled();
+    x.Type(main, QStringLiteral("Минусов Ёж"));
+    x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                  QStringLiteral("ctrl+a"), QStringLiteral("Delete")});
+    x.Type(main, QStringLiteral("-100"));
+    x.Grab("demo-x-new-customer.png");
+    x.Keys(main, {QStringLiteral("Return")});
+    const QString refusal = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(refusal.isEmpty()) << "no refusal";
+    x.Grab("demo-x-refusal.png", refusal);
+    x.Keys(refusal, {QStringLiteral("Return")});
+    ASSERT_TRUE(x.Gone(refusal));
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.demo_customers WHERE name = 'Минусов Ёж'"), "0");
+
+    // The chart of the sales by month.
+    reads = Reads("demo_orders");
+    menuItem("Cyrillic_em");
+    ASSERT_TRUE(ReadAgain("demo_orders", reads)) << "the chart read no orders";
+    x.Grab("demo-x-chart.png");
+
+    // The file menu's last item ends the program, and the module's exit text leaves its row.
+    x.Keys(main, {QStringLiteral("alt+Cyrillic_ef")});
+    const QString file = x.NewWindow({main}, 20s);
+    ASSERT_FALSE(file.isEmpty()) << "the file menu did not open";
+    x.Grab("demo-x-file-menu.png");
+    x.Keys({}, {QStringLiteral("End"), QStringLiteral("Return")});
+    // What the windows still ask on the way out is answered No.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (x.Ended(1s))
+                return true;
+            for (const QString& window : x.Windows())
+                if (window != main) {
+                    x.Grab("demo-x-leaving.png", window);
+                    x.Keys(window, {QStringLiteral("Escape")});
+                }
+            return false;
+        },
+        90s))
+        << x.output.toStdString();
+    EXPECT_TRUE(x.output.contains("ended=0")) << x.output.toStdString();
+    EXPECT_EQ(std::stoi(Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'")),
+              std::stoi(exitsBefore) + 1);
 }
