@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -232,6 +233,23 @@ public:
             limit);
         return settled;
     }
+    // Clicks into a line of the window and types the text until the line shows a change
+    // (a key that reached no widget is typed again with the rest); false after three tries.
+    bool TypeInto(const QString& window, const QPoint& line, const QString& text)
+    {
+        const QRect place = Geometry(window);
+        // The line's text begins at its left end, some way left of the point clicked.
+        const QRect part(place.topLeft() + line - QPoint(100, 8), QSize(200, 16));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(window, line.x(), line.y());
+            Keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("Delete")});
+            const QImage before = Settled(60s, window).copy(part);
+            Type(window, text);
+            if (WaitUntil([&] { return Settled(60s, window).copy(part) != before; }, 10s))
+                return true;
+        }
+        return false;
+    }
     // The settled screen into build/pictures.
     void Grab(const char* name, const QString& window = {})
     {
@@ -323,10 +341,7 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndLeavesWithTheExitRow)
     x.Settled();
     x.Click(builder, 40, 46);
     x.Settled();
-    x.Click(builder, 455, 193);
-    x.Settled();
-    x.Type(builder, QStringLiteral("ёв"));
-    x.Settled();
+    ASSERT_TRUE(x.TypeInto(builder, QPoint(455, 193), QStringLiteral("ёв")));
     x.Click(builder, 236, 255);
     x.Grab("demo-x-filter.png");
     reads = Reads("demo_customers");
@@ -396,7 +411,8 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndLeavesWithTheExitRow)
     ASSERT_FALSE(file.isEmpty()) << "the file menu did not open";
     x.Grab("demo-x-file-menu.png");
     x.Keys({}, {QStringLiteral("End"), QStringLiteral("Return")});
-    // What the windows still ask on the way out is answered No.
+    // The refused card still holds what the user typed, and asks on the way out whether to
+    // save it: No (the second button).
     EXPECT_TRUE(WaitUntil(
         [&] {
             if (x.Ended(1s))
@@ -404,7 +420,7 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndLeavesWithTheExitRow)
             for (const QString& window : x.Windows())
                 if (window != main) {
                     x.Grab("demo-x-leaving.png", window);
-                    x.Keys(window, {QStringLiteral("Escape")});
+                    x.Keys(window, {QStringLiteral("Tab"), QStringLiteral("space")});
                 }
             return false;
         },
