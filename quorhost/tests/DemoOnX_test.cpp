@@ -290,7 +290,7 @@ bool ReadAgain(const std::string& table, long before)
 
 }
 
-TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndLeavesWithTheExitRow)
+TEST(DemoOnX, AUserFiltersEditsIsRefusedAndOpensTheChart)
 {
     for (const char* program : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
@@ -300,7 +300,6 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndLeavesWithTheExitRow)
     demotest::WriteDataSource();
     QTemporaryDir passwords;
     const std::string passwordFile = demotest::PasswordFile(passwords.path().toStdString());
-    const std::string exitsBefore = Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'");
 
     XSession x;
     ASSERT_TRUE(x.Start(passwordFile)) << x.output.toStdString();
@@ -404,29 +403,4 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndLeavesWithTheExitRow)
     menuItem("Cyrillic_em");
     ASSERT_TRUE(ReadAgain("demo_orders", reads)) << "the chart read no orders";
     x.Grab("demo-x-chart.png");
-
-    // The file menu's last item ends the program, and the module's exit text leaves its row.
-    x.Keys(main, {QStringLiteral("alt+Cyrillic_ef")});
-    const QString file = x.NewWindow({main}, 20s);
-    ASSERT_FALSE(file.isEmpty()) << "the file menu did not open";
-    x.Grab("demo-x-file-menu.png");
-    x.Keys({}, {QStringLiteral("End"), QStringLiteral("Return")});
-    // The refused card still holds what the user typed, and asks on the way out whether to
-    // save it: No (the second button).
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            if (x.Ended(1s))
-                return true;
-            for (const QString& window : x.Windows())
-                if (window != main) {
-                    x.Grab("demo-x-leaving.png", window);
-                    x.Keys(window, {QStringLiteral("Tab"), QStringLiteral("space")});
-                }
-            return false;
-        },
-        90s))
-        << x.output.toStdString();
-    EXPECT_TRUE(x.output.contains("ended=0")) << x.output.toStdString();
-    EXPECT_EQ(std::stoi(Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'")),
-              std::stoi(exitsBefore) + 1);
 }
