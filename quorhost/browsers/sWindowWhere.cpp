@@ -250,8 +250,10 @@ void sWindow::OnBuildWhere()
 {
     if (!m_viewTable)
         return;
+    // DoModal builds the dialog from its template and fills its lists; a bare exec would
+    // show it empty.
     sBuildWhere builder(m_viewTable, m_grid, this);
-    if (builder.exec() != QDialog::Accepted)
+    if (builder.DoModal() != IDOK)
         return;
     m_grid->SetFieldsManager(m_viewTable->GetFields());
     if (CLaunchpadDoc* document = GetDocument())

@@ -9,6 +9,7 @@
 #include <browsers/BrowserTemplate.h>
 #include <browsers/sTreeView.h>
 #include <browsers/sTreeWindow.h>
+#include <browsers/sBuildWhere.h>
 #include <browsers/sWindow.h>
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
@@ -23,15 +24,19 @@
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMainFrame.h>
 #include <frame/sHelpShow.h>
+#include <grid/Locator.h>
 #include <grid/sShowTable.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
+#include <office/Package.h>
 #include <quordata/ProgramEnd.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sDialogDoc.h>
 #include <shell/sMDIView.h>
 #include <shell/sTabCtrl.h>
 #include <testing/DatabaseQuery.h>
+#include <testing/Launches.h>
+#include <testing/OfficeConvert.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <tools/CRookFieldEditors.h>
@@ -53,7 +58,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -504,4 +513,262 @@ TEST_F(DemoWindows, FOneInTheCustomersBrowserShowsItsStoredHelpPage)
     view->Grid()->setFocus();
     QTest::keyClick(view->Grid(), Qt::Key_F1);
     QCoreApplication::processEvents();
+}
+
+namespace {
+
+// The names the customers' grid shows, in its order.
+std::vector<std::string> Names(sWindow& view)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < view.Grid()->GetItemCount(); ++i)
+        names.push_back(Cell(view, i, 1));
+    return names;
+}
+
+// psql's names of the customers for the condition, in the browser's order.
+std::vector<std::string> NamesOutside(const std::string& where)
+{
+    const std::string joined = Outside(
+        "SELECT coalesce(string_agg(name, '|' ORDER BY name), '') FROM dbo.demo_customers WHERE "
+        + where);
+    std::vector<std::string> names;
+    std::stringstream in(joined);
+    for (std::string name; std::getline(in, name, '|');)
+        names.push_back(name);
+    return names;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The texts as UTF-8, for the files that hold them so.
+std::string Utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+}
+
+TEST_F(DemoWindows, TheFilterBuilderNarrowsTheCustomersAsPsqlDoesAndTheViewKeepsItForTheUser)
+{
+    // The user keeps the windows' options, the settings dialog's switch.
+    struct Keep
+    {
+        std::int32_t was = CLaunchpadApp::s_use_windows_color;
+        Keep() { CLaunchpadApp::s_use_windows_color |= 0x2; }
+        ~Keep() { CLaunchpadApp::s_use_windows_color = was; }
+    } keep;
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    // The name column, "contains", a Cyrillic text with "ё".
+    testsupport::ModalDriver driver;
+    std::vector<std::string> lines;
+    driver.HandleDialog<sBuildWhere>([&](sBuildWhere& builder) {
+        builder.SelectField(1);
+        builder.SelectOperation(0);
+        builder.ValueLine()->setText(QStringLiteral("ёв"));
+        builder.ValueLine()->SetModify(true);
+        builder.OnAddCondition();
+        lines = builder.ShownLines();
+        builder.resize(640, 460);
+        Grab(builder, "demo-customers-filter.png");
+        builder.OnApply();
+    });
+    ASSERT_TRUE(view->RunCommand(sWindow::CmdFilterBuilder));
+    EXPECT_TRUE(driver.AllHandled());
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<std::string> expected = NamesOutside("(name COLLATE \"C\") LIKE '%ёв%'");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Names(*view), expected);
+    Grab(*frame, "demo-customers-filtered.png");
+    view->Grid()->setColumnWidth(1, 301);
+
+    // Closed and opened again from the menu, the window is as the user left it.
+    view->GetDocument()->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    // The options are the demo login's own.
+    EXPECT_EQ(Outside("SELECT string_agg(login, ',') FROM dbo.xoptions WHERE objectname = '"
+                      + std::string(demo::CustomersBrowser) + "'"),
+              testsupport::TestDatabaseLogin());
+    sWindow* again = OpenBrowser("Клиенты");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Names(*again), expected);
+    EXPECT_EQ(again->Grid()->columnWidth(1), 301);
+}
+
+TEST_F(DemoWindows, TypingInTheCustomersSearchesOrRestrictsThroughTheLocator)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    const std::vector<std::string> all = Names(*view);
+    struct Case
+    {
+        const char* typed;
+        const char* answer;
+        int title;
+        int type;
+        std::string focused;              // search: the row focused
+        std::vector<std::string> rows;    // restrict: the rows left
+    };
+    const Case cases[] = {
+        {"О", "О'Кон", grid::LocatorSearchTitle, grid::LocatorContains, "О'Коннор Мэри", {}},
+        {"А", "Алёна", grid::LocatorSearchTitle, grid::LocatorContains, "Соловьёва Алёна", {}},
+        {"ё", "ёв", grid::LocatorRestrictTitle, grid::LocatorContains, "",
+         NamesOutside("(name COLLATE \"C\") LIKE '%ёв%'")},
+        {"Д", "Д'Артаньян Шарль", grid::LocatorRestrictTitle, grid::LocatorEqual, "",
+         {"Д'Артаньян Шарль"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::vector<grid::LocatorRequest> asked;
+        const grid::Locator previous = grid::SetLocator([&](const grid::LocatorRequest& request) {
+            asked.push_back(request);
+            return grid::LocatorAnswer{true, c.answer, c.title, c.type};
+        });
+        view->Grid()->DelFiltr();
+        view->Grid()->setFocus();
+        view->Grid()->SetCurrentRow(0);
+        view->Grid()->m_CurColumn = 1;
+        TypeKeys(view->Grid(), ui::ToQString(c.typed));
+        QCoreApplication::processEvents();
+        grid::SetLocator(previous);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, c.typed);
+        if (!c.focused.empty())
+            EXPECT_EQ(Cell(*view, view->Grid()->GetCurrentRow(), 1), c.focused);
+        else
+            EXPECT_EQ(Names(*view), c.rows);
+    }
+    view->Grid()->DelFiltr();
+    EXPECT_EQ(Names(*view), all);
+}
+
+TEST_F(DemoWindows, CheckMarksAreSetByClicksAndByShiftWithTheArrows)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    // The marks come on as a script's call puts them.
+    view->OnUserMsg(2151, ViewArg::OfText("1"));
+    ASSERT_TRUE(grid->HasCheckBoxes());
+    // No row is marked yet: the first marked row is none.
+    EXPECT_EQ(view->SetCheckBox(0x40, 0), 0);
+    grid->setFocus();
+    const auto clickMark = [grid](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 3,
+                                                                        cell.center().y()));
+        QCoreApplication::processEvents();
+    };
+    clickMark(0);
+    EXPECT_TRUE(grid->IsChecked(0));
+    clickMark(2);
+    EXPECT_TRUE(grid->IsChecked(2));
+    EXPECT_FALSE(grid->IsChecked(1));
+    // A second click takes the mark away.
+    clickMark(2);
+    EXPECT_FALSE(grid->IsChecked(2));
+    // Shift and Down from a marked row mark the rows passed.
+    grid->SetCurrentRow(0);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->IsChecked(0));
+    EXPECT_TRUE(grid->IsChecked(1));
+    EXPECT_FALSE(grid->IsChecked(3));
+    EXPECT_EQ(view->SetCheckBox(0x40, 0), 1);
+    Grab(*frame, "demo-customers-marks.png");
+}
+
+TEST_F(DemoWindows, TheCustomersExportToTextHtmlWorkbookAndDocumentWithTheirCyrillicNames)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    testsupport::ClearLaunches();
+    const auto launched = [] {
+        const auto launches = testsupport::Launches();
+        return launches.empty() ? std::string() : launches.back().what;
+    };
+    // The text table, in code page 1251 as the grid shows it.
+    view->Grid()->m_Separator = '|';
+    ASSERT_TRUE(view->RunCommand(sWindow::CmdNotepad));
+    const std::string text = FileBytes(launched());
+    ASSERT_FALSE(text.empty()) << launched();
+    for (const char* expected : {"Клиенты", "Ёлкин Пётр Семёнович", "Д'Артаньян Шарль", "Орёл",
+                                 "50000.00"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_NE(text.find("\r\n"), std::string::npos);
+
+    // The HTML table with its markup characters escaped.
+    view->Grid()->m_Separator = 0;
+    ASSERT_TRUE(view->RunCommand(sWindow::CmdNotepad));
+    const std::string html = FileBytes(launched());
+    EXPECT_NE(html.find("windows-1251"), std::string::npos);
+    EXPECT_NE(html.find("Соловьёва Алёна"), std::string::npos);
+    EXPECT_NE(html.find("Д'Артаньян Шарль"), std::string::npos);
+
+    // The workbook and the document hold the names in UTF-8.
+    const auto partsHold = [](const std::string& path, const char* part,
+                              const std::vector<QString>& words) {
+        office::Package package;
+        std::string error;
+        ASSERT_TRUE(office::ReadPackage(path, package, error)) << path << ": " << error;
+        std::string all;
+        for (const auto& [name, bytes] : package.parts)
+            if (name.rfind(part, 0) == 0)
+                all += bytes;
+        for (const QString& word : words)
+            EXPECT_NE(all.find(Utf8(word)), std::string::npos) << Utf8(word) << " in " << path;
+    };
+    view->RunExcel(nullptr);
+    ASSERT_EQ(launched().substr(launched().size() - 5), ".xlsx");
+    partsHold(launched(), "xl/",
+              {QStringLiteral("Клиент"), QStringLiteral("Ёлкин Пётр Семёнович"),
+               QStringLiteral("Артаньян Шарль"),
+               QStringLiteral("Нью-Йорк")});
+    view->RunWord(nullptr);
+    ASSERT_EQ(launched().substr(launched().size() - 5), ".docx");
+    partsHold(launched(), "word/",
+              {QStringLiteral("Город"), QStringLiteral("Соловьёва Алёна"),
+               QStringLiteral("Королёв")});
+    EXPECT_EQ(testsupport::Launches().size(), 4u);
+}
+
+TEST_F(DemoWindows, TheCustomersPrintToPdfWithTheirTitleAndNames)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("customers.pdf"));
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<QPrintDialog>([&](QPrintDialog& dialog) {
+            QPrinter* printer = dialog.printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(file);
+            printer->setPageSize(QPageSize(QPageSize::A4));
+            dialog.done(QDialog::Accepted);
+        });
+        ASSERT_TRUE(view->IsCommandEnabled(sWindow::CmdPrint));
+        ASSERT_TRUE(view->RunCommand(sWindow::CmdPrint));
+        EXPECT_TRUE(driver.AllHandled());
+    }
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QString& expected : {QStringLiteral("Клиенты"), QStringLiteral("Кредитный лимит"),
+                                    QStringLiteral("Ёлкин Пётр Семёнович"),
+                                    QStringLiteral("Д'Артаньян Шарль"), QStringLiteral("Нью-Йорк")})
+        EXPECT_TRUE(printed.contains(expected)) << Utf8(expected) << " in:\n" << Utf8(printed);
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    testsupport::PdfFirstPage(file.toStdString(), QUOR_TEST_PICTURES "/demo-customers-print");
 }
