@@ -185,8 +185,17 @@ bool CLabelCtrl::CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent)
                   parent, id))
         return false;
     m_formFont = parent->font();
-    setFont(m_formFont);
+    SetOwnFont(m_formFont);
     return true;
+}
+
+void CLabelCtrl::SetOwnFont(const QFont& font)
+{
+    if (m_hasOwnFont && m_ownFont == font && m_ownFont.resolveMask() == font.resolveMask())
+        return;
+    m_ownFont = font;
+    m_hasOwnFont = true;
+    setFont(font);
 }
 
 std::string CLabelCtrl::LabelText() const
@@ -235,13 +244,13 @@ void CLabelCtrl::OnBind()
                 (style & 0x200 ? SS_RIGHT : 0u) | (style & 0x400 ? SS_CENTER : 0u));
     ModifyStyleEx(WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME,
                   (style & 2) ? WS_EX_CLIENTEDGE : ((style & 4) ? WS_EX_DLGMODALFRAME : 0u));
-    setFont(CreateResFont(m_formFont, style));
+    SetOwnFont(CreateResFont(m_formFont, style));
 }
 
 void CLabelCtrl::OnFormFontChanged(const QFont& font)
 {
     m_formFont = font;
-    setFont(CreateResFont(font, LabelStyle()));
+    SetOwnFont(CreateResFont(font, LabelStyle()));
     update();
 }
 

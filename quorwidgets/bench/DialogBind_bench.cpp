@@ -130,6 +130,35 @@ void PlainWidgets(benchmark::State& state)
 }
 BENCHMARK(PlainWidgets)->Unit(benchmark::kMillisecond);
 
+// A plain widget for every rectangle the canvas shows: the fields' and their labels'.
+void PlainWidgetsWithLabels(benchmark::State& state)
+{
+    Application();
+    QWidget host;
+    host.resize(1300, 1100);
+    auto dialog = LargeDialog();
+    int made = 0;
+    const auto make = [&made](QWidget& form, const archive::Rect& r) {
+        ++made;
+        auto* widget = new QWidget(&form);
+        widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        widget->show();
+    };
+    for (auto _ : state) {
+        QWidget form(&host);
+        form.setGeometry(4, 4, 1240, 1000);
+        for (const auto& field : dialog->m_fields) {
+            make(form, field->m_rect);
+            if (field->m_flags & RIDlgFieldForm::KindInputLine)
+                make(form, static_cast<const RIDInputLineForm&>(*field).m_labelRect);
+        }
+        form.show();
+        benchmark::DoNotOptimize(form.children().size());
+    }
+    state.counters["widgets"] = made / static_cast<double>(state.iterations());
+}
+BENCHMARK(PlainWidgetsWithLabels)->Unit(benchmark::kMillisecond);
+
 void UndoSwap(benchmark::State& state)
 {
     Application();

@@ -78,7 +78,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Sets the font unless it is the one last set: each set resolves the font again and
+    // looks up the widget's screen.
+    void SetOwnFont(const QFont& font);
+
     QFont m_formFont;
+    QFont m_ownFont;
+    bool m_hasOwnFont = false;
 };
 
 class CEditPropCtrl : public CFieldItemWnd
