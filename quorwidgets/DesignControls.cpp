@@ -193,9 +193,13 @@ void CLabelCtrl::SetOwnFont(const QFont& font)
 {
     if (m_hasOwnFont && m_ownFont == font && m_ownFont.resolveMask() == font.resolveMask())
         return;
+    // A font the label already has from the form is not set again: the form's font changes
+    // reach the label through OnFormFontChanged all the same.
+    const bool inherited = !m_hasOwnFont && !testAttribute(Qt::WA_SetFont) && font == this->font();
     m_ownFont = font;
     m_hasOwnFont = true;
-    setFont(font);
+    if (!inherited)
+        setFont(font);
 }
 
 std::string CLabelCtrl::LabelText() const

@@ -34,6 +34,14 @@ QApplication& Application()
     return *application;
 }
 
+// What the event loop does after a bind in the running designer: the widgets' posted
+// events (polishing and the like) are delivered. Left to pile up from one run to the next,
+// every widget's deletion would search a list that only grows.
+void DeliverPostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
 archive::Rect CellRect(int index)
 {
     const int left = 10 + (index % 10) * 120;
@@ -103,6 +111,7 @@ void BindDialog(benchmark::State& state)
     auto dialog = LargeDialog();
     for (auto _ : state) {
         model.SetResFormDlg(dialog.get(), 0);
+        DeliverPostedEvents();
         benchmark::DoNotOptimize(model.GetItemCount());
     }
     state.counters["items"] = model.GetItemCount();
@@ -125,6 +134,7 @@ void PlainWidgets(benchmark::State& state)
             widget->show();
         }
         form.show();
+        DeliverPostedEvents();
         benchmark::DoNotOptimize(form.children().size());
     }
 }
@@ -153,6 +163,7 @@ void PlainWidgetsWithLabels(benchmark::State& state)
                 make(form, static_cast<const RIDInputLineForm&>(*field).m_labelRect);
         }
         form.show();
+        DeliverPostedEvents();
         benchmark::DoNotOptimize(form.children().size());
     }
     state.counters["widgets"] = made / static_cast<double>(state.iterations());
@@ -171,8 +182,10 @@ void UndoSwap(benchmark::State& state)
     std::vector<std::uint8_t> snapshot;
     model.SaveModel(snapshot);
     CFormEditorModelCMD command(model, snapshot);
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(command.Swap());
+        DeliverPostedEvents();
+    }
 }
 BENCHMARK(UndoSwap)->Unit(benchmark::kMillisecond);
 
