@@ -99,7 +99,9 @@ int SendFieldMessage(QWidget* window, int mode, TItemFieldLink& link)
     return item ? item->OnSerializeFmt(mode, link) : 0;
 }
 
-CFieldItemWnd::CFieldItemWnd() = default;
+CFieldItemWnd::CFieldItemWnd(QWidget* parent) : CFormItemWnd(parent)
+{
+}
 
 CFieldItemWnd::~CFieldItemWnd() = default;
 
