@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -64,9 +65,9 @@ const std::vector<CItemDescription>& KindTable()
 }
 
 template <class Control>
-CFormEditorModel::ItemFactory FactoryOf()
+CFormEditorModel::ChildItemFactory FactoryOf()
 {
-    return [] { return std::make_unique<Control>(); };
+    return [](QWidget* parent) { return std::make_unique<Control>(parent); };
 }
 
 archive::Rect RecordRect(const QRect& rect)
@@ -357,6 +358,7 @@ void CRookFormEditorModel::SetResFormDlg(BRDialogForm* dialog, int repaint)
     // selection change, and ids are handed out in order rather than searched for.
     m_binding = true;
     m_nextBindId = CFormEditorModel::CreateItemID();
+    std::optional<CFormWnd::ItemBatch> batch(std::in_place, GetFormWnd());
     for (RIDlgFieldForm* record : records) {
         if (record->m_flags & RIDlgFieldForm::KindSplit) {
             if (!m_splitRecord)
@@ -371,6 +373,7 @@ void CRookFormEditorModel::SetResFormDlg(BRDialogForm* dialog, int repaint)
         CreateNewItem(WindowRect(record->m_rect), kind, static_cast<QWidget*>(GetFormWnd()),
                       record);
     }
+    batch.reset();
     ClearSelection();
     m_binding = false;
     std::map<const QWidget*, const QWidget*> labels;

@@ -99,7 +99,9 @@ int SendFieldMessage(QWidget* window, int mode, TItemFieldLink& link)
     return item ? item->OnSerializeFmt(mode, link) : 0;
 }
 
-CFieldItemWnd::CFieldItemWnd() = default;
+CFieldItemWnd::CFieldItemWnd(QWidget* parent) : CFormItemWnd(parent)
+{
+}
 
 CFieldItemWnd::~CFieldItemWnd() = default;
 
@@ -185,8 +187,21 @@ bool CLabelCtrl::CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent)
                   parent, id))
         return false;
     m_formFont = parent->font();
-    setFont(m_formFont);
+    SetOwnFont(m_formFont);
     return true;
+}
+
+void CLabelCtrl::SetOwnFont(const QFont& font)
+{
+    if (m_hasOwnFont && m_ownFont == font && m_ownFont.resolveMask() == font.resolveMask())
+        return;
+    // A font the label already has from the form is not set again: the form's font changes
+    // reach the label through OnFormFontChanged all the same.
+    const bool inherited = !m_hasOwnFont && !testAttribute(Qt::WA_SetFont) && font == this->font();
+    m_ownFont = font;
+    m_hasOwnFont = true;
+    if (!inherited)
+        setFont(font);
 }
 
 std::string CLabelCtrl::LabelText() const
@@ -235,13 +250,13 @@ void CLabelCtrl::OnBind()
                 (style & 0x200 ? SS_RIGHT : 0u) | (style & 0x400 ? SS_CENTER : 0u));
     ModifyStyleEx(WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME,
                   (style & 2) ? WS_EX_CLIENTEDGE : ((style & 4) ? WS_EX_DLGMODALFRAME : 0u));
-    setFont(CreateResFont(m_formFont, style));
+    SetOwnFont(CreateResFont(m_formFont, style));
 }
 
 void CLabelCtrl::OnFormFontChanged(const QFont& font)
 {
     m_formFont = font;
-    setFont(CreateResFont(font, LabelStyle()));
+    SetOwnFont(CreateResFont(font, LabelStyle()));
     update();
 }
 

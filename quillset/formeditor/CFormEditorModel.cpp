@@ -149,15 +149,27 @@ void CFormEditorModel::RegisterItemClass(const std::string& className, std::uint
                                          std::vector<std::string> windowClasses,
                                          ItemFactory factory)
 {
+    // Its items are made without a parent; CreateEx moves them into the form.
+    ChildItemFactory child;
+    if (factory)
+        child = [factory = std::move(factory)](QWidget*) { return factory(); };
+    RegisterItemClass(className, schema, std::move(windowClasses), std::move(child));
+}
+
+void CFormEditorModel::RegisterItemClass(const std::string& className, std::uint16_t schema,
+                                         std::vector<std::string> windowClasses,
+                                         ChildItemFactory factory)
+{
     m_itemClasses[className] = ItemClass{schema, std::move(windowClasses), std::move(factory)};
 }
 
-std::unique_ptr<CFormItemWnd> CFormEditorModel::CreateItemObject(const std::string& className) const
+std::unique_ptr<CFormItemWnd> CFormEditorModel::CreateItemObject(const std::string& className,
+                                                                 QWidget* parent) const
 {
     const auto found = m_itemClasses.find(className);
     if (found == m_itemClasses.end() || !found->second.factory)
         return nullptr;
-    std::unique_ptr<CFormItemWnd> item = found->second.factory();
+    std::unique_ptr<CFormItemWnd> item = found->second.factory(parent);
     if (item)
         item->SetClassNames(className, found->second.schema, found->second.windowClasses);
     return item;
@@ -903,7 +915,7 @@ bool CFormEditorModel::CreateNewItem(const QRect& rect, std::uint32_t kind, QWid
         if (!partner)
             return false;
     }
-    std::unique_ptr<CFormItemWnd> control = CreateItemObject(description->runtimeClass);
+    std::unique_ptr<CFormItemWnd> control = CreateItemObject(description->runtimeClass, parent);
     if (!control)
         return false;
 
@@ -942,7 +954,7 @@ bool CFormEditorModel::CreateNewItem(const QRect& rect, std::uint32_t kind, QWid
             made->hide();
         return true;
     }
-    std::unique_ptr<CFormItemWnd> label = CreateItemObject(partner->runtimeClass);
+    std::unique_ptr<CFormItemWnd> label = CreateItemObject(partner->runtimeClass, parent);
     if (!label || !label->Create(labelRect, CreateItemID(), parent))
         return false;   // the control's window goes with its object
     label->OnFormFontChanged(m_font);

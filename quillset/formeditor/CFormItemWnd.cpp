@@ -63,7 +63,9 @@ bool CEditedWnd::OnGetPropertyWndStyle(int, void*)
     return false;
 }
 
-CFormItemWnd::CFormItemWnd() = default;
+CFormItemWnd::CFormItemWnd(QWidget* parent) : CEditedWnd(parent)
+{
+}
 
 CFormItemWnd::~CFormItemWnd() = default;
 
@@ -87,7 +89,8 @@ bool CFormItemWnd::CreateEx(std::uint32_t exStyle, const std::string& windowClas
                == m_windowClasses.end())
         return false;
     m_windowClass = windowClass;
-    setParent(parent);
+    if (parentWidget() != parent)
+        setParent(parent);
     setGeometry(rect.normalized());
     SetDlgCtrlID(id);
     ModifyStyleEx(GetExStyle(), exStyle);

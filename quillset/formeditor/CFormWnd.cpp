@@ -267,8 +267,26 @@ void CFormWnd::childEvent(QChildEvent* event)
 {
     CEditedWnd::childEvent(event);
     // Items come and go below the overlay, which stays above them all.
-    if (event->added() && m_overlay && event->child() != m_overlay)
+    if (!event->added() || !m_overlay || event->child() == m_overlay)
+        return;
+    if (m_openBatches > 0)
+        m_overlayToRaise = true;
+    else
         m_overlay->raise();
+}
+
+CFormWnd::ItemBatch::ItemBatch(CFormWnd* form) : m_form(form)
+{
+    if (m_form)
+        ++m_form->m_openBatches;
+}
+
+CFormWnd::ItemBatch::~ItemBatch()
+{
+    if (!m_form || --m_form->m_openBatches > 0 || !m_form->m_overlayToRaise)
+        return;
+    m_form->m_overlayToRaise = false;
+    m_form->m_overlay->raise();
 }
 
 // The grid is a brush whose tile is one step wide and high with a dot in its corner, laid

@@ -145,7 +145,7 @@ std::unique_ptr<CFormItemWnd> CreateDlgItemFromArchive(archive::Reader& ar, QWid
             text::Format("Элемент формы класса \"%s\" записан в версии %u, известна версия %u: "
                          "форма не прочитана.",
                          tag.className.c_str(), unsigned{tag.schema}, unsigned{schema}));
-    std::unique_ptr<CFormItemWnd> item = classes.CreateItemObject(tag.className);
+    std::unique_ptr<CFormItemWnd> item = classes.CreateItemObject(tag.className, parent);
     if (!item)
         throw CMemoryException("Элемент формы не создан: не хватает памяти.");
     const std::string windowClass = ar.ReadText();
@@ -213,6 +213,7 @@ void CFormEditorModel::Serialize(archive::Reader& ar)
     // record leaves the form as it was.
     std::vector<std::unique_ptr<CFormItemWnd>> loaded;
     loaded.reserve(count);
+    const CFormWnd::ItemBatch batch(m_formWnd.get());
     for (std::uint32_t i = 0; i < count; ++i)
         loaded.push_back(CreateDlgItemFromArchive(ar, m_formWnd.get(), *this));
     const std::uint32_t linkCount = ar.ReadUInt32();

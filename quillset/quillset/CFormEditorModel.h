@@ -71,6 +71,8 @@ public:
     using ItemList = std::list<std::unique_ptr<CFormItemWnd>>;
     using POSITION = ItemList::iterator;
     using ItemFactory = std::function<std::unique_ptr<CFormItemWnd>()>;
+    // A factory that makes the item as a child of the form it is given (null for none).
+    using ChildItemFactory = std::function<std::unique_ptr<CFormItemWnd>(QWidget* parent)>;
 
     CFormEditorModel();
     ~CFormEditorModel() override;
@@ -79,8 +81,12 @@ public:
     // are the window class names its windows accept (the first is the default).
     void RegisterItemClass(const std::string& className, std::uint16_t schema,
                            std::vector<std::string> windowClasses, ItemFactory factory);
-    // A new item of a registered class; null for a class nobody registered.
-    std::unique_ptr<CFormItemWnd> CreateItemObject(const std::string& className) const;
+    void RegisterItemClass(const std::string& className, std::uint16_t schema,
+                           std::vector<std::string> windowClasses, ChildItemFactory factory);
+    // A new item of a registered class, a child of `parent` from the start where its
+    // factory takes one; null for a class nobody registered.
+    std::unique_ptr<CFormItemWnd> CreateItemObject(const std::string& className,
+                                                   QWidget* parent = nullptr) const;
     bool IsRegisteredItemClass(const std::string& className, std::uint16_t* schema = nullptr) const;
 
     // The form window, made anew as a child of `parent` (items and links are cleared);
@@ -289,7 +295,7 @@ private:
     {
         std::uint16_t schema = 1;
         std::vector<std::string> windowClasses;
-        ItemFactory factory;
+        ChildItemFactory factory;
     };
     std::map<std::string, ItemClass> m_itemClasses;
     std::function<void(const CFormSizeInfo&)> m_formSizeNotice;

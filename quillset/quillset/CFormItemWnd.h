@@ -94,7 +94,9 @@ private:
 class CFormItemWnd : public CEditedWnd
 {
 public:
-    CFormItemWnd();
+    // An item made with its form as parent is a child from the start; CreateEx then only
+    // places it.
+    explicit CFormItemWnd(QWidget* parent = nullptr);
     ~CFormItemWnd() override;
 
     // The item's creation routine: places the window in `parent` with the id, shown

@@ -67,6 +67,20 @@ public:
     // Posted form of the rebuild.
     void PostRebuildBackground(int repaintOverlayOnly);
 
+    // While one is open, items added to the form leave the overlay where it is; it goes
+    // above them all once, when the last one closes. Without one each added item raises it.
+    class ItemBatch
+    {
+    public:
+        explicit ItemBatch(CFormWnd* form);
+        ~ItemBatch();
+        ItemBatch(const ItemBatch&) = delete;
+        ItemBatch& operator=(const ItemBatch&) = delete;
+
+    private:
+        CFormWnd* m_form;
+    };
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -87,5 +101,7 @@ private:
     QSize m_gridStep;
     bool m_sparseGrid = false;   // dots too far apart for a tile: painted one by one
     CPaintTrackFormWnd* m_overlay;   // a child
+    int m_openBatches = 0;
+    bool m_overlayToRaise = false;   // a child came during a batch
     bool m_toolTips = false;
 };

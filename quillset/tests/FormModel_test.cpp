@@ -10,6 +10,9 @@
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
 
+#include <archive/Reader.h>
+#include <archive/Writer.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -20,6 +23,8 @@
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quillsettest {
 namespace {
@@ -447,6 +452,81 @@ TEST_F(FormModelTest, ItemListReopensInsideTheScreen)
     m_model->ItemListDlg();
     m_model->ItemListDlg();
     EXPECT_TRUE(driver.AllHandled());
+}
+
+// The widgets of the form that stand above its overlay, by position among its children.
+std::vector<const QObject*> AboveOverlay(const CFormWnd& form)
+{
+    std::vector<const QObject*> above;
+    bool passed = false;
+    for (const QObject* child : form.children()) {
+        if (child == &form.Overlay())
+            passed = true;
+        else if (passed && child->isWidgetType())
+            above.push_back(child);
+    }
+    return above;
+}
+
+TEST_F(FormModelTest, TheOverlayStaysAboveItemsHoweverTheyCome)
+{
+    const QRect cell(10, 10, 102, 20);
+    // A stored form of a field, its label and a second label.
+    std::vector<std::uint8_t> stored;
+    {
+        TestFormModel source;
+        QWidget host;
+        ASSERT_TRUE(source.Init(&host));
+        source.AddItem(EditKind, cell);
+        source.AddItem(LabelKind, cell.translated(0, 30));
+        archive::Writer writer;
+        source.Serialize(writer);
+        stored = writer.TakeBytes();
+    }
+    struct Case
+    {
+        const char* how;
+        int items;   // how many the model gains
+        std::function<void(TestFormModel&)> add;
+    };
+    const Case cases[] = {
+        {"one item by hand", 1, [&](TestFormModel& model) { model.AddItem(LabelKind, cell); }},
+        {"a field with its label", 2,
+         [&](TestFormModel& model) { model.AddItem(EditKind, cell.translated(0, 30)); }},
+        {"a stored form read in", 3,
+         [&](TestFormModel& model) {
+             archive::Reader reader(stored);
+             model.Serialize(reader);
+         }},
+        {"items made in nested batches", 2,
+         [&](TestFormModel& model) {
+             const CFormWnd::ItemBatch outer(model.GetFormWnd());
+             {
+                 const CFormWnd::ItemBatch inner(model.GetFormWnd());
+                 model.AddItem(LabelKind, cell);
+             }
+             model.AddItem(LabelKind, cell.translated(0, 60));
+         }},
+        {"a widget of someone else's", 0,
+         [](TestFormModel& model) { new QWidget(model.GetFormWnd()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        m_model->DeleteAllItem();
+        c.add(*m_model);
+        EXPECT_EQ(m_model->GetItemCount(), c.items);
+        EXPECT_TRUE(AboveOverlay(Form()).empty());
+    }
+    // A stored form cut short is refused after its items were made; items added by hand
+    // afterwards still go below the overlay.
+    m_model->DeleteAllItem();
+    const std::vector<std::uint8_t> cut(stored.begin(), stored.end() - 1);
+    archive::Reader damaged(cut);
+    EXPECT_ANY_THROW(m_model->Serialize(damaged));
+    EXPECT_EQ(m_model->GetItemCount(), 0);
+    m_model->AddItem(LabelKind, cell);
+    EXPECT_EQ(m_model->GetItemCount(), 1);
+    EXPECT_TRUE(AboveOverlay(Form()).empty());
 }
 
 TEST_F(FormModelTest, GridDialogRefusesValuesOutOfRange)

@@ -34,6 +34,14 @@ QApplication& Application()
     return *application;
 }
 
+// What the event loop does after a bind in the running designer: the widgets' posted
+// events (polishing and the like) are delivered. Left to pile up from one run to the next,
+// every widget's deletion would search a list that only grows.
+void DeliverPostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
 archive::Rect CellRect(int index)
 {
     const int left = 10 + (index % 10) * 120;
@@ -103,6 +111,7 @@ void BindDialog(benchmark::State& state)
     auto dialog = LargeDialog();
     for (auto _ : state) {
         model.SetResFormDlg(dialog.get(), 0);
+        DeliverPostedEvents();
         benchmark::DoNotOptimize(model.GetItemCount());
     }
     state.counters["items"] = model.GetItemCount();
@@ -125,10 +134,41 @@ void PlainWidgets(benchmark::State& state)
             widget->show();
         }
         form.show();
+        DeliverPostedEvents();
         benchmark::DoNotOptimize(form.children().size());
     }
 }
 BENCHMARK(PlainWidgets)->Unit(benchmark::kMillisecond);
+
+// A plain widget for every rectangle the canvas shows: the fields' and their labels'.
+void PlainWidgetsWithLabels(benchmark::State& state)
+{
+    Application();
+    QWidget host;
+    host.resize(1300, 1100);
+    auto dialog = LargeDialog();
+    int made = 0;
+    const auto make = [&made](QWidget& form, const archive::Rect& r) {
+        ++made;
+        auto* widget = new QWidget(&form);
+        widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        widget->show();
+    };
+    for (auto _ : state) {
+        QWidget form(&host);
+        form.setGeometry(4, 4, 1240, 1000);
+        for (const auto& field : dialog->m_fields) {
+            make(form, field->m_rect);
+            if (field->m_flags & RIDlgFieldForm::KindInputLine)
+                make(form, static_cast<const RIDInputLineForm&>(*field).m_labelRect);
+        }
+        form.show();
+        DeliverPostedEvents();
+        benchmark::DoNotOptimize(form.children().size());
+    }
+    state.counters["widgets"] = made / static_cast<double>(state.iterations());
+}
+BENCHMARK(PlainWidgetsWithLabels)->Unit(benchmark::kMillisecond);
 
 void UndoSwap(benchmark::State& state)
 {
@@ -142,8 +182,10 @@ void UndoSwap(benchmark::State& state)
     std::vector<std::uint8_t> snapshot;
     model.SaveModel(snapshot);
     CFormEditorModelCMD command(model, snapshot);
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(command.Swap());
+        DeliverPostedEvents();
+    }
 }
 BENCHMARK(UndoSwap)->Unit(benchmark::kMillisecond);
 

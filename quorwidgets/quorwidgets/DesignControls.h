@@ -27,7 +27,7 @@ inline constexpr int FormStyleOfWindowEx = 1;
 class CFieldItemWnd : public CFormItemWnd, public IFieldItem
 {
 public:
-    CFieldItemWnd();
+    explicit CFieldItemWnd(QWidget* parent = nullptr);
     ~CFieldItemWnd() override;
 
     // The model creates items only through this routine; nonzero on success.
@@ -62,6 +62,7 @@ protected:
 class CLabelCtrl : public CFieldItemWnd
 {
 public:
+    using CFieldItemWnd::CFieldItemWnd;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
@@ -78,12 +79,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Sets the font unless it is the one last set: each set resolves the font again and
+    // looks up the widget's screen.
+    void SetOwnFont(const QFont& font);
+
     QFont m_formFont;
+    QFont m_ownFont;
+    bool m_hasOwnFont = false;
 };
 
 class CEditPropCtrl : public CFieldItemWnd
 {
 public:
+    using CFieldItemWnd::CFieldItemWnd;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
@@ -98,6 +106,7 @@ protected:
 class CGroupBoxCtrl : public CFieldItemWnd
 {
 public:
+    using CFieldItemWnd::CFieldItemWnd;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     bool Create(std::uint32_t style, std::uint32_t exStyle, const QRect& rect, QWidget* parent,
                 std::uint32_t id);
@@ -116,6 +125,7 @@ protected:
 class CMaximizeBoxCtrl : public CGroupBoxCtrl
 {
 public:
+    using CGroupBoxCtrl::CGroupBoxCtrl;
     enum ePositionBtn { PositionNone = 0, PositionLeft = 1, PositionRight = 2 };
 
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
@@ -138,6 +148,7 @@ protected:
 class CMaximizeEditCtrl : public CMaximizeBoxCtrl
 {
 public:
+    using CMaximizeBoxCtrl::CMaximizeBoxCtrl;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
@@ -149,6 +160,7 @@ protected:
 class CMaximizeImageCtrl : public CMaximizeBoxCtrl
 {
 public:
+    using CMaximizeBoxCtrl::CMaximizeBoxCtrl;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
     bool OnGetPropertyWndStyle(int code, void* data) override;
@@ -160,6 +172,7 @@ protected:
 class CLookUpPropCtrl : public CMaximizeBoxCtrl
 {
 public:
+    using CMaximizeBoxCtrl::CMaximizeBoxCtrl;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
@@ -174,6 +187,7 @@ protected:
 class CMenuButtonCtrl : public CFieldItemWnd
 {
 public:
+    using CFieldItemWnd::CFieldItemWnd;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
@@ -188,6 +202,7 @@ protected:
 class CRadioCheckList : public CGroupBoxCtrl
 {
 public:
+    using CGroupBoxCtrl::CGroupBoxCtrl;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     // Button styles of the list.
     static constexpr std::uint32_t BS_CHECKBOX = 0x2;
@@ -248,12 +263,14 @@ private:
 class CRadioListCtrl : public CRadioCheckList
 {
 public:
+    using CRadioCheckList::CRadioCheckList;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
 };
 
 class CCheckListCtrl : public CRadioCheckList
 {
 public:
+    using CRadioCheckList::CRadioCheckList;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
 };
 
@@ -261,6 +278,7 @@ public:
 class CListPropCtrl : public CFieldItemWnd
 {
 public:
+    using CFieldItemWnd::CFieldItemWnd;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     bool OnGetToolTipText(CFormEditorModel& model, std::string& tip) override;
@@ -274,6 +292,7 @@ protected:
 class CStaticBmpCtrl : public CFieldItemWnd
 {
 public:
+    using CFieldItemWnd::CFieldItemWnd;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     void LoadBitmap(std::uint32_t resourceId);
@@ -289,6 +308,7 @@ protected:
 class CFormDlgBmpCtrl : public CStaticBmpCtrl
 {
 public:
+    using CStaticBmpCtrl::CStaticBmpCtrl;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     bool CreateWnd(const QRect& rect, std::uint32_t id, QWidget* parent) override;
     int OnSerializeFmt(int mode, TItemFieldLink& link) override;
@@ -301,6 +321,7 @@ public:
 class CTabTransparentCtrl : public CFieldItemWnd
 {
 public:
+    using CFieldItemWnd::CFieldItemWnd;
     bool OnFormProperties(CPropertySheetInfo& info) override;
     // Tab styles of the inner tab control.
     static constexpr std::uint32_t TCS_BOTTOM = 0x2;

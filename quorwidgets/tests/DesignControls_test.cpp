@@ -7,6 +7,8 @@
 
 #include <ui/WindowStyles.h>
 
+#include <QFontInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +105,53 @@ TEST(DesignControls, ToolTipsByClass)
     std::string tip;
     EXPECT_FALSE(frame->OnGetToolTipText(model, tip)) << "a frame gives no tip";
     EXPECT_EQ(frame->GetDlgCtrlID(), 0xFFFFu) << "a frame keeps its own id";
+}
+
+// Labels take the form's font with their style word's changes, when bound and whenever the
+// form's font changes; a plain label follows the form's font too.
+TEST(DesignControls, LabelFontsFollowTheFormFontAndTheirStyle)
+{
+    Canvas canvas;
+    CRookFormEditorModel& model = canvas.Model();
+    const std::int32_t styles[] = {0, 0x10, 0x20, 0x40, 0x80, 0x100, 0x180, 0x30};
+    BRDialogForm dialog;
+    dialog.m_windowRect = archive::Rect{0, 0, 400, 400};
+    int top = 4;
+    for (std::int32_t style : styles) {
+        auto text = std::make_unique<RIDStaticTextForm>();
+        text->m_flags = 0x8;
+        text->m_text = "Текст";
+        text->m_options = style;
+        text->m_rect = archive::Rect{4, top, 200, top + 20};
+        top += 24;
+        dialog.m_fields.push_back(std::move(text));
+    }
+    const auto check = [&](const char* when) {
+        const QFont form = model.GetFont();
+        int checked = 0;
+        for (auto* label : canvas.Form().findChildren<CLabelCtrl*>()) {
+            if (!label->GetRecord())
+                continue;
+            const std::int32_t style = label->LabelStyle();
+            SCOPED_TRACE(testing::Message() << when << ", style " << style);
+            const QFont expected = CLabelCtrl::CreateResFont(form, style);
+            EXPECT_EQ(label->font().family(), expected.family());
+            EXPECT_EQ(label->font().italic(), expected.italic());
+            EXPECT_EQ(label->font().underline(), expected.underline());
+            EXPECT_EQ(label->font().weight(), expected.weight());
+            EXPECT_EQ(QFontInfo(label->font()).pixelSize(), QFontInfo(expected).pixelSize());
+            ++checked;
+        }
+        EXPECT_EQ(checked, static_cast<int>(std::size(styles)));
+    };
+    model.SetResFormDlg(&dialog, 0);
+    check("bound");
+    model.SetFont(FormFontDescription{"DejaVu Serif", -20, 400, 0});
+    check("a larger form font");
+    model.SetFont(FormFontDescription{"DejaVu Sans", -9, 700, 1});
+    check("a bold italic form font");
+    model.SetResFormDlg(&dialog, 0);
+    check("bound again");
 }
 
 TEST(DesignControls, StylesAndRowsFollowTheRecordBits)

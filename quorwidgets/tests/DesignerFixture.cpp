@@ -74,7 +74,7 @@ std::unique_ptr<BRDialogForm> EveryKindDialog(bool tabFirst)
     tab->m_flags = RIDlgFieldForm::KindTab;
     tab->m_rect = At(8, 8, 584, 454);
     tab->m_options = 0x10;
-    tab->m_properties[1] = "Главная\r\nЦены";
+    tab->m_properties[1] = "Главная;Цены";
     tab->m_count = 2;
     auto splitter = std::make_unique<RIDSplitForm>();
     splitter->m_flags = RIDlgFieldForm::KindSplit;

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using designertest::Canvas;
@@ -328,6 +330,53 @@ TEST(FormModel, UndoAndRedoSwapRecordsSizeSelectionAndTheModifiedFlag)
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(model.GetIndexField(model.GetFieldData(restored)), mainIndex);
     EXPECT_EQ(model.IsAssociatedItem(restored), mainIsLabel);
+}
+
+// The canvas's widgets that stand above its overlay, by position among its children.
+std::vector<const QObject*> AboveOverlay(const CFormWnd& form)
+{
+    std::vector<const QObject*> above;
+    bool passed = false;
+    for (const QObject* child : form.children()) {
+        if (child == &form.Overlay())
+            passed = true;
+        else if (passed && child->isWidgetType())
+            above.push_back(child);
+    }
+    return above;
+}
+
+TEST(FormModel, TheOverlayStaysAboveEveryItemAfterBindsInsertsAndUndo)
+{
+    Canvas canvas;
+    CRookFormEditorModel& model = canvas.Model();
+    auto dialog = designertest::EveryKindDialog();
+    const CFormWnd& form = *model.GetFormWnd();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"a bind", [&] { model.SetResFormDlg(dialog.get(), 1); }},
+        {"a second bind over the first", [&] { model.SetResFormDlg(dialog.get(), 0); }},
+        {"a field drawn by hand",
+         [&] {
+             model.SetInsertMode(KindEdit);
+             designertest::Drag(canvas.Form(), QPoint(300, 400), QPoint(450, 420));
+         }},
+        {"its undo", [&] { ASSERT_TRUE(model.UndoChange()); }},
+        {"its redo", [&] { ASSERT_TRUE(model.RedoChange()); }},
+    };
+    int items = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_NE(model.GetItemCount(), 0);
+        EXPECT_TRUE(AboveOverlay(form).empty());
+        items = model.GetItemCount();
+    }
+    EXPECT_EQ(items, 13 + 7 + 2) << "the drawn field and its label are back";
 }
 
 TEST(FormModel, ADamagedSnapshotLeavesTheDialogAndTheStepAsTheyWere)
