@@ -695,8 +695,14 @@ std::intptr_t sWindow::OnViewMessage(std::uint32_t message, std::int32_t code,
                                      const ViewArg& argument)
 {
     switch (message) {
-    case UM_VIEW_NOTICE:
-        return OnCloseBrowser(code);
+    case UM_VIEW_NOTICE: {
+        const std::intptr_t result = OnCloseBrowser(code);
+        // The document lets its record set go next, while the grid may live on inside a
+        // host form: nothing of the grid, its pending lazy start included, reads it again.
+        if (code == VN_CLOSING && m_grid)
+            m_grid->SetsTable(nullptr);
+        return result;
+    }
     case 0x80E9:
         if (m_commandRestrictions & 0x6002u)
             OnYes();

@@ -791,8 +791,9 @@ protected:
         document = browsers.Template().FindDocument(CLaunchpadDoc::CmdBrowser, "CLIENT_TREE");
         auto* view = document ? dynamic_cast<sWindow*>(document->GetActiveView()) : nullptr;
         sTreeWindow* tree = view ? view->TreePane() : nullptr;
-        if (tree)
+        if (tree) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(tree));
+        }
         return tree;
     }
     // Selects the client of the kind (1 or 2) by its name, the kind expanded.
