@@ -44,6 +44,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -617,6 +618,28 @@ TEST_F(BrowserWindow, ALargeQueryShowsItsFirstScreenAndLeavesNoTransactionOpen)
               "idle");
 }
 
+
+// A view embedded in a host form lives on in the host when its document closes, and the
+// document lets its record set go at once: the grid's pending lazy start must not read it.
+TEST_F(BrowserWindow, AGridWhoseDocumentClosesBeforeItsLazyStartEndsReadsNothingMore)
+{
+    SaveClients(ClientsMask, "SELECT g AS id, 'row' AS name FROM generate_series(1, 200000) g");
+    ASSERT_EQ(Run(std::string("BROWSER ") + Clients), 0);
+    CLaunchpadDoc* document = browsers.Template().FindDocument(CLaunchpadDoc::CmdBrowser, Clients);
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<sWindow*>(document->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(document->GetsTable()->IsLazyStartOpen());
+    auto host = std::make_unique<QWidget>();
+    view->setParent(host.get());
+    QPointer<sShowTable> grid(view->Grid());
+    document->CloseDocument();
+    QTest::qWait(3 * sShowTable::LazyCommitMilliseconds);
+    ASSERT_FALSE(grid.isNull());
+    EXPECT_EQ(grid->GetsTable(), nullptr);
+    host.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 TEST_F(BrowserWindow, ASecondExcelExportWhileOneRunsDoesNothing)
 {
