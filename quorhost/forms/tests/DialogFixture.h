@@ -164,6 +164,40 @@ protected:
     }
     // The edits are dropped, so that closing asks nothing.
     static void Discard(sDialog& dialog) { dialog.GetDocument()->SetModifiedFlag(false); }
+    // What a save said whose session a second connection ended while its question was up:
+    // the boxes' texts and how often the program's end ran.
+    struct KilledSave
+    {
+        std::vector<std::string> said;
+        int ends = 0;
+        bool allHandled = false;
+    };
+    static KilledSave SaveWithTheSessionKilledAtTheQuestion(sDialog& dialog)
+    {
+        KilledSave result;
+        const quordata::EndProgramFunction previous =
+            quordata::SetEndProgramFunction([&result] { ++result.ends; });
+        const std::string pid = testsupport::QueryValue(*dialog.GetRecordset()->sqlManager(),
+                                                        "SELECT pg_backend_pid()");
+        testsupport::ModalDriver driver;
+        driver
+            .AnswerMessageBox(IDYES,
+                              [&](const ui::MessageBoxRequest& box) {
+                                  result.said.push_back(box.text);
+                                  FrameApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
+                              })
+            .AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+                result.said.push_back(box.text);
+            });
+        try {
+            dialog.OnUpdateCommand();
+        } catch (...) {
+            // The lost link ends the program once said; the command goes no further.
+        }
+        result.allHandled = driver.AllHandled();
+        quordata::SetEndProgramFunction(previous);
+        return result;
+    }
     static std::string Row(const char* id)
     {
         return FrameApp::OutsideValue(

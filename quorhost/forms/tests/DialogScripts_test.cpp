@@ -203,31 +203,14 @@ TEST_F(DialogForm, AConnectionKilledDuringTheSaveIsReportedAndTheFormKeepsItsEdi
     ASSERT_NE(dialog, nullptr);
     Type(Line(*dialog, 1), QStringLiteral("Иванов"));
     Type(Line(*dialog, 2), QStringLiteral("77,5"));
-    int ends = 0;
-    const quordata::EndProgramFunction previous =
-        quordata::SetEndProgramFunction([&ends] { ++ends; });
-    const std::string pid =
-        testsupport::QueryValue(*dialog->GetRecordset()->sqlManager(), "SELECT pg_backend_pid()");
-    testsupport::ModalDriver driver;
-    std::vector<std::string> said;
-    driver
-        .AnswerMessageBox(IDYES,
-                          [&](const ui::MessageBoxRequest& box) {
-                              said.push_back(box.text);
-                              FrameApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
-                          })
-        .AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said.push_back(box.text); });
-    try {
-        dialog->OnUpdateCommand();
-    } catch (...) {
-        // The lost link ends the program once said; the command goes no further.
-    }
-    EXPECT_TRUE(driver.AllHandled());
+    const KilledSave save = SaveWithTheSessionKilledAtTheQuestion(*dialog);
+    const std::vector<std::string>& said = save.said;
+    EXPECT_TRUE(save.allHandled);
     ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[0], "Сохранить клиента?");
     // The server's own words of the ended session.
     EXPECT_NE(said[1].find("The connection has been lost"), std::string::npos) << said[1];
-    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(save.ends, 1);
     // Nothing of the save landed, not even the trigger's row; every typed text is there.
     EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
     EXPECT_EQ(Log(), "");
@@ -237,7 +220,6 @@ TEST_F(DialogForm, AConnectionKilledDuringTheSaveIsReportedAndTheFormKeepsItsEdi
     EXPECT_TRUE(Line(*dialog, 2)->GetModify());
     EXPECT_TRUE(dialog->GetDocument()->IsModified());
     Discard(*dialog);
-    quordata::SetEndProgramFunction(previous);
 }
 
 TEST(DialogTrigger, ATextIsReadInItsThreeParts)

@@ -218,31 +218,14 @@ TEST_F(EmbeddedViews, AConnectionKilledDuringTheLinkedSaveWritesNeitherRecord)
     sDialog* note = NotePage(*dialog);
     ASSERT_NE(note, nullptr);
     Type(Line(*note, 1), QStringLiteral("вторая заметка"));
-    int ends = 0;
-    const quordata::EndProgramFunction previous =
-        quordata::SetEndProgramFunction([&ends] { ++ends; });
-    const std::string pid =
-        testsupport::QueryValue(*dialog->GetRecordset()->sqlManager(), "SELECT pg_backend_pid()");
-    testsupport::ModalDriver driver;
-    std::vector<std::string> said;
-    driver
-        .AnswerMessageBox(IDYES,
-                          [&](const ui::MessageBoxRequest& box) {
-                              said.push_back(box.text);
-                              FrameApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
-                          })
-        .AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said.push_back(box.text); });
-    try {
-        dialog->OnUpdateCommand();
-    } catch (...) {
-        // The lost link ends the program once said; the command goes no further.
-    }
-    EXPECT_TRUE(driver.AllHandled());
+    const KilledSave save = SaveWithTheSessionKilledAtTheQuestion(*dialog);
+    const std::vector<std::string>& said = save.said;
+    EXPECT_TRUE(save.allHandled);
     ASSERT_GE(said.size(), 2u);
     EXPECT_EQ(said[0], "Сохранить заметку?");
     // The driver's words of the lost link.
     EXPECT_FALSE(said[1].empty());
-    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(save.ends, 1);
     EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
     EXPECT_EQ(Note(), "первая заметка");
     EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Иванов"));
@@ -251,7 +234,6 @@ TEST_F(EmbeddedViews, AConnectionKilledDuringTheLinkedSaveWritesNeitherRecord)
     EXPECT_TRUE(note->GetDocument()->IsModified());
     Discard(*dialog);
     Discard(*note);
-    quordata::SetEndProgramFunction(previous);
 }
 
 TEST_F(EmbeddedViews, FieldPagesTakeTheirLabelsAsTitlesAndTheDialogStatementAddsAndRemovesPages)
