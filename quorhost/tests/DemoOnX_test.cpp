@@ -365,7 +365,12 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedAndOpensTheChart)
     x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
     x.Type(main, QStringLiteral("+7 495 765-43-21"));
     x.Keys(main, {QStringLiteral("shift+Tab"), QStringLiteral("ctrl+a")});
-    x.Type(main, QStringLiteral("+Моск"));
+    // The lookup searches as it is typed and shows what it found: each letter waits for
+    // the screen to settle, or a loaded machine may let the next one go astray.
+    for (const QChar letter : QStringLiteral("+Моск")) {
+        x.Type(main, QString(letter));
+        x.Settled(20s);
+    }
     x.Keys(main, {QStringLiteral("Tab")});
     x.Grab("demo-x-card-edited.png");
     x.Keys(main, {QStringLiteral("Return")});

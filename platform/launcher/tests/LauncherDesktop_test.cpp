@@ -46,8 +46,10 @@ protected:
     std::string Opened(bool expectSome)
     {
         const std::string file = m_folder.Path() + "opened";
-        for (int attempt = 0; expectSome && attempt < 300 && !testsupport::FileExists(file);
-             ++attempt)
+        // The opener runs detached; a loaded machine may start it seconds later.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (expectSome && !testsupport::FileExists(file)
+               && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return testsupport::FileExists(file) ? testsupport::ReadFile(file) : std::string();
     }
