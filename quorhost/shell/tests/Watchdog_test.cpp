@@ -87,6 +87,9 @@ TEST_F(Watchdog, F8AloneCancelsAStatementThatKeepsTheInterfaceBusy)
                 EXPECT_NE(box.text.find("57014"), std::string::npos) << box.text;
             });
         const double seconds = Run("SELECT pg_sleep(2)");
+        // The watchdog counts a cancel once the server has taken it, which may be after the
+        // statement it ended has returned here: its thread is waited for first.
+        watchdog.Stop();
         EXPECT_EQ(watchdog.Cancelled(), c.cancels ? 1 : 0);
         if (c.cancels)
             EXPECT_LT(seconds, 1.5) << "cancelled after the idle limit and one poll";
@@ -129,6 +132,7 @@ TEST_F(Watchdog, F8HeldEndsAWriteWaitingForALockedRow)
                                          "WHERE id = 1; ALIAS @w.name = нет; _UPDATE @w")
                     .c_str());
         const auto ended = Clock::now();
+        watchdog.Stop();
         EXPECT_EQ(watchdog.Cancelled(), 1);
         EXPECT_NE(shown.find("57014"), std::string::npos) << shown;
         EXPECT_GE(seconds, 5.0);
@@ -294,6 +298,10 @@ TEST_F(Watchdog, RunsAsTheThreadListsEntryDeleteFromUntilStopped)
     testsupport::ModalDriver driver;
     driver.AnswerMessageBox(IDOK);
     Run("SELECT pg_sleep(2)");
+    // The count follows the server's taking the cancel, which may come after the statement
+    // has returned here.
+    for (int i = 0; i < 500 && watchdog.Cancelled() == 0; ++i)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(watchdog.Cancelled(), 1) << "the resumed thread watches";
 
     // Its stop event ends it, and on leaving it takes its entry out of the list; the
