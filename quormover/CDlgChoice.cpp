@@ -432,7 +432,7 @@ void CDlgChoiceBaseObject::FillObjectTypes()
     add(quormover::LoadString(27072), 0, 0);
     try {
         CRecSetTexts types(m_list.GetDatabase(), 2);
-        types.Open(CRecordset::forwardOnly, TypesQuery);
+        types.Open(CRecordset::forwardOnly, TypesQuery, CRecordset::readOnly);
         for (; !types.IsEOF(); types.MoveNext()) {
             const int type = std::atoi(types.m_first.c_str());
             add(types.m_second, type, type);
@@ -452,7 +452,7 @@ void CDlgChoiceBaseObject::FillModules()
     };
     try {
         CRecSetTexts modules(m_list.GetDatabase(), 2);
-        modules.Open(CRecordset::forwardOnly, ModulesQuery);
+        modules.Open(CRecordset::forwardOnly, ModulesQuery, CRecordset::readOnly);
         for (; !modules.IsEOF(); modules.MoveNext())
             add(modules.m_first, modules.IsSecondNull() || modules.m_second.empty() ? 14 : 11,
                 0);
@@ -494,7 +494,8 @@ void CDlgChoiceBaseObject::ApplyFilter()
             CRecSetTexts code(m_list.GetDatabase(), 1);
             const std::string name = ui::FromQString(m_moduleCombo->currentText());
             code.Open(CRecordset::forwardOnly,
-                      text::Format(ModuleCodeQuery, quormover::DoubleQuotes(name).c_str()).c_str());
+                      text::Format(ModuleCodeQuery, quormover::DoubleQuotes(name).c_str()).c_str(),
+                      CRecordset::readOnly);
             // A module gone meanwhile leaves the list as it was.
             if (code.IsEOF())
                 return;

@@ -131,7 +131,7 @@ void LoadBlock(CDatabase* database, std::int32_t maxDataLen, const std::vector<T
         columns += "," + binary;
     const std::string sql = text::Format("SELECT %s FROM [dbo].%s WHERE %s", columns.c_str(),
                                          recordset.m_row.GetTableName().c_str(), where.c_str());
-    recordset.Open(CRecordset::forwardOnly, sql.c_str());
+    recordset.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
     for (; !recordset.IsEOF(); recordset.MoveNext()) {
         CommonExpObject rowKey;
         recordset.m_row.GetRowKey(rowKey);
@@ -347,7 +347,7 @@ void CExpManager::WriteRelations(std::ostream& script)
         if (query.empty())
             return;
         CRecSetRelations recordset(GetDatabase());
-        recordset.Open(CRecordset::forwardOnly, query.c_str());
+        recordset.Open(CRecordset::forwardOnly, query.c_str(), CRecordset::readOnly);
         for (; !recordset.IsEOF(); recordset.MoveNext()) {
             const std::string statement =
                 text::Format("INSERT INTO [dbo].[#quortmp_xModule_Object] "

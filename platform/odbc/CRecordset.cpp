@@ -1146,14 +1146,30 @@ bool CRecordset::ReadWholeValue(unsigned number, std::uint16_t row, SQLSMALLINT 
 
 namespace {
 
+// Whether any field the member stands for (all of them for none) answers `test`; a
+// member that is no field of the recordset raises.
+template <typename Test>
+bool AnyFieldOf(CRecordset& rs, void* field, Test test)
+{
+    bool found = false;
+    for (unsigned i = 0; i < rs.m_nFields; ++i)
+        if (!field || rs.FieldInfo(i).member == field) {
+            if (test(i))
+                return true;
+            found = true;
+        }
+    if (field && !found)
+        throw CInvalidArgException(odbc::MessageText(odbc::Message::NotAField));
+    return false;
+}
+
 std::vector<unsigned> FieldsOf(CRecordset& rs, void* field)
 {
     std::vector<unsigned> found;
-    for (unsigned i = 0; i < rs.m_nFields; ++i)
-        if (!field || rs.FieldInfo(i).member == field)
-            found.push_back(i);
-    if (field && found.empty())
-        throw CInvalidArgException(odbc::MessageText(odbc::Message::NotAField));
+    AnyFieldOf(rs, field, [&](unsigned i) {
+        found.push_back(i);
+        return false;
+    });
     return found;
 }
 
@@ -1165,26 +1181,19 @@ bool CRecordset::IsFieldDirty(void* field)
         RunFieldExchange(CFieldExchange::MarkForUpdate);
     else if (m_nEditMode == addnew)
         RunFieldExchange(CFieldExchange::MarkForAddNew);
-    for (unsigned i : FieldsOf(*this, field))
-        if (IsFieldStatusDirty(i))
-            return true;
-    return false;
+    return AnyFieldOf(*this, field, [&](unsigned i) { return IsFieldStatusDirty(i); });
 }
 
 bool CRecordset::IsFieldNull(void* field)
 {
-    for (unsigned i : FieldsOf(*this, field))
-        if (IsFieldStatusNull(i))
-            return true;
-    return false;
+    return AnyFieldOf(*this, field, [&](unsigned i) { return IsFieldStatusNull(i); });
 }
 
 bool CRecordset::IsFieldNullable(void* field)
 {
-    for (unsigned i : FieldsOf(*this, field))
-        if (i < d->columns.size() && d->columns[i].m_nNullability != SQL_NO_NULLS)
-            return true;
-    return false;
+    return AnyFieldOf(*this, field, [&](unsigned i) {
+        return i < d->columns.size() && d->columns[i].m_nNullability != SQL_NO_NULLS;
+    });
 }
 
 void CRecordset::SetFieldDirty(void* field, bool dirty)

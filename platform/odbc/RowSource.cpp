@@ -200,6 +200,13 @@ private:
         if (!m_side) {
             m_side = std::make_unique<Statement>(m_statement.Database());
             m_side->SetLazyStartOwner(m_statement.LazyStartOwner());
+            // The same time limit as the cursor's own statement: the driver sets the
+            // session's limit again for every statement whose limit differs from the last.
+            SQLULEN seconds = 0;
+            if (SQL_SUCCEEDED(SQLGetStmtAttr(m_statement.Handle(), SQL_ATTR_QUERY_TIMEOUT,
+                                             &seconds, 0, nullptr)))
+                SQLSetStmtAttr(m_side->Handle(), SQL_ATTR_QUERY_TIMEOUT,
+                               reinterpret_cast<SQLPOINTER>(seconds), 0);
         }
         return *m_side;
     }
