@@ -5,11 +5,11 @@
 
 #include "MoverResources_p.h"
 
-#include <text/Format.h>
 
 #include <QIcon>
 #include <QWidget>
 
+#include <charconv>
 #include <vector>
 
 namespace {
@@ -83,17 +83,45 @@ void AddColumns(CListExp& list, const std::vector<Column>& columns)
                           150, column.field, column.filter);
 }
 
+// Appends `value` as "%0*ld" writes it: at least `width` characters, zeros after the sign.
+void AppendDigits(std::string& out, long value, int width)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    char* first = digits;
+    if (value < 0)
+        out += *first++;
+    const auto length = static_cast<int>(end - digits);
+    if (length < width)
+        out.append(static_cast<std::size_t>(width - length), '0');
+    out.append(first, end);
+}
+
+// "dd.mm.yyyy hh:mm", written digit by digit: a list of thousands of rows formats two
+// dates a row.
 std::string DateText(const ExpDate& date)
 {
     if (date.year == 0)
         return {};
-    return text::Format("%02d.%02d.%04d %02d:%02d", date.day, date.month, date.year,
-                        date.hour, date.minute);
+    std::string out;
+    out.reserve(16);
+    AppendDigits(out, date.day, 2);
+    out += '.';
+    AppendDigits(out, date.month, 2);
+    out += '.';
+    AppendDigits(out, date.year, 4);
+    out += ' ';
+    AppendDigits(out, date.hour, 2);
+    out += ':';
+    AppendDigits(out, date.minute, 2);
+    return out;
 }
 
 std::string Number(std::int32_t value)
 {
-    return text::Format("%d", value);
+    std::string out;
+    AppendDigits(out, value, 0);
+    return out;
 }
 
 // A number column of the object: empty when it was read as NULL.

@@ -327,6 +327,12 @@ TEST_F(ListsTest, ChoiceDialogsOfTheKinds)
                 EXPECT_EQ(list.GetItemText(row, 2), "");
                 EXPECT_EQ(list.GetItemText(list.Find("Значок", 0, -1, false, 1), 2), "16");
             }
+            // Dates show day first, each part with its leading zeros.
+            if (c.kind == 4) {
+                const int row = list.Find("help.chm", 0, -1, false, 1);
+                ASSERT_GE(row, 0);
+                EXPECT_EQ(list.GetItemText(row, 1), "01.01.2020 10:00");
+            }
             Grab(dialog, c.picture);
             // Every row chosen, in list order.
             list.SelectAll();
