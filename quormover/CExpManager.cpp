@@ -131,7 +131,8 @@ void LoadBlock(CDatabase* database, std::int32_t maxDataLen, const std::vector<T
         columns += "," + binary;
     const std::string sql = text::Format("SELECT %s FROM [dbo].%s WHERE %s", columns.c_str(),
                                          recordset.m_row.GetTableName().c_str(), where.c_str());
-    recordset.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
+    recordset.Open(CRecordset::forwardOnly, sql.c_str(),
+                   CRecordset::readOnly | CRecordset::executeDirect);
     for (; !recordset.IsEOF(); recordset.MoveNext()) {
         CommonExpObject rowKey;
         recordset.m_row.GetRowKey(rowKey);
