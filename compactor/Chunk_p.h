@@ -24,6 +24,8 @@ public:
     // Replaces chunk with the chunk of size bytes, header included.
     TErrState Encode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& chunk);
 
+    int Level() const { return m_level; }
+
 private:
     TErrState EncodeData(const std::uint8_t* data, std::size_t size,
                          std::vector<std::uint8_t>& chunk);

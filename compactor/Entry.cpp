@@ -9,7 +9,11 @@
 #include <except/CException.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 namespace compactor {
 
@@ -31,6 +35,86 @@ void PutEntryHeader(std::uint8_t* header, std::uint32_t rawSize, std::uint32_t p
     PutU32(header + ChunkCountOffset, chunkCount);
 }
 
+// Encoders working side by side: one a processor, at most eight.
+unsigned EncoderThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+// The chunks of an entry are independent LZMA streams: a batch of them is encoded side by
+// side, each thread with an encoder of its own at the caller's level, and written in their
+// order, so the archive holds the same bytes as when they are encoded one after another.
+class ChunkBatch
+{
+public:
+    explicit ChunkBatch(ChunkEncoder& encoder)
+        : m_encoder(encoder), m_threads(EncoderThreads()), m_chunks(m_threads * 2)
+    {
+    }
+
+    // Fills the batch from the source; false when the source had nothing more.
+    bool Read(EntrySource& source)
+    {
+        m_count = 0;
+        while (m_count < m_chunks.size()) {
+            Chunk& chunk = m_chunks[m_count];
+            chunk.raw.resize(ChunkRawLimit);
+            chunk.rawLength = source.Read(chunk.raw.data(), chunk.raw.size());
+            if (chunk.rawLength == 0)
+                break;
+            ++m_count;
+        }
+        return m_count > 0;
+    }
+
+    void Encode()
+    {
+        const std::size_t workers = std::min<std::size_t>(m_threads, m_count);
+        while (m_helpers.size() + 1 < workers)
+            m_helpers.push_back(std::make_unique<ChunkEncoder>(m_encoder.Level()));
+        std::atomic<std::size_t> next{0};
+        const auto work = [&](ChunkEncoder& encoder) {
+            for (std::size_t i = next++; i < m_count; i = next++) {
+                Chunk& chunk = m_chunks[i];
+                chunk.result = encoder.Encode(chunk.raw.data(), chunk.rawLength, chunk.packed);
+            }
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(workers - 1);
+        for (std::size_t w = 1; w < workers; ++w) {
+            try {
+                threads.emplace_back(work, std::ref(*m_helpers[w - 1]));
+            } catch (const std::system_error&) {
+                // No thread to be had: the threads there are encode the rest.
+                break;
+            }
+        }
+        work(m_encoder);
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    std::size_t Count() const { return m_count; }
+    std::size_t RawLength(std::size_t i) const { return m_chunks[i].rawLength; }
+    const TErrState& Result(std::size_t i) const { return m_chunks[i].result; }
+    const std::vector<std::uint8_t>& Packed(std::size_t i) const { return m_chunks[i].packed; }
+
+private:
+    struct Chunk
+    {
+        std::vector<std::uint8_t> raw;
+        std::size_t rawLength = 0;
+        std::vector<std::uint8_t> packed;
+        TErrState result;
+    };
+
+    ChunkEncoder& m_encoder;
+    std::size_t m_threads;
+    std::vector<Chunk> m_chunks;
+    std::size_t m_count = 0;
+    std::vector<std::unique_ptr<ChunkEncoder>> m_helpers;
+};
+
 TErrState WriteChunks(ArchiveFile& archive, EntrySource& source, ChunkEncoder& encoder)
 {
     const std::uint64_t headerPosition = archive.Position();
@@ -38,22 +122,21 @@ TErrState WriteChunks(ArchiveFile& archive, EntrySource& source, ChunkEncoder& e
     PutEntryHeader(header, 0, 0, 0);
     archive.Write(header, sizeof header);
 
-    std::vector<std::uint8_t> buffer(ChunkRawLimit);
-    std::vector<std::uint8_t> chunk;
+    ChunkBatch batch(encoder);
     std::uint64_t rawSize = 0;
     std::uint32_t chunkCount = 0;
-    for (;;) {
-        const std::size_t n = source.Read(buffer.data(), buffer.size());
-        if (n == 0)
-            break;
-        TErrState result = encoder.Encode(buffer.data(), n, chunk);
-        if (!result.IsOk())
-            throw result;
-        rawSize += n;
-        if (rawSize > SizeLimit || archive.Position() + chunk.size() > SizeLimit)
-            throw Fail(TextSizeLimit);
-        archive.Write(chunk.data(), chunk.size());
-        ++chunkCount;
+    while (batch.Read(source)) {
+        batch.Encode();
+        for (std::size_t i = 0; i < batch.Count(); ++i) {
+            if (!batch.Result(i).IsOk())
+                throw batch.Result(i);
+            const std::vector<std::uint8_t>& chunk = batch.Packed(i);
+            rawSize += batch.RawLength(i);
+            if (rawSize > SizeLimit || archive.Position() + chunk.size() > SizeLimit)
+                throw Fail(TextSizeLimit);
+            archive.Write(chunk.data(), chunk.size());
+            ++chunkCount;
+        }
     }
     const std::uint64_t packedSize = archive.Position() - headerPosition - EntryHeaderSize;
     PutEntryHeader(header, static_cast<std::uint32_t>(rawSize),

@@ -4,11 +4,13 @@
 
 #include <compactor/CLzmaCompressCreator.h>
 #include <compactor/CLzmaCompressExtractor.h>
+#include <compactor/Compression.h>
 
 #include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -245,4 +247,40 @@ TEST_F(Creator, EveryLevelReadsBackTheSameBytes)
         EXPECT_EQ(read, bytes);
     }
     EXPECT_LT(sizes[3], sizes[0] + 1);
+}
+
+// Chunks encoded side by side land in the file in their order, each the bytes one encoder
+// gives it alone: an entry of many batches holds the single-chunk encodings of its pieces.
+TEST_F(Creator, AnEntryOfManyChunksHoldsEachChunkAsOneEncoderWritesIt)
+{
+    constexpr std::size_t Piece = 0xFFFF;
+    std::vector<std::uint8_t> bytes(Piece * 40 + 1234);
+    std::uint32_t state = 987;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = static_cast<std::uint8_t>("0123456789ABCDEF"[(state >> 16) & 15]);
+    }
+    CLzmaCompressCreator creator;
+    ASSERT_TRUE(creator.Create(m_archive).IsOk());
+    ASSERT_TRUE(creator.AddFileBin("data.bin", bytes).IsOk());
+    Finish(creator);
+
+    std::vector<std::uint8_t> expected;
+    for (std::size_t at = 0; at < bytes.size(); at += Piece) {
+        const std::vector<std::uint8_t> piece(
+            bytes.begin() + static_cast<long>(at),
+            bytes.begin() + static_cast<long>(std::min(at + Piece, bytes.size())));
+        std::vector<std::uint8_t> chunk;
+        ASSERT_TRUE(CompressBinary(piece, chunk).IsOk());
+        expected.insert(expected.end(), chunk.begin(), chunk.end());
+    }
+    const std::string file = ReadFile(m_archive);
+    const std::string chunks(expected.begin(), expected.end());
+    EXPECT_NE(file.find(chunks), std::string::npos);
+
+    CLzmaCompressExtractor extractor;
+    ASSERT_TRUE(extractor.Open(m_archive).IsOk());
+    std::vector<std::uint8_t> read;
+    ASSERT_TRUE(extractor.GetFileBin("data.bin", read).IsOk());
+    EXPECT_EQ(read, bytes);
 }
