@@ -167,7 +167,9 @@ bool CCheckListDlg::OnInitDialog()
                             m_font->height = -(format.yHeight / 20) * ScreenDpi() / 72;
                         if (format.dwMask & CFM_FACE) {
                             m_font->faceName.fill('\0');
-                            std::strncpy(m_font->faceName.data(), format.szFaceName, 31);
+                            const std::size_t length = strnlen(
+                                format.szFaceName, m_font->faceName.size() - 1);
+                            std::memcpy(m_font->faceName.data(), format.szFaceName, length);
                         }
                     });
             const int barHeight = m_formatBar->sizeHint().height() + 7;

@@ -407,7 +407,10 @@ bool CqrnDBFile::_readBLOB(std::int32_t key, std::time_t stamp)
         CODBCRecord row(&m_connection);
         row.AddParamValue(key, SQL_PARAM_INPUT);
         const std::string sql = "SELECT data FROM " + table + " WHERE " + m_keyColumn + " = ?";
-        row.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
+        // One row by its key, read as the driver's result: a held cursor would first copy
+        // the whole file on the server.
+        row.Open(CRecordset::forwardOnly, sql.c_str(),
+                 CRecordset::readOnly | CRecordset::executeDirect);
         if (row.IsEOF())
             return false;
         row.GetFieldData(0, bytes);

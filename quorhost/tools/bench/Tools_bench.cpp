@@ -168,7 +168,7 @@ void BoundBytea(benchmark::State& state)
         CODBCRecord select(&bench.host->main);
         select.AddParamValue(key, SQL_PARAM_INPUT);
         select.Open(CRecordset::forwardOnly, "SELECT data FROM dbo.bench_bytes WHERE id = ?",
-                    CRecordset::readOnly);
+                    CRecordset::readOnly | CRecordset::executeDirect);
         std::vector<std::uint8_t> back;
         select.GetFieldData(0, back);
         if (back.size() != FileBytes)
