@@ -1182,4 +1182,42 @@ TEST_F(BrowserWindow, ARecompileShowsTheRowsOfTheQuerysNewText)
     EXPECT_EQ(Cell(*view, 0, 1), "Сидоров");
 }
 
+
+// The stored object's columns marked for the inner list show the focused row there, below
+// the grid; one of them only there.
+TEST_F(BrowserWindow, TheInnerListShowsTheFocusedRowsMarkedColumnsBelowTheGrid)
+{
+    BRBrowserForm form;
+    form.m_objectType = 2;
+    form.m_objectName = Clients;
+    form.m_title = "Клиенты";
+    form.m_dialogName = demo::ClientDialog;
+    form.m_secondOptions = static_cast<std::int32_t>(ClientsMask);
+    form.m_windowRect = {0, 0, 640, 360};
+    form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client ORDER BY id";
+    form.m_columns = {{0x1, 6, "Код"}, {0x8, 20, "Фамилия"}, {0x8 | 0x4, 12, "Рождение"},
+                      {0, 10, "Сумма"}, {0, 4, "Вид"}};
+    app.Save(form);
+    app.SetResourceDB(true);
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    sColumn* inner = view->GetInterier();
+    ASSERT_EQ(grid->GetInterier(), inner);
+    ASSERT_FALSE(inner->isHidden());
+    EXPECT_EQ(grid->model()->columnCount(), 4);
+    ASSERT_EQ(inner->model()->columnCount(), 2);
+    EXPECT_GE(inner->geometry().top(), grid->geometry().bottom()) << "below the grid";
+    EXPECT_EQ(inner->geometry().width(), grid->geometry().width());
+    const auto innerCell = [&](int column) {
+        return inner->GetText(inner->GetColumnInfo(static_cast<short>(column)), inner->GetRecord(0));
+    };
+    grid->SetCurrentRow(0);
+    EXPECT_EQ(innerCell(0), "Петров");
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(innerCell(0), "Сидоров");
+    EXPECT_EQ(innerCell(1), "(пусто)") << "a null birth";
+    Grab(*app.GetMainFrame(), "browser-inner-list.png");
+}
+
 }
