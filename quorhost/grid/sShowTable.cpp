@@ -79,7 +79,6 @@ void sShowTable::RestoreFieldsManager(sTable* table)
         interior->show();
     AddColumns(table, interior.data(), item);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    ResizeColumn(width() - scrollBar, false);
     ResizeColumnInterier(width() - scrollBar, false);
 }
 

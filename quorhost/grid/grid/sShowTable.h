@@ -51,7 +51,7 @@ public:
     int AddColumns(const CBRItem* item) { return AddColumns(m_table, GetInterier(), item); }
     // Binds the grid to the recordset's fields manager (after a query ran anew, which may
     // have made its fields afresh); a grid without columns gets them built from the
-    // recordset, the interior grid kept, and fitted to the grid's width.
+    // recordset (the interior grid kept, its columns fitted to the grid's width).
     void RestoreFieldsManager(sTable* table);
     // Fills from the first record; 1, or 0 without columns or a recordset.
     int OnFirst();
