@@ -111,8 +111,10 @@ protected:
         FrameApp::Outside("DELETE FROM dbo.xuser_permissions");
         FrameApp::ClearDemo();
     }
-    // The clients' browser: the identity a key column, the name titled, the demo's dialog.
-    void SaveClients(std::uint32_t mask, const char* sql = nullptr)
+    // The clients' browser: the identity a key column, the name titled, the demo's dialog;
+    // or the columns given.
+    void SaveClients(std::uint32_t mask, const char* sql = nullptr,
+                     std::vector<RIBColForm> columns = {})
     {
         BRBrowserForm form;
         form.m_objectType = 2;
@@ -125,6 +127,8 @@ protected:
             sql ? sql : "SELECT id, name, birth, amount, kind FROM dbo.demo_client ORDER BY id";
         form.m_columns = {{0x1, 6, "Код"}, {0, 20, "Фамилия"}, {0, 12, "Рождение"},
                           {0, 10, "Сумма"}, {0, 4, "Вид"}};
+        if (!columns.empty())
+            form.m_columns = std::move(columns);
         app.Save(form);
         app.SetResourceDB(true);
     }
@@ -1187,18 +1191,9 @@ TEST_F(BrowserWindow, ARecompileShowsTheRowsOfTheQuerysNewText)
 // the grid; one of them only there.
 TEST_F(BrowserWindow, TheInnerListShowsTheFocusedRowsMarkedColumnsBelowTheGrid)
 {
-    BRBrowserForm form;
-    form.m_objectType = 2;
-    form.m_objectName = Clients;
-    form.m_title = "Клиенты";
-    form.m_dialogName = demo::ClientDialog;
-    form.m_secondOptions = static_cast<std::int32_t>(ClientsMask);
-    form.m_windowRect = {0, 0, 640, 360};
-    form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client ORDER BY id";
-    form.m_columns = {{0x1, 6, "Код"}, {0x8, 20, "Фамилия"}, {0x8 | 0x4, 12, "Рождение"},
-                      {0, 10, "Сумма"}, {0, 4, "Вид"}};
-    app.Save(form);
-    app.SetResourceDB(true);
+    SaveClients(ClientsMask, nullptr,
+                {{0x1, 6, "Код"}, {0x8, 20, "Фамилия"}, {0x8 | 0x4, 12, "Рождение"},
+                 {0, 10, "Сумма"}, {0, 4, "Вид"}});
     sWindow* view = Open();
     ASSERT_NE(view, nullptr);
     sShowTable* grid = view->Grid();
