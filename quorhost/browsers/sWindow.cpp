@@ -373,11 +373,15 @@ int sWindow::ReInitialise(CLaunchpadDoc* document, sTable* table, int reinitiali
         }
     }
     try {
+        // The inner list takes the columns marked for it; it stays hidden without any.
         if (table && table->GetFields()) {
-            if (m_grid->GetFieldsManager() != table->GetFields() || m_grid->GetCountInfo() == 0)
+            if (m_grid->GetFieldsManager() != table->GetFields() || m_grid->GetCountInfo() == 0) {
+                m_grid->SetInterier(m_inner);
                 if (!m_grid->BuildByFieldsManager(table->GetFields()))
                     result = 0;
+            }
         } else if (document && document->GetLinkManager()) {
+            m_grid->SetInterier(m_inner);
             m_grid->BuildByFieldsManager(document->GetLinkManager());
         }
         if (const auto* browser = dynamic_cast<const CBRBrowser*>(window))
@@ -537,9 +541,13 @@ void sWindow::SetPosItem(int force)
         rest.setBottom(top - 1);
     }
     if (m_inner && !m_inner->isHidden()) {
-        const int header = m_inner->horizontalHeader()->isHidden() == false
-                               ? m_inner->horizontalHeader()->height() * 2
-                               : rowHeight * 3;
+        int header = m_inner->horizontalHeader()->isHidden() == false
+                         ? m_inner->horizontalHeader()->height() * 2
+                         : rowHeight * 3;
+        // A horizontal scroll bar when the columns do not fit.
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        if (m_inner->horizontalHeader()->length() + scrollBar + 3 >= rest.width())
+            header += scrollBar;
         if (m_grid->m_ViewFlags & StyleListAbove) {
             m_inner->setGeometry(rest.left(), rest.top(), rest.width(), header);
             rest.setTop(rest.top() + header);
@@ -585,6 +593,7 @@ int sWindow::BuildByFieldsManager(sFieldsManager* manager, const CBRItem* item, 
         if (!item)
             item = document->GetResource();
         ResetColumns();
+        m_grid->SetInterier(m_inner);
         m_grid->BuildByFieldsManager(manager);
         m_viewTable = nullptr;
     } else {
@@ -613,6 +622,7 @@ int sWindow::BuildByFieldsManager(sFieldsManager* manager, const CBRItem* item, 
             return 0;
         m_viewTable = table;
         m_grid->SetsTable(table);
+        m_grid->SetInterier(m_inner);
         if (m_grid->BuildByFieldsManager(table->GetFields()))
             try {
                 table->MoveFirstEx();

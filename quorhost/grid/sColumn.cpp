@@ -166,6 +166,14 @@ public:
         endResetModel();
     }
     void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+    void RemoveAllColumns()
+    {
+        m_grid.ForgetExpressionTexts();
+        beginResetModel();
+        items.clear();
+        headings.clear();
+        endResetModel();
+    }
 
     struct Heading
     {
@@ -344,6 +352,8 @@ sColumn::sColumn(QWidget* parent)
 sColumn::~sColumn()
 {
     Registry().Remove(m_identity);
+    // The interior grid outlives this one in its view: it keeps none of these rows.
+    InteriorEmpty();
     if (m_pFieldsManager && sFieldsManager::ValidPtr(m_pFieldsManager))
         m_pFieldsManager->FreeControl(this);
 }
@@ -442,6 +452,11 @@ int sColumn::BuildByFieldsManager(sFieldsManager* manager)
     CreateInfo(static_cast<short>(manager->GetSize()));
     bool headings = false;
     int next = 0;
+    sColumn* interior = m_pInterier.data() != this ? m_pInterier.data() : nullptr;
+    bool interiorHeadings = false;
+    int interiorNext = 0;
+    if (interior)
+        interior->ResetColumns();
     // The stored browser object's columns stand for the fields in their order.
     const auto* browser = dynamic_cast<const CBRBrowser*>(m_pResource);
     for (int c = 0; c < manager->GetSize(); ++c) {
@@ -460,6 +475,20 @@ int sColumn::BuildByFieldsManager(sFieldsManager* manager)
         } else if (c == 0 && (m_ViewFlags & NoFirstColumn)) {
             options |= Hidden;
         }
+        if ((options & InInterior) && interior) {
+            if (interiorNext == 0) {
+                interior->CreateInfo(static_cast<short>(manager->GetSize()));
+                interior->m_ViewFlags |= Interior;
+                interior->setFocusPolicy(Qt::NoFocus);
+                interior->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                interior->show();
+            }
+            interiorHeadings = interiorHeadings || !heading.empty();
+            if (!interior->insert(heading, field->GetTypeFromODBC(), field->GetWidth(),
+                                  interiorNext, c, std::max(widthChars, 0), field))
+                break;
+            ++interiorNext;
+        }
         if (options & Hidden) {
             SetInfo(-1, options, static_cast<short>(c), field);
             continue;
@@ -476,6 +505,17 @@ int sColumn::BuildByFieldsManager(sFieldsManager* manager)
             Qt::UniqueConnection);
     EnableDrag();
     horizontalHeader()->setVisible(headings);
+    if (interiorNext == 0) {
+        if (interior)
+            interior->hide();
+        m_pInterier = nullptr;
+    } else {
+        // The interior grid shows the focused row's record, which stays this grid's.
+        interior->SetFieldsManager(manager);
+        interior->m_State &= ~Unusable;
+        interior->m_State |= RowsOfManager | NoData;
+        interior->horizontalHeader()->setVisible(interiorHeadings);
+    }
     m_State &= ~Unusable;
     m_State |= BuiltOverManager | RowsOfManager;
     return 1;
@@ -538,6 +578,8 @@ void sColumn::SetFieldsManager(sFieldsManager* manager)
         m_nColumns = static_cast<short>(visible);
     if (manager->GetSize() < static_cast<int>(m_pInfo.size()))
         m_pInfo.resize(static_cast<std::size_t>(manager->GetSize()));
+    if (m_pInterier && m_pInterier.data() != this)
+        m_pInterier->SetFieldsManager(manager);
 }
 
 void sColumn::ZeroFieldsManager(sFieldsManager* manager)
@@ -546,6 +588,108 @@ void sColumn::ZeroFieldsManager(sFieldsManager* manager)
         return;
     m_pFieldsManager = nullptr;
     m_nColumns = 0;
+    InteriorEmpty();
+}
+
+void sColumn::ResizeColumn(int width, bool force)
+{
+    const int columns = m_model->columnCount();
+    const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
+    if (columns == 0 || (keys & Qt::ShiftModifier))
+        return;
+    const bool ctrl = keys & Qt::ControlModifier;
+    setUpdatesEnabled(false);
+    if (force || !ctrl) {
+        if (width <= 0)
+            width = viewport()->width();
+        int share;
+        if (force) {
+            int sum = 0;
+            for (int i = 0; i < columns; ++i)
+                sum += std::clamp(columnWidth(i), 0, 600);
+            share = (width - sum) / columns;
+        } else {
+            share = width / columns;
+        }
+        if (std::abs(share) > 1) {
+            int given = 0;
+            for (int i = columns - 1; i > 0; --i) {
+                const int now = std::max(share + (force ? columnWidth(i) : 0), 1);
+                setColumnWidth(i, now);
+                given += now;
+            }
+            setColumnWidth(0, std::max(width - given, 1));
+        }
+    } else {
+        const QFontMetrics metrics(font());
+        for (int i = columns - 1; i >= 0; --i)
+            setColumnWidth(i, metrics.horizontalAdvance(ui::ToQString(HeadingText(i)))
+                                  + 5 * metrics.averageCharWidth());
+    }
+    if (m_pInterier && m_pInterier.data() != this)
+        m_pInterier->ResizeColumn(width, false);
+    setUpdatesEnabled(true);
+    viewport()->update();
+}
+
+void sColumn::ResizeColumnInterier(int width, bool force)
+{
+    if (!m_pInterier || m_pInterier.data() == this)
+        return;
+    m_pInterier->ResizeColumn(width > 0 ? width : viewport()->width(), force);
+}
+
+void sColumn::ResetColumns()
+{
+    m_MaxRow = 0;
+    m_State = (m_State & (OwnsDescriptions | 0x10000u | SearchMode)) | Unusable;
+    m_nColumns = 0;
+    m_LastRow = NoRow;
+    if (m_pFieldsManager && sFieldsManager::ValidPtr(m_pFieldsManager))
+        m_pFieldsManager->FreeControl(this);
+    m_pFieldsManager = nullptr;
+    m_ItemCache.clear();
+    m_model->RemoveAllColumns();
+    m_pInfo.clear();
+    m_State &= ~OwnsDescriptions;
+    m_FocusedItem = -1;
+    if (m_pInterier && m_pInterier.data() != this) {
+        m_pInterier->ResetColumns();
+        m_pInterier->hide();
+        m_pInterier = nullptr;
+    }
+}
+
+void sColumn::InteriorForget(const sOneRecord* record)
+{
+    if (m_pInterier && m_pInterier.data() != this && record
+        && m_pInterier->GetRecord(0) == record)
+        m_pInterier->m_model->Reset({});
+}
+
+void sColumn::InteriorEmpty()
+{
+    if (!m_pInterier || m_pInterier.data() == this)
+        return;
+    m_pInterier->DeleteItems();
+    m_pInterier->m_pFieldsManager = nullptr;
+}
+
+void sColumn::InteriorShow(int row)
+{
+    sColumn* interior = m_pInterier.data();
+    if (!interior || interior == this)
+        return;
+    sOneRecord* record = GetRecord(row);
+    if (!record || !m_pFieldsManager) {
+        interior->m_model->Reset({});
+        return;
+    }
+    interior->SetFieldsManager(m_pFieldsManager);
+    interior->m_FieldLimit = m_FieldLimit;
+    interior->m_State &= ~(Unusable | NoData);
+    interior->ForgetExpressionTexts();
+    interior->m_model->Reset({m_model->items[static_cast<std::size_t>(row)]});
 }
 
 // Rows.
@@ -605,8 +749,10 @@ void sColumn::DropRows(int from, int count)
     std::vector<sOneRecord*> records;
     records.reserve(static_cast<std::size_t>(count));
     for (int i = from; i < from + count; ++i)
-        if (sOneRecord* record = m_model->items[static_cast<std::size_t>(i)].record)
+        if (sOneRecord* record = m_model->items[static_cast<std::size_t>(i)].record) {
             records.push_back(record);
+            InteriorForget(record);
+        }
     m_model->RemoveItems(from, count);
     if (m_pFieldsManager && !(m_State & RowsOfManager))
         m_pFieldsManager->FreeRecords(records, this);
@@ -619,6 +765,8 @@ int sColumn::SetRecord(void* old, void* record)
             ForgetExpressionTexts(static_cast<const sOneRecord*>(old));
             m_model->items[i].record = static_cast<sOneRecord*>(record);
             m_model->RowChanged(static_cast<int>(i));
+            if (m_pInterier && m_pInterier.data() != this && m_pInterier->GetRecord(0) == old)
+                InteriorShow(static_cast<int>(i));
             return 1;
         }
     }
@@ -627,6 +775,7 @@ int sColumn::SetRecord(void* old, void* record)
 
 void sColumn::FreeRecord(void* record)
 {
+    InteriorForget(static_cast<const sOneRecord*>(record));
     for (std::size_t i = 0; i < m_model->items.size(); ++i) {
         if (m_model->items[i].record == record) {
             m_model->RemoveItem(static_cast<int>(i));
@@ -645,6 +794,7 @@ void sColumn::DelItem(int fromTop, int count)
         if (index < 0 || index >= m_model->rowCount())
             return;
         sOneRecord* record = m_model->items[static_cast<std::size_t>(index)].record;
+        InteriorForget(record);
         if ((m_State & RowsOfManager) || !m_pFieldsManager || !record) {
             m_model->RemoveItem(index);
         } else {
@@ -670,6 +820,7 @@ void sColumn::FreeAllRecords(int keep)
         if (!m_pFieldsManager->GetControl())
             DeleteItems();
     }
+    InteriorEmpty();
     m_nColumns = columns;
     if (m_LastRow != RowChangeOff)
         m_LastRow = NoRow;
@@ -677,6 +828,7 @@ void sColumn::FreeAllRecords(int keep)
 
 void sColumn::DeleteItems()
 {
+    InteriorEmpty();
     m_Filtered = m_MaxRow = 0;
     m_FonColor = m_TextColor = NoColour;
     m_State |= NoData;
@@ -707,6 +859,7 @@ int sColumn::RePopulate(int focus)
     m_model->Reset(std::move(rows));
     m_MaxRow = n;
     m_State |= CountKnown;
+    ResizeColumnInterier(0, false);
     SetCurrentRow(std::min(focus, n - 1));
     return n;
 }
@@ -1294,6 +1447,22 @@ std::string sColumn::RowText(int row) const
 
 void sColumn::keyPressEvent(QKeyEvent* event)
 {
+    if (m_ViewFlags & Interior) {
+        if (!m_pFieldsManager || (m_State & Unusable) || m_pInfo.empty())
+            return;
+        // The key goes to the grid whose row this one shows.
+        sRecordList* first = m_pFieldsManager->GetControl();
+        if (!first)
+            first = m_pFieldsManager->GetSecondControl();
+        auto* target = dynamic_cast<sColumn*>(first);
+        if (target && target != this && ValidPtr(target)) {
+            target->setFocus(Qt::OtherFocusReason);
+            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                           event->isAutoRepeat(), static_cast<quint16>(event->count()));
+            QCoreApplication::sendEvent(target, &copy);
+        }
+        return;
+    }
     if (m_nColumns <= 0) {
         CqrnListCtrl::keyPressEvent(event);
         return;
@@ -1483,9 +1652,16 @@ int sColumn::drawCurrentNum(int row)
                 }
             }
         }
+        if (!self)
+            return -1;
         m_pFieldsManager->SetFocusedRecord(record);
+        InteriorShow(row);
     } else {
         row = -1;
+    }
+    if (row < 0) {
+        InteriorShow(-1);
+        m_pFieldsManager->SetFocusedRecord(nullptr);
     }
     m_FocusedItem = row;
     m_State &= ~(0x20000u | 0x40000u | 0x80000u);
@@ -1958,6 +2134,7 @@ void sColumn::ChangeFlags(std::uint32_t clear, std::uint32_t set)
 
 void sColumn::ForgetManager()
 {
+    InteriorEmpty();
     m_pFieldsManager = nullptr;
     m_nColumns = 0;
     m_State |= Unusable;

@@ -23,7 +23,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,13 +46,40 @@ int sShowTable::BuildByFieldsManager(sFieldsManager* manager)
     return built;
 }
 
-int sShowTable::AddColumns(sTable* table, const CBRItem* item)
+int sShowTable::AddColumns(sTable* table, sColumn* interior, const CBRItem* item)
 {
     m_table = table;
     m_pResource = const_cast<CBRItem*>(item);
+    SetInterier(interior);
     if (!table || !table->GetFields())
         return 0;
     return BuildByFieldsManager(table->GetFields());
+}
+
+void sShowTable::RestoreFieldsManager(sTable* table)
+{
+    if (!table || !table->GetFields())
+        return;
+    m_table = table;
+    sFieldsManager* manager = table->GetFields();
+    if (m_nColumns > 0 && !m_pInfo.empty()) {
+        if (manager != m_pFieldsManager) {
+            if (m_pFieldsManager && sFieldsManager::ValidPtr(m_pFieldsManager))
+                m_pFieldsManager->FreeControl(this);
+            manager->SetControl(this);
+        }
+        SetFieldsManager(manager);
+        return;
+    }
+    const QPointer<sColumn> interior = GetInterier();
+    CBRItem* item = m_pResource;
+    ResetColumns();
+    m_pResource = item;
+    if (interior)
+        interior->show();
+    AddColumns(table, interior.data(), item);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    ResizeColumnInterier(width() - scrollBar, false);
 }
 
 int sShowTable::PageRows() const
@@ -519,6 +548,7 @@ int sShowTable::OnResetCompile(sTable* table, bool keepPosition, bool forget)
         m_fetchState |= Broken;
         return 0;
     }
+    RestoreFieldsManager(m_table);
     ReRead();
     return 1;
 }

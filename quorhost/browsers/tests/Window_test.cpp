@@ -111,8 +111,10 @@ protected:
         FrameApp::Outside("DELETE FROM dbo.xuser_permissions");
         FrameApp::ClearDemo();
     }
-    // The clients' browser: the identity a key column, the name titled, the demo's dialog.
-    void SaveClients(std::uint32_t mask, const char* sql = nullptr)
+    // The clients' browser: the identity a key column, the name titled, the demo's dialog;
+    // or the columns given.
+    void SaveClients(std::uint32_t mask, const char* sql = nullptr,
+                     std::vector<RIBColForm> columns = {})
     {
         BRBrowserForm form;
         form.m_objectType = 2;
@@ -125,6 +127,8 @@ protected:
             sql ? sql : "SELECT id, name, birth, amount, kind FROM dbo.demo_client ORDER BY id";
         form.m_columns = {{0x1, 6, "Код"}, {0, 20, "Фамилия"}, {0, 12, "Рождение"},
                           {0, 10, "Сумма"}, {0, 4, "Вид"}};
+        if (!columns.empty())
+            form.m_columns = std::move(columns);
         app.Save(form);
         app.SetResourceDB(true);
     }
@@ -1180,6 +1184,35 @@ TEST_F(BrowserWindow, ARecompileShowsTheRowsOfTheQuerysNewText)
     EXPECT_EQ(view->OnUserMsg(2170, ViewArg()), 2170);
     ASSERT_EQ(view->Grid()->GetItemCount(), 1);
     EXPECT_EQ(Cell(*view, 0, 1), "Сидоров");
+}
+
+
+// The stored object's columns marked for the inner list show the focused row there, below
+// the grid; one of them only there.
+TEST_F(BrowserWindow, TheInnerListShowsTheFocusedRowsMarkedColumnsBelowTheGrid)
+{
+    SaveClients(ClientsMask, nullptr,
+                {{0x1, 6, "Код"}, {0x8, 20, "Фамилия"}, {0x8 | 0x4, 12, "Рождение"},
+                 {0, 10, "Сумма"}, {0, 4, "Вид"}});
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    sColumn* inner = view->GetInterier();
+    ASSERT_EQ(grid->GetInterier(), inner);
+    ASSERT_FALSE(inner->isHidden());
+    EXPECT_EQ(grid->model()->columnCount(), 4);
+    ASSERT_EQ(inner->model()->columnCount(), 2);
+    EXPECT_GE(inner->geometry().top(), grid->geometry().bottom()) << "below the grid";
+    EXPECT_EQ(inner->geometry().width(), grid->geometry().width());
+    const auto innerCell = [&](int column) {
+        return inner->GetText(inner->GetColumnInfo(static_cast<short>(column)), inner->GetRecord(0));
+    };
+    grid->SetCurrentRow(0);
+    EXPECT_EQ(innerCell(0), "Петров");
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(innerCell(0), "Сидоров");
+    EXPECT_EQ(innerCell(1), "(пусто)") << "a null birth";
+    Grab(*app.GetMainFrame(), "browser-inner-list.png");
 }
 
 }

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QPixmap>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -61,12 +62,14 @@ public:
     enum ColumnFlag : std::uint32_t {
         AsNumber = 0x2,
         Hidden = 0x4,
+        // Also shown in the interior grid.
+        InInterior = 0x8,
         ColourColumn = 0x10,
         Expression = 0x20,
         Editable = 0x80,
-        // The bits of a stored browser column that a column takes: hidden, colour,
-        // expression, editable.
-        StoredOptions = Hidden | ColourColumn | Expression | Editable,
+        // The bits of a stored browser column that a column takes: hidden, in the interior
+        // grid, colour, expression, editable.
+        StoredOptions = Hidden | InInterior | ColourColumn | Expression | Editable,
         Numeric = 0x20000,
         Memo = 0x80000,
         Text = 0x100000,
@@ -117,6 +120,22 @@ public:
                int widthChars, sField* field);
     void ZeroFieldsManager(sFieldsManager* manager);
     sFieldsManager* GetFieldsManager() const { return m_pFieldsManager; }
+
+    // The interior grid: a one-row grid of the view's, below or above this one, that shows
+    // the focused row's columns marked for it (stored option 0x8). It is offered before a
+    // build and kept only when a column went to it; it takes no focus, forwards its keys
+    // to this grid and ignores clicks. Its row is the focused row's record, never its own.
+    sColumn* GetInterier() const { return m_pInterier; }
+    void SetInterier(sColumn* interior) { m_pInterier = interior; }
+    // Fits the list columns to a width (0: the grid's own): with `force` the difference to
+    // the width is shared among them; otherwise each gets an equal share, or, with Ctrl
+    // held, each fits its heading. Nothing while Shift is held.
+    void ResizeColumn(int width, bool force);
+    // The same for the interior grid; a width of 0 means this grid's width.
+    void ResizeColumnInterier(int width, bool force);
+    // Removes every column and row and unbinds the grid (and its interior grid, which is
+    // hidden and let go).
+    virtual void ResetColumns();
 
     // Rows.
     int AddRecord(sOneRecord* record, int notify, int at);
@@ -364,6 +383,13 @@ private:
         sOneRecord* record;
     };
     std::vector<CachedItem> m_ItemCache;
+    // The interior grid's row goes when the record it shows leaves this grid.
+    void InteriorForget(const sOneRecord* record);
+    // Empties and unbinds the interior grid.
+    void InteriorEmpty();
+    // Makes the interior grid show the row's record (none: no row).
+    void InteriorShow(int row);
+    QPointer<sColumn> m_pInterier;
     // The colour column that governs per-column colouring while a row is painted.
     const sColumnInfo* m_colourColumn = nullptr;
     friend class sColumnModel;

@@ -43,9 +43,16 @@ public:
     int BuildByFieldsManager(sFieldsManager* manager) override;
     // Binds the grid to the recordset and builds its columns from its fields and the stored
     // browser object's columns (none: from the fields alone); 1 when built.
-    int AddColumns(sTable* table, const CBRItem* item);
+    int AddColumns(sTable* table, const CBRItem* item) { return AddColumns(table, nullptr, item); }
+    // The same with the view's interior grid offered for the columns marked for it; it is
+    // kept (GetInterier) only when one went to it.
+    int AddColumns(sTable* table, sColumn* interior, const CBRItem* item);
     // The same over the bound recordset.
-    int AddColumns(const CBRItem* item) { return AddColumns(m_table, item); }
+    int AddColumns(const CBRItem* item) { return AddColumns(m_table, GetInterier(), item); }
+    // Binds the grid to the recordset's fields manager (after a query ran anew, which may
+    // have made its fields afresh); a grid without columns gets them built from the
+    // recordset (the interior grid kept, its columns fitted to the grid's width).
+    void RestoreFieldsManager(sTable* table);
     // Fills from the first record; 1, or 0 without columns or a recordset.
     int OnFirst();
     // The next block; 0 when nothing more came.

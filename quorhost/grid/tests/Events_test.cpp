@@ -19,9 +19,11 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -561,6 +563,150 @@ TEST_F(GridEvents, TheStoredColumnsOfTheBrowserObjectBuildTheGridsColumns)
     grid = std::make_unique<sShowTable>();
     ASSERT_EQ(grid->AddColumns(table.get(), nullptr), 1);
     EXPECT_EQ(grid->model()->columnCount(), 4);
+}
+
+}
+
+namespace {
+
+// A browser window's grid and its interior grid below it, over the edit table, built from a
+// stored object whose columns name and amount go to the interior grid (name there only).
+struct InteriorWindow
+{
+    InteriorWindow(sTable& table, CLaunchpadDoc* document, const CBRBrowser* browser)
+    {
+        host.resize(520, 260);
+        auto* layout = new QVBoxLayout(&host);
+        grid = new sShowTable(&host);
+        interior = new sColumn(&host);
+        interior->m_InterierList = 1;
+        interior->hide();
+        layout->addWidget(grid, 1);
+        layout->addWidget(interior);
+        interior->setFixedHeight(60);
+        grid->m_pDocument = document;
+        built = grid->AddColumns(&table, interior, browser);
+        grid->OnFirst();
+        host.show();
+    }
+    std::string InteriorCell(int column) const
+    {
+        return interior->GetText(interior->GetColumnInfo(static_cast<short>(column)),
+                                 interior->GetRecord(0));
+    }
+    QWidget host;
+    sShowTable* grid = nullptr;
+    sColumn* interior = nullptr;
+    int built = 0;
+};
+
+void SetInteriorColumns(CBRBrowser& browser)
+{
+    browser.m_columns = {{0x1, 6, "Код"},
+                         {0x8 | 0x4, 20, "Имя"},
+                         {0x8, 12, "Сумма"},
+                         {0, 0, "Отметка"}};
+}
+
+// The interior grid shows the focused row's columns marked for it, row by row; it takes no
+// focus, gives its keys to the grid and ignores clicks.
+TEST_F(GridEvents, TheInteriorGridShowsTheFocusedRowsMarkedColumnsAndGivesItsKeysToTheGrid)
+{
+    grid.reset();
+    CBRBrowser browser;
+    SetInteriorColumns(browser);
+    InteriorWindow window(*table, document, &browser);
+    ASSERT_EQ(window.built, 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.host));
+    sShowTable& main = *window.grid;
+    sColumn& interior = *window.interior;
+    ASSERT_EQ(main.GetInterier(), &interior);
+    EXPECT_FALSE(interior.isHidden());
+    EXPECT_TRUE(interior.m_ViewFlags & sColumn::Interior);
+    EXPECT_EQ(interior.focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(interior.horizontalHeader()->isVisibleTo(&interior));
+    ASSERT_EQ(main.model()->columnCount(), 3) << "the name is the interior grid's only";
+    ASSERT_EQ(interior.model()->columnCount(), 2);
+    EXPECT_EQ(interior.model()->headerData(0, Qt::Horizontal).toString(), ui::ToQString("Имя"));
+    EXPECT_EQ(interior.model()->headerData(1, Qt::Horizontal).toString(), ui::ToQString("Сумма"));
+    EXPECT_EQ(main.model()->headerData(1, Qt::Horizontal).toString(), ui::ToQString("Сумма"));
+    const struct
+    {
+        int row;
+        const char* name;
+        const char* amount;
+    } rows[] = {{1, "two", "2.00"}, {2, "three", "3.00"}, {0, "one", "1.00"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        main.SetCurrentRow(r.row);
+        ASSERT_EQ(interior.GetItemCount(), 1);
+        EXPECT_EQ(interior.GetRecord(0), main.GetRecord(r.row));
+        EXPECT_EQ(window.InteriorCell(0), r.name);
+        EXPECT_EQ(window.InteriorCell(1), r.amount);
+    }
+    main.SetCurrentRow(1);
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(window.host.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/grid-interior.png")));
+    // A key typed in the interior grid moves the grid's row; the interior grid follows.
+    Seen();
+    QTest::keyClick(&interior, Qt::Key_Down);
+    EXPECT_EQ(main.GetCurrentRow(), 2);
+    EXPECT_EQ(window.host.focusWidget(), &main);
+    EXPECT_EQ(window.InteriorCell(0), "three");
+    // A click there changes nothing and runs no event.
+    QTest::mouseClick(interior.viewport(), Qt::LeftButton, {},
+                      interior.visualRect(interior.model()->index(0, 1)).center());
+    EXPECT_EQ(main.GetCurrentRow(), 2);
+    EXPECT_EQ(Seen(), "");
+    // Without marked columns the interior grid is let go and hidden.
+    InteriorWindow plain(*table, document, nullptr);
+    EXPECT_EQ(plain.grid->GetInterier(), nullptr);
+    EXPECT_TRUE(plain.interior->isHidden());
+    plain.grid->SetCurrentRow(1);
+    EXPECT_EQ(plain.interior->GetItemCount(), 0);
+}
+
+// However the focused row's record leaves the grid, the interior grid never shows a freed
+// one: it shows the grid's focused record, or nothing.
+TEST_F(GridEvents, TheInteriorGridLetsItsRowGoWithTheGridsRecord)
+{
+    grid.reset();
+    table.reset();
+    CBRBrowser browser;
+    SetInteriorColumns(browser);
+    using Leave = std::function<void(sShowTable&, std::unique_ptr<sTable>&)>;
+    const struct
+    {
+        const char* way;
+        Leave leave;
+    } ways[] = {
+        {"the record freed", [](sShowTable& g, auto&) { g.FreeRecord(g.GetRecord(1)); }},
+        {"the top rows dropped", [](sShowTable& g, auto&) { g.DropTopRows(2); }},
+        {"the rows deleted", [](sShowTable& g, auto&) { g.DeleteItems(); }},
+        {"all rows freed", [](sShowTable& g, auto&) { g.FreeAllRecords(1); }},
+        {"the columns reset", [](sShowTable& g, auto&) { g.ResetColumns(); }},
+        {"the record set closed", [](sShowTable&, auto& t) { t.reset(); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        auto own = std::make_unique<sTable>(app.GetFirstConnect(), nullptr);
+        ASSERT_EQ(own->Open(CRecordset::dynaset,
+                            "SELECT id, name, amount, mark FROM dbo.grid_edit ORDER BY id",
+                            CRecordset::readOnly | CRecordset::useMultiRowFetch, false),
+                  1);
+        InteriorWindow window(*own, document, &browser);
+        ASSERT_EQ(window.built, 1);
+        window.grid->SetCurrentRow(1);
+        ASSERT_EQ(window.interior->GetItemCount(), 1);
+        w.leave(*window.grid, own);
+        const int row = window.grid->GetCurrentRow();
+        if (window.interior->GetItemCount() > 0) {
+            EXPECT_EQ(window.interior->GetRecord(0), window.grid->GetRecord(row));
+        }
+        // Painting reads the row it holds.
+        window.interior->grab();
+        window.grid->SetsTable(nullptr);
+    }
 }
 
 }

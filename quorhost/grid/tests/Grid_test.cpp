@@ -3,6 +3,7 @@
 #include <grid/Locator.h>
 #include <grid/sColumn.h>
 #include <interpreter/sField.h>
+#include <shell/CBRItem.h>
 #include <interpreter/sFieldsManager.h>
 #include <ui/QtText.h>
 
@@ -591,6 +592,64 @@ TEST_F(InMemory, ATypedCharacterOpensTheLocatorToSearchOrRestrict)
     EXPECT_EQ(grid.GetCurrentRow(), 4);
     EXPECT_EQ(asked.size(), 4u);
     grid::SetLocator(previous);
+}
+
+}
+
+namespace {
+
+// Fitting the columns to a width: equal shares, or with force the difference shared (a
+// column counted at most 600 pixels, and no change for a share of -1 to 1); the interior
+// grid fitted the same way without force.
+TEST(sColumn, ColumnsFitAWidthByEqualSharesOrByTheDifference)
+{
+    const struct
+    {
+        const char* fit;
+        std::vector<int> before;
+        int width;
+        bool force;
+        std::vector<int> after;
+    } cases[] = {
+        {"equal shares, the rest to the first", {50, 60, 70, 80, 90}, 503, false,
+         {103, 100, 100, 100, 100}},
+        {"the difference shared", {50, 60, 70, 80, 90}, 400, true, {60, 70, 80, 90, 100}},
+        {"a share of 1 changes nothing", {50, 60, 70, 80, 90}, 357, true, {50, 60, 70, 80, 90}},
+        {"a share of -1 changes nothing", {50, 60, 70, 80, 90}, 345, true, {50, 60, 70, 80, 90}},
+        {"a wide column counts as 600 and keeps its width", {300, 60, 700, 80, 90}, 1180, true,
+         {210, 70, 710, 90, 100}},
+    };
+    auto fields = Goods();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fit);
+        sColumn grid;
+        sColumn interior;
+        grid.resize(600, 200);
+        grid.SetInterier(&interior);
+        ASSERT_EQ(grid.BuildByFieldsManager(fields.get()), 1);
+        for (int i = 0; i < 5; ++i)
+            grid.setColumnWidth(i, c.before[static_cast<std::size_t>(i)]);
+        grid.ResizeColumn(c.width, c.force);
+        std::vector<int> after;
+        for (int i = 0; i < 5; ++i)
+            after.push_back(grid.columnWidth(i));
+        EXPECT_EQ(after, c.after);
+        fields->FreeControl(&grid);
+    }
+    // The interior grid's columns share the grid's width.
+    CBRBrowser browser;
+    browser.m_columns = {{0x8, 0, ""}, {0x8 | 0x4, 0, ""}};
+    sColumn grid;
+    sColumn interior;
+    grid.resize(600, 200);
+    grid.m_pResource = &browser;
+    grid.SetInterier(&interior);
+    ASSERT_EQ(grid.BuildByFieldsManager(fields.get()), 1);
+    ASSERT_EQ(interior.model()->columnCount(), 2);
+    grid.ResizeColumnInterier(300, false);
+    EXPECT_EQ(interior.columnWidth(0), 150);
+    EXPECT_EQ(interior.columnWidth(1), 150);
+    fields->FreeControl(&grid);
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <grid/Locator.h>
 #include <grid/sShowTable.h>
+#include <shell/CBRItem.h>
 #include <interpreter/sString.h>
 #include <interpreter/sTable.h>
 #include <quordata/ProgramEnd.h>
@@ -11,7 +12,9 @@
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QStyle>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
@@ -713,6 +716,85 @@ TEST_F(ShowTable, CellsTakeTheQuerysMasksAndByteDataShowsItsSize)
         }
     sString::LeadingZero = leadingZero;
     sString::NegativeOrder = negativeOrder;
+}
+
+}
+
+namespace {
+
+// After its query runs again the grid is bound to the recordset's fields: a grid without
+// columns gets them built and fitted to its width less a scroll bar; columns a grid has
+// stay as the user left them; a grid of another recordset moves to this one's fields.
+// The interior grid kept is fitted to the grid's width less a scroll bar.
+TEST_F(ShowTable, AQueryRunAgainBindsTheGridToItsFieldsAndBuildsColumnsItHasNone)
+{
+    const char* sql = "SELECT g AS id, 'n' || g AS name FROM generate_series(1, 5) g ORDER BY g";
+    const struct
+    {
+        const char* grid;
+        bool reset;
+        int widened;
+        bool otherRecordset;
+    } cases[] = {
+        {"without columns", true, 0, false},
+        {"with a column widened", false, 200, false},
+        {"of another recordset", false, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        ASSERT_TRUE(Open(sql));
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        if (c.reset) {
+            grid->ResetColumns();
+            ASSERT_EQ(grid->model()->columnCount(), 0);
+            ASSERT_EQ(grid->GetFieldsManager(), nullptr);
+        }
+        if (c.widened)
+            grid->setColumnWidth(1, c.widened);
+        std::unique_ptr<sTable> other;
+        sTable* target = table.get();
+        if (c.otherRecordset) {
+            other = std::make_unique<sTable>(&host.main, nullptr);
+            ASSERT_EQ(other->Open(CRecordset::dynaset, sql, GridOptions, false), 1);
+            target = other.get();
+        }
+        ASSERT_EQ(grid->OnResetCompile(target, false, false), 1);
+        EXPECT_EQ(grid->GetFieldsManager(), target->GetFields());
+        EXPECT_EQ(target->GetFields()->GetControl(), grid.get());
+        if (c.otherRecordset) {
+            EXPECT_EQ(table->GetFields()->GetControl(), nullptr) << "the old fields let go";
+        }
+        ASSERT_EQ(grid->model()->columnCount(), 2);
+        ASSERT_EQ(grid->GetItemCount(), 5);
+        EXPECT_EQ(Cell(4, 1), "n5");
+        const sFieldsManager& fields = *target->GetFields();
+        bool held = false;
+        for (int i = 0; i < fields.GetRecordsCount(); ++i)
+            held = held || fields.GetRecord(i) == grid->GetRecord(4);
+        EXPECT_TRUE(held) << "the rows are the recordset's";
+        if (c.reset) {
+            EXPECT_EQ(grid->columnWidth(1), grid->InsertedWidth(1)) << "as built";
+        }
+        if (c.widened) {
+            EXPECT_EQ(grid->columnWidth(1), c.widened);
+        }
+        grid.reset();
+    }
+    ASSERT_TRUE(Open(sql));
+    sColumn interior;
+    grid->ResetColumns();
+    grid->SetInterier(&interior);
+    grid->show();
+    CBRBrowser browser;
+    browser.m_columns = {{0x8, 0, "id"}, {0x8, 0, "name"}};
+    grid->m_pResource = &browser;
+    ASSERT_EQ(grid->OnResetCompile(table.get(), false, false), 1);
+    ASSERT_EQ(grid->GetInterier(), &interior);
+    ASSERT_EQ(interior.model()->columnCount(), 2);
+    const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_EQ(interior.columnWidth(0) + interior.columnWidth(1), grid->width() - scrollBar);
+    grid.reset();
 }
 
 }
