@@ -152,6 +152,8 @@ TEST_F(ColourSetupCommand, AColourChangedPaintsTheBrowsersRowsAndApplyWritesIt)
         QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
         EXPECT_TRUE(app.GetMainFrame()->grab().save(
             QStringLiteral(QUOR_TEST_PICTURES "/colour-setup-over-browser.png")));
+        EXPECT_TRUE(dialog.grab().save(
+            QStringLiteral(QUOR_TEST_PICTURES "/colour-setup-preselected.png")));
         // The browser shows the new colour while the dialog is still open.
         grid.SetCurrentRow(4);
         EXPECT_EQ(rowColour(0), QColor(0xFF, 0xC0, 0x40));

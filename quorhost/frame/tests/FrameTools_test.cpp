@@ -354,7 +354,7 @@ TEST_F(FrameTools, ToolbarTipsAreThePromptsCutAsTheNarrowRequestTakesThem)
     CMainFrame& frame = app.MakeFrame();
     frame.resize(700, 300);
     frame.show();
-    const std::string longCaption(100, 'Ж');
+    const std::string longCaption(100, '\xC6');   // Ж
     app.MenuItems()[33100] = CMenuItemData{"p", 33027, "&Остатки по складу\tCtrl+O", false, ""};
     app.MenuItems()[33101] = CMenuItemData{"p", 33027, longCaption, false, ""};
     app.MenuItems()[33102] =
@@ -366,7 +366,7 @@ TEST_F(FrameTools, ToolbarTipsAreThePromptsCutAsTheNarrowRequestTakesThem)
     };
     const Case cases[] = {
         {33100, "Остатки по складу"},          // a stored command's caption, cleaned
-        {33101, std::string(78, 'Ж')},         // cut to 78 characters
+        {33101, std::string(78, '\xC6')},      // cut to 78 characters
         {33102, "Касса"},                      // without the item's identifier
         {3809, "Закрыть все окна приложения"}, // the frame's string, its prompt only
         {33200, ""},                           // a stored id nobody holds
