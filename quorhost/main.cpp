@@ -1,6 +1,7 @@
 // QuorHost: the runtime. One application object, made here; start-up from the command line,
 // then the main loop until the run ends.
 #include <browsers/BrowserTemplate.h>
+#include <browsers/sColorSetup.h>
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
 #include <forms/DialogTemplates.h>
@@ -80,6 +81,8 @@ int main(int argc, char** argv)
     forms::DialogTemplates dialogTemplates(app);
     // The browser windows are the browsers'.
     browsers::BrowserTemplate browserTemplate(app);
+    // The colour set-up of the frame is the browsers' settings dialog.
+    CMainFrame::SetColourSetup(&sColorSetup::RunOverFrame);
     // A lookup field's choice list is a browser window of that template.
     forms::LookUpBrowserInstall lookUpBrowser;
     // The MDI windows' page tabs are the forms' tab control.
@@ -116,6 +119,7 @@ int main(int argc, char** argv)
     app.m_bExitAfterStart = exitAfterStart && std::string(exitAfterStart) == "1";
     const int status = app.RunProgram(argc, argv);
     sBoundEditorMaker::Current() = nullptr;
+    CMainFrame::SetColourSetup({});
     tools::CRookCodeController::SetDesignerRequest({});
     sDialog::SetCodeFieldMaker({});
     tools::CRookColorEditDocModal::SavePlacement();

@@ -4,7 +4,13 @@
 
 #include "BrowsersResources_p.h"
 
+#include "browsers/sWindow.h"
+
 #include <controls/sChildStatusBar.h>
+#include <frame/CLaunchpadFrameApp.h>
+#include <frame/CMainFrame.h>
+#include <grid/sShowTable.h>
+#include <interpreter/sUtil.h>
 #include <shell/CLaunchpadApp.h>
 #include <ui/DialogTemplate.h>
 #include <ui/MainWindow.h>
@@ -12,6 +18,8 @@
 #include <ui/Resources.h>
 
 #include <QCheckBox>
+
+#include <cctype>
 #include <QGuiApplication>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -133,6 +141,42 @@ int sColorSetup::DoModal()
 {
     CSetResourceHandle resources(&browsers::Resources());
     return CDialog::DoModal();
+}
+
+void sColorSetup::RunOverFrame(CMainFrame& frame)
+{
+    const sShowTable* grid = ActiveShowTable();
+    sColorSetup dialog(&frame, grid ? ColourEntryOf(*grid) : -1);
+    dialog.DoModal();
+}
+
+sShowTable* sColorSetup::ActiveShowTable()
+{
+    CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    auto* window = app ? dynamic_cast<sWindow*>(app->GetActiveView()) : nullptr;
+    return window ? window->Grid() : nullptr;
+}
+
+int sColorSetup::ColourEntryOf(const sColumn& grid)
+{
+    const sOneRecord* record = grid.GetRecord(grid.GetCurrentRow());
+    if (!record)
+        return -1;
+    const sFieldsManager* fields = grid.GetFieldsManager();
+    if (!fields)
+        return -1;
+    // Colour columns are often hidden: every field's column is asked, in field order.
+    auto& columns = const_cast<sColumn&>(grid);
+    int entry = -1;
+    for (short number = 0; number < fields->GetSize(); ++number) {
+        const sColumnInfo* info = columns.GetFieldInfo(number);
+        if (!info || !(info->flags & sColumn::ColourColumn))
+            continue;
+        const std::string text = grid.GetText(info, record);
+        if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0])))
+            entry = sUtil::Str2Long(text.c_str());
+    }
+    return entry;
 }
 
 void sColorSetup::DoDataExchange(CDataExchange* pDX)

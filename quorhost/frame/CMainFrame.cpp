@@ -32,6 +32,7 @@
 #include <ui/CAnimateCtrl.h>
 #include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
+#include <ui/IdleUpdate.h>
 #include <ui/Documents.h>
 #include <ui/MainWindow.h>
 #include <ui/MenuResources.h>
@@ -118,10 +119,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_router->OnCommand(57665, [this] { close(); });
     m_router->OnCommand(57650, [this] { m_mdiArea->cascadeSubWindows(); });
     m_router->OnCommand(57651, [this] { m_mdiArea->tileSubWindows(); });
-    // The window list comes with a window of its own; until then it says so.
-    m_router->OnCommand(3830, [] { frame::ShowNotAvailable("Выбрать окно"); });
     RegisterDesignerCommands();
     RegisterToolCommands();
+    RegisterWindowCommands();
     App().SetMainFrame(this);
     ui::SetMainWindow(this);
     ui::SetMainWindowRouter(m_router.get());
@@ -131,6 +131,7 @@ CMainFrame::~CMainFrame()
 {
     // The children going with the frame change no menu of it.
     disconnect(m_mdiArea, nullptr, this, nullptr);
+    ui::UnregisterIdleHandler(this);
     ui::SetMainWindowRouter(nullptr);
     if (ui::DocumentArea() == m_mdiArea)
         ui::SetDocumentArea(nullptr);
@@ -319,6 +320,7 @@ bool CMainFrame::CreateMyToolBar(CToolBarTrueColor*& toolbar, std::uint32_t tool
                       bar == m_wndCustomToolBar ? Source::CustomToolBar : Source::ModuleToolBar);
         });
     toolbar = bar;
+    bar->installEventFilter(this);
     addToolBar(Qt::TopToolBarArea, bar);
     m_bands.push_back(ReBarBand{bar, false});
     return true;

@@ -61,7 +61,13 @@ bool AsAddress(std::string& text)
 
 void ReportDatabaseError(const CDBException& e)
 {
-    FatalDBError(e);
+    try {
+        FatalDBError(e);
+    } catch (const CDBException&) {
+        // The link is lost and said once; the program is ending. The page asked for is
+        // abandoned here, inside the window's own handler, which no exception may leave.
+        return;
+    }
     ui::AppMessageBox(e.m_strError, MB_OK);
 }
 
@@ -376,7 +382,9 @@ void sHelpShow::FollowLink(int link)
     const std::string name = "'%" + ui::FromQString(range.selectedText()) + "%'";
     CBRHelp item;
     if (!LoadItem(item, 0, name, nullptr)) {
-        sUtil::ErrorBox(8097, name.c_str());
+        // A lost link has been said already.
+        if (!quordata::IsFatalErrorShown())
+            sUtil::ErrorBox(8097, name.c_str());
         return;
     }
     m_history.push_back(item.m_helpId);
@@ -388,15 +396,18 @@ void sHelpShow::OnTbHelpshowBack()
 {
     if (m_history.size() < 2)
         return;
+    // The chain steps back only once the page before is read: a failed read keeps the
+    // page shown and the chain together.
+    CBRHelp item;
+    const auto id = static_cast<short>(m_history[m_history.size() - 2]);
+    if (!LoadItem(item, id, std::string(), m_source.c_str())) {
+        if (!quordata::IsFatalErrorShown())
+            sUtil::ErrorBox(8097, std::to_string(id).c_str());
+        return;
+    }
     m_history.pop_back();
     if (m_history.size() == 1)
         EnableButton(false);
-    CBRHelp item;
-    const auto id = static_cast<short>(m_history.back());
-    if (!LoadItem(item, id, std::string(), m_source.c_str())) {
-        sUtil::ErrorBox(8097, std::to_string(id).c_str());
-        return;
-    }
     GetSHelp(item);
 }
 

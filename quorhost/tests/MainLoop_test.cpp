@@ -12,6 +12,7 @@
 #include <interpreter/sXSet.h>
 #include <odbc/CDBException.h>
 #include <quorkit/CHotKeyArray.h>
+#include <quorkit/CListOfWindowDlg.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/Watchdog.h>
 #include <shell/sFormView.h>
@@ -425,13 +426,16 @@ TEST_F(MainLoop, AltWithALetterOfEitherLayoutOpensTheMenuItMarks)
     EXPECT_TRUE(Filter(Qt::Key_Z, Qt::AltModifier));
     QCoreApplication::processEvents();
     EXPECT_TRUE(driver.AllHandled()) << "the greeting ran";
-    // Alt+0 posts the window list's command, which says that the list is not here yet.
-    std::string said;
-    driver.AnswerMessageBox(IDOK, [&said](const ui::MessageBoxRequest& box) { said = box.text; });
+    // Alt+0 posts the window list's command: the list opens over the frame.
+    QWidget* listParent = nullptr;
+    driver.HandleDialog<CListOfWindowDlg>([&listParent](CListOfWindowDlg& list) {
+        listParent = list.parentWidget();
+        list.reject();
+    });
     EXPECT_TRUE(Filter(Qt::Key_0, Qt::AltModifier));
     QCoreApplication::processEvents();
     EXPECT_TRUE(driver.AllHandled());
-    EXPECT_EQ(said, "Простите, но пока  данная (Выбрать окно) возможность не реализована!");
+    EXPECT_EQ(listParent, app.GetMainFrame());
     // Without hot keys neither works.
     app.SetNoHotKey();
     EXPECT_FALSE(Filter(Qt::Key_L, Qt::AltModifier));

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <string>
 
+class CMainFrame;
 class QLineEdit;
 class QListWidget;
 class QSlider;
+class sColumn;
+class sShowTable;
 
 class sColorSetup : public CDialog
 {
@@ -21,6 +24,14 @@ public:
     ~sColorSetup() override;
 
     int DoModal() override;
+    // The program's colour set-up over the frame: the colour entry of the active browser's
+    // focused row is preselected.
+    static void RunOverFrame(CMainFrame& frame);
+    // The grid of the browser in the frame's active window; null when that is no browser.
+    static sShowTable* ActiveShowTable();
+    // The colour entry a grid's focused row names: of its colour columns' texts, the last
+    // that begins with a digit, read as a number; -1 when none does or no row is focused.
+    static int ColourEntryOf(const sColumn& grid);
     // Draws every visible, not minimised window of the main window again, so that the
     // colours changed show.
     static void RepainWindows();

@@ -10,6 +10,7 @@
 #include <quorcore/CProcessManager.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,27 @@ public:
     void SetUpWallPaper();
     // The built-ins' support mail, which the application's procedure allows; 1.
     std::intptr_t OnSupportMail();
+    // The window list over the frame: a window brought to the front or the chosen ones
+    // closed.
+    void OnSelectWindow();
+    // Whether the window commands (next window, close all, the window list) apply: the
+    // active window, enabled again, is visible and runs no modal loop of its own.
+    bool WindowCommandsApply();
+    // The colour set-up of the program (command 3802), which the browsers give: it runs
+    // over the frame, preselecting the colour entry of the active browser's focused row.
+    using ColourSetup = std::function<void(CMainFrame&)>;
+    static void SetColourSetup(ColourSetup setup);
+    void OnColourSetup();
+    // Whether a print preview is shown in the frame; the answer to 0x496, which the
+    // plug-in pages ask before they translate a key.
+    bool IsPreviewMode() const;
+    std::intptr_t OnPreviewQuery() const { return IsPreviewMode() ? 1 : 0; }
+    // The tip of a toolbar button of the command: its prompt, else its string cleaned,
+    // cut to 78 characters as the narrow request takes it.
+    static std::string ToolTipText(std::uint32_t id);
+    // The message pane's neighbours: the position pane (disabled, "Ln 0 Col 0") and the
+    // overtype pane (disabled), updated in the idle pass.
+    void UpdateStatusPanes();
     // What the designer sends over the link: its SQL, scripts and questions run on the main
     // connection; the reply record, or null.
     std::unique_ptr<TData> OnExternalCommand(const COPYDATASTRUCT& data);
@@ -229,12 +251,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The frame's toolbars ask it for their buttons' tips.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowMenuOnBar(QMenu* menu);
     void RegisterDesignerCommands();
     void RegisterToolCommands();
+    void RegisterWindowCommands();
     void RemoveBand(QToolBar* toolbar);
     // A close while a batch job shows its progress is refused with a word to the user.
     void RefuseCloseDuringBatch(QCloseEvent& event, bool& refused);

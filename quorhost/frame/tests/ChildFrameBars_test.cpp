@@ -2,7 +2,8 @@
 // only when its description changes, the window-list tabs following activation and closing
 // (recording controls stand in for the controls library), the own toolbar's designer
 // drop-down and terminal buttons, the window menu that the main frame's menu bar shows, the
-// frame's keys and the on-screen keyboard, and the modal run with what it disables.
+// frame's keys and the on-screen keyboard, the modal run with what it disables, and the
+// window list with the rule that enables the window commands.
 #include "FrameApp.h"
 
 #include "../FrameResources_p.h"
@@ -30,6 +31,11 @@
 #include <QTimer>
 #include <interpreter/sUtil.h>
 #include <quorkit/CHotKeyArray.h>
+#include <quorkit/CListOfWindowDlg.h>
+#include <ui/DialogTemplate.h>
+
+#include <QListWidget>
+#include <QPushButton>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
 
@@ -610,4 +616,136 @@ TEST_F(ChildFrameBars, CloseAllLeavesModalDisabledAndHiddenWindows)
     EXPECT_EQ(modal->DoModal(nullptr), 1);
     ASSERT_TRUE(hidden && disabled && modal);
     EXPECT_EQ(browsers.Documents().size(), 3u);
+}
+
+namespace {
+
+QListWidget* WindowLines(CListOfWindowDlg& dialog)
+{
+    return qobject_cast<QListWidget*>(ui::DialogItem(dialog, 1009));
+}
+
+QStringList Titles(const QListWidget* list)
+{
+    QStringList titles;
+    for (int row = 0; row < list->count(); ++row)
+        titles << list->item(row)->text();
+    return titles;
+}
+
+bool WindowCommandEnabled(CMainFrame& main, std::uint32_t command)
+{
+    QAction& action = main.Router().Action(command);
+    main.Router().UpdateCommands();
+    return action.isEnabled();
+}
+
+}
+
+TEST_F(ChildFrameBars, TheWindowListBringsAChosenWindowForwardAndClosesTheChosenOnes)
+{
+    CMainFrame& main = *app.GetMainFrame();
+    std::vector<QPointer<CChildFrame>> frames;
+    for (const char* name : {"Клиенты", "Счета", "Склад", "Касса"}) {
+        frames.emplace_back(Open(name));
+        ASSERT_TRUE(frames.back());
+    }
+    Activate(frames[3]);
+    // The changed cash window asks first; its user keeps it open.
+    frames[3]->GetCurrent()->SetModifiedFlag(true);
+
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CListOfWindowDlg>([&](CListOfWindowDlg& dialog) {
+        QListWidget* list = WindowLines(dialog);
+        ASSERT_TRUE(list);
+        // The front window first, then the others as they were stacked.
+        EXPECT_EQ(Titles(list).front(), QStringLiteral("Касса"));
+        EXPECT_EQ(list->count(), 4);
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/window-list.png")));
+        for (QListWidgetItem* line : list->findItems(QStringLiteral("Счета"), Qt::MatchExactly))
+            list->setCurrentItem(line);
+        qobject_cast<QPushButton*>(ui::DialogItem(dialog, 1002))->click();
+    });
+    main.Router().Route(3830);
+    ASSERT_TRUE(driver.AllHandled());
+    EXPECT_EQ(main.GetDesktopWnd()->activeSubWindow(), frames[1]);
+
+    // Two chosen windows close, the changed one only as its user answers.
+    driver.HandleDialog<CListOfWindowDlg>([&](CListOfWindowDlg& dialog) {
+        QListWidget* list = WindowLines(dialog);
+        ASSERT_TRUE(list);
+        list->clearSelection();
+        for (const QString& title : {QStringLiteral("Склад"), QStringLiteral("Касса")})
+            for (QListWidgetItem* line : list->findItems(title, Qt::MatchExactly))
+                line->setSelected(true);
+        qobject_cast<QPushButton*>(ui::DialogItem(dialog, 1001))->click();
+        EXPECT_EQ(Titles(list), (QStringList{QStringLiteral("Счета"), QStringLiteral("Клиенты")}));
+        dialog.reject();
+    });
+    driver.AnswerMessageBox(IDCANCEL, [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, "Сохранить изменения в Касса?");
+    });
+    main.Router().Route(3830);
+    QTRY_VERIFY(!frames[2]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(frames[3]) << "the user kept the changed window";
+    EXPECT_TRUE(frames[0] && frames[1]);
+    EXPECT_EQ(main.GetDesktopWnd()->subWindowList().size(), 3);
+    if (frames[3])
+        frames[3]->GetCurrent()->SetModifiedFlag(false);
+}
+
+TEST_F(ChildFrameBars, TheWindowCommandsNeedAVisibleActiveWindowThatRunsNoModalLoop)
+{
+    CMainFrame& main = *app.GetMainFrame();
+    const std::uint32_t commands[] = {61188, 3809, 3830};
+    for (const std::uint32_t command : commands)
+        EXPECT_FALSE(WindowCommandEnabled(main, command)) << command << " without a window";
+    CChildFrame* first = Open("Клиенты");
+    CChildFrame* second = Open("Счета");
+    ASSERT_TRUE(first && second);
+    Activate(second);
+    // The active window is enabled again by the update.
+    second->setEnabled(false);
+    for (const std::uint32_t command : commands)
+        EXPECT_TRUE(WindowCommandEnabled(main, command)) << command;
+    EXPECT_TRUE(second->isEnabled());
+
+    std::vector<bool> duringRun;
+    WhenRunning([&] {
+        for (const std::uint32_t command : commands)
+            duringRun.push_back(WindowCommandEnabled(main, command));
+        second->EndModalLoop(1);
+    });
+    EXPECT_EQ(second->DoModal(nullptr), 1);
+    EXPECT_EQ(duringRun, std::vector<bool>(std::size(commands), false));
+
+    second->hide();
+    Activate(second);
+    EXPECT_FALSE(WindowCommandEnabled(main, 3830)) << "a hidden active window";
+
+    // Where the system limits the windows open, more than 15 refuse further windows.
+    second->show();
+    const std::uint32_t setup = CLaunchpadApp::s_setup;
+    CLaunchpadApp::s_setup |= 0x400000;
+    std::vector<QPointer<QMdiSubWindow>> more;
+    for (int i = 0; i < 13; ++i) {
+        more.emplace_back(main.GetDesktopWnd()->addSubWindow(new QLabel(QStringLiteral("+"))));
+        more.back()->show();
+    }
+    main.Router().UpdateCommands();
+    EXPECT_FALSE(CLaunchpadApp::s_setup & 0x1000000) << "15 windows";
+    more.emplace_back(main.GetDesktopWnd()->addSubWindow(new QLabel(QStringLiteral("+"))));
+    more.back()->show();
+    main.Router().UpdateCommands();
+    EXPECT_TRUE(CLaunchpadApp::s_setup & 0x1000000) << "16 windows";
+    more.back()->hide();
+    main.Router().UpdateCommands();
+    EXPECT_FALSE(CLaunchpadApp::s_setup & 0x1000000) << "a hidden window does not count";
+    CLaunchpadApp::s_setup = setup;
+    for (const QPointer<QMdiSubWindow>& window : more)
+        delete window.data();
 }

@@ -82,7 +82,6 @@ TEST_F(Commands, TheApplicationsCommandsAsTheFrameRoutesThem)
         return "Простите, но пока  данная (" + what + ") возможность не реализована!";
     };
     const std::string helpTree = notAvailable("BROWSER");
-    const std::string windows = notAvailable("Выбрать окно");
     const std::string page = "Информация о разработчике отсутствует!";
     struct Case
     {
@@ -92,7 +91,8 @@ TEST_F(Commands, TheApplicationsCommandsAsTheFrameRoutesThem)
         std::uint32_t icon = MB_ICONINFORMATION;
     };
     const Case cases[] = {
-        {3830, true, windows.c_str()},
+        // Without a window the window commands are off.
+        {3830, false, nullptr},
         // No developer's row: no address to mail to, no page to show.
         {3856, false, nullptr},
         {3857, true, page.c_str(), MB_ICONERROR},
@@ -101,7 +101,7 @@ TEST_F(Commands, TheApplicationsCommandsAsTheFrameRoutesThem)
         // program cannot show.
         {CLaunchpadFrameApp::ID_HELP_USING, true, helpTree.c_str()},
         {CLaunchpadFrameApp::ID_COME_BACK, false, nullptr},
-        {CLaunchpadFrameApp::ID_CLOSE_ALL, true, nullptr},
+        {CLaunchpadFrameApp::ID_CLOSE_ALL, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

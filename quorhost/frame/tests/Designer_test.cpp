@@ -1,9 +1,10 @@
 // The runtime and the designer linked: a stand-in designer program is started from the
 // frame as the designer is, gets the password down its descriptor only, and sends the
 // designer's commands, which run on the main connection while the user may use the
-// designer; the designer button's requests and choices.
+// designer; the designer button's requests and choices; the about box's mode while it runs.
 #include "FrameApp.h"
 
+#include <frame/CDlgAboutRuntime.h>
 #include <gatehouse/CPermissions.h>
 #include <interpreter/sSqlManager.h>
 #include <quorcore/CProcessManager.h>
@@ -12,6 +13,9 @@
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/CommandRouter.h>
+#include <ui/QtText.h>
+
+#include <QTreeWidget>
 
 #include <QMenu>
 #include <QPainter>
@@ -293,6 +297,44 @@ TEST_F(Designer, TheMainToolbarsDropDownChoosesWhatTheButtonEdits)
     frame.Router().UpdateCommands();
     EXPECT_TRUE(frame.Router().Action(3).isChecked());
     CLaunchpadApp::m_flags &= ~(0x1u | 0x40u);
+}
+
+}
+
+namespace {
+
+std::string ModeRow(CMainFrame& frame)
+{
+    CDlgAboutRuntime box(&frame);
+    box.OnInitDialog();
+    for (int i = 0; i < box.List()->topLevelItemCount(); ++i)
+        if (box.List()->topLevelItem(i)->text(0) == QStringLiteral("Режим работы"))
+            return ui::FromQString(box.List()->topLevelItem(i)->text(1));
+    return "(none)";
+}
+
+TEST_F(Designer, TheAboutBoxSaysDebuggingOnlyWhileALinkedDesignerRunsADebugRun)
+{
+    CMainFrame& frame = app.MakeFrame();
+    app.m_bDebugMode = true;
+    EXPECT_EQ(ModeRow(frame), "Эксплуатация") << "a debug run without a designer linked";
+    app.m_bDebugMode = false;
+    ASSERT_TRUE(frame.StartDesigner());
+    EXPECT_EQ(ModeRow(frame), "Эксплуатация") << "a designer linked to a plain run";
+    app.m_bDebugMode = true;
+    EXPECT_EQ(ModeRow(frame), "Отладка");
+    {
+        CDlgAboutRuntime box(&frame);
+        box.OnInitDialog();
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_TRUE(box.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/about-box-debug.png")));
+    }
+    // The designer gone, the run is a plain one for good.
+    frame.ProcessLink()->StopProcess();
+    EXPECT_EQ(ModeRow(frame), "Эксплуатация");
+    EXPECT_FALSE(app.IsDebugMode());
+    EXPECT_FALSE(app.m_bDebugMode);
 }
 
 }

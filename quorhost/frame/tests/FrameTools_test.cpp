@@ -1,6 +1,7 @@
 // The main frame's tools on a repository clone: the mail to the application's developers
 // (a stand-in mail program on PATH writes what it is handed), the support mail the
-// application's procedure allows, and the developers' page.
+// application's procedure allows, the developers' page, the toolbar tips, the fixed command
+// ranges and panes, and the print preview question of the plug-in pages.
 #include "FrameApp.h"
 
 #include <folders/Folders.h>
@@ -11,11 +12,19 @@
 #include <text/Cp1251.h>
 #include <quorkit/CCustomizeMenuTreeDlg.h>
 #include <quorkit/CToolBarTrueColor.h>
+#include <quorstores/CqrnPage.h>
+#include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
 #include <ui/DialogTemplate.h>
 #include <ui/QtText.h>
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QHelpEvent>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolButton>
+#include <QToolTip>
 #include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -334,6 +343,129 @@ TEST_F(FrameTools, TheWindowCommandsSwitchAndCloseTheActiveWindow)
     EXPECT_TRUE(closed);
     QTRY_VERIFY(!closed || !closed->isVisible());
     EXPECT_EQ(area.subWindowList().size(), 1);
+}
+
+}
+
+namespace {
+
+TEST_F(FrameTools, ToolbarTipsAreThePromptsCutAsTheNarrowRequestTakesThem)
+{
+    CMainFrame& frame = app.MakeFrame();
+    frame.resize(700, 300);
+    frame.show();
+    const std::string longCaption(100, '\xC6');   // Ж
+    app.MenuItems()[33100] = CMenuItemData{"p", 33027, "&Остатки по складу\tCtrl+O", false, ""};
+    app.MenuItems()[33101] = CMenuItemData{"p", 33027, longCaption, false, ""};
+    app.MenuItems()[33102] =
+        CMenuItemData{"p", 33027, std::string("Касса") + MenuNameDelimiter + "cash", false, ""};
+    struct Case
+    {
+        std::uint32_t id;
+        std::string tip;
+    };
+    const Case cases[] = {
+        {33100, "Остатки по складу"},          // a stored command's caption, cleaned
+        {33101, std::string(78, '\xC6')},      // cut to 78 characters
+        {33102, "Касса"},                      // without the item's identifier
+        {3809, "Закрыть все окна приложения"}, // the frame's string, its prompt only
+        {33200, ""},                           // a stored id nobody holds
+        {12345, ""},                           // no string either
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::ToolTipText(c.id), c.tip) << c.id;
+
+    // The main toolbar's buttons ask the frame: each shows its command's tip.
+    CToolBarTrueColor* bar = frame.MainToolBar();
+    ASSERT_NE(bar, nullptr);
+    int shown = 0;
+    for (QAction* action : bar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (!button || action->isSeparator())
+            continue;
+        const QPoint at = button->geometry().center();
+        QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+        QCoreApplication::sendEvent(bar, &help);
+        const std::string expected = CMainFrame::ToolTipText(action->data().toUInt());
+        EXPECT_EQ(ui::FromQString(QToolTip::text()), expected) << action->data().toUInt();
+        shown += expected.empty() ? 0 : 1;
+    }
+    EXPECT_GT(shown, 0);
+    QToolTip::hideText();
+}
+
+TEST_F(FrameTools, FixedMenuCommandsAreOnUntilTheRunEnds)
+{
+    CMainFrame& frame = app.MakeFrame();
+    const std::uint32_t on[] = {33001, 33007, 33022, 33028, 33032, 33038};
+    for (const std::uint32_t id : on)
+        EXPECT_TRUE(Enabled(frame, id)) << id;
+    // Between the ranges nobody handles the ids.
+    for (const std::uint32_t id : {33008u, 33021u, 33029u})
+        EXPECT_FALSE(Enabled(frame, id)) << id;
+    CLaunchpadApp::m_flags |= 0x8000u;
+    for (const std::uint32_t id : on)
+        EXPECT_FALSE(Enabled(frame, id)) << id << " once the run ends";
+    CLaunchpadApp::m_flags &= ~0x8000u;
+}
+
+TEST_F(FrameTools, ThePositionAndOvertypePanesAreGreyedAndTheOthersKeepTheirStyle)
+{
+    CMainFrame& frame = app.MakeFrame();
+    CStatusBar* bar = frame.StatusBar();
+    ASSERT_NE(bar, nullptr);
+    const int caps = bar->CommandToIndex(59137);
+    const std::uint32_t capsStyle = bar->GetPaneStyle(caps);
+    frame.UpdateStatusPanes();
+    const int position = bar->CommandToIndex(18400);
+    const int overtype = bar->CommandToIndex(59140);
+    ASSERT_GE(position, 0);
+    ASSERT_GE(overtype, 0);
+    EXPECT_TRUE(bar->GetPaneStyle(position) & SBPS_DISABLED);
+    EXPECT_EQ(bar->GetPaneText(position), "Ln 0 Col 0");
+    EXPECT_TRUE(bar->GetPaneStyle(overtype) & SBPS_DISABLED);
+    EXPECT_EQ(bar->GetPaneStyle(caps), capsStyle);
+    EXPECT_EQ(bar->GetPaneText(1), "") << "the message pane is not the update's";
+}
+
+TEST_F(FrameTools, PagesLeaveTheirKeysAloneWhileAPrintPreviewIsShown)
+{
+    CMainFrame& frame = app.MakeFrame();
+    frame.show();
+    EXPECT_EQ(frame.OnPreviewQuery(), 0);
+    QPrinter printer;
+    auto* dialog = new QDialog(&frame);
+    auto* preview = new QPrintPreviewWidget(&printer, dialog);
+    dialog->show();
+    EXPECT_EQ(frame.OnPreviewQuery(), 1);
+
+    // Enter on a page goes to its host only while no preview is shown.
+    QWidget host;
+    auto* page = new CqrnPage;
+    page->setParent(&host);
+    int hostKeys = 0;
+    struct Counter : QObject
+    {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                ++*count;
+            return false;
+        }
+    } counter(&hostKeys);
+    host.installEventFilter(&counter);
+    QTest::keyClick(page, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hostKeys, 0) << "during the preview";
+    dialog->hide();
+    EXPECT_EQ(frame.OnPreviewQuery(), 0);
+    QTest::keyClick(page, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hostKeys, 1) << "after the preview";
+    delete preview;
+    delete dialog;
 }
 
 }

@@ -1,10 +1,13 @@
 // The help window over stored help pages: marked ranges and links, following links and
-// going back, pages shown outside, the page reader, and the frame's context help.
+// going back, pages shown outside, the page reader, a link loaded on a lost connection,
+// and the frame's context help.
 #include "FrameApp.h"
 
 #include <frame/sHelpShow.h>
 #include <interpreter/sSqlManager.h>
 #include <shell/CBRItem.h>
+#include <quordata/ProgramEnd.h>
+#include <testing/DatabaseQuery.h>
 #include <testing/Launches.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
@@ -444,6 +447,50 @@ TEST_F(HelpWindow, TheFramesContextHelpShowsTheActiveWindowsPage)
         EXPECT_NE(box.text.find("BROWSER"), std::string::npos) << box.text;
     });
     frame.WinHelp(CMainFrame::HelpContextBase, CMainFrame::HelpContext);
+}
+
+}
+
+namespace {
+
+// A process of its own (each case runs alone): after a lost link every later request raises.
+TEST_F(HelpWindow, APageReadOnAConnectionTheServerEndedSaysSoOnceAndTheWindowStays)
+{
+    Page(90, "Главная", "See ~Orders~ here");
+    Page(91, "Orders", "Back to ~Главная~ or ~Details~");
+    Page(92, "Details", "details");
+    int ends = 0;
+    const quordata::EndProgramFunction previous =
+        quordata::SetEndProgramFunction([&ends] { ++ends; });
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<sHelpShow>([&](sHelpShow& window) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Click(window, 5);
+        ASSERT_EQ(window.TopicName(), "Orders");
+        const std::string pid =
+            testsupport::QueryValue(*app.GetFirstConnect(), "SELECT pg_backend_pid()");
+        FrameApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
+        // A link and a step back both need the server: each leaves the page and the chain.
+        Click(window, 24);
+        window.BackAction().trigger();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.TopicName(), "Orders");
+        EXPECT_EQ(window.Text(), "Back to Главная or Details");
+        EXPECT_EQ(window.History(), (std::vector<std::int32_t>{90, 91}));
+        EXPECT_TRUE(window.BackAction().isEnabled());
+        // The window still answers its user.
+        Hover(window, PointOf(window, 22));
+        EXPECT_TRUE(window.View().m_overLink);
+        window.reject();
+    });
+    driver.AnswerMessageBox(IDOK);
+    sHelpShow window(static_cast<short>(90), "", nullptr, nullptr);
+    window.DoModal();
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ends, 1);
+    quordata::SetEndProgramFunction(previous);
 }
 
 }
