@@ -10,20 +10,19 @@
 #include <frame/CChildFrame.h>
 #include <frame/CFlatToolBar.h>
 #include <frame/CMainFrame.h>
-#include <shell/CLaunchpadApp.h>
-#include <ui/CommandRouter.h>
-#include <ui/IdleUpdate.h>
-#include <ui/MenuResources.h>
-#include <ui/Resources.h>
-
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
 #include <quordata/FatalDBError.h>
+#include <shell/CLaunchpadApp.h>
 
 #include <archive/CArchiveException.h>
 #include <archive/Reader.h>
 #include <archive/Writer.h>
 #include <odbc/CDBException.h>
+#include <ui/CommandRouter.h>
+#include <ui/IdleUpdate.h>
+#include <ui/MenuResources.h>
+#include <ui/Resources.h>
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -37,14 +36,6 @@ constexpr std::uint32_t ChartWindowId = 334;
 constexpr std::uint32_t TerminalToolBarId = 18268;
 constexpr std::uint32_t TerminalNormalBitmap = 18272;
 constexpr std::uint32_t TerminalHotBitmap = 18270;
-
-// The view's commands that the window's menu and keys reach.
-constexpr std::uint32_t FrameViewCommands[] = {
-    ChartRefreshCommand,    ChartZoomOutCommand,       ChartAutoRefreshCommand,
-    ChartSaveDibCommand,    ChartSaveJpegCommand,      ChartSettingsCommand,
-    ChartSaveOnExitCommand, ChartDeleteOwnCommand,     ChartSaveDefaultCommand,
-    ChartDeleteDefaultCommand, ChartPrintCommand,
-};
 
 bool TerminalMode()
 {
@@ -145,7 +136,10 @@ CMultiGraphFrame::CMultiGraphFrame(QWidget* parent) : CMDIChildFrameEx(parent)
 {
     m_placement.length = 0;
     // The window's menu and keys act on the active view.
-    for (const std::uint32_t command : FrameViewCommands) {
+    // The frame closes the document itself.
+    for (const std::uint32_t command : ChartViewCommands) {
+        if (command == ChartCloseCommand)
+            continue;
         Router().OnCommand(command, [this, command] {
             if (CMultiGraphView* view = ActiveChartView())
                 view->Router().Route(command);

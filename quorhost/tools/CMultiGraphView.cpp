@@ -69,14 +69,7 @@ bool MayChangeDefaults(bool silent)
     return DebugMode() && app && app->MayUseFunction(12, silent);
 }
 
-// The view's commands (menu 334), and those of them that carry a check mark.
-constexpr std::uint32_t ViewCommands[] = {
-    ChartRefreshCommand,     ChartZoomOutCommand,       ChartAutoRefreshCommand,
-    ChartSaveDibCommand,     ChartSaveJpegCommand,      ChartSettingsCommand,
-    ChartSaveOnExitCommand,  ChartDeleteOwnCommand,     ChartSaveDefaultCommand,
-    ChartDeleteDefaultCommand, ChartPrintCommand,       ChartCloseCommand,
-};
-
+// The view's commands that carry a check mark.
 bool IsCheckCommand(std::uint32_t command)
 {
     return command == ChartAutoRefreshCommand || command == ChartSaveOnExitCommand
@@ -95,7 +88,7 @@ CMultiGraphView::CMultiGraphView(CMultiChartDocument& document, QWidget* parent)
     m_document.AddView(this);
     connect(&m_document, &CDocument::Updated, this, &CMultiGraphView::OnUpdate);
     m_router = std::make_unique<ui::CommandRouter>(*this);
-    for (const std::uint32_t command : ViewCommands) {
+    for (const std::uint32_t command : ChartViewCommands) {
         m_router->OnCommand(command, [this, command] { OnCommand(command); });
         m_router->OnUpdate(command, [this, command](CCmdUI& state) {
             bool checked = false;

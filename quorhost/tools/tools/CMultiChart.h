@@ -85,6 +85,14 @@ enum MultiChartCommand : std::uint32_t {
     ChartCloseWindowCommand = 3944,
 };
 
+// The commands of a view, in its menu's order.
+inline constexpr std::uint32_t ChartViewCommands[] = {
+    ChartRefreshCommand,      ChartZoomOutCommand,    ChartAutoRefreshCommand,
+    ChartSaveDibCommand,      ChartSaveJpegCommand,   ChartSettingsCommand,
+    ChartSaveOnExitCommand,   ChartDeleteOwnCommand,  ChartSaveDefaultCommand,
+    ChartDeleteDefaultCommand, ChartPrintCommand,     ChartCloseCommand,
+};
+
 class CMultiGraphView : public QChartView, public IChartResourceView
 {
     Q_OBJECT
