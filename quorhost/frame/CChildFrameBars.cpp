@@ -16,6 +16,7 @@
 #include <quorkit/MenuTools.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sFormView.h>
+#include <ui/Colors.h>
 #include <ui/CommandRouter.h>
 #include <ui/MenuResources.h>
 #include <ui/QtText.h>
@@ -125,6 +126,23 @@ bool CChildFrame::CreateToolBar(std::uint32_t toolBar, std::uint32_t normal, std
     PlaceBand(bar);
     bar->show();
     return true;
+}
+
+CFlatToolBar* CChildFrame::MakeTerminalToolBar(QWidget* parent, ui::CommandRouter& router,
+                                               std::uint32_t toolBar, std::uint32_t normal,
+                                               std::uint32_t hot)
+{
+    if (!CLaunchpadFrameApp::App())
+        return nullptr;
+    CSetResourceHandle resources(&frame::Resources());
+    auto* bar = new CFlatToolBar(parent, &router);
+    if (!bar->LoadToolBar(toolBar, normal, 0, hot, RGB(255, 0, 255))) {
+        delete bar;
+        return nullptr;
+    }
+    AddTerminalButtons(*bar);
+    bar->setMovable(false);
+    return bar;
 }
 
 void CChildFrame::AddDesignerButton(CFlatToolBar& bar)

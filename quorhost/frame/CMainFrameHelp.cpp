@@ -11,6 +11,7 @@
 #include <quorstores/RookHelp.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
+#include <ui/CommandHelp.h>
 #include <ui/Documents.h>
 #include <ui/QtText.h>
 #include <ui/MessageBox.h>
@@ -61,6 +62,10 @@ bool CMainFrame::OnHelpInfo()
 
 std::uint32_t CMainFrame::ActiveHelpContext() const
 {
+    // A window that chooses its help by what it shows answers first.
+    if (const auto* own = dynamic_cast<const ui::ICommandHelp*>(m_mdiArea->activeSubWindow()))
+        if (const std::uint32_t context = own->OnCommandHelp())
+            return context;
     const auto* child = dynamic_cast<const CChildFrame*>(m_mdiArea->activeSubWindow());
     return HelpContextBase + (child ? child->GetHelpId() : 0);
 }

@@ -1,6 +1,7 @@
 // The multi-chart window's document and its template.
 #include "tools/CMultiChart.h"
 
+#include "tools/DebugWindow.h"
 #include "tools/SRGraph.h"
 
 #include <interpreter/sRuntimeHost.h>
@@ -11,6 +12,8 @@
 #include <archive/Writer.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
+
+#include <QMenu>
 
 CMultiChartDocument::CMultiChartDocument() = default;
 
@@ -104,6 +107,18 @@ SRGraph* CMultiChartDocument::GetGraph(const char* chartName) const
         return m_ownChart.get();
     CViewChartResource* resource = GetViewResource(chartName);
     return resource ? resource->GetGraph() : nullptr;
+}
+
+QMenu* CMultiChartDocument::GetDefaultMenu()
+{
+    if (m_menu)
+        return m_menu.get();
+    auto* frame = Views().empty()
+                      ? nullptr
+                      : dynamic_cast<CMDIChildFrameEx*>(CMDIChildWnd::FrameOf(Views().front()));
+    if (!frame || !tools::BuildMergedMenu(m_menu, *this, frame->Router()))
+        return nullptr;
+    return m_menu.get();
 }
 
 void CMultiChartDocument::ApplyViewOptions(const char* chartName, bool changed)

@@ -3,16 +3,26 @@
 // refresh timers ran.
 #include "tools/CMultiChart.h"
 
+#include "ToolsResources_p.h"
 #include "tools/ChartRecordsets.h"
+#include "tools/DebugWindow.h"
 
+#include <frame/CChildFrame.h>
+#include <frame/CFlatToolBar.h>
+#include <frame/CMainFrame.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
 #include <quordata/FatalDBError.h>
+#include <shell/CLaunchpadApp.h>
 
 #include <archive/CArchiveException.h>
 #include <archive/Reader.h>
 #include <archive/Writer.h>
 #include <odbc/CDBException.h>
+#include <ui/CommandRouter.h>
+#include <ui/IdleUpdate.h>
+#include <ui/MenuResources.h>
+#include <ui/Resources.h>
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -21,6 +31,17 @@
 namespace {
 
 constexpr std::int32_t LayoutVersion = 1;
+// The window's menu and keys (334); the terminal mode's tool bar and its pictures.
+constexpr std::uint32_t ChartWindowId = 334;
+constexpr std::uint32_t TerminalToolBarId = 18268;
+constexpr std::uint32_t TerminalNormalBitmap = 18272;
+constexpr std::uint32_t TerminalHotBitmap = 18270;
+
+bool TerminalMode()
+{
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    return app && app->IsTerminalMode();
+}
 
 CDatabase* RepositoryConnection()
 {
@@ -114,9 +135,74 @@ void CSplitterWnd::KeepColumnsInStep(QSplitter* moved)
 CMultiGraphFrame::CMultiGraphFrame(QWidget* parent) : CMDIChildFrameEx(parent)
 {
     m_placement.length = 0;
+    // The window's menu and keys act on the active view.
+    // The frame closes the document itself.
+    for (const std::uint32_t command : ChartViewCommands) {
+        if (command == ChartCloseCommand)
+            continue;
+        Router().OnCommand(command, [this, command] {
+            if (CMultiGraphView* view = ActiveChartView())
+                view->Router().Route(command);
+        });
+        Router().OnUpdate(command, [this](CCmdUI& state) {
+            CMultiGraphView* view = ActiveChartView();
+            if (!view || !view->Router().DoUpdate(state, true))
+                state.Enable(false);
+        });
+    }
+    Router().OnCommand(ChartCloseWindowCommand, [this] {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    std::vector<ui::Accelerator> keys;
+    {
+        CSetResourceHandle resources(&tools::Resources());
+        ui::LoadAccelerators(ChartWindowId, keys);
+    }
+    Router().SetAccelerators(keys);
+    ui::RegisterIdleUpdate(&Router());
+    if (!TerminalMode())
+        tools::ShowDefaultMenuWhenActive(*this);
 }
 
-CMultiGraphFrame::~CMultiGraphFrame() = default;
+CMultiGraphFrame::~CMultiGraphFrame()
+{
+    ui::UnregisterIdleUpdate(&Router());
+}
+
+CMultiGraphView* CMultiGraphFrame::ActiveChartView() const
+{
+    return qobject_cast<CMultiGraphView*>(GetActiveView());
+}
+
+std::uint32_t CMultiGraphFrame::OnCommandHelp() const
+{
+    CMultiGraphView* view = ActiveChartView();
+    return view ? CMainFrame::HelpContextBase + static_cast<std::uint32_t>(GetChartHelpId(view))
+                : 0;
+}
+
+void CMultiGraphFrame::ActivateFrame(int show)
+{
+    if (TerminalMode() && show != 0) {
+        // The kit's frames zoom over the whole area where others maximise.
+        CMDIChildFrameEx::ActivateFrame(-1);
+        Zoom(true);
+        return;
+    }
+    CMDIChildFrameEx::ActivateFrame(show);
+}
+
+bool CMultiGraphFrame::CreateTerminalToolBar()
+{
+    CFlatToolBar* bar = CChildFrame::MakeTerminalToolBar(
+        &Client(), Router(), TerminalToolBarId, TerminalNormalBitmap, TerminalHotBitmap);
+    if (!bar)
+        return false;
+    bar->setObjectName(QStringLiteral("TerminalToolBar"));
+    Client().addToolBar(Qt::TopToolBarArea, bar);
+    m_toolBar = bar;
+    return true;
+}
 
 CMultiChartDocument* CMultiGraphFrame::Document() const
 {
@@ -145,6 +231,12 @@ bool CMultiGraphFrame::OnCreate()
     CMultiChartDocument* document = Document();
     if (!document)
         return false;
+    if (TerminalMode()) {
+        // No caption, system menu or sizing border, and the window's one tool bar.
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+        if (!CreateTerminalToolBar())
+            return false;
+    }
     QSize client(640, 480);
     if (QMdiArea* area = mdiArea() ? mdiArea() : ui::DocumentArea())
         client = area->viewport()->size() * 3 / 4;

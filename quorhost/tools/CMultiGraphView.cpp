@@ -3,6 +3,7 @@
 // settings dialog on the chart.
 #include "tools/CMultiChart.h"
 
+#include "ToolsResources_p.h"
 #include "tools/CX_ChartWizardDlg.h"
 #include "tools/ChartBuilder.h"
 #include "tools/SRGraph.h"
@@ -15,6 +16,10 @@
 #include <archive/Reader.h>
 #include <archive/Writer.h>
 #include <ui/CWaitCursor.h>
+#include <ui/CommandRouter.h>
+#include <ui/IdleUpdate.h>
+#include <ui/MenuResources.h>
+#include <ui/Resources.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
@@ -34,6 +39,7 @@
 namespace {
 
 constexpr const char* ViewClassName = "CMultiGraphView";
+constexpr std::uint32_t ChartMenuId = 334;
 // The longest interval a timer takes, in milliseconds.
 constexpr int LongestInterval = 2147483000;
 constexpr int LongestSeconds = 2147483;
@@ -63,29 +69,12 @@ bool MayChangeDefaults(bool silent)
     return DebugMode() && app && app->MayUseFunction(12, silent);
 }
 
-struct CommandText
+// The view's commands that carry a check mark.
+bool IsCheckCommand(std::uint32_t command)
 {
-    std::uint32_t command;
-    const char16_t* text;
-};
-
-constexpr CommandText MenuCommands[] = {
-    {ChartRefreshCommand, u"Обновить\tF5"},
-    {ChartZoomOutCommand, u"Уменьшить"},
-    {ChartAutoRefreshCommand, u"Автоматическое обновление"},
-    {0, nullptr},
-    {ChartSaveDibCommand, u"Сохранить как &Dib файл..."},
-    {ChartSaveJpegCommand, u"Сохранить как &Jpeg файл..."},
-    {0, nullptr},
-    {ChartSettingsCommand, u"Настройки..."},
-    {ChartSaveOnExitCommand, u"Сохранять настройки"},
-    {ChartDeleteOwnCommand, u"Удалить настройки"},
-    {ChartSaveDefaultCommand, u"Сохранить 'По умолчанию'"},
-    {ChartDeleteDefaultCommand, u"Удалить 'По умолчанию'"},
-    {0, nullptr},
-    {ChartPrintCommand, u"Печать...\tCtrl+P"},
-    {ChartCloseCommand, u"Закрыть"},
-};
+    return command == ChartAutoRefreshCommand || command == ChartSaveOnExitCommand
+           || command == ChartDeleteOwnCommand || command == ChartDeleteDefaultCommand;
+}
 
 }
 
@@ -95,15 +84,46 @@ CMultiGraphView::CMultiGraphView(CMultiChartDocument& document, QWidget* parent)
     setRubberBand(QChartView::RectangleRubberBand);
     setRenderHint(QPainter::Antialiasing);
     setMinimumSize(60, 40);
+    setFocusPolicy(Qt::StrongFocus);
     m_document.AddView(this);
     connect(&m_document, &CDocument::Updated, this, &CMultiGraphView::OnUpdate);
+    m_router = std::make_unique<ui::CommandRouter>(*this);
+    for (const std::uint32_t command : ChartViewCommands) {
+        m_router->OnCommand(command, [this, command] { OnCommand(command); });
+        m_router->OnUpdate(command, [this, command](CCmdUI& state) {
+            bool checked = false;
+            state.Enable(IsCommandEnabled(command, &checked));
+            if (IsCheckCommand(command))
+                state.SetCheck(checked ? 1 : 0);
+        });
+    }
+    ui::RegisterIdleUpdate(m_router.get());
 }
 
 CMultiGraphView::~CMultiGraphView()
 {
+    ui::UnregisterIdleUpdate(m_router.get());
     if (m_timer)
         m_timer->stop();
     m_document.RemoveView(this);
+}
+
+void CMultiGraphView::MakeActive()
+{
+    if (CMDIChildWnd* frame = CMDIChildWnd::FrameOf(this))
+        frame->SetActiveView(this);
+}
+
+void CMultiGraphView::focusInEvent(QFocusEvent* event)
+{
+    MakeActive();
+    QChartView::focusInEvent(event);
+}
+
+void CMultiGraphView::mousePressEvent(QMouseEvent* event)
+{
+    MakeActive();
+    QChartView::mousePressEvent(event);
 }
 
 CViewChartResource* CMultiGraphView::GetViewResource() const
@@ -371,27 +391,18 @@ void CMultiGraphView::contextMenuEvent(QContextMenuEvent* event)
     CLaunchpadApp* app = CLaunchpadApp::App();
     if (app && app->IsTerminalMode())
         return;
-    QMenu menu(this);
-    for (const CommandText& entry : MenuCommands) {
-        if (!entry.command) {
-            menu.addSeparator();
-            continue;
-        }
-        bool checked = false;
-        QAction* action = menu.addAction(QString::fromUtf16(entry.text));
-        action->setEnabled(IsCommandEnabled(entry.command, &checked));
-        if (entry.command == ChartAutoRefreshCommand || entry.command == ChartSaveOnExitCommand
-            || entry.command == ChartDeleteOwnCommand
-            || entry.command == ChartDeleteDefaultCommand) {
-            action->setCheckable(true);
-            action->setChecked(checked);
-        }
-        action->setData(entry.command);
+    std::vector<ui::MenuItem> items;
+    {
+        CSetResourceHandle resources(&tools::Resources());
+        if (!ui::LoadMenuTemplate(ChartMenuId, items) || items.empty())
+            return;
     }
+    QMenu menu(this);
+    ui::BuildMenu(menu, items.front().items, *m_router);
+    m_router->UpdateCommands();
     QPoint point = event->globalPos();
     // A menu asked for from the keyboard opens in the middle of the view.
     if (event->reason() == QContextMenuEvent::Keyboard)
         point = mapToGlobal(rect().center());
-    if (QAction* chosen = menu.exec(point))
-        OnCommand(chosen->data().toUInt());
+    menu.exec(point);
 }

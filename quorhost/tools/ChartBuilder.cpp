@@ -396,14 +396,18 @@ private:
             line->setPointsVisible(object == 512 || object == 768 || object >= 3072);
         }
         line->setName(ui::ToQString(group.m_header));
+        // The points go in at once: one change of the series instead of one a point.
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(group.m_items.size()));
         int index = 0;
         for (const auto& item : group.m_items) {
             const double value = item.m_value;
             // A logarithmic axis has no place for values of 0 and below.
             if (!(Logarithmic() && value <= 0))
-                line->append(index, value);
+                points.append(QPointF(index, value));
             ++index;
         }
+        line->append(points);
         if (m_hover)
             QObject::connect(line, &QXYSeries::hovered, m_chart,
                              [hover = m_hover, g](const QPointF& point, bool state) {

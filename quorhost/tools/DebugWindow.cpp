@@ -3,6 +3,7 @@
 #include "tools/DebugWindow.h"
 
 #include "ToolsResources_p.h"
+#include "tools/CMultiChart.h"
 #include "tools/CodeController.h"
 
 #include <frame/CMainFrame.h>
@@ -97,14 +98,20 @@ QMenu* MergedMenu(std::unique_ptr<QMenu>& menu, Document& document)
 
 bool BuildMergedMenu(std::unique_ptr<QMenu>& menu, CDocument& document)
 {
+    ui::CommandRouter* router = ViewRouterOf(document);
+    return router && BuildMergedMenu(menu, document, *router);
+}
+
+bool BuildMergedMenu(std::unique_ptr<QMenu>& menu, CDocument& document,
+                     ui::CommandRouter& router)
+{
     CMainFrame* frame = MainFrame();
     QMenu* main = frame ? frame->GetMenu() : nullptr;
-    ui::CommandRouter* router = ViewRouterOf(document);
-    if (!main || main->actions().isEmpty() || !router)
+    if (!main || main->actions().isEmpty())
         return false;
     menu = std::make_unique<QMenu>();
     menu->addActions(main->actions());
-    AddTemplateItems(*menu, document, *router);
+    AddTemplateItems(*menu, document, router);
     return true;
 }
 
@@ -116,6 +123,8 @@ QMenu* DefaultMenuOf(CDocument* document)
         return text->GetDefaultMenu();
     if (auto* rich = dynamic_cast<CRookWordPadDoc*>(document))
         return rich->GetDefaultMenu();
+    if (auto* charts = dynamic_cast<CMultiChartDocument*>(document))
+        return charts->GetDefaultMenu();
     return nullptr;
 }
 

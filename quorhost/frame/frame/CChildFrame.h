@@ -66,6 +66,12 @@ public:
     // an empty text leaves none.
     void CreateMenuToolBar(const char* text);
     CFlatToolBar* OwnToolBar() const { return m_ownToolBar; }
+    // The tool bar of a terminal window that is no child frame of this kind, from the
+    // frame's resources: the bar's buttons and pictures (no disabled pictures) on the
+    // router's commands, then the terminal buttons; null when it cannot be loaded.
+    static CFlatToolBar* MakeTerminalToolBar(QWidget* parent, ui::CommandRouter& router,
+                                             std::uint32_t toolBar, std::uint32_t normal,
+                                             std::uint32_t hot);
     CToolBarTrueColor* MenuToolBar() const { return m_menuToolBar; }
     // The user's custom toolbar for this window's menu, a band of the main frame that goes
     // with the frame.
@@ -152,7 +158,7 @@ private:
     void InstallKeys();
     CLaunchpadDoc* Document() const;
     void CreateBars();
-    void AddTerminalButtons(CFlatToolBar& bar);
+    static void AddTerminalButtons(CFlatToolBar& bar);
     void AddDesignerButton(CFlatToolBar& bar);
     void ShowDesignerDropDown();
     void PlaceBand(CToolBarTrueColor* bar);

@@ -10,6 +10,9 @@
 #include <tools/ChartSettingsPages.h>
 #include <tools/SRGraph.h>
 
+#include <frame/CFlatToolBar.h>
+#include <frame/CMainFrame.h>
+#include <frame/sHelpShow.h>
 #include <interpreter/QuotedLiteral.h>
 #include <interpreter/sSqlManager.h>
 
@@ -18,16 +21,21 @@
 #include <archive/Writer.h>
 #include <testing/ModalDriver.h>
 #include <ui/DialogTemplate.h>
+#include <ui/IdleUpdate.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 
 #include <QBarSeries>
 #include <QChart>
 #include <QComboBox>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
@@ -36,6 +44,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -669,6 +679,241 @@ TEST_F(Charts, TheSettingsDialogEditsACopyAndCancelLeavesTheChart)
     view.OnCommand(ChartSettingsCommand);
     EXPECT_EQ(view.GetGraph()->FindComponent("График")->m_style.GetFrameType(), 7u);
     EXPECT_TRUE(view.GetViewResource()->m_bChanged);
+}
+
+
+// The titles of a menu's or menu bar's items.
+std::vector<std::string> Titles(const QList<QAction*>& actions)
+{
+    std::vector<std::string> texts;
+    for (QAction* action : actions)
+        texts.push_back(ui::FromQString(action->text()));
+    return texts;
+}
+
+TEST_F(Charts, TheWindowShowsTheModuleMenuWithItsOwnAndItsCommandsActOnTheActiveView)
+{
+    CMainFrame& main = *app.GetMainFrame();
+    QMenu* module = main.GetMenu();
+    ASSERT_NE(module, nullptr);
+    if (module->actions().isEmpty()) {
+        module->addMenu(ui::ToQString("Файл"))->addAction(QStringLiteral("-"));
+        module->addMenu(ui::ToQString("Окно"))->addAction(QStringLiteral("-"));
+    }
+    std::vector<std::string> merged = Titles(module->actions());
+    merged.insert(merged.begin() + 1, "График");
+    AddChart("Продажи", "SELECT region, amount FROM dbo.chart_sales ORDER BY id");
+    AddChart("Qty", "SELECT region, qty FROM dbo.chart_sales ORDER BY id", 1, "Количество");
+    AddChart("Broken", "SELECT region, note FROM dbo.chart_sales", 3, "Сломан");
+    AddRow("Grid", 0, {{0, "Продажи", 0}, {0, "Qty", 0}, {0, "Broken", 0}});
+
+    ASSERT_EQ(Run("XCHART Grid"), 0);
+    QCoreApplication::processEvents();
+    CMultiGraphFrame* frame = OnlyFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Titles(main.menuBar()->actions()), merged);
+    auto* document = frame->Document();
+    ASSERT_NE(document, nullptr);
+    QMenu* built = document->GetDefaultMenu();
+    ASSERT_NE(built, nullptr);
+    // Built once a document: a later change of the module's menu does not reach it.
+    module->addMenu(ui::ToQString("Справка"));
+    EXPECT_EQ(document->GetDefaultMenu(), built);
+    EXPECT_EQ(Titles(built->actions()), merged);
+    EXPECT_EQ(frame->Router().Action(ChartRefreshCommand).shortcut(), QKeySequence(Qt::Key_F5));
+
+    const auto item = [&main](std::uint32_t id) -> QAction* {
+        for (QAction* top : main.menuBar()->actions())
+            if (top->menu() && top->text() == ui::ToQString("График"))
+                for (QAction* action : top->menu()->actions())
+                    if (action->data().toUInt() == id)
+                        return action;
+        return nullptr;
+    };
+    ASSERT_NE(item(ChartRefreshCommand), nullptr);
+    ASSERT_NE(item(ChartSettingsCommand), nullptr);
+    const auto views = frame->Views();
+    ASSERT_EQ(views.size(), 3u);
+
+    // The menu's refresh reloads the view last clicked, and only that one.
+    FrameApp::Outside("INSERT INTO dbo.chart_sales (id, region, amount, qty) VALUES "
+                      "(4, 'east', 40, 6)");
+    struct Case
+    {
+        int clicked;
+        std::vector<int> rowsAfter;  // of the first two views
+        bool settingsEnabled;
+    };
+    const Case cases[] = {
+        {0, {4, 3}, true},
+        {1, {4, 4}, true},
+        // A failed view: its settings are off, a refresh is still asked for.
+        {2, {4, 4}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        QTest::mouseClick(views[static_cast<std::size_t>(c.clicked)]->viewport(),
+                          Qt::LeftButton);
+        EXPECT_EQ(frame->ActiveChartView(), views[static_cast<std::size_t>(c.clicked)]);
+        ui::RunIdleUpdate();
+        EXPECT_EQ(item(ChartSettingsCommand)->isEnabled(), c.settingsEnabled);
+        ASSERT_TRUE(item(ChartRefreshCommand)->isEnabled());
+        item(ChartRefreshCommand)->trigger();
+        EXPECT_EQ(views[0]->GetGraph()->GetIndexCount(), c.rowsAfter[0]);
+        EXPECT_EQ(views[1]->GetGraph()->GetIndexCount(), c.rowsAfter[1]);
+        EXPECT_EQ(views[2]->IsFailed(), true);
+    }
+
+    // The context menu is the window's own pop-up on the clicked view's states.
+    const auto contextMenu = [](CMultiGraphView& view) {
+        std::map<std::uint32_t, bool> enabled;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup)
+                return;
+            for (QAction* action : popup->actions())
+                if (!action->isSeparator())
+                    enabled[action->data().toUInt()] = action->isEnabled();
+            poll.stop();
+            popup->close();
+        });
+        poll.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                view.mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(view.viewport(), &event);
+        return enabled;
+    };
+    const auto good = contextMenu(*views[0]);
+    ASSERT_EQ(good.size(), 12u);
+    EXPECT_TRUE(good.at(ChartSettingsCommand));
+    EXPECT_TRUE(good.at(ChartSaveDibCommand));
+    EXPECT_FALSE(good.at(ChartAutoRefreshCommand));
+    const auto failed = contextMenu(*views[2]);
+    ASSERT_EQ(failed.size(), 12u);
+    EXPECT_FALSE(failed.at(ChartSettingsCommand));
+    EXPECT_FALSE(failed.at(ChartSaveDibCommand));
+    EXPECT_TRUE(failed.at(ChartRefreshCommand));
+
+    // Closed, the window takes its menu with it: the module's menu is shown again.
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Titles(main.menuBar()->actions()), Titles(module->actions()));
+}
+
+TEST_F(Charts, HelpAsksForTheActiveViewsChartPage)
+{
+    FrameApp::Outside("DELETE FROM dbo.x_help; INSERT INTO dbo.x_help (id_help, id_language, "
+                      "name_help, memo) VALUES (7, 1, 'Sales', convert_to('Продажи по "
+                      "регионам', 'WIN1251'))");
+    AddChart("Продажи", "SELECT region, amount FROM dbo.chart_sales ORDER BY id");
+    Sql("INSERT INTO X_CHART_VIEW (Name, Title, Chart_Type, Query, ID_HELP) VALUES ('NoHelp', "
+        "'Без справки', 3, 'SELECT region, amount FROM dbo.chart_sales', 0)");
+    AddRow("Help", 0, {{0, "Продажи", 0}, {0, "NoHelp", 0}});
+    CMainFrame& main = *app.GetMainFrame();
+    // Without a chart window the main window's own answer stands.
+    EXPECT_EQ(main.ActiveHelpContext(), CMainFrame::HelpContextBase);
+
+    ASSERT_EQ(Run("XCHART Help"), 0);
+    QCoreApplication::processEvents();
+    CMultiGraphFrame* frame = OnlyFrame();
+    ASSERT_NE(frame, nullptr);
+    const auto views = frame->Views();
+    ASSERT_EQ(views.size(), 2u);
+    struct Case
+    {
+        int clicked;
+        std::uint32_t context;
+        short page;  // the help window's page, 0: the help tree is asked for
+    };
+    const Case cases[] = {{0, 0x20007, 7}, {1, 0x20000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        QTest::mouseClick(views[static_cast<std::size_t>(c.clicked)]->viewport(),
+                          Qt::LeftButton);
+        EXPECT_EQ(main.ActiveHelpContext(), c.context);
+        testsupport::ModalDriver driver;
+        short shown = -1;
+        std::string box;
+        if (c.page)
+            driver.HandleDialog<sHelpShow>([&](sHelpShow& window) {
+                shown = window.HelpId();
+                window.reject();
+            });
+        else
+            driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& request) {
+                box = request.text;
+            });
+        main.Router().Route(CLaunchpadFrameApp::ID_HELP_USING);
+        EXPECT_TRUE(driver.AllHandled());
+        if (c.page)
+            EXPECT_EQ(shown, c.page);
+        else
+            EXPECT_EQ(box, "Простите, но пока  данная (BROWSER) возможность не реализована!");
+    }
+    FrameApp::Outside("DELETE FROM dbo.x_help");
+}
+
+TEST_F(Charts, InTerminalModeTheWindowFillsTheAreaWithItsToolBarAndNoMenu)
+{
+    AddChart("Продажи", "SELECT region, amount FROM dbo.chart_sales ORDER BY id");
+    AddRow("One", 0, {{0, "Продажи", 0}}, "Продажи за месяц");
+    CMainFrame& main = *app.GetMainFrame();
+    app.m_bTerminalMode = true;
+    const std::vector<std::string> bar = Titles(main.menuBar()->actions());
+    struct Case
+    {
+        const char* keyboard;
+        bool helpButton;
+        std::vector<std::uint32_t> buttons;
+    };
+    const Case cases[] = {
+        {"", false, {101, ChartCloseWindowCommand}},
+        {"/usr/bin/onboard", false, {104, 101, ChartCloseWindowCommand}},
+        {"", true, {101, ChartCloseWindowCommand, 123}},
+        {"/usr/bin/onboard", true, {104, 101, ChartCloseWindowCommand, 123}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons.size());
+        app.m_strScreenKeyboard = c.keyboard;
+        app.m_bHelpButton = c.helpButton;
+        ASSERT_EQ(Run("XCHART One"), 0);
+        QCoreApplication::processEvents();
+        CMultiGraphFrame* frame = OnlyFrame();
+        ASSERT_NE(frame, nullptr);
+        // Maximised as a frame of the kit is: zoomed over the whole area.
+        EXPECT_EQ(frame->geometry(), Area().viewport()->rect());
+        EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
+        CFlatToolBar* tools = frame->TerminalToolBar();
+        ASSERT_NE(tools, nullptr);
+        std::vector<std::uint32_t> buttons;
+        for (int index = 0; index < tools->GetButtonCount(); ++index)
+            if (const std::uint32_t command = tools->GetButtonCommand(index))
+                buttons.push_back(command);
+        EXPECT_EQ(buttons, c.buttons);
+        // Every picture is the frame's own (other modules use some of the same numbers).
+        for (const QPixmap& picture : tools->NormalImages())
+            EXPECT_EQ(picture.size(), QSize(88, 48));
+        // The window has no handlers of its own for the keyboard, menu and help buttons.
+        ui::RunIdleUpdate();
+        for (const std::uint32_t command : c.buttons)
+            EXPECT_EQ(frame->Router().Action(command).isEnabled(),
+                      command == ChartCloseWindowCommand)
+                << command;
+        EXPECT_EQ(Titles(main.menuBar()->actions()), bar);
+        EXPECT_FALSE(frame->Views()[0]->IsFailed());
+        if (c.keyboard[0] && c.helpButton) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(main.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/chart-terminal.png")));
+        }
+        // The close button closes the window once its command is over.
+        frame->Router().Action(ChartCloseWindowCommand).trigger();
+        EXPECT_EQ(OnlyFrame(), frame);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(Area().subWindowList().isEmpty());
+    }
 }
 
 }

@@ -6,6 +6,7 @@
 #include "tools/ChartWindows.h"
 
 #include <quillset/CMDIChildFrameEx.h>
+#include <ui/CommandHelp.h>
 #include <ui/Documents.h>
 #include <ui/WindowPlacement.h>
 
@@ -17,9 +18,15 @@
 #include <string>
 #include <vector>
 
+class CFlatToolBar;
 class CMultiGraphView;
+class QMenu;
 class QTimer;
 class SRGraph;
+
+namespace ui {
+class CommandRouter;
+}
 
 namespace archive {
 class Reader;
@@ -45,6 +52,9 @@ public:
     CViewChartResource* GetViewResource(const char* chartName) const;
     SRGraph* GetGraph(const char* chartName) const;
     void ApplyViewOptions(const char* chartName, bool changed);
+    // The main frame's menu with the window's own (menu 334) after its first item, built
+    // on first use and kept with the document; null while the main frame has no menu.
+    QMenu* GetDefaultMenu();
     bool IsOpenedByName() const { return m_bOpenedByName; }
     const std::string& GetMainFrameName() const { return m_strMainFrameName; }
     CViewResourceMap& Charts() { return m_charts; }
@@ -55,6 +65,7 @@ private:
     std::unique_ptr<SRGraph> m_ownChart;
     bool m_bOpenedByName = false;
     std::string m_strMainFrameName;
+    std::unique_ptr<QMenu> m_menu;
 };
 
 // The view's commands (menu 334 and the context menu).
@@ -72,6 +83,14 @@ enum MultiChartCommand : std::uint32_t {
     ChartPrintCommand = 57607,
     ChartCloseCommand = 57602,
     ChartCloseWindowCommand = 3944,
+};
+
+// The commands of a view, in its menu's order.
+inline constexpr std::uint32_t ChartViewCommands[] = {
+    ChartRefreshCommand,      ChartZoomOutCommand,    ChartAutoRefreshCommand,
+    ChartSaveDibCommand,      ChartSaveJpegCommand,   ChartSettingsCommand,
+    ChartSaveOnExitCommand,   ChartDeleteOwnCommand,  ChartSaveDefaultCommand,
+    ChartDeleteDefaultCommand, ChartPrintCommand,     ChartCloseCommand,
 };
 
 class CMultiGraphView : public QChartView, public IChartResourceView
@@ -113,15 +132,22 @@ public:
     const QString& LastTip() const { return m_lastTip; }
     // The settings dialog, for a caller that drives it; run modally by the command.
     bool RunSettings();
+    // The view's commands with their update handlers (the frame routes its own to them).
+    ui::CommandRouter& Router() const { return *m_router; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The view clicked or focused becomes its frame's active view.
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool SaveCommand(bool forEveryone);
+    void MakeActive();
 
     CMultiChartDocument& m_document;
+    std::unique_ptr<ui::CommandRouter> m_router;
     bool m_bFailed = false;
     QTimer* m_timer = nullptr;
     std::int32_t m_nSeconds = 0;
@@ -158,7 +184,7 @@ private:
     bool m_inStep = false;
 };
 
-class CMultiGraphFrame : public CMDIChildFrameEx
+class CMultiGraphFrame : public CMDIChildFrameEx, public ui::ICommandHelp
 {
     Q_OBJECT
 
@@ -167,6 +193,15 @@ public:
     ~CMultiGraphFrame() override;
 
     bool OnCreate() override;
+    // In terminal mode the frame fills the document area.
+    void ActivateFrame(int show = -1) override;
+    // The help context of the active view's chart: its help id plus 0x20000; 0 without an
+    // active view.
+    std::uint32_t OnCommandHelp() const override;
+    // The view the window's menu and keys act on: the one last clicked or focused.
+    CMultiGraphView* ActiveChartView() const;
+    // The terminal mode's tool bar; null in other modes.
+    CFlatToolBar* TerminalToolBar() const { return m_toolBar; }
     // Builds the grid of layout `name` (null: the main one) in `parent`; null on failure.
     CSplitterWnd* CreateSplitterGrid(const char* frameName, QWidget* parent, int width,
                                      int height);
@@ -187,10 +222,12 @@ protected:
 
 private:
     CMultiGraphView* MakeView(const CSpliterItemWnd& cell, QWidget* parent);
+    bool CreateTerminalToolBar();
     void SerializeSplitter(archive::Writer& ar, CSplitterWnd& splitter);
     void SerializeSplitter(archive::Reader& ar, CSplitterWnd& splitter);
 
     std::vector<CSplitterWnd*> m_splitters;
+    CFlatToolBar* m_toolBar = nullptr;
     CMultiGraphView* m_singleView = nullptr;
     ui::WindowPlacement m_placement;
     bool m_bPlacementRead = false;

@@ -18,14 +18,22 @@
 class CMultiDocTemplateEx;
 class QMenu;
 
+namespace ui {
+class CommandRouter;
+}
+
 namespace tools {
 
 // The menu a document's window shows: the main frame's default menu copied once into the
 // document's own menu, the template's items after its first; false when the main frame has
 // no menu.
 bool BuildMergedMenu(std::unique_ptr<QMenu>& menu, CDocument& document);
-// The merged menu of a debugger, plain-text or rich-text document; null for other documents
-// or while none can be built.
+// The same with the template's items on the commands of `router` (a window of several
+// views routes them to its active one).
+bool BuildMergedMenu(std::unique_ptr<QMenu>& menu, CDocument& document,
+                     ui::CommandRouter& router);
+// The merged menu of a debugger, plain-text, rich-text or multi-chart document; null for
+// other documents or while none can be built.
 QMenu* DefaultMenuOf(CDocument* document);
 // The main frame's menu bar shows the frame's document's merged menu while the frame is the
 // active document window.
