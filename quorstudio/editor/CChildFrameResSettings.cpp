@@ -3,6 +3,7 @@
 #include "editor/CChildFrameResSettings.h"
 
 #include "editor/CResSettingsDoc.h"
+#include "editor/CResSettingsView.h"
 #include "editor/CSegmentListView.h"
 #include "editor/CodeEditorViews.h"
 #include "EditorResources_p.h"
@@ -49,7 +50,7 @@ std::map<RowKey, CChildFrameResSettings::SegmentViewRow>& Rows()
     return rows;
 }
 
-// The editors this library brings: the code texts, the menu canvas.
+// The editors this library brings: the code texts, the properties, the menu canvas.
 void AddStandardRows()
 {
     static bool added = false;
@@ -68,6 +69,10 @@ void AddStandardRows()
                                        },
                                        {}, 7017};
     }
+    rows[{33, 0}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
+                         return new CResSettingsView(document, parent);
+                     },
+                     {}, 1008};
     rows[{32, BRTypeMenu}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
                                   auto* canvas = new CMenuFormDesignerView(&document, parent);
                                   if (CRookDesignerApp* app = CRookDesignerApp::App())
@@ -145,6 +150,7 @@ CChildFrameResSettings::CChildFrameResSettings(CResSettingsDoc& document, QWidge
     m_activeView = placeholder;
     m_outer->addWidget(m_segmentList);
     m_outer->addWidget(placeholder);
+    m_outer->setStretchFactor(0, 0);
     m_outer->setStretchFactor(1, 1);
     m_outer->setSizes({DefaultListWidth, 600});
     setWidget(m_outer);
@@ -204,7 +210,8 @@ int CChildFrameResSettings::InitForKind(std::int32_t kind, const std::string&)
     const int width = profile ? profile->ReadResourceProfileLong(quorstudio::ObjectTypeName(kind),
                                                                  WidthKey, DefaultListWidth)
                               : DefaultListWidth;
-    m_outer->setSizes({width > 0 ? width : DefaultListWidth, std::max(300, this->width() - width)});
+    m_listWidth = width > 0 ? width : DefaultListWidth;
+    ApplyListWidth();
     m_segmentList->InitSegmentList();
     return 1;
 }
@@ -221,6 +228,21 @@ bool CChildFrameResSettings::RestorePlacement()
     if (placement.showCmd == ui::WindowPlacement::ShowMaximized)
         showMaximized();
     return true;
+}
+
+void CChildFrameResSettings::ApplyListWidth()
+{
+    const int total = std::max(m_outer->width(), m_listWidth + 300);
+    m_outer->setSizes({m_listWidth, total - m_listWidth});
+}
+
+void CChildFrameResSettings::showEvent(QShowEvent* event)
+{
+    CMDIChildWnd::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        ApplyListWidth();
+    }
 }
 
 std::uint32_t CChildFrameResSettings::MenuResource() const
@@ -293,7 +315,8 @@ void CChildFrameResSettings::AdoptView(QWidget* view)
 
 void CChildFrameResSettings::ReplaceViews(const SegmentViewRow& row)
 {
-    const QList<int> sizes = m_outer->sizes();
+    if (m_outer->isVisible() && !m_outer->sizes().isEmpty())
+        m_listWidth = m_outer->sizes().front();
     DropViews();
     if (row.lower) {
         m_inner = new QSplitter(Qt::Vertical);
@@ -312,8 +335,10 @@ void CChildFrameResSettings::ReplaceViews(const SegmentViewRow& row)
         m_outer->addWidget(m_activeView);
         AdoptView(m_activeView);
     }
-    if (sizes.size() >= 2)
-        m_outer->setSizes(sizes);
+    // The list keeps its width; the editor takes what the window gains.
+    m_outer->setStretchFactor(0, 0);
+    m_outer->setStretchFactor(1, 1);
+    ApplyListWidth();
     SetActiveView(m_activeView);
     RouteToView();
     m_segmentList->FillSegments();
@@ -372,7 +397,8 @@ void CChildFrameResSettings::EditHelpPage()
         && (link != form->m_helpPage || file != form->m_helpFile) && m_activeView) {
         form->m_helpPage = link;
         form->m_helpFile = file;
-        RelayToViews(ui::SegmentLoad, 0);
+        if (auto* properties = dynamic_cast<CResSettingsView*>(m_activeView))
+            properties->ShowHelpReference();
     }
 }
 

@@ -83,6 +83,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ReplaceViews(const SegmentViewRow& row);
@@ -90,6 +91,7 @@ private:
     void DropViews();
     void SetMenuResource(std::uint32_t menu);
     void RouteToView();
+    void ApplyListWidth();
 
     CResSettingsDoc& m_document;
     QSplitter* m_outer = nullptr;
@@ -99,4 +101,6 @@ private:
     QWidget* m_lowerView = nullptr;
     std::unique_ptr<ui::CommandRouter> m_router;
     std::int32_t m_kind = 0;
+    int m_listWidth = 150;
+    bool m_shown = false;
 };

@@ -6,6 +6,8 @@
 
 #include <editor/CChildFrameResSettings.h>
 #include <editor/CResSettingsDoc.h>
+#include <editor/CResSettingsView.h>
+#include <editor/PropertyRows.h>
 #include <editor/CSegmentListView.h>
 #include <editor/CodeEditorViews.h>
 #include <editor/ObjectEditing.h>
@@ -20,7 +22,9 @@
 #include <quordata/CDatabaseEx.h>
 #include <quordata/ProgramEnd.h>
 #include <quillset/SECEditEx.h>
+#include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRDialogForm.h>
+#include <stockroom/BRMDIForm.h>
 #include <stockroom/BRMenuForm.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/BRProcForm.h>
@@ -695,6 +699,170 @@ TEST_F(ObjectEditor, TheLastSegmentAndAMaximizedWindowComeBack)
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetSegmentListView()->GetSelectedSegmentCode(), 33);
     EXPECT_FALSE(FrameOf(*document)->isMaximized());
+}
+
+// The option words of the property grid: what is stored comes back unchanged, and each
+// row writes its own bit alone.
+TEST(PropertyRows, StoredWordsSurviveAndEachRowWritesItsBit)
+{
+    struct Words
+    {
+        std::int32_t dialog = 0, window = 0, second = 0, list = 0, object = 0;
+        bool operator==(const Words&) const = default;
+    };
+    const auto make = [](std::int32_t kind, const Words& words) {
+        std::unique_ptr<BRItemForm> form = MakeObjectRecord(kind);
+        form->m_objectType = kind;
+        form->m_objectOptions = words.object;
+        if (kind == BRTypeDialog)
+            static_cast<BRDialogForm&>(*form).m_dialogOptions = words.dialog;
+        if (kind == BRTypeBrowser || kind == BRTypeMDI) {
+            static_cast<BRWindowItemForm&>(*form).m_windowOptions = words.window;
+            static_cast<BRWindowItemForm&>(*form).m_secondOptions = words.second;
+        }
+        if (kind == BRTypeBrowser)
+            static_cast<BRBrowserForm&>(*form).m_listOptions = words.list;
+        return form;
+    };
+    const auto words = [](const BRItemForm& form) {
+        Words result;
+        result.object = form.m_objectOptions;
+        if (form.m_objectType == BRTypeDialog)
+            result.dialog = static_cast<const BRDialogForm&>(form).m_dialogOptions;
+        if (form.m_objectType == BRTypeBrowser || form.m_objectType == BRTypeMDI) {
+            result.window = static_cast<const BRWindowItemForm&>(form).m_windowOptions;
+            result.second = static_cast<const BRWindowItemForm&>(form).m_secondOptions;
+        }
+        if (form.m_objectType == BRTypeBrowser)
+            result.list = static_cast<const BRBrowserForm&>(form).m_listOptions;
+        return result;
+    };
+    struct Case
+    {
+        std::int32_t kind;
+        Words stored;
+    };
+    // Bits without a row among them: a dialog's 0x1000 and 0x0200, a browser's 0x0040,
+    // 0x0080, 0x0200, 0x0400 of the second word, 0x0100 of the first and 0x0010 of the
+    // display word, a menu's 0x0004, words' high bits.
+    const Case cases[] = {
+        {BRTypeDialog, {.dialog = 0x1200 | 0x0C80 | 0x70000}},
+        {BRTypeDialog, {.dialog = 0}},
+        {BRTypeBrowser, {.window = 0x0100 | 0x0040 | 0x8004, .second = 0x06C0 | 0x0801,
+                         .list = 0x0013}},
+        {BRTypeBrowser, {.window = -1, .second = -1, .list = -1}},
+        {BRTypeMDI, {.window = 0x7800 | 0x0201, .second = 0x0E00 | 0x0003}},
+        {BRTypeMenu, {.object = 0x0004 | 0x0009 | 0x100}},
+        {BRTypeProc, {.object = 0x1234}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<BRItemForm> form = make(c.kind, c.stored);
+        const std::vector<int> shown = quorstudio::ReadOptionRows(*form);
+        quorstudio::WriteOptionRows(*form, shown);
+        EXPECT_TRUE(words(*form) == c.stored);
+        std::vector<quorstudio::OptionRow> rows;
+        for (const quorstudio::OptionTopic& topic : quorstudio::OptionTopicsOf(c.kind))
+            rows.insert(rows.end(), topic.rows.begin(), topic.rows.end());
+        ASSERT_EQ(rows.size(), shown.size());
+        // Every row flipped alone changes its own bit and nothing else.
+        for (std::size_t row = 0; row < shown.size(); ++row) {
+            if (rows[row].kind == quorstudio::OptionRow::Header)
+                continue;
+            std::unique_ptr<BRItemForm> flipped = make(c.kind, c.stored);
+            std::vector<int> values = shown;
+            values[row] = values[row] ? 0 : 1;
+            quorstudio::WriteOptionRows(*flipped, values);
+            const Words before = c.stored;
+            const Words after = words(*flipped);
+            const int changedBits = __builtin_popcount(before.dialog ^ after.dialog)
+                                    + __builtin_popcount(before.window ^ after.window)
+                                    + __builtin_popcount(before.second ^ after.second)
+                                    + __builtin_popcount(before.list ^ after.list)
+                                    + __builtin_popcount(before.object ^ after.object);
+            EXPECT_EQ(changedBits, values[row] == shown[row] ? 0 : 1) << "row " << row;
+        }
+    }
+    // The window position: the radio's item from the flags, and a change written.
+    struct Position
+    {
+        std::int32_t stored;
+        int shown;
+        int chosen;
+        std::int32_t written;
+    };
+    const Position positions[] = {
+        {4, 2, 2, 4}, {4, 2, 0, 5}, {1, 0, 0, 1}, {2, 1, 1, 2}, {3, 0, 1, 6}, {0x15, 0, 2, 0x10},
+    };
+    for (const Position& p : positions) {
+        EXPECT_EQ(quorstudio::WindowPositionOf(p.stored), p.shown) << p.stored;
+        EXPECT_EQ(quorstudio::PlacementOf(p.stored, p.chosen), p.written) << p.stored;
+    }
+}
+
+TEST_F(ObjectEditor, VisitingThePropertiesAndSavingKeepsTheStoredOptions)
+{
+    struct Case
+    {
+        std::int32_t kind;
+        const char* name;
+    };
+    BRBrowserForm browser;
+    browser.m_objectType = BRTypeBrowser;
+    browser.m_objectName = "Clients";
+    browser.m_windowOptions = 0x0100 | 0x0040 | 0x0004;
+    browser.m_secondOptions = 0x06C0 | 0x0001;
+    browser.m_listOptions = 0x0013;
+    browser.m_placement = 4;
+    Save(browser);
+    BRMDIForm mdi;
+    mdi.m_objectType = BRTypeMDI;
+    mdi.m_objectName = "Desk";
+    mdi.m_windowOptions = 0x7800 | 0x0201;
+    mdi.m_secondOptions = 0x0E00 | 0x0003;
+    Save(mdi);
+    RunSql("UPDATE dbo.xobjects SET objectdata = objectdata WHERE false");
+    const Case cases[] = {{BRTypeBrowser, "Clients"}, {BRTypeMDI, "Desk"}, {BRTypeDialog, "Orders"},
+                          {BRTypeProc, "Ping"}, {BRTypeZScript, "Calc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Query("SELECT encode(objectdata, 'hex') FROM dbo.xobjects "
+                                         "WHERE objectname = '" + std::string(c.name) + "'");
+        CResSettingsDoc* document = Open(c.kind, c.name);
+        ASSERT_NE(document, nullptr);
+        FrameOf(*document)->SelectSegment(33);
+        auto* view = dynamic_cast<CResSettingsView*>(FrameOf(*document)->ActiveView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_GT(view->GetTopicCount(), 1);
+        if (c.kind == BRTypeBrowser)
+            SavePicture(*app.MainFrame(), "designer-object-properties.png");
+        // Away and back, then saved: the stored image is what it was.
+        FrameOf(*document)->SelectSegment(c.kind == BRTypeZScript ? 2 : 31);
+        FrameOf(*document)->SelectSegment(33);
+        document->SetModifiedFlag(true);
+        document->OnSaveCommand();
+        EXPECT_FALSE(document->IsModified()) << Boxes();
+        const std::string after = Query("SELECT encode(objectdata, 'hex') FROM dbo.xobjects "
+                                        "WHERE objectname = '" + std::string(c.name) + "'");
+        if (c.kind != BRTypeZScript)
+            EXPECT_EQ(after.size(), before.size());
+        const auto& form = *document->m_pForm;
+        if (c.kind == BRTypeBrowser) {
+            const auto& stored = LoadFromOutside<BRBrowserForm>(BRTypeBrowser, "Clients");
+            EXPECT_EQ(stored.m_windowOptions, browser.m_windowOptions);
+            EXPECT_EQ(stored.m_secondOptions, browser.m_secondOptions);
+            EXPECT_EQ(stored.m_listOptions, browser.m_listOptions);
+            EXPECT_EQ(stored.m_placement, 4);
+        }
+        if (c.kind == BRTypeMDI) {
+            const auto& stored = LoadFromOutside<BRMDIForm>(BRTypeMDI, "Desk");
+            EXPECT_EQ(stored.m_windowOptions, mdi.m_windowOptions);
+            EXPECT_EQ(stored.m_secondOptions, mdi.m_secondOptions);
+        }
+        EXPECT_EQ(form.m_objectName, c.name);
+        answers = {IDNO};
+        Close(document);
+    }
 }
 
 }
