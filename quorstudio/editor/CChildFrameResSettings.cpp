@@ -4,6 +4,8 @@
 
 #include "editor/CResSettingsDoc.h"
 #include "editor/CResSettingsView.h"
+#include "editor/CRookFormEditorView.h"
+#include "editor/CViewModuleIcon.h"
 #include "editor/CSegmentListView.h"
 #include "editor/CodeEditorViews.h"
 #include "EditorResources_p.h"
@@ -50,7 +52,8 @@ std::map<RowKey, CChildFrameResSettings::SegmentViewRow>& Rows()
     return rows;
 }
 
-// The editors this library brings: the code texts, the properties, the menu canvas.
+// The editors this library brings: the code texts, the properties, the dialog and menu
+// canvases, the module icon.
 void AddStandardRows()
 {
     static bool added = false;
@@ -71,6 +74,14 @@ void AddStandardRows()
     }
     rows[{33, 0}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
                          return new CResSettingsView(document, parent);
+                     },
+                     {}, 1008};
+    rows[{32, BRTypeDialog}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
+                                    return new CRookFormEditorView(document, parent);
+                                },
+                                {}, 1111};
+    rows[{35, 0}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
+                         return new CViewModuleIcon(document, parent);
                      },
                      {}, 1008};
     rows[{32, BRTypeMenu}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
@@ -117,6 +128,8 @@ QIcon FrameIcon(std::int32_t kind, const QStyle& style)
 }
 
 }
+
+CChildFrameResSettings* CChildFrameResSettings::s_routed = nullptr;
 
 void CChildFrameResSettings::RegisterSegmentView(int code, std::int32_t kind, SegmentViewRow row)
 {
@@ -168,11 +181,19 @@ CChildFrameResSettings::CChildFrameResSettings(CResSettingsDoc& document, QWidge
     // The framework's own save command is routed here and never offered.
     m_router->OnCommand(CResSettingsDoc::FileSaveCommand, [this] { m_document.OnSaveCommand(); });
     m_router->OnUpdate(CResSettingsDoc::FileSaveCommand, [](CCmdUI& state) { state.Enable(false); });
-    // Another window's commands are not this one's.
+    // The main window's commands reach the active editor window only.
     connect(this, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates, Qt::WindowStates now) {
-                if (ui::CommandRouter* main = ui::MainWindowRouter(); main && now & Qt::WindowActive)
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                ui::CommandRouter* main = ui::MainWindowRouter();
+                if (!main)
+                    return;
+                if (now & Qt::WindowActive) {
                     main->SetNext(m_router.get());
+                    s_routed = this;
+                } else if ((before & Qt::WindowActive) && s_routed == this) {
+                    main->SetNext(nullptr);
+                    s_routed = nullptr;
+                }
             });
     connect(&document, &CDocument::TitleChanged, this,
             [this] { setWindowTitle(ui::ToQString(m_document.GetTitle())); });
@@ -180,8 +201,10 @@ CChildFrameResSettings::CChildFrameResSettings(CResSettingsDoc& document, QWidge
 
 CChildFrameResSettings::~CChildFrameResSettings()
 {
-    if (ui::CommandRouter* main = ui::MainWindowRouter())
+    if (ui::CommandRouter* main = ui::MainWindowRouter(); main && s_routed == this)
         main->SetNext(nullptr);
+    if (s_routed == this)
+        s_routed = nullptr;
     m_router->SetNext(nullptr);
     // The views go before the document they show, and the document with the window.
     m_document.RemoveView(m_segmentList);

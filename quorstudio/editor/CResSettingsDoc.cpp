@@ -438,6 +438,10 @@ int CResSettingsDoc::SaveObject(BRItemForm* form)
 {
     if (!form)
         return 0;
+    // A view forgets its changes once it has stored them: the document keeps them in mind,
+    // so that a save that fails leaves it modified.
+    if (IsModified())
+        SetModifiedFlag(true);
     for (QWidget* view : Views()) {
         auto* segment = dynamic_cast<ui::ISegmentView*>(view);
         if (segment && segment->OnEditorNotify(ui::SegmentStore, 0) != 0)

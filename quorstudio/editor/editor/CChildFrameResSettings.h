@@ -103,4 +103,6 @@ private:
     std::int32_t m_kind = 0;
     int m_listWidth = 150;
     bool m_shown = false;
+    // The window whose router follows the main window's.
+    static CChildFrameResSettings* s_routed;
 };

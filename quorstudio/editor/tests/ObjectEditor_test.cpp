@@ -7,6 +7,8 @@
 #include <editor/CChildFrameResSettings.h>
 #include <editor/CResSettingsDoc.h>
 #include <editor/CResSettingsView.h>
+#include <editor/CRookFormEditorView.h>
+#include <editor/CViewModuleIcon.h>
 #include <editor/PropertyRows.h>
 #include <editor/CSegmentListView.h>
 #include <editor/CodeEditorViews.h>
@@ -21,6 +23,9 @@
 #include <quorcore/CConfigProfile.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/ProgramEnd.h>
+#include <quorcore/CBrowserEdit.h>
+#include <quorwidgets/CRookFormEditorModel.h>
+#include <stockroom/RIDlgFieldForm.h>
 #include <quillset/SECEditEx.h>
 #include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRDialogForm.h>
@@ -37,6 +42,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 
@@ -278,6 +284,33 @@ TEST_F(ObjectEditor, ASwitchedAwayChangeKeepsTheDocumentModified)
     Close(document);
     EXPECT_EQ(Area().subWindowList().size(), 0);
     EXPECT_EQ(LoadFromOutside<BRProcForm>(BRTypeProc, "Ping").m_scriptText, ProcScript);
+}
+
+TEST_F(ObjectEditor, TheSaveCommandFollowsTheActiveWindow)
+{
+    CResSettingsDoc* ping = Open(BRTypeProc, "Ping");
+    ASSERT_NE(ping, nullptr);
+    FrameOf(*ping)->SelectSegment(2);
+    Type(*ping, " ");
+    CResSettingsDoc* orders = Open(BRTypeDialog, "Orders");
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(Area().activeSubWindow(), FrameOf(*orders));
+    const auto enabled = [this] {
+        app.MainFrame()->Router().UpdateCommands();
+        return app.MainFrame()->Router().Action(CResSettingsDoc::SaveCommand).isEnabled();
+    };
+    EXPECT_FALSE(enabled());
+    Area().setActiveSubWindow(FrameOf(*ping));
+    QApplication::processEvents();
+    EXPECT_TRUE(enabled());
+    // The window that goes takes its commands with it.
+    answers = {IDNO};
+    Close(ping);
+    Area().setActiveSubWindow(FrameOf(*orders));
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled());
+    EXPECT_EQ(DesignerLocks("Ping"), "0");
+    EXPECT_EQ(DesignerLocks("Orders"), "1");
 }
 
 TEST_F(ObjectEditor, ASessionKilledDuringTheSaveLeavesTheOldRowAndTheDocumentModified)
@@ -699,6 +732,95 @@ TEST_F(ObjectEditor, TheLastSegmentAndAMaximizedWindowComeBack)
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetSegmentListView()->GetSelectedSegmentCode(), 33);
     EXPECT_FALSE(FrameOf(*document)->isMaximized());
+}
+
+TEST_F(ObjectEditor, TheDialogCanvasEditsTheRecordTheDocumentHolds)
+{
+    BRDialogForm card;
+    card.m_objectType = BRTypeDialog;
+    card.m_objectName = "Card";
+    card.m_title = "Карточка";
+    card.m_windowRect = archive::Rect{0, 0, 420, 260};
+    auto text = std::make_unique<RIDStaticTextForm>();
+    text->m_flags = RIDlgFieldForm::KindStaticText;
+    text->m_rect = archive::Rect{20, 20, 220, 38};
+    text->m_text = "Карточка товара";
+    text->m_options = 0x10;
+    card.m_fields.push_back(std::move(text));
+    Save(card);
+    CResSettingsDoc* document = Open(BRTypeDialog, "Card");
+    ASSERT_NE(document, nullptr);
+    CChildFrameResSettings* frame = FrameOf(*document);
+    frame->SelectSegment(32);
+    auto* canvas = dynamic_cast<CRookFormEditorView*>(frame->ActiveView());
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(canvas->Model(), nullptr);
+    EXPECT_EQ(canvas->Model()->GetResFormDlg(), document->m_pForm.get());
+    EXPECT_NE(canvas->RookController(), nullptr);
+    EXPECT_EQ(frame->MenuResource(), 1111u);
+    EXPECT_FALSE(document->IsModified());
+    SavePicture(*app.MainFrame(), "designer-object-dialog.png");
+    // An edit in tab-order mode, then away: the mode ends, the document keeps the change.
+    canvas->Model()->SetTabOrderMode();
+    canvas->Model()->SetModified(1);
+    EXPECT_TRUE(document->IsModified());
+    frame->SelectSegment(33);
+    EXPECT_TRUE(document->IsModified());
+    frame->SelectSegment(32);
+    canvas = dynamic_cast<CRookFormEditorView*>(frame->ActiveView());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(canvas->Model()->IsModified());
+    EXPECT_FALSE(canvas->Model()->IsTabOrderMode());
+    document->OnSaveCommand();
+    EXPECT_FALSE(document->IsModified()) << Boxes();
+    EXPECT_EQ(LoadFromOutside<BRDialogForm>(BRTypeDialog, "Card").m_fields.size(), 1u);
+}
+
+TEST_F(ObjectEditor, AModuleIconNameIsCheckedWhenItIsStored)
+{
+    const std::string developer = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    RunSql("INSERT INTO dbo.ximage (devid, name, type, data) VALUES ('" + developer
+           + "', 'good', 'ICO', decode('000001000100010100000100200030000000160000002800000001"
+             "0000000200000001002000000000000000000000000000000000000000000000000000ff0000ff00"
+             "000000', 'hex'))");
+    BRModuleForm module;
+    module.m_objectType = BRTypeModule;
+    module.m_objectName = "SALES";
+    module.m_moduleName = "Продажи";
+    module.m_developerId = developer;
+    Save(module);
+    CResSettingsDoc* document = Open(BRTypeModule, "SALES");
+    ASSERT_NE(document, nullptr);
+    CChildFrameResSettings* frame = FrameOf(*document);
+    frame->SelectSegment(35);
+    auto* view = dynamic_cast<CViewModuleIcon*>(frame->ActiveView());
+    ASSERT_NE(view, nullptr);
+    // The stored picture list is not there yet: its button is off.
+    ASSERT_NE(view->NameField().GetButton(), nullptr);
+    EXPECT_FALSE(view->NameField().GetButton()->isEnabled());
+    // A name without a picture: said when stored, the switch goes on, the save refused.
+    boxes.clear();
+    view->NameField().setFocus();
+    QTest::keyClicks(&view->NameField(), QStringLiteral("absent"));
+    EXPECT_TRUE(document->IsModified());
+    frame->SelectSegment(24);
+    EXPECT_TRUE(BoxSaid("Не найдена иконка модуля!"));
+    EXPECT_EQ(frame->SegmentList()->GetSelectedSegmentCode(), 24);
+    EXPECT_EQ(static_cast<BRModuleForm&>(*document->m_pForm).m_moduleIcon, "absent");
+    document->OnSaveCommand();
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(LoadFromOutside<BRModuleForm>(BRTypeModule, "SALES").m_moduleIcon, "");
+    // A name of a stored icon: shown and saved.
+    frame->SelectSegment(35);
+    view = dynamic_cast<CViewModuleIcon*>(frame->ActiveView());
+    ASSERT_NE(view, nullptr);
+    view->NameField().setText(QStringLiteral("good"));
+    view->ReloadPicture();
+    EXPECT_FALSE(document->ModuleIconLarge().isNull());
+    SavePicture(*app.MainFrame(), "designer-module-icon.png");
+    document->OnSaveCommand();
+    EXPECT_FALSE(document->IsModified()) << Boxes();
+    EXPECT_EQ(LoadFromOutside<BRModuleForm>(BRTypeModule, "SALES").m_moduleIcon, "good");
 }
 
 // The option words of the property grid: what is stored comes back unchanged, and each
