@@ -18,6 +18,7 @@
 #include <quorcore/CConfigProfile.h>
 #include <quordata/CDatabaseEx.h>
 #include <quorguide/QuorGuide.h>
+#include <shelfwork/CProjectManager.h>
 #include <shelfwork/ObjectSearchData.h>
 #include <stockroom/BRItemForm.h>
 #include <stockroom/BRType.h>
@@ -99,19 +100,10 @@ CConfigProfile* Profile()
     return app ? app->GetConfigProfile() : nullptr;
 }
 
-// The kind's frame icon; the kinds without one have no editor here.
+// The kinds with stored records have an editor here (and a frame icon).
 bool HasFrameIcon(std::int32_t kind)
 {
-    switch (kind) {
-    case BRTypeDialog:
-    case BRTypeBrowser:
-    case BRTypeMDI:
-    case BRTypeProc:
-    case BRTypeMenu:
-    case BRTypeModule:
-    case BRTypeZScript: return true;
-    default: return false;
-    }
+    return CProjectManager::CreateResourceForm(BRType(kind), "") != nullptr;
 }
 
 QIcon FrameIcon(std::int32_t kind, const QStyle& style)

@@ -15,6 +15,7 @@
 #include <quordata/CDBFieldValue.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/PictureFunctions.h>
+#include <shelfwork/CProjectManager.h>
 #include <shelfwork/ObjectRecordsets.h>
 #include <shelfwork/TObjectBrowser.h>
 #include <stockroom/BRBrowserForm.h>
@@ -113,20 +114,6 @@ int CRookDesignerBaseDoc::QueryFieldNames(std::vector<std::string>&)
     return 0;
 }
 
-std::unique_ptr<BRItemForm> MakeObjectRecord(std::int32_t kind)
-{
-    switch (kind) {
-    case BRTypeDialog: return std::make_unique<BRDialogForm>();
-    case BRTypeBrowser: return std::make_unique<BRBrowserForm>();
-    case BRTypeMDI: return std::make_unique<BRMDIForm>();
-    case BRTypeProc: return std::make_unique<BRProcForm>();
-    case BRTypeMenu: return std::make_unique<BRMenuForm>();
-    case BRTypeModule: return std::make_unique<BRModuleForm>();
-    case BRTypeZScript: return std::make_unique<BRZScriptForm>();
-    default: return nullptr;
-    }
-}
-
 std::string* SegmentTextOf(BRItemForm& form, std::int32_t key, bool create)
 {
     switch (form.m_objectType) {
@@ -180,11 +167,9 @@ CResSettingsDoc::~CResSettingsDoc()
 
 int CResSettingsDoc::LoadObject(const quorstudio::ObjectOpenRequest& request)
 {
-    m_pForm = MakeObjectRecord(request.kind);
+    m_pForm = CProjectManager::CreateResourceForm(BRType(request.kind), request.name.c_str());
     if (!m_pForm)
         return 0;
-    m_pForm->m_objectType = request.kind;
-    m_pForm->m_objectName = request.name;
     switch (m_nOpenMode) {
     case quorstudio::OpenObjectMode: {
         CResourceManager* manager = App().GetResourceManager();

@@ -130,8 +130,6 @@ private:
     bool m_bLocked = false;
 };
 
-// The record made for an object kind; null for a kind without one.
-std::unique_ptr<BRItemForm> MakeObjectRecord(std::int32_t kind);
 // The text a record keeps under a storage key (GetSegmentStorageKey); null when the record
 // has no text under it. Z procedures keep their one text under every key.
 const std::string* SegmentTextOf(const BRItemForm& form, std::int32_t key);

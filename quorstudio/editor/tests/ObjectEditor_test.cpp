@@ -27,6 +27,7 @@
 #include <quorwidgets/CRookFormEditorModel.h>
 #include <stockroom/RIDlgFieldForm.h>
 #include <quillset/SECEditEx.h>
+#include <shelfwork/CProjectManager.h>
 #include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/BRMDIForm.h>
@@ -670,8 +671,7 @@ TEST_F(ObjectEditor, SegmentsListedPerKindAndTheirViews)
         if (!found)
             continue;
         EXPECT_EQ(found->menu, row.menu);
-        document.m_pForm = MakeObjectRecord(row.kind);
-        document.m_pForm->m_objectType = row.kind;
+        document.m_pForm = CProjectManager::CreateResourceForm(BRType(row.kind), "");
         std::unique_ptr<QWidget> view(found->upper(document, nullptr));
         switch (row.view) {
         case View::Code:
@@ -833,8 +833,7 @@ TEST(PropertyRows, StoredWordsSurviveAndEachRowWritesItsBit)
         bool operator==(const Words&) const = default;
     };
     const auto make = [](std::int32_t kind, const Words& words) {
-        std::unique_ptr<BRItemForm> form = MakeObjectRecord(kind);
-        form->m_objectType = kind;
+        std::unique_ptr<BRItemForm> form = CProjectManager::CreateResourceForm(BRType(kind), "");
         form->m_objectOptions = words.object;
         if (kind == BRTypeDialog)
             static_cast<BRDialogForm&>(*form).m_dialogOptions = words.dialog;
