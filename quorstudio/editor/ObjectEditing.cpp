@@ -1,0 +1,94 @@
+// Opening an object in its editor window, or finding the window that shows it.
+#include "editor/ObjectEditing.h"
+
+#include "editor/CChildFrameResSettings.h"
+#include "editor/CResSettingsDoc.h"
+
+#include <shell/CMainFrame.h>
+#include <shell/CRookDesignerApp.h>
+
+#include <QMdiArea>
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
+
+namespace quorstudio {
+
+namespace {
+
+std::vector<QPointer<CResSettingsDoc>>& OpenDocuments()
+{
+    static std::vector<QPointer<CResSettingsDoc>> documents;
+    auto gone = std::remove_if(documents.begin(), documents.end(),
+                               [](const QPointer<CResSettingsDoc>& document) { return !document; });
+    documents.erase(gone, documents.end());
+    return documents;
+}
+
+QMdiArea* EditorArea()
+{
+    CRookDesignerApp* app = CRookDesignerApp::App();
+    if (app && app->MainFrame())
+        return app->MainFrame()->DocumentArea();
+    return ui::DocumentArea();
+}
+
+CChildFrameResSettings* FrameOf(CResSettingsDoc& document)
+{
+    for (QWidget* view : document.Views()) {
+        if (auto* frame = qobject_cast<CChildFrameResSettings*>(CMDIChildWnd::FrameOf(view)))
+            return frame;
+    }
+    return nullptr;
+}
+
+}
+
+CResSettingsDoc* FindObjectEditor(const ObjectOpenRequest& request)
+{
+    for (const QPointer<CResSettingsDoc>& document : OpenDocuments()) {
+        if (document && document->OpenObject(request))
+            return document;
+    }
+    return nullptr;
+}
+
+CResSettingsDoc* OpenObjectEditor(const ObjectOpenRequest& request)
+{
+    QMdiArea* area = EditorArea();
+    if (CResSettingsDoc* open = FindObjectEditor(request)) {
+        if (CChildFrameResSettings* frame = FrameOf(*open); frame && area)
+            area->setActiveSubWindow(frame);
+        return open;
+    }
+    if (!area)
+        return nullptr;
+    auto* document = new CResSettingsDoc;
+    document->m_nOpenMode = request.mode;
+    if (!document->LoadObject(request)) {
+        delete document;
+        return nullptr;
+    }
+    const bool onlyOne = OpenDocuments().empty();
+    // The window owns the document from here on.
+    auto* frame = new CChildFrameResSettings(*document);
+    area->addSubWindow(frame);
+    document->UpdateTitle();
+    document->OnNewDocument();
+    frame->resize(std::max(640, area->width() * 3 / 4), std::max(420, area->height() * 3 / 4));
+    if (!frame->InitForKind(request.kind, request.name)) {
+        delete frame;
+        return nullptr;
+    }
+    OpenDocuments().emplace_back(document);
+    // Only the window that opens alone takes the maximized state it was closed in.
+    if (onlyOne)
+        frame->RestorePlacement();
+    if (!frame->isVisible())
+        frame->show();
+    area->setActiveSubWindow(frame);
+    return document;
+}
+
+}

@@ -1,0 +1,989 @@
+// The object editors on the fixture: the document in each open mode with its title,
+// read-only state and lock (seen from a second connection), a lock held elsewhere, saves
+// that land whole or not at all (a session killed in the middle), the Z text limit, the
+// menu identifiers, module icons, the window's segments and views, and its placement.
+#include "StudioTesting.h"
+
+#include <editor/CChildFrameResSettings.h>
+#include <editor/CResSettingsDoc.h>
+#include <editor/CResSettingsView.h>
+#include <editor/CRookFormEditorView.h>
+#include <editor/CViewModuleIcon.h>
+#include <editor/PropertyRows.h>
+#include <editor/CSegmentListView.h>
+#include <editor/CodeEditorViews.h>
+#include <editor/ObjectEditing.h>
+
+#include <shell/CMainFrame.h>
+#include <shell/COutputWnd.h>
+#include <shell/CRookDesignerApp.h>
+#include <shell/SegmentTables.h>
+
+#include <dropline/CMenuFormDesignerView.h>
+#include <quorcore/CConfigProfile.h>
+#include <quordata/CDatabaseEx.h>
+#include <quordata/ProgramEnd.h>
+#include <quorcore/CBrowserEdit.h>
+#include <quorwidgets/CRookFormEditorModel.h>
+#include <stockroom/RIDlgFieldForm.h>
+#include <quillset/SECEditEx.h>
+#include <shelfwork/CProjectManager.h>
+#include <stockroom/BRBrowserForm.h>
+#include <stockroom/BRDialogForm.h>
+#include <stockroom/BRMDIForm.h>
+#include <stockroom/BRMenuForm.h>
+#include <stockroom/BRModuleForm.h>
+#include <stockroom/BRProcForm.h>
+#include <stockroom/BRZScriptForm.h>
+#include <stockroom/CResourceManager.h>
+#include <testing/TestDatabase.h>
+#include <ui/CommandRouter.h>
+#include <ui/MessageBox.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace studiotest;
+
+namespace {
+
+constexpr const char* ProcScript = "SELECT 1;";
+
+// The object as a second connection reads it.
+template <class Form>
+Form LoadFromOutside(std::int32_t kind, const std::string& name, const std::string& database = {})
+{
+    CDatabaseEx connection;
+    const std::string connect =
+        database.empty() ? testsupport::TestConnectString()
+                         : testsupport::ServerConnectString(database,
+                                                            testsupport::TestDatabaseLogin(),
+                                                            testsupport::TestDatabasePassword());
+    EXPECT_TRUE(connection.OpenEx(connect.c_str()));
+    CResourceManager manager;
+    manager.Init(&connection, 0, 0, 0, 0);
+    manager.SetZLibTextStatus(1);
+    Form form;
+    EXPECT_EQ(manager.LoadResource(kind, name.c_str(), form), RM_OK) << name;
+    connection.Close();
+    return form;
+}
+
+std::string DesignerLocks(const std::string& name)
+{
+    return Query("SELECT count(*) FROM dbo.xlock l JOIN pg_stat_activity a ON a.pid = l.spid "
+                 "WHERE a.application_name = 'QuorT' AND l.objectname = '" + name + "'");
+}
+
+class ObjectEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepareRepository();
+        quordata::SetEndProgramFunction([this] { ++endings; });
+        const Start start = StartDesigner(app, LoginArguments());
+        ASSERT_TRUE(start.started) << start.errors;
+        app.MainFrame()->resize(1100, 760);
+        ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& box) -> std::optional<int> {
+            boxes.push_back(box.text);
+            if (!answers.empty()) {
+                const int answer = answers.front();
+                answers.erase(answers.begin());
+                return answer;
+            }
+            return box.buttons.empty() ? IDOK : box.buttons.front();
+        });
+        BRProcForm proc;
+        proc.m_objectType = BRTypeProc;
+        proc.m_objectName = "Ping";
+        proc.m_scriptText = ProcScript;
+        proc.m_copyDirective = "";
+        Save(proc);
+        BRDialogForm dialog;
+        dialog.m_objectType = BRTypeDialog;
+        dialog.m_objectName = "Orders";
+        dialog.m_windowTexts[GetSegmentStorageKey(BRTypeDialog, 1)] = "LET a = 1";
+        Save(dialog);
+        BRZScriptForm z;
+        z.m_objectName = "Calc";
+        z.m_zText = "{ return 0; }";
+        Save(z);
+    }
+    void TearDown() override
+    {
+        CloseAll();
+        ui::SetMessageBoxHook({});
+        quordata::SetEndProgramFunction({});
+        app.ExitInstance();
+    }
+    void Save(const BRItemForm& form)
+    {
+        ASSERT_EQ(app.GetResourceManager()->SaveResource(form), RM_OK) << form.m_objectName;
+    }
+    CResSettingsDoc* Open(std::int32_t kind, const std::string& name,
+                          int mode = quorstudio::OpenObjectMode, int backupId = 0,
+                          const std::string& connect = {})
+    {
+        quorstudio::ObjectOpenRequest request;
+        request.mode = mode;
+        request.kind = kind;
+        request.name = name;
+        request.backupId = backupId;
+        request.connect = connect;
+        CResSettingsDoc* document = quorstudio::OpenObjectEditor(request);
+        QApplication::processEvents();
+        return document;
+    }
+    static CChildFrameResSettings* FrameOf(CResSettingsDoc& document)
+    {
+        return qobject_cast<CChildFrameResSettings*>(
+            CMDIChildWnd::FrameOf(document.GetSegmentListView()));
+    }
+    QMdiArea& Area() { return *app.MainFrame()->DocumentArea(); }
+    void Close(CResSettingsDoc* document)
+    {
+        if (CChildFrameResSettings* frame = document ? FrameOf(*document) : nullptr)
+            frame->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void CloseAll()
+    {
+        answers.assign(20, IDNO);
+        for (QMdiSubWindow* window : Area().subWindowList())
+            window->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        answers.clear();
+    }
+    static CSimpleCodeEditorForm* CodeView(CResSettingsDoc& document)
+    {
+        return dynamic_cast<CSimpleCodeEditorForm*>(FrameOf(document)->ActiveView());
+    }
+    // Typed into the segment's editor, as the user types.
+    static void Type(CResSettingsDoc& document, const char* text)
+    {
+        CSimpleCodeEditorForm* view = CodeView(document);
+        ASSERT_NE(view, nullptr);
+        view->Surface()->setFocus();
+        QTest::keyClick(view->Surface(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(view->Surface(), QString::fromLatin1(text));
+        QApplication::processEvents();
+    }
+    bool SaveThroughTheMenu()
+    {
+        app.MainFrame()->Router().UpdateCommands();
+        return app.MainFrame()->Router().Action(CResSettingsDoc::SaveCommand).isEnabled()
+               && app.MainFrame()->PostCommand(CResSettingsDoc::SaveCommand);
+    }
+    std::string Boxes() const
+    {
+        std::string all;
+        for (const std::string& text : boxes)
+            all += "[" + text + "]";
+        return all;
+    }
+    bool BoxSaid(const std::string& part) const
+    {
+        for (const std::string& text : boxes)
+            if (text.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    CRookDesignerApp app;
+    std::vector<std::string> boxes;
+    std::vector<int> answers;
+    int endings = 0;
+};
+
+TEST_F(ObjectEditor, AnObjectOpensLockedAndClosingReleasesTheLock)
+{
+    CResSettingsDoc* document = Open(BRTypeProc, "Ping");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetTitle(), "Процедуры  Ping - базовый объект");
+    EXPECT_TRUE(document->HoldsLock());
+    EXPECT_EQ(DesignerLocks("Ping"), "1");
+    EXPECT_FALSE(document->IsModified());
+    // A second request shows the same window.
+    EXPECT_EQ(Open(BRTypeProc, "Ping"), document);
+    EXPECT_EQ(Area().subWindowList().size(), 1);
+    EXPECT_EQ(DesignerLocks("Ping"), "1");
+    Close(document);
+    EXPECT_EQ(Area().subWindowList().size(), 0);
+    EXPECT_EQ(DesignerLocks("Ping"), "0");
+}
+
+TEST_F(ObjectEditor, AnObjectLockedElsewhereOpensNoWindowAndTakesNoLock)
+{
+    RunSql("INSERT INTO dbo.xlock (id_objecttype, objectname, spid, hostname) VALUES "
+           "(4, 'Ping', 1, 'другой')");
+    EXPECT_EQ(Open(BRTypeProc, "Ping"), nullptr);
+    EXPECT_TRUE(BoxSaid("Ресурс заблокирован другим пользователем."));
+    EXPECT_EQ(Area().subWindowList().size(), 0);
+    EXPECT_EQ(Query("SELECT string_agg(spid::text, ',') FROM dbo.xlock WHERE objectname = 'Ping'"),
+              "1");
+}
+
+TEST_F(ObjectEditor, AMissingObjectLetsItsLockGo)
+{
+    EXPECT_EQ(Open(BRTypeProc, "Nobody"), nullptr);
+    EXPECT_EQ(Area().subWindowList().size(), 0);
+    EXPECT_EQ(Query("SELECT count(*) FROM dbo.xlock"), "0");
+}
+
+TEST_F(ObjectEditor, AnEditedSegmentIsSavedWholeThroughTheMenu)
+{
+    CResSettingsDoc* document = Open(BRTypeProc, "Ping");
+    ASSERT_NE(document, nullptr);
+    FrameOf(*document)->SelectSegment(2);
+    ASSERT_NE(CodeView(*document), nullptr);
+    EXPECT_EQ(CodeView(*document)->Text().GetEditText(), ProcScript);
+    Type(*document, " SELECT 2;");
+    EXPECT_TRUE(document->IsModified());
+    ASSERT_TRUE(SaveThroughTheMenu());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(LoadFromOutside<BRProcForm>(BRTypeProc, "Ping").m_scriptText,
+              std::string(ProcScript) + " SELECT 2;");
+    // Saved: nothing to save now, the lock still held.
+    app.MainFrame()->Router().UpdateCommands();
+    EXPECT_FALSE(app.MainFrame()->Router().Action(CResSettingsDoc::SaveCommand).isEnabled());
+    EXPECT_EQ(DesignerLocks("Ping"), "1");
+    SavePicture(*app.MainFrame(), "designer-object-code.png");
+}
+
+TEST_F(ObjectEditor, ASwitchedAwayChangeKeepsTheDocumentModified)
+{
+    CResSettingsDoc* document = Open(BRTypeProc, "Ping");
+    ASSERT_NE(document, nullptr);
+    CChildFrameResSettings* frame = FrameOf(*document);
+    frame->SelectSegment(2);
+    Type(*document, " -- changed");
+    // The copy directive gets a view of its own; the change lives on in the record.
+    frame->SelectSegment(31);
+    EXPECT_EQ(CodeView(*document)->StorageKey(), 31);
+    EXPECT_FALSE(CodeView(*document)->Text().IsModified());
+    EXPECT_TRUE(document->IsModified());
+    frame->SelectSegment(2);
+    EXPECT_EQ(CodeView(*document)->Text().GetEditText(), std::string(ProcScript) + " -- changed");
+    // Closing asks; Cancel keeps the window and its lock.
+    answers = {IDCANCEL};
+    frame->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Area().subWindowList().size(), 1);
+    EXPECT_TRUE(BoxSaid("Сохранить изменения в Процедуры  Ping - базовый объект?"));
+    EXPECT_EQ(DesignerLocks("Ping"), "1");
+    // No drops the change.
+    answers = {IDNO};
+    Close(document);
+    EXPECT_EQ(Area().subWindowList().size(), 0);
+    EXPECT_EQ(LoadFromOutside<BRProcForm>(BRTypeProc, "Ping").m_scriptText, ProcScript);
+}
+
+TEST_F(ObjectEditor, TheSaveCommandFollowsTheActiveWindow)
+{
+    CResSettingsDoc* ping = Open(BRTypeProc, "Ping");
+    ASSERT_NE(ping, nullptr);
+    FrameOf(*ping)->SelectSegment(2);
+    Type(*ping, " ");
+    CResSettingsDoc* orders = Open(BRTypeDialog, "Orders");
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(Area().activeSubWindow(), FrameOf(*orders));
+    const auto enabled = [this] {
+        app.MainFrame()->Router().UpdateCommands();
+        return app.MainFrame()->Router().Action(CResSettingsDoc::SaveCommand).isEnabled();
+    };
+    EXPECT_FALSE(enabled());
+    Area().setActiveSubWindow(FrameOf(*ping));
+    QApplication::processEvents();
+    EXPECT_TRUE(enabled());
+    // The window that goes takes its commands with it.
+    answers = {IDNO};
+    Close(ping);
+    Area().setActiveSubWindow(FrameOf(*orders));
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled());
+    EXPECT_EQ(DesignerLocks("Ping"), "0");
+    EXPECT_EQ(DesignerLocks("Orders"), "1");
+}
+
+TEST_F(ObjectEditor, ASessionKilledDuringTheSaveLeavesTheOldRowAndTheDocumentModified)
+{
+    CResSettingsDoc* document = Open(BRTypeProc, "Ping");
+    ASSERT_NE(document, nullptr);
+    FrameOf(*document)->SelectSegment(2);
+    Type(*document, " -- lost");
+    RunSql("CREATE FUNCTION dbo.vanish() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+           "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$;"
+           "CREATE TRIGGER vanish BEFORE UPDATE ON dbo.xobjects FOR EACH ROW WHEN "
+           "(NEW.objectname = 'Ping') EXECUTE FUNCTION dbo.vanish()");
+    SaveThroughTheMenu();
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(BoxSaid("Произошла ошибка при попытке сохранения ресурса!"));
+    RunSql("DROP TRIGGER vanish ON dbo.xobjects");
+    EXPECT_EQ(LoadFromOutside<BRProcForm>(BRTypeProc, "Ping").m_scriptText, ProcScript);
+    EXPECT_EQ(CodeView(*document)->Text().GetEditText(), std::string(ProcScript) + " -- lost");
+}
+
+TEST_F(ObjectEditor, ZTextsUpToTheLimitAreSavedLongerOnesRefused)
+{
+    struct Case
+    {
+        std::size_t length;
+        bool saved;
+    };
+    for (const Case& c : {Case{256000, true}, Case{256001, false}}) {
+        SCOPED_TRACE(c.length);
+        boxes.clear();
+        CResSettingsDoc* document = Open(BRTypeZScript, "Calc");
+        ASSERT_NE(document, nullptr);
+        FrameOf(*document)->SelectSegment(2);
+        auto* view = dynamic_cast<CSimpleZCodeEditorView*>(FrameOf(*document)->ActiveView());
+        ASSERT_NE(view, nullptr);
+        std::string text = "{ return 0; }\n";
+        text += std::string(c.length - text.size(), ' ');
+        view->Text().SetEditText(text);
+        view->Text().SetModified(true);
+        document->OnSaveCommand();
+        EXPECT_EQ(!document->IsModified(), c.saved);
+        EXPECT_EQ(BoxSaid("Размер объекта превышает 256КБайт."), !c.saved);
+        EXPECT_EQ(LoadFromOutside<BRZScriptForm>(BRTypeZScript, "Calc").m_zText.size(),
+                  c.saved ? c.length : std::string("{ return 0; }").size());
+        answers = {IDNO};
+        Close(document);
+        RunSql("UPDATE dbo.xobjects SET compileddata = NULL WHERE objectname = 'Calc'");
+        Save([] {
+            BRZScriptForm z;
+            z.m_objectName = "Calc";
+            z.m_zText = "{ return 0; }";
+            return z;
+        }());
+    }
+}
+
+TEST_F(ObjectEditor, ASavedZProcedureHasItsCompiledCode)
+{
+    RunSql("UPDATE dbo.xobjects SET compileddata = NULL WHERE objectname = 'Calc'");
+    CResSettingsDoc* document = Open(BRTypeZScript, "Calc");
+    ASSERT_NE(document, nullptr);
+    FrameOf(*document)->SelectSegment(2);
+    Type(*document, " ");
+    const bool showOutput = app.m_bShowOutputOnWrite;
+    ASSERT_TRUE(SaveThroughTheMenu());
+    EXPECT_EQ(Query("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'Calc' AND "
+                    "compileddata IS NOT NULL"),
+              "1")
+        << app.MainFrame()->Output()->Messages() << Boxes();
+    // The user's setting of the output window is back after the compilation.
+    EXPECT_EQ(app.m_bShowOutputOnWrite, showOutput);
+}
+
+TEST_F(ObjectEditor, MenuIdentifiersMissingOrSharedAreListed)
+{
+    struct Item
+    {
+        int kind;
+        const char* caption;
+        const char* identifier;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Item> items;
+        const char* withoutId;
+        const char* duplicates;
+    };
+    const Case cases[] = {
+        {"fine", {{0, "Открыть", "OPEN"}, {2, "Клиенты", "CLIENTS"}}, "", ""},
+        {"missing and shared",
+         {{0, "Открыть", "OPEN"}, {0, "Пусто", ""}, {1, "Список", "OPEN"}, {0, "Один", "ONE"}},
+         "\"Пусто\"", "\"Открыть\", \"Список\""},
+        // Separators, groups and included menus carry no command of their own.
+        {"kinds without commands", {{7, "Вложенное", ""}, {8, "", ""}, {9, "Группа", ""}}, "", ""},
+        {"case counts", {{0, "A", "id"}, {0, "B", "ID"}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BRMenuForm menu;
+        for (const Item& item : c.items) {
+            RIMenuItemForm entry;
+            entry.m_itemKind = item.kind;
+            entry.m_caption = item.caption;
+            entry.m_identifier = item.identifier;
+            menu.m_items.push_back(entry);
+        }
+        std::string withoutId;
+        std::string duplicates;
+        CResSettingsDoc::MenuItemIdProblems(menu, withoutId, duplicates);
+        EXPECT_EQ(withoutId, c.withoutId);
+        EXPECT_EQ(duplicates, c.duplicates);
+    }
+}
+
+TEST_F(ObjectEditor, AMenuWithBadIdentifiersIsNotSaved)
+{
+    BRMenuForm menu;
+    menu.m_objectType = BRTypeMenu;
+    menu.m_objectName = "Main";
+    RIMenuItemForm first;
+    first.m_caption = "Открыть";
+    first.m_identifier = "OPEN";
+    RIMenuItemForm second = first;
+    second.m_caption = "Ещё";
+    RIMenuItemForm empty = first;
+    empty.m_caption = "Пусто";
+    empty.m_identifier.clear();
+    menu.m_items = {first};
+    Save(menu);
+    CResSettingsDoc* document = Open(BRTypeMenu, "Main");
+    ASSERT_NE(document, nullptr);
+    FrameOf(*document)->SelectSegment(32);
+    EXPECT_NE(dynamic_cast<CMenuFormDesignerView*>(FrameOf(*document)->ActiveView()), nullptr);
+    // The canvas writes its items back at the save: the items are put in its record.
+    document->GetMenuForm().m_items = {first, second, empty};
+    FrameOf(*document)->RelayToViews(ui::SegmentLoad, 32);
+    document->SetModifiedFlag(true);
+    document->OnSaveCommand();
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(BoxSaid("Не указаны идентификаторы для пунктов меню: \"Пусто\"!\r\n"
+                        "Найдены дубликаты идентификаторов для пунктов: \"Ещё\", \"Открыть\"!"));
+    EXPECT_EQ(LoadFromOutside<BRMenuForm>(BRTypeMenu, "Main").m_items.size(), 1u);
+}
+
+TEST_F(ObjectEditor, ReadOnlyCopiesAndTemplates)
+{
+    RunSql("INSERT INTO dbo.xobjautobackup (id_autobackup, id_objecttype, objectname, description, "
+           "creator, backupreason, objectdata) SELECT 41, id_objecttype, objectname, 'копия', "
+           "'архивист', 1, objectdata FROM dbo.xobjects WHERE objectname = 'Ping'");
+    RunSql("INSERT INTO dbo.xtemplates (id_objecttype, templatename, description, objectdata) "
+           "SELECT id_objecttype, 'Заготовка', 'шаблон', objectdata FROM dbo.xobjects WHERE "
+           "objectname = 'Ping'");
+    const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
+    const std::string other = testsupport::TestDatabaseName() + "_other";
+    testsupport::ExecuteOnServer("postgres", "DROP DATABASE IF EXISTS \"" + other + "\" WITH (FORCE)");
+    testsupport::ExecuteOnServer("postgres", "CREATE DATABASE \"" + other + "\" TEMPLATE \""
+                                                 + server.repositoryName + "\"");
+    testsupport::ExecuteOnServer(other, "SELECT tsql.apply_database_settings()");
+    const std::string row = Query("SELECT encode(objectdata, 'hex') || ',' || crc FROM dbo.xobjects "
+                                  "WHERE objectname = 'Ping'");
+    const std::string hex = row.substr(0, row.find(','));
+    const std::string crc = row.substr(row.find(',') + 1);
+    testsupport::ExecuteOnServer(other, "INSERT INTO dbo.xobjects (id_objecttype, objectname, "
+                                        "objectdata, crc) VALUES (4, 'Ping', decode('" + hex
+                                            + "', 'hex'), " + crc + ");"
+                                        "INSERT INTO dbo.xobjautobackup (id_autobackup, "
+                                        "id_objecttype, objectname, backupreason, objectdata) "
+                                        "VALUES (41, 4, 'Ping', 1, decode('" + hex + "', 'hex'))");
+    const std::string connect =
+        testsupport::ServerConnectString(other, server.login, server.password, "QuorOther");
+
+    struct Case
+    {
+        int mode;
+        const char* name;
+        int backup;
+        std::string connect;
+        std::string title;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {quorstudio::OpenBackupMode, "Ping", 41, {},
+         "Процедуры  Ping - базовый объект (Архив)(Только чтение)", true},
+        {quorstudio::OpenOtherBackupMode, "Ping", 41, connect,
+         "Процедуры  Ping - базовый объект (Архив)(Только чтение)", true},
+        {quorstudio::OpenOtherDatabaseMode, "Ping", 0, connect,
+         "Процедуры  Ping - базовый объект(" + other + ")(Только чтение)", true},
+        {quorstudio::OpenTemplateMode, "Заготовка", 0, {},
+         "Процедуры  Заготовка - базовый объект (Шаблон)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CResSettingsDoc* document = Open(BRTypeProc, c.name, c.mode, c.backup, c.connect);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetTitle(), c.title);
+        EXPECT_FALSE(document->HoldsLock());
+        EXPECT_EQ(Query("SELECT count(*) FROM dbo.xlock"), "0");
+        FrameOf(*document)->SelectSegment(2);
+        EXPECT_EQ(CodeView(*document)->Text().GetEditText(), ProcScript);
+        EXPECT_EQ(CodeView(*document)->Text().GetReadOnly(), c.readOnly);
+        if (c.readOnly) {
+            Type(*document, "x");
+            EXPECT_FALSE(document->IsModified());
+        }
+        Close(document);
+        EXPECT_EQ(Area().subWindowList().size(), 0);
+    }
+    // A missing backup row opens nothing.
+    EXPECT_EQ(Open(BRTypeProc, "Ping", quorstudio::OpenBackupMode, 99), nullptr);
+    testsupport::ExecuteOnServer("postgres", "DROP DATABASE IF EXISTS \"" + other + "\" WITH (FORCE)");
+}
+
+TEST_F(ObjectEditor, ASavedTemplateIsRewrittenAndMayBeRenamed)
+{
+    RunSql("INSERT INTO dbo.xtemplates (id_objecttype, templatename, description, objectdata) "
+           "SELECT id_objecttype, 'Заготовка', 'шаблон', objectdata FROM dbo.xobjects WHERE "
+           "objectname = 'Ping'");
+    CResSettingsDoc* document = Open(BRTypeProc, "Заготовка", quorstudio::OpenTemplateMode);
+    ASSERT_NE(document, nullptr);
+    FrameOf(*document)->SelectSegment(2);
+    Type(*document, " FROM t");
+    document->m_pForm->m_objectName = "Образец";
+    document->m_pForm->m_description.clear();
+    ASSERT_TRUE(document->SaveObject(document->m_pForm.get()));
+    EXPECT_EQ(Query("SELECT string_agg(templatename || ':' || description, ',') FROM "
+                    "dbo.xtemplates"),
+              "Образец: ");
+    // The template's new row is the one saved again.
+    FrameOf(*document)->SelectSegment(2);
+    Type(*document, " WHERE 1 = 1");
+    EXPECT_TRUE(document->SaveObject(document->m_pForm.get()));
+    EXPECT_EQ(Query("SELECT count(*) FROM dbo.xtemplates"), "1");
+    // A template gone meanwhile is not taken for saved.
+    RunSql("DELETE FROM dbo.xtemplates");
+    EXPECT_FALSE(document->SaveObject(document->m_pForm.get()));
+    EXPECT_EQ(Query("SELECT count(*) FROM dbo.xtemplates"), "0");
+}
+
+TEST_F(ObjectEditor, ModuleIconsAreReadFromTheirBytes)
+{
+    const std::string developer = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    // A 1x1 icon of 32 bits: the directory, a DIB header of twice the height, one pixel
+    // and its mask row.
+    const std::string icon =
+        "000001000100010100000100200030000000160000002800000001000000020000000100200000000000"
+        "0000000000000000000000000000000000000000ff0000ff00000000";
+    const std::string lying =
+        "00000100010001010000010020003000000016ff00002800000001000000020000000100200000000000"
+        "0000000000000000000000000000000000000000ff0000ff00000000";
+    RunSql("INSERT INTO dbo.ximage (devid, name, type, data) VALUES "
+           "('" + developer + "', 'good', 'ICO', decode('" + icon + "', 'hex')), "
+           "('" + developer + "', 'bitmap', 'BMP', decode('" + icon + "', 'hex')), "
+           "('" + developer + "', 'damaged', 'ico', decode('0000010001', 'hex')), "
+           "('" + developer + "', 'lying', 'ICO', decode('" + lying + "', 'hex'))");
+    CResSettingsDoc document;
+    struct Case
+    {
+        std::string name;
+        std::string developer;
+        bool loaded;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"good", developer, true, nullptr},
+        {"", developer, true, nullptr},
+        {"bitmap", developer, false, "Требуется формат ico!"},
+        {"damaged", developer, false, "Требуется формат ico!"},
+        {"lying", developer, false, "Требуется формат ico!"},
+        {"absent", developer, false, "Не найдена иконка модуля!"},
+        // An id that is no GUID is not sent to the server.
+        {"good", "не guid", false, "Не найдена иконка модуля!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.developer);
+        boxes.clear();
+        EXPECT_EQ(document.LoadModuleIcon(&c.name, &c.developer, false), c.loaded);
+        EXPECT_EQ(!document.ModuleIconSmall().isNull(), c.loaded && !c.name.empty());
+        if (c.said)
+            EXPECT_TRUE(BoxSaid(c.said));
+        else
+            EXPECT_TRUE(boxes.empty());
+    }
+    // A module without an icon name saves without looking for one.
+    BRModuleForm module;
+    module.m_objectType = BRTypeModule;
+    module.m_objectName = "SALES";
+    module.m_moduleName = "Продажи";
+    module.m_developerId = developer;
+    Save(module);
+    CResSettingsDoc* opened = Open(BRTypeModule, "SALES");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->GetSegmentListView()->PictureOf(35), CSegmentListView::NoModuleIconPicture);
+    FrameOf(*opened)->SelectSegment(24);
+    Type(*opened, "x = 1;");
+    ASSERT_TRUE(SaveThroughTheMenu());
+    EXPECT_FALSE(opened->IsModified());
+    EXPECT_EQ(LoadFromOutside<BRModuleForm>(BRTypeModule, "SALES").m_constructorText, "x = 1;");
+    // With the icon named, its item shows it after the save.
+    opened->m_pForm->m_objectName = "SALES";
+    static_cast<BRModuleForm&>(*opened->m_pForm).m_moduleIcon = "good";
+    opened->SetModifiedFlag(true);
+    opened->OnSaveCommand();
+    EXPECT_FALSE(opened->IsModified());
+    EXPECT_EQ(opened->GetSegmentListView()->PictureOf(35), CSegmentListView::ModuleIconPicture);
+}
+
+TEST_F(ObjectEditor, SegmentsListedPerKindAndTheirViews)
+{
+    struct Case
+    {
+        std::int32_t kind;
+        std::vector<int> codes;
+    };
+    const Case lists[] = {
+        {BRTypeDialog, {33, 1, 18, 3, 19, 15, 17, 16, 20, 4, 30, 29, 31, 32, 27, 34}},
+        {BRTypeBrowser, {33, 18, 3, 19, 11, 12, 23, 4, 13, 30, 29, 31, 28, 32, 27, 34}},
+        {BRTypeMDI, {33, 26, 11, 12, 4, 31, 34}},
+        {BRTypeProc, {33, 2, 31, 34}},
+        {BRTypeMenu, {33, 32}},
+        {BRTypeModule, {33, 24, 25, 35}},
+        {BRTypeZScript, {33, 34, 2}},
+        {BRTypeHint, {}},
+    };
+    for (const Case& c : lists) {
+        std::vector<int> codes;
+        for (const auto& [code, picture] : CSegmentListView::SegmentsOfKind(c.kind))
+            codes.push_back(code);
+        EXPECT_EQ(codes, c.codes) << c.kind;
+    }
+    // Which view edits a segment, and the menu that goes with it; none: no change.
+    enum class View { None, Code, Z, Menu };
+    struct Row
+    {
+        int code;
+        std::int32_t kind;
+        View view;
+        std::uint32_t menu;
+    };
+    const Row rows[] = {
+        {2, BRTypeProc, View::Code, 1110}, {31, BRTypeProc, View::Code, 1110},
+        {2, BRTypeZScript, View::Z, 7017}, {1, BRTypeDialog, View::Code, 1110},
+        {27, BRTypeDialog, View::Code, 1110}, {24, BRTypeModule, View::Code, 1110},
+        {32, BRTypeMenu, View::Menu, 1107}, {32, BRTypeMDI, View::None, 0},
+        {5, BRTypeDialog, View::None, 0}, {10, BRTypeDialog, View::None, 0},
+        {14, BRTypeDialog, View::None, 0}, {21, BRTypeBrowser, View::None, 0},
+        {22, BRTypeBrowser, View::None, 0}, {0, BRTypeProc, View::None, 0},
+        {36, BRTypeProc, View::None, 0},
+    };
+    BRProcForm proc;
+    CResSettingsDoc document;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.code) + " of " + std::to_string(row.kind));
+        const CChildFrameResSettings::SegmentViewRow* found =
+            CChildFrameResSettings::FindSegmentView(row.code, row.kind);
+        ASSERT_EQ(found != nullptr, row.view != View::None);
+        if (!found)
+            continue;
+        EXPECT_EQ(found->menu, row.menu);
+        document.m_pForm = CProjectManager::CreateResourceForm(BRType(row.kind), "");
+        std::unique_ptr<QWidget> view(found->upper(document, nullptr));
+        switch (row.view) {
+        case View::Code:
+            EXPECT_NE(dynamic_cast<CSimpleCodeEditorForm*>(view.get()), nullptr);
+            EXPECT_EQ(dynamic_cast<CSimpleZCodeEditorView*>(view.get()), nullptr);
+            break;
+        case View::Z: EXPECT_NE(dynamic_cast<CSimpleZCodeEditorView*>(view.get()), nullptr); break;
+        case View::Menu: EXPECT_NE(dynamic_cast<CMenuFormDesignerView*>(view.get()), nullptr); break;
+        case View::None: break;
+        }
+    }
+}
+
+TEST_F(ObjectEditor, TheTextFormIsShownReadOnlyAndNeverStored)
+{
+    CResSettingsDoc* document = Open(BRTypeDialog, "Orders");
+    ASSERT_NE(document, nullptr);
+    CChildFrameResSettings* frame = FrameOf(*document);
+    frame->SelectSegment(1);
+    EXPECT_EQ(CodeView(*document)->Text().GetEditText(), "LET a = 1");
+    frame->SelectSegment(27);
+    EXPECT_TRUE(CodeView(*document)->Text().GetReadOnly());
+    EXPECT_EQ(CodeView(*document)->Text().GetEditText(), "");
+    // The next code segment is editable again.
+    frame->SelectSegment(18);
+    EXPECT_FALSE(CodeView(*document)->Text().GetReadOnly());
+    // Storing an untouched segment creates no text.
+    frame->SelectSegment(3);
+    const auto& texts = static_cast<BRDialogForm&>(*document->m_pForm).m_windowTexts;
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_EQ(document->GetSegmentListView()->PictureOf(1), CSegmentListView::FilledPicture);
+    EXPECT_EQ(document->GetSegmentListView()->PictureOf(18), CSegmentListView::EmptyPicture);
+    EXPECT_EQ(document->GetSegmentListView()->PictureOf(30),
+              CSegmentListView::EmptyDirectivePicture);
+}
+
+TEST_F(ObjectEditor, TheLastSegmentAndAMaximizedWindowComeBack)
+{
+    // Windows of their own (tabs are always maximized).
+    Area().setViewMode(QMdiArea::SubWindowView);
+    CResSettingsDoc* document = Open(BRTypeProc, "Ping");
+    ASSERT_NE(document, nullptr);
+    FrameOf(*document)->SelectSegment(31);
+    FrameOf(*document)->showMaximized();
+    QApplication::processEvents();
+    Close(document);
+    document = Open(BRTypeProc, "Ping");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetSegmentListView()->GetSelectedSegmentCode(), 31);
+    EXPECT_TRUE(FrameOf(*document)->isMaximized());
+    FrameOf(*document)->showNormal();
+    QApplication::processEvents();
+    Close(document);
+    // A code the kind does not list selects the first item.
+    app.GetConfigProfile()->WriteResourceProfileLong("Процедуры", "CSegmentListView_SegmentCodeIndex",
+                                                     27);
+    document = Open(BRTypeProc, "Ping");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetSegmentListView()->GetSelectedSegmentCode(), 33);
+    EXPECT_FALSE(FrameOf(*document)->isMaximized());
+}
+
+TEST_F(ObjectEditor, TheDialogCanvasEditsTheRecordTheDocumentHolds)
+{
+    BRDialogForm card;
+    card.m_objectType = BRTypeDialog;
+    card.m_objectName = "Card";
+    card.m_title = "Карточка";
+    card.m_windowRect = archive::Rect{0, 0, 420, 260};
+    auto text = std::make_unique<RIDStaticTextForm>();
+    text->m_flags = RIDlgFieldForm::KindStaticText;
+    text->m_rect = archive::Rect{20, 20, 220, 38};
+    text->m_text = "Карточка товара";
+    text->m_options = 0x10;
+    card.m_fields.push_back(std::move(text));
+    Save(card);
+    CResSettingsDoc* document = Open(BRTypeDialog, "Card");
+    ASSERT_NE(document, nullptr);
+    CChildFrameResSettings* frame = FrameOf(*document);
+    frame->SelectSegment(32);
+    auto* canvas = dynamic_cast<CRookFormEditorView*>(frame->ActiveView());
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(canvas->Model(), nullptr);
+    EXPECT_EQ(canvas->Model()->GetResFormDlg(), document->m_pForm.get());
+    EXPECT_NE(canvas->RookController(), nullptr);
+    EXPECT_EQ(frame->MenuResource(), 1111u);
+    EXPECT_FALSE(document->IsModified());
+    SavePicture(*app.MainFrame(), "designer-object-dialog.png");
+    // An edit in tab-order mode, then away: the mode ends, the document keeps the change.
+    canvas->Model()->SetTabOrderMode();
+    canvas->Model()->SetModified(1);
+    EXPECT_TRUE(document->IsModified());
+    frame->SelectSegment(33);
+    EXPECT_TRUE(document->IsModified());
+    frame->SelectSegment(32);
+    canvas = dynamic_cast<CRookFormEditorView*>(frame->ActiveView());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(canvas->Model()->IsModified());
+    EXPECT_FALSE(canvas->Model()->IsTabOrderMode());
+    document->OnSaveCommand();
+    EXPECT_FALSE(document->IsModified()) << Boxes();
+    EXPECT_EQ(LoadFromOutside<BRDialogForm>(BRTypeDialog, "Card").m_fields.size(), 1u);
+}
+
+TEST_F(ObjectEditor, AModuleIconNameIsCheckedWhenItIsStored)
+{
+    const std::string developer = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    RunSql("INSERT INTO dbo.ximage (devid, name, type, data) VALUES ('" + developer
+           + "', 'good', 'ICO', decode('000001000100010100000100200030000000160000002800000001"
+             "0000000200000001002000000000000000000000000000000000000000000000000000ff0000ff00"
+             "000000', 'hex'))");
+    BRModuleForm module;
+    module.m_objectType = BRTypeModule;
+    module.m_objectName = "SALES";
+    module.m_moduleName = "Продажи";
+    module.m_developerId = developer;
+    Save(module);
+    CResSettingsDoc* document = Open(BRTypeModule, "SALES");
+    ASSERT_NE(document, nullptr);
+    CChildFrameResSettings* frame = FrameOf(*document);
+    frame->SelectSegment(35);
+    auto* view = dynamic_cast<CViewModuleIcon*>(frame->ActiveView());
+    ASSERT_NE(view, nullptr);
+    // The stored picture list is not there yet: its button is off.
+    ASSERT_NE(view->NameField().GetButton(), nullptr);
+    EXPECT_FALSE(view->NameField().GetButton()->isEnabled());
+    // A name without a picture: said when stored, the switch goes on, the save refused.
+    boxes.clear();
+    view->NameField().setFocus();
+    QTest::keyClicks(&view->NameField(), QStringLiteral("absent"));
+    EXPECT_TRUE(document->IsModified());
+    frame->SelectSegment(24);
+    EXPECT_TRUE(BoxSaid("Не найдена иконка модуля!"));
+    EXPECT_EQ(frame->SegmentList()->GetSelectedSegmentCode(), 24);
+    EXPECT_EQ(static_cast<BRModuleForm&>(*document->m_pForm).m_moduleIcon, "absent");
+    document->OnSaveCommand();
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(LoadFromOutside<BRModuleForm>(BRTypeModule, "SALES").m_moduleIcon, "");
+    // A name of a stored icon: shown and saved.
+    frame->SelectSegment(35);
+    view = dynamic_cast<CViewModuleIcon*>(frame->ActiveView());
+    ASSERT_NE(view, nullptr);
+    view->NameField().setText(QStringLiteral("good"));
+    view->ReloadPicture();
+    EXPECT_FALSE(document->ModuleIconLarge().isNull());
+    SavePicture(*app.MainFrame(), "designer-module-icon.png");
+    document->OnSaveCommand();
+    EXPECT_FALSE(document->IsModified()) << Boxes();
+    EXPECT_EQ(LoadFromOutside<BRModuleForm>(BRTypeModule, "SALES").m_moduleIcon, "good");
+}
+
+// The option words of the property grid: what is stored comes back unchanged, and each
+// row writes its own bit alone.
+TEST(PropertyRows, StoredWordsSurviveAndEachRowWritesItsBit)
+{
+    struct Words
+    {
+        std::int32_t dialog = 0, window = 0, second = 0, list = 0, object = 0;
+        bool operator==(const Words&) const = default;
+    };
+    const auto make = [](std::int32_t kind, const Words& words) {
+        std::unique_ptr<BRItemForm> form = CProjectManager::CreateResourceForm(BRType(kind), "");
+        form->m_objectOptions = words.object;
+        if (kind == BRTypeDialog)
+            static_cast<BRDialogForm&>(*form).m_dialogOptions = words.dialog;
+        if (kind == BRTypeBrowser || kind == BRTypeMDI) {
+            static_cast<BRWindowItemForm&>(*form).m_windowOptions = words.window;
+            static_cast<BRWindowItemForm&>(*form).m_secondOptions = words.second;
+        }
+        if (kind == BRTypeBrowser)
+            static_cast<BRBrowserForm&>(*form).m_listOptions = words.list;
+        return form;
+    };
+    const auto words = [](const BRItemForm& form) {
+        Words result;
+        result.object = form.m_objectOptions;
+        if (form.m_objectType == BRTypeDialog)
+            result.dialog = static_cast<const BRDialogForm&>(form).m_dialogOptions;
+        if (form.m_objectType == BRTypeBrowser || form.m_objectType == BRTypeMDI) {
+            result.window = static_cast<const BRWindowItemForm&>(form).m_windowOptions;
+            result.second = static_cast<const BRWindowItemForm&>(form).m_secondOptions;
+        }
+        if (form.m_objectType == BRTypeBrowser)
+            result.list = static_cast<const BRBrowserForm&>(form).m_listOptions;
+        return result;
+    };
+    struct Case
+    {
+        std::int32_t kind;
+        Words stored;
+    };
+    // Bits without a row among them: a dialog's 0x1000 and 0x0200, a browser's 0x0040,
+    // 0x0080, 0x0200, 0x0400 of the second word, 0x0100 of the first and 0x0010 of the
+    // display word, a menu's 0x0004, words' high bits.
+    const Case cases[] = {
+        {BRTypeDialog, {.dialog = 0x1200 | 0x0C80 | 0x70000}},
+        {BRTypeDialog, {.dialog = 0}},
+        {BRTypeBrowser, {.window = 0x0100 | 0x0040 | 0x8004, .second = 0x06C0 | 0x0801,
+                         .list = 0x0013}},
+        {BRTypeBrowser, {.window = -1, .second = -1, .list = -1}},
+        {BRTypeMDI, {.window = 0x7800 | 0x0201, .second = 0x0E00 | 0x0003}},
+        {BRTypeMenu, {.object = 0x0004 | 0x0009 | 0x100}},
+        {BRTypeProc, {.object = 0x1234}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<BRItemForm> form = make(c.kind, c.stored);
+        const std::vector<int> shown = quorstudio::ReadOptionRows(*form);
+        quorstudio::WriteOptionRows(*form, shown);
+        EXPECT_TRUE(words(*form) == c.stored);
+        std::vector<quorstudio::OptionRow> rows;
+        for (const quorstudio::OptionTopic& topic : quorstudio::OptionTopicsOf(c.kind))
+            rows.insert(rows.end(), topic.rows.begin(), topic.rows.end());
+        ASSERT_EQ(rows.size(), shown.size());
+        // Every row flipped alone changes its own bit and nothing else.
+        for (std::size_t row = 0; row < shown.size(); ++row) {
+            if (rows[row].kind == quorstudio::OptionRow::Header)
+                continue;
+            std::unique_ptr<BRItemForm> flipped = make(c.kind, c.stored);
+            std::vector<int> values = shown;
+            values[row] = values[row] ? 0 : 1;
+            quorstudio::WriteOptionRows(*flipped, values);
+            const Words before = c.stored;
+            const Words after = words(*flipped);
+            const int changedBits = __builtin_popcount(before.dialog ^ after.dialog)
+                                    + __builtin_popcount(before.window ^ after.window)
+                                    + __builtin_popcount(before.second ^ after.second)
+                                    + __builtin_popcount(before.list ^ after.list)
+                                    + __builtin_popcount(before.object ^ after.object);
+            EXPECT_EQ(changedBits, values[row] == shown[row] ? 0 : 1) << "row " << row;
+        }
+    }
+    // The window position: the radio's item from the flags, and a change written.
+    struct Position
+    {
+        std::int32_t stored;
+        int shown;
+        int chosen;
+        std::int32_t written;
+    };
+    const Position positions[] = {
+        {4, 2, 2, 4}, {4, 2, 0, 5}, {1, 0, 0, 1}, {2, 1, 1, 2}, {3, 0, 1, 6}, {0x15, 0, 2, 0x10},
+    };
+    for (const Position& p : positions) {
+        EXPECT_EQ(quorstudio::WindowPositionOf(p.stored), p.shown) << p.stored;
+        EXPECT_EQ(quorstudio::PlacementOf(p.stored, p.chosen), p.written) << p.stored;
+    }
+}
+
+TEST_F(ObjectEditor, VisitingThePropertiesAndSavingKeepsTheStoredOptions)
+{
+    struct Case
+    {
+        std::int32_t kind;
+        const char* name;
+    };
+    BRBrowserForm browser;
+    browser.m_objectType = BRTypeBrowser;
+    browser.m_objectName = "Clients";
+    browser.m_windowOptions = 0x0100 | 0x0040 | 0x0004;
+    browser.m_secondOptions = 0x06C0 | 0x0001;
+    browser.m_listOptions = 0x0013;
+    browser.m_placement = 4;
+    Save(browser);
+    BRMDIForm mdi;
+    mdi.m_objectType = BRTypeMDI;
+    mdi.m_objectName = "Desk";
+    mdi.m_windowOptions = 0x7800 | 0x0201;
+    mdi.m_secondOptions = 0x0E00 | 0x0003;
+    Save(mdi);
+    RunSql("UPDATE dbo.xobjects SET objectdata = objectdata WHERE false");
+    const Case cases[] = {{BRTypeBrowser, "Clients"}, {BRTypeMDI, "Desk"}, {BRTypeDialog, "Orders"},
+                          {BRTypeProc, "Ping"}, {BRTypeZScript, "Calc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Query("SELECT encode(objectdata, 'hex') FROM dbo.xobjects "
+                                         "WHERE objectname = '" + std::string(c.name) + "'");
+        CResSettingsDoc* document = Open(c.kind, c.name);
+        ASSERT_NE(document, nullptr);
+        FrameOf(*document)->SelectSegment(33);
+        auto* view = dynamic_cast<CResSettingsView*>(FrameOf(*document)->ActiveView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_GT(view->GetTopicCount(), 1);
+        if (c.kind == BRTypeBrowser)
+            SavePicture(*app.MainFrame(), "designer-object-properties.png");
+        // Away and back, then saved: the stored image is what it was.
+        FrameOf(*document)->SelectSegment(c.kind == BRTypeZScript ? 2 : 31);
+        FrameOf(*document)->SelectSegment(33);
+        document->SetModifiedFlag(true);
+        document->OnSaveCommand();
+        EXPECT_FALSE(document->IsModified()) << Boxes();
+        const std::string after = Query("SELECT encode(objectdata, 'hex') FROM dbo.xobjects "
+                                        "WHERE objectname = '" + std::string(c.name) + "'");
+        if (c.kind != BRTypeZScript)
+            EXPECT_EQ(after.size(), before.size());
+        const auto& form = *document->m_pForm;
+        if (c.kind == BRTypeBrowser) {
+            const auto& stored = LoadFromOutside<BRBrowserForm>(BRTypeBrowser, "Clients");
+            EXPECT_EQ(stored.m_windowOptions, browser.m_windowOptions);
+            EXPECT_EQ(stored.m_secondOptions, browser.m_secondOptions);
+            EXPECT_EQ(stored.m_listOptions, browser.m_listOptions);
+            EXPECT_EQ(stored.m_placement, 4);
+        }
+        if (c.kind == BRTypeMDI) {
+            const auto& stored = LoadFromOutside<BRMDIForm>(BRTypeMDI, "Desk");
+            EXPECT_EQ(stored.m_windowOptions, mdi.m_windowOptions);
+            EXPECT_EQ(stored.m_secondOptions, mdi.m_secondOptions);
+        }
+        EXPECT_EQ(form.m_objectName, c.name);
+        answers = {IDNO};
+        Close(document);
+    }
+}
+
+}
