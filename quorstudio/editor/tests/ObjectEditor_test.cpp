@@ -965,8 +965,9 @@ TEST_F(ObjectEditor, VisitingThePropertiesAndSavingKeepsTheStoredOptions)
         EXPECT_FALSE(document->IsModified()) << Boxes();
         const std::string after = Query("SELECT encode(objectdata, 'hex') FROM dbo.xobjects "
                                         "WHERE objectname = '" + std::string(c.name) + "'");
-        if (c.kind != BRTypeZScript)
+        if (c.kind != BRTypeZScript) {
             EXPECT_EQ(after.size(), before.size());
+        }
         const auto& form = *document->m_pForm;
         if (c.kind == BRTypeBrowser) {
             const auto& stored = LoadFromOutside<BRBrowserForm>(BRTypeBrowser, "Clients");
