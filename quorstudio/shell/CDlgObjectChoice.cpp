@@ -46,14 +46,9 @@ std::string DoubledQuotes(const std::string& text)
 CDlgObjectChoice::CDlgObjectChoice(QWidget* parent, TObjectBrowser* request, CDatabase* database)
     : CSizingDialog(3011, parent), m_request(request),
       m_list(new CListObjects(request, database, this)),
-      m_types(new CComboObjectType(database, this)), m_modules(new CComboModules(database, this)),
-      m_filter(new QToolButton(this))
+      m_types(new CComboObjectType(database, this)), m_modules(new CComboModules(database, this))
 {
     m_lastUpdate.start();
-    m_filter->setCheckable(true);
-    m_filter->setText(QStringLiteral("Фильтр"));
-    ui::SetDialogItemId(*m_filter, static_cast<int>(FilterCommand));
-    connect(m_filter, &QToolButton::clicked, this, [this](bool on) { OnFilterToggle(on); });
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this] { OnDoubleClick(); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateOk(); });
@@ -92,7 +87,13 @@ bool CDlgObjectChoice::OnInitDialog()
     m_list->SubclassDlgItem(ListId, this);
     ui::SubclassDlgItem(*m_types, *this, TypesId);
     ui::SubclassDlgItem(*m_modules, *this, ModulesId);
-    // The toggle sits under Cancel, in the buttons' column.
+    // The toggle is no control of the template: made with the template's controls, under
+    // Cancel in the buttons' column.
+    m_filter = new QToolButton(this);
+    m_filter->setCheckable(true);
+    m_filter->setText(QStringLiteral("Фильтр"));
+    ui::SetDialogItemId(*m_filter, static_cast<int>(FilterCommand));
+    connect(m_filter, &QToolButton::clicked, this, [this](bool on) { OnFilterToggle(on); });
     if (QWidget* cancel = GetDlgItem(IDCANCEL)) {
         m_filter->setGeometry(cancel->x(), cancel->y() + cancel->height() + 8, cancel->width(),
                               cancel->height());

@@ -121,6 +121,10 @@ CMainFrame::CMainFrame(CRookDesignerApp& app)
 
 CMainFrame::~CMainFrame()
 {
+    // The children still open are deactivated while the window goes: the menu must not
+    // follow them into a frame half destroyed.
+    if (m_mdi)
+        disconnect(m_mdi, nullptr, this, nullptr);
     ui::UnregisterIdleUpdate(m_router.get());
     if (ui::CurrentProgressSink() == m_progressSink.get())
         ui::SetProgressSink(nullptr);

@@ -62,6 +62,6 @@ private:
     CListObjects* m_list;
     CComboObjectType* m_types;
     CComboModules* m_modules;
-    QToolButton* m_filter;
+    QToolButton* m_filter = nullptr;
     CDlgStatusBar* m_statusBar = nullptr;
 };
