@@ -3,8 +3,6 @@
 
 #include "StudioResources_p.h"
 
-#include <quillset/CDialogToolBar.h>
-#include <quillset/MenuFunctions.h>
 #include <quorcore/CListBase.h>
 #include <quorcore/CPanel.h>
 #include <shelfwork/CListObjects.h>
@@ -19,14 +17,11 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QItemSelectionModel>
-#include <QResizeEvent>
 #include <QToolButton>
 
 namespace {
 
 constexpr int ListId = 3029, TypesId = 1059, ModulesId = 1060, DependantsId = 1049;
-constexpr std::uint32_t StatusBarId = 59393;
-constexpr int StatusBarHeight = 20;
 constexpr qint64 OwnUpdateInterval = 100;
 constexpr const char* ProfileSuffix = "CDlgObjectChoice_CListObjects";
 
@@ -44,7 +39,7 @@ std::string DoubledQuotes(const std::string& text)
 }
 
 CDlgObjectChoice::CDlgObjectChoice(QWidget* parent, TObjectBrowser* request, CDatabase* database)
-    : CSizingDialog(3011, parent), m_request(request),
+    : CListDialogBase(3011, parent), m_request(request),
       m_list(new CListObjects(request, database, this)),
       m_types(new CComboObjectType(database, this)), m_modules(new CComboModules(database, this))
 {
@@ -71,20 +66,25 @@ CDlgObjectChoice::CDlgObjectChoice(QWidget* parent, TObjectBrowser* request, CDa
 
 CDlgObjectChoice::~CDlgObjectChoice()
 {
-    ui::UnregisterIdleHandler(this);
+    ui::UnregisterIdleHandler(&m_lastUpdate);
 }
 
 int CDlgObjectChoice::DoModal()
 {
-    ui::RegisterIdleHandler(this, [this] { OnKickIdle(); });
-    const int result = CSizingDialog::DoModal();
-    ui::UnregisterIdleHandler(this);
+    ui::RegisterIdleHandler(&m_lastUpdate, [this] { OnKickIdle(); });
+    const int result = CListDialogBase::DoModal();
+    ui::UnregisterIdleHandler(&m_lastUpdate);
     return result;
+}
+
+CListBase& CDlgObjectChoice::List()
+{
+    return *m_list;
 }
 
 bool CDlgObjectChoice::OnInitDialog()
 {
-    m_list->SubclassDlgItem(ListId, this);
+    PlaceList(ListId);
     ui::SubclassDlgItem(*m_types, *this, TypesId);
     ui::SubclassDlgItem(*m_modules, *this, ModulesId);
     // The toggle is no control of the template: made with the template's controls, under
@@ -99,7 +99,7 @@ bool CDlgObjectChoice::OnInitDialog()
                               cancel->height());
         m_filter->show();
     }
-    CSizingDialog::OnInitDialog();
+    CListDialogBase::OnInitDialog();
     m_types->Init();
     m_list->Init();
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -136,31 +136,20 @@ bool CDlgObjectChoice::OnInitDialog()
         dependants->setChecked(m_request && m_request->m_nIncludeDependants != 0);
     }
     UpdateOk();
-
-    m_statusBar = new CDlgStatusBar(this);
-    m_statusBar->setSizeGripEnabled(false);
-    ui::SetDialogItemId(*m_statusBar, static_cast<int>(StatusBarId));
-    const std::uint32_t panes[] = {quorcore::ID_INDICATOR_LIST};
-    m_statusBar->SetIndicators(panes, 1);
-    m_statusBar->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
-    m_statusBar->show();
-    OnUpdateStatusBar(&m_list->Router(), m_statusBar);
+    CreateStatusBar();
     return true;
 }
 
 void CDlgObjectChoice::InitPanel()
 {
+    CListDialogBase::InitPanel();
     if (!Root() || Root()->IsSplitter())
         return;
     auto* panel = static_cast<CPanel*>(Root());
-    panel->AddControl(m_list, LinkNear, LinkNear, LinkFar, LinkFar);
     panel->AddControl(m_types, LinkNear, LinkNear, LinkNear, LinkNear);
     panel->AddControl(m_modules, LinkNear, LinkFar, LinkNear, LinkFar);
     if (QWidget* dependants = GetDlgItem(DependantsId))
         panel->AddControl(dependants, LinkFar, LinkNear, LinkFar, LinkNear);
-    for (const int id : {IDOK, IDCANCEL})
-        if (QWidget* button = GetDlgItem(id))
-            panel->AddControl(button, LinkNear, LinkFar, LinkNear, LinkFar);
     panel->AddControl(m_filter, LinkNear, LinkFar, LinkNear, LinkFar);
     // The module label keeps its place beside its combo.
     for (QWidget* label : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -213,8 +202,6 @@ void CDlgObjectChoice::OnKickIdle()
 {
     if (!isVisible() || !isActiveWindow())
         return;
-    if (m_statusBar)
-        OnUpdateStatusBar(&m_list->Router(), m_statusBar);
     if (m_lastUpdate.elapsed() >= OwnUpdateInterval) {
         UpdateOk();
         m_lastUpdate.restart();
@@ -227,18 +214,11 @@ void CDlgObjectChoice::GetToolTipText(std::uint32_t id, std::string& text)
         text = quorstudio::LoadStudioString(41025);
         return;
     }
-    CSizingDialog::GetToolTipText(id, text);
-}
-
-void CDlgObjectChoice::resizeEvent(QResizeEvent* event)
-{
-    CSizingDialog::resizeEvent(event);
-    if (m_statusBar)
-        m_statusBar->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    CListDialogBase::GetToolTipText(id, text);
 }
 
 void CDlgObjectChoice::done(int result)
 {
     m_list->SaveProfileParams();
-    CSizingDialog::done(result);
+    CListDialogBase::done(result);
 }

@@ -6,6 +6,7 @@
 #include "shell/CProjectNavigateWnd.h"
 #include "shell/CRookDesignerApp.h"
 #include "shell/RuntimeLink.h"
+#include "StatementValues_p.h"
 #include "StudioResources_p.h"
 
 #include <quorcore/CErrorHandler.h>
@@ -39,35 +40,10 @@ namespace {
 constexpr const char* AllAndFree = "@ALL_AND_FREE";
 constexpr const char* CurrentModuleItem = "current module item";
 
-// Texts and numbers bound as one statement's parameters; the buffers stay put while it runs.
-class BoundValues
-{
-public:
-    BoundValues& Text(const char* name, const std::string& value)
-    {
-        std::string& buffer = m_texts.emplace_back(value);
-        buffer.push_back('\0');
-        m_list.AddParam(name, reinterpret_cast<char**>(buffer.data()), buffer.size(), SQL_VARCHAR,
-                        SQL_PARAM_INPUT);
-        return *this;
-    }
-    BoundValues& Number(const char* name, std::int32_t value)
-    {
-        m_numbers.push_back(value);
-        m_list.AddParam(name, &m_numbers.back(), SQL_INTEGER, SQL_PARAM_INPUT);
-        return *this;
-    }
-    CArrayPointParam* List() { return &m_list; }
-
-private:
-    CArrayPointParam m_list;
-    std::deque<std::string> m_texts;
-    std::deque<std::int32_t> m_numbers;
-};
 
 // The first value of the first row as a number: 0 without a row or for a null, -1 after a
 // database error (shown with the frame as parent).
-int SingleValue(CRookDesignerApp& app, QWidget* parent, const char* sql, BoundValues& values)
+int SingleValue(CRookDesignerApp& app, QWidget* parent, const char* sql, StatementValues& values)
 {
     try {
         CDBTypedPtrArrayEx<CDBFieldValue*> row;
@@ -230,7 +206,7 @@ void ObjectLocator::ToSubstitutionManager(TObjectLocation location, bool applyCo
     }
     const TESObject& key = location.m_object;
     if (CMainFrame::CurrentContext() != CMainFrame::RuntimeContext) {
-        BoundValues values;
+        StatementValues values;
         values.Number("id_ObjectType", key.m_type).Text("ObjectName", key.m_name);
         const int count = SingleValue(m_app, &m_frame,
                                       "SELECT COUNT(*) FROM [dbo].[xObjectsSubst] WHERE "
@@ -263,7 +239,7 @@ void ObjectLocator::ToSubstitutionManager(TObjectLocation location, bool applyCo
 
 int ObjectLocator::RuntimeUserGroup(const TObject& key, const std::string& userName)
 {
-    BoundValues values;
+    StatementValues values;
     values.Number("id_ObjectType", key.m_type).Text("ObjectName", key.m_name);
     values.Text("UserName", userName);
     return SingleValue(

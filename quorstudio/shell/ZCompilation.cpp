@@ -4,6 +4,7 @@
 // log).
 #include "shell/CRookDesignerApp.h"
 #include "shell/CMainFrame.h"
+#include "StatementValues_p.h"
 
 #include <quorcore/LibraryEntry.h>
 #include <quordata/CArrayPointParam.h>
@@ -83,39 +84,6 @@ namespace {
 
 constexpr std::int32_t ZKind = 12;
 
-// Values bound as the parameters of one statement; the buffers stay put while it runs.
-class StatementValues
-{
-public:
-    StatementValues& Text(const char* name, const std::string& value)
-    {
-        std::string& buffer = m_texts.emplace_back(value);
-        buffer.push_back('\0');
-        m_list.AddParam(name, reinterpret_cast<char**>(buffer.data()), buffer.size(), SQL_VARCHAR,
-                        SQL_PARAM_INPUT);
-        return *this;
-    }
-    StatementValues& Number(const char* name, std::int32_t value)
-    {
-        m_numbers.push_back(value);
-        m_list.AddParam(name, &m_numbers.back(), SQL_INTEGER, SQL_PARAM_INPUT);
-        return *this;
-    }
-    StatementValues& Bytes(const char* name, std::vector<std::uint8_t>& value)
-    {
-        SQLLEN& length = m_lengths.emplace_back(static_cast<SQLLEN>(value.size()));
-        m_list.AddParam(name, reinterpret_cast<std::uint8_t**>(value.data()), value.size(), &length,
-                        SQL_LONGVARBINARY, SQL_PARAM_INPUT);
-        return *this;
-    }
-    CArrayPointParam* List() { return &m_list; }
-
-private:
-    CArrayPointParam m_list;
-    std::deque<std::string> m_texts;
-    std::deque<std::int32_t> m_numbers;
-    std::deque<SQLLEN> m_lengths;
-};
 
 bool IsNull(const CDBFieldValue& field)
 {
@@ -278,7 +246,7 @@ bool CRookDesignerApp::CompileZ(const std::string& name, const std::string& sour
 
 int CRookDesignerApp::IsZCompiled(const std::string& name, std::int32_t groupId)
 {
-    StatementValues values;
+    quorstudio::StatementValues values;
     values.Text("ObjectName", name);
     const char* sql =
         "SELECT CASE WHEN CompiledData IS NULL THEN 0 ELSE 1 END AS IsCompiled FROM "
@@ -304,7 +272,7 @@ bool CRookDesignerApp::LoadZForm(TObjectSubst& key, BRZScriptForm& form, bool us
         CDBTypedPtrArrayEx<CDBFieldValue*> row;
         bool found = false;
         if (groupId > 0) {
-            StatementValues values;
+            quorstudio::StatementValues values;
             values.Text("ObjectName", key.m_name).Number("IDGroup", groupId);
             found = m_database->GetOneRecord(
                 "SELECT OS.[ObjectName], OS.[ObjectData], OS.[CompiledData], OS.[id_Group] FROM "
@@ -313,7 +281,7 @@ bool CRookDesignerApp::LoadZForm(TObjectSubst& key, BRZScriptForm& form, bool us
                 row, values.List());
         } else if (useSubstitutions && HasSharedZSubstitutions()) {
             // The substitution version given to every user, while that user has them on.
-            StatementValues values;
+            quorstudio::StatementValues values;
             values.Text("ObjectName", key.m_name);
             found = m_database->GetOneRecord(
                 "SELECT OS.[ObjectName], OS.[ObjectData], OS.[CompiledData], OS.[id_Group] FROM "
@@ -325,7 +293,7 @@ bool CRookDesignerApp::LoadZForm(TObjectSubst& key, BRZScriptForm& form, bool us
                 row, values.List());
         }
         if (!found && groupId <= 0) {
-            StatementValues values;
+            quorstudio::StatementValues values;
             values.Text("ObjectName", key.m_name);
             found = m_database->GetOneRecord(
                 "SELECT [ObjectName], [ObjectData], [CompiledData], 0 AS id_Group FROM "
@@ -387,7 +355,7 @@ bool CRookDesignerApp::StoreZCompiledCode(const BRZScriptForm& form, std::int32_
         return false;
     std::string sql = groupId != 0 ? "UPDATE [dbo].[xObjectsSubst] SET [CompiledData]="
                                    : "UPDATE [dbo].[xObjects] SET [CompiledData]=";
-    StatementValues values;
+    quorstudio::StatementValues values;
     if (packed.empty()) {
         sql += "NULL ";
     } else {

@@ -2,7 +2,7 @@
 // with its type and module combos, a filter toggle and a status bar kept current in the
 // idle pass.
 #pragma once
-#include <quorcore/CSizingDialog.h>
+#include <shelfwork/ChoiceDialogs.h>
 
 #include <QElapsedTimer>
 
@@ -11,12 +11,13 @@
 class CComboModules;
 class CComboObjectType;
 class CDatabase;
-class CDlgStatusBar;
 class CListObjects;
 class QToolButton;
 class TObjectBrowser;
 
-class CDlgObjectChoice : public CSizingDialog
+// The status bar, its idle update and the list's growth are those of the other choice
+// dialogs.
+class CDlgObjectChoice : public shelfwork::CListDialogBase
 {
 public:
     // The command of the filter toggle.
@@ -26,28 +27,27 @@ public:
     ~CDlgObjectChoice() override;
     int DoModal() override;
 
-    CListObjects& List() { return *m_list; }
+    CListObjects& Objects() { return *m_list; }
     CComboObjectType& Types() { return *m_types; }
     CComboModules& Modules() { return *m_modules; }
     QToolButton& FilterToggle() { return *m_filter; }
-    CDlgStatusBar* StatusBar() const { return m_statusBar; }
     const std::string& ModuleCode() const { return m_strModuleCode; }
     int CurrentType() const { return m_nCurrentType; }
 
     // Ends with OK on a double click only for a single choice.
     bool m_bSingleChoice = false;
 
-    // The idle pass: the status bar from the list's commands, and the dialog's own
-    // controls at most every 100 milliseconds.
+    // The idle pass beside the status bar's: the dialog's own controls, at most every 100
+    // milliseconds, while it is the active window.
     void OnKickIdle();
     void OnFilterToggle(bool on);
 
 protected:
+    CListBase& List() override;
     bool OnInitDialog() override;
     void InitPanel() override;
     void OnOK() override;
     void GetToolTipText(std::uint32_t id, std::string& text) override;
-    void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
 private:
@@ -63,5 +63,4 @@ private:
     CComboObjectType* m_types;
     CComboModules* m_modules;
     QToolButton* m_filter = nullptr;
-    CDlgStatusBar* m_statusBar = nullptr;
 };

@@ -469,7 +469,7 @@ TEST_F(ObjectLocatorTest, TheObjectChoiceDialog)
         driver.HandleDialog<CDlgObjectChoice>([&](CDlgObjectChoice& dialog) {
             EXPECT_EQ(dialog.ModuleCode(), "Sales");
             EXPECT_EQ(dialog.CurrentType(), 1);
-            CListObjects& list = dialog.List();
+            CListObjects& list = dialog.Objects();
             ASSERT_EQ(list.GetItemCount(), 2);
             list.ClearSelection();
             QApplication::processEvents();
@@ -497,12 +497,12 @@ TEST_F(ObjectLocatorTest, TheObjectChoiceDialog)
     empty.m_strModuleCode = "Sales";
     testsupport::ModalDriver driver;
     driver.HandleDialog<CDlgObjectChoice>([&](CDlgObjectChoice& dialog) {
-        EXPECT_EQ(dialog.List().GetItemCount(), 0);
+        EXPECT_EQ(dialog.Objects().GetItemCount(), 0);
         EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
         EXPECT_EQ(dialog.ToolTipOf(CDlgObjectChoice::FilterCommand), "Наложить/снять фильтр");
         dialog.FilterToggle().click();
         EXPECT_FALSE(dialog.FilterToggle().isChecked());
-        EXPECT_TRUE(dialog.List().GetFilter().empty());
+        EXPECT_TRUE(dialog.Objects().GetFilter().empty());
         dialog.SendCommand(IDCANCEL);
     });
     driver.HandleDialog<QDialog>([](QDialog& filter) { filter.reject(); });
