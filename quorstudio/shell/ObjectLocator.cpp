@@ -16,6 +16,13 @@
 #include <shelfwork/ChoiceDialogs.h>
 #include <shelfwork/LibraryFrame.h>
 #include <shelfwork/TObjectBrowser.h>
+#include <stockroom/BRBrowserForm.h>
+#include <stockroom/BRDialogForm.h>
+#include <stockroom/BRMDIForm.h>
+#include <stockroom/BRMenuForm.h>
+#include <stockroom/BRModuleForm.h>
+#include <stockroom/BRProcForm.h>
+#include <stockroom/BRZScriptForm.h>
 #include <stockroom/CResourceManager.h>
 
 #include <odbc/CDBException.h>
@@ -217,18 +224,10 @@ void ObjectLocator::ToSubstitutionManager(TObjectLocation location, bool applyCo
         else if (count > 1)
             Say(&m_frame, 1022);
     } else {
-        RuntimeLink* runtime = m_frame.Runtime();
-        if (!runtime)
+        std::string user;
+        if (!AskRuntimeUser(user))
             return;
-        if (!runtime->IsRunning()
-            && ui::MessageBox(&m_frame, LoadStudioString(1024), nullptr,
-                              MB_OKCANCEL | MB_ICONQUESTION)
-                   != IDOK)
-            return;
-        RuntimeCommandData user;
-        if (!runtime->SendRuntimeCommand(RuntimeUserName, user))
-            return;
-        const int group = RuntimeUserGroup(key, user.answer);
+        const int group = RuntimeUserGroup(key, user);
         if (group > 0)
             m_administration->SelectGroup(group);
         else if (group == 0)
@@ -397,8 +396,72 @@ int ObjectLocator::OpenInContext(const TObject& key)
         location.m_object = chosen;
         ShowObjectInManager(location);
         Open(OpenSubstituteMessage, 0, chosen);
+        return 0;
     }
+    OpenInRuntimeContext(key, {});
     return 0;
+}
+
+bool ObjectLocator::AskRuntimeUser(std::string& userName)
+{
+    RuntimeLink* runtime = m_frame.Runtime();
+    if (!runtime)
+        return false;
+    if (!runtime->IsRunning()
+        && ui::MessageBox(&m_frame, LoadStudioString(1024), nullptr, MB_OKCANCEL | MB_ICONQUESTION)
+               != IDOK)
+        return false;
+    RuntimeCommandData user;
+    if (!runtime->SendRuntimeCommand(RuntimeUserName, user))
+        return false;
+    userName = user.answer;
+    return true;
+}
+
+void ObjectLocator::OpenInRuntimeContext(const TObject& key, std::string userName)
+{
+    if (userName.empty() && !AskRuntimeUser(userName))
+        return;
+    std::unique_ptr<BRItemForm> form;
+    switch (key.m_type) {
+    case BRTypeDialog: form = std::make_unique<BRDialogForm>(); break;
+    case BRTypeBrowser: form = std::make_unique<BRBrowserForm>(); break;
+    case BRTypeMDI: form = std::make_unique<BRMDIForm>(); break;
+    case BRTypeProc: form = std::make_unique<BRProcForm>(); break;
+    case BRTypeMenu: form = std::make_unique<BRMenuForm>(); break;
+    case BRTypeModule: form = std::make_unique<BRModuleForm>(); break;
+    case BRTypeZScript: form = std::make_unique<BRZScriptForm>(); break;
+    default: return;
+    }
+    CResourceManager* manager = m_app.GetResourceManager();
+    if (!manager)
+        return;
+    // The user's own version is what the runtime loads: substitutions and the user's
+    // permissions on for this load only.
+    const int substitutions = manager->SetSubstituteStatus(1);
+    const int permissions = manager->GetUserPermitionsStatus();
+    manager->SetUserPermitionsStatus(1);
+    RM_RETTYPE loaded = RM_FAILED;
+    try {
+        loaded = manager->LoadResource(key.m_type, key.m_name.c_str(), *form, userName.c_str());
+    } catch (const std::exception& e) {
+        m_app.GetErrorHandler()->ErrMessageBox(e, &m_frame, nullptr, MB_ICONERROR);
+    }
+    manager->SetSubstituteStatus(substitutions);
+    manager->SetUserPermitionsStatus(permissions);
+    if (loaded != RM_OK)
+        return;
+    TObjectLocation location;
+    if (form->m_groupId == 0) {
+        location.m_object = TESObject(key.m_type, -1, key.m_name, 0);
+        ShowObjectInManager(location);
+        Open(OpenObjectMessage, 0, location.m_object);
+        return;
+    }
+    location.m_nKind = 1;
+    location.m_object = TESObject(key.m_type, -1, key.m_name, form->m_groupId);
+    ShowObjectInManager(location);
+    Open(OpenSubstituteMessage, 0, location.m_object);
 }
 
 bool ObjectLocator::CurrentModule(std::string& text, bool& pseudoEntry) const

@@ -264,6 +264,9 @@ std::intptr_t RuntimeLink::OnRuntimeRequest(const COPYDATASTRUCT& packet)
             location.m_nKind = 2;
             locator->ShowObjectInManager(location);
             return 0;
+        case 3:
+            locator->OpenInRuntimeContext(key, request.m_strUserName);
+            return 0;
         default:
             return 0;
         }

@@ -123,6 +123,10 @@ public:
     int ChooseReferenced(QWidget* owner, TObject& key);
     // Message 1053: the object opened in the current context.
     int OpenInContext(const TObject& key);
+    // The object opened as the runtime's user gets it (the runtime asked for its user when
+    // `userName` is empty): its substitution version when the user has one, else the
+    // base object.
+    void OpenInRuntimeContext(const TObject& key, std::string userName);
     // Message 1058: the object manager's current module, and whether it is no single one.
     bool CurrentModule(std::string& text, bool& pseudoEntry) const;
 
@@ -139,6 +143,9 @@ private:
     void ToObjectManager(const TObjectLocation& location, bool applyContext);
     void ToSubstitutionManager(TObjectLocation location, bool applyContext);
     int ChooseBase(QWidget* owner, TObject& key);
+    // The runtime's user name, the runtime started when needed after the question; false
+    // when cancelled or not answered.
+    bool AskRuntimeUser(std::string& userName);
 
     CMainFrame& m_frame;
     CRookDesignerApp& m_app;

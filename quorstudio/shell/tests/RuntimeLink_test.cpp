@@ -132,6 +132,8 @@ protected:
     }
     void TearDown() override
     {
+        if (frame)
+            frame->SetContext(CMainFrame::BaseObjects);
         if (frame && frame->ProcessLink() && frame->ProcessLink()->CanStopProcess())
             frame->ProcessLink()->StopProcess();
     }
@@ -454,7 +456,7 @@ TEST_F(RuntimeLinkTest, TheRuntimesRequestsFromAPeer)
         {"edit 0 1 Orders SALES someone", "1", 1},
         {"edit 1 1 Orders SALES someone", "0", 0},
         {"edit 2 1 Orders SALES someone", "0", 0},
-        {"edit 3 1 Orders SALES someone", "0", 0},
+        {"edit 3 6 Orders SALES someone", "0", 0},
         {"edit 7 1 Orders SALES someone", "0", 0},
         {"bare 1027", "0", 0},
         {"bare 1035", "0", 0},
@@ -572,6 +574,40 @@ TEST_F(RuntimeLinkTest, TheExecuteDialogNeedsACallText)
     dialog.m_strCaption = "Исполнить процедуру Ping?";
     dialog.m_strCallText = "EXECUTE Ping";
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(RuntimeLinkTest, TheRuntimeContextOpensWhatTheRuntimesUserGets)
+{
+    std::string message;
+    ASSERT_TRUE(demotest::MakeDemo(message)) << message;
+    frame->SetContext(CMainFrame::RuntimeContext);
+    const TObject hello(4, "DEMO_HELLO");
+    {
+        // Without the runtime, the question first; Cancel loads nothing.
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDCANCEL, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Необходимо запустить модуль.");
+        });
+        frame->EditObject(hello);
+        EXPECT_TRUE(opened.empty());
+    }
+    // With the runtime running its user is still asked for, and the object loaded for it:
+    // a user without a version of the object gets the base object.
+    StartStandIn(false);
+    frame->EditObject(hello);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].mode, quorstudio::ModeObject);
+    EXPECT_EQ(opened[0].key.m_name, "DEMO_HELLO");
+    EXPECT_EQ(opened[0].key.m_groupId, 0);
+    // The runtime's own request names its user.
+    opened.clear();
+    EXPECT_EQ(Ask("edit 3 4 DEMO_HELLO DEMO " + testsupport::TestDatabaseLogin()), "0");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].key.m_name, "DEMO_HELLO");
+    // A kind the runtime context does not load opens nothing.
+    opened.clear();
+    frame->EditObject(TObject(6, "Reserved"));
+    EXPECT_TRUE(opened.empty());
 }
 
 }
