@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDockWidget>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -402,6 +403,70 @@ int ObjectLocator::OpenInContext(const TObject& key)
     return 0;
 }
 
+int ObjectLocator::OpenGraphNode(const TObjectGraph* node)
+{
+    if (!node)
+        return 0;
+    TObjectLocation location;
+    switch (node->m_substitutionState) {
+    case 0:
+    case 2:
+        location.m_object = TESObject(node->m_type, -1, node->m_name, 0);
+        ShowObjectInManager(location);
+        Open(OpenObjectMessage, 0, location.m_object);
+        break;
+    case 1:
+    case 3:
+        location.m_nKind = 1;
+        location.m_object = TESObject(node->m_type, -1, node->m_name, node->m_groupId);
+        ShowObjectInManager(location);
+        Open(OpenSubstituteMessage, 0, location.m_object);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int ObjectLocator::OpenGraphExtraSegment(const TObjectGraph* node, int index)
+{
+    if (!node || index < 0 || index >= static_cast<int>(node->m_extraSegments.size()))
+        return 0;
+    const TInfoES& segment = node->m_extraSegments[static_cast<std::size_t>(index)];
+    StatementValues replacementValues;
+    replacementValues.Number("id_ObjectType", node->m_type)
+        .Number("id_BaseSegmentType", segment.m_baseSegmentType)
+        .Number("id_ExtSegmentType", segment.m_extSegmentType);
+    const int replacement = SingleValue(
+        m_app, &m_frame,
+        "SELECT [id_Replacement] FROM [dbo].[xReplacement] WHERE [id_ObjectType] = ? AND "
+        "[id_BaseSegmentType] = ? AND [id_ExtSegmentType] = ?",
+        replacementValues);
+    if (replacement < 0)
+        return 0;
+    const std::string user = segment.m_forAllUsers ? "Для всех" : node->m_userName;
+    StatementValues groupValues;
+    groupValues.Number("id_Replacement", replacement)
+        .Text("ObjectName", node->m_name)
+        .Text("UserName", user);
+    const int group = SingleValue(
+        m_app, &m_frame,
+        "SELECT UE.[id_Group] FROM [dbo].[xUser_ExtraSegment] UE JOIN [dbo].[xUsers] U ON "
+        "U.[id_User] = UE.[id_User] WHERE UE.[id_Replacement] = ? AND UE.[ObjectName] = ? AND "
+        "U.[UserName] = ?",
+        groupValues);
+    if (group < 0)
+        return 0;
+    TObjectLocation location;
+    location.m_nKind = 2;
+    location.m_object = TESObject(node->m_type, replacement, node->m_name, group);
+    location.m_object.m_first = segment.m_baseSegmentType;
+    location.m_object.m_second = segment.m_extSegmentType;
+    ShowObjectInManager(location);
+    Open(OpenExtSegmentMessage, 0, location.m_object);
+    return 0;
+}
+
 bool ObjectLocator::AskRuntimeUser(std::string& userName)
 {
     RuntimeLink* runtime = m_frame.Runtime();
@@ -481,6 +546,7 @@ void ObjectLocator::RegisterCommands(ui::CommandRouter& router)
 {
     router.OnCommand(41209, [this] { ShowInOtherManager(); });
     router.OnUpdate(41209, [this](CCmdUI& state) { state.Enable(CanShowInOtherManager()); });
+    router.Action(41209).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
 }
 
 }

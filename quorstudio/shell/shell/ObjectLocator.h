@@ -127,6 +127,12 @@ public:
     // `userName` is empty): its substitution version when the user has one, else the
     // base object.
     void OpenInRuntimeContext(const TObject& key, std::string userName);
+    // Message 1054: a graph node's object opened as its category says (0 and 2 the base
+    // object, 1 and 3 the substitution object of its group); 0.
+    int OpenGraphNode(const TObjectGraph* node);
+    // Message 1055: the extra segment at `index` of the node's list, for every user when
+    // its flag says so, else for the node's user; 0.
+    int OpenGraphExtraSegment(const TObjectGraph* node, int index);
     // Message 1058: the object manager's current module, and whether it is no single one.
     bool CurrentModule(std::string& text, bool& pseudoEntry) const;
 

@@ -556,4 +556,72 @@ TEST_F(ObjectLocatorTest, TheCurrentModuleOfTheObjectManager)
     EXPECT_TRUE(pseudo) << "the fixture has no application: a pseudo entry is shown";
 }
 
+TEST_F(ObjectLocatorTest, GraphNodesOpenByTheirCategory)
+{
+    RunSql("INSERT INTO dbo.xsegmentgroups (id_group, groupname) VALUES (7, 'Склад');"
+           "INSERT INTO dbo.xusers (id_user, username) VALUES (21, 'clerk');"
+           "INSERT INTO dbo.xuser_extrasegment (id_replacement, objectname, id_group, id_user) "
+           "SELECT id_replacement, 'Orders', 7, 21 FROM dbo.xreplacement WHERE "
+           "id_objecttype = 1 AND id_basesegmenttype = 1 AND id_extsegmenttype = 1");
+    const std::string replacement = Query(
+        "SELECT id_replacement FROM dbo.xreplacement WHERE id_objecttype = 1 AND "
+        "id_basesegmenttype = 1 AND id_extsegmenttype = 1");
+    ASSERT_FALSE(replacement.empty());
+
+    struct NodeCase
+    {
+        int category;
+        int mode;
+        int group;
+    };
+    const NodeCase nodes[] = {
+        {0, ModeObject, 0}, {2, ModeObject, 0}, {1, ModeSubstitute, 7},
+        {3, ModeSubstitute, 7}, {4, 0, 0},
+    };
+    for (const NodeCase& c : nodes) {
+        SCOPED_TRACE(c.category);
+        opened.clear();
+        TObjectGraph node(1, "Orders");
+        node.m_substitutionState = c.category;
+        node.m_groupId = 7;
+        EXPECT_EQ(locator->OpenGraphNode(&node), 0);
+        ASSERT_EQ(opened.size(), c.mode ? 1u : 0u);
+        if (c.mode) {
+            EXPECT_EQ(opened[0].mode, c.mode);
+            EXPECT_EQ(opened[0].key.m_groupId, c.group);
+        }
+    }
+    EXPECT_EQ(locator->OpenGraphNode(nullptr), 0);
+
+    TObjectGraph node(1, "Orders");
+    node.m_userName = "clerk";
+    node.m_extraSegments = {{1, 1, false}, {1, 1, true}};
+    struct SegmentCase
+    {
+        const char* name;
+        int index;
+        bool opens;
+        int group;
+    };
+    const SegmentCase segments[] = {
+        {"the node's user", 0, true, 7},
+        {"for every user: none given to them", 1, true, 0},
+        {"an index equal to the count", 2, false, 0},
+        {"a negative index", -1, false, 0},
+    };
+    for (const SegmentCase& c : segments) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        EXPECT_EQ(locator->OpenGraphExtraSegment(&node, c.index), 0);
+        ASSERT_EQ(opened.size(), c.opens ? 1u : 0u);
+        if (c.opens) {
+            EXPECT_EQ(opened[0].mode, ModeExtSegment);
+            EXPECT_EQ(std::to_string(opened[0].key.m_value), replacement);
+            EXPECT_EQ(opened[0].key.m_groupId, c.group);
+            EXPECT_EQ(opened[0].key.m_first, 1);
+            EXPECT_EQ(opened[0].key.m_second, 1);
+        }
+    }
+}
+
 }
