@@ -16,13 +16,8 @@
 #include <shelfwork/ChoiceDialogs.h>
 #include <shelfwork/LibraryFrame.h>
 #include <shelfwork/TObjectBrowser.h>
-#include <stockroom/BRBrowserForm.h>
-#include <stockroom/BRDialogForm.h>
-#include <stockroom/BRMDIForm.h>
-#include <stockroom/BRMenuForm.h>
-#include <stockroom/BRModuleForm.h>
-#include <stockroom/BRProcForm.h>
-#include <stockroom/BRZScriptForm.h>
+#include <shelfwork/CProjectManager.h>
+#include <stockroom/BRItemForm.h>
 #include <stockroom/CResourceManager.h>
 
 #include <odbc/CDBException.h>
@@ -487,17 +482,10 @@ void ObjectLocator::OpenInRuntimeContext(const TObject& key, std::string userNam
 {
     if (userName.empty() && !AskRuntimeUser(userName))
         return;
-    std::unique_ptr<BRItemForm> form;
-    switch (key.m_type) {
-    case BRTypeDialog: form = std::make_unique<BRDialogForm>(); break;
-    case BRTypeBrowser: form = std::make_unique<BRBrowserForm>(); break;
-    case BRTypeMDI: form = std::make_unique<BRMDIForm>(); break;
-    case BRTypeProc: form = std::make_unique<BRProcForm>(); break;
-    case BRTypeMenu: form = std::make_unique<BRMenuForm>(); break;
-    case BRTypeModule: form = std::make_unique<BRModuleForm>(); break;
-    case BRTypeZScript: form = std::make_unique<BRZScriptForm>(); break;
-    default: return;
-    }
+    const std::unique_ptr<BRItemForm> form =
+        CProjectManager::CreateResourceForm(static_cast<BRType>(key.m_type), key.m_name.c_str());
+    if (!form)
+        return;
     CResourceManager* manager = m_app.GetResourceManager();
     if (!manager)
         return;

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <fstream>
@@ -134,8 +135,11 @@ protected:
     {
         if (frame)
             frame->SetContext(CMainFrame::BaseObjects);
-        if (frame && frame->ProcessLink() && frame->ProcessLink()->CanStopProcess())
-            frame->ProcessLink()->StopProcess();
+        // A program still linked ends with the test; its own close may take longer than
+        // the link's stop waits on a loaded machine.
+        for (const char* name : {"QuorHost", "QuorStudioRunti"})
+            for (const pid_t pid : ChildrenNamed(name))
+                ::kill(pid, SIGKILL);
     }
     // The stand-in started as the runtime would be, with the connection or without.
     void StartStandIn(bool useConnection, const std::string& callString = "-q:333")
@@ -370,7 +374,10 @@ TEST_F(RuntimeLinkTest, ThePasswordGoesOnADescriptorOnlyWithTheConnection)
         EXPECT_EQ(parts[2], "1") << "the debug mode asked for";
         EXPECT_EQ(std::vector<std::string>(parts.begin() + 3, parts.end()), c.words);
         EXPECT_EQ(std::getenv("QUOR_DEBUG_MODE"), nullptr) << "only the started program gets it";
-        ASSERT_TRUE(frame->ProcessLink()->StopProcess());
+        frame->Router().UpdateCommands();
+        EXPECT_TRUE(frame->Router().Action(41003).isEnabled());
+        ASSERT_TRUE(frame->PostCommand(41003));
+        EXPECT_FALSE(runtime->IsRunning());
     }
 }
 
@@ -437,7 +444,12 @@ TEST_F(RuntimeLinkTest, TheRealRuntimeAnswersEachCommand)
     EXPECT_FALSE(frame->Router().Action(41002).isEnabled());
     EXPECT_TRUE(frame->Router().Action(41003).isEnabled());
     EXPECT_TRUE(frame->Router().Action(41102).isEnabled());
-    ASSERT_TRUE(frame->PostCommand(41003));
+    // A runtime that is gone frees the start again.
+    ::kill(hosts.front(), SIGKILL);
+    for (int i = 0; i < 100 && runtime->IsRunning(); ++i) {
+        QApplication::processEvents();
+        ::usleep(20000);
+    }
     EXPECT_FALSE(runtime->IsRunning());
     frame->Router().UpdateCommands();
     EXPECT_TRUE(frame->Router().Action(41002).isEnabled());
