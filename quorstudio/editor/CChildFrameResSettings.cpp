@@ -434,3 +434,19 @@ void CChildFrameResSettings::closeEvent(QCloseEvent* event)
                                               sizes.front());
     }
 }
+
+int CChildFrameResSettings::EditedOpenMode() const
+{
+    return m_document.m_nOpenMode;
+}
+
+TESObject CChildFrameResSettings::EditedObject() const
+{
+    const std::string name = m_document.m_pForm ? m_document.m_pForm->m_objectName : std::string();
+    return TESObject(m_document.SegmentObjectKind(), -1, name, 0);
+}
+
+bool CChildFrameResSettings::SaveModifiedForRun()
+{
+    return m_document.SaveModified();
+}

@@ -6,6 +6,8 @@
 
 #include <shell/CMainFrame.h>
 #include <shell/CRookDesignerApp.h>
+#include <shell/ObjectLocator.h>
+#include <stockroom/TObject.h>
 
 #include <QMdiArea>
 #include <QPointer>
@@ -89,6 +91,44 @@ CResSettingsDoc* OpenObjectEditor(const ObjectOpenRequest& request)
         frame->show();
     area->setActiveSubWindow(frame);
     return document;
+}
+
+namespace {
+
+// The main frame's open requests reach this editor for the objects of the current
+// database: the object itself, its backup copies and templates. Substitution objects,
+// extra segments and the other database's objects have no editor of theirs yet.
+bool OpenInEditor(const TESObject& key, int mode)
+{
+    ObjectOpenRequest request;
+    request.kind = key.m_type;
+    request.name = key.m_name;
+    switch (mode) {
+    case ModeObject:
+        request.mode = OpenObjectMode;
+        break;
+    case ModeTemplate:
+        request.mode = OpenTemplateMode;
+        break;
+    case ModeArchived: {
+        const auto* backup = dynamic_cast<const TESObjectBkp*>(&key);
+        if (!backup)
+            return false;
+        request.mode = OpenBackupMode;
+        request.backupId = backup->m_backup;
+        break;
+    }
+    default:
+        return false;
+    }
+    return OpenObjectEditor(request) != nullptr;
+}
+
+[[maybe_unused]] const bool g_editorOpener = [] {
+    ObjectLocator::SetDefaultEditorOpener(&OpenInEditor);
+    return true;
+}();
+
 }
 
 }

@@ -5,6 +5,8 @@
 #include "shell/COutputWnd.h"
 #include "shell/CProjectNavigateWnd.h"
 #include "shell/CRookDesignerApp.h"
+#include "shell/ObjectLocator.h"
+#include "shell/RuntimeLink.h"
 #include "shell/Workspace.h"
 #include "CommandIcons_p.h"
 #include "StudioResources_p.h"
@@ -14,10 +16,12 @@
 #include <quorcore/CDlgProgress.h>
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/CProcessManager.h>
+#include <quorcore/TData.h>
 #include <quorkit/CToolBarTrueColor.h>
 #include <quorwidgets/CRookFormEditorCtrl.h>
 #include <shelfwork/CObjectSearch.h>
 #include <shelfwork/TObjectBrowser.h>
+#include <stockroom/CResourceManager.h>
 #include <stockroom/TObject.h>
 #include <waypoint/ProfilePaths.h>
 
@@ -108,13 +112,19 @@ private:
 };
 
 CMainFrame::CMainFrame(CRookDesignerApp& app)
-    : m_app(app), m_router(std::make_unique<ui::CommandRouter>(*this))
+    : m_app(app), m_router(std::make_unique<ui::CommandRouter>(*this)),
+      m_runtime(std::make_unique<quorstudio::RuntimeLink>(*this, app)),
+      m_locator(std::make_unique<quorstudio::ObjectLocator>(*this, app))
 {
     setObjectName(QStringLiteral("CMainFrame"));
 }
 
 CMainFrame::~CMainFrame()
 {
+    // The children still open are deactivated while the window goes: the menu must not
+    // follow them into a frame half destroyed.
+    if (m_mdi)
+        disconnect(m_mdi, nullptr, this, nullptr);
     ui::UnregisterIdleUpdate(m_router.get());
     if (ui::CurrentProgressSink() == m_progressSink.get())
         ui::SetProgressSink(nullptr);
@@ -402,6 +412,10 @@ void CMainFrame::RegisterCommands()
         state.SetCheck(m_app.m_bUseSubstitutions ? 1 : 0);
     });
     router.OnCommand(1162, [this] { m_app.OnDeferredAction(); });
+    m_runtime->RegisterCommands(router);
+    m_locator->RegisterCommands(router);
+    for (const std::uint32_t command : {41177u, 41209u})
+        addAction(&router.Action(command));
 }
 
 void CMainFrame::CompileAllZ()
@@ -665,28 +679,30 @@ void CMainFrame::ShowEditorToolbars(bool show)
             bar->setVisible(show);
 }
 
-// The libraries' requests. Choosing, opening and the runtime link are those of the object
-// editing and runtime link windows: until they are here, a choice is cancelled and an open
-// request answers that nothing was opened.
+// The libraries' requests: choosing, opening and locating go to the object locator, the
+// runtime's questions to the runtime link.
 
-int CMainFrame::ChooseObjects(QWidget*, TObjectBrowser&)
+int CMainFrame::ChooseObjects(QWidget* owner, TObjectBrowser& request)
 {
-    return 2;
+    return m_locator->ChooseObjects(owner, request);
 }
 
-bool CMainFrame::ObjectExists(const TObject&)
+bool CMainFrame::ObjectExists(const TObject& object)
 {
-    return false;
+    CResourceManager* manager = m_app.GetResourceManager();
+    return manager && manager->IsObjectExist(object.m_type, object.m_name.c_str()) == 1;
 }
 
-bool CMainFrame::OpenObject(const TObject&)
+bool CMainFrame::OpenObject(const TObject& object)
 {
-    return false;
+    return m_locator->Open(quorstudio::OpenObjectMessage, 0,
+                           TESObject(object.m_type, -1, object.m_name, 0)) != 0;
 }
 
-bool CMainFrame::OpenTemplate(const TObject&)
+bool CMainFrame::OpenTemplate(const TObject& object)
 {
-    return false;
+    return m_locator->Open(quorstudio::OpenObjectMessage, quorstudio::OpenTemplate,
+                           TESObject(object.m_type, -1, object.m_name, 0)) != 0;
 }
 
 void CMainFrame::CompileZProcedures(const std::vector<TObjectSubst>& objects)
@@ -697,10 +713,14 @@ void CMainFrame::CompileZProcedures(const std::vector<TObjectSubst>& objects)
 
 int CMainFrame::ShowObject(unsigned flags, const shelfwork::TOpenObjectParams& params)
 {
-    if (!(flags & shelfwork::ShowSelectInNavigator) || !m_navigator)
+    TESObject key(params.m_nObjectType, params.m_nReplacementId, params.m_strObjectName,
+                  params.m_nGroupId);
+    if ((flags & ~shelfwork::ShowTemplate) != shelfwork::ShowSelectInNavigator)
+        return m_locator->OpenRequest(flags, params.m_strModuleCode, key, {});
+    // Selecting alone answers whether the navigator holds the object.
+    if (!m_navigator)
         return 0;
-    const TObject object(params.m_nObjectType, params.m_strObjectName);
-    return m_navigator->SetCurrentPosition(params.m_strModuleCode, object,
+    return m_navigator->SetCurrentPosition(params.m_strModuleCode, key,
                                            (flags & shelfwork::ShowTemplate) != 0, true)
                ? 1
                : 0;
@@ -716,7 +736,10 @@ void CMainFrame::RefreshTemplates(bool, bool)
     ResetTemplates();
 }
 
-void CMainFrame::OpenSubstituteObject(const TESObject&) {}
+void CMainFrame::OpenSubstituteObject(const TESObject& object)
+{
+    m_locator->Open(quorstudio::OpenSubstituteMessage, 0, object);
+}
 
 void CMainFrame::RefreshSubstitutionManager() {}
 
@@ -732,8 +755,7 @@ void CMainFrame::ShowObjectGraphs(const TObjectArray&) {}
 
 void CMainFrame::GetApplicationSelection(std::string& text, bool& pseudoEntry)
 {
-    text.clear();
-    pseudoEntry = false;
+    m_locator->CurrentModule(text, pseudoEntry);
 }
 
 std::string CMainFrame::NewObjectDeveloperId()
@@ -746,11 +768,16 @@ bool CMainFrame::NewObjectsUnprotected()
     return false;
 }
 
-int CMainFrame::AskRuntime(int, const std::string&, std::string& answer,
-                           std::vector<std::string>*)
+int CMainFrame::AskRuntime(int request, const std::string& text, std::string& answer,
+                           std::vector<std::string>* columns)
 {
-    answer.clear();
-    return 0;
+    quorstudio::RuntimeCommandData data;
+    data.text = text;
+    const int result = m_runtime->SendRuntimeCommand(request, data);
+    answer = data.answer;
+    if (columns)
+        *columns = data.columns;
+    return result;
 }
 
 int CMainFrame::DescribeDatabaseObject(const std::string&, std::vector<std::string>*,
@@ -759,11 +786,14 @@ int CMainFrame::DescribeDatabaseObject(const std::string&, std::vector<std::stri
     return 0;
 }
 
-void CMainFrame::EditObject(const TObject&) {}
-
-int CMainFrame::ChooseObjectOfKind(QWidget*, TObject&)
+void CMainFrame::EditObject(const TObject& object)
 {
-    return 2;
+    m_locator->OpenInContext(object);
+}
+
+int CMainFrame::ChooseObjectOfKind(QWidget* owner, TObject& object)
+{
+    return m_locator->ChooseReferenced(owner, object);
 }
 
 int CMainFrame::ChoosePicture(QWidget*, const std::string&, const std::string&, std::string&)
@@ -776,17 +806,39 @@ int CMainFrame::ChooseReport(QWidget*, const std::string&, std::string&)
     return 0;
 }
 
-int CMainFrame::ChooseObjectOfKind(QWidget*, int, std::string&)
+int CMainFrame::ChooseObjectOfKind(QWidget* owner, int kind, std::string& name)
 {
-    return 2;
+    TObjectBrowser request(kind);
+    request.m_arrObjects.emplace_back(kind, name);
+    const int result = m_locator->ChooseObjects(owner, request);
+    if (result == 1 && !request.m_arrObjects.empty())
+        name = request.m_arrObjects.front().m_name;
+    return result;
 }
 
-int CMainFrame::ChooseObjectName(int, std::string&)
+int CMainFrame::ChooseObjectName(int kind, std::string& name)
 {
-    return 0;
+    TObject object(kind, name);
+    if (m_locator->ChooseReferenced(nullptr, object) != 1)
+        return 0;
+    name = object.m_name;
+    return 1;
 }
 
-void CMainFrame::EditObjectNamed(int, const std::string&) {}
+void CMainFrame::EditObjectNamed(int kind, const std::string& name)
+{
+    m_locator->OpenInContext(TObject(kind, name));
+}
+
+std::intptr_t CMainFrame::OnExchangeCommand(const COPYDATASTRUCT& data)
+{
+    return m_runtime->OnRuntimeRequest(data);
+}
+
+std::unique_ptr<TData> CMainFrame::OnExchangeRequest(const COPYDATASTRUCT&)
+{
+    return nullptr;
+}
 
 namespace quorstudio {
 

@@ -4,6 +4,7 @@
 // content between the views and the record; it never saves.
 #pragma once
 #include <quorwidgets/IDesignerWindow.h>
+#include <shell/ObjectLocator.h>
 #include <tabulator/IDesignerWindow.h>
 #include <ui/Documents.h>
 
@@ -23,7 +24,8 @@ class CommandRouter;
 
 class CChildFrameResSettings : public CMDIChildWnd,
                                public quorwidgets::IDesignerFrame,
-                               public tabulator::IDesignerFrame
+                               public tabulator::IDesignerFrame,
+                               public quorstudio::IEditedObject
 {
     Q_OBJECT
 
@@ -71,6 +73,11 @@ public:
     void GetQueryFieldNames(std::vector<std::string>& names) override;
     // tabulator::IDesignerFrame: the help manager, then the object's link read again.
     void EditHelpPage() override;
+
+    // quorstudio::IEditedObject: what the runtime's commands run and ask to save.
+    int EditedOpenMode() const override;
+    TESObject EditedObject() const override;
+    bool SaveModifiedForRun() override;
 
     CResSettingsDoc& Document() const { return m_document; }
     CSegmentListView* SegmentList() const { return m_segmentList; }

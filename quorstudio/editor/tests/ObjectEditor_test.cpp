@@ -988,3 +988,29 @@ TEST_F(ObjectEditor, VisitingThePropertiesAndSavingKeepsTheStoredOptions)
 }
 
 }
+
+// The main frame's open message reaches this editor: the window opens locked, the frame
+// sees it as the edited object, and a second message brings the same window forward.
+TEST_F(ObjectEditor, TheFramesOpenMessageOpensTheEditorAndSeesItsObject)
+{
+    quorstudio::ObjectLocator& locator = *app.MainFrame()->Locator();
+    const TESObject key(BRTypeProc, -1, "Ping", 0);
+    EXPECT_EQ(locator.Open(quorstudio::OpenObjectMessage, 0, key), 1);
+    ASSERT_EQ(Area().subWindowList().size(), 1);
+    EXPECT_EQ(DesignerLocks("Ping"), "1");
+    quorstudio::IEditedObject* edited = locator.ActiveEditor();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->EditedOpenMode(), quorstudio::ModeObject);
+    EXPECT_EQ(edited->EditedObject().m_type, BRTypeProc);
+    EXPECT_EQ(edited->EditedObject().m_name, "Ping");
+    EXPECT_EQ(locator.Open(quorstudio::OpenObjectMessage, 0, key), 1);
+    EXPECT_EQ(Area().subWindowList().size(), 1);
+    // A substitution object has no editor yet: nothing opens.
+    EXPECT_EQ(locator.Open(quorstudio::OpenSubstituteMessage, 0, key), 0);
+    EXPECT_EQ(Area().subWindowList().size(), 1);
+    CResSettingsDoc* document = quorstudio::FindObjectEditor({quorstudio::OpenObjectMode,
+                                                              BRTypeProc, "Ping", 0, {}});
+    ASSERT_NE(document, nullptr);
+    Close(document);
+    EXPECT_EQ(DesignerLocks("Ping"), "0");
+}

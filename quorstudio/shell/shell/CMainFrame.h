@@ -10,6 +10,8 @@
 #include <shelfwork/IDesignerWindow.h>
 #include <tabulator/IDesignerWindow.h>
 
+#include <quorcore/CProcessManager.h>
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -22,7 +24,6 @@
 class CCustomizeSheet;
 class CDlgProgress;
 class COutputWnd;
-class CProcessManager;
 class CProjectNavigateWnd;
 class CRookDesignerApp;
 class QDockWidget;
@@ -37,12 +38,18 @@ class CommandRouter;
 class ProgressSink;
 }
 
+namespace quorstudio {
+class ObjectLocator;
+class RuntimeLink;
+}
+
 class CMainFrame : public QMainWindow,
                    public quorstudio::IDesignerFrame,
                    public shelfwork::IDesignerWindow,
                    public quorwidgets::IDesignerWindow,
                    public dropline::IDesignerWindow,
-                   public tabulator::IDesignerWindow
+                   public tabulator::IDesignerWindow,
+                   public CExchangeTarget
 {
 public:
     // Toolbars and bars by their ids.
@@ -78,6 +85,9 @@ public:
     // The process link to the runtime program, owned by the frame from now on.
     void SetProcessLink(std::unique_ptr<CProcessManager> link);
     CProcessManager* ProcessLink() const { return m_processLink.get(); }
+    // The runtime program's start, commands and requests; opening and locating objects.
+    quorstudio::RuntimeLink* Runtime() const { return m_runtime.get(); }
+    quorstudio::ObjectLocator* Locator() const { return m_locator.get(); }
     // The navigator's and the output window's list settings from the profile.
     void LoadListSettings();
     void SaveListSettings();
@@ -153,6 +163,10 @@ public:
     int ChooseObjectName(int kind, std::string& name) override;
     void EditObjectNamed(int kind, const std::string& name) override;
 
+    // CExchangeTarget: the runtime program's requests.
+    std::intptr_t OnExchangeCommand(const COPYDATASTRUCT& data) override;
+    std::unique_ptr<TData> OnExchangeRequest(const COPYDATASTRUCT& data) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -191,6 +205,8 @@ private:
     CProjectNavigateWnd* m_navigator = nullptr;
     COutputWnd* m_output = nullptr;
     std::unique_ptr<CProcessManager> m_processLink;
+    std::unique_ptr<quorstudio::RuntimeLink> m_runtime;
+    std::unique_ptr<quorstudio::ObjectLocator> m_locator;
     std::unique_ptr<CDlgProgress> m_progress;
     std::unique_ptr<ProgressSink> m_progressSink;
     QString m_baseTitle;

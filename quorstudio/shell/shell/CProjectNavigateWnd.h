@@ -12,12 +12,14 @@ class CListTemplates;
 class CResourceNavigateView;
 class QComboBox;
 
-// Where an object is: its kind of place (0 the object manager), the object, the module
-// and whether it is a template.
+// Where an object is to be shown: its kind of place (0 a base object or template in the
+// object manager, 1 a substitution object and 2 an extra segment in the substitution
+// manager), the object with its group (and an extra segment's types and replacement id),
+// the module and whether it is a template.
 struct TObjectLocation
 {
     int m_nKind = 0;
-    TObject m_object;
+    TESObject m_object;
     std::string m_strModule;
     bool m_bTemplate = false;
 };
