@@ -305,7 +305,7 @@ bool ReadAgain(const std::string& table, long before)
 
 }
 
-TEST(DemoOnX, AUserFiltersEditsIsRefusedAndOpensTheChart)
+TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
 {
     for (const char* program : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
