@@ -2,6 +2,7 @@
 #include "quorcore/LibraryEntry.h"
 
 #include <folders/Folders.h>
+#include <ui/Resources.h>
 
 #include <array>
 #include <atomic>
@@ -165,6 +166,9 @@ void _SetLocale()
     }
     std::setlocale(LC_ALL, name);
     std::setlocale(LC_NUMERIC, "C");
+    // The interface speaks Russian with the locale, whatever the environment names, unless
+    // the process chose its language before.
+    ui::SetUiLanguage(ui::Language::Russian);
 }
 
 void GetModuleName(void* module, std::string& name)

@@ -3,10 +3,12 @@
 #include <quorkit/CVersionInfo.h>
 
 #include <testing/TestEnvironment.h>
+#include <ui/Resources.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -139,6 +141,40 @@ TEST(SetLocale, KeepsThePeriodInNumbersUnderTheRussianLocale)
     }).join();
     EXPECT_EQ(numeric, "C");
     EXPECT_EQ(time, ThreadLocaleName(LC_TIME));
+    std::setlocale(LC_ALL, "C");
+}
+
+// The programs speak Russian whatever the environment names; a language the process chose
+// first stays.
+TEST(SetLocale, MakesTheInterfaceRussianUnlessALanguageWasChosenFirst)
+{
+    struct Case
+    {
+        const char* lang;
+        bool chooseEnglishFirst;
+        ui::Language expected;
+    };
+    const char* before = std::getenv("LANG");
+    const std::string saved = before ? before : "";
+    for (const Case& c : {Case{"C.UTF-8", false, ui::Language::Russian},
+                          Case{"en_US.UTF-8", false, ui::Language::Russian},
+                          Case{"ru_RU.UTF-8", false, ui::Language::Russian},
+                          Case{"ru_RU.UTF-8", true, ui::Language::English}}) {
+        SCOPED_TRACE(std::string(c.lang) + (c.chooseEnglishFirst ? ", English first" : ""));
+        ::setenv("LANG", c.lang, 1);
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        ui::ResetUiLanguage();
+        if (c.chooseEnglishFirst)
+            ASSERT_TRUE(ui::SetUiLanguage(ui::Language::English));
+        _SetLocale();
+        EXPECT_EQ(ui::UiLanguage(), c.expected);
+    }
+    if (before)
+        ::setenv("LANG", saved.c_str(), 1);
+    else
+        ::unsetenv("LANG");
+    ui::ResetUiLanguage();
     std::setlocale(LC_ALL, "C");
 }
 

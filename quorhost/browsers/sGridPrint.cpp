@@ -22,6 +22,24 @@ namespace {
 
 constexpr int SeparatorBand = 4;
 constexpr QRgb FrameGrey = 0x7F7F7F;
+// Gaps: the free part at a right-aligned cell's right, at a cell's left after the first,
+// and above and below a row's text. The step between spaced columns stays in the device's
+// pixels: the header is spaced over framed rows, and a larger step would move its titles
+// off their columns.
+constexpr int RightGap = 20;
+constexpr int LeftGap = 4;
+constexpr int ColumnGap = 3;
+constexpr int RowAir = 2;
+constexpr int ScreenDpi = 96;
+
+// The page's gaps are pixels of the screen, drawn as large on the device as the columns
+// and the font, which are scaled from the screen too; a device finer than the screen would
+// otherwise put the frames against the letters.
+int Units(const QPainter* dc, int n)
+{
+    const int dpi = dc && dc->device() ? dc->device()->logicalDpiX() : ScreenDpi;
+    return std::max(n, static_cast<int>(std::lround(static_cast<double>(n) * dpi / ScreenDpi)));
+}
 
 }
 
@@ -102,9 +120,11 @@ void sGridPrint::OnPrint(QPainter* dc, CPrintInfo* info)
     const QFontMetrics metrics(dc->font(), dc->device());
     // A line as tall as the text layout makes a single line, so a row of single lines is
     // not taken for a wrapped one.
-    const int lineHeight = std::max(
-        {1, metrics.height() + metrics.leading(),
-         CalcStringLineRect("X", dc, QRect(0, 0, std::max(1, info->m_rectDraw.width()), 1))});
+    // The air above and below the text keeps a framed row's lines clear of its letters.
+    const int lineHeight =
+        std::max({1, metrics.height() + metrics.leading(),
+                  CalcStringLineRect("X", dc, QRect(0, 0, std::max(1, info->m_rectDraw.width()), 1))})
+        + 2 * Units(dc, RowAir);
 
     QRect rect = info->m_rectDraw;
     const std::string number =
@@ -114,11 +134,11 @@ void sGridPrint::OnPrint(QPainter* dc, CPrintInfo* info)
     if (page == 1) {
         OutStringLine(m_title, dc, rect, lineHeight, Qt::AlignHCenter | Qt::TextSingleLine,
                       false, lineHeight, NoFill);
-        OutLine(dc, rect, SeparatorBand);
+        OutLine(dc, rect, Units(dc, SeparatorBand));
         if (m_topText) {
             OutStringLine(*m_topText, dc, rect, lineHeight, Qt::AlignLeft | Qt::TextSingleLine,
                           false, lineHeight, NoFill);
-            OutLine(dc, rect, SeparatorBand);
+            OutLine(dc, rect, Units(dc, SeparatorBand));
         }
     }
     // The bottom text always finds its line under the last row.
@@ -232,13 +252,15 @@ int sGridPrint::OutArrayString(QPainter* dc, QRect& rect, const std::vector<std:
         const QRect full(left, rect.top(), widths[i], rowHeight);
         QRect cell = full;
         if (alignments[i] & Qt::AlignRight)
-            cell.setRight(cell.right() - 20);
+            cell.setRight(cell.right() - Units(dc, RightGap));
         if (i > 0)
-            cell.setLeft(cell.left() + 4);
+            cell.setLeft(cell.left() + Units(dc, LeftGap));
         const std::uint32_t colour = colours && i < colours->size() ? (*colours)[i] : NoFill;
-        OutStringLine(texts[i], dc, cell, rowHeight, alignments[i], wrap, 0, colour);
+        // A row of single lines has its text in the middle, between the air of its line.
+        const int format = wrap ? alignments[i] : alignments[i] | Qt::AlignVCenter;
+        OutStringLine(texts[i], dc, cell, rowHeight, format, wrap, 0, colour);
         if (spaced) {
-            left += widths[i] + 3;
+            left += widths[i] + ColumnGap;
         } else {
             dc->save();
             dc->setPen(QColor(FrameGrey));
@@ -250,7 +272,7 @@ int sGridPrint::OutArrayString(QPainter* dc, QRect& rect, const std::vector<std:
     }
     rect.setTop(rect.top() + rowHeight);
     if (spaced && wrap)
-        OutLine(dc, rect, SeparatorBand);
+        OutLine(dc, rect, Units(dc, SeparatorBand));
     return 1;
 }
 

@@ -37,6 +37,25 @@ constexpr std::int32_t KindDialog = 1;
 constexpr std::int32_t KindBrowser = 2;
 constexpr std::int32_t KindMdi = 3;
 
+// A substituted title as the user reads it: its values came in as SQL string literals, and
+// inside each literal a doubled apostrophe stands for one.
+std::string ShownTitle(const std::string& text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    bool inside = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        shown += text[i];
+        if (text[i] != '\'')
+            continue;
+        if (inside && i + 1 < text.size() && text[i + 1] == '\'')
+            ++i;
+        else
+            inside = !inside;
+    }
+    return shown;
+}
+
 // The connection's local-variable scope, cleared for a run and put back afterwards.
 class CookieScope
 {
@@ -840,9 +859,9 @@ void CLaunchpadDoc::ReReadTitle(const char* title, const char* prefix, bool keep
                     };
                     const std::string once = substitute(text);
                     if (once != text && !once.empty() && once[0] == '+')
-                        text = substitute(once.substr(1));
+                        text = ShownTitle(substitute(once.substr(1)));
                     else
-                        text = once;
+                        text = ShownTitle(once);
                 } else if (const std::size_t at = text.find('@'); at != std::string::npos) {
                     text.resize(at);
                 }

@@ -174,6 +174,21 @@ public:
             limit);
         return found;
     }
+    // A visible window of the program whose title the pattern finds, waited for.
+    QString Named(const QString& pattern, std::chrono::seconds limit = 60s)
+    {
+        const QRegularExpression title(pattern);
+        QString found;
+        WaitUntil(
+            [&] {
+                for (const QString& window : Windows())
+                    if (title.match(X({QStringLiteral("getwindowname"), window})).hasMatch())
+                        found = window;
+                return !found.isEmpty();
+            },
+            limit);
+        return found;
+    }
     bool Gone(const QString& window, std::chrono::seconds limit = 60s)
     {
         return WaitUntil([&] { return !Windows().contains(window); }, limit);
@@ -290,7 +305,7 @@ bool ReadAgain(const std::string& table, long before)
 
 }
 
-TEST(DemoOnX, AUserFiltersEditsIsRefusedAndOpensTheChart)
+TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
 {
     for (const char* program : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
@@ -408,4 +423,38 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedAndOpensTheChart)
     menuItem("Cyrillic_em");
     ASSERT_TRUE(ReadAgain("demo_orders", reads)) << "the chart read no orders";
     x.Grab("demo-x-chart.png");
+
+    // The order report in its viewer, titled with the report's file.
+    menuItem("Cyrillic_o");
+    const QString viewer = x.Named(QStringLiteral("\\.rtf$"), 30s);
+    ASSERT_FALSE(viewer.isEmpty()) << "no report";
+    x.Grab("demo-x-report.png", viewer);
+    // The cross of its toolbar closes it.
+    const QRect report = x.Geometry(viewer);
+    x.Click(viewer, 570 - report.x(), 198 - report.y());
+    ASSERT_TRUE(x.Gone(viewer, 30s)) << "the report's viewer stayed";
+
+    // The new customer's card still holds what was typed: its tab in the window list brings
+    // it up over the chart, and its "Отказ" asks whether to keep what was typed; "Нет"
+    // (the second button) lets it go.
+    x.Click(main, 333, 760);
+    x.Settled();
+    x.Click(main, 741, 468);
+    const QString question = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(question.isEmpty()) << "no question on closing the new customer's card";
+    x.Grab("demo-x-close-question.png", question);
+    x.Keys(question, {QStringLiteral("Tab"), QStringLiteral("space")});
+    ASSERT_TRUE(x.Gone(question, 30s)) << "the question stayed";
+
+    // "Файл", "Выход": the program ends and its module's exit text writes its row.
+    const std::string exits =
+        Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'");
+    x.Keys(main, {QStringLiteral("alt+Cyrillic_ef")});
+    const QString file = x.NewWindow({main}, 20s);
+    ASSERT_FALSE(file.isEmpty()) << "the file menu did not open";
+    x.Keys({}, {QStringLiteral("Cyrillic_yeru")});
+    ASSERT_TRUE(x.Ended(60s)) << "the program did not end\n" << x.output.toStdString();
+    EXPECT_NE(x.output.indexOf("ended=0"), -1) << x.output.toStdString();
+    EXPECT_EQ(Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'"),
+              std::to_string(std::stoi(exits) + 1));
 }

@@ -303,6 +303,26 @@ TEST_F(DemoWindows, TheCardShowsTheCityThroughItsLookupAndSavesAnEditSeenFromASe
     EXPECT_EQ(Customer("c.id = 2"), "Д'Артаньян Шарль|Москва|<null>|0.00");
 }
 
+// The card's title "Клиент: @name" shows the name as it is stored, apostrophes once.
+TEST_F(DemoWindows, TheCardsTitleShowsTheCustomersNameAsItIsStored)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    for (const char* name : {"Д'Артаньян Шарль", "О'Коннор Мэри", "ООО «Берёзка»"}) {
+        SCOPED_TRACE(name);
+        sDialog* card = OpenCard(*view, name);
+        ASSERT_NE(card, nullptr);
+        CLaunchpadDoc* document = view->HeldDialog();
+        ASSERT_NE(document, nullptr);
+        const QString expected = QStringLiteral("Клиент: '%1'").arg(ui::ToQString(name));
+        EXPECT_EQ(ui::ToQString(document->GetTitle()).toStdString(), expected.toStdString());
+        auto* child = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->windowTitle().toStdString(), expected.toStdString());
+        Press(*card, sDialog::IdCancel);
+    }
+}
+
 TEST_F(DemoWindows, ANegativeLimitIsRefusedWithAMessageAndTheRowStays)
 {
     sWindow* view = OpenBrowser("Клиенты");

@@ -3,7 +3,8 @@
 // bottom text on the last page only, every row once and in order, columns stretched to
 // the page, hidden and unprinted columns left out); a grid holding all its rows gives the
 // bottom text on every page; a preview that asks for page 5 first learns the same page
-// starts and draws nothing of the pages before it; rows that wrap.
+// starts and draws nothing of the pages before it; rows with air between their texts; rows
+// that wrap.
 #include "ShellApp.h"
 
 #include <browsers/sGridPrint.h>
@@ -19,6 +20,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,7 +153,7 @@ protected:
 
 TEST_F(GridPrint, ThreePagesOfKnownRows)
 {
-    Open(75);
+    Open(60);
     ASSERT_FALSE(grid->m_fetchState & sShowTable::AllFetched);
     QPrinter printer(QPrinter::HighResolution);
     Prepare(printer, "three.pdf");
@@ -177,7 +179,7 @@ TEST_F(GridPrint, ThreePagesOfKnownRows)
         EXPECT_EQ(ids.front(), static_cast<int>(print->starts[p]) + 1);
         all.insert(all.end(), ids.begin(), ids.end());
     }
-    std::vector<int> expected(75);
+    std::vector<int> expected(60);
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(all, expected);
 
@@ -195,7 +197,7 @@ TEST_F(GridPrint, ThreePagesOfKnownRows)
 
 TEST_F(GridPrint, AllRowsHeldGiveTheBottomTextOnEveryPage)
 {
-    Open(75);
+    Open(60);
     grid->OnRecordAll();
     ASSERT_TRUE(grid->m_fetchState & sShowTable::AllFetched);
     QPrinter printer(QPrinter::HighResolution);
@@ -241,6 +243,41 @@ TEST_F(GridPrint, PreviewOfPageFiveFirstLearnsTheSameStarts)
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), static_cast<int>(printed[4]) + 1);
     EXPECT_EQ(ids.back(), static_cast<int>(printed[5]));
+}
+
+// Each row's text has air above and below it, so the frame between two rows crosses
+// neither: the boxes the PDF gives the rows' words do not meet.
+TEST_F(GridPrint, RowsKeepAirBetweenTheirTexts)
+{
+    Open(8);
+    for (const bool framed : {false, true}) {
+        SCOPED_TRACE(framed ? "framed rows" : "spaced rows");
+        if (framed)
+            grid->m_BitOptions |= sColumn::GridLines;
+        QPrinter printer(QPrinter::HighResolution);
+        Prepare(printer, framed ? "framed.pdf" : "spaced.pdf");
+        ui::CPrintDriver driver(*print);
+        ASSERT_EQ(driver.Print(printer), 1u);
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                         printer.outputFileName(), QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(20000));
+        const QString boxes = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        // The tops and bottoms of the rows' first words, in the page's order.
+        static const QRegularExpression word(
+            QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">Строка<"));
+        std::vector<std::pair<double, double>> rows;
+        for (auto match = word.globalMatch(boxes); match.hasNext();) {
+            const auto found = match.next();
+            rows.emplace_back(found.captured(1).toDouble(), found.captured(2).toDouble());
+        }
+        ASSERT_EQ(rows.size(), 8u) << boxes.toStdString();
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const double height = rows[i - 1].second - rows[i - 1].first;
+            EXPECT_GT(rows[i].first - rows[i - 1].second, 0.15 * height) << "row " << i + 1;
+        }
+    }
 }
 
 TEST_F(GridPrint, PreviewWidget)
