@@ -1748,6 +1748,7 @@ int sColumn::BeginEdit()
     request.type = grid::LocatorEdit;
     request.field = field;
     request.font = font();
+    request.owner = this;
     const grid::LocatorAnswer answer = locator(request);
     if (!self)
         return 1;
@@ -1830,6 +1831,7 @@ int sColumn::GetLocator()
                                             : grid::LocatorStarts;
     request.field = info->field;
     request.font = font();
+    request.owner = this;
     const grid::LocatorAnswer answer = locator(request);
     if (!answer.confirmed)
         return 0;
