@@ -322,6 +322,78 @@ TEST_F(LookUpForm, HostileEntriesReachNoStatementAndAreNoSuchValue)
     Discard(*dialog);
 }
 
+TEST_F(LookUpForm, TheCheckStatementTakesTheEntryAsAQuotedLiteralOfTheRecord)
+{
+    // The kind's lookup with a check that logs what the record's field holds when checked.
+    BRDialogForm form;
+    form.m_objectType = BRTypeDialog;
+    form.m_objectName = "DEMO_LOOKUP_CHECK";
+    form.m_developerId = demo::DeveloperId;
+    form.m_title = "Клиент и вид";
+    form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client ORDER BY id";
+    form.m_windowRect = {0, 0, 460, 120};
+    auto name = std::make_unique<RIDInputLineForm>();
+    name->m_flags = RIDlgFieldForm::KindInputLine;
+    name->m_fieldNumber = 1;
+    name->m_labelRect = {12, 14, 120, 34};
+    name->m_rect = {124, 14, 330, 34};
+    name->m_properties[1] = "Фамилия";
+    form.m_fields.push_back(std::move(name));
+    auto kind = std::make_unique<RIDInputLineForm>();
+    kind->m_flags = RIDlgFieldForm::KindInputLine;
+    kind->m_fieldNumber = 4;
+    kind->m_inputOptions = RIDInputLineForm::InputLookup;
+    kind->m_labelRect = {12, 46, 120, 66};
+    kind->m_rect = {124, 46, 330, 66};
+    kind->m_properties[1] = "Вид";
+    kind->m_properties[2] = "SELECT code, name FROM dbo.demo_kind ORDER BY code; ; "
+                            "INSERT INTO dbo.demo_log (station, note) "
+                            "VALUES (7, concat('[', @kind, '|', #name, ']'))";
+    kind->m_drawOrMemoOptions = 1;
+    form.m_fields.push_back(std::move(kind));
+    app.Save(form);
+    sDialog* dialog = OpenStored("DEMO_LOOKUP_CHECK", "id = 1");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->LookUps().size(), 1u);
+    sLookUp* lookup = dialog->LookUps()[0];
+    ChoosingBrowser browser;
+    const struct
+    {
+        const char* entry;
+        const char* shown;     // null: no such value
+    } cases[] = {
+        {"+o'b", "O'Brien"},
+        {"2", "Разовый"},
+        {"x'); DELETE FROM dbo.demo_kind; --", nullptr},
+        {"O''Brien", nullptr},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        testsupport::ModalDriver driver;
+        if (!c.shown)
+            driver.AnswerMessageBox(IDOK);
+        Enter(*dialog, lookup, ui::ToQString(c.entry));
+        EXPECT_TRUE(driver.AllHandled());
+        if (c.shown) {
+            EXPECT_EQ(lookup->text(), ui::ToQString(c.shown));
+        } else {
+            EXPECT_TRUE(lookup->IsItDraft());
+        }
+        expected.push_back(std::string("[") + c.entry + "|Петров]");
+        lookup->SetModify(false);
+    }
+    // Each entry reached the check whole, as a literal; no statement was changed by one.
+    std::string logged;
+    for (const std::string& note : expected)
+        logged += (logged.empty() ? "" : "\n") + note;
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT string_agg(note, E'\\n' ORDER BY id) FROM dbo.demo_log "
+                                     "WHERE station = 7"),
+              logged);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_kind"), "5");
+    Discard(*dialog);
+}
+
 TEST_F(LookUpForm, AnEmptiedOrClearedLookupWritesANullAndAZeroCodeShowsNothing)
 {
     FrameApp::Outside("UPDATE dbo.demo_client SET kind = 0 WHERE id = 2");
