@@ -325,27 +325,9 @@ TEST_F(LookUpForm, HostileEntriesReachNoStatementAndAreNoSuchValue)
 TEST_F(LookUpForm, TheCheckStatementTakesTheEntryAsAQuotedLiteralOfTheRecord)
 {
     // The kind's lookup with a check that logs what the record's field holds when checked.
-    BRDialogForm form;
-    form.m_objectType = BRTypeDialog;
-    form.m_objectName = "DEMO_LOOKUP_CHECK";
-    form.m_developerId = demo::DeveloperId;
-    form.m_title = "Клиент и вид";
-    form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind FROM dbo.demo_client ORDER BY id";
-    form.m_windowRect = {0, 0, 460, 120};
-    auto name = std::make_unique<RIDInputLineForm>();
-    name->m_flags = RIDlgFieldForm::KindInputLine;
-    name->m_fieldNumber = 1;
-    name->m_labelRect = {12, 14, 120, 34};
-    name->m_rect = {124, 14, 330, 34};
-    name->m_properties[1] = "Фамилия";
-    form.m_fields.push_back(std::move(name));
-    auto kind = std::make_unique<RIDInputLineForm>();
-    kind->m_flags = RIDlgFieldForm::KindInputLine;
-    kind->m_fieldNumber = 4;
-    kind->m_inputOptions = RIDInputLineForm::InputLookup;
-    kind->m_labelRect = {12, 46, 120, 66};
-    kind->m_rect = {124, 46, 330, 66};
-    kind->m_properties[1] = "Вид";
+    BRDialogForm form = ClientForm("DEMO_LOOKUP_CHECK", "Клиент и вид", 120);
+    form.m_fields.push_back(InputItem(1, 0, 14, "Фамилия"));
+    auto kind = InputItem(4, RIDInputLineForm::InputLookup, 46, "Вид");
     kind->m_properties[2] = "SELECT code, name FROM dbo.demo_kind ORDER BY code; ; "
                             "INSERT INTO dbo.demo_log (station, note) "
                             "VALUES (7, concat('[', @kind, '|', #name, ']'))";
