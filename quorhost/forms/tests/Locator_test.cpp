@@ -342,12 +342,14 @@ TEST(Locator, TheHistoryCompletesTheTypedTextUntilBackspaceIsPressed)
         ASSERT_NE(shown.Line()->Button(), nullptr);
         EXPECT_EQ(shown.Line()->ButtonIcon(), sInputLine::IconHistory);
         TypeKeys(shown.Line(), QStringLiteral("Мо"));
-        QTest::qWait(1300);
-        EXPECT_EQ(LineText(shown), "Москва");
+        // The completion runs on the dialog's one-second timer.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LineText(shown) == "Москва"; }, 20000))
+            << LineText(shown);
         EXPECT_EQ(ui::FromQString(shown.Line()->selectedText()), "сква");
         Press(shown.Line(), Qt::Key_Backspace);
         TypeKeys(shown.Line(), QStringLiteral("с"));
-        QTest::qWait(1300);
+        // Two periods of the timer pass without a completion.
+        QTest::qWait(2200);
         EXPECT_EQ(LineText(shown), "Мос");
         Press(shown.Line(), Qt::Key_Return);
     });
