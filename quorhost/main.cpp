@@ -9,6 +9,7 @@
 #include <forms/sDialog.h>
 #include <forms/sFormTabCtrl.h>
 #include <forms/sHistory.h>
+#include <forms/sLocator.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMainFrame.h>
@@ -87,6 +88,8 @@ int main(int argc, char** argv)
     forms::LookUpBrowserInstall lookUpBrowser;
     // The MDI windows' page tabs are the forms' tab control.
     sTabCtrl::SetMaker(&forms::sFormTabCtrl::Make);
+    // Typing in a browser grid opens the forms' locator.
+    forms::LocatorInstall locator;
     // Reports, the file store and the temporary files are the tools'.
     tools::RuntimeTools runtimeTools;
     app.SetRuntimeTools(&runtimeTools);

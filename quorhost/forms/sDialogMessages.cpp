@@ -7,10 +7,15 @@
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/sDialogDoc.h>
 #include <shell/ViewProtocol.h>
 #include <text/CaseRules.h>
 
 #include <QApplication>
+#include <QPointer>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -53,6 +58,10 @@ bool sDialog::DialogUserMsg(std::int32_t code, const ViewArg& argument, std::int
         m_options |= value & 0xFF00u;
         return true;
     }
+    case 2035:
+        answer = ReQueryByRequest(argument.GetKind() == ViewArg::Text ? argument.GetText()
+                                                                       : std::string());
+        return true;
     case 2047:
         OnAddRecord();
         return true;
@@ -114,6 +123,36 @@ bool sDialog::DialogUserMsg(std::int32_t code, const ViewArg& argument, std::int
     default:
         return false;
     }
+}
+
+int sDialog::ReQueryByRequest(const std::string& request)
+{
+    // "condition, action": the action is the number after the last comma; a text whose
+    // last part is no number is a condition alone.
+    if (!m_mode)
+        return 2035;
+    std::string condition(text::TrimView(request));
+    std::uint32_t action = 0;
+    if (const std::size_t comma = condition.rfind(','); comma != std::string::npos) {
+        const std::string number(text::TrimView(std::string_view(condition).substr(comma + 1)));
+        if (!number.empty()
+            && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            action = static_cast<std::uint32_t>(std::strtoul(number.c_str(), nullptr, 10));
+            condition = std::string(text::TrimView(std::string_view(condition).substr(0, comma)));
+        }
+    }
+    auto* document = dynamic_cast<sDialogDoc*>(GetDocument());
+    if (!document)
+        return 0;
+    // Without an action the form shows the new rows in the action it has.
+    if (!action)
+        action = (document->m_action & CLaunchpadDoc::ActionMask) | CLaunchpadDoc::ActionRefresh;
+    const QPointer<sDialog> self(this);
+    if (document->ReQuest(condition, action))
+        return 2035;
+    if (self)
+        CloseDialog(IdCancel);
+    return 0;
 }
 
 int sDialog::ReRead()

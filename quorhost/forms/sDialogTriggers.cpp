@@ -1,6 +1,7 @@
 // The dialog form's triggers: the assignment, before and after parts of its record texts,
 // run with the record's old and edited values as the named record sets "@old" and "@new";
 // the INIT text of a new record, the TAB text of a field left, the END and Cancel texts.
+#include "FieldReferences_p.h"
 #include "forms/sDialog.h"
 
 #include "forms/sLookUp.h"
@@ -250,6 +251,11 @@ char sDialog::SplitTriggerText(const std::string& text, std::string* let, std::s
             *after = tail;
     }
     return opened;
+}
+
+std::string forms::FieldReferencesToNamedSets(std::string_view text, sFieldsManager& fields)
+{
+    return ToNamedSets(text, fields);
 }
 
 void sDialog::DoTrigger(int index, std::uint32_t action, bool before, std::uint32_t phase)

@@ -2,6 +2,8 @@
 // choice in the browser.
 #include "forms/sLookUp.h"
 
+#include "FieldReferences_p.h"
+
 #include "FormsResources_p.h"
 #include "forms/sDialog.h"
 
@@ -310,12 +312,25 @@ int sLookUp::CheckData(const std::string& entry, std::string* code, int column)
     if (!IsItLookUp())
         return 1;
     sSqlManager* connection = m_table ? m_table->sqlManager() : nullptr;
-    // The check statement sees the entry as the variable _LOOKUP.
+    // The check statement sees the entry as the variable _LOOKUP and as the field's value
+    // in the form's record: "@name" and "#name" of the record's fields reach the statement
+    // as quoted literals of a copy of the record holding the entry.
     if (!m_checkSql.empty() && connection) {
         connection->put_aAlias(entry.c_str(), "_LOOKUP", 0, 1, 0);
         int result = 1;
         try {
             std::string statement = m_checkSql;
+            sTable* form = m_fieldsManager ? m_fieldsManager->GetTable() : nullptr;
+            std::optional<sOneRecord> record;
+            std::optional<sFieldsManager> newSet;
+            std::optional<sFieldsManager> oldSet;
+            if (form && m_fieldNo >= 0) {
+                record.emplace(form->WriteRecord());
+                record->SetFldText(m_fieldNo, entry);
+                newSet.emplace(*m_fieldsManager, "@new", &*record);
+                oldSet.emplace(*m_fieldsManager, "@old", &*record);
+                statement = forms::FieldReferencesToNamedSets(m_checkSql, *m_fieldsManager);
+            }
             result = connection->sqlPrepare(statement.data(), true);
         } catch (CException& error) {
             sUtil::ReportError(error, true, connection, false);

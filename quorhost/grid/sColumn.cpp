@@ -1924,6 +1924,7 @@ int sColumn::BeginEdit()
     request.type = grid::LocatorEdit;
     request.field = field;
     request.font = font();
+    request.owner = this;
     const grid::LocatorAnswer answer = locator(request);
     if (!self)
         return 1;
@@ -2006,6 +2007,7 @@ int sColumn::GetLocator()
                                             : grid::LocatorStarts;
     request.field = info->field;
     request.font = font();
+    request.owner = this;
     const grid::LocatorAnswer answer = locator(request);
     if (!answer.confirmed)
         return 0;

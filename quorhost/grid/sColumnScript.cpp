@@ -142,6 +142,7 @@ int sColumn::EditCol(std::string& value, const std::string& fieldName, const std
                                      .substr(0, 255);
             request.field = listField;
             request.font = font();
+            request.owner = this;
             const QPointer<sColumn> self(this);
             const grid::LocatorAnswer answer = locator(request);
             if (!self)

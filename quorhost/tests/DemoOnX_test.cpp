@@ -347,6 +347,17 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
     ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "the customers' browser read nothing";
     x.Grab("demo-x-customers.png");
 
+    // A letter typed into the grid opens the locator above its column, where the rest of
+    // the name is typed; Escape leaves the grid as it was.
+    x.Type(main, QStringLiteral("О"));
+    const QString locator = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(locator.isEmpty()) << "typing in the grid opened no locator";
+    x.Settled();
+    x.Type(locator, QStringLiteral("'Кон"));
+    x.Grab("demo-x-locator.png");
+    x.Keys(locator, {QStringLiteral("Escape")});
+    ASSERT_TRUE(x.Gone(locator)) << "the locator stayed";
+
     // F3: the filter builder; the name column, "contains" and a Cyrillic text, clicked and
     // typed where the builder shows them.
     x.Keys(main, {QStringLiteral("F3")});

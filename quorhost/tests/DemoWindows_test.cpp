@@ -19,12 +19,12 @@
 #include <forms/sFormTabCtrl.h>
 #include <forms/sHistory.h>
 #include <forms/sInputLine.h>
+#include <forms/sLocator.h>
 #include <forms/sLookUp.h>
 #include <frame/CChildFrame.h>
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMainFrame.h>
 #include <frame/sHelpShow.h>
-#include <grid/Locator.h>
 #include <grid/sShowTable.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
@@ -245,6 +245,8 @@ protected:
     browsers::BrowserTemplate browsers{app};
     tools::RuntimeTools runtimeTools;
     forms::HistoryLists histories;
+    // Typing in a grid opens the forms' locator, as in the program.
+    forms::LocatorInstall locator;
     tools::BoundEditorMaker boundEditors;
     CMainFrame* frame = nullptr;
 };
@@ -630,41 +632,43 @@ TEST_F(DemoWindows, TypingInTheCustomersSearchesOrRestrictsThroughTheLocator)
     const std::vector<std::string> all = Names(*view);
     struct Case
     {
-        const char* typed;
-        const char* answer;
-        int title;
-        int type;
-        std::string focused;              // search: the row focused
-        std::vector<std::string> rows;    // restrict: the rows left
+        const char* typed;                  // into the grid: it opens the locator
+        const char* more;                   // typed on in the locator
+        std::vector<std::uint32_t> choose;  // tool bar commands chosen in the locator
+        std::string focused;                // search: the row focused
+        std::vector<std::string> rows;      // restrict: the rows left
     };
     const Case cases[] = {
-        {"О", "О'Кон", grid::LocatorSearchTitle, grid::LocatorContains, "О'Коннор Мэри", {}},
-        {"А", "Алёна", grid::LocatorSearchTitle, grid::LocatorContains, "Соловьёва Алёна", {}},
-        {"ё", "ёв", grid::LocatorRestrictTitle, grid::LocatorContains, "",
+        {"О", "'Кон", {sLocator::CmdSearch}, "О'Коннор Мэри", {}},
+        {"А", "лёна", {sLocator::CmdSearch}, "Соловьёва Алёна", {}},
+        {"ё", "в", {sLocator::CmdRestrict, sLocator::CmdContains}, "",
          NamesOutside("(name COLLATE \"C\") LIKE '%ёв%'")},
-        {"Д", "Д'Артаньян Шарль", grid::LocatorRestrictTitle, grid::LocatorEqual, "",
+        {"Д", "'Артаньян Шарль", {sLocator::CmdRestrict, sLocator::CmdEqual}, "",
          {"Д'Артаньян Шарль"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        std::vector<grid::LocatorRequest> asked;
-        const grid::Locator previous = grid::SetLocator([&](const grid::LocatorRequest& request) {
-            asked.push_back(request);
-            return grid::LocatorAnswer{true, c.answer, c.title, c.type};
-        });
+        SCOPED_TRACE(c.typed);
         view->Grid()->DelFiltr();
         view->Grid()->setFocus();
         view->Grid()->SetCurrentRow(0);
         view->Grid()->m_CurColumn = 1;
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<sLocator>([&](sLocator& locator) {
+            ASSERT_NE(locator.Line(), nullptr);
+            EXPECT_EQ(ui::FromQString(locator.Line()->text()), c.typed);
+            for (std::uint32_t command : c.choose)
+                locator.ToolAction(command)->trigger();
+            TypeKeys(locator.Line(), ui::ToQString(c.more));
+            QTest::keyClick(locator.Line(), Qt::Key_Return);
+        });
         TypeKeys(view->Grid(), ui::ToQString(c.typed));
         QCoreApplication::processEvents();
-        grid::SetLocator(previous);
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].text, c.typed);
-        if (!c.focused.empty())
+        EXPECT_TRUE(driver.AllHandled());
+        if (!c.focused.empty()) {
             EXPECT_EQ(Cell(*view, view->Grid()->GetCurrentRow(), 1), c.focused);
-        else
+        } else {
             EXPECT_EQ(Names(*view), c.rows);
+        }
     }
     view->Grid()->DelFiltr();
     EXPECT_EQ(Names(*view), all);

@@ -161,6 +161,10 @@ public:
     bool DialogUserMsg(std::int32_t code, const ViewArg& argument, std::intptr_t& answer);
     // The record shown again (code 2071): 4 when the re-read closed the dialog, else 2071.
     int ReRead();
+    // The record set queried again for "condition, action" (code 2035; the form's own
+    // action without a number): 2035 done or nothing to do in no mode, 0 when it failed and
+    // the form was cancelled.
+    int ReQueryByRequest(const std::string& request);
     // The field whose window has the focus (code 2149): published as the document's
     // current field, else its TAB text run; 2149.
     int CurrentField(bool publish);

@@ -79,6 +79,9 @@ public:
     const std::string& GetName() const { return m_name; }
     std::uint32_t GetOptions() const { return m_options; }
     std::uint32_t GetState() const { return m_state; }
+    // For the dialogs that set their line up themselves (the locator).
+    void SetOptions(std::uint32_t options) { m_options = options; }
+    void SetState(std::uint32_t state) { m_state = state; }
     bool IsPassword() const { return (m_options & OptPassword) != 0; }
     // Whether the line's values go into its value history.
     bool KeepsHistory() const

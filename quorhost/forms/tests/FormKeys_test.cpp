@@ -193,3 +193,40 @@ TEST_F(FormKeys, CodedRequestsHideShowCollectLoadAndSaveTheFields)
     EXPECT_TRUE(dialog->GetDocument()->IsModified());
     Discard(*dialog);
 }
+
+TEST_F(FormKeys, TheRequeryCodeShowsTheRowsOfItsConditionAndAFailedOneCancelsTheForm)
+{
+    sDialog* dialog = OpenStored("DEMO_KEYS", "id = 1");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Петров"));
+    const struct
+    {
+        const char* request;
+        const char* name;
+        std::uint32_t mode;
+    } cases[] = {
+        {"id = 2, 2", "Сидоров", CLaunchpadDoc::ActionEdit},
+        // Without a number the form keeps its action.
+        {"name = 'Петров'", "Петров", CLaunchpadDoc::ActionEdit},
+        {"id IN (1, 2) AND name LIKE 'С%'", "Сидоров", CLaunchpadDoc::ActionEdit},
+        {"id = 1, 0", "Петров", CLaunchpadDoc::ActionEdit},
+        {"id = 1 , 16", "Петров", CLaunchpadDoc::ActionView},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(dialog->OnUserMsg(2035, ViewArg::OfText(c.request)), 2035);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Line(*dialog, 1)->text(), ui::ToQString(c.name));
+        EXPECT_EQ(dialog->GetMode() & CLaunchpadDoc::ActionMask, c.mode);
+    }
+    // A condition the server refuses is said, and the form is cancelled.
+    const QPointer<sDialog> form(dialog);
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(dialog->OnUserMsg(2035, ViewArg::OfText("no_such_column = 1, 2")), 0);
+    EXPECT_TRUE(driver.AllHandled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!form || !form->isVisible());
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+}

@@ -322,6 +322,60 @@ TEST_F(LookUpForm, HostileEntriesReachNoStatementAndAreNoSuchValue)
     Discard(*dialog);
 }
 
+TEST_F(LookUpForm, TheCheckStatementTakesTheEntryAsAQuotedLiteralOfTheRecord)
+{
+    // The kind's lookup with a check that logs what the record's field holds when checked.
+    BRDialogForm form = ClientForm("DEMO_LOOKUP_CHECK", "Клиент и вид", 120);
+    form.m_fields.push_back(InputItem(1, 0, 14, "Фамилия"));
+    auto kind = InputItem(4, RIDInputLineForm::InputLookup, 46, "Вид");
+    kind->m_properties[2] = "SELECT code, name FROM dbo.demo_kind ORDER BY code; ; "
+                            "INSERT INTO dbo.demo_log (station, note) "
+                            "VALUES (7, concat('[', @kind, '|', #name, ']'))";
+    kind->m_drawOrMemoOptions = 1;
+    form.m_fields.push_back(std::move(kind));
+    app.Save(form);
+    sDialog* dialog = OpenStored("DEMO_LOOKUP_CHECK", "id = 1");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->LookUps().size(), 1u);
+    sLookUp* lookup = dialog->LookUps()[0];
+    ChoosingBrowser browser;
+    const struct
+    {
+        const char* entry;
+        const char* shown;     // null: no such value
+    } cases[] = {
+        {"+o'b", "O'Brien"},
+        {"2", "Разовый"},
+        {"x'); DELETE FROM dbo.demo_kind; --", nullptr},
+        {"O''Brien", nullptr},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        testsupport::ModalDriver driver;
+        if (!c.shown)
+            driver.AnswerMessageBox(IDOK);
+        Enter(*dialog, lookup, ui::ToQString(c.entry));
+        EXPECT_TRUE(driver.AllHandled());
+        if (c.shown) {
+            EXPECT_EQ(lookup->text(), ui::ToQString(c.shown));
+        } else {
+            EXPECT_TRUE(lookup->IsItDraft());
+        }
+        expected.push_back(std::string("[") + c.entry + "|Петров]");
+        lookup->SetModify(false);
+    }
+    // Each entry reached the check whole, as a literal; no statement was changed by one.
+    std::string logged;
+    for (const std::string& note : expected)
+        logged += (logged.empty() ? "" : "\n") + note;
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT string_agg(note, E'\\n' ORDER BY id) FROM dbo.demo_log "
+                                     "WHERE station = 7"),
+              logged);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_kind"), "5");
+    Discard(*dialog);
+}
+
 TEST_F(LookUpForm, AnEmptiedOrClearedLookupWritesANullAndAZeroCodeShowsNothing)
 {
     FrameApp::Outside("UPDATE dbo.demo_client SET kind = 0 WHERE id = 2");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class QWidget;
 class sField;
 
 namespace grid {
@@ -35,9 +36,12 @@ struct LocatorRequest
     int title = LocatorSearchTitle;
     int type = LocatorContains;
     std::string historyKey;
-    const sField* field = nullptr;
+    // The field's display width is raised while the locator edits it.
+    sField* field = nullptr;
     QFont font;
     std::uint32_t inputState = 0;
+    // The grid asking: the locator is a window of its frame.
+    QWidget* owner = nullptr;
 };
 
 struct LocatorAnswer

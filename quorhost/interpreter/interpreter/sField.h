@@ -72,6 +72,8 @@ public:
     int GetScaleFromODBC() const { return m_scale; }
     int GetNullabilityFromODBC() const { return (m_flags & Nullable) ? 1 : 0; }
     std::int32_t GetWidth() const { return m_width; }
+    // The display width: how many characters a line editing the field takes.
+    void SetWidth(std::int32_t width) { m_width = width; }
     int GetIndex() const { return m_index; }
     void SetIndex(int index) { m_index = static_cast<std::int16_t>(index); }
     sFieldsManager* GetManager() const { return m_manager; }
