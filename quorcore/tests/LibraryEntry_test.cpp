@@ -165,8 +165,9 @@ TEST(SetLocale, MakesTheInterfaceRussianUnlessALanguageWasChosenFirst)
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");
         ui::ResetUiLanguage();
-        if (c.chooseEnglishFirst)
+        if (c.chooseEnglishFirst) {
             ASSERT_TRUE(ui::SetUiLanguage(ui::Language::English));
+        }
         _SetLocale();
         EXPECT_EQ(ui::UiLanguage(), c.expected);
     }
