@@ -200,6 +200,10 @@ private:
         if (!m_side) {
             m_side = std::make_unique<Statement>(m_statement.Database());
             m_side->SetLazyStartOwner(m_statement.LazyStartOwner());
+            // The cursor's moves and its close run under the same time limit as its
+            // fetches, so the driver does not set the session's limit back and forth
+            // around each of them.
+            m_statement.Database().OnSetOptions(m_side->Handle());
         }
         return *m_side;
     }
