@@ -97,8 +97,10 @@ BrowserRuntime& Runtime()
     static char* argv[] = {name, nullptr};
     static QApplication application(argc, argv);
     static_cast<void>(offscreen);
-    static BrowserRuntime runtime;
-    return runtime;
+    // Kept to the process's end: the main frame and its windows go with the process, not
+    // with the static objects' destruction after the application's.
+    static BrowserRuntime* runtime = new BrowserRuntime;
+    return *runtime;
 }
 
 PGconn* Libpq()
@@ -178,12 +180,14 @@ void BM_BrowserPageDownToEnd(benchmark::State& state)
     BrowserRuntime& runtime = Runtime();
     const std::string sql = std::string(Query) + " WHERE id <= " + std::to_string(state.range(0))
                             + " ORDER BY id";
-    runtime.Save("BENCH_PAGES", sql.c_str());
+    // A name per range: the object cache keeps what it read under a name.
+    const std::string name = "BENCH_PAGES_" + std::to_string(state.range(0));
+    runtime.Save(name.c_str(), sql.c_str());
     int pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
         testsupport::ResetPeak();
-        sWindow* view = runtime.Open("BENCH_PAGES");
+        sWindow* view = runtime.Open(name.c_str());
         if (!view) {
             state.SkipWithError("the browser did not open");
             break;
