@@ -5,6 +5,7 @@
 // 1,000,000 rows; and a click on the number column's header, a new ordered query, beside
 // libpq's DECLARE … ORDER BY and FETCH 100.
 #include "FrameApp.h"
+#include "LibpqBaseline.h"
 
 #include <browsers/BrowserTemplate.h>
 #include <browsers/sWindow.h>
@@ -26,12 +27,14 @@
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
 
 #include <memory>
 #include <string>
 
 namespace {
+
+using benchlibpq::Exec;
+using benchlibpq::Libpq;
 
 constexpr char Rows[] = "BENCH_ROWS";
 constexpr char OneRow[] = "BENCH_ONE_ROW";
@@ -101,25 +104,6 @@ BrowserRuntime& Runtime()
     // with the static objects' destruction after the application's.
     static BrowserRuntime* runtime = new BrowserRuntime;
     return *runtime;
-}
-
-PGconn* Libpq()
-{
-    static PGconn* connection = [] {
-        const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
-        const std::string database = testsupport::TestDatabaseName();
-        const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-        const char* values[] = {server.socketFolder.c_str(), server.port.c_str(),
-                                database.c_str(), server.login.c_str(), server.password.c_str(),
-                                nullptr};
-        return PQconnectdbParams(keys, values, 0);
-    }();
-    return connection;
-}
-
-void Exec(PGconn* connection, const char* sql)
-{
-    PQclear(PQexec(connection, sql));
 }
 
 void OpenAndPaint(benchmark::State& state, const char* name)
