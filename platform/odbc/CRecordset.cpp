@@ -361,12 +361,20 @@ void CRecordset::DeclareCursor()
     // none open while it is read.
     d->cursorName = "quor_cursor_" + std::to_string(++cursorCounter);
     d->sentText = "DECLARE " + d->cursorName + " SCROLL CURSOR WITH HOLD FOR " + d->queryText;
-    d->statement->Prepare(d->sentText, odbc::TextDialect::Native);
+    // Prepared, the declaration takes four exchanges (parse, describe, execute, and the
+    // plan's release); inside a transaction it must be, since the driver would roll the
+    // whole transaction back for an unprepared text that does not parse.
+    d->declaredDirectly = (m_dwOptions & declareDirectly) && !m_pDatabase->IsTransactionPending();
+    if (!d->declaredDirectly)
+        d->statement->Prepare(d->sentText, odbc::TextDialect::Native);
 }
 
 void CRecordset::ExecuteStatement()
 {
-    d->statement->Execute();
+    if (d->useCursor && d->declaredDirectly)
+        d->statement->ExecuteDirect(d->sentText, odbc::TextDialect::Native);
+    else
+        d->statement->Execute();
     SQLULEN* fetched = &d->rowsFetched;
     if (d->useCursor) {
         // The cursor holds the parameters' values from here on; the statement goes on to

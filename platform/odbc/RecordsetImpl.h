@@ -117,6 +117,8 @@ struct CRecordset::Impl
     // The cursor was declared inside the caller's transaction: a rollback of it closes the
     // cursor, and the next fetch runs the query again.
     bool declaredInTransaction = false;
+    // The cursor was declared in one exchange, unprepared (option declareDirectly).
+    bool declaredDirectly = false;
     // The failure of the commit that ended this recordset's lazy start, raised once.
     std::optional<CDBException> lazyFailure;
 

@@ -1,17 +1,21 @@
 // What the browser window and the tree window share about their records: the browser
-// object's rights, Ctrl held, the key procedures, and the end script.
+// object's rights, Ctrl held, the key procedures, and the end script; their designer
+// command and their printouts.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 
+class CBRItem;
 class CLaunchpadDoc;
 class CRuntimeFrame;
+class QPrinter;
 class QWidget;
 class sFormView;
 
 namespace ui {
 class CommandRouter;
+class CPrintView;
 }
 
 namespace browsers {
@@ -50,5 +54,19 @@ void EndChoice(CRuntimeFrame& frame, int end);
 bool CommandEnabled(ui::CommandRouter& router, std::uint32_t command);
 // The command routed from the event loop, while the view still exists.
 void PostRoutedCommand(QWidget& view, std::function<void()> route);
+
+// The designer command (9663): allowed with the designer's function and a browser object.
+bool MayOpenInDesigner(const CBRItem* item);
+// Opens the object in the designer: with the designer link mode 3 the object's help
+// manager, else the object the mode picks (the object itself, its menu or status line).
+void OpenInDesigner(const CBRItem* item);
+
+// The view's pages onto a printer set up by the caller (its page range kept); the pages
+// printed.
+unsigned PrintPages(ui::CPrintView& view, QPrinter& printer);
+// The print dialog, then the pages.
+void PrintThroughDialog(ui::CPrintView& view, QWidget& parent);
+// A modal preview of the pages under the title.
+void PrintPreview(ui::CPrintView& view, QWidget& parent, const std::string& title);
 
 }

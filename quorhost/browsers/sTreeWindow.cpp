@@ -1,4 +1,5 @@
 #include "browsers/sTreeWindow.h"
+#include "browsers/sWindow.h"
 
 #include <grid/sColumn.h>
 #include <interpreter/sStatement.h>
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -24,6 +26,9 @@
 #include <cstring>
 
 namespace {
+
+// The event procedure's code before the tree is built.
+constexpr int BeforeBuild = 56;
 
 std::string Trimmed(std::string_view text)
 {
@@ -194,6 +199,7 @@ sTreeWindow::sTreeWindow(QWidget* parent) : sFormView(parent), m_tree(std::make_
     setWidgetResizable(true);
     m_tree->setParent(viewport());
     m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
     m_tree->onChooseOrEdit = [this](QTreeWidgetItem*) { OnChooseOrEdit(); };
     InstallCommands();
 }
@@ -261,6 +267,9 @@ void sTreeWindow::OnInitialUpdate()
         }
     }
     m_tree->SetPictureCount(static_cast<int>(m_tree->m_images.size()));
+    // The browser's event procedure before the tree is built.
+    if (m_browserItem)
+        document->DoResourceProcedure(BeforeBuild, -1, "", nullptr, m_browserItem);
     const std::uint32_t first = m_levels.Flags(0);
     m_tree->setRootIsDecorated(!(first & (LevelNoButtons | LevelNoRootLines)));
     m_tree->setItemsExpandable(!(first & LevelNoButtons));
@@ -278,8 +287,24 @@ void sTreeWindow::OnInitialUpdate()
         if (first & LevelExpandAll)
             m_state |= ExpandAfterFill;
         m_tree->SetState(sTreeView::SeekMode | sTreeView::ContainsMode);
-        if (m_state & ExpandAfterFill)
-            m_tree->ExpandAll(nullptr, false);
+    }
+    // A window of its own frame finishes at its first activation, once the frame shows it;
+    // an embedded one or one without a frame expands at once.
+    if (!(GetEmbeddedOptions() & EmbeddedView) && GetParentFrame()) {
+        QPointer<sTreeWindow> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->OnUserMsg(VC_PREFERRED_WIDTH, ViewArg::OfView(self));
+        });
+        if ((m_state & StandAloneTree) && document->GetActiveView() != this)
+            ActivateInFrame(GetParentFrame(), this);
+        // A sortable first level gets the sort button, unless the frame is modal or has no
+        // toolbar of its own (frame flags 0x1 and 0x8).
+        const CRuntimeFrame* runtime = CRuntimeFrame::Of(GetParentFrame());
+        if ((first & LevelSortable) && !(runtime && (runtime->GetFrameState() & 0x9u)))
+            sWindow::AddToolBarButton("sort", GetParentFrame(), CmdSort, 4, 0);
+    } else if (m_state & ExpandAfterFill) {
+        m_tree->ExpandAll(nullptr, false);
     }
 }
 
@@ -300,6 +325,11 @@ void sTreeWindow::ReadBrowserItem()
             if (const auto* chained = dynamic_cast<const CBRWindowItem*>(visited))
                 if (const auto found = chained->m_texts.find(5); found != chained->m_texts.end())
                     m_endText = found->second;
+        for (const CBRItem* visited = window; visited && m_contextMenuText.empty();
+             visited = visited->m_pParent)
+            if (const auto* chained = dynamic_cast<const CBRWindowItem*>(visited))
+                if (const auto found = chained->m_texts.find(6); found != chained->m_texts.end())
+                    m_contextMenuText = found->second;
     }
     if (document)
         m_strViewTitle = document->GetTitle();

@@ -16,10 +16,14 @@
 #include <shell/sDialogDoc.h>
 #include <text/CaseRules.h>
 #include <ui/CommandRouter.h>
+#include <ui/QtText.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 
 #include <cstdlib>
 
@@ -123,7 +127,9 @@ public:
             {sTreeWindow::CmdNext, [](sTreeWindow& w) { w.m_tree->SelectNext(); }, Always},
             {sTreeWindow::CmdPrevious, [](sTreeWindow& w) { w.m_tree->SelectPrevious(); }, Always},
             {sTreeWindow::CmdLinkPanes, [](sTreeWindow& w) { w.m_tree->OnLinkPanes(); },
-             [](sTreeWindow& w) { return w.m_tree->LinkedPane() != nullptr; }},
+             [](sTreeWindow& w) {
+                 return w.m_tree->CurrentLevel() >= 0 && (w.m_tree->GetState() & sTreeView::Linked);
+             }},
             {sTreeWindow::CmdEditInColumns,
              [](sTreeWindow& w) {
                  if (w.m_tree->GetState() & sTreeView::EditMode)
@@ -166,6 +172,10 @@ public:
              [](sTreeWindow& w) { return PageRule(w, true); }},
             {sTreeWindow::CmdPageDown, [](sTreeWindow& w) { Page(w, false); },
              [](sTreeWindow& w) { return PageRule(w, false); }},
+            {sTreeWindow::CmdDesigner, [](sTreeWindow& w) { OpenInDesigner(w.m_browserItem); },
+             [](sTreeWindow& w) { return MayOpenInDesigner(w.m_browserItem); }},
+            {sTreeWindow::CmdPrint, [](sTreeWindow& w) { w.OnFilePrint(); }, HasRoot},
+            {sTreeWindow::CmdPrintPreview, [](sTreeWindow& w) { w.OnFilePrintPreview(); }, HasRoot},
             {sTreeWindow::CmdSave, [](sTreeWindow&) {}, Never},
             {sTreeWindow::CmdSaveAs, [](sTreeWindow&) {}, Never},
             {sTreeWindow::CmdSplit, [](sTreeWindow&) {},
@@ -183,10 +193,17 @@ void sTreeWindow::InstallCommands()
         const auto enabled = entry.enabled;
         m_router->OnCommand(entry.id, [this, run] { run(*this); });
         m_router->OnUpdate(entry.id, [this, enabled](CCmdUI& state) { state.Enable(enabled(*this)); });
+        // The actions exist from the start, so the pane's grid can read the window's state
+        // of a command before any menu showed it.
+        m_router->Action(entry.id);
     }
     m_router->OnUpdate(CmdSeekMode, [this](CCmdUI& state) {
         state.Enable(m_tree->topLevelItemCount() > 0);
         state.SetCheck((m_tree->GetState() & sTreeView::SeekMode) ? 0 : 1);
+    });
+    m_router->OnUpdate(CmdLinkPanes, [this](CCmdUI& state) {
+        state.Enable(m_tree->CurrentLevel() >= 0 && (m_tree->GetState() & sTreeView::Linked));
+        state.SetCheck(sTreeView::LinkedPanesOption() ? 1 : 0);
     });
 }
 
@@ -224,6 +241,21 @@ bool sTreeWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched == m_tree.get())
         if (PreTranslateKey(*static_cast<QKeyEvent*>(event)))
             return true;
+    if (m_tree && watched == m_tree->viewport()) {
+        if (event->type() == QEvent::ContextMenu) {
+            OnContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        // An item shows its own text; the rest of the tree the window's title.
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (!m_tree->itemAt(help->pos())) {
+                QToolTip::showText(help->globalPos(), ui::ToQString(WindowToolTip()),
+                                   m_tree->viewport());
+                return true;
+            }
+        }
+    }
     return sFormView::eventFilter(watched, event);
 }
 
@@ -373,6 +405,11 @@ std::intptr_t sTreeWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
         if (document && (document->m_showOptions & 0x8u))
             OnChoose();
         return code;
+    case VC_PREFERRED_WIDTH:
+        // The first activation the window posts itself; others ask for no width.
+        if (kind != ViewArg::View || argument.GetView() != this)
+            return 0;
+        return FirstActivation();
     case VC_CURRENT_RECORD:
     case VC_FIELD_MANAGER: {
         if (code == VC_CURRENT_RECORD) {

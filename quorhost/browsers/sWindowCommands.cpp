@@ -10,12 +10,15 @@
 
 #include <controls/sStaticText.h>
 #include <except/CException.h>
+#include <frame/CLaunchpadFrameApp.h>
+#include <frame/CMainFrame.h>
 #include <grid/sShowTable.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <quorcore/TData.h>
 #include <quorkit/CHotKeyArray.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadApp.h>
@@ -189,6 +192,14 @@ public:
              }},
             {sWindow::CmdPageUp, [](sWindow& w) { w.OnPageUp(); }, PageUpRule},
             {sWindow::CmdPageDown, [](sWindow& w) { w.OnPageDown(); }, PageDownRule},
+            {sWindow::CmdDesigner,
+             [](sWindow& w) { browsers::OpenInDesigner(w.DesignerItem()); },
+             [](sWindow& w) { return browsers::MayOpenInDesigner(w.DesignerItem()); }},
+            {sWindow::CmdLinkPanes, [](sWindow& w) { w.m_grid->OnLinkList(); },
+             [](sWindow& w) {
+                 bool checked = false;
+                 return w.m_grid->OnUpdateLinkList(&checked);
+             }},
             {sWindow::CmdSave, [](sWindow&) {}, [](sWindow&) { return false; }},
             {sWindow::CmdSaveAs, [](sWindow&) {}, [](sWindow&) { return false; }},
         };
@@ -214,6 +225,11 @@ void sWindow::InstallCommands()
                      && (info->flags & sColumn::Editable));
         state.SetCheck((m_grid->m_State & sColumn::EditOnTyping) ? 1 : 0);
     });
+    m_router->OnUpdate(CmdLinkPanes, [this](CCmdUI& state) {
+        bool checked = false;
+        state.Enable(m_grid->OnUpdateLinkList(&checked));
+        state.SetCheck(checked ? 1 : 0);
+    });
 }
 
 bool sWindow::GridEditRule() const
@@ -233,6 +249,37 @@ int sWindow::PageRows() const
 }
 
 namespace browsers {
+
+// The application's function of the designer.
+constexpr std::uint32_t DesignerFunction = 11;
+// The designer link mode that opens the object's help manager.
+constexpr std::int32_t DesignerHelpManager = 3;
+
+bool MayOpenInDesigner(const CBRItem* item)
+{
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    return item && app && app->MayUseFunction(DesignerFunction, true);
+}
+
+void OpenInDesigner(const CBRItem* item)
+{
+    // The command's state is not its guard: the function is asked again.
+    if (!MayOpenInDesigner(item))
+        return;
+    try {
+        if (CLaunchpadApp::m_eCallDesignerChildFrame == DesignerHelpManager) {
+            CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+            if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
+                frame->OnHelpManager(item);
+            return;
+        }
+        TEditObject edit;
+        CLaunchpadApp::GetDesignerObjectChild(item, edit);
+        CLaunchpadApp::App()->RequestDesignerEdit(edit);
+    } catch (CException& error) {
+        sUtil::ReportError(error, true, nullptr, false);
+    }
+}
 
 bool CommandEnabled(ui::CommandRouter& router, std::uint32_t command)
 {

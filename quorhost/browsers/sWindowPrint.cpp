@@ -4,6 +4,7 @@
 #include "browsers/sWindow.h"
 
 #include "browsers/sGridPrint.h"
+#include "BrowserRecords_p.h"
 
 #include <controls/sStaticText.h>
 #include <grid/sShowTable.h>
@@ -85,37 +86,34 @@ void sWindow::OnEndPrinting(QPainter* dc, CPrintInfo* info)
         m_print->OnEndPrinting(dc, info);
 }
 
-unsigned sWindow::PrintTo(QPrinter& printer)
+namespace browsers {
+
+unsigned PrintPages(ui::CPrintView& view, QPrinter& printer)
 {
-    WindowPrintView view(*this);
     ui::CPrintDriver driver(view);
-    const unsigned from = printer.printRange() == QPrinter::PageRange
-                              ? static_cast<unsigned>(std::max(printer.fromPage(), 1))
-                              : 1u;
-    const unsigned to = printer.printRange() == QPrinter::PageRange
-                            ? static_cast<unsigned>(std::max(printer.toPage(), 0))
-                            : 0u;
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    const unsigned from = range ? static_cast<unsigned>(std::max(printer.fromPage(), 1)) : 1u;
+    const unsigned to = range ? static_cast<unsigned>(std::max(printer.toPage(), 0)) : 0u;
     return driver.Print(printer, from, to);
 }
 
-void sWindow::OnFilePrint()
+void PrintThroughDialog(ui::CPrintView& view, QWidget& parent)
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, &parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    PrintTo(printer);
+    PrintPages(view, printer);
 }
 
-void sWindow::OnFilePrintPreview()
+void PrintPreview(ui::CPrintView& view, QWidget& parent, const std::string& title)
 {
     QPrinter printer(QPrinter::HighResolution);
-    WindowPrintView view(*this);
     ui::CPrintDriver driver(view);
-    QDialog dialog(this);
+    QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("PrintPreview"));
-    dialog.setWindowTitle(ui::ToQString(m_strViewTitle));
+    dialog.setWindowTitle(ui::ToQString(title));
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     QPrintPreviewWidget* preview = driver.CreatePreview(printer, &dialog, 1);
@@ -124,4 +122,24 @@ void sWindow::OnFilePrintPreview()
     dialog.exec();
     // The widget draws through the driver: it goes first.
     delete preview;
+}
+
+}
+
+unsigned sWindow::PrintTo(QPrinter& printer)
+{
+    WindowPrintView view(*this);
+    return browsers::PrintPages(view, printer);
+}
+
+void sWindow::OnFilePrint()
+{
+    WindowPrintView view(*this);
+    browsers::PrintThroughDialog(view, *this);
+}
+
+void sWindow::OnFilePrintPreview()
+{
+    WindowPrintView view(*this);
+    browsers::PrintPreview(view, *this, m_strViewTitle);
 }

@@ -6,6 +6,7 @@
 
 #include <grid/sShowTable.h>
 #include <interpreter/sFieldsManager.h>
+#include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sMDISplitter.h>
 
@@ -48,4 +49,11 @@ sTreeWindow* sWindow::TreePane() const
         return m_treeLink->Tree();
     auto* splitter = dynamic_cast<sMDISplitter*>(parentWidget());
     return splitter ? dynamic_cast<sTreeWindow*>(splitter->widget(0)) : nullptr;
+}
+
+const CBRItem* sWindow::DesignerItem() const
+{
+    const CLaunchpadDoc* document = GetDocument();
+    const CBRItem* item = document ? document->GetResource() : nullptr;
+    return item && !item->m_strName.empty() ? item : nullptr;
 }

@@ -64,6 +64,7 @@ public:
     {
         return m_view.Grid()->AddRecord(record, 0, index);
     }
+    QWidget* PaneView() const override { return &m_view; }
     void SetRecordCount(int count) override
     {
         sShowTable& grid = *m_view.Grid();

@@ -27,6 +27,7 @@
 #include <sql.h>
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -1876,8 +1877,20 @@ void sColumn::OnLinkList()
 
 bool sColumn::OnUpdateLinkList(bool* checked) const
 {
-    if (m_pDocument && m_pDocument->IsTree())
-        return TreeViewOf(m_pDocument) != nullptr;
+    if (m_pDocument && m_pDocument->IsTree()) {
+        // The tree window's own rule and check mark decide, through its command's action.
+        sFormView* tree = TreeViewOf(m_pDocument);
+        if (!tree)
+            return false;
+        tree->OnUpdateCmdUI();
+        for (const QAction* action : tree->actions())
+            if (action->data().toUInt() == LinkListCommand) {
+                if (checked)
+                    *checked = action->isChecked();
+                return action->isEnabled();
+            }
+        return false;
+    }
     if (checked)
         *checked = m_ViewFlags & LinkedScrolling;
     return !(m_State & Unusable) && m_nColumns > 0 && m_pFieldsManager

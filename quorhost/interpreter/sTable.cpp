@@ -363,6 +363,10 @@ int sTable::RunText(const std::string& text, bool prepareOnly, bool rebuildField
     const bool oneRow = !(options & useMultiRowFetch) && openType == snapshot;
     if ((options & executeDirect) && (oneRow || (m_state & CallText)))
         platformOptions |= executeDirect;
+    // A read asked for in one exchange that goes through a cursor all the same has the
+    // cursor declared in one.
+    else if ((options & executeDirect) && !prepareOnly)
+        platformOptions |= declareDirectly;
     if (options & useMultiRowFetch) {
         if (m_dwRowsetSize <= 1)
             m_dwRowsetSize = openType == forwardOnly ? 140 : 35;

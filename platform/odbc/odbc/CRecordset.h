@@ -48,6 +48,10 @@ public:
         // transaction ends with FinishLazyStart, or before any other statement on the
         // connection; the caller never sees it (IsTransactionPending stays false).
         lazyStart = 0x10000,
+        // Outside a transaction the cursor is declared unprepared, in one exchange, for a
+        // caller that runs the text at once and asks nothing of the prepared statement
+        // (its parameter count) first. Inside a transaction it is prepared all the same.
+        declareDirectly = 0x20000,
     };
     enum EditMode : int { noMode, edit, addnew };
 

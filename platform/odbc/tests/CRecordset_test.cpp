@@ -952,3 +952,38 @@ TEST_F(Recordset, RequeryAfterAFailedRunPreparesAgain)
     EXPECT_EQ(db.GetPrepareCount() - before, 1u);
     EXPECT_EQ(names.m_name, "item 8");
 }
+
+// A cursor declared directly: outside a transaction unprepared, with no prepare sent; a
+// text that does not parse is reported and the connection reads on; inside a transaction
+// it is prepared all the same, so the driver keeps the transaction and the work before it.
+TEST_F(Recordset, ACursorDeclaredDirectlyThatDoesNotParseLosesNoWork)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.kept (v integer)", Native);
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction);
+        db.ExecuteSQL("DELETE FROM dbo.kept", Native);
+        if (inTransaction) {
+            ASSERT_TRUE(db.BeginTrans());
+        }
+        db.ExecuteSQL("INSERT INTO dbo.kept VALUES (1)", Native);
+        constexpr std::uint32_t options = CRecordset::readOnly | CRecordset::declareDirectly;
+        Items broken(&db);
+        EXPECT_THROW(broken.Open(CRecordset::forwardOnly,
+                                 "SELECT id, name, amount, stamp FROM dbo.items oops oops",
+                                 options),
+                     CDBException);
+        Items items(&db);
+        const std::uint64_t before = db.GetPrepareCount();
+        ASSERT_TRUE(items.Open(CRecordset::forwardOnly,
+                               "SELECT id, name, amount, stamp FROM dbo.items ORDER BY id",
+                               options));
+        EXPECT_EQ(db.GetPrepareCount() > before, inTransaction);
+        EXPECT_EQ(items.m_name, "item 1");
+        items.Close();
+        if (inTransaction) {
+            ASSERT_TRUE(db.CommitTrans());
+        }
+        EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.kept", Native), "1");
+        EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors", Native), "0");
+    }
+}

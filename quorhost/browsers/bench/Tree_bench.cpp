@@ -1,18 +1,20 @@
 // A tree of 1,000 parents with 10 children each read whole (ExpandAll: 1,001 queries)
 // beside the same 1,001 queries from a libpq loop that keeps every row's texts.
 #include "BenchHost.h"
+#include "LibpqBaseline.h"
 
 #include <browsers/sTreeView.h>
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+using benchlibpq::Libpq;
 
 constexpr char Parents[] = "SELECT id, name FROM dbo.bench_parent ORDER BY id";
 constexpr char Children[] = "SELECT id, name FROM dbo.bench_child WHERE parent_id = @id ORDER BY id";
@@ -74,20 +76,6 @@ void BM_TreeExpandAll(benchmark::State& state)
     state.counters["items"] = items;
     if (items != 11000)
         state.SkipWithError("the tree did not read every branch");
-}
-
-PGconn* Libpq()
-{
-    static PGconn* connection = [] {
-        const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
-        const std::string database = testsupport::TestDatabaseName();
-        const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-        const char* values[] = {server.socketFolder.c_str(), server.port.c_str(),
-                                database.c_str(), server.login.c_str(), server.password.c_str(),
-                                nullptr};
-        return PQconnectdbParams(keys, values, 0);
-    }();
-    return connection;
 }
 
 // The rows' texts kept as the tree keeps its records.

@@ -112,6 +112,8 @@ public:
     virtual bool ReRead() = 0;
     // The browser object it shows, empty for none.
     virtual std::string ShownObject() const = 0;
+    // The view the pane is in its frame, or null when it is no view of its own.
+    virtual QWidget* PaneView() const { return nullptr; }
 };
 
 class sTreeView : public CTreeColorPrnCtrl
@@ -234,6 +236,8 @@ public:
 
     // The linked pane.
     int Reselect();
+    // The item last shown in the linked pane, or null.
+    QTreeWidgetItem* LastSynced() const { return m_lastSynced; }
     void SyncLinked(QTreeWidgetItem* item, bool force, bool explicitly);
     void ShowLinkedLevel(int level, sFieldsManager* manager, QTreeWidgetItem* item);
     void RefreshLinked();

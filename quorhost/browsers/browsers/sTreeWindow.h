@@ -18,6 +18,7 @@ class CMDIChildWnd;
 class sColumn;
 class sDialogDoc;
 class sStatement;
+class QPrinter;
 
 namespace ui {
 class CommandRouter;
@@ -63,6 +64,9 @@ public:
         StandAloneTree = 0x40000,
         ExpandAfterFill = 0x80000,
         LabelEditing = 0x100000,
+        LabelBeingEdited = 0x200000,
+        FirstActivationDone = 0x400000,
+        FrameOptionsRead = 0x800000,
     };
     // The window's commands.
     enum Command : std::uint32_t {
@@ -92,6 +96,8 @@ public:
         CmdSave = 57603,
         CmdSaveAs = 57604,
         CmdSplit = 57653,
+        CmdPrint = 57607,
+        CmdPrintPreview = 57609,
     };
     // Bits of the command mask read here.
     enum Mask : std::uint32_t {
@@ -115,6 +121,25 @@ public:
     std::intptr_t OnViewMessage(std::uint32_t message, std::int32_t code,
                                 const ViewArg& argument) override;
     void OnUpdateCmdUI() override;
+    // Clears the document's pending re-reads; on activation the document's item becomes the
+    // window's and a pending re-query of the document runs; a linked tree losing the focus
+    // to its pane with the option off brings the pane up to date.
+    void OnActivateView(bool activate, QWidget* activated, QWidget* deactivated) override;
+    // The first activation, once (code 21 with the window as its argument): the branches
+    // expanded when asked, the window or its pane active, the frame's saved options read,
+    // the first item selected, the event procedure 57. The window's width; 0 for a
+    // stand-alone tree's first run.
+    std::intptr_t FirstActivation();
+    // The context menu at the point (screen coordinates): menu 180 with the browser
+    // object's menu text and the current level.
+    void OnContextMenu(const QPoint& point);
+    // The tool tip of the window: the document's title, its first 70 characters.
+    std::string WindowToolTip() const;
+    // The tree printed onto a printer set up by the caller; the pages printed.
+    unsigned PrintTo(QPrinter& printer);
+    void OnFilePrint();          // 57607
+    void OnFilePrintPreview();   // 57609
+    const std::string& ContextMenuText() const { return m_contextMenuText; }
     // The pane beside the tree, or null.
     void LinkPane(sTreeLinkedPane* pane);
 
@@ -193,6 +218,7 @@ private:
     const CBRItem* m_browserItem = nullptr;
     std::string m_dialogName;
     std::string m_endText;
+    std::string m_contextMenuText;
     // The record set a dialog opened from here takes as its parent (code 25 and 26).
     sFieldsManager* m_dialogParent = nullptr;
     sOneRecord* m_rememberedRecord = nullptr;

@@ -165,6 +165,8 @@ public:
     // 1 on success.
     int InitTree(CLaunchpadDoc* document, QSize size, sMDISplitter* splitter);
     sTreeWindow* TreePane() const;
+    // The browser object the designer command opens: the document's named item, or null.
+    const CBRItem* DesignerItem() const;
     // A button of the command with a stored picture (kind 0: its 16-colour form) before
     // the position on the frame's toolbar; 0 when the toolbar has one for the command
     // already, or the picture is not stored.

@@ -35,11 +35,21 @@
 #include <testing/Launches.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
+#include <ui/CPrintDriver.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolTip>
 #include <QDir>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -796,16 +806,18 @@ protected:
         BRBrowserForm form;
         form.m_objectType = 2;
         form.m_objectName = "CLIENT_TREE";
-        form.m_title = "Клиенты по видам";
+        form.m_title = title;
         form.m_dialogName = demo::ClientDialog;
         form.m_secondOptions = static_cast<std::int32_t>(mask);
         form.m_windowRect = {0, 0, 640, 360};
         form.m_windowTexts[1] =
-            "TREE 0x1 SELECT id, name FROM dbo.tr_kind ORDER BY id "
+            "TREE " + firstFlags + " SELECT id, name FROM dbo.tr_kind ORDER BY id "
             "TREE 0x1 SELECT id, name FROM dbo.demo_client WHERE kind = @id ORDER BY id"
             + (clientsEdit.empty() ? std::string() : " EDIT " + clientsEdit);
         if (!endScript.empty())
             form.m_windowTexts[5] = endScript;
+        if (!menuText.empty())
+            form.m_windowTexts[6] = menuText;
         form.m_columns = {{0x1, 6, "Код"}, {0, 20, "Наименование"}};
         app.Save(form);
         app.SetResourceDB(true);
@@ -854,6 +866,10 @@ protected:
     }
 
     CLaunchpadDoc* document = nullptr;
+    // The first level's flags, the title and the context menu text of the stored tree.
+    std::string firstFlags = "0x1";
+    std::string title = "Клиенты по видам";
+    std::string menuText;
 };
 
 TEST_F(TreeRecords, F2OnAnItemEditsItsRowAndTheTreeShowsTheChangeThenReusesTheDialog)
@@ -1121,6 +1137,259 @@ TEST_F(TreeRecords, ALinkLostWhileTheWindowExpandsSaysSoOnceAndAddsNothing)
     EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_client"), "2");
 }
 
+
+// The window activates itself once its frame shows it: the event procedure after the tree
+// is built runs once, the first root is selected, a first level with 0x800 has
+// every branch read, and code 21 answers the width, or 0 when it is not the window's own.
+TEST_F(TreeRecords, TheFirstActivationRunsOnceAfterTheTreeIsBuilt)
+{
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.tr_seen; CREATE TABLE dbo.tr_seen (n serial, code integer)");
+    Run("PROC B:client_tree = { (ev_code, ev_value, ev_field, ev_text); "
+        "INSERT INTO dbo.tr_seen (code) VALUES (ev_code[?]) }");
+    struct Case
+    {
+        const char* flags;
+        bool expanded;
+    };
+    const Case cases[] = {{"0x1", false}, {"0x801", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        FrameApp::Outside("DELETE FROM dbo.tr_seen");
+        firstFlags = c.flags;
+        SaveTree(ClientsMask);
+        sTreeWindow* tree = OpenTree();
+        ASSERT_NE(tree, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tree->GetState() & sTreeWindow::FirstActivationDone);
+        EXPECT_EQ(Selected(*tree), "Частные");
+        sTreeView& items = tree->Tree();
+        ASSERT_EQ(items.topLevelItemCount(), 2);
+        EXPECT_EQ(items.topLevelItem(0)->childCount() > 0, c.expanded);
+        EXPECT_EQ(items.topLevelItem(1)->childCount() > 0, c.expanded);
+        EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.tr_seen WHERE code = 57"), "1");
+        // Asked again, or by anybody else: no second run.
+        EXPECT_EQ(tree->OnUserMsg(21, ViewArg::OfView(tree)), tree->width());
+        EXPECT_EQ(tree->OnUserMsg(21, ViewArg()), 0);
+        EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.tr_seen WHERE code = 57"), "1");
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    FrameApp::Outside("DROP TABLE dbo.tr_seen");
+}
+
+// The context menu holds the window's commands with their states and the browser object's
+// own menu; a command chosen from it runs in the window. Outside an item the tool tip is the
+// window's title, its first 70 characters; an item's is its text.
+TEST_F(TreeRecords, TheContextMenuAndTheToolTips)
+{
+    app.SaveMenu("Вставка", {Item(5, 0, "Новый клиент", "n")});
+    menuText = "Вставка, , 0";
+    title = "Клиенты по видам " + std::string(70, '*');
+    SaveTree(ClientsMask & ~0x4u);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->ContextMenuText(), "Вставка, , 0");
+    sTreeView& items = tree->Tree();
+    std::vector<std::string> shown;
+    std::vector<std::string> disabled;
+    std::string picture;
+    const auto choose = [&](std::uint32_t command) {
+        QTimer::singleShot(0, [&, command] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup)
+                return;
+            shown = Captions(popup);
+            for (QAction* action : popup->actions())
+                if (!action->isSeparator() && !action->isEnabled())
+                    disabled.push_back(ui::FromQString(action->text()));
+            Grab(*popup, "tree-context-menu.png");
+            for (QAction* action : popup->actions())
+                if (action->data().toUInt() == command) {
+                    popup->close();
+                    action->trigger();
+                    return;
+                }
+            popup->close();
+        });
+    };
+    const QPoint at = items.visualItemRect(items.topLevelItem(0)).center();
+    choose(sTreeWindow::CmdReadAll);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, items.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(items.viewport(), &menu);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "[Редактировать]");
+    EXPECT_EQ(shown.back(), "Новый клиент");
+    for (const char* caption : {"Перечитать записи", "Зачитать все записи", "Связать панели окна",
+                                "Редактировать объект"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), caption), shown.end()) << caption;
+    // Nothing can be found next before a search.
+    EXPECT_NE(std::find(disabled.begin(), disabled.end(), "Найти следующий элемент"), disabled.end());
+    // The command chosen read every branch.
+    EXPECT_GT(items.topLevelItem(0)->childCount(), 0);
+    EXPECT_GT(items.topLevelItem(1)->childCount(), 0);
+
+    const auto tip = [&](QPoint point) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, point, items.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(items.viewport(), &help);
+        return ui::FromQString(QToolTip::text());
+    };
+    EXPECT_EQ(tip(QPoint(5, items.viewport()->height() - 5)), title.substr(0, 70));
+    EXPECT_EQ(tip(at), "Частные");
+    QToolTip::hideText();
+}
+
+// The designer command needs the designer's function and a browser object, in both
+// windows.
+TEST_F(TreeRecords, TheDesignerCommandNeedsTheDesignersFunction)
+{
+    SaveTree(ClientsMask);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    auto* browser = dynamic_cast<sWindow*>(document->GetActiveView());
+    ASSERT_NE(browser, nullptr);
+    struct Case
+    {
+        const char* user;
+        bool enabled;
+    };
+    // The fixture's login is granted the designer, "reader" nothing.
+    const std::string login = testsupport::TestDatabaseLogin();
+    FrameApp::Outside("INSERT INTO dbo.xobjectuser (objectusername) SELECT name FROM "
+                      "(VALUES ('" + login + "'), ('reader')) AS v (name) WHERE NOT EXISTS "
+                      "(SELECT 1 FROM dbo.xobjectuser WHERE objectusername = name); "
+                      "INSERT INTO dbo.xuser_permissions (id_objectuser, id_permission, "
+                      "objectname) SELECT u.id_objectuser, p.id_permission, '' FROM "
+                      "dbo.xobjectuser u, dbo.xpermissions p WHERE u.objectusername = '"
+                      + login + "' AND p.id_objecttype = 6 AND p.id_permissiontype = 11");
+    const Case cases[] = {{nullptr, true}, {"reader", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user ? c.user : "superuser");
+        ASSERT_TRUE(app.Permissions().Load(app.GetFirstConnect(), nullptr, 6, "", c.user));
+        EXPECT_EQ(tree->IsCommandEnabled(sTreeWindow::CmdDesigner), c.enabled);
+        EXPECT_EQ(browser->IsCommandEnabled(sWindow::CmdDesigner), c.enabled);
+    }
+    EXPECT_FALSE(tree->RunCommand(sTreeWindow::CmdDesigner));
+}
+
+// Command 3824 of the browser beside the tree switches the tree's linked panes: while it is
+// off, moving through the tree with the keyboard leaves the pane listing what it listed;
+// switched on again, the pane shows the selected level at once. A stand-alone tree has no
+// pane to link.
+TEST_F(TreeRecords, TheLinkCommandInATreeWindowSwitchesTheLinkedPanes)
+{
+    SaveTree(ClientsMask);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    auto* browser = dynamic_cast<sWindow*>(document->GetActiveView());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(sTreeView::LinkedPanesOption());
+    sTreeView& items = tree->Tree();
+    const auto rows = [&] {
+        std::vector<std::string> names;
+        for (int r = 0; r < browser->Grid()->GetItemCount(); ++r)
+            names.push_back(Cell(*browser, r, 1));
+        return names;
+    };
+    const auto up = [&] {
+        items.setFocus();
+        QTest::keyClick(&items, Qt::Key_Up);
+        QCoreApplication::processEvents();
+    };
+    items.topLevelItem(0)->setExpanded(true);
+    QCoreApplication::processEvents();
+    items.SetState(sTreeView::MouseSelection);
+    items.setCurrentItem(items.topLevelItem(1));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rows(), (std::vector<std::string>{"Частные", "Фирмы"}));
+    const auto checked = [&] {
+        browser->OnUpdateCmdUI();
+        return browser->Router().Action(sWindow::CmdLinkPanes).isChecked();
+    };
+    EXPECT_TRUE(browser->IsCommandEnabled(sWindow::CmdLinkPanes));
+    EXPECT_TRUE(checked());
+    document->SetBitAction(0xC0);
+    EXPECT_TRUE(browser->RunCommand(sWindow::CmdLinkPanes));
+    EXPECT_FALSE(sTreeView::LinkedPanesOption());
+    EXPECT_EQ(document->m_action & 0xC0u, 0u);
+    EXPECT_TRUE(browser->IsCommandEnabled(sWindow::CmdLinkPanes));
+    EXPECT_FALSE(checked());
+    up();
+    EXPECT_EQ(Selected(*tree), "Петров");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Частные", "Фирмы"}));
+    EXPECT_TRUE(browser->RunCommand(sWindow::CmdLinkPanes));
+    EXPECT_TRUE(sTreeView::LinkedPanesOption());
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Петров"}));
+    app.CloseAllLaunchpadDoc();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    firstFlags = "0x201";
+    SaveTree(ClientsMask);
+    ASSERT_EQ(Run("BROWSER CLIENT_TREE"), 0);
+    QCoreApplication::processEvents();
+    document = browsers.Template().FindDocument(CLaunchpadDoc::CmdBrowser, "CLIENT_TREE");
+    ASSERT_NE(document, nullptr);
+    tree = dynamic_cast<sTreeWindow*>(
+        document->FindViewOfKind(static_cast<int>(sFormView::ViewKind::Tree)));
+    browser = dynamic_cast<sWindow*>(
+        document->FindViewOfKind(static_cast<int>(sFormView::ViewKind::Browser)));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(tree->GetState() & sTreeWindow::StandAloneTree);
+    EXPECT_FALSE(tree->IsCommandEnabled(sTreeWindow::CmdLinkPanes));
+    EXPECT_FALSE(browser->IsCommandEnabled(sWindow::CmdLinkPanes));
+}
+
+// The tree prints itself: every expanded item over as many pages as it needs, each with
+// the document's title and its number.
+TEST_F(TreeRecords, TheTreePrintsItsExpandedItemsPageByPage)
+{
+    FrameApp::Outside("INSERT INTO dbo.demo_client (name, kind) SELECT 'Клиент ' || n, 1 + n % 2 "
+                      "FROM generate_series(1, 60) n");
+    SaveTree(ClientsMask);
+    sTreeWindow* tree = OpenTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->RunCommand(sTreeWindow::CmdReadAll));
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("tree.pdf")));
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A6));
+    const unsigned printed = tree->PrintTo(printer);
+    ASSERT_GE(printed, 2u);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printer.outputFileName(),
+                     QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(20000));
+    const QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), static_cast<int>(printed));
+    for (unsigned page = 1; page <= printed; ++page) {
+        const QString& text = pages[static_cast<int>(page - 1)];
+        EXPECT_TRUE(text.contains(QStringLiteral("Клиенты по видам"))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1/%2").arg(page).arg(printed))) << page;
+    }
+    // The preview draws the same pages.
+    ui::CPrintViewOf<sTreeView> pages2(tree->Tree());
+    tree->Tree().m_strHeader = "Клиенты по видам";
+    ui::CPrintDriver driver(pages2);
+    QPrinter screen(QPrinter::ScreenResolution);
+    screen.setPageSize(QPageSize(QPageSize::A6));
+    QWidget holder;
+    QPrintPreviewWidget* preview = driver.CreatePreview(screen, &holder, 1);
+    holder.resize(420, 560);
+    preview->resize(420, 560);
+    holder.show();
+    preview->updatePreview();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview->pageCount(), static_cast<int>(printed));
+    Grab(holder, "tree-print-preview.png");
+    delete preview;
+}
 
 // Code 2150 stretches an embedded view to its parent's right (option 0x4) and bottom (0x8)
 // edges, 2 pixels inside; option 0x4000000 keeps it as it is; a tree with a pane beside it

@@ -277,7 +277,7 @@ public:
     static constexpr int LinkListCommand = 3824;
     void OnLinkList();
     // Its update: whether the command is enabled; `checked` gets whether linked scrolling
-    // is on (in a tree window the tree's own update tells that).
+    // is on (in a tree window the tree window's update of the command tells both).
     bool OnUpdateLinkList(bool* checked = nullptr) const;
 
     // The check-mark operations scripts call, by flag word; rows count from 1 (0x100 the

@@ -1,0 +1,249 @@
+// The browser window over a 1,000,000-row query, opened by the BROWSER statement as a user
+// opens it: from the statement to its first painted screen beside libpq's BEGIN, DECLARE and
+// FETCH 100 of the same query (the window over a one-row query gives the window's own
+// creation apart); Page Down held to the end, with the peak resident size at 100,000 and
+// 1,000,000 rows; and a click on the number column's header, a new ordered query, beside
+// libpq's DECLARE … ORDER BY and FETCH 100.
+#include "FrameApp.h"
+#include "LibpqBaseline.h"
+
+#include <browsers/BrowserTemplate.h>
+#include <browsers/sWindow.h>
+#include <forms/DialogTemplates.h>
+#include <grid/sShowTable.h>
+#include <interpreter/sSqlManager.h>
+#include <interpreter/sTable.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/sDocTemplate.h>
+#include <stockroom/BRBrowserForm.h>
+
+#include <testing/PeakMemory.h>
+#include <testing/TestDatabase.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using benchlibpq::Exec;
+using benchlibpq::Libpq;
+
+constexpr char Rows[] = "BENCH_ROWS";
+constexpr char OneRow[] = "BENCH_ONE_ROW";
+constexpr char Query[] = "SELECT id, name, amount FROM dbo.bench_browser";
+
+struct BrowserRuntime
+{
+    BrowserRuntime()
+    {
+        app.MakeFrame();
+        app.GetMainFrame()->resize(1000, 700);
+        app.GetMainFrame()->show();
+        FrameApp::Outside(
+            "DROP TABLE IF EXISTS dbo.bench_browser; "
+            "CREATE TABLE dbo.bench_browser AS SELECT g AS id, md5(g::text)::varchar(40) AS "
+            "name, (g * 1.5)::numeric(12,2) AS amount FROM generate_series(1, 1000000) g; "
+            "ALTER TABLE dbo.bench_browser ADD PRIMARY KEY (id); ANALYZE dbo.bench_browser");
+        Save(Rows, Query);
+        Save(OneRow, "SELECT id, name, amount FROM dbo.bench_browser WHERE id = 1");
+        app.SetResourceDB(true);
+    }
+    void Save(const char* name, const char* sql)
+    {
+        BRBrowserForm form;
+        form.m_objectType = 2;
+        form.m_objectName = name;
+        form.m_title = name;
+        form.m_windowRect = {0, 0, 800, 600};
+        form.m_windowTexts[1] = sql;
+        form.m_columns = {{0x1, 10, "Код"}, {0, 40, "Имя"}, {0, 14, "Сумма"}};
+        app.Save(form);
+    }
+    // The browser opened by the statement and painted once; its view.
+    sWindow* Open(const char* name)
+    {
+        std::string statement = std::string("BROWSER ") + name;
+        if (app.GetFirstConnect()->sqlPrepare(statement.data(), true) != 0)
+            return nullptr;
+        CLaunchpadDoc* document = browsers.Template().FindDocument(CLaunchpadDoc::CmdBrowser, name);
+        auto* view = document ? dynamic_cast<sWindow*>(document->GetActiveView()) : nullptr;
+        if (view)
+            benchmark::DoNotOptimize(view->grab());
+        return view;
+    }
+    // Every window closed, its record set's read-only start ended first.
+    void CloseAll()
+    {
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    FrameApp app;
+    forms::DialogTemplates dialogs{app};
+    browsers::BrowserTemplate browsers{app};
+};
+
+BrowserRuntime& Runtime()
+{
+    static const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "QuorHostBrowser_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    static_cast<void>(offscreen);
+    // Kept to the process's end: the main frame and its windows go with the process, not
+    // with the static objects' destruction after the application's.
+    static BrowserRuntime* runtime = new BrowserRuntime;
+    return *runtime;
+}
+
+void OpenAndPaint(benchmark::State& state, const char* name)
+{
+    BrowserRuntime& runtime = Runtime();
+    for (auto _ : state) {
+        sWindow* view = runtime.Open(name);
+        state.PauseTiming();
+        if (!view) {
+            state.SkipWithError("the browser did not open");
+            break;
+        }
+        runtime.CloseAll();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BrowserStatementToFirstScreen(benchmark::State& state)
+{
+    OpenAndPaint(state, Rows);
+}
+
+// The same window over one row: what the window costs apart from its query.
+void BM_BrowserWindowOverOneRow(benchmark::State& state)
+{
+    OpenAndPaint(state, OneRow);
+}
+
+void BM_LibpqFirstScreen(benchmark::State& state)
+{
+    Runtime();
+    PGconn* connection = Libpq();
+    QTableView view;
+    view.resize(800, 600);
+    for (auto _ : state) {
+        Exec(connection, "BEGIN");
+        Exec(connection, "DECLARE c CURSOR WITH HOLD FOR SELECT id, name, amount FROM "
+                         "dbo.bench_browser");
+        PGresult* rows = PQexec(connection, "FETCH 100 FROM c");
+        QStandardItemModel model(PQntuples(rows), 3);
+        for (int r = 0; r < PQntuples(rows); ++r)
+            for (int c = 0; c < 3; ++c)
+                model.setItem(r, c, new QStandardItem(QString::fromLatin1(PQgetvalue(rows, r, c))));
+        PQclear(rows);
+        view.setModel(&model);
+        benchmark::DoNotOptimize(view.grab());
+        view.setModel(nullptr);
+        state.PauseTiming();
+        Exec(connection, "COMMIT");
+        Exec(connection, "CLOSE c");
+        state.ResumeTiming();
+    }
+}
+
+// Page Down held from the first row to the range's last, the screen painted as it goes.
+void BM_BrowserPageDownToEnd(benchmark::State& state)
+{
+    BrowserRuntime& runtime = Runtime();
+    const std::string sql = std::string(Query) + " WHERE id <= " + std::to_string(state.range(0))
+                            + " ORDER BY id";
+    // A name per range: the object cache keeps what it read under a name.
+    const std::string name = "BENCH_PAGES_" + std::to_string(state.range(0));
+    runtime.Save(name.c_str(), sql.c_str());
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testsupport::ResetPeak();
+        sWindow* view = runtime.Open(name.c_str());
+        if (!view) {
+            state.SkipWithError("the browser did not open");
+            break;
+        }
+        sShowTable* grid = view->Grid();
+        grid->setFocus();
+        state.ResumeTiming();
+        int last = -1;
+        for (pages = 0; grid->GetCurrentRow() != last; ++pages) {
+            last = grid->GetCurrentRow();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(grid, &press);
+            if (pages % 64 == 0)
+                QCoreApplication::processEvents();
+        }
+        state.PauseTiming();
+        if (!(grid->m_fetchState & sShowTable::AllFetched))
+            state.SkipWithError("Page Down stopped before the end");
+        runtime.CloseAll();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_MB"] = testsupport::PeakMegabytes();
+}
+
+// A click on the amount column's header: the window's query again, ordered by it.
+void BM_BrowserHeaderClick(benchmark::State& state)
+{
+    BrowserRuntime& runtime = Runtime();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sWindow* view = runtime.Open(Rows);
+        if (!view) {
+            state.SkipWithError("the browser did not open");
+            break;
+        }
+        view->GetDocument()->GetsTable()->FinishLazyStart();
+        QHeaderView* header = view->Grid()->horizontalHeader();
+        state.ResumeTiming();
+        emit header->sectionClicked(2);
+        benchmark::DoNotOptimize(view->grab());
+        state.PauseTiming();
+        runtime.CloseAll();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LibpqOrderByNumber(benchmark::State& state)
+{
+    Runtime();
+    PGconn* connection = Libpq();
+    for (auto _ : state) {
+        Exec(connection, "BEGIN");
+        Exec(connection, "DECLARE c CURSOR WITH HOLD FOR SELECT id, name, amount FROM "
+                         "dbo.bench_browser ORDER BY amount");
+        PQclear(PQexec(connection, "FETCH 100 FROM c"));
+        state.PauseTiming();
+        Exec(connection, "COMMIT");
+        Exec(connection, "CLOSE c");
+        state.ResumeTiming();
+    }
+}
+
+}
+
+BENCHMARK(BM_BrowserStatementToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BrowserWindowOverOneRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LibpqFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BrowserPageDownToEnd)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_BrowserHeaderClick)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibpqOrderByNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
