@@ -98,10 +98,12 @@ BrowserRuntime& Runtime()
     static int argc = 1;
     static char name[] = "QuorHostBrowser_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // The application, the main frame and its windows are kept to the process's end: they
+    // go with the process, not with the static objects' destruction, where the application's
+    // end would free thread data the frame's windows still use.
+    static QApplication* application = new QApplication(argc, argv);
     static_cast<void>(offscreen);
-    // Kept to the process's end: the main frame and its windows go with the process, not
-    // with the static objects' destruction after the application's.
+    static_cast<void>(application);
     static BrowserRuntime* runtime = new BrowserRuntime;
     return *runtime;
 }
