@@ -5,7 +5,7 @@
 // 1,000,000 rows; and a click on the number column's header, a new ordered query, beside
 // libpq's DECLARE … ORDER BY and FETCH 100.
 #include "FrameApp.h"
-#include "LibpqBaseline.h"
+#include <testing/LibpqBaseline.h>
 
 #include <browsers/BrowserTemplate.h>
 #include <browsers/sWindow.h>

@@ -1,7 +1,7 @@
 // A tree of 1,000 parents with 10 children each read whole (ExpandAll: 1,001 queries)
 // beside the same 1,001 queries from a libpq loop that keeps every row's texts.
 #include "BenchHost.h"
-#include "LibpqBaseline.h"
+#include <testing/LibpqBaseline.h>
 
 #include <browsers/sTreeView.h>
 

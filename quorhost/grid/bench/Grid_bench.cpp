@@ -7,8 +7,9 @@
 #include <grid/sShowTable.h>
 #include <interpreter/sTable.h>
 
-#include <testing/TestDatabase.h>
+#include <testing/LibpqBaseline.h>
 #include <testing/PeakMemory.h>
+#include <testing/TestDatabase.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,24 +57,8 @@ GridRuntime& Runtime()
     return runtime;
 }
 
-PGconn* Libpq()
-{
-    static PGconn* connection = [] {
-        const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
-        const std::string database = testsupport::TestDatabaseName();
-        const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-        const char* values[] = {server.socketFolder.c_str(), server.port.c_str(),
-                                database.c_str(), server.login.c_str(), server.password.c_str(),
-                                nullptr};
-        return PQconnectdbParams(keys, values, 0);
-    }();
-    return connection;
-}
-
-void Exec(PGconn* connection, const char* sql)
-{
-    PQclear(PQexec(connection, sql));
-}
+using benchlibpq::Exec;
+using benchlibpq::Libpq;
 
 struct Grid
 {

@@ -1,5 +1,6 @@
-// The libpq side of the browsers' benchmarks: one connection to the benchmark's database,
-// made on first use, and a text run on it with its result dropped.
+// The libpq side of the benchmarks that compare with a bare client: one connection to the
+// benchmark's database, made on first use, and a text run on it with its result dropped.
+// Header only: its users link libpq themselves.
 #pragma once
 #include <testing/TestDatabase.h>
 
