@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -35,10 +36,34 @@ void PutEntryHeader(std::uint8_t* header, std::uint32_t rawSize, std::uint32_t p
     PutU32(header + ChunkCountOffset, chunkCount);
 }
 
-// Encoders working side by side: one a processor, at most eight.
-unsigned EncoderThreads()
+// Coders working side by side: one a processor, at most eight.
+unsigned CoderThreads()
 {
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+// Runs work(worker, item) for every item below count on up to `threads` threads, worker 0
+// being the caller's; a thread that cannot be started leaves its items to the others.
+template <typename Work>
+void SideBySide(std::size_t count, std::size_t threads, Work work)
+{
+    const std::size_t workers = std::min(threads, count);
+    std::atomic<std::size_t> next{0};
+    const auto run = [&](std::size_t worker) {
+        for (std::size_t i = next++; i < count; i = next++)
+            work(worker, i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t w = 1; w < workers; ++w) {
+        try {
+            pool.emplace_back(run, w);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    run(0);
+    for (std::thread& thread : pool)
+        thread.join();
 }
 
 // The chunks of an entry are independent LZMA streams: a batch of them is encoded side by
@@ -48,7 +73,7 @@ class ChunkBatch
 {
 public:
     explicit ChunkBatch(ChunkEncoder& encoder)
-        : m_encoder(encoder), m_threads(EncoderThreads()), m_chunks(m_threads * 2)
+        : m_encoder(encoder), m_threads(CoderThreads()), m_chunks(m_threads * 2)
     {
     }
 
@@ -69,29 +94,13 @@ public:
 
     void Encode()
     {
-        const std::size_t workers = std::min<std::size_t>(m_threads, m_count);
-        while (m_helpers.size() + 1 < workers)
+        while (m_helpers.size() + 1 < std::min<std::size_t>(m_threads, m_count))
             m_helpers.push_back(std::make_unique<ChunkEncoder>(m_encoder.Level()));
-        std::atomic<std::size_t> next{0};
-        const auto work = [&](ChunkEncoder& encoder) {
-            for (std::size_t i = next++; i < m_count; i = next++) {
-                Chunk& chunk = m_chunks[i];
-                chunk.result = encoder.Encode(chunk.raw.data(), chunk.rawLength, chunk.packed);
-            }
-        };
-        std::vector<std::thread> threads;
-        threads.reserve(workers - 1);
-        for (std::size_t w = 1; w < workers; ++w) {
-            try {
-                threads.emplace_back(work, std::ref(*m_helpers[w - 1]));
-            } catch (const std::system_error&) {
-                // No thread to be had: the threads there are encode the rest.
-                break;
-            }
-        }
-        work(m_encoder);
-        for (std::thread& thread : threads)
-            thread.join();
+        SideBySide(m_count, m_threads, [&](std::size_t worker, std::size_t i) {
+            ChunkEncoder& encoder = worker == 0 ? m_encoder : *m_helpers[worker - 1];
+            Chunk& chunk = m_chunks[i];
+            chunk.result = encoder.Encode(chunk.raw.data(), chunk.rawLength, chunk.packed);
+        });
     }
 
     std::size_t Count() const { return m_count; }
@@ -165,30 +174,65 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
     sink.Reserve(static_cast<std::size_t>(
         std::min<std::uint64_t>(rawSize, packedSize * ReserveRatio + ChunkRawLimit)));
 
+    // Chunks are read and checked one after another, decoded a batch side by side, and
+    // handed to the sink in their order; a damaged chunk stops the reading where it lies,
+    // after the chunks before it, as when they are decoded one by one.
+    struct Slot
+    {
+        std::vector<std::uint8_t> packed;
+        std::vector<std::uint8_t> decoded;
+        TErrState result;
+    };
+    const std::size_t threads = CoderThreads();
+    std::vector<Slot> batch(threads * 2);
     std::uint64_t left = packedSize;
     std::uint64_t decodedSize = 0;
-    std::vector<std::uint8_t> chunk;
-    std::vector<std::uint8_t> decoded;
-    for (std::uint32_t i = 0; i < chunkCount; ++i) {
-        chunk.resize(ChunkHeaderSize);
-        if (archive.Read(chunk.data(), ChunkHeaderSize) < ChunkHeaderSize
-            || GetU32(chunk.data()) != Signature)
-            throw Fail(TextUnpackDamaged);
-        const std::uint32_t chunkRawSize = GetU32(chunk.data() + ChunkRawSizeOffset);
-        const std::uint32_t chunkPackedSize = GetU32(chunk.data() + ChunkPackedSizeOffset);
-        // Inside an archive a chunk holds at most 65,535 bytes and lies within its entry.
-        if (left < ChunkHeaderSize || chunkRawSize > ChunkRawLimit
-            || chunkPackedSize > left - ChunkHeaderSize)
-            return Fail(TextUnpackDamaged);
-        chunk.resize(ChunkHeaderSize + chunkPackedSize);
-        if (archive.Read(chunk.data() + ChunkHeaderSize, chunkPackedSize) < chunkPackedSize)
-            return Fail(TextUnpackDamaged);
-        TErrState result = DecodeChunk(chunk.data(), chunk.size(), decoded);
-        if (!result.IsOk())
-            throw result;
-        sink.Write(decoded.data(), decoded.size());
-        left -= chunk.size();
-        decodedSize += decoded.size();
+    std::uint32_t next = 0;
+    while (next < chunkCount) {
+        std::size_t count = 0;
+        std::optional<TErrState> damaged;
+        bool thrown = false;
+        while (count < batch.size() && next < chunkCount) {
+            std::vector<std::uint8_t>& chunk = batch[count].packed;
+            chunk.resize(ChunkHeaderSize);
+            if (archive.Read(chunk.data(), ChunkHeaderSize) < ChunkHeaderSize
+                || GetU32(chunk.data()) != Signature) {
+                damaged = Fail(TextUnpackDamaged);
+                thrown = true;
+                break;
+            }
+            const std::uint32_t chunkRawSize = GetU32(chunk.data() + ChunkRawSizeOffset);
+            const std::uint32_t chunkPackedSize = GetU32(chunk.data() + ChunkPackedSizeOffset);
+            // Inside an archive a chunk holds at most 65,535 bytes and lies within its entry.
+            if (left < ChunkHeaderSize || chunkRawSize > ChunkRawLimit
+                || chunkPackedSize > left - ChunkHeaderSize) {
+                damaged = Fail(TextUnpackDamaged);
+                break;
+            }
+            chunk.resize(ChunkHeaderSize + chunkPackedSize);
+            if (archive.Read(chunk.data() + ChunkHeaderSize, chunkPackedSize) < chunkPackedSize) {
+                damaged = Fail(TextUnpackDamaged);
+                break;
+            }
+            left -= chunk.size();
+            ++count;
+            ++next;
+        }
+        SideBySide(count, threads, [&](std::size_t, std::size_t i) {
+            Slot& slot = batch[i];
+            slot.result = DecodeChunk(slot.packed.data(), slot.packed.size(), slot.decoded);
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!batch[i].result.IsOk())
+                throw batch[i].result;
+            sink.Write(batch[i].decoded.data(), batch[i].decoded.size());
+            decodedSize += batch[i].decoded.size();
+        }
+        if (damaged) {
+            if (thrown)
+                throw *damaged;
+            return *damaged;
+        }
     }
     if (decodedSize != rawSize)
         return Fail(TextUnpackDamaged);

@@ -229,6 +229,12 @@ TEST_F(Extractor, DamagedEntryFailsAloneWithTheTextOfItsDamage)
         {"chunk packed size that lies", patched(44, firstChunkPacked - 1),
          Chain({UnloadFailed, UnpackUnknown, UnpackUnknown})},
         {"stream", badStream, Chain({UnloadFailed, UnpackUnknown, LzmaFailed})},
+        {"second chunk signature", patched(28 + 20 + firstChunkPacked, 0x12345678),
+         Chain({UnloadFailed, UnpackUnknown, UnpackDamaged})},
+        // Chunks decoded side by side still fail at the first damage, in their order.
+        {"stream before a chunk signature",
+         Patched(badStream, 28 + 20 + firstChunkPacked, 0x12345678),
+         Chain({UnloadFailed, UnpackUnknown, LzmaFailed})},
         {"entry offset beyond the file", patched(tableElementOffset, 0x7FFFFFF0),
          Chain({UnloadFailed, UnpackUnknown, UnpackDamaged})},
     };
