@@ -85,21 +85,23 @@ public:
         }
     }
 
-    // The program with the switches, the password file on its descriptor 3.
+    // The program with the switches, the password file on its descriptor 3, the keyboard
+    // in the layout.
     bool Start(const std::string& program, const QString& switches,
-               const std::string& passwordFile)
+               const std::string& passwordFile, const QString& layout = QStringLiteral("ru"))
     {
         screenFile = folder.filePath(QStringLiteral("Xvfb_screen0"));
         const QString script = QStringLiteral(
-            // The Russian layout, so that the Cyrillic keys are the keyboard's own and
-            // xdotool need not remap a key for each letter it types.
-            "setxkbmap ru 2>/dev/null\n"
+            // The layout given: the Russian one makes the Cyrillic keys the keyboard's own,
+            // so that xdotool need not remap a key for each letter it types (a remapped key
+            // matches no shortcut).
+            "setxkbmap %2 2>/dev/null\n"
             "\"$0\" -D:QuorTest -U:\"$1\" %1 3<\"$2\" & host=$!\n"
             "echo \"host=$host\"\n"
             "echo \"display=$DISPLAY\"\n"
             "echo \"auth=$XAUTHORITY\"\n"
             "wait $host\n"
-            "echo \"ended=$?\"\n").arg(switches);
+            "echo \"ended=$?\"\n").arg(switches, layout);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QUOR_PASSWORD_FD"), QStringLiteral("3"));
