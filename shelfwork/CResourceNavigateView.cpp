@@ -15,12 +15,15 @@
 
 #include <QHelpEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QToolTip>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,30 @@ struct Page
     const char* caption;
     unsigned icon;
     int listId;
+};
+
+// Return and the keypad's Enter on a list, taken before the list (which passes them on
+// to the dialog around it).
+class EnterOpens : public QObject
+{
+public:
+    EnterOpens(QObject* parent, std::function<void()> open) : QObject(parent), m_open(std::move(open)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && !(key->modifiers() & ~Qt::KeypadModifier)) {
+                m_open();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_open;
 };
 
 constexpr Page Pages[CResourceNavigateView::PageCount] = {
@@ -99,9 +126,14 @@ bool CResourceNavigateView::OnInitDialog()
     m_tabs->show();
     connect(m_modules, &QComboBox::activated, this, [this] { OnSelchangeModule(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int page) { OnTabChange(page); });
-    for (int page = 0; page < PageCount; ++page)
+    for (int page = 0; page < PageCount; ++page) {
         connect(m_lists[page], &QAbstractItemView::doubleClicked, this,
                 [this, page] { OpenResource(page); });
+        // Enter opens the selected object too, as the list's menu says of "Редактировать".
+        m_lists[page]->installEventFilter(new EnterOpens(m_lists[page], [this, page] {
+            OpenResource(page);
+        }));
+    }
     return true;
 }
 

@@ -1,5 +1,5 @@
 // The object navigator over the fixture's repository: lazy loading of its pages, following
-// an object with SetCurrentPosition, opening by double click, and its picture.
+// an object with SetCurrentPosition, opening by double click and by Enter, and its picture.
 #include "FakeDesigner.h"
 
 #include <shelfwork/CListObjects.h>
@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,14 @@ TEST_F(Navigator, OpeningTheSelectedObject)
     view->OpenResource(0);
     ASSERT_EQ(window.requests.size(), 1u);
     EXPECT_EQ(window.requests[0], "open Pong");
+    // Enter on the list opens the selected object as well (Return and the keypad's key).
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        window.requests.clear();
+        QTest::keyClick(&view->List(0), key);
+        ASSERT_EQ(window.requests.size(), 1u) << key;
+        EXPECT_EQ(window.requests[0], "open Pong");
+    }
+    window.requests.clear();
 
     SelectModule("@ALL_AND_FREE");
     host.show();
