@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRect>
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,6 +141,13 @@ bool sDialog::DialogUserMsg(std::int32_t code, const ViewArg& argument, std::int
             link->m_label->setVisible(show);
         return true;
     }
+    case VC_CLIENT_RECT:
+        // The rectangle the request gives receives the form's client rectangle.
+        if (QRect* rect = argument.GetQuery<QRect>())
+            *rect = viewport()->rect();
+        else
+            answer = 0;
+        return true;
     case 2157:
         m_options |= static_cast<std::uint32_t>(NumberOf(argument));
         return true;

@@ -256,6 +256,16 @@ TEST_F(FormKeys, FieldCodesGoOnToTheNamedFieldsWindow)
     EXPECT_EQ(dialog->OnUserMsg(2053, ViewArg::OfText("no_such")), 0);
     EXPECT_EQ(QApplication::focusWidget(), name);
     EXPECT_EQ(dialog->OnUserMsg(2041, ViewArg()), 2041);
+
+    // The client rectangle into the rectangle given; without one there is no answer.
+    dialog->resize(300, 200);
+    QRect client(5, 5, 1, 1);
+    EXPECT_EQ(dialog->OnUserMsg(VC_CLIENT_RECT, ViewArg::OfQuery(&client)), VC_CLIENT_RECT);
+    EXPECT_EQ(client, dialog->viewport()->rect());
+    EXPECT_EQ(client.topLeft(), QPoint(0, 0));
+    EXPECT_GT(client.width(), 1);
+    EXPECT_GT(client.height(), 1);
+    EXPECT_EQ(dialog->OnUserMsg(VC_CLIENT_RECT, ViewArg()), 0);
     Discard(*dialog);
 }
 
