@@ -4,6 +4,7 @@
 
 #include <controls/ControlDefinitions.h>
 #include <controls/sStaticText.h>
+#include <controls/UserMessage.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
 #include <shell/CLaunchpadDoc.h>
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRect>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,6 +49,11 @@ sLinkView* sDialog::LinkOfName(const std::string& name) const
     return nullptr;
 }
 
+std::intptr_t sDialog::DialogArgument()
+{
+    return reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(this));
+}
+
 bool sDialog::DialogUserMsg(std::int32_t code, const ViewArg& argument, std::intptr_t& answer)
 {
     answer = code;
@@ -56,6 +63,42 @@ bool sDialog::DialogUserMsg(std::int32_t code, const ViewArg& argument, std::int
         const auto value = static_cast<std::uint32_t>(NumberOf(argument));
         m_mode = (m_mode & ~0x3Eu) | (value & 0x3Eu);
         m_options |= value & 0xFF00u;
+        return true;
+    }
+    case 54:
+    case 55:
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 71: {
+        // "field, number": the number goes on to the named field's window.
+        const std::string request = argument.GetKind() == ViewArg::Text ? argument.GetText()
+                                                                         : std::string();
+        const std::size_t comma = request.rfind(',');
+        sLinkView* link = comma == std::string::npos ? nullptr
+                                                     : LinkOfName(request.substr(0, comma));
+        if (!link || !link->m_control)
+            return answer = 0, true;
+        controls::SendUserMessage(link->m_control, code,
+                                  sUtil::Str2Long(request.c_str() + comma + 1));
+        return true;
+    }
+    case 2041:
+        for (const auto& link : m_links)
+            if (link && link->m_control)
+                controls::SendUserMessage(link->m_control, code, DialogArgument());
+        return true;
+    case 2053: {
+        // The named field takes the focus unless its window refuses it (answers 39); the
+        // answer is then the window's own.
+        sLinkView* link = argument.GetKind() == ViewArg::Text ? LinkOfName(argument.GetText())
+                                                              : nullptr;
+        QWidget* window = link ? link->m_control.data() : nullptr;
+        if (!window || controls::SendUserMessage(window, CodeTakeFocus, 0) == CodeTakeFocus)
+            return answer = 0, true;
+        window->setFocus(Qt::OtherFocusReason);
+        answer = controls::SendUserMessage(window, code, DialogArgument());
         return true;
     }
     case 2035:
@@ -98,6 +141,13 @@ bool sDialog::DialogUserMsg(std::int32_t code, const ViewArg& argument, std::int
             link->m_label->setVisible(show);
         return true;
     }
+    case VC_CLIENT_RECT:
+        // The rectangle the request gives receives the form's client rectangle.
+        if (QRect* rect = argument.GetQuery<QRect>())
+            *rect = viewport()->rect();
+        else
+            answer = 0;
+        return true;
     case 2157:
         m_options |= static_cast<std::uint32_t>(NumberOf(argument));
         return true;

@@ -18,6 +18,7 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -111,6 +112,29 @@ void sInputLine::OnEdited()
     m_null = false;
 }
 
+std::intptr_t sInputLine::OnUserMsg(std::int32_t code, std::intptr_t value)
+{
+    switch (code) {
+    case CodeAddState:
+    case CodeClearState:
+        if (code == CodeAddState)
+            m_state |= static_cast<std::uint32_t>(value);
+        else
+            m_state &= ~static_cast<std::uint32_t>(value);
+        setReadOnly(!isEnabled() || (m_state & StateReadOnly));
+        return code;
+    case CodeTextLimit:
+        // Within the editor's own bounds; the text already there is never cut, only what
+        // is typed is held to the limit.
+        m_textLimit = static_cast<int>(std::clamp<std::intptr_t>(value, 0, 32767));
+        setMaxLength(m_textLimit > 0 ? std::max<int>(m_textLimit, static_cast<int>(text().size()))
+                                     : 32767);
+        return code;
+    default:
+        return 0;
+    }
+}
+
 std::string sInputLine::TraceText() const
 {
     return IsPassword() ? std::string() : GetMaskedText(true);
@@ -171,7 +195,9 @@ int sInputLine::OnGetData(bool, DataExchangeRecord& exchange)
     }
     if (m_field && !m_field->IsItCalc() && m_field->GetWidth() > 0 && !(m_state & StateDecimal)
         && !(m_state & StateInteger))
-        setMaxLength(std::max<int>(m_field->GetWidth(), static_cast<int>(shown.size())));
+        setMaxLength(std::max<int>(m_textLimit > 0 ? std::min<int>(m_textLimit, m_field->GetWidth())
+                                                   : m_field->GetWidth(),
+                                   static_cast<int>(shown.size())));
     *exchange.work = shown;
     SetModify(false);
     // The text is the work text; the form sets it as the window text.

@@ -64,6 +64,8 @@ ViewArg::Kind ViewCodeArgument(std::int32_t code)
         return ViewArg::Number;
     case VC_MENU_TOOLBAR:
         return ViewArg::Text;
+    case VC_CLIENT_RECT:
+        return ViewArg::Rect;
     default:
         return ViewArg::None;
     }
@@ -83,6 +85,7 @@ const char* ViewArgKindName(ViewArg::Kind kind)
     case ViewArg::RecordQuery: return "record query";
     case ViewArg::KeyCondition: return "key condition";
     case ViewArg::DialogWhere: return "dialog condition";
+    case ViewArg::Rect: return "rectangle";
     }
     return "?";
 }

@@ -168,6 +168,10 @@ public:
     // The field whose window has the focus (code 2149): published as the document's
     // current field, else its TAB text run; 2149.
     int CurrentField(bool publish);
+    // The form as the argument of the requests it passes to its field windows.
+    std::intptr_t DialogArgument();
+    // The code a window refuses the focus with when offered it.
+    static constexpr std::int32_t CodeTakeFocus = 39;
     // The link of the named field of the record set, or null.
     sLinkView* LinkOfName(const std::string& name) const;
     void OnActivateView(bool activate, QWidget* activated, QWidget* deactivated) override;

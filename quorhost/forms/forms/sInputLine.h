@@ -6,6 +6,7 @@
 #include "forms/FieldExchange.h"
 
 #include <controls/CqrnUnitEdit.h>
+#include <controls/UserMessage.h>
 #include <quorkit/CButtonIco.h>
 #include <shell/CLaunchpadApp.h>
 
@@ -15,7 +16,8 @@
 class sField;
 class sFieldsManager;
 
-class sInputLine : public CqrnUnitEdit, public sFieldExchange, public shell::InputHistory
+class sInputLine : public CqrnUnitEdit, public sFieldExchange, public shell::InputHistory,
+                   public controls::UserMessageTarget
 {
 public:
     // Option bits of the dialog field.
@@ -50,6 +52,8 @@ public:
         StateCompleted = 0x100000,
         StateNoSignPercent = 0x200000,
     };
+    // The coded requests a script sends the line through its form.
+    enum UserCode : std::int32_t { CodeAddState = 54, CodeClearState = 55, CodeTextLimit = 67 };
     // The icons of the line's button: the form's lookup icon, the history list, the
     // calendar and the calculator.
     enum Icon : std::uint32_t { IconLookup = 162, IconHistory = 247, IconCalendar = 248,
@@ -73,6 +77,12 @@ public:
     // The value of the line as it would be written: 6 nothing to write, 3 the value (and its
     // null mark) written into the exchange, 2 refused (the user was told).
     int SetDataNoHistory(DataExchangeRecord& exchange);
+
+    // 54 and 55 set and clear state bits (the line is read-only exactly while bit 0x1 is
+    // set), 67 limits the text to the value's length (0 lifts the limit); answered with the
+    // code, 0 for any other.
+    std::intptr_t OnUserMsg(std::int32_t code, std::intptr_t value) override;
+    int GetTextLimit() const { return m_textLimit; }
 
     sField* GetField() const { return m_field; }
     std::int16_t GetFieldNo() const { return m_fieldNo; }
@@ -153,6 +163,8 @@ protected:
     sField* m_field;
     std::uint32_t m_options;
     std::uint32_t m_state = 0;
+    // The length a script limited the text to; 0 none.
+    int m_textLimit = 0;
     // The record's value when it was last shown, for a date whose time the line keeps.
     std::string m_shownValue;
     // Ctrl+Y asked for NULL since the value was shown.

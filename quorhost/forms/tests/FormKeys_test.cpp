@@ -194,6 +194,81 @@ TEST_F(FormKeys, CodedRequestsHideShowCollectLoadAndSaveTheFields)
     Discard(*dialog);
 }
 
+TEST_F(FormKeys, FieldCodesGoOnToTheNamedFieldsWindow)
+{
+    sDialog* dialog = OpenStored("DEMO_KEYS", "id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sInputLine* name = Line(*dialog, 1);
+    sInputLine* amount = Line(*dialog, 3);
+    const struct
+    {
+        std::int32_t code;
+        const char* request;
+        std::intptr_t answer;
+        sInputLine* line;
+        bool readOnly;
+        int maxLength;
+    } cases[] = {
+        // State bit 0x1 makes the line read-only; other bits leave it editable.
+        {54, "amount, 1", 54, amount, true, -1},
+        {55, "AMOUNT,1", 55, amount, false, -1},
+        {54, "amount, 2", 54, amount, false, -1},
+        {54, " name , 3", 54, name, true, -1},
+        {55, "name, 1", 55, name, false, -1},
+        // The text limit never cuts the text shown ("Петров"); 0 lifts it.
+        {67, "name, 4", 67, name, false, 6},
+        {67, "name, 8", 67, name, false, 8},
+        {67, "name, 0", 67, name, false, 32767},
+        // Style bits have no meaning for a line: passed on, nothing changes.
+        {68, "amount, 16", 68, amount, false, -1},
+        {71, "amount, 16", 71, amount, false, -1},
+        // No such field, no number, no name: not sent.
+        {54, "no_such, 1", 0, amount, false, -1},
+        {54, "amount", 0, amount, false, -1},
+        {67, ", 5", 0, name, false, 32767},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.request);
+        EXPECT_EQ(dialog->OnUserMsg(c.code, ViewArg::OfText(c.request)), c.answer);
+        EXPECT_EQ(c.line->isReadOnly(), c.readOnly);
+        if (c.maxLength >= 0) {
+            EXPECT_EQ(c.line->maxLength(), c.maxLength);
+        }
+    }
+    // A limited line keeps its limit when the record is shown again, but never cuts the
+    // value shown ("Петров").
+    EXPECT_EQ(dialog->OnUserMsg(67, ViewArg::OfText("name, 3")), 67);
+    EXPECT_EQ(dialog->OnUserMsg(2092, ViewArg::OfText("0")), 2092);
+    EXPECT_EQ(name->text(), QStringLiteral("Петров"));
+    EXPECT_EQ(name->maxLength(), 6);
+    Type(name, QStringLiteral("Иванова"));
+    EXPECT_EQ(name->text(), QStringLiteral("Иванов"));
+    // Typing into a shorter text is held to the limit.
+    Type(name, QStringLiteral("Ли"));
+    EXPECT_EQ(dialog->OnUserMsg(67, ViewArg::OfText("name, 4")), 67);
+    Type(name, QStringLiteral("Иванова"));
+    EXPECT_EQ(name->text(), QStringLiteral("Иван"));
+
+    // 2053 focuses the named field and answers what its window answers; 2041 goes to all.
+    amount->setFocus();
+    EXPECT_EQ(dialog->OnUserMsg(2053, ViewArg::OfText("name")), 0);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(dialog->OnUserMsg(2053, ViewArg::OfText("no_such")), 0);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(dialog->OnUserMsg(2041, ViewArg()), 2041);
+
+    // The client rectangle into the rectangle given; without one there is no answer.
+    dialog->resize(300, 200);
+    QRect client(5, 5, 1, 1);
+    EXPECT_EQ(dialog->OnUserMsg(VC_CLIENT_RECT, ViewArg::OfQuery(&client)), VC_CLIENT_RECT);
+    EXPECT_EQ(client, dialog->viewport()->rect());
+    EXPECT_EQ(client.topLeft(), QPoint(0, 0));
+    EXPECT_GT(client.width(), 1);
+    EXPECT_GT(client.height(), 1);
+    EXPECT_EQ(dialog->OnUserMsg(VC_CLIENT_RECT, ViewArg()), 0);
+    Discard(*dialog);
+}
+
 TEST_F(FormKeys, TheRequeryCodeShowsTheRowsOfItsConditionAndAFailedOneCancelsTheForm)
 {
     sDialog* dialog = OpenStored("DEMO_KEYS", "id = 1");

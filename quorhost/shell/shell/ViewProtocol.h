@@ -13,6 +13,7 @@
 #include <variant>
 
 class CLaunchpadDoc;
+class QRect;
 class sFieldsManager;
 class sFormView;
 class sStatement;
@@ -68,6 +69,7 @@ enum ViewCode : std::int32_t {
     VC_ADD_EMBEDDED_OPTIONS = 2156,
     VC_DIALOG_OPTION = 2157,
     VC_DIALOG_WHERE = 2162,
+    VC_CLIENT_RECT = 2164,
     VC_CAN_SAVE = 2167,
     VC_MENU_TOOLBAR = 2171,
 };
@@ -134,11 +136,11 @@ struct ViewDialogWhere
 struct ViewArg
 {
     enum Kind : std::uint8_t { None, Number, Text, Document, View, Record, Handler, MenuStatus,
-                               RecordQuery, KeyCondition, DialogWhere };
+                               RecordQuery, KeyCondition, DialogWhere, Rect };
     using Payload = std::variant<std::monostate, std::intptr_t, std::string,
                                  QPointer<CLaunchpadDoc>, QPointer<QWidget>, ViewRecord,
                                  ViewHandlerEntry, ViewMenuStatus, ViewRecordQuery*,
-                                 ViewKeyCondition*, ViewDialogWhere*>;
+                                 ViewKeyCondition*, ViewDialogWhere*, QRect*>;
 
     ViewArg() = default;
     static ViewArg OfNumber(std::intptr_t number) { return ViewArg(Payload(number)); }
