@@ -1110,6 +1110,8 @@ TEST_F(ObjectEditor, TheDirectiveGridEditsThePairsAndKeepsAnUnpairedName)
     grid->Model().item(4, 1)->setText(QStringLiteral("lost"));
     // Ctrl+Delete removes the current pair, never the titles.
     grid->setCurrentIndex(grid->Model().index(0, 0));
+    EXPECT_NE(grid->currentIndex().row(), 0);
+    grid->setCurrentIndex(QModelIndex());
     grid->RemoveVariable();
     ASSERT_EQ(grid->Model().rowCount(), 5);
     grid->setCurrentIndex(grid->Model().index(2, 1));
