@@ -140,7 +140,9 @@ void GetFieldInfo(CDatabase* database, SQLHSTMT statement,
                   std::vector<CODBCFieldInfoEx>& columns)
 {
     SQLSMALLINT count = 0;
-    odbc::Call([&] { return SQLNumResultCols(statement, &count); });
+    // A statement the server refused to prepare has no columns: that raises, not an
+    // empty description.
+    Check(database, statement, odbc::Call([&] { return SQLNumResultCols(statement, &count); }));
     for (SQLSMALLINT c = 1; c <= count; ++c)
         GetFieldInfo(database, statement, static_cast<std::uint16_t>(c), columns.emplace_back());
 }

@@ -3,6 +3,7 @@
 #include "editor/CChildFrameResSettings.h"
 
 #include "editor/CResSettingsDoc.h"
+#include "editor/CHintDesignerView.h"
 #include "editor/CResSettingsView.h"
 #include "editor/CRookFormEditorView.h"
 #include "editor/CViewModuleIcon.h"
@@ -81,6 +82,10 @@ void AddStandardRows()
                                     return new CRookFormEditorView(document, parent);
                                 },
                                 {}, 1111};
+    rows[{30, 0}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
+                         return new CHintDesignerView(document, parent);
+                     },
+                     {}, 1008};
     rows[{35, 0}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
                          return new CViewModuleIcon(document, parent);
                      },
@@ -366,6 +371,8 @@ void CChildFrameResSettings::RouteToView()
         next = &editor->Router();
     else if (auto* canvas = dynamic_cast<CMenuFormDesignerView*>(m_activeView))
         next = &canvas->Router();
+    else if (auto* grid = dynamic_cast<CHintDesignerView*>(m_activeView))
+        next = &grid->Router();
     m_router->SetNext(next);
 }
 

@@ -3,17 +3,20 @@
 #include "editor/CResSettingsDoc.h"
 
 #include "editor/CSegmentListView.h"
+#include "editor/QueryDirectives.h"
 #include "EditorResources_p.h"
 
 #include <shell/CMainFrame.h>
 #include <shell/CRookDesignerApp.h>
 #include <shell/IDesignerFrame.h>
+#include <shell/RuntimeLink.h>
 #include <shell/SegmentTables.h>
 #include <shell/StatementValues.h>
 
 #include <quorcore/CErrorHandler.h>
 #include <quordata/CDBFieldValue.h>
 #include <quordata/CDatabaseEx.h>
+#include <quordata/CODBCFieldInfoEx.h>
 #include <quordata/PictureFunctions.h>
 #include <shelfwork/CProjectManager.h>
 #include <shelfwork/ObjectRecordsets.h>
@@ -112,6 +115,69 @@ void ShowDatabaseError(const CException& error)
 int CRookDesignerBaseDoc::QueryFieldNames(std::vector<std::string>&)
 {
     return 0;
+}
+
+namespace {
+
+// The statement's columns appended; false when the server refused to prepare it.
+bool DescribeStatement(const std::string& text, std::vector<std::string>& names)
+{
+    CDatabaseEx* database = App().GetDatabase();
+    if (!database)
+        return false;
+    try {
+        std::vector<CODBCFieldInfoEx> columns;
+        database->GetSQLFieldParamInfo(text.c_str(), &columns, nullptr);
+        for (const CODBCFieldInfoEx& column : columns)
+            names.push_back(column.m_strName);
+        return true;
+    } catch (const CDBException&) {
+        return false;
+    }
+}
+
+}
+
+int CResSettingsDoc::QueryFieldNames(std::vector<std::string>& names)
+{
+    BRItemForm* form = m_pForm.get();
+    if (!form || (form->m_objectType != BRTypeDialog && form->m_objectType != BRTypeBrowser))
+        return 0;
+    const std::string* queryText = SegmentTextOf(*form, 1);
+    const std::string* directiveText = SegmentTextOf(*form, 13);
+    const std::string query = queryText ? *queryText : std::string();
+    const std::string directive = directiveText ? *directiveText : std::string();
+    const std::size_t before = names.size();
+    int result = 0;
+    const char* failure = nullptr;
+    CMainFrame* frame = App().MainFrame();
+    quorstudio::RuntimeLink* runtime = frame ? frame->Runtime() : nullptr;
+    if (quorstudio::HasQueryDirective(directive)) {
+        result = DescribeStatement(directive, names) ? 1 : 0;
+        failure = "Не удалось получить поля объекта. Проверьте директиву запроса.";
+    } else if (runtime && runtime->IsRunning()) {
+        result = 1;
+        if (!query.empty()) {
+            quorstudio::RuntimeCommandData question;
+            question.text = query;
+            result = runtime->SendRuntimeCommand(quorstudio::RuntimeColumnNames, question);
+            names.insert(names.end(), question.columns.begin(), question.columns.end());
+        }
+        failure = "Не удалось получить поля объекта. Проверьте запрос.";
+    } else {
+        const std::string* substitutions = SegmentTextOf(*form, 12);
+        const std::string text =
+            quorstudio::ApplySubstitutionDirective(query, substitutions ? *substitutions : "");
+        if (text.empty())
+            return 1;
+        result = DescribeStatement(text, names) ? 1 : 0;
+        failure = "Не удалось получить поля объекта. Проверьте запрос и директиву подстановки.";
+    }
+    if (names.size() == before && failure)
+        if (CErrorHandler* errors = App().GetErrorHandler())
+            errors->ErrMessageBox(failure, MainWindow(),
+                                  nullptr, MB_ICONSTOP);
+    return result;
 }
 
 std::string* SegmentTextOf(BRItemForm& form, std::int32_t key, bool create)

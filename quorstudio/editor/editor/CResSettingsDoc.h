@@ -76,6 +76,11 @@ public:
     // "Сохранить изменения в …?": Yes saves, No drops the changes, Cancel stays.
     bool SaveModified() override;
     bool OnNewDocument() override;
+    // The column names of a dialog's or browser's query: described from the query directive
+    // when it holds a statement, else asked of the linked runtime, else described from the
+    // query with the substitution directive applied; the statement is prepared on the
+    // server, never run. Non-zero when the names were obtained (a failure has been said).
+    int QueryFieldNames(std::vector<std::string>& names) override;
 
     // 1 when the record is no Z procedure or when it was compiled, with or without errors
     // (said); 0 when its text is too long to store (said).

@@ -5,6 +5,8 @@
 #include "StudioTesting.h"
 
 #include <editor/CChildFrameResSettings.h>
+#include <editor/CHintDesignerView.h>
+#include <editor/QueryDirectives.h>
 #include <editor/CResSettingsDoc.h>
 #include <editor/CResSettingsView.h>
 #include <editor/CRookFormEditorView.h>
@@ -45,6 +47,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -1013,4 +1016,156 @@ TEST_F(ObjectEditor, TheFramesOpenMessageOpensTheEditorAndSeesItsObject)
     ASSERT_NE(document, nullptr);
     Close(document);
     EXPECT_EQ(DesignerLocks("Ping"), "0");
+}
+
+TEST(QueryDirectives, VariablesAreReplacedAsWholeWords)
+{
+    const std::string qty = "qty\x07" "10\x07";
+    struct Case
+    {
+        const char* query;
+        std::string directive;
+        const char* described;
+    } cases[] = {
+        {"SELECT * FROM t WHERE a=qty", qty, "SELECT * FROM t WHERE a=10"},
+        {"SELECT qtyx, myqty FROM t", qty, "SELECT qtyx, myqty FROM t"},
+        // Brackets are no word border; case is ignored.
+        {"SELECT f(qty) FROM t WHERE b =QTY,c", qty, "SELECT f(qty) FROM t WHERE b =10,c"},
+        {"SELECT qty,qty", qty, "SELECT 10,10"},
+        {"SELECT a FROM t WHERE a = :p", "", "SELECT a FROM t WHERE a = :p"},
+        // A value holding its own name is not replaced again.
+        {"SELECT n", "n\x07n n\x07", "SELECT n n"},
+        {"SELECT a, b FROM t -- note\r\nWHERE b=top", "top\x07" "5\x07",
+         "SELECT a, b FROM t WHERE b=5"},
+        {"  @Ввод_1  \r\n SELECT x", "", "SELECT x"},
+        {"@w SELECT x", "", "SELECT x"},
+        {"SELECT '@w' x", "", "SELECT '@w' x"},
+        // The unpaired last name takes no part.
+        {"SELECT a, b", "a\x07" "1\x07" "b\x07", "SELECT 1, b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quorstudio::ApplySubstitutionDirective(c.query, c.directive), c.described)
+            << c.query;
+}
+
+TEST(QueryDirectives, DirectivesReadAndWrittenBackAsStored)
+{
+    for (const std::string& stored : {std::string(), std::string("a\x07" "1\x07"),
+                                     std::string("a\x07\x07"), std::string("a\x07" "1\x07" "b\x07")}) {
+        const quorstudio::SubstitutionDirective read = quorstudio::ReadSubstitutionDirective(stored);
+        EXPECT_EQ(quorstudio::WriteSubstitutionDirective(read), stored);
+    }
+    const auto odd = quorstudio::ReadSubstitutionDirective("a\x07" "1\x07" "b\x07");
+    ASSERT_EQ(odd.pairs.size(), 1u);
+    EXPECT_EQ(odd.unpaired, "b");
+    EXPECT_FALSE(quorstudio::HasQueryDirective(" /* only */ -- a comment\r\n\t"));
+    EXPECT_TRUE(quorstudio::HasQueryDirective("-- columns\r\nSELECT 1"));
+    EXPECT_EQ(quorstudio::BuildQueryDirective({"id", "", "name"}),
+              "SELECT\r\n0 as 'id',\r\n1 as 'Field1',\r\n2 as 'name'");
+    EXPECT_EQ(quorstudio::BuildQueryDirective({""}), "SELECT\r\n0 as 'Field0'");
+}
+
+TEST_F(ObjectEditor, TheDirectiveGridEditsThePairsAndKeepsAnUnpairedName)
+{
+    BRBrowserForm browser;
+    browser.m_objectType = BRTypeBrowser;
+    browser.m_objectName = "Stock";
+    const std::int32_t key = GetSegmentStorageKey(BRTypeBrowser, 30);
+    const std::string stored = "qty\x07" "10\x07" "store\x07" "'Main'\x07" "last\x07";
+    browser.m_windowTexts[key] = stored;
+    Save(browser);
+    CResSettingsDoc* document = Open(BRTypeBrowser, "Stock");
+    ASSERT_NE(document, nullptr);
+    CChildFrameResSettings* frame = FrameOf(*document);
+    frame->SelectSegment(30);
+    auto* grid = dynamic_cast<CHintDesignerView*>(frame->ActiveView());
+    ASSERT_NE(grid, nullptr);
+    QStandardItemModel& model = grid->Model();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.item(0, 0)->text(), QStringLiteral("Переменная"));
+    EXPECT_EQ(model.item(1, 0)->text(), QStringLiteral("qty"));
+    EXPECT_EQ(model.item(2, 1)->text(), QStringLiteral("'Main'"));
+    frame->resize(900, 600);
+    SavePicture(*app.MainFrame(), "designer-directives.png");
+    // Visiting and leaving changes nothing.
+    frame->SelectSegment(33);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(*SegmentTextOf(*document->m_pForm, key), stored);
+
+    frame->SelectSegment(30);
+    grid = dynamic_cast<CHintDesignerView*>(frame->ActiveView());
+    ASSERT_NE(grid, nullptr);
+    // Insert adds a pair through the view's keys; a name without value keeps two marks.
+    app.MainFrame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainFrame()));
+    Area().setActiveSubWindow(frame);
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->Model().rowCount(), 4);
+    grid->Model().item(3, 0)->setText(QStringLiteral("top"));
+    // A row without a name disappears whatever its value.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    grid->Model().item(4, 1)->setText(QStringLiteral("lost"));
+    // Ctrl+Delete removes the current pair, never the titles.
+    grid->setCurrentIndex(grid->Model().index(0, 0));
+    EXPECT_NE(grid->currentIndex().row(), 0);
+    grid->setCurrentIndex(QModelIndex());
+    grid->RemoveVariable();
+    ASSERT_EQ(grid->Model().rowCount(), 5);
+    grid->setCurrentIndex(grid->Model().index(2, 1));
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(grid->Model().rowCount(), 4);
+    EXPECT_TRUE(document->IsModified());
+    document->OnSaveCommand();
+    EXPECT_FALSE(document->IsModified()) << Boxes();
+    // Read back from the repository by a new window.
+    Close(document);
+    document = Open(BRTypeBrowser, "Stock");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(*SegmentTextOf(*document->m_pForm, key),
+              "qty\x07" "10\x07" "top\x07\x07" "last\x07");
+}
+
+TEST_F(ObjectEditor, QueryFieldNamesAreDescribedWithoutRunningTheQuery)
+{
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "CREATE TABLE IF NOT EXISTS keep_rows (id int, name text);"
+                                 "DELETE FROM keep_rows;"
+                                 "INSERT INTO keep_rows VALUES (1, 'a'), (2, 'b')");
+    BRBrowserForm browser;
+    browser.m_objectType = BRTypeBrowser;
+    browser.m_objectName = "Rows";
+    browser.m_windowTexts[GetSegmentStorageKey(BRTypeBrowser, 30)] = "lim\x07" "1\x07";
+    browser.m_windowTexts[1] = "@Rows SELECT id, name AS title FROM keep_rows WHERE id = lim";
+    Save(browser);
+    CResSettingsDoc* document = Open(BRTypeBrowser, "Rows");
+    ASSERT_NE(document, nullptr);
+    std::vector<std::string> names;
+    EXPECT_EQ(document->QueryFieldNames(names), 1) << Boxes();
+    EXPECT_EQ(names, (std::vector<std::string>{"id", "title"}));
+
+    // A statement typed as the query is only prepared: nothing is deleted.
+    document->m_pForm->m_objectType = BRTypeBrowser;
+    static_cast<BRWindowItemForm&>(*document->m_pForm).m_windowTexts[1] =
+        "DELETE FROM keep_rows RETURNING id";
+    names.clear();
+    document->QueryFieldNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"id"}));
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT count(*) FROM keep_rows"),
+              "2");
+    // A query directive wins; a refused text says so and gives 0.
+    static_cast<BRWindowItemForm&>(*document->m_pForm).m_windowTexts[13] =
+        "-- columns\r\nSELECT 1 AS one";
+    names.clear();
+    EXPECT_EQ(document->QueryFieldNames(names), 1);
+    EXPECT_EQ(names, (std::vector<std::string>{"one"}));
+    static_cast<BRWindowItemForm&>(*document->m_pForm).m_windowTexts[13] = "SELECT FROM nowhere_at_all";
+    names.clear();
+    boxes.clear();
+    EXPECT_EQ(document->QueryFieldNames(names), 0);
+    EXPECT_TRUE(BoxSaid("директиву запроса")) << Boxes();
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(), "DROP TABLE keep_rows");
 }
