@@ -45,10 +45,8 @@ void RestoreOptions(sColumn& grid, const CBrowserOptions& entry)
 {
     grid.RestoreOptions(entry.columns);
     QFont font = grid.font();
-    if (entry.font.ToFont(font)) {
-        grid.setFont(font);
-        grid.SetSelFont();
-    }
+    if (entry.font.ToFont(font))
+        grid.SetLFont(&font);
     grid.m_WordTemplate = entry.word_template;
     grid.m_ExcelTemplate = entry.excel_template;
     grid.m_BitOptions = static_cast<std::uint32_t>(entry.list_options);
@@ -135,10 +133,8 @@ int OnBrowserOptions(sColumn& grid)
             std::strncpy(font.faceName.data(), face.c_str(), font.faceName.size() - 1);
         }
         QFont chosen = grid.font();
-        if (font.ToFont(chosen)) {
-            grid.setFont(chosen);
-            grid.SetSelFont();
-        }
+        if (font.ToFont(chosen))
+            grid.SetLFont(&chosen);
     }
     // The rows are the grid's list columns in their order now (the dialog moved them).
     for (int key = static_cast<int>(rows.size()) - 1; key >= 0; --key) {

@@ -427,6 +427,12 @@ QWidget* CChildFrame::CreateStatusLine(const std::string& source, bool top)
     return bar->Window();
 }
 
+void CChildFrame::SetStatusText(const std::string& text)
+{
+    if (CChildStatusBarPort* bar = StatusBar())
+        bar->SetText(text);
+}
+
 void CChildFrame::ClearStatusText()
 {
     if (CChildStatusBarPort* bar = StatusBar())

@@ -19,6 +19,7 @@
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/CMainDocOptions.h>
+#include <shell/CRuntimeFrame.h>
 #include <shell/sFormView.h>
 #include <stockroom/CResourceManager.h>
 #include <text/CaseRules.h>
@@ -57,6 +58,15 @@ sValidPtrArray& Registry()
 {
     static sValidPtrArray grids;
     return grids;
+}
+
+// Rows as tall as the greater of a small icon and the list font's characters, and two
+// pixels of air.
+void MeasureRows(QTableView& grid)
+{
+    constexpr int SmallIcon = 16;
+    grid.verticalHeader()->setDefaultSectionSize(
+        std::max(SmallIcon, QFontMetrics(grid.font()).height()) + 2);
 }
 
 constexpr char Placeholder[] = "*** Нет Данных ***";
@@ -345,8 +355,7 @@ sColumn::sColumn(QWidget* parent)
     // The widths are the grid's own (one character at the least, by Shift+Home).
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(
-        std::max(16, QFontMetrics(font()).height()) + 2);
+    MeasureRows(*this);
     SetSelFont();
 }
 
@@ -393,10 +402,60 @@ std::uint32_t sColumn::ColourOfNumber(std::uint32_t number)
     return app->GetProfileColor(number) & 0xFFFFFF;
 }
 
+void sColumn::SetLFont(const QFont* font)
+{
+    if (font)
+        setFont(*font);
+    SetSelFont();
+    MeasureRows(*this);
+    if (sColumn* interior = m_pInterier.data(); interior && interior != this) {
+        interior->setFont(this->font());
+        interior->SetSelFont();
+        MeasureRows(*interior);
+    }
+    if (sFormView* view = ParentView())
+        view->OnUserMsg(VC_NOTHING, ViewArg());
+}
+
 void sColumn::SetSelFont()
 {
     m_SelFont = font();
     m_SelFont.setWeight(font().weight() >= QFont::Bold ? QFont::Normal : QFont::DemiBold);
+}
+
+sFormView* sColumn::ParentView() const
+{
+    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget())
+        if (auto* view = dynamic_cast<sFormView*>(parent))
+            return view;
+    return nullptr;
+}
+
+std::string sColumn::RowNumberText(int row) const
+{
+    std::string text = std::to_string(RowPlace(row));
+    if ((m_State & CountKnown) && !(m_State & NoData)) {
+        // A filter over all the rows also counts the rows it keeps.
+        if ((m_State & FilterActive) && (m_State & BuiltOverManager)
+            && !(m_ViewFlags & NoFilteredCount))
+            text += ":" + std::to_string(m_Filtered);
+        text += ":" + std::to_string(KnownRowCount());
+    }
+    if (m_State & Searching)
+        text += " " + m_SearchText;
+    return text;
+}
+
+void sColumn::ShowRowNumber(int row)
+{
+    if ((m_State & CountKnown) && !(m_State & NoData) && !m_MaxRow)
+        m_MaxRow = GetItemCount();
+    CMDIChildWnd* frame = m_pDocument->GetFrame();
+    CRuntimeFrame* runtime = m_pDocument->GetRuntimeFrame();
+    // The frame's line shows its active view's row only.
+    if (!frame || !runtime || frame->GetActiveView() != ParentView())
+        return;
+    runtime->SetStatusText(RowNumberText(row));
 }
 
 // Binding and columns.
@@ -659,6 +718,8 @@ void sColumn::ResetColumns()
         m_pInterier->hide();
         m_pInterier = nullptr;
     }
+    if (CRuntimeFrame* frame = m_pDocument ? m_pDocument->GetRuntimeFrame() : nullptr)
+        frame->ClearStatusText();
 }
 
 void sColumn::InteriorForget(const sOneRecord* record)
@@ -1665,7 +1726,8 @@ int sColumn::drawCurrentNum(int row)
         m_pFieldsManager->SetFocusedRecord(nullptr);
     }
     m_FocusedItem = row;
-    m_State &= ~(0x20000u | 0x40000u | 0x80000u);
+    ShowRowNumber(row);
+    m_State &= ~(Searching | 0x40000u | 0x80000u);
     if (row != m_LastRow) {
         m_LastRow = row;
         const sColumnInfo* info = GetCurrentInfo();

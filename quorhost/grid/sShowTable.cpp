@@ -326,15 +326,6 @@ void sShowTable::FinishLazyStart()
     }
 }
 
-std::string sShowTable::RowNumberText() const
-{
-    const int focused = GetCurrentRow();
-    const long place = m_firstRow + std::max(focused, 0) + 1;
-    if ((m_fetchState & AllFetched) || (m_State & CountKnown))
-        return std::to_string(place) + ":" + std::to_string(m_total);
-    return std::to_string(m_total) + " ...";
-}
-
 void sShowTable::paintEvent(QPaintEvent* event)
 {
     sColumn::paintEvent(event);

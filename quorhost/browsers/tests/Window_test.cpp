@@ -9,12 +9,14 @@
 #include <browsers/sTreeView.h>
 #include <browsers/sTreeWindow.h>
 #include <browsers/sWindow.h>
+#include <controls/ChildFrameControls.h>
 #include <controls/sStaticText.h>
 #include <demo/DemoApplication.h>
 #include <forms/DialogTemplates.h>
 #include <forms/sDialog.h>
 #include <forms/sInputLine.h>
 #include <frame/CChildFrame.h>
+#include <frame/ChildFrameControls.h>
 #include <gatehouse/CPermissions.h>
 #include <grid/sShowTable.h>
 #include <interpreter/sFieldsManager.h>
@@ -131,6 +133,7 @@ protected:
         form.m_objectName = Clients;
         form.m_title = "Клиенты";
         form.m_dialogName = demo::ClientDialog;
+        form.m_statusLineName = statusLine;
         form.m_secondOptions = static_cast<std::int32_t>(mask);
         form.m_windowRect = {0, 0, 640, 360};
         form.m_windowTexts[1] =
@@ -210,6 +213,7 @@ protected:
         ASSERT_TRUE(rights->Load(app.GetFirstConnect(), nullptr, 2, object, "reader"));
     }
 
+    std::string statusLine;
     FrameApp app;
     forms::DialogTemplates dialogs{app};
     browsers::BrowserTemplate browsers{app};
@@ -234,6 +238,58 @@ TEST_F(BrowserWindow, TheStatementOpensTheWindowWithItsColumnsRowsAndCommandMask
     for (std::uint32_t command : {sWindow::CmdSave, sWindow::CmdSaveAs})
         EXPECT_FALSE(view->IsCommandEnabled(command)) << command;
     Grab(*app.GetMainFrame(), "browser-window.png");
+}
+
+// The frame's status line as the user reads it; empty without one.
+static std::string StatusText(sWindow& view)
+{
+    auto* frame = dynamic_cast<CChildFrame*>(CMDIChildWnd::FrameOf(&view));
+    CChildStatusBarPort* bar = frame ? frame->StatusBar() : nullptr;
+    auto* line = bar ? dynamic_cast<sChildStatusBar*>(bar->Window()) : nullptr;
+    return line ? line->GetSLine().Text() : std::string("<no status line>");
+}
+
+TEST_F(BrowserWindow, TheStatusLineShowsTheFocusedRowsNumberAndTheRowCount)
+{
+    // The frames get the program's status bar.
+    controls::ChildFrameControls bars;
+    CChildFrameControls::Set(&bars);
+    struct Unset
+    {
+        ~Unset() { CChildFrameControls::Set(nullptr); }
+    } unset;
+    // A status line of the demo's menu, which the row number stands left of.
+    statusLine = demo::MenuName;
+    SaveClients(ClientsMask);
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    ASSERT_EQ(grid->GetItemCount(), 2);
+    grid->SetCurrentRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StatusText(*view), "2:2");
+    grid->SetCurrentRow(0);
+    EXPECT_EQ(StatusText(*view), "1:2");
+    Grab(*app.GetMainFrame(), "browser-row-number.png");
+    // A rebuild leaves no number of a row that has gone.
+    grid->ResetColumns();
+    EXPECT_EQ(StatusText(*view), "");
+}
+
+TEST_F(BrowserWindow, ANewListFontMeasuresTheRowsAgain)
+{
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    const int before = grid->verticalHeader()->defaultSectionSize();
+    QFont large = grid->font();
+    large.setPixelSize(40);
+    grid->SetLFont(&large);
+    EXPECT_EQ(grid->font().pixelSize(), 40);
+    EXPECT_GT(grid->verticalHeader()->defaultSectionSize(), before);
+    EXPECT_GE(grid->verticalHeader()->defaultSectionSize(), QFontMetrics(large).height() + 2);
+    // The selection font is the list font in the other weight.
+    EXPECT_EQ(grid->m_SelFont.pixelSize(), 40);
 }
 
 TEST_F(BrowserWindow, DefMenuDisablesDeleteForTheNextBrowserOnly)

@@ -95,6 +95,7 @@ public:
     // its buttons again; the status bar or null.
     QWidget* ChangeStatusLine(const std::string& description, std::uint32_t length,
                               QWidget* window, QWidget* second) override;
+    void SetStatusText(const std::string& text) override;
     void ClearStatusText() override;
     // A text line in a fixed band of the client area's top or bottom toolbar area.
     QWidget* CreateStatusLine(const std::string& source, bool top) override;

@@ -20,6 +20,7 @@ struct CColumnOptions;
 class CLaunchpadDoc;
 class sColumnModel;
 class sField;
+class sFormView;
 
 // One field of the query as the grid shows it.
 struct sColumnInfo
@@ -42,6 +43,8 @@ public:
         CountKnown = 0x40,
         BuiltOverManager = 0x80,
         Unusable = 0x200,
+        // An incremental search runs: m_SearchText holds what was typed.
+        Searching = 0x20000,
         FilterActive = 0x100000,
         EditOnTyping = 0x10000000,
         OwnsDescriptions = 0x400000,
@@ -52,6 +55,8 @@ public:
     // m_ViewFlags bits read by the drawing.
     enum ViewFlag : std::uint32_t {
         LinkedScrolling = 0x1,
+        // The row-number display leaves out the filtered count.
+        NoFilteredCount = 0x800,
         NegativeBackground = 0x1000,
         NoFirstColumn = 0x8000,
         Interior = 0x10000,
@@ -173,7 +178,14 @@ public:
                                 int offset);
     // A settings colour number (1 to 255) as a colour value 0x00BBGGRR.
     static std::uint32_t ColourOfNumber(std::uint32_t number);
+    // A new list font (null: the grid's own again): the selection font follows, the rows
+    // are measured again, the interior grid takes the same font.
+    void SetLFont(const QFont* font);
     void SetSelFont();
+    // The row-number display's text for a row: its place, and the row count once it is
+    // known (with the filtered count under a filter over all rows), then the search text
+    // while one is typed.
+    std::string RowNumberText(int row) const;
 
     // Find, filter and sort over the rows in memory (a grid built over a fields manager).
     // The match mode is the locator's, in m_State: 0x8000 equal, else 0x10000 starts, else
@@ -260,9 +272,10 @@ public:
     // Stores an edited value in the row and runs event 66; 1.
     virtual int SaveOnDataBase(sField* field, std::string& value, sColumnInfo* info);
     // The row-change handler of every focus change: the row's record becomes the
-    // manager's focused record, a linked grid over the same rows follows, and the
-    // document's row-change text runs once per new row (its linked documents re-read on
-    // any answer but 0); nothing of that while m_LastRow is RowChangeOff. The row, or -1.
+    // manager's focused record, a linked grid over the same rows follows, the frame shows
+    // the row number, and the document's row-change text runs once per new row (its
+    // linked documents re-read on any answer but 0); nothing of that while m_LastRow is
+    // RowChangeOff. The row, or -1.
     int drawCurrentNum(int row);
     // The row that shows the record; NoRow when none does.
     int GetFocusedFromRecord(const sOneRecord* record) const;
@@ -348,6 +361,10 @@ public:
     int m_language = 1;
 
 protected:
+    // The row's place among all the rows of the result, from 1, and their count once it is
+    // known.
+    virtual long RowPlace(int row) const { return row + 1; }
+    virtual long KnownRowCount() const { return m_MaxRow; }
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -364,6 +381,11 @@ protected:
     void MarkPassedRows(int old, int now, sColumnInfo* info);
     // The width of the check image at a row's left.
     int CheckImageWidth() const;
+    // The view the grid lies in, null outside one.
+    sFormView* ParentView() const;
+    // Shows the row's number on the frame's status line when the grid is in the frame's
+    // active view.
+    void ShowRowNumber(int row);
     // Where the locator opens over the current column of the row, in global coordinates.
     QPoint CellPoint(int row) const;
     // Whether the browser object's rights allow editing in place (function 7).

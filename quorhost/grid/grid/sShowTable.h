@@ -112,9 +112,10 @@ public:
     // The view's condition of a row for a cell write (its request 28), a T-SQL text.
     std::function<std::string(int row)> m_updateCondition;
 
-    // The row number as the frame's status bar shows it: "%d:%d" once the count is known,
-    // "%d ..." while more rows may follow. Row numbers are places in the result.
-    std::string RowNumberText() const;
+    // The focused row's number as the frame's status bar shows it; row numbers are places
+    // in the result.
+    using sColumn::RowNumberText;
+    std::string RowNumberText() const { return RowNumberText(GetCurrentRow()); }
     // The place in the result of the grid's first row (rows dropped above it).
     long FirstRowNumber() const { return m_firstRow; }
     long TotalRows() const { return m_total; }
@@ -123,6 +124,8 @@ public:
     int m_rowCap = DefaultRowCap;
 
 protected:
+    long RowPlace(int row) const override { return row < 0 ? 0 : m_firstRow + row + 1; }
+    long KnownRowCount() const override { return m_total; }
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

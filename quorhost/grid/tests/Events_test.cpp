@@ -658,6 +658,14 @@ TEST_F(GridEvents, TheInteriorGridShowsTheFocusedRowsMarkedColumnsAndGivesItsKey
                       interior.visualRect(interior.model()->index(0, 1)).center());
     EXPECT_EQ(main.GetCurrentRow(), 2);
     EXPECT_EQ(Seen(), "");
+    // A new list font is the interior grid's too, its rows measured again.
+    QFont large = main.font();
+    large.setPixelSize(30);
+    main.SetLFont(&large);
+    EXPECT_EQ(interior.font().pixelSize(), 30);
+    EXPECT_EQ(interior.verticalHeader()->defaultSectionSize(),
+              main.verticalHeader()->defaultSectionSize());
+    EXPECT_GE(main.verticalHeader()->defaultSectionSize(), QFontMetrics(large).height() + 2);
     // Without marked columns the interior grid is let go and hidden.
     InteriorWindow plain(*table, document, nullptr);
     EXPECT_EQ(plain.grid->GetInterier(), nullptr);

@@ -109,7 +109,9 @@ TEST_F(ShowTable, TheFirstScreenComesBeforeTheCursorIsBuiltAndTheCommitAfterTheP
     EXPECT_EQ(testsupport::QueryValue(host.main, "SELECT count(*) FROM pg_cursors WHERE "
                                                  "statement LIKE 'DECLARE quor_cursor_%'"),
               "1");
-    EXPECT_EQ(grid->RowNumberText().substr(grid->RowNumberText().size() - 3), "...");
+    // While more rows may follow, the row number is the place alone.
+    grid->SetCurrentRow(1);
+    EXPECT_EQ(grid->RowNumberText(), "2");
 }
 
 TEST_F(ShowTable, WithoutAPaintTheTimerCommits)

@@ -69,6 +69,8 @@ public:
         (void)description, (void)length, (void)window, (void)second;
         return nullptr;
     }
+    // The text of the status line (a browser's row number), and clearing it.
+    virtual void SetStatusText(const std::string& text) { (void)text; }
     virtual void ClearStatusText() {}
     // A line of text only at the top of the frame's client area (under its toolbars) or at
     // its foot (over the status bar), showing the result of the SQL or text source; its
