@@ -77,8 +77,7 @@ void CDlgProgress::SetText(const char* text)
     OnWindow([this, line] {
         if (auto* label = qobject_cast<QLabel*>(GetDlgItem(IdText))) {
             label->setText(line);
-            if (!m_bOwnThread)
-                label->repaint();
+            RepaintSoon(*label, m_textPainted);
         }
     });
 }
@@ -102,7 +101,8 @@ void CDlgProgress::SetPos(int position)
     OnWindow([this, position] {
         if (m_bar)
             m_bar->SetPos(position);
-        RepaintBar();
+        if (m_bar)
+            RepaintSoon(*m_bar, m_barPainted);
     });
     Serve();
 }
@@ -112,7 +112,8 @@ void CDlgProgress::OffsetPos(int delta)
     OnWindow([this, delta] {
         if (m_bar)
             m_bar->OffsetPos(delta);
-        RepaintBar();
+        if (m_bar)
+            RepaintSoon(*m_bar, m_barPainted);
     });
     Serve();
 }
@@ -122,7 +123,8 @@ void CDlgProgress::StepIt()
     OnWindow([this] {
         if (m_bar)
             m_bar->StepIt();
-        RepaintBar();
+        if (m_bar)
+            RepaintSoon(*m_bar, m_barPainted);
     });
     Serve();
 }
@@ -161,11 +163,14 @@ void CDlgProgress::OnWindow(const std::function<void()>& work)
     });
 }
 
-void CDlgProgress::RepaintBar()
+void CDlgProgress::RepaintSoon(QWidget& window, QElapsedTimer& painted)
 {
-    // Beside a busy caller the bar shows its position at once.
-    if (!m_bOwnThread && m_bar)
-        m_bar->repaint();
+    if (m_bOwnThread)
+        return;
+    if (painted.isValid() && painted.elapsed() < RepaintEvery)
+        return;
+    painted.start();
+    window.repaint();
 }
 
 void CDlgProgress::Serve()

@@ -4,9 +4,12 @@
 // pending events handled in SetPos, StepIt, OffsetPos and GetStopFlag (the rest of the
 // program waits meanwhile, as behind a busy thread), a caller on another thread reaches
 // the dialog through queued calls. In the caller-thread mode it is a plain modeless
-// window whose texts and bar are repainted at once, without a "Стоп" button.
+// window whose texts and bar are repainted at once (a few times a second at most), without
+// a "Стоп" button.
 #pragma once
 #include <ui/CDialog.h>
+
+#include <QElapsedTimer>
 
 #include <atomic>
 
@@ -50,11 +53,16 @@ private:
     void OnWindow(const std::function<void()>& work);
     // The own-thread dialog's pending events, for a caller on the GUI thread.
     void Serve();
-    void RepaintBar();
+    // Beside a busy caller on the GUI thread a changed bar or text is painted at once, at
+    // most every RepaintEvery ms; between those paints it waits for the event loop.
+    void RepaintSoon(QWidget& window, QElapsedTimer& painted);
+    static constexpr int RepaintEvery = 50;
 
     QWidget* m_pParentWnd;
     bool m_bOwnThread;
     std::atomic<bool> m_bStopFlag{false};
     std::atomic<bool> m_windowExists{false};
     CProgressCtrl* m_bar = nullptr;
+    QElapsedTimer m_barPainted;
+    QElapsedTimer m_textPainted;
 };

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
@@ -152,18 +153,39 @@ COutputWnd::COutputWnd(QWidget* parent) : QTabWidget(parent)
 
 void COutputWnd::ClearMessages()
 {
+    m_pending.clear();
     m_messages->clear();
 }
 
 void COutputWnd::AddMessage(const std::string& text)
 {
-    setCurrentWidget(m_messages);
-    QTextCursor cursor = m_messages->textCursor();
-    cursor.movePosition(QTextCursor::End);
     // Protocols end their lines with "\r\n".
     QString added = ui::ToQString(text);
     added.remove(QLatin1Char('\r'));
-    cursor.insertText(added);
+    m_pending += added;
+    if (!m_shown.isValid() || m_shown.elapsed() >= ShownEvery) {
+        ShowPending();
+        return;
+    }
+    if (!m_showQueued) {
+        m_showQueued = true;
+        QTimer::singleShot(ShownEvery, this, [this] {
+            m_showQueued = false;
+            ShowPending();
+        });
+    }
+}
+
+void COutputWnd::ShowPending()
+{
+    setCurrentWidget(m_messages);
+    m_shown.start();
+    if (m_pending.isEmpty())
+        return;
+    QTextCursor cursor = m_messages->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(m_pending);
+    m_pending.clear();
     cursor.clearSelection();
     m_messages->setTextCursor(cursor);
     m_messages->ensureCursorVisible();
@@ -172,7 +194,7 @@ void COutputWnd::AddMessage(const std::string& text)
 
 std::string COutputWnd::Messages() const
 {
-    return ui::FromQString(m_messages->toPlainText());
+    return ui::FromQString(m_messages->toPlainText() + m_pending);
 }
 
 CObjectSearchWnd* COutputWnd::ActivateSearchPage()

@@ -4,6 +4,8 @@
 #include <quillset/CMultiEditEx.h>
 #include <shelfwork/ObjectSearchData.h>
 
+#include <QElapsedTimer>
+#include <QString>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -48,9 +50,13 @@ public:
 
     void ClearMessages();
     // Shows the message tab and appends the text at the end (no line end is added); the
-    // pane repaints at once, without running other events.
+    // pane repaints at once, without running other events. Texts that follow within
+    // ShownEvery ms are shown together with the next one after that, or from the event
+    // loop: a run writing hundreds of lines repaints a few times a second.
     void AddMessage(const std::string& text);
+    // The pane's text, with what waits to be shown.
     std::string Messages() const;
+    static constexpr int ShownEvery = 50;
 
     // The active search page, or the first when neither is active; made the active tab.
     CObjectSearchWnd* ActivateSearchPage();
@@ -64,5 +70,11 @@ private:
     CObjectSearchWnd* m_search[2] = {nullptr, nullptr};
     int m_searchTab[2] = {-1, -1};
     QWidget* m_compare = nullptr;
+    // Shows the texts that wait.
+    void ShowPending();
+
     COutputMsg* m_messages = nullptr;
+    QString m_pending;
+    QElapsedTimer m_shown;
+    bool m_showQueued = false;
 };

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -244,6 +245,10 @@ TEST_F(DesignerFrame, TheOutputWindowsMessages)
     COutputWnd* output = frame->Output();
     EXPECT_EQ(output->currentWidget(), output->MessagePane());
     EXPECT_EQ(output->Messages(), "Начало: Отложенные операции\n\tОперации отсутствуют\n");
+    // Lines written right after one another are all shown a moment later, in their order.
+    QTest::qWait(COutputWnd::ShownEvery + 10);
+    EXPECT_EQ(output->MessagePane()->toPlainText(),
+              ui::ToQString("Начало: Отложенные операции\n\tОперации отсутствуют\n"));
     EXPECT_TRUE(output->MessagePane()->isReadOnly());
     EXPECT_EQ(output->count(), 4);
     EXPECT_EQ(output->tabText(0), QStringLiteral("Поиск"));

@@ -2,6 +2,7 @@
 
 #include "TestDataSources.h"
 
+#include <shell/COutputWnd.h>
 #include <shelfwork/LibraryFrame.h>
 #include <testing/TestDatabase.h>
 #include <ui/Resources.h>
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -95,7 +97,8 @@ Start StartDesigner(CRookDesignerApp& app, const std::vector<std::string>& argum
 
 void SavePicture(QWidget& window, const char* name)
 {
-    QApplication::processEvents();
+    // The output window shows the lines of the last moments a little later.
+    QTest::qWait(COutputWnd::ShownEvery + 10);
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
     EXPECT_TRUE(window.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/") + QString::fromLatin1(name)));
 }
