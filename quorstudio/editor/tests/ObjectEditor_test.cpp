@@ -30,6 +30,7 @@
 #include <stockroom/RIDlgFieldForm.h>
 #include <quillset/SECEditEx.h>
 #include <shelfwork/CProjectManager.h>
+#include <shelfwork/ObjectDialogs.h>
 #include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/BRMDIForm.h>
@@ -38,11 +39,13 @@
 #include <stockroom/BRProcForm.h>
 #include <stockroom/BRZScriptForm.h>
 #include <stockroom/CResourceManager.h>
+#include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/CommandRouter.h>
 #include <ui/MessageBox.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -333,6 +336,40 @@ TEST_F(ObjectEditor, CtrlSSavesTheObjectAndTheSaveButtonGoesOff)
               std::string(ProcScript) + " SELECT 3;");
     QTest::qWait(50);
     EXPECT_FALSE(button->isEnabled());
+}
+
+// Save as copies the stored object under the new name; the open document, its unsaved
+// change and its lock stay as they are.
+TEST_F(ObjectEditor, SaveAsCopiesTheStoredObjectAndLeavesTheDocument)
+{
+    CResSettingsDoc* document = Open(BRTypeProc, "Ping");
+    ASSERT_NE(document, nullptr);
+    FrameOf(*document)->SelectSegment(2);
+    Type(*document, " -- not yet saved");
+    const std::string title = document->GetTitle();
+    app.MainFrame()->Router().UpdateCommands();
+    ASSERT_TRUE(app.MainFrame()->Router().Action(CResSettingsDoc::SaveAsCommand).isEnabled());
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgObjectSaveAs>([](CDlgObjectSaveAs& dialog) {
+        EXPECT_EQ(dialog.m_nObjectType, BRTypeProc);
+        EXPECT_EQ(dialog.m_nCategory, CategoryBase);
+        auto* name = qobject_cast<QLineEdit*>(dialog.GetDlgItem(1065));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("Ping"));
+        name->setText(QStringLiteral("PingCopy"));
+        auto* ok = qobject_cast<QPushButton*>(dialog.GetDlgItem(IDOK));
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(ok->isEnabled());
+        ok->click();
+    });
+    ASSERT_TRUE(app.MainFrame()->PostCommand(CResSettingsDoc::SaveAsCommand));
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(LoadFromOutside<BRProcForm>(BRTypeProc, "PingCopy").m_scriptText, ProcScript)
+        << Boxes();
+    EXPECT_EQ(LoadFromOutside<BRProcForm>(BRTypeProc, "Ping").m_scriptText, ProcScript);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), title);
+    EXPECT_EQ(DesignerLocks("Ping"), "1");
 }
 
 TEST_F(ObjectEditor, ASwitchedAwayChangeKeepsTheDocumentModified)
