@@ -19,6 +19,27 @@
 
 namespace {
 
+// A variable's text as the report shows it: a text that is one string literal (the way
+// ALIAS keeps a quoted value, ready to be substituted into SQL) is shown as the value it
+// stands for, each doubled apostrophe once; any other text as it is.
+std::string ShownVariableText(const std::string& text)
+{
+    if (text.size() < 2 || text.front() != '\'' || text.back() != '\'')
+        return text;
+    std::string shown;
+    shown.reserve(text.size() - 2);
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '\'') {
+            // A lone apostrophe ends the literal before the text does: not one literal.
+            if (i + 2 >= text.size() || text[i + 1] != '\'')
+                return text;
+            ++i;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
 bool IsQueryText(const std::string& text)
 {
     return sStatement::wordBegin(text.c_str(), "SELECT") || sStatement::wordBegin(text.c_str(), "Exec")
@@ -75,7 +96,8 @@ int sSqlManager::doPreView(char* text, int style)
         sField* field = nullptr;
         aAlias* variable = nullptr;
         if (const char* found = host->GetVarText(line.c_str(), type, field, variable)) {
-            line = found;
+            // A field's text is its value already.
+            line = variable ? ShownVariableText(found) : std::string(found);
             value = true;
         }
     }

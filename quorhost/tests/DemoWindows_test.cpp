@@ -275,7 +275,7 @@ TEST_F(DemoWindows, TheCardShowsTheCityThroughItsLookupAndSavesAnEditSeenFromASe
     const std::string before = Customer("c.id = 1");
     sDialog* card = OpenCard(*view, "Ёлкин Пётр Семёнович");
     ASSERT_NE(card, nullptr);
-    ASSERT_EQ(card->LookUps().size(), 1u);
+    ASSERT_EQ(card->LookUps().size(), 2u);
     sLookUp* city = card->LookUps()[0];
     ASSERT_NE(city, nullptr);
     EXPECT_EQ(city->text(), QStringLiteral("Орёл"));
@@ -303,6 +303,39 @@ TEST_F(DemoWindows, TheCardShowsTheCityThroughItsLookupAndSavesAnEditSeenFromASe
     EXPECT_EQ(Customer("c.id = 1"), "Ёлкин Пётр Семёнович|Королёв|+7 486 200-00-00|50000.00")
         << before;
     EXPECT_EQ(Customer("c.id = 2"), "Д'Артаньян Шарль|Москва|<null>|0.00");
+}
+
+// "Остаток лимита" is the limit less the customer's order lines, as the server counts it,
+// and follows a changed limit; saving writes the limit, never the calculated text.
+TEST_F(DemoWindows, TheCardShowsWhatIsLeftOfTheLimitAndFollowsAChangedLimit)
+{
+    const std::string spent = "coalesce((SELECT sum(l.quantity * l.price) FROM dbo.demo_orders o "
+                              "JOIN dbo.demo_order_lines l ON l.order_id = o.id WHERE "
+                              "o.customer_id = c.id), 0)";
+    const std::string name = Outside("SELECT c.name FROM dbo.demo_customers c WHERE " + spent
+                                     + " > 0 ORDER BY c.id LIMIT 1");
+    ASSERT_FALSE(name.empty());
+    const std::string where = "c.name = '" + name + "'";
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    sDialog* card = OpenCard(*view, name.c_str());
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->LookUps().size(), 2u);
+    sLookUp* left = card->LookUps()[1];
+    ASSERT_TRUE(left->IsItCalc());
+    EXPECT_EQ(ui::FromQString(left->text()),
+              Outside("SELECT c.credit_limit - " + spent + " FROM dbo.demo_customers c WHERE "
+                      + where));
+
+    Type(Line(*card, 4), QStringLiteral("1000"));
+    Line(*card, 1)->setFocus();
+    QCoreApplication::processEvents();
+    const double expected =
+        1000 - std::stod(Outside("SELECT " + spent + " FROM dbo.demo_customers c WHERE " + where));
+    EXPECT_DOUBLE_EQ(std::stod(ui::FromQString(left->text())), expected)
+        << ui::FromQString(left->text());
+    Press(*card, sDialog::IdUpdate);
+    EXPECT_EQ(Outside("SELECT c.credit_limit FROM dbo.demo_customers c WHERE " + where), "1000.00");
 }
 
 // The card's title "Клиент: @name" shows the name as it is stored, apostrophes once.

@@ -175,6 +175,9 @@ CChildFrameResSettings::CChildFrameResSettings(CResSettingsDoc& document, QWidge
     });
     m_router->OnUpdate(CResSettingsDoc::SaveCommand,
                        [this](CCmdUI& state) { state.Enable(m_document.CanSave()); });
+    m_router->OnCommand(CResSettingsDoc::SaveAsCommand, [this] { m_document.OnSaveAsCommand(); });
+    m_router->OnUpdate(CResSettingsDoc::SaveAsCommand,
+                       [this](CCmdUI& state) { state.Enable(m_document.CanSaveAs()); });
     // The framework's own save command is routed here and never offered.
     m_router->OnCommand(CResSettingsDoc::FileSaveCommand, [this] { m_document.OnSaveCommand(); });
     m_router->OnUpdate(CResSettingsDoc::FileSaveCommand, [](CCmdUI& state) { state.Enable(false); });

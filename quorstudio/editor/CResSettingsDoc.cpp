@@ -19,6 +19,7 @@
 #include <quordata/CODBCFieldInfoEx.h>
 #include <quordata/PictureFunctions.h>
 #include <shelfwork/CProjectManager.h>
+#include <shelfwork/ObjectDialogs.h>
 #include <shelfwork/ObjectRecordsets.h>
 #include <shelfwork/TObjectBrowser.h>
 #include <stockroom/BRBrowserForm.h>
@@ -483,6 +484,28 @@ void CResSettingsDoc::OnSaveCommand()
     }
     if (CSegmentListView* list = GetSegmentListView())
         list->FillSegments();
+}
+
+bool CResSettingsDoc::CanSaveAs() const
+{
+    return m_pForm
+           && (m_nOpenMode == quorstudio::OpenObjectMode
+               || m_nOpenMode == quorstudio::OpenTemplateMode);
+}
+
+void CResSettingsDoc::OnSaveAsCommand()
+{
+    if (!CanSaveAs())
+        return;
+    CDlgObjectSaveAs dialog(nullptr);
+    dialog.m_nCategory = m_nOpenMode == quorstudio::OpenObjectMode ? CategoryBase : CategoryTemplate;
+    dialog.m_nObjectType = m_pForm->m_objectType;
+    // A template is named by its template name.
+    dialog.m_strObjectName =
+        m_nOpenMode == quorstudio::OpenTemplateMode && !m_pForm->m_templateName.empty()
+            ? m_pForm->m_templateName
+            : m_pForm->m_objectName;
+    dialog.DoModal();
 }
 
 int CResSettingsDoc::SaveObject(BRItemForm* form)

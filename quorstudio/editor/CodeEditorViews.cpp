@@ -33,6 +33,11 @@ CSimpleCodeEditorView::CSimpleCodeEditorView(QWidget* parent) : CColorEditView(m
     if (ReadCfgNameForExtFile(LanguageKey, language))
         m_ownText.GetEdit().SetLanguage(language.c_str());
     Create();
+    // These keys are the designer frame's (Ctrl+S saves the object, Ctrl+O, Ctrl+Tab and
+    // Ctrl+Shift+Tab are its menu's): the editor's own for them would make each key
+    // ambiguous, so that it did nothing.
+    for (const std::uint32_t command : {57601u, 57603u, 57680u, 57681u})
+        Router().Action(command).setShortcuts({});
 }
 
 CSimpleCodeEditorView::~CSimpleCodeEditorView()

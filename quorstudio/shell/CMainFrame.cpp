@@ -338,11 +338,14 @@ void CMainFrame::UpdateMenu()
     if (wanted == m_currentMenu)
         return;
     std::vector<ui::MenuItem> items;
+    std::uint32_t shown = wanted;
     if (!ui::LoadMenuTemplate(wanted, items)) {
         if (wanted == FrameMenu || !ui::LoadMenuTemplate(EditorMenu, items))
             return;
+        shown = EditorMenu;
     }
     m_currentMenu = wanted;
+    InstallKeys(shown);
     QMenuBar* bar = menuBar();
     bar->clear();
     for (const ui::MenuItem& item : items) {
@@ -353,6 +356,26 @@ void CMainFrame::UpdateMenu()
         connect(popup, &QMenu::aboutToShow, this, [this] { m_router->UpdateCommands(); });
     }
     m_router->UpdateCommands();
+}
+
+void CMainFrame::InstallKeys(std::uint32_t menu)
+{
+    // The keys of the menu's own table come first; the frame's table adds the keys it
+    // does not hold, as a child frame's keys are tried before its main window's.
+    std::vector<ui::Accelerator> keys;
+    if (menu != FrameMenu)
+        ui::LoadAccelerators(menu, keys);
+    std::vector<ui::Accelerator> frameKeys;
+    ui::LoadAccelerators(FrameMenu, frameKeys);
+    for (const ui::Accelerator& key : frameKeys)
+        if (std::none_of(keys.begin(), keys.end(), [&](const ui::Accelerator& held) {
+                return held.flags == key.flags && held.key == key.key;
+            }))
+            keys.push_back(key);
+    m_router->SetAccelerators(keys);
+    // A key works while its command is in the window, whether a menu or bar shows it.
+    for (const ui::Accelerator& key : keys)
+        addAction(&m_router->Action(key.command));
 }
 
 void CMainFrame::RegisterCommands()
@@ -414,8 +437,6 @@ void CMainFrame::RegisterCommands()
     router.OnCommand(1162, [this] { m_app.OnDeferredAction(); });
     m_runtime->RegisterCommands(router);
     m_locator->RegisterCommands(router);
-    for (const std::uint32_t command : {41177u, 41209u})
-        addAction(&router.Action(command));
 }
 
 void CMainFrame::CompileAllZ()

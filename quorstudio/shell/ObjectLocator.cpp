@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDockWidget>
-#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -550,7 +549,6 @@ void ObjectLocator::RegisterCommands(ui::CommandRouter& router)
 {
     router.OnCommand(41209, [this] { ShowInOtherManager(); });
     router.OnUpdate(41209, [this](CCmdUI& state) { state.Enable(CanShowInOtherManager()); });
-    router.Action(41209).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
 }
 
 }

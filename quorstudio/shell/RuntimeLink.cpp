@@ -22,7 +22,6 @@
 #include <ui/MessageBoxStyles.h>
 
 #include <QAction>
-#include <QKeySequence>
 
 #include <cstdlib>
 #include <optional>
@@ -364,7 +363,6 @@ void RuntimeLink::RegisterCommands(ui::CommandRouter& router)
         std::string name;
         state.Enable(IsRunning() && ExecutableObject(type, name));
     });
-    router.Action(41177).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 }
 
 }

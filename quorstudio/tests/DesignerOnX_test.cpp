@@ -1,13 +1,15 @@
 // The QuorStudio program on the demo's repository, on an X server of its own, driven by
 // keys as a user drives it: the demo's greeting procedure opened from the object manager,
-// its logged note changed and saved through the file menu, the stored text read from a
-// second connection.
+// the runtime started on the demo's module, the greeting's logged note changed and saved
+// through the file menu and again by Ctrl+S, the stored text read from a second
+// connection, and the saved greeting run in the runtime by Ctrl+E, its row in the log.
 #include "DemoStart.h"
 #include "TestDataSources.h"
 #include "XSession.h"
 
 #include <testing/TestDatabase.h>
 
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -29,6 +31,41 @@ bool HelloHolds(std::string text)
            == "1";
 }
 
+// The visible windows of the programs the designer started (the runtime).
+QStringList StartedWindows(XSession& x)
+{
+    QProcess children;
+    children.start(QStringLiteral("ps"), {QStringLiteral("-o"), QStringLiteral("pid="),
+                                           QStringLiteral("--ppid"), x.host});
+    children.waitForFinished(10000);
+    QStringList windows;
+    for (const QString& pid :
+         QString::fromLocal8Bit(children.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        windows += x.X({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), pid.trimmed()})
+                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return windows;
+}
+
+// A window of the started programs other than those given, waited for.
+QString NewStartedWindow(XSession& x, const QStringList& known, std::chrono::seconds limit)
+{
+    QString found;
+    WaitUntil(
+        [&] {
+            for (const QString& window : StartedWindows(x))
+                if (!known.contains(window))
+                    found = window;
+            return !found.isEmpty();
+        },
+        limit);
+    return found;
+}
+
+std::string LoggedNotes(const std::string& note)
+{
+    return demotest::Outside("SELECT count(*) FROM dbo.demo_log WHERE note = '" + note + "'");
+}
 
 }
 
@@ -93,6 +130,30 @@ TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
         << "Enter opened no editor";
     x.Grab("designer-e2e-opened.png");
 
+    // "Разработка", "Запустить модуль..." (the fifth item) starts the runtime on the demo's
+    // module with this connection; the call string is emptied (its default is a trace run,
+    // a right the test's user has not).
+    x.Keys(main, {QStringLiteral("alt+Cyrillic_er")});
+    const QString develop = x.NewWindow({main}, 20s);
+    ASSERT_FALSE(develop.isEmpty()) << "the development menu did not open";
+    x.Grab("designer-e2e-develop-menu.png");
+    x.Keys({}, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                QStringLiteral("Down"), QStringLiteral("Return")});
+    const QString start = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(start.isEmpty()) << "no run dialog";
+    x.Keys(start, {QStringLiteral("Tab"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    x.Grab("designer-e2e-run-module.png");
+    x.Keys(start, {QStringLiteral("Return")});
+    ASSERT_TRUE(x.Gone(start, 30s));
+    const QString runtime = NewStartedWindow(x, {}, 90s);
+    ASSERT_FALSE(runtime.isEmpty()) << "the runtime showed no window\n" << x.output.toStdString();
+    // The runtime's window into the lower right corner, the designer's bars and text in view.
+    x.X({QStringLiteral("windowsize"), runtime, QStringLiteral("520"), QStringLiteral("330")});
+    x.X({QStringLiteral("windowmove"), QStringLiteral("--sync"), runtime, QStringLiteral("500"),
+         QStringLiteral("430")});
+    x.Settled();
+    x.Grab("designer-e2e-runtime.png");
+
     // From the segment list (the properties first) down to the text, into its editor; the
     // logged note, the last quoted text, gets a suffix.
     x.Keys(main, {QStringLiteral("Down")});
@@ -111,4 +172,38 @@ TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
     EXPECT_TRUE(WaitUntil([] { return HelloHolds("'DEMO_HELLO_E2E')"); }, 60s))
         << "the save stored no new note\n" << x.output.toStdString();
     x.Grab("designer-e2e-saved.png");
+
+    // One more letter, saved by Ctrl+S.
+    x.Type(main, QStringLiteral("2"));
+    x.Keys(main, {QStringLiteral("ctrl+s")});
+    EXPECT_TRUE(WaitUntil([] { return HelloHolds("'DEMO_HELLO_E2E2')"); }, 60s))
+        << "Ctrl+S stored no new note\n" << x.output.toStdString();
+    x.Grab("designer-e2e-ctrl-s.png");
+
+    // Ctrl+E: the run dialog's call, then the runtime runs the greeting; its box answered,
+    // the new note is in the log.
+    ASSERT_EQ(LoggedNotes("DEMO_HELLO_E2E2"), "0");
+    x.Keys(main, {QStringLiteral("ctrl+e")});
+    const QString first = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(first.isEmpty()) << "Ctrl+E opened no run dialog";
+    // The call's editor asks for its language once, in a fresh settings file: SQL.
+    if (!x.X({QStringLiteral("getwindowname"), first}).startsWith(QStringLiteral("Исполнить"))) {
+        x.Grab("designer-e2e-run-language.png");
+        x.Keys(first, {QStringLiteral("Down"), QStringLiteral("Return")});
+        ASSERT_TRUE(x.Gone(first, 30s));
+    }
+    const QString run = x.Named(QStringLiteral("^Исполнить процедуру DEMO_HELLO"), 30s);
+    ASSERT_FALSE(run.isEmpty()) << "no run dialog";
+    x.Grab("designer-e2e-run-object.png");
+    x.Keys(run, {QStringLiteral("Return")});
+    ASSERT_TRUE(x.Gone(run, 30s));
+    const QString box = NewStartedWindow(x, StartedWindows(x).contains(runtime)
+                                                ? QStringList{runtime} : QStringList{}, 60s);
+    ASSERT_FALSE(box.isEmpty()) << "the runtime showed no greeting\n" << x.output.toStdString();
+    // The runtime flashes its transaction pane while the box is up: the box alone settles.
+    x.Grab("designer-e2e-runtime-greeting.png", box);
+    x.Keys(box, {QStringLiteral("Return")});
+    EXPECT_TRUE(WaitUntil([] { return LoggedNotes("DEMO_HELLO_E2E2") == "1"; }, 60s))
+        << "the greeting run wrote no row\n" << x.output.toStdString();
+    x.Grab("designer-e2e-runtime-ran.png");
 }

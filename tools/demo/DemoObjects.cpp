@@ -214,7 +214,8 @@ void WriteCustomers(CDatabaseEx& database, CResourceManager& manager)
     Save(manager, orders);
 
     // The customer's card: the name, the city through its lookup, the phone and the limit
-    // with their masks, and a tab with the customer's orders. Updates and inserts refuse a negative limit.
+    // with their masks, what is left of the limit, and a tab with the customer's orders.
+    // Updates and inserts refuse a negative limit.
     BRDialogForm card;
     card.m_objectType = BRTypeDialog;
     card.m_objectName = CustomerDialog;
@@ -241,6 +242,15 @@ void WriteCustomers(CDatabaseEx& database, CResourceManager& manager)
     card.m_fields.push_back(std::move(city));
     card.m_fields.push_back(Line(3, "Телефон", 80, 160));
     card.m_fields.push_back(Line(4, "Кредитный лимит", 112, 140));
+    // A calculated line: what is left of the limit after the customer's orders, again
+    // whenever the limit is changed.
+    auto left = Line(0, "Остаток лимита", 144, 140, RIDInputLineForm::InputLookup);
+    left->m_properties[2] =
+        "@credit_limit - coalesce((SELECT sum(l.quantity * l.price) FROM dbo.demo_orders o "
+        "JOIN dbo.demo_order_lines l ON l.order_id = o.id WHERE o.customer_id = @id), 0)";
+    left->m_drawOrMemoOptions = 1;
+    left->m_data = 0;
+    card.m_fields.push_back(std::move(left));
     // The tab's one page is the browser of the customer's orders.
     auto tabs = std::make_unique<RIDTabForm>();
     tabs->m_flags = RIDlgFieldForm::KindTab;
@@ -250,7 +260,8 @@ void WriteCustomers(CDatabaseEx& database, CResourceManager& manager)
     card.m_fields.push_back(std::move(tabs));
     Save(manager, card);
     // The same card over no rows, so that it opens for a new customer; a customer not
-    // written yet has no orders, so it has no orders tab.
+    // written yet has no orders, so it has no orders tab and nothing left of a limit.
+    card.m_fields.pop_back();
     card.m_fields.pop_back();
     card.m_objectName = NewCustomerDialog;
     card.m_description = "Карточка нового клиента";

@@ -228,6 +228,39 @@ TEST_F(Report, ValuesAreEscapedScriptLinesAreNot)
     }
 }
 
+// A variable ALIAS gave a quoted value holds it as a string literal; the report shows the
+// value, each apostrophe once. A text that is no single literal, and a field, show as they are.
+TEST_F(Report, AVariableLineShowsTheValueItHolds)
+{
+    ScriptHost::Outside("INSERT INTO dbo.script_items (id, name) VALUES (7, '''kept''')");
+    struct Case
+    {
+        const char* name;
+        const char* assignment;
+        const char* line;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a quoted number", "ALIAS shown = '965.75'", ":shown", "965.75"},
+        {"apostrophes inside", "ALIAS shown = 'Д''Артаньян ''Ё'''", ":shown", "Д'Артаньян 'Ё'"},
+        {"an empty literal", "ALIAS shown = ''", ":shown", ""},
+        {"an unquoted number", "ALIAS shown = 12", ":shown", "12"},
+        {"two literals", "ALIAS shown = 'a' + 'b'", ":shown", "'a' + 'b'"},
+        {"a field's quoted text", "STABLE @items SELECT name FROM dbo.script_items WHERE id = 7",
+         ":@items.name", "'kept'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ClearLaunches();
+        const std::string script = std::string(c.assignment) + "; PREVIEW INTO 'r.txt'; PREVIEW "
+                                   + c.line + "; PREVIEW";
+        EXPECT_EQ(host.Run(script), -216);
+        const std::string path = LastShownFile();
+        EXPECT_EQ(ReadFile(path), c.shown + "\r\n");
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(Report, TheViewerGetsThePathAsOneArgument)
 {
     QTemporaryDir folder;

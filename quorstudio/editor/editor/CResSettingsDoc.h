@@ -71,6 +71,10 @@ public:
     // The save command: the record saved when modified, a failure said (1015).
     void OnSaveCommand();
     bool CanSave();
+    // The save-as command of an object or a template: the save-as dialog copies the stored
+    // object; the document itself stays as it is.
+    void OnSaveAsCommand();
+    bool CanSaveAs() const;
 
     bool IsModified() override;
     // "Сохранить изменения в …?": Yes saves, No drops the changes, Cancel stays.

@@ -30,6 +30,7 @@
 #include <stockroom/RIDlgFieldForm.h>
 #include <quillset/SECEditEx.h>
 #include <shelfwork/CProjectManager.h>
+#include <shelfwork/ObjectDialogs.h>
 #include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/BRMDIForm.h>
@@ -38,19 +39,28 @@
 #include <stockroom/BRProcForm.h>
 #include <stockroom/BRZScriptForm.h>
 #include <stockroom/CResourceManager.h>
+#include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/CommandRouter.h>
 #include <ui/MessageBox.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSplitter>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 using namespace studiotest;
 
@@ -260,6 +270,106 @@ TEST_F(ObjectEditor, AnEditedSegmentIsSavedWholeThroughTheMenu)
     EXPECT_FALSE(app.MainFrame()->Router().Action(CResSettingsDoc::SaveCommand).isEnabled());
     EXPECT_EQ(DesignerLocks("Ping"), "1");
     SavePicture(*app.MainFrame(), "designer-object-code.png");
+}
+
+// Every key a menu shows beside a command is that command's key, in the frame's menu and
+// in each editor's; the editing keys stay with the focused editor itself.
+TEST_F(ObjectEditor, TheKeysTheMenusShowAreTheirCommandsKeys)
+{
+    const std::set<std::uint32_t> editorsOwn = {57643, 57644, 57635, 57634, 57637, 57636, 57641};
+    CMainFrame& main = *app.MainFrame();
+    for (const std::uint32_t menu : {1007u, 1008u, 1107u, 1110u, 7017u}) {
+        SCOPED_TRACE(menu);
+        auto* inner = new QWidget;
+        inner->setProperty(CMainFrame::MenuProperty, menu);
+        QMdiSubWindow* child = Area().addSubWindow(inner);
+        child->show();
+        Area().setActiveSubWindow(child);
+        QApplication::processEvents();
+        ASSERT_EQ(main.CurrentMenu(), menu);
+        int shown = 0;
+        std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+            for (QAction* action : actions) {
+                if (action->menu()) {
+                    walk(action->menu()->actions());
+                    continue;
+                }
+                const QString key = action->text().section(QLatin1Char('\t'), 1);
+                const std::uint32_t command = action->data().toUInt();
+                if (key.isEmpty() || editorsOwn.count(command))
+                    continue;
+                ++shown;
+                EXPECT_TRUE(action->shortcuts().contains(QKeySequence::fromString(key)))
+                    << command << " shows " << key.toStdString();
+            }
+        };
+        walk(main.menuBar()->actions());
+        EXPECT_GT(shown, 0);
+        child->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Ctrl+S in the object's text saves it; the save button is off once it is saved, without
+// anything else happening in the window.
+TEST_F(ObjectEditor, CtrlSSavesTheObjectAndTheSaveButtonGoesOff)
+{
+    CResSettingsDoc* document = Open(BRTypeProc, "Ping");
+    ASSERT_NE(document, nullptr);
+    FrameOf(*document)->SelectSegment(2);
+    CMainFrame& main = *app.MainFrame();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    Type(*document, " SELECT 3;");
+    ASSERT_TRUE(document->IsModified());
+    QToolButton* button = nullptr;
+    for (QToolButton* candidate : main.ToolBar(CMainFrame::DesignBar)->findChildren<QToolButton*>())
+        if (candidate->defaultAction() == &main.Router().Action(CResSettingsDoc::SaveCommand))
+            button = candidate;
+    ASSERT_NE(button, nullptr);
+    QTest::qWait(50);
+    EXPECT_TRUE(button->isEnabled());
+    QTest::keyClick(CodeView(*document)->Surface(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(document->IsModified()) << Boxes();
+    EXPECT_EQ(LoadFromOutside<BRProcForm>(BRTypeProc, "Ping").m_scriptText,
+              std::string(ProcScript) + " SELECT 3;");
+    QTest::qWait(50);
+    EXPECT_FALSE(button->isEnabled());
+}
+
+// Save as copies the stored object under the new name; the open document, its unsaved
+// change and its lock stay as they are.
+TEST_F(ObjectEditor, SaveAsCopiesTheStoredObjectAndLeavesTheDocument)
+{
+    CResSettingsDoc* document = Open(BRTypeProc, "Ping");
+    ASSERT_NE(document, nullptr);
+    FrameOf(*document)->SelectSegment(2);
+    Type(*document, " -- not yet saved");
+    const std::string title = document->GetTitle();
+    app.MainFrame()->Router().UpdateCommands();
+    ASSERT_TRUE(app.MainFrame()->Router().Action(CResSettingsDoc::SaveAsCommand).isEnabled());
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgObjectSaveAs>([](CDlgObjectSaveAs& dialog) {
+        EXPECT_EQ(dialog.m_nObjectType, BRTypeProc);
+        EXPECT_EQ(dialog.m_nCategory, CategoryBase);
+        auto* name = qobject_cast<QLineEdit*>(dialog.GetDlgItem(1065));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("Ping"));
+        name->setText(QStringLiteral("PingCopy"));
+        auto* ok = qobject_cast<QPushButton*>(dialog.GetDlgItem(IDOK));
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(ok->isEnabled());
+        ok->click();
+    });
+    ASSERT_TRUE(app.MainFrame()->PostCommand(CResSettingsDoc::SaveAsCommand));
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(LoadFromOutside<BRProcForm>(BRTypeProc, "PingCopy").m_scriptText, ProcScript)
+        << Boxes();
+    EXPECT_EQ(LoadFromOutside<BRProcForm>(BRTypeProc, "Ping").m_scriptText, ProcScript);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), title);
+    EXPECT_EQ(DesignerLocks("Ping"), "1");
 }
 
 TEST_F(ObjectEditor, ASwitchedAwayChangeKeepsTheDocumentModified)

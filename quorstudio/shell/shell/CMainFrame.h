@@ -182,6 +182,8 @@ private:
     void CreateStatusBar();
     void CreateDocks();
     void RegisterCommands();
+    // The keys of the menu's accelerator table and the frame's, on the frame's commands.
+    void InstallKeys(std::uint32_t menu);
     void ToggleDock(std::uint32_t id);
     void ShowContextMenu();
     void ActivateChild(bool next);

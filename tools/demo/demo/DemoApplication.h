@@ -14,7 +14,7 @@ namespace demo {
 
 // The demo's version, kept as the version of its application; a repository with an older
 // one gets the demo's objects anew.
-inline constexpr char Version[] = "2.0";
+inline constexpr char Version[] = "2.1";
 inline constexpr char ModuleCode[] = "DEMO";
 inline constexpr char MenuName[] = "DEMO";
 inline constexpr char HelloProcedure[] = "DEMO_HELLO";
