@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CBrowserOptions;
 class sSqlManager;
 class sTable;
 
@@ -87,6 +88,10 @@ public:
     bool IsItLookUp() const { return (m_options & OptLookup) != 0; }
     bool IsItCalc() const { return (m_options & OptCalculated) != 0; }
     bool IsLinked() const { return (m_options & OptLinked) != 0; }
+    // The saved options of the browsers the lookup opens: the form's, kept with its own
+    // options; none keeps nothing.
+    void SetOptionsArray(std::vector<CBrowserOptions>* options) { m_viewOptions = options; }
+    std::vector<CBrowserOptions>* ViewOptions() const { return m_viewOptions; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -118,6 +123,7 @@ private:
     sTable* m_table = nullptr;
     std::unique_ptr<sTable> m_ownTable;
     Lookups* m_lookups = nullptr;
+    std::vector<CBrowserOptions>* m_viewOptions = nullptr;
     // A code taken since the last exchange, to be written with the record.
     bool m_taken = false;
 };

@@ -17,6 +17,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -414,6 +416,11 @@ struct BrowserKeys
     // The names of the list's rows, and the row it stood on.
     std::vector<std::string> names;
     int focused = -1;
+    // The frame's size and the name column's width as the browser came, and what the user
+    // does to them before the keys.
+    QSize size;
+    int nameWidth = -1;
+    std::function<void(CChildFrame&, sShowTable&)> before;
 
     void Arm()
     {
@@ -439,6 +446,10 @@ struct BrowserKeys
             EXPECT_TRUE(main->grab().save(picture));
         }
         focused = grid->GetCurrentRow();
+        size = frame->size();
+        nameWidth = grid->columnWidth(1);
+        if (before)
+            before(*frame, *grid);
         grid->setFocus();
         for (const int key : keys)
             QTest::keyClick(grid, static_cast<Qt::Key>(key));
@@ -538,6 +549,92 @@ TEST_F(LookUpBrowserWindow, WithCtrlTheListStandsOnTheCurrentCode)
     CLaunchpadDoc::s_heldModifiers = saved;
     EXPECT_EQ(kind->text(), QStringLiteral("Разовый"));
     Discard(*dialog);
+}
+
+TEST_F(LookUpBrowserWindow, TheBrowsersSizeAndColumnsAreKeptWithTheFormAndComeBackWhenItOpensAgain)
+{
+    FrameApp::Outside("DELETE FROM dbo.xoptions");
+    const std::int32_t savedColours = CLaunchpadApp::s_use_windows_color;
+    CLaunchpadApp::s_use_windows_color = 3;
+    const auto savedModifiers = CLaunchpadDoc::s_heldModifiers;
+    std::uint32_t held = 0;
+    CLaunchpadDoc::s_heldModifiers = [&held] { return held; };
+    // A lookup whose browser is a stored object.
+    app.SaveBrowser("DEMO_KINDS", "SELECT code, name FROM dbo.demo_kind ORDER BY code");
+    BRDialogForm form = ClientForm("DEMO_SIZED", "Клиент и вид", 120);
+    auto kind = InputItem(4, RIDInputLineForm::InputLookup, 14, "Вид");
+    kind->m_properties[2] = "SELECT code, name FROM dbo.demo_kind ORDER BY code;DEMO_KINDS";
+    kind->m_drawOrMemoOptions = 1;
+    kind->m_data = 0;
+    form.m_fields.push_back(std::move(kind));
+    app.Save(form);
+
+    const QSize first(520, 260);
+    const QSize second(560, 300);
+    const QSize other(600, 330);
+    struct Run
+    {
+        const char* what;
+        bool browse;
+        std::uint32_t heldAtOpen;
+        std::uint32_t heldAtClose;
+        // What the user leaves (an empty size: nothing), and what the browser must come with
+        // (an empty size: anything but a saved one).
+        QSize resizeTo;
+        int widthTo;
+        QSize expectSize;
+        int expectWidth;
+    } runs[] = {
+        {"nothing saved yet", true, 0, 0, first, 150, {}, -1},
+        {"the size and width come back", true, 0, Qt::ControlModifier, second, 170, first, 150},
+        {"Ctrl at the browser's close kept them", true, 0, 0, {}, -1, first, 150},
+        {"a form closed without its browser keeps them", false, 0, 0, {}, -1, {}, -1},
+        {"they are still there", true, Qt::ShiftModifier, 0, other, 190, {}, -1},
+        {"Shift ignored them and the close stored the new ones", true, 0, 0, {}, -1, other, 190},
+    };
+    for (const Run& run : runs) {
+        sDialog* dialog = OpenStored("DEMO_SIZED", "id = 1");
+        ASSERT_NE(dialog, nullptr) << run.what;
+        sLookUp* lookup = dialog->LookUps().at(0);
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_EQ(lookup->ViewOptions(), &dialog->BrowserOptions()) << run.what;
+        if (run.browse) {
+            BrowserKeys keys;
+            keys.keys = {Qt::Key_Escape};
+            keys.before = [&](CChildFrame& frame, sShowTable& grid) {
+                if (!run.resizeTo.isEmpty())
+                    frame.resize(run.resizeTo);
+                if (run.widthTo > 0)
+                    grid.setColumnWidth(1, run.widthTo);
+                held = run.heldAtClose;
+            };
+            keys.Arm();
+            held = run.heldAtOpen;
+            lookup->setFocus();
+            QTest::keyClick(lookup, Qt::Key_Down);
+            QCoreApplication::processEvents();
+            held = 0;
+            EXPECT_TRUE(keys.ran) << run.what;
+            if (run.expectSize.isEmpty()) {
+                EXPECT_NE(keys.size, first) << run.what;
+                EXPECT_NE(keys.size, other) << run.what;
+            } else {
+                EXPECT_EQ(keys.size, run.expectSize) << run.what;
+                EXPECT_EQ(keys.nameWidth, run.expectWidth) << run.what;
+            }
+        }
+        Discard(*dialog);
+        dialog->GetDocument()->CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The form's options row holds them, as a second connection sees.
+        EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.xoptions WHERE "
+                                         "id_objecttype = 1 AND objectname = 'DEMO_SIZED'"),
+                  "1")
+            << run.what;
+    }
+    CLaunchpadDoc::s_heldModifiers = savedModifiers;
+    CLaunchpadApp::s_use_windows_color = savedColours;
+    FrameApp::Outside("DELETE FROM dbo.xoptions");
 }
 
 TEST(LookUpBrowserPlace, TheFrameGoesBelowOrAboveTheFieldOrToTheCorner)
