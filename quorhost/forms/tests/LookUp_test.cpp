@@ -10,6 +10,7 @@
 #include <forms/LookUpQuery.h>
 #include <grid/sShowTable.h>
 #include <shell/sLUArray.h>
+#include <forms/sLocator.h>
 #include <forms/sLookUp.h>
 #include <interpreter/sRuntimeHost.h>
 #include <stockroom/BRDialogForm.h>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 #include <optional>
 #include <vector>
@@ -456,6 +458,86 @@ struct BrowserKeys
     }
 };
 
+}
+
+TEST_F(LookUpForm, ACellEditedInPlaceTakesTheLookupItsFieldsAttributeNames)
+{
+    FrameApp::Outside(
+        "DELETE FROM dbo.x$attribtext; DELETE FROM dbo.x$attrib; DELETE FROM dbo.x$attribtable;"
+        "INSERT INTO dbo.x$attribtable (id_table, name_table) VALUES (1, 'demo_client');"
+        "INSERT INTO dbo.x$attrib (id_attrib, id_table, field_name, type_attrib) VALUES "
+        "(1, 1, 'kind', 69);"
+        "INSERT INTO dbo.x$attribtext (id_attrib, id_language, text_attrib) VALUES "
+        "(1, 0, '  SELECT code, name FROM dbo.demo_kind ORDER BY code')");
+    // The grid's columns: the kind, whose attribute names its lookup, and the name without.
+    sFieldsManager fields(nullptr, nullptr);
+    for (const auto& [name, type, heading] :
+         {std::tuple{"demo_client.kind", 4, "Вид"}, std::tuple{"demo_client.name", 12, "Фамилия"}}) {
+        auto field = std::make_unique<sField>(name, type, 20, 0, 1);
+        field->SetNameHeadingMask(name, heading, nullptr);
+        fields.AddField(std::move(field));
+    }
+    ChoosingBrowser browser;
+    constexpr int StillOpen = -5;
+    struct Case
+    {
+        const char* what;
+        int field;
+        const char* shown;
+        const char* typed;
+        std::optional<std::string> choice;
+        int boxes;
+        int opened;
+        int result;
+        const char* text;
+    } cases[] = {
+        {"a code of the query is taken", 0, "1", "2", {}, 0, 0, IDOK, "2"},
+        {"an unknown code is said and the browser's choice is the value", 0, "1", "9", "3", 1,
+         1, IDOK, "3"},
+        {"an unknown code chosen nothing for keeps the locator open", 0, "1", "9", {}, 1, 1,
+         StillOpen, "1"},
+        {"a hostile entry is no value of the query", 0, "1", "0; delete from dbo.demo_kind", {},
+         1, 1, StillOpen, "1"},
+        {"a field without the attribute is a plain line", 1, "Петров", "Сидоров", {}, 0, 0,
+         IDOK, "Сидоров"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        browser.choice = c.choice;
+        browser.opened = 0;
+        std::string text = c.shown;
+        sLocator locator(nullptr, 10, 10, &text, sLocator::TitleEdit, sLocator::TypeEdit,
+                         fields.GetsField(c.field)->GetFldHeading(), fields.GetsField(c.field));
+        testsupport::ModalDriver driver;
+        bool isLookUp = false;
+        driver.HandleDialog<sLocator>([&](sLocator& shown) {
+            isLookUp = dynamic_cast<sLookUp*>(shown.Line()) != nullptr;
+            EXPECT_EQ(ui::FromQString(shown.Line()->text()), c.shown);
+            // The lookup's own button beside the line.
+            if (isLookUp) {
+                EXPECT_EQ(shown.Line()->ButtonIcon(), sInputLine::IconLookup);
+            }
+            Type(shown.Line(), ui::ToQString(c.typed));
+            QTest::keyClick(shown.Line(), Qt::Key_Return);
+            if (shown.isVisible())
+                shown.EndDialog(StillOpen);
+        });
+        for (int i = 0; i < c.boxes; ++i)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.caption, "Ошибочное значение для поля Вид");
+            });
+        EXPECT_EQ(locator.DoModal(), c.result);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(static_cast<int>(driver.MessageBoxes().size()), c.boxes);
+        EXPECT_EQ(isLookUp, c.field == 0);
+        EXPECT_EQ(browser.opened, c.opened);
+        if (c.result == IDOK) {
+            EXPECT_EQ(text, c.text);
+        }
+    }
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_kind"), "5");
+    FrameApp::Outside("DELETE FROM dbo.x$attribtext; DELETE FROM dbo.x$attrib; "
+                      "DELETE FROM dbo.x$attribtable");
 }
 
 class LookUpBrowserWindow : public LookUpForm
