@@ -535,6 +535,7 @@ grid::LocatorAnswer LocatorInstall::Run(const grid::LocatorRequest& request)
                      request.field);
     locator.m_font = request.font;
     locator.m_extraLineState = request.inputState;
+    locator.m_hideEquivalent = request.hideEquivalent ? 1 : 0;
     const int result = locator.DoModal();
     grid::LocatorAnswer answer;
     answer.confirmed = result == IDOK;
