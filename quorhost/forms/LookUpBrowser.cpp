@@ -159,7 +159,7 @@ QPoint PlaceNearField(const QRect& field, const QSize& frame, const QRect& area)
     return QPoint(std::max(at.x(), area.x()), std::max(at.y(), area.y()));
 }
 
-std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, bool fromUser)
+std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, bool)
 {
     CLaunchpadApp* app = CLaunchpadApp::App();
     if (!app)
@@ -190,12 +190,7 @@ std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, boo
         name = browserText;
     }
 
-    // The rows of a search the user asked for stay the list; otherwise the list is all the
-    // query's rows.
-    table.m_strFilter.clear();
-    if (!(fromUser && lookup.GetModify()) || !table.IsOnRow())
-        if (!table.ReQuest(lookup.GetSQL().c_str(), false, false))
-            return std::nullopt;
+    // The list is the rows the lookup's record set holds (see sLookUp::ListRows).
     QPointer<CLaunchpadDoc> document(app->OpenNewDocument(
         LookUpBrowserCommand, name.c_str(), LookUpDocumentFlags, &table, nullptr, 0, true));
     if (!document) {

@@ -102,6 +102,9 @@ private:
     bool EnsureOpen();
     // The record set run again with the condition; 0 failed, 1 no row, 2 one row, 3 more.
     int Query(const std::string& condition);
+    // The rows the browser lists: those an edited text the user opened it with finds (the
+    // line no longer modified), else every row; false when the query failed.
+    bool ListRows(bool fromUser);
     forms::LookUpColumnKind ColumnKind(int column) const;
     // The texts of the record set's row into this lookup, and into the others on it.
     void SetTextToLink();

@@ -608,6 +608,49 @@ TEST_F(LookUpBrowserWindow, TheRowChosenByKeysInTheBrowserFillsTheFieldAndItsLin
     EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|5");
 }
 
+TEST_F(LookUpBrowserWindow, TheListHoldsTheRowsTheTypedTextFindsElseEveryRow)
+{
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    const std::vector<std::string> all = {"Постоянный", "Разовый", "Оптовый", "Оптовый мелкий",
+                                          "O'Brien"};
+    const struct
+    {
+        const char* what;
+        const char* typed;   // null: nothing typed
+        std::vector<std::string> names;
+    } cases[] = {
+        {"the value's own text lists every row", nullptr, all},
+        {"the beginning of a name", "опт", {"Оптовый", "Оптовый мелкий"}},
+        {"a '+' before a text is the text", "+разов", {"Разовый"}},
+        {"a '+' before a whole number is the least code", "+3",
+         {"Оптовый", "Оптовый мелкий", "O'Brien"}},
+        {"an apostrophe is a character of the name", "o'b", {"O'Brien"}},
+        {"a text that finds nothing lists every row", "zzz", all},
+        {"a hostile text finds nothing", "x' OR '1'='1", all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrowserKeys keys;
+        keys.keys = {Qt::Key_Escape};
+        keys.Arm();
+        if (c.typed)
+            Type(kind, ui::ToQString(c.typed));
+        else
+            kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(keys.ran);
+        EXPECT_EQ(keys.names, c.names);
+    }
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_kind"), "5");
+    // A code typed and the field left takes it silently.
+    Enter(*dialog, kind, QStringLiteral("1"));
+    EXPECT_EQ(kind->text(), QStringLiteral("Постоянный"));
+    Discard(*dialog);
+}
+
 TEST_F(LookUpBrowserWindow, WithCtrlTheListStandsOnTheCurrentCode)
 {
     sDialog* dialog = OpenLookUps("id = 2");
