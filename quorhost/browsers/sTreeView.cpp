@@ -1,5 +1,6 @@
 #include "browsers/sTreeView.h"
 
+#include <grid/Locator.h>
 #include <grid/sColumn.h>
 #include <interpreter/QuotedLiteral.h>
 #include <interpreter/sField.h>
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include <cstring>
@@ -1192,6 +1194,50 @@ std::string sTreeView::SeekCondition(const std::string& field, const std::string
     return "UPPER(" + field + ") LIKE " + interp::QuotedLiteral(pattern) + " ESCAPE '\\'";
 }
 
+bool sTreeView::AskSearchText(const std::string& typed)
+{
+    const grid::Locator& locator = grid::CurrentLocator();
+    const sTreeItem* record = ItemOf(currentItem());
+    sFieldsManager* manager = record ? ManagerOf(*record) : nullptr;
+    if (!locator || !manager)
+        return false;
+    sField* field = manager->GetsField(
+        static_cast<int>(m_levels->Flags(record->Level()) & LevelColumnMask));
+    if (!field)
+        return false;
+    grid::LocatorRequest request;
+    QWidget* window = parentWidget() ? parentWidget() : this;
+    request.point = window->mapToGlobal(QPoint(0, 0));
+    request.text = typed;
+    request.title = (m_state & SeekMode) ? grid::LocatorSearchTitle : grid::LocatorRestrictTitle;
+    request.type = (m_state & ContainsMode) ? grid::LocatorContains : grid::LocatorStarts;
+    request.historyKey = std::string(*field->GetFldHeading() ? field->GetFldHeading()
+                                                             : field->GetFldName())
+                             .substr(0, 255);
+    request.field = field;
+    request.font = font();
+    request.owner = this;
+    request.hideEquivalent = true;
+    const QPointer<sTreeView> self(this);
+    const grid::LocatorAnswer answer = locator(request);
+    if (!self || !answer.confirmed || answer.text.empty())
+        return false;
+    std::string text = answer.text;
+    // A "?" pattern is the database's, only where a seek asks it.
+    if (text.front() == '?' && !((m_state & SeekMode) && !m_seekText.empty()))
+        text.erase(0, 1);
+    if (answer.title == grid::LocatorSearchTitle)
+        m_state |= SeekMode;
+    else
+        m_state &= ~SeekMode;
+    if (answer.type == grid::LocatorContains)
+        m_state |= ContainsMode;
+    else
+        m_state &= ~ContainsMode;
+    m_searchText = std::move(text);
+    return true;
+}
+
 int sTreeView::SearchNext(QTreeWidgetItem* item, bool findNext)
 {
     QTreeWidgetItem* start = item;
@@ -1501,13 +1547,13 @@ void sTreeView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (!ctrl && static_cast<unsigned char>(c) >= ' ' && c != '\0') {
-        // Typing searches: a new text starts from the selected item.
+        // Typing searches: the locator opens with the character typed, over the level's
+        // column, and the text it gives is looked for from the selected item.
         if (CanSort() && m_sortDirection == 0)
             SortSiblings();
-        if (!(m_state & SearchActive))
-            m_searchText.clear();
-        m_searchText += c;
         m_state |= SearchActive;
+        if (!AskSearchText(ui::FromQString(typed)))
+            return;
         if (SearchNext(currentItem(), false))
             m_state &= ~LastSearchFailed;
         else

@@ -754,7 +754,14 @@ std::intptr_t sWindow::OnViewMessage(std::uint32_t message, std::int32_t code,
         if (m_commandRestrictions & 0x6002u)
             OnYes();
         return 1;
-    case UM_FRAME_HELP_ID:
+    case UM_BROWSER_OPTIONS:
+        if (auto* passed = argument.GetQuery<CBrowserOptions>()) {
+            if (code == 1)
+                SaveOptions(*passed);
+            else if (code == 2)
+                RestoreOptions(*passed);
+            return 1;
+        }
         if (CLaunchpadDoc* document = GetDocument())
             if (const CBRItem* item = document->GetResource()) {
                 if (code == 1 && document->GetMainOptions())

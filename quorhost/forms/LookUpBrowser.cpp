@@ -69,19 +69,24 @@ bool BeginsWithWord(const std::string& text, const char* word)
            && (text.size() == length || !std::isalnum(static_cast<unsigned char>(text[length])));
 }
 
-// The saved options of the browser's item in the form's group, or null.
-CBrowserOptions* SavedEntry(CLaunchpadDoc& form, const CBRItem* item, bool make)
+// The saved options of the browser's item among the form's lookup browsers (appended when
+// asked to make one), or null when options are not kept.
+CBrowserOptions* SavedEntry(sLookUp& lookup, const CBRItem* item, bool make)
 {
-    if (!item || !(CLaunchpadApp::s_use_windows_color & 0x02) || (sRuntimeHost::s_setup & 0x80))
+    std::vector<CBrowserOptions>* entries = lookup.ViewOptions();
+    if (!item || !entries || !(CLaunchpadApp::s_use_windows_color & 0x02)
+        || (sRuntimeHost::s_setup & 0x80))
         return nullptr;
     if (CLaunchpadApp* app = CLaunchpadApp::App(); app && app->IsTerminalMode())
         return nullptr;
-    CMainDocOptions* options = form.GetMainOptions();
-    if (!options)
-        return nullptr;
+    const int found = FindOptions(*entries, *item, true);
+    if (found >= 0)
+        return &(*entries)[static_cast<std::size_t>(found)];
     if (!make)
-        return dynamic_cast<CBrowserOptions*>(form.GetResOptions(*item));
-    return &options->BrowserEntry(*item);
+        return nullptr;
+    CBrowserOptions& entry = entries->emplace_back();
+    entry.SetObject(*item);
+    return &entry;
 }
 
 // The frame sized by the browser's item (or the saved size) and placed next to the field.
@@ -154,13 +159,12 @@ QPoint PlaceNearField(const QRect& field, const QSize& frame, const QRect& area)
     return QPoint(std::max(at.x(), area.x()), std::max(at.y(), area.y()));
 }
 
-std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, bool fromUser)
+std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, bool)
 {
     CLaunchpadApp* app = CLaunchpadApp::App();
     if (!app)
         return std::nullopt;
     sDialog* dialog = Up<sDialog>(lookup.parentWidget());
-    CLaunchpadDoc* form = dialog ? dialog->GetDocument() : nullptr;
     sFieldsManager* formFields = dialog && dialog->GetRecordset() ? dialog->GetRecordset()->GetFields()
                                                                   : nullptr;
     // The browser's text with the form's values: a title, a statement or a browser's name.
@@ -186,12 +190,7 @@ std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, boo
         name = browserText;
     }
 
-    // The rows of a search the user asked for stay the list; otherwise the list is all the
-    // query's rows.
-    table.m_strFilter.clear();
-    if (!(fromUser && lookup.GetModify()) || !table.IsOnRow())
-        if (!table.ReQuest(lookup.GetSQL().c_str(), false, false))
-            return std::nullopt;
+    // The list is the rows the lookup's record set holds (see sLookUp::ListRows).
     QPointer<CLaunchpadDoc> document(app->OpenNewDocument(
         LookUpBrowserCommand, name.c_str(), LookUpDocumentFlags, &table, nullptr, 0, true));
     if (!document) {
@@ -226,10 +225,10 @@ std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, boo
 
     const CBRItem* item = document->GetResource();
     QSize saved;
-    if (form && !Held(Qt::ShiftModifier))
-        if (const CBrowserOptions* entry = SavedEntry(*form, item, false)) {
+    if (!Held(Qt::ShiftModifier))
+        if (CBrowserOptions* entry = SavedEntry(lookup, item, false)) {
             if (sFormView* view = document->GetActiveView())
-                view->OnViewMessage(UM_FRAME_HELP_ID, 2, ViewArg());
+                view->OnViewMessage(UM_BROWSER_OPTIONS, 2, ViewArg::OfQuery(entry));
             saved = QSize(entry->frame_width, entry->frame_height);
         }
     SizeAndPlace(*frame, item, saved, lookup);
@@ -247,10 +246,10 @@ std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, boo
     const int result = frame->DoModal(Up<CChildFrame>(&lookup));
     if (!document)
         return std::nullopt;
-    if (form && !Held(Qt::ControlModifier) && frame)
-        if (CBrowserOptions* entry = SavedEntry(*form, item, true)) {
+    if (!Held(Qt::ControlModifier) && frame)
+        if (CBrowserOptions* entry = SavedEntry(lookup, item, true)) {
             if (sFormView* view = document->GetActiveView())
-                view->OnViewMessage(UM_FRAME_HELP_ID, 1, ViewArg());
+                view->OnViewMessage(UM_BROWSER_OPTIONS, 1, ViewArg::OfQuery(entry));
             entry->frame_width = frame->width();
             entry->frame_height = frame->height();
         }

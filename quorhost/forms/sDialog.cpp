@@ -24,6 +24,7 @@
 #include <shell/CBRItem.h>
 #include <stockroom/RIDlgFieldForm.h>
 #include <shell/CLaunchpadApp.h>
+#include <shell/CMainDocOptions.h>
 #include <shell/ViewProtocol.h>
 #include <shell/sDialogDoc.h>
 #include <ui/DialogTemplate.h>
@@ -638,6 +639,10 @@ void sDialog::OnInitialUpdate()
             return;
         }
     }
+    // The lookups' browsers take the sizes and columns they had when the form last closed.
+    if (const CBRItem* item = document->GetResource())
+        if (const auto* saved = dynamic_cast<const CDialogOptions*>(document->GetResOptions(*item)))
+            m_browserOptions = saved->browsers;
     m_firstFocus = firstFocus;
     m_lowest = lowest;
     m_rightmost = rightmost;
@@ -664,6 +669,16 @@ void sDialog::OnInitialUpdate()
     if (m_firstFocus)
         if (QWidget* first = ui::DialogItem(*m_client, static_cast<int>(m_firstFocus)))
             first->setFocus(Qt::OtherFocusReason);
+}
+
+void sDialog::SaveOptions(void* options)
+{
+    auto* all = static_cast<CMainDocOptions*>(options);
+    CLaunchpadDoc* document = GetDocument();
+    const CBRItem* item = document ? document->GetResource() : nullptr;
+    if (!all || !item)
+        return;
+    all->DialogEntry(*item).browsers = m_browserOptions;
 }
 
 void sDialog::FitFrame()

@@ -29,5 +29,6 @@ QWidget* sDialog::GetLookUpEdit(const CRIDInputLine& item, const QRect& rect,
                                fieldNo, name, text, item.m_dataColumn, item.m_drawColumn,
                                &m_lookUps, table ? table->sqlManager() : nullptr);
     lookup->setGeometry(rect);
+    lookup->SetOptionsArray(&m_browserOptions);
     return lookup;
 }

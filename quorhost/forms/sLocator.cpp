@@ -5,6 +5,7 @@
 #include "FormsResources_p.h"
 #include "forms/sHistory.h"
 #include "forms/sInputLine.h"
+#include "forms/sLookUp.h"
 
 #include <controls/CqrnUnitModel.h>
 #include <interpreter/sField.h>
@@ -13,6 +14,7 @@
 #include <quorkit/CToolBarTrueColor.h>
 #include <quorstores/sOleDateTime.h>
 #include <shell/CLaunchpadApp.h>
+#include <text/CaseRules.h>
 #include <ui/DialogTemplate.h>
 #include <ui/Documents.h>
 #include <ui/MessageBoxStyles.h>
@@ -45,6 +47,33 @@ constexpr std::uint32_t ButtonId = 1074;
 // The line's state outside an edit: the caret kept on focus, no required-value check.
 constexpr std::uint32_t SearchLineState = 0x222000;
 constexpr const char* DateForm = "%Y-%m-%d %H:%M:%S";
+
+// The lookup of a cell edited in place: the option bits read from the start of the field's
+// attribute 'E' (the lookup bit when none), and the query that follows them.
+struct EditLookUp
+{
+    std::uint32_t options = sInputLine::OptLookup;
+    std::string query;
+};
+
+std::optional<EditLookUp> EditLookUpOf(const sField& field)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    std::string attribute;
+    if (!host || !host->GetAttrib(field.GetFldName(), 'E', attribute) || attribute.empty())
+        return std::nullopt;
+    EditLookUp lookUp;
+    std::size_t at = 0;
+    std::uint32_t number = 0;
+    while (at < attribute.size() && text::IsDigit(attribute[at]) && number < 0x10000000)
+        number = number * 10 + static_cast<std::uint32_t>(attribute[at++] - '0');
+    if (number)
+        lookUp.options = number;
+    while (at < attribute.size() && attribute[at] == ' ')
+        ++at;
+    lookUp.query = attribute.substr(at);
+    return lookUp;
+}
 
 bool IsTypedInHistory(std::uint32_t valueFlags, const sField* field)
 {
@@ -169,9 +198,20 @@ bool sLocator::OnInitDialog()
     const std::string name = m_historyKey ? *m_historyKey
                              : m_field    ? std::string(m_field->GetFldHeadOrName())
                                           : std::string();
-    auto* line = new sInputLine(this, m_field, 0, m_field ? m_field->GetManager() : nullptr,
-                                static_cast<std::int16_t>(m_field ? m_field->GetIndex() : -1),
-                                name);
+    // A cell edited in place takes the lookup its field's attribute 'E' names, if any.
+    std::optional<EditLookUp> lookUp;
+    if (m_type == TypeEdit && m_field && m_field->GetManager())
+        lookUp = EditLookUpOf(*m_field);
+    sInputLine* line = nullptr;
+    if (lookUp) {
+        CLaunchpadApp* app = CLaunchpadApp::App();
+        line = new sLookUp(this, m_field, lookUp->options, m_field->GetManager(), -1, name,
+                           lookUp->query, 0, 0, nullptr, app ? app->GetFirstConnect() : nullptr);
+    } else {
+        line = new sInputLine(this, m_field, 0, m_field ? m_field->GetManager() : nullptr,
+                              static_cast<std::int16_t>(m_field ? m_field->GetIndex() : -1),
+                              name);
+    }
     if (QWidget* place = GetDlgItem(LineId))
         line->setGeometry(place->geometry());
     ui::SubclassDlgItem(*line, *this, LineId);
@@ -183,7 +223,8 @@ bool sLocator::OnInitDialog()
     } else {
         line->SetState(line->GetState() | m_extraLineState);
         m_extraLineState = line->GetState();
-        line->SetOptions(line->GetOptions() | sInputLine::OptCalculated);
+        if (!lookUp)
+            line->SetOptions(line->GetOptions() | sInputLine::OptCalculated);
     }
     CDialog::OnInitDialog();
     int width = this->width();
@@ -436,7 +477,9 @@ void sLocator::DoDataExchange(CDataExchange* pDX)
         }
     }
     if (m_field) {
-        line->SetOptions(line->GetOptions() | sInputLine::OptCalculated);
+        // A plain line shows the value as it stands; a lookup shows its code itself.
+        if (!(line->GetOptions() & sInputLine::OptLookup))
+            line->SetOptions(line->GetOptions() | sInputLine::OptCalculated);
         std::string work;
         DataExchangeRecord exchange{&work, m_text, 0};
         const int answer = line->OnGetData(true, exchange);
@@ -492,6 +535,7 @@ grid::LocatorAnswer LocatorInstall::Run(const grid::LocatorRequest& request)
                      request.field);
     locator.m_font = request.font;
     locator.m_extraLineState = request.inputState;
+    locator.m_hideEquivalent = request.hideEquivalent ? 1 : 0;
     const int result = locator.DoModal();
     grid::LocatorAnswer answer;
     answer.confirmed = result == IDOK;

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 using forms::LookUpColumnKind;
 
 namespace {
@@ -392,10 +394,40 @@ int sLookUp::CheckData(const std::string& entry, std::string* code, int column)
     return RejectUnknown(trimmed.empty() ? ui::FromQString(text()) : trimmed);
 }
 
+bool sLookUp::ListRows(bool fromUser)
+{
+    const std::string typed(text::TrimView(ui::FromQString(text())));
+    if (fromUser && GetModify() && !typed.empty() && typed != m_shownText
+        && !(m_options & OptNoFilter)) {
+        // The text the user typed (not the one shown for the value) finds the rows: the
+        // beginning of a text, or after a '+' a whole number of a numeric key whose text
+        // column is a text.
+        int column = m_textColumn;
+        std::string value = typed;
+        if (ColumnKind(m_keyColumn) == LookUpColumnKind::Number && value.front() == '+') {
+            value.erase(0, 1);
+            const bool whole = !value.empty()
+                               && std::all_of(value.begin(), value.end(),
+                                              [](char c) { return text::IsDigit(c); });
+            if (whole && ColumnKind(m_textColumn) == LookUpColumnKind::Text)
+                column = m_keyColumn;
+        }
+        SetModify(false);
+        const std::optional<std::string> condition = BuildWhere(column, value, false, true);
+        if (condition && Query(*condition) >= 2)
+            return true;
+    }
+    // Otherwise, and when the text finds nothing, every row of the query.
+    m_table->m_strFilter.clear();
+    return m_table->ReQuest(m_sql.c_str(), false, false) != 0;
+}
+
 int sLookUp::ShowBrowser(bool fromUser)
 {
     const Browser& browser = RegisteredBrowser();
     if (!browser || !IsItLookUp() || !EnsureOpen())
+        return 0;
+    if (!ListRows(fromUser))
         return 0;
     m_options |= OptBrowserShown;
     std::optional<std::string> chosen;

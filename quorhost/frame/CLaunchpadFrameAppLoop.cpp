@@ -13,6 +13,7 @@
 #include <quorkit/CHotKeyArray.h>
 #include <quorprintout/QuorPrintout.h>
 #include <shell/RuntimeTools.h>
+#include <shell/sFormView.h>
 #include <shell/sLUArray.h>
 #include <shell/sThreadArray.h>
 #include <ui/AcceleratorFlags.h>
@@ -423,23 +424,38 @@ bool CLaunchpadFrameApp::HotKey(std::uint16_t virtualKey, Qt::KeyboardModifiers 
             return true;
         }
     }
-    // A child window of another kind than the runtime's form views keeps its own keys; under
-    // a form view, and with no child, the application's table answers (the form views bring
-    // no tables of their own yet).
-    if (!GetActiveView() && frame->GetDesktopWnd() && frame->GetDesktopWnd()->activeSubWindow())
+    // A child window of another kind than the runtime's form views keeps its own keys; an
+    // active form view's own table answers first, then the application's.
+    auto* view = dynamic_cast<sFormView*>(GetActiveView());
+    if (!view && frame->GetDesktopWnd() && frame->GetDesktopWnd()->activeSubWindow())
         return false;
+    const std::uint8_t held = ui::AcceleratorModifiers(modifiers);
+    if (view)
+        if (const std::uint32_t command = view->GetHotKey().FindCommand(virtualKey, held)) {
+            if (!MenuItems().count(command)) {
+                // A key of a command that is gone goes with it.
+                view->GetHotKey().RemoveCmd(command);
+                return false;
+            }
+            return PostHotKeyCommand(command);
+        }
     CHotKeyArray& keys = HotKeys();
-    const std::uint32_t command = keys.FindCommand(virtualKey, ui::AcceleratorModifiers(modifiers));
+    const std::uint32_t command = keys.FindCommand(virtualKey, held);
     if (!command)
         return false;
     const auto record = MenuItems().find(command);
     if (record == MenuItems().end()) {
-        // A key of a command that is gone goes with it.
         keys.RemoveCmd(command);
         return false;
     }
     if (record->second.m_nCommand == 0xFFFF)
         return false;
+    return PostHotKeyCommand(command);
+}
+
+bool CLaunchpadFrameApp::PostHotKeyCommand(std::uint32_t command)
+{
+    CMainFrame* frame = GetMainFrame();
     QAction* action = FindCommandAction(frame->GetMenu(), command);
     QAction spare;
     CCmdUI state(command, action ? *action : spare);

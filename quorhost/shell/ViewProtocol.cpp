@@ -86,6 +86,7 @@ const char* ViewArgKindName(ViewArg::Kind kind)
     case ViewArg::KeyCondition: return "key condition";
     case ViewArg::DialogWhere: return "dialog condition";
     case ViewArg::Rect: return "rectangle";
+    case ViewArg::BrowserOptions: return "browser options";
     }
     return "?";
 }

@@ -8,6 +8,9 @@
 #include <demo/DemoApplication.h>
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMainFrame.h>
+#include <frame/CMenuItemData.h>
+#include <stockroom/BRProcForm.h>
+#include <stockroom/CResourceManager.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sXSet.h>
 #include <odbc/CDBException.h>
@@ -509,6 +512,70 @@ TEST_F(MainLoop, HotKeysReachTheApplicationUnderAFormViewButNotUnderAnotherChild
         c.document->RemoveView(view);
         delete child;
     }
+}
+
+TEST_F(MainLoop, AFormViewsOwnHotKeyComesBeforeTheApplications)
+{
+    frame->show();
+    // F5 is the application's key of the greeting; the form's own F5 runs a procedure of
+    // its own, which writes a row of its own.
+    BRProcForm procedure;
+    procedure.m_objectType = BRTypeProc;
+    procedure.m_objectName = "DEMO_FORM_KEY";
+    procedure.m_developerId = demo::DeveloperId;
+    procedure.m_scriptText =
+        "INSERT INTO dbo.demo_log (station, note) VALUES (CURSTATION, 'DEMO_FORM_KEY')";
+    ASSERT_EQ(app.ResourceManager().SaveResource(procedure), RM_OK);
+    CLaunchpadDoc formDocument;
+    auto* view = new sFormView;
+    auto* child = new CMDIChildWnd;
+    child->SetDocument(&formDocument);
+    child->setWidget(view);
+    child->SetActiveView(view);
+    formDocument.AddView(view);
+    frame->GetDesktopWnd()->addSubWindow(child);
+    child->show();
+    frame->GetDesktopWnd()->setActiveSubWindow(child);
+    ASSERT_EQ(app.GetActiveView(), view);
+    constexpr std::uint32_t FormCommand = 34100;
+    constexpr std::uint32_t Gone = 34101;
+    app.MenuItems()[FormCommand] = CMenuItemData{"DEMO_FORM_KEY", 33027, "Форма", false, ""};
+    const int greetings = std::stoi(Count("DEMO_HELLO"));
+    struct Case
+    {
+        const char* what;
+        std::uint32_t formCommand;   // the form's F5, 0 none
+        bool taken;
+        int greetings;               // rows written by each procedure so far
+        int formRows;
+        bool formKeyKept;
+    };
+    const Case cases[] = {
+        {"the form's key runs the form's command", FormCommand, true, 0, 1, true},
+        {"a form's key whose command is gone goes, and the key with it", Gone, false, 0, 1,
+         false},
+        {"a key the form has not is the application's", 0, true, 1, 1, false},
+    };
+    int shownGreetings = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->GetHotKey().clear();
+        if (c.formCommand)
+            view->GetHotKey().AddKey(0x74, 0, c.formCommand);
+        testsupport::ModalDriver driver;
+        if (c.greetings > shownGreetings)
+            driver.AnswerMessageBox(IDOK);
+        shownGreetings = c.greetings;
+        EXPECT_EQ(Filter(Qt::Key_F5), c.taken);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(Count("DEMO_HELLO"), std::to_string(greetings + c.greetings));
+        EXPECT_EQ(Count("DEMO_FORM_KEY"), std::to_string(c.formRows));
+        EXPECT_EQ(view->GetHotKey().FindCommand(0x74, 0) != 0, c.formKeyKept);
+    }
+    app.MenuItems().erase(FormCommand);
+    formDocument.RemoveView(view);
+    delete child;
 }
 
 TEST_F(MainLoop, TheApplicationsBoxesSayAttention)

@@ -217,6 +217,10 @@ public:
     bool ExpandBranch(QTreeWidgetItem* item, bool firstChain, bool collapse);
     // The type-ahead search from the item; 1 when found.
     int SearchNext(QTreeWidgetItem* item, bool findNext);
+    // The locator over the selected item's level column, opened with the text typed: the
+    // search text, the seek and contains modes it gives; false when the user cancelled or
+    // gave nothing, or no locator could open.
+    bool AskSearchText(const std::string& typed);
     const std::string& SearchText() const { return m_searchText; }
     void SetSearchText(std::string text) { m_searchText = std::move(text); }
     // The seek condition the database is asked with for a typed text.

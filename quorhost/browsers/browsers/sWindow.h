@@ -127,7 +127,8 @@ public:
     std::intptr_t OnUserMsg(std::int32_t code, const ViewArg& argument) override;
     void OnWindowCommand(std::uint32_t command, std::intptr_t code) override;
     // The close-browser notice (0x80EF), the grid's double-click (0x80E9) and the options
-    // request (0x464: 1 saves into, 2 restores from the options record).
+    // request (0x464: 1 saves into, 2 restores from the options record passed, else the
+    // document's own entry).
     std::intptr_t OnViewMessage(std::uint32_t message, std::int32_t code,
                                 const ViewArg& argument) override;
     void OnUpdateCmdUI() override;

@@ -7,6 +7,7 @@
 
 #include <browsers/sTreeView.h>
 #include <browsers/sTreeWindow.h>
+#include <grid/Locator.h>
 #include <grid/sColumn.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
@@ -567,6 +568,87 @@ TEST_F(TreeView, FindTextAndTheDatabaseSeek)
         EXPECT_EQ(driver.MessageBoxes().size(), c.result ? 0u : 1u);
     }
     EXPECT_EQ(ShellApp::OutsideValue("SELECT count(*) FROM dbo.tv_group"), "4");
+}
+
+TEST_F(TreeView, TypingOpensTheLocatorWhoseTextAndModesTheSearchTakes)
+{
+    sTreeWindow& tree = Open(
+        "TREE 0x1009 SELECT id, name FROM dbo.tv_group ORDER BY id SEEK SELECT id FROM dbo.tv_group "
+        "TREE 0x109 SELECT id, name FROM dbo.tv_item WHERE group_id = @id ORDER BY id "
+        "TREE 0x1 SELECT id, name FROM dbo.tv_part WHERE item_id = @id ORDER BY id");
+    sTreeView& view = tree.Tree();
+    grid::LocatorRequest asked;
+    grid::LocatorAnswer answer;
+    int opened = 0;
+    const grid::Locator saved = grid::SetLocator([&](const grid::LocatorRequest& request) {
+        ++opened;
+        asked = request;
+        return answer;
+    });
+    struct Case
+    {
+        const char* what;
+        std::uint32_t modes;        // the tree's seek and contains modes before
+        QString typed;
+        grid::LocatorAnswer answer;
+        int title;                  // what the locator was opened with
+        int type;
+        const char* selected;       // the item selected afterwards
+        std::uint32_t modesAfter;
+        int boxes;
+    };
+    const std::uint32_t seek = sTreeView::SeekMode;
+    const std::uint32_t contains = sTreeView::ContainsMode;
+    const Case cases[] = {
+        {"a seek by a middle of a name", seek | contains, QStringLiteral("'"),
+         {true, "'brien\\s", grid::LocatorSearchTitle, grid::LocatorContains},
+         grid::LocatorSearchTitle, grid::LocatorContains, "O'Brien\\Sons", seek | contains, 0},
+        {"cancelled: nothing moves", seek | contains, QStringLiteral("г"),
+         {false, "гайка", grid::LocatorSearchTitle, grid::LocatorContains},
+         grid::LocatorSearchTitle, grid::LocatorContains, "Крепёж", seek | contains, 0},
+        {"an empty text searches nothing", seek, QStringLiteral("г"),
+         {true, "", grid::LocatorRestrictTitle, grid::LocatorStarts},
+         grid::LocatorSearchTitle, grid::LocatorStarts, "Крепёж", seek, 0},
+        {"the restriction chosen searches the items' texts by their beginning", seek | contains,
+         QStringLiteral("Р"), {true, "резь", grid::LocatorRestrictTitle, grid::LocatorStarts},
+         grid::LocatorSearchTitle, grid::LocatorContains, "Резьба", 0, 0},
+        {"a beginning that is only a middle is not found", 0, QStringLiteral("а"),
+         {true, "арез", grid::LocatorRestrictTitle, grid::LocatorStarts},
+         grid::LocatorRestrictTitle, grid::LocatorStarts, "Крепёж", 0, 1},
+        {"a ? pattern without a seek is a text", contains, QStringLiteral("?"),
+         {true, "?молот", grid::LocatorRestrictTitle, grid::LocatorContains},
+         grid::LocatorRestrictTitle, grid::LocatorContains, "Молоток", contains, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.ClearState(seek | contains | sTreeView::SearchActive);
+        view.SetState(c.modes);
+        view.SelectFirst();
+        answer = c.answer;
+        opened = 0;
+        testsupport::ModalDriver driver;
+        if (c.boxes)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.text, "Значение не найдено!");
+            });
+        view.setFocus();
+        // A character of either layout, as the keyboard gives it.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.typed);
+        QApplication::sendEvent(&view, &press);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(ui::ToQString(asked.text), c.typed);
+        EXPECT_EQ(asked.title, c.title);
+        EXPECT_EQ(asked.type, c.type);
+        EXPECT_EQ(asked.historyKey, "dbo.tv_group.name");
+        EXPECT_TRUE(asked.hideEquivalent);
+        ASSERT_NE(asked.field, nullptr);
+        EXPECT_STREQ(asked.field->GetFldName(), "dbo.tv_group.name");
+        EXPECT_EQ(asked.owner, &view);
+        EXPECT_EQ(ui::FromQString(view.currentItem()->text(0)), c.selected);
+        EXPECT_EQ(view.GetState() & (seek | contains), c.modesAfter);
+        EXPECT_EQ(driver.MessageBoxes().size(), static_cast<std::size_t>(c.boxes));
+    }
+    grid::SetLocator(saved);
 }
 
 TEST_F(TreeView, LabelEditsAreWrittenToTheRowAndSeenFromASecondConnection)

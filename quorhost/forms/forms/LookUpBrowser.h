@@ -19,8 +19,9 @@ namespace forms {
 // right-aligned, else the area's corner; never left of or above the area.
 QPoint PlaceNearField(const QRect& field, const QSize& frame, const QRect& area);
 
-// The browser step of a choice (see sLookUp::SetBrowser): the key of the row chosen, none
-// when the user chose nothing or no browser could be made (said to the user).
+// The browser step of a choice (see sLookUp::SetBrowser) over the rows the table holds:
+// the key of the row chosen, none when the user chose nothing or no browser could be made
+// (said to the user).
 std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, bool fromUser);
 
 // Makes ShowLookUpBrowser the lookups' browser while it lives.

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CBRDialog;
+class CBrowserOptions;
 class CMaximizeCtrl;
 class CException;
 class CRIDActiveX;
@@ -175,6 +176,12 @@ public:
     // The link of the named field of the record set, or null.
     sLinkView* LinkOfName(const std::string& name) const;
     void OnActivateView(bool activate, QWidget* activated, QWidget* deactivated) override;
+    // The form's entry of the group's saved options (a CMainDocOptions) found or appended
+    // with the form's object, and the options of its lookups' browsers put into it.
+    void SaveOptions(void* options) override;
+    // The saved options of the browsers the form's lookups open, read with the form's own
+    // when it opens.
+    const std::vector<CBrowserOptions>& BrowserOptions() const { return m_browserOptions; }
     // Alt with a key: whether a shown label has its hot letter (either keyboard layout),
     // its field focused when asked.
     bool FocusByHotLetter(const QKeyEvent& key, bool focus);
@@ -462,6 +469,7 @@ private:
     bool m_fitted = false;
     // The form's lookup fields, in the order they were made.
     std::vector<QPointer<sLookUp>> m_lookUps;
+    std::vector<CBrowserOptions> m_browserOptions;
     // The names of the form's controls of the class table.
     std::string m_ocxNames;
     // Embedded views, tab pages and splitters.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CBrowserOptions;
 class sSqlManager;
 class sTable;
 
@@ -87,6 +88,10 @@ public:
     bool IsItLookUp() const { return (m_options & OptLookup) != 0; }
     bool IsItCalc() const { return (m_options & OptCalculated) != 0; }
     bool IsLinked() const { return (m_options & OptLinked) != 0; }
+    // The saved options of the browsers the lookup opens: the form's, kept with its own
+    // options; none keeps nothing.
+    void SetOptionsArray(std::vector<CBrowserOptions>* options) { m_viewOptions = options; }
+    std::vector<CBrowserOptions>* ViewOptions() const { return m_viewOptions; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -97,6 +102,9 @@ private:
     bool EnsureOpen();
     // The record set run again with the condition; 0 failed, 1 no row, 2 one row, 3 more.
     int Query(const std::string& condition);
+    // The rows the browser lists: those an edited text the user opened it with finds (the
+    // line no longer modified), else every row; false when the query failed.
+    bool ListRows(bool fromUser);
     forms::LookUpColumnKind ColumnKind(int column) const;
     // The texts of the record set's row into this lookup, and into the others on it.
     void SetTextToLink();
@@ -118,6 +126,7 @@ private:
     sTable* m_table = nullptr;
     std::unique_ptr<sTable> m_ownTable;
     Lookups* m_lookups = nullptr;
+    std::vector<CBrowserOptions>* m_viewOptions = nullptr;
     // A code taken since the last exchange, to be written with the record.
     bool m_taken = false;
 };

@@ -10,12 +10,16 @@
 #include <forms/LookUpQuery.h>
 #include <grid/sShowTable.h>
 #include <shell/sLUArray.h>
+#include <forms/sLocator.h>
 #include <forms/sLookUp.h>
 #include <interpreter/sRuntimeHost.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/RIDlgFieldForm.h>
 
 #include <QTimer>
+
+#include <functional>
+#include <tuple>
 
 #include <optional>
 #include <vector>
@@ -414,6 +418,11 @@ struct BrowserKeys
     // The names of the list's rows, and the row it stood on.
     std::vector<std::string> names;
     int focused = -1;
+    // The frame's size and the name column's width as the browser came, and what the user
+    // does to them before the keys.
+    QSize size;
+    int nameWidth = -1;
+    std::function<void(CChildFrame&, sShowTable&)> before;
 
     void Arm()
     {
@@ -439,12 +448,96 @@ struct BrowserKeys
             EXPECT_TRUE(main->grab().save(picture));
         }
         focused = grid->GetCurrentRow();
+        size = frame->size();
+        nameWidth = grid->columnWidth(1);
+        if (before)
+            before(*frame, *grid);
         grid->setFocus();
         for (const int key : keys)
             QTest::keyClick(grid, static_cast<Qt::Key>(key));
     }
 };
 
+}
+
+TEST_F(LookUpForm, ACellEditedInPlaceTakesTheLookupItsFieldsAttributeNames)
+{
+    FrameApp::Outside(
+        "DELETE FROM dbo.x$attribtext; DELETE FROM dbo.x$attrib; DELETE FROM dbo.x$attribtable;"
+        "INSERT INTO dbo.x$attribtable (id_table, name_table) VALUES (1, 'demo_client');"
+        "INSERT INTO dbo.x$attrib (id_attrib, id_table, field_name, type_attrib) VALUES "
+        "(1, 1, 'kind', 69);"
+        "INSERT INTO dbo.x$attribtext (id_attrib, id_language, text_attrib) VALUES "
+        "(1, 0, '  SELECT code, name FROM dbo.demo_kind ORDER BY code')");
+    // The grid's columns: the kind, whose attribute names its lookup, and the name without.
+    sFieldsManager fields(nullptr, nullptr);
+    for (const auto& [name, type, heading] :
+         {std::tuple{"demo_client.kind", 4, "Вид"}, std::tuple{"demo_client.name", 12, "Фамилия"}}) {
+        auto field = std::make_unique<sField>(name, type, 20, 0, 1);
+        field->SetNameHeadingMask(name, heading, nullptr);
+        fields.AddField(std::move(field));
+    }
+    ChoosingBrowser browser;
+    constexpr int StillOpen = -5;
+    struct Case
+    {
+        const char* what;
+        int field;
+        const char* shown;
+        const char* typed;
+        std::optional<std::string> choice;
+        int boxes;
+        int opened;
+        int result;
+        const char* text;
+    } cases[] = {
+        {"a code of the query is taken", 0, "1", "2", {}, 0, 0, IDOK, "2"},
+        {"an unknown code is said and the browser's choice is the value", 0, "1", "9", "3", 1,
+         1, IDOK, "3"},
+        {"an unknown code chosen nothing for keeps the locator open", 0, "1", "9", {}, 1, 1,
+         StillOpen, "1"},
+        {"a hostile entry is no value of the query", 0, "1", "0; delete from dbo.demo_kind", {},
+         1, 1, StillOpen, "1"},
+        {"a field without the attribute is a plain line", 1, "Петров", "Сидоров", {}, 0, 0,
+         IDOK, "Сидоров"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        browser.choice = c.choice;
+        browser.opened = 0;
+        std::string text = c.shown;
+        sLocator locator(nullptr, 10, 10, &text, sLocator::TitleEdit, sLocator::TypeEdit,
+                         fields.GetsField(c.field)->GetFldHeading(), fields.GetsField(c.field));
+        testsupport::ModalDriver driver;
+        bool isLookUp = false;
+        driver.HandleDialog<sLocator>([&](sLocator& shown) {
+            isLookUp = dynamic_cast<sLookUp*>(shown.Line()) != nullptr;
+            EXPECT_EQ(ui::FromQString(shown.Line()->text()), c.shown);
+            // The lookup's own button beside the line.
+            if (isLookUp) {
+                EXPECT_EQ(shown.Line()->ButtonIcon(), sInputLine::IconLookup);
+            }
+            Type(shown.Line(), ui::ToQString(c.typed));
+            QTest::keyClick(shown.Line(), Qt::Key_Return);
+            if (shown.isVisible())
+                shown.EndDialog(StillOpen);
+        });
+        for (int i = 0; i < c.boxes; ++i)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.caption, "Ошибочное значение для поля Вид");
+            });
+        EXPECT_EQ(locator.DoModal(), c.result);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(static_cast<int>(driver.MessageBoxes().size()), c.boxes);
+        EXPECT_EQ(isLookUp, c.field == 0);
+        EXPECT_EQ(browser.opened, c.opened);
+        if (c.result == IDOK) {
+            EXPECT_EQ(text, c.text);
+        }
+    }
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_kind"), "5");
+    FrameApp::Outside("DELETE FROM dbo.x$attribtext; DELETE FROM dbo.x$attrib; "
+                      "DELETE FROM dbo.x$attribtable");
 }
 
 class LookUpBrowserWindow : public LookUpForm
@@ -515,6 +608,49 @@ TEST_F(LookUpBrowserWindow, TheRowChosenByKeysInTheBrowserFillsTheFieldAndItsLin
     EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|5");
 }
 
+TEST_F(LookUpBrowserWindow, TheListHoldsTheRowsTheTypedTextFindsElseEveryRow)
+{
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    const std::vector<std::string> all = {"Постоянный", "Разовый", "Оптовый", "Оптовый мелкий",
+                                          "O'Brien"};
+    const struct
+    {
+        const char* what;
+        const char* typed;   // null: nothing typed
+        std::vector<std::string> names;
+    } cases[] = {
+        {"the value's own text lists every row", nullptr, all},
+        {"the beginning of a name", "опт", {"Оптовый", "Оптовый мелкий"}},
+        {"a '+' before a text is the text", "+разов", {"Разовый"}},
+        {"a '+' before a whole number is the least code", "+3",
+         {"Оптовый", "Оптовый мелкий", "O'Brien"}},
+        {"an apostrophe is a character of the name", "o'b", {"O'Brien"}},
+        {"a text that finds nothing lists every row", "zzz", all},
+        {"a hostile text finds nothing", "x' OR '1'='1", all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrowserKeys keys;
+        keys.keys = {Qt::Key_Escape};
+        keys.Arm();
+        if (c.typed)
+            Type(kind, ui::ToQString(c.typed));
+        else
+            kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(keys.ran);
+        EXPECT_EQ(keys.names, c.names);
+    }
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.demo_kind"), "5");
+    // A code typed and the field left takes it silently.
+    Enter(*dialog, kind, QStringLiteral("1"));
+    EXPECT_EQ(kind->text(), QStringLiteral("Постоянный"));
+    Discard(*dialog);
+}
+
 TEST_F(LookUpBrowserWindow, WithCtrlTheListStandsOnTheCurrentCode)
 {
     sDialog* dialog = OpenLookUps("id = 2");
@@ -538,6 +674,92 @@ TEST_F(LookUpBrowserWindow, WithCtrlTheListStandsOnTheCurrentCode)
     CLaunchpadDoc::s_heldModifiers = saved;
     EXPECT_EQ(kind->text(), QStringLiteral("Разовый"));
     Discard(*dialog);
+}
+
+TEST_F(LookUpBrowserWindow, TheBrowsersSizeAndColumnsAreKeptWithTheFormAndComeBackWhenItOpensAgain)
+{
+    FrameApp::Outside("DELETE FROM dbo.xoptions");
+    const std::int32_t savedColours = CLaunchpadApp::s_use_windows_color;
+    CLaunchpadApp::s_use_windows_color = 3;
+    const auto savedModifiers = CLaunchpadDoc::s_heldModifiers;
+    std::uint32_t held = 0;
+    CLaunchpadDoc::s_heldModifiers = [&held] { return held; };
+    // A lookup whose browser is a stored object.
+    app.SaveBrowser("DEMO_KINDS", "SELECT code, name FROM dbo.demo_kind ORDER BY code");
+    BRDialogForm form = ClientForm("DEMO_SIZED", "Клиент и вид", 120);
+    auto kind = InputItem(4, RIDInputLineForm::InputLookup, 14, "Вид");
+    kind->m_properties[2] = "SELECT code, name FROM dbo.demo_kind ORDER BY code;DEMO_KINDS";
+    kind->m_drawOrMemoOptions = 1;
+    kind->m_data = 0;
+    form.m_fields.push_back(std::move(kind));
+    app.Save(form);
+
+    const QSize first(520, 260);
+    const QSize second(560, 300);
+    const QSize other(600, 330);
+    struct Run
+    {
+        const char* what;
+        bool browse;
+        std::uint32_t heldAtOpen;
+        std::uint32_t heldAtClose;
+        // What the user leaves (an empty size: nothing), and what the browser must come with
+        // (an empty size: anything but a saved one).
+        QSize resizeTo;
+        int widthTo;
+        QSize expectSize;
+        int expectWidth;
+    } runs[] = {
+        {"nothing saved yet", true, 0, 0, first, 150, {}, -1},
+        {"the size and width come back", true, 0, Qt::ControlModifier, second, 170, first, 150},
+        {"Ctrl at the browser's close kept them", true, 0, 0, {}, -1, first, 150},
+        {"a form closed without its browser keeps them", false, 0, 0, {}, -1, {}, -1},
+        {"they are still there", true, Qt::ShiftModifier, 0, other, 190, {}, -1},
+        {"Shift ignored them and the close stored the new ones", true, 0, 0, {}, -1, other, 190},
+    };
+    for (const Run& run : runs) {
+        sDialog* dialog = OpenStored("DEMO_SIZED", "id = 1");
+        ASSERT_NE(dialog, nullptr) << run.what;
+        sLookUp* lookup = dialog->LookUps().at(0);
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_EQ(lookup->ViewOptions(), &dialog->BrowserOptions()) << run.what;
+        if (run.browse) {
+            BrowserKeys keys;
+            keys.keys = {Qt::Key_Escape};
+            keys.before = [&](CChildFrame& frame, sShowTable& grid) {
+                if (!run.resizeTo.isEmpty())
+                    frame.resize(run.resizeTo);
+                if (run.widthTo > 0)
+                    grid.setColumnWidth(1, run.widthTo);
+                held = run.heldAtClose;
+            };
+            keys.Arm();
+            held = run.heldAtOpen;
+            lookup->setFocus();
+            QTest::keyClick(lookup, Qt::Key_Down);
+            QCoreApplication::processEvents();
+            held = 0;
+            EXPECT_TRUE(keys.ran) << run.what;
+            if (run.expectSize.isEmpty()) {
+                EXPECT_NE(keys.size, first) << run.what;
+                EXPECT_NE(keys.size, other) << run.what;
+            } else {
+                EXPECT_EQ(keys.size, run.expectSize) << run.what;
+                EXPECT_EQ(keys.nameWidth, run.expectWidth) << run.what;
+            }
+        }
+        Discard(*dialog);
+        dialog->GetDocument()->CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The form's options row holds them, as a second connection sees.
+        EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.xoptions WHERE "
+                                         "id_objecttype = 1 AND objectname = 'DEMO_SIZED'"),
+                  "1")
+            << run.what;
+    }
+    CLaunchpadDoc::s_heldModifiers = savedModifiers;
+    CLaunchpadApp::s_use_windows_color = savedColours;
+    FrameApp::Outside("DELETE FROM dbo.xoptions");
 }
 
 TEST(LookUpBrowserPlace, TheFrameGoesBelowOrAboveTheFieldOrToTheCorner)

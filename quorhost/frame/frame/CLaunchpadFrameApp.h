@@ -295,6 +295,8 @@ private:
     void RegisterApplicationCommands();
     bool SelectMenuByLetter(std::uint16_t virtualKey);
     bool HotKey(std::uint16_t virtualKey, Qt::KeyboardModifiers modifiers);
+    // A hot key's command posted to the main frame when its update enables it; true.
+    bool PostHotKeyCommand(std::uint32_t command);
     // Forgets the commands from `first` to `last` of the menu and its sub-menus.
     void ForgetCommands(QMenu* menu, std::uint32_t first, std::uint32_t last);
     // The host services the libraries ask for: the progress sink over the main frame and

@@ -42,6 +42,8 @@ struct LocatorRequest
     std::uint32_t inputState = 0;
     // The grid asking: the locator is a window of its frame.
     QWidget* owner = nullptr;
+    // No "equivalent" match offered (a tree's search has none).
+    bool hideEquivalent = false;
 };
 
 struct LocatorAnswer

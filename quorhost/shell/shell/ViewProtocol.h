@@ -12,6 +12,7 @@
 #include <string>
 #include <variant>
 
+class CBrowserOptions;
 class CLaunchpadDoc;
 class QRect;
 class sFieldsManager;
@@ -28,6 +29,9 @@ enum : std::uint32_t {
     UM_FRAME_REQUEST = 0x4C9,
     UM_DEBUG_STEP = 0x4C8,
     UM_FRAME_HELP_ID = 0x464,
+    // To a browser view, the same number: its options saved into (1) or restored from (2)
+    // the record passed, else its document's own entry.
+    UM_BROWSER_OPTIONS = 0x464,
 };
 
 // The codes of the view message.
@@ -136,11 +140,12 @@ struct ViewDialogWhere
 struct ViewArg
 {
     enum Kind : std::uint8_t { None, Number, Text, Document, View, Record, Handler, MenuStatus,
-                               RecordQuery, KeyCondition, DialogWhere, Rect };
+                               RecordQuery, KeyCondition, DialogWhere, Rect, BrowserOptions };
     using Payload = std::variant<std::monostate, std::intptr_t, std::string,
                                  QPointer<CLaunchpadDoc>, QPointer<QWidget>, ViewRecord,
                                  ViewHandlerEntry, ViewMenuStatus, ViewRecordQuery*,
-                                 ViewKeyCondition*, ViewDialogWhere*, QRect*>;
+                                 ViewKeyCondition*, ViewDialogWhere*, QRect*,
+                                 CBrowserOptions*>;
 
     ViewArg() = default;
     static ViewArg OfNumber(std::intptr_t number) { return ViewArg(Payload(number)); }
