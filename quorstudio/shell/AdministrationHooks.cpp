@@ -1,0 +1,64 @@
+// The administration's entries into the shell, set when the program loads.
+#include "shell/AdministrationHooks.h"
+
+namespace quorstudio {
+
+namespace {
+
+ApplicationsPageFactory& PageFactory()
+{
+    static ApplicationsPageFactory factory;
+    return factory;
+}
+
+ObjectListQuery& Query()
+{
+    static ObjectListQuery query;
+    return query;
+}
+
+CreateRepositoryTask& CreationTask()
+{
+    static CreateRepositoryTask task;
+    return task;
+}
+
+}
+
+void SetApplicationsPageFactory(ApplicationsPageFactory factory)
+{
+    PageFactory() = std::move(factory);
+}
+
+QWidget* CreateApplicationsPage(QWidget* parent)
+{
+    return PageFactory() ? PageFactory()(parent) : nullptr;
+}
+
+void SetObjectListQuery(ObjectListQuery query)
+{
+    Query() = std::move(query);
+}
+
+bool HasObjectListQuery()
+{
+    return static_cast<bool>(Query());
+}
+
+bool RunObjectListQuery(QWidget* owner, int mode, TObjectSubstExArray& result)
+{
+    result.clear();
+    return Query() ? Query()(owner, mode, result) : false;
+}
+
+void SetCreateRepositoryTask(CreateRepositoryTask task)
+{
+    CreationTask() = std::move(task);
+}
+
+int RunCreateRepositoryTask()
+{
+    return CreationTask() ? CreationTask()() : 0;
+}
+
+}
