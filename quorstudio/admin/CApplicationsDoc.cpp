@@ -126,8 +126,9 @@ bool CApplicationsDoc::Load()
             quorstudio::StatementValues key;
             key.Text("AppName", m_strKey);
             CDBTypedPtrArrayEx<CDBFieldValue*> row;
-            if (database->GetOneRecord("SELECT [AppName], [AppVer], [CopyrightInfo], [DevID] "
-                                       "FROM [dbo].[xApp] WHERE [AppName] = ?",
+            if (database->GetOneRecord("SELECT [AppName], [AppVer], [CopyrightInfo], "
+                                       "CAST([DevID] AS varchar(40)) FROM [dbo].[xApp] "
+                                       "WHERE [AppName] = ?",
                                        row, key.List())
                 && row.GetSize() >= 4) {
                 m_strName = TextOf(*row[0]);

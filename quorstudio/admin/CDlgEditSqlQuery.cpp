@@ -140,7 +140,7 @@ void CDlgEditSqlQuery::InitPanel()
     panel->AddControl(GetDlgItem(HintId), LinkNear, LinkNear, LinkNear, LinkNear);
     panel->AddControl(m_editor, LinkNear, LinkNear, LinkFar, LinkFar);
     for (const int id : {IDOK, IDCANCEL})
-        panel->AddControl(GetDlgItem(id), LinkFar, LinkNear, LinkFar, LinkNear);
+        panel->AddControl(GetDlgItem(id), LinkNear, LinkFar, LinkNear, LinkFar);
 }
 
 // The dialog closes with OK also after a failed query: the caller takes what was gathered.
