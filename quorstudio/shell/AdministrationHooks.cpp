@@ -23,6 +23,12 @@ CreateRepositoryTask& CreationTask()
     return task;
 }
 
+std::function<std::string()>& CreationTarget()
+{
+    static std::function<std::string()> target;
+    return target;
+}
+
 }
 
 void SetApplicationsPageFactory(ApplicationsPageFactory factory)
@@ -51,14 +57,24 @@ bool RunObjectListQuery(QWidget* owner, int mode, TObjectSubstExArray& result)
     return Query() ? Query()(owner, mode, result) : false;
 }
 
-void SetCreateRepositoryTask(CreateRepositoryTask task)
+void SetCreateRepositoryTask(CreateRepositoryTask task, std::function<std::string()> target)
 {
     CreationTask() = std::move(task);
+    CreationTarget() = std::move(target);
 }
 
 int RunCreateRepositoryTask()
 {
     return CreationTask() ? CreationTask()() : 0;
+}
+
+}
+
+namespace quorstudio {
+
+std::string CreateRepositoryTarget()
+{
+    return CreationTarget() ? CreationTarget()() : std::string();
 }
 
 }

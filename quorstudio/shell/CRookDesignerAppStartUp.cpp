@@ -1,5 +1,6 @@
 // The designer's start-up and end.
 #include "shell/CRookDesignerApp.h"
+#include "shell/AdministrationHooks.h"
 #include "shell/CMainFrame.h"
 #include "shell/Restart.h"
 #include "shell/Workspace.h"
@@ -13,6 +14,7 @@
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/CGlobalOptions.h>
 #include <quorcore/CProcessManager.h>
+#include <quorcore/CTaskExec.h>
 #include <quorcore/LibraryEntry.h>
 #include <quordata/CDatabaseEx.h>
 #include <quorkit/CVersionInfo.h>
@@ -43,6 +45,19 @@ void ShowString(std::uint32_t id, std::uint32_t style)
     ui::MessageBox(nullptr, quorstudio::LoadStudioString(id), nullptr, style);
 }
 
+constexpr std::uint32_t CreateRepositoryTask = 1;
+
+// Task 1 creates a repository database (1 created, 2 not); other tasks are no designer's.
+int AdministratorTask(std::uint32_t taskId, const char*)
+{
+    return taskId == CreateRepositoryTask ? quorstudio::RunCreateRepositoryTask() : 0;
+}
+
+std::string AdministratorTaskTarget(std::uint32_t taskId)
+{
+    return taskId == CreateRepositoryTask ? quorstudio::CreateRepositoryTarget() : std::string();
+}
+
 }
 
 bool CRookDesignerApp::InitInstance(int argc, char** argv)
@@ -58,6 +73,15 @@ bool CRookDesignerApp::InitInstance(int argc, char** argv)
             m_arguments.emplace_back(argv[i]);
     if (!InitWaypoint(nullptr, "QuorStudio.ini"))
         ShowString(1119, MB_OK | MB_ICONERROR);
+
+    // Started for an administrator task: the task runs without a connection and its result
+    // is the program's exit status.
+    SetAdmTaskMainFunc(&AdministratorTask);
+    SetAdmTaskTargetFunc(&AdministratorTaskTarget);
+    if (IsNeedExecAdmTask()) {
+        m_exitCode = ExecNeededAdmTask();
+        return false;
+    }
 
     if (!Connect(m_cmdInfo.m_strDataSource, m_cmdInfo.m_strUser, m_cmdInfo.m_strPassword))
         return false;

@@ -6,6 +6,7 @@
 #include "shell/TObjectSubstEx.h"
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -28,10 +29,14 @@ bool HasObjectListQuery();
 bool RunObjectListQuery(QWidget* owner, int mode, TObjectSubstExArray& result);
 
 // Administrator task 1: the repository creation dialog, run without a parent; 1 when a
-// repository was created, 2 when the creation failed or was cancelled.
+// repository was created, 2 when the creation failed or was cancelled. `target` names the
+// file the task writes (the system's data sources), which decides whether it must run
+// elevated.
 using CreateRepositoryTask = std::function<int()>;
-void SetCreateRepositoryTask(CreateRepositoryTask task);
+void SetCreateRepositoryTask(CreateRepositoryTask task, std::function<std::string()> target);
 // 0 when the administration gave none.
 int RunCreateRepositoryTask();
+// Empty when the administration gave none.
+std::string CreateRepositoryTarget();
 
 }
