@@ -57,6 +57,18 @@ void SplitServer(const std::string& server, std::string& host, std::string& port
         host.clear();
 }
 
+// A value in libpq's connection-string quoting: in quotes, ' and \ escaped.
+std::string LibpqQuoted(std::string_view value)
+{
+    std::string quoted = "'";
+    for (const char c : value) {
+        if (c == '\'' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "'";
+}
+
 std::string ErrorText(const std::exception& error)
 {
     if (const auto* database = dynamic_cast<const CDBException*>(&error))
@@ -242,12 +254,18 @@ std::string RepositoryConnectString(const RepositoryRequest& request, const std:
         attributes.Set("Servername", host);
     if (!port.empty())
         attributes.Set("Port", port);
-    attributes.Set("Database", database);
+    // The driver takes a braced database name as it stands, braces and all: a name that
+    // needs them goes to libpq in its own quoting instead.
+    std::string libpq = "application_name=" + LibpqQuoted(ApplicationName);
+    if (odbc::QuoteConnectValue(database) == database)
+        attributes.Set("Database", database);
+    else
+        libpq += " dbname=" + LibpqQuoted(database);
     if (!request.osAuthentication) {
         attributes.Set("UID", request.user);
         attributes.Set("PWD", request.password);
     }
-    attributes.Set("APP", ApplicationName);
+    attributes.Set("pqopt", libpq);
     return attributes.ToString();
 }
 

@@ -1,6 +1,8 @@
 // The administration's entries into the shell, set when the program loads.
 #include "shell/AdministrationHooks.h"
 
+#include <quorcore/CTaskExec.h>
+
 namespace quorstudio {
 
 namespace {
@@ -75,6 +77,28 @@ namespace quorstudio {
 std::string CreateRepositoryTarget()
 {
     return CreationTarget() ? CreationTarget()() : std::string();
+}
+
+namespace {
+
+constexpr std::uint32_t CreateRepositoryTaskId = 1;
+
+int AdministratorTask(std::uint32_t taskId, const char*)
+{
+    return taskId == CreateRepositoryTaskId ? RunCreateRepositoryTask() : 0;
+}
+
+std::string AdministratorTaskTarget(std::uint32_t taskId)
+{
+    return taskId == CreateRepositoryTaskId ? CreateRepositoryTarget() : std::string();
+}
+
+}
+
+void RegisterAdministratorTasks()
+{
+    SetAdmTaskMainFunc(&AdministratorTask);
+    SetAdmTaskTargetFunc(&AdministratorTaskTarget);
 }
 
 }

@@ -45,19 +45,6 @@ void ShowString(std::uint32_t id, std::uint32_t style)
     ui::MessageBox(nullptr, quorstudio::LoadStudioString(id), nullptr, style);
 }
 
-constexpr std::uint32_t CreateRepositoryTask = 1;
-
-// Task 1 creates a repository database (1 created, 2 not); other tasks are no designer's.
-int AdministratorTask(std::uint32_t taskId, const char*)
-{
-    return taskId == CreateRepositoryTask ? quorstudio::RunCreateRepositoryTask() : 0;
-}
-
-std::string AdministratorTaskTarget(std::uint32_t taskId)
-{
-    return taskId == CreateRepositoryTask ? quorstudio::CreateRepositoryTarget() : std::string();
-}
-
 }
 
 bool CRookDesignerApp::InitInstance(int argc, char** argv)
@@ -76,8 +63,7 @@ bool CRookDesignerApp::InitInstance(int argc, char** argv)
 
     // Started for an administrator task: the task runs without a connection and its result
     // is the program's exit status.
-    SetAdmTaskMainFunc(&AdministratorTask);
-    SetAdmTaskTargetFunc(&AdministratorTaskTarget);
+    quorstudio::RegisterAdministratorTasks();
     if (IsNeedExecAdmTask()) {
         m_exitCode = ExecNeededAdmTask();
         return false;

@@ -38,5 +38,8 @@ void SetCreateRepositoryTask(CreateRepositoryTask task, std::function<std::strin
 int RunCreateRepositoryTask();
 // Empty when the administration gave none.
 std::string CreateRepositoryTarget();
+// The designer's administrator-task functions (SetAdmTaskMainFunc, SetAdmTaskTargetFunc):
+// task 1 runs the repository creation; other tasks are no designer's and answer 0.
+void RegisterAdministratorTasks();
 
 }
