@@ -331,32 +331,22 @@ bool CDlgDeveloperInfo::SaveRow()
         odbc::RunInTransaction(*database, [&] {
             admin::BoundStatement update;
             std::string set;
-            const auto add = [&set](const char* column) {
-                set += set.empty() ? "" : ", ";
-                set += column;
-                set += " = ?";
+            const auto add = [&set](bool changed, const char* column) {
+                if (changed)
+                    set += std::string(set.empty() ? "" : ", ") + column + " = ?";
+                return changed;
             };
-            if (m_companyChanged) {
-                add("[CompanyName]");
+            const std::vector<std::uint8_t> letter(m_strLetter.begin(), m_strLetter.end());
+            if (add(m_companyChanged, "[CompanyName]"))
                 update.Text(m_strCompany);
-            }
-            if (m_logoChanged) {
-                add("[Logotype]");
+            if (add(m_logoChanged, "[Logotype]"))
                 update.Bytes(OrNull(m_logo));
-            }
-            if (m_emailChanged) {
-                add("[E_mail]");
+            if (add(m_emailChanged, "[E_mail]"))
                 update.Text(m_strEmail);
-            }
-            if (m_pageChanged) {
-                add("[PageAbout]");
+            if (add(m_pageChanged, "[PageAbout]"))
                 update.Bytes(OrNull(m_page));
-            }
-            if (m_letterChanged) {
-                add("[SupportLetterTemplate]");
-                update.Bytes(OrNull(std::vector<std::uint8_t>(m_strLetter.begin(),
-                                                              m_strLetter.end())));
-            }
+            if (add(m_letterChanged, "[SupportLetterTemplate]"))
+                update.Bytes(OrNull(letter));
             update.Text(m_strDevId);
             if (!set.empty()
                 && update.Execute(*database, "UPDATE [dbo].[xDevelopers] SET " + set
@@ -366,7 +356,7 @@ bool CDlgDeveloperInfo::SaveRow()
             admin::BoundStatement insert;
             insert.Text(m_strDevId).Text(m_strCompany).Bytes(OrNull(m_logo)).Text(m_strEmail)
                 .Bytes(OrNull(m_page))
-                .Bytes(OrNull(std::vector<std::uint8_t>(m_strLetter.begin(), m_strLetter.end())));
+                .Bytes(OrNull(letter));
             if (set.empty()) {
                 // Nothing changed: a row that exists stays as it is.
                 quorstudio::StatementValues key;
