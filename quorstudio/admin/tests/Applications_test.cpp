@@ -536,6 +536,25 @@ TEST_F(Applications, SavingWaitsForTheCellEditorAndTopicsKeepTheirState)
     ASSERT_TRUE(grid->TransferCurrentCell());
     QApplication::processEvents();
     EXPECT_TRUE(first->CanSave());
+    // Down and Enter go to the next line, Up to the one before.
+    grid->setFocus();
+    struct Step
+    {
+        Qt::Key key;
+        int line;
+    };
+    for (const Step& step : {Step{Qt::Key_Down, CApplicationView::DevIdLine},
+                             Step{Qt::Key_Return, CApplicationView::CopyrightLine},
+                             Step{Qt::Key_Up, CApplicationView::DevIdLine}}) {
+        QTest::keyClick(grid, step.key);
+        int row = 0;
+        int column = 0;
+        ASSERT_TRUE(grid->GetCurrentCell(row, column));
+        EXPECT_EQ(row, step.line);
+    }
+    // The full-screen command hands the property view to the main window.
+    static_cast<CChildFrameApplications*>(first->Frame())->OnFullScreen();
+    EXPECT_EQ(designer.fullScreen, first->m_pView.data());
     first->m_pView->ShowChildAt(1, false);
     first->SetModifiedFlag(false);
     first->m_strVersion = "3";
