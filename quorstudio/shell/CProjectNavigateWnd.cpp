@@ -1,5 +1,7 @@
 // The object manager's tabs.
 #include "shell/CProjectNavigateWnd.h"
+#include "shell/AdministrationHooks.h"
+
 
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/CListBase.h>
@@ -134,7 +136,7 @@ CProjectNavigateWnd::CProjectNavigateWnd(QWidget* parent)
     : QTabWidget(parent),
       m_objects(new CResourceNavigateView()),
       m_modules(new CResourceModuleView()),
-      m_applications(new QWidget()),
+      m_applications(quorstudio::CreateApplicationsPage(nullptr)),
       m_templates(new CListTemplates())
 {
     setIconSize(QSize(16, 16));
@@ -146,7 +148,9 @@ CProjectNavigateWnd::CProjectNavigateWnd(QWidget* parent)
     objectsLayout->addWidget(m_objects);
     addTab(objectsPage, ui::LoadIcon(2033), QStringLiteral("Объекты"));
     addTab(m_modules, ui::LoadIcon(2032), QStringLiteral("Модули"));
-    // The applications of the repository administration take this place.
+    // The applications list is the repository administration's; an empty page without it.
+    if (!m_applications)
+        m_applications = new QWidget();
     addTab(m_applications, ui::LoadIcon(1210), QStringLiteral("Приложения"));
     m_templates->Init();
     m_templates->InitMenu();

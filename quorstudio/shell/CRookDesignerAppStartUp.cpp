@@ -1,5 +1,6 @@
 // The designer's start-up and end.
 #include "shell/CRookDesignerApp.h"
+#include "shell/AdministrationHooks.h"
 #include "shell/CMainFrame.h"
 #include "shell/Restart.h"
 #include "shell/Workspace.h"
@@ -13,6 +14,7 @@
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/CGlobalOptions.h>
 #include <quorcore/CProcessManager.h>
+#include <quorcore/CTaskExec.h>
 #include <quorcore/LibraryEntry.h>
 #include <quordata/CDatabaseEx.h>
 #include <quorkit/CVersionInfo.h>
@@ -58,6 +60,14 @@ bool CRookDesignerApp::InitInstance(int argc, char** argv)
             m_arguments.emplace_back(argv[i]);
     if (!InitWaypoint(nullptr, "QuorStudio.ini"))
         ShowString(1119, MB_OK | MB_ICONERROR);
+
+    // Started for an administrator task: the task runs without a connection and its result
+    // is the program's exit status.
+    quorstudio::RegisterAdministratorTasks();
+    if (IsNeedExecAdmTask()) {
+        m_exitCode = ExecNeededAdmTask();
+        return false;
+    }
 
     if (!Connect(m_cmdInfo.m_strDataSource, m_cmdInfo.m_strUser, m_cmdInfo.m_strPassword))
         return false;

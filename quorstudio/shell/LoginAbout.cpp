@@ -6,6 +6,7 @@
 
 #include <quordata/CDatabaseEx.h>
 #include <quordata/FatalDBError.h>
+#include <quorcore/CTaskExec.h>
 #include <quorcore/DatabaseFunctions.h>
 #include <quorkit/CVersionInfo.h>
 #include <quorkit/SystemTools.h>
@@ -22,7 +23,10 @@
 #include <ui/Resources.h>
 
 #include <QFileDialog>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTreeWidget>
 #include <QtGlobal>
@@ -40,6 +44,46 @@ CDesignerLoginDlg::CDesignerLoginDlg(QWidget* parent, const char* section, const
 }
 
 CDesignerLoginDlg::~CDesignerLoginDlg() = default;
+
+bool CDesignerLoginDlg::OnInitDialog()
+{
+    const bool focus = CLoginDlg::OnInitDialog();
+    // The button sits in the OK button's row, from the left edge of the first label.
+    QWidget* ok = GetDlgItem(IDOK);
+    QLabel* firstLabel = nullptr;
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (ui::DialogItemId(*label) == -1 && (!firstLabel || label->y() < firstLabel->y()))
+            firstLabel = label;
+    m_create = new QPushButton(QStringLiteral("Создать..."), this);
+    ui::SetDialogItemId(*m_create, CreateId);
+    m_create->setFont(font());
+    m_create->setFocusPolicy(Qt::StrongFocus);
+    if (ok)
+        m_create->setGeometry(firstLabel ? firstLabel->x() : ok->x(), ok->y(), ok->width(),
+                              ok->height());
+    m_create->show();
+    connect(m_create, &QPushButton::clicked, this, [this] { OnCreate(); });
+    return focus;
+}
+
+void CDesignerLoginDlg::OnCreate()
+{
+    hide();
+    ExecAdmTask(1, nullptr);
+    show();
+    RefillDataSources();
+}
+
+void CDesignerLoginDlg::RefillDataSources()
+{
+    const CWaitCursor wait;
+    m_cbDSN->clear();
+    std::vector<std::string> drivers;
+    for (int i = 0; i < m_nDrivers; ++i)
+        if (m_ppszDrivers && m_ppszDrivers[i])
+            drivers.emplace_back(m_ppszDrivers[i]);
+    m_cbDSN->setEnabled(FillDSNList(m_cbDSN, m_ppszDrivers ? &drivers : nullptr));
+}
 
 namespace {
 

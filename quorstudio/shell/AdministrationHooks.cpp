@@ -1,0 +1,104 @@
+// The administration's entries into the shell, set when the program loads.
+#include "shell/AdministrationHooks.h"
+
+#include <quorcore/CTaskExec.h>
+
+namespace quorstudio {
+
+namespace {
+
+ApplicationsPageFactory& PageFactory()
+{
+    static ApplicationsPageFactory factory;
+    return factory;
+}
+
+ObjectListQuery& Query()
+{
+    static ObjectListQuery query;
+    return query;
+}
+
+CreateRepositoryTask& CreationTask()
+{
+    static CreateRepositoryTask task;
+    return task;
+}
+
+std::function<std::string()>& CreationTarget()
+{
+    static std::function<std::string()> target;
+    return target;
+}
+
+}
+
+void SetApplicationsPageFactory(ApplicationsPageFactory factory)
+{
+    PageFactory() = std::move(factory);
+}
+
+QWidget* CreateApplicationsPage(QWidget* parent)
+{
+    return PageFactory() ? PageFactory()(parent) : nullptr;
+}
+
+void SetObjectListQuery(ObjectListQuery query)
+{
+    Query() = std::move(query);
+}
+
+bool HasObjectListQuery()
+{
+    return static_cast<bool>(Query());
+}
+
+bool RunObjectListQuery(QWidget* owner, int mode, TObjectSubstExArray& result)
+{
+    result.clear();
+    return Query() ? Query()(owner, mode, result) : false;
+}
+
+void SetCreateRepositoryTask(CreateRepositoryTask task, std::function<std::string()> target)
+{
+    CreationTask() = std::move(task);
+    CreationTarget() = std::move(target);
+}
+
+int RunCreateRepositoryTask()
+{
+    return CreationTask() ? CreationTask()() : 0;
+}
+
+}
+
+namespace quorstudio {
+
+std::string CreateRepositoryTarget()
+{
+    return CreationTarget() ? CreationTarget()() : std::string();
+}
+
+namespace {
+
+constexpr std::uint32_t CreateRepositoryTaskId = 1;
+
+int AdministratorTask(std::uint32_t taskId, const char*)
+{
+    return taskId == CreateRepositoryTaskId ? RunCreateRepositoryTask() : 0;
+}
+
+std::string AdministratorTaskTarget(std::uint32_t taskId)
+{
+    return taskId == CreateRepositoryTaskId ? CreateRepositoryTarget() : std::string();
+}
+
+}
+
+void RegisterAdministratorTasks()
+{
+    SetAdmTaskMainFunc(&AdministratorTask);
+    SetAdmTaskTargetFunc(&AdministratorTaskTarget);
+}
+
+}

@@ -1,0 +1,45 @@
+// What the repository administration gives the shell's own windows: the page of the
+// applications in the project navigator, the object-list query behind the "SQL запрос"
+// buttons, and the creation of a repository (administrator task 1). The administration
+// sets them when the program loads; without it the places stay empty and the buttons off.
+#pragma once
+#include "shell/TObjectSubstEx.h"
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace quorstudio {
+
+// Makes the applications page with its parent.
+using ApplicationsPageFactory = std::function<QWidget*(QWidget* parent)>;
+void SetApplicationsPageFactory(ApplicationsPageFactory factory);
+// The page, or null when the administration gave no factory.
+QWidget* CreateApplicationsPage(QWidget* parent);
+
+// The query dialog over `owner` in its mode (1 objects, 0 substitution objects with their
+// groups); true when it closed with OK, `result` then holding the objects gathered.
+using ObjectListQuery =
+    std::function<bool(QWidget* owner, int mode, TObjectSubstExArray& result)>;
+void SetObjectListQuery(ObjectListQuery query);
+// Whether a query dialog is there: the buttons that open it are enabled only then.
+bool HasObjectListQuery();
+// False (nothing gathered) without one.
+bool RunObjectListQuery(QWidget* owner, int mode, TObjectSubstExArray& result);
+
+// Administrator task 1: the repository creation dialog, run without a parent; 1 when a
+// repository was created, 2 when the creation failed or was cancelled. `target` names the
+// file the task writes (the system's data sources), which decides whether it must run
+// elevated.
+using CreateRepositoryTask = std::function<int()>;
+void SetCreateRepositoryTask(CreateRepositoryTask task, std::function<std::string()> target);
+// 0 when the administration gave none.
+int RunCreateRepositoryTask();
+// Empty when the administration gave none.
+std::string CreateRepositoryTarget();
+// The designer's administrator-task functions (SetAdmTaskMainFunc, SetAdmTaskTargetFunc):
+// task 1 runs the repository creation; other tasks are no designer's and answer 0.
+void RegisterAdministratorTasks();
+
+}
