@@ -1,9 +1,12 @@
 // The users' dialog: the list, the two three-state support boxes, the status line.
 #include "admin/CDlgOSESUsers.h"
 
+#include "SubstitutionResources_p.h"
+
 #include <quorcore/CPanel.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
+#include <ui/Resources.h>
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -18,6 +21,18 @@ CDlgOSESUsers::CDlgOSESUsers(QWidget* parent, CDatabaseEx* db, CErrorHandler* ha
 }
 
 CDlgOSESUsers::~CDlgOSESUsers() = default;
+
+int CDlgOSESUsers::DoModal()
+{
+    CSetResourceHandle resources(&SubstResources());
+    return CSizingDialog::DoModal();
+}
+
+bool CDlgOSESUsers::Create(QWidget* parent)
+{
+    CSetResourceHandle resources(&SubstResources());
+    return CSizingDialog::Create(parent);
+}
 
 bool CDlgOSESUsers::OnInitDialog()
 {
@@ -34,8 +49,12 @@ bool CDlgOSESUsers::OnInitDialog()
         ShowSupportStates();
     }
     for (int id : {1004, 1005})
-        if (auto* box = qobject_cast<QCheckBox*>(GetDlgItem(id)))
+        if (auto* box = qobject_cast<QCheckBox*>(GetDlgItem(id))) {
             box->setTristate(true);
+            connect(box, &QCheckBox::pressed, box, [box] {
+                box->setProperty("quorStateBefore", static_cast<int>(box->checkState()));
+            });
+        }
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ShowSupportStates(); });
     if (auto* box = qobject_cast<QCheckBox*>(GetDlgItem(1004)))
@@ -81,8 +100,9 @@ void CDlgOSESUsers::ShowSupportStates()
 
 void CDlgOSESUsers::OnSupportClicked(CListOSESUsers::Support support, QCheckBox* box)
 {
-    // Checked turns the flag on; any other new state, the indeterminate one too, off.
-    const bool on = box->checkState() == Qt::Checked;
+    // A click moves a cleared box to checked, a checked one to indeterminate and that one
+    // to cleared: only the first turns the flag on.
+    const bool on = box->property("quorStateBefore").toInt() == Qt::Unchecked;
     m_list->SetSupport(support, on);
     box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }

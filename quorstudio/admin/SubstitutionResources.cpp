@@ -18,6 +18,11 @@ ui::ResourceModule& Module()
 
 namespace admin {
 
+ui::ResourceModule& SubstResources()
+{
+    return Module();
+}
+
 std::string SubstString(std::uint32_t id)
 {
     std::string text;

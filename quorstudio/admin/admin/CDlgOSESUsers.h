@@ -29,6 +29,9 @@ public:
     std::vector<std::string> m_chosen;
 
     CListOSESUsers* List() const { return m_list.get(); }
+    // From this library's template.
+    int DoModal() override;
+    bool Create(QWidget* parent = nullptr) override;
 
 protected:
     bool OnInitDialog() override;
