@@ -45,16 +45,10 @@ void InstallSubstitutionManager(CMainFrame& frame)
     dock->setWidget(manager);
     delete placeholder;
     Installed() = manager;
-    quorstudio::ObjectLocator* locator = frame.Locator();
+    // The administration lives in the dock, as long as the frame and its locator.
     auto* administration = new SubstitutionAdministration(*manager, dock);
-    if (locator) {
+    if (quorstudio::ObjectLocator* locator = frame.Locator())
         locator->SetAdministration(administration);
-        // The locator must not call an administration that is gone.
-        QObject::connect(administration, &QObject::destroyed, &frame, [locator, &frame] {
-            if (frame.Locator() == locator)
-                locator->SetAdministration(nullptr);
-        });
-    }
 }
 
 SubstitutionAdministration::SubstitutionAdministration(CWndSubstituteManager& manager,
