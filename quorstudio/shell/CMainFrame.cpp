@@ -1,5 +1,6 @@
 // The designer's main window: its bars, docks, menus, routing and the libraries' requests.
 #include "shell/CMainFrame.h"
+#include "shell/FrameExtensions.h"
 #include "shell/CCustomizeSheet.h"
 #include "shell/CDlgAboutDesigner.h"
 #include "shell/COutputWnd.h"
@@ -151,6 +152,7 @@ bool CMainFrame::Create()
     CreateToolBars();
     CreateStatusBar();
     CreateDocks();
+    quorstudio::RunFrameExtensions(*this);
     UpdateMenu();
     ShowEditorToolbars(false);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace admin {
 
+// The messages of OpenEditor.
+enum EditorMessage : int { OpenExtSegment = 1039, OpenSubstitute = 1042 };
+
 class IDesignerWindow
 {
 public:
@@ -29,6 +32,10 @@ public:
     virtual void ShowFullScreen(QWidget* view) = 0;
     // Sets an editor frame's icon in the workbook's tabs.
     virtual void SetFrameIcon(QWidget* frame, const QIcon& icon) = 0;
+    // Messages 1039 (an extra segment) and 1042 (a substitution object): opens the key's
+    // editor in the mode of the message and flags, or brings the one showing it to the
+    // front; 1 when an editor shows it.
+    virtual int OpenEditor(int message, unsigned flags, const TESObject& key) = 0;
 
 protected:
     ~IDesignerWindow() = default;

@@ -1,0 +1,111 @@
+// The substitution manager's place in the main frame and its answers to the shell.
+#include "admin/SubstitutionAdministration.h"
+
+#include "admin/CDlgSubstituteManager.h"
+#include "admin/CListChoiceSubst.h"
+#include "admin/CTreeObjects.h"
+#include "admin/SubstitutionLists.h"
+
+#include <shell/CMainFrame.h>
+#include <shell/CProjectNavigateWnd.h>
+#include <shell/FrameExtensions.h>
+
+#include <QDockWidget>
+#include <QPointer>
+
+namespace admin {
+
+namespace {
+
+QPointer<CWndSubstituteManager>& Installed()
+{
+    static QPointer<CWndSubstituteManager> manager;
+    return manager;
+}
+
+[[maybe_unused]] const bool g_installed = [] {
+    quorstudio::AddFrameExtension(&InstallSubstitutionManager);
+    return true;
+}();
+
+}
+
+CWndSubstituteManager* SubstitutionManager()
+{
+    return Installed().data();
+}
+
+void InstallSubstitutionManager(CMainFrame& frame)
+{
+    QDockWidget* dock = frame.Dock(CMainFrame::SubstituteDock);
+    if (!dock)
+        return;
+    auto* manager = new CWndSubstituteManager(dock);
+    QWidget* placeholder = dock->widget();
+    dock->setWidget(manager);
+    delete placeholder;
+    Installed() = manager;
+    // The administration lives in the dock, as long as the frame and its locator.
+    auto* administration = new SubstitutionAdministration(*manager, dock);
+    if (quorstudio::ObjectLocator* locator = frame.Locator())
+        locator->SetAdministration(administration);
+}
+
+SubstitutionAdministration::SubstitutionAdministration(CWndSubstituteManager& manager,
+                                                       QWidget* dock)
+    : QObject(&manager), m_manager(manager), m_dock(dock)
+{
+}
+
+SubstitutionAdministration::~SubstitutionAdministration() = default;
+
+void SubstitutionAdministration::SelectInSubstitutionManager(const TObjectLocation& location)
+{
+    if (m_dock)
+        m_dock->setVisible(true);
+    CDlgSubstituteManager* dialog = m_manager.Dialog();
+    const TESObject& key = location.m_object;
+    dialog->Tree()->SelectObject(key.m_type, key.m_name, location.m_nKind == 2 ? key.m_value : -1);
+    dialog->Groups()->ClearSelection();
+    dialog->Users()->SetContext(std::nullopt, -1, true, {});
+}
+
+void SubstitutionAdministration::SelectGroup(int groupId)
+{
+    m_manager.Dialog()->Groups()->SelectGroupById(groupId);
+}
+
+void SubstitutionAdministration::FocusSubstitutionManager()
+{
+    if (m_dock) {
+        m_dock->setVisible(true);
+        m_dock->raise();
+    }
+    m_manager.FocusDialog();
+}
+
+bool SubstitutionAdministration::GetFocusedSubstitute(TObjectLocation& location)
+{
+    TESObject key;
+    if (!m_manager.GetFocusedObject(key))
+        return false;
+    location.m_nKind = key.m_value != -1 ? 2 : 1;
+    location.m_object = key;
+    return true;
+}
+
+bool SubstitutionAdministration::ChooseSubstituteVersion(const TObject& key, TESObject& chosen)
+{
+    return ChooseSubstituteOf(m_manager.window(), key, chosen);
+}
+
+int SubstitutionAdministration::ChooseSubstitute(QWidget* owner, TObject& key)
+{
+    TESObject chosen;
+    if (!ChooseSubstituteOf(owner, TObject(key.m_type, {}), chosen))
+        return 0;
+    key.m_name = chosen.m_name;
+    return 1;
+}
+
+}
