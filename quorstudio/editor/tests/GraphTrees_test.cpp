@@ -6,6 +6,7 @@
 #include <editor/GraphUnload.h>
 #include <editor/GraphViews.h>
 
+#include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 #include <quorcore/CAnimation.h>
 #include <quordata/CDatabaseEx.h>
@@ -19,6 +20,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QDir>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
@@ -91,6 +96,13 @@ std::vector<std::string> Outline(const GraphTree& tree)
 }
 
 using Lines = std::vector<std::string>;
+
+void SavePictureOf(QWidget& window, const char* name)
+{
+    QApplication::processEvents();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/") + QString::fromLatin1(name)));
+}
 
 TEST(GraphTrees, TheThreeTreesOfSmallGraphs)
 {
@@ -373,6 +385,188 @@ TEST_F(GraphWindows, ACancelledBuildLeavesItsTabEmpty)
     CGraphObjChildFrame* built = Open(2);
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->Views().front()->ItemCount(), 5);
+}
+
+}
+
+namespace {
+
+std::string Server(const std::string& sql)
+{
+    return testsupport::QueryOnServer(testsupport::TestDatabaseName(), sql);
+}
+
+void RunOnServer(const std::string& sql)
+{
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(), sql);
+}
+
+// The unload on the fixture's database; every table is read back from a second connection.
+class GraphUnload : public GraphWindows
+{
+protected:
+    void SetUp() override
+    {
+        GraphWindows::SetUp();
+        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+        quordata::SetEndProgramFunction([this] { ++endings; });
+        frame = Open(2);
+        ASSERT_NE(frame, nullptr);
+        tree = &frame->Views().front()->Tree();
+    }
+    void TearDown() override
+    {
+        quordata::SetEndProgramFunction({});
+        if (database.IsOpen())
+            database.Close();
+    }
+    quorstudio::GraphUnloadResult Unload(const std::string& table, bool append,
+                                         std::vector<int> answers = {})
+    {
+        testsupport::ModalDriver driver;
+        for (int answer : answers)
+            driver.AnswerMessageBox(answer, [this](const ui::MessageBoxRequest& box) {
+                said.push_back(box.text);
+            });
+        return quorstudio::UnloadGraphTree(database, *tree, table, append, nullptr);
+    }
+    CDatabaseEx database;
+    CGraphObjChildFrame* frame = nullptr;
+    const GraphTree* tree = nullptr;
+    std::vector<std::string> said;
+    int endings = 0;
+};
+
+TEST_F(GraphUnload, RepositoryAndForeignTablesAreRefusedAndKept)
+{
+    RunOnServer("CREATE TABLE plain_rows (a int); INSERT INTO plain_rows VALUES (1), (2)");
+    const std::string objects = Server("SELECT count(*) FROM dbo.xobjects");
+    struct Case { const char* table; bool append; };
+    const Case cases[] = {
+        {"xObjects", false}, {"XLOCK", true}, {"z_tmp", false}, {"Z_Anything", false},
+        {"plain_rows", false}, {"PLAIN_ROWS", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        said.clear();
+        EXPECT_EQ(Unload(c.table, c.append, {IDOK}), quorstudio::GraphUnloadResult::Refused);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(c.table), std::string::npos) << said[0];
+    }
+    EXPECT_EQ(Server("SELECT count(*) FROM dbo.xobjects"), objects);
+    EXPECT_EQ(Server("SELECT count(*) FROM dbo.xlock"), "0");
+    EXPECT_EQ(Server("SELECT string_agg(a::text, ',' ORDER BY a) FROM plain_rows"), "1,2");
+}
+
+TEST_F(GraphUnload, TheTreeComesBackFromItsParentIds)
+{
+    // A name the server must take as one identifier, brackets and quotes included.
+    const std::string table = "Graph]Rows'1";
+    EXPECT_EQ(Unload(table, false, {IDOK}), quorstudio::GraphUnloadResult::Written);
+    EXPECT_EQ(said.back(), "Данные успешно выгружены в таблицу : 'Graph]Rows'1'.");
+    const std::string quoted = "\"graph]rows'1\"";
+    // Each row with its parent's name, in the tree's order.
+    EXPECT_EQ(Server("SELECT string_agg(t.objectname || '<' || coalesce(p.objectname, '') "
+                     "|| ':' || t.id_objecttype, ' ' ORDER BY t.id_object) FROM " + quoted
+                     + " t LEFT JOIN " + quoted + " p ON p.id_object = t.id_parent"),
+              "Top<:1 A<Top:1 Deep<A:4 Sub<Top:2 Deep<Sub:4");
+    EXPECT_EQ(Server("SELECT count(*) FROM " + quoted + " WHERE devid IS NULL AND protected IS NULL"),
+              "5");
+    EXPECT_EQ(Server("SELECT id_group FROM " + quoted + " WHERE objectname = 'Sub'"), "4");
+
+    // Appending adds a second tree beside the first.
+    EXPECT_EQ(Unload(table, true, {IDOK}), quorstudio::GraphUnloadResult::Written);
+    EXPECT_EQ(Server("SELECT count(*) FROM " + quoted), "10");
+    EXPECT_EQ(Server("SELECT count(*) FROM " + quoted + " WHERE id_parent IS NULL"), "2");
+    // Replacing asks first: No keeps the table as it is, Yes writes it anew.
+    said.clear();
+    EXPECT_EQ(Unload(table, false, {IDNO}), quorstudio::GraphUnloadResult::Kept);
+    EXPECT_NE(said.front().find("уже существует"), std::string::npos);
+    EXPECT_EQ(Server("SELECT count(*) FROM " + quoted), "10");
+    EXPECT_EQ(Unload(table, false, {IDYES, IDOK}), quorstudio::GraphUnloadResult::Written);
+    EXPECT_EQ(Server("SELECT count(*) FROM " + quoted), "5");
+}
+
+TEST_F(GraphUnload, AFailureOrAKilledSessionLeavesNoPartOfTheTree)
+{
+    // A name too long for its column fails the fourth insert: no table is left.
+    graph->Find(Node("B:Sub"))->m_name.assign(300, 'S');
+    CGraphObjChildFrame* longNames = Open(2);
+    tree = &longNames->Views().front()->Tree();
+    EXPECT_EQ(Unload("LongNames", false, {IDOK}), quorstudio::GraphUnloadResult::Failed);
+    EXPECT_EQ(Server("SELECT count(*) FROM pg_class WHERE relname = 'longnames'"), "0");
+
+    // An earlier unload table whose session is killed at the third row of an append.
+    tree = &frame->Views().front()->Tree();
+    ASSERT_EQ(Unload("Killed", false, {IDOK}), quorstudio::GraphUnloadResult::Written);
+    RunOnServer("CREATE FUNCTION kill_third() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF (SELECT count(*) FROM killed) >= 7 THEN "
+                "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$;"
+                "CREATE TRIGGER kill_third BEFORE INSERT ON killed FOR EACH ROW "
+                "EXECUTE FUNCTION kill_third()");
+    // The lost connection ends the program after its box; the unload is abandoned.
+    said.clear();
+    EXPECT_THROW(Unload("Killed", true, {IDOK}), CDBException);
+    EXPECT_EQ(endings, 1);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(Server("SELECT count(*) FROM killed"), "5");
+}
+
+TEST_F(GraphUnload, TheDialogsOfTheTree)
+{
+    CGraphTreeBaseView& view = *frame->Views().front();
+    frame->resize(600, 420);
+    area.show();
+    frame->show();
+    // The unload's dialog: OK only with a name; its answer goes to the unload.
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CGraphUnloadTableDlg>([](CGraphUnloadTableDlg& dialog) {
+        EXPECT_TRUE(dialog.OkButton().isEnabled());
+        dialog.Name().clear();
+        EXPECT_FALSE(dialog.OkButton().isEnabled());
+        dialog.Name().setText(QStringLiteral("Unloaded"));
+        dialog.resize(320, 140);
+        SavePictureOf(dialog, "designer-graph-unload.png");
+        dialog.OkButton().click();
+    });
+    // Without the designer there is no connection: the command only asks.
+    view.Router().Route(CGraphTreeBaseView::UnloadCommand);
+    // Through which segments A calls Deep.
+    view.setCurrentItem(Find(view, "Deep", 0));
+    driver.HandleDialog<CDlgSegmentsInfo>([](CDlgSegmentsInfo& dialog) {
+        EXPECT_EQ(dialog.Called().text(), QStringLiteral("Deep"));
+        EXPECT_EQ(dialog.Caller().text(), QStringLiteral("A"));
+        ASSERT_EQ(dialog.Segments().count(), 1);
+        EXPECT_EQ(dialog.Segments().item(0)->text(), QStringLiteral("SCRIPT"));
+        dialog.resize(360, 260);
+        SavePictureOf(dialog, "designer-segments-info.png");
+        dialog.reject();
+    });
+    view.Router().Route(CGraphTreeBaseView::CalledFromCommand);
+    // A root-level item has no caller: nothing opens.
+    view.setCurrentItem(view.topLevelItem(0));
+    view.Router().Route(CGraphTreeBaseView::CalledFromCommand);
+    // The search dialog: the selected node's type and name; "Найти" goes to the tree.
+    view.setCurrentItem(view.topLevelItem(0));
+    driver.HandleDialog<CGraphSearhDlg>([&](CGraphSearhDlg& dialog) {
+        EXPECT_EQ(dialog.Types().currentData().toInt(), 1);
+        EXPECT_EQ(dialog.Texts().currentText(), QStringLiteral("Top"));
+        dialog.Texts().setEditText(QString());
+        EXPECT_FALSE(dialog.FindButton().isEnabled());
+        dialog.Texts().setEditText(QStringLiteral("dee"));
+        dialog.Types().setCurrentIndex(dialog.Types().findData(0));
+        dialog.FindButton().click();
+        EXPECT_EQ(view.currentItem(), Find(view, "Deep", 0));
+        dialog.reject();
+    });
+    view.Router().Route(CGraphTreeBaseView::FindCommand);
+    // The trees with their marks and overlays.
+    view.setCurrentItem(view.topLevelItem(0));
+    view.Router().Route(CGraphTreeBaseView::ExpandAllCommand);
+    view.Router().Route(CGraphTreeBaseView::MarkBranchCommand);
+    view.setCurrentItem(Find(view, "A"));
+    view.Router().Route(CGraphTreeBaseView::UnmarkBranchCommand);
+    SavePictureOf(*frame, "designer-graph-trees.png");
 }
 
 }
