@@ -3,6 +3,7 @@
 #include "editor/GraphViews.h"
 
 #include "EditorResources_p.h"
+#include "editor/GraphDialogs.h"
 #include "editor/GraphUnload.h"
 
 #include <quorcore/CAnimation.h>
@@ -162,11 +163,18 @@ CGraphTreeBaseView::CGraphTreeBaseView(CGraphObjsDocument& document, QWidget* pa
         {ExcludeFromModuleCommand, [this] { ExcludeFromModule(); }},
         {ModuleEntriesCommand, [this] { ModuleEntries(); }},
         {CalledFromCommand, [this] { ShowCalledFrom(); }},
+        {ObjectWindowCommand, [this] { ShowObjectWindow(); }},
     };
     for (const auto& [id, handler] : commands) {
         m_router->OnCommand(id, handler);
         m_router->OnUpdate(id, selected);
     }
+    CGraphObjAboutDlg::AddSharedUser();
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        const TObjectGraph* node = NodeOf(current);
+        if (CGraphObjAboutDlg* shared = CGraphObjAboutDlg::SharedIfMade(); shared && node)
+            shared->ShowNode(node);
+    });
     m_router->OnCommand(UnloadCommand, [this] { Unload(); });
     m_router->OnUpdate(UnloadCommand, [this](CCmdUI& state) { state.Enable(topLevelItemCount() > 0); });
     m_router->OnUpdate(ItemCountPane, [this](CCmdUI& state) {
@@ -174,7 +182,22 @@ CGraphTreeBaseView::CGraphTreeBaseView(CGraphObjsDocument& document, QWidget* pa
     });
 }
 
-CGraphTreeBaseView::~CGraphTreeBaseView() = default;
+CGraphTreeBaseView::~CGraphTreeBaseView()
+{
+    CGraphObjAboutDlg::RemoveSharedUser();
+}
+
+void CGraphTreeBaseView::ShowObjectWindow()
+{
+    const TObjectGraph* node = NodeOf(currentItem());
+    CGraphObjAboutDlg* shared = node ? CGraphObjAboutDlg::Shared() : nullptr;
+    if (!shared)
+        return;
+    shared->show();
+    shared->raise();
+    shared->activateWindow();
+    shared->ShowNode(node);
+}
 
 quorstudio::GraphTree CGraphTreeBaseView::BuildGraphTree(const TObjectGraph&,
                                                          const CObjectLinkListGraph&,

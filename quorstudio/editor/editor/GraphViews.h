@@ -81,6 +81,7 @@ public:
         ExcludeFromModuleCommand = 42017,
         ModuleEntriesCommand = 42066,
         CalledFromCommand = 41127,
+        ObjectWindowCommand = 41216,
         UnloadCommand = 41256,
         ItemCountPane = 18400,
         Accelerators = 1104,
@@ -137,6 +138,8 @@ public:
     void ExcludeFromModule();
     void ModuleEntries();
     void ShowCalledFrom();
+    // The shared object window shown, active, with the selected item's node.
+    void ShowObjectWindow();
     void Unload();
 
     // The picture of an image with an overlay (0 none, 1..3).
