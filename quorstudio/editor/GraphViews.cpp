@@ -16,6 +16,7 @@
 #include <shelfwork/CProjectManager.h>
 #include <shelfwork/ChoiceDialogs.h>
 #include <stockroom/CObjectLinkList.h>
+#include <stockroom/CResourceManager.h>
 #include <text/Format.h>
 #include <ui/CommandRouter.h>
 #include <ui/MainWindow.h>
@@ -873,6 +874,41 @@ std::vector<CGraphObjChildFrame*> OpenObjectGraphs(QMdiArea& area, const TObject
         frames.push_back(frame);
     }
     return frames;
+}
+
+}
+
+namespace quorstudio {
+
+int RunGraphCommand(const TObjectArray* preset)
+{
+    CRookDesignerApp* app = App();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (!frame || !app->GetResourceManager())
+        return -1;
+    TObjectArray objects;
+    if (preset)
+        objects = *preset;
+    CGraphTypeDlg dialog(frame, objects);
+    if (dialog.exec() != QDialog::Accepted || objects.empty() || dialog.m_graphKinds == 0)
+        return -1;
+    CObjectLinkListGraph graph;
+    const std::string& role = dialog.m_userName;
+    if (app->GetResourceManager()->GetAllObjectLinkListGraph(graph, role.empty() ? nullptr
+                                                                                 : role.c_str())
+        == 0)
+        return 0;
+    OpenObjectGraphs(*frame->DocumentArea(), objects, dialog.m_graphKinds, role, graph);
+    return 1;
+}
+
+namespace {
+
+[[maybe_unused]] const bool g_graphsOpener = [] {
+    ObjectLocator::SetGraphsOpener(&RunGraphCommand);
+    return true;
+}();
+
 }
 
 }

@@ -291,3 +291,12 @@ std::vector<CGraphObjChildFrame*> OpenObjectGraphs(QMdiArea& area, const TObject
                                                    const CObjectLinkListGraph& graph);
 
 }
+
+namespace quorstudio {
+
+// Message 1038 (command 41026 without objects): the graph building dialog over the main
+// window, the links of every object read for the dialog's user, a window per object; 1,
+// 0 when the links could not be read, -1 when cancelled or nothing was chosen.
+int RunGraphCommand(const TObjectArray* objects);
+
+}

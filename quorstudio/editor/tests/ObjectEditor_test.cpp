@@ -6,6 +6,8 @@
 
 #include <editor/CChildFrameResSettings.h>
 #include <editor/CBrowserDesignerView.h>
+#include <editor/GraphDialogs.h>
+#include <editor/GraphViews.h>
 #include <editor/CHintDesignerView.h>
 #include <editor/QueryDirectives.h>
 #include <editor/CResSettingsDoc.h>
@@ -20,6 +22,7 @@
 #include <shell/CMainFrame.h>
 #include <shell/COutputWnd.h>
 #include <shell/CRookDesignerApp.h>
+#include <shell/ObjectLocator.h>
 #include <shell/SegmentTables.h>
 
 #include <dropline/CMenuFormDesignerView.h>
@@ -40,11 +43,13 @@
 #include <stockroom/BRZScriptForm.h>
 #include <stockroom/CResourceManager.h>
 #include <tabulator/CSettingsGridView.h>
+#include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/CommandRouter.h>
 #include <ui/MessageBox.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -1333,4 +1338,38 @@ TEST_F(ListDesigner, BuildingFromTheQueryAndDeletingTheLastColumn)
     EXPECT_EQ(app.GetConfigProfile()->ReadResourceProfileLong("CBrowserDesignerView",
                                                               "SplitterHeight", -1),
               upper);
+}
+
+TEST_F(ObjectEditor, TheGraphCommandAsksForObjectsAndKinds)
+{
+    // Offered with the designer's connection open.
+    app.MainFrame()->Router().UpdateCommand(41026, true);
+    EXPECT_TRUE(app.MainFrame()->Router().Action(41026).isEnabled());
+    quorstudio::ObjectLocator& locator = *app.MainFrame()->Locator();
+    struct Case { const char* title; bool accept; bool clearKinds; int result; };
+    const Case cases[] = {
+        {"cancelled", false, false, -1},
+        {"no graph kind chosen", true, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CGraphTypeDlg>([&](CGraphTypeDlg& dialog) {
+            // The objects given come in as rows.
+            EXPECT_EQ(dialog.List().topLevelItemCount(), 1);
+            if (!c.accept) {
+                dialog.reject();
+                return;
+            }
+            // OK stays off without a kind; the dialog then cannot be accepted.
+            for (std::uint32_t kind : {1u, 2u, 4u})
+                dialog.KindBox(kind).setChecked(!c.clearKinds);
+            dialog.OnOK();
+            EXPECT_FALSE(dialog.isVisible() && dialog.OkButton().isEnabled());
+            dialog.reject();
+        });
+        const TObjectArray objects{TObject(BRTypeDialog, "Orders")};
+        EXPECT_EQ(locator.ShowGraphs(&objects), c.result);
+    }
+    EXPECT_EQ(Area().subWindowList().size(), 0);
 }
