@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -54,6 +55,7 @@ constexpr int PictureHeight = 16;
 constexpr int PictureCount = 42;
 constexpr int FirstOverlay = 39;
 constexpr std::int32_t ModuleType = 11;
+constexpr qint64 CancelPollMilliseconds = 5;
 
 CRookDesignerApp* App()
 {
@@ -103,6 +105,27 @@ QPixmap Strip(std::uint32_t id)
     return strip;
 }
 
+// Every picture with every overlay, composed once for all the graph views.
+const std::vector<QIcon>& ComposedPictures()
+{
+    static const std::vector<QIcon> pictures = [] {
+        std::vector<QIcon> composed(PictureCount * 4);
+        const QPixmap strip = Strip(1195);
+        for (int image = 0; image < PictureCount && !strip.isNull(); ++image)
+            for (int overlay = 0; overlay < 4; ++overlay) {
+                QPixmap picture = strip.copy(image * PictureWidth, 0, PictureWidth, PictureHeight);
+                if (overlay > 0) {
+                    QPainter painter(&picture);
+                    painter.drawPixmap(0, 0, strip.copy((FirstOverlay + overlay - 1) * PictureWidth,
+                                                        0, PictureWidth, PictureHeight));
+                }
+                composed[static_cast<std::size_t>(image * 4 + overlay)] = QIcon(picture);
+            }
+        return composed;
+    }();
+    return pictures;
+}
+
 }
 
 void CGraphObjsDocument::SetRoot(const TObject& object, const CObjectLinkListGraph* graph)
@@ -131,19 +154,7 @@ CGraphTreeBaseView::CGraphTreeBaseView(CGraphObjsDocument& document, QWidget* pa
     header()->setStretchLastSection(false);
     ui::LoadAccelerators(Accelerators, m_keys);
 
-    // Every picture with every overlay, composed once.
-    const QPixmap strip = Strip(Pictures);
-    m_pictures.resize(PictureCount * 4);
-    for (int image = 0; image < PictureCount && !strip.isNull(); ++image)
-        for (int overlay = 0; overlay < 4; ++overlay) {
-            QPixmap picture = strip.copy(image * PictureWidth, 0, PictureWidth, PictureHeight);
-            if (overlay > 0) {
-                QPainter painter(&picture);
-                painter.drawPixmap(0, 0, strip.copy((FirstOverlay + overlay - 1) * PictureWidth,
-                                                    0, PictureWidth, PictureHeight));
-            }
-            m_pictures[static_cast<std::size_t>(image * 4 + overlay)] = QIcon(picture);
-        }
+    m_pictures = ComposedPictures();
 
     const auto selected = [this](CCmdUI& state) { state.Enable(currentItem() != nullptr); };
     const std::pair<std::uint32_t, std::function<void()>> commands[] = {
@@ -256,9 +267,15 @@ void CGraphTreeBaseView::OnInitialUpdate()
         CAnimation::BeginAnimation("Формирование графов", "", "", false);
     const bool watched = CAnimation::IsAnimation() != 0;
     clear();
-    m_tree = BuildGraphTree(m_document.m_root, *m_document.m_pGraph, [this, watched] {
-        if (!m_cancelled && watched && CAnimation::IsCancelAnimation())
-            m_cancelled = true;
+    // Asking the window serves the pending events; once per item would cost more than the
+    // item, so it is asked at most every few milliseconds, which a user cannot tell apart.
+    QElapsedTimer sinceAsked;
+    m_tree = BuildGraphTree(m_document.m_root, *m_document.m_pGraph, [&] {
+        if (!m_cancelled && watched
+            && (!sinceAsked.isValid() || sinceAsked.elapsed() >= CancelPollMilliseconds)) {
+            sinceAsked.start();
+            m_cancelled = CAnimation::IsCancelAnimation();
+        }
         return m_cancelled;
     });
     if (m_tree.cancelled)

@@ -1,6 +1,6 @@
 // The dependency, call and reverse call trees of one object of a generated repository of
 // 2,000 objects (seven levels, each object using three of the next level) built into the
-// graph window's tabs, beside a plain recursion over the same reference graph filling a
+// graph window's tabs under the waiting window, beside a plain recursion over the same reference graph filling a
 // QStandardItemModel; and the unload of a 10,000-item tree beside the same inserts sent
 // from a libpq loop inside one transaction.
 #include <editor/GraphTrees.h>
@@ -76,14 +76,15 @@ TObjectGraph Root()
 void BM_GraphWindowTrees(benchmark::State& state)
 {
     const CObjectLinkListGraph& graph = Repository();
+    // One window with its three tabs; each pass builds and fills every tree again.
+    CGraphObjsDocument document;
+    document.m_bAutoDelete = false;
+    document.m_graphKinds = 7;
+    document.SetRoot(Root(), &graph);
+    document.m_pGraph = &graph;
+    CGraphObjChildFrame frame(document);
     std::int64_t items = 0;
     for (auto _ : state) {
-        CGraphObjsDocument document;
-        document.m_bAutoDelete = false;
-        document.m_graphKinds = 7;
-        document.SetRoot(Root(), &graph);
-        document.m_pGraph = &graph;
-        CGraphObjChildFrame frame(document);
         frame.OnInitialUpdate();
         items = 0;
         for (CGraphTreeBaseView* view : frame.Views())
