@@ -3,6 +3,7 @@
 #include "editor/CChildFrameResSettings.h"
 
 #include "editor/CResSettingsDoc.h"
+#include "editor/CBrowserDesignerView.h"
 #include "editor/CHintDesignerView.h"
 #include "editor/CResSettingsView.h"
 #include "editor/CRookFormEditorView.h"
@@ -86,6 +87,10 @@ void AddStandardRows()
                          return new CHintDesignerView(document, parent);
                      },
                      {}, 1008};
+    rows[{32, BRTypeBrowser}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
+                                     return new CBrowserDesignerView(document, parent);
+                                 },
+                                 {}, CBrowserDesignerView::FrameMenu};
     rows[{35, 0}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
                          return new CViewModuleIcon(document, parent);
                      },
@@ -376,6 +381,8 @@ void CChildFrameResSettings::RouteToView()
         next = &canvas->Router();
     else if (auto* grid = dynamic_cast<CHintDesignerView*>(m_activeView))
         next = &grid->Router();
+    else if (auto* list = dynamic_cast<CBrowserDesignerView*>(m_activeView))
+        next = &list->Router();
     m_router->SetNext(next);
 }
 

@@ -17,6 +17,11 @@ ui::ResourceModule& Module()
 
 }
 
+ui::ResourceModule& EditorResources()
+{
+    return Module();
+}
+
 std::string EditorString(std::uint32_t id)
 {
     std::string text;

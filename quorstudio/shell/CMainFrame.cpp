@@ -12,6 +12,7 @@
 #include "CommandIcons_p.h"
 #include "StudioResources_p.h"
 
+#include <quordata/CDatabaseEx.h>
 #include <quillset/CFormEditorController.h>
 #include <quorcore/CConfigProfile.h>
 #include <quorcore/CDlgProgress.h>
@@ -419,6 +420,12 @@ void CMainFrame::RegisterCommands()
             state.Enable(m_mdi->activeSubWindow() != nullptr);
         });
     router.OnCommand(41009, [this] { SearchObjects(); });
+    // The graphs need the links read from the designer's connection.
+    router.OnCommand(41026, [this] { m_locator->ShowGraphs(nullptr); });
+    router.OnUpdate(41026, [this](CCmdUI& state) {
+        CDatabaseEx* database = m_app.GetDatabase();
+        state.Enable(database && database->IsOpen());
+    });
     router.OnCommand(57664, [this] {
         CDlgAboutDesigner about(this);
         about.DoModal();
@@ -774,7 +781,10 @@ void CMainFrame::ShowExtSegmentBackup(const TESObjectBkp&) {}
 
 void CMainFrame::OpenHelpManager(const std::vector<TESObject>&) {}
 
-void CMainFrame::ShowObjectGraphs(const TObjectArray&) {}
+void CMainFrame::ShowObjectGraphs(const TObjectArray& objects)
+{
+    m_locator->ShowGraphs(&objects);
+}
 
 void CMainFrame::GetApplicationSelection(std::string& text, bool& pseudoEntry)
 {

@@ -115,6 +115,27 @@ void ObjectLocator::SetDefaultEditorOpener(EditorOpener opener)
     DefaultEditorOpener() = std::move(opener);
 }
 
+namespace {
+
+GraphsOpener& TheGraphsOpener()
+{
+    static GraphsOpener opener;
+    return opener;
+}
+
+}
+
+void ObjectLocator::SetGraphsOpener(GraphsOpener opener)
+{
+    TheGraphsOpener() = std::move(opener);
+}
+
+int ObjectLocator::ShowGraphs(const TObjectArray* objects)
+{
+    const GraphsOpener& opener = TheGraphsOpener();
+    return opener ? opener(objects) : -1;
+}
+
 ObjectLocator::ObjectLocator(CMainFrame& frame, CRookDesignerApp& app)
     : m_frame(frame), m_app(app), m_opener(DefaultEditorOpener())
 {

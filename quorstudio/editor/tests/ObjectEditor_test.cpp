@@ -5,6 +5,9 @@
 #include "StudioTesting.h"
 
 #include <editor/CChildFrameResSettings.h>
+#include <editor/CBrowserDesignerView.h>
+#include <editor/GraphDialogs.h>
+#include <editor/GraphViews.h>
 #include <editor/CHintDesignerView.h>
 #include <editor/QueryDirectives.h>
 #include <editor/CResSettingsDoc.h>
@@ -19,6 +22,7 @@
 #include <shell/CMainFrame.h>
 #include <shell/COutputWnd.h>
 #include <shell/CRookDesignerApp.h>
+#include <shell/ObjectLocator.h>
 #include <shell/SegmentTables.h>
 
 #include <dropline/CMenuFormDesignerView.h>
@@ -39,6 +43,7 @@
 #include <stockroom/BRProcForm.h>
 #include <stockroom/BRZScriptForm.h>
 #include <stockroom/CResourceManager.h>
+#include <tabulator/CSettingsGridView.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/CommandRouter.h>
@@ -46,6 +51,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -1278,4 +1284,201 @@ TEST_F(ObjectEditor, QueryFieldNamesAreDescribedWithoutRunningTheQuery)
     EXPECT_EQ(document->QueryFieldNames(names), 0);
     EXPECT_TRUE(BoxSaid("директиву запроса")) << Boxes();
     testsupport::ExecuteOnServer(testsupport::TestDatabaseName(), "DROP TABLE keep_rows");
+}
+
+class ListDesigner : public ObjectEditor
+{
+protected:
+    CBrowserDesignerView* OpenForm(const BRBrowserForm& browser)
+    {
+        Save(browser);
+        document = Open(BRTypeBrowser, browser.m_objectName);
+        if (!document)
+            return nullptr;
+        frame = FrameOf(*document);
+        frame->resize(900, 600);
+        frame->SelectSegment(32);
+        return dynamic_cast<CBrowserDesignerView*>(frame->ActiveView());
+    }
+    static BRBrowserForm Goods(const char* query)
+    {
+        BRBrowserForm browser;
+        browser.m_objectType = BRTypeBrowser;
+        browser.m_objectName = "Goods";
+        browser.m_windowTexts[1] = query;
+        browser.m_columns = {{0x7F000000 | 0x100 | 4, 10, "Код"}, {0x20000 | 2, 20, "Name"}};
+        return browser;
+    }
+    static std::vector<std::string> Titles(const BRBrowserForm& form)
+    {
+        std::vector<std::string> titles;
+        for (const RIBColForm& column : form.m_columns)
+            titles.push_back(column.m_title);
+        return titles;
+    }
+    BRBrowserForm& Form() { return static_cast<BRBrowserForm&>(*document->m_pForm); }
+    static QString Cell(CBrowserDesignerView& view, int row, int column)
+    {
+        QTreeWidgetItem* item = view.List().topLevelItem(row);
+        return item ? item->text(column) : QString();
+    }
+    CResSettingsDoc* document = nullptr;
+    CChildFrameResSettings* frame = nullptr;
+};
+
+TEST_F(ListDesigner, ColumnsAreListedAndEditedInTheGridKeepingTheUpperFlagBits)
+{
+    CBrowserDesignerView* view = OpenForm(Goods("SELECT 1 AS id, 'a' AS name, 2.5 AS price"));
+    ASSERT_NE(view, nullptr);
+    CBrowserDesignerListWnd& list = view->List();
+    tabulator::CSettingsGridView& grid = view->Grid();
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(list.FocusedRow(), 0);
+    EXPECT_EQ(Cell(*view, 0, 0), QStringLiteral("0"));
+    EXPECT_EQ(Cell(*view, 1, 1), QStringLiteral("Name"));
+    EXPECT_EQ(list.PictureOf(0), 2);   // "Погасить" set
+    EXPECT_EQ(list.PictureOf(1), 1);
+    // The focused column in the grid: title, width, the eight option boxes.
+    EXPECT_EQ(grid.GetTextLineValue(2), "Код");
+    EXPECT_EQ(grid.GetNumberLineValue(3), 10);
+    for (int bit = 0; bit < 8; ++bit) {
+        SCOPED_TRACE(bit);
+        EXPECT_EQ(grid.GetCheckBoxValue(5 + bit, 1), bit == 2 ? 1 : 0);
+    }
+    EXPECT_FALSE(document->IsModified());
+
+    // An edited title shows in the list when the grid's editing ends, before the row
+    // loses the focus; the column takes it when it does.
+    grid.SetValueRange(2, 2, "Артикул");
+    grid.OnEndEditing(2, 2);
+    EXPECT_EQ(Cell(*view, 0, 1), QStringLiteral("Артикул"));
+    EXPECT_EQ(Form().m_columns[0].m_title, "Код");
+    grid.SetCheckBoxValue(7, 1, 0);    // "Погасить" off
+    grid.SetCheckBoxValue(12, 1, 1);   // "Разрешено редактирование" on
+    grid.SetNumberLineValue(3, 14);
+    list.FocusRow(1);
+    EXPECT_EQ(Form().m_columns[0].m_title, "Артикул");
+    EXPECT_EQ(Form().m_columns[0].m_columnWidth, 14);
+    EXPECT_EQ(Form().m_columns[0].m_columnOptions, 0x7F000000 | 0x100 | 0x80);
+    EXPECT_EQ(list.PictureOf(0), 1);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(grid.GetTextLineValue(2), "Name");
+
+    // F5 brings the query's field names beside the unchanged columns.
+    view->Router().Route(CBrowserDesignerView::ReloadFieldsCommand);
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(Cell(*view, 0, 2), QStringLiteral("id"));
+    EXPECT_EQ(Cell(*view, 1, 2), QStringLiteral("name"));
+    EXPECT_EQ(Titles(Form()), (std::vector<std::string>{"Артикул", "Name"}));
+
+    // Insert through the list's keys appends a column named after the field at its place.
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Insert);
+    ASSERT_EQ(Form().m_columns.size(), 3u);
+    EXPECT_EQ(Form().m_columns[2].m_title, "price");
+    EXPECT_EQ(Form().m_columns[2].m_columnWidth, 5);
+    EXPECT_EQ(list.FocusedRow(), 2);
+    EXPECT_EQ(grid.GetTextLineValue(2), "price");
+    // Shift+Up moves it up; the rows are renumbered with their columns.
+    QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(Titles(Form()), (std::vector<std::string>{"Артикул", "price", "Name"}));
+    EXPECT_EQ(list.FocusedRow(), 1);
+    EXPECT_EQ(Cell(*view, 1, 1), QStringLiteral("price"));
+    // Move commands are offered only where the column can go.
+    view->Router().UpdateCommand(CBrowserDesignerView::MoveUpCommand, true);
+    EXPECT_TRUE(view->Router().Action(CBrowserDesignerView::MoveUpCommand).isEnabled());
+    list.FocusRow(2);
+    view->Router().UpdateCommand(CBrowserDesignerView::MoveDownCommand, true);
+    EXPECT_FALSE(view->Router().Action(CBrowserDesignerView::MoveDownCommand).isEnabled());
+    // Delete removes the focused (last) column; the focus goes to the new last row.
+    QTest::keyClick(&list, Qt::Key_Delete);
+    EXPECT_EQ(Titles(Form()), (std::vector<std::string>{"Артикул", "price"}));
+    EXPECT_EQ(list.FocusedRow(), 1);
+    EXPECT_EQ(grid.GetTextLineValue(2), "price");
+    SavePicture(*app.MainFrame(), "designer-list-form.png");
+
+    document->OnSaveCommand();
+    EXPECT_FALSE(document->IsModified()) << Boxes();
+    const auto stored = LoadFromOutside<BRBrowserForm>(BRTypeBrowser, "Goods");
+    ASSERT_EQ(stored.m_columns.size(), 2u);
+    EXPECT_EQ(stored.m_columns[0].m_columnOptions, 0x7F000000 | 0x100 | 0x80);
+    EXPECT_EQ(stored.m_columns[0].m_title, "Артикул");
+    EXPECT_EQ(stored.m_columns[1].m_title, "price");
+}
+
+TEST_F(ListDesigner, BuildingFromTheQueryAndDeletingTheLastColumn)
+{
+    struct Case { const char* query; std::vector<std::string> titles; bool modified; };
+    const Case cases[] = {
+        // Names from the query, in its order, each as wide as its name.
+        {"SELECT 1 AS code, 'x' AS caption", {"code", "caption"}, true},
+        // A query with no names, or one that cannot be described, changes nothing.
+        {"", {"Код", "Name"}, false},
+        {"SELECT FROM nowhere_at_all", {"Код", "Name"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        CBrowserDesignerView* view = OpenForm(Goods(c.query));
+        ASSERT_NE(view, nullptr);
+        view->Router().Route(CBrowserDesignerView::BuildFromQueryCommand);
+        EXPECT_EQ(Titles(Form()), c.titles);
+        EXPECT_EQ(document->IsModified(), c.modified);
+        EXPECT_EQ(view->List().topLevelItemCount(), static_cast<int>(c.titles.size()));
+        if (c.modified) {
+            EXPECT_EQ(Form().m_columns[1].m_columnWidth, 7);
+        }
+        CloseAll();
+    }
+    // Deleting every column leaves an empty list; the grid keeps what it showed.
+    BRBrowserForm single = Goods("");
+    single.m_columns.resize(1);
+    CBrowserDesignerView* view = OpenForm(single);
+    ASSERT_NE(view, nullptr);
+    view->Router().Route(CBrowserDesignerView::DeleteColumnCommand);
+    EXPECT_TRUE(Form().m_columns.empty());
+    EXPECT_EQ(view->List().topLevelItemCount(), 0);
+    EXPECT_EQ(view->Grid().GetTextLineValue(2), "Код");
+    view->Router().UpdateCommand(CBrowserDesignerView::DeleteColumnCommand, true);
+    EXPECT_FALSE(view->Router().Action(CBrowserDesignerView::DeleteColumnCommand).isEnabled());
+    // The splitter's place is kept in the profile when the view goes.
+    view->setSizes({300, 250});
+    const int upper = view->sizes().front();
+    frame->SelectSegment(33);
+    EXPECT_EQ(app.GetConfigProfile()->ReadResourceProfileLong("CBrowserDesignerView",
+                                                              "SplitterHeight", -1),
+              upper);
+}
+
+TEST_F(ObjectEditor, TheGraphCommandAsksForObjectsAndKinds)
+{
+    // Offered with the designer's connection open.
+    app.MainFrame()->Router().UpdateCommand(41026, true);
+    EXPECT_TRUE(app.MainFrame()->Router().Action(41026).isEnabled());
+    quorstudio::ObjectLocator& locator = *app.MainFrame()->Locator();
+    struct Case { const char* title; bool accept; bool clearKinds; int result; };
+    const Case cases[] = {
+        {"cancelled", false, false, -1},
+        {"no graph kind chosen", true, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CGraphTypeDlg>([&](CGraphTypeDlg& dialog) {
+            // The objects given come in as rows.
+            EXPECT_EQ(dialog.List().topLevelItemCount(), 1);
+            if (!c.accept) {
+                dialog.reject();
+                return;
+            }
+            // OK stays off without a kind; the dialog then cannot be accepted.
+            for (std::uint32_t kind : {1u, 2u, 4u})
+                dialog.KindBox(kind).setChecked(!c.clearKinds);
+            dialog.OnOK();
+            EXPECT_FALSE(dialog.isVisible() && dialog.OkButton().isEnabled());
+            dialog.reject();
+        });
+        const TObjectArray objects{TObject(BRTypeDialog, "Orders")};
+        EXPECT_EQ(locator.ShowGraphs(&objects), c.result);
+    }
+    EXPECT_EQ(Area().subWindowList().size(), 0);
 }

@@ -67,6 +67,10 @@ protected:
 // Opens the editor of the key in the open mode, or brings the one that shows it to the
 // front; true when an editor shows it. The object editing frames register it.
 using EditorOpener = std::function<bool(const TESObject& key, int openMode)>;
+// Message 1038: the graph building dialog for the objects (none: an empty list), then a
+// graph window per chosen object; 1 opened, 0 the links could not be read, -1 cancelled
+// or nothing chosen. The graph windows register it.
+using GraphsOpener = std::function<int(const TObjectArray* objects)>;
 
 // What the repository administration adds to the shell: the substitution manager and the
 // choices of substitution objects. Without it, those places show nothing and those
@@ -102,6 +106,9 @@ public:
     // The opener every locator starts with: the editor library's, which registers it when
     // the program loads.
     static void SetDefaultEditorOpener(EditorOpener opener);
+    static void SetGraphsOpener(GraphsOpener opener);
+    // Message 1038 and command 41026 (no objects); -1 without graph windows.
+    int ShowGraphs(const TObjectArray* objects);
     void SetAdministration(IAdministration* administration) { m_administration = administration; }
     IAdministration* Administration() const { return m_administration; }
 
