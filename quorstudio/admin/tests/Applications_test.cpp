@@ -69,6 +69,7 @@ public:
     void RefreshSubstitutionManager(bool) override {}
     void ShowFullScreen(QWidget* view) override { fullScreen = view; }
     void SetFrameIcon(QWidget* frame, const QIcon&) override { iconFrames.push_back(frame); }
+    int OpenEditor(int, unsigned, const TESObject&) override { return 0; }
 
     QMdiArea* area;
     int refreshes = 0;
