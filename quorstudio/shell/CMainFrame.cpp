@@ -2,6 +2,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CCustomizeSheet.h"
 #include "shell/CDlgAboutDesigner.h"
+#include "shell/CFullScreenEditorFrame.h"
 #include "shell/COutputWnd.h"
 #include "shell/CProjectNavigateWnd.h"
 #include "shell/CRookDesignerApp.h"
@@ -685,6 +686,51 @@ void CMainFrame::ShowEditorToolbars(bool show)
 int CMainFrame::ChooseObjects(QWidget* owner, TObjectBrowser& request)
 {
     return m_locator->ChooseObjects(owner, request);
+}
+
+// The repository administration's requests.
+
+bool CMainFrame::ChooseObjects(QWidget* owner, TObjectArray& objects)
+{
+    TObjectBrowser request;
+    request.m_bTypeChoiceEnabled = true;
+    request.m_bSingleSelection = false;
+    if (m_locator->ChooseObjects(owner, request) != 1)
+        return false;
+    objects = request.m_arrObjects;
+    return true;
+}
+
+void CMainFrame::ShowObjectOfKind(const TObject& object)
+{
+    m_locator->OpenInContext(object);
+}
+
+void CMainFrame::RefreshObjectManager()
+{
+    ResetNavigator(true, true);
+}
+
+void CMainFrame::RefreshSubstitutionManager(bool)
+{
+    RefreshSubstitutionManager();
+}
+
+void CMainFrame::ShowFullScreen(QWidget* view)
+{
+    if (!view)
+        return;
+    // The frame deletes itself once closed, when the view has gone back.
+    auto* frame = new CFullScreenEditorFrame;
+    frame->SetEditor(view);
+    if (!frame->Create())
+        delete frame;
+}
+
+void CMainFrame::SetFrameIcon(QWidget* frame, const QIcon& icon)
+{
+    if (frame)
+        frame->setWindowIcon(icon);
 }
 
 bool CMainFrame::ObjectExists(const TObject& object)

@@ -109,11 +109,22 @@ EditorOpener& DefaultEditorOpener()
     return opener;
 }
 
+EditorOpener& ExtSegmentOpener()
+{
+    static EditorOpener opener;
+    return opener;
+}
+
 }
 
 void ObjectLocator::SetDefaultEditorOpener(EditorOpener opener)
 {
     DefaultEditorOpener() = std::move(opener);
+}
+
+void ObjectLocator::SetExtSegmentOpener(EditorOpener opener)
+{
+    ExtSegmentOpener() = std::move(opener);
 }
 
 ObjectLocator::ObjectLocator(CMainFrame& frame, CRookDesignerApp& app)
@@ -137,9 +148,11 @@ int ObjectLocator::Open(int message, unsigned flags, const TESObject& key)
         }
     }
     const int mode = OpenModeOf(message, flags);
-    if (mode == ModeNone || !m_opener)
+    const EditorOpener& opener =
+        message == OpenExtSegmentMessage && ExtSegmentOpener() ? ExtSegmentOpener() : m_opener;
+    if (mode == ModeNone || !opener)
         return 0;
-    return m_opener(key, mode) ? 1 : 0;
+    return opener(key, mode) ? 1 : 0;
 }
 
 int ObjectLocator::OpenRequest(unsigned action, const std::string& module, const TESObject& key,

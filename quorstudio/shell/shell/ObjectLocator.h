@@ -102,6 +102,9 @@ public:
     // The opener every locator starts with: the editor library's, which registers it when
     // the program loads.
     static void SetDefaultEditorOpener(EditorOpener opener);
+    // The opener of the extra-segment editor (message 1039), which the repository
+    // administration registers when the program loads; without it 1039 opens nothing.
+    static void SetExtSegmentOpener(EditorOpener opener);
     void SetAdministration(IAdministration* administration) { m_administration = administration; }
     IAdministration* Administration() const { return m_administration; }
 
