@@ -9,6 +9,7 @@
 
 #include <except/CException.h>
 #include <odbc/CDBException.h>
+#include <odbc/ConnectAttributes.h>
 #include <odbc/Transaction.h>
 #include <quorcore/CErrorHandler.h>
 #include <quordata/CDBFieldValue.h>
@@ -54,26 +55,12 @@ void ShowError(const std::exception& error)
         ui::MessageBox(ui::MainWindow(), error.what(), nullptr, MB_OK | MB_ICONERROR);
 }
 
-// The value of one key of a connect string ("DSN=x;UID=y"), empty when it is absent.
-std::string PartOfConnect(const std::string& connect, const std::string& key)
+// The data source a connect string names; empty when it names none.
+std::string DataSourceOf(const std::string& connect)
 {
-    std::size_t at = 0;
-    while (at < connect.size()) {
-        std::size_t end = connect.find(';', at);
-        if (end == std::string::npos)
-            end = connect.size();
-        const std::string pair = connect.substr(at, end - at);
-        const std::size_t equals = pair.find('=');
-        if (equals != std::string::npos) {
-            std::string name = pair.substr(0, equals);
-            for (char& c : name)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (name == key)
-                return pair.substr(equals + 1);
-        }
-        at = end + 1;
-    }
-    return {};
+    std::string name;
+    odbc::ConnectAttributes(connect).Get("DSN", name);
+    return name;
 }
 
 // The archive row of an extra segment by its id.
@@ -289,7 +276,7 @@ void CExSegmentDocument::UpdateTitle()
         break;
     case OtherSourceKind:
         // Only the data source's name: the rest of the connect string may hold a password.
-        title += ". Группа<" + m_strGroupName + ">(" + PartOfConnect(m_strConnect, "DSN") + ")";
+        title += ". Группа<" + m_strGroupName + ">(" + DataSourceOf(m_strConnect) + ")";
         break;
     default:
         break;
@@ -341,7 +328,8 @@ bool CExSegmentDocument::SaveSegment()
             row.m_objectName = m_key.m_name;
             row.m_segmentCode = m_strText.empty() ? std::string(" ") : m_strText;
             row.m_description = m_strDescription.empty() ? std::string(" ") : m_strDescription;
-            row.m_crc = stockroom::SegmentChecksum(m_strText);
+            // The checksum of the text as stored, so that a recalculation changes nothing.
+            row.m_crc = stockroom::SegmentChecksum(row.m_segmentCode);
             for (void* field : {static_cast<void*>(&row.m_replacementId),
                                 static_cast<void*>(&row.m_groupId),
                                 static_cast<void*>(&row.m_objectName),
