@@ -225,14 +225,30 @@ int CExSegmentChildFrame::InitFrame()
     if (admin::IDesignerWindow* window = admin::DesignerWindow())
         window->SetFrameIcon(this, icon);
     const CConfigProfile* profile = Profile();
-    int width = profile ? profile->ReadResourceProfileLong(FrameSection, WidthKey, DefaultListWidth)
-                        : DefaultListWidth;
-    if (width <= 0)
-        width = DefaultListWidth;
-    m_splitter->setSizes({width, std::max(300, m_splitter->width() - width)});
+    const int width = profile ? profile->ReadResourceProfileLong(FrameSection, WidthKey,
+                                                                 DefaultListWidth)
+                              : DefaultListWidth;
+    m_listWidth = width > 0 ? width : DefaultListWidth;
+    ApplyListWidth();
     Relay(ui::SegmentLoad, 0);
     m_segmentList->InitExtSegmentList();
     return 1;
+}
+
+void CExSegmentChildFrame::ApplyListWidth()
+{
+    const int total = std::max(m_splitter->width(), m_listWidth + 300);
+    m_splitter->setSizes({m_listWidth, total - m_listWidth});
+}
+
+void CExSegmentChildFrame::showEvent(QShowEvent* event)
+{
+    CMDIChildWnd::showEvent(event);
+    // The splitter has its real width only once the window shows.
+    if (!m_shown) {
+        m_shown = true;
+        ApplyListWidth();
+    }
 }
 
 void CExSegmentChildFrame::RestoreWindowPlacement()
@@ -268,7 +284,8 @@ int CExSegmentChildFrame::Relay(std::uint32_t code, std::intptr_t data)
 template <class View>
 void CExSegmentChildFrame::ReplaceSegmentView()
 {
-    const QList<int> sizes = m_splitter->sizes();
+    if (m_shown && !m_splitter->sizes().isEmpty())
+        m_listWidth = m_splitter->sizes().front();
     if (m_rightView) {
         m_document.RemoveView(m_rightView);
         m_rightView->hide();
@@ -279,8 +296,7 @@ void CExSegmentChildFrame::ReplaceSegmentView()
     m_rightView = view;
     m_splitter->addWidget(view);
     m_splitter->setStretchFactor(1, 1);
-    if (sizes.size() >= 2)
-        m_splitter->setSizes({sizes.front(), std::max(300, sizes.back())});
+    ApplyListWidth();
     m_document.AddView(view);
     SetActiveView(view);
     ui::CommandRouter* next = nullptr;

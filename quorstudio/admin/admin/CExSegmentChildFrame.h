@@ -95,8 +95,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void ApplyListWidth();
     template <class View>
     void ReplaceSegmentView();
     int Relay(std::uint32_t code, std::intptr_t data);
@@ -107,6 +109,8 @@ private:
     CSegmentListView* m_segmentList = nullptr;
     QWidget* m_rightView = nullptr;
     std::unique_ptr<ui::CommandRouter> m_router;
+    int m_listWidth = 150;
+    bool m_shown = false;
     static CExSegmentChildFrame* s_routed;
 };
 
