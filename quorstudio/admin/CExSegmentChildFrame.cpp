@@ -6,6 +6,7 @@
 #include "admin/CExSegmentDocument.h"
 #include "admin/IDesignerWindow.h"
 
+#include <editor/CChildFrameResSettings.h>
 #include <editor/CSegmentListView.h>
 #include <shell/CMainFrame.h>
 #include <shell/CRookDesignerApp.h>
@@ -144,8 +145,6 @@ void CExtSegmentSettingsView::Build()
     update();
 }
 
-CExSegmentChildFrame* CExSegmentChildFrame::s_routed = nullptr;
-
 CExSegmentChildFrame::CExSegmentChildFrame(CExSegmentDocument& document, QWidget* parent)
     : CMDIChildWnd(parent), m_document(document),
       m_router(std::make_unique<ui::CommandRouter>(*this))
@@ -184,29 +183,14 @@ CExSegmentChildFrame::CExSegmentChildFrame(CExSegmentDocument& document, QWidget
     m_router->OnUpdate(FullScreenCommand, [this](CCmdUI& state) {
         state.Enable(m_segmentList && m_segmentList->GetSelectedSegmentCode() != 32);
     });
-    connect(this, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                ui::CommandRouter* main = ui::MainWindowRouter();
-                if (!main)
-                    return;
-                if (now & Qt::WindowActive) {
-                    main->SetNext(m_router.get());
-                    s_routed = this;
-                } else if ((before & Qt::WindowActive) && s_routed == this) {
-                    main->SetNext(nullptr);
-                    s_routed = nullptr;
-                }
-            });
+    quorstudio::FollowMainWindowRouter(*this, *m_router);
     connect(&document, &CDocument::TitleChanged, this,
             [this] { setWindowTitle(ui::ToQString(m_document.GetTitle())); });
 }
 
 CExSegmentChildFrame::~CExSegmentChildFrame()
 {
-    if (ui::CommandRouter* main = ui::MainWindowRouter(); main && s_routed == this)
-        main->SetNext(nullptr);
-    if (s_routed == this)
-        s_routed = nullptr;
+    quorstudio::UnfollowMainWindowRouter(*m_router);
     m_router->SetNext(nullptr);
     m_document.RemoveView(m_segmentList);
     m_document.RemoveView(m_rightView);

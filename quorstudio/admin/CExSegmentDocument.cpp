@@ -356,15 +356,8 @@ bool CExSegmentDocument::IsModified()
 {
     if (m_bReadOnly)
         return false;
-    if (CDocument::IsModified())
+    if (CDocument::IsModified() || ViewsReportModified())
         return true;
-    for (QWidget* view : Views()) {
-        auto* segment = dynamic_cast<ui::ISegmentView*>(view);
-        if (segment && segment->OnEditorNotify(ui::SegmentIsModified, 0) != 0) {
-            SetModifiedFlag(true);
-            return true;
-        }
-    }
     return m_bCarriedModified;
 }
 

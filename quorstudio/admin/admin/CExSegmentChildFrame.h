@@ -111,7 +111,6 @@ private:
     std::unique_ptr<ui::CommandRouter> m_router;
     int m_listWidth = 150;
     bool m_shown = false;
-    static CExSegmentChildFrame* s_routed;
 };
 
 namespace admin {
