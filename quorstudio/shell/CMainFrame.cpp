@@ -708,7 +708,9 @@ void CMainFrame::ShowObjectOfKind(const TObject& object)
 
 void CMainFrame::RefreshObjectManager()
 {
-    ResetNavigator(true, true);
+    // Asked for from inside the handlers of the lists it refills: it runs from the event
+    // loop, once they have returned.
+    QTimer::singleShot(0, this, [this] { ResetNavigator(true, true); });
 }
 
 void CMainFrame::RefreshSubstitutionManager(bool)

@@ -665,3 +665,40 @@ TEST_F(Segments, SwitchingViewsKeepsAnUnsavedEditAndANewSegmentShowsToday)
     EXPECT_EQ(SegmentColumn(key, "count(*)"), "0");
     EXPECT_EQ(DesignerLocks(), "0");
 }
+
+TEST_F(Segments, TheMainWindowAnswersTheAdministrationsRequests)
+{
+    admin::IDesignerWindow* window = admin::DesignerWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window, static_cast<admin::IDesignerWindow*>(app.MainFrame()));
+    BRProcForm proc;
+    proc.m_objectType = BRTypeProc;
+    proc.m_objectName = "Ping";
+    proc.m_scriptText = "SELECT 1;";
+    Save(proc);
+    // Opening an object of a kind opens its editor.
+    window->ShowObjectOfKind(TObject(BRTypeProc, "Ping"));
+    Settle();
+    ASSERT_EQ(Area().subWindowList().size(), 1);
+    auto* frame = qobject_cast<CChildFrameResSettings*>(Area().subWindowList().front());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Document().m_pForm->m_objectName, "Ping");
+    // The frame's icon is the one handed over.
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    window->SetFrameIcon(frame, QIcon(red));
+    EXPECT_EQ(frame->windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    // Full screen borrows the view and gives it back when closed.
+    app.MainFrame()->show();
+    frame->SelectSegment(2);
+    QWidget* view = frame->ActiveView();
+    QWidget* parent = view->parentWidget();
+    window->ShowFullScreen(view);
+    Settle();
+    EXPECT_NE(view->window(), frame->window());
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+    view->window()->close();
+    Settle();
+    EXPECT_EQ(view->parentWidget(), parent);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+}
