@@ -48,12 +48,6 @@ std::int32_t Checksum(const std::vector<std::uint8_t>& data)
     return CalcCrc(data.data(), data.size());
 }
 
-// The checksum of a segment's code with its terminating zero byte.
-std::int32_t SegmentChecksum(const std::string& code)
-{
-    return CalcCrc(reinterpret_cast<const std::uint8_t*>(code.c_str()), code.size() + 1);
-}
-
 // A whole-table pass: nothing for an empty table; else its progress around `rows`, which
 // gives false when the user stopped it (the progress is then left as it is).
 template <class Rows>

@@ -27,3 +27,8 @@ std::int32_t CalcInnerCrc(const std::uint8_t* data, std::size_t length)
 {
     return RegisterCrc(stockroom::CalcInnerCrcStartValue, data, length);
 }
+
+std::int32_t stockroom::SegmentChecksum(const std::string& code)
+{
+    return CalcCrc(reinterpret_cast<const std::uint8_t*>(code.c_str()), code.size() + 1);
+}

@@ -75,6 +75,11 @@ void SubstitutionAdministration::SelectGroup(int groupId)
     m_manager.Dialog()->Groups()->SelectGroupById(groupId);
 }
 
+void SubstitutionAdministration::RefreshSubstitutionManager(bool keepSelection)
+{
+    m_manager.Refresh(keepSelection);
+}
+
 void SubstitutionAdministration::FocusSubstitutionManager()
 {
     if (m_dock) {

@@ -131,7 +131,42 @@ QIcon FrameIcon(std::int32_t kind, const QStyle& style)
 
 }
 
-CChildFrameResSettings* CChildFrameResSettings::s_routed = nullptr;
+namespace quorstudio {
+
+namespace {
+
+// The router of the window that follows the main window's.
+ui::CommandRouter* g_routed = nullptr;
+
+}
+
+void FollowMainWindowRouter(QMdiSubWindow& frame, ui::CommandRouter& router)
+{
+    QObject::connect(&frame, &QMdiSubWindow::windowStateChanged, &frame,
+                     [&router](Qt::WindowStates before, Qt::WindowStates now) {
+                         ui::CommandRouter* main = ui::MainWindowRouter();
+                         if (!main)
+                             return;
+                         if (now & Qt::WindowActive) {
+                             main->SetNext(&router);
+                             g_routed = &router;
+                         } else if ((before & Qt::WindowActive) && g_routed == &router) {
+                             main->SetNext(nullptr);
+                             g_routed = nullptr;
+                         }
+                     });
+}
+
+void UnfollowMainWindowRouter(ui::CommandRouter& router)
+{
+    if (g_routed != &router)
+        return;
+    if (ui::CommandRouter* main = ui::MainWindowRouter())
+        main->SetNext(nullptr);
+    g_routed = nullptr;
+}
+
+}
 
 void CChildFrameResSettings::RegisterSegmentView(int code, std::int32_t kind, SegmentViewRow row)
 {
@@ -187,29 +222,14 @@ CChildFrameResSettings::CChildFrameResSettings(CResSettingsDoc& document, QWidge
     m_router->OnCommand(CResSettingsDoc::FileSaveCommand, [this] { m_document.OnSaveCommand(); });
     m_router->OnUpdate(CResSettingsDoc::FileSaveCommand, [](CCmdUI& state) { state.Enable(false); });
     // The main window's commands reach the active editor window only.
-    connect(this, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                ui::CommandRouter* main = ui::MainWindowRouter();
-                if (!main)
-                    return;
-                if (now & Qt::WindowActive) {
-                    main->SetNext(m_router.get());
-                    s_routed = this;
-                } else if ((before & Qt::WindowActive) && s_routed == this) {
-                    main->SetNext(nullptr);
-                    s_routed = nullptr;
-                }
-            });
+    quorstudio::FollowMainWindowRouter(*this, *m_router);
     connect(&document, &CDocument::TitleChanged, this,
             [this] { setWindowTitle(ui::ToQString(m_document.GetTitle())); });
 }
 
 CChildFrameResSettings::~CChildFrameResSettings()
 {
-    if (ui::CommandRouter* main = ui::MainWindowRouter(); main && s_routed == this)
-        main->SetNext(nullptr);
-    if (s_routed == this)
-        s_routed = nullptr;
+    quorstudio::UnfollowMainWindowRouter(*m_router);
     m_router->SetNext(nullptr);
     // The views go before the document they show, and the document with the window.
     m_document.RemoveView(m_segmentList);

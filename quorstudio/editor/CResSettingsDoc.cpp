@@ -425,6 +425,18 @@ int CResSettingsDoc::NotifyViews(std::uint32_t code, std::intptr_t data)
     return answer;
 }
 
+bool CRookDesignerBaseDoc::ViewsReportModified()
+{
+    for (QWidget* view : Views()) {
+        auto* segment = dynamic_cast<ui::ISegmentView*>(view);
+        if (segment && segment->OnEditorNotify(ui::SegmentIsModified, 0) != 0) {
+            SetModifiedFlag(true);
+            return true;
+        }
+    }
+    return false;
+}
+
 CSegmentListView* CResSettingsDoc::GetSegmentListView() const
 {
     for (QWidget* view : Views()) {
@@ -438,15 +450,8 @@ bool CResSettingsDoc::IsModified()
 {
     if (m_bReadOnly)
         return false;
-    if (CDocument::IsModified())
+    if (CDocument::IsModified() || ViewsReportModified())
         return true;
-    for (QWidget* view : Views()) {
-        auto* segment = dynamic_cast<ui::ISegmentView*>(view);
-        if (segment && segment->OnEditorNotify(ui::SegmentIsModified, 0) != 0) {
-            SetModifiedFlag(true);
-            return true;
-        }
-    }
     return m_bViewsModified != 0;
 }
 

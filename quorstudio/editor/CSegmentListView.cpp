@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char* SegmentKey = "CSegmentListView_SegmentCodeIndex";
+constexpr const char* ExtSegmentSection = "CSegmentListView_ExtSegment";
 constexpr int CodeRole = Qt::UserRole;
 constexpr int PictureRole = Qt::UserRole + 1;
 
@@ -69,7 +70,11 @@ CSegmentListView::~CSegmentListView()
 {
     CConfigProfile* profile = Profile();
     const int code = GetSelectedSegmentCode();
-    if (profile && m_kind != 0 && topLevelItemCount() > 0)
+    if (!profile || topLevelItemCount() == 0)
+        return;
+    if (m_extSegments)
+        profile->WriteResourceProfileLong(ExtSegmentSection, SegmentKey, code);
+    else if (m_kind != 0)
         profile->WriteResourceProfileLong(quorstudio::ObjectTypeName(m_kind), SegmentKey, code);
 }
 
@@ -138,6 +143,39 @@ void CSegmentListView::InitSegmentList()
                                                                   SegmentKey, 0)
                                : 0;
     SelectSegment(stored);
+}
+
+void CSegmentListView::InitExtSegmentList()
+{
+    m_filling = true;
+    clear();
+    m_lastReported = nullptr;
+    m_kind = 0;
+    m_extSegments = true;
+    for (const auto& [code, picture] : {std::pair{33, int{PropertiesPicture}},
+                                        std::pair{2, int{FilledPicture}}}) {
+        auto* item = new QTreeWidgetItem(this);
+        item->setText(0, ui::ToQString(quorstudio::SegmentName(code)));
+        item->setData(0, CodeRole, code);
+        SetPicture(*item, picture);
+    }
+    RefreshExtSegmentImages();
+    setCurrentItem(nullptr);
+    m_filling = false;
+    const CConfigProfile* profile = Profile();
+    SelectSegment(profile ? profile->ReadResourceProfileLong(ExtSegmentSection, SegmentKey, 0) : 0);
+}
+
+void CSegmentListView::RefreshExtSegmentImages()
+{
+    for (int index = 0; index < topLevelItemCount(); ++index) {
+        QTreeWidgetItem& item = *topLevelItem(index);
+        const int code = item.data(0, CodeRole).toInt();
+        if (code == 33)
+            continue;
+        const bool filled = code == 2 && !m_document.SegmentText(2).empty();
+        SetPicture(item, filled ? FilledPicture : EmptyPicture);
+    }
 }
 
 bool CSegmentListView::SelectSegment(int code)

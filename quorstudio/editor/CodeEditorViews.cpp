@@ -25,6 +25,17 @@ namespace {
 
 constexpr const char* LanguageKey = "DefaultX";
 
+CSimpleCodeEditorForm::TextFormWriter& TextFormWriterSet()
+{
+    static CSimpleCodeEditorForm::TextFormWriter writer;
+    return writer;
+}
+
+}
+
+void CSimpleCodeEditorForm::SetTextFormWriter(TextFormWriter writer)
+{
+    TextFormWriterSet() = std::move(writer);
 }
 
 CSimpleCodeEditorView::CSimpleCodeEditorView(QWidget* parent) : CColorEditView(m_ownText, parent)
@@ -79,7 +90,8 @@ int CSimpleCodeEditorForm::OnEditorNotify(std::uint32_t code, std::intptr_t data
         const std::int32_t kind = form ? form->m_objectType : 0;
         if (m_storageKey == 27 && kind != BRTypeProc && kind != BRTypeModule) {
             // The object's text form: shown, never stored.
-            ShowText({}, true);
+            const TextFormWriter& writer = TextFormWriterSet();
+            ShowText(form && writer ? writer(*form, this) : std::string(), true);
             return 0;
         }
         const std::string* text = form ? SegmentTextOf(*form, m_storageKey) : nullptr;
@@ -104,7 +116,7 @@ int CSimpleCodeEditorForm::OnEditorNotify(std::uint32_t code, std::intptr_t data
     }
 }
 
-bool CSimpleCodeEditorForm::ShowHit(const OS_RETURN_DATA& hit)
+bool CSimpleCodeEditorView::ShowHit(const OS_RETURN_DATA& hit)
 {
     const std::string text = Text().GetEditText();
     const int at = FindInString(hit.m_nFlags, text, hit.m_strSearchText);

@@ -3,6 +3,7 @@
 #include "shell/FrameExtensions.h"
 #include "shell/CCustomizeSheet.h"
 #include "shell/CDlgAboutDesigner.h"
+#include "shell/CFullScreenEditorFrame.h"
 #include "shell/COutputWnd.h"
 #include "shell/CProjectNavigateWnd.h"
 #include "shell/CRookDesignerApp.h"
@@ -717,6 +718,59 @@ int CMainFrame::ChooseObjects(QWidget* owner, TObjectBrowser& request)
     return m_locator->ChooseObjects(owner, request);
 }
 
+// The repository administration's requests.
+
+bool CMainFrame::ChooseObjects(QWidget* owner, TObjectArray& objects)
+{
+    TObjectBrowser request;
+    request.m_bTypeChoiceEnabled = true;
+    request.m_bSingleSelection = false;
+    if (m_locator->ChooseObjects(owner, request) != 1)
+        return false;
+    objects = request.m_arrObjects;
+    return true;
+}
+
+void CMainFrame::ShowObjectOfKind(const TObject& object)
+{
+    m_locator->OpenInContext(object);
+}
+
+void CMainFrame::RefreshObjectManager()
+{
+    // Asked for from inside the handlers of the lists it refills: it runs from the event
+    // loop, once they have returned.
+    QTimer::singleShot(0, this, [this] { ResetNavigator(true, true); });
+}
+
+void CMainFrame::RefreshSubstitutionManager(bool keepSelection)
+{
+    if (quorstudio::IAdministration* administration = m_locator->Administration())
+        administration->RefreshSubstitutionManager(keepSelection);
+}
+
+void CMainFrame::ShowFullScreen(QWidget* view)
+{
+    if (!view)
+        return;
+    // The frame deletes itself once closed, when the view has gone back.
+    auto* frame = new CFullScreenEditorFrame;
+    frame->SetEditor(view);
+    if (!frame->Create())
+        delete frame;
+}
+
+void CMainFrame::SetFrameIcon(QWidget* frame, const QIcon& icon)
+{
+    if (frame)
+        frame->setWindowIcon(icon);
+}
+
+int CMainFrame::OpenEditor(int message, unsigned flags, const TESObject& key)
+{
+    return m_locator->Open(message, flags, key);
+}
+
 bool CMainFrame::ObjectExists(const TObject& object)
 {
     CResourceManager* manager = m_app.GetResourceManager();
@@ -771,7 +825,10 @@ void CMainFrame::OpenSubstituteObject(const TESObject& object)
     m_locator->Open(quorstudio::OpenSubstituteMessage, 0, object);
 }
 
-void CMainFrame::RefreshSubstitutionManager() {}
+void CMainFrame::RefreshSubstitutionManager()
+{
+    RefreshSubstitutionManager(true);
+}
 
 void CMainFrame::ShowObjectBackup(const TObjectBkp&) {}
 

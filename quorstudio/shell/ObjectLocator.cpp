@@ -108,14 +108,11 @@ EditorOpener& DefaultEditorOpener()
     return opener;
 }
 
-}
-
-void ObjectLocator::SetDefaultEditorOpener(EditorOpener opener)
+EditorOpener& ExtSegmentOpener()
 {
-    DefaultEditorOpener() = std::move(opener);
+    static EditorOpener opener;
+    return opener;
 }
-
-namespace {
 
 GraphsOpener& TheGraphsOpener()
 {
@@ -123,6 +120,11 @@ GraphsOpener& TheGraphsOpener()
     return opener;
 }
 
+}
+
+void ObjectLocator::SetDefaultEditorOpener(EditorOpener opener)
+{
+    DefaultEditorOpener() = std::move(opener);
 }
 
 void ObjectLocator::SetGraphsOpener(GraphsOpener opener)
@@ -134,6 +136,11 @@ int ObjectLocator::ShowGraphs(const TObjectArray* objects)
 {
     const GraphsOpener& opener = TheGraphsOpener();
     return opener ? opener(objects) : -1;
+}
+
+void ObjectLocator::SetExtSegmentOpener(EditorOpener opener)
+{
+    ExtSegmentOpener() = std::move(opener);
 }
 
 ObjectLocator::ObjectLocator(CMainFrame& frame, CRookDesignerApp& app)
@@ -157,9 +164,11 @@ int ObjectLocator::Open(int message, unsigned flags, const TESObject& key)
         }
     }
     const int mode = OpenModeOf(message, flags);
-    if (mode == ModeNone || !m_opener)
+    const EditorOpener& opener =
+        message == OpenExtSegmentMessage && ExtSegmentOpener() ? ExtSegmentOpener() : m_opener;
+    if (mode == ModeNone || !opener)
         return 0;
-    return m_opener(key, mode) ? 1 : 0;
+    return opener(key, mode) ? 1 : 0;
 }
 
 int ObjectLocator::OpenRequest(unsigned action, const std::string& module, const TESObject& key,

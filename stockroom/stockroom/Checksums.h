@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace stockroom {
 
@@ -19,3 +20,10 @@ inline constexpr std::uint32_t CalcInnerCrcStartValue = 0x1D2B4F87;
 // value, without the final inversion of the common CRC-32, read as a signed integer.
 std::int32_t CalcCrc(const std::uint8_t* data, std::size_t length);
 std::int32_t CalcInnerCrc(const std::uint8_t* data, std::size_t length);
+
+namespace stockroom {
+
+// The [CRC] of an extra segment: CalcCrc over its code and the terminating zero byte.
+std::int32_t SegmentChecksum(const std::string& code);
+
+}

@@ -30,6 +30,7 @@ public:
     bool GetFocusedSubstitute(TObjectLocation& location) override;
     bool ChooseSubstituteVersion(const TObject& key, TESObject& chosen) override;
     int ChooseSubstitute(QWidget* owner, TObject& key) override;
+    void RefreshSubstitutionManager(bool keepSelection) override;
 
 private:
     CWndSubstituteManager& m_manager;

@@ -15,6 +15,7 @@
 
 class CResSettingsDoc;
 class CSegmentListView;
+class QMdiSubWindow;
 class QSplitter;
 struct OS_RETURN_DATA;
 
@@ -110,6 +111,14 @@ private:
     std::int32_t m_kind = 0;
     int m_listWidth = 150;
     bool m_shown = false;
-    // The window whose router follows the main window's.
-    static CChildFrameResSettings* s_routed;
 };
+
+namespace quorstudio {
+
+// Chains an editor window's router behind the main window's while the window is the
+// active one, so that the main window's commands reach it; UnfollowMainWindowRouter takes
+// it out when the window goes.
+void FollowMainWindowRouter(QMdiSubWindow& frame, ui::CommandRouter& router);
+void UnfollowMainWindowRouter(ui::CommandRouter& router);
+
+}

@@ -29,6 +29,11 @@ public:
     virtual int QueryFieldNames(std::vector<std::string>& names);
     // Whether this document shows the object the request names (non-zero: the same).
     virtual int OpenObject(const quorstudio::ObjectOpenRequest& key) = 0;
+
+protected:
+    // Whether one of the document's views reports its content changed; the document's
+    // modified flag is set when one does.
+    bool ViewsReportModified();
 };
 
 // What the segment list asks of the document whose segments it lists.

@@ -42,6 +42,11 @@ public:
     // Fills the list for the document's kind, the module's icon loaded, and selects the
     // segment chosen last for the kind (the first item when the kind does not list it).
     void InitSegmentList();
+    // The extra-segment editor's list: the properties and the code, the segment chosen
+    // last in that editor selected.
+    void InitExtSegmentList();
+    // The code item's picture from the document's segment text.
+    void RefreshExtSegmentImages();
     // Selects the segment (the first item when none has the code); selecting the item
     // already selected reports it again. Whether an item has the code.
     bool SelectSegment(int code);
@@ -62,5 +67,6 @@ private:
     QTreeWidgetItem* m_lastReported = nullptr;
     QIcon m_moduleIcon;
     bool m_filling = false;
+    bool m_extSegments = false;
     std::int32_t m_kind = 0;
 };

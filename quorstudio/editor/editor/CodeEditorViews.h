@@ -8,8 +8,10 @@
 #include <ui/SegmentView.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+class BRItemForm;
 class CResSettingsDoc;
 
 namespace quorstudio::detail {
@@ -35,6 +37,10 @@ public:
     int OnEditorNotify(std::uint32_t code, std::intptr_t data) override;
     // The text put in whole, its undo history and modified flag cleared.
     void ShowText(const std::string& text, bool readOnly);
+
+protected:
+    // Selects the hit's text in the editor; false when the text does not hold it.
+    bool ShowHit(const struct OS_RETURN_DATA& hit);
 };
 
 class CSimpleCodeEditorForm : public CSimpleCodeEditorView
@@ -45,6 +51,12 @@ public:
 
     CSimpleCodeEditorForm(CResSettingsDoc& document, QWidget* parent = nullptr);
 
+    // Writes the text form of a dialog or browser record, shown read-only under segment 27;
+    // the repository administration sets it when the program starts. Without one the
+    // segment shows an empty text.
+    using TextFormWriter = std::function<std::string(const BRItemForm& form, QWidget* view)>;
+    static void SetTextFormWriter(TextFormWriter writer);
+
     // Load (1, data: the storage key), store (2), go to a search hit (3, data: const
     // OS_RETURN_DATA*), modified (6); 0 for the others.
     int OnEditorNotify(std::uint32_t code, std::intptr_t data) override;
@@ -52,9 +64,6 @@ public:
     CResSettingsDoc& ObjectDocument() const { return m_document; }
 
 protected:
-    // Selects the hit's text in the editor; false when the text does not hold it.
-    bool ShowHit(const struct OS_RETURN_DATA& hit);
-
     CResSettingsDoc& m_document;
     std::int32_t m_storageKey = 0;
 };

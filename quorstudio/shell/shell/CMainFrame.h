@@ -5,6 +5,7 @@
 #pragma once
 #include "shell/IDesignerFrame.h"
 
+#include <admin/IDesignerWindow.h>
 #include <dropline/IDesignerWindow.h>
 #include <quorwidgets/IDesignerWindow.h>
 #include <shelfwork/IDesignerWindow.h>
@@ -49,6 +50,7 @@ class CMainFrame : public QMainWindow,
                    public quorwidgets::IDesignerWindow,
                    public dropline::IDesignerWindow,
                    public tabulator::IDesignerWindow,
+                   public admin::IDesignerWindow,
                    public CExchangeTarget
 {
 public:
@@ -129,6 +131,14 @@ public:
 
     // shelfwork::IDesignerWindow and quorwidgets::IDesignerWindow
     int ChooseObjects(QWidget* owner, TObjectBrowser& request) override;
+    // admin::IDesignerWindow (ShowObject as the object management's)
+    bool ChooseObjects(QWidget* owner, TObjectArray& objects) override;
+    void ShowObjectOfKind(const TObject& object) override;
+    void RefreshObjectManager() override;
+    void RefreshSubstitutionManager(bool keepSelection) override;
+    void ShowFullScreen(QWidget* view) override;
+    void SetFrameIcon(QWidget* frame, const QIcon& icon) override;
+    int OpenEditor(int message, unsigned flags, const TESObject& key) override;
     bool ObjectExists(const TObject& object) override;
     // shelfwork::IDesignerWindow and dropline::IDesignerWindow
     bool OpenObject(const TObject& object) override;

@@ -91,6 +91,8 @@ public:
     // The substitution object of the key's type chosen over the owner; 1 with the name
     // put into the key.
     virtual int ChooseSubstitute(QWidget* owner, TObject& key) = 0;
+    // Reads the substitution manager's lists again; `keepSelection` keeps its group.
+    virtual void RefreshSubstitutionManager(bool keepSelection) = 0;
 
 protected:
     ~IAdministration() = default;
@@ -109,6 +111,9 @@ public:
     static void SetGraphsOpener(GraphsOpener opener);
     // Message 1038 and command 41026 (no objects); -1 without graph windows.
     int ShowGraphs(const TObjectArray* objects);
+    // The opener of the extra-segment editor (message 1039), which the repository
+    // administration registers when the program loads; without it 1039 opens nothing.
+    static void SetExtSegmentOpener(EditorOpener opener);
     void SetAdministration(IAdministration* administration) { m_administration = administration; }
     IAdministration* Administration() const { return m_administration; }
 

@@ -78,6 +78,7 @@ public:
         key.m_name = substituteName;
         return 1;
     }
+    void RefreshSubstitutionManager(bool) override { ++refreshes; }
 
     std::vector<TObjectLocation> located;
     std::vector<int> groups;
@@ -86,6 +87,7 @@ public:
     std::vector<TObject> versionAsked;
     int versionGroup = 0;
     int substituteChoices = 0;
+    int refreshes = 0;
     std::string substituteName;
 };
 
