@@ -49,7 +49,7 @@ CConfigProfile* Profile()
 
 std::string DateText(const TIMESTAMP_STRUCT& date)
 {
-    char buffer[16];
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02u-%02u-%04d", static_cast<unsigned>(date.day),
                   static_cast<unsigned>(date.month), static_cast<int>(date.year));
     return buffer;
