@@ -1,5 +1,6 @@
 // The designer's main window: its bars, docks, menus, routing and the libraries' requests.
 #include "shell/CMainFrame.h"
+#include "shell/FrameCommands.h"
 #include "shell/CCustomizeSheet.h"
 #include "shell/CDlgAboutDesigner.h"
 #include "shell/COutputWnd.h"
@@ -414,6 +415,7 @@ void CMainFrame::RegisterCommands()
     router.OnCommand(1162, [this] { m_app.OnDeferredAction(); });
     m_runtime->RegisterCommands(router);
     m_locator->RegisterCommands(router);
+    quorstudio::InstallFrameCommands(*this, router);
     for (const std::uint32_t command : {41177u, 41209u})
         addAction(&router.Action(command));
 }
