@@ -2,6 +2,7 @@
 #include "admin/BackupCommands.h"
 #include "admin/CBackup.h"
 #include "admin/CDlgRecalcCrc.h"
+#include "admin/CHistoryDoc.h"
 
 #include <shell/CMainFrame.h>
 #include <shell/CRookDesignerApp.h>
@@ -29,7 +30,8 @@ void InstallBackupCommands(QWidget& frame, ui::CommandRouter& router)
         if (CResourceManager* manager = app ? app->GetResourceManager() : nullptr)
             CDlgRecalcCrc::Run(owner, *manager);
     });
-    for (const std::uint32_t command : {41096u, 41097u, 41182u})
+    router.OnCommand(41252, [] { OpenImportHistory(); });
+    for (const std::uint32_t command : {41096u, 41097u, 41182u, 41252u})
         router.OnUpdate(command, [](CCmdUI& state) { state.Enable(true); });
 }
 

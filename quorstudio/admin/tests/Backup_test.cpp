@@ -2,7 +2,7 @@
 // with the database untouched, a restore whole or not at all (a duplicate row, a failed
 // checksum pass, a session killed while a second connection's lock holds it), backups that
 // fail without touching the file, and the dialogs and commands offscreen.
-#include "StudioTesting.h"
+#include "AdminFixture.h"
 
 #include <admin/BackupCommands.h>
 #include <admin/CBackup.h>
@@ -120,55 +120,16 @@ std::string DisabledTriggers()
                  "AND g.tgenabled = 'D'");
 }
 
-// The host's progress in place of the frame's window: it counts the passes and can ask to
-// stop at a given one, as a user pressing "Стоп" would.
-class CountingProgress : public ui::ProgressSink
-{
-public:
-    CountingProgress() : m_before(ui::CurrentProgressSink()) { ui::SetProgressSink(this); }
-    ~CountingProgress() override { ui::SetProgressSink(m_before); }
-    int Begin(const ui::ProgressRecord& record) override
-    {
-        captions.push_back(record.text);
-        return 1;
-    }
-    int Step(const char*) override { return 1; }
-    int End() override { return 1; }
-    int AskStop() override { return stopAtPass > 0 && static_cast<int>(captions.size()) >= stopAtPass; }
-
-    std::vector<std::string> captions;
-    int stopAtPass = 0;
-
-private:
-    ui::ProgressSink* m_before;
-};
-
-class Backups : public ::testing::Test
+class Backups : public admintest::DesignerFixture
 {
 protected:
     void SetUp() override
     {
-        PrepareRepository();
-        quordata::SetEndProgramFunction([this] { ++endings; });
-        const Start start = StartDesigner(app, LoginArguments());
-        ASSERT_TRUE(start.started) << start.errors;
+        admintest::DesignerFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
-        progress = std::make_unique<CountingProgress>();
-        ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& box) -> std::optional<int> {
-            boxes.push_back(box.text);
-            return box.buttons.empty() ? IDOK : box.buttons.front();
-        });
         RunSql("DELETE FROM dbo.xuser_objectsubst; DELETE FROM dbo.xuser_extrasegment; "
                "DELETE FROM dbo.xobjectssubst; DELETE FROM dbo.xextrasegments; "
                "DELETE FROM dbo.xusers; DELETE FROM dbo.xsegmentgroups;");
-    }
-    void TearDown() override
-    {
-        ui::SetMessageBoxHook({});
-        progress.reset();
-        quordata::SetEndProgramFunction({});
-        quordata::ResetLostLinkReport();
-        app.ExitInstance();
     }
     std::string Path(const char* name) const
     {
@@ -195,17 +156,8 @@ protected:
                "(1, 'Form''s', 9, '', 'a', NULL, 'b', NULL, NULL, NULL, '', '');"
                "INSERT INTO dbo.xuser_objectsubst VALUES (12, 'Calc', 7, 0), (1, 'Form''s', 9, 4);");
     }
-    // The restore's outcome box is the last; the one before it says why.
-    bool HasBox(const std::string& text) const
-    {
-        return std::find(boxes.begin(), boxes.end(), text) != boxes.end();
-    }
 
-    CRookDesignerApp app;
-    std::unique_ptr<CountingProgress> progress;
     QTemporaryDir folder;
-    std::vector<std::string> boxes;
-    int endings = 0;
 };
 
 TEST(BackupFileLayout, EmptyTablesAndTheArchiveTextPrefix)
