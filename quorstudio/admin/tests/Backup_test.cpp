@@ -247,6 +247,40 @@ TEST(BackupFileLayout, DamagedFilesAreRefusedWithTheirReason)
     EXPECT_EQ(CExportFile().ErrorText(), "ОК");
 }
 
+TEST(OpenExportFile, EachModeTakesItsOwnKindOfFile)
+{
+    QTemporaryDir folder;
+    const auto file = [&](const char* name, const Bytes& bytes) {
+        const std::string path = ui::FromQString(folder.filePath(QString::fromLatin1(name)));
+        WriteFile(path, bytes);
+        return ui::ToQString(path);
+    };
+    const QString exportFile = file("a.exp", Maker().Raw("FILE_VER_00003").Str("export").bytes);
+    const QString backupFile = file("b.bac", Maker().Raw("02_BACKUP_FILE").Str("backup").bytes);
+    const QString empty = file("c.bac", {});
+    struct Case
+    {
+        int mode;
+        QString path;
+        bool valid;
+        QString comment;
+    };
+    const Case cases[] = {
+        {CDlgOpenExportFile::ExportFiles, exportFile, true, QStringLiteral("export")},
+        {CDlgOpenExportFile::ExportFiles, backupFile, false, {}},
+        {CDlgOpenExportFile::BackupFiles, backupFile, true, QStringLiteral("backup")},
+        {CDlgOpenExportFile::BackupFiles, exportFile, false, {}},
+        {CDlgOpenExportFile::BackupFiles, empty, false, {}},
+        {CDlgOpenExportFile::BackupFiles, folder.filePath(QStringLiteral("none.bac")), false, {}},
+    };
+    for (const Case& c : cases) {
+        CDlgOpenExportFile dialog(c.mode, "bac", "", "Все файлы|*.*||");
+        EXPECT_EQ(dialog.CheckFile(c.path), c.valid) << c.path.toStdString();
+        EXPECT_EQ(dialog.IsFileValid(), c.valid);
+        EXPECT_EQ(dialog.CommentPane()->toPlainText(), c.comment) << c.path.toStdString();
+    }
+}
+
 TEST_F(Backups, BackupAndRestoreKeepEveryValue)
 {
     FillSample();
