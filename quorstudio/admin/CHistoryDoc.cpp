@@ -371,19 +371,14 @@ void CLstImportObjects::ShowPermissions()
 
 // Views, document and frame.
 
-CImportFilesView::CImportFilesView(QWidget* parent)
-    : QWidget(parent), m_list(new CLstImportFiles(this))
+template <class List>
+CImportListView<List>::CImportListView(QWidget* parent) : QWidget(parent), m_list(new List(this))
 {
-    m_list->setObjectName(QStringLiteral("ImportFiles"));
     FillIn(*this, m_list);
 }
 
-CImportObjectsListView::CImportObjectsListView(QWidget* parent)
-    : QWidget(parent), m_list(new CLstImportObjects(this))
-{
-    m_list->setObjectName(QStringLiteral("ImportObjects"));
-    FillIn(*this, m_list);
-}
+template class CImportListView<CLstImportFiles>;
+template class CImportListView<CLstImportObjects>;
 
 bool CHistoryDoc::OnNewDocument()
 {
@@ -411,8 +406,8 @@ bool CHistoryFrame::OnCreate()
     m_comment->setObjectName(QStringLiteral("ImportComment"));
     m_comment->setReadOnly(true);
     auto* objectsView = new CImportObjectsListView(m_columns);
-    m_files = filesView->List();
-    m_objects = objectsView->List();
+    m_files = filesView->GetList();
+    m_objects = objectsView->GetList();
     m_columns->addWidget(m_rows);
     m_columns->addWidget(objectsView);
     m_columns->setCollapsible(0, false);

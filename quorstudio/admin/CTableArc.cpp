@@ -308,35 +308,35 @@ void TExtraSegments::Bind(admin::ParameterBinder& binder)
     binder.Date(m_createDate);
 }
 
-// Users of extra segments.
+// Users' links to extra segments and substitution objects.
 
-void TUsers_ExtraSegments::Write(CBackupFile& file) const
+void TUserLinkItem::Write(CBackupFile& file) const
 {
-    file.WriteInt32(m_idReplacement);
+    file.WriteInt32(m_key);
     file.WriteString(m_objectName);
     file.WriteInt32(m_idGroup);
     file.WriteInt32(m_idUser);
 }
 
-void TUsers_ExtraSegments::Read(CBackupFile& file)
+void TUserLinkItem::Read(CBackupFile& file)
 {
-    m_idReplacement = file.ReadInt32();
+    m_key = file.ReadInt32();
     m_objectName = file.ReadString();
     m_idGroup = file.ReadInt32();
     m_idUser = file.ReadInt32();
 }
 
-void TUsers_ExtraSegments::Load(CDatabase&, odbc::Statement& statement)
+void TUserLinkItem::Load(CDatabase&, odbc::Statement& statement)
 {
-    m_idReplacement = IntColumn(statement, 1);
+    m_key = IntColumn(statement, 1);
     m_objectName = Column(statement, 2);
     m_idGroup = IntColumn(statement, 3);
     m_idUser = IntColumn(statement, 4);
 }
 
-void TUsers_ExtraSegments::Bind(admin::ParameterBinder& binder)
+void TUserLinkItem::Bind(admin::ParameterBinder& binder)
 {
-    binder.Int(m_idReplacement);
+    binder.Int(m_key);
     binder.Text(m_objectName);
     binder.Int(m_idGroup);
     binder.Int(m_idUser);
@@ -425,40 +425,6 @@ void TObjectsSubst::Bind(admin::ParameterBinder& binder)
     binder.Text(m_devId, true);
     binder.Text(m_link);
     binder.Text(m_fileName);
-}
-
-// Users of substitution objects.
-
-void TUser_ObjectSubst::Write(CBackupFile& file) const
-{
-    file.WriteInt32(m_idObjectType);
-    file.WriteString(m_objectName);
-    file.WriteInt32(m_idGroup);
-    file.WriteInt32(m_idUser);
-}
-
-void TUser_ObjectSubst::Read(CBackupFile& file)
-{
-    m_idObjectType = file.ReadInt32();
-    m_objectName = file.ReadString();
-    m_idGroup = file.ReadInt32();
-    m_idUser = file.ReadInt32();
-}
-
-void TUser_ObjectSubst::Load(CDatabase&, odbc::Statement& statement)
-{
-    m_idObjectType = IntColumn(statement, 1);
-    m_objectName = Column(statement, 2);
-    m_idGroup = IntColumn(statement, 3);
-    m_idUser = IntColumn(statement, 4);
-}
-
-void TUser_ObjectSubst::Bind(admin::ParameterBinder& binder)
-{
-    binder.Int(m_idObjectType);
-    binder.Text(m_objectName);
-    binder.Int(m_idGroup);
-    binder.Int(m_idUser);
 }
 
 // The lists.

@@ -128,25 +128,28 @@ private:
     std::int32_t m_fileId = -1;
 };
 
-// The views of the two lists; commands reach their list first.
-class CImportFilesView : public QWidget
+// A view filled by its list; commands reach the list first.
+template <class List>
+class CImportListView : public QWidget
 {
 public:
-    explicit CImportFilesView(QWidget* parent = nullptr);
-    CLstImportFiles* List() const { return m_list; }
+    explicit CImportListView(QWidget* parent = nullptr);
+    List* GetList() const { return m_list; }
 
 private:
-    CLstImportFiles* m_list;
+    List* m_list;
 };
 
-class CImportObjectsListView : public QWidget
+class CImportFilesView : public CImportListView<CLstImportFiles>
 {
 public:
-    explicit CImportObjectsListView(QWidget* parent = nullptr);
-    CLstImportObjects* List() const { return m_list; }
+    using CImportListView::CImportListView;
+};
 
-private:
-    CLstImportObjects* m_list;
+class CImportObjectsListView : public CImportListView<CLstImportObjects>
+{
+public:
+    using CImportListView::CImportListView;
 };
 
 class CHistoryDoc : public CDocument

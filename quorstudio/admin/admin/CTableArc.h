@@ -98,21 +98,29 @@ struct TExtraSegments : TBackupItem
     void Bind(admin::ParameterBinder& binder) override;
 };
 
-struct TUsers_ExtraSegments : TBackupItem
+// A user's link to a member of a group, as both link tables keep it: the member's key (an
+// extra segment's replacement id, a substitution object's type), its name and group, and
+// the user.
+struct TUserLinkItem : TBackupItem
 {
-    std::int32_t m_idReplacement = 0;
+    std::int32_t m_key = 0;
     std::string m_objectName;
     std::int32_t m_idGroup = 0;
     std::int32_t m_idUser = 0;
 
-    std::unique_ptr<TBackupItem> Clone() const override
-    {
-        return std::make_unique<TUsers_ExtraSegments>(*this);
-    }
     void Write(CBackupFile& file) const override;
     void Read(CBackupFile& file) override;
     void Load(CDatabase& database, odbc::Statement& statement) override;
     void Bind(admin::ParameterBinder& binder) override;
+};
+
+// m_key is the extra segment's id_Replacement.
+struct TUsers_ExtraSegments : TUserLinkItem
+{
+    std::unique_ptr<TBackupItem> Clone() const override
+    {
+        return std::make_unique<TUsers_ExtraSegments>(*this);
+    }
 };
 
 struct TObjectsSubst : TBackupItem
@@ -141,21 +149,13 @@ struct TObjectsSubst : TBackupItem
     void Bind(admin::ParameterBinder& binder) override;
 };
 
-struct TUser_ObjectSubst : TBackupItem
+// m_key is the substitution object's id_ObjectType.
+struct TUser_ObjectSubst : TUserLinkItem
 {
-    std::int32_t m_idObjectType = 0;
-    std::string m_objectName;
-    std::int32_t m_idGroup = 0;
-    std::int32_t m_idUser = 0;
-
     std::unique_ptr<TBackupItem> Clone() const override
     {
         return std::make_unique<TUser_ObjectSubst>(*this);
     }
-    void Write(CBackupFile& file) const override;
-    void Read(CBackupFile& file) override;
-    void Load(CDatabase& database, odbc::Statement& statement) override;
-    void Bind(admin::ParameterBinder& binder) override;
 };
 
 class CTableArc

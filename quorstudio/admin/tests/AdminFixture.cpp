@@ -1,12 +1,17 @@
 // The administration tests' designer start, boxes, progress and ending.
 #include "AdminFixture.h"
 
+#include <quordata/CDatabaseEx.h>
 #include <quordata/FatalDBError.h>
 #include <quordata/ProgramEnd.h>
 #include <ui/MessageBox.h>
+#include <testing/TestDatabase.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace admintest {
 
@@ -51,6 +56,34 @@ void DesignerFixture::TearDown()
     quordata::SetEndProgramFunction({});
     quordata::ResetLostLinkReport();
     app.ExitInstance();
+}
+
+bool DesignerFixture::KillWhileLocked(const char* lockText, const std::function<void()>& work)
+{
+    CDatabaseEx holder;
+    if (!holder.OpenEx(testsupport::TestConnectString("QuorHolder").c_str()) || !holder.BeginTrans())
+        return false;
+    holder.ExecuteSQL(lockText, odbc::TextDialect::Native);
+    std::atomic<bool> killed{false};
+    std::thread killer([&] {
+        // Only this test's database: other tests run beside it in the cluster.
+        for (int attempt = 0; attempt < 200 && !killed; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (studiotest::Query("SELECT count(*) FROM pg_stat_activity WHERE application_name "
+                                  "= 'QuorT' AND datname = current_database() AND "
+                                  "wait_event_type = 'Lock'")
+                == "1") {
+                studiotest::Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                  "application_name = 'QuorT' AND datname = current_database()");
+                killed = true;
+            }
+        }
+    });
+    work();
+    killer.join();
+    holder.Rollback();
+    holder.Close();
+    return killed;
 }
 
 bool DesignerFixture::HasBox(const std::string& text) const

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
     bool HasBox(const std::string& text) const;
+    // Holds the lock `lockText` takes on a second connection in a transaction while `work`
+    // runs, and terminates the designer's session as soon as it waits for that lock; true
+    // when it was terminated.
+    bool KillWhileLocked(const char* lockText, const std::function<void()>& work);
 
     CRookDesignerApp app;
     std::unique_ptr<CountingProgress> progress;

@@ -36,11 +36,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <thread>
+#include <functional>
 
 using namespace studiotest;
 
@@ -422,34 +420,52 @@ TEST_F(Backups, AFailingRestoreChangesNothing)
     RunSql("INSERT INTO dbo.xusers (username) VALUES ('later')");
     const std::string before = AllTables();
 
-    // Two groups with one id: the second insert fails.
-    Maker duplicateRow;
-    duplicateRow.Raw("04_BACKUP_FILE").Str("").Block(1, 0).Block(0, 2).Int(1).Str("a").Str("")
-        .Int(1).Str("b").Str("").Block(2, 0).Block(3, 0).Block(4, 0).Block(5, 0);
-    const std::string duplicate = Path("duplicate.bac");
-    WriteFile(duplicate, duplicateRow.bytes);
-    EXPECT_FALSE(backup.Restore(duplicate));
-    EXPECT_EQ(boxes.back(), "В процессе операции возникли ошибки. Операция прервана!");
-    EXPECT_EQ(AllTables(), before);
-    EXPECT_EQ(DisabledTriggers(), "0");
-
-    // A checksum that cannot be written undoes the restore.
-    RunSql("CREATE FUNCTION dbo.test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
-           "$$BEGIN RAISE EXCEPTION 'refused'; END$$;"
-           "CREATE TRIGGER test_refuse BEFORE UPDATE OF crc ON dbo.xextrasegments "
-           "FOR EACH ROW EXECUTE FUNCTION dbo.test_refuse();");
-    EXPECT_FALSE(backup.Restore(path));
-    EXPECT_EQ(boxes.back(), "В процессе операции возникли ошибки. Операция прервана!");
-    RunSql("DROP TRIGGER test_refuse ON dbo.xextrasegments; DROP FUNCTION dbo.test_refuse();");
-    EXPECT_EQ(AllTables(), before);
-    EXPECT_EQ(DisabledTriggers(), "0");
-
-    // The checksum pass stopped in the extra segments: nothing restored either.
-    progress->stopAtPass = 2;
-    EXPECT_FALSE(backup.Restore(path));
-    EXPECT_EQ(boxes.back(), "В процессе операции возникли ошибки. Операция прервана!");
-    EXPECT_EQ(AllTables(), before);
-    EXPECT_EQ(DisabledTriggers(), "0");
+    // Each undone at its own step: a duplicate row, a checksum the server refuses to write,
+    // and the checksum pass stopped in the extra segments.
+    struct Case
+    {
+        const char* name;
+        std::function<std::string()> prepare;   // the file to restore
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"two groups with one id",
+         [&] {
+             Maker file;
+             file.Raw("04_BACKUP_FILE").Str("").Block(1, 0).Block(0, 2).Int(1).Str("a").Str("")
+                 .Int(1).Str("b").Str("").Block(2, 0).Block(3, 0).Block(4, 0).Block(5, 0);
+             const std::string duplicate = Path("duplicate.bac");
+             WriteFile(duplicate, file.bytes);
+             return duplicate;
+         },
+         [] {}},
+        {"checksum refused",
+         [&] {
+             RunSql("CREATE FUNCTION dbo.test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                    "$$BEGIN RAISE EXCEPTION 'refused'; END$$;"
+                    "CREATE TRIGGER test_refuse BEFORE UPDATE OF crc ON dbo.xextrasegments "
+                    "FOR EACH ROW EXECUTE FUNCTION dbo.test_refuse();");
+             return path;
+         },
+         [] {
+             RunSql("DROP TRIGGER test_refuse ON dbo.xextrasegments;"
+                    "DROP FUNCTION dbo.test_refuse();");
+         }},
+        {"checksum pass stopped",
+         [&] {
+             progress->stopAtPass = 2;
+             return path;
+         },
+         [&] { progress->stopAtPass = 0; }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(backup.Restore(c.prepare())) << c.name;
+        c.undo();
+        EXPECT_EQ(boxes.back(), "В процессе операции возникли ошибки. Операция прервана!")
+            << c.name;
+        EXPECT_EQ(AllTables(), before) << c.name;
+        EXPECT_EQ(DisabledTriggers(), "0") << c.name;
+    }
 }
 
 TEST_F(Backups, ARestoreKilledMidwayChangesNothing)
@@ -461,31 +477,10 @@ TEST_F(Backups, ARestoreKilledMidwayChangesNothing)
     RunSql("INSERT INTO dbo.xusers (username) VALUES ('later')");
     const std::string before = AllTables();
 
-    // A second connection holds the last table the restore deletes from.
-    CDatabaseEx holder;
-    ASSERT_TRUE(holder.OpenEx(testsupport::TestConnectString("QuorHolder").c_str()));
-    ASSERT_TRUE(holder.BeginTrans());
-    holder.ExecuteSQL("LOCK TABLE dbo.xsegmentgroups IN ACCESS EXCLUSIVE MODE",
-                      odbc::TextDialect::Native);
-    std::atomic<bool> killed{false};
-    std::thread killer([&] {
-        for (int attempt = 0; attempt < 200 && !killed; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            // Only this test's database: other tests run beside it in the cluster.
-            if (Query("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'QuorT' "
-                      "AND datname = current_database() AND wait_event_type = 'Lock'") == "1") {
-                Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                      "WHERE application_name = 'QuorT' AND datname = current_database()");
-                killed = true;
-            }
-        }
-    });
-    // A lost link ends the program (here: counts an ending) and abandons the operation.
-    EXPECT_THROW(backup.Restore(path), CDBException);
-    killer.join();
-    holder.Rollback();
-    holder.Close();
-    EXPECT_TRUE(killed);
+    // A second connection holds the last table the restore deletes from. A lost link ends
+    // the program (here: counts an ending) and abandons the operation.
+    EXPECT_TRUE(KillWhileLocked("LOCK TABLE dbo.xsegmentgroups IN ACCESS EXCLUSIVE MODE",
+                                [&] { EXPECT_THROW(backup.Restore(path), CDBException); }));
     EXPECT_GE(endings, 1);
     EXPECT_EQ(AllTables(), before);
     EXPECT_EQ(DisabledTriggers(), "0");

@@ -8,9 +8,7 @@
 
 #include <shell/CMainFrame.h>
 
-#include <quordata/CDatabaseEx.h>
 #include <odbc/CDBException.h>
-#include <testing/TestDatabase.h>
 #include <ui/CommandRouter.h>
 #include <ui/QtText.h>
 
@@ -21,9 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace studiotest;
 
@@ -146,29 +141,10 @@ TEST_F(ImportHistory, ADeleteKilledMidwayChangesNothing)
 {
     const std::string before = HistoryState();
     // A second connection holds the file row: the objects' delete passes, the file's waits.
-    CDatabaseEx holder;
-    ASSERT_TRUE(holder.OpenEx(testsupport::TestConnectString("QuorHolder").c_str()));
-    ASSERT_TRUE(holder.BeginTrans());
-    holder.ExecuteSQL("SELECT 1 FROM dbo.ximportfiles WHERE id_importfile = 2 FOR UPDATE",
-                      odbc::TextDialect::Native);
-    std::atomic<bool> killed{false};
-    std::thread killer([&] {
-        for (int attempt = 0; attempt < 200 && !killed; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (Query("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'QuorT' "
-                      "AND datname = current_database() AND wait_event_type = 'Lock'") == "1") {
-                Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                      "WHERE application_name = 'QuorT' AND datname = current_database()");
-                killed = true;
-            }
-        }
-    });
     // A lost link ends the program (here: counts an ending) and abandons the command.
-    EXPECT_THROW(history->Files()->OnDeleteImport(), CDBException);
-    killer.join();
-    holder.Rollback();
-    holder.Close();
-    EXPECT_TRUE(killed);
+    EXPECT_TRUE(KillWhileLocked(
+        "SELECT 1 FROM dbo.ximportfiles WHERE id_importfile = 2 FOR UPDATE",
+        [&] { EXPECT_THROW(history->Files()->OnDeleteImport(), CDBException); }));
     EXPECT_GE(endings, 1);
     EXPECT_EQ(HistoryState(), before);
 }
