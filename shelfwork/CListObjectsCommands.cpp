@@ -135,23 +135,31 @@ void CListObjects::OnDelimitGatehouse()
     if (!HasMenu() || GetCurData() == 0)
         return;
     const TObject object = m_buffer->m_arrObjects.front();
+    shelfwork::ShowPermissions(m_pDB, object.m_type, object.m_name.c_str());
+}
+
+bool shelfwork::ShowPermissions(CDatabase* database, std::int32_t kind, const char* name)
+{
     const folders::LibraryLookup lookup = folders::FindTrustedLibrary("Gatehouse.dll");
     if (lookup.result != folders::LibraryLookup::Found)
-        return;
+        return false;
     // Loaded by its absolute path, every symbol resolved at once.
     QLibrary library(QString::fromLocal8Bit(lookup.resolved.c_str()));
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load())
-        return;
+        return false;
     using Entry = int (*)(CDatabase*, int, const char*);
     const QFunctionPointer symbol = library.resolve("UP_Interface");
     // Only the library's own entry point, not one of a library it depends on.
     Dl_info info{};
     char owner[PATH_MAX];
-    if (symbol && ::dladdr(reinterpret_cast<void*>(symbol), &info) != 0 && info.dli_fname
-        && ::realpath(info.dli_fname, owner) && lookup.resolved == owner)
-        reinterpret_cast<Entry>(symbol)(m_pDB, object.m_type, object.m_name.c_str());
+    const bool found = symbol && ::dladdr(reinterpret_cast<void*>(symbol), &info) != 0
+                       && info.dli_fname && ::realpath(info.dli_fname, owner)
+                       && lookup.resolved == owner;
+    if (found)
+        reinterpret_cast<Entry>(symbol)(database, kind, name ? name : "");
     library.unload();
+    return found;
 }
 
 void CListObjects::OnObjectNew()

@@ -69,6 +69,16 @@ COleDateTime Reader::ReadOleDate()
     return date;
 }
 
+COleDateTime Reader::ReadArchiveDate()
+{
+    const std::uint32_t status = ReadUInt32();
+    if (status > COleDateTime::null)
+        throw CArchiveException(CArchiveException::Cause::BadFormat);
+    COleDateTime date(ReadDouble());
+    date.SetStatus(static_cast<COleDateTime::DateTimeStatus>(status));
+    return date;
+}
+
 std::int32_t Reader::ReadInt32()
 {
     return static_cast<std::int32_t>(ReadUInt32());

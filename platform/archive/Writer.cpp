@@ -58,6 +58,12 @@ void Writer::WriteOleDate(const COleDateTime& value)
     WriteDouble(value.m_dt);
 }
 
+void Writer::WriteArchiveDate(const COleDateTime& value)
+{
+    WriteUInt32(static_cast<std::uint32_t>(value.GetStatus()));
+    WriteDouble(value.m_dt);
+}
+
 void Writer::WriteRect(const Rect& value)
 {
     WriteInt32(value.left);

@@ -447,6 +447,7 @@ void CMainFrame::RegisterCommands()
     router.OnCommand(1162, [this] { m_app.OnDeferredAction(); });
     m_runtime->RegisterCommands(router);
     m_locator->RegisterCommands(router);
+    quorstudio::InstallFrameCommands(*this, router);
 }
 
 void CMainFrame::CompileAllZ()

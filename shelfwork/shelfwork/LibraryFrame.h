@@ -1,11 +1,13 @@
 // The library's frame: its error handler, its resources and the services it borrows from
 // the designer program through the designer's QueryGlobalAPP entry point.
 #pragma once
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 class CConfigProfile;
+class CDatabase;
 class CDatabaseEx;
 class CErrorHandler;
 class CGlobalOptions;
@@ -39,6 +41,11 @@ std::string LoadLibraryString(unsigned id, std::initializer_list<std::string_vie
 // library's resources current; the button pressed.
 int ShowLibraryString(unsigned id, std::initializer_list<std::string_view> arguments,
                       unsigned style, QWidget* parent = nullptr);
+
+// The permissions of the object in the permission library, found by its file name among
+// the trusted libraries and called on `database`; false when the library or its entry
+// point cannot be had.
+bool ShowPermissions(CDatabase* database, std::int32_t kind, const char* name);
 
 }
 

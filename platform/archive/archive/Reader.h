@@ -30,6 +30,9 @@ public:
     double ReadDouble();
     // A stored automation date: the double, with the status valid.
     COleDateTime ReadOleDate();
+    // A date as the framework's archive stores the date object: its 32-bit status (0 valid,
+    // 1 invalid, 2 null), then its double. Another status is refused (BadFormat).
+    COleDateTime ReadArchiveDate();
     // A text in code page 1251; a text stored in UTF-16 is converted, a character outside
     // the code page becoming "?".
     std::string ReadText();

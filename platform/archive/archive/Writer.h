@@ -29,6 +29,8 @@ public:
     void WriteDouble(double value);
     // An automation date: its double alone (the status is not stored).
     void WriteOleDate(const COleDateTime& value);
+    // A date object: its 32-bit status, then its double.
+    void WriteArchiveDate(const COleDateTime& value);
     // The text's bytes (code page 1251) after a length prefix of 1, 3 or 7 bytes.
     void WriteText(std::string_view text);
     // The count of a collection: 2 bytes, or 6 from 65,535 on.

@@ -366,6 +366,38 @@ TEST(ArchiveDouble, EightBytesLittleEndianAndTheDateItHolds)
     EXPECT_THROW(reader.ReadDouble(), CArchiveException);
 }
 
+TEST(ArchiveDate, StatusThenDayCount)
+{
+    struct Case
+    {
+        COleDateTime::DateTimeStatus status;
+        double days;
+    };
+    const Case cases[] = {{COleDateTime::valid, 45000.75},
+                          {COleDateTime::invalid, 0},
+                          {COleDateTime::null, 0}};
+    for (const Case& c : cases) {
+        COleDateTime date(c.days);
+        date.SetStatus(c.status);
+        archive::Writer writer;
+        writer.WriteArchiveDate(date);
+        ASSERT_EQ(writer.Bytes().size(), 12u);
+        EXPECT_EQ(writer.Bytes()[0], static_cast<std::uint8_t>(c.status));
+        archive::Reader reader(writer.Bytes());
+        const COleDateTime back = reader.ReadArchiveDate();
+        EXPECT_EQ(back.GetStatus(), c.status);
+        EXPECT_EQ(back.m_dt, c.days);
+        EXPECT_EQ(reader.Remaining(), 0u);
+    }
+    // A status no date object has, and a date cut inside its day count.
+    const Bytes badStatus = Concat({{3, 0, 0, 0}, Repeated(8, 0)});
+    archive::Reader bad(badStatus);
+    EXPECT_THROW(bad.ReadArchiveDate(), CArchiveException);
+    const Bytes cut{0, 0, 0, 0, 1, 2, 3};
+    archive::Reader shortDate(cut);
+    EXPECT_THROW(shortDate.ReadArchiveDate(), CArchiveException);
+}
+
 TEST(ArchiveCrc32, BareRegisterFromTheStartValue)
 {
     const std::string check = "123456789";
