@@ -37,7 +37,7 @@ namespace {
 constexpr const char* FrameSection = "CExSegmentChildFrame";
 constexpr const char* WidthKey = "SegmentListWidth";
 constexpr const char* PlacementKey = "Window_Placenent";
-constexpr int DefaultListWidth = 150;
+constexpr int DefaultListWidth = SegmentSplit::DefaultListWidth;
 constexpr std::uint32_t CodeMenu = 1110;
 constexpr std::uint32_t PlainMenu = 1008;
 
@@ -151,19 +151,12 @@ CExSegmentChildFrame::CExSegmentChildFrame(CExSegmentDocument& document, QWidget
 {
     SetDocument(&document);
     document.m_bAutoDelete = false;
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setChildrenCollapsible(false);
-    m_segmentList = new CSegmentListView(document, m_splitter);
-    m_segmentList->onSegmentChosen = [this](int code) { SwitchSegment(code); };
-    // A plain edit view stands on the right until the first segment is chosen.
-    auto* placeholder = new QPlainTextEdit(m_splitter);
-    placeholder->setReadOnly(true);
-    m_rightView = placeholder;
-    m_splitter->addWidget(m_segmentList);
-    m_splitter->addWidget(placeholder);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({DefaultListWidth, 600});
+    const SegmentSplit split = MakeSegmentSplit(this, document, [this](int code) {
+        SwitchSegment(code);
+    });
+    m_splitter = split.splitter;
+    m_segmentList = split.list;
+    m_rightView = split.placeholder;
     setWidget(m_splitter);
     SetActiveView(m_rightView);
     document.AddView(m_segmentList);

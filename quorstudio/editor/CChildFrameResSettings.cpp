@@ -45,7 +45,7 @@ namespace {
 constexpr const char* FrameSection = "CChildFrameResSettings";
 constexpr const char* PlacementKey = "Window_Placenent";
 constexpr const char* WidthKey = "CChildFrameResSettings_SegmentListWidth";
-constexpr int DefaultListWidth = 150;
+constexpr int DefaultListWidth = SegmentSplit::DefaultListWidth;
 
 using RowKey = std::pair<int, std::int32_t>;
 
@@ -191,18 +191,12 @@ CChildFrameResSettings::CChildFrameResSettings(CResSettingsDoc& document, QWidge
 {
     SetDocument(&document);
     document.m_bAutoDelete = false;
-    m_outer = new QSplitter(Qt::Horizontal, this);
-    m_outer->setChildrenCollapsible(false);
-    m_segmentList = new CSegmentListView(document, m_outer);
-    m_segmentList->onSegmentChosen = [this](int code) { SwitchSegment(code); };
-    auto* placeholder = new QPlainTextEdit(m_outer);
-    placeholder->setReadOnly(true);
-    m_activeView = placeholder;
-    m_outer->addWidget(m_segmentList);
-    m_outer->addWidget(placeholder);
-    m_outer->setStretchFactor(0, 0);
-    m_outer->setStretchFactor(1, 1);
-    m_outer->setSizes({DefaultListWidth, 600});
+    const SegmentSplit split = MakeSegmentSplit(this, document, [this](int code) {
+        SwitchSegment(code);
+    });
+    m_outer = split.splitter;
+    m_segmentList = split.list;
+    m_activeView = split.placeholder;
     setWidget(m_outer);
     SetActiveView(m_activeView);
     document.AddView(m_segmentList);

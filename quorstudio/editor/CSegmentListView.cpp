@@ -11,6 +11,8 @@
 #include <ui/QtText.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -276,4 +278,23 @@ QIcon CSegmentListView::PictureIcon(int picture) const
     case ModuleIconPicture: return m_moduleIcon;
     default: return DrawnPicture(picture);
     }
+}
+
+SegmentSplit MakeSegmentSplit(QWidget* parent, ISegmentListDocument& document,
+                              std::function<void(int code)> chosen)
+{
+    SegmentSplit split;
+    split.splitter = new QSplitter(Qt::Horizontal, parent);
+    split.splitter->setChildrenCollapsible(false);
+    split.list = new CSegmentListView(document, split.splitter);
+    split.list->onSegmentChosen = std::move(chosen);
+    auto* placeholder = new QPlainTextEdit(split.splitter);
+    placeholder->setReadOnly(true);
+    split.placeholder = placeholder;
+    split.splitter->addWidget(split.list);
+    split.splitter->addWidget(placeholder);
+    split.splitter->setStretchFactor(0, 0);
+    split.splitter->setStretchFactor(1, 1);
+    split.splitter->setSizes({SegmentSplit::DefaultListWidth, 600});
+    return split;
 }

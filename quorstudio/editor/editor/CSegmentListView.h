@@ -12,6 +12,7 @@
 #include <vector>
 
 class ISegmentListDocument;
+class QSplitter;
 
 class CSegmentListView : public QTreeWidget
 {
@@ -70,3 +71,17 @@ private:
     bool m_extSegments = false;
     std::int32_t m_kind = 0;
 };
+
+// An editor window's split: the document's segment list on the left (its width the
+// default), and a read-only text standing on the right until a segment is chosen; each
+// chosen segment goes to `chosen`. The splitter is the caller's to place.
+struct SegmentSplit
+{
+    QSplitter* splitter = nullptr;
+    CSegmentListView* list = nullptr;
+    QWidget* placeholder = nullptr;
+    static constexpr int DefaultListWidth = 150;
+};
+SegmentSplit MakeSegmentSplit(QWidget* parent, ISegmentListDocument& document,
+                              std::function<void(int code)> chosen);
+
