@@ -109,6 +109,15 @@ void CDlgChoiceBase::OnIdle()
     if (!m_lastUpdate.isValid() || m_lastUpdate.elapsed() > ControlUpdateMs) {
         UpdateControls();
         m_lastUpdate.start();
+    } else if (!m_pendingUpdate) {
+        // Too soon after the last update: one more pass once the interval is over, so a
+        // change seen now shows without further input.
+        m_pendingUpdate = true;
+        const int wait = ControlUpdateMs + 1 - static_cast<int>(m_lastUpdate.elapsed());
+        QTimer::singleShot(wait, this, [this] {
+            m_pendingUpdate = false;
+            ui::RequestIdleUpdate();
+        });
     }
     PlaceStatusBar();
 }

@@ -54,6 +54,7 @@ private:
     CDlgStatusBar* m_statusBar = nullptr;
     QElapsedTimer m_lastUpdate;
     QTimer* m_hintTimer = nullptr;
+    bool m_pendingUpdate = false;
 };
 
 }
