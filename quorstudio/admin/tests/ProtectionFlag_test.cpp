@@ -4,6 +4,7 @@
 // rows, and a run killed midway that changes nothing.
 #include "ArchiveFixture.h"
 
+#include "admin/CDlgChangeProtectInd.h"
 #include "admin/ProtectionFlag.h"
 
 #include <odbc/CDBException.h>
@@ -14,7 +15,15 @@
 #include <stockroom/BRType.h>
 #include <stockroom/CResourceManager.h>
 
+#include <testing/ModalDriver.h>
+#include <ui/MessageBoxStyles.h>
+
+#include <QAbstractButton>
 #include <QByteArray>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTreeWidget>
 
 using studiotest::Query;
 using studiotest::RunSql;
@@ -189,6 +198,59 @@ TEST_F(ProtectionFlag, ARunKilledMidwayChangesNone)
     EXPECT_EQ(endings, 1);
     EXPECT_EQ(Snapshot("xobjects"), before);
     EXPECT_EQ(Backups(), "0");
+}
+
+TEST_F(ProtectionFlag, TheDialogsApplyFollowsItsChoiceAndARunKeepsItOpen)
+{
+    admin::CDlgChangeProtectInd dialog(app.GetDatabase(), Mine, window.get());
+    bool ran = false;
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<admin::CDlgChangeProtectInd>([&](admin::CDlgChangeProtectInd&) {
+        ran = true;
+        const auto enabled = [&](int id) { return dialog.GetDlgItem(id)->isEnabled(); };
+        const auto choose = [&](int id) {
+            dynamic_cast<QAbstractButton*>(dialog.GetDlgItem(id))->setChecked(true);
+            dialog.UpdateControls();
+        };
+        EXPECT_TRUE(dynamic_cast<QAbstractButton*>(dialog.GetDlgItem(dialog.ValueCheck))->isChecked());
+        EXPECT_TRUE(enabled(dialog.Apply)) << "every object of the developer";
+        EXPECT_FALSE(enabled(dialog.List));
+        choose(dialog.ModuleOrGroup);
+        EXPECT_FALSE(enabled(dialog.Apply)) << "no module chosen";
+        EXPECT_TRUE(enabled(dialog.Browse));
+        dialog.SetChosen("SALES", 0, "Продажи(SALES)");
+        dialog.UpdateControls();
+        EXPECT_TRUE(enabled(dialog.Apply));
+        choose(dialog.OnlyListed);
+        EXPECT_FALSE(enabled(dialog.Apply)) << "an empty list";
+        EXPECT_FALSE(enabled(dialog.RemoveObjects));
+        dialog.AddRow(TESObject(BRTypeDialog, 0, "Mine", 0), {});
+        dialog.AddRow(TESObject(BRTypeModule, 0, "SALES", 0), {});
+        dialog.AddRow(TESObject(BRTypeDialog, 0, "Others", 0), {});
+        dialog.UpdateControls();
+        EXPECT_TRUE(enabled(dialog.Apply));
+        EXPECT_TRUE(enabled(dialog.RemoveObjects));
+        dialog.ListControl().topLevelItem(2)->setSelected(true);
+        dialog.SendCommand(dialog.RemoveObjects);
+        EXPECT_EQ(dialog.Rows().size(), 2u);
+        dialog.resize(620, 520);
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+        EXPECT_TRUE(dialog.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/protection-flag.png")));
+        dialog.SendCommand(IDOK);
+        EXPECT_EQ(dialog.LastResult(), 2);
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays for another run";
+        auto* category = dynamic_cast<QComboBox*>(dialog.GetDlgItem(dialog.Category));
+        category->setCurrentIndex(1);
+        EXPECT_TRUE(dialog.Rows().empty());
+        EXPECT_EQ(dialog.ListControl().columnCount(), 3);
+        EXPECT_TRUE(dynamic_cast<QLineEdit*>(dialog.GetDlgItem(dialog.Chosen))->text().isEmpty());
+        dialog.SendCommand(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Dialog("Mine"), 1);
+    EXPECT_EQ(Module(), 1);
+    EXPECT_EQ(Dialog("Others"), 0);
 }
 
 TEST(ProtectionGuid, CanonicalFormsCompareAsValues)
