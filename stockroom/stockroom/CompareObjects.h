@@ -20,6 +20,28 @@ public:
     std::int32_t m_autoBackupId = 0;
     bool m_fromBackup = false;          // the version lies in an automatic backup table
     std::int32_t m_kind = 0;            // 0 base object, 1 substitution version
+    std::int32_t m_baseSegmentTypeId = 0;   // extra segments: [id_BaseSegmentType]
+    std::int32_t m_extSegmentTypeId = 0;    // extra segments: [id_ExtSegmentType]
+    std::int32_t m_category = 0;        // 0 base object, 1 substitution, 2 extra segment, 3 module
+    std::string m_groupName;
+    std::string m_baseSegmentName;
+    std::string m_extSegmentName;
+    std::string m_moduleName;           // module copies: the module's name
+    double m_backupDate = 0;            // when the copy was made, as a day number
+    bool m_backupDateValid = true;      // false when the copy's date is null
+};
+
+// What a choice of substitution objects or archive copies is asked for, and what it chose.
+struct TObjectFullDataList
+{
+    std::int32_t m_objectType = 1;      // the type to preselect
+    std::int32_t m_category = 0;        // the category to preselect
+    bool m_typeChangeable = true;
+    bool m_singleSelection = true;
+    bool m_categoryChangeable = true;
+    std::vector<TObjectFullData> m_result;
+    std::string m_developerId;          // when given, only that developer's rows
+    bool m_menusAndZOnly = false;
 };
 
 // The result of one pair: the verdict per section and overall (5 until compared).
