@@ -31,6 +31,7 @@ public:
     void RefreshSubstitutionManager(bool) override {}
     void ShowFullScreen(QWidget*) override {}
     void SetFrameIcon(QWidget*, const QIcon&) override {}
+    int OpenEditor(int, unsigned, const TESObject&) override { return 0; }
 
     int objectManagerRefreshes = 0;
     std::vector<std::string> shown;
