@@ -24,7 +24,7 @@ public:
     {
         m_timer.setSingleShot(true);
         m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { RunIdleUpdate(); });
+        QObject::connect(&m_timer, &QTimer::timeout, [] { RunIdleUpdate(); });
         if (QCoreApplication* app = QCoreApplication::instance())
             app->installEventFilter(this);
     }

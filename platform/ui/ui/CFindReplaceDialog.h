@@ -46,6 +46,8 @@ public:
     CFindReplaceDialog();
     ~CFindReplaceDialog() override;
 
+    using CDialog::Create;
+
     // Makes the dialog (find only, or find and replace), presets it with the texts (code
     // page 1251) and the flags, and shows it beside `parent`'s window, which owns it. The
     // dialog deletes itself once it has closed: keep a QPointer to it. False when its
