@@ -188,14 +188,9 @@ bool CDBImageList::Add()
             ShowError(error);
             break;
         }
-        if (replace) {
-            for (int row = 0; row < GetItemCount(); ++row)
-                if (text::EqualNoCase(GetItemText(row, ColumnName), name)
-                    && text::EqualNoCase(GetItemText(row, ColumnDeveloper), m_strDeveloperId)) {
-                    DeleteItem(row);
-                    break;
-                }
-        }
+        // The replaced row leaves the list; other developers' rows of the name stay.
+        if (const int old = replace ? FindRow(name, ColumnDeveloper, m_strDeveloperId) : -1; old >= 0)
+            DeleteItem(old);
         const int row = AppendRow(-1, name, type, size.width, size.height, m_strDeveloperId, bytes);
         if (row >= 0 && first.empty()) {
             first = name;
@@ -204,12 +199,7 @@ bool CDBImageList::Add()
     }
     if (first.empty())
         return false;
-    for (int row = 0; row < GetItemCount(); ++row)
-        if (GetItemText(row, ColumnName) == first
-            && text::EqualNoCase(GetItemText(row, ColumnDeveloper), firstKey)) {
-            SelectOnly(row);
-            break;
-        }
+    SelectOnly(FindRow(first, ColumnDeveloper, firstKey));
     return true;
 }
 

@@ -55,11 +55,17 @@ int CDBFileList::GetSelected(std::string& name, std::string& second) const
 
 bool CDBFileList::RemoveItem(const std::string& name, const std::string& second)
 {
+    const int row = FindRow(name, 1, second);
+    return row >= 0 && DeleteItem(row);
+}
+
+int CDBFileList::FindRow(const std::string& name, int keyColumn, const std::string& key) const
+{
     for (int row = 0; row < GetItemCount(); ++row)
         if (text::EqualNoCase(GetItemText(row, 0), name)
-            && text::EqualNoCase(GetItemText(row, 1), second))
-            return DeleteItem(row);
-    return false;
+            && text::EqualNoCase(GetItemText(row, keyColumn), key))
+            return row;
+    return -1;
 }
 
 int CDBFileList::RestoreSelection()

@@ -213,14 +213,9 @@ bool CDBReportList::Add()
             ShowError(error);
             break;
         }
-        if (replace) {
-            for (int row = 0; row < GetItemCount(); ++row)
-                if (text::EqualNoCase(GetItemText(row, ColumnName), name)
-                    && text::EqualNoCase(GetItemText(row, ColumnExtension), extension)) {
-                    DeleteItem(row);
-                    break;
-                }
-        }
+        // The replaced row leaves the list.
+        if (const int old = replace ? FindRow(name, ColumnExtension, extension) : -1; old >= 0)
+            DeleteItem(old);
         const int row = AppendRow(-1, name, extension, &changed, owner, comment, m_strDeveloperId);
         if (row >= 0 && first.empty()) {
             first = name;
@@ -229,11 +224,7 @@ bool CDBReportList::Add()
     }
     if (first.empty())
         return false;
-    for (int row = 0; row < GetItemCount(); ++row)
-        if (GetItemText(row, ColumnName) == first && GetItemText(row, ColumnExtension) == firstKey) {
-            SelectOnly(row);
-            break;
-        }
+    SelectOnly(FindRow(first, ColumnExtension, firstKey));
     return true;
 }
 

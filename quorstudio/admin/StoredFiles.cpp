@@ -5,6 +5,7 @@
 #include <quordata/CODBCRecord.h>
 #include <quorkit/CBrowseForFolder.h>
 #include <text/Format.h>
+#include <time/CTime.h>
 #include <ui/Documents.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
@@ -16,7 +17,6 @@
 #include <QSaveFile>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -44,34 +44,26 @@ void UnloadFailed(const std::string& path, QWidget* owner)
 // The local time of a file's stamp, and back.
 TIMESTAMP_STRUCT LocalTimeOf(std::filesystem::file_time_type stamp)
 {
-    const auto system = std::chrono::file_clock::to_sys(stamp);
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const CTime local(std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            std::chrono::file_clock::to_sys(stamp))));
     TIMESTAMP_STRUCT time{};
-    time.year = static_cast<SQLSMALLINT>(local.tm_year + 1900);
-    time.month = static_cast<SQLUSMALLINT>(local.tm_mon + 1);
-    time.day = static_cast<SQLUSMALLINT>(local.tm_mday);
-    time.hour = static_cast<SQLUSMALLINT>(local.tm_hour);
-    time.minute = static_cast<SQLUSMALLINT>(local.tm_min);
-    time.second = static_cast<SQLUSMALLINT>(local.tm_sec);
+    time.year = static_cast<SQLSMALLINT>(local.GetYear());
+    time.month = static_cast<SQLUSMALLINT>(local.GetMonth());
+    time.day = static_cast<SQLUSMALLINT>(local.GetDay());
+    time.hour = static_cast<SQLUSMALLINT>(local.GetHour());
+    time.minute = static_cast<SQLUSMALLINT>(local.GetMinute());
+    time.second = static_cast<SQLUSMALLINT>(local.GetSecond());
     return time;
 }
 
+// Raises CInvalidArgException for fields that make no time.
 std::filesystem::file_time_type StampOf(const TIMESTAMP_STRUCT& time)
 {
-    std::tm local{};
-    local.tm_year = time.year - 1900;
-    local.tm_mon = time.month - 1;
-    local.tm_mday = time.day;
-    local.tm_hour = time.hour;
-    local.tm_min = time.minute;
-    local.tm_sec = time.second;
-    local.tm_isdst = -1;
-    const std::time_t seconds = std::mktime(&local);
-    const auto system = std::chrono::system_clock::from_time_t(seconds)
-                        + std::chrono::nanoseconds(time.fraction);
+    const CTime local(time.year, time.month, time.day, time.hour, time.minute, time.second);
+    const auto system = std::chrono::system_clock::from_time_t(local.GetTime())
+                        + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                            std::chrono::nanoseconds(time.fraction));
     return std::chrono::file_clock::from_sys(system);
 }
 
@@ -211,8 +203,12 @@ bool UnloadStoredFile(CDatabaseEx& db, const std::string& sql,
         return false;
     }
     if (date && date->year > 0) {
-        std::error_code error;
-        std::filesystem::last_write_time(FileSystemPath(path), StampOf(*date), error);
+        // A date that makes no time leaves the file's times as written.
+        try {
+            std::error_code error;
+            std::filesystem::last_write_time(FileSystemPath(path), StampOf(*date), error);
+        } catch (const std::exception&) {
+        }
     }
     return true;
 }

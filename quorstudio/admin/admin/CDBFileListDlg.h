@@ -41,7 +41,10 @@ protected:
     CDBFileList(CDatabaseEx* db, CErrorHandler* handler, QWidget* parent);
     // The owner's name when the list has none of its own, then the first row of that name.
     int RestoreSelection() override;
-    // The row selected, focused and shown alone.
+    // The first row whose column 0 and column `keyColumn` equal the texts, case aside; -1
+    // for none.
+    int FindRow(const std::string& name, int keyColumn, const std::string& key) const;
+    // The row selected, focused and shown alone; nothing for -1.
     void SelectOnly(int row);
     // After a removal at `index`: the row now there, or the last one.
     void SelectAfterRemoval(int index);

@@ -13,10 +13,13 @@
 #include <editor/CViewModuleIcon.h>
 #include <quorcore/CBrowserEdit.h>
 #include <shell/AdministrationHooks.h>
+#include <shell/CMainFrame.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/BRType.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestEnvironment.h>
+#include <time/CTime.h>
+#include <ui/CommandRouter.h>
 #include <ui/QtText.h>
 
 #include <QBuffer>
@@ -34,7 +37,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,29 +122,18 @@ QByteArray Picture(int width, int height, const char* format)
 std::filesystem::file_time_type Stamp(int year, int month, int day, int hour, int minute,
                                       int second)
 {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&local)));
+    return std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(
+        CTime(year, month, day, hour, minute, second).GetTime()));
 }
 
 // A file's modification time as local "YYYY-MM-DD HH:MM:SS".
 std::string LocalStamp(const std::string& path)
 {
     const auto stamp = std::filesystem::last_write_time(std::filesystem::path(path));
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-            std::chrono::file_clock::to_sys(stamp)));
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
+    return CTime(std::chrono::system_clock::to_time_t(
+                     std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+                         std::chrono::file_clock::to_sys(stamp))))
+        .Format("%Y-%m-%d %H:%M:%S");
 }
 
 class StoredFiles : public DesignerFixture
@@ -697,4 +688,50 @@ TEST_F(StoredFiles, TheModuleIconButtonChoosesAmongTheModuleDevelopersIcons)
     EXPECT_EQ(static_cast<BRModuleForm&>(*document.m_pForm).m_moduleIcon, "");
     EXPECT_EQ(view.OnEditorNotify(ui::SegmentStore, 0), 0);
     EXPECT_EQ(static_cast<BRModuleForm&>(*document.m_pForm).m_moduleIcon, "Знак");
+}
+
+TEST_F(StoredFiles, TheFramesCommandsManageAndItsRequestsChoose)
+{
+    InsertPicture("Знак", "ICO", Dev, Picture(16, 16, "ICO"));
+    RunSql("INSERT INTO dbo.x_report (name_report, extention, data) VALUES ('Итоги', 'xls', "
+           "'\\x01')");
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ui::CommandRouter& router = frame->Router();
+    router.UpdateCommands();
+    EXPECT_TRUE(router.Action(41098).isEnabled());
+    EXPECT_TRUE(router.Action(41099).isEnabled());
+    bool pictures = false, reports = false;
+    {
+        // Management: several rows, OK off.
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDBBmpListDlg>([&](CDBBmpListDlg& dialog) {
+            pictures = dialog.m_bManagement && !dialog.Images().IsSingleSelection()
+                       && !dialog.GetDlgItem(IDOK)->isEnabled()
+                       && dialog.windowTitle() == QStringLiteral("Пиктограммы");
+            dialog.reject();
+        });
+        driver.HandleDialog<CDBReportListDlg>([&](CDBReportListDlg& dialog) {
+            reports = dialog.m_bManagement && dialog.GetDlgItem(CDBFileListDlg::EditId)->isVisible()
+                      && dialog.windowTitle() == QStringLiteral("Список отчетов");
+            dialog.reject();
+        });
+        EXPECT_TRUE(frame->PostCommand(41098));
+        EXPECT_TRUE(frame->PostCommand(41099));
+        EXPECT_TRUE(driver.AllHandled());
+    }
+    EXPECT_TRUE(pictures);
+    EXPECT_TRUE(reports);
+    // The frame's picture and report requests (1046, 1047) answer the chosen name.
+    std::string chosen;
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDBBmpListDlg>([](CDBBmpListDlg& dialog) { dialog.SendCommand(IDOK); });
+        driver.HandleDialog<CDBReportListDlg>(
+            [](CDBReportListDlg& dialog) { dialog.SendCommand(IDOK); });
+        EXPECT_EQ(frame->ChoosePicture(nullptr, Dev, "Знак", chosen), 1);
+        EXPECT_EQ(chosen, "Знак");
+        EXPECT_EQ(frame->ChooseReport(nullptr, "Итоги", chosen), 1);
+        EXPECT_EQ(chosen, "Итоги");
+    }
 }
