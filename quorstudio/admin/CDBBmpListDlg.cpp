@@ -16,6 +16,7 @@
 #include <shell/CRookDesignerApp.h>
 #include <text/CaseRules.h>
 #include <text/Format.h>
+#include <ui/CWaitCursor.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
@@ -278,6 +279,7 @@ bool CDBImageList::Unload()
 
 bool CDBImageList::UnloadSelected()
 {
+    const CWaitCursor wait;
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) {
         WarnNoRecordSelected(this);

@@ -22,6 +22,7 @@
 #include <ui/CommandRouter.h>
 #include <ui/QtText.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -29,6 +30,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -734,4 +736,31 @@ TEST_F(StoredFiles, TheFramesCommandsManageAndItsRequestsChoose)
         EXPECT_EQ(frame->ChooseReport(nullptr, "Итоги", chosen), 1);
         EXPECT_EQ(chosen, "Итоги");
     }
+}
+
+TEST_F(StoredFiles, TheListsKeysAddAndDelete)
+{
+    InsertPicture("Знак", "ICO", Dev, Picture(16, 16, "ICO"));
+    InsertPicture("Фон", "BMP", Dev, Picture(16, 16, "BMP"));
+    CDBBmpListDlg dialog(app.GetDatabase(), window.get());
+    dialog.m_bManagement = true;
+    dialog.m_bMultiSelect = true;
+    ASSERT_TRUE(dialog.Create(window.get()));
+    CDBImageList& list = dialog.Images();
+    list.m_strDeveloperId = Dev;
+    SelectRows(list, {RowOf(list, "Фон")});
+    // Delete in the list asks, then deletes the selected picture.
+    answers = {IDOK};
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&list, &del);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Вы действительно хотите удалить запись?");
+    EXPECT_EQ(Query("SELECT string_agg(name, ',') FROM dbo.ximage"), "Знак");
+    EXPECT_EQ(list.GetItemCount(), 1);
+    // Insert opens the open dialog of the add.
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<QFileDialog>([](QFileDialog& files) { files.reject(); });
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(&list, &insert);
+    EXPECT_TRUE(driver.AllHandled());
 }
