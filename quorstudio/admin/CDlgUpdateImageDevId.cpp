@@ -6,6 +6,7 @@
 
 #include <shell/CRookDesignerApp.h>
 
+#include <odbc/Transaction.h>
 #include <quordata/CDatabaseEx.h>
 #include <text/Format.h>
 #include <ui/MessageBoxStyles.h>
@@ -97,13 +98,16 @@ int ChangeImagesDeveloperId(CDatabaseEx& db, const std::vector<TImageKey>& image
     ui::ProgressBegin({"Изменение ИР пиктограмм", 0, static_cast<int>(images.size()), 1, 0});
     int changed = 0;
     try {
-        for (const TImageKey& image : images) {
-            ui::ProgressStep(text::Format("Пиктограмма: %s", image.name.c_str()).c_str());
-            BoundStatement statement;
-            statement.Text(newDeveloperId).Text(image.name).Text(image.developerId)
-                .Text(image.name).Text(newDeveloperId);
-            changed += statement.Execute(db, duplicates ? Copy : Move) > 0 ? 1 : 0;
-        }
+        odbc::RunInTransaction(db, [&] {
+            changed = 0;
+            for (const TImageKey& image : images) {
+                ui::ProgressStep(text::Format("Пиктограмма: %s", image.name.c_str()).c_str());
+                BoundStatement statement;
+                statement.Text(newDeveloperId).Text(image.name).Text(image.developerId)
+                    .Text(image.name).Text(newDeveloperId);
+                changed += statement.Execute(db, duplicates ? Copy : Move) > 0 ? 1 : 0;
+            }
+        });
     } catch (...) {
         ui::ProgressEnd();
         throw;

@@ -4,6 +4,7 @@
 #include "editor/CResSettingsDoc.h"
 
 #include <quorcore/CBrowserEdit.h>
+#include <shell/AdministrationHooks.h>
 #include <stockroom/BRModuleForm.h>
 #include <stockroom/BRType.h>
 #include <ui/DialogTemplate.h>
@@ -41,10 +42,10 @@ CViewModuleIcon::CViewModuleIcon(CResSettingsDoc& document, QWidget* parent)
     m_choose = new QPushButton(QStringLiteral("..."), this);
     ui::SetDialogItemId(*m_choose, ChooseButton);
     m_name->Init(this, ChooseButton, 22);
-    // The stored picture list comes with the repository administration; until then the
-    // name is typed.
-    m_name->EnableButton(false);
-    m_choose->setToolTip(QStringLiteral("Выбор рисунка из хранилища пока недоступен"));
+    // The stored picture list is the repository administration's; without it the name is
+    // typed.
+    m_name->EnableButton(quorstudio::HasPictureChoice());
+    connect(m_choose, &QPushButton::clicked, this, [this] { ChoosePicture(); });
     layout->addWidget(m_picture, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(caption, 0, 1);
     layout->addWidget(m_name, 1, 1);
@@ -52,15 +53,32 @@ CViewModuleIcon::CViewModuleIcon(CResSettingsDoc& document, QWidget* parent)
     layout->setRowStretch(2, 1);
     auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(reload, &QShortcut::activated, this, [this] { ReloadPicture(); });
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        BRModuleForm* module = ModuleOf(m_document);
-        if (!m_nameEdited && module && ui::FromQString(text) != module->m_moduleIcon) {
-            m_nameEdited = true;
-            m_document.SetModifiedFlag(true);
-        }
-    });
+    connect(m_name, &QLineEdit::textEdited, this, [this] { OnNameChanged(); });
     connect(&document, &CDocument::Updated, this, [this] { ShowIcon(); });
     ShowIcon();
+}
+
+void CViewModuleIcon::OnNameChanged()
+{
+    BRModuleForm* module = ModuleOf(m_document);
+    if (!m_nameEdited && module
+        && ui::FromQString(m_name->text()) != module->m_moduleIcon) {
+        m_nameEdited = true;
+        m_document.SetModifiedFlag(true);
+    }
+}
+
+void CViewModuleIcon::ChoosePicture()
+{
+    BRModuleForm* module = ModuleOf(m_document);
+    if (!module)
+        return;
+    std::string name = ui::FromQString(m_name->text());
+    if (!quorstudio::RunPictureChoice(this, module->m_developerId, 1, name))
+        return;
+    m_name->setText(ui::ToQString(name));
+    OnNameChanged();
+    m_document.LoadModuleIcon(&name, &module->m_developerId, false);
 }
 
 void CViewModuleIcon::ShowIcon()

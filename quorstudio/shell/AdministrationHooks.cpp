@@ -19,6 +19,18 @@ ObjectListQuery& Query()
     return query;
 }
 
+PictureChoice& Pictures()
+{
+    static PictureChoice choice;
+    return choice;
+}
+
+ReportChoice& Reports()
+{
+    static ReportChoice choice;
+    return choice;
+}
+
 CreateRepositoryTask& CreationTask()
 {
     static CreateRepositoryTask task;
@@ -57,6 +69,32 @@ bool RunObjectListQuery(QWidget* owner, int mode, TObjectSubstExArray& result)
 {
     result.clear();
     return Query() ? Query()(owner, mode, result) : false;
+}
+
+void SetPictureChoice(PictureChoice choice)
+{
+    Pictures() = std::move(choice);
+}
+
+bool HasPictureChoice()
+{
+    return static_cast<bool>(Pictures());
+}
+
+bool RunPictureChoice(QWidget* owner, const std::string& developerId, int typeFilter,
+                      std::string& name)
+{
+    return Pictures() ? Pictures()(owner, developerId, typeFilter, name) : false;
+}
+
+void SetReportChoice(ReportChoice choice)
+{
+    Reports() = std::move(choice);
+}
+
+bool RunReportChoice(QWidget* owner, std::string& name)
+{
+    return Reports() ? Reports()(owner, name) : false;
 }
 
 void SetCreateRepositoryTask(CreateRepositoryTask task, std::function<std::string()> target)

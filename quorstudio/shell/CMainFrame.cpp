@@ -1,5 +1,6 @@
 // The designer's main window: its bars, docks, menus, routing and the libraries' requests.
 #include "shell/CMainFrame.h"
+#include "shell/AdministrationHooks.h"
 #include "shell/FrameExtensions.h"
 #include "shell/CCustomizeSheet.h"
 #include "shell/CDlgAboutDesigner.h"
@@ -928,14 +929,23 @@ int CMainFrame::ChooseObjectOfKind(QWidget* owner, TObject& object)
     return m_locator->ChooseReferenced(owner, object);
 }
 
-int CMainFrame::ChoosePicture(QWidget*, const std::string&, const std::string&, std::string&)
+int CMainFrame::ChoosePicture(QWidget*, const std::string& developerId,
+                              const std::string& current, std::string& chosen)
 {
-    return 0;
+    std::string name = current;
+    if (!quorstudio::RunPictureChoice(this, developerId, 0, name))
+        return 0;
+    chosen = name;
+    return 1;
 }
 
-int CMainFrame::ChooseReport(QWidget*, const std::string&, std::string&)
+int CMainFrame::ChooseReport(QWidget*, const std::string& current, std::string& chosen)
 {
-    return 0;
+    std::string name = current;
+    if (!quorstudio::RunReportChoice(this, name))
+        return 0;
+    chosen = name;
+    return 1;
 }
 
 int CMainFrame::ChooseObjectOfKind(QWidget* owner, int kind, std::string& name)

@@ -44,8 +44,8 @@ struct TImageKey
 
 // Gives each picture the new developer id, in order: a copy under it (duplicates) or the
 // row itself moved to it, only where no picture of that name has the new id yet. Each
-// picture is one statement, every value bound; the first failure stops the run (raised as
-// CDBException), the pictures before it stay changed. The progress sink hears
+// picture is one statement, every value bound, and the run one transaction: the first
+// failure (raised as CDBException) leaves every picture as it was. The progress sink hears
 // "Пиктограмма: %s" once per picture. The number of pictures changed.
 int ChangeImagesDeveloperId(CDatabaseEx& db, const std::vector<TImageKey>& images,
                             const std::string& newDeveloperId, bool duplicates);

@@ -27,11 +27,16 @@ public:
     int OnEditorNotify(std::uint32_t code, std::intptr_t data) override;
     // F5: the picture of the typed name.
     void ReloadPicture();
+    // Button 1003: an icon of the module's developer chosen from the stored pictures goes
+    // into the name and is shown; the record takes it at the next store.
+    void ChoosePicture();
     CBrowserEdit& NameField() const { return *m_name; }
     QLabel& Picture() const { return *m_picture; }
 
 private:
     void ShowIcon();
+    // A changed name marks the document, once, when it differs from the record's.
+    void OnNameChanged();
 
     CResSettingsDoc& m_document;
     CBrowserEdit* m_name = nullptr;

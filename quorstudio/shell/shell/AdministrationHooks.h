@@ -1,6 +1,7 @@
 // What the repository administration gives the shell's own windows: the page of the
 // applications in the project navigator, the object-list query behind the "SQL запрос"
-// buttons, and the creation of a repository (administrator task 1). The administration
+// buttons, the choice of stored pictures and reports, and the creation of a repository
+// (administrator task 1). The administration
 // sets them when the program loads; without it the places stay empty and the buttons off.
 #pragma once
 #include "shell/TObjectSubstEx.h"
@@ -27,6 +28,22 @@ void SetObjectListQuery(ObjectListQuery query);
 bool HasObjectListQuery();
 // False (nothing gathered) without one.
 bool RunObjectListQuery(QWidget* owner, int mode, TObjectSubstExArray& result);
+
+// The choice of a stored picture (the picture list in choice mode): the pictures of
+// `developerId` (empty: every developer's) of `typeFilter` (0 every picture, 2 bitmaps,
+// other values icons), `name` the one to select first and, on true, the one chosen.
+using PictureChoice = std::function<bool(QWidget* owner, const std::string& developerId,
+                                         int typeFilter, std::string& name)>;
+void SetPictureChoice(PictureChoice choice);
+// Whether a picture list is there: the buttons that open it are enabled only then.
+bool HasPictureChoice();
+// False (nothing chosen) without one.
+bool RunPictureChoice(QWidget* owner, const std::string& developerId, int typeFilter,
+                      std::string& name);
+// The choice of a stored report, as the pictures'.
+using ReportChoice = std::function<bool(QWidget* owner, std::string& name)>;
+void SetReportChoice(ReportChoice choice);
+bool RunReportChoice(QWidget* owner, std::string& name);
 
 // Administrator task 1: the repository creation dialog, run without a parent; 1 when a
 // repository was created, 2 when the creation failed or was cancelled. `target` names the
