@@ -293,7 +293,7 @@ TEST_F(StoredFiles, PicturesAreAddedWithTheirOwnSizesAndANonGuidDeveloperIdIsRef
     EXPECT_TRUE(dialog.GetDlgItem(CDBBmpListDlg::ChangeDevIdId)->isEnabled());
     EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
     dialog.resize(700, 360);
-    studiotest::SavePicture(dialog, "picture-list.png");
+    studiotest::SavePicture(dialog, "db-pictures.png");
 }
 
 TEST_F(StoredFiles, AReplacedPictureGoesOnlyWithItsSuccessorsArrival)
@@ -596,7 +596,7 @@ TEST_F(StoredFiles, ReportsKeepTheirDateCommentAndNameWithAQuote)
               "Новый::3,Отчет'1:Первый 'отчет':17,Сводка:Первый 'отчет':12");
     EXPECT_EQ(list.GetItemCount(), 3);
     dialog.resize(760, 360);
-    studiotest::SavePicture(dialog, "report-list.png");
+    studiotest::SavePicture(dialog, "db-reports.png");
     // Unloaded, the file carries the report's date.
     RunSql("UPDATE dbo.x_report SET date_edit = '2021-03-04 05:06:07' WHERE name_report = "
            "'Отчет''1'");
