@@ -3,6 +3,8 @@
 
 #include <quorcore/CTaskExec.h>
 
+#include <QPixmap>
+
 namespace quorstudio {
 
 namespace {
@@ -17,6 +19,18 @@ ObjectListQuery& Query()
 {
     static ObjectListQuery query;
     return query;
+}
+
+struct UserChoiceHooks
+{
+    UserChoice choice;
+    UserPictures pictures;
+};
+
+UserChoiceHooks& UserHooks()
+{
+    static UserChoiceHooks hooks;
+    return hooks;
 }
 
 CreateRepositoryTask& CreationTask()
@@ -57,6 +71,26 @@ bool RunObjectListQuery(QWidget* owner, int mode, TObjectSubstExArray& result)
 {
     result.clear();
     return Query() ? Query()(owner, mode, result) : false;
+}
+
+void SetUserChoice(UserChoice choice, UserPictures pictures)
+{
+    UserHooks() = {std::move(choice), std::move(pictures)};
+}
+
+bool HasUserChoice()
+{
+    return static_cast<bool>(UserHooks().choice);
+}
+
+bool RunUserChoice(QWidget* owner, TChosenUser& chosen)
+{
+    return UserHooks().choice ? UserHooks().choice(owner, chosen) : false;
+}
+
+const std::vector<QPixmap>* UserChoicePictures()
+{
+    return UserHooks().pictures ? &UserHooks().pictures() : nullptr;
 }
 
 void SetCreateRepositoryTask(CreateRepositoryTask task, std::function<std::string()> target)
