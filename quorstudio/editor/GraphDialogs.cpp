@@ -523,6 +523,18 @@ void CGraphTypeDlg::OnAdd()
     TObjectBrowser request(first ? first->data(0, KeyRole).toInt() : 1);
     if (request.m_nObjectType <= 0)
         request.m_nObjectType = 1;
+    if (m_substitutions->isChecked()) {
+        const std::uint32_t category = quorstudio::ObjectLocator::ChooseObjectCategory(this);
+        if (category == 41201) {
+            TObjectArray chosen;
+            if (quorstudio::RunSubstituteChoice(this, request.m_nObjectType, chosen))
+                for (const TObject& object : chosen)
+                    AddRow(object);
+            return;
+        }
+        if (category != 41200)
+            return;
+    }
     request.m_bSingleSelection = false;
     request.m_bTypeChoiceEnabled = true;
     CMainFrame* frame = MainFrame();

@@ -33,6 +33,12 @@ UserChoiceHooks& UserHooks()
     return hooks;
 }
 
+SubstituteChoice& Substitutes()
+{
+    static SubstituteChoice choice;
+    return choice;
+}
+
 CreateRepositoryTask& CreationTask()
 {
     static CreateRepositoryTask task;
@@ -91,6 +97,17 @@ bool RunUserChoice(QWidget* owner, TChosenUser& chosen)
 const std::vector<QPixmap>* UserChoicePictures()
 {
     return UserHooks().pictures ? &UserHooks().pictures() : nullptr;
+}
+
+void SetSubstituteChoice(SubstituteChoice choice)
+{
+    Substitutes() = std::move(choice);
+}
+
+bool RunSubstituteChoice(QWidget* owner, int type, TObjectArray& chosen)
+{
+    chosen.clear();
+    return Substitutes() ? Substitutes()(owner, type, chosen) : false;
 }
 
 void SetCreateRepositoryTask(CreateRepositoryTask task, std::function<std::string()> target)

@@ -1,12 +1,16 @@
 // The user choice on the fixture (its OK following the selection, the chosen row's name,
-// support flags and picture, its place in the graph dialog beside the object-list query),
-// and the changed-objects window and dialog opened by the main frame's commands.
+// support flags and picture, its place in the graph dialog beside the object-list query and
+// the substitution choice), and the changed-objects window and dialog opened by the main
+// frame's commands.
 #include "AdminFixture.h"
 
 #include <admin/CDlgChooseUser.h>
 #include <admin/CDlgEditSqlQuery.h>
 #include <admin/ChangedObjectsWindow.h>
 #include <admin/LockedObjects.h>
+#include <admin/ArchiveChoice.h>
+#include <admin/CListChoiceSubst.h>
+#include <admin/SubstitutionChoice.h>
 
 #include <editor/GraphDialogs.h>
 #include <shell/AdministrationHooks.h>
@@ -23,10 +27,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -203,6 +210,66 @@ TEST_F(ChooseUser, TheGraphDialogTakesTheUserAndTheQuerysObjects)
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0], TObject(2, "Clients"));
     EXPECT_EQ(objects[1], TObject(1, "Orders"));
+}
+
+TEST_F(ChooseUser, WithSubstitutionsTheGraphDialogAddsChosenSubstitutionObjects)
+{
+    RunSql("DELETE FROM dbo.xobjectssubst; DELETE FROM dbo.xextrasegments; "
+           "DELETE FROM dbo.xsegmentgroups;"
+           "INSERT INTO dbo.xsegmentgroups (id_group, groupname) VALUES (7, 'Склад');"
+           "INSERT INTO dbo.xobjectssubst (id_objecttype, objectname, id_group) VALUES "
+           "(2, 'Clients', 7), (2, 'O''Neil', 7), (1, 'Orders', 7)");
+    TObjectArray objects;
+    CGraphTypeDlg dialog(app.MainFrame(), objects);
+    dialog.show();
+    dialog.AddRow(TObject(2, "Base"));
+    dialog.SubstitutionBox().setChecked(true);
+    struct Case
+    {
+        const char* label;
+        int pick;   // -1: the popup closed without a choice
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"closed", -1, {"Base"}},
+        {"substitution objects", 41201, {"Clients", "O'Neil", "Base"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::uint32_t> offered;
+        QTimer::singleShot(50, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            for (QAction* action : popup->actions()) {
+                offered.push_back(action->data().toUInt());
+                if (static_cast<int>(action->data().toUInt()) == c.pick)
+                    popup->setActiveAction(action);
+            }
+            QKeyEvent key(QEvent::KeyPress, c.pick < 0 ? Qt::Key_Escape : Qt::Key_Return,
+                          Qt::NoModifier);
+            QApplication::sendEvent(popup, &key);
+        });
+        testsupport::ModalDriver driver;
+        int offeredType = 0;
+        if (c.pick == 41201)
+            driver.HandleDialog<admin::CDlgChoiceSubst>([&](admin::CDlgChoiceSubst& choice) {
+                // The first row's kind comes first: the browsers.
+                offeredType = choice.Types().GetCurData();
+                admin::CListChoiceSubst& list = choice.List();
+                for (const char* name : {"Clients", "O'Neil"})
+                    list.SetItemState(RowOf(list, name), LVIS_SELECTED, LVIS_SELECTED);
+                choice.SendCommand(IDOK);
+            });
+        dialog.AddButton().click();
+        EXPECT_EQ(offered, (std::vector<std::uint32_t>{41200, 41201}));
+        if (c.pick == 41201) {
+            EXPECT_EQ(offeredType, 2);
+        }
+        std::vector<std::string> rows;
+        for (int row = 0; row < dialog.List().topLevelItemCount(); ++row)
+            rows.push_back(ui::FromQString(dialog.List().topLevelItem(row)->text(0)));
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 class ChangedObjectsWindow : public admintest::DesignerFixture

@@ -1,8 +1,8 @@
 // What the repository administration gives the shell's own windows: the page of the
 // applications in the project navigator, the object-list query behind the "SQL запрос"
-// buttons, the choice of a database user, and the creation of a repository (administrator
-// task 1). The administration sets them when the program loads; without it the places stay
-// empty and the buttons off.
+// buttons, the choices of a database user and of substitution objects, and the creation of
+// a repository (administrator task 1). The administration sets them when the program loads;
+// without it the places stay empty and the buttons off.
 #pragma once
 #include "shell/TObjectSubstEx.h"
 
@@ -50,6 +50,13 @@ bool HasUserChoice();
 bool RunUserChoice(QWidget* owner, TChosenUser& chosen);
 // Null without a choice.
 const std::vector<QPixmap>* UserChoicePictures();
+
+// The substitution objects chosen over `owner`, the kind `type` offered first and others
+// to choose, several at a time; true on OK with their kinds and names in list order.
+using SubstituteChoice = std::function<bool(QWidget* owner, int type, TObjectArray& chosen)>;
+void SetSubstituteChoice(SubstituteChoice choice);
+// False (nothing chosen) without a choice.
+bool RunSubstituteChoice(QWidget* owner, int type, TObjectArray& chosen);
 
 // Administrator task 1: the repository creation dialog, run without a parent; 1 when a
 // repository was created, 2 when the creation failed or was cancelled. `target` names the
