@@ -53,7 +53,6 @@ void CViewChangedObjects::OnInitialUpdate()
     m_initialized = true;
     m_list->Init();
     m_list->InitMenu();
-    m_list->SetSingleSelection(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->ResetData(true, 1);
     if (CMDIChildWnd* frame = CMDIChildWnd::FrameOf(this)) {
