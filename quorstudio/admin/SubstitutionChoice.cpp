@@ -7,6 +7,7 @@
 
 #include <quorcore/CPanel.h>
 #include <quordata/CDatabaseEx.h>
+#include <shell/AdministrationHooks.h>
 #include <shell/AppFunctions.h>
 #include <text/Format.h>
 #include <ui/DialogTemplate.h>
@@ -378,6 +379,28 @@ void CDlgChooseSubstVersion::mouseDoubleClickEvent(QMouseEvent* event)
     CDlgChoiceBase::mouseDoubleClickEvent(event);
     if (m_list->GetSelectedCount() > 0)
         SendCommand(IDOK);
+}
+
+namespace {
+
+// The graph dialog's substitution objects: any kind, several at a time, category fixed.
+[[maybe_unused]] const bool g_substituteChoiceRegistered = [] {
+    quorstudio::SetSubstituteChoice([](QWidget* owner, int type, TObjectArray& chosen) {
+        TObjectFullDataList request;
+        request.m_objectType = type;
+        request.m_category = CListChoiceSubst::ModeSubstitutes;
+        request.m_categoryChangeable = false;
+        request.m_singleSelection = false;
+        CDlgChoiceSubst dialog(&request, nullptr, nullptr, owner);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        for (const TObjectFullData& object : request.m_result)
+            chosen.emplace_back(object.m_type, object.m_name);
+        return true;
+    });
+    return true;
+}();
+
 }
 
 }

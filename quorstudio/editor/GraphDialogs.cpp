@@ -4,6 +4,7 @@
 
 #include "EditorResources_p.h"
 
+#include <shell/AdministrationHooks.h>
 #include <shell/CMainFrame.h>
 #include <shell/CRookDesignerApp.h>
 #include <shell/ObjectLocator.h>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -230,6 +232,18 @@ int CBrowserEditEx::Init(int buttonId, const std::vector<QPixmap>* images)
     return 1;
 }
 
+void CBrowserEditEx::resizeEvent(QResizeEvent* event)
+{
+    CBrowserEdit::resizeEvent(event);
+    if (!m_icon || !m_images)
+        return;
+    const QSize icon = m_images->front().size();
+    if (height() > icon.height()) {
+        const int d = (height() - icon.height()) / 2;
+        m_icon->move(d, d);
+    }
+}
+
 void CBrowserEditEx::SetIcon(int index)
 {
     if (m_icon && m_images && index >= 0 && index < static_cast<int>(m_images->size()))
@@ -434,7 +448,10 @@ CGraphTypeDlg::CGraphTypeDlg(QWidget* parent, TObjectArray& objects)
     layout->setColumnStretch(0, 1);
     m_user->setMinimumHeight(22);
     m_user->show();
-    m_user->Init(1003, &SmallKindPictures());
+    // The edit shows the picture of the chosen user's row.
+    const std::vector<QPixmap>* userPictures = quorstudio::UserChoicePictures();
+    m_user->Init(1003, userPictures ? userPictures : &SmallKindPictures());
+    connect(m_browseUser, &QPushButton::clicked, this, &CGraphTypeDlg::OnChooseUser);
 
     // The offered kinds are checked from the start.
     for (auto [box, kind] : {std::pair{m_depends, DependsGraph}, std::pair{m_calls, CallGraph},
@@ -444,15 +461,16 @@ CGraphTypeDlg::CGraphTypeDlg(QWidget* parent, TObjectArray& objects)
         box->setChecked(offered);
         connect(box, &QCheckBox::toggled, this, &CGraphTypeDlg::UpdateControls);
     }
-    // The substitution choices come with the repository administration's dialogs.
-    m_substitutions->setEnabled(false);
-    m_query->setEnabled(false);
+    // The user and the object-list query come with the repository administration.
+    m_substitutions->setEnabled(quorstudio::HasUserChoice());
+    m_query->setEnabled(quorstudio::HasObjectListQuery());
     connect(m_substitutions, &QCheckBox::toggled, this, &CGraphTypeDlg::UpdateControls);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CGraphTypeDlg::UpdateControls);
     connect(m_list, &QTreeWidget::currentItemChanged, this, &CGraphTypeDlg::UpdateControls);
     connect(m_user, &QLineEdit::textChanged, this, &CGraphTypeDlg::UpdateControls);
     connect(m_add, &QPushButton::clicked, this, &CGraphTypeDlg::OnAdd);
     connect(m_remove, &QPushButton::clicked, this, &CGraphTypeDlg::RemoveSelectedRows);
+    connect(m_query, &QPushButton::clicked, this, &CGraphTypeDlg::OnQuery);
     connect(m_ok, &QPushButton::clicked, this, &CGraphTypeDlg::OnOK);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* hintTimer = new QTimer(this);
@@ -505,6 +523,18 @@ void CGraphTypeDlg::OnAdd()
     TObjectBrowser request(first ? first->data(0, KeyRole).toInt() : 1);
     if (request.m_nObjectType <= 0)
         request.m_nObjectType = 1;
+    if (m_substitutions->isChecked()) {
+        const std::uint32_t category = quorstudio::ObjectLocator::ChooseObjectCategory(this);
+        if (category == 41201) {
+            TObjectArray chosen;
+            if (quorstudio::RunSubstituteChoice(this, request.m_nObjectType, chosen))
+                for (const TObject& object : chosen)
+                    AddRow(object);
+            return;
+        }
+        if (category != 41200)
+            return;
+    }
     request.m_bSingleSelection = false;
     request.m_bTypeChoiceEnabled = true;
     CMainFrame* frame = MainFrame();
@@ -512,6 +542,24 @@ void CGraphTypeDlg::OnAdd()
         return;
     for (const TObject& object : request.m_arrObjects)
         AddRow(object);
+}
+
+void CGraphTypeDlg::OnQuery()
+{
+    TObjectSubstExArray result;
+    if (!quorstudio::RunObjectListQuery(this, 1, result))
+        return;
+    for (const TObjectSubstEx& object : result)
+        AddRow(TObject(object.m_type, object.m_name));
+}
+
+void CGraphTypeDlg::OnChooseUser()
+{
+    quorstudio::TChosenUser chosen;
+    if (!quorstudio::RunUserChoice(this, chosen))
+        return;
+    m_user->setText(ui::ToQString(chosen.m_name));
+    m_user->SetIcon(chosen.m_image);
 }
 
 void CGraphTypeDlg::UpdateControls()

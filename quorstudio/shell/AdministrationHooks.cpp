@@ -3,6 +3,8 @@
 
 #include <quorcore/CTaskExec.h>
 
+#include <QPixmap>
+
 namespace quorstudio {
 
 namespace {
@@ -28,6 +30,24 @@ PictureChoice& Pictures()
 ReportChoice& Reports()
 {
     static ReportChoice choice;
+    return choice;
+}
+
+struct UserChoiceHooks
+{
+    UserChoice choice;
+    UserPictures pictures;
+};
+
+UserChoiceHooks& UserHooks()
+{
+    static UserChoiceHooks hooks;
+    return hooks;
+}
+
+SubstituteChoice& Substitutes()
+{
+    static SubstituteChoice choice;
     return choice;
 }
 
@@ -95,6 +115,37 @@ void SetReportChoice(ReportChoice choice)
 bool RunReportChoice(QWidget* owner, std::string& name)
 {
     return Reports() ? Reports()(owner, name) : false;
+}
+
+void SetUserChoice(UserChoice choice, UserPictures pictures)
+{
+    UserHooks() = {std::move(choice), std::move(pictures)};
+}
+
+bool HasUserChoice()
+{
+    return static_cast<bool>(UserHooks().choice);
+}
+
+bool RunUserChoice(QWidget* owner, TChosenUser& chosen)
+{
+    return UserHooks().choice ? UserHooks().choice(owner, chosen) : false;
+}
+
+const std::vector<QPixmap>* UserChoicePictures()
+{
+    return UserHooks().pictures ? &UserHooks().pictures() : nullptr;
+}
+
+void SetSubstituteChoice(SubstituteChoice choice)
+{
+    Substitutes() = std::move(choice);
+}
+
+bool RunSubstituteChoice(QWidget* owner, int type, TObjectArray& chosen)
+{
+    chosen.clear();
+    return Substitutes() ? Substitutes()(owner, type, chosen) : false;
 }
 
 void SetCreateRepositoryTask(CreateRepositoryTask task, std::function<std::string()> target)

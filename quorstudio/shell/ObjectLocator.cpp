@@ -436,23 +436,29 @@ int ObjectLocator::ChooseReferenced(QWidget* owner, TObject& key)
         return ChooseBase(nullptr, key);
     bool substitute = context == CMainFrame::SubstituteObjects;
     if (context == CMainFrame::RuntimeContext) {
-        std::vector<ui::MenuItem> items;
-        if (!ui::LoadMenuTemplate(1188, items) || items.empty())
+        const std::uint32_t category = ChooseObjectCategory(owner ? owner : &m_frame);
+        if (category == 0)
             return 0;
-        QMenu popup(owner ? owner : &m_frame);
-        for (const ui::MenuItem& item : items.front().items)
-            if (item.kind == ui::MenuItem::Kind::Command)
-                popup.addAction(item.text)->setData(item.id);
-        QAction* chosen = popup.exec(QCursor::pos());
-        if (!chosen)
-            return 0;
-        if (chosen->data().toUInt() == 41200)
+        if (category == 41200)
             return ChooseBase(nullptr, key);
-        substitute = chosen->data().toUInt() == 41201;
+        substitute = category == 41201;
     }
     if (substitute && m_administration)
         return m_administration->ChooseSubstitute(owner, key) == 1 ? 1 : 0;
     return 0;
+}
+
+std::uint32_t ObjectLocator::ChooseObjectCategory(QWidget* owner)
+{
+    std::vector<ui::MenuItem> items;
+    if (!ui::LoadMenuTemplate(1188, items) || items.empty())
+        return 0;
+    QMenu popup(owner);
+    for (const ui::MenuItem& item : items.front().items)
+        if (item.kind == ui::MenuItem::Kind::Command)
+            popup.addAction(item.text)->setData(item.id);
+    QAction* chosen = popup.exec(QCursor::pos());
+    return chosen ? chosen->data().toUInt() : 0;
 }
 
 int ObjectLocator::OpenInContext(const TObject& key)

@@ -2,6 +2,7 @@
 // gathered from a query, applications created, opened, renamed and deleted, the developer
 // row written field by field, each write whole or not at all when its session is killed
 // while another connection's lock holds it.
+#include "FakeDesignerWindow.h"
 #include "StudioTesting.h"
 
 #include <admin/CApplicationsDoc.h>
@@ -36,7 +37,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -55,27 +55,6 @@ using namespace studiotest;
 namespace {
 
 constexpr const char* DeveloperGuid = "6f1d2c3b-4a5e-4f60-8a7b-9c0d1e2f3a4b";
-
-// The designer's main window as the administration sees it: what it was asked is counted.
-class FakeDesigner : public QMainWindow, public admin::IDesignerWindow
-{
-public:
-    FakeDesigner() : area(new QMdiArea(this)) { setCentralWidget(area); resize(900, 600); }
-
-    bool ChooseObjects(QWidget*, TObjectArray&) override { return false; }
-    int ShowObject(unsigned, const shelfwork::TOpenObjectParams&) override { return 0; }
-    void ShowObjectOfKind(const TObject&) override {}
-    void RefreshObjectManager() override { ++refreshes; }
-    void RefreshSubstitutionManager(bool) override {}
-    void ShowFullScreen(QWidget* view) override { fullScreen = view; }
-    void SetFrameIcon(QWidget* frame, const QIcon&) override { iconFrames.push_back(frame); }
-    int OpenEditor(int, unsigned, const TESObject&) override { return 0; }
-
-    QMdiArea* area;
-    int refreshes = 0;
-    QWidget* fullScreen = nullptr;
-    std::vector<QWidget*> iconFrames;
-};
 
 std::string Count(const std::string& where)
 {
@@ -168,6 +147,7 @@ protected:
         const Start start = StartDesigner(app, LoginArguments());
         ASSERT_TRUE(start.started) << start.errors;
         ASSERT_EQ(app.DeveloperId(), DeveloperGuid);
+        designer.resize(900, 600);
         ui::SetMainWindow(&designer);
         ui::SetDocumentArea(designer.area);
         designer.show();
@@ -199,7 +179,7 @@ protected:
     }
 
     CRookDesignerApp app;
-    FakeDesigner designer;
+    admintest::FakeDesignerWindow designer;
     int endings = 0;
 };
 
@@ -406,7 +386,7 @@ TEST_F(Applications, TheListCreatesOpensAndDeletesApplications)
     QApplication::processEvents();
     EXPECT_EQ(list->GetItemCount(), 2);
     EXPECT_EQ(list->SelectedName(), "Orders");
-    EXPECT_EQ(designer.refreshes, 1);
+    EXPECT_EQ(designer.objectManagerRefreshes, 1);
     CApplicationsDoc* opened = CApplicationsDoc::FindOpen("Orders");
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(designer.area->subWindowList().size(), 1);
@@ -428,7 +408,7 @@ TEST_F(Applications, TheListCreatesOpensAndDeletesApplications)
     EXPECT_EQ(Count("appname = 'Stock'"), "1");
     EXPECT_EQ(CApplicationsDoc::FindOpen("Orders"), nullptr);
     EXPECT_EQ(list->GetItemCount(), 1);
-    EXPECT_EQ(designer.refreshes, 2);
+    EXPECT_EQ(designer.objectManagerRefreshes, 2);
     delete page;
 }
 
@@ -467,7 +447,7 @@ TEST_F(Applications, TheWindowEditsItsOwnRowAndKeepsItAfterARename)
     EXPECT_EQ(CApplicationsDoc::FindOpen("O'Neil & Co"), document);
     EXPECT_EQ(document->GetTitle(), "Приложение O'Neil & Co - базовый объект");
     EXPECT_FALSE(document->IsModified());
-    EXPECT_EQ(designer.refreshes, 1);
+    EXPECT_EQ(designer.objectManagerRefreshes, 1);
     // The second save finds the renamed row.
     SetLine(*document, CApplicationView::CopyrightLine, "New rights");
     EXPECT_TRUE(document->SaveApplication());

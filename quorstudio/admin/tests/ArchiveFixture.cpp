@@ -17,20 +17,15 @@
 
 namespace archivetest {
 
-int FakeMainWindow::ShowObject(unsigned flags, const shelfwork::TOpenObjectParams& params)
-{
-    shown.push_back(std::to_string(flags) + ":" + std::to_string(params.m_nObjectType) + ":"
-                    + params.m_strObjectName);
-    return 1;
-}
-
 void DesignerFixture::SetUp()
 {
     studiotest::PrepareRepository();
     quordata::SetEndProgramFunction([this] { ++endings; });
     const studiotest::Start start = studiotest::StartDesigner(app, studiotest::LoginArguments());
     ASSERT_TRUE(start.started) << start.errors;
-    window = std::make_unique<FakeMainWindow>();
+    window = std::make_unique<admintest::FakeDesignerWindow>();
+    // The designer shows every object it is asked to.
+    window->showAnswer = 1;
     window->resize(900, 600);
     ui::SetMainWindow(window.get());
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& box) -> std::optional<int> {

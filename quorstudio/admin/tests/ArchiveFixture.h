@@ -5,11 +5,9 @@
 #pragma once
 #include "StudioTesting.h"
 
-#include "admin/IDesignerWindow.h"
+#include "FakeDesignerWindow.h"
 
 #include <shell/CRookDesignerApp.h>
-
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -19,23 +17,6 @@
 #include <vector>
 
 namespace archivetest {
-
-// Records what the administration asks of the main window.
-class FakeMainWindow : public QWidget, public admin::IDesignerWindow
-{
-public:
-    bool ChooseObjects(QWidget*, TObjectArray&) override { return false; }
-    int ShowObject(unsigned flags, const shelfwork::TOpenObjectParams& params) override;
-    void ShowObjectOfKind(const TObject&) override {}
-    void RefreshObjectManager() override { ++objectManagerRefreshes; }
-    void RefreshSubstitutionManager(bool) override {}
-    void ShowFullScreen(QWidget*) override {}
-    void SetFrameIcon(QWidget*, const QIcon&) override {}
-    int OpenEditor(int, unsigned, const TESObject&) override { return 0; }
-
-    int objectManagerRefreshes = 0;
-    std::vector<std::string> shown;
-};
 
 class DesignerFixture : public ::testing::Test
 {
@@ -49,7 +30,7 @@ protected:
     bool KillWhileLocked(const char* lockText, const std::function<void()>& work);
 
     CRookDesignerApp app;
-    std::unique_ptr<FakeMainWindow> window;
+    std::unique_ptr<admintest::FakeDesignerWindow> window;
     std::vector<std::string> boxes;
     std::vector<int> answers;
     int endings = 0;

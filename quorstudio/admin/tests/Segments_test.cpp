@@ -3,6 +3,7 @@
 // called-objects page, and the extra-segment editor (its lock seen from a second
 // connection, saves that land whole or not at all, the archive and other-database kinds,
 // the open message of the main window).
+#include "FakeDesignerWindow.h"
 #include "StudioTesting.h"
 #include "TestDataSources.h"
 
@@ -51,34 +52,7 @@ using namespace studiotest;
 
 namespace {
 
-// A main window of the tests' own: what the administration asks of it is recorded.
-class FakeDesignerWindow : public QWidget, public admin::IDesignerWindow
-{
-public:
-    bool ChooseObjects(QWidget*, TObjectArray& objects) override
-    {
-        ++choices;
-        objects = picked;
-        return answer;
-    }
-    int ShowObject(unsigned, const shelfwork::TOpenObjectParams&) override { return 0; }
-    void ShowObjectOfKind(const TObject& object) override { shown.push_back(object); }
-    void RefreshObjectManager() override {}
-    void RefreshSubstitutionManager(bool keepSelection) override
-    {
-        refreshes.push_back(keepSelection);
-    }
-    void ShowFullScreen(QWidget* view) override { fullScreen = view; }
-    void SetFrameIcon(QWidget*, const QIcon&) override {}
-    int OpenEditor(int, unsigned, const TESObject&) override { return 0; }
-
-    TObjectArray picked;
-    bool answer = true;
-    int choices = 0;
-    std::vector<TObject> shown;
-    std::vector<bool> refreshes;
-    QWidget* fullScreen = nullptr;
-};
+using admintest::FakeDesignerWindow;
 
 // The key of the extra segment "before LET" of the dialog "Orders" in a group; its
 // replacement id is the one the model gives that kind and segment types.
@@ -292,9 +266,9 @@ TEST_F(Segments, TheCalledObjectsPageEditsTheRecordsList)
     // Opening asks the main window for the selected row's object.
     view.setCurrentItem(view.topLevelItem(1));
     view.OnOpen();
-    ASSERT_EQ(window.shown.size(), 1u);
-    EXPECT_EQ(window.shown[0].m_type, BRTypeProc);
-    EXPECT_EQ(window.shown[0].m_name, "Ping");
+    ASSERT_EQ(window.shownOfKind.size(), 1u);
+    EXPECT_EQ(window.shownOfKind[0].m_type, BRTypeProc);
+    EXPECT_EQ(window.shownOfKind[0].m_name, "Ping");
 
     // Deleting the last row selects the new last one.
     view.setCurrentItem(view.topLevelItem(2));
@@ -389,7 +363,7 @@ TEST_F(Segments, TheFirstSaveInsertsAndRefreshesTheManagerTheSecondUpdates)
     FakeDesignerWindow window;
     ui::SetMainWindow(&window);
     ASSERT_TRUE(SaveThroughTheMenu()) << Boxes();
-    EXPECT_EQ(window.refreshes, std::vector<bool>{true});
+    EXPECT_EQ(window.substitutionRefreshes, std::vector<bool>{true});
     EXPECT_FALSE(document->IsModified());
     EXPECT_EQ(SegmentColumn(key, "segmentcode"), "x = 1;");
     EXPECT_EQ(SegmentColumn(key, "description"), " ");
@@ -397,7 +371,7 @@ TEST_F(Segments, TheFirstSaveInsertsAndRefreshesTheManagerTheSecondUpdates)
     // The second save updates the row and refreshes nothing.
     Type(*document, " y = 2;");
     ASSERT_TRUE(SaveThroughTheMenu()) << Boxes();
-    EXPECT_EQ(window.refreshes.size(), 1u);
+    EXPECT_EQ(window.substitutionRefreshes.size(), 1u);
     EXPECT_EQ(SegmentColumn(key, "segmentcode"), "x = 1; y = 2;");
     EXPECT_EQ(SegmentColumn(key, "count(*)"), "1");
     // The checksum is the one a recalculation writes.

@@ -30,27 +30,12 @@ std::string TableText(const std::string& table)
                  " t");
 }
 
-bool FakeDesignerWindow::ChooseObjects(QWidget*, TObjectArray& objects)
-{
-    objects = chooseAnswer;
-    return !chooseAnswer.empty();
-}
-
-void FakeDesignerWindow::RefreshSubstitutionManager(bool)
-{
-    ++refreshes;
-}
-
-int FakeDesignerWindow::OpenEditor(int message, unsigned, const TESObject& key)
-{
-    opened.emplace_back(message, key);
-    return 1;
-}
-
 void SubstitutionTest::SetUp()
 {
     ui::SetUiLanguage(ui::Language::Russian);
     ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString("QuorSubstDesigner").c_str()));
+    // The designer opens every editor it is asked for.
+    window.openAnswer = 1;
     ui::SetMainWindow(&window);
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& box) -> std::optional<int> {
         boxes.push_back(box.text);

@@ -2,7 +2,7 @@
 // groups, members and users, a connection of the designer's own, boxes answered in order,
 // a session killed while another connection's row lock holds it, and a stand-in main window.
 #pragma once
-#include <admin/IDesignerWindow.h>
+#include "FakeDesignerWindow.h"
 
 #include <quorcore/CErrorHandler.h>
 #include <quordata/CDatabaseEx.h>
@@ -25,24 +25,6 @@ std::string Query(const std::string& sql);
 // The rows of a table as one text, ordered, for before-and-after comparisons.
 std::string TableText(const std::string& table);
 
-// The main window the administration talks to: it records the requests.
-class FakeDesignerWindow : public QWidget, public admin::IDesignerWindow
-{
-public:
-    bool ChooseObjects(QWidget*, TObjectArray& objects) override;
-    int ShowObject(unsigned, const shelfwork::TOpenObjectParams&) override { return 0; }
-    void ShowObjectOfKind(const TObject&) override {}
-    void RefreshObjectManager() override {}
-    void RefreshSubstitutionManager(bool keepSelection) override;
-    void ShowFullScreen(QWidget*) override {}
-    void SetFrameIcon(QWidget*, const QIcon&) override {}
-    int OpenEditor(int message, unsigned flags, const TESObject& key) override;
-
-    TObjectArray chooseAnswer;
-    std::vector<std::pair<int, TESObject>> opened;
-    int refreshes = 0;
-};
-
 class SubstitutionTest : public ::testing::Test
 {
 protected:
@@ -58,7 +40,7 @@ protected:
 
     CDatabaseEx db;
     CErrorHandler handler{std::string("Тест")};
-    FakeDesignerWindow window;
+    admintest::FakeDesignerWindow window;
     std::vector<std::string> boxes;
     std::vector<int> answers;
 };

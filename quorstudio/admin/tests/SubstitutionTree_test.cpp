@@ -265,7 +265,7 @@ TEST_F(SubstitutionTree, DeletingTheLastSegmentOfASectionShowsBothAbsent)
     EXPECT_EQ(Query("SELECT count(*) FROM dbo.xextrasegments WHERE objectname = 'Orders'"), "0");
     EXPECT_EQ(Query("SELECT count(*) FROM dbo.xuser_extrasegment"), "0") << "assignments first";
     QTest::qWait(20);
-    EXPECT_EQ(window.refreshes, 2) << "the manager is refreshed after each delete";
+    EXPECT_EQ(window.substitutionRefreshes.size(), 2u) << "the manager is refreshed after each delete";
 }
 
 TEST_F(SubstitutionTree, CommandsNeedAGroupAndOpenThroughTheMainWindow)
@@ -288,7 +288,7 @@ TEST_F(SubstitutionTree, CommandsNeedAGroupAndOpenThroughTheMainWindow)
     EXPECT_EQ(window.opened[1].first, 1042);
     EXPECT_EQ(window.opened[1].second.m_name, "Orders");
     // Add: the chosen objects are found or inserted.
-    window.chooseAnswer = {TObject(BRTypeDialog, "Customers")};
+    window.picked = {TObject(BRTypeDialog, "Customers")};
     tree->OnAdd();
     std::string name;
     tree->GetSelectedItemData(&name);

@@ -39,6 +39,10 @@ public:
     void SetIcon(int index);
     QLabel* IconLabel() const { return m_icon; }
 
+protected:
+    // A layout sizes the edit after Init: the icon stays centred in its height.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     const std::vector<QPixmap>* m_images = nullptr;
     QLabel* m_icon = nullptr;
@@ -103,6 +107,10 @@ public:
     // A row for the object, just before the row that was last until now.
     void AddRow(const TObject& object);
     void RemoveSelectedRows();
+    // "< SQL запрос": a row for each object of the object-list query.
+    void OnQuery();
+    // "...": the database user chosen into the user edit, with its row's picture.
+    void OnChooseUser();
     void OnOK();
     // OK's, the user edit's and "> Удалить"'s states.
     void UpdateControls();
@@ -120,6 +128,7 @@ public:
     QPushButton& AddButton() const { return *m_add; }
     QPushButton& RemoveButton() const { return *m_remove; }
     QPushButton& QueryButton() const { return *m_query; }
+    QPushButton& UserButton() const { return *m_browseUser; }
     QLabel& CountPane() const { return *m_countPane; }
 
 private:

@@ -1,14 +1,17 @@
 // What the repository administration gives the shell's own windows: the page of the
 // applications in the project navigator, the object-list query behind the "SQL запрос"
-// buttons, the choice of stored pictures and reports, and the creation of a repository
-// (administrator task 1). The administration
-// sets them when the program loads; without it the places stay empty and the buttons off.
+// buttons, the choices of stored pictures and reports, of a database user and of
+// substitution objects, and the creation of a repository (administrator task 1). The
+// administration sets them when the program loads; without it the places stay empty and
+// the buttons off.
 #pragma once
 #include "shell/TObjectSubstEx.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
+class QPixmap;
 class QWidget;
 
 namespace quorstudio {
@@ -44,6 +47,33 @@ bool RunPictureChoice(QWidget* owner, const std::string& developerId, int typeFi
 using ReportChoice = std::function<bool(QWidget* owner, std::string& name)>;
 void SetReportChoice(ReportChoice choice);
 bool RunReportChoice(QWidget* owner, std::string& name);
+
+// A database user chosen from the users of substitution objects and extra segments: its
+// name, whether it has either support, and its row's picture (an index into the pictures
+// the choice gives).
+struct TChosenUser
+{
+    std::string m_name;
+    bool m_extraSegments = false;
+    bool m_substitution = false;
+    int m_image = -1;
+};
+using UserChoice = std::function<bool(QWidget* owner, TChosenUser& chosen)>;
+// The pictures of the users' rows, made when first asked for (the program runs by then).
+using UserPictures = std::function<const std::vector<QPixmap>&()>;
+void SetUserChoice(UserChoice choice, UserPictures pictures);
+bool HasUserChoice();
+// True when a user was chosen; false (nothing chosen) without a choice.
+bool RunUserChoice(QWidget* owner, TChosenUser& chosen);
+// Null without a choice.
+const std::vector<QPixmap>* UserChoicePictures();
+
+// The substitution objects chosen over `owner`, the kind `type` offered first and others
+// to choose, several at a time; true on OK with their kinds and names in list order.
+using SubstituteChoice = std::function<bool(QWidget* owner, int type, TObjectArray& chosen)>;
+void SetSubstituteChoice(SubstituteChoice choice);
+// False (nothing chosen) without a choice.
+bool RunSubstituteChoice(QWidget* owner, int type, TObjectArray& chosen);
 
 // Administrator task 1: the repository creation dialog, run without a parent; 1 when a
 // repository was created, 2 when the creation failed or was cancelled. `target` names the

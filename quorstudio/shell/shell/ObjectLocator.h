@@ -148,6 +148,9 @@ public:
     int ChooseObjects(QWidget* owner, TObjectBrowser& request);
     // Message 1052: a referenced object chosen by the context; 1 with the name in `key`.
     int ChooseReferenced(QWidget* owner, TObject& key);
+    // The popup of menu 1188 at the cursor: 41200 a base object, 41201 a substitution
+    // object; 0 when it closed without a choice.
+    static std::uint32_t ChooseObjectCategory(QWidget* owner);
     // Message 1053: the object opened in the current context.
     int OpenInContext(const TObject& key);
     // The object opened as the runtime's user gets it (the runtime asked for its user when
