@@ -16,7 +16,6 @@
 #include <text/CaseRules.h>
 #include <text/Format.h>
 
-#include <cctype>
 #include <fstream>
 
 namespace {
@@ -55,10 +54,23 @@ public:
     std::string m_MsgText;
 };
 
+// Latin letters and digits, the Cyrillic letters of code page 1251, "_": a table, as the
+// scripts' long literals are words to the scans.
+struct WordCharacters
+{
+    bool is[256];
+    constexpr WordCharacters() : is()
+    {
+        for (int c = 0; c < 256; ++c)
+            is[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+                    || c == '_' || c >= 0xC0 || c == 0xA8 || c == 0xB8;
+    }
+};
+constexpr WordCharacters WordTable;
+
 bool IsWordCharacter(unsigned char c)
 {
-    // Letters and digits of the C library, the Cyrillic letters of code page 1251, "_".
-    return std::isalnum(c) || c == '_' || c >= 0xC0 || c == 0xA8 || c == 0xB8;
+    return WordTable.is[c];
 }
 
 // A bare file name: no folder part in either form, no "..", not absolute, not empty.
@@ -82,6 +94,38 @@ bool IsPlainName(std::string_view name)
     return true;
 }
 
+// The end of the quoted text, bracketed name or comment at `i`, or `i` when none starts there.
+std::size_t SkipQuotedOrComment(std::string_view sql, std::size_t i)
+{
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '[') {
+        const char close = c == '[' ? ']' : c;
+        const std::size_t end = sql.find(close, i + 1);
+        return end == std::string_view::npos ? sql.size() : end + 1;
+    }
+    if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+        const std::size_t end = sql.find_first_of("\r\n", i);
+        return end == std::string_view::npos ? sql.size() : end;
+    }
+    if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+        int depth = 0;
+        while (i < sql.size()) {
+            if (sql[i] == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+                ++depth;
+                i += 2;
+            } else if (sql[i] == '*' && i + 1 < sql.size() && sql[i + 1] == '/') {
+                i += 2;
+                if (--depth == 0)
+                    break;
+            } else {
+                ++i;
+            }
+        }
+        return i;
+    }
+    return i;
+}
+
 void Replace(std::string& text, std::string_view from, std::string_view to)
 {
     for (std::size_t at = text.find(from); at != std::string::npos;
@@ -102,30 +146,14 @@ void SplitSqlBatches(std::string_view sql, std::vector<std::string>& batches, bo
     };
     std::size_t i = 0;
     while (i < size) {
+        // A bracketed name is skipped as a quoted text: [go] is a name, not a batch end.
+        const std::size_t skipped = SkipQuotedOrComment(sql, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
         const char c = sql[i];
-        if (c == '"' || c == '\'' || c == '[') {
-            // A bracketed name is skipped as a quoted text: [go] is a name, not a batch end.
-            const char close = c == '[' ? ']' : c;
-            const std::size_t end = sql.find(close, i + 1);
-            i = end == std::string_view::npos ? size : end + 1;
-        } else if (c == '-' && i + 1 < size && sql[i + 1] == '-') {
-            while (i < size && sql[i] != '\r' && sql[i] != '\n')
-                ++i;
-        } else if (c == '/' && i + 1 < size && sql[i + 1] == '*') {
-            int depth = 0;
-            while (i < size) {
-                if (sql[i] == '/' && i + 1 < size && sql[i + 1] == '*') {
-                    ++depth;
-                    i += 2;
-                } else if (sql[i] == '*' && i + 1 < size && sql[i + 1] == '/') {
-                    i += 2;
-                    if (--depth == 0)
-                        break;
-                } else {
-                    ++i;
-                }
-            }
-        } else if (c == ';' && !noSemicolon) {
+        if (c == ';' && !noSemicolon) {
             emit(i);
             begin = ++i;
         } else if (IsWordCharacter(static_cast<unsigned char>(c))) {
@@ -145,12 +173,97 @@ void SplitSqlBatches(std::string_view sql, std::vector<std::string>& batches, bo
 
 namespace {
 
+// IDENTITY in any case anywhere in the text, found by its first letter: the texts are long.
+bool NamesIdentity(std::string_view batch)
+{
+    constexpr std::string_view Word = "identity";
+    for (std::size_t i = 0; i + Word.size() <= batch.size(); ++i)
+        if ((batch[i] | 0x20) == 'i' && text::EqualNoCase(batch.substr(i, Word.size()), Word))
+            return true;
+    return false;
+}
+
 bool IsJoinableInsert(std::string_view batch)
 {
     return batch.size() > 6 && text::EqualNoCase(batch.substr(0, 6), "INSERT")
            && !IsWordCharacter(static_cast<unsigned char>(batch[6]))
-           && batch.find('@') == std::string_view::npos
-           && text::FindNoCase(batch, "IDENTITY") == std::string_view::npos;
+           && batch.find('@') == std::string_view::npos && !NamesIdentity(batch);
+}
+
+// The characters the row scanner stops at: quotes, brackets, comment starts, parentheses.
+struct RowStops
+{
+    bool stop[256];
+    constexpr RowStops() : stop()
+    {
+        for (const char c : {'\'', '"', '[', '-', '/', '(', ')'})
+            stop[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr RowStops Stops;
+
+// A batch that inserts one row of VALUES: its text up to and with VALUES, and the row in
+// its parentheses, which ends the batch. A doubled quote inside a quoted text is two texts
+// one after another to this scan, which finds the same end.
+struct InsertRow
+{
+    std::size_t headLength = 0;
+    std::size_t rowBegin = 0;
+};
+
+bool FindInsertRow(std::string_view batch, InsertRow& row)
+{
+    const std::size_t size = batch.size();
+    std::size_t i = 0;
+    int depth = 0;
+    // The head: VALUES outside parentheses.
+    for (;;) {
+        if (i >= size)
+            return false;
+        const std::size_t skipped = SkipQuotedOrComment(batch, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(batch[i]);
+        if (IsWordCharacter(c)) {
+            const std::size_t start = i;
+            while (i < size && IsWordCharacter(static_cast<unsigned char>(batch[i])))
+                ++i;
+            if (depth == 0 && text::EqualNoCase(batch.substr(start, i - start), "VALUES"))
+                break;
+            continue;
+        }
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        ++i;
+    }
+    row.headLength = i;
+    while (i < size && (batch[i] == ' ' || batch[i] == '\t' || batch[i] == '\r'
+                        || batch[i] == '\n'))
+        ++i;
+    if (i >= size || batch[i] != '(')
+        return false;
+    row.rowBegin = i;
+    // The row: its closing parenthesis must be the batch's last character. The row's long
+    // literals are skipped a run at a time.
+    depth = 0;
+    while (i < size) {
+        while (i < size && !Stops.stop[static_cast<unsigned char>(batch[i])])
+            ++i;
+        if (i >= size)
+            break;
+        const std::size_t skipped = SkipQuotedOrComment(batch, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        if (batch[i] == '(')
+            ++depth;
+        else if (batch[i] == ')' && --depth == 0)
+            return i + 1 == size;
+        ++i;
+    }
+    return false;
 }
 
 }
@@ -160,21 +273,42 @@ void JoinInsertBatches(std::vector<std::string>& batches, std::size_t textLimit)
     std::vector<std::string> joined;
     joined.reserve(batches.size());
     bool open = false;   // the last text is a run that may take more
+    // Where the last statement of the open run has its head, when it ends with its row of
+    // VALUES: an insert of the same head adds its row to it.
+    std::size_t headAt = 0;
+    std::size_t headLength = 0;
     for (std::string& batch : batches) {
         if (!IsJoinableInsert(batch)) {
             joined.push_back(std::move(batch));
             open = false;
+            continue;
+        }
+        InsertRow row;
+        const bool isRow = FindInsertRow(batch, row);
+        const std::string_view head = std::string_view(batch).substr(0, row.headLength);
+        if (open && isRow && headLength > 0
+            && std::string_view(joined.back()).substr(headAt, headLength) == head
+            && joined.back().size() + 3 + batch.size() - row.rowBegin <= textLimit) {
+            // Rows of one table and columns in one INSERT, in their order: one statement
+            // for the server to plan and run instead of one a row.
+            joined.back() += ",\r\n";
+            joined.back().append(batch, row.rowBegin);
         } else if (open && joined.back().size() + 2 + batch.size() <= textLimit) {
             // A statement after the other, as in one batch; the line break ends a comment
             // the batch before may end with.
             joined.back() += "\r\n";
+            headAt = joined.back().size();
+            headLength = isRow ? row.headLength : 0;
             joined.back() += batch;
-            // The script's texts are large: each is held once.
-            std::string().swap(batch);
         } else {
+            headAt = 0;
+            headLength = isRow ? row.headLength : 0;
             joined.push_back(std::move(batch));
             open = true;
+            continue;
         }
+        // The script's texts are large: each is held once.
+        std::string().swap(batch);
     }
     batches = std::move(joined);
 }

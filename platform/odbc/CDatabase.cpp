@@ -134,6 +134,8 @@ struct CDatabase::Impl
     CRecordset* lazyStarter = nullptr;
     int insideLazyStart = 0;
     std::shared_ptr<const odbc::detail::SessionKey> session;
+    // The text StatementText rewrites next is ExecuteSQL's, which binds its literals.
+    bool bindBinaryLiterals = false;
 };
 
 CDatabase::CDatabase() : d(std::make_unique<Impl>(*this)) {}
@@ -379,11 +381,79 @@ void CDatabase::OnSetOptions(SQLHSTMT statement)
                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_dwQueryTimeout)), 0);
 }
 
+namespace {
+
+// The value of each hex digit.
+struct HexDigits
+{
+    unsigned char value[256];
+    constexpr HexDigits() : value()
+    {
+        for (int c = 0; c < 10; ++c)
+            value['0' + c] = static_cast<unsigned char>(c);
+        for (int c = 0; c < 6; ++c) {
+            value['a' + c] = static_cast<unsigned char>(10 + c);
+            value['A' + c] = static_cast<unsigned char>(10 + c);
+        }
+    }
+};
+constexpr HexDigits Hex;
+
+// Binds the bytes of the 0x literals of `source` that the rewriter made markers of, decoded
+// into `bytes`, which must outlive the execute: the driver reads them then.
+void BindLiteralBytes(odbc::Statement& statement, std::string_view source,
+                      const std::vector<tsql::BinaryLiteral>& literals, std::string& bytes,
+                      std::vector<SQLLEN>& lengths)
+{
+    std::size_t total = 0;
+    for (const tsql::BinaryLiteral& literal : literals)
+        total += literal.length / 2;
+    // Sized once, before the first bind: the driver keeps the pointers.
+    bytes.resize(total + 1);
+    lengths.resize(literals.size());
+    char* at = bytes.data();
+    for (std::size_t i = 0; i < literals.size(); ++i) {
+        const auto* digits =
+            reinterpret_cast<const unsigned char*>(source.data()) + literals[i].offset;
+        const std::size_t size = literals[i].length / 2;
+        for (std::size_t k = 0; k < size; ++k)
+            at[k] = static_cast<char>(Hex.value[digits[2 * k]] << 4 | Hex.value[digits[2 * k + 1]]);
+        lengths[i] = static_cast<SQLLEN>(size);
+        statement.Check(SQLBindParameter(statement.Handle(), static_cast<SQLUSMALLINT>(i + 1),
+                                         SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, size,
+                                         0, at, static_cast<SQLLEN>(size), &lengths[i]));
+        at += size;
+    }
+}
+
+}
+
 void CDatabase::ExecuteSQL(const char* sql, odbc::TextDialect dialect)
 {
     odbc::Statement statement(*this);
     OnSetOptions(statement.Handle());
-    statement.ExecuteDirect(sql ? sql : "", dialect);
+    const std::string_view source = sql ? sql : "";
+    // Nothing else is bound to this statement, so the rewriter may add markers: the driver
+    // takes a long 0x literal in a statement text slowly, its bytes bound fast.
+    tsql::RewriteResult rewrite;
+    {
+        struct BindingScope
+        {
+            bool& flag;
+            ~BindingScope() { flag = false; }
+        };
+        d->bindBinaryLiterals = true;
+        const BindingScope scope{d->bindBinaryLiterals};
+        StatementText(source, dialect, rewrite);
+    }
+    if (!rewrite.error.empty())
+        throw CDBException(SQL_ERROR, rewrite.error + "\n");
+    std::string bytes;
+    std::vector<SQLLEN> lengths;
+    if (!rewrite.binaryLiterals.empty())
+        BindLiteralBytes(statement, source, rewrite.binaryLiterals, bytes, lengths);
+    // Rewritten once: a second rewrite would see the context the first one left.
+    statement.ExecuteDirect(rewrite.text, odbc::TextDialect::Native);
     statement.DrainResults();
 }
 
@@ -609,7 +679,7 @@ std::string_view CDatabase::StatementText(std::string_view text, odbc::TextDiale
     if (d->lazyStarter && d->insideLazyStart == 0)
         EndLazyStart();
     if (m_dialect == odbc::ServerDialect::PostgreSql && dialect == odbc::TextDialect::TSql) {
-        d->rewriter.Rewrite(text, rewrite);
+        d->rewriter.Rewrite(text, rewrite, d->bindBinaryLiterals);
     } else {
         rewrite.Clear();
         rewrite.text.assign(text);

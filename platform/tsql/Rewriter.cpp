@@ -265,6 +265,7 @@ void RewriteResult::Clear()
     labels.clear();
     labelsComplete = false;
     error.clear();
+    binaryLiterals.clear();
 }
 
 std::string ServerName(std::string_view name)
@@ -1982,6 +1983,8 @@ void Rewriter::Impl::Run(std::string_view source, RewriteResult& out)
         out.labelsComplete = false;
         return;
     }
+    if (bindBinaryLiterals)
+        BindBinaryLiterals();
     BuildClosers();
     Render(out.text);
     context.lastInsertTable = insertTable;
@@ -1997,9 +2000,11 @@ RewriteContext& Rewriter::Context()
     return d->context;
 }
 
-void Rewriter::Rewrite(std::string_view text, RewriteResult& result)
+void Rewriter::Rewrite(std::string_view text, RewriteResult& result, bool bindBinaryLiterals)
 {
+    d->bindBinaryLiterals = bindBinaryLiterals;
     d->Run(text, result);
+    d->bindBinaryLiterals = false;
 }
 
 }

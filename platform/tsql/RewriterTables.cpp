@@ -120,6 +120,49 @@ void Rewriter::Impl::HandleInsert(StatementRange& statement)
     GiveIdentityPast(statement, columns, source);
 }
 
+// Only where the order of markers in the output is the order of the tokens (nothing moved)
+// and where a marker may stand: statements of their own, not a DO block's, in a text without
+// markers of the caller's, whose numbers the new ones would shift.
+void Rewriter::Impl::BindBinaryLiterals()
+{
+    // ODBC numbers parameters in 16 bits.
+    constexpr std::size_t MostMarkers = 65535;
+    if (!moves.empty() || inDoBody || textNesting > 0)
+        return;
+    for (const std::size_t t : sig)
+        if (tokens[t].kind == TokenKind::Parameter)
+            return;
+    scratchStack.clear();
+    for (const StatementRange& statement : statements) {
+        if (statement.syntax || statement.dropped || statement.rewritten || statement.batch >= 0
+            || statement.kind != Word::Insert || words[statement.verb] != Word::Insert)
+            continue;
+        std::size_t values = statement.verb + 1;
+        while (values <= statement.last
+               && !(Is(values, Word::Values) && depth[values] == depth[statement.verb]))
+            ++values;
+        for (std::size_t s = values + 1; s <= statement.last; ++s) {
+            const Token& token = tokens[sig[s]];
+            const detail::Edit& e = edits[sig[s]];
+            if (token.kind == TokenKind::HexNumber && token.length % 2 == 0 && !e.replaced
+                && !e.moved && !e.anchor)
+                scratchStack.push_back(static_cast<std::int32_t>(s));
+        }
+    }
+    if (scratchStack.empty() || scratchStack.size() > MostMarkers)
+        return;
+    const std::uint32_t marker = Store("?::bytea");
+    result->binaryLiterals.reserve(scratchStack.size());
+    for (const std::int32_t s : scratchStack) {
+        const Token& token = tokens[sig[static_cast<std::size_t>(s)]];
+        detail::Edit& e = edits[sig[static_cast<std::size_t>(s)]];
+        e.replaced = true;
+        e.replace = marker;
+        e.replaceLength = 8;
+        result->binaryLiterals.push_back({token.begin + 2, token.length - 2});
+    }
+}
+
 namespace {
 
 constexpr std::string_view ScopeFrom = "tsql.scope_identity(";

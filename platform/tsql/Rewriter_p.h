@@ -194,6 +194,7 @@ struct Rewriter::Impl
     // statement is a statement of PL/pgSQL.
     bool inDoBody = false;
     int textNesting = 0;                 // EXECUTE texts around this one
+    bool bindBinaryLiterals = false;     // of this Run: see Rewriter::Rewrite
     std::unique_ptr<Impl> nested;        // rewrites the text of an EXECUTE
 
     void Run(std::string_view source, RewriteResult& out);
@@ -375,6 +376,8 @@ struct Rewriter::Impl
     // RewriterTables.cpp
     void HandleTemporaryName(std::size_t s);
     void HandleInsert(StatementRange& statement);
+    // The 0x literals in the VALUES of the text's INSERTs as parameter markers.
+    void BindBinaryLiterals();
     // SCOPE_IDENTITY() in the values of an INSERT into the table from `name` to `nameEnd`.
     void ReadScopeIdentityBefore(StatementRange& statement, std::size_t name,
                                  std::size_t nameEnd, std::size_t source);

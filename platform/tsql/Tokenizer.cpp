@@ -22,9 +22,21 @@ bool IsBlank(char c)
     return text::IsSpace(c) || (static_cast<unsigned char>(c) < ' ' && c != 0) || c == 0;
 }
 
+// A table, as a 0x literal can hold megabytes of digits.
+struct HexDigits
+{
+    bool is[256];
+    constexpr HexDigits() : is()
+    {
+        for (const char* c = "0123456789abcdefABCDEF"; *c; ++c)
+            is[static_cast<unsigned char>(*c)] = true;
+    }
+};
+constexpr HexDigits Hex;
+
 bool IsHexDigit(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return Hex.is[static_cast<unsigned char>(c)];
 }
 
 }

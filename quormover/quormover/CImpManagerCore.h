@@ -46,7 +46,9 @@ void SplitSqlBatches(std::string_view sql, std::vector<std::string>& batches, bo
 // Joins runs of neighbouring batches that are each one INSERT whose meaning does not
 // depend on what ran before it in its batch (no variable, no identity function) into one
 // text each, in their order, so that a script of many small inserts takes few round trips;
-// a run stops before `textLimit` bytes. Other batches stay as they are, alone.
+// a run stops before `textLimit` bytes. Neighbours in a run that each insert one row of
+// VALUES with the same text before it (table and columns) become one INSERT of their rows,
+// in their order. Other batches stay as they are, alone.
 void JoinInsertBatches(std::vector<std::string>& batches, std::size_t textLimit);
 // The first entry equal to the name ignoring case, or -1.
 int FindFileNoCase(std::string_view name, const std::vector<std::string>& names);

@@ -211,13 +211,22 @@ TEST_F(ImportTest, AKilledConnectionLeavesTheTargetAsItWas)
     {
         const char* name;
         std::vector<PackEntry> entries;
+        // The statement killed holds markers where the script had 0x literals.
+        bool bound = false;
     };
+    // An object whose insert sleeps while the server holds its bound bytes.
+    const std::string sleepingObject
+        = "INSERT INTO [dbo].[#quortmp_xObjects]\r\n([id_ObjectType], [ObjectName], "
+          "[FileName], [CRC], [ObjectData], [CompiledData])\r\nVALUES(5, (SELECT 'Спящий' "
+          "FROM pg_sleep(30)), 's.txt', 1, 0x"
+          + std::string(200000, 'A') + ", 0x)\r\nGO\r\n";
     std::vector<PackEntry> inScenario = Scripts();
     inScenario[1].text = "INSERT INTO [dbo].[xApp] ([AppName]) VALUES ('Сцен')\r\nGO\r\n" + sleep
                          + inScenario[1].text;
     const Case cases[] = {
         {"during the insert script", Scripts(InsertScript + sleep)},
         {"during the scenario", inScenario},
+        {"during an insert of bound bytes", Scripts(InsertScript + sleepingObject), true},
     };
     const std::vector<std::string> before = Content(otherName);
     for (const Case& c : cases) {
@@ -227,11 +236,17 @@ TEST_F(ImportTest, AKilledConnectionLeavesTheTargetAsItWas)
         quordata::ResetLostLinkReport();
         quordata::SetEndProgramFunction([this] { ++endings; });
         std::atomic<bool> done{false};
+        std::string killedBound;
         std::thread killer([&] {
             const std::string find = "SELECT count(*) FROM pg_stat_activity WHERE datname = '"
                                      + otherName + "' AND query LIKE '%pg_sleep(30)%'";
             while (!done && testsupport::QueryOnServer("postgres", find) == "0")
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            killedBound = testsupport::QueryOnServer(
+                "postgres", "SELECT CASE WHEN bool_or(strpos(query, '$1::bytea') > 0 AND "
+                            "strpos(query, 'AAAA') = 0) THEN 'bound' END FROM "
+                            "pg_stat_activity WHERE datname = '"
+                                + otherName + "' AND query LIKE '%pg_sleep(30)%'");
             testsupport::ExecuteOnServer(
                 "postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
                             "datname = '"
@@ -245,6 +260,9 @@ TEST_F(ImportTest, AKilledConnectionLeavesTheTargetAsItWas)
         }
         done = true;
         killer.join();
+        if (c.bound) {
+            EXPECT_EQ(killedBound, "bound");
+        }
         EXPECT_FALSE(IsExpSuccess(result));
         EXPECT_EQ(endings, 1);
         EXPECT_EQ(Content(otherName), before);

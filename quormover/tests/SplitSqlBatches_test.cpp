@@ -91,6 +91,29 @@ TEST(JoinInsertBatches, RunsOfPlainInsertsShareATextInTheirOrder)
          {"INSERT 1\r\nINSERT 2", "INSERT 3\r\nINSERT 4", "INSERT 5"}},
         {"a batch beyond the limit goes alone", {"INSERT 1", "INSERT 22222222", "INSERT 3"}, 12,
          {"INSERT 1", "INSERT 22222222", "INSERT 3"}},
+        {"rows into the same columns share an INSERT",
+         {"INSERT INTO [t] (a) VALUES (1)", "INSERT INTO [t] (a) VALUES ('x'')')",
+          "INSERT INTO [t] (a) VALUES\r\n(2)", "INSERT INTO [t] (b) VALUES (3)",
+          "INSERT INTO [t] (b) VALUES (4)"},
+         200,
+         {"INSERT INTO [t] (a) VALUES (1),\r\n('x'')'),\r\n(2)\r\nINSERT INTO [t] (b) VALUES "
+          "(3),\r\n(4)"}},
+        {"parentheses in texts, names and comments of a row",
+         {"INSERT t VALUES (1)", "INSERT t VALUES (')', /* ) */ [a)b], \"(\", 0x01)"}, 100,
+         {"INSERT t VALUES (1),\r\n(')', /* ) */ [a)b], \"(\", 0x01)"}},
+        {"a batch that is more than its row is a statement of its own",
+         {"INSERT t VALUES (1)", "INSERT t VALUES (2) -- c", "INSERT t VALUES (3)",
+          "INSERT t VALUES (4), (5)", "INSERT t VALUES (6) INSERT t VALUES (7)",
+          "INSERT t VALUES (8)", "INSERT t DEFAULT VALUES", "INSERT t VALUES (9)",
+          "INSERT t SELECT 1 FROM (VALUES (2)) v", "INSERT t VALUES (10)"},
+         300,
+         {"INSERT t VALUES (1)\r\nINSERT t VALUES (2) -- c\r\nINSERT t VALUES (3)\r\nINSERT "
+          "t VALUES (4), (5)\r\nINSERT t VALUES (6) INSERT t VALUES (7)\r\nINSERT t VALUES "
+          "(8)\r\nINSERT t DEFAULT VALUES\r\nINSERT t VALUES (9)\r\nINSERT t SELECT 1 FROM "
+          "(VALUES (2)) v\r\nINSERT t VALUES (10)"}},
+        {"the limit holds for rows",
+         {"INSERT t VALUES (1)", "INSERT t VALUES (2)", "INSERT t VALUES (3)"}, 27,
+         {"INSERT t VALUES (1),\r\n(2)", "INSERT t VALUES (3)"}},
         {"nothing", {}, 100, {}},
     };
     for (const JoinCase& c : cases) {

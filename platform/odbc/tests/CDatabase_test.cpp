@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -143,6 +144,77 @@ TEST_F(Connection, MultiStatementTextFailingInTheMiddleLeavesNothing)
     db.ExecuteSQL("INSERT INTO dbo.rows VALUES (5, 'e')", Native);
     ASSERT_TRUE(db.CommitTrans());
     EXPECT_EQ(Ids(), "1,4,5");
+}
+
+// The 0x literals of an INSERT go as bound bytes: each arrives as written, an empty one
+// empty and not NULL, a long one whole; strings that look like them stay strings; an odd
+// number of digits is refused as the literal was; a text that fails in the middle leaves
+// nothing, in a transaction or not.
+TEST_F(Connection, BinaryLiteralsOfInsertsArriveAsWritten)
+{
+    std::string longDigits;
+    for (int i = 0; longDigits.size() < 3'000'000; ++i) {
+        static const char digits[] = "0123456789ABCDEFabcdef";
+        longDigits += digits[(i * 7) % 22];
+        longDigits += digits[(i * 13 + 5) % 22];
+    }
+    std::string lower = longDigits;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    db.ExecuteSQL("CREATE TABLE dbo.blobs (id int PRIMARY KEY, data bytea, note varchar(40))",
+                  Native);
+    struct Row
+    {
+        const char* id;
+        std::string values;
+        std::string hex;  // as the server gives it back; "(null)" for NULL
+    };
+    const Row rows[] = {
+        {"1", "(1, 0x, 'empty')", ""},
+        {"2", "(2, 0x00FFaB10, '0x00 N''0x'' [0x]')", "00ffab10"},
+        {"3", "(3, 0x" + longDigits + ", NULL)", lower},
+        {"4", "(4, NULL, '0x41')", "(null)"},
+    };
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "in autocommit");
+        db.ExecuteSQL("DELETE FROM dbo.blobs", Native);
+        if (inTransaction) {
+            ASSERT_TRUE(db.BeginTrans());
+        }
+        // Two statements in one text, then one alone.
+        db.ExecuteSQL(("INSERT INTO [dbo].[Blobs] VALUES " + rows[0].values
+                       + "\r\nINSERT [dbo].[Blobs] ([ID], [Data], [Note]) VALUES "
+                       + rows[1].values)
+                          .c_str());
+        db.ExecuteSQL(("INSERT INTO [dbo].[Blobs] VALUES " + rows[2].values).c_str());
+        db.ExecuteSQL(("INSERT INTO [dbo].[Blobs] VALUES " + rows[3].values).c_str());
+        EXPECT_THROW(db.ExecuteSQL("INSERT INTO [dbo].[Blobs] VALUES (5, 0x123, 'odd')"),
+                     CDBException);
+        EXPECT_THROW(db.ExecuteSQL("INSERT INTO [dbo].[Blobs] VALUES (6, 0x01, 'a')\r\n"
+                                   "INSERT INTO [dbo].[Blobs] VALUES (1, 0x02, 'dup')"),
+                     CDBException);
+        // The server's text of the statement holds a marker where the literal was.
+        db.ExecuteSQL("INSERT INTO [dbo].[Blobs] VALUES (7, 0x07, (SELECT CASE WHEN "
+                      "strpos(query, chr(36) || '1::bytea') > 0 THEN 'bound' END FROM "
+                      "pg_stat_activity WHERE pid = pg_backend_pid()))");
+        EXPECT_EQ(QueryValue(db, "SELECT note FROM dbo.blobs WHERE id = 7", Native), "bound");
+        db.ExecuteSQL("DELETE FROM dbo.blobs WHERE id = 7", Native);
+        if (inTransaction) {
+            ASSERT_TRUE(db.CommitTrans());
+        }
+        EXPECT_EQ(QueryValue(db, "SELECT string_agg(id::text, ',' ORDER BY id) FROM dbo.blobs",
+                             Native),
+                  "1,2,3,4");
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.id);
+            EXPECT_EQ(QueryValue(db, std::string("SELECT encode(data, 'hex') FROM dbo.blobs "
+                                                 "WHERE id = ") + row.id, Native),
+                      row.hex);
+        }
+        EXPECT_EQ(QueryValue(db, "SELECT note FROM dbo.blobs WHERE id = 2", Native),
+                  "0x00 N'0x' [0x]");
+        EXPECT_EQ(QueryValue(db, "SELECT note FROM dbo.blobs WHERE id = 4", Native), "0x41");
+    }
 }
 
 TEST_F(Connection, ErrorsInsideATransactionKeepItsEarlierWork)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -274,6 +276,80 @@ TEST(Rewriter, IdentityInsertMarksTheConnection)
     EXPECT_EQ(rewriter.Context().identityInsertTable, "");
     EXPECT_EQ(Rewrite(rewriter, "INSERT counted (id) VALUES (6)"),
               "INSERT INTO counted (id) VALUES (6)");
+}
+
+// Asked for, the 0x literals in the VALUES of INSERTs become markers, listed in their order
+// with where their digits are in the text; every other literal stays in the text.
+TEST(Rewriter, BinaryLiteralsOfInsertsBecomeMarkers)
+{
+    struct BindCase
+    {
+        const char* name;
+        const char* tsql;
+        const char* postgres;
+        std::vector<std::string> digits;
+    };
+    const BindCase cases[] = {
+        {"a literal among other values",
+         "INSERT INTO t (a, b, c, d) VALUES ('x''0x1', NULL, 0x0AfF, 5)",
+         "INSERT INTO t (a, b, c, d) VALUES ('x''0x1', NULL, ?::bytea, 5)", {"0AfF"}},
+        {"empty", "INSERT t VALUES (0x, 0x00)", "INSERT INTO t VALUES (?::bytea, ?::bytea)",
+         {"", "00"}},
+        {"an odd number of digits stays for the server to refuse",
+         "INSERT t VALUES (0x123, 0x12)", "INSERT INTO t VALUES ('\\x123'::bytea, ?::bytea)",
+         {"12"}},
+        {"strings, names and comments are no literals",
+         "INSERT t ([0x1]) VALUES ('0x12', N'0x34' /* 0x56 */, 0x78) -- 0x9A",
+         "INSERT INTO t (\"0x1\") VALUES ('0x12', '0x34' /* 0x56 */, ?::bytea) -- 0x9A",
+         {"78"}},
+        {"rows of VALUES, and functions of them",
+         "INSERT t VALUES (0x01, ISNULL(NULL, 0x02)), (0x03, 0x04)",
+         "INSERT INTO t VALUES (?::bytea, ISNULL(NULL, ?::bytea)), (?::bytea, ?::bytea)",
+         {"01", "02", "03", "04"}},
+        {"only the INSERTs of a text of several statements",
+         "INSERT t VALUES (0x01)\r\nUPDATE t SET b = 0x02\r\nINSERT u VALUES (0x03)",
+         "INSERT INTO t VALUES (?::bytea);\r\nUPDATE t SET b = '\\x02'::bytea;\r\nINSERT INTO "
+         "u VALUES (?::bytea)",
+         {"01", "03"}},
+        {"an INSERT of a query", "INSERT t SELECT 0x01",
+         "INSERT INTO t SELECT '\\x01'::bytea", {}},
+        {"markers of the caller's keep their numbers", "INSERT t VALUES (?, 0x01)",
+         "INSERT INTO t VALUES (?, '\\x01'::bytea)", {}},
+        {"a DO block takes no markers", "IF 1 = 1 INSERT t VALUES (0x01)",
+         "DO $quor$BEGIN IF 1 = 1 THEN INSERT INTO t VALUES ('\\x01'::bytea); END IF; "
+         "END$quor$",
+         {}},
+    };
+    for (const BindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tsql::Rewriter rewriter;
+        tsql::RewriteResult result;
+        rewriter.Rewrite(c.tsql, result, true);
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.text, c.postgres);
+        const std::string_view source = c.tsql;
+        std::vector<std::string> digits;
+        for (const tsql::BinaryLiteral& literal : result.binaryLiterals)
+            digits.emplace_back(source.substr(literal.offset, literal.length));
+        EXPECT_EQ(digits, c.digits);
+        // Not asked for, every literal stays.
+        rewriter.Rewrite(c.tsql, result);
+        EXPECT_TRUE(result.binaryLiterals.empty());
+        EXPECT_EQ(result.text.find("?::bytea"), std::string::npos);
+    }
+}
+
+TEST(Rewriter, AVeryLongBinaryLiteralIsOneMarker)
+{
+    const std::string digits(2'000'000, 'F');
+    const std::string text = "INSERT t (a, b) VALUES (N'Ёлка', 0x" + digits + ")";
+    tsql::Rewriter rewriter;
+    tsql::RewriteResult result;
+    rewriter.Rewrite(text, result, true);
+    EXPECT_EQ(result.text, "INSERT INTO t (a, b) VALUES ('Ёлка', ?::bytea)");
+    ASSERT_EQ(result.binaryLiterals.size(), 1u);
+    EXPECT_EQ(result.binaryLiterals[0].offset, text.size() - digits.size() - 1);
+    EXPECT_EQ(result.binaryLiterals[0].length, digits.size());
 }
 
 // What is sent tokenizes on the server as T-SQL tokenized the text: PostgreSQL's own string

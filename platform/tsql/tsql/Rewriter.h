@@ -21,6 +21,14 @@ struct ColumnLabel
     std::string spelling;
 };
 
+// A 0x literal of the source text that the rewritten text holds as a parameter marker:
+// where its hex digits (without "0x") are in the source, an even number of them.
+struct BinaryLiteral
+{
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+
 struct RewriteResult
 {
     std::string text;
@@ -29,6 +37,9 @@ struct RewriteResult
     bool labelsComplete = false;
     // Set when the text cannot be rewritten safely; text is then not to be run.
     std::string error;
+    // With bindBinaryLiterals: the literals whose markers the text holds, in marker order.
+    // The caller binds their bytes as binary parameters.
+    std::vector<BinaryLiteral> binaryLiterals;
 
     // The spelling of result column `position` (0-based) that the server reported as
     // `reported`: by position when the list is complete, else by name, else `reported`.
@@ -88,7 +99,12 @@ public:
     RewriteContext& Context();
     // Fills `result`, reusing its storage; buffers of the rewriter are reused too, so a
     // rewriter used for every statement of a connection allocates next to nothing.
-    void Rewrite(std::string_view text, RewriteResult& result);
+    // With `bindBinaryLiterals`, for a text that holds no parameter markers of its own, the
+    // 0x literals in the VALUES of an INSERT become markers (`?::bytea`) listed in
+    // result.binaryLiterals: a driver handles long literals in a statement text slowly,
+    // bound bytes fast. A literal of an odd number of digits stays, and the server refuses
+    // it as before.
+    void Rewrite(std::string_view text, RewriteResult& result, bool bindBinaryLiterals = false);
 
 private:
     struct Impl;
