@@ -70,6 +70,22 @@ std::string LineText(const sLocator& locator)
     return locator.Line() ? ui::FromQString(locator.Line()->text()) : std::string("(no line)");
 }
 
+// The window under the locator with the locator over it, as the user sees them; offscreen
+// windows have no frame, so the locator's caption is drawn above its client area.
+void SavePicture(sLocator& shown, QWidget& under, const QString& name)
+{
+    QPixmap picture(under.width() + 40, under.height() + shown.height() + 64);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.fillRect(20, 6, shown.width(), 22, QColor(0xD8, 0xE0, 0xEC));
+    painter.drawText(QRect(26, 6, shown.width() - 6, 22), Qt::AlignVCenter, shown.windowTitle());
+    painter.drawPixmap(20, 28, shown.grab());
+    painter.drawPixmap(20, shown.height() + 44, under.grab());
+    painter.end();
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(picture.save(QStringLiteral(QUOR_TEST_PICTURES "/") + name));
+}
+
 TEST(Locator, EnterAndCtrlBackspaceEndItWithTheTextAndTheMatch)
 {
     ui::SetUiLanguage(ui::Language::Russian);
@@ -455,19 +471,7 @@ TEST_F(LocatorOnAGrid, TypingOpensTheLocatorWhichSearchesOrRestrictsByTheColumn)
             EXPECT_EQ(ui::FromQString(shown.windowTitle()), c.caption);
             TypeKeys(shown.Line(), ui::ToQString(c.typedInLocator));
             if (!grabbed && c.command) {
-                // The grid with the locator over it, as the user sees them.
-                QPixmap picture(grid.width() + 40, grid.height() + shown.height() + 64);
-                picture.fill(Qt::white);
-                QPainter painter(&picture);
-                // The window's caption above its client area.
-                painter.fillRect(20, 6, shown.width(), 22, QColor(0xD8, 0xE0, 0xEC));
-                painter.drawText(QRect(26, 6, shown.width() - 6, 22), Qt::AlignVCenter,
-                                 shown.windowTitle());
-                painter.drawPixmap(20, 28, shown.grab());
-                painter.drawPixmap(20, shown.height() + 44, grid.grab());
-                painter.end();
-                QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
-                EXPECT_TRUE(picture.save(QStringLiteral(QUOR_TEST_PICTURES "/sLocator.png")));
+                SavePicture(shown, grid, QStringLiteral("sLocator.png"));
                 grabbed = true;
             }
             Press(shown.Line(), c.key);
@@ -586,20 +590,7 @@ TEST_F(LocatorOnATree, TypingInTheTreeOpensTheLocatorWhoseTextAndModesTheSearchT
                 shown.ToolAction(c.command)->trigger();
             TypeKeys(shown.Line(), ui::ToQString(c.typedInLocator));
             if (!grabbed) {
-                // The tree window with the locator over it, as the user sees them.
-                QWidget& frame = *tree->window();
-                QPixmap picture(frame.width() + 40, frame.height() + shown.height() + 64);
-                picture.fill(Qt::white);
-                QPainter painter(&picture);
-                painter.fillRect(20, 6, shown.width(), 22, QColor(0xD8, 0xE0, 0xEC));
-                painter.drawText(QRect(26, 6, shown.width() - 6, 22), Qt::AlignVCenter,
-                                 shown.windowTitle());
-                painter.drawPixmap(20, 28, shown.grab());
-                painter.drawPixmap(20, shown.height() + 44, frame.grab());
-                painter.end();
-                QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
-                EXPECT_TRUE(
-                    picture.save(QStringLiteral(QUOR_TEST_PICTURES "/sLocator-tree.png")));
+                SavePicture(shown, *tree->window(), QStringLiteral("sLocator-tree.png"));
                 grabbed = true;
             }
             Press(shown.Line(), c.key, c.modifiers);
