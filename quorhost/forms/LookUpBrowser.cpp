@@ -190,38 +190,64 @@ std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, boo
         name = browserText;
     }
 
-    // The list is the rows the lookup's record set holds (see sLookUp::ListRows).
-    QPointer<CLaunchpadDoc> document(app->OpenNewDocument(
-        LookUpBrowserCommand, name.c_str(), LookUpDocumentFlags, &table, nullptr, 0, true));
-    if (!document) {
-        ui::MessageBox(lookup.window(), String(3799), nullptr, MB_ICONERROR | MB_OK);
-        return std::nullopt;
-    }
-    auto* frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
-    if (!frame) {
-        ui::MessageBox(lookup.window(), String(3800), nullptr, MB_ICONERROR | MB_OK);
-        document->CloseDocument();
-        return std::nullopt;
-    }
-    if (!title.empty())
-        document->ReReadTitle(title.c_str(), nullptr, false);
-    document->m_lookUpOwner = dialog;
+    // A browser the lookup's query showed before is shown again, over the rows the lookup
+    // has just read (see sLookUp::ListRows); a browser text that took values of the form
+    // is one choice's and leaves no browser in the cache.
+    const bool keep = !lookup.CacheKey().empty()
+                      && lookup.GetBrowser().find_first_of("@#") == std::string::npos;
     sLUArray& cache = app->LookUpDocuments();
-    cache.SetDocument(document, lookup.GetSQL());
-    // Whatever ends the run, the browser leaves the cache and closes with it.
-    struct Close
+    QPointer<CLaunchpadDoc> document(cache.FindByTable(&table));
+    if (document && !dynamic_cast<CChildFrame*>(document->GetChildFrame())) {
+        cache.CloseByTable(&table);
+        document = nullptr;
+    }
+    if (document) {
+        if (!title.empty())
+            document->ReReadTitle(title.c_str(), nullptr, false);
+        document->UpdateAllViews(nullptr, 0x10000);
+    } else {
+        document = app->OpenNewDocument(LookUpBrowserCommand, name.c_str(), LookUpDocumentFlags,
+                                        &table, nullptr, 0, true);
+        if (!document) {
+            ui::MessageBox(lookup.window(), String(3799), nullptr, MB_ICONERROR | MB_OK);
+            return std::nullopt;
+        }
+        if (!dynamic_cast<CChildFrame*>(document->GetChildFrame())) {
+            ui::MessageBox(lookup.window(), String(3800), nullptr, MB_ICONERROR | MB_OK);
+            document->CloseDocument();
+            return std::nullopt;
+        }
+        if (!title.empty())
+            document->ReReadTitle(title.c_str(), nullptr, false);
+        cache.SetDocument(document, keep ? lookup.CacheKey() : std::string());
+    }
+    QPointer<CChildFrame> frame(dynamic_cast<CChildFrame*>(document->GetChildFrame()));
+    document->m_lookUpOwner = dialog;
+    // Whatever ends the run, the browser is hidden in the cache for the next choice, or
+    // leaves the cache and closes.
+    int result = 0;
+    struct Done
     {
         QPointer<CLaunchpadDoc>& document;
         sLUArray& cache;
-        ~Close()
+        sLookUp& lookup;
+        const bool keep;
+        const int& result;
+        ~Done()
         {
             if (!document)
                 return;
+            auto* frame = dynamic_cast<CChildFrame*>(document->GetChildFrame());
+            if (keep && frame && result != 3 && !document->IsClosing()) {
+                frame->hide();
+                document->m_lookUpOwner = &lookup;
+                return;
+            }
             document->m_lookUpOwner = nullptr;
             cache.ReleaseDocument(document, false);
             document->CloseDocument();
         }
-    } close{document, cache};
+    } done{document, cache, lookup, keep, result};
 
     const CBRItem* item = document->GetResource();
     QSize saved;
@@ -243,10 +269,11 @@ std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, boo
         if (Held(Qt::ControlModifier))
             PositionOnValue(*grid, lookup);
     }
-    const int result = frame->DoModal(Up<CChildFrame>(&lookup));
-    if (!document)
+    frame->ShowFrame(true);
+    result = frame->DoModal(Up<CChildFrame>(&lookup));
+    if (!document || !frame)
         return std::nullopt;
-    if (!Held(Qt::ControlModifier) && frame)
+    if (!Held(Qt::ControlModifier))
         if (CBrowserOptions* entry = SavedEntry(lookup, item, true)) {
             if (sFormView* view = document->GetActiveView())
                 view->OnViewMessage(UM_BROWSER_OPTIONS, 1, ViewArg::OfQuery(entry));

@@ -10,9 +10,13 @@
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sSqlManager.h>
+#include <interpreter/sStatement.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
 #include <except/CException.h>
+#include <shell/CLaunchpadApp.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/sLUArray.h>
 #include <text/CaseRules.h>
 #include <text/Format.h>
 #include <ui/DialogTemplate.h>
@@ -102,6 +106,14 @@ sLookUp::sLookUp(QWidget* parent, sField* field, std::uint32_t options, sFieldsM
                 }
         if (!m_table) {
             m_options &= ~OptLinked;
+            // A query that names nothing of the form keeps its browser, and the record set
+            // the browser shows, for the next lookup over it.
+            if (m_sql.find('@', 1) == std::string::npos) {
+                m_cacheKey = m_sql;
+                TakeCachedTable(connection);
+            }
+        }
+        if (!m_table) {
             m_ownTable = std::make_unique<sTable>(connection, fields);
             m_table = m_ownTable.get();
             m_options |= OptOwnsTable;
@@ -117,7 +129,40 @@ sLookUp::sLookUp(QWidget* parent, sField* field, std::uint32_t options, sFieldsM
         m_lookups->push_back(this);
 }
 
-sLookUp::~sLookUp() = default;
+sLookUp::~sLookUp()
+{
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    if (!m_ownTable || !app)
+        return;
+    sLUArray& cache = app->LookUpDocuments();
+    CLaunchpadDoc* document = cache.FindByTable(m_ownTable.get());
+    if (!document)
+        return;
+    if (!m_cacheKey.empty() && !document->IsClosing()) {
+        // The browser stays hidden in the cache with the record set it shows.
+        document->SetOwnedTable(std::move(m_ownTable));
+        document->m_lookUpOwner = nullptr;
+        return;
+    }
+    // The browser shows the record set that goes with the lookup: it goes first.
+    cache.CloseByTable(m_ownTable.get());
+}
+
+void sLookUp::TakeCachedTable(sSqlManager* connection)
+{
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    if (!app)
+        return;
+    CLaunchpadDoc* document = app->LookUpDocuments().FindFreeBySql(m_cacheKey);
+    if (!document || !document->GetDelTable() || !document->GetsTable()
+        || document->GetsTable()->sqlManager() != connection)
+        return;
+    m_ownTable = document->TakeOwnedTable();
+    m_table = m_ownTable.get();
+    m_options |= OptOwnsTable;
+    // In use while the lookup lives.
+    document->m_lookUpOwner = this;
+}
 
 bool sLookUp::EnsureOpen()
 {
@@ -137,6 +182,8 @@ int sLookUp::Query(const std::string& condition)
 {
     if (!EnsureOpen())
         return 0;
+    if (m_options & OptReferences)
+        m_readUnder = SubstitutedQuery();
     m_table->m_strFilter = condition;
     const int done = m_table->ReQuest(m_sql.c_str(), false, false);
     m_table->m_strFilter.clear();
@@ -175,9 +222,17 @@ std::optional<std::string> sLookUp::BuildWhere(int column, const std::string& va
     return forms::LookUpCondition(field->GetFldName(), ColumnKind(column), value, null, search);
 }
 
+bool sLookUp::StandsOnRow() const
+{
+    if (!m_table || !m_table->valid())
+        return false;
+    // A browser's list reads the rows itself: the row it made current is the record set's.
+    return m_table->IsOnRow() || (m_table->GetFields() && m_table->GetFields()->GetCurRecord());
+}
+
 void sLookUp::GetTextFromTable()
 {
-    if (!m_table || !m_table->IsOnRow())
+    if (!StandsOnRow())
         return;
     const std::string code = TrimLeft(m_table->GetFldText(m_keyColumn));
     const std::string shown =
@@ -439,6 +494,10 @@ int sLookUp::ShowBrowser(bool fromUser)
     m_options &= ~OptBrowserShown;
     if (!chosen)
         return 0;
+    // The browser leaves the record set on the row chosen: the texts come from there, and
+    // only a record set standing elsewhere is asked for the row again.
+    if (StandsOnRow() && TrimLeft(m_table->GetFldText(m_keyColumn)) == *chosen)
+        return TakeChoice(1);
     const std::optional<std::string> condition = BuildWhere(m_keyColumn, *chosen, false, false);
     if (!condition || Query(*condition) < 2)
         return 0;
@@ -490,7 +549,7 @@ void sLookUp::ShowCalculated(const std::string& value)
 
 int sLookUp::TakeBrowserRow()
 {
-    if (!IsItLookUp() || !m_table || !m_table->IsOnRow())
+    if (!IsItLookUp() || !StandsOnRow())
         return 0;
     if (TrimLeft(m_table->GetFldText(m_keyColumn)) == m_foundCode && !IsItDraft())
         return 1;
@@ -509,8 +568,74 @@ void sLookUp::NotifyForm()
     sDialog* dialog = DialogOf(this);
     if (!dialog)
         return;
+    QPointer<sLookUp> self(this);
     dialog->ChangeDocument(this);
     dialog->OnCloseBrowser(14, ViewArg::OfView(this));
+    if (self && m_lookups && !(m_options & OptNoReRead))
+        ReRead(*m_lookups, *this, *dialog);
+}
+
+std::string sLookUp::SubstitutedQuery() const
+{
+    sSqlManager* connection = m_table ? m_table->sqlManager() : nullptr;
+    if (!connection || !m_fieldsManager)
+        return {};
+    try {
+        sStatement statement(m_sql.c_str(), connection);
+        statement + *m_fieldsManager;
+        return statement.getString();
+    } catch (CException& error) {
+        sUtil::ReportError(error, true, connection, false);
+        return {};
+    }
+}
+
+int sLookUp::ReRead()
+{
+    if (!IsItLookUp() || (m_options & OptTakeAsCode) || !(m_options & OptReferences)
+        || !m_table)
+        return 0;
+    const std::string under = SubstitutedQuery();
+    if (under.empty() || under == m_readUnder)
+        return 0;
+    if (m_foundCode.empty()) {
+        // No code: nothing shown depends on the values.
+        m_readUnder = under;
+        return 0;
+    }
+    const std::string code = m_foundCode;
+    const std::optional<std::string> condition = BuildWhere(m_keyColumn, code, false, false);
+    const int rows = condition ? Query(*condition) : 1;
+    if (rows == 0)
+        return 0;   // the failure was reported by the record set
+    if (rows >= 2) {
+        SetTextToLink();
+        return 1;
+    }
+    setText(ui::ToQString(text::Format(forms::String(3796).c_str(), code.c_str())));
+    SetModify(false);
+    m_shownText.clear();
+    m_options |= OptDraft;
+    return 1;
+}
+
+void sLookUp::ReRead(const Lookups& lookups, const sLookUp& changed, sDialog& form)
+{
+    const auto dependent = [&changed](const QPointer<sLookUp>& lookup) {
+        return lookup && lookup != &changed && lookup->m_table != changed.m_table
+               && (lookup->m_options & OptReferences) && lookup->IsItLookUp();
+    };
+    if (std::none_of(lookups.begin(), lookups.end(), dependent))
+        return;
+    // The queries read the values of the record: the edited ones go there first.
+    QPointer<sDialog> alive(&form);
+    if (form.OnCloseBrowser(16, ViewArg()) != 16 || !alive)
+        return;
+    // A copy: a re-read lookup may show a message box, and the form may change its list.
+    const Lookups each = lookups;
+    for (auto lookup = each.rbegin(); lookup != each.rend(); ++lookup)
+        if (dependent(*lookup))
+            (*lookup)->ReRead();
 }
 
 void sLookUp::keyPressEvent(QKeyEvent* event)

@@ -109,6 +109,12 @@ void CLaunchpadDoc::SetOwnedTable(std::unique_ptr<sTable> table)
         m_docState |= OwnsTable;
 }
 
+std::unique_ptr<sTable> CLaunchpadDoc::TakeOwnedTable()
+{
+    m_docState &= ~OwnsTable;
+    return std::move(m_ownedTable);
+}
+
 void CLaunchpadDoc::DeleteOwnedTable()
 {
     std::unique_ptr<sTable> table = std::move(m_ownedTable);

@@ -286,10 +286,10 @@ void BM_BoundKeyedUpdateAndCommit(benchmark::State& state)
     }
 }
 
-// The code chosen in the i-th run: spread over the tables, never the one before.
+// The code chosen in the i-th run: a row of the browser's first screen, never the one before.
 int ChosenCode(int run)
 {
-    return 1 + (run * 7919) % RefRows;
+    return 1 + (run * 37) % 100;
 }
 
 std::string Name(int table, int code)
@@ -308,8 +308,12 @@ void BM_LookUpRowChosenUpToEveryTextShown(benchmark::State& state)
     sLookUp* first = dialog->LookUps()[0];
     int run = 0;
     int chosen = 0;
-    // The browser's list is there before the user chooses: the timing starts at the choice.
-    const sLookUp::Browser previous = sLookUp::SetBrowser([&](sLookUp&, sTable&, bool) {
+    // The browser's list is there before the user chooses, and the browser leaves its
+    // record set on the row chosen: the timing starts at the choice.
+    const sLookUp::Browser previous = sLookUp::SetBrowser([&](sLookUp&, sTable& table, bool) {
+        table.MoveFirstEx();
+        for (int row = 1; row < chosen; ++row)
+            table.MoveNextEx();
         state.ResumeTiming();
         return std::optional<std::string>(std::to_string(chosen));
     });

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CBrowserOptions;
+class sDialog;
 class sSqlManager;
 class sTable;
 
@@ -72,6 +73,14 @@ public:
     // The row the record set stands on, chosen in a browser that stays open: taken unless
     // it is the lookup's value already; 1.
     int TakeBrowserRow();
+    // A lookup whose query names fields of the form, when their values changed since its
+    // texts were read: the query runs again for the code the field holds, and the texts
+    // follow the row; a code the new query does not have shows as unknown and makes the
+    // field a draft, which the save refuses. 1 when the query ran, 0 otherwise.
+    int ReRead();
+    // After `changed` took a value: the edited values go into the form's record, and the
+    // form's other lookups whose queries name its fields read again, the last first.
+    static void ReRead(const Lookups& lookups, const sLookUp& changed, sDialog& form);
 
     const std::string& GetSQL() const { return m_sql; }
     const std::string& GetBrowser() const { return m_browser; }
@@ -92,6 +101,9 @@ public:
     // options; none keeps nothing.
     void SetOptionsArray(std::vector<CBrowserOptions>* options) { m_viewOptions = options; }
     std::vector<CBrowserOptions>* ViewOptions() const { return m_viewOptions; }
+    // The key of the lookup's browser in the program's lookup-browser cache: the query, for
+    // a query that names nothing of the form; empty keeps its browser out of the cache.
+    const std::string& CacheKey() const { return m_cacheKey; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -100,6 +112,8 @@ protected:
 private:
     // The record set open (its columns known); false when it cannot be.
     bool EnsureOpen();
+    // Whether the record set stands on a row whose texts can be taken.
+    bool StandsOnRow() const;
     // The record set run again with the condition; 0 failed, 1 no row, 2 one row, 3 more.
     int Query(const std::string& condition);
     // The rows the browser lists: those an edited text the user opened it with finds (the
@@ -114,6 +128,10 @@ private:
     void Accept(const std::string& code, std::string* receiver);
     // The form heard that the field was left with a new value.
     void NotifyForm();
+    // The query with the values of the form's record; empty when it cannot be made.
+    std::string SubstitutedQuery() const;
+    // The record set of a cached browser of the query that no lookup uses, taken over.
+    void TakeCachedTable(sSqlManager* connection);
 
     std::string m_foundCode;
     std::string m_shownText;
@@ -121,6 +139,10 @@ private:
     std::string m_browser;
     std::string m_checkSql;
     std::string m_lastCalc;
+    // The query, with the record's values, that the texts shown were read with (kept for a
+    // query that names fields of the form).
+    std::string m_readUnder;
+    std::string m_cacheKey;
     int m_keyColumn = 0;
     int m_textColumn = 1;
     sTable* m_table = nullptr;

@@ -1,8 +1,14 @@
 // The locator offscreen: the keys that end it, its tool bar of search and match kinds, its
 // title and tips, the values it reads back by kind, its history completion, and a browser
-// grid that opens it when the user types and then searches or restricts by what was typed.
+// grid and a tree browser that open it when the user types and then search or restrict by
+// what was typed.
+#include "FrameApp.h"
 #include "KeyInput.h"
 
+#include <browsers/BrowserTemplate.h>
+#include <browsers/sTreeView.h>
+#include <browsers/sTreeWindow.h>
+#include <browsers/sWindow.h>
 #include <forms/sHistory.h>
 #include <forms/sInputLine.h>
 #include <forms/sLocator.h>
@@ -62,6 +68,22 @@ int RunLocator(sLocator& locator, std::function<void(sLocator&)> drive)
 std::string LineText(const sLocator& locator)
 {
     return locator.Line() ? ui::FromQString(locator.Line()->text()) : std::string("(no line)");
+}
+
+// The window under the locator with the locator over it, as the user sees them; offscreen
+// windows have no frame, so the locator's caption is drawn above its client area.
+void SavePicture(sLocator& shown, QWidget& under, const QString& name)
+{
+    QPixmap picture(under.width() + 40, under.height() + shown.height() + 64);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.fillRect(20, 6, shown.width(), 22, QColor(0xD8, 0xE0, 0xEC));
+    painter.drawText(QRect(26, 6, shown.width() - 6, 22), Qt::AlignVCenter, shown.windowTitle());
+    painter.drawPixmap(20, 28, shown.grab());
+    painter.drawPixmap(20, shown.height() + 44, under.grab());
+    painter.end();
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(picture.save(QStringLiteral(QUOR_TEST_PICTURES "/") + name));
 }
 
 TEST(Locator, EnterAndCtrlBackspaceEndItWithTheTextAndTheMatch)
@@ -449,19 +471,7 @@ TEST_F(LocatorOnAGrid, TypingOpensTheLocatorWhichSearchesOrRestrictsByTheColumn)
             EXPECT_EQ(ui::FromQString(shown.windowTitle()), c.caption);
             TypeKeys(shown.Line(), ui::ToQString(c.typedInLocator));
             if (!grabbed && c.command) {
-                // The grid with the locator over it, as the user sees them.
-                QPixmap picture(grid.width() + 40, grid.height() + shown.height() + 64);
-                picture.fill(Qt::white);
-                QPainter painter(&picture);
-                // The window's caption above its client area.
-                painter.fillRect(20, 6, shown.width(), 22, QColor(0xD8, 0xE0, 0xEC));
-                painter.drawText(QRect(26, 6, shown.width() - 6, 22), Qt::AlignVCenter,
-                                 shown.windowTitle());
-                painter.drawPixmap(20, 28, shown.grab());
-                painter.drawPixmap(20, shown.height() + 44, grid.grab());
-                painter.end();
-                QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
-                EXPECT_TRUE(picture.save(QStringLiteral(QUOR_TEST_PICTURES "/sLocator.png")));
+                SavePicture(shown, grid, QStringLiteral("sLocator.png"));
                 grabbed = true;
             }
             Press(shown.Line(), c.key);
@@ -479,4 +489,129 @@ TEST_F(LocatorOnAGrid, TypingOpensTheLocatorWhichSearchesOrRestrictsByTheColumn)
     EXPECT_EQ(Ids(), "123456");
 }
 
+}
+
+// A tree browser of the runtime over three levels, with the locator the program installs.
+class LocatorOnATree : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui::SetUiLanguage(ui::Language::Russian);
+        app.MakeFrame();
+        app.GetMainFrame()->resize(960, 640);
+        app.GetMainFrame()->show();
+        FrameApp::Outside(
+            "DROP TABLE IF EXISTS dbo.lt_group, dbo.lt_item, dbo.lt_part; "
+            "CREATE TABLE dbo.lt_group (id integer PRIMARY KEY, name varchar(60)); "
+            "INSERT INTO dbo.lt_group VALUES (1, 'Крепёж'), (2, 'Инструмент'), "
+            "(4, 'O''Brien\\Sons'); "
+            "CREATE TABLE dbo.lt_item (id integer PRIMARY KEY, group_id integer, name varchar(60)); "
+            "INSERT INTO dbo.lt_item VALUES (10, 1, 'Болт'), (11, 1, 'Гайка'), "
+            "(12, 1, 'Шуруп самонарезающий'), (20, 2, 'Молоток'); "
+            "CREATE TABLE dbo.lt_part (id integer PRIMARY KEY, item_id integer, name varchar(60)); "
+            "INSERT INTO dbo.lt_part VALUES (100, 10, 'Головка'), (101, 10, 'Резьба')");
+        CChildFrame* frame = app.OpenBrowserFrame(
+            "СКЛАД_ДЕРЕВО",
+            "TREE 0x1009 SELECT id, name FROM dbo.lt_group ORDER BY id "
+            "SEEK SELECT id FROM dbo.lt_group "
+            "TREE 0x109 SELECT id, name FROM dbo.lt_item WHERE group_id = @id ORDER BY id "
+            "TREE 0x1 SELECT id, name FROM dbo.lt_part WHERE item_id = @id ORDER BY id");
+        ASSERT_NE(frame, nullptr);
+        frame->resize(640, 400);
+        auto* view = dynamic_cast<sWindow*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        tree = view->TreePane();
+        ASSERT_NE(tree, nullptr);
+        QApplication::setActiveWindow(frame->window());
+    }
+    void TearDown() override
+    {
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.lt_group, dbo.lt_item, dbo.lt_part");
+    }
+
+    FrameApp app;
+    browsers::BrowserTemplate browserWindows{app};
+    forms::LocatorInstall install;
+    QPointer<sTreeWindow> tree;
+};
+
+TEST_F(LocatorOnATree, TypingInTheTreeOpensTheLocatorWhoseTextAndModesTheSearchTakes)
+{
+    sTreeView& view = tree->Tree();
+    const std::uint32_t seek = sTreeView::SeekMode;
+    const std::uint32_t contains = sTreeView::ContainsMode;
+    struct Case
+    {
+        const char* what;
+        std::uint32_t modes;          // the tree's seek and contains modes before
+        const char* typedInTree;
+        std::uint32_t command;        // a tool bar command chosen, 0 none
+        const char* typedInLocator;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* caption;          // as the locator came up
+        const char* selected;         // the item selected afterwards
+        std::uint32_t modesAfter;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"a seek by a middle of a name, with an apostrophe and a backslash", seek | contains,
+         "'", 0, "brien\\s", Qt::Key_Return, Qt::NoModifier,
+         "Поиск : dbo.lt_group.name :Содержит", "O'Brien\\Sons", seek | contains, 0},
+        {"cancelled: nothing moves", seek | contains, "г", 0, "айка", Qt::Key_Escape,
+         Qt::NoModifier, "Поиск : dbo.lt_group.name :Содержит", "Крепёж", seek | contains, 0},
+        {"the restriction chosen in the locator searches the items' texts by their beginning",
+         seek | contains, "Р", sLocator::CmdRestrict, "езь", Qt::Key_Return, Qt::NoModifier,
+         "Поиск : dbo.lt_group.name :Содержит", "Резьба", contains, 0},
+        {"Ctrl+Enter makes a beginning a part", 0, "л", 0, "оток", Qt::Key_Return,
+         Qt::ControlModifier, "Ограничить : dbo.lt_group.name :Начинается", "Молоток", contains,
+         0},
+        {"a beginning that is only a middle is not found", 0, "а", 0, "йк", Qt::Key_Return,
+         Qt::NoModifier, "Ограничить : dbo.lt_group.name :Начинается", "Крепёж", 0, 1},
+    };
+    bool grabbed = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.ClearState(seek | contains | sTreeView::SearchActive);
+        view.SetState(c.modes);
+        view.SelectFirst();
+        view.setFocus();
+        testsupport::ModalDriver driver;
+        std::string caption;
+        driver.HandleDialog<sLocator>([&](sLocator& shown) {
+            caption = ui::FromQString(shown.windowTitle());
+            EXPECT_EQ(LineText(shown), c.typedInTree);
+            // The search has no "equivalent".
+            EXPECT_FALSE(shown.ToolAction(sLocator::CmdEqual)->isVisible());
+            if (c.command)
+                shown.ToolAction(c.command)->trigger();
+            TypeKeys(shown.Line(), ui::ToQString(c.typedInLocator));
+            if (!grabbed) {
+                SavePicture(shown, *tree->window(), QStringLiteral("sLocator-tree.png"));
+                grabbed = true;
+            }
+            Press(shown.Line(), c.key, c.modifiers);
+        });
+        if (c.boxes)
+            driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+                EXPECT_EQ(box.text, "Значение не найдено!");
+            });
+        // A character of either layout, as the keyboard gives it.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                        ui::ToQString(c.typedInTree));
+        QApplication::sendEvent(&view, &press);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(caption, c.caption);
+        ASSERT_NE(view.currentItem(), nullptr);
+        EXPECT_EQ(ui::FromQString(view.currentItem()->text(0)), c.selected);
+        EXPECT_EQ(view.GetState() & (seek | contains), c.modesAfter);
+        EXPECT_EQ(driver.MessageBoxes().size(), static_cast<std::size_t>(c.boxes));
+        // The locator is gone, and the hot keys with it came back.
+        EXPECT_EQ(sLocator::Current(), nullptr);
+    }
+    EXPECT_TRUE(grabbed);
 }

@@ -422,6 +422,8 @@ struct BrowserKeys
     // does to them before the keys.
     QSize size;
     int nameWidth = -1;
+    // The browser's frame that ran.
+    QPointer<CChildFrame> frame;
     std::function<void(CChildFrame&, sShowTable&)> before;
 
     void Arm()
@@ -438,6 +440,7 @@ struct BrowserKeys
             return;
         }
         ran = true;
+        this->frame = frame;
         // The rest of the rows come once the first screen is shown.
         QTest::qWait(sShowTable::LazyCommitMilliseconds + 100);
         title = frame->windowTitle();
@@ -575,9 +578,10 @@ TEST_F(LookUpBrowserWindow, TheRowChosenByKeysInTheBrowserFillsTheFieldAndItsLin
     EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
     EXPECT_EQ(code->text(), QStringLiteral("4"));
     EXPECT_FALSE(kind->IsItDraft());
-    // The browser went with its choice.
+    // The browser is hidden with its choice, kept for the next one.
     EXPECT_EQ(CChildFrame::RunningModal(), nullptr);
-    EXPECT_EQ(app.LookUpDocuments().FindByTable(kind->GetsTable()), nullptr);
+    ASSERT_NE(choose.frame, nullptr);
+    EXPECT_FALSE(choose.frame->isVisible());
 
     // An unknown code is said, then the whole list opens; Escape chooses nothing and the
     // field stays a draft that refuses the save.
@@ -606,6 +610,106 @@ TEST_F(LookUpBrowserWindow, TheRowChosenByKeysInTheBrowserFillsTheFieldAndItsLin
     EXPECT_EQ(code->text(), QStringLiteral("5"));
     Press(*dialog, sDialog::IdUpdate);
     EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|5");
+}
+
+TEST_F(LookUpBrowserWindow, TheBrowserStaysHiddenInTheCacheAndComesBackForTheNextFormOverItsQuery)
+{
+    const std::string query = "SELECT code, name FROM dbo.demo_kind ORDER BY code";
+    const std::vector<std::string> allNames = {"Постоянный", "Разовый", "Оптовый",
+                                               "Оптовый мелкий", "O'Brien"};
+    sLUArray& cache = app.LookUpDocuments();
+    const auto browse = [](sLookUp* lookup, BrowserKeys& keys) {
+        keys.Arm();
+        lookup->setFocus();
+        QTest::keyClick(lookup, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(keys.ran);
+    };
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    sTable* table = kind->GetsTable();
+    EXPECT_EQ(kind->CacheKey(), query);
+
+    // The first choice makes the browser; it is hidden with the choice and stays the
+    // lookup's.
+    BrowserKeys first;
+    first.keys = {Qt::Key_Down, Qt::Key_Return};
+    browse(kind, first);
+    EXPECT_EQ(kind->text(), QStringLiteral("Разовый"));
+    ASSERT_NE(first.frame, nullptr);
+    EXPECT_FALSE(first.frame->isVisible());
+    CLaunchpadDoc* kept = cache.FindByTable(table);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetChildFrame(), first.frame.data());
+    EXPECT_EQ(cache.FindFreeBySql(query), nullptr);
+
+    // The next choice shows the same window over every row again.
+    BrowserKeys second;
+    second.keys = {Qt::Key_Escape};
+    browse(kind, second);
+    EXPECT_EQ(second.frame, first.frame);
+    EXPECT_EQ(second.names, allNames);
+    EXPECT_EQ(kind->text(), QStringLiteral("Разовый"));
+
+    // The form closed, the browser waits in the cache with the record set it shows.
+    Discard(*dialog);
+    dialog->GetDocument()->CloseDocument();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(cache.FindFreeBySql(query), kept);
+    EXPECT_TRUE(kept->GetDelTable());
+    EXPECT_EQ(kept->GetsTable(), table);
+
+    // The form opened again takes it: its lookups read through that record set, and its
+    // choice comes from the same window and is written.
+    dialog = OpenLookUps("id = 2");
+    ASSERT_NE(dialog, nullptr);
+    kind = dialog->LookUps()[0];
+    sLookUp* code = dialog->LookUps()[1];
+    EXPECT_EQ(kind->GetsTable(), table);
+    EXPECT_EQ(code->GetsTable(), table);
+    EXPECT_FALSE(kept->GetDelTable());
+    EXPECT_EQ(cache.FindFreeBySql(query), nullptr);
+    EXPECT_EQ(kind->text(), QStringLiteral("Разовый"));
+    BrowserKeys third;
+    third.keys = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return};
+    const std::uint32_t flags = sRuntimeHost::m_flags;
+    sRuntimeHost::m_flags |= 0x40;
+    const std::size_t before = app.TraceLines().size();
+    browse(kind, third);
+    sRuntimeHost::m_flags = flags;
+    EXPECT_EQ(third.frame, first.frame);
+    EXPECT_EQ(third.names, allNames);
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
+    EXPECT_EQ(code->text(), QStringLiteral("4"));
+    // The texts came from the row the browser stood on: it was not asked for again.
+    for (std::size_t i = before; i < app.TraceLines().size(); ++i) {
+        EXPECT_EQ(app.TraceLines()[i].find("code = 4"), std::string::npos) << app.TraceLines()[i];
+    }
+
+    // Another form over the query while the first holds the browser gets its own.
+    BRDialogForm form = ClientForm("DEMO_OTHER", "Вид", 80);
+    auto item = InputItem(4, RIDInputLineForm::InputLookup, 14, "Вид");
+    item->m_properties[2] = query;
+    item->m_drawOrMemoOptions = 1;
+    item->m_data = 0;
+    form.m_fields.push_back(std::move(item));
+    app.Save(form);
+    sDialog* other = OpenStored("DEMO_OTHER", "id = 1");
+    ASSERT_NE(other, nullptr);
+    sLookUp* otherKind = other->LookUps()[0];
+    EXPECT_NE(otherKind->GetsTable(), table);
+    BrowserKeys fourth;
+    fourth.keys = {Qt::Key_Escape};
+    browse(otherKind, fourth);
+    ASSERT_NE(fourth.frame, nullptr);
+    EXPECT_NE(fourth.frame, first.frame);
+    EXPECT_EQ(fourth.names, allNames);
+    EXPECT_EQ(cache.FindByTable(otherKind->GetsTable())->GetChildFrame(), fourth.frame.data());
+    Discard(*other);
+    other->GetDocument()->CloseDocument();
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("2"), "Сидоров|<null>|<null>|4");
 }
 
 TEST_F(LookUpBrowserWindow, TheListHoldsTheRowsTheTypedTextFindsElseEveryRow)
@@ -872,4 +976,124 @@ TEST_F(CalculatedForm, CalculatedFieldsAreEvaluatedTogetherAndAgainWhenTheFields
     // Nothing calculated is written: the save writes what was typed and chosen.
     Press(*dialog, sDialog::IdUpdate);
     EXPECT_EQ(Row("1"), "Петров|1980-03-15|100.00|3");
+}
+
+class DependentForm : public LookUpForm
+{
+protected:
+    void SetUp() override
+    {
+        LookUpForm::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Grades by kind: grade 2 is one of kind 1 and of kind 3, with another name there.
+        FrameApp::Outside("ALTER TABLE dbo.demo_client ADD grade int");
+        FrameApp::Outside("UPDATE dbo.demo_client SET grade = 2 WHERE id = 1");
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.demo_grade");
+        FrameApp::Outside("CREATE TABLE dbo.demo_grade (id int, kind int, name varchar(40), "
+                          "PRIMARY KEY (id, kind))");
+        FrameApp::Outside("INSERT INTO dbo.demo_grade VALUES (1, 1, 'Первый'), (2, 1, 'Второй'), "
+                          "(2, 3, 'Второй оптовый'), (3, 2, 'Третий')");
+        BRDialogForm form = ClientForm("DEMO_GRADE", "Вид и разряд", 140);
+        form.m_windowTexts[1] = "SELECT id, name, birth, amount, kind, grade FROM dbo.demo_client "
+                                "ORDER BY id";
+        const auto line = [&](int field, int top, const char* label, const char* query) {
+            auto item = InputItem(field, RIDInputLineForm::InputLookup, top, label);
+            item->m_properties[2] = query;
+            item->m_drawOrMemoOptions = 1;
+            item->m_data = 0;
+            form.m_fields.push_back(std::move(item));
+        };
+        line(4, 14, "Вид", "SELECT code, name FROM dbo.demo_kind ORDER BY code");
+        line(5, 46, "Разряд", "SELECT id, name FROM dbo.demo_grade WHERE kind = @kind ORDER BY id");
+        form.m_fields.push_back(InputItem(1, 0, 78, "Фамилия"));
+        app.Save(form);
+    }
+    void TearDown() override
+    {
+        LookUpForm::TearDown();
+        FrameApp::Outside("DROP TABLE IF EXISTS dbo.demo_grade");
+    }
+};
+
+TEST_F(DependentForm, ALookupWhoseQueryNamesAChangedFieldReadsItsCodeAgainUnderTheNewValue)
+{
+    sDialog* dialog = OpenStored("DEMO_GRADE", "id = 1");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->LookUps().size(), 2u);
+    sLookUp* kind = dialog->LookUps()[0];
+    sLookUp* grade = dialog->LookUps()[1];
+    EXPECT_TRUE(kind->CacheKey().size() > 0);
+    // A query naming the form's fields keeps no browser.
+    EXPECT_TRUE(grade->CacheKey().empty());
+    EXPECT_EQ(grade->text(), QStringLiteral("Второй"));
+    ChoosingBrowser browser;
+    const std::uint32_t flags = sRuntimeHost::m_flags;
+    sRuntimeHost::m_flags |= 0x40;
+    const auto gradeQueries = [&](std::size_t from) {
+        std::vector<std::string> sent;
+        for (std::size_t i = from; i < app.TraceLines().size(); ++i)
+            if (app.TraceLines()[i].find("demo_grade") != std::string::npos)
+                sent.push_back(app.TraceLines()[i]);
+        return sent;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* kind;           // typed into the kind, the kind then left
+        const char* kindShown;
+        const char* gradeShown;
+        bool draft;
+        const char* sentHas;        // in the grade's statement; null: none sent
+    };
+    const Case cases[] = {
+        {"the code is a grade of the new kind too: its name there", "3", "Оптовый",
+         "Второй оптовый", false, "kind = 3"},
+        {"the kind left as it was: nothing is read", "3", "Оптовый", "Второй оптовый", false,
+         nullptr},
+        {"the code is no grade of the new kind: unknown, a draft", "2", "Разовый", "??? :  2",
+         true, "kind = 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = app.TraceLines().size();
+        if (ui::FromQString(kind->text()) == c.kindShown) {
+            // Left without a change.
+            kind->setFocus();
+            Line(*dialog, 1)->setFocus();
+            QCoreApplication::processEvents();
+        } else {
+            Enter(*dialog, kind, ui::ToQString(c.kind));
+        }
+        EXPECT_EQ(kind->text(), ui::ToQString(c.kindShown));
+        EXPECT_EQ(grade->text(), ui::ToQString(c.gradeShown));
+        EXPECT_EQ(grade->IsItDraft(), c.draft);
+        const std::vector<std::string> sent = gradeQueries(before);
+        if (c.sentHas) {
+            ASSERT_FALSE(sent.empty());
+            EXPECT_NE(sent.back().find(c.sentHas), std::string::npos) << sent.back();
+        } else {
+            EXPECT_TRUE(sent.empty()) << sent.front();
+        }
+        EXPECT_EQ(browser.opened, 0);
+    }
+    sRuntimeHost::m_flags = flags;
+    // The draft refuses the save: said, nothing chosen, nothing written.
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    dialog->OnDlgsave(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(browser.opened, 1);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT kind || '|' || grade FROM dbo.demo_client "
+                                     "WHERE id = 1"),
+              "1|2");
+    // A grade of the new kind taken, the save writes both, as a second connection sees.
+    Enter(*dialog, grade, QStringLiteral("3"));
+    EXPECT_EQ(grade->text(), QStringLiteral("Третий"));
+    EXPECT_FALSE(grade->IsItDraft());
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(FrameApp::OutsideValue("SELECT kind || '|' || grade FROM dbo.demo_client "
+                                     "WHERE id = 1"),
+              "2|3");
 }

@@ -232,6 +232,8 @@ public:
     sTable* GetsTable() const { return m_pTable; }
     void SetsTable(sTable* table);
     void SetOwnedTable(std::unique_ptr<sTable> table);
+    // The owned record set handed to a new owner; the document goes on showing it.
+    std::unique_ptr<sTable> TakeOwnedTable();
     // The owned record set lets its field manager go and is deleted.
     void DeleteOwnedTable();
     sFieldsManager* GetLinkManager() const;
