@@ -71,14 +71,19 @@ void CDatabaseEx::SetAppRole(const char* name, const char* password)
 
 void CDatabaseEx::CopyAppRole(CDatabaseEx* other)
 {
-    const bool otherHasRole = other && other->IsSetRole();
+    static const std::string none;
+    CopyAppRole(other ? other->m_appRoleName : none, other ? other->m_appRolePassword : none);
+}
+
+void CDatabaseEx::CopyAppRole(const std::string& name, const std::string& password)
+{
     if (IsSetRole()) {
-        if (!otherHasRole || !text::EqualNoCase(m_appRoleName, other->m_appRoleName))
+        if (name.empty() || !text::EqualNoCase(m_appRoleName, name))
             throw CDBException(-1, RoleAlreadySet);
         return;
     }
-    if (otherHasRole)
-        SetAppRole(other->m_appRoleName.c_str(), other->m_appRolePassword.c_str());
+    if (!name.empty())
+        SetAppRole(name.c_str(), password.c_str());
 }
 
 std::string CDatabaseEx::GetRoleCMD() const

@@ -116,6 +116,9 @@ public:
     // Gives this connection the role of `other` (nothing when it has none); raises as
     // SetAppRole when this connection holds another role.
     void CopyAppRole(CDatabaseEx* other);
+    // The same from a role's name and password copied from another connection (an empty
+    // name: that connection had none).
+    void CopyAppRole(const std::string& name, const std::string& password);
     // The statement text that activates the held role, password included (never trace or
     // log it); empty when no role is held.
     std::string GetRoleCMD() const;

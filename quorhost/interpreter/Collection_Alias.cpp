@@ -23,6 +23,15 @@ std::size_t Collection_Alias::Add(std::unique_ptr<aAlias> variable)
     return m_entries.size() - 1;
 }
 
+void Collection_Alias::CopyOf(const Collection_Alias& other)
+{
+    m_entries.clear();
+    m_entries.reserve(other.m_entries.size());
+    for (const auto& entry : other.m_entries)
+        m_entries.push_back(entry ? entry->Clone() : nullptr);
+    Changed();
+}
+
 void Collection_Alias::shutDown()
 {
     m_entries.clear();
@@ -73,6 +82,9 @@ void Collection_Alias::MoveToEnd(std::size_t position)
 
 const Collection_Alias::NameTable& Collection_Alias::BuildNames() const
 {
+    // The count read before the table is built: a change meanwhile makes the next look-up
+    // build it again.
+    const std::uint64_t epoch = s_namesEpoch.load(std::memory_order_relaxed);
     NameTable& names = m_names;
     names.entries.clear();
     names.compound.clear();
@@ -104,8 +116,8 @@ const Collection_Alias::NameTable& Collection_Alias::BuildNames() const
             names.digitNames = !*name;
         }
     }
-    names.stamp = ++s_stamps;
-    m_namesEpoch = s_namesEpoch;
+    names.stamp = s_stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    m_namesEpoch = epoch;
     m_namesValid = true;
     return names;
 }

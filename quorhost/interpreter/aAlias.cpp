@@ -75,6 +75,11 @@ aAlias::aAlias() = default;
 
 aAlias::aAlias(const aAlias& other) = default;
 
+std::unique_ptr<aAlias> aAlias::Clone() const
+{
+    return std::make_unique<aAlias>(*this);
+}
+
 aAlias::aAlias(const char* value, const char* name, void* cookie)
     : sString(Safe(value)), m_cookie(cookie), m_type(AliasString)
 {
@@ -749,6 +754,16 @@ aAliasArray::aAliasArray(const char* dimensions, const char* name, void* cookie)
 }
 
 aAliasArray::~aAliasArray() = default;
+
+aAliasArray::aAliasArray(const aAliasArray& other) : aAlias(other)
+{
+    m_elements.CopyOf(other.m_elements);
+}
+
+std::unique_ptr<aAlias> aAliasArray::Clone() const
+{
+    return std::unique_ptr<aAlias>(new aAliasArray(*this));
+}
 
 const char* aAliasArray::GetText() const
 {

@@ -60,16 +60,63 @@ std::uint64_t TickCount()
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// The scope of a look-up without a cookie: the active connection's local document while
-// its local scope is on.
-void* LookUpCookie(const sRuntimeHost& host, void* cookie)
+// The calling thread's state when it is not the host's own.
+thread_local sRuntimeHost::ThreadState* t_state = nullptr;
+
+}
+
+sRuntimeHost::ThreadStateScope::ThreadStateScope(ThreadState* state) : m_previous(t_state)
+{
+    t_state = state;
+}
+
+sRuntimeHost::ThreadStateScope::~ThreadStateScope()
+{
+    t_state = m_previous;
+}
+
+sRuntimeHost::ThreadState* sRuntimeHost::ThreadStateScope::Current()
+{
+    return t_state;
+}
+
+sRuntimeHost::ThreadState& sRuntimeHost::ThreadStateOf()
+{
+    return t_state ? *t_state : m_state;
+}
+
+const sRuntimeHost::ThreadState& sRuntimeHost::ThreadStateOf() const
+{
+    return t_state ? *t_state : m_state;
+}
+
+std::unique_ptr<sRuntimeHost::ThreadState> sRuntimeHost::CopyForWorker()
+{
+    const ThreadState& from = ThreadStateOf();
+    auto copy = std::make_unique<ThreadState>();
+    copy->fixed.CopyOf(from.fixed);
+    copy->procedures.CopyOf(from.procedures);
+    return copy;
+}
+
+sSqlManager* sRuntimeHost::GetExecutingConnect() const
+{
+    return ThreadStateOf().executing;
+}
+
+void sRuntimeHost::SetExecutingConnect(sSqlManager* connection)
+{
+    ThreadStateOf().executing = connection;
+}
+
+void* sRuntimeHost::LookUpCookie(void* cookie)
 {
     if (cookie)
         return cookie;
-    const sSqlManager* active = host.GetActiveConnect();
-    return active ? static_cast<void*>(active->GetLocalCookie()) : nullptr;
-}
-
+    const ThreadState& variables = ThreadStateOf();
+    const sSqlManager* connection =
+        variables.connection ? variables.connection : GetActiveConnect();
+    return connection ? static_cast<void*>(connection->GetLocalCookie()) : nullptr;
 }
 
 sRuntimeHost::sRuntimeHost() : m_previous(g_current)
@@ -95,7 +142,7 @@ sRuntimeHost* sRuntimeHost::Current()
 
 aAlias* sRuntimeHost::GetaAlias(const char* name, void* cookie)
 {
-    return aAlias::GetaAlias(name, m_fixAlias, 0, LookUpCookie(*this, cookie));
+    return aAlias::GetaAlias(name, FixedVariables(), 0, LookUpCookie(cookie));
 }
 
 const char* sRuntimeHost::GetText(const char* name, void* cookie)
@@ -106,7 +153,7 @@ const char* sRuntimeHost::GetText(const char* name, void* cookie)
 
 aAlias* sRuntimeHost::GetProc(const char* name, void* cookie)
 {
-    return aAlias::GetaAlias(name, m_procedures, 0, LookUpCookie(*this, cookie));
+    return aAlias::GetaAlias(name, RuntimeProcedures(), 0, LookUpCookie(cookie));
 }
 
 const char* sRuntimeHost::GetTextProc(const char* name, void* cookie)
@@ -132,9 +179,10 @@ const char* sRuntimeHost::GetVarText(const char* text, int& type, sField*& field
         field = fields ? fields->GetsField(number) : nullptr;
         if (!field)
             return nullptr;
-        m_fieldText = fields->GetFldBuffer(number);
+        std::string& text = ThreadStateOf().fieldText;
+        text = fields->GetFldBuffer(number);
         type = aAlias::GetTypeFromSc(field->GetFlags());
-        return m_fieldText.c_str();
+        return text.c_str();
     }
     variable = GetaAlias(name, nullptr);
     if (!variable)
@@ -153,8 +201,8 @@ void sRuntimeHost::freeLocal(const void* cookie, bool queries)
 {
     if (!cookie)
         return;
-    m_fixAlias.freeLocalAlias(cookie);
-    m_procedures.freeLocalAlias(cookie);
+    FixedVariables().freeLocalAlias(cookie);
+    RuntimeProcedures().freeLocalAlias(cookie);
     m_queries.freeLocalTab(cookie, queries);
 }
 
@@ -202,7 +250,7 @@ int FreeNewestNamed(Collection& collection, const char* name, NameOf nameOf)
 
 int sRuntimeHost::doFree(const char* list, Collection_Alias& collection)
 {
-    const bool procedures = &collection == &m_procedures;
+    const bool procedures = &collection == &RuntimeProcedures();
     int result = procedures ? 0 : SystemVariableCount;
     ForEachFreeItem(list, [&](char* item) {
         if (std::strcmp(item, "*") == 0) {
@@ -497,10 +545,15 @@ void sRuntimeHost::ConnectionEnds(const sSqlManager* connection)
     // The global table cannot outlive its connection.
     if (m_globalTable && m_globalTable->sqlManager() == connection)
         m_globalTable.reset();
-    if (m_executingConnect == connection)
-        m_executingConnect = m_activeConnect != connection ? m_activeConnect : nullptr;
+    // A worker's connection ends on its own thread, where only that worker's executing
+    // slot can hold it (its state goes with it); the interface thread's executing slot
+    // falls back to the active connection.
+    ThreadState& state = ThreadStateOf();
+    if (state.executing == connection)
+        state.executing =
+            &state == &m_state && m_activeConnect != connection ? m_activeConnect : nullptr;
     for (sSqlManager** slot : {&m_firstConnect, &m_activeConnect, &m_resourceConnect,
-                               &m_threadConnect, &m_lookUpConnect, &m_executingConnect})
+                               &m_threadConnect, &m_lookUpConnect, &state.executing})
         if (*slot == connection)
             *slot = nullptr;
     if (!m_activeConnect)
@@ -613,7 +666,9 @@ void sRuntimeHost::PutInDebug(std::string_view text, int kind, long code)
             DumpTrace(name, m_traceLines);
             m_traceLines.clear();
         }
-        const sSqlManager* active = m_activeConnect;
+        // A worker's line shows the depth and transaction of its own connection.
+        const ThreadState& state = ThreadStateOf();
+        const sSqlManager* active = state.connection ? state.connection : m_activeConnect;
         m_traceLines.push_back(FormatTraceLine(active ? active->GetLevel() : 0,
                                                active && active->is_transaction_On(), time,
                                                delta, kind, code,
@@ -712,11 +767,12 @@ int sRuntimeHost::doARM(const char*)
 void sRuntimeHost::RefreshLetMask()
 {
     // Found again only after the collection changed; every statement asks.
-    if (!m_letMaskVariable || m_letMaskGeneration != m_fixAlias.Generation()) {
-        m_letMaskVariable = aAlias::GetaAlias("_LETMASK", m_fixAlias, 0, nullptr);
-        m_letMaskGeneration = m_fixAlias.Generation();
+    ThreadState& state = ThreadStateOf();
+    if (!state.letMaskVariable || state.letMaskGeneration != state.fixed.Generation()) {
+        state.letMaskVariable = aAlias::GetaAlias("_LETMASK", state.fixed, 0, nullptr);
+        state.letMaskGeneration = state.fixed.Generation();
     }
-    const char* mask = m_letMaskVariable ? m_letMaskVariable->GetText() : "";
-    if (m_letMask != mask)
-        m_letMask.assign(mask);
+    const char* mask = state.letMaskVariable ? state.letMaskVariable->GetText() : "";
+    if (state.letMask != mask)
+        state.letMask.assign(mask);
 }

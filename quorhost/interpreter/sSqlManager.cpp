@@ -481,9 +481,38 @@ std::string sSqlManager::InitUserName()
     return m_suser;
 }
 
+sSqlManager::LikeMe::~LikeMe()
+{
+    text::Wipe(connect);
+    text::Wipe(rolePassword);
+}
+
+void sSqlManager::CopyForOpenLikeMe(LikeMe& copy) const
+{
+    copy.open = IsOpen();
+    copy.thread = GetThread() != 0;
+    copy.serverKind = m_serverKind;
+    copy.connect = GetConnect();
+    copy.dictionary = m_dictionary;
+    copy.server = m_server;
+    copy.database = m_database;
+    copy.serverVersion = m_serverVersion;
+    copy.dateFormat = m_dateFormat;
+    copy.suser = m_suser;
+    copy.role = m_appRoleName;
+    copy.rolePassword = m_appRolePassword;
+}
+
 int sSqlManager::OpenLikeMe(sSqlManager& other, int flags, const char* connect)
 {
-    if (!other.IsOpen())
+    LikeMe copy;
+    other.CopyForOpenLikeMe(copy);
+    return OpenLikeMe(copy, flags, connect);
+}
+
+int sSqlManager::OpenLikeMe(const LikeMe& other, int flags, const char* connect)
+{
+    if (!other.open)
         return 0;
     SetQueryTimeout(sRuntimeHost::m_timeout);
     SetLoginTimeout(40);
@@ -492,10 +521,10 @@ int sSqlManager::OpenLikeMe(sSqlManager& other, int flags, const char* connect)
         text = connect;
     } else {
         // The other's string as it stands, with this object's login.
-        text = other.GetConnect();
+        text = other.connect;
         if (text.compare(0, 5, "ODBC;") == 0)
             text.erase(0, 5);
-        if (!m_dictionary.empty() && m_dictionary != other.m_dictionary)
+        if (!m_dictionary.empty() && m_dictionary != other.dictionary)
             SetPartOfString(text, "DSN=", m_dictionary.c_str());
         SetPartOfString(text, "UID=", m_user.c_str());
         SetPartOfString(text, "PWD=", m_password.c_str());
@@ -509,14 +538,14 @@ int sSqlManager::OpenLikeMe(sSqlManager& other, int flags, const char* connect)
     text::Wipe(text);
     if (!opened)
         return 0;
-    m_server = other.m_server;
-    m_database = other.m_database;
-    m_serverKind = other.m_serverKind;
-    m_serverVersion = other.m_serverVersion;
-    m_dateFormat = other.m_dateFormat;
-    m_suser = other.m_suser;
+    m_server = other.server;
+    m_database = other.database;
+    m_serverKind = other.serverKind;
+    m_serverVersion = other.serverVersion;
+    m_dateFormat = other.dateFormat;
+    m_suser = other.suser;
     SetLockTimeout();
-    if (other.GetThread())
+    if (other.thread)
         SetThread();
     try {
         if (flags & 1)
@@ -527,7 +556,7 @@ int sSqlManager::OpenLikeMe(sSqlManager& other, int flags, const char* connect)
             ExecuteSQL("alter session set nls_date_format='YYYY-MM-DD hh24:mi:ss'",
                        odbc::TextDialect::Native);
         else
-            CopyAppRole(&other);
+            CopyAppRole(other.role, other.rolePassword);
     } catch (const CDBException&) {
         CDatabaseEx::Close();
         return 0;

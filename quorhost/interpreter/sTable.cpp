@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -395,7 +396,10 @@ int sTable::RunText(const std::string& text, bool prepareOnly, bool rebuildField
         && (openType == forwardOnly || m_pooledConnection))
         connection->SetUsedForwardOnly();
     const std::vector<std::string> previousAttributes = m_columnAttributes;
-    sLockCritical lock(m_hstmt, sXSet::m_crit_ODBC);
+    // The statement locks end before the fields are built and before a re-read: the
+    // fields read stored attributes under the runtime's shared state, which is taken
+    // before the statement lock, never while it is held.
+    std::optional<sLockCritical> lock(std::in_place, m_hstmt, sXSet::m_crit_ODBC);
     SetState(static_cast<unsigned>(openType), nullptr, platformOptions);
     m_dwRowsetSize = rowset;
     if (!AllocHstmt())
@@ -431,6 +435,7 @@ int sTable::RunText(const std::string& text, bool prepareOnly, bool rebuildField
                                      : bound              ? std::string()
                                                           : JustChangedQuery();
         if (!reselect.empty()) {
+            lock.reset();
             // The change has landed whatever the re-read does: a failed one leaves the
             // recordset without rows, never the statement failed.
             const std::uint32_t before = connection->error_Off();
@@ -445,7 +450,7 @@ int sTable::RunText(const std::string& text, bool prepareOnly, bool rebuildField
         return 1;
     }
     // The statement is published while it runs, so that F8 can cancel it.
-    sLockCritical running(m_hstmt, sXSet::m_crit_ODBC);
+    std::optional<sLockCritical> running(std::in_place, m_hstmt, sXSet::m_crit_ODBC);
     PrepareStatement();
     if (m_params.GetSize() > 0)
         m_params.BindParam(m_hstmt);
@@ -462,7 +467,11 @@ int sTable::RunText(const std::string& text, bool prepareOnly, bool rebuildField
     getNameFromSql();
     AllocStatusArrays();
     AllocRowset();
-    if (rebuildFields || m_columnAttributes != previousAttributes || !SameColumns())
+    const bool newFields =
+        rebuildFields || m_columnAttributes != previousAttributes || !SameColumns();
+    running.reset();
+    lock.reset();
+    if (newFields)
         BuildFieldsManager();
     m_state |= Valid | CursorOpen;
     return 1;

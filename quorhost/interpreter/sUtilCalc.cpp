@@ -380,7 +380,7 @@ int sUtil::WriteResult(double result, std::string& text)
         const char* close = std::strchr(input + 1, ']');
         format = std::string_view(input + 1, close ? close - input - 1 : std::strlen(input + 1));
     } else if (result_type != AliasLong) {
-        if (const sRuntimeHost* host = sRuntimeHost::Current())
+        if (sRuntimeHost* host = sRuntimeHost::Current())
             format = host->LetMask();
     }
     char buffer[96];

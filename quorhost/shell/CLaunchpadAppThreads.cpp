@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -40,8 +41,12 @@ struct WorkerStart
     std::string script;
     // The connection object, made on the caller's thread as a copy of the caller's.
     std::unique_ptr<sSqlManager> connection;
-    // The caller's connection, whose connect string an own connection uses; null for none.
-    sSqlManager* caller = nullptr;
+    // The worker's own state, with the variables and procedures the caller saw when it
+    // started the worker.
+    std::unique_ptr<sRuntimeHost::ThreadState> state;
+    // What an own connection takes from the caller's, copied when the worker starts: the
+    // caller goes on running (and changing its mode) while the worker opens.
+    sSqlManager::LikeMe caller;
     // A full connect string of the LOGIN text; empty for the caller's.
     std::string connect;
     bool login = false;
@@ -142,19 +147,21 @@ void CLaunchpadApp::RunWorker(std::shared_ptr<void> started, sThreadStruct& reco
     auto* start = static_cast<WorkerStart*>(started.get());
     if (start->low)
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    std::unique_ptr<sRuntimeHost::ThreadState> state = std::move(start->state);
     std::unique_ptr<sSqlManager> connection = std::move(start->connection);
     connection->SetThread();
+    state->connection = connection.get();
+    std::optional<sRuntimeHost::ThreadStateScope> own(state.get());
     // The worker's own link is its own: losing it ends this worker, not the program.
     const quordata::LocalLostLink localLink;
     int code = 0;
     try {
         if (start->login) {
-            const bool opened =
-                start->caller
-                && connection->OpenLikeMe(*start->caller, 2,
-                                          start->connect.empty() ? nullptr
-                                                                 : start->connect.c_str());
+            const bool opened = connection->OpenLikeMe(
+                start->caller, 2, start->connect.empty() ? nullptr : start->connect.c_str());
             text::Wipe(start->connect);
+            text::Wipe(start->caller.connect);
+            text::Wipe(start->caller.rolePassword);
             if (!opened) {
                 code = 8073;
                 PutInDebug("THREAD " + start->name + ": the connection did not open", 1, code);
@@ -177,10 +184,12 @@ void CLaunchpadApp::RunWorker(std::shared_ptr<void> started, sThreadStruct& reco
                    code);
     record.SetExitCode(code);
     {
-        // Freeing the connection's variables takes the shared state.
+        // The connection leaves the application's slots under the shared state.
         std::lock_guard lock(SharedState());
         connection.reset();
     }
+    own.reset();
+    state.reset();
     Threads().RemoveSelf(record);
 }
 
@@ -223,12 +232,14 @@ std::int32_t CLaunchpadApp::xDoThread(CDatabaseEx* database, char* text, std::st
     else
         start->script = sUtil::delLastASTERISK(script, 0);
     const bool full = quoted && IsFullConnectString(connectText);
+    start->state = app->CopyForWorker();
     start->connection = std::make_unique<sSqlManager>(
         caller, !full && !connectText.empty() ? connectText.c_str() : nullptr);
     if (full)
         start->connect = std::move(connectText);
     text::Wipe(connectText);
-    start->caller = &caller;
+    if (start->login)
+        caller.CopyForOpenLikeMe(start->caller);
     const std::string name = start->name;
     if (!app->Threads().Start(name, [app, start](sThreadStruct& record) {
             app->RunWorker(start, record);
@@ -294,5 +305,13 @@ std::size_t CLaunchpadApp::StopWorkers(std::chrono::milliseconds bound)
 
 bool CLaunchpadApp::RunOnInterfaceThread(const std::function<void()>& work)
 {
-    return m_handOver->Run(work);
+    // The work is the caller's: it runs with the caller's state (variables, executing
+    // connection), which nothing else touches while the caller waits for it.
+    sRuntimeHost::ThreadState* state = sRuntimeHost::ThreadStateScope::Current();
+    if (!state || m_handOver->OnInterfaceThread())
+        return m_handOver->Run(work);
+    return m_handOver->Run([state, &work] {
+        const sRuntimeHost::ThreadStateScope scope(state);
+        work();
+    });
 }

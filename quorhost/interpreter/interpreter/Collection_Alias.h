@@ -1,6 +1,7 @@
 // An owning list of script variables: the application's global variables, its run-time
 // procedures and the elements of an array. Look-ups run from the newest entry to the oldest.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,8 @@ public:
     aAlias* operator[](std::size_t position) const { return GetAt(position); }
     // Appends the variable; returns its position.
     std::size_t Add(std::unique_ptr<aAlias> variable);
+    // Replaces the entries with copies of the other's, empty slots kept.
+    void CopyOf(const Collection_Alias& other);
 
     // Deletes every variable.
     void shutDown();
@@ -80,12 +83,16 @@ public:
     };
     const NameTable& Names() const
     {
-        return m_namesValid && m_namesEpoch == s_namesEpoch ? m_names : BuildNames();
+        return m_namesValid && m_namesEpoch == s_namesEpoch.load(std::memory_order_relaxed)
+                   ? m_names
+                   : BuildNames();
     }
     // Called when the name or scope of a variable that may stand in a collection changes.
-    static void NamesChanged() { ++s_namesEpoch; }
-    // Counts the changes of the entries (added, freed, moved): a pointer found in the
-    // collection stays valid while the count is the same.
+    // Any thread may change its own collections' variables: the count is shared.
+    static void NamesChanged() { s_namesEpoch.fetch_add(1, std::memory_order_relaxed); }
+    // Changes with the entries (added, freed, moved): a pointer found in the collection
+    // stays valid while the value is the same. No two collections of the process share a
+    // value, so a pointer kept from one is never taken for one of another.
     std::uint64_t Generation() const { return m_generation; }
 
 private:
@@ -93,14 +100,15 @@ private:
     void Changed()
     {
         m_namesValid = false;
-        ++m_generation;
+        m_generation = s_generations.fetch_add(1, std::memory_order_relaxed) + 1;
     }
     const NameTable& BuildNames() const;
     std::vector<std::unique_ptr<aAlias>> m_entries;
     mutable NameTable m_names;
     mutable std::uint64_t m_namesEpoch = 0;
     mutable bool m_namesValid = false;
-    std::uint64_t m_generation = 0;
-    static inline std::uint64_t s_namesEpoch = 0;
-    static inline std::uint64_t s_stamps = 0;
+    std::uint64_t m_generation = s_generations.fetch_add(1, std::memory_order_relaxed) + 1;
+    static inline std::atomic<std::uint64_t> s_namesEpoch = 0;
+    static inline std::atomic<std::uint64_t> s_stamps = 0;
+    static inline std::atomic<std::uint64_t> s_generations = 0;
 };

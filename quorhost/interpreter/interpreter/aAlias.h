@@ -6,6 +6,7 @@
 #include "interpreter/sString.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     aAlias(char value, const char* name, void* cookie);
     aAlias(const COleDateTime& value, const char* name, void* cookie);
     ~aAlias() override;
+    // A copy of the variable with its value, type, name and scope (an array's elements
+    // too).
+    virtual std::unique_ptr<aAlias> Clone() const;
 
     aAlias& operator=(const aAlias& other);
     aAlias& operator=(double value);
@@ -164,6 +168,7 @@ public:
     // exception.
     aAliasArray(const char* dimensions, const char* name, void* cookie);
     ~aAliasArray() override;
+    std::unique_ptr<aAlias> Clone() const override;
 
     const char* GetText() const override;
     void SetData(const void* data) override;
@@ -182,5 +187,6 @@ public:
     void atFree(std::size_t position) { m_elements.atFree(position); }
 
 private:
+    aAliasArray(const aAliasArray& other);
     Collection_Alias m_elements;
 };

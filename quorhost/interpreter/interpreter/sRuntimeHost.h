@@ -125,17 +125,58 @@ public:
     // The first entries of the fixed variables are the system variables, which freeing
     // "*" and raising a window's scope leave in place.
     static constexpr int SystemVariableCount = 19;
-    // The application's global variables (system variables first).
-    Collection_Alias& FixedVariables() { return m_fixAlias; }
+    // The application's global variables (system variables first), as the calling thread
+    // works with them (see ThreadState).
+    Collection_Alias& FixedVariables() { return ThreadStateOf().fixed; }
     // Procedures defined by scripts while the application runs, one variable each.
-    Collection_Alias& RuntimeProcedures() { return m_procedures; }
+    Collection_Alias& RuntimeProcedures() { return ThreadStateOf().procedures; }
+
+    // What a thread's scripts work with: the variables and run-time procedures, what
+    // their look-ups keep between calls, and the executing connection. The host's own
+    // serve the interface thread. A script worker has its own, with copies of the
+    // variables and procedures taken on the thread that starts it (CopyForWorker): neither
+    // thread reads what the other changes, and what a worker changes stays its own.
+    struct ThreadState
+    {
+        Collection_Alias fixed;
+        Collection_Alias procedures;
+        // The worker's connection: look-ups without a scope take its local scope, and the
+        // trace its depth and transaction, in place of the active connection's. Null for
+        // the host's own.
+        const sSqlManager* connection = nullptr;
+        sSqlManager* executing = nullptr;
+        // The text of the last field GetVarText read.
+        std::string fieldText;
+        std::string letMask;
+        aAlias* letMaskVariable = nullptr;
+        std::uint64_t letMaskGeneration = 0;
+    };
+    // A worker's state with copies of the variables and procedures the calling thread
+    // works with.
+    std::unique_ptr<ThreadState> CopyForWorker();
+    // While it lives, the calling thread works with the state given (null: the host's
+    // own): a worker with its own, the interface thread with the state of the worker
+    // whose work it runs while that worker waits.
+    class ThreadStateScope
+    {
+    public:
+        explicit ThreadStateScope(ThreadState* state);
+        ~ThreadStateScope();
+        ThreadStateScope(const ThreadStateScope&) = delete;
+        ThreadStateScope& operator=(const ThreadStateScope&) = delete;
+        // The calling thread's state when it is not the host's own, else null.
+        static ThreadState* Current();
+
+    private:
+        ThreadState* m_previous;
+    };
     // The named queries of scripts.
     tabCollection& Queries() { return m_queries; }
     // The live field manager of a query name (or "@" and a manager's identity), or null.
     static sFieldsManager* findsFieldsManager(const char* name);
-    int fixAlias() const { return static_cast<int>(m_fixAlias.GetSize()); }
+    int fixAlias() { return static_cast<int>(FixedVariables().GetSize()); }
     // Frees the last fixed variables until `count` remain; nothing for 0 or less.
-    void freeFixAlias(int count) { freeFix(count, m_fixAlias); }
+    void freeFixAlias(int count) { freeFix(count, FixedVariables()); }
 
     // A global variable by name in a scope; without a cookie the active connection's local
     // scope when it has one switched on, else every scope.
@@ -216,17 +257,18 @@ public:
     virtual void ReportError(const sException& error);
 
     // The connections of the application; the host does not own them. A connection that
-    // ends leaves every slot it held (the active connection takes the executing slot).
+    // ends leaves every slot it held (the active connection takes the interface thread's
+    // executing slot). The executing connection is the calling thread's (ThreadState).
     sSqlManager* GetFirstConnect() const { return m_firstConnect; }
     sSqlManager* GetActiveConnect() const { return m_activeConnect; }
-    sSqlManager* GetExecutingConnect() const { return m_executingConnect; }
+    sSqlManager* GetExecutingConnect() const;
     sSqlManager* GetResourceConnect() const { return m_resourceConnect; }
     sSqlManager* GetThreadConnectPtr() const { return m_threadConnect; }
     sSqlManager* GetLookUpConnect() const { return m_lookUpConnect; }
     void SetFirstConnect(sSqlManager* connection);
     void SetActiveConnect(sSqlManager* connection) { m_activeConnect = connection; }
     void ResetActiveConnect() { m_activeConnect = m_firstConnect; }
-    void SetExecutingConnect(sSqlManager* connection) { m_executingConnect = connection; }
+    void SetExecutingConnect(sSqlManager* connection);
     void SetResourceConnect(sSqlManager* connection) { m_resourceConnect = connection; }
     void SetThreadConnect(sSqlManager* connection) { m_threadConnect = connection; }
     void SetLookUpConnect(sSqlManager* connection) { m_lookUpConnect = connection; }
@@ -435,7 +477,7 @@ public:
 
     // The calculator's result mask: the value of _LETMASK, refreshed before statements run.
     void RefreshLetMask();
-    const std::string& LetMask() const { return m_letMask; }
+    const std::string& LetMask() { return ThreadStateOf().letMask; }
 
     // The interface language: above 1 the database's texts, above 2 "NULL" in place of
     // "(пусто)".
@@ -513,18 +555,17 @@ public:
     static std::uint32_t GetDBState(std::uint32_t mask) { return m_flags & mask; }
 
 private:
-    Collection_Alias m_fixAlias;
-    Collection_Alias m_procedures;
+    ThreadState& ThreadStateOf();
+    const ThreadState& ThreadStateOf() const;
+    // The scope of a look-up without one: the local scope of the calling thread's
+    // connection (a worker's), else of the active connection, when it has one switched on.
+    void* LookUpCookie(void* cookie);
+
+    ThreadState m_state;
     tabCollection m_queries;
     std::unique_ptr<sTable> m_globalTable;
-    // The text of the last field GetVarText read.
-    std::string m_fieldText;
-    std::string m_letMask;
-    aAlias* m_letMaskVariable = nullptr;
-    std::uint64_t m_letMaskGeneration = 0;
     sSqlManager* m_firstConnect = nullptr;
     sSqlManager* m_activeConnect = nullptr;
-    sSqlManager* m_executingConnect = nullptr;
     sSqlManager* m_resourceConnect = nullptr;
     sSqlManager* m_threadConnect = nullptr;
     sSqlManager* m_lookUpConnect = nullptr;

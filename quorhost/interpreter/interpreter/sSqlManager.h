@@ -92,6 +92,30 @@ public:
     // the other's. Flag 1 switches the connection to asynchronous execution, 2 allocates
     // the working statement.
     int OpenLikeMe(sSqlManager& other, int flags, const char* connect = nullptr);
+    // What OpenLikeMe takes from the other connection, copied on the thread that uses it,
+    // so that a connection opened on another thread never reads the other as it changes.
+    // The connect string and the role's password are wiped when the copy goes.
+    struct LikeMe
+    {
+        LikeMe() = default;
+        LikeMe(const LikeMe&) = delete;
+        LikeMe& operator=(const LikeMe&) = delete;
+        ~LikeMe();
+        bool open = false;
+        bool thread = false;
+        std::uint32_t serverKind = ServerUnknown;
+        std::string connect;
+        std::string dictionary;
+        std::string server;
+        std::string database;
+        std::string serverVersion;
+        std::string dateFormat;
+        std::string suser;
+        std::string role;
+        std::string rolePassword;
+    };
+    void CopyForOpenLikeMe(LikeMe& copy) const;
+    int OpenLikeMe(const LikeMe& other, int flags, const char* connect = nullptr);
 
     // The script engines: the host of a kind (3 VB, 2 J, anything else XML), made on first
     // use; the statements VB, J and XML with a body ("FREE" drops the engine); a variable

@@ -266,6 +266,50 @@ TEST(aAlias, LookUpsByScopeAndTheCollections)
     EXPECT_EQ(collection.GetSize(), 0u);
 }
 
+// A copy has values, types, names and scopes of its own, arrays' elements included, and a
+// look-up through it never leads back into the original.
+TEST(aAlias, ACopyOfACollectionSharesNothingWithIt)
+{
+    TestHost host;
+    int window = 0;
+    Collection_Alias original;
+    original.Add(std::make_unique<aAlias>("text", "S", &window));
+    original.Add(std::make_unique<aAlias>(7L, "L", nullptr));
+    auto array = std::make_unique<aAliasArray>("3", "A", nullptr);
+    *array->GetAt("1", AliasString) = "first";
+    original.Add(std::move(array));
+    Collection_Alias copy;
+    copy.Add(std::make_unique<aAlias>("dropped", "D", nullptr));
+    copy.CopyOf(original);
+    ASSERT_EQ(copy.GetSize(), 3u);
+    EXPECT_EQ(aAlias::GetaAlias("D", copy, 0, nullptr), nullptr);
+    EXPECT_NE(copy.Generation(), original.Generation());
+    aAlias* text = aAlias::GetaAlias("S", copy, 0, &window);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text, original[0]);
+    EXPECT_STREQ(text->GetText(), "text");
+    aAlias* number = aAlias::GetaAlias("L", copy, 0, nullptr);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->GetType(), AliasLong);
+    auto* elements = dynamic_cast<aAliasArray*>(aAlias::GetaAlias("A", copy, 0, nullptr));
+    ASSERT_NE(elements, nullptr);
+    ASSERT_EQ(elements->GetSize(), 2u);
+    EXPECT_STREQ(elements->at(1)->GetText(), "first");
+
+    *text = "changed";
+    *number = 8L;
+    *elements->at(1) = "second";
+    elements->GetAt("2", AliasString);
+    copy.Add(std::make_unique<aAlias>("new", "N", nullptr));
+    EXPECT_STREQ(original[0]->GetText(), "text");
+    EXPECT_STREQ(original[1]->GetText(), "7");
+    auto* kept = dynamic_cast<aAliasArray*>(original[2]);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetSize(), 2u);
+    EXPECT_STREQ(kept->at(1)->GetText(), "first");
+    EXPECT_EQ(aAlias::GetaAlias("N", original, 0, nullptr), nullptr);
+}
+
 // More names than a collection's first table has chains: each look-up still finds the
 // newest variable of its name, and renames and new scopes are seen at once.
 TEST(aAlias, LookUpsAmongManyNames)

@@ -287,6 +287,87 @@ TEST_F(Threads, BoxesAndObjectsOfAWorkerRunOnTheInterfaceThread)
     CLaunchpadApp::FreeAllOcx();
 }
 
+TEST_F(Threads, AWorkerWorksWithTheVariablesItStartedWith)
+{
+    connection->put_aAlias("11", "thr_seen", 0, AliasLong, 0);
+    connection->put_aAlias("5", "thr_kept", 0, AliasLong, 0);
+    std::shared_ptr<sThreadStruct> record;
+    {
+        // The worker waits for the statement lock while it opens; meanwhile this thread
+        // changes the variable it reads and adds and frees others.
+        std::unique_lock held(sXSet::m_crit_ODBC);
+        Start("@seer LOGIN, {INSERT INTO dbo.thr_rows VALUES (thr_seen, 'seer'); "
+              "ALIAS thr_seen = 33; ALIAS thr_own = 44; ALIAS thr_kept = 6; "
+              "INSERT INTO dbo.thr_rows VALUES (thr_seen + thr_own, 'seer')}");
+        record = app.Threads().Hold("@seer");
+        ASSERT_NE(record, nullptr);
+        connection->put_aAlias("22", "thr_seen", 0, AliasLong, 0);
+        for (int i = 0; i < 40; ++i)
+            connection->put_aAlias(std::to_string(i).c_str(), ("thr_more" + std::to_string(i)).c_str(),
+                                   0, AliasLong, 0);
+        app.doFree("thr_more0,thr_more1,thr_more2", app.FixedVariables());
+    }
+    ASSERT_TRUE(Until([&record] { return record->Finished(); }));
+    EXPECT_EQ(record->ExitCode(), 0);
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT string_agg(id::text, ',' ORDER BY id) "
+                                     "FROM dbo.thr_rows WHERE who = 'seer'"),
+              "11,77");
+    // What the worker changed stays its own.
+    ASSERT_NE(app.GetaAlias("thr_seen", nullptr), nullptr);
+    EXPECT_STREQ(app.GetaAlias("thr_seen", nullptr)->GetText(), "22");
+    EXPECT_STREQ(app.GetaAlias("thr_kept", nullptr)->GetText(), "5");
+    EXPECT_EQ(app.GetaAlias("thr_own", nullptr), nullptr);
+}
+
+TEST_F(Threads, WorkHandedOverSeesTheVariablesOfItsWorker)
+{
+    connection->put_aAlias("3", "_RESULT", 0, AliasLong, 0);
+    connection->put_aAlias("theirs", "thr_whose", 0, AliasString, 0);
+    std::string seen;
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK, [this, &seen](const ui::MessageBoxRequest&) {
+        const aAlias* variable = app.GetaAlias("thr_whose", nullptr);
+        seen = variable ? variable->GetText() : "(none)";
+    });
+    Start("@asks LOGIN, {ALIAS thr_whose = mine; MSG [вопрос], 2, 0; "
+          "INSERT INTO dbo.thr_rows VALUES (_RESULT, 'asks')}");
+    const std::shared_ptr<sThreadStruct> record = app.Threads().Hold("@asks");
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(Until([&record] { return record->Finished(); }));
+    EXPECT_EQ(record->ExitCode(), 0);
+    // The box ran on this thread with the worker's variables; its answer went to them.
+    EXPECT_EQ(seen, "mine");
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT id FROM dbo.thr_rows WHERE who = 'asks'"), "10");
+    EXPECT_STREQ(app.GetaAlias("_RESULT", nullptr)->GetText(), "3");
+    EXPECT_STREQ(app.GetaAlias("thr_whose", nullptr)->GetText(), "theirs");
+}
+
+TEST_F(Threads, AWorkerOpensLikeItsCallerAfterTheCallerHasGone)
+{
+    auto caller = std::make_unique<sSqlManager>(*connection, nullptr);
+    ASSERT_EQ(caller->OpenLikeMe(*connection, 2), 1);
+    std::shared_ptr<sThreadStruct> record;
+    {
+        std::unique_lock held(sXSet::m_crit_ODBC);
+        std::string value;
+        ASSERT_EQ(ShellApp::CallFunction(caller.get(), "THREAD",
+                                         "@orphan LOGIN, {INSERT INTO dbo.thr_rows VALUES (12, "
+                                         "'orphan')}",
+                                         value),
+                  0);
+        record = app.Threads().Hold("@orphan");
+        ASSERT_NE(record, nullptr);
+        // The caller's next statements change its mode; then it closes and goes, all
+        // before the worker opens.
+        const std::uint32_t before = caller->error_Off();
+        caller->error_On(before);
+        caller.reset();
+    }
+    ASSERT_TRUE(Until([&record] { return record->Finished(); }));
+    EXPECT_EQ(record->ExitCode(), 0);
+    EXPECT_EQ(Rows("orphan"), 1);
+}
+
 TEST_F(Threads, TheExitStopsEveryWorkerWithinItsBound)
 {
     Start("@sleeper LOGIN, {SELECT pg_sleep(62)}");
