@@ -55,13 +55,19 @@ demotest::DemoRuntime& Runtime()
     return *runtime;
 }
 
+// Closes every window of the runtime and lets their deletions run.
+void CloseAll(demotest::DemoRuntime& runtime)
+{
+    runtime.app.CloseAllLaunchpadDoc();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 // Closes the windows the item opened, outside the measured time.
 void CloseWindows(benchmark::State& state, demotest::DemoRuntime& runtime)
 {
     state.PauseTiming();
-    runtime.app.CloseAllLaunchpadDoc();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    CloseAll(runtime);
     state.ResumeTiming();
 }
 
@@ -113,9 +119,7 @@ QSize BrowserWindowSize()
         if (!runtime.ChooseItem("Движения") || !area || !area->activeSubWindow())
             Fail("the movements' browser was not shown");
         const QSize shown = area->activeSubWindow()->size();
-        runtime.app.CloseAllLaunchpadDoc();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        CloseAll(runtime);
         return shown;
     }();
     return size;
@@ -163,9 +167,7 @@ int CardLines()
         if (!runtime.ChooseItem("Новый клиент") || !runtime.ActiveView())
             Fail("the customer's card was not shown");
         const int count = static_cast<int>(runtime.ActiveView()->findChildren<QLineEdit*>().size());
-        runtime.app.CloseAllLaunchpadDoc();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        CloseAll(runtime);
         return count;
     }();
     return lines;
