@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 
 CToolBarCmn::CToolBarCmn(QWidget* parent) : QToolBar(parent) {}
 
@@ -26,7 +27,19 @@ CToolBarTrueColor::~CToolBarTrueColor() = default;
 
 QPixmap CToolBarTrueColor::LoadMasked(std::uint32_t bitmapId) const
 {
-    return Masked(ui::LoadBitmap(bitmapId));
+    // Every child window's toolbar masks the same strips: a masked strip is kept by its
+    // resource file and mask colour, as Qt keeps the strip it read.
+    const QString path = ui::FindResource(ui::ResourceKind::Bitmap, bitmapId);
+    if (path.isEmpty())
+        return {};
+    const QString key = QStringLiteral("quorkit-masked:%1:%2").arg(path).arg(m_crMask);
+    QPixmap masked;
+    if (QPixmapCache::find(key, &masked))
+        return masked;
+    masked = Masked(QPixmap(path));
+    if (!masked.isNull())
+        QPixmapCache::insert(key, masked);
+    return masked;
 }
 
 QPixmap CToolBarTrueColor::Masked(const QPixmap& bitmap) const

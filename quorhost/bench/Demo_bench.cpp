@@ -1,7 +1,8 @@
 // The demo's windows from their menu items, in the runtime started in the benchmark's own
 // process (offscreen, through the real frame): "Движения" over its 1,000,000 movements until
 // its first screen is painted, beside libpq reading the first 50 rows of the same query
-// through a cursor; the empty customer's card until it is shown, beside a bare Qt dialog
+// through a cursor, and beside the same read shown in a bare Qt table window of the
+// browser's size; the empty customer's card until it is shown, beside a bare Qt dialog
 // with as many labelled lines.
 #include "../tests/DemoRuntime.h"
 #include "../tests/DemoStart.h"
@@ -11,12 +12,18 @@
 #include <grid/sShowTable.h>
 #include <testing/LibpqBaseline.h>
 #include <testing/TestEnvironment.h>
+#include <ui/Documents.h>
+#include <ui/QtText.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -48,13 +55,19 @@ demotest::DemoRuntime& Runtime()
     return *runtime;
 }
 
+// Closes every window of the runtime and lets their deletions run.
+void CloseAll(demotest::DemoRuntime& runtime)
+{
+    runtime.app.CloseAllLaunchpadDoc();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 // Closes the windows the item opened, outside the measured time.
 void CloseWindows(benchmark::State& state, demotest::DemoRuntime& runtime)
 {
     state.PauseTiming();
-    runtime.app.CloseAllLaunchpadDoc();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    CloseAll(runtime);
     state.ResumeTiming();
 }
 
@@ -73,24 +86,78 @@ void BM_MovementsFirstScreenFromTheMenu(benchmark::State& state)
 }
 BENCHMARK(BM_MovementsFirstScreenFromTheMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The movements' first 50 rows through a libpq cursor; the caller clears the result.
+PGresult* LibpqFirst50Movements(PGconn* connection)
+{
+    benchlibpq::Exec(connection, "BEGIN");
+    benchlibpq::Exec(connection,
+                     "DECLARE first_screen NO SCROLL CURSOR FOR SELECT m.id, m.moved, g.name "
+                     "AS goods, m.quantity, m.amount FROM dbo.demo_movements m JOIN "
+                     "dbo.demo_goods g ON g.id = m.goods_id ORDER BY m.id");
+    PGresult* rows = PQexec(connection, "FETCH 50 FROM first_screen");
+    if (PQntuples(rows) != 50)
+        Fail("libpq read no 50 movements");
+    benchlibpq::Exec(connection, "COMMIT");
+    return rows;
+}
+
 void BM_LibpqFirst50MovementsThroughACursor(benchmark::State& state)
 {
     Runtime();
     PGconn* connection = benchlibpq::Libpq();
-    for (auto _ : state) {
-        benchlibpq::Exec(connection, "BEGIN");
-        benchlibpq::Exec(connection,
-                         "DECLARE first_screen NO SCROLL CURSOR FOR SELECT m.id, m.moved, g.name "
-                         "AS goods, m.quantity, m.amount FROM dbo.demo_movements m JOIN "
-                         "dbo.demo_goods g ON g.id = m.goods_id ORDER BY m.id");
-        PGresult* rows = PQexec(connection, "FETCH 50 FROM first_screen");
-        if (PQntuples(rows) != 50)
-            Fail("libpq read no 50 movements");
-        PQclear(rows);
-        benchlibpq::Exec(connection, "COMMIT");
-    }
+    for (auto _ : state)
+        PQclear(LibpqFirst50Movements(connection));
 }
 BENCHMARK(BM_LibpqFirst50MovementsThroughACursor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The size of the movements' browser window, taken from one opened once.
+QSize BrowserWindowSize()
+{
+    static const QSize size = [] {
+        demotest::DemoRuntime& runtime = Runtime();
+        QMdiArea* area = ui::DocumentArea();
+        if (!runtime.ChooseItem("Движения") || !area || !area->activeSubWindow())
+            Fail("the movements' browser was not shown");
+        const QSize shown = area->activeSubWindow()->size();
+        CloseAll(runtime);
+        return shown;
+    }();
+    return size;
+}
+
+// The same read shown as a bare Qt program would: a table view over the 50 rows in a
+// window of the frame's document area, of the browser's size, until painted.
+void BM_LibpqFirst50MovementsInABareQtTable(benchmark::State& state)
+{
+    const QSize size = BrowserWindowSize();
+    PGconn* connection = benchlibpq::Libpq();
+    QMdiArea* area = ui::DocumentArea();
+    for (auto _ : state) {
+        PGresult* rows = LibpqFirst50Movements(connection);
+        const int columns = PQnfields(rows);
+        auto* model = new QStandardItemModel(PQntuples(rows), columns);
+        for (int column = 0; column < columns; ++column)
+            model->setHeaderData(column, Qt::Horizontal, ui::ToQString(PQfname(rows, column)));
+        for (int row = 0; row < PQntuples(rows); ++row)
+            for (int column = 0; column < columns; ++column)
+                model->setItem(row, column,
+                               new QStandardItem(ui::ToQString(PQgetvalue(rows, row, column))));
+        PQclear(rows);
+        auto* table = new QTableView;
+        table->setModel(model);
+        model->setParent(table);
+        QMdiSubWindow* window = area->addSubWindow(table);
+        window->resize(size);
+        window->show();
+        QCoreApplication::processEvents();
+        table->repaint();
+        state.PauseTiming();
+        delete window;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LibpqFirst50MovementsInABareQtTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The card's labelled lines, counted on a card opened once.
 int CardLines()
@@ -100,9 +167,7 @@ int CardLines()
         if (!runtime.ChooseItem("Новый клиент") || !runtime.ActiveView())
             Fail("the customer's card was not shown");
         const int count = static_cast<int>(runtime.ActiveView()->findChildren<QLineEdit*>().size());
-        runtime.app.CloseAllLaunchpadDoc();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        CloseAll(runtime);
         return count;
     }();
     return lines;

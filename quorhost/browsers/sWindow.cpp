@@ -121,10 +121,6 @@ sWindow::sWindow(QWidget* parent) : sFormView(parent)
     m_topText->hide();
     m_grid = new sShowTable(client);
     m_grid->setObjectName(QStringLiteral("1002"));
-    m_inner = new sColumn(client);
-    m_inner->setObjectName(QStringLiteral("1005"));
-    m_inner->m_InterierList = 1;
-    m_inner->hide();
     m_bottomText = new sStaticText(client);
     m_bottomText->setObjectName(QStringLiteral("1007"));
     m_bottomText->hide();
@@ -179,6 +175,19 @@ sDialogDoc* sWindow::HeldDialog() const
 
 sColumn* sWindow::GetInterier() const
 {
+    return m_inner;
+}
+
+sColumn* sWindow::InteriorFor(const sFieldsManager* manager)
+{
+    // Most browsers have no interior list: it is made for the first build that fills it.
+    if (!m_inner && m_grid->WantsInterior(manager)) {
+        m_inner = new sColumn(widget());
+        m_inner->setObjectName(QStringLiteral("1005"));
+        m_inner->m_InterierList = 1;
+        m_inner->hide();
+        m_inner->stackUnder(m_bottomText);
+    }
     return m_inner;
 }
 
@@ -376,12 +385,12 @@ int sWindow::ReInitialise(CLaunchpadDoc* document, sTable* table, int reinitiali
         // The inner list takes the columns marked for it; it stays hidden without any.
         if (table && table->GetFields()) {
             if (m_grid->GetFieldsManager() != table->GetFields() || m_grid->GetCountInfo() == 0) {
-                m_grid->SetInterier(m_inner);
+                m_grid->SetInterier(InteriorFor(table->GetFields()));
                 if (!m_grid->BuildByFieldsManager(table->GetFields()))
                     result = 0;
             }
         } else if (document && document->GetLinkManager()) {
-            m_grid->SetInterier(m_inner);
+            m_grid->SetInterier(InteriorFor(document->GetLinkManager()));
             m_grid->BuildByFieldsManager(document->GetLinkManager());
         }
         if (const auto* browser = dynamic_cast<const CBRBrowser*>(window))
@@ -593,7 +602,7 @@ int sWindow::BuildByFieldsManager(sFieldsManager* manager, const CBRItem* item, 
         if (!item)
             item = document->GetResource();
         ResetColumns();
-        m_grid->SetInterier(m_inner);
+        m_grid->SetInterier(InteriorFor(manager));
         m_grid->BuildByFieldsManager(manager);
         m_viewTable = nullptr;
     } else {
@@ -622,7 +631,7 @@ int sWindow::BuildByFieldsManager(sFieldsManager* manager, const CBRItem* item, 
             return 0;
         m_viewTable = table;
         m_grid->SetsTable(table);
-        m_grid->SetInterier(m_inner);
+        m_grid->SetInterier(InteriorFor(table->GetFields()));
         if (m_grid->BuildByFieldsManager(table->GetFields()))
             try {
                 table->MoveFirstEx();

@@ -289,10 +289,16 @@ void CqrnHeaderCtrl::dropEvent(QDropEvent* event)
     event->accept();
 }
 
-CqrnListCtrl::CqrnListCtrl(QWidget* parent)
-    : QTableView(parent), m_model(new QStandardItemModel(this)), m_header(new CqrnHeaderCtrl(this))
+CqrnListCtrl::CqrnListCtrl(QWidget* parent) : CqrnListCtrl(parent, OwnModel())
 {
-    setModel(m_model);
+    setModel(&TextModel());
+}
+
+// Setting a model costs a view and both its headers a round of connections; a grid that
+// brings its own would pay that twice for a model it never shows.
+CqrnListCtrl::CqrnListCtrl(QWidget* parent, OwnModel)
+    : QTableView(parent), m_header(new CqrnHeaderCtrl(this))
+{
     setHorizontalHeader(m_header);
     verticalHeader()->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -302,15 +308,22 @@ CqrnListCtrl::CqrnListCtrl(QWidget* parent)
 
 CqrnListCtrl::~CqrnListCtrl() = default;
 
+QStandardItemModel& CqrnListCtrl::TextModel() const
+{
+    if (!m_model)
+        m_model = new QStandardItemModel(const_cast<CqrnListCtrl*>(this));
+    return *m_model;
+}
+
 int CqrnListCtrl::InsertColumn(int index, const std::string& caption, int width)
 {
-    index = std::clamp(index, 0, m_model->columnCount());
-    m_model->insertColumn(index);
-    m_model->setHeaderData(index, Qt::Horizontal, ui::ToQString(caption));
+    index = std::clamp(index, 0, TextModel().columnCount());
+    TextModel().insertColumn(index);
+    TextModel().setHeaderData(index, Qt::Horizontal, ui::ToQString(caption));
     setColumnWidth(index, width);
     // The marks stay with their columns.
     std::vector<std::uint32_t> marks;
-    for (int i = 0; i < m_model->columnCount(); ++i)
+    for (int i = 0; i < TextModel().columnCount(); ++i)
         marks.push_back(i < index ? m_header->ItemBitmap(i) : i == index ? 0 : m_header->ItemBitmap(i - 1));
     for (int i = 0; i < static_cast<int>(marks.size()); ++i)
         m_header->SetItemBitmap(i, marks[static_cast<std::size_t>(i)]);
@@ -319,30 +332,30 @@ int CqrnListCtrl::InsertColumn(int index, const std::string& caption, int width)
 
 bool CqrnListCtrl::DeleteColumn(int index)
 {
-    if (index < 0 || index >= m_model->columnCount())
+    if (index < 0 || index >= TextModel().columnCount())
         return false;
-    for (int i = index; i + 1 < m_model->columnCount(); ++i)
+    for (int i = index; i + 1 < TextModel().columnCount(); ++i)
         m_header->SetItemBitmap(i, m_header->ItemBitmap(i + 1));
-    m_header->SetItemBitmap(m_model->columnCount() - 1, 0);
-    return m_model->removeColumn(index);
+    m_header->SetItemBitmap(TextModel().columnCount() - 1, 0);
+    return TextModel().removeColumn(index);
 }
 
 int CqrnListCtrl::InsertItem(int row, const std::string& text)
 {
-    row = std::clamp(row, 0, m_model->rowCount());
-    m_model->insertRow(row);
+    row = std::clamp(row, 0, TextModel().rowCount());
+    TextModel().insertRow(row);
     SetItemText(row, 0, text);
     return row;
 }
 
 void CqrnListCtrl::SetItemText(int row, int column, const std::string& text)
 {
-    m_model->setData(m_model->index(row, column), ui::ToQString(text));
+    TextModel().setData(TextModel().index(row, column), ui::ToQString(text));
 }
 
 std::string CqrnListCtrl::GetItemText(int row, int column) const
 {
-    return ui::FromQString(m_model->data(m_model->index(row, column)).toString());
+    return ui::FromQString(TextModel().data(TextModel().index(row, column)).toString());
 }
 
 int CqrnListCtrl::GetItemCount() const

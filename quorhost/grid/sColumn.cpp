@@ -310,10 +310,10 @@ public:
             painter->drawText(textRect, align | Qt::AlignVCenter | Qt::TextSingleLine,
                               ui::ToQString(text));
         }
-        if (g.m_BitOptions & sColumn::GridLines) {
-            painter->setPen(g.palette().color(QPalette::Dark));
-            painter->drawRect(option.rect.adjusted(0, 0, lastColumn ? -1 : 0, lastRow ? -1 : 0));
-        }
+        if (g.m_BitOptions & sColumn::GridLines)
+            DrawGridLines(*painter,
+                          option.rect.adjusted(0, 0, lastColumn ? -1 : 0, lastRow ? -1 : 0),
+                          g.palette().color(QPalette::Dark));
         // The focus frame runs along the whole selected row.
         if (selected && !(g.m_ViewFlags & sColumn::Interior)
             && (!(g.m_BitOptions & sColumn::GridLines)
@@ -336,11 +336,29 @@ public:
     }
 
 private:
+    // The outline a one-pixel pen draws around the rectangle (its right and bottom edges
+    // one pixel outside), filled edge by edge: the pen's stroke cost a cell several
+    // times its text. A colour with transparency is stroked, so that corners blend once.
+    static void DrawGridLines(QPainter& painter, const QRect& rect, const QColor& colour)
+    {
+        if (!rect.isValid() || colour.alpha() != 255) {
+            painter.setPen(colour);
+            painter.drawRect(rect);
+            return;
+        }
+        const int width = rect.width() + 1;
+        painter.fillRect(QRect(rect.left(), rect.top(), width, 1), colour);
+        painter.fillRect(QRect(rect.left(), rect.bottom() + 1, width, 1), colour);
+        painter.fillRect(QRect(rect.left(), rect.top() + 1, 1, rect.height()), colour);
+        painter.fillRect(QRect(rect.right() + 1, rect.top() + 1, 1, rect.height()), colour);
+    }
+
     sColumn& m_grid;
 };
 
 sColumn::sColumn(QWidget* parent)
-    : CqrnListCtrl(parent), m_identity(Registry().Add(this)), m_model(new sColumnModel(*this))
+    : CqrnListCtrl(parent, OwnModel()), m_identity(Registry().Add(this)),
+      m_model(new sColumnModel(*this))
 {
     setModel(m_model);
     setItemDelegate(new sColumnDelegate(*this));
@@ -501,6 +519,18 @@ sColumnInfo* sColumn::GetFieldInfo(short number)
         if (info.fieldNumber == number)
             return &info;
     return nullptr;
+}
+
+bool sColumn::WantsInterior(const sFieldsManager* manager) const
+{
+    const auto* browser = dynamic_cast<const CBRBrowser*>(m_pResource);
+    if (!manager || !browser)
+        return false;
+    const std::size_t fields = static_cast<std::size_t>(std::max(manager->GetSize(), 0));
+    for (std::size_t c = 0; c < std::min(fields, browser->m_columns.size()); ++c)
+        if (static_cast<std::uint32_t>(browser->m_columns[c].m_columnOptions) & InInterior)
+            return true;
+    return false;
 }
 
 int sColumn::BuildByFieldsManager(sFieldsManager* manager)

@@ -147,6 +147,7 @@ public:
     void ResetColumns();
     // The highest list column above 0 that is a key column, or 0.
     short GetLastIndex() const;
+    // The interior list, or null while no build has given it columns.
     sColumn* GetInterier() const;
     static int GetFontTextHeight(const sStaticText& text, const QFont& font);
     sTable* OnGetRecordset() const;
@@ -283,6 +284,8 @@ private:
     // Removes the grid's row and frees its record.
     void DeleteGridRow(int row);
     int FieldOfColumn(int column) const;
+    // The interior list for a build over the manager, made on the first that needs it.
+    sColumn* InteriorFor(const sFieldsManager* manager);
     // The rows of one page of the grid.
     int PageRows() const;
     void RequeryTexts(bool top, bool bottom, bool force);

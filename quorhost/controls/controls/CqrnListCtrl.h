@@ -77,7 +77,7 @@ public:
     explicit CqrnListCtrl(QWidget* parent = nullptr);
     ~CqrnListCtrl() override;
 
-    // The text model's columns and cells (the grid replaces the model with its own).
+    // The text model's columns and cells (a grid shows a model of its own instead).
     int InsertColumn(int index, const std::string& caption, int width = 80);
     bool DeleteColumn(int index);
     int InsertItem(int row, const std::string& text);
@@ -103,11 +103,20 @@ public:
     bool DropColumn(const QByteArray& data, const QPoint& point);
 
 protected:
+    // For a list that sets a model of its own: the text model is made only when one of
+    // the text calls above needs it, and the view is never handed it.
+    struct OwnModel
+    {
+    };
+    CqrnListCtrl(QWidget* parent, OwnModel);
+
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    QStandardItemModel* m_model;
+    QStandardItemModel& TextModel() const;
+
+    mutable QStandardItemModel* m_model = nullptr;
     CqrnHeaderCtrl* m_header;
     QPoint m_press;
     bool m_cellDrag = false;

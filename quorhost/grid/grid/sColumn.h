@@ -113,6 +113,9 @@ public:
 
     // Binding and columns.
     virtual int BuildByFieldsManager(sFieldsManager* manager);
+    // Whether a build over the manager gives the interior grid columns: a column of the
+    // stored browser marked for it.
+    bool WantsInterior(const sFieldsManager* manager) const;
     void CreateInfo(short count);
     void SetInfo(short key, std::uint32_t bits, short index, sField* field);
     void ClrAllInfo(std::uint32_t bits);
