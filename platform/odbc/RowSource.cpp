@@ -184,8 +184,13 @@ public:
             return;
         m_closed = true;
         try {
-            if (m_statement.Database().IsOpen() && !m_statement.Database().IsConnectionLost())
-                Side().ExecuteDirect("CLOSE " + m_name, TextDialect::Native);
+            // The cursor's own statement sends the close: nothing reads its window once the
+            // cursor goes, and a second statement would be made for one exchange.
+            if (m_statement.Database().IsOpen() && !m_statement.Database().IsConnectionLost()) {
+                m_statement.CloseCursor();
+                m_statement.ExecuteDirect("CLOSE " + m_name, TextDialect::Native);
+                m_statement.CloseCursor();
+            }
         } catch (const CDBException&) {
             // The cursor went with its transaction or its connection: nothing to free.
         }

@@ -33,6 +33,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -75,6 +76,29 @@ private:
 };
 
 bool s_linkedPanes = true;
+
+// Items made for one parent, put under it together when the fill ends, however it ends:
+// one insertion for the view and its persistent indexes instead of one per item.
+class PendingChildren
+{
+public:
+    explicit PendingChildren(QTreeWidgetItem& holder) : m_holder(holder) {}
+    ~PendingChildren() { Flush(); }
+    PendingChildren(const PendingChildren&) = delete;
+    PendingChildren& operator=(const PendingChildren&) = delete;
+    void Add(QTreeWidgetItem* item) { m_items.append(item); }
+    void Flush()
+    {
+        if (m_items.isEmpty())
+            return;
+        m_holder.addChildren(m_items);
+        m_items.clear();
+    }
+
+private:
+    QTreeWidgetItem& m_holder;
+    QList<QTreeWidgetItem*> m_items;
+};
 
 // The progress window of a long walk, with a cancel button; absent when it cannot be made.
 class WalkProgress
@@ -473,8 +497,7 @@ void sTreeView::SetLevelImages(sTreeWidgetItem& item) const
     }
 }
 
-sTreeWidgetItem* sTreeView::MakeItem(int level, sOneRecord* record, sFieldsManager& manager,
-                                     QTreeWidgetItem* parent, QTreeWidgetItem* after)
+sTreeWidgetItem* sTreeView::NewItem(int level, sOneRecord* record, sFieldsManager& manager)
 {
     auto* item = new sTreeWidgetItem(*this, sTreeItem{static_cast<std::uint32_t>(level), record});
     const bool last = level + 1 >= m_levels->Count();
@@ -484,14 +507,21 @@ sTreeWidgetItem* sTreeView::MakeItem(int level, sOneRecord* record, sFieldsManag
         item->m_item.m_level |= sTreeItem::NoChildren;
     if (m_levels->Flags(level) & LevelEditable)
         item->setFlags(item->flags() | Qt::ItemIsEditable);
+    Index(item);
+    ApplyColour(*item, manager);
+    SetLevelImages(*item);
+    return item;
+}
+
+sTreeWidgetItem* sTreeView::MakeItem(int level, sOneRecord* record, sFieldsManager& manager,
+                                     QTreeWidgetItem* parent, QTreeWidgetItem* after)
+{
+    sTreeWidgetItem* item = NewItem(level, record, manager);
     QTreeWidgetItem* holder = parent ? parent : invisibleRootItem();
     if (after && after->parent() == parent)
         holder->insertChild(holder->indexOfChild(after) + 1, item);
     else
         holder->addChild(item);
-    Index(item);
-    ApplyColour(*item, manager);
-    SetLevelImages(*item);
     return item;
 }
 
@@ -571,6 +601,7 @@ int sTreeView::FillLevel(int level, QTreeWidgetItem* parent)
     int result = 1;
     QTreeWidgetItem* first = nullptr;
     int added = 0;
+    PendingChildren pending(parent ? *parent : *invisibleRootItem());
     m_state |= Busy;
     try {
         table.MoveFirstEx();
@@ -588,7 +619,8 @@ int sTreeView::FillLevel(int level, QTreeWidgetItem* parent)
                     sOneRecord* record = table.GetOneRecord(i, manager);
                     if (!record)
                         continue;
-                    sTreeWidgetItem* item = MakeItem(level, record, *manager, parent, nullptr);
+                    sTreeWidgetItem* item = NewItem(level, record, *manager);
+                    pending.Add(item);
                     if (!first)
                         first = item;
                     ++added;
@@ -607,6 +639,7 @@ int sTreeView::FillLevel(int level, QTreeWidgetItem* parent)
         } catch (const CException&) {
         }
     }
+    pending.Flush();
     if (takenOver) {
         std::unique_ptr<sFieldsManager> released = table.DetachsFieldsManager();
         if (!released)
@@ -1133,12 +1166,13 @@ bool sTreeView::ExpandAll(QTreeWidgetItem* item, bool firstChain)
         if (!item || !firstChain)
             progress = std::make_unique<WalkProgress>(window());
         m_progress = progress ? progress->Dialog() : nullptr;
+        m_cancelAskedAt = 0;
+        m_walkCanceled = false;
         if (item) {
             ExpandBranch(start, firstChain, collapse);
         } else {
             for (int i = 0; i < topLevelItemCount(); ++i)
-                if (!ExpandBranch(topLevelItem(i), firstChain, collapse)
-                    || (progress && progress->Canceled()))
+                if (!ExpandBranch(topLevelItem(i), firstChain, collapse) || WalkCanceled())
                     break;
         }
         m_progress = nullptr;
@@ -1158,9 +1192,15 @@ bool sTreeView::ExpandBranch(QTreeWidgetItem* item, bool firstChain, bool collap
 {
     if (!item)
         return true;
-    item->setExpanded(!collapse);
+    // An item known to have no children shows the same either way: expanding it would
+    // only have the view store its state.
+    const sTreeItem* record = ItemOf(item);
+    const bool childless =
+        !item->childCount() && record && (record->m_level & sTreeItem::NoChildren);
+    if (!childless || (collapse && item->isExpanded()))
+        item->setExpanded(!collapse);
     for (int c = 0; c < item->childCount(); ++c) {
-        if (m_progress && m_progress->IsCanceled())
+        if (WalkCanceled())
             break;
         if (!ExpandBranch(item->child(c), false, collapse))
             return false;
@@ -1168,6 +1208,22 @@ bool sTreeView::ExpandBranch(QTreeWidgetItem* item, bool firstChain, bool collap
             break;
     }
     return true;
+}
+
+bool sTreeView::WalkCanceled()
+{
+    // The window sees its Cancel in a pass of the event loop, which costs more than an
+    // expansion: the walk lets one run every 50 ms, enough to repaint and to cancel.
+    if (m_walkCanceled || !m_progress)
+        return m_walkCanceled;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    if (m_cancelAskedAt && now - m_cancelAskedAt < 50)
+        return false;
+    m_cancelAskedAt = now;
+    m_walkCanceled = m_progress->IsCanceled();
+    return m_walkCanceled;
 }
 
 std::string sTreeView::SeekCondition(const std::string& field, const std::string& typed,

@@ -286,6 +286,8 @@ private:
     void AppendLevelCopy(int from);
     // The next row of a recursive fill; false at the end of the rows.
     bool StepRecursive(sTable& table);
+    // An item of the record, indexed and coloured, not yet in the tree.
+    sTreeWidgetItem* NewItem(int level, sOneRecord* record, sFieldsManager& manager);
     sTreeWidgetItem* MakeItem(int level, sOneRecord* record, sFieldsManager& manager,
                               QTreeWidgetItem* parent, QTreeWidgetItem* after);
     void ApplyColour(sTreeWidgetItem& item, sFieldsManager& manager);
@@ -298,6 +300,8 @@ private:
     // The next item of a depth-first walk; with `expand` every item passed is expanded.
     QTreeWidgetItem* NextInWalk(QTreeWidgetItem* item, bool expand);
     void SelectQuietly(QTreeWidgetItem* item);
+    // Whether the expand-all's progress window was cancelled.
+    bool WalkCanceled();
     void BeginDrag(QTreeWidgetItem* item, const QPoint& at);
     int RunEvent(int code, std::int16_t field, const std::string& text, sFieldsManager* manager);
 
@@ -339,6 +343,10 @@ private:
     bool m_embedded = false;
     // The progress window of the expand-all running, for its cancel.
     CProgressDlg* m_progress = nullptr;
+    // When the walk last asked the progress window (steady clock, ms), and its answer once
+    // it was yes.
+    std::int64_t m_cancelAskedAt = 0;
+    bool m_walkCanceled = false;
     bool m_staleLinked = false;
 
 public:
