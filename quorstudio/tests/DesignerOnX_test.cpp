@@ -2,7 +2,9 @@
 // keys as a user drives it: the demo's greeting procedure opened from the object manager,
 // the runtime started on the demo's module, the greeting's logged note changed and saved
 // through the file menu and again by Ctrl+S, the stored text read from a second
-// connection, and the saved greeting run in the runtime by Ctrl+E, its row in the log.
+// connection, the saved greeting run in the runtime by Ctrl+E, its row in the log; then the
+// demo's Z procedure saved by Ctrl+S and all procedures compiled from the menu, the code
+// each time read from outside.
 #include "DemoStart.h"
 #include "TestDataSources.h"
 #include "XSession.h"
@@ -60,6 +62,20 @@ QString NewStartedWindow(XSession& x, const QStringList& known, std::chrono::sec
         },
         limit);
     return found;
+}
+
+// The demo's Z procedure without its code, set from outside; "1" when it was there.
+std::string DropWordsCode()
+{
+    return demotest::Outside("WITH dropped AS (UPDATE dbo.xobjects SET compileddata = NULL "
+                             "WHERE id_objecttype = 12 AND objectname = 'DEMO_WORDS' "
+                             "RETURNING 1) SELECT count(*) FROM dropped");
+}
+
+std::string WordsCompiled()
+{
+    return demotest::Outside("SELECT count(*) FROM dbo.xobjects WHERE id_objecttype = 12 AND "
+                             "objectname = 'DEMO_WORDS' AND compileddata IS NOT NULL");
 }
 
 std::string LoggedNotes(const std::string& note)
@@ -206,4 +222,44 @@ TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
     EXPECT_TRUE(WaitUntil([] { return LoggedNotes("DEMO_HELLO_E2E2") == "1"; }, 60s))
         << "the greeting run wrote no row\n" << x.output.toStdString();
     x.Grab("designer-e2e-runtime-ran.png");
+
+    // The demo's Z procedure, its code dropped from outside: Ctrl+M shows the greeting in
+    // the object manager, Shift+Tab goes back to the kinds' tabs, the Z procedures' tab is
+    // the sixth; a letter in its list opens the search, Enter opens the procedure found.
+    ASSERT_EQ(DropWordsCode(), "1");
+    x.Keys(main, {QStringLiteral("ctrl+m"), QStringLiteral("shift+Tab"), QStringLiteral("Right"),
+                  QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
+                  QStringLiteral("Right"), QStringLiteral("Tab")});
+    x.Type(main, QStringLiteral("D"));
+    const QString wordsSearch = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(wordsSearch.isEmpty()) << "a letter in the Z procedures opened no search";
+    x.Settled();
+    x.Type(wordsSearch, QStringLiteral("EMO_WORDS"));
+    x.Keys(wordsSearch, {QStringLiteral("Return"), QStringLiteral("Escape")});
+    ASSERT_TRUE(x.Gone(wordsSearch, 30s)) << "the search stayed";
+    x.Grab("designer-e2e-z-found.png");
+    x.Keys(main, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return demotest::Outside("SELECT count(*) FROM dbo.xlock WHERE objectname = "
+                                     "'DEMO_WORDS'") == "1";
+        },
+        60s))
+        << "Enter opened no Z procedure";
+    // Down the segment list to the text, a blank at its end, Ctrl+S: the save compiles.
+    x.Keys(main, {QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("ctrl+End"),
+                  QStringLiteral("space"), QStringLiteral("ctrl+s")});
+    EXPECT_TRUE(WaitUntil([] { return WordsCompiled() == "1"; }, 60s))
+        << "the save stored no code\n" << x.output.toStdString();
+    x.Grab("designer-e2e-z-saved.png");
+
+    // Dropped again, "Разработка", "Компилировать все Z-процедуры" (the second item).
+    ASSERT_EQ(DropWordsCode(), "1");
+    x.Keys(main, {QStringLiteral("alt+Cyrillic_er")});
+    const QString compileMenu = x.NewWindow({main}, 20s);
+    ASSERT_FALSE(compileMenu.isEmpty()) << "the development menu did not open";
+    x.Keys({}, {QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(WaitUntil([] { return WordsCompiled() == "1"; }, 60s))
+        << "compiling all stored no code\n" << x.output.toStdString();
+    x.Grab("designer-e2e-z-compiled.png");
 }
