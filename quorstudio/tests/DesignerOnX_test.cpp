@@ -246,19 +246,23 @@ TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
         },
         60s))
         << "Enter opened no Z procedure";
-    // Down the segment list to the text, a blank at its end, Ctrl+S: the save compiles.
-    x.Keys(main, {QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("ctrl+End"),
-                  QStringLiteral("space"), QStringLiteral("ctrl+s")});
+    // Down the segment list past the properties and the called objects to the text, a
+    // blank at its end, Ctrl+S: the save compiles.
+    x.Keys(main, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Tab"),
+                  QStringLiteral("ctrl+End"), QStringLiteral("space"), QStringLiteral("ctrl+s")});
     EXPECT_TRUE(WaitUntil([] { return WordsCompiled() == "1"; }, 60s))
         << "the save stored no code\n" << x.output.toStdString();
     x.Grab("designer-e2e-z-saved.png");
 
-    // Dropped again, "Разработка", "Компилировать все Z-процедуры" (the second item).
+    // Dropped again, "Разработка", "Компилировать все Z-процедуры" (the Z procedure's menu:
+    // the fourth item, after its own compile, listing and search commands).
     ASSERT_EQ(DropWordsCode(), "1");
     x.Keys(main, {QStringLiteral("alt+Cyrillic_er")});
     const QString compileMenu = x.NewWindow({main}, 20s);
     ASSERT_FALSE(compileMenu.isEmpty()) << "the development menu did not open";
-    x.Keys({}, {QStringLiteral("Down"), QStringLiteral("Return")});
+    x.Grab("designer-e2e-z-menu.png");
+    x.Keys({}, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                QStringLiteral("Return")});
     EXPECT_TRUE(WaitUntil([] { return WordsCompiled() == "1"; }, 60s))
         << "compiling all stored no code\n" << x.output.toStdString();
     x.Grab("designer-e2e-z-compiled.png");
