@@ -27,6 +27,17 @@ namespace {
 
 constexpr const char* LanguageKey = "DefaultX";
 
+// Whether the text holds a character: asked at every update pass, so the lines are read
+// only up to the first that is not empty.
+bool HasText(const SECEditEx& text)
+{
+    const int lines = text.GetLineCount();
+    for (int line = 0; line < lines; ++line)
+        if (text.GetLineLength(line) > 0)
+            return true;
+    return false;
+}
+
 CSimpleCodeEditorForm::TextFormWriter& TextFormWriterSet()
 {
     static CSimpleCodeEditorForm::TextFormWriter writer;
@@ -142,7 +153,7 @@ CSimpleZCodeEditorView::CSimpleZCodeEditorView(CResSettingsDoc& document, QWidge
 {
     Router().OnCommand(CompileCommand, [this] { CompileText(); });
     Router().OnUpdate(CompileCommand, [this](CCmdUI& state) {
-        state.Enable(Text().GetTextLength() > 0);
+        state.Enable(HasText(Text()));
     });
     Router().OnCommand(ListingCommand, [] { s_listing = !s_listing; });
     Router().OnUpdate(ListingCommand, [](CCmdUI& state) { state.SetCheck(s_listing ? 1 : 0); });
