@@ -78,6 +78,35 @@ std::string WordsCompiled()
                              "objectname = 'DEMO_WORDS' AND compileddata IS NOT NULL");
 }
 
+// From a list of the object manager that has the focus: the name's first letter opens the
+// search, the rest is typed, "Найти" finds it and Escape closes the search; Enter opens the
+// object, its lock seen from a second connection. Empty when so, else what went wrong.
+std::string FindAndOpen(XSession& x, const QString& main, const std::string& name,
+                        const char* searchGrab, const char* foundGrab)
+{
+    x.Type(main, QString::fromLatin1(name.substr(0, 1)));
+    const QString search = x.NewWindow({main}, 30s);
+    if (search.isEmpty())
+        return "a letter in the list opened no search";
+    x.Settled();
+    x.Type(search, QString::fromLatin1(name.substr(1)));
+    if (searchGrab)
+        x.Grab(searchGrab);
+    x.Keys(search, {QStringLiteral("Return"), QStringLiteral("Escape")});
+    if (!x.Gone(search, 30s))
+        return "the search stayed";
+    x.Grab(foundGrab);
+    x.Keys(main, {QStringLiteral("Return")});
+    if (!WaitUntil(
+            [&] {
+                return demotest::Outside("SELECT count(*) FROM dbo.xlock WHERE objectname = '"
+                                         + name + "'") == "1";
+            },
+            60s))
+        return "Enter opened no editor of " + name;
+    return {};
+}
+
 std::string LoggedNotes(const std::string& note)
 {
     return demotest::Outside("SELECT count(*) FROM dbo.demo_log WHERE note = '" + note + "'");
@@ -125,25 +154,9 @@ TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
     x.Grab("designer-e2e-module.png");
     // Past the kinds' tabs (the procedures first) into the list; a letter opens the search.
     x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab")});
-    x.Type(main, QStringLiteral("D"));
-    const QString search = x.NewWindow({main}, 30s);
-    ASSERT_FALSE(search.isEmpty()) << "a letter in the list opened no search";
-    x.Settled();
-    x.Type(search, QStringLiteral("EMO_HELLO"));
-    x.Grab("designer-e2e-search.png");
-    // "Найти" finds and stays; Escape closes the search.
-    x.Keys(search, {QStringLiteral("Return"), QStringLiteral("Escape")});
-    ASSERT_TRUE(x.Gone(search, 30s)) << "the search stayed";
-    x.Grab("designer-e2e-found.png");
-    // Enter opens it for editing: its lock is seen from a second connection.
-    x.Keys(main, {QStringLiteral("Return")});
-    ASSERT_TRUE(WaitUntil(
-        [] {
-            return demotest::Outside("SELECT count(*) FROM dbo.xlock WHERE objectname = "
-                                     "'DEMO_HELLO'") == "1";
-        },
-        60s))
-        << "Enter opened no editor";
+    const std::string hello = FindAndOpen(x, main, "DEMO_HELLO", "designer-e2e-search.png",
+                                          "designer-e2e-found.png");
+    ASSERT_TRUE(hello.empty()) << hello;
     x.Grab("designer-e2e-opened.png");
 
     // "Разработка", "Запустить модуль..." (the fifth item) starts the runtime on the demo's
@@ -230,22 +243,9 @@ TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
     x.Keys(main, {QStringLiteral("ctrl+m"), QStringLiteral("shift+Tab"), QStringLiteral("Right"),
                   QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
                   QStringLiteral("Right"), QStringLiteral("Tab")});
-    x.Type(main, QStringLiteral("D"));
-    const QString wordsSearch = x.NewWindow({main}, 30s);
-    ASSERT_FALSE(wordsSearch.isEmpty()) << "a letter in the Z procedures opened no search";
-    x.Settled();
-    x.Type(wordsSearch, QStringLiteral("EMO_WORDS"));
-    x.Keys(wordsSearch, {QStringLiteral("Return"), QStringLiteral("Escape")});
-    ASSERT_TRUE(x.Gone(wordsSearch, 30s)) << "the search stayed";
-    x.Grab("designer-e2e-z-found.png");
-    x.Keys(main, {QStringLiteral("Return")});
-    ASSERT_TRUE(WaitUntil(
-        [] {
-            return demotest::Outside("SELECT count(*) FROM dbo.xlock WHERE objectname = "
-                                     "'DEMO_WORDS'") == "1";
-        },
-        60s))
-        << "Enter opened no Z procedure";
+    const std::string words =
+        FindAndOpen(x, main, "DEMO_WORDS", nullptr, "designer-e2e-z-found.png");
+    ASSERT_TRUE(words.empty()) << words;
     // Down the segment list past the properties and the called objects to the text, a
     // blank at its end, Ctrl+S: the save compiles.
     x.Keys(main, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Tab"),
