@@ -31,6 +31,7 @@
 #include <ui/QtText.h>
 #include <ui/Resources.h>
 
+#include <QActionEvent>
 #include <QCollator>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -181,6 +182,24 @@ void SetHeaderWidth(QHeaderView& header, int column, int width)
 
 }
 
+namespace {
+
+// Gives each action the list takes a key that works only while the list has the focus.
+class FocusedKeys : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ActionAdded)
+            static_cast<QActionEvent*>(event)->action()->setShortcutContext(
+                Qt::WidgetWithChildrenShortcut);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}
+
 struct CListBase::Impl
 {
     explicit Impl(CListBase& list) : router(list) {}
@@ -227,6 +246,9 @@ CListBase::CListBase(CDatabase* database, CErrorHandler* handler, CGlobalOptions
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { OnColumnclick(column); });
 
+    // The list's keys (Enter edits, Delete deletes) are the list's own: elsewhere in its
+    // window they belong to whatever has the focus.
+    installEventFilter(new FocusedKeys(this));
     ui::CommandRouter& router = d->router;
     router.OnCommand(ID_EDIT_FIND, [this] { OnFind(nullptr); });
     router.OnCommand(ID_BASELIST_FILTER, [this] {

@@ -40,6 +40,19 @@ using quillset::HasFormat;
 
 namespace {
 
+// Whether the text has more than `count` characters (line breaks not counted), asked by
+// the update handlers at every update pass: the lines are counted only until it is known,
+// not all of a long text each time.
+bool LongerThan(const SECEditEx& model, int count)
+{
+    int total = 0;
+    const int lines = model.GetLineCount();
+    for (int line = 0; line < lines; ++line)
+        if ((total += model.GetLineLength(line)) > count)
+            return true;
+    return false;
+}
+
 EditSurface& SurfaceOf(QWidget& widget)
 {
     return static_cast<EditSurface&>(widget);
@@ -635,9 +648,9 @@ CRookEditController::CRookEditController(QWidget& surface, SECEditEx& model,
     m_router.OnUpdate(57642, [this](CCmdUI& ui) { ui.Enable(m_model.GetLineCount() >= 2); });
     m_router.OnUpdate(45267, [this](CCmdUI& ui) { ui.Enable(m_model.GetLineCount() >= 2); });
     for (std::uint32_t id : {57636u, 45041u, 45043u})
-        m_router.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(m_model.GetTextLength() > 1); });
+        m_router.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(LongerThan(m_model, 1)); });
     m_router.OnUpdate(57641, [this](CCmdUI& ui) {
-        ui.Enable(m_model.GetTextLength() > 1 && !IsReadOnly());
+        ui.Enable(LongerThan(m_model, 1) && !IsReadOnly());
     });
     m_router.OnCommand(18305, [this] { OnConvertToAnsi(); });
     m_router.OnCommand(18306, [this] { OnConvertToOEM(); });
@@ -659,7 +672,7 @@ CRookEditController::CRookEditController(QWidget& surface, SECEditEx& model,
     m_router.OnCommand(57604, [this] { OnFileSaveAs(); });
     m_router.OnCommand(57607, [this] { OnFilePrint(); });
     m_router.OnUpdate(57603, [this](CCmdUI& ui) {
-        ui.Enable(m_model.GetTextLength() > 0 && m_model.IsModified());
+        ui.Enable(m_model.IsModified() && LongerThan(m_model, 0));
     });
     m_router.OnUpdate(18400, [this](CCmdUI& ui) {
         ui.Enable(true);

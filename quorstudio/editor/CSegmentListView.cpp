@@ -11,12 +11,16 @@
 #include <ui/QtText.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -31,8 +35,29 @@ CConfigProfile* Profile()
     return app ? app->GetConfigProfile() : nullptr;
 }
 
-// A small drawn picture: a page, lined when it holds text, a bracket for directives.
-QIcon DrawnPicture(int picture)
+// Pictures kept for the program's life; they go with the application object, before
+// which they must go.
+template <class Key>
+std::map<Key, QIcon>& KeptPictures()
+{
+    static std::map<Key, QIcon> kept;
+    [[maybe_unused]] static const bool hooked =
+        (qAddPostRoutine([] { KeptPictures<Key>().clear(); }), true);
+    return kept;
+}
+
+// The style reads its pictures from files each time they are asked for, and a window
+// shows a dozen when it opens: each is read once.
+QIcon StylePicture(const QStyle* look, QStyle::StandardPixmap which)
+{
+    QIcon& icon = KeptPictures<std::pair<const QStyle*, int>>()[{look, which}];
+    if (icon.isNull())
+        icon = look->standardIcon(which);
+    return icon;
+}
+
+// A page, lined when it holds text, a bracket for directives.
+QIcon PaintPicture(int picture)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -50,6 +75,15 @@ QIcon DrawnPicture(int picture)
             painter.drawLine(5, y, 11, y);
     }
     return QIcon(pixmap);
+}
+
+// A small drawn picture, painted once for the program.
+QIcon DrawnPicture(int picture)
+{
+    QIcon& icon = KeptPictures<int>()[picture];
+    if (icon.isNull())
+        icon = PaintPicture(picture);
+    return icon;
 }
 
 }
@@ -268,13 +302,13 @@ void CSegmentListView::SetPicture(QTreeWidgetItem& item, int picture)
 
 QIcon CSegmentListView::PictureIcon(int picture) const
 {
-    QStyle* look = style();
+    const QStyle* look = style();
     switch (picture) {
-    case DynamicResourcePicture: return look->standardIcon(QStyle::SP_FileDialogContentsView);
-    case FormPicture: return look->standardIcon(QStyle::SP_TitleBarNormalButton);
-    case PropertiesPicture: return look->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case CalledObjectsPicture: return look->standardIcon(QStyle::SP_FileDialogListView);
-    case NoModuleIconPicture: return look->standardIcon(QStyle::SP_DirIcon);
+    case DynamicResourcePicture: return StylePicture(look, QStyle::SP_FileDialogContentsView);
+    case FormPicture: return StylePicture(look, QStyle::SP_TitleBarNormalButton);
+    case PropertiesPicture: return StylePicture(look, QStyle::SP_FileDialogDetailedView);
+    case CalledObjectsPicture: return StylePicture(look, QStyle::SP_FileDialogListView);
+    case NoModuleIconPicture: return StylePicture(look, QStyle::SP_DirIcon);
     case ModuleIconPicture: return m_moduleIcon;
     default: return DrawnPicture(picture);
     }

@@ -3,6 +3,7 @@
 #include "editor/CodeEditorViews.h"
 
 #include "editor/CResSettingsDoc.h"
+#include "editor/CodeEditorDocuments.h"
 
 #include <shell/CRookDesignerApp.h>
 #include <shell/IDesignerFrame.h>
@@ -17,13 +18,25 @@
 #include <stockroom/BRZScriptForm.h>
 #include <text/Format.h>
 #include <ui/CommandRouter.h>
+#include <ui/QtText.h>
 #include <waypoint/FolderPaths.h>
 
-#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
 constexpr const char* LanguageKey = "DefaultX";
+
+// Whether the text holds a character: asked at every update pass, so the lines are read
+// only up to the first that is not empty.
+bool HasText(const SECEditEx& text)
+{
+    const int lines = text.GetLineCount();
+    for (int line = 0; line < lines; ++line)
+        if (text.GetLineLength(line) > 0)
+            return true;
+    return false;
+}
 
 CSimpleCodeEditorForm::TextFormWriter& TextFormWriterSet()
 {
@@ -140,7 +153,7 @@ CSimpleZCodeEditorView::CSimpleZCodeEditorView(CResSettingsDoc& document, QWidge
 {
     Router().OnCommand(CompileCommand, [this] { CompileText(); });
     Router().OnUpdate(CompileCommand, [this](CCmdUI& state) {
-        state.Enable(Text().GetTextLength() > 0);
+        state.Enable(HasText(Text()));
     });
     Router().OnCommand(ListingCommand, [] { s_listing = !s_listing; });
     Router().OnUpdate(ListingCommand, [](CCmdUI& state) { state.SetCheck(s_listing ? 1 : 0); });
@@ -172,8 +185,10 @@ std::string CSimpleZCodeEditorView::ListingPath() const
     GetUserDocumentFolderPath(folder);
     const BRItemForm* form = m_document.m_pForm.get();
     const std::string name = (form ? form->m_objectName : std::string("Z")) + ".lst";
-    return folder.empty() ? name : QDir(QString::fromStdString(folder)).filePath(
-                                       QString::fromStdString(name)).toStdString();
+    // Both texts are code page 1251, as every path the system holds.
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder + name;
 }
 
 bool CSimpleZCodeEditorView::CompileText()
@@ -209,6 +224,8 @@ bool CSimpleZCodeEditorView::CompileText()
         const std::string listing = s_listing ? ListingPath() : std::string();
         passed = app->CompileZ(z.m_objectName, source, nullptr, &z.m_referencedObjects,
                                listing.empty() ? nullptr : listing.c_str());
+        if (!listing.empty() && QFileInfo::exists(ui::ToQString(listing)))
+            quorstudio::ShowListingDocument(listing);
     }
     if (passed) {
         if (!z.m_referencedObjects.empty()) {

@@ -65,11 +65,36 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <system_error>
 
 int CMainFrame::s_context = CMainFrame::BaseObjects;
 
 namespace {
+
+// The menus and key tables are resources that do not change while the program runs; each
+// is read and parsed once, not at every change of the active window.
+const std::vector<ui::MenuItem>* MenuTemplate(std::uint32_t id)
+{
+    static std::map<std::uint32_t, std::optional<std::vector<ui::MenuItem>>> read;
+    auto [at, added] = read.try_emplace(id);
+    if (added) {
+        std::vector<ui::MenuItem> items;
+        if (ui::LoadMenuTemplate(id, items))
+            at->second = std::move(items);
+    }
+    return at->second ? &*at->second : nullptr;
+}
+
+const std::vector<ui::Accelerator>& KeyTable(std::uint32_t id)
+{
+    static std::map<std::uint32_t, std::vector<ui::Accelerator>> read;
+    auto [at, added] = read.try_emplace(id);
+    if (added)
+        ui::LoadAccelerators(id, at->second);
+    return at->second;
+}
 
 struct ToolBarDefinition
 {
@@ -347,10 +372,10 @@ void CMainFrame::UpdateMenu()
     }
     if (wanted == m_currentMenu)
         return;
-    std::vector<ui::MenuItem> items;
     std::uint32_t shown = wanted;
-    if (!ui::LoadMenuTemplate(wanted, items)) {
-        if (wanted == FrameMenu || !ui::LoadMenuTemplate(EditorMenu, items))
+    const std::vector<ui::MenuItem>* items = MenuTemplate(wanted);
+    if (!items) {
+        if (wanted == FrameMenu || !(items = MenuTemplate(EditorMenu)))
             return;
         shown = EditorMenu;
     }
@@ -358,7 +383,7 @@ void CMainFrame::UpdateMenu()
     InstallKeys(shown);
     QMenuBar* bar = menuBar();
     bar->clear();
-    for (const ui::MenuItem& item : items) {
+    for (const ui::MenuItem& item : *items) {
         if (item.kind != ui::MenuItem::Kind::Popup)
             continue;
         QMenu* popup = bar->addMenu(item.text);
@@ -374,10 +399,8 @@ void CMainFrame::InstallKeys(std::uint32_t menu)
     // does not hold, as a child frame's keys are tried before its main window's.
     std::vector<ui::Accelerator> keys;
     if (menu != FrameMenu)
-        ui::LoadAccelerators(menu, keys);
-    std::vector<ui::Accelerator> frameKeys;
-    ui::LoadAccelerators(FrameMenu, frameKeys);
-    for (const ui::Accelerator& key : frameKeys)
+        keys = KeyTable(menu);
+    for (const ui::Accelerator& key : KeyTable(FrameMenu))
         if (std::none_of(keys.begin(), keys.end(), [&](const ui::Accelerator& held) {
                 return held.flags == key.flags && held.key == key.key;
             }))

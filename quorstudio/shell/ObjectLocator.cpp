@@ -170,6 +170,9 @@ int ObjectLocator::Open(int message, unsigned flags, const TESObject& key)
             m_app.CompileAllZ(true);
             return 1;
         }
+        // A list or a text would have come instead of the key: nothing to open.
+        if (flags & (OpenCompileList | OpenCompileText))
+            return 0;
         if (key.m_type == BRTypeReport) {
             ui::MessageBox(&m_frame, "Для отчетов операция редактирования не поддерживается.",
                            nullptr, MB_OK | MB_ICONINFORMATION);
@@ -184,6 +187,11 @@ int ObjectLocator::Open(int message, unsigned flags, const TESObject& key)
     if (mode == ModeNone || !opener)
         return 0;
     return opener(key, mode) ? 1 : 0;
+}
+
+int ObjectLocator::CompileZText(const std::string& source)
+{
+    return m_app.CompileZ("0", source, nullptr, nullptr, nullptr) ? 1 : 0;
 }
 
 int ObjectLocator::OpenRequest(unsigned action, const std::string& module, const TESObject& key,

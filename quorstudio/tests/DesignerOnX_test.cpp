@@ -2,7 +2,9 @@
 // keys as a user drives it: the demo's greeting procedure opened from the object manager,
 // the runtime started on the demo's module, the greeting's logged note changed and saved
 // through the file menu and again by Ctrl+S, the stored text read from a second
-// connection, and the saved greeting run in the runtime by Ctrl+E, its row in the log.
+// connection, the saved greeting run in the runtime by Ctrl+E, its row in the log; then the
+// demo's Z procedure saved by Ctrl+S and all procedures compiled from the menu, the code
+// each time read from outside.
 #include "DemoStart.h"
 #include "TestDataSources.h"
 #include "XSession.h"
@@ -62,6 +64,49 @@ QString NewStartedWindow(XSession& x, const QStringList& known, std::chrono::sec
     return found;
 }
 
+// The demo's Z procedure without its code, set from outside; "1" when it was there.
+std::string DropWordsCode()
+{
+    return demotest::Outside("WITH dropped AS (UPDATE dbo.xobjects SET compileddata = NULL "
+                             "WHERE id_objecttype = 12 AND objectname = 'DEMO_WORDS' "
+                             "RETURNING 1) SELECT count(*) FROM dropped");
+}
+
+std::string WordsCompiled()
+{
+    return demotest::Outside("SELECT count(*) FROM dbo.xobjects WHERE id_objecttype = 12 AND "
+                             "objectname = 'DEMO_WORDS' AND compileddata IS NOT NULL");
+}
+
+// From a list of the object manager that has the focus: the name's first letter opens the
+// search, the rest is typed, "Найти" finds it and Escape closes the search; Enter opens the
+// object, its lock seen from a second connection. Empty when so, else what went wrong.
+std::string FindAndOpen(XSession& x, const QString& main, const std::string& name,
+                        const char* searchGrab, const char* foundGrab)
+{
+    x.Type(main, QString::fromLatin1(name.substr(0, 1)));
+    const QString search = x.NewWindow({main}, 30s);
+    if (search.isEmpty())
+        return "a letter in the list opened no search";
+    x.Settled();
+    x.Type(search, QString::fromLatin1(name.substr(1)));
+    if (searchGrab)
+        x.Grab(searchGrab);
+    x.Keys(search, {QStringLiteral("Return"), QStringLiteral("Escape")});
+    if (!x.Gone(search, 30s))
+        return "the search stayed";
+    x.Grab(foundGrab);
+    x.Keys(main, {QStringLiteral("Return")});
+    if (!WaitUntil(
+            [&] {
+                return demotest::Outside("SELECT count(*) FROM dbo.xlock WHERE objectname = '"
+                                         + name + "'") == "1";
+            },
+            60s))
+        return "Enter opened no editor of " + name;
+    return {};
+}
+
 std::string LoggedNotes(const std::string& note)
 {
     return demotest::Outside("SELECT count(*) FROM dbo.demo_log WHERE note = '" + note + "'");
@@ -109,25 +154,9 @@ TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
     x.Grab("designer-e2e-module.png");
     // Past the kinds' tabs (the procedures first) into the list; a letter opens the search.
     x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab")});
-    x.Type(main, QStringLiteral("D"));
-    const QString search = x.NewWindow({main}, 30s);
-    ASSERT_FALSE(search.isEmpty()) << "a letter in the list opened no search";
-    x.Settled();
-    x.Type(search, QStringLiteral("EMO_HELLO"));
-    x.Grab("designer-e2e-search.png");
-    // "Найти" finds and stays; Escape closes the search.
-    x.Keys(search, {QStringLiteral("Return"), QStringLiteral("Escape")});
-    ASSERT_TRUE(x.Gone(search, 30s)) << "the search stayed";
-    x.Grab("designer-e2e-found.png");
-    // Enter opens it for editing: its lock is seen from a second connection.
-    x.Keys(main, {QStringLiteral("Return")});
-    ASSERT_TRUE(WaitUntil(
-        [] {
-            return demotest::Outside("SELECT count(*) FROM dbo.xlock WHERE objectname = "
-                                     "'DEMO_HELLO'") == "1";
-        },
-        60s))
-        << "Enter opened no editor";
+    const std::string hello = FindAndOpen(x, main, "DEMO_HELLO", "designer-e2e-search.png",
+                                          "designer-e2e-found.png");
+    ASSERT_TRUE(hello.empty()) << hello;
     x.Grab("designer-e2e-opened.png");
 
     // "Разработка", "Запустить модуль..." (the fifth item) starts the runtime on the demo's
@@ -206,4 +235,35 @@ TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
     EXPECT_TRUE(WaitUntil([] { return LoggedNotes("DEMO_HELLO_E2E2") == "1"; }, 60s))
         << "the greeting run wrote no row\n" << x.output.toStdString();
     x.Grab("designer-e2e-runtime-ran.png");
+
+    // The demo's Z procedure, its code dropped from outside: Ctrl+M shows the greeting in
+    // the object manager, Shift+Tab goes back to the kinds' tabs, the Z procedures' tab is
+    // the sixth; a letter in its list opens the search, Enter opens the procedure found.
+    ASSERT_EQ(DropWordsCode(), "1");
+    x.Keys(main, {QStringLiteral("ctrl+m"), QStringLiteral("shift+Tab"), QStringLiteral("Right"),
+                  QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
+                  QStringLiteral("Right"), QStringLiteral("Tab")});
+    const std::string words =
+        FindAndOpen(x, main, "DEMO_WORDS", nullptr, "designer-e2e-z-found.png");
+    ASSERT_TRUE(words.empty()) << words;
+    // Down the segment list past the properties and the called objects to the text, a
+    // blank at its end, Ctrl+S: the save compiles.
+    x.Keys(main, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Tab"),
+                  QStringLiteral("ctrl+End"), QStringLiteral("space"), QStringLiteral("ctrl+s")});
+    EXPECT_TRUE(WaitUntil([] { return WordsCompiled() == "1"; }, 60s))
+        << "the save stored no code\n" << x.output.toStdString();
+    x.Grab("designer-e2e-z-saved.png");
+
+    // Dropped again, "Разработка", "Компилировать все Z-процедуры" (the Z procedure's menu:
+    // the fourth item, after its own compile, listing and search commands).
+    ASSERT_EQ(DropWordsCode(), "1");
+    x.Keys(main, {QStringLiteral("alt+Cyrillic_er")});
+    const QString compileMenu = x.NewWindow({main}, 20s);
+    ASSERT_FALSE(compileMenu.isEmpty()) << "the development menu did not open";
+    x.Grab("designer-e2e-z-menu.png");
+    x.Keys({}, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                QStringLiteral("Return")});
+    EXPECT_TRUE(WaitUntil([] { return WordsCompiled() == "1"; }, 60s))
+        << "compiling all stored no code\n" << x.output.toStdString();
+    x.Grab("designer-e2e-z-compiled.png");
 }

@@ -464,8 +464,8 @@ TEST_F(FrameTools, ASearchHitOpensItsObjectAtThePlaceFound)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     page->setFocus();
     page->setCurrentItem(page->topLevelItem(0));
-    // The row activated as a double click activates it.
-    emit page->itemActivated(page->topLevelItem(0), 0);
+    // Enter on the row opens it, as a double click does.
+    QTest::keyClick(page, Qt::Key_Return);
     QApplication::processEvents();
 
     quorstudio::ObjectOpenRequest request;

@@ -16,6 +16,7 @@
 #include <editor/CViewModuleIcon.h>
 #include <editor/PropertyRows.h>
 #include <editor/CSegmentListView.h>
+#include <editor/CodeEditorDocuments.h>
 #include <editor/CodeEditorViews.h>
 #include <editor/ObjectEditing.h>
 
@@ -48,10 +49,12 @@
 #include <testing/TestDatabase.h>
 #include <ui/CommandRouter.h>
 #include <ui/MessageBox.h>
+#include <ui/QtText.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -59,12 +62,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -502,6 +508,95 @@ TEST_F(ObjectEditor, ASavedZProcedureHasItsCompiledCode)
         << app.MainFrame()->Output()->Messages() << Boxes();
     // The user's setting of the output window is back after the compilation.
     EXPECT_EQ(app.m_bShowOutputOnWrite, showOutput);
+}
+
+// Code files in windows of their own: the new command's empty text saved to a file, a
+// file opened once however often it is asked for, a file that is not there opening no
+// window; the Z procedure's listing shown read-only and read again in the same window.
+TEST_F(ObjectEditor, CodeFilesOpenInTheirOwnWindowsAndTheListingIsShownReadOnly)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto path = [&](const char* name) {
+        return ui::FromQString(folder.filePath(QString::fromLatin1(name)));
+    };
+    const auto fileText = [](const std::string& file) {
+        std::ifstream in(ui::ToQString(file).toStdString(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto documentOf = [](QMdiSubWindow* window) {
+        auto* frame = qobject_cast<CMDIChildWnd*>(window);
+        return frame ? dynamic_cast<CSimpleCodeEditorDocument*>(frame->GetActiveDocument())
+                     : nullptr;
+    };
+
+    ASSERT_TRUE(app.MainFrame()->PostCommand(57600));
+    QApplication::processEvents();
+    ASSERT_EQ(Area().subWindowList().size(), 1);
+    QMdiSubWindow* fresh = Area().subWindowList().front();
+    CSimpleCodeEditorDocument* created = documentOf(fresh);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(fresh->property(CMainFrame::MenuProperty).toUInt(), 1118u);
+    EXPECT_FALSE(created->IsModified());
+    CSimpleCodeEditorView* view = created->FirstView();
+    ASSERT_NE(view, nullptr);
+    view->Surface()->setFocus();
+    QTest::keyClicks(view->Surface(), QStringLiteral("SELECT 2"));
+    EXPECT_TRUE(created->IsModified());
+    const std::string saved = path("new.sql");
+    ASSERT_TRUE(created->DoSave(saved.c_str()));
+    EXPECT_EQ(fileText(saved), "SELECT 2");
+    EXPECT_FALSE(created->IsModified());
+
+    const std::string file = path("query.sql");
+    std::ofstream(ui::ToQString(file).toStdString(), std::ios::binary) << "SELECT 1;\r\n";
+    CDocument* opened = ui::OpenDocumentFile(file.c_str());
+    auto* code = dynamic_cast<CSimpleCodeEditorDocument*>(opened);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->FirstView()->Text().GetEditText(), "SELECT 1;\r\n");
+    EXPECT_FALSE(code->IsModified());
+    EXPECT_EQ(ui::OpenDocumentFile(file.c_str()), opened);
+    EXPECT_EQ(ui::OpenDocumentFile(path("missing.sql").c_str()), nullptr);
+    EXPECT_EQ(Area().subWindowList().size(), 2);
+
+    CResSettingsDoc* document = Open(BRTypeZScript, "Calc");
+    ASSERT_NE(document, nullptr);
+    FrameOf(*document)->SelectSegment(2);
+    auto* z = dynamic_cast<CSimpleZCodeEditorView*>(FrameOf(*document)->ActiveView());
+    ASSERT_NE(z, nullptr);
+    CSimpleZCodeEditorView::s_listing = true;
+    const std::string listing = z->ListingPath();
+    QFile::remove(ui::ToQString(listing));
+    EXPECT_TRUE(z->CompileText()) << app.MainFrame()->Output()->Messages();
+    CSimpleCodeEditorDocument* shown = nullptr;
+    for (QMdiSubWindow* window : Area().subWindowList())
+        if (CSimpleCodeEditorDocument* candidate = documentOf(window);
+            candidate && candidate->GetPathName() == listing)
+            shown = candidate;
+    ASSERT_NE(shown, nullptr) << listing;
+    EXPECT_TRUE(shown->IsReadOnly());
+    EXPECT_FALSE(fileText(listing).empty());
+    // The text model ends its lines with CR LF.
+    const auto lines = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    };
+    EXPECT_EQ(lines(shown->FirstView()->Text().GetEditText()), lines(fileText(listing)));
+    // The focus went back to the procedure's text; the listing's window shown for the grab.
+    Area().setActiveSubWindow(CMDIChildWnd::FrameOf(shown->FirstView()));
+    QApplication::processEvents();
+    SavePicture(*app.MainFrame(), "designer-code-listing.png");
+    // A changed text compiled again: the same window shows the new listing; its save
+    // writes nothing.
+    const int windows = static_cast<int>(Area().subWindowList().size());
+    z->Text().SetEditText("{ return 7; }");
+    EXPECT_TRUE(z->CompileText());
+    CSimpleZCodeEditorView::s_listing = false;
+    EXPECT_EQ(Area().subWindowList().size(), windows);
+    EXPECT_NE(shown->FirstView()->Text().GetEditText().find("return 7;"), std::string::npos);
+    EXPECT_TRUE(shown->IsReadOnly());
+    EXPECT_TRUE(shown->OnSaveDocument(path("copy.lst").c_str()));
+    EXPECT_FALSE(QFile::exists(ui::ToQString(path("copy.lst"))));
 }
 
 TEST_F(ObjectEditor, MenuIdentifiersMissingOrSharedAreListed)

@@ -127,8 +127,13 @@ public:
 
     // Messages 1028, 1039, 1042: the key's editor in the mode of the message and flags; for
     // the other database's modes the key is a TESObjectDSN or TESObjectBkpDSN.
-    // 1028 with flag 64 compiles every Z procedure instead; reports are refused.
+    // 1028 with flag 64 compiles every Z procedure instead; reports are refused. Flags 16
+    // and 32 carry a list or a text instead of a key (the main frame's CompileZProcedures,
+    // CompileZText below) and open nothing here.
     int Open(int message, unsigned flags, const TESObject& key);
+    // Message 1028 with flag 32: the source compiled under the name "0" on the repository's
+    // connection, nothing kept; the library's messages in the protocol. 1 when it compiled.
+    int CompileZText(const std::string& source);
     // Message 1035: open (action bits 1 or 2) and locate (bits 1 or 4) the object of the
     // module, as a template with bit 0x10000.
     int OpenRequest(unsigned action, const std::string& module, const TESObject& key,

@@ -7,6 +7,7 @@
 #include <shell/CDeferredActionDlg.h>
 #include <shell/CMainFrame.h>
 #include <shell/COutputWnd.h>
+#include <shell/ObjectLocator.h>
 #include <shell/CProjectNavigateWnd.h>
 
 #include <quorcore/CListBase.h>
@@ -16,6 +17,7 @@
 #include <stockroom/BRZScriptForm.h>
 #include <stockroom/CResourceManager.h>
 
+#include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
 #include <text/Cp1251.h>
@@ -288,6 +290,62 @@ TEST_F(DesignerZ, CompilingAllReadsTheFormsTogetherAndSendsOneStoreAProcedure)
         << Output();
     for (int i = 0; i < 8; ++i)
         EXPECT_NE(Code("CHAIN" + std::to_string(i)), "NULL") << i;
+}
+
+// Message 1028's compiling flags: 32 compiles a text under the name "0" with the stored
+// procedures' code for its imports and keeps nothing; 16 and 32 never open the key they
+// do not carry.
+TEST_F(DesignerZ, TheOpenMessagesTextFlagCompilesATextAndKeepsNothing)
+{
+    Launch();
+    ASSERT_TRUE(start.started) << start.errors;
+    Save("BASE", Procedures[4].second);
+    std::vector<TObjectSubst> base = {{12, "BASE"}};
+    ASSERT_TRUE(app.ResetAndCompileZ(base, true)) << Output();
+    const std::string baseCode = Code("BASE");
+    ASSERT_NE(baseCode, "NULL");
+    quorstudio::ObjectLocator& locator = *app.MainFrame()->Locator();
+
+    struct Case
+    {
+        const char* source;
+        int result;
+        const char* said;   // in the protocol
+        const char* box;    // the library's own message
+    };
+    const Case cases[] = {
+        {"import BASE;\n{ return BASE.twice(BASE.K); }", 1, nullptr, nullptr},
+        {"{ return 0 +; }", 0, "(1,13)", nullptr},
+        {"import NOSUCH;\n{ return 0; }", 0, nullptr, "NOSUCH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        app.ClearProtocol();
+        testsupport::ModalDriver driver;
+        if (c.box)
+            driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+                EXPECT_NE(box.text.find(c.box), std::string::npos) << box.text;
+            });
+        EXPECT_EQ(locator.CompileZText(c.source), c.result) << Output();
+        if (c.said) {
+            EXPECT_NE(Output().find(c.said), std::string::npos) << Output();
+        }
+        EXPECT_TRUE(driver.AllHandled());
+    }
+    EXPECT_EQ(Query("SELECT count(*) FROM dbo.xobjects WHERE id_objecttype = 12"), "1")
+        << "nothing stored under the text's name";
+    EXPECT_EQ(Code("BASE"), baseCode);
+
+    int opened = 0;
+    locator.SetEditorOpener([&](const TESObject&, int) { return ++opened > 0; });
+    ASSERT_EQ(locator.Open(quorstudio::OpenObjectMessage, 0, TESObject(12, -1, "BASE", 0)), 1);
+    for (const unsigned flags : {unsigned{quorstudio::OpenCompileList},
+                                 unsigned{quorstudio::OpenCompileText}}) {
+        SCOPED_TRACE(flags);
+        EXPECT_EQ(locator.Open(quorstudio::OpenObjectMessage, flags,
+                               TESObject(12, -1, "BASE", 0)), 0);
+    }
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(DesignerZ, SubstitutionVersionsGivenToEveryUserAreCompiledOnlyWithTheFlag)
