@@ -263,7 +263,13 @@ public:
             Click(window, line.x(), line.y());
             Keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("Delete")});
             const QImage before = Settled(60s, window).copy(part);
-            Type(window, text);
+            // A letter at a time, each shown before the next: a letter outside the keyboard's
+            // map is typed through a key remapped for it, which the next one may take over
+            // before a busy program has read it.
+            for (const QChar letter : text) {
+                Type(window, QString(letter));
+                Settled(20s, window);
+            }
             if (WaitUntil([&] { return Settled(60s, window).copy(part) != before; }, 10s))
                 return true;
         }
