@@ -1,6 +1,7 @@
 // The stored-file list and its dialog, shared by the picture and report lists.
 #include "admin/CDBFileListDlg.h"
 
+#include "DialogStatusBar_p.h"
 #include "FileListResources_p.h"
 
 #include <quillset/CDialogToolBar.h>
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int StatusBarHeight = 20, UpdateMs = 100;
+constexpr int UpdateMs = 100;
 constexpr std::uint32_t AcceleratorTable = 1173, ApplicationIcon = 1007;
 
 }
@@ -322,10 +323,8 @@ void CDBFileListDlg::OnIdle()
 {
     if (!isVisible() || !isActiveWindow())
         return;
-    if (!m_lastUpdate.isValid() || m_lastUpdate.elapsed() >= UpdateMs) {
+    if (admin::detail::UpdateDue(m_lastUpdate, UpdateMs))
         UpdateControls();
-        m_lastUpdate.start();
-    }
     PlaceStatusBar();
 }
 
@@ -337,6 +336,5 @@ void CDBFileListDlg::resizeEvent(QResizeEvent* event)
 
 void CDBFileListDlg::PlaceStatusBar()
 {
-    if (m_statusBar)
-        m_statusBar->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    admin::detail::PlaceDialogStatusBar(*this, m_statusBar);
 }

@@ -2,6 +2,7 @@
 #include "admin/LockedObjects.h"
 
 #include "ArchiveResources_p.h"
+#include "DialogStatusBar_p.h"
 #include "SubstitutionSql_p.h"
 
 #include <odbc/Transaction.h>
@@ -40,7 +41,7 @@ namespace admin {
 namespace {
 
 constexpr std::uint32_t StatusBarId = 0xE801;
-constexpr int StatusBarHeight = 20, UpdateMs = 100;
+constexpr int UpdateMs = 100;
 constexpr char LiveQuestion[] = "Эти объекты заблокированы работающими сеансами:\n%s\nСнять "
                                 "блокировку?";
 
@@ -487,10 +488,8 @@ void CDlgBlockedObjects::OnIdle()
 {
     if (!isVisible())
         return;
-    if (!m_lastUpdate.isValid() || m_lastUpdate.elapsed() >= UpdateMs) {
+    if (detail::UpdateDue(m_lastUpdate, UpdateMs))
         UpdateControls();
-        m_lastUpdate.start();
-    }
     PlaceStatusBar();
 }
 
@@ -502,8 +501,7 @@ void CDlgBlockedObjects::resizeEvent(QResizeEvent* event)
 
 void CDlgBlockedObjects::PlaceStatusBar()
 {
-    if (m_statusBar)
-        m_statusBar->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    detail::PlaceDialogStatusBar(*this, m_statusBar);
 }
 
 CDlgChangedObjects::CDlgChangedObjects(QWidget* parent, CDatabaseEx* db)
