@@ -177,6 +177,43 @@ bool ControlDataFits(std::ifstream& in, std::uint64_t size, std::uint64_t direct
     return true;
 }
 
+// Whether the chain of listing blocks the library follows to list the entries comes to its
+// end: from the first block the directory header names (32 bytes in), each block's next
+// (16 bytes in) until -1. The library stops where a block cannot be read whole or is no
+// listing block; a chain that goes on longer than the directory has blocks comes back to
+// one, and the library would follow it for ever, entries or none.
+bool ListingChainEnds(const std::string& path, std::uint64_t size)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string header = ReadAt(in, 0, 0x58);
+    if (header.size() < 0x58)
+        return true;
+    const std::uint64_t directory = LittleEndian(header, 0x48, 8);
+    if (directory > size || size - directory < 0x2C)
+        return true;
+    const std::string directoryHeader = ReadAt(in, directory, 0x2C);
+    if (directoryHeader.size() < 0x2C)
+        return true;
+    const std::uint64_t first = directory + LittleEndian(directoryHeader, 0x08, 4);
+    const std::uint64_t blockLength = LittleEndian(directoryHeader, 0x10, 4);
+    if (blockLength < 0x14 || first > size)
+        return true;
+    const std::uint64_t blocks = (size - first) / blockLength;
+    auto page = static_cast<std::int32_t>(LittleEndian(directoryHeader, 0x20, 4));
+    for (std::uint64_t walked = 0; page >= 0; ++walked) {
+        if (walked > blocks)
+            return false;
+        const std::uint64_t at = first + static_cast<std::uint64_t>(page) * blockLength;
+        if (at > size || size - at < blockLength)
+            return true;
+        const std::string block = ReadAt(in, at, 0x14);
+        if (block.size() < 0x14 || !std::string_view(block).starts_with("PMGL"))
+            return true;
+        page = static_cast<std::int32_t>(LittleEndian(block, 0x10, 4));
+    }
+    return true;
+}
+
 // Whether the file's headers give the library numbers it can work with, judged before it
 // reads them: directory blocks no longer than the largest (the file header gives the
 // directory's offset, whose header gives the block length 16 bytes in) and compression
@@ -219,6 +256,8 @@ struct ChmFile::Impl
     // blocks can make.
     std::uint64_t fileSize = 0;
     std::uint64_t compressedSize = 0;
+    // False for a listing chain that loops: the entries are then not listed.
+    bool listingEnds = true;
 
     void ReadSystemRecord(const ChmFile& file);
     void ReadResetTable(const ChmFile& file);
@@ -299,6 +338,7 @@ bool ChmFile::Open(std::string_view path)
     if (!d->handle)
         return false;
     d->fileSize = size;
+    d->listingEnds = ListingChainEnds(osPath, size);
     d->ReadResetTable(*this);
     d->ReadSystemRecord(*this);
     return true;
@@ -318,7 +358,7 @@ std::vector<std::string> ChmFile::Entries() const
 {
     Listing listing;
     listing.most = d->fileSize / 4;
-    if (d->handle)
+    if (d->handle && d->listingEnds)
         chm_enumerate(d->handle.get(), CHM_ENUMERATE_ALL, CollectEntry, &listing);
     return std::move(listing.entries);
 }
