@@ -18,7 +18,9 @@ namespace {
 
 const std::string& WorkFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed: the exit handler that removes the folder runs after the destructors
+    // of the statics made before it was registered.
+    static const std::string* const folder = [] {
         // Every key written is a locked rewrite of the whole file, synced to disk: in memory
         // (/dev/shm) the syncs cost nothing, on a disk they hold the target to a few inputs
         // a second.
@@ -30,10 +32,11 @@ const std::string& WorkFolder()
         std::string pattern = std::string(base) + "/bundler-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             std::abort();
+        const std::string* made = new std::string(pattern + "/");
         std::atexit([] { std::filesystem::remove_all(WorkFolder()); });
-        return pattern + "/";
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 }

@@ -10,6 +10,7 @@
 #include <quorstores/RookUserPath.h>
 
 #include <testing/Launches.h>
+#include <testing/ModalDriver.h>
 #include <text/Format.h>
 #include <ui/QtText.h>
 
@@ -218,6 +219,10 @@ TEST_F(Builtins, ReferencesOutsideTheMemoryAreReported)
 TEST_F(Builtins, TheSupportQueryGoesWithTheOutermostMachine)
 {
     ZTestHost host;
+    // No connection here: each statement prepared says so in a message box.
+    testsupport::ModalDriver driver;
+    for (int i = 0; i < 3; ++i)
+        driver.AnswerMessageBox(1);
     int first = 0;
     {
         Z2VM outer(&host);
