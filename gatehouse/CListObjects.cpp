@@ -5,13 +5,13 @@
 #include <text/Format.h>
 #include <time/COleDateTime.h>
 
-CRecSetObjects::CRecSetObjects(CDatabase* database) : CRecordset(database)
+CGateRecSetObjects::CGateRecSetObjects(CDatabase* database) : CRecordset(database)
 {
     m_nFields = 4;
     m_nDefaultType = snapshot;
 }
 
-void CRecSetObjects::DoFieldExchange(CFieldExchange* pFX)
+void CGateRecSetObjects::DoFieldExchange(CFieldExchange* pFX)
 {
     pFX->SetFieldType(CFieldExchange::outputColumn);
     RFX_Text(pFX, "[Name]", m_Name, 255);
@@ -20,16 +20,16 @@ void CRecSetObjects::DoFieldExchange(CFieldExchange* pFX)
     RFX_Text(pFX, "[Code]", m_Code, 255);
 }
 
-CListObjects::CListObjects(QWidget* parent) : PermissionList(nullptr, parent), m_recordset(m_pDB)
+CGateListObjects::CGateListObjects(QWidget* parent) : PermissionList(nullptr, parent), m_recordset(m_pDB)
 {
 }
 
-CListObjects::~CListObjects()
+CGateListObjects::~CGateListObjects()
 {
     DeleteAllItems();
 }
 
-void CListObjects::Init()
+void CGateListObjects::Init()
 {
     PermissionList::Init();
     InsertColumn(0, "Имя объекта", LVCFMT_LEFT, 160, "[Name]", ftText);
@@ -37,12 +37,12 @@ void CListObjects::Init()
     InsertColumn(2, "Комментарий", LVCFMT_LEFT, 250, "[Description]", ftText);
 }
 
-void CListObjects::InitImageList()
+void CGateListObjects::InitImageList()
 {
     AddIcons({7016, 7018, 7020, 7019, 7021});
 }
 
-void CListObjects::SetObjectType(int type, const char* name)
+void CGateListObjects::SetObjectType(int type, const char* name)
 {
     m_type = type;
     ResetData(true, 64);
@@ -52,7 +52,7 @@ void CListObjects::SetObjectType(int type, const char* name)
         SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-int CListObjects::GetSelectedObject(std::string* name) const
+int CGateListObjects::GetSelectedObject(std::string* name) const
 {
     if (name) {
         const int row = GetNextItem(-1, LVNI_SELECTED);
@@ -62,7 +62,7 @@ int CListObjects::GetSelectedObject(std::string* name) const
     return m_type;
 }
 
-void CListObjects::GetSQL(std::string& sql)
+void CGateListObjects::GetSQL(std::string& sql)
 {
     // A module without a name still shows its code; the code itself is read apart, so a
     // name with parentheses cannot change it.
@@ -76,7 +76,7 @@ void CListObjects::GetSQL(std::string& sql)
                            m_type);
 }
 
-CRecordset* CListObjects::GetRecordset()
+CRecordset* CGateListObjects::GetRecordset()
 {
     switch (m_type) {
     case 1:
@@ -90,9 +90,9 @@ CRecordset* CListObjects::GetRecordset()
     }
 }
 
-bool CListObjects::InsertRow(CRecordset* recordset, LVITEM& item)
+bool CGateListObjects::InsertRow(CRecordset* recordset, LVITEM& item)
 {
-    auto& rows = static_cast<CRecSetObjects&>(*recordset);
+    auto& rows = static_cast<CGateRecSetObjects&>(*recordset);
     int image = 0;
     switch (m_type) {
     case 2: image = 1; break;
@@ -117,7 +117,7 @@ bool CListObjects::InsertRow(CRecordset* recordset, LVITEM& item)
     return true;
 }
 
-void CListObjects::OnDeleteItem(std::intptr_t data)
+void CGateListObjects::OnDeleteItem(std::intptr_t data)
 {
     m_codes.Remove(data);
 }

@@ -7,10 +7,10 @@
 
 #include <string>
 
-class CRecSetObjects : public CRecordset
+class CGateRecSetObjects : public CRecordset
 {
 public:
-    explicit CRecSetObjects(CDatabase* database = nullptr);
+    explicit CGateRecSetObjects(CDatabase* database = nullptr);
     void DoFieldExchange(CFieldExchange* pFX) override;
     std::string GetDefaultConnect() override { return "ODBC;"; }
 
@@ -21,12 +21,12 @@ public:
     std::string m_Code;
 };
 
-class CListObjects : public gatehouse::PermissionList
+class CGateListObjects : public gatehouse::PermissionList
 {
 public:
-    explicit CListObjects(QWidget* parent = nullptr);
-    ~CListObjects() override;
-    const char* GetRuntimeClassName() const override { return "CListObjects"; }
+    explicit CGateListObjects(QWidget* parent = nullptr);
+    ~CGateListObjects() override;
+    const char* GetRuntimeClassName() const override { return "CGateListObjects"; }
 
     void Init() override;
     void InitImageList() override;
@@ -45,7 +45,7 @@ protected:
     void OnDeleteItem(std::intptr_t data) override;
 
 private:
-    CRecSetObjects m_recordset;
+    CGateRecSetObjects m_recordset;
     gatehouse::RowRecords<std::string> m_codes;
     int m_type = -1;
 };

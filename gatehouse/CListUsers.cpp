@@ -7,13 +7,13 @@
 #include <text/Format.h>
 #include <ui/CWaitCursor.h>
 
-CRecSetUsers::CRecSetUsers(CDatabase* database) : CRecordset(database)
+CGateRecSetUsers::CGateRecSetUsers(CDatabase* database) : CRecordset(database)
 {
     m_nFields = 6;
     m_nDefaultType = snapshot;
 }
 
-void CRecSetUsers::DoFieldExchange(CFieldExchange* pFX)
+void CGateRecSetUsers::DoFieldExchange(CFieldExchange* pFX)
 {
     pFX->SetFieldType(CFieldExchange::outputColumn);
     RFX_Long(pFX, "[id_User]", m_id_User);
@@ -107,7 +107,7 @@ void CListUsers::GetSQL(std::string& sql)
                             m_policyFilter);
 }
 
-std::intptr_t CListUsers::AddRecord(CRecSetUsers& rows, int& image)
+std::intptr_t CListUsers::AddRecord(CGateRecSetUsers& rows, int& image)
 {
     auto record = std::make_unique<TUserRow>();
     record->hasId = !rows.IsFieldNull(&rows.m_id_User);
@@ -124,7 +124,7 @@ std::intptr_t CListUsers::AddRecord(CRecSetUsers& rows, int& image)
 
 bool CListUsers::InsertRow(CRecordset* recordset, LVITEM& item)
 {
-    auto& rows = static_cast<CRecSetUsers&>(*recordset);
+    auto& rows = static_cast<CGateRecSetUsers&>(*recordset);
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
     item.pszText = rows.m_UserName.c_str();
     item.lParam = AddRecord(rows, item.iImage);

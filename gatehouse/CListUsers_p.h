@@ -7,10 +7,10 @@
 
 #include <string>
 
-class CRecSetUsers : public CRecordset
+class CGateRecSetUsers : public CRecordset
 {
 public:
-    explicit CRecSetUsers(CDatabase* database = nullptr);
+    explicit CGateRecSetUsers(CDatabase* database = nullptr);
     void DoFieldExchange(CFieldExchange* pFX) override;
     std::string GetDefaultConnect() override { return "ODBC;"; }
 
@@ -64,9 +64,9 @@ protected:
     void OnDeleteItem(std::intptr_t data) override { m_records.Remove(data); }
 
 private:
-    std::intptr_t AddRecord(CRecSetUsers& rows, int& image);
+    std::intptr_t AddRecord(CGateRecSetUsers& rows, int& image);
 
-    CRecSetUsers m_recordset;
+    CGateRecSetUsers m_recordset;
     gatehouse::RowRecords<TUserRow> m_records;
     int m_policyFilter = -1;
 };

@@ -7,7 +7,7 @@
 #include <quorcore/CComboBase.h>
 #include <quorcore/CSizingDialog.h>
 
-class CListObjects;
+class CGateListObjects;
 class CListPolicy;
 class CListUsers;
 
@@ -45,7 +45,7 @@ public:
     bool ApplyPolicy(int userId, int policyId);
     bool RevokePolicy();
 
-    CListObjects& Objects() { return *m_objects; }
+    CGateListObjects& Objects() { return *m_objects; }
     CListPermissions& Functions() { return *m_functions; }
     CListPolicy& Policies() { return *m_policies; }
     CListUsers& Users() { return *m_users; }
@@ -75,7 +75,7 @@ private:
     int m_nMode;
     int m_initialType;
     std::string m_initialObject;
-    CListObjects* m_objects;
+    CGateListObjects* m_objects;
     CListPermissions* m_functions;
     CListPolicy* m_policies;
     CListUsers* m_users;

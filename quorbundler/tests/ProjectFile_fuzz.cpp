@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -16,15 +18,25 @@ namespace {
 
 const std::string& WorkFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed: the exit handler that removes the folder runs after the destructors
+    // of the statics made before it was registered.
+    static const std::string* const folder = [] {
+        // Every key written is a locked rewrite of the whole file, synced to disk: in memory
+        // (/dev/shm) the syncs cost nothing, on a disk they hold the target to a few inputs
+        // a second.
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bundler-fuzz-XXXXXX";
+        std::error_code error;
+        const char* base = std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm"
+                           : tmp && *tmp                                    ? tmp
+                                                                            : "/tmp";
+        std::string pattern = std::string(base) + "/bundler-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             std::abort();
+        const std::string* made = new std::string(pattern + "/");
         std::atexit([] { std::filesystem::remove_all(WorkFolder()); });
-        return pattern + "/";
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 }
@@ -53,7 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string copy = WorkFolder() + "copy.qxp";
     std::filesystem::remove(copy);
     segment.SetFileName(copy);
-    if (segment.WriteToFile()) {
+    // A settings file is text and its values are written as C strings: a value read with a
+    // NUL byte in it is written up to the NUL, so only inputs without one must read back
+    // the same.
+    const bool text = std::memchr(data, 0, size) == nullptr;
+    if (text && segment.WriteToFile()) {
         TSegmentData0 again;
         again.SetFileName(copy);
         again.ReadFromFile();

@@ -142,6 +142,9 @@ DialogTextModel ParseDialogText(std::string_view text)
     const std::int32_t height = model.currentFormat ? 240 : 300;
     if (next < statements.size()) {
         std::vector<std::string> parts = Split(statements[next], ',');
+        // A text opening with ";" has an empty header: the dialog keeps its default size.
+        if (parts.empty())
+            parts.emplace_back();
         GetRectAndOptions(parts[0], model.header, width, height, false);
         if (parts.size() > 1)
             model.menu = parts[1];

@@ -476,25 +476,25 @@ void CDlgExport::GetToolTipText(std::uint32_t id, std::string& text)
 
 // The import dialog.
 
-CDlgImport::CDlgImport(QWidget* parent, CDatabaseEx* db)
+CDlgGroupImport::CDlgGroupImport(QWidget* parent, CDatabaseEx* db)
     : CDialogToolTip(3021, parent), m_db(db ? db : AppDatabase())
 {
 }
 
-CDlgImport::~CDlgImport() = default;
+CDlgGroupImport::~CDlgGroupImport() = default;
 
-int CDlgImport::DoModal()
+int CDlgGroupImport::DoModal()
 {
     CSetResourceHandle resources(&admin::CopyResources());
     return CDialogToolTip::DoModal();
 }
 
-bool CDlgImport::Checked(int id) const
+bool CDlgGroupImport::Checked(int id) const
 {
     return IsChecked(*this, id);
 }
 
-bool CDlgImport::OnInitDialog()
+bool CDlgGroupImport::OnInitDialog()
 {
     const bool result = CDialogToolTip::OnInitDialog();
     SetChecked(*this, InsertBox, m_options.insertNew);
@@ -509,7 +509,7 @@ bool CDlgImport::OnInitDialog()
     return result;
 }
 
-void CDlgImport::SetFile(const std::string& path)
+void CDlgGroupImport::SetFile(const std::string& path)
 {
     m_strFile = path;
     if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(FileEdit)))
@@ -522,7 +522,7 @@ void CDlgImport::SetFile(const std::string& path)
     UpdateControls();
 }
 
-void CDlgImport::SetGroup(std::int32_t group, const std::string& name)
+void CDlgGroupImport::SetGroup(std::int32_t group, const std::string& name)
 {
     m_nGroup = group;
     m_strGroupName = group >= 0 ? name : std::string();
@@ -531,12 +531,12 @@ void CDlgImport::SetGroup(std::int32_t group, const std::string& name)
     UpdateControls();
 }
 
-void CDlgImport::UpdateControls()
+void CDlgGroupImport::UpdateControls()
 {
     EnableItem(*this, IDOK, !m_strFile.empty() && m_nGroup >= 0);
 }
 
-void CDlgImport::OnCommand(int id)
+void CDlgGroupImport::OnCommand(int id)
 {
     switch (id) {
     case FileBrowse: {
@@ -557,7 +557,7 @@ void CDlgImport::OnCommand(int id)
     }
 }
 
-void CDlgImport::OnOK()
+void CDlgGroupImport::OnOK()
 {
     if (m_strFile.empty() || m_nGroup < 0)
         return;

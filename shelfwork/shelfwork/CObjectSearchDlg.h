@@ -16,11 +16,11 @@ class QComboBox;
 class QTabBar;
 
 // The first page: module, object, section, text, kinds and the text options.
-class CPage1 : public CDialog
+class CSearchPage1 : public CDialog
 {
 public:
-    explicit CPage1(QWidget* parent);
-    ~CPage1() override;
+    explicit CSearchPage1(QWidget* parent);
+    ~CSearchPage1() override;
 
     // False (text 2002 shown) when no kind is checked; else the texts typed join their
     // histories.
@@ -54,10 +54,10 @@ private:
 };
 
 // The second page: areas, role, authors and date ranges.
-class CPage2 : public CDialog
+class CSearchPage2 : public CDialog
 {
 public:
-    explicit CPage2(QWidget* parent);
+    explicit CSearchPage2(QWidget* parent);
 
     // Without an area the user is asked (text 2003): Yes searches base objects, No keeps
     // the page (false).
@@ -79,8 +79,8 @@ public:
     ~CObjectSearchDlg() override;
     int DoModal() override;
 
-    CPage1* Page1() const { return m_page1; }
-    CPage2* Page2() const { return m_page2; }
+    CSearchPage1* Page1() const { return m_page1; }
+    CSearchPage2* Page2() const { return m_page2; }
     QTabBar* Tabs() const { return m_tabs; }
     bool IsSearching() const;
 
@@ -102,7 +102,7 @@ private:
 
     CObjectSearch& m_engine;
     QTabBar* m_tabs;
-    CPage1* m_page1 = nullptr;
-    CPage2* m_page2 = nullptr;
+    CSearchPage1* m_page1 = nullptr;
+    CSearchPage2* m_page2 = nullptr;
     CAnimateCtrl* m_animation = nullptr;
 };

@@ -5,10 +5,12 @@
 #include "Consoles.h"
 #include "ReportOutput.h"
 #include "Sessions.h"
+#include "TQuery.h"
 
 #include <quorstores/RookUserPath.h>
 
 #include <testing/Launches.h>
+#include <testing/ModalDriver.h>
 #include <text/Format.h>
 #include <ui/QtText.h>
 
@@ -210,4 +212,26 @@ TEST_F(Builtins, ReferencesOutsideTheMemoryAreReported)
     }
 }
 
+}
+
+// The test host frees the support query with its outermost machine, as the library does:
+// nothing of a run is left for the end of the process.
+TEST_F(Builtins, TheSupportQueryGoesWithTheOutermostMachine)
+{
+    ZTestHost host;
+    // No connection here: each statement prepared says so in a message box.
+    testsupport::ModalDriver driver;
+    for (int i = 0; i < 3; ++i)
+        driver.AnswerMessageBox(1);
+    int first = 0;
+    {
+        Z2VM outer(&host);
+        first = zsql::SupportQuery("select 1", 1).number();
+        {
+            Z2VM inner(&host);
+        }
+        EXPECT_EQ(zsql::SupportQuery("select 2", 1).number(), first) << "an inner machine leaves it";
+    }
+    EXPECT_EQ(zsql::SupportQuery("select 3", 1).number(), first + 1) << "the outer one took it";
+    zsql::FreeSupportQuery();
 }

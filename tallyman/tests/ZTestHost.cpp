@@ -1,6 +1,8 @@
 // The test host of the Z library.
 #include "ZTestHost.h"
 
+#include "TQuery.h"
+
 #include <tallyman/TZCompiler.h>
 #include <tallyman/ZBuiltinTable.h>
 #include <tallyman/Z2VM.h>
@@ -106,9 +108,12 @@ void ZTestHost::MachineCreated(Z2VM&)
     m_machineEvents += "+" + std::to_string(m_machineDepth);
 }
 
+// The support query goes with the outermost machine, as it does in the library.
 void ZTestHost::MachineDestroyed(Z2VM&)
 {
     m_machineEvents += "-" + std::to_string(m_machineDepth);
+    if (m_machineDepth == 1)
+        zsql::FreeSupportQuery();
 }
 
 std::string ZTestHost::TraceFilePath(const std::string& machineName)

@@ -58,6 +58,8 @@ TEST(DialogText, TheHeaderPlacesTheFormAndSetsItsFlags)
         {"an old one without a rectangle", "MENU; X, (1,1)", false, {0, 0, 640, 240, 0}, true, false},
         {"maximised", "ver=4011; (1, 0, 300, 200)", true, {1, 0, 300, 200, 0}, false, true},
         {"placed", "ver=4011; (1, 5, 300, 200)", true, {1, 5, 300, 200, 0}, false, false},
+        {"an empty one", "; T, (1,1), X", false, {0, 0, 640, 240, 0}, true, false},
+        {"a current empty one", "ver=4011;; T, (1,1), X", true, {0, 0, 640, 240, 0}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -135,7 +135,7 @@ private:
     TExportPicks m_picks;
 };
 
-class CDlgImport : public CDialogToolTip
+class CDlgGroupImport : public CDialogToolTip
 {
 public:
     enum : int {
@@ -144,8 +144,8 @@ public:
         GroupButton = 3063,
     };
 
-    CDlgImport(QWidget* parent, CDatabaseEx* db);
-    ~CDlgImport() override;
+    CDlgGroupImport(QWidget* parent, CDatabaseEx* db);
+    ~CDlgGroupImport() override;
     int DoModal() override;
 
     std::string m_strFile;

@@ -526,9 +526,9 @@ TEST_F(GroupExport, TheImportDialogAndTheGroupChooser)
         ASSERT_TRUE(run.Export(7, listed, "", false, false, true, picks));
     }
     testsupport::ModalDriver driver;
-    driver.HandleDialog<CDlgImport>([&](CDlgImport& dialog) {
+    driver.HandleDialog<CDlgGroupImport>([&](CDlgGroupImport& dialog) {
         EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
-        QWidget* deleteMissing = dialog.GetDlgItem(CDlgImport::DeleteMissingBox);
+        QWidget* deleteMissing = dialog.GetDlgItem(CDlgGroupImport::DeleteMissingBox);
         dialog.SetFile(listed);
         EXPECT_FALSE(deleteMissing->isEnabled());
         dialog.SetFile(whole);
@@ -546,9 +546,9 @@ TEST_F(GroupExport, TheImportDialogAndTheGroupChooser)
             SavePicture(groups, "groups-dialog.png");
             groups.SendCommand(IDOK);
         });
-        dialog.SendCommand(CDlgImport::GroupButton);
+        dialog.SendCommand(CDlgGroupImport::GroupButton);
         EXPECT_EQ(dialog.m_nGroup, 9);
-        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(CDlgImport::GroupEdit))->text(),
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(CDlgGroupImport::GroupEdit))->text(),
                   QStringLiteral("Касса O'Hara"));
         EXPECT_TRUE(dialog.GetDlgItem(IDOK)->isEnabled());
         SavePicture(dialog, "group-import.png");
