@@ -196,6 +196,22 @@ int CCompareDBList::SelectedRow() const
     return GetNextItem(-1, LVNI_SELECTED);
 }
 
+const CompareRowKey* CCompareDBList::SelectedKey() const
+{
+    const int row = SelectedRow();
+    return row < 0 ? nullptr : reinterpret_cast<const CompareRowKey*>(GetItemData(row));
+}
+
+CQueryObjectCompare CCompareDBList::CompareQuery(std::int32_t kind, int mode) const
+{
+    CQueryObjectCompare query;
+    query.m_ignoreWhiteSpace = true;
+    query.m_secondConnect = m_source2Connect;
+    query.m_objectType = kind;
+    query.m_mode = mode;
+    return query;
+}
+
 std::string CCompareDBList::SelectedText(const char* field) const
 {
     const int row = SelectedRow();
@@ -251,11 +267,8 @@ void CCompareDBListBaseObj::OnCompareObjects()
     const auto kind = static_cast<std::int32_t>(GetItemData(row));
     const std::string name = SelectedText("[ObjectName]");
     const int category = kind == 11 ? 3 : 0;
-    CQueryObjectCompare query;
-    query.m_ignoreWhiteSpace = true;
-    query.m_secondConnect = m_source2Connect;
-    query.m_objectType = kind;
-    query.m_mode = kind == 11 ? CQueryObjectCompare::ModeModules : CQueryObjectCompare::ModeObjects;
+    CQueryObjectCompare query = CompareQuery(
+        kind, kind == 11 ? CQueryObjectCompare::ModeModules : CQueryObjectCompare::ModeObjects);
     query.m_first = PaneObject(kind, name, 0, 0, {}, category);
     query.m_objects.push_back(PaneObject(kind, name, 0, 0, {}, category));
     admin::RunCompareObjects(query, this);
@@ -347,17 +360,13 @@ std::intptr_t CCompareDBListExtraSegm::RowData(CRecordset& rows) const
 
 void CCompareDBListExtraSegm::OnCompareObjects()
 {
-    const int row = SelectedRow();
-    if (row < 0)
+    const CompareRowKey* selected = SelectedKey();
+    if (!selected)
         return;
-    const auto& key = *reinterpret_cast<const CompareRowKey*>(GetItemData(row));
+    const CompareRowKey& key = *selected;
     const std::string name = SelectedText("[ObjectName]");
     const std::string group = SelectedText("[GroupName]");
-    CQueryObjectCompare query;
-    query.m_ignoreWhiteSpace = true;
-    query.m_secondConnect = m_source2Connect;
-    query.m_objectType = key.kind;
-    query.m_mode = CQueryObjectCompare::ModeExtraSegments;
+    CQueryObjectCompare query = CompareQuery(key.kind, CQueryObjectCompare::ModeExtraSegments);
     query.m_first = PaneObject(key.kind, name, key.group1, key.replacementId, group, 2);
     TObjectFullData second = PaneObject(key.kind, name, key.group2, key.replacementId, group, 2);
     try {
@@ -386,11 +395,11 @@ void CCompareDBListExtraSegm::OnCompareObjects()
 
 void CCompareDBListExtraSegm::OnEditObject()
 {
-    const int row = SelectedRow();
+    const CompareRowKey* selected = SelectedKey();
     admin::IDesignerWindow* window = admin::DesignerWindow();
-    if (row < 0 || !window)
+    if (!selected || !window)
         return;
-    const auto& key = *reinterpret_cast<const CompareRowKey*>(GetItemData(row));
+    const CompareRowKey& key = *selected;
     window->ShowObject(shelfwork::ShowOpenEditor | shelfwork::ShowSelectInNavigator,
                        OpenParams(key.kind, SelectedText("[ObjectName]"), key.group1,
                                   key.replacementId));
@@ -398,10 +407,10 @@ void CCompareDBListExtraSegm::OnEditObject()
 
 void CCompareDBListExtraSegm::OnViewObject()
 {
-    const int row = SelectedRow();
-    if (row < 0)
+    const CompareRowKey* selected = SelectedKey();
+    if (!selected)
         return;
-    const auto& key = *reinterpret_cast<const CompareRowKey*>(GetItemData(row));
+    const CompareRowKey& key = *selected;
     const TESObject segment(key.kind, key.replacementId, SelectedText("[ObjectName]"), key.group2);
     admin::OpenExtSegmentEditor(segment,
                                 m_source2Connect.empty() ? CExSegmentDocument::CurrentKind
@@ -459,17 +468,13 @@ std::intptr_t CCompareDBListSubstObj::RowData(CRecordset& rows) const
 
 void CCompareDBListSubstObj::OnCompareObjects()
 {
-    const int row = SelectedRow();
-    if (row < 0)
+    const CompareRowKey* selected = SelectedKey();
+    if (!selected)
         return;
-    const auto& key = *reinterpret_cast<const CompareRowKey*>(GetItemData(row));
+    const CompareRowKey& key = *selected;
     const std::string name = SelectedText("[ObjectName]");
     const std::string group = SelectedText("[GroupName]");
-    CQueryObjectCompare query;
-    query.m_ignoreWhiteSpace = true;
-    query.m_secondConnect = m_source2Connect;
-    query.m_objectType = key.kind;
-    query.m_mode = CQueryObjectCompare::ModeSubstitutions;
+    CQueryObjectCompare query = CompareQuery(key.kind, CQueryObjectCompare::ModeSubstitutions);
     query.m_first = PaneObject(key.kind, name, key.group1, 0, group, 1);
     query.m_objects.push_back(PaneObject(key.kind, name, key.group2, 0, group, 1));
     admin::RunCompareObjects(query, this);
@@ -477,11 +482,11 @@ void CCompareDBListSubstObj::OnCompareObjects()
 
 void CCompareDBListSubstObj::OnEditObject()
 {
-    const int row = SelectedRow();
+    const CompareRowKey* selected = SelectedKey();
     admin::IDesignerWindow* window = admin::DesignerWindow();
-    if (row < 0 || !window)
+    if (!selected || !window)
         return;
-    const auto& key = *reinterpret_cast<const CompareRowKey*>(GetItemData(row));
+    const CompareRowKey& key = *selected;
     const std::string name = SelectedText("[ObjectName]");
     window->OpenEditor(admin::OpenSubstitute, 0, TESObject(key.kind, 0, name, key.group1));
     window->RefreshSubstitutionManager(true);
@@ -494,11 +499,11 @@ void CCompareDBListSubstObj::OnEditObject()
 
 void CCompareDBListSubstObj::OnViewObject()
 {
-    const int row = SelectedRow();
+    const CompareRowKey* selected = SelectedKey();
     admin::IDesignerWindow* window = admin::DesignerWindow();
-    if (row < 0 || !window)
+    if (!selected || !window)
         return;
-    const auto& key = *reinterpret_cast<const CompareRowKey*>(GetItemData(row));
+    const CompareRowKey& key = *selected;
     // The flag 4 names the second database's object.
     window->OpenEditor(admin::OpenSubstitute, m_source2Connect.empty() ? 0u : 4u,
                        TESObject(key.kind, 0, SelectedText("[ObjectName]"), key.group2));

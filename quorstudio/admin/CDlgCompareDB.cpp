@@ -37,6 +37,18 @@ QString Q(const char* text)
     return ui::ToQString(text);
 }
 
+// The dialog's bottom row: `ok`, then "Отмена", which rejects the dialog.
+QHBoxLayout* OkCancelRow(QDialog& dialog, QPushButton* ok)
+{
+    auto* cancel = new QPushButton(Q("Отмена"), &dialog);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
+}
+
 void Warn(QWidget* owner, const std::string& text)
 {
     ui::MessageBox(owner, text, nullptr, MB_OK | MB_ICONWARNING);
@@ -83,17 +95,12 @@ CDlgCorresponding::CDlgCorresponding(std::vector<TCorresponding>& pairs, bool gr
     form->addRow(Q("На текущем источнике:"), m_current);
     form->addRow(Q("На источнике 2:"), m_source2);
     m_current->setMinimumWidth(220);
-    auto* cancel = new QPushButton(Q("Отмена"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = OkCancelRow(*this, m_ok);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &CDlgCorresponding::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDlgCorresponding::reject);
     connect(m_current, &QComboBox::currentIndexChanged, this, [this] { UpdateOk(); });
     connect(m_source2, &QComboBox::currentIndexChanged, this, [this] { UpdateOk(); });
     UpdateOk();
@@ -192,11 +199,7 @@ CDlgCompareDB::CDlgCompareDB(CDatabaseEx& current, QWidget* parent)
     pairs->addLayout(pairButtons);
     supportLayout->addLayout(pairs);
 
-    auto* cancel = new QPushButton(Q("Отмена"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = OkCancelRow(*this, m_ok);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(sources);
     layout->addWidget(development);
@@ -217,7 +220,6 @@ CDlgCompareDB::CDlgCompareDB(CDatabaseEx& current, QWidget* parent)
     connect(m_add, &QPushButton::clicked, this, [this] { OnAddPair(); });
     connect(m_remove, &QPushButton::clicked, this, [this] { OnRemovePair(); });
     connect(m_ok, &QPushButton::clicked, this, &CDlgCompareDB::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDlgCompareDB::reject);
 
     try {
         m_current.GetDSN(m_currentDSN);

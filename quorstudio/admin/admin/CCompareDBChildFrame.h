@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CQueryObjectCompare;
 class QTabWidget;
 
 // A column of a section list: heading, width, the field filter and sort name it, and its
@@ -26,6 +27,15 @@ struct CompareColumn
 
 // The common part of the five section lists: the section's statement read on the
 // designer's connection, one row per difference; the context commands of a row.
+// Item data of an extra-segment or substitution-object row.
+struct CompareRowKey
+{
+    std::int32_t kind = 0;
+    std::int32_t replacementId = 0;
+    std::int32_t group1 = 0;
+    std::int32_t group2 = 0;
+};
+
 class CCompareDBList : public CListBase
 {
 public:
@@ -57,6 +67,10 @@ protected:
     virtual int RowImage(CRecordset& rows) const;
     virtual std::intptr_t RowData(CRecordset& rows) const;
     int SelectedRow() const;
+    // The key of the selected row of a list whose rows carry one; null without a selection.
+    const CompareRowKey* SelectedKey() const;
+    // A comparison of an object of `kind` here and in the second source, blanks aside.
+    CQueryObjectCompare CompareQuery(std::int32_t kind, int mode) const;
     std::int32_t IntAt(CRecordset& rows, short column) const;
 
     std::string m_source2Connect;
@@ -65,14 +79,6 @@ protected:
     CRecordset m_rows;
 };
 
-// Item data of an extra-segment or substitution-object row.
-struct CompareRowKey
-{
-    std::int32_t kind = 0;
-    std::int32_t replacementId = 0;
-    std::int32_t group1 = 0;
-    std::int32_t group2 = 0;
-};
 
 class CCompareDBListBaseObj : public CCompareDBList
 {
