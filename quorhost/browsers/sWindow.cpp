@@ -773,14 +773,25 @@ void sWindow::OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& o
         if (fromDialog || fromSelf)
             m_grid->ShowCurrent();
         break;
-    case 8192:
-        if (!(QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
+    case 8192: {
+        // Asked before the window is shown again: with Shift the list keeps its rows, else
+        // they go. The flag tells the one who asks to read them again, unless the list kept
+        // every row of its query, none filtered out by the database.
+        const bool keep = CLaunchpadDoc::s_heldModifiers
+                          && (CLaunchpadDoc::s_heldModifiers() & Qt::ShiftModifier);
+        if (!keep) {
             m_grid->DeleteItems();
             m_grid->m_fetchState &= ~(sShowTable::AtStart | sShowTable::AllFetched);
             m_grid->m_State &= ~0x4000000u;
             m_grid->m_State |= sColumn::NoData;
         }
+        const bool held = keep && m_grid->HoldsAllRows()
+                          && (m_grid->HasFilterCache()
+                              || !(m_grid->m_State & (sColumn::NoData | sColumn::FilterActive)));
+        if (bool* readAgain = object.GetFlag())
+            *readAgain = *readAgain || !held;
         break;
+    }
     case 0x4000:
         m_grid->viewport()->update();
         break;

@@ -138,6 +138,27 @@ void PositionOnValue(sShowTable& grid, sLookUp& lookup)
     grid.SetCurrentRow(std::max(byText, 0));
 }
 
+// The list of a cached browser filtered in place by the lookup's search, over the rows it
+// holds: a text by its beginning, a number as the least value, as the query's search finds
+// them; a search that finds nothing, or none, shows every row.
+void FilterInPlace(sShowTable& grid, const sLookUp& lookup)
+{
+    if (grid.HasFilterCache())
+        grid.sColumn::DelFiltr();
+    const sLookUp::Search& search = lookup.ListFilter();
+    if (search.value.empty())
+        return;
+    constexpr std::uint32_t Modes = sColumn::MatchEqual | sColumn::MatchStarts;
+    const std::uint32_t userModes = grid.m_State & Modes;
+    grid.m_State &= ~Modes;
+    if (lookup.ColumnKind(search.column) == forms::LookUpColumnKind::Text)
+        grid.m_State |= sColumn::MatchStarts;
+    grid.SetFiltr(static_cast<short>(search.column), search.value.c_str(), 0);
+    grid.m_State = (grid.m_State & ~Modes) | userModes;
+    if ((grid.m_State & sColumn::NoData) && grid.HasFilterCache())
+        grid.sColumn::DelFiltr();
+}
+
 }
 
 QPoint PlaceNearField(const QRect& field, const QSize& frame, const QRect& area)
@@ -204,7 +225,13 @@ std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, boo
     if (document) {
         if (!title.empty())
             document->ReReadTitle(title.c_str(), nullptr, false);
-        document->UpdateAllViews(nullptr, 0x10000);
+        auto* grid = document->GetChildFrame()->findChild<sShowTable*>();
+        if (lookup.FiltersInPlace() && grid) {
+            FilterInPlace(*grid, lookup);
+        } else {
+            document->UpdateAllViews(nullptr, 0x10000);
+            cache.SetHoldsWholeQuery(document, lookup.ListsWholeQuery());
+        }
     } else {
         document = app->OpenNewDocument(LookUpBrowserCommand, name.c_str(), LookUpDocumentFlags,
                                         &table, nullptr, 0, true);
@@ -220,6 +247,7 @@ std::optional<std::string> ShowLookUpBrowser(sLookUp& lookup, sTable& table, boo
         if (!title.empty())
             document->ReReadTitle(title.c_str(), nullptr, false);
         cache.SetDocument(document, keep ? lookup.CacheKey() : std::string());
+        cache.SetHoldsWholeQuery(document, lookup.ListsWholeQuery());
     }
     QPointer<CChildFrame> frame(dynamic_cast<CChildFrame*>(document->GetChildFrame()));
     document->m_lookUpOwner = dialog;

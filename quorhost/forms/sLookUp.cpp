@@ -35,6 +35,9 @@ using forms::LookUpColumnKind;
 
 namespace {
 
+// The update that asks a browser's views whether the rows they hold are to be read again.
+constexpr std::int32_t ReadRowsAgainHint = 8192;
+
 sLookUp::Browser& RegisteredBrowser()
 {
     static sLookUp::Browser browser;
@@ -449,30 +452,64 @@ int sLookUp::CheckData(const std::string& entry, std::string* code, int column)
     return RejectUnknown(trimmed.empty() ? ui::FromQString(text()) : trimmed);
 }
 
-bool sLookUp::ListRows(bool fromUser)
+std::optional<sLookUp::Search> sLookUp::TypedSearch(bool fromUser)
 {
     const std::string typed(text::TrimView(ui::FromQString(text())));
-    if (fromUser && GetModify() && !typed.empty() && typed != m_shownText
-        && !(m_options & OptNoFilter)) {
-        // The text the user typed (not the one shown for the value) finds the rows: the
-        // beginning of a text, or after a '+' a whole number of a numeric key whose text
-        // column is a text.
-        int column = m_textColumn;
-        std::string value = typed;
-        if (ColumnKind(m_keyColumn) == LookUpColumnKind::Number && value.front() == '+') {
-            value.erase(0, 1);
-            const bool whole = !value.empty()
-                               && std::all_of(value.begin(), value.end(),
-                                              [](char c) { return text::IsDigit(c); });
-            if (whole && ColumnKind(m_textColumn) == LookUpColumnKind::Text)
-                column = m_keyColumn;
-        }
-        SetModify(false);
-        const std::optional<std::string> condition = BuildWhere(column, value, false, true);
+    if (!fromUser || !GetModify() || typed.empty() || typed == m_shownText
+        || (m_options & OptNoFilter))
+        return std::nullopt;
+    // The text the user typed (not the one shown for the value) finds the rows: the
+    // beginning of a text, or after a '+' a whole number of a numeric key whose text column
+    // is a text.
+    Search search{m_textColumn, typed};
+    if (ColumnKind(m_keyColumn) == LookUpColumnKind::Number && typed.front() == '+') {
+        search.value.erase(0, 1);
+        const bool whole = !search.value.empty()
+                           && std::all_of(search.value.begin(), search.value.end(),
+                                          [](char c) { return text::IsDigit(c); });
+        if (whole && ColumnKind(m_textColumn) == LookUpColumnKind::Text)
+            search.column = m_keyColumn;
+    }
+    SetModify(false);
+    return search;
+}
+
+bool sLookUp::ListServes(bool fromUser) const
+{
+    if ((!fromUser && IsItDraft()) || (m_options & OptReferences))
+        return false;
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    CLaunchpadDoc* document = app ? app->LookUpDocuments().FindByTable(m_table) : nullptr;
+    if (!document || document->IsTree() || !document->GetChildFrame())
+        return false;
+    bool readAgain = false;
+    document->UpdateAllViews(nullptr, ReadRowsAgainHint, UpdateObject::OfFlag(&readAgain));
+    // Rows a typed text found are not all the rows another text may find.
+    return !readAgain && app->LookUpDocuments().HoldsWholeQuery(document);
+}
+
+bool sLookUp::ListRows(bool fromUser)
+{
+    const std::optional<Search> search = TypedSearch(fromUser);
+    // A text with the search's wildcards is left to the query; a '?' before a text is no
+    // character of it.
+    const bool text = search && ColumnKind(search->column) == LookUpColumnKind::Text;
+    m_filterInPlace = !(text && search->value.find_first_of("%_") != std::string::npos)
+                      && ListServes(fromUser);
+    m_listFilter = m_filterInPlace && search ? *search : Search{};
+    if (text && m_listFilter.value.starts_with('?'))
+        m_listFilter.value.erase(0, 1);
+    if (m_filterInPlace)
+        return true;
+    if (search) {
+        const std::optional<std::string> condition =
+            BuildWhere(search->column, search->value, false, true);
+        m_listsWholeQuery = false;
         if (condition && Query(*condition) >= 2)
             return true;
     }
     // Otherwise, and when the text finds nothing, every row of the query.
+    m_listsWholeQuery = true;
     m_table->m_strFilter.clear();
     return m_table->ReQuest(m_sql.c_str(), false, false) != 0;
 }

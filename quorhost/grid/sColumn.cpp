@@ -868,6 +868,8 @@ int sColumn::SetRecord(void* old, void* record)
 void sColumn::FreeRecord(void* record)
 {
     InteriorForget(static_cast<const sOneRecord*>(record));
+    // A filter's rows kept aside never bring back a record that is gone.
+    std::erase_if(m_ItemCache, [record](const CachedItem& item) { return item.record == record; });
     for (std::size_t i = 0; i < m_model->items.size(); ++i) {
         if (m_model->items[i].record == record) {
             m_model->RemoveItem(static_cast<int>(i));
@@ -922,6 +924,11 @@ void sColumn::DeleteItems()
 {
     InteriorEmpty();
     m_Filtered = m_MaxRow = 0;
+    // The rows a filter kept aside go with the list's: that filter is over.
+    if (!m_ItemCache.empty()) {
+        m_ItemCache.clear();
+        m_State &= ~FilterActive;
+    }
     m_FonColor = m_TextColor = NoColour;
     m_State |= NoData;
     m_model->Reset({});

@@ -59,8 +59,23 @@ int sLUArray::SetDocument(CLaunchpadDoc* document, const std::string& key)
             m_entries[i].key = key;
             return static_cast<int>(i);
         }
-    m_entries.push_back({key, document});
+    m_entries.push_back({key, document, false});
     return GetSize() - 1;
+}
+
+bool sLUArray::HoldsWholeQuery(const CLaunchpadDoc* document) const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.document == document)
+            return entry.wholeQuery;
+    return false;
+}
+
+void sLUArray::SetHoldsWholeQuery(const CLaunchpadDoc* document, bool whole)
+{
+    for (Entry& entry : m_entries)
+        if (entry.document == document)
+            entry.wholeQuery = whole;
 }
 
 void sLUArray::ReleaseDocument(CLaunchpadDoc* document, bool keep)

@@ -104,6 +104,23 @@ public:
     // The key of the lookup's browser in the program's lookup-browser cache: the query, for
     // a query that names nothing of the form; empty keeps its browser out of the cache.
     const std::string& CacheKey() const { return m_cacheKey; }
+    // A search of the query's rows by what the user typed: the column and the value.
+    struct Search
+    {
+        int column = -1;
+        std::string value;
+    };
+    // Whether the browser about to show keeps the rows its list holds (a cached browser
+    // whose list holds every row of the query and was not asked to read them again), the
+    // list then filtered in place by ListFilter; otherwise the record set was run again
+    // for the choice and the list reads its rows anew.
+    bool FiltersInPlace() const { return m_filterInPlace; }
+    // The filter of a list kept in place: an empty value shows every row.
+    const Search& ListFilter() const { return m_listFilter; }
+    // Whether the rows read for the browser are every row of the query (no typed text
+    // found a part of them).
+    bool ListsWholeQuery() const { return m_listsWholeQuery; }
+    forms::LookUpColumnKind ColumnKind(int column) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -117,9 +134,17 @@ private:
     // The record set run again with the condition; 0 failed, 1 no row, 2 one row, 3 more.
     int Query(const std::string& condition);
     // The rows the browser lists: those an edited text the user opened it with finds (the
-    // line no longer modified), else every row; false when the query failed.
+    // line no longer modified), else every row; false when the query failed. A cached
+    // browser that keeps its rows is only told the filter.
     bool ListRows(bool fromUser);
-    forms::LookUpColumnKind ColumnKind(int column) const;
+    // The search an edited text the user opened the browser with asks for (the line no
+    // longer modified); none without one.
+    std::optional<Search> TypedSearch(bool fromUser);
+    // Whether the cached browser of the record set can show its list's rows again: asked
+    // of its views (update hint 8192, which a view answers when the rows are to be read
+    // again); never for a draft the user did not open the browser for, nor for a query
+    // that names fields of the form.
+    bool ListServes(bool fromUser) const;
     // The texts of the record set's row into this lookup, and into the others on it.
     void SetTextToLink();
     void GetTextFromTable();
@@ -149,6 +174,9 @@ private:
     std::unique_ptr<sTable> m_ownTable;
     Lookups* m_lookups = nullptr;
     std::vector<CBrowserOptions>* m_viewOptions = nullptr;
+    Search m_listFilter;
     // A code taken since the last exchange, to be written with the record.
     bool m_taken = false;
+    bool m_filterInPlace = false;
+    bool m_listsWholeQuery = false;
 };

@@ -712,6 +712,170 @@ TEST_F(LookUpBrowserWindow, TheBrowserStaysHiddenInTheCacheAndComesBackForTheNex
     EXPECT_EQ(Row("2"), "Сидоров|<null>|<null>|4");
 }
 
+TEST_F(LookUpBrowserWindow, WithShiftTheCachedListIsFilteredInPlaceElseItsRowsAreReadAgain)
+{
+    const std::vector<std::string> all = {"Постоянный", "Разовый", "Оптовый", "Оптовый мелкий",
+                                          "O'Brien"};
+    sDialog* dialog = OpenLookUps("id = 1");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    sLookUp* code = dialog->LookUps()[1];
+    sTable* table = kind->GetsTable();
+    const auto savedModifiers = CLaunchpadDoc::s_heldModifiers;
+    std::uint32_t held = 0;
+    CLaunchpadDoc::s_heldModifiers = [&held] { return held; };
+    const std::uint32_t flags = sRuntimeHost::m_flags;
+    sRuntimeHost::m_flags |= 0x40;
+    // The browser opened with the text typed (none: the line only focused) and the keys given.
+    const auto browse = [&](const char* typed, BrowserKeys& keys) {
+        keys.Arm();
+        if (typed)
+            Type(kind, ui::ToQString(typed));
+        else
+            kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(keys.ran);
+    };
+    // What the lookup's connection sent since the mark: the trace's texts over the kinds,
+    // and the server's moment of the connection's last statement.
+    const std::string pid =
+        testsupport::QueryValue(*table->sqlManager(), "SELECT pg_backend_pid()");
+    const auto lastStatement = [&pid] {
+        return FrameApp::OutsideValue("SELECT query_start FROM pg_stat_activity WHERE pid = "
+                                      + pid);
+    };
+    std::size_t traced = 0;
+    std::string startedAt;
+    const auto mark = [&] {
+        traced = app.TraceLines().size();
+        startedAt = lastStatement();
+    };
+    const auto sent = [&] {
+        std::vector<std::string> texts;
+        for (std::size_t i = traced; i < app.TraceLines().size(); ++i)
+            if (app.TraceLines()[i].find("demo_kind") != std::string::npos)
+                texts.push_back(app.TraceLines()[i]);
+        return texts;
+    };
+
+    // The first choice makes the browser, which stays in the cache with every row.
+    BrowserKeys first;
+    first.keys = {Qt::Key_Escape};
+    browse(nullptr, first);
+    ASSERT_EQ(first.names, all);
+
+    // With Shift its rows are kept and filtered where they are: nothing is sent.
+    held = Qt::ShiftModifier;
+    const struct
+    {
+        const char* typed;
+        std::vector<std::string> names;
+        const char* picture;
+    } inPlace[] = {
+        {"опт", {"Оптовый", "Оптовый мелкий"}, "/sLookUp-filtered.png"},
+        {"+разов", {"Разовый"}, nullptr},
+        {"?разов", {"Разовый"}, nullptr},
+        {"+3", {"Оптовый", "Оптовый мелкий", "O'Brien"}, nullptr},
+        {"o'b", {"O'Brien"}, nullptr},
+        {"x' OR '1'='1", all, nullptr},
+        {"zzz", all, nullptr},
+        {nullptr, all, nullptr},
+    };
+    for (const auto& c : inPlace) {
+        SCOPED_TRACE(c.typed ? c.typed : "nothing typed");
+        mark();
+        BrowserKeys keys;
+        keys.keys = {Qt::Key_Escape};
+        if (c.picture)
+            keys.picture = QStringLiteral(QUOR_TEST_PICTURES) + QLatin1String(c.picture);
+        browse(c.typed, keys);
+        EXPECT_EQ(keys.frame, first.frame);
+        EXPECT_EQ(keys.names, c.names);
+        EXPECT_EQ(sent(), std::vector<std::string>{});
+        EXPECT_EQ(lastStatement(), startedAt);
+    }
+    // A row chosen in the filtered list fills the field and its linked lookup, still
+    // without a statement.
+    mark();
+    BrowserKeys choose;
+    choose.keys = {Qt::Key_Down, Qt::Key_Return};
+    browse("опт", choose);
+    EXPECT_EQ(choose.names, (std::vector<std::string>{"Оптовый", "Оптовый мелкий"}));
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
+    EXPECT_EQ(code->text(), QStringLiteral("4"));
+    EXPECT_EQ(sent(), std::vector<std::string>{});
+    EXPECT_EQ(lastStatement(), startedAt);
+
+    // Another session renames a kind. The kept rows still show the old name.
+    FrameApp::Outside("UPDATE dbo.demo_kind SET name = 'Оптовый крупный' WHERE code = 3");
+    BrowserKeys kept;
+    kept.keys = {Qt::Key_Escape};
+    browse("опт", kept);
+    EXPECT_EQ(kept.names, (std::vector<std::string>{"Оптовый", "Оптовый мелкий"}));
+    // Without Shift the list lets its rows go and says so: the query runs again for the
+    // typed text and the list shows what the database holds now.
+    held = 0;
+    mark();
+    BrowserKeys reread;
+    reread.keys = {Qt::Key_Escape};
+    browse("опт", reread);
+    EXPECT_EQ(reread.frame, first.frame);
+    EXPECT_EQ(reread.names, (std::vector<std::string>{"Оптовый крупный", "Оптовый мелкий"}));
+    const std::vector<std::string> texts = sent();
+    EXPECT_FALSE(texts.empty());
+    for (const std::string& text : texts)
+        EXPECT_NE(text.find("name LIKE 'опт%' ORDER BY code"), std::string::npos) << text;
+    EXPECT_NE(lastStatement(), startedAt);
+    // Those are rows a text found, not every row: even with Shift the next choice reads
+    // the query's rows again, and those are the ones kept from then on.
+    held = Qt::ShiftModifier;
+    mark();
+    BrowserKeys whole;
+    whole.keys = {Qt::Key_Escape};
+    // The line's own text again: no search.
+    browse("Оптовый мелкий", whole);
+    EXPECT_EQ(whole.names, (std::vector<std::string>{"Постоянный", "Разовый", "Оптовый крупный",
+                                                     "Оптовый мелкий", "O'Brien"}));
+    EXPECT_FALSE(sent().empty());
+    mark();
+    BrowserKeys after;
+    after.keys = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return};
+    browse("+3", after);
+    EXPECT_EQ(after.names,
+              (std::vector<std::string>{"Оптовый крупный", "Оптовый мелкий", "O'Brien"}));
+    EXPECT_EQ(sent(), std::vector<std::string>{});
+    EXPECT_EQ(lastStatement(), startedAt);
+    EXPECT_EQ(kind->text(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(code->text(), QStringLiteral("5"));
+    // A code typed and the field left runs the query for it: the rows the list kept, and
+    // its filter's, went with that, and the next choice reads them again even with Shift.
+    Enter(*dialog, kind, QStringLiteral("2"));
+    EXPECT_EQ(kind->text(), QStringLiteral("Разовый"));
+    mark();
+    BrowserKeys gone;
+    gone.keys = {Qt::Key_Escape};
+    browse("опт", gone);
+    EXPECT_EQ(gone.names, (std::vector<std::string>{"Оптовый крупный", "Оптовый мелкий"}));
+    EXPECT_FALSE(sent().empty());
+    // A text with the search's wildcards is the query's to find.
+    mark();
+    BrowserKeys wildcard;
+    wildcard.keys = {Qt::Key_Return};
+    browse("%мелк%", wildcard);
+    EXPECT_EQ(wildcard.names, std::vector<std::string>{"Оптовый мелкий"});
+    EXPECT_FALSE(sent().empty());
+    for (const std::string& text : sent())
+        EXPECT_NE(text.find("name LIKE '%мелк%' ORDER BY code"), std::string::npos) << text;
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый мелкий"));
+    EXPECT_EQ(code->text(), QStringLiteral("4"));
+    held = 0;
+    CLaunchpadDoc::s_heldModifiers = savedModifiers;
+    sRuntimeHost::m_flags = flags;
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|4");
+}
+
 TEST_F(LookUpBrowserWindow, TheListHoldsTheRowsTheTypedTextFindsElseEveryRow)
 {
     sDialog* dialog = OpenLookUps("id = 1");

@@ -394,6 +394,26 @@ TEST_F(InMemory, FiltersByKindModeAndText)
     EXPECT_EQ(Ids(), "123456");
 }
 
+TEST_F(InMemory, RowsThatGoWhileFilteredDoNotComeBackWithTheRest)
+{
+    grid.m_State |= sColumn::MatchStarts;
+    ASSERT_EQ(grid.SetFiltr(1, "ё", 0), 1);
+    ASSERT_EQ(Ids(), "146");
+    // A row freed under the filter: removing the filter brings back the others only.
+    grid.FreeRecord(grid.GetRecord(1));
+    EXPECT_EQ(Ids(), "16");
+    EXPECT_EQ(grid.DelFiltr(), 1);
+    EXPECT_EQ(Ids(), "12356");
+    // The list emptied under a filter (its records freed with it): the filter is over.
+    ASSERT_EQ(grid.SetFiltr(1, "ё", 0), 1);
+    grid.DeleteItems();
+    EXPECT_FALSE(grid.HasFilterCache());
+    EXPECT_FALSE(grid.m_State & sColumn::FilterActive);
+    EXPECT_EQ(grid.DelFiltr(), 1);
+    EXPECT_EQ(Ids(), "");
+    EXPECT_EQ(grid.SetFiltr(1, "ё", 0), 0);
+}
+
 TEST_F(InMemory, SortingTogglesAndRemovingAFilterGivesTheOldOrder)
 {
     grid.m_CurColumn = 2;

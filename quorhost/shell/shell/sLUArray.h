@@ -27,6 +27,11 @@ public:
     int SetDocument(CLaunchpadDoc* document, const std::string& key);
     // With `keep`, a valid document stays for reuse with no owner; otherwise its entry goes.
     void ReleaseDocument(CLaunchpadDoc* document, bool keep);
+    // Whether the document's list was last read with every row of its query (no row left
+    // out by a typed text), so that its rows may serve a later choice; false for a document
+    // without an entry.
+    bool HoldsWholeQuery(const CLaunchpadDoc* document) const;
+    void SetHoldsWholeQuery(const CLaunchpadDoc* document, bool whole);
     // Closes the valid document of the record set, dropping invalid entries on the way.
     void CloseByTable(const sTable* table);
     // Closes every document and empties the list.
@@ -39,6 +44,7 @@ private:
         std::string key;
         // A document that has gone leaves its entry with a null pointer.
         QPointer<CLaunchpadDoc> document;
+        bool wholeQuery = false;
     };
     std::vector<Entry> m_entries;
 };
