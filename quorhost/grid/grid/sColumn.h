@@ -196,7 +196,7 @@ public:
     virtual int SetFiltr(short key, const char* text, int byColumnKey);
     // The rows come back in the order they had before the filter; 1 when one was removed.
     virtual int DelFiltr();
-    // A filter over the rows in memory holds them all.
+    // Whether an in-memory filter keeps the rows from before it.
     bool HasFilterCache() const { return !m_ItemCache.empty(); }
     // Sorts by the current column, ascending unless it is sorted ascending now; ties go to
     // the following columns with `tieBreak`.
@@ -373,7 +373,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    // Whether an in-memory filter keeps the rows from before it.
     // The description of a list column, or with byColumnKey 0 of a field.
     sColumnInfo* FindInfo(short key, int byColumnKey);
     // A typed character opens the locator with it: confirmed in restrict mode the column is
