@@ -293,6 +293,8 @@ protected:
         probe.MoveFirstEx();
         pid = probe.GetFldText(0);
         previous = quordata::SetEndProgramFunction([this] { ++ends; });
+        // The lost link is told once a process: an earlier test's may have been.
+        quordata::ResetLostLinkReport();
     }
     void TearDown() override
     {
