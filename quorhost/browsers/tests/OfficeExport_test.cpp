@@ -254,6 +254,7 @@ TEST_F(OfficeExport, TheDocumentAndTheHtmlConvertWithTheirCyrillicTexts)
     grid.m_BitOptions = 0x40;   // a table
     ASSERT_EQ(browsers::OnRunWord(grid, &document, nullptr), 1);
     const std::string path = LastLaunch();
+    EXPECT_EQ(path.rfind(shell::RunFolder(), 0), 0u) << path;
     const office::Package package = ReadBack(path);
     ASSERT_NE(package.Find("word/document.xml"), nullptr);
     ExpectConverted(path, {"Наименование", "Иванов", "Сидоров"}, "export-docx");
@@ -292,9 +293,9 @@ protected:
         ASSERT_EQ(probe.Open(CRecordset::forwardOnly, "SELECT pg_backend_pid()", 0, false), 1);
         probe.MoveFirstEx();
         pid = probe.GetFldText(0);
-        previous = quordata::SetEndProgramFunction([this] { ++ends; });
         // The lost link is told once a process: an earlier test's may have been.
         quordata::ResetLostLinkReport();
+        previous = quordata::SetEndProgramFunction([this] { ++ends; });
     }
     void TearDown() override
     {
@@ -338,6 +339,12 @@ protected:
     quordata::EndProgramFunction previous;
 };
 
+std::string KindName(const ::testing::TestParamInfo<ExportKind>& kind)
+{
+    static const char* const names[] = {"Text", "Html", "Workbook", "Document"};
+    return names[static_cast<int>(kind.param)];
+}
+
 }
 
 TEST_P(LostExport, AConnectionLostDuringTheExportGivesOneMessageZeroAndNoFile)
@@ -355,4 +362,5 @@ TEST_P(LostExport, AConnectionLostDuringTheExportGivesOneMessageZeroAndNoFile)
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, LostExport,
                          ::testing::Values(ExportKind::Text, ExportKind::Html,
-                                           ExportKind::Workbook, ExportKind::Document));
+                                           ExportKind::Workbook, ExportKind::Document),
+                         KindName);
