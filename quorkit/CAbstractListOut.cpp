@@ -117,11 +117,11 @@ void Tell(const std::string& text, const char* caption, std::uint32_t style)
     ui::MessageBox(nullptr, text, caption, style);
 }
 
-// A new file of the user's temporary folder under a name of its own (OS path); empty, after
-// a message, when none can be made.
-std::string NewTemporaryFile(const char* prefix, const char* extension)
+// A new file of the folder (the user's temporary folder when none is given) under a name of
+// its own (OS path); empty, after a message, when none can be made.
+std::string NewTemporaryFile(const char* prefix, const char* extension, const char* into)
 {
-    const std::string folder = GetTEMPFolderPath();
+    const std::string folder = into && *into ? std::string(into) : GetTEMPFolderPath();
     std::string pattern = folders::ToOsPath(folder) + prefix + "XXXXXX" + extension;
     const int suffix = static_cast<int>(std::strlen(extension));
     const int descriptor = folder.empty() ? -1 : ::mkstemps(pattern.data(), suffix);
@@ -139,9 +139,9 @@ std::string NewTemporaryFile(const char* prefix, const char* extension)
 // file nobody will see is removed.
 template <class Document>
 bool SaveAndOpen(const Document& document, const char* prefix, const char* extension,
-                 const char* noProgramMessage)
+                 const char* noProgramMessage, const char* folder = nullptr)
 {
-    const std::string path = NewTemporaryFile(prefix, extension);
+    const std::string path = NewTemporaryFile(prefix, extension, folder);
     if (path.empty())
         return false;
     std::string error;
@@ -160,7 +160,8 @@ bool SaveAndOpen(const Document& document, const char* prefix, const char* exten
 
 }
 
-bool OutToWord(CAbstractListOut* source, eTypeOutWord layout, const char* templatePath)
+bool OutToWord(CAbstractListOut* source, eTypeOutWord layout, const char* templatePath,
+               const char* folder)
 {
     if (!source)
         return false;
@@ -240,7 +241,7 @@ bool OutToWord(CAbstractListOut* source, eTypeOutWord layout, const char* templa
     default:
         return false;
     }
-    return SaveAndOpen(document, "Word_", ".docx", "Couldn't CreateDispatch on Word");
+    return SaveAndOpen(document, "Word_", ".docx", "Couldn't CreateDispatch on Word", folder);
 }
 
 bool OutExel(CAbstractListOut* source, bool grouping, [[maybe_unused]] const char* ignored)

@@ -115,10 +115,20 @@ bool WritePackage(const std::string& path, const Package& package, std::string& 
     for (const auto& [name, bytes] : package.parts) {
         // The buffers stay the package's until the archive is closed below.
         zip_source_t* source = zip_source_buffer(archive.get(), bytes.data(), bytes.size(), 0);
-        if (!source
-            || zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index =
+            source ? zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             if (source)
                 zip_source_free(source);
+            error = "Не удалось записать файл \"" + text::Utf8ToCp1251(path) + "\": "
+                    + ArchiveErrorText(archive.get());
+            return false;
+        }
+        // The fastest deflate: a sheet of many rows compresses several times faster than at
+        // the default level, for a file a little larger.
+        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index),
+                                     ZIP_CM_DEFLATE, 1)
+            != 0) {
             error = "Не удалось записать файл \"" + text::Utf8ToCp1251(path) + "\": "
                     + ArchiveErrorText(archive.get());
             return false;

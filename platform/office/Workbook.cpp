@@ -8,6 +8,7 @@
 #include <text/Format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <compare>
 #include <map>
 #include <unordered_map>
@@ -22,6 +23,15 @@ bool InSheet(int row, int column)
 }
 
 constexpr const char* XmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+// Appends a number's shortest text that reads back as the same value.
+template <class Number>
+void AppendNumber(std::string& out, Number value)
+{
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr);
+}
 
 }
 
@@ -318,16 +328,24 @@ void WorkbookParts::Render(const Workbook::Impl& d, std::string* sheet, std::str
         const int style = styleOf(row, column, cell ? cell->style : 0);
         if (!sheet)
             return;
-        xml += "<c r=\"" + Workbook::CellName(row, column) + "\"";
-        if (style)
-            xml += text::Format(" s=\"%d\"", style);
+        xml += "<c r=\"";
+        xml += Workbook::CellName(row, column);
+        xml += '"';
+        if (style) {
+            xml += " s=\"";
+            AppendNumber(xml, style);
+            xml += '"';
+        }
         if (!cell || cell->kind == Workbook::Impl::Cell::Kind::None) {
             xml += "/>";
         } else if (cell->kind == Workbook::Impl::Cell::Kind::Text) {
             xml += " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + XmlText(cell->text)
                    + "</t></is></c>";
         } else {
-            xml += text::Format("><v>%.17g</v></c>", cell->number);
+            // The shortest text that reads back as the same double.
+            xml += "><v>";
+            AppendNumber(xml, cell->number);
+            xml += "</v></c>";
         }
     };
     // Rows in order: those with cells, a fill or an outline level.

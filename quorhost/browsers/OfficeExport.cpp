@@ -14,8 +14,11 @@
 #include <office/Workbook.h>
 #include <quorpanes/CProgressDlg.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/RunFolder.h>
 #include <text/Format.h>
 #include <text/CaseRules.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -251,7 +254,16 @@ int OnRunWord(sColumn& grid, CLaunchpadDoc* doc, const char* templatePath)
     source.SetFontTitle(nullptr, 14, true, 1);
     source.SetFontColumnHead(nullptr, 10, true, 1);
     const eTypeOutWord layout = (grid.m_BitOptions & WordTable) ? eTable : eTabText;
-    return OutToWord(&source, layout, chosen.empty() ? nullptr : chosen.c_str()) ? 1 : 0;
+    // The document goes into the run's folder, removed when the run ends.
+    const std::string folder = shell::RunFolder();
+    if (folder.empty()) {
+        ui::AppMessageBox("The export file cannot be made in the temporary folder.",
+                          MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    return OutToWord(&source, layout, chosen.empty() ? nullptr : chosen.c_str(), folder.c_str())
+               ? 1
+               : 0;
 }
 
 }

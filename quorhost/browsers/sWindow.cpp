@@ -758,7 +758,12 @@ void sWindow::OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& o
         break;
     case 128:
         RequeryTexts(true, false, false);
-        m_grid->OnResetCompile(m_viewTable, true, false);
+        if (m_freshRows && m_viewTable && m_viewTable->valid()) {
+            m_grid->RestoreFieldsManager(m_viewTable);
+            m_grid->ReRead();
+        } else {
+            m_grid->OnResetCompile(m_viewTable, true, false);
+        }
         RequeryTexts(false, true, false);
         break;
     case 256:

@@ -256,8 +256,11 @@ void sWindow::OnBuildWhere()
     if (builder.DoModal() != IDOK)
         return;
     m_grid->SetFieldsManager(m_viewTable->GetFields());
-    if (CLaunchpadDoc* document = GetDocument())
+    if (CLaunchpadDoc* document = GetDocument()) {
+        m_freshRows = true;
         document->ReReadSelf(128, 2, true);
+        m_freshRows = false;
+    }
 }
 
 void sWindow::OnCountRecord()

@@ -55,9 +55,12 @@ private:
 enum eTypeOutWord : std::int32_t { eTable = 0, eTabText = 1, eRecordBlocks = 2 };
 
 // Writes the source into a new document (on the .docx or .dotx template when a path is
-// given) and opens it. False, after a message, when the template cannot be read, the file
-// cannot be written or the desktop has no program for it; false for another layout.
-bool OutToWord(CAbstractListOut* source, eTypeOutWord layout, const char* templatePath);
+// given) under a name of its own in the folder (code page 1251, ending with "/"; the user's
+// temporary folder when none is given) and opens it. False, after a message, when the
+// template cannot be read, the file cannot be written or the desktop has no program for
+// it; false for another layout.
+bool OutToWord(CAbstractListOut* source, eTypeOutWord layout, const char* templatePath,
+               const char* folder = nullptr);
 
 // Writes the source into the first sheet of a new workbook (title, heads, a row per record)
 // and opens it. Grouping is not offered: it gives its message and false. The third argument

@@ -3,13 +3,16 @@
 // FETCH 100 of the same query (the window over a one-row query gives the window's own
 // creation apart); Page Down held to the end, with the peak resident size at 100,000 and
 // 1,000,000 rows; and a click on the number column's header, a new ordered query, beside
-// libpq's DECLARE … ORDER BY and FETCH 100.
+// libpq's DECLARE … ORDER BY and FETCH 100; the filter builder's Apply of a "contains"
+// condition on the name until the first screen, beside libpq's DECLARE … WHERE and FETCH 100.
 #include "FrameApp.h"
 #include <testing/LibpqBaseline.h>
 
 #include <browsers/BrowserTemplate.h>
+#include <browsers/sBuildWhere.h>
 #include <browsers/sWindow.h>
 #include <forms/DialogTemplates.h>
+#include <forms/sInputLine.h>
 #include <grid/sShowTable.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
@@ -17,6 +20,7 @@
 #include <shell/sDocTemplate.h>
 #include <stockroom/BRBrowserForm.h>
 
+#include <testing/ModalDriver.h>
 #include <testing/PeakMemory.h>
 #include <testing/TestDatabase.h>
 
@@ -28,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -134,21 +139,24 @@ void BM_BrowserWindowOverOneRow(benchmark::State& state)
     OpenAndPaint(state, OneRow);
 }
 
-void BM_LibpqFirstScreen(benchmark::State& state)
+// libpq's first screen of a query: the cursor declared, 100 rows fetched into a model and a
+// table view painted with them.
+void LibpqFirstScreen(benchmark::State& state, const char* query)
 {
     Runtime();
     PGconn* connection = Libpq();
     QTableView view;
     view.resize(800, 600);
+    const std::string declare = std::string("DECLARE c CURSOR WITH HOLD FOR ") + query;
     for (auto _ : state) {
         Exec(connection, "BEGIN");
-        Exec(connection, "DECLARE c CURSOR WITH HOLD FOR SELECT id, name, amount FROM "
-                         "dbo.bench_browser");
+        Exec(connection, declare.c_str());
         PGresult* rows = PQexec(connection, "FETCH 100 FROM c");
         QStandardItemModel model(PQntuples(rows), 3);
         for (int r = 0; r < PQntuples(rows); ++r)
             for (int c = 0; c < 3; ++c)
                 model.setItem(r, c, new QStandardItem(QString::fromLatin1(PQgetvalue(rows, r, c))));
+        state.counters["rows"] = PQntuples(rows);
         PQclear(rows);
         view.setModel(&model);
         benchmark::DoNotOptimize(view.grab());
@@ -158,6 +166,11 @@ void BM_LibpqFirstScreen(benchmark::State& state)
         Exec(connection, "CLOSE c");
         state.ResumeTiming();
     }
+}
+
+void BM_LibpqFirstScreen(benchmark::State& state)
+{
+    LibpqFirstScreen(state, Query);
 }
 
 // Page Down held from the first row to the range's last, the screen painted as it goes.
@@ -237,6 +250,63 @@ void BM_LibpqOrderByNumber(benchmark::State& state)
     }
 }
 
+
+// The text the builder's "contains" looks for in the names (md5 texts): a few hundred rows of
+// the million hold it, the first hundred within the first fifth of the table.
+constexpr char Contained[] = "abcd";
+
+// The filter builder over the open window: the name's "contains" condition added, then
+// Apply and the window's grid read again and painted, timed from Apply to that screen.
+void BM_BuilderContainsToFirstScreen(benchmark::State& state)
+{
+    BrowserRuntime& runtime = Runtime();
+    int rows = 0;
+    for (auto _ : state) {
+        sWindow* view = runtime.Open(Rows);
+        if (!view) {
+            state.SkipWithError("the browser did not open");
+            break;
+        }
+        view->GetDocument()->GetsTable()->FinishLazyStart();
+        std::chrono::steady_clock::time_point start;
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<sBuildWhere>([&](sBuildWhere& builder) {
+            builder.SelectField(1);
+            builder.SelectOperation(0);
+            builder.ValueLine()->setText(QString::fromLatin1(Contained));
+            builder.ValueLine()->SetModify(true);
+            builder.OnAddCondition();
+            start = std::chrono::steady_clock::now();
+            builder.OnApply();
+        });
+        view->OnBuildWhere();
+        benchmark::DoNotOptimize(view->grab());
+        const auto end = std::chrono::steady_clock::now();
+        rows = view->Grid()->GetItemCount();
+        if (!driver.AllHandled() || rows == 0 || start == std::chrono::steady_clock::time_point())
+            state.SkipWithError("the builder's Apply gave no rows");
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        runtime.CloseAll();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_LibpqContainsFirstScreen(benchmark::State& state)
+{
+    const std::string query = std::string(Query) + " WHERE name ILIKE '%" + Contained + "%'";
+    LibpqFirstScreen(state, query.c_str());
+}
+
+// The statement as the builder's Apply sends it: the SQL layer turns the condition's "like"
+// into a case-insensitive match under the server's ICU collation.
+void BM_LibpqContainsAsSentFirstScreen(benchmark::State& state)
+{
+    const std::string query = std::string(Query)
+                              + " WHERE ( (dbo.bench_browser.name)::text COLLATE \"und-x-icu\"\t"
+                                "ILIKE\t'%" + Contained + "%' )";
+    LibpqFirstScreen(state, query.c_str());
+}
+
 }
 
 BENCHMARK(BM_BrowserStatementToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -249,3 +319,9 @@ BENCHMARK(BM_BrowserPageDownToEnd)
     ->Iterations(1);
 BENCHMARK(BM_BrowserHeaderClick)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibpqOrderByNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuilderContainsToFirstScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_LibpqContainsFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LibpqContainsAsSentFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -305,6 +305,9 @@ private:
     std::uint32_t m_viewFlags = 0;
     QFont* m_font = nullptr;
     std::string m_bottomSql;
+    // Set while the filter builder's new rows are shown: its Apply has just run the
+    // recordset, so the re-read takes its rows instead of running the statement again.
+    bool m_freshRows = false;
     // The window's own parts made while it opens: the cross tab's rows, the tree's link,
     // the print job.
     std::unique_ptr<sFieldsManager> m_crossFields;

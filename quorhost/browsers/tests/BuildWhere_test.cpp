@@ -275,9 +275,23 @@ TEST_F(BuildWhere, ValuesThatAreNoLiteralOfTheirFieldAreRefusedAndAddNoLine)
          },
          "pg_sleep"},
     };
+    // The builder's connection, as the server sees it: the last statement it was sent and
+    // when. A first builder loads its word lists.
+    const std::string pid = [&] {
+        sTable probe(app.GetFirstConnect(), nullptr);
+        EXPECT_EQ(probe.Open(CRecordset::forwardOnly, "SELECT pg_backend_pid()", 0, false), 1);
+        probe.MoveFirstEx();
+        return std::string(probe.GetFldText(0));
+    }();
+    Run([](sBuildWhere&) {});
+    const auto lastSent = [&] {
+        return ShellApp::OutsideValue("SELECT query_start || ' ' || query FROM pg_stat_activity "
+                                      "WHERE pid = " + pid);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(table.ReQuest(table.GetSourceSql().c_str(), false, false), 1);
+        const std::string sent = lastSent();
         std::size_t lines = 99;
         Run(
             [&](sBuildWhere& dialog) {
@@ -286,6 +300,8 @@ TEST_F(BuildWhere, ValuesThatAreNoLiteralOfTheirFieldAreRefusedAndAddNoLine)
             },
             1);
         EXPECT_EQ(lines, 0u);
+        // Nothing reached the server.
+        EXPECT_EQ(lastSent(), sent);
         ASSERT_FALSE(boxes.empty());
         EXPECT_NE(boxes.back().text.find(c.message), std::string::npos) << boxes.back().text;
         EXPECT_EQ(Ids(), "1,2,3,4,5,6");

@@ -1,13 +1,19 @@
 // The workbook and document exports: typed cells, number formats on the columns that hold
 // the values, group rows with outline levels, 27 columns and a chart, well-formed parts that
 // the office suite converts with the Cyrillic texts kept, a binary template refused, and a
-// write that fails leaving one message, 0 and no file.
+// write that fails, or a connection lost during a whole export, leaving one message, 0 and no
+// file.
 #include "BrowserGrid.h"
 #include "ShellApp.h"
 
 #include <browsers/ListExport.h>
 #include <browsers/OfficeExport.h>
 #include <folders/Folders.h>
+#include <waypoint/FolderPaths.h>
+#include <grid/sShowTable.h>
+#include <interpreter/sTable.h>
+#include <quordata/FatalDBError.h>
+#include <quordata/ProgramEnd.h>
 #include <office/Package.h>
 #include <office/Workbook.h>
 #include <shell/RunFolder.h>
@@ -248,6 +254,7 @@ TEST_F(OfficeExport, TheDocumentAndTheHtmlConvertWithTheirCyrillicTexts)
     grid.m_BitOptions = 0x40;   // a table
     ASSERT_EQ(browsers::OnRunWord(grid, &document, nullptr), 1);
     const std::string path = LastLaunch();
+    EXPECT_EQ(path.rfind(shell::RunFolder(), 0), 0u) << path;
     const office::Package package = ReadBack(path);
     ASSERT_NE(package.Find("word/document.xml"), nullptr);
     ExpectConverted(path, {"Наименование", "Иванов", "Сидоров"}, "export-docx");
@@ -257,3 +264,103 @@ TEST_F(OfficeExport, TheDocumentAndTheHtmlConvertWithTheirCyrillicTexts)
     ExpectConverted(LastLaunch(), {"Клиенты", "Наименование", "Иванов"}, "export-htm",
                     "HTML (StarWriter)");
 }
+
+namespace {
+
+enum class ExportKind { Text, Html, Workbook, Document };
+
+// A table grid with its first block read, its connection killed from a second one before
+// the export reads the rest.
+class LostExport : public ::testing::TestWithParam<ExportKind>
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::ClearLaunches();
+        ShellApp::Outside("DROP TABLE IF EXISTS dbo.ex_lost; CREATE TABLE dbo.ex_lost AS SELECT g "
+                          "AS id, 'Строка ' || g AS name, (g * 1.5)::numeric(12,2) AS amount "
+                          "FROM generate_series(1, 20000) g");
+        ASSERT_EQ(table.Open(CRecordset::dynaset, "SELECT id, name, amount FROM dbo.ex_lost",
+                             CRecordset::readOnly | CRecordset::useMultiRowFetch, false),
+                  1);
+        grid.resize(600, 300);
+        grid.SetsTable(&table);
+        ASSERT_EQ(grid.BuildByFieldsManager(table.GetFields()), 1);
+        grid.OnFirst();
+        ASSERT_GT(grid.GetItemCount(), 0);
+        ASSERT_FALSE(grid.m_fetchState & sShowTable::AllFetched);
+        sTable probe(app.GetFirstConnect(), nullptr);
+        ASSERT_EQ(probe.Open(CRecordset::forwardOnly, "SELECT pg_backend_pid()", 0, false), 1);
+        probe.MoveFirstEx();
+        pid = probe.GetFldText(0);
+        // The lost link is told once a process: an earlier test's may have been.
+        quordata::ResetLostLinkReport();
+        previous = quordata::SetEndProgramFunction([this] { ++ends; });
+    }
+    void TearDown() override
+    {
+        quordata::SetEndProgramFunction(previous);
+        quordata::ResetLostLinkReport();
+    }
+    // The files of the run folder and of the temporary folder.
+    static std::size_t Files()
+    {
+        std::size_t count = 0;
+        for (const std::string& folder : {shell::RunFolder(), GetTEMPFolderPath()})
+            if (!folder.empty())
+                count += QDir(QString::fromStdString(folders::ToOsPath(folder)))
+                             .entryList(QDir::Files | QDir::Hidden)
+                             .size();
+        return count;
+    }
+    int Export()
+    {
+        switch (GetParam()) {
+        case ExportKind::Text:
+            grid.m_Separator = '|';
+            return browsers::OnRunNotepad(grid, nullptr);
+        case ExportKind::Html:
+            grid.m_Separator = 0;
+            return browsers::OnRunNotepad(grid, nullptr);
+        case ExportKind::Workbook:
+            return browsers::OnRunExcel(grid, nullptr, nullptr);
+        case ExportKind::Document:
+            grid.m_BitOptions |= 0x40;
+            return browsers::OnRunWord(grid, nullptr, nullptr);
+        }
+        return -1;
+    }
+
+    ShellApp app;
+    sTable table{app.GetFirstConnect(), nullptr};
+    sShowTable grid;
+    std::string pid;
+    int ends = 0;
+    quordata::EndProgramFunction previous;
+};
+
+std::string KindName(const ::testing::TestParamInfo<ExportKind>& kind)
+{
+    static const char* const names[] = {"Text", "Html", "Workbook", "Document"};
+    return names[static_cast<int>(kind.param)];
+}
+
+}
+
+TEST_P(LostExport, AConnectionLostDuringTheExportGivesOneMessageZeroAndNoFile)
+{
+    const std::size_t before = Files();
+    ShellApp::Outside("SELECT pg_terminate_backend(" + pid + ")");
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(Export(), 0);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(testsupport::Launches().empty());
+    EXPECT_EQ(Files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, LostExport,
+                         ::testing::Values(ExportKind::Text, ExportKind::Html,
+                                           ExportKind::Workbook, ExportKind::Document),
+                         KindName);

@@ -79,6 +79,8 @@ public:
     // Runs the recordset's query again (keeping its position when asked) and reads the
     // rows anew from the first; 1 when it ran, 0 when it failed (the grid then broken).
     int OnResetCompile(sTable* table, bool keepPosition, bool forget);
+    // Reads the query's rows again from the first, after it ran anew.
+    void ReRead();
 
     // A grid holding all its rows filters and sorts them in memory (unless the filter is
     // the database's only); otherwise the condition of the locator's mode goes into the
@@ -138,8 +140,6 @@ private:
     void DropAboveCap();
     // Rows beyond the cap dropped at the bottom, after a block was read before the top.
     void DropBelowCap();
-    // Reads the query's rows again from the first, after it ran anew.
-    void ReRead();
     // Whether the recordset's text is a query that a filter or an order may change.
     bool IsFilterableQuery() const;
 
