@@ -257,9 +257,13 @@ void sWindow::OnBuildWhere()
         return;
     m_grid->SetFieldsManager(m_viewTable->GetFields());
     if (CLaunchpadDoc* document = GetDocument()) {
+        // The update takes the rows the builder's Apply read, even when it throws.
         m_freshRows = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{m_freshRows};
         document->ReReadSelf(128, 2, true);
-        m_freshRows = false;
     }
 }
 
