@@ -1,16 +1,19 @@
 // The demo's windows from their menu items, in the runtime started in the benchmark's own
 // process (offscreen, through the real frame): "Движения" over its 1,000,000 movements until
-// its first screen is painted, beside libpq reading the first 50 rows of the same query
-// through a cursor, and beside the same read shown in a bare Qt table window of the
-// browser's size; the empty customer's card until it is shown, beside a bare Qt dialog
-// with as many labelled lines.
+// its first screen is painted, beside the psql program reading the first 50 rows of the
+// same query through a cursor (a whole process run, its output dropped), beside libpq
+// reading them in this process, and beside the same read shown in a bare Qt table window of
+// the browser's size; the empty customer's card until it is shown, beside a bare Qt dialog
+// with as many labelled lines, picture buttons, push buttons and group frames.
 #include "../tests/DemoRuntime.h"
 #include "../tests/DemoStart.h"
 
 #include <browsers/sWindow.h>
 #include <frame/CMainFrame.h>
 #include <grid/sShowTable.h>
+#include <quorkit/CGroupBoxCtrl.h>
 #include <testing/LibpqBaseline.h>
+#include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
 #include <ui/Documents.h>
 #include <ui/QtText.h>
@@ -18,18 +21,25 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,14 +96,18 @@ void BM_MovementsFirstScreenFromTheMenu(benchmark::State& state)
 }
 BENCHMARK(BM_MovementsFirstScreenFromTheMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The browser's query over the movements, as the references read it.
+constexpr const char* MovementsQuery =
+    "SELECT m.id, m.moved, g.name AS goods, m.quantity, m.amount FROM dbo.demo_movements m "
+    "JOIN dbo.demo_goods g ON g.id = m.goods_id ORDER BY m.id";
+
 // The movements' first 50 rows through a libpq cursor; the caller clears the result.
 PGresult* LibpqFirst50Movements(PGconn* connection)
 {
     benchlibpq::Exec(connection, "BEGIN");
     benchlibpq::Exec(connection,
-                     "DECLARE first_screen NO SCROLL CURSOR FOR SELECT m.id, m.moved, g.name "
-                     "AS goods, m.quantity, m.amount FROM dbo.demo_movements m JOIN "
-                     "dbo.demo_goods g ON g.id = m.goods_id ORDER BY m.id");
+                     ("DECLARE first_screen NO SCROLL CURSOR FOR " + std::string(MovementsQuery))
+                         .c_str());
     PGresult* rows = PQexec(connection, "FETCH 50 FROM first_screen");
     if (PQntuples(rows) != 50)
         Fail("libpq read no 50 movements");
@@ -109,6 +123,36 @@ void BM_LibpqFirst50MovementsThroughACursor(benchmark::State& state)
         PQclear(LibpqFirst50Movements(connection));
 }
 BENCHMARK(BM_LibpqFirst50MovementsThroughACursor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The psql program started on the fixture's database, reading the same first 50 rows through
+// a cursor with its output dropped: from its start to its exit. The program of the server's
+// own version, as the fixture's cluster runs it: the system's `psql` in PATH is a wrapper
+// script choosing a version, which adds tens of milliseconds that are not psql's.
+void BM_PsqlFirst50MovementsThroughACursor(benchmark::State& state)
+{
+    Runtime();
+    const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), ui::ToQString(server.password));
+    const QStringList arguments = {
+        QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), ui::ToQString(server.socketFolder),
+        QStringLiteral("-p"), ui::ToQString(server.port), QStringLiteral("-U"),
+        ui::ToQString(server.login), QStringLiteral("-d"),
+        ui::ToQString(testsupport::TestDatabaseName()), QStringLiteral("-c"),
+        ui::ToQString("BEGIN; DECLARE c CURSOR FOR " + std::string(MovementsQuery)
+                      + "; FETCH 50 FROM c;")};
+    for (auto _ : state) {
+        QProcess psql;
+        psql.setProcessEnvironment(environment);
+        psql.setStandardOutputFile(QProcess::nullDevice());
+        psql.start(QStringLiteral("/usr/lib/postgresql/15/bin/psql"), arguments);
+        if (!psql.waitForFinished(-1) || psql.exitStatus() != QProcess::NormalExit
+            || psql.exitCode() != 0)
+            Fail("psql did not read the movements: " + psql.readAllStandardError().toStdString());
+    }
+}
+BENCHMARK(BM_PsqlFirst50MovementsThroughACursor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The size of the movements' browser window, taken from one opened once.
 QSize BrowserWindowSize()
@@ -159,23 +203,45 @@ void BM_LibpqFirst50MovementsInABareQtTable(benchmark::State& state)
 }
 BENCHMARK(BM_LibpqFirst50MovementsInABareQtTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The card's labelled lines, counted on a card opened once.
-int CardLines()
+// What the card shows, counted on a card opened once: its input lines (each with its
+// label), the picture buttons beside lines, the other push buttons and the group frames.
+struct CardCensus
 {
-    static const int lines = [] {
+    int lines = 0;
+    int pickers = 0;
+    int buttons = 0;
+    int groups = 0;
+};
+
+const CardCensus& Census()
+{
+    static const CardCensus census = [] {
         demotest::DemoRuntime& runtime = Runtime();
         if (!runtime.ChooseItem("Новый клиент") || !runtime.ActiveView())
             Fail("the customer's card was not shown");
-        const int count = static_cast<int>(runtime.ActiveView()->findChildren<QLineEdit*>().size());
+        CardCensus counted;
+        for (QWidget* child : runtime.ActiveView()->findChildren<QWidget*>()) {
+            if (!child->isVisible())
+                continue;
+            if (qobject_cast<QLineEdit*>(child))
+                ++counted.lines;
+            else if (auto* button = qobject_cast<QPushButton*>(child))
+                ++(button->text().isEmpty() ? counted.pickers : counted.buttons);
+            else if (dynamic_cast<quorkit::CGroupBoxCtrl*>(child))
+                ++counted.groups;
+        }
         CloseAll(runtime);
-        return count;
+        return counted;
     }();
-    return lines;
+    return census;
 }
 
 void BM_NewCustomersCardFromTheMenu(benchmark::State& state)
 {
     demotest::DemoRuntime& runtime = Runtime();
+    // The first card reads and keeps what every later one uses, as the reference's first
+    // dialog does.
+    Census();
     for (auto _ : state) {
         if (!runtime.ChooseItem("Новый клиент"))
             Fail("no item \"Новый клиент\"");
@@ -188,18 +254,56 @@ void BM_NewCustomersCardFromTheMenu(benchmark::State& state)
 }
 BENCHMARK(BM_NewCustomersCardFromTheMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A bare Qt dialog with what the card shows: as many labelled lines in as many group
+// frames, a picture button beside as many lines, as many push buttons in a column beside;
+// shown, let paint, and painted again, as the card is.
 void BM_BareQtDialogWithAsManyLines(benchmark::State& state)
 {
-    const int lines = CardLines();
+    const CardCensus& census = Census();
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkCyan);
+    const QIcon icon(picture);
     for (auto _ : state) {
         QDialog dialog(Runtime().frame);
-        auto* layout = new QFormLayout(&dialog);
-        for (int line = 0; line < lines; ++line)
-            layout->addRow(new QLabel(QStringLiteral("Поле %1").arg(line)), new QLineEdit);
+        auto* columns = new QHBoxLayout(&dialog);
+        auto* fields = new QVBoxLayout;
+        columns->addLayout(fields);
+        std::vector<QFormLayout*> forms;
+        for (int group = 0; group < census.groups; ++group) {
+            auto* frame = new QGroupBox;
+            forms.push_back(new QFormLayout(frame));
+            fields->addWidget(frame);
+        }
+        if (forms.empty()) {
+            forms.push_back(new QFormLayout);
+            fields->addLayout(forms.back());
+        }
+        fields->addStretch();
+        for (int line = 0; line < census.lines; ++line) {
+            QFormLayout* form = forms[static_cast<std::size_t>(line) % forms.size()];
+            auto* label = new QLabel(QStringLiteral("Поле %1").arg(line));
+            if (line < census.pickers) {
+                auto* row = new QHBoxLayout;
+                row->addWidget(new QLineEdit);
+                row->addWidget(new QPushButton(icon, QString()));
+                form->addRow(label, row);
+            } else {
+                form->addRow(label, new QLineEdit);
+            }
+        }
+        auto* buttons = new QVBoxLayout;
+        columns->addLayout(buttons);
+        for (int button = 0; button < census.buttons; ++button)
+            buttons->addWidget(new QPushButton(QStringLiteral("Кнопка %1").arg(button)));
+        buttons->addStretch();
         dialog.show();
         QCoreApplication::processEvents();
         dialog.repaint();
     }
+    state.counters["lines"] = census.lines;
+    state.counters["pickers"] = census.pickers;
+    state.counters["buttons"] = census.buttons;
+    state.counters["groups"] = census.groups;
 }
 BENCHMARK(BM_BareQtDialogWithAsManyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -42,6 +42,7 @@
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -49,6 +50,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QToolBar>
 
 #include <sql.h>
@@ -57,6 +60,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
+#include <utility>
 
 std::string CMainFrame::m_strCurMenuName;
 
@@ -73,6 +78,67 @@ constexpr std::uint32_t Indicators[] = {0, 18331, 18400, 59140, 59139, 59137, 59
 constexpr std::uint32_t ShowMinimized = 2;
 constexpr std::uint32_t ShowMaximized = 3;
 constexpr std::uint32_t RestoreToMaximized = 2;
+
+// The saved toolbar rows of the last read, kept until the next idle pass or write: a window
+// coming up reads them for its own toolbar, and the frame's refresh it posts reads the same
+// rows again for the frame's.
+struct DeskRows
+{
+    bool valid = false;
+    const void* connection = nullptr;
+    std::string user;
+    std::string menu;
+    int kind = 0;
+    std::vector<std::string> names;
+};
+
+DeskRows& LastDeskRows()
+{
+    static DeskRows rows;
+    static const bool registered = [] {
+        ui::RegisterIdleHandler(&rows, [] { rows.valid = false; });
+        return true;
+    }();
+    (void)registered;
+    return rows;
+}
+
+// The application's style keeping the title-bar and toolbar-extension icons it has made:
+// Qt's common style reads and decodes their pictures again for every window (seven for each
+// MDI window, one for each toolbar).
+class KeptIconsStyle : public QProxyStyle
+{
+public:
+    explicit KeptIconsStyle(const QString& base) : QProxyStyle(base) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override
+    {
+        const bool kept = (which >= SP_TitleBarMenuButton && which <= SP_TitleBarContextHelpButton)
+                          || which == SP_ToolBarHorizontalExtensionButton
+                          || which == SP_ToolBarVerticalExtensionButton;
+        if (!kept)
+            return QProxyStyle::standardIcon(which, option, widget);
+        const Qt::LayoutDirection direction =
+            option ? option->direction
+                   : (widget ? widget->layoutDirection() : QGuiApplication::layoutDirection());
+        const std::pair key{static_cast<int>(which), direction == Qt::RightToLeft};
+        auto found = m_icons.find(key);
+        if (found == m_icons.end())
+            found = m_icons.emplace(key, QProxyStyle::standardIcon(which, option, widget)).first;
+        return found->second;
+    }
+
+private:
+    mutable std::map<std::pair<int, bool>, QIcon> m_icons;
+};
+
+void KeepStandardIcons()
+{
+    QStyle* style = QApplication::style();
+    if (style && !dynamic_cast<KeptIconsStyle*>(style) && !style->name().isEmpty())
+        QApplication::setStyle(new KeptIconsStyle(style->name()));
+}
 
 // The item's name for _MENUITEM: after the name delimiter, else the caption up to its tab
 // without underscores.
@@ -95,6 +161,7 @@ CMainFrame::CMainFrame(QWidget* parent)
       m_linkErrors(std::make_unique<CErrorHandler>(std::string("QuorHost")))
 {
     setObjectName(QStringLiteral("CMainFrame"));
+    KeepStandardIcons();
     m_router->SetNext(&App().Commands());
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -132,6 +199,7 @@ CMainFrame::~CMainFrame()
     // The children going with the frame change no menu of it.
     disconnect(m_mdiArea, nullptr, this, nullptr);
     ui::UnregisterIdleHandler(this);
+    LastDeskRows().valid = false;
     ui::SetMainWindowRouter(nullptr);
     if (ui::DocumentArea() == m_mdiArea)
         ui::SetDocumentArea(nullptr);
@@ -464,7 +532,15 @@ bool CMainFrame::ReadSavedDeskTop(short mode, int kind, const std::string& text,
     const std::string menu =
         kind == 1 && !m_strCurMenuName.empty() ? m_strCurMenuName : app->m_strCurrentARM;
     try {
+        DeskRows& last = LastDeskRows();
         if (mode == 0) {
+            if (last.valid && last.connection == connection && last.user == user
+                && last.menu == menu && last.kind == kind) {
+                list->insert(list->end(), last.names.begin(), last.names.end());
+                return true;
+            }
+            last.valid = false;
+            const std::size_t first = list->size();
             CDeskTop_rec rows(connection);
             rows.m_strFilter = "[name_user] = ? AND [menu] = ? AND [typeobj] = ?";
             rows.m_paramUser = user;
@@ -474,8 +550,10 @@ bool CMainFrame::ReadSavedDeskTop(short mode, int kind, const std::string& text,
             for (; !rows.IsEOF(); rows.MoveNext())
                 list->push_back(rows.m_nameobj);
             rows.Close();
+            last = DeskRows{true, connection, user, menu, kind, {list->begin() + first, list->end()}};
             return true;
         }
+        last.valid = false;
         std::deque<std::string> buffers;
         CArrayPointParam parameters;
         const auto addText = [&](const char* name, const std::string& value) {

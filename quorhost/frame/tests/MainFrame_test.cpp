@@ -13,6 +13,7 @@
 #include <ui/CAnimateCtrl.h>
 #include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
+#include <ui/IdleUpdate.h>
 #include <ui/QtText.h>
 #include <waypoint/ProfilePaths.h>
 
@@ -299,6 +300,26 @@ TEST_F(MainFrame, SavedDesktopRows)
     // Deleting takes the user's rows of one menu key and kind only.
     EXPECT_TRUE(CMainFrame::ReadSavedDeskTop(1, 0, {}, nullptr));
     EXPECT_EQ(FrameApp::OutsideValue("SELECT count(*) FROM dbo.x$desktop"), "2");
+
+    // Reads until the next idle pass take the rows read first; a write of the program's own
+    // is read back at once, a row another session adds after the idle pass.
+    std::vector<std::string> kept;
+    ASSERT_TRUE(CMainFrame::ReadSavedDeskTop(0, 1, {}, &kept));
+    EXPECT_EQ(kept, std::vector<std::string>{"Своя кнопка"});
+    EXPECT_TRUE(CMainFrame::ReadSavedDeskTop(2, 1, "Вторая", nullptr));
+    kept = {"прежняя"};
+    ASSERT_TRUE(CMainFrame::ReadSavedDeskTop(0, 1, {}, &kept));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"Вторая", "Своя кнопка", "прежняя"}));
+    EXPECT_EQ(FrameApp::OutsideValue("INSERT INTO dbo.x$desktop (name_user, menu, typeobj, "
+                                     "nameobj) SELECT name_user, menu, typeobj, 'Третья' FROM "
+                                     "dbo.x$desktop WHERE nameobj = 'Вторая' RETURNING nameobj"),
+              "Третья");
+    ui::RunIdleUpdate();
+    kept.clear();
+    ASSERT_TRUE(CMainFrame::ReadSavedDeskTop(0, 1, {}, &kept));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"Вторая", "Своя кнопка", "Третья"}));
 }
 
 TEST_F(MainFrame, TheOpenWindowsAreSavedAsTheCaptionsOfTheirMenuItems)
