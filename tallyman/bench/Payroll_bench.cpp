@@ -2,7 +2,8 @@
 // income tax, the loan) through CalcSalary with the test firm's programs, beside, in the
 // same run, a libpq loop doing per employee the same (read the rows and the wage, compute in
 // C++, delete and insert, commit) and one set-based INSERT ... SELECT of the same sums. Each
-// checks that the month's sums per pay type are those of the others.
+// checks that the month's sums per pay type are those of the others. QUOR_PAYROLL_EMPLOYEES
+// sets a smaller count for quick comparisons.
 #include "PayrollFirm.h"
 
 #include <tallyman/TallymanExports.h>
@@ -30,8 +31,15 @@
 
 namespace {
 
-constexpr int Employees = 10000;
 constexpr int FirstEmployee = 10001;
+
+int EmployeeCount()
+{
+    const char* count = std::getenv("QUOR_PAYROLL_EMPLOYEES");
+    const int n = count != nullptr ? std::atoi(count) : 0;
+    return n > 0 && n <= 10000 ? n : 10000;
+}
+const int Employees = EmployeeCount();
 constexpr const char* MayRun = "Z CalcSalary -12 1 0 0 5 2024 + 1";
 
 std::string ReadSql(const char* path)
@@ -61,21 +69,21 @@ const char* const Employees_Sql
       "DELETE FROM dbo.sl_cpay; DELETE FROM dbo.sl_cret; DELETE FROM dbo.sl_lpay; "
       "DELETE FROM dbo.sl_profit; "
       "INSERT INTO dbo.pr_emp (id, card_id, firm_id, d_in, d_out) SELECT g, 100000 + g, 1, "
-      "'2020-01-01', NULL FROM generate_series(10001, 20000) g; "
+      "'2020-01-01', NULL FROM generate_series(10001, :last) g; "
       "INSERT INTO dbo.pr_trans (id, emp_id, firm_id, d_from, syspay_id, regim_id, empstat_id, "
       "categ_id, wage, dept_id, bal_account, sub_bal_acc) SELECT g, g, 1, '2020-01-01', 1, 1, "
-      "1, 1, 20000 + (g % 20) * 1000, 10, '20', '01' FROM generate_series(10001, 20000) g; "
+      "1, 1, 20000 + (g % 20) * 1000, 10, '20', '01' FROM generate_series(10001, :last) g; "
       "INSERT INTO dbo.sl_emp (s_id, emp_id, tab_n, fname, dept_id, card_id) SELECT "
       "'test-station', g, g::text, 'Работник ' || g, 10, 100000 + g FROM "
-      "generate_series(10001, 20000) g; "
+      "generate_series(10001, :last) g; "
       "INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, "
       "summa, d_from, d_to, n_dirm, id_main) SELECT g, 24293, 1, 2024, 5, 23, 184, 0, 0, NULL, "
-      "NULL, 0, 0 FROM generate_series(10001, 20000) g; "
+      "NULL, 0, 0 FROM generate_series(10001, :last) g; "
       "INSERT INTO dbo.sl_cpay (emp_id, pay_id, prc, summa, d_from, d_to) SELECT g, 2, 10, 0, "
-      "'2024-01-01', '2024-12-31' FROM generate_series(10001, 20000) g; "
+      "'2024-01-01', '2024-12-31' FROM generate_series(10001, :last) g; "
       "INSERT INTO dbo.sl_cret (emp_id, pay_id, prc, summa, d_from, d_to, summa_all, summa_r) "
       "SELECT g, 6, 0, 2000, '2024-01-01', '2024-12-31', 10000, 0 FROM "
-      "generate_series(10001, 20000) g; "
+      "generate_series(10001, :last) g; "
       "CREATE INDEX ON dbo.sl_tabel (emp_id, cmonth); CREATE INDEX ON dbo.sl_cpay (emp_id); "
       "CREATE INDEX ON dbo.sl_cret (emp_id); CREATE INDEX ON dbo.sl_lpay (emp_id); "
       "CREATE INDEX ON dbo.sl_lic (emp_id, cmonth); CREATE INDEX ON dbo.pr_trans (emp_id); "
@@ -98,7 +106,12 @@ struct PayrollDatabase
         for (const char* script : {ZBENCH_APPLICATION_SQL, ZBENCH_PAYROLL_SCHEMA,
                                    ZBENCH_PAYROLL_FIRM})
             db.ExecuteSQL(ReadSql(script).c_str(), odbc::TextDialect::Native);
-        db.ExecuteSQL(text::Utf8ToCp1251(Employees_Sql).c_str(), odbc::TextDialect::Native);
+        std::string employees = Employees_Sql;
+        const std::string last = std::to_string(FirstEmployee + Employees - 1);
+        for (std::size_t at = employees.find(":last"); at != std::string::npos;
+             at = employees.find(":last", at))
+            employees.replace(at, 5, last);
+        db.ExecuteSQL(text::Utf8ToCp1251(employees).c_str(), odbc::TextDialect::Native);
         callbacks.paramInt = &PeriodField;
         callbacks.debugLine = &CountLine;
         InitExtFunc(&callbacks);

@@ -643,6 +643,7 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
            name, employee, card, tables.deptId);
     account.empId = employee;
     account.cardId = card;
+    account.accountsLoaded = false;
     std::snprintf(account.tabN, sizeof account.tabN, "%s", number);
     std::snprintf(account.fullName, sizeof account.fullName, "%s", name);
     account.hireDate = TDate();

@@ -108,10 +108,22 @@ void startEmployeeCalc()
     account.earliestRerun = 30000;
     account.runMonthIndex = Tables()->calcMonth();
     // The employee's personal accounts of the last twelve months, loaded afresh.
+    if (!account.accountsLoaded)
+        loadEmployeeAccounts(false);
+    account.accountsLoaded = false;
+    dumpTable("начало расчета");
+}
+
+void loadEmployeeAccounts(bool withoutMonthRows)
+{
+    TPersonalAccountContext& account = *Account();
     resetPayContext();
     const int month = Tables()->calcMonth();
-    LoadLic(account.cardId, month - 12, month, 3);
-    dumpTable("начало расчета");
+    if (withoutMonthRows)
+        LoadLicWithout(account.cardId, month - 12, month, account.empId, month);
+    else
+        LoadLic(account.cardId, month - 12, month, 3);
+    account.accountsLoaded = true;
 }
 
 double computeRow(int index)

@@ -6,6 +6,10 @@
 namespace zpay {
 
 void startEmployeeCalc();
+// The employee's personal accounts of the last twelve months, read ahead of his
+// transaction: without his rows of the calculation month when the run deletes them in it.
+// The calculation's start then keeps them instead of reading them again.
+void loadEmployeeAccounts(bool withoutMonthRows);
 double computeRow(int index);
 // Runs a pay type's program outside the rows' bookkeeping (выполнитьВО); refused beyond the
 // call stack's depth.

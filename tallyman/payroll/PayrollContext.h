@@ -191,6 +191,8 @@ struct TPersonalAccountContext
     std::int32_t deleteMode = 1;
     std::int32_t runId = 0;
     std::int32_t phase = -1;
+    // The cache holds the employee's accounts, read before his transaction began.
+    bool accountsLoaded = false;
 
     // The machine the employee's programs run in; a nested evaluation's child while it runs.
     std::unique_ptr<Z2VM> machine;

@@ -495,25 +495,29 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
                 if (successor != 0)
                     tables.deptId = successor;
             }
-            work.begin();
+            // His assignments, categories, month rows, benefits and accounts are read before
+            // his transaction opens: they only read what others committed, as they would
+            // inside it, and the driver sets no savepoint before a statement outside a
+            // transaction. The accounts leave out his rows of the month that it deletes.
             const bool loaded = loadEmployee(e.id, e.card, e.tabN, e.name, false);
             account.phase = -1;
             std::string line = EmployeeLine("Загрузка", e);
             line.replace(0, std::string("Загрузка").size(), "Расчет  ");
             if (zConsolePut(run.console, line, n) == 0) {
-                work.rollback();
                 cancelled = true;
                 break;
             }
-            if (!loaded) {
-                work.rollback();
+            if (!loaded)
                 continue;
-            }
+            const bool deletesRows = account.deleteMode != 0 && account.deleteMode != 4;
+            if (!account.rows.empty())
+                loadEmployeeAccounts(deletesRows);
+            work.begin();
             zTrace("НАЧАЛО расчета");
             empId = e.id;
             bool ok = true;
             if (account.deleteMode != 0) {
-                TQuery& deletes = account.deleteMode != 4 ? deleteMonth : deleteTrace;
+                TQuery& deletes = deletesRows ? deleteMonth : deleteTrace;
                 deletes.ExecSQL();
                 ok = !deletes.executionFailed();
             }

@@ -76,6 +76,8 @@ struct Cache
     int serial = 0;
     int staleCount = 0;
     int loads = 0;
+    // Account rows left out of the loads: this employee's of this calculation month.
+    int skippedEmployee = 0, skippedMonth = 0;
 
     std::unique_ptr<TQuery> boundQuery;
     std::unique_ptr<TQuery> loadQuery;
@@ -431,9 +433,13 @@ namespace {
 // The query's current row into the cache, with an income's tax row after it.
 void TakeRow(TQuery& q)
 {
+    TLicRow read;
+    ReadRow(q, read);
+    if (read.t == 1 && read.emp_id == g_cache.skippedEmployee && read.cm == g_cache.skippedMonth
+        && g_cache.skippedMonth != 0)
+        return;
     Grow(g_cache.rows);
-    TLicRow& row = g_cache.rows.emplace_back();
-    ReadRow(q, row);
+    TLicRow& row = g_cache.rows.emplace_back(read);
     row.serial = g_cache.serial++;
     if (row.t != 2)
         return;
@@ -606,6 +612,22 @@ int LoadLic(int card, int from, int to, int mode)
                card, from, to, mode, g_cache.cm1, g_cache.cm2, g_cache.cm1Bound,
                g_cache.cm2Bound);
     return 0;
+}
+
+int LoadLicWithout(int card, int from, int to, int employee, int month)
+{
+    struct Skipping
+    {
+        Skipping(int employee, int month)
+        {
+            g_cache.skippedEmployee = employee;
+            g_cache.skippedMonth = month;
+        }
+        ~Skipping() { g_cache.skippedEmployee = g_cache.skippedMonth = 0; }
+        Skipping(const Skipping&) = delete;
+        Skipping& operator=(const Skipping&) = delete;
+    } skipping(employee, month);
+    return LoadLic(card, from, to, 3);
 }
 
 int licRowValues(int index, double* values, int capacity)

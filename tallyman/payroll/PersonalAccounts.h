@@ -67,6 +67,9 @@ void freePayContext();
 // Makes sure the cache holds the person's rows for the months; a negative mode refreshes
 // the range after a save (-1 accounts, -2 incomes, else both). -1 when to < from or no card.
 int LoadLic(int card, int from, int to, int mode);
+// LoadLic of accounts and incomes without the account rows of one employee and calculation
+// month, for a read made before a transaction that deletes those rows first.
+int LoadLicWithout(int card, int from, int to, int employee, int month);
 // The widest calculation-month range of the person's rows whose work months lie in from..to.
 void boundCalcMonths(int card, int& from, int& to);
 // Appends the rows of calculation months from..to: how 1 accounts, 2 incomes, 3 both.

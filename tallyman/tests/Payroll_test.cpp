@@ -1042,6 +1042,54 @@ TEST_F(PersonalAccountsCache, IncomesComeWithTheirTaxAndTheAssignmentsAnalytics)
     ReleaseAccount();
 }
 
+// A read made before the transaction that deletes one employee's rows of the month gives
+// what a read after the delete gives: the same rows, serials and months, on the path that
+// reads the months asked and on the one that reads the whole reach of the person's rows.
+TEST_F(PersonalAccountsCache, AReadAheadOfTheMonthsDeleteLeavesOutOnlyTheRowsItDeletes)
+{
+    struct Row
+    {
+        int emp, cm, serial;
+        double sum;
+        bool operator==(const Row&) const = default;
+    };
+    const auto rows = [] {
+        std::vector<Row> taken;
+        for (const TLicRow& r : licRows())
+            taken.push_back({r.emp_id, r.cm, r.serial - licRows().front().serial, r.summa});
+        return taken;
+    };
+    for (const bool lateRow : {false, true}) {
+        Sql("DELETE FROM dbo.sl_lic");
+        Lic(105, 24293, 24293, 1, 100);   // his rows of the month, deleted by the run
+        Lic(105, 24293, 24293, 3, 110);
+        Lic(105, 24292, 24292, 1, 200);   // his earlier month
+        Lic(104, 24293, 24293, 1, 300);   // the person's other record, same month
+        if (lateRow)
+            Lic(104, 24295, 24293, 1, 400);   // paid later: the reach goes beyond the months
+
+        clearPayContext();
+        ASSERT_EQ(LoadLicWithout(1104, 24281, 24293, 105, 24293), 0);
+        const std::vector<Row> ahead = rows();
+        const int first = licFirstMonth(), last = licLastMonth();
+        ASSERT_EQ(LoadLic(1104, 24293, 24293, -1), 0);
+        EXPECT_EQ(std::count_if(licRows().begin(), licRows().end(),
+                                [](const TLicRow& r) { return r.t == 1 && r.emp_id == 105
+                                                              && r.cm == 24293; }),
+                  2)
+            << "a later read takes his rows of the month again";
+
+        Sql("DELETE FROM dbo.sl_lic WHERE emp_id = 105 AND cmonth = 24293");
+        clearPayContext();
+        ASSERT_EQ(LoadLic(1104, 24281, 24293, 3), 0);
+        EXPECT_EQ(ahead, rows()) << lateRow;
+        EXPECT_EQ(ahead.size(), lateRow ? 3u : 2u) << lateRow;
+        EXPECT_EQ(first, licFirstMonth()) << lateRow;
+        EXPECT_EQ(last, licLastMonth()) << lateRow;
+        EXPECT_EQ(last, lateRow ? 24295 : 24293);
+    }
+}
+
 TEST_F(PersonalAccountsCache, ARefreshReadsTheMarkedKindsAgainOnce)
 {
     Calc("-12 1 0 0 5 2024 + 1");
