@@ -27,10 +27,10 @@
 namespace {
 
 constexpr const char* InsertScript = "InstApp_Insert.sql";
-// The most bytes of inserts sent as one text.
-constexpr std::size_t JoinedTextLimit = 1 << 20;
+// The most bytes of inserts sent as one text: each text costs the driver four exchanges.
+constexpr std::size_t JoinedTextLimit = 4 << 20;
 // The most bytes of texts decoded ahead of the execution (a larger text goes alone).
-constexpr std::size_t DecodedAheadLimit = 4 * JoinedTextLimit;
+constexpr std::size_t DecodedAheadLimit = 2 * JoinedTextLimit;
 
 constexpr const char* RequiredScripts[] = {
     "InstApp_CreateStruct.sql",

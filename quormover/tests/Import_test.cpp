@@ -277,11 +277,11 @@ TEST_F(ImportTest, AKilledConnectionLeavesTheTargetAsItWas)
 TEST_F(ImportTest, AScriptThatCannotBeDecodedToItsEndTakesBackWhatRan)
 {
     testsupport::ExecuteOnServer(otherName, "CREATE SEQUENCE dbo.probe");
-    // About 10 MB of inserts, one call of the sequence (which no rollback takes back)
+    // About 20 MB of inserts, one call of the sequence (which no rollback takes back)
     // every 500: more than the import decodes ahead of what runs.
     std::string insert = InsertScript.substr(0, InsertScript.find("--HISTORY"));
     const std::string rights(1000, 'R');
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         if (i % 500 == 0)
             insert += "SELECT nextval('dbo.probe')\r\nGO\r\n";
         insert += "INSERT INTO [dbo].[#quortmp_xApp] ([AppName], [AppVer], [CopyrightInfo])\r\n"
@@ -298,13 +298,13 @@ TEST_F(ImportTest, AScriptThatCannotBeDecodedToItsEndTakesBackWhatRan)
     };
     // Entries lie in key order after the archive's 12 bytes, each a 16-byte header (packed
     // size at 8) and its chunks, each a 20-byte header (packed size at 16) and its stream:
-    // the insert script is the third. Its 130th chunk of 65,535 bytes begins 8.5 MB in.
+    // the insert script is the third. Its 280th chunk of 65,535 bytes begins 18 MB in.
     std::size_t at = 12;
     for (int entry = 0; entry < 2; ++entry)
         at += 16 + u32(at + 8);
-    ASSERT_GT(u32(at + 4), 10'000'000u);
+    ASSERT_GT(u32(at + 4), 20'000'000u);
     at += 16;
-    for (int chunk = 0; chunk < 130; ++chunk)
+    for (int chunk = 0; chunk < 280; ++chunk)
         at += 20 + u32(at + 16);
     pack[at + 20] = '\x55';
     // The checksum is the damaged pack's own: only the decoding finds the damage.
