@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -42,29 +45,103 @@ unsigned CoderThreads()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
-// Runs work(worker, item) for every item below count on up to `threads` threads, worker 0
-// being the caller's; a thread that cannot be started leaves its items to the others.
-template <typename Work>
-void SideBySide(std::size_t count, std::size_t threads, Work work)
+// Runs work(worker, item) for every item of one batch after another on up to `threads`
+// threads, worker 0 being the caller's. The helpers are started with the first batch of
+// more than one item and serve the whole entry: starting and ending threads for every batch
+// cost as much as a good part of the coding. A thread that cannot be started leaves its
+// items to the others.
+class CoderPool
 {
-    const std::size_t workers = std::min(threads, count);
-    std::atomic<std::size_t> next{0};
-    const auto run = [&](std::size_t worker) {
-        for (std::size_t i = next++; i < count; i = next++)
-            work(worker, i);
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t w = 1; w < workers; ++w) {
-        try {
-            pool.emplace_back(run, w);
-        } catch (const std::system_error&) {
-            break;
+public:
+    explicit CoderPool(std::size_t threads) : m_threads(threads) {}
+    CoderPool(const CoderPool&) = delete;
+    CoderPool& operator=(const CoderPool&) = delete;
+
+    ~CoderPool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_start.notify_all();
+        for (std::thread& helper : m_helpers)
+            helper.join();
+    }
+
+    template <typename Work>
+    void Run(std::size_t count, Work work)
+    {
+        if (count > 1 && m_helpers.empty())
+            StartHelpers();
+        const std::function<void(std::size_t, std::size_t)> each = work;
+        {
+            std::lock_guard lock(m_mutex);
+            m_work = &each;
+            m_count = count;
+            m_next = 0;
+            m_busy = m_helpers.size();
+            ++m_generation;
+        }
+        m_start.notify_all();
+        Take(0, each, count);
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return m_busy == 0; });
+        m_work = nullptr;
+    }
+
+private:
+    void StartHelpers()
+    {
+        for (std::size_t w = 1; w < m_threads; ++w) {
+            try {
+                m_helpers.emplace_back([this, w] { Serve(w); });
+            } catch (const std::system_error&) {
+                break;
+            }
         }
     }
-    run(0);
-    for (std::thread& thread : pool)
-        thread.join();
-}
+
+    void Take(std::size_t worker, const std::function<void(std::size_t, std::size_t)>& work,
+              std::size_t count)
+    {
+        for (std::size_t i = m_next++; i < count; i = m_next++)
+            work(worker, i);
+    }
+
+    void Serve(std::size_t worker)
+    {
+        std::size_t seen = 0;
+        for (;;) {
+            const std::function<void(std::size_t, std::size_t)>* work = nullptr;
+            std::size_t count = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_start.wait(lock, [&] { return m_stop || m_generation != seen; });
+                if (m_stop)
+                    return;
+                seen = m_generation;
+                work = m_work;
+                count = m_count;
+            }
+            Take(worker, *work, count);
+            std::lock_guard lock(m_mutex);
+            if (--m_busy == 0)
+                m_done.notify_one();
+        }
+    }
+
+    std::size_t m_threads;
+    std::vector<std::thread> m_helpers;
+    std::mutex m_mutex;
+    std::condition_variable m_start;
+    std::condition_variable m_done;
+    const std::function<void(std::size_t, std::size_t)>* m_work = nullptr;
+    std::size_t m_count = 0;
+    std::atomic<std::size_t> m_next{0};
+    std::size_t m_busy = 0;
+    std::size_t m_generation = 0;
+    bool m_stop = false;
+};
 
 // The chunks of an entry are independent LZMA streams: a batch of them is encoded side by
 // side, each thread with an encoder of its own at the caller's level, and written in their
@@ -73,7 +150,8 @@ class ChunkBatch
 {
 public:
     explicit ChunkBatch(ChunkEncoder& encoder)
-        : m_encoder(encoder), m_threads(CoderThreads()), m_chunks(m_threads * 2)
+        : m_encoder(encoder), m_threads(CoderThreads()), m_pool(m_threads),
+          m_chunks(m_threads * 2)
     {
     }
 
@@ -94,9 +172,11 @@ public:
 
     void Encode()
     {
-        while (m_helpers.size() + 1 < std::min<std::size_t>(m_threads, m_count))
-            m_helpers.push_back(std::make_unique<ChunkEncoder>(m_encoder.Level()));
-        SideBySide(m_count, m_threads, [&](std::size_t worker, std::size_t i) {
+        // Once the pool has helpers any of them may take a chunk: each has its encoder.
+        if (m_count > 1)
+            while (m_helpers.size() + 1 < m_threads)
+                m_helpers.push_back(std::make_unique<ChunkEncoder>(m_encoder.Level()));
+        m_pool.Run(m_count, [&](std::size_t worker, std::size_t i) {
             ChunkEncoder& encoder = worker == 0 ? m_encoder : *m_helpers[worker - 1];
             Chunk& chunk = m_chunks[i];
             chunk.result = encoder.Encode(chunk.raw.data(), chunk.rawLength, chunk.packed);
@@ -119,6 +199,7 @@ private:
 
     ChunkEncoder& m_encoder;
     std::size_t m_threads;
+    CoderPool m_pool;
     std::vector<Chunk> m_chunks;
     std::size_t m_count = 0;
     std::vector<std::unique_ptr<ChunkEncoder>> m_helpers;
@@ -184,6 +265,7 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
         TErrState result;
     };
     const std::size_t threads = CoderThreads();
+    CoderPool pool(threads);
     std::vector<Slot> batch(threads * 2);
     std::uint64_t left = packedSize;
     std::uint64_t decodedSize = 0;
@@ -218,7 +300,7 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
             ++count;
             ++next;
         }
-        SideBySide(count, threads, [&](std::size_t, std::size_t i) {
+        pool.Run(count, [&](std::size_t, std::size_t i) {
             Slot& slot = batch[i];
             slot.result = DecodeChunk(slot.packed.data(), slot.packed.size(), slot.decoded);
         });
