@@ -68,25 +68,34 @@ public:
             helper.join();
     }
 
+    // Hands the batch to the helpers; the caller may do other work before it waits.
     template <typename Work>
-    void Run(std::size_t count, Work work)
+    void Start(std::size_t count, Work work)
     {
         if (count > 1 && m_helpers.empty())
             StartHelpers();
-        const std::function<void(std::size_t, std::size_t)> each = work;
-        {
-            std::lock_guard lock(m_mutex);
-            m_work = &each;
-            m_count = count;
-            m_next = 0;
-            m_busy = m_helpers.size();
-            ++m_generation;
-        }
+        std::lock_guard lock(m_mutex);
+        m_each = work;
+        m_count = count;
+        m_next = 0;
+        m_busy = m_helpers.size();
+        ++m_generation;
         m_start.notify_all();
-        Take(0, each, count);
+    }
+
+    // Takes the items left, as worker 0, and waits until the batch is done.
+    void Wait()
+    {
+        Take(0, m_each, m_count);
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [&] { return m_busy == 0; });
-        m_work = nullptr;
+    }
+
+    template <typename Work>
+    void Run(std::size_t count, Work work)
+    {
+        Start(count, std::move(work));
+        Wait();
     }
 
 private:
@@ -112,7 +121,6 @@ private:
     {
         std::size_t seen = 0;
         for (;;) {
-            const std::function<void(std::size_t, std::size_t)>* work = nullptr;
             std::size_t count = 0;
             {
                 std::unique_lock lock(m_mutex);
@@ -120,10 +128,9 @@ private:
                 if (m_stop)
                     return;
                 seen = m_generation;
-                work = m_work;
                 count = m_count;
             }
-            Take(worker, *work, count);
+            Take(worker, m_each, count);
             std::lock_guard lock(m_mutex);
             if (--m_busy == 0)
                 m_done.notify_one();
@@ -135,7 +142,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_start;
     std::condition_variable m_done;
-    const std::function<void(std::size_t, std::size_t)>* m_work = nullptr;
+    std::function<void(std::size_t, std::size_t)> m_each;
     std::size_t m_count = 0;
     std::atomic<std::size_t> m_next{0};
     std::size_t m_busy = 0;
@@ -257,64 +264,91 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
 
     // Chunks are read and checked one after another, decoded a batch side by side, and
     // handed to the sink in their order; a damaged chunk stops the reading where it lies,
-    // after the chunks before it, as when they are decoded one by one.
+    // after the chunks before it, as when they are decoded one by one. The next batch is
+    // decoded while the sink takes the one before.
     struct Slot
     {
         std::vector<std::uint8_t> packed;
         std::vector<std::uint8_t> decoded;
         TErrState result;
     };
-    const std::size_t threads = CoderThreads();
-    CoderPool pool(threads);
-    std::vector<Slot> batch(threads * 2);
-    std::uint64_t left = packedSize;
-    std::uint64_t decodedSize = 0;
-    std::uint32_t next = 0;
-    while (next < chunkCount) {
+    struct Batch
+    {
+        std::vector<Slot> slots;
         std::size_t count = 0;
         std::optional<TErrState> damaged;
         bool thrown = false;
-        while (count < batch.size() && next < chunkCount) {
-            std::vector<std::uint8_t>& chunk = batch[count].packed;
+    };
+    const std::size_t threads = CoderThreads();
+    Batch batches[2];
+    for (Batch& batch : batches)
+        batch.slots.resize(threads * 2);
+    // After the batches: its helpers end, their work done, before the batches go.
+    CoderPool pool(threads);
+    std::uint64_t left = packedSize;
+    std::uint64_t decodedSize = 0;
+    std::uint32_t next = 0;
+    const auto read = [&](Batch& batch) {
+        batch.count = 0;
+        while (batch.count < batch.slots.size() && next < chunkCount) {
+            std::vector<std::uint8_t>& chunk = batch.slots[batch.count].packed;
             chunk.resize(ChunkHeaderSize);
             if (archive.Read(chunk.data(), ChunkHeaderSize) < ChunkHeaderSize
                 || GetU32(chunk.data()) != Signature) {
-                damaged = Fail(TextUnpackDamaged);
-                thrown = true;
-                break;
+                batch.damaged = Fail(TextUnpackDamaged);
+                batch.thrown = true;
+                return;
             }
             const std::uint32_t chunkRawSize = GetU32(chunk.data() + ChunkRawSizeOffset);
             const std::uint32_t chunkPackedSize = GetU32(chunk.data() + ChunkPackedSizeOffset);
             // Inside an archive a chunk holds at most 65,535 bytes and lies within its entry.
             if (left < ChunkHeaderSize || chunkRawSize > ChunkRawLimit
                 || chunkPackedSize > left - ChunkHeaderSize) {
-                damaged = Fail(TextUnpackDamaged);
-                break;
+                batch.damaged = Fail(TextUnpackDamaged);
+                return;
             }
             chunk.resize(ChunkHeaderSize + chunkPackedSize);
             if (archive.Read(chunk.data() + ChunkHeaderSize, chunkPackedSize) < chunkPackedSize) {
-                damaged = Fail(TextUnpackDamaged);
-                break;
+                batch.damaged = Fail(TextUnpackDamaged);
+                return;
             }
             left -= chunk.size();
-            ++count;
+            ++batch.count;
             ++next;
         }
-        pool.Run(count, [&](std::size_t, std::size_t i) {
-            Slot& slot = batch[i];
+    };
+    const auto decode = [&](Batch& batch) {
+        pool.Start(batch.count, [&batch](std::size_t, std::size_t i) {
+            Slot& slot = batch.slots[i];
             slot.result = DecodeChunk(slot.packed.data(), slot.packed.size(), slot.decoded);
         });
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!batch[i].result.IsOk())
-                throw batch[i].result;
-            sink.Write(batch[i].decoded.data(), batch[i].decoded.size());
-            decodedSize += batch[i].decoded.size();
+    };
+    Batch* now = &batches[0];
+    Batch* ahead = &batches[1];
+    read(*now);
+    decode(*now);
+    pool.Wait();
+    for (;;) {
+        const bool more = !now->damaged && next < chunkCount;
+        if (more) {
+            read(*ahead);
+            decode(*ahead);
         }
-        if (damaged) {
-            if (thrown)
-                throw *damaged;
-            return *damaged;
+        for (std::size_t i = 0; i < now->count; ++i) {
+            if (!now->slots[i].result.IsOk())
+                throw now->slots[i].result;
+            sink.Write(now->slots[i].decoded.data(), now->slots[i].decoded.size());
+            decodedSize += now->slots[i].decoded.size();
         }
+        if (now->damaged) {
+            if (now->thrown)
+                throw *now->damaged;
+            return *now->damaged;
+        }
+        if (!more)
+            break;
+        pool.Wait();
+        std::swap(now, ahead);
     }
     if (decodedSize != rawSize)
         return Fail(TextUnpackDamaged);
