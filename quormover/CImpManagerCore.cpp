@@ -316,13 +316,16 @@ void SplitSqlBatches(std::string_view sql, std::vector<std::string>& batches, bo
 
 namespace {
 
-// IDENTITY in any case anywhere in the text, found by its first letter: the texts are long.
+// IDENTITY in any case anywhere in the text, found by its first letter: the texts are long
+// and mostly hexadecimal digits, where neither letter stands.
 bool NamesIdentity(std::string_view batch)
 {
     constexpr std::string_view Word = "identity";
-    for (std::size_t i = 0; i + Word.size() <= batch.size(); ++i)
-        if ((batch[i] | 0x20) == 'i' && text::EqualNoCase(batch.substr(i, Word.size()), Word))
-            return true;
+    for (const char first : {'i', 'I'})
+        for (std::size_t at = batch.find(first); at != std::string_view::npos;
+             at = batch.find(first, at + 1))
+            if (text::EqualNoCase(batch.substr(at, Word.size()), Word))
+                return true;
     return false;
 }
 
