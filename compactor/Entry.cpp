@@ -10,11 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -45,50 +43,41 @@ unsigned CoderThreads()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
-// Runs work(worker, item) for every item of one batch after another on up to `threads`
-// threads, worker 0 being the caller's. The helpers are started with the first batch of
-// more than one item and serve the whole entry: starting and ending threads for every batch
-// cost as much as a good part of the coding. A thread that cannot be started leaves its
-// items to the others.
+// Runs work(worker, item) for every item of a batch on up to `threads` threads, worker 0
+// being the caller's, which may do other work between Start and Wait. The helpers are new
+// threads for every batch: the system places a new thread on an idle processor, where a
+// waiting one woken for the next batch is kept beside the thread that wakes it, which on a
+// busy machine runs the batch on fewer processors. A thread that cannot be started leaves
+// its items to the others.
 class CoderPool
 {
 public:
     explicit CoderPool(std::size_t threads) : m_threads(threads) {}
     CoderPool(const CoderPool&) = delete;
     CoderPool& operator=(const CoderPool&) = delete;
+    ~CoderPool() { Join(); }
 
-    ~CoderPool()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_start.notify_all();
-        for (std::thread& helper : m_helpers)
-            helper.join();
-    }
-
-    // Hands the batch to the helpers; the caller may do other work before it waits.
     template <typename Work>
     void Start(std::size_t count, Work work)
     {
-        if (count > 1 && m_helpers.empty())
-            StartHelpers();
-        std::lock_guard lock(m_mutex);
-        m_each = work;
+        m_each = std::move(work);
         m_count = count;
         m_next = 0;
-        m_busy = m_helpers.size();
-        ++m_generation;
-        m_start.notify_all();
+        const std::size_t workers = std::min(m_threads, count);
+        for (std::size_t w = 1; w < workers; ++w) {
+            try {
+                m_helpers.emplace_back([this, w] { Take(w); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
     }
 
-    // Takes the items left, as worker 0, and waits until the batch is done.
+    // Takes the items left and waits until the batch is done.
     void Wait()
     {
-        Take(0, m_each, m_count);
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [&] { return m_busy == 0; });
+        Take(0);
+        Join();
     }
 
     template <typename Work>
@@ -99,55 +88,24 @@ public:
     }
 
 private:
-    void StartHelpers()
+    void Take(std::size_t worker)
     {
-        for (std::size_t w = 1; w < m_threads; ++w) {
-            try {
-                m_helpers.emplace_back([this, w] { Serve(w); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
+        for (std::size_t i = m_next++; i < m_count; i = m_next++)
+            m_each(worker, i);
     }
 
-    void Take(std::size_t worker, const std::function<void(std::size_t, std::size_t)>& work,
-              std::size_t count)
+    void Join()
     {
-        for (std::size_t i = m_next++; i < count; i = m_next++)
-            work(worker, i);
-    }
-
-    void Serve(std::size_t worker)
-    {
-        std::size_t seen = 0;
-        for (;;) {
-            std::size_t count = 0;
-            {
-                std::unique_lock lock(m_mutex);
-                m_start.wait(lock, [&] { return m_stop || m_generation != seen; });
-                if (m_stop)
-                    return;
-                seen = m_generation;
-                count = m_count;
-            }
-            Take(worker, m_each, count);
-            std::lock_guard lock(m_mutex);
-            if (--m_busy == 0)
-                m_done.notify_one();
-        }
+        for (std::thread& helper : m_helpers)
+            helper.join();
+        m_helpers.clear();
     }
 
     std::size_t m_threads;
     std::vector<std::thread> m_helpers;
-    std::mutex m_mutex;
-    std::condition_variable m_start;
-    std::condition_variable m_done;
     std::function<void(std::size_t, std::size_t)> m_each;
     std::size_t m_count = 0;
     std::atomic<std::size_t> m_next{0};
-    std::size_t m_busy = 0;
-    std::size_t m_generation = 0;
-    bool m_stop = false;
 };
 
 // The chunks of an entry are independent LZMA streams: a batch of them is encoded side by
@@ -179,10 +137,8 @@ public:
 
     void Encode()
     {
-        // Once the pool has helpers any of them may take a chunk: each has its encoder.
-        if (m_count > 1)
-            while (m_helpers.size() + 1 < m_threads)
-                m_helpers.push_back(std::make_unique<ChunkEncoder>(m_encoder.Level()));
+        while (m_helpers.size() + 1 < std::min<std::size_t>(m_threads, m_count))
+            m_helpers.push_back(std::make_unique<ChunkEncoder>(m_encoder.Level()));
         m_pool.Run(m_count, [&](std::size_t worker, std::size_t i) {
             ChunkEncoder& encoder = worker == 0 ? m_encoder : *m_helpers[worker - 1];
             Chunk& chunk = m_chunks[i];
