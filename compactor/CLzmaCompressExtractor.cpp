@@ -125,6 +125,29 @@ private:
     std::unique_ptr<compactor::ArchiveFile> m_file;
 };
 
+// Thrown through the entry reader when the receiver of the parts wants no more.
+struct PartsStopped
+{
+};
+
+// Decoded bytes straight to the caller, nothing reserved or kept.
+class PartSink : public compactor::EntrySink
+{
+public:
+    explicit PartSink(const std::function<bool(const std::uint8_t*, std::size_t)>& part)
+        : m_part(part)
+    {
+    }
+    void Write(const std::uint8_t* data, std::size_t size) override
+    {
+        if (!m_part(data, size))
+            throw PartsStopped();
+    }
+
+private:
+    const std::function<bool(const std::uint8_t*, std::size_t)>& m_part;
+};
+
 }
 
 CLzmaCompressExtractor::CLzmaCompressExtractor() = default;
@@ -173,8 +196,7 @@ int CLzmaCompressExtractor::IsExistFile(std::string_view name) const
     }
 }
 
-TErrState CLzmaCompressExtractor::GetFileBin(std::string_view name,
-                                             std::vector<std::uint8_t>& bytes)
+TErrState CLzmaCompressExtractor::Decode(std::string_view name, compactor::EntrySink& sink)
 {
     try {
         const std::string_view trimmedName = text::TrimView(name);
@@ -186,17 +208,34 @@ TErrState CLzmaCompressExtractor::GetFileBin(std::string_view name,
         if (!m_file)
             throw Fail(compactor::TextNotOpen);
         m_file->Seek(found->second.m_offset);
-        compactor::MemorySink sink;
         TErrState result = compactor::ReadEntry(*m_file, sink);
         if (!result.IsOk())
             throw result;
-        bytes.swap(sink.Bytes());
         return TErrState();
     } catch (const TErrState& inner) {
         return Fail(compactor::TextUnloadFailed, inner);
+    } catch (const PartsStopped&) {
+        return TErrState();
     } catch (...) {
         return Fail(compactor::TextUnloadFailed, compactor::LoadText(compactor::TextUnknown));
     }
+}
+
+TErrState CLzmaCompressExtractor::GetFileBin(std::string_view name,
+                                             std::vector<std::uint8_t>& bytes)
+{
+    compactor::MemorySink sink;
+    TErrState result = Decode(name, sink);
+    if (result.IsOk())
+        bytes.swap(sink.Bytes());
+    return result;
+}
+
+TErrState CLzmaCompressExtractor::GetFileParts(
+    std::string_view name, const std::function<bool(const std::uint8_t*, std::size_t)>& part)
+{
+    PartSink sink(part);
+    return Decode(name, sink);
 }
 
 TErrState CLzmaCompressExtractor::GetFileStr(std::string_view name, std::string& text)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -42,29 +43,70 @@ unsigned CoderThreads()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
-// Runs work(worker, item) for every item below count on up to `threads` threads, worker 0
-// being the caller's; a thread that cannot be started leaves its items to the others.
-template <typename Work>
-void SideBySide(std::size_t count, std::size_t threads, Work work)
+// Runs work(worker, item) for every item of a batch on up to `threads` threads, worker 0
+// being the caller's, which may do other work between Start and Wait. The helpers are new
+// threads for every batch: the system places a new thread on an idle processor, where a
+// waiting one woken for the next batch is kept beside the thread that wakes it, which on a
+// busy machine runs the batch on fewer processors. A thread that cannot be started leaves
+// its items to the others.
+class CoderPool
 {
-    const std::size_t workers = std::min(threads, count);
-    std::atomic<std::size_t> next{0};
-    const auto run = [&](std::size_t worker) {
-        for (std::size_t i = next++; i < count; i = next++)
-            work(worker, i);
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t w = 1; w < workers; ++w) {
-        try {
-            pool.emplace_back(run, w);
-        } catch (const std::system_error&) {
-            break;
+public:
+    explicit CoderPool(std::size_t threads) : m_threads(threads) {}
+    CoderPool(const CoderPool&) = delete;
+    CoderPool& operator=(const CoderPool&) = delete;
+    ~CoderPool() { Join(); }
+
+    template <typename Work>
+    void Start(std::size_t count, Work work)
+    {
+        m_each = std::move(work);
+        m_count = count;
+        m_next = 0;
+        const std::size_t workers = std::min(m_threads, count);
+        for (std::size_t w = 1; w < workers; ++w) {
+            try {
+                m_helpers.emplace_back([this, w] { Take(w); });
+            } catch (const std::system_error&) {
+                break;
+            }
         }
     }
-    run(0);
-    for (std::thread& thread : pool)
-        thread.join();
-}
+
+    // Takes the items left and waits until the batch is done.
+    void Wait()
+    {
+        Take(0);
+        Join();
+    }
+
+    template <typename Work>
+    void Run(std::size_t count, Work work)
+    {
+        Start(count, std::move(work));
+        Wait();
+    }
+
+private:
+    void Take(std::size_t worker)
+    {
+        for (std::size_t i = m_next++; i < m_count; i = m_next++)
+            m_each(worker, i);
+    }
+
+    void Join()
+    {
+        for (std::thread& helper : m_helpers)
+            helper.join();
+        m_helpers.clear();
+    }
+
+    std::size_t m_threads;
+    std::vector<std::thread> m_helpers;
+    std::function<void(std::size_t, std::size_t)> m_each;
+    std::size_t m_count = 0;
+    std::atomic<std::size_t> m_next{0};
+};
 
 // The chunks of an entry are independent LZMA streams: a batch of them is encoded side by
 // side, each thread with an encoder of its own at the caller's level, and written in their
@@ -73,7 +115,8 @@ class ChunkBatch
 {
 public:
     explicit ChunkBatch(ChunkEncoder& encoder)
-        : m_encoder(encoder), m_threads(CoderThreads()), m_chunks(m_threads * 2)
+        : m_encoder(encoder), m_threads(CoderThreads()), m_pool(m_threads),
+          m_chunks(m_threads * 2)
     {
     }
 
@@ -96,7 +139,7 @@ public:
     {
         while (m_helpers.size() + 1 < std::min<std::size_t>(m_threads, m_count))
             m_helpers.push_back(std::make_unique<ChunkEncoder>(m_encoder.Level()));
-        SideBySide(m_count, m_threads, [&](std::size_t worker, std::size_t i) {
+        m_pool.Run(m_count, [&](std::size_t worker, std::size_t i) {
             ChunkEncoder& encoder = worker == 0 ? m_encoder : *m_helpers[worker - 1];
             Chunk& chunk = m_chunks[i];
             chunk.result = encoder.Encode(chunk.raw.data(), chunk.rawLength, chunk.packed);
@@ -119,6 +162,7 @@ private:
 
     ChunkEncoder& m_encoder;
     std::size_t m_threads;
+    CoderPool m_pool;
     std::vector<Chunk> m_chunks;
     std::size_t m_count = 0;
     std::vector<std::unique_ptr<ChunkEncoder>> m_helpers;
@@ -176,63 +220,91 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
 
     // Chunks are read and checked one after another, decoded a batch side by side, and
     // handed to the sink in their order; a damaged chunk stops the reading where it lies,
-    // after the chunks before it, as when they are decoded one by one.
+    // after the chunks before it, as when they are decoded one by one. The next batch is
+    // decoded while the sink takes the one before.
     struct Slot
     {
         std::vector<std::uint8_t> packed;
         std::vector<std::uint8_t> decoded;
         TErrState result;
     };
-    const std::size_t threads = CoderThreads();
-    std::vector<Slot> batch(threads * 2);
-    std::uint64_t left = packedSize;
-    std::uint64_t decodedSize = 0;
-    std::uint32_t next = 0;
-    while (next < chunkCount) {
+    struct Batch
+    {
+        std::vector<Slot> slots;
         std::size_t count = 0;
         std::optional<TErrState> damaged;
         bool thrown = false;
-        while (count < batch.size() && next < chunkCount) {
-            std::vector<std::uint8_t>& chunk = batch[count].packed;
+    };
+    const std::size_t threads = CoderThreads();
+    Batch batches[2];
+    for (Batch& batch : batches)
+        batch.slots.resize(threads * 2);
+    // After the batches: its helpers end, their work done, before the batches go.
+    CoderPool pool(threads);
+    std::uint64_t left = packedSize;
+    std::uint64_t decodedSize = 0;
+    std::uint32_t next = 0;
+    const auto read = [&](Batch& batch) {
+        batch.count = 0;
+        while (batch.count < batch.slots.size() && next < chunkCount) {
+            std::vector<std::uint8_t>& chunk = batch.slots[batch.count].packed;
             chunk.resize(ChunkHeaderSize);
             if (archive.Read(chunk.data(), ChunkHeaderSize) < ChunkHeaderSize
                 || GetU32(chunk.data()) != Signature) {
-                damaged = Fail(TextUnpackDamaged);
-                thrown = true;
-                break;
+                batch.damaged = Fail(TextUnpackDamaged);
+                batch.thrown = true;
+                return;
             }
             const std::uint32_t chunkRawSize = GetU32(chunk.data() + ChunkRawSizeOffset);
             const std::uint32_t chunkPackedSize = GetU32(chunk.data() + ChunkPackedSizeOffset);
             // Inside an archive a chunk holds at most 65,535 bytes and lies within its entry.
             if (left < ChunkHeaderSize || chunkRawSize > ChunkRawLimit
                 || chunkPackedSize > left - ChunkHeaderSize) {
-                damaged = Fail(TextUnpackDamaged);
-                break;
+                batch.damaged = Fail(TextUnpackDamaged);
+                return;
             }
             chunk.resize(ChunkHeaderSize + chunkPackedSize);
             if (archive.Read(chunk.data() + ChunkHeaderSize, chunkPackedSize) < chunkPackedSize) {
-                damaged = Fail(TextUnpackDamaged);
-                break;
+                batch.damaged = Fail(TextUnpackDamaged);
+                return;
             }
             left -= chunk.size();
-            ++count;
+            ++batch.count;
             ++next;
         }
-        SideBySide(count, threads, [&](std::size_t, std::size_t i) {
-            Slot& slot = batch[i];
+    };
+    const auto decode = [&](Batch& batch) {
+        pool.Start(batch.count, [&batch](std::size_t, std::size_t i) {
+            Slot& slot = batch.slots[i];
             slot.result = DecodeChunk(slot.packed.data(), slot.packed.size(), slot.decoded);
         });
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!batch[i].result.IsOk())
-                throw batch[i].result;
-            sink.Write(batch[i].decoded.data(), batch[i].decoded.size());
-            decodedSize += batch[i].decoded.size();
+    };
+    Batch* now = &batches[0];
+    Batch* ahead = &batches[1];
+    read(*now);
+    decode(*now);
+    pool.Wait();
+    for (;;) {
+        const bool more = !now->damaged && next < chunkCount;
+        if (more) {
+            read(*ahead);
+            decode(*ahead);
         }
-        if (damaged) {
-            if (thrown)
-                throw *damaged;
-            return *damaged;
+        for (std::size_t i = 0; i < now->count; ++i) {
+            if (!now->slots[i].result.IsOk())
+                throw now->slots[i].result;
+            sink.Write(now->slots[i].decoded.data(), now->slots[i].decoded.size());
+            decodedSize += now->slots[i].decoded.size();
         }
+        if (now->damaged) {
+            if (now->thrown)
+                throw *now->damaged;
+            return *now->damaged;
+        }
+        if (!more)
+            break;
+        pool.Wait();
+        std::swap(now, ahead);
     }
     if (decodedSize != rawSize)
         return Fail(TextUnpackDamaged);

@@ -1,5 +1,6 @@
 // The import engine.
 #include "quormover/CImpManagerCore.h"
+#include "quormover/ScriptBatches.h"
 
 #include "Texts_p.h"
 
@@ -16,13 +17,20 @@
 #include <text/CaseRules.h>
 #include <text/Format.h>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 constexpr const char* InsertScript = "InstApp_Insert.sql";
-// The most bytes of inserts sent as one text.
-constexpr std::size_t JoinedTextLimit = 1 << 20;
+// The most bytes of inserts sent as one text: each text costs the driver four exchanges.
+constexpr std::size_t JoinedTextLimit = 4 << 20;
+// The most bytes of texts decoded ahead of the execution (a larger text goes alone).
+constexpr std::size_t DecodedAheadLimit = 2 * JoinedTextLimit;
 
 constexpr const char* RequiredScripts[] = {
     "InstApp_CreateStruct.sql",
@@ -135,51 +143,189 @@ void Replace(std::string& text, std::string_view from, std::string_view to)
 
 }
 
-void SplitSqlBatches(std::string_view sql, std::vector<std::string>& batches, bool noSemicolon)
+namespace quormover {
+
+BatchSplitter::BatchSplitter(bool noSemicolon, std::function<void(std::string)> batch)
+    : m_noSemicolon(noSemicolon), m_batch(std::move(batch))
+{
+}
+
+void BatchSplitter::Add(std::string_view part)
+{
+    if (m_pending.empty()) {
+        // Scanned where it lies: only the batch in progress is copied.
+        Scan(part, false);
+        Keep(part);
+        return;
+    }
+    m_pending.append(part);
+    Scan(m_pending, false);
+    Keep(m_pending);
+}
+
+void BatchSplitter::Finish()
+{
+    Scan(m_pending, true);
+    Emit(m_pending, m_pending.size());
+    std::string().swap(m_pending);
+    m_begin = m_position = 0;
+    m_state = State::Text;
+}
+
+void BatchSplitter::Keep(std::string_view text)
+{
+    const std::size_t from = m_begin;
+    if (text.data() == m_pending.data())
+        m_pending.erase(0, from);
+    else
+        m_pending.assign(text.substr(from));
+    m_position -= from;
+    m_wordStart -= std::min(m_wordStart, from);
+    m_begin = 0;
+}
+
+void BatchSplitter::Emit(std::string_view text, std::size_t end)
+{
+    const std::string_view piece = text::TrimView(text.substr(m_begin, end - m_begin));
+    if (!piece.empty())
+        m_batch(std::string(piece));
+}
+
+void BatchSplitter::Scan(std::string_view sql, bool last)
 {
     const std::size_t size = sql.size();
-    std::size_t begin = 0;
-    auto emit = [&](std::size_t end) {
-        const std::string_view piece = text::TrimView(sql.substr(begin, end - begin));
-        if (!piece.empty())
-            batches.emplace_back(piece);
-    };
-    std::size_t i = 0;
-    while (i < size) {
-        // A bracketed name is skipped as a quoted text: [go] is a name, not a batch end.
-        const std::size_t skipped = SkipQuotedOrComment(sql, i);
-        if (skipped != i) {
-            i = skipped;
-            continue;
+    std::size_t i = m_position;
+    // A word that the text's end ends: GO there ends the last batch.
+    const auto endWord = [&] {
+        if (i - m_wordStart == 2 && text::EqualNoCase(sql.substr(m_wordStart, 2), "GO")) {
+            Emit(sql, m_wordStart);
+            m_begin = i;
         }
-        const char c = sql[i];
-        if (c == ';' && !noSemicolon) {
-            emit(i);
-            begin = ++i;
-        } else if (IsWordCharacter(static_cast<unsigned char>(c))) {
-            const std::size_t start = i;
+        m_state = State::Text;
+    };
+    while (i < size) {
+        switch (m_state) {
+        case State::Quote: {
+            // A bracketed name is skipped as a quoted text: [go] is a name, not a batch end.
+            // Unclosed, it runs to the end.
+            const std::size_t end = sql.find(m_close, i);
+            i = end == std::string_view::npos ? size : end + 1;
+            if (end != std::string_view::npos)
+                m_state = State::Text;
+            break;
+        }
+        case State::LineComment: {
+            const std::size_t end = sql.find_first_of("\r\n", i);
+            i = end == std::string_view::npos ? size : end;
+            if (end != std::string_view::npos)
+                m_state = State::Text;
+            break;
+        }
+        case State::BlockComment:
+            while (i < size && m_state == State::BlockComment) {
+                const char c = sql[i];
+                if (i + 1 == size && !last && (c == '/' || c == '*')) {
+                    m_position = i;
+                    return;
+                }
+                if (c == '/' && i + 1 < size && sql[i + 1] == '*') {
+                    ++m_depth;
+                    i += 2;
+                } else if (c == '*' && i + 1 < size && sql[i + 1] == '/') {
+                    i += 2;
+                    if (--m_depth == 0)
+                        m_state = State::Text;
+                } else {
+                    ++i;
+                }
+            }
+            break;
+        case State::Word:
             while (i < size && IsWordCharacter(static_cast<unsigned char>(sql[i])))
                 ++i;
-            if (i - start == 2 && text::EqualNoCase(sql.substr(start, 2), "GO")) {
-                emit(start);
-                begin = i;
+            if (i == size && !last) {
+                m_position = i;
+                return;
             }
-        } else {
-            ++i;
+            endWord();
+            break;
+        case State::Text: {
+            const char c = sql[i];
+            if (c == '\'' || c == '"' || c == '[') {
+                m_close = c == '[' ? ']' : c;
+                m_state = State::Quote;
+                ++i;
+            } else if (c == '-' || c == '/') {
+                if (i + 1 == size && !last) {
+                    m_position = i;
+                    return;
+                }
+                if (i + 1 < size && sql[i + 1] == (c == '-' ? '-' : '*')) {
+                    m_state = c == '-' ? State::LineComment : State::BlockComment;
+                    m_depth = 1;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            } else if (c == ';' && !m_noSemicolon) {
+                Emit(sql, i);
+                m_begin = ++i;
+            } else if (IsWordCharacter(static_cast<unsigned char>(c))) {
+                m_wordStart = i++;
+                m_state = State::Word;
+            } else {
+                ++i;
+            }
+            break;
+        }
         }
     }
-    emit(size);
+    if (last && m_state == State::Word)
+        endWord();
+    m_position = i;
+}
+
+InsertJoiner::InsertJoiner(std::size_t textLimit, std::function<void(std::string)> text)
+    : m_limit(textLimit), m_text(std::move(text))
+{
+}
+
+void InsertJoiner::Flush()
+{
+    if (!m_isOpen)
+        return;
+    m_isOpen = false;
+    m_text(std::move(m_open));
+    m_open.clear();
+}
+
+void InsertJoiner::Finish()
+{
+    Flush();
+}
+
+}
+
+void SplitSqlBatches(std::string_view sql, std::vector<std::string>& batches, bool noSemicolon)
+{
+    quormover::BatchSplitter splitter(
+        noSemicolon, [&](std::string batch) { batches.push_back(std::move(batch)); });
+    splitter.Add(sql);
+    splitter.Finish();
 }
 
 namespace {
 
-// IDENTITY in any case anywhere in the text, found by its first letter: the texts are long.
+// IDENTITY in any case anywhere in the text, found by its first letter: the texts are long
+// and mostly hexadecimal digits, where neither letter stands.
 bool NamesIdentity(std::string_view batch)
 {
     constexpr std::string_view Word = "identity";
-    for (std::size_t i = 0; i + Word.size() <= batch.size(); ++i)
-        if ((batch[i] | 0x20) == 'i' && text::EqualNoCase(batch.substr(i, Word.size()), Word))
-            return true;
+    for (const char first : {'i', 'I'})
+        for (std::size_t at = batch.find(first); at != std::string_view::npos;
+             at = batch.find(first, at + 1))
+            if (text::EqualNoCase(batch.substr(at, Word.size()), Word))
+                return true;
     return false;
 }
 
@@ -268,49 +414,186 @@ bool FindInsertRow(std::string_view batch, InsertRow& row)
 
 }
 
+namespace quormover {
+
+void InsertJoiner::Add(std::string batch)
+{
+    if (!IsJoinableInsert(batch)) {
+        Flush();
+        m_text(std::move(batch));
+        return;
+    }
+    InsertRow row;
+    const bool isRow = FindInsertRow(batch, row);
+    const std::string_view head = std::string_view(batch).substr(0, row.headLength);
+    if (m_isOpen && isRow && m_headLength > 0
+        && std::string_view(m_open).substr(m_headAt, m_headLength) == head
+        && m_open.size() + 3 + batch.size() - row.rowBegin <= m_limit) {
+        // Rows of one table and columns in one INSERT, in their order: one statement
+        // for the server to plan and run instead of one a row.
+        m_open += ",\r\n";
+        m_open.append(batch, row.rowBegin);
+    } else if (m_isOpen && m_open.size() + 2 + batch.size() <= m_limit) {
+        // A statement after the other, as in one batch; the line break ends a comment
+        // the batch before may end with.
+        m_open += "\r\n";
+        m_headAt = m_open.size();
+        m_headLength = isRow ? row.headLength : 0;
+        m_open += batch;
+    } else {
+        Flush();
+        m_headAt = 0;
+        m_headLength = isRow ? row.headLength : 0;
+        m_open = std::move(batch);
+        m_isOpen = true;
+    }
+}
+
+}
+
 void JoinInsertBatches(std::vector<std::string>& batches, std::size_t textLimit)
 {
     std::vector<std::string> joined;
     joined.reserve(batches.size());
-    bool open = false;   // the last text is a run that may take more
-    // Where the last statement of the open run has its head, when it ends with its row of
-    // VALUES: an insert of the same head adds its row to it.
-    std::size_t headAt = 0;
-    std::size_t headLength = 0;
+    quormover::InsertJoiner joiner(textLimit,
+                                   [&](std::string text) { joined.push_back(std::move(text)); });
     for (std::string& batch : batches) {
-        if (!IsJoinableInsert(batch)) {
-            joined.push_back(std::move(batch));
-            open = false;
-            continue;
-        }
-        InsertRow row;
-        const bool isRow = FindInsertRow(batch, row);
-        const std::string_view head = std::string_view(batch).substr(0, row.headLength);
-        if (open && isRow && headLength > 0
-            && std::string_view(joined.back()).substr(headAt, headLength) == head
-            && joined.back().size() + 3 + batch.size() - row.rowBegin <= textLimit) {
-            // Rows of one table and columns in one INSERT, in their order: one statement
-            // for the server to plan and run instead of one a row.
-            joined.back() += ",\r\n";
-            joined.back().append(batch, row.rowBegin);
-        } else if (open && joined.back().size() + 2 + batch.size() <= textLimit) {
-            // A statement after the other, as in one batch; the line break ends a comment
-            // the batch before may end with.
-            joined.back() += "\r\n";
-            headAt = joined.back().size();
-            headLength = isRow ? row.headLength : 0;
-            joined.back() += batch;
-        } else {
-            headAt = 0;
-            headLength = isRow ? row.headLength : 0;
-            joined.push_back(std::move(batch));
-            open = true;
-            continue;
-        }
+        joiner.Add(std::move(batch));
         // The script's texts are large: each is held once.
         std::string().swap(batch);
     }
+    joiner.Finish();
     batches = std::move(joined);
+}
+
+namespace {
+
+// The texts of a script that a decoding thread splits and joins, waiting in their order for
+// the connection's thread. The decoder waits while they hold more than the bound; the
+// connection's thread waits for the next text. Either side may end it early.
+class TextQueue
+{
+public:
+    // False when the receiver gave up.
+    bool Push(std::string text)
+    {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [&] {
+            return m_abandoned || m_texts.empty() || m_bytes + text.size() <= DecodedAheadLimit;
+        });
+        if (m_abandoned)
+            return false;
+        m_bytes += text.size();
+        m_texts.push_back(std::move(text));
+        m_ready.notify_one();
+        return true;
+    }
+    // The decoder's end: its result, or what it threw.
+    void Close(TErrState result, std::exception_ptr thrown)
+    {
+        std::lock_guard lock(m_mutex);
+        m_result = std::move(result);
+        m_thrown = std::move(thrown);
+        m_closed = true;
+        m_ready.notify_one();
+    }
+    // The next text; false at the end, and at once after a failure of the decoder, which
+    // leaves the texts before it unsent.
+    bool Pop(std::string& text)
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return !m_texts.empty() || m_closed; });
+        if (m_closed && (!m_result.IsOk() || m_thrown))
+            return false;
+        if (m_texts.empty())
+            return false;
+        text = std::move(m_texts.front());
+        m_texts.pop_front();
+        m_bytes -= text.size();
+        m_room.notify_one();
+        return true;
+    }
+    void Abandon()
+    {
+        std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_texts.clear();
+        m_room.notify_one();
+    }
+    bool Abandoned()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_abandoned;
+    }
+    // After the decoder's end.
+    const TErrState& Result() const { return m_result; }
+    const std::exception_ptr& Thrown() const { return m_thrown; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_room;
+    std::condition_variable m_ready;
+    std::deque<std::string> m_texts;
+    std::size_t m_bytes = 0;
+    bool m_abandoned = false;
+    bool m_closed = false;
+    TErrState m_result;
+    std::exception_ptr m_thrown;
+};
+
+// Decodes the insert script in a thread of its own into the queue's texts; the thread ends
+// with the object, the queue abandoned first if it has not ended.
+class ScriptDecoder
+{
+public:
+    ScriptDecoder(CLzmaCompressExtractor& reader, const char* name, TextQueue& queue)
+        : m_queue(queue), m_thread([&reader, name, &queue] { Run(reader, name, queue); })
+    {
+    }
+    ~ScriptDecoder() { Join(); }
+    void Join()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_queue.Abandon();
+        m_thread.join();
+    }
+
+private:
+    static void Run(CLzmaCompressExtractor& reader, const char* name, TextQueue& queue)
+    {
+        TErrState result;
+        std::exception_ptr thrown;
+        try {
+            bool stopped = false;
+            quormover::InsertJoiner joiner(JoinedTextLimit, [&](std::string text) {
+                stopped = stopped || !queue.Push(std::move(text));
+            });
+            quormover::BatchSplitter splitter(
+                true, [&](std::string batch) { joiner.Add(std::move(batch)); });
+            result = reader.GetFileParts(name, [&](const std::uint8_t* data, std::size_t size) {
+                try {
+                    splitter.Add(std::string_view(reinterpret_cast<const char*>(data), size));
+                } catch (...) {
+                    thrown = std::current_exception();
+                    return false;
+                }
+                return !stopped;
+            });
+            if (result.IsOk() && !thrown && !stopped) {
+                splitter.Finish();
+                joiner.Finish();
+            }
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        queue.Close(std::move(result), std::move(thrown));
+    }
+
+    TextQueue& m_queue;
+    std::thread m_thread;
+};
+
 }
 
 int FindFileNoCase(std::string_view name, const std::vector<std::string>& names)
@@ -484,6 +767,12 @@ void CImpManagerCore::RunScriptSteps(CLzmaCompressExtractor& reader)
 int CImpManagerCore::ExecScript(const char* name, CLzmaCompressExtractor& reader, bool required,
                                 bool replace)
 {
+    // The insert script the export writes is large and holds one INSERT a batch for every
+    // object: it is decoded, split and joined while the texts before run.
+    if (text::EqualNoCase(name, InsertScript)) {
+        ExecInsertScript(name, reader);
+        return 1;
+    }
     std::vector<std::uint8_t> bytes;
     const TErrState state = reader.GetFileBin(name, bytes);
     if (!state.IsOk()) {
@@ -496,9 +785,6 @@ int CImpManagerCore::ExecScript(const char* name, CLzmaCompressExtractor& reader
                     batches, true);
     // The batches hold the script's text from here on.
     std::vector<std::uint8_t>().swap(bytes);
-    // The insert script the export writes holds one INSERT a batch for every object.
-    if (text::EqualNoCase(name, InsertScript))
-        JoinInsertBatches(batches, JoinedTextLimit);
     CDatabase& database = *GetDatabase();
     const std::string& collation = m_pInOut->m_strCollation;
     try {
@@ -509,12 +795,39 @@ int CImpManagerCore::ExecScript(const char* name, CLzmaCompressExtractor& reader
         }
         database.CheckTransactionHolds();
     } catch (const CDBException& e) {
-        FatalDBError(e);
-        CExpError error(text::Format(quormover::LoadText(quormover::TextScriptFailed), name), 0);
-        GetExceptionText(e, error.m_strDetail);
-        throw error;
+        throw ScriptFailure(name, e);
     }
     return 1;
+}
+
+void CImpManagerCore::ExecInsertScript(const char* name, CLzmaCompressExtractor& reader)
+{
+    CDatabase& database = *GetDatabase();
+    TextQueue queue;
+    ScriptDecoder decoder(reader, name, queue);
+    try {
+        for (std::string text; queue.Pop(text);)
+            database.ExecuteSQL(text.c_str());
+        decoder.Join();
+        // A script that cannot be decoded whole fails as it did when read before it ran:
+        // the transaction takes back what ran of it.
+        if (queue.Thrown())
+            std::rethrow_exception(queue.Thrown());
+        if (!queue.Result().IsOk())
+            throw CExpError(queue.Result().m_text, 0);
+        database.CheckTransactionHolds();
+    } catch (const CDBException& e) {
+        decoder.Join();
+        throw ScriptFailure(name, e);
+    }
+}
+
+CExpError CImpManagerCore::ScriptFailure(const char* name, const CDBException& e)
+{
+    FatalDBError(e);
+    CExpError error(text::Format(quormover::LoadText(quormover::TextScriptFailed), name), 0);
+    GetExceptionText(e, error.m_strDetail);
+    return error;
 }
 
 void CImpManagerCore::ReadProtocol()

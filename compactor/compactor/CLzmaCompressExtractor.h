@@ -4,10 +4,16 @@
 #pragma once
 #include "CLzmaSimpleBase.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace compactor {
+class EntrySink;
+}
 
 class CLzmaCompressExtractor : public LibSupport::CLzmaSimpleBase
 {
@@ -24,6 +30,11 @@ public:
     int IsExistFile(std::string_view name) const;
     // The vector is left unchanged when the entry cannot be decoded.
     TErrState GetFileBin(std::string_view name, std::vector<std::uint8_t>& bytes);
+    // Hands the entry's bytes to `part` piece by piece, in their order, as they are decoded;
+    // on failure the pieces before the damage have been handed on. `part` answering false
+    // stops the reading, with code 0.
+    TErrState GetFileParts(std::string_view name,
+                           const std::function<bool(const std::uint8_t*, std::size_t)>& part);
     // The entry's bytes, zero bytes included; the text is left unchanged on failure.
     TErrState GetFileStr(std::string_view name, std::string& text);
     // Writes the entry below the folder, in subfolders for the folder parts of its name.
@@ -32,4 +43,7 @@ public:
     TErrState Unload(std::string_view name, std::string_view folder);
     // Unloads every entry in key order; the first failure stops it.
     TErrState UnloadAll(std::string_view folder);
+
+private:
+    TErrState Decode(std::string_view name, compactor::EntrySink& sink);
 };

@@ -211,6 +211,8 @@ TEST_F(Extractor, DamagedEntryFailsAloneWithTheTextOfItsDamage)
         const char* what;
         std::string image;
         std::string text;
+        // The parts read before the damage are the entry's first bytes.
+        bool prefix = true;
     };
     const Case cases[] = {
         {"entry signature", patched(12, 0), Chain({UnloadFailed, UnpackDamaged})},
@@ -224,8 +226,10 @@ TEST_F(Extractor, DamagedEntryFailsAloneWithTheTextOfItsDamage)
          Chain({UnloadFailed, UnpackDamaged})},
         {"chunk signature", patched(28, 0x12345678),
          Chain({UnloadFailed, UnpackUnknown, UnpackDamaged})},
-        // The chunk decodes to its smaller raw size; the entry then falls short.
-        {"chunk raw size that lies", patched(40, 65000), Chain({UnloadFailed, UnpackDamaged})},
+        // The chunk decodes to its smaller raw size; the entry then falls short, seen only
+        // at its end.
+        {"chunk raw size that lies", patched(40, 65000), Chain({UnloadFailed, UnpackDamaged}),
+         false},
         {"chunk packed size that lies", patched(44, firstChunkPacked - 1),
          Chain({UnloadFailed, UnpackUnknown, UnpackUnknown})},
         {"stream", badStream, Chain({UnloadFailed, UnpackUnknown, LzmaFailed})},
@@ -248,6 +252,18 @@ TEST_F(Extractor, DamagedEntryFailsAloneWithTheTextOfItsDamage)
         EXPECT_EQ(result.m_text, c.text);
         EXPECT_EQ(Text(bytes), "untouched");
 
+        // Read in parts, the bytes before the damage come, and no more than the entry holds.
+        std::string parts;
+        result = extractor.GetFileParts("a.txt", [&](const std::uint8_t* data, std::size_t size) {
+            parts.append(reinterpret_cast<const char*>(data), size);
+            return true;
+        });
+        EXPECT_EQ(result.m_text, c.text);
+        EXPECT_LE(parts.size(), content.size());
+        if (c.prefix) {
+            EXPECT_EQ(content.compare(0, parts.size(), parts), 0);
+        }
+
         const std::string folder = MakeFolder("out");
         result = extractor.Unload("a.txt", folder);
         EXPECT_EQ(result.m_text, c.text);
@@ -258,6 +274,33 @@ TEST_F(Extractor, DamagedEntryFailsAloneWithTheTextOfItsDamage)
         EXPECT_TRUE(result.IsOk()) << result.m_text;
         EXPECT_EQ(other, "intact");
     }
+}
+
+TEST_F(Extractor, PartsComeInTheirOrderUntilTheReceiverStops)
+{
+    // Over 20 chunks: more than one batch of chunks decoded side by side.
+    const std::string content = SampleData(20 * 65535 + 17, 5);
+    Pack({{"a.txt", content}});
+    CLzmaCompressExtractor extractor;
+    ASSERT_TRUE(extractor.Open(m_archive).IsOk());
+    std::string parts;
+    int count = 0;
+    const auto collect = [&](const std::uint8_t* data, std::size_t size) {
+        parts.append(reinterpret_cast<const char*>(data), size);
+        return ++count < 3;
+    };
+    TErrState result = extractor.GetFileParts("a.txt", collect);
+    EXPECT_TRUE(result.IsOk()) << result.m_text;
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(parts, content.substr(0, 3 * 65535));
+
+    count = -1000;
+    parts.clear();
+    result = extractor.GetFileParts("A.TXT", collect);
+    EXPECT_TRUE(result.IsOk()) << result.m_text;
+    EXPECT_EQ(parts, content);
+    EXPECT_EQ(extractor.GetFileParts("b.txt", collect).m_text,
+              Chain({UnloadFailed, MissingInArchive}));
 }
 
 TEST_F(Extractor, FailedUnloadKeepsTheOldFile)

@@ -1,14 +1,17 @@
 // Export of 10,000 objects of the eight kinds from the fixture's repository and their
 // import into an empty one, beside the server's own dump and restore of the same tables.
 // The export is timed whole and by phase (loading, the insert script, packing, the pack's
-// checksum); every benchmark reports the process's peak RSS so far (the server's tools run
+// checksum), the import whole and by the phases it runs side by side (decoding, splitting
+// and joining); every benchmark reports the process's peak RSS so far (the server's tools run
 // as processes of their own and are not in it).
 #include <quormover/CArrayTabPages.h>
 #include <quormover/CDlgChoice.h>
 #include <quormover/CExpManager.h>
+#include <quormover/CImpManagerCore.h>
 #include <quormover/QuorMover.h>
 
 #include <compactor/CLzmaCompressCreator.h>
+#include <compactor/CLzmaCompressExtractor.h>
 #include <folders/Folders.h>
 #include <quorcore/CAnimation.h>
 #include <quordata/CDatabaseEx.h>
@@ -31,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -398,6 +402,45 @@ void BM_PgRestore(benchmark::State& state)
     PeakRss(state);
 }
 BENCHMARK(BM_PgRestore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The import's phases apart, on the insert script and pack the export benchmarks left (after the import, whose
+// peak memory they would raise): the
+// script decoded whole, and split and joined into the texts the import sends. The import
+// runs them side by side with its statements.
+void BM_ImportDecode(benchmark::State& state)
+{
+    Bench& bench = Fixture();
+    const std::string pack = bench.folder.Path() + "QUORMOVER.PACK";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        CLzmaCompressExtractor reader;
+        std::vector<std::uint8_t> script;
+        if (!reader.Open(folders::FromOsPath(pack)).IsOk()
+            || !reader.GetFileBin("InstApp_Insert.sql", script).IsOk())
+            state.SkipWithError("the decoding failed");
+        bytes = script.size();
+    }
+    state.counters["script_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    PeakRss(state);
+}
+BENCHMARK(BM_ImportDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportSplit(benchmark::State& state)
+{
+    Bench& bench = Fixture();
+    std::ifstream in(bench.folder.Path() + "InstApp_Insert.sql", std::ios::binary);
+    const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::size_t texts = 0;
+    for (auto _ : state) {
+        std::vector<std::string> batches;
+        SplitSqlBatches(script, batches, true);
+        JoinInsertBatches(batches, 4 << 20);
+        texts = batches.size();
+    }
+    state.counters["texts"] = static_cast<double>(texts);
+    PeakRss(state);
+}
+BENCHMARK(BM_ImportSplit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The object lists: 4,000 more base objects make 10,000 (after the export and import
 // benchmarks, which count 6,000).

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class CDBException;
 class CLzmaCompressExtractor;
 
 class CImpManagerCore : public CExpContextBase
@@ -38,6 +39,9 @@ protected:
 private:
     std::string PackPath() const { return m_strWorkFolder + "QUORMOVER.PACK"; }
     void RunScriptSteps(CLzmaCompressExtractor& reader);
+    void ExecInsertScript(const char* name, CLzmaCompressExtractor& reader);
+    // The failure of a script's batch, after the lost-link ending when the link is gone.
+    CExpError ScriptFailure(const char* name, const CDBException& e);
 };
 
 // Appends the trimmed, non-empty batches of the text: GO on its own ends a batch, outside

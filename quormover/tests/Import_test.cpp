@@ -271,3 +271,56 @@ TEST_F(ImportTest, AKilledConnectionLeavesTheTargetAsItWas)
         ReopenOther();
     }
 }
+
+// The insert script runs while it is decoded: a chunk that cannot be decoded after many
+// that could takes back what ran before it, with the one message of a pack read whole.
+TEST_F(ImportTest, AScriptThatCannotBeDecodedToItsEndTakesBackWhatRan)
+{
+    testsupport::ExecuteOnServer(otherName, "CREATE SEQUENCE dbo.probe");
+    // About 20 MB of inserts, one call of the sequence (which no rollback takes back)
+    // every 500: more than the import decodes ahead of what runs.
+    std::string insert = InsertScript.substr(0, InsertScript.find("--HISTORY"));
+    const std::string rights(1000, 'R');
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 500 == 0)
+            insert += "SELECT nextval('dbo.probe')\r\nGO\r\n";
+        insert += "INSERT INTO [dbo].[#quortmp_xApp] ([AppName], [AppVer], [CopyrightInfo])\r\n"
+                  "VALUES('Приложение "
+                  + std::to_string(i) + "','1','" + rights + "')\r\nGO\r\n";
+    }
+    insert += InsertScript.substr(InsertScript.find("--HISTORY"));
+    std::string pack = MakePack(Scripts(insert));
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(pack[at + i]);
+        return value;
+    };
+    // Entries lie in key order after the archive's 12 bytes, each a 16-byte header (packed
+    // size at 8) and its chunks, each a 20-byte header (packed size at 16) and its stream:
+    // the insert script is the third. Its 280th chunk of 65,535 bytes begins 18 MB in.
+    std::size_t at = 12;
+    for (int entry = 0; entry < 2; ++entry)
+        at += 16 + u32(at + 8);
+    ASSERT_GT(u32(at + 4), 20'000'000u);
+    at += 16;
+    for (int chunk = 0; chunk < 280; ++chunk)
+        at += 20 + u32(at + 16);
+    pack[at + 20] = '\x55';
+    // The checksum is the damaged pack's own: only the decoding finds the damage.
+    WritePackFile(path, pack);
+
+    const std::vector<std::string> before = Content(otherName);
+    ExpInOut io;
+    EXPECT_EQ(Import(path, {}, &io), eExpErrFailure);
+    const std::string message = "Ошибка выгрузки файла из архива.";
+    const std::size_t first = io.m_strErrors.find(message);
+    ASSERT_NE(first, std::string::npos) << io.m_strErrors;
+    EXPECT_EQ(io.m_strErrors.find(message, first + 1), std::string::npos) << io.m_strErrors;
+    EXPECT_EQ(io.m_strErrors.find("Ошибка исполнения скрипта"), std::string::npos);
+    EXPECT_GE(std::stoi(OtherValue("SELECT last_value FROM dbo.probe")), 2);
+    EXPECT_EQ(Content(otherName), before);
+    EXPECT_EQ(Count(otherName, "ximportfiles"), 0);
+    EXPECT_FALSE(WorkFolderExists("QUORIMPORT"));
+    EXPECT_EQ(OtherValue("SELECT count(*) FROM pg_tables WHERE schemaname LIKE 'pg_temp%'"), "0");
+}

@@ -1,5 +1,6 @@
 // Splitting installation scripts into batches at GO.
 #include <quormover/CImpManagerCore.h>
+#include <quormover/ScriptBatches.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,12 @@ const Case Cases[] = {
     {"white space and GO only", " \r\n GO \t GO\r\n", {}},
     {"a comment alone is a batch", "-- note\r\nGO\r\nA", {"-- note", "A"}},
     {"single minus and slash", "SELECT 4 - 2 / 1 GO", {"SELECT 4 - 2 / 1"}},
+    {"GO ends the text", "A\r\nGO", {"A"}},
+    {"a line comment ends the text", "A --GO", {"A --GO"}},
+    {"stars and slashes in block comments", "A /* **/ GO /*/ GO */ B GO",
+     {"A /* **/", "/*/ GO */ B"}},
+    {"a long literal", "INSERT t VALUES (0x0123456789ABCDEF0123456789ABCDEF) GO x",
+     {"INSERT t VALUES (0x0123456789ABCDEF0123456789ABCDEF)", "x"}},
 };
 
 } // namespace
@@ -52,6 +59,43 @@ TEST(SplitSqlBatches, SemicolonEndsABatchWhenAsked)
     std::vector<std::string> batches{"kept"};
     SplitSqlBatches("A; 'x;y' ; B GO C", batches, false);
     EXPECT_EQ(batches, (std::vector<std::string>{"kept", "A", "'x;y'", "B", "C"}));
+}
+
+// The import splits its insert script as it is decoded, in parts of any length.
+TEST(BatchSplitter, ATextInPartsSplitsAsTheWholeText)
+{
+    const auto inParts = [](std::string_view sql, bool noSemicolon,
+                            const std::vector<std::size_t>& cuts) {
+        std::vector<std::string> batches;
+        quormover::BatchSplitter splitter(
+            noSemicolon, [&](std::string batch) { batches.push_back(std::move(batch)); });
+        std::size_t from = 0;
+        for (const std::size_t cut : cuts) {
+            splitter.Add(sql.substr(from, cut - from));
+            from = cut;
+        }
+        splitter.Add(sql.substr(from));
+        splitter.Finish();
+        return batches;
+    };
+    std::vector<Case> cases(std::begin(Cases), std::end(Cases));
+    cases.push_back({"semicolons", "A; 'x;y' ; B GO C", {}});
+    for (const Case& c : cases) {
+        const std::string_view sql = c.sql;
+        for (const bool noSemicolon : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (noSemicolon ? "" : " with semicolons"));
+            std::vector<std::string> whole;
+            SplitSqlBatches(sql, whole, noSemicolon);
+            for (std::size_t cut = 0; cut <= sql.size(); ++cut)
+                EXPECT_EQ(inParts(sql, noSemicolon, {cut}), whole) << "cut at " << cut;
+            for (std::size_t step = 1; step <= 3; ++step) {
+                std::vector<std::size_t> cuts;
+                for (std::size_t at = step; at < sql.size(); at += step)
+                    cuts.push_back(at);
+                EXPECT_EQ(inParts(sql, noSemicolon, cuts), whole) << "parts of " << step;
+            }
+        }
+    }
 }
 
 TEST(FindFileNoCase, IgnoresCase)
@@ -81,9 +125,11 @@ TEST(JoinInsertBatches, RunsOfPlainInsertsShareATextInTheirOrder)
          {"INSERT a -- note", "INSERT b"}, 100, {"INSERT a -- note\r\nINSERT b"}},
         {"variables and identities depend on their batch",
          {"INSERT a", "INSERT b SELECT @x", "INSERT c", "INSERT d SELECT SCOPE_IDENTITY()",
-          "INSERT e SELECT @@identity", "INSERT f"},
+          "INSERT e SELECT @@identity", "INSERT f", "INSERT g SELECT scope_Identity()",
+          "INSERT h"},
          100, {"INSERT a", "INSERT b SELECT @x", "INSERT c", "INSERT d SELECT SCOPE_IDENTITY()",
-               "INSERT e SELECT @@identity", "INSERT f"}},
+               "INSERT e SELECT @@identity", "INSERT f", "INSERT g SELECT scope_Identity()",
+               "INSERT h"}},
         {"a word that only begins with INSERT", {"INSERT a", "INSERTED b", "INSERT c"}, 100,
          {"INSERT a", "INSERTED b", "INSERT c"}},
         {"the limit starts a new run",

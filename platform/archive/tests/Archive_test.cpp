@@ -408,3 +408,30 @@ TEST(ArchiveCrc32, BareRegisterFromTheStartValue)
     EXPECT_EQ(archive::Crc32FromStart(0x1234u, {}), 0x1234u);
     EXPECT_NE(archive::Crc32FromStart(0, bytes), archive::Crc32FromStart(1, bytes));
 }
+
+// Eight bytes are taken a step: every length and start against the register moved a bit
+// at a time, and a text taken in two parts as the whole.
+TEST(ArchiveCrc32, StepsOfEightBytesMoveTheRegisterAsSingleBitsDo)
+{
+    std::vector<std::uint8_t> data(300);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 131 + (i >> 3) * 7 + 5);
+    const auto bitwise = [](std::uint32_t c, std::span<const std::uint8_t> bytes) {
+        for (const std::uint8_t byte : bytes) {
+            c ^= byte;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c;
+    };
+    for (std::size_t from = 0; from < 9; ++from)
+        for (std::size_t length = 0; from + length <= data.size(); ++length) {
+            const std::span<const std::uint8_t> part(data.data() + from, length);
+            ASSERT_EQ(archive::Crc32FromStart(0x51C0A7E5u, part), bitwise(0x51C0A7E5u, part))
+                << from << " " << length;
+        }
+    const std::span<const std::uint8_t> whole(data);
+    EXPECT_EQ(archive::Crc32FromStart(archive::Crc32FromStart(7, whole.first(13)),
+                                      whole.subspan(13)),
+              archive::Crc32FromStart(7, whole));
+}
