@@ -95,6 +95,11 @@ IFieldItem::~IFieldItem() = default;
 
 int SendFieldMessage(QWidget* window, int mode, TItemFieldLink& link)
 {
+    // The family's windows are found by a cast down their one chain of bases; the cast
+    // across to the interface compares the names of every base of QWidget on the way, and
+    // a bind sends the message twice for each of hundreds of items.
+    if (auto* field = dynamic_cast<CFieldItemWnd*>(window))
+        return field->OnSerializeFmt(mode, link);
     auto* item = dynamic_cast<IFieldItem*>(window);
     return item ? item->OnSerializeFmt(mode, link) : 0;
 }
@@ -861,7 +866,7 @@ void CRadioCheckList::OnBind()
 
 void CRadioCheckList::OnFormFontChanged(const QFont& font)
 {
-    setFont(font);
+    CEditedWnd::OnFormFontChanged(font);
     ResizeButtons();
 }
 
@@ -1121,6 +1126,10 @@ void CTabTransparentCtrl::OnBind()
 
 void CTabTransparentCtrl::OnFormFontChanged(const QFont& font)
 {
+    // The font the control already has from its form (a new control hears it once more):
+    // its headers keep their measures.
+    if (font == m_formFont && font.resolveMask() == m_formFont.resolveMask())
+        return;
     m_formFont = font;
     setFont(CreateResFont());
     AdjustRectTab();
