@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <map>
+
 namespace {
 
 constexpr std::uint32_t WS_EX_TRANSPARENT = 0x20;
@@ -37,7 +39,13 @@ constexpr std::uint32_t FlagBoundByName = RIDlgFieldForm::FlagBoundByName;
 // A picture of this library, decoded once: every control of a kind shows the same one.
 QPixmap FieldPicture(std::uint32_t id)
 {
-    const QString key = QStringLiteral("quorwidgets/bitmap/%1").arg(id);
+    // Each picture's key is formatted once: formatting it cost more than finding the
+    // picture, and a bind asks for one for every lookup and picture field.
+    static std::map<std::uint32_t, QString> keys;
+    const auto [entry, added] = keys.try_emplace(id);
+    if (added)
+        entry->second = QStringLiteral("quorwidgets/bitmap/%1").arg(id);
+    const QString& key = entry->second;
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
