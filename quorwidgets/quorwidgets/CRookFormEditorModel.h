@@ -5,8 +5,8 @@
 #include <quillset/CFormEditorModel.h>
 
 #include <cstdint>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BRDialogForm;
