@@ -357,6 +357,7 @@ void CRookFormEditorModel::SetResFormDlg(BRDialogForm* dialog, int repaint)
     // A whole dialog of items: each is refreshed once at the end rather than on every
     // selection change, and ids are handed out in order rather than searched for.
     m_binding = true;
+    m_selectNewItems = false;
     m_nextBindId = CFormEditorModel::CreateItemID();
     std::optional<CFormWnd::ItemBatch> batch(std::in_place, GetFormWnd());
     for (RIDlgFieldForm* record : records) {
@@ -375,17 +376,28 @@ void CRookFormEditorModel::SetResFormDlg(BRDialogForm* dialog, int repaint)
     }
     batch.reset();
     ClearSelection();
+    m_selectNewItems = true;
     m_binding = false;
-    std::map<const QWidget*, const QWidget*> labels;
-    for (const CRelatedItem& link : GetRelatedList())
-        labels[link.associated] = link.parent;
+    // The tab numbers the refresh shows, counted once: the items in order, a label with its
+    // control's number. A sorted table rather than a map: one allocation for the dialog.
+    const auto& related = GetRelatedList();
+    std::vector<const QWidget*> labels;
+    labels.reserve(related.size());
+    for (const CRelatedItem& link : related)
+        labels.push_back(link.associated);
+    std::sort(labels.begin(), labels.end());
+    m_bindTabNumbers.clear();
+    m_bindTabNumbers.reserve(GetItemList().size());
     int number = 0;
     for (const auto& item : GetItemList())
-        if (!labels.count(item.get()))
-            m_bindTabNumbers[item.get()] = ++number;
-    for (const auto& [label, control] : labels)
-        if (const auto found = m_bindTabNumbers.find(control); found != m_bindTabNumbers.end())
-            m_bindTabNumbers[label] = found->second;
+        if (!std::binary_search(labels.begin(), labels.end(), item.get()))
+            m_bindTabNumbers.emplace_back(item.get(), ++number);
+    std::sort(m_bindTabNumbers.begin(), m_bindTabNumbers.end());
+    const std::size_t controls = m_bindTabNumbers.size();
+    for (const CRelatedItem& link : related)
+        if (const int control = TabNumberOf(link.parent, controls); control >= 0)
+            m_bindTabNumbers.emplace_back(link.associated, control);
+    std::sort(m_bindTabNumbers.begin(), m_bindTabNumbers.end());
     for (const auto& item : GetItemList()) {
         TItemFieldLink link;
         link.model = this;
@@ -580,11 +592,20 @@ std::uint32_t CRookFormEditorModel::CreateItemID() const
 
 int CRookFormEditorModel::TabNumberOf(const QWidget* item) const
 {
-    if (!m_bindTabNumbers.empty()) {
-        const auto found = m_bindTabNumbers.find(item);
-        return found == m_bindTabNumbers.end() ? -1 : found->second;
-    }
+    if (!m_bindTabNumbers.empty())
+        return TabNumberOf(item, m_bindTabNumbers.size());
     return GetItemTabNum(item);
+}
+
+int CRookFormEditorModel::TabNumberOf(const QWidget* item, std::size_t sortedCount) const
+{
+    const auto end = m_bindTabNumbers.begin() + static_cast<std::ptrdiff_t>(sortedCount);
+    const auto found = std::lower_bound(
+        m_bindTabNumbers.begin(), end, item,
+        [](const std::pair<const QWidget*, int>& entry, const QWidget* key) {
+            return entry.first < key;
+        });
+    return found != end && found->first == item ? found->second : -1;
 }
 
 int CRookFormEditorModel::SetFormSize(QSize size)

@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <map>
+
 namespace {
 
 constexpr std::uint32_t WS_EX_TRANSPARENT = 0x20;
@@ -37,7 +39,13 @@ constexpr std::uint32_t FlagBoundByName = RIDlgFieldForm::FlagBoundByName;
 // A picture of this library, decoded once: every control of a kind shows the same one.
 QPixmap FieldPicture(std::uint32_t id)
 {
-    const QString key = QStringLiteral("quorwidgets/bitmap/%1").arg(id);
+    // Each picture's key is formatted once: formatting it cost more than finding the
+    // picture, and a bind asks for one for every lookup and picture field.
+    static std::map<std::uint32_t, QString> keys;
+    const auto [entry, added] = keys.try_emplace(id);
+    if (added)
+        entry->second = QStringLiteral("quorwidgets/bitmap/%1").arg(id);
+    const QString& key = entry->second;
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
@@ -95,6 +103,11 @@ IFieldItem::~IFieldItem() = default;
 
 int SendFieldMessage(QWidget* window, int mode, TItemFieldLink& link)
 {
+    // The family's windows are found by a cast down their one chain of bases; the cast
+    // across to the interface compares the names of every base of QWidget on the way, and
+    // a bind sends the message twice for each of hundreds of items.
+    if (auto* field = dynamic_cast<CFieldItemWnd*>(window))
+        return field->OnSerializeFmt(mode, link);
     auto* item = dynamic_cast<IFieldItem*>(window);
     return item ? item->OnSerializeFmt(mode, link) : 0;
 }
@@ -861,7 +874,7 @@ void CRadioCheckList::OnBind()
 
 void CRadioCheckList::OnFormFontChanged(const QFont& font)
 {
-    setFont(font);
+    CEditedWnd::OnFormFontChanged(font);
     ResizeButtons();
 }
 
@@ -1121,6 +1134,10 @@ void CTabTransparentCtrl::OnBind()
 
 void CTabTransparentCtrl::OnFormFontChanged(const QFont& font)
 {
+    // The font the control already has from its form (a new control hears it once more):
+    // its headers keep their measures.
+    if (font == m_formFont && font.resolveMask() == m_formFont.resolveMask())
+        return;
     m_formFont = font;
     setFont(CreateResFont());
     AdjustRectTab();

@@ -948,10 +948,10 @@ bool CFormEditorModel::CreateNewItem(const QRect& rect, std::uint32_t kind, QWid
             return true;
         }
         InsertItem(std::move(control), kind, data, false);
-        if (IsVisibleItem(made))
-            SetSelection(made, false);
-        else
+        if (!IsVisibleItem(made))
             made->hide();
+        else if (m_selectNewItems)
+            SetSelection(made, false);
         return true;
     }
     std::unique_ptr<CFormItemWnd> label = CreateItemObject(partner->runtimeClass, parent);
@@ -965,10 +965,10 @@ bool CFormEditorModel::CreateNewItem(const QRect& rect, std::uint32_t kind, QWid
     m_related.push_back({madeControl, madeLabel});
     InsertItem(std::move(control), kind, data, false);
     InsertItem(std::move(label), kind, data, true);
-    if (IsVisibleItem(madeControl))
-        SetSelection(madeControl, true);
-    else
+    if (!IsVisibleItem(madeControl))
         madeControl->hide();
+    else if (m_selectNewItems)
+        SetSelection(madeControl, true);
     madeLabel->setVisible(IsVisibleItem(madeLabel));
     return true;
 }

@@ -55,6 +55,10 @@ bool CEditedWnd::OnGetToolTipText(CFormEditorModel&, std::string&)
 
 void CEditedWnd::OnFormFontChanged(const QFont& font)
 {
+    // A font the window already has from its form is not set again: each setting resolves
+    // the font against the screen, and the form's later fonts reach it all the same.
+    if (!testAttribute(Qt::WA_SetFont) && font == this->font())
+        return;
     setFont(font);
 }
 

@@ -269,6 +269,10 @@ protected:
     int GetStepGrid_Y() const;
     void SetNextTabOrder(CFormItemWnd* item);
     virtual bool CreateNewItem(const QRect& rect, std::uint32_t kind, QWidget* parent, void* data);
+    // Off while a derived model places a whole stored form: its new items are not selected
+    // one by one (each costs a pass over the growing selection); the model clears the
+    // selection when it is done.
+    bool m_selectNewItems = true;
 
 public:
     // The item list's new order (the dialog's rows): unknown windows and repeats are left

@@ -254,6 +254,25 @@ TEST_F(FormModelTest, ItemsHearTheNewFormSizeBeforeTheFormChangesAndTipsComeFrom
     EXPECT_EQ(Form().OnToolHitTest(QPoint(200, 150), tip), -1);
 }
 
+TEST_F(FormModelTest, ItemsTakeEveryFormFont)
+{
+    CFormItemWnd* own = m_model->AddItem(LabelKind, QRect(10, 10, 80, 20));
+    own->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 30));   // a font of its own
+    m_model->AddItem(EditKind, QRect(10, 40, 160, 20));
+    const FormFontDescription fonts[] = {{"DejaVu Serif", -20, 400, 0},
+                                         {"DejaVu Sans", -9, 700, 1}};
+    int top = 70;
+    for (const FormFontDescription& font : fonts) {
+        m_model->SetFont(font);
+        m_model->AddItem(LabelKind, QRect(10, top, 80, 20));   // made after the change
+        top += 30;
+        for (CFormItemWnd* item : m_model->Items()) {
+            SCOPED_TRACE(testing::Message() << font.face << ", item " << item->GetDlgCtrlID());
+            EXPECT_EQ(item->font(), m_model->GetFont());
+        }
+    }
+}
+
 TEST_F(FormModelTest, KeysSizeItemsAndTheForm)
 {
     m_model->SizeSelItem(32024);   // nothing selected: the form grows a step

@@ -1,5 +1,6 @@
 // Binding a dialog of 300 fields of every kind on the designer's canvas, beside 300 plain
-// Qt widgets made with the same rectangles, and one undo swap on it, in the same run.
+// Qt widgets made with the same rectangles in a form with the same font, and one undo swap
+// on it, in the same run.
 #include <quorwidgets/CRookFormEditorModel.h>
 
 #include <stockroom/BRDialogForm.h>
@@ -118,14 +119,23 @@ void BindDialog(benchmark::State& state)
 }
 BENCHMARK(BindDialog)->Unit(benchmark::kMillisecond);
 
+// The canvas's form window has the dialog font before any item is made, and every item
+// takes it from there; so does the plain widgets' form.
+QFont FormFont()
+{
+    return CRookFormEditorModel().GetFont();
+}
+
 void PlainWidgets(benchmark::State& state)
 {
     Application();
     QWidget host;
     host.resize(1300, 1100);
     auto dialog = LargeDialog();
+    const QFont font = FormFont();
     for (auto _ : state) {
         QWidget form(&host);
+        form.setFont(font);
         form.setGeometry(4, 4, 1240, 1000);
         for (const auto& field : dialog->m_fields) {
             const archive::Rect& r = field->m_rect;
@@ -154,8 +164,10 @@ void PlainWidgetsWithLabels(benchmark::State& state)
         widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
         widget->show();
     };
+    const QFont font = FormFont();
     for (auto _ : state) {
         QWidget form(&host);
+        form.setFont(font);
         form.setGeometry(4, 4, 1240, 1000);
         for (const auto& field : dialog->m_fields) {
             make(form, field->m_rect);

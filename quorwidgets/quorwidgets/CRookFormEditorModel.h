@@ -5,8 +5,8 @@
 #include <quillset/CFormEditorModel.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BRDialogForm;
@@ -102,11 +102,14 @@ protected:
 
 private:
     void BindItem(CFormItemWnd* item, RIDlgFieldForm* record, std::uint32_t kind);
+    // The bind's tab number among the first `sortedCount` entries; -1 when not there.
+    int TabNumberOf(const QWidget* item, std::size_t sortedCount) const;
 
     // While binding: items are refreshed once at the end, ids handed out in order.
     bool m_binding = false;
     mutable std::uint32_t m_nextBindId = 0;
-    std::map<const QWidget*, int> m_bindTabNumbers;
+    // While binding: the tab numbers by item, sorted by item.
+    std::vector<std::pair<const QWidget*, int>> m_bindTabNumbers;
     std::vector<std::uint8_t> m_sheetSnapshot;
     BRDialogForm* m_dialog = nullptr;
     RIDTabForm* m_tabRecord = nullptr;

@@ -129,8 +129,9 @@ TEST(DesignControls, LabelFontsFollowTheFormFontAndTheirStyle)
     const auto check = [&](const char* when) {
         const QFont form = model.GetFont();
         int checked = 0;
-        for (auto* label : canvas.Form().findChildren<CLabelCtrl*>()) {
-            if (!label->GetRecord())
+        for (CFieldItemWnd* item : canvas.FieldItems()) {
+            auto* label = dynamic_cast<CLabelCtrl*>(item);
+            if (!label || !label->GetRecord())
                 continue;
             const std::int32_t style = label->LabelStyle();
             SCOPED_TRACE(testing::Message() << when << ", style " << style);

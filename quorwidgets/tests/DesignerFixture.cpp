@@ -3,6 +3,7 @@
 
 #include <quorwidgets/CRookFormEditorCtrl.h>
 #include <quorwidgets/CRookFormEditorModel.h>
+#include <quorwidgets/DesignControls.h>
 
 #include <quillset/CFormWnd.h>
 
@@ -181,6 +182,15 @@ CRookFormEditorModel& Canvas::Model() const
 QWidget& Canvas::Form() const
 {
     return *Model().GetFormWnd();
+}
+
+std::vector<CFieldItemWnd*> Canvas::FieldItems() const
+{
+    std::vector<CFieldItemWnd*> items;
+    for (const auto& item : Model().GetItemList())
+        if (auto* field = dynamic_cast<CFieldItemWnd*>(item.get()))
+            items.push_back(field);
+    return items;
 }
 
 void Drag(QWidget& window, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CFieldItemWnd;
 class CRookFormEditorCtrl;
 class CRookFormEditorModel;
 
@@ -31,6 +32,10 @@ public:
     CRookFormEditorModel& Model() const;
     CRookFormEditorCtrl& Ctrl() const { return *m_ctrl; }
     QWidget& Form() const;
+    // The model's items that are field controls, in the model's order. (The form's
+    // children are not filtered by class: the controls have no meta-object of their own,
+    // so such a filter would hand back the form's overlay too.)
+    std::vector<CFieldItemWnd*> FieldItems() const;
     QWidget& Window() { return m_window; }
 
 private:

@@ -98,7 +98,7 @@ protected:
     }
     CFieldItemWnd* Item(const RIDlgFieldForm* record, bool label) const
     {
-        for (auto* item : canvas.Form().findChildren<CFieldItemWnd*>())
+        for (CFieldItemWnd* item : canvas.FieldItems())
             if (item->GetRecord() == record
                 && (!(record->m_flags & RIDlgFieldForm::KindInputLine)
                     || (dynamic_cast<CLabelCtrl*>(item) != nullptr) == label))

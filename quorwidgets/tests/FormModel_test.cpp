@@ -149,6 +149,15 @@ TEST(FormModel, BindingPutsTabAndSplitterLastAndMakesAnItemPerPlacedRecord)
         EXPECT_EQ(item->geometry(), QRect(rect.left, rect.top, rect.right - rect.left,
                                           rect.bottom - rect.top));
     }
+    // The texts the bind gave the edit fields carry the tab numbers the model counts now.
+    int edits = 0;
+    for (const auto& item : model.GetItemList())
+        if (auto* edit = dynamic_cast<CEditPropCtrl*>(item.get())) {
+            EXPECT_EQ(edit->GetWindowText(), edit->FieldDisplay(model));
+            EXPECT_GT(model.GetItemTabNum(edit), 0);
+            ++edits;
+        }
+    EXPECT_GT(edits, 0);
     std::string sql;
     EXPECT_TRUE(model.GetResDlgItemLookUpSQL(5, sql));
     EXPECT_EQ(sql, "SELECT id, name FROM kinds");

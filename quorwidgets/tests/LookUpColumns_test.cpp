@@ -98,7 +98,7 @@ protected:
     {
         lookUp->m_properties[2] = query;
         CFieldItemWnd* item = nullptr;
-        for (auto* candidate : canvas.Form().findChildren<CFieldItemWnd*>())
+        for (CFieldItemWnd* candidate : canvas.FieldItems())
             if (candidate->GetRecord() == lookUp && !dynamic_cast<CLabelCtrl*>(candidate))
                 item = candidate;
         if (!item)
