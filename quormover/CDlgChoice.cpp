@@ -27,6 +27,8 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <map>
+
 namespace {
 
 constexpr const char* SettingsSection = "DlgChoice";
@@ -447,8 +449,13 @@ void CDlgChoiceBaseObject::FillObjectTypes()
 
 void CDlgChoiceBaseObject::FillModules()
 {
-    auto add = [this](const std::string& text, int image, int data) {
-        m_moduleCombo->addItem(QIcon(m_images.GetImage(image)), ui::ToQString(text), data);
+    // One icon an image, shared by the modules' rows: there may be thousands of them.
+    std::map<int, QIcon> icons;
+    auto add = [this, &icons](const std::string& text, int image, int data) {
+        auto icon = icons.find(image);
+        if (icon == icons.end())
+            icon = icons.emplace(image, QIcon(m_images.GetImage(image))).first;
+        m_moduleCombo->addItem(icon->second, ui::ToQString(text), data);
     };
     try {
         CRecSetTexts modules(m_list.GetDatabase(), 2);
