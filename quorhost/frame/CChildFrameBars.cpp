@@ -292,6 +292,10 @@ QMenu* CChildFrame::OnUpdateFrameMenu()
         return nullptr;
     }
     CMainFrame* main = app->GetMainFrame();
+    // Without a stored menu the window shows the frame menu's copy that all such windows
+    // share: a copy of its own would be the same items, built and freed with every window.
+    if (main && !(m_state & ModalMark) && m_strMenuName.empty())
+        return main->FrameMenuCopy();
     if (!m_windowMenu && main) {
         CSetResourceHandle resources(&frame::Resources());
         m_windowMenu = std::make_unique<QMenu>();

@@ -535,11 +535,11 @@ bool CLaunchpadDoc::MakeParameters(std::string& sql, sSqlManager* connection, bo
 
 std::string CLaunchpadDoc::SavedCondition(const CBRItem& item, sSqlManager* connection) const
 {
-    if (!connection)
+    // An item without a valid edit time takes no saved condition: its row is not read.
+    if (!connection || item.m_editDate.GetStatus() != COleDateTime::valid)
         return {};
     const COleDateTime saved = GetQueryEditTime(item.m_strName.c_str(), connection);
     if (saved.GetStatus() != COleDateTime::valid || saved.m_dt == 0
-        || item.m_editDate.GetStatus() != COleDateTime::valid
         || NextWholeDay(saved) <= NextWholeDay(item.m_editDate))
         return {};
     try {

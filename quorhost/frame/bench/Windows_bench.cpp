@@ -1,6 +1,7 @@
 // Opening and closing browser windows over a cached item and a one-row query, beside bare
-// MDI windows with the same query through a script recordset, in the same run; then an
-// idle pass over open windows with nothing pending, its statements and allocations counted.
+// MDI windows with the same query through a script recordset, in the same run, each side
+// running its queued events after every window; then an idle pass over open windows with
+// nothing pending, its statements and allocations counted.
 #include "../tests/FrameApp.h"
 
 #include <frame/CChildFrame.h>
@@ -90,7 +91,15 @@ struct Fixture
     {
         if (document)
             document->CloseDocument();
+        RunPostedEvents();
+    }
+    // Runs what a window left queued, as the event loop would after the user's command.
+    // Left queued, the events pile up over windows and iterations, and every later post,
+    // removal and deletion walks them all, so the figure grew with the iteration count.
+    static void RunPostedEvents()
+    {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
 
     FrameApp app;
@@ -141,7 +150,7 @@ void BM_BareWindowsWithTheQuery(benchmark::State& state)
             benchmark::DoNotOptimize(table.IsOnRow());
             window->close();
             delete window;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Fixture::RunPostedEvents();
         }
     }
     state.SetItemsProcessed(state.iterations() * Windows);

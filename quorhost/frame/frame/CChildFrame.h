@@ -86,7 +86,9 @@ public:
     const std::string& MenuName() const { return m_strMenuName; }
     void ChangeResursMenu(const std::string& name) override;
     // The menu the main frame shows while this frame is active, built on first need; the
-    // stored items the active view disables are greyed. Null in terminal mode.
+    // stored items the active view disables are greyed. A frame that is not modal and names
+    // no stored menu shows the main frame's `FrameMenuCopy` (`WindowMenu` stays null).
+    // Null in terminal mode.
     QMenu* OnUpdateFrameMenu();
     QMenu* WindowMenu() const { return m_windowMenu.get(); }
     // The command ids of the stored popup merged into the window menu.

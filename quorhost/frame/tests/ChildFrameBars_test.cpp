@@ -323,7 +323,27 @@ TEST_F(ChildFrameBars, TheMenuBarShowsTheActiveWindowsMenuAndItsDisabledItemsGre
         // Another window without a menu of its own shows the frame menu's items.
         Activate(other);
         EXPECT_EQ(Captions(main.ShownMenu()), defaultMenu);
+        EXPECT_EQ(main.menuBar()->actions(), main.ShownMenu()->actions());
     }
+
+    // The windows without a stored menu share one copy of the frame menu, made again once
+    // the frame menu changes; the bar shows the new items.
+    EXPECT_EQ(main.ShownMenu(), main.FrameMenuCopy());
+    EXPECT_EQ(other->WindowMenu(), nullptr);
+    QAction* added = main.GetMenu()->addAction(QStringLiteral("Добавлено"));
+    Activate(frame);
+    Activate(other);
+    std::vector<std::string> withAdded = defaultMenu;
+    withAdded.push_back("Добавлено");
+    EXPECT_EQ(Captions(main.ShownMenu()), withAdded);
+    EXPECT_EQ(main.menuBar()->actions(), main.ShownMenu()->actions());
+    delete added;
+    // An item added to the shown menu reaches the bar when it is drawn again.
+    QMenu* shownNow = main.ShownMenu();
+    added = shownNow->addAction(QStringLiteral("Ещё"));
+    main.DrawMenuBar();
+    EXPECT_EQ(main.menuBar()->actions(), shownNow->actions());
+    delete added;
 
     // A changed menu frees the commands of the one before.
     Activate(frame);
