@@ -220,9 +220,9 @@ template <class T> T* Replace(CDialog& page, int id)
 
 }
 
-CMenuItemPage1::CMenuItemPage1(CMenuItemEditorDlg& editor) : CDialog(5005, &editor), m_editor(editor) { }
+CPage1::CPage1(CMenuItemEditorDlg& editor) : CDialog(5005, &editor), m_editor(editor) { }
 
-bool CMenuItemPage1::OnInitDialog()
+bool CPage1::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_typeBox = dynamic_cast<QComboBox*>(GetDlgItem(TypeCombo));
@@ -245,7 +245,7 @@ bool CMenuItemPage1::OnInitDialog()
     return false;
 }
 
-void CMenuItemPage1::OnTypeChanged()
+void CPage1::OnTypeChanged()
 {
     m_type = m_typeBox ? m_typeBox->currentIndex() : Entry;
     const bool entry = m_type == Entry;
@@ -268,13 +268,13 @@ void CMenuItemPage1::OnTypeChanged()
     UpdateOk();
 }
 
-void CMenuItemPage1::UpdateOk()
+void CPage1::UpdateOk()
 {
     if (QWidget* ok = m_editor.GetDlgItem(IDOK))
         ok->setEnabled(!TextOf(m_captionEdit).empty() || m_type == SeparatorType);
 }
 
-void CMenuItemPage1::OnCommand(int id)
+void CPage1::OnCommand(int id)
 {
     if (id != BrowseButton) {
         CDialog::OnCommand(id);
@@ -288,14 +288,14 @@ void CMenuItemPage1::OnCommand(int id)
         SetText(m_captionEdit, menu.m_name);
 }
 
-void CMenuItemPage1::OnEditObject(CBrowserEditSon&)
+void CPage1::OnEditObject(CBrowserEditSon&)
 {
     if (dropline::IDesignerWindow* const designer = dropline::DesignerWindow())
         designer->OpenObject(TObject(MenuKind, TextOf(m_captionEdit)));
     PostOk(m_editor);
 }
 
-bool CMenuItemPage1::Validate()
+bool CPage1::Validate()
 {
     m_type = m_typeBox ? m_typeBox->currentIndex() : Entry;
     m_caption = TextOf(m_captionEdit);
@@ -308,9 +308,9 @@ bool CMenuItemPage1::Validate()
     return true;
 }
 
-CMenuItemPage2::CMenuItemPage2(CMenuItemEditorDlg& editor) : CDialog(5006, &editor), m_editor(editor) { }
+CPage2::CPage2(CMenuItemEditorDlg& editor) : CDialog(5006, &editor), m_editor(editor) { }
 
-bool CMenuItemPage2::OnInitDialog()
+bool CPage2::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_typeBox = dynamic_cast<QComboBox*>(GetDlgItem(ObjectTypeCombo));
@@ -333,7 +333,7 @@ bool CMenuItemPage2::OnInitDialog()
     return false;
 }
 
-void CMenuItemPage2::EnablePage(bool enable)
+void CPage2::EnablePage(bool enable)
 {
     for (QWidget* control :
          {static_cast<QWidget*>(m_typeBox), static_cast<QWidget*>(m_nameEdit),
@@ -345,7 +345,7 @@ void CMenuItemPage2::EnablePage(bool enable)
             button->setEnabled(enable);
 }
 
-void CMenuItemPage2::ClearPage()
+void CPage2::ClearPage()
 {
     SetText(m_nameEdit, {});
     SetText(m_pictureEdit, {});
@@ -354,7 +354,7 @@ void CMenuItemPage2::ClearPage()
         m_typeBox->setCurrentIndex(-1);
 }
 
-void CMenuItemPage2::OnCommand(int id)
+void CPage2::OnCommand(int id)
 {
     dropline::IDesignerWindow* const designer = dropline::DesignerWindow();
     const int type = m_typeBox ? m_typeBox->currentIndex() : -1;
@@ -384,7 +384,7 @@ void CMenuItemPage2::OnCommand(int id)
     }
 }
 
-void CMenuItemPage2::ChooseCommand()
+void CPage2::ChooseCommand()
 {
     QMenu menu(this);
     std::uint32_t id = 5001;
@@ -397,7 +397,7 @@ void CMenuItemPage2::ChooseCommand()
     SetText(m_nameEdit, std::to_string(number));
 }
 
-void CMenuItemPage2::OnEditObject(CBrowserEditSon&)
+void CPage2::OnEditObject(CBrowserEditSon&)
 {
     const int type = m_typeBox ? m_typeBox->currentIndex() : -1;
     const std::string name = TextOf(m_nameEdit);
@@ -408,7 +408,7 @@ void CMenuItemPage2::OnEditObject(CBrowserEditSon&)
     PostOk(m_editor);
 }
 
-bool CMenuItemPage2::Validate()
+bool CPage2::Validate()
 {
     m_objectType = m_typeBox ? m_typeBox->currentIndex() : -1;
     m_objectName = TextOf(m_nameEdit);
@@ -555,24 +555,24 @@ bool CMenuItemEditorDlg::OnInitDialog()
 
     m_page3 = new CPage3(*this);
     m_page3->SetValue(static_cast<std::uint32_t>(record.m_hotKey));
-    m_page2 = new CMenuItemPage2(*this);
+    m_page2 = new CPage2(*this);
     m_page2->m_objectType = ObjectTypeOfKind(record.m_itemKind);
     m_page2->m_identifier = record.m_identifier;
     m_page2->m_picture = record.m_icon;
     m_page2->m_objectName = record.m_objectName;
-    m_page1 = new CMenuItemPage1(*this);
+    m_page1 = new CPage1(*this);
     switch (record.m_itemKind) {
     case 7:
-        m_page1->m_type = CMenuItemPage1::IncludedMenu;
+        m_page1->m_type = CPage1::IncludedMenu;
         break;
     case 8:
-        m_page1->m_type = CMenuItemPage1::SeparatorType;
+        m_page1->m_type = CPage1::SeparatorType;
         break;
     case 9:
-        m_page1->m_type = CMenuItemPage1::GroupType;
+        m_page1->m_type = CPage1::GroupType;
         break;
     default:
-        m_page1->m_type = CMenuItemPage1::Entry;
+        m_page1->m_type = CPage1::Entry;
         break;
     }
     m_page1->m_caption = record.m_caption;
@@ -652,7 +652,7 @@ void CMenuItemEditorDlg::OnOK()
     }
     const int type = m_page1->m_type;
     std::uint32_t hotKey = 0;
-    if (type == CMenuItemPage1::Entry) {
+    if (type == CPage1::Entry) {
         if (!m_page2->Validate()) {
             ShowTab(1);
             return;
@@ -669,7 +669,7 @@ void CMenuItemEditorDlg::OnOK()
     record.m_caption = m_page1->m_caption;
     record.m_hint = m_page1->m_hint;
     switch (type) {
-    case CMenuItemPage1::Entry: {
+    case CPage1::Entry: {
         m_node->m_type = Level::Item;
         record.m_objectName = m_page2->m_objectName;
         record.m_identifier = m_page2->m_identifier;
@@ -685,13 +685,13 @@ void CMenuItemEditorDlg::OnOK()
         record.m_hotKey = static_cast<std::int32_t>(hotKey);
         break;
     }
-    case CMenuItemPage1::GroupType:
-    case CMenuItemPage1::SeparatorType:
-    case CMenuItemPage1::IncludedMenu:
-        m_node->m_type = type == CMenuItemPage1::GroupType ? Level::Group
-            : type == CMenuItemPage1::SeparatorType        ? Level::Separator
+    case CPage1::GroupType:
+    case CPage1::SeparatorType:
+    case CPage1::IncludedMenu:
+        m_node->m_type = type == CPage1::GroupType ? Level::Group
+            : type == CPage1::SeparatorType        ? Level::Separator
                                                    : Level::Item;
-        record.m_itemKind = type == CMenuItemPage1::GroupType ? 9 : type == CMenuItemPage1::SeparatorType ? 8 : 7;
+        record.m_itemKind = type == CPage1::GroupType ? 9 : type == CPage1::SeparatorType ? 8 : 7;
         record.m_hotKey = 0;
         record.m_objectName.clear();
         record.m_identifier.clear();

@@ -5,13 +5,13 @@
 #include <text/Format.h>
 #include <time/COleDateTime.h>
 
-CGateRecSetObjects::CGateRecSetObjects(CDatabase* database) : CRecordset(database)
+gatehouse::CRecSetObjects::CRecSetObjects(CDatabase* database) : CRecordset(database)
 {
     m_nFields = 4;
     m_nDefaultType = snapshot;
 }
 
-void CGateRecSetObjects::DoFieldExchange(CFieldExchange* pFX)
+void gatehouse::CRecSetObjects::DoFieldExchange(CFieldExchange* pFX)
 {
     pFX->SetFieldType(CFieldExchange::outputColumn);
     RFX_Text(pFX, "[Name]", m_Name, 255);
@@ -20,16 +20,16 @@ void CGateRecSetObjects::DoFieldExchange(CFieldExchange* pFX)
     RFX_Text(pFX, "[Code]", m_Code, 255);
 }
 
-CGateListObjects::CGateListObjects(QWidget* parent) : PermissionList(nullptr, parent), m_recordset(m_pDB)
+gatehouse::CListObjects::CListObjects(QWidget* parent) : PermissionList(nullptr, parent), m_recordset(m_pDB)
 {
 }
 
-CGateListObjects::~CGateListObjects()
+gatehouse::CListObjects::~CListObjects()
 {
     DeleteAllItems();
 }
 
-void CGateListObjects::Init()
+void gatehouse::CListObjects::Init()
 {
     PermissionList::Init();
     InsertColumn(0, "Имя объекта", LVCFMT_LEFT, 160, "[Name]", ftText);
@@ -37,12 +37,12 @@ void CGateListObjects::Init()
     InsertColumn(2, "Комментарий", LVCFMT_LEFT, 250, "[Description]", ftText);
 }
 
-void CGateListObjects::InitImageList()
+void gatehouse::CListObjects::InitImageList()
 {
     AddIcons({7016, 7018, 7020, 7019, 7021});
 }
 
-void CGateListObjects::SetObjectType(int type, const char* name)
+void gatehouse::CListObjects::SetObjectType(int type, const char* name)
 {
     m_type = type;
     ResetData(true, 64);
@@ -52,7 +52,7 @@ void CGateListObjects::SetObjectType(int type, const char* name)
         SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-int CGateListObjects::GetSelectedObject(std::string* name) const
+int gatehouse::CListObjects::GetSelectedObject(std::string* name) const
 {
     if (name) {
         const int row = GetNextItem(-1, LVNI_SELECTED);
@@ -62,7 +62,7 @@ int CGateListObjects::GetSelectedObject(std::string* name) const
     return m_type;
 }
 
-void CGateListObjects::GetSQL(std::string& sql)
+void gatehouse::CListObjects::GetSQL(std::string& sql)
 {
     // A module without a name still shows its code; the code itself is read apart, so a
     // name with parentheses cannot change it.
@@ -76,7 +76,7 @@ void CGateListObjects::GetSQL(std::string& sql)
                            m_type);
 }
 
-CRecordset* CGateListObjects::GetRecordset()
+CRecordset* gatehouse::CListObjects::GetRecordset()
 {
     switch (m_type) {
     case 1:
@@ -90,9 +90,9 @@ CRecordset* CGateListObjects::GetRecordset()
     }
 }
 
-bool CGateListObjects::InsertRow(CRecordset* recordset, LVITEM& item)
+bool gatehouse::CListObjects::InsertRow(CRecordset* recordset, LVITEM& item)
 {
-    auto& rows = static_cast<CGateRecSetObjects&>(*recordset);
+    auto& rows = static_cast<gatehouse::CRecSetObjects&>(*recordset);
     int image = 0;
     switch (m_type) {
     case 2: image = 1; break;
@@ -117,7 +117,7 @@ bool CGateListObjects::InsertRow(CRecordset* recordset, LVITEM& item)
     return true;
 }
 
-void CGateListObjects::OnDeleteItem(std::intptr_t data)
+void gatehouse::CListObjects::OnDeleteItem(std::intptr_t data)
 {
     m_codes.Remove(data);
 }

@@ -7,10 +7,12 @@
 
 #include <string>
 
-class CGateRecSetObjects : public CRecordset
+namespace gatehouse {
+
+class CRecSetObjects : public CRecordset
 {
 public:
-    explicit CGateRecSetObjects(CDatabase* database = nullptr);
+    explicit CRecSetObjects(CDatabase* database = nullptr);
     void DoFieldExchange(CFieldExchange* pFX) override;
     std::string GetDefaultConnect() override { return "ODBC;"; }
 
@@ -21,12 +23,12 @@ public:
     std::string m_Code;
 };
 
-class CGateListObjects : public gatehouse::PermissionList
+class CListObjects : public PermissionList
 {
 public:
-    explicit CGateListObjects(QWidget* parent = nullptr);
-    ~CGateListObjects() override;
-    const char* GetRuntimeClassName() const override { return "CGateListObjects"; }
+    explicit CListObjects(QWidget* parent = nullptr);
+    ~CListObjects() override;
+    const char* GetRuntimeClassName() const override { return "CListObjects"; }
 
     void Init() override;
     void InitImageList() override;
@@ -45,7 +47,9 @@ protected:
     void OnDeleteItem(std::intptr_t data) override;
 
 private:
-    CGateRecSetObjects m_recordset;
-    gatehouse::RowRecords<std::string> m_codes;
+    CRecSetObjects m_recordset;
+    RowRecords<std::string> m_codes;
     int m_type = -1;
 };
+
+}

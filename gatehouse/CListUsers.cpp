@@ -7,13 +7,13 @@
 #include <text/Format.h>
 #include <ui/CWaitCursor.h>
 
-CGateRecSetUsers::CGateRecSetUsers(CDatabase* database) : CRecordset(database)
+gatehouse::CRecSetUsers::CRecSetUsers(CDatabase* database) : CRecordset(database)
 {
     m_nFields = 6;
     m_nDefaultType = snapshot;
 }
 
-void CGateRecSetUsers::DoFieldExchange(CFieldExchange* pFX)
+void gatehouse::CRecSetUsers::DoFieldExchange(CFieldExchange* pFX)
 {
     pFX->SetFieldType(CFieldExchange::outputColumn);
     RFX_Long(pFX, "[id_User]", m_id_User);
@@ -107,7 +107,7 @@ void CListUsers::GetSQL(std::string& sql)
                             m_policyFilter);
 }
 
-std::intptr_t CListUsers::AddRecord(CGateRecSetUsers& rows, int& image)
+std::intptr_t CListUsers::AddRecord(gatehouse::CRecSetUsers& rows, int& image)
 {
     auto record = std::make_unique<TUserRow>();
     record->hasId = !rows.IsFieldNull(&rows.m_id_User);
@@ -124,7 +124,7 @@ std::intptr_t CListUsers::AddRecord(CGateRecSetUsers& rows, int& image)
 
 bool CListUsers::InsertRow(CRecordset* recordset, LVITEM& item)
 {
-    auto& rows = static_cast<CGateRecSetUsers&>(*recordset);
+    auto& rows = static_cast<gatehouse::CRecSetUsers&>(*recordset);
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
     item.pszText = rows.m_UserName.c_str();
     item.lParam = AddRecord(rows, item.iImage);

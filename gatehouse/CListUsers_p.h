@@ -7,10 +7,12 @@
 
 #include <string>
 
-class CGateRecSetUsers : public CRecordset
+namespace gatehouse {
+
+class CRecSetUsers : public CRecordset
 {
 public:
-    explicit CGateRecSetUsers(CDatabase* database = nullptr);
+    explicit CRecSetUsers(CDatabase* database = nullptr);
     void DoFieldExchange(CFieldExchange* pFX) override;
     std::string GetDefaultConnect() override { return "ODBC;"; }
 
@@ -21,6 +23,8 @@ public:
     std::string m_ViewOnServer;
     std::string m_ViewPriviledged;
 };
+
+}
 
 class CListUsers : public gatehouse::PermissionList
 {
@@ -64,9 +68,9 @@ protected:
     void OnDeleteItem(std::intptr_t data) override { m_records.Remove(data); }
 
 private:
-    std::intptr_t AddRecord(CGateRecSetUsers& rows, int& image);
+    std::intptr_t AddRecord(gatehouse::CRecSetUsers& rows, int& image);
 
-    CGateRecSetUsers m_recordset;
+    gatehouse::CRecSetUsers m_recordset;
     gatehouse::RowRecords<TUserRow> m_records;
     int m_policyFilter = -1;
 };

@@ -119,7 +119,7 @@ void CComboObjectTypes::ResetData(int id)
 
 CPageCommon::CPageCommon(QWidget* parent, int mode, int type, const char* object)
     : CSizingDialog(1003, parent), m_nMode(mode), m_initialType(type),
-      m_initialObject(object ? object : ""), m_objects(new CGateListObjects(this)),
+      m_initialObject(object ? object : ""), m_objects(new gatehouse::CListObjects(this)),
       m_functions(new CListPermissions(*this, this)), m_policies(new CListPolicy(this)),
       m_users(new CListUsers(this))
 {

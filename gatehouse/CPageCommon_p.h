@@ -7,9 +7,12 @@
 #include <quorcore/CComboBase.h>
 #include <quorcore/CSizingDialog.h>
 
-class CGateListObjects;
 class CListPolicy;
 class CListUsers;
+
+namespace gatehouse {
+class CListObjects;
+}
 
 // The object types, the system last.
 class CComboObjectTypes : public CComboBase
@@ -45,7 +48,7 @@ public:
     bool ApplyPolicy(int userId, int policyId);
     bool RevokePolicy();
 
-    CGateListObjects& Objects() { return *m_objects; }
+    gatehouse::CListObjects& Objects() { return *m_objects; }
     CListPermissions& Functions() { return *m_functions; }
     CListPolicy& Policies() { return *m_policies; }
     CListUsers& Users() { return *m_users; }
@@ -75,7 +78,7 @@ private:
     int m_nMode;
     int m_initialType;
     std::string m_initialObject;
-    CGateListObjects* m_objects;
+    gatehouse::CListObjects* m_objects;
     CListPermissions* m_functions;
     CListPolicy* m_policies;
     CListUsers* m_users;

@@ -22,18 +22,18 @@ constexpr int BrowseButtonWidth = 17;
 
 }
 
-CDlgImport::CDlgImport(CImpManager& context)
+quormover::CDlgImport::CDlgImport(CImpManager& context)
     : CDialogToolTip(TemplateId, context.InOut().m_pParentWnd), m_context(context),
       m_pathEdit(std::make_unique<CBrowserEdit>())
 {
 }
 
-CDlgImport::~CDlgImport()
+quormover::CDlgImport::~CDlgImport()
 {
     ui::UnregisterIdleHandler(this);
 }
 
-int CDlgImport::DoModal()
+int quormover::CDlgImport::DoModal()
 {
     CSetResourceHandle resources(&quormover::Resources());
     ui::RegisterIdleHandler(this, [this] { UpdateControls(); });
@@ -42,7 +42,7 @@ int CDlgImport::DoModal()
     return result;
 }
 
-void CDlgImport::DoDataExchange(CDataExchange* pDX)
+void quormover::CDlgImport::DoDataExchange(CDataExchange* pDX)
 {
     CDialogToolTip::DoDataExchange(pDX);
     if (!pDX->m_bSaveAndValidate) {
@@ -66,7 +66,7 @@ void CDlgImport::DoDataExchange(CDataExchange* pDX)
         m_commentEdit->setPlainText(ui::ToDisplayText(m_context.m_strComment));
 }
 
-bool CDlgImport::OnInitDialog()
+bool quormover::CDlgImport::OnInitDialog()
 {
     CDialogToolTip::OnInitDialog();
     m_pathEdit->setReadOnly(true);
@@ -75,7 +75,7 @@ bool CDlgImport::OnInitDialog()
     return true;
 }
 
-void CDlgImport::UpdateControls()
+void quormover::CDlgImport::UpdateControls()
 {
     if (QWidget* ok = GetDlgItem(IDOK)) {
         const bool chosen = !m_pathEdit->text().isEmpty();
@@ -84,13 +84,13 @@ void CDlgImport::UpdateControls()
     }
 }
 
-void CDlgImport::OnCommand(int id)
+void quormover::CDlgImport::OnCommand(int id)
 {
     if (id == BrowseId)
         OnBrowse();
 }
 
-void CDlgImport::OnBrowse()
+void quormover::CDlgImport::OnBrowse()
 {
     CFileDialogEx dialog(true, "*.qxe", "QuorMover.qxe", quormover::LoadString(18440).c_str(),
                          this);
@@ -102,7 +102,7 @@ void CDlgImport::OnBrowse()
     UpdateControls();
 }
 
-void CDlgImport::GetToolTipText(std::uint32_t id, std::string& text)
+void quormover::CDlgImport::GetToolTipText(std::uint32_t id, std::string& text)
 {
     text = quormover::LoadString(id == IDOK ? OkTipId : id);
 }

@@ -442,7 +442,7 @@ void CDlgPageExtended::GetPageTitle(std::string& text)
 
 CDlgPageTabbedObjectsCommon::CDlgPageTabbedObjectsCommon(const Kind& kind, CExpManager* context)
     : CDlgPageCommon(kind.templateId, context), m_tabPages(context), m_kind(kind),
-      m_tabs(std::make_unique<CTabCtlex>())
+      m_tabs(std::make_unique<quormover::CTabCtlex>())
 {
 }
 

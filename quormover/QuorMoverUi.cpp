@@ -38,7 +38,7 @@ eExpErrState CImpManager::DoUIImport()
     if (!PrepareInOut())
         return cancel();
     {
-        CDlgImport dialog(*this);
+        quormover::CDlgImport dialog(*this);
         if (dialog.DoModal() != IDOK)
             return cancel();
         m_strExpFilePath = dialog.m_strPath;

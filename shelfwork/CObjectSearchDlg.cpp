@@ -150,7 +150,7 @@ void FillOnce(QComboBox* combo, const char* sql)
 
 }
 
-CSearchPage1::CSearchPage1(QWidget* parent)
+shelfwork::CPage1::CPage1(QWidget* parent)
     : CDialog(2006, parent), m_modules(new CComboModules(nullptr, this)),
       m_sections(new CComboBoxExUnicode(this))
 {
@@ -158,9 +158,9 @@ CSearchPage1::CSearchPage1(QWidget* parent)
     m_sections->hide();
 }
 
-CSearchPage1::~CSearchPage1() = default;
+shelfwork::CPage1::~CPage1() = default;
 
-bool CSearchPage1::OnInitDialog()
+bool shelfwork::CPage1::OnInitDialog()
 {
     ui::SubclassDlgItem(*m_modules, *this, ModuleCombo);
     ui::SubclassDlgItem(*m_sections, *this, SectionCombo);
@@ -194,13 +194,13 @@ bool CSearchPage1::OnInitDialog()
     return true;
 }
 
-void CSearchPage1::UpdateTextOptions(const QString& text)
+void shelfwork::CPage1::UpdateTextOptions(const QString& text)
 {
     for (const int id : {WholeWordBox, MatchCaseBox, DescriptionsBox})
         GetDlgItem(id)->setEnabled(!text.isEmpty());
 }
 
-void CSearchPage1::FillSections()
+void shelfwork::CPage1::FillSections()
 {
     const QString allSections = ui::ToQString(shelfwork::LoadLibraryString(AllSectionsText));
     const QString chosen = m_sections->currentIndex() >= 0 ? m_sections->currentText()
@@ -233,7 +233,7 @@ void CSearchPage1::FillSections()
     m_sections->setCurrentIndex(kept >= 0 ? kept : 0);
 }
 
-void CSearchPage1::ToggleKinds()
+void shelfwork::CPage1::ToggleKinds()
 {
     bool allObjects = true;
     for (const KindBox& kind : KindBoxes)
@@ -244,7 +244,7 @@ void CSearchPage1::ToggleKinds()
     FillSections();
 }
 
-void CSearchPage1::mouseDoubleClickEvent(QMouseEvent* event)
+void shelfwork::CPage1::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The group box takes no clicks: a double click inside its frame comes to the page.
     if (QWidget* group = GetDlgItem(KindGroup);
@@ -255,7 +255,7 @@ void CSearchPage1::mouseDoubleClickEvent(QMouseEvent* event)
     CDialog::mouseDoubleClickEvent(event);
 }
 
-void CSearchPage1::OnCommand(int id)
+void shelfwork::CPage1::OnCommand(int id)
 {
     if (id == ChooseButton) {
         ChooseObject();
@@ -264,7 +264,7 @@ void CSearchPage1::OnCommand(int id)
     CDialog::OnCommand(id);
 }
 
-void CSearchPage1::ChooseObject()
+void shelfwork::CPage1::ChooseObject()
 {
     TObjectBrowser request;
     request.m_bTypeChoiceEnabled = true;
@@ -280,7 +280,7 @@ void CSearchPage1::ChooseObject()
     FillSections();
 }
 
-bool CSearchPage1::Validate()
+bool shelfwork::CPage1::Validate()
 {
     bool anyKind = false;
     for (const KindBox& kind : KindBoxes)
@@ -294,7 +294,7 @@ bool CSearchPage1::Validate()
     return true;
 }
 
-void CSearchPage1::FillRequest(OS_INPUT_DATA& request) const
+void shelfwork::CPage1::FillRequest(OS_INPUT_DATA& request) const
 {
     request.m_strModuleCode = m_modules->GetCurrentData();
     request.m_strObjectName = ContainsPattern(ComboText(*this, ObjectCombo));
@@ -311,20 +311,20 @@ void CSearchPage1::FillRequest(OS_INPUT_DATA& request) const
     request.m_nSection = m_sections->currentIndex() >= 0 ? m_sections->currentData().toInt() : 0;
 }
 
-bool CSearchPage1::SearchInFound() const
+bool shelfwork::CPage1::SearchInFound() const
 {
     return Checked(*this, InFoundBox);
 }
 
-void CSearchPage1::SaveHistories() const
+void shelfwork::CPage1::SaveHistories() const
 {
     WriteHistory("ObjectField", m_objectHistory);
     WriteHistory("SearchField", m_searchHistory);
 }
 
-CSearchPage2::CSearchPage2(QWidget* parent) : CDialog(2007, parent) {}
+shelfwork::CPage2::CPage2(QWidget* parent) : CDialog(2007, parent) {}
 
-bool CSearchPage2::OnInitDialog()
+bool shelfwork::CPage2::OnInitDialog()
 {
     CDialog::OnInitDialog();
     Box(*this, BaseBox)->setChecked(true);
@@ -334,7 +334,7 @@ bool CSearchPage2::OnInitDialog()
     return true;
 }
 
-void CSearchPage2::UpdateEnabling()
+void shelfwork::CPage2::UpdateEnabling()
 {
     const bool roles = Checked(*this, SegmentsBox) || Checked(*this, SubstitutesBox);
     QComboBox* role = Combo(*this, RoleCombo);
@@ -345,7 +345,7 @@ void CSearchPage2::UpdateEnabling()
         GetDlgItem(date.picker)->setEnabled(Checked(*this, date.box));
 }
 
-void CSearchPage2::showEvent(QShowEvent* event)
+void shelfwork::CPage2::showEvent(QShowEvent* event)
 {
     CDialog::showEvent(event);
     FillOnce(Combo(*this, CreatorCombo),
@@ -353,7 +353,7 @@ void CSearchPage2::showEvent(QShowEvent* event)
     FillOnce(Combo(*this, EditorCombo), "SELECT DISTINCT([Editor]) FROM xObjects ORDER BY [Editor]");
 }
 
-bool CSearchPage2::Validate()
+bool shelfwork::CPage2::Validate()
 {
     if (Checked(*this, BaseBox) || Checked(*this, SubstitutesBox) || Checked(*this, SegmentsBox))
         return true;
@@ -364,7 +364,7 @@ bool CSearchPage2::Validate()
     return true;
 }
 
-void CSearchPage2::FillRequest(OS_INPUT_DATA& request) const
+void shelfwork::CPage2::FillRequest(OS_INPUT_DATA& request) const
 {
     request.m_strRole = ContainsPattern(ComboText(*this, RoleCombo));
     request.m_strCreator = ContainsPattern(ComboText(*this, CreatorCombo));
@@ -419,9 +419,9 @@ bool CObjectSearchDlg::OnInitDialog()
     m_tabs->show();
     const QRect pages(area.x(), area.y() + m_tabs->height(), area.width(),
                       area.height() - m_tabs->height());
-    m_page2 = new CSearchPage2(this);
+    m_page2 = new shelfwork::CPage2(this);
     m_page2->Create(this);
-    m_page1 = new CSearchPage1(this);
+    m_page1 = new shelfwork::CPage1(this);
     m_page1->Create(this);
     for (CDialog* page : {static_cast<CDialog*>(m_page1), static_cast<CDialog*>(m_page2)})
         page->setGeometry(pages);

@@ -35,12 +35,12 @@ std::uint32_t HotKeyValue(std::uint8_t code, bool ctrl, bool alt, bool shift);
 }
 
 // Page "Общие": the entry's type, caption and hint.
-class CMenuItemPage1 : public CDialog, public IBrowserEditOwner
+class CPage1 : public CDialog, public IBrowserEditOwner
 {
 public:
     enum Type { Entry = 0, GroupType = 1, SeparatorType = 2, IncludedMenu = 3 };
 
-    explicit CMenuItemPage1(CMenuItemEditorDlg& editor);
+    explicit CPage1(CMenuItemEditorDlg& editor);
     bool Validate();
     void OnEditObject(CBrowserEditSon& edit) override;
 
@@ -63,10 +63,10 @@ private:
 };
 
 // Page "Объект": what a plain entry runs, its identifier and picture.
-class CMenuItemPage2 : public CDialog, public IBrowserEditOwner
+class CPage2 : public CDialog, public IBrowserEditOwner
 {
 public:
-    explicit CMenuItemPage2(CMenuItemEditorDlg& editor);
+    explicit CPage2(CMenuItemEditorDlg& editor);
     bool Validate();
     void OnEditObject(CBrowserEditSon& edit) override;
     void EnablePage(bool enable);
@@ -138,8 +138,8 @@ public:
     std::map<std::uint32_t, const RIMenuItemForm*> m_hotKeys;
     std::string m_developerId;
 
-    CMenuItemPage1* m_page1 = nullptr;
-    CMenuItemPage2* m_page2 = nullptr;
+    CPage1* m_page1 = nullptr;
+    CPage2* m_page2 = nullptr;
     CPage3* m_page3 = nullptr;
 
 protected:

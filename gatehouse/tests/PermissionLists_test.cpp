@@ -65,7 +65,7 @@ using Texts = std::vector<std::string>;
 
 TEST_F(PermissionLists, ObjectsOfATypeAndModulesByTheirCode)
 {
-    CGateListObjects objects;
+    gatehouse::CListObjects objects;
     objects.Init();
     objects.SetObjectType(1, "ORDERS");
     objects.Sort(0, true);

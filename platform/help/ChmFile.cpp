@@ -6,9 +6,13 @@
 #include <chm_lib.h>
 
 #include <algorithm>
+#include <bit>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <vector>
 
 namespace help {
 
@@ -91,16 +95,14 @@ constexpr std::uint64_t CompressedFrame = 32768;
 // The directory's blocks are read whole, each into a buffer of the length the directory
 // header gives; the files written have 4 KiB, a damaged header may claim 2 GiB.
 constexpr std::uint64_t LargestDirectoryBlock = 1 << 16;
-constexpr std::uint64_t LargestDirectory = 16 << 20;
 
 // A number of the directory's entries: seven bits a byte, the first byte the highest,
-// every byte but the last with its top bit set. False past the end.
+// every byte but the last with its top bit set; as the library reads it, any number of
+// bytes, the highest bits falling off. False past the end.
 bool ReadEncodedNumber(std::string_view bytes, std::size_t& at, std::uint64_t& value)
 {
     value = 0;
-    for (int i = 0; i < 9; ++i) {
-        if (at >= bytes.size())
-            return false;
+    while (at < bytes.size()) {
         const std::uint8_t byte = static_cast<std::uint8_t>(bytes[at++]);
         value = value << 7 | (byte & 0x7F);
         if ((byte & 0x80) == 0)
@@ -121,58 +123,170 @@ std::string ReadAt(std::ifstream& in, std::uint64_t at, std::uint64_t length)
     return bytes;
 }
 
-// Whether the compressed section's control data, as the library reads it while opening
-// the file, gives it numbers it can divide by: the window size (after the version's
-// scaling, in 32 bits as the library keeps it) at least 2, and at least one block between
-// resets. The entry is found in the directory's listing chunks; a file without it, or
-// whose directory cannot be read here, is left to the library, which opens such a file
-// without compression.
-bool ControlDataFits(std::ifstream& in, std::uint64_t size, std::uint64_t directory,
-                     std::uint64_t directoryLength, std::uint64_t dataOffset,
-                     std::uint64_t headerLength, std::uint64_t blockLength)
+// A name as the library compares it with the one it looks for: up to its first NUL,
+// ignoring the case of ASCII letters.
+bool SameEntryName(std::string_view listed, std::string_view wanted)
 {
-    if (blockLength < 20 || directoryLength > LargestDirectory || directory > size
-        || directoryLength > size - directory || headerLength >= directoryLength)
+    listed = listed.substr(0, listed.find('\0'));
+    return listed.size() == wanted.size()
+           && std::equal(listed.begin(), listed.end(), wanted.begin(), [](char a, char b) {
+                  return std::tolower(static_cast<unsigned char>(a))
+                         == std::tolower(static_cast<unsigned char>(b));
+              });
+}
+
+// Whether the compression entries the library reads while opening the file give it what it
+// can work with. It looks up the reset table and the control data and reads both; an entry
+// of a section other than 0 and 1 takes it into decompression before it has set that up,
+// and the control data (after the version's scaling, in 32 bits as the library keeps them)
+// must give a window size of at least 2, one the decompressor is made for, and at least one
+// block between resets. The library finds its entry in any listing block from the first one
+// (`first`, blocks of `blockLength`) to the file's end, comparing names as SameEntryName
+// does; every such entry is checked, so whichever the library finds fits. A file whose
+// blocks the library cannot read is left to it, which opens such a file without compression.
+bool CompressionEntriesFit(std::ifstream& in, std::uint64_t size, std::uint64_t first,
+                           std::uint64_t blockLength, std::uint64_t dataOffset)
+{
+    if (blockLength < 20 || first > size)
         return true;
-    const std::string chunks =
-        ReadAt(in, directory + headerLength, directoryLength - headerLength);
     constexpr std::string_view Control = "::DataSpace/Storage/MSCompressed/ControlData";
-    for (std::size_t chunk = 0; chunk + blockLength <= chunks.size(); chunk += blockLength) {
-        const std::string_view block = std::string_view(chunks).substr(chunk, blockLength);
-        if (!block.starts_with("PMGL"))
-            continue;
-        const std::uint64_t free = LittleEndian(block, 4, 4);
-        if (free > blockLength - 20)
-            continue;
-        const std::string_view entries = block.substr(0, blockLength - free);
-        std::size_t at = 20;
-        std::uint64_t nameLength = 0, section = 0, offset = 0, length = 0;
-        while (ReadEncodedNumber(entries, at, nameLength) && nameLength <= entries.size() - at) {
-            const std::string_view name = entries.substr(at, nameLength);
-            at += nameLength;
-            if (!ReadEncodedNumber(entries, at, section) || !ReadEncodedNumber(entries, at, offset)
-                || !ReadEncodedNumber(entries, at, length))
-                break;
-            if (name != Control || section != 0)
+    constexpr std::string_view ResetTable =
+        "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+        "InstanceData/ResetTable";
+    // Read a window of whole blocks at a time: a long file holds few listing blocks.
+    const std::uint64_t window = std::max<std::uint64_t>(1, ReadPiece / blockLength) * blockLength;
+    for (std::uint64_t at = first; at < size && size - at >= blockLength; at += window) {
+        const std::string chunks = ReadAt(in, at, std::min(window, size - at));
+        for (std::size_t chunk = 0; chunk + blockLength <= chunks.size(); chunk += blockLength) {
+            const std::string_view block = std::string_view(chunks).substr(chunk, blockLength);
+            if (!block.starts_with("PMGL"))
                 continue;
-            // The library takes the numbers whatever the entry's signature, and an entry
-            // too short for them leaves them unset.
-            if (offset > size || dataOffset > size - offset || length < 24)
-                return false;
-            const std::string data = ReadAt(in, dataOffset + offset, 24);
-            if (data.size() < 24)
-                return false;
-            std::uint32_t resetInterval = static_cast<std::uint32_t>(LittleEndian(data, 12, 4));
-            std::uint32_t windowSize = static_cast<std::uint32_t>(LittleEndian(data, 16, 4));
-            const std::uint32_t windowsPerReset = static_cast<std::uint32_t>(LittleEndian(data, 20, 4));
-            if (LittleEndian(data, 8, 4) == 2) {
-                resetInterval *= 0x8000u;
-                windowSize *= 0x8000u;
+            const std::uint64_t free = LittleEndian(block, 4, 4);
+            if (free > blockLength - 20)
+                continue;
+            // The library reads every entry that begins before the block's free space
+            // whole, wherever it ends; one that runs past the block it reads past its
+            // buffer, and a name longer than it takes ends its search of the block.
+            const std::size_t end = static_cast<std::size_t>(blockLength - free);
+            std::size_t place = 20;
+            while (place < end) {
+                std::uint64_t nameLength = 0, section = 0, offset = 0, length = 0;
+                if (!ReadEncodedNumber(block, place, nameLength))
+                    return false;
+                if (nameLength > CHM_MAX_PATHLEN)
+                    break;
+                if (nameLength > block.size() - place)
+                    return false;
+                const std::string_view name = block.substr(place, nameLength);
+                place += nameLength;
+                if (!ReadEncodedNumber(block, place, section)
+                    || !ReadEncodedNumber(block, place, offset)
+                    || !ReadEncodedNumber(block, place, length))
+                    return false;
+                const bool control = SameEntryName(name, Control);
+                if (!control && !SameEntryName(name, ResetTable))
+                    continue;
+                if (section > 1)
+                    return false;
+                if (!control || section != 0)
+                    continue;
+                // The library takes the numbers whatever the entry's signature, and an entry
+                // too short for them leaves them unset.
+                if (offset > size || dataOffset > size - offset || length < 24)
+                    return false;
+                const std::string data = ReadAt(in, dataOffset + offset, 24);
+                if (data.size() < 24)
+                    return false;
+                std::uint32_t resetInterval = static_cast<std::uint32_t>(LittleEndian(data, 12, 4));
+                std::uint32_t windowSize = static_cast<std::uint32_t>(LittleEndian(data, 16, 4));
+                const auto windowsPerReset = static_cast<std::uint32_t>(LittleEndian(data, 20, 4));
+                if (LittleEndian(data, 8, 4) == 2) {
+                    resetInterval *= 0x8000u;
+                    windowSize *= 0x8000u;
+                }
+                if (windowSize / 2 == 0 || resetInterval / (windowSize / 2) * windowsPerReset == 0)
+                    return false;
+                // The decompressor is made for the window's lowest bit, and only for 2^15 to
+                // 2^21 bytes; for any other it is not made and the first read uses it anyway.
+                const int windowBits = std::countr_zero(windowSize);
+                if (windowBits < 15 || windowBits > 21)
+                    return false;
             }
-            if (windowSize / 2 == 0)
-                return false;
-            return resetInterval / (windowSize / 2) * windowsPerReset != 0;
         }
+    }
+    return true;
+}
+
+// Whether every search of the index comes to a listing block. The library looks an entry up
+// from the root block the directory header names (28 bytes in; the first listing block,
+// 32 bytes in, when that is negative): an index block sends it on to the page of one of its
+// entries, a listing block ends the search, any other block or one beyond the file fails
+// it. Index blocks that lead round to one another would hold it for ever, whatever the name.
+bool IndexSearchEnds(std::ifstream& in, std::uint64_t size, std::uint64_t first,
+                     std::uint64_t blockLength, std::int32_t root)
+{
+    if (blockLength < 8 || first > size || root < 0)
+        return true;
+    const std::uint64_t blocks = (size - first) / blockLength;
+    // The pages an index block sends a search to; none for any other block.
+    const auto pagesOf = [&](std::uint64_t page, std::vector<std::uint64_t>& pages) {
+        pages.clear();
+        const std::string block = ReadAt(in, first + page * blockLength, blockLength);
+        if (!std::string_view(block).starts_with("PMGI"))
+            return true;
+        const std::uint64_t free = LittleEndian(block, 4, 4);
+        if (free > blockLength - 8)
+            return true;
+        std::size_t place = 8;
+        while (place < blockLength - free) {
+            std::uint64_t nameLength = 0, next = 0;
+            if (!ReadEncodedNumber(block, place, nameLength))
+                return false;
+            if (nameLength > CHM_MAX_PATHLEN)
+                return true;
+            if (nameLength > block.size() - place)
+                return false;
+            place += nameLength;
+            if (!ReadEncodedNumber(block, place, next))
+                return false;
+            // The library keeps the page in 32 bits.
+            const auto page32 = static_cast<std::int32_t>(static_cast<std::uint32_t>(next));
+            if (page32 >= 0 && static_cast<std::uint64_t>(page32) < blocks)
+                pages.push_back(static_cast<std::uint64_t>(page32));
+        }
+        return true;
+    };
+    // A walk in depth: a page met again while still on the walk's path closes a loop.
+    enum : std::uint8_t { Unseen, OnPath, Done };
+    std::vector<std::uint8_t> state(static_cast<std::size_t>(blocks), Unseen);
+    struct Step
+    {
+        std::uint64_t page;
+        std::vector<std::uint64_t> pages;
+        std::size_t next = 0;
+    };
+    std::vector<Step> path;
+    const auto enter = [&](std::uint64_t page) {
+        state[page] = OnPath;
+        path.push_back({page, {}, 0});
+        return pagesOf(page, path.back().pages);
+    };
+    if (static_cast<std::uint64_t>(root) >= blocks)
+        return true;
+    if (!enter(static_cast<std::uint64_t>(root)))
+        return false;
+    while (!path.empty()) {
+        Step& step = path.back();
+        if (step.next == step.pages.size()) {
+            state[step.page] = Done;
+            path.pop_back();
+            continue;
+        }
+        const std::uint64_t page = step.pages[step.next++];
+        if (state[page] == OnPath)
+            return false;
+        if (state[page] == Unseen && !enter(page))
+            return false;
     }
     return true;
 }
@@ -216,9 +330,9 @@ bool ListingChainEnds(const std::string& path, std::uint64_t size)
 
 // Whether the file's headers give the library numbers it can work with, judged before it
 // reads them: directory blocks no longer than the largest (the file header gives the
-// directory's offset, whose header gives the block length 16 bytes in) and compression
-// parameters it can divide by. A file too short for its headers is left to the library,
-// which refuses it.
+// directory's offset, whose header gives the block length 16 bytes in), an index whose
+// searches end, and compression entries it can read and parameters it can divide by. A file
+// too short for its headers is left to the library, which refuses it.
 bool HeadersFit(const std::string& path, std::uint64_t size)
 {
     std::ifstream in(path, std::ios::binary);
@@ -229,17 +343,24 @@ bool HeadersFit(const std::string& path, std::uint64_t size)
     const std::uint64_t directoryLength = LittleEndian(header, 0x50, 8);
     if (directory > size || size - directory < 0x14)
         return true;
-    const std::string directoryHeader = ReadAt(in, directory, 0x14);
+    const std::string directoryHeader = ReadAt(in, directory, 0x24);
     if (directoryHeader.size() < 0x14)
         return true;
     const std::uint64_t blockLength = LittleEndian(directoryHeader, 0x10, 4);
     if (blockLength > LargestDirectoryBlock)
         return false;
+    const std::uint64_t first = directory + LittleEndian(directoryHeader, 0x08, 4);
+    if (directoryHeader.size() == 0x24) {
+        auto root = static_cast<std::int32_t>(LittleEndian(directoryHeader, 0x1C, 4));
+        if (root < 0)
+            root = static_cast<std::int32_t>(LittleEndian(directoryHeader, 0x20, 4));
+        if (!IndexSearchEnds(in, size, first, blockLength, root))
+            return false;
+    }
     const std::uint64_t dataOffset = LittleEndian(header, 4, 4) >= 3 && header.size() >= 0x60
                                          ? LittleEndian(header, 0x58, 8)
                                          : directory + directoryLength;
-    return ControlDataFits(in, size, directory, directoryLength, dataOffset,
-                           LittleEndian(directoryHeader, 0x08, 4), blockLength);
+    return CompressionEntriesFit(in, size, first, blockLength, dataOffset);
 }
 
 }

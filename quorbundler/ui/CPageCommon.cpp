@@ -534,10 +534,10 @@ template class CPageItemMasterCommon<TProjectItemMasterFinish>;
 
 // The scenario page: the text with its font, and the variables, on two tabs.
 
-class CBundlerTabBar : public QTabBar
+class CTabCtlex : public QTabBar
 {
 public:
-    explicit CBundlerTabBar(QWidget* parent) : QTabBar(parent) {}
+    explicit CTabCtlex(QWidget* parent) : QTabBar(parent) {}
     // The tab page shown over the control.
     QWidget* m_pShown = nullptr;
 };
@@ -593,7 +593,7 @@ void CPageScenary::AddToTree(CTreeProject& tree, QTreeWidgetItem* parent)
 
 bool CPageScenary::OnInitDialog()
 {
-    m_tab = new CBundlerTabBar(this);
+    m_tab = new CTabCtlex(this);
     ui::SubclassDlgItem(*m_tab, *this, 19047);
     CPageItem::OnInitDialog();
     m_tab->addTab(QStringLiteral("Сценарий"));

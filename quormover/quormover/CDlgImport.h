@@ -11,6 +11,8 @@ class CBrowserEdit;
 class CImpManager;
 class QPlainTextEdit;
 
+namespace quormover {
+
 class CDlgImport : public CDialogToolTip
 {
 public:
@@ -50,3 +52,5 @@ private:
     std::unique_ptr<CBrowserEdit> m_pathEdit;
     QPlainTextEdit* m_commentEdit = nullptr;
 };
+
+}

@@ -135,6 +135,8 @@ private:
     std::unique_ptr<CBrowserEdit> m_scriptAfter;
 };
 
+namespace quormover {
+
 // The tab control of the install and delete pages, which remembers the tab page shown.
 class CTabCtlex : public QTabWidget
 {
@@ -143,6 +145,8 @@ public:
 
     QWidget* m_pCurrentPage = nullptr;
 };
+
+}
 
 // What the install and delete pages share: a tab per kind, each over its tab page's list,
 // and the buttons beside it.
@@ -182,7 +186,7 @@ public:
 
     // Tab i current and its tab page shown; out of range changes nothing.
     void SelectTab(int i);
-    CTabCtlex* Tabs() const { return m_tabs.get(); }
+    quormover::CTabCtlex* Tabs() const { return m_tabs.get(); }
     // The image tab i shows: i while its list holds rows, i + 6 while it is empty.
     int TabImage(int i) const;
     CArrayTabPages& TabPages() { return m_tabPages; }
@@ -201,7 +205,7 @@ private:
     void UpdateTabImages();
 
     Kind m_kind;
-    std::unique_ptr<CTabCtlex> m_tabs;
+    std::unique_ptr<quormover::CTabCtlex> m_tabs;
     CImages m_images;
     int m_tabImages[TabCount] = {};
 };

@@ -357,13 +357,13 @@ TEST_F(WizardTest, TheUsersRoadThroughEveryPageExportsAndImportsIntoASecondDatab
     target.m_pParentWnd = &host;
     {
         ModalDriver importDriver;
-        importDriver.HandleDialog<CDlgImport>([&](CDlgImport& dialog) {
+        importDriver.HandleDialog<quormover::CDlgImport>([&](quormover::CDlgImport& dialog) {
             dialog.OnBrowse();
             const std::pair<int, std::string> fields[] = {
-                {CDlgImport::DevIdId, movertest::DevId},
-                {CDlgImport::CompanyId, Company},
-                {CDlgImport::FileVersionId, "1"},
-                {CDlgImport::RepositoryVersionId, RepositoryVersion(db)},
+                {quormover::CDlgImport::DevIdId, movertest::DevId},
+                {quormover::CDlgImport::CompanyId, Company},
+                {quormover::CDlgImport::FileVersionId, "1"},
+                {quormover::CDlgImport::RepositoryVersionId, RepositoryVersion(db)},
             };
             for (const auto& [id, text] : fields)
                 EXPECT_EQ(FieldText(dialog, id), text) << id;
@@ -789,7 +789,7 @@ TEST_F(WizardTest, EveryWayOutBeforeTheFileIsWrittenGives6AndTouchesNothing)
     orphanImport.m_pDatabase = &other;
     {
         ModalDriver driver;
-        driver.HandleDialog<CDlgImport>([&](CDlgImport& dialog) {
+        driver.HandleDialog<quormover::CDlgImport>([&](quormover::CDlgImport& dialog) {
             EXPECT_EQ(dialog.parentWidget(), &main);
             dialog.SendCommand(IDCANCEL);
         });
@@ -816,44 +816,44 @@ TEST_F(WizardTest, TheImportDialogShowsTheHeaderOfTheChosenFile)
     target.m_pDatabase = &other;
     target.m_pParentWnd = &host;
     CImpManager context(target);
-    CDlgImport dialog(context);
-    const auto fields = [&](CDlgImport& shown) {
-        return FieldText(shown, CDlgImport::DevIdId) + "|" + FieldText(shown, CDlgImport::CompanyId)
-               + "|" + FieldText(shown, CDlgImport::FileVersionId) + "|"
-               + FieldText(shown, CDlgImport::RepositoryVersionId) + "|"
+    quormover::CDlgImport dialog(context);
+    const auto fields = [&](quormover::CDlgImport& shown) {
+        return FieldText(shown, quormover::CDlgImport::DevIdId) + "|" + FieldText(shown, quormover::CDlgImport::CompanyId)
+               + "|" + FieldText(shown, quormover::CDlgImport::FileVersionId) + "|"
+               + FieldText(shown, quormover::CDlgImport::RepositoryVersionId) + "|"
                + ui::FromQString(shown.CommentEdit()->toPlainText());
     };
     const std::string firstFields = std::string(movertest::DevId) + "|Первая|1|1.2.3.4|Раз";
     ModalDriver driver;
-    driver.HandleDialog<CDlgImport>([&](CDlgImport& shown) {
+    driver.HandleDialog<quormover::CDlgImport>([&](quormover::CDlgImport& shown) {
         EXPECT_EQ(ui::FromQString(shown.windowTitle()), "Импорт базовых объектов");
         ui::RunIdleUpdate();
         EXPECT_FALSE(shown.GetDlgItem(IDOK)->isEnabled());
         const std::pair<int, const char*> tips[] = {
-            {CDlgImport::PathId, "Выбор файла экспорта."},
-            {CDlgImport::DevIdId, "Идентификатор разработчика."},
-            {CDlgImport::CompanyId, "Компания."},
-            {CDlgImport::FileVersionId, "Версия файла экспорта."},
-            {CDlgImport::RepositoryVersionId, "Версия репозитория."},
-            {CDlgImport::CommentId, "Комментарий."},
+            {quormover::CDlgImport::PathId, "Выбор файла экспорта."},
+            {quormover::CDlgImport::DevIdId, "Идентификатор разработчика."},
+            {quormover::CDlgImport::CompanyId, "Компания."},
+            {quormover::CDlgImport::FileVersionId, "Версия файла экспорта."},
+            {quormover::CDlgImport::RepositoryVersionId, "Версия репозитория."},
+            {quormover::CDlgImport::CommentId, "Комментарий."},
             {IDOK, "Выполнить импорт."},
             {IDCANCEL, ""},
-            {CDlgImport::BrowseId, ""},
+            {quormover::CDlgImport::BrowseId, ""},
         };
         for (const auto& [id, tip] : tips)
             EXPECT_EQ(shown.ToolTipOf(static_cast<std::uint32_t>(id)), tip) << id;
 
         shown.OnBrowse();
-        EXPECT_EQ(FieldText(shown, CDlgImport::PathId), first);
+        EXPECT_EQ(FieldText(shown, quormover::CDlgImport::PathId), first);
         EXPECT_EQ(fields(shown), firstFields);
         EXPECT_TRUE(shown.GetDlgItem(IDOK)->isEnabled());
         // Cancel of the file dialog changes nothing.
         shown.OnBrowse();
-        EXPECT_EQ(FieldText(shown, CDlgImport::PathId), first);
+        EXPECT_EQ(FieldText(shown, quormover::CDlgImport::PathId), first);
         EXPECT_EQ(fields(shown), firstFields);
         // A damaged header: one message, the fields as they were, the new path.
         shown.OnBrowse();
-        EXPECT_EQ(FieldText(shown, CDlgImport::PathId), damaged);
+        EXPECT_EQ(FieldText(shown, quormover::CDlgImport::PathId), damaged);
         EXPECT_EQ(fields(shown), firstFields);
         EXPECT_TRUE(shown.GetDlgItem(IDOK)->isEnabled());
         shown.OnBrowse();
@@ -876,7 +876,7 @@ TEST_F(WizardTest, TheImportDialogShowsTheHeaderOfTheChosenFile)
 
     // Cancel through the entry point: 6, and no waiting window.
     ModalDriver cancelled;
-    cancelled.HandleDialog<CDlgImport>([&](CDlgImport& shown) { shown.SendCommand(IDCANCEL); });
+    cancelled.HandleDialog<quormover::CDlgImport>([&](quormover::CDlgImport& shown) { shown.SendCommand(IDCANCEL); });
     EXPECT_EQ(DoUIObjectsImport(target), eExpCancelled);
     EXPECT_EQ(target.m_eResult, eExpCancelled);
     EXPECT_EQ(target.m_strProtocol, "");
@@ -917,7 +917,7 @@ TEST_F(WizardTest, AKilledConnectionDuringTheUsersImportClosesTheWaitingWindow)
     eExpErrState result = eExpOk;
     {
         ModalDriver driver;
-        driver.HandleDialog<CDlgImport>([&](CDlgImport& dialog) {
+        driver.HandleDialog<quormover::CDlgImport>([&](quormover::CDlgImport& dialog) {
             dialog.OnBrowse();
             dialog.SendCommand(IDOK);
         });

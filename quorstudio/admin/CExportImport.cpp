@@ -614,7 +614,7 @@ std::int32_t CExportImport::FileMode(const std::string& path)
 
 bool CExportImport::DoImport()
 {
-    CDlgGroupImport dialog(m_pParentWnd, m_pDatabase);
+    CDlgImport dialog(m_pParentWnd, m_pDatabase);
     if (dialog.DoModal() != IDOK || dialog.m_nGroup < 0)
         return false;
     return Import(dialog.m_strFile, dialog.m_nGroup, dialog.m_options);

@@ -476,25 +476,25 @@ void CDlgExport::GetToolTipText(std::uint32_t id, std::string& text)
 
 // The import dialog.
 
-CDlgGroupImport::CDlgGroupImport(QWidget* parent, CDatabaseEx* db)
+CDlgImport::CDlgImport(QWidget* parent, CDatabaseEx* db)
     : CDialogToolTip(3021, parent), m_db(db ? db : AppDatabase())
 {
 }
 
-CDlgGroupImport::~CDlgGroupImport() = default;
+CDlgImport::~CDlgImport() = default;
 
-int CDlgGroupImport::DoModal()
+int CDlgImport::DoModal()
 {
     CSetResourceHandle resources(&admin::CopyResources());
     return CDialogToolTip::DoModal();
 }
 
-bool CDlgGroupImport::Checked(int id) const
+bool CDlgImport::Checked(int id) const
 {
     return IsChecked(*this, id);
 }
 
-bool CDlgGroupImport::OnInitDialog()
+bool CDlgImport::OnInitDialog()
 {
     const bool result = CDialogToolTip::OnInitDialog();
     SetChecked(*this, InsertBox, m_options.insertNew);
@@ -509,7 +509,7 @@ bool CDlgGroupImport::OnInitDialog()
     return result;
 }
 
-void CDlgGroupImport::SetFile(const std::string& path)
+void CDlgImport::SetFile(const std::string& path)
 {
     m_strFile = path;
     if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(FileEdit)))
@@ -522,7 +522,7 @@ void CDlgGroupImport::SetFile(const std::string& path)
     UpdateControls();
 }
 
-void CDlgGroupImport::SetGroup(std::int32_t group, const std::string& name)
+void CDlgImport::SetGroup(std::int32_t group, const std::string& name)
 {
     m_nGroup = group;
     m_strGroupName = group >= 0 ? name : std::string();
@@ -531,12 +531,12 @@ void CDlgGroupImport::SetGroup(std::int32_t group, const std::string& name)
     UpdateControls();
 }
 
-void CDlgGroupImport::UpdateControls()
+void CDlgImport::UpdateControls()
 {
     EnableItem(*this, IDOK, !m_strFile.empty() && m_nGroup >= 0);
 }
 
-void CDlgGroupImport::OnCommand(int id)
+void CDlgImport::OnCommand(int id)
 {
     switch (id) {
     case FileBrowse: {
@@ -557,7 +557,7 @@ void CDlgGroupImport::OnCommand(int id)
     }
 }
 
-void CDlgGroupImport::OnOK()
+void CDlgImport::OnOK()
 {
     if (m_strFile.empty() || m_nGroup < 0)
         return;

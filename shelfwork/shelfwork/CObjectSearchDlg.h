@@ -15,12 +15,14 @@ class CObjectSearch;
 class QComboBox;
 class QTabBar;
 
+namespace shelfwork {
+
 // The first page: module, object, section, text, kinds and the text options.
-class CSearchPage1 : public CDialog
+class CPage1 : public CDialog
 {
 public:
-    explicit CSearchPage1(QWidget* parent);
-    ~CSearchPage1() override;
+    explicit CPage1(QWidget* parent);
+    ~CPage1() override;
 
     // False (text 2002 shown) when no kind is checked; else the texts typed join their
     // histories.
@@ -54,10 +56,10 @@ private:
 };
 
 // The second page: areas, role, authors and date ranges.
-class CSearchPage2 : public CDialog
+class CPage2 : public CDialog
 {
 public:
-    explicit CSearchPage2(QWidget* parent);
+    explicit CPage2(QWidget* parent);
 
     // Without an area the user is asked (text 2003): Yes searches base objects, No keeps
     // the page (false).
@@ -72,6 +74,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
+}
+
 class CObjectSearchDlg : public CDialog
 {
 public:
@@ -79,8 +83,8 @@ public:
     ~CObjectSearchDlg() override;
     int DoModal() override;
 
-    CSearchPage1* Page1() const { return m_page1; }
-    CSearchPage2* Page2() const { return m_page2; }
+    shelfwork::CPage1* Page1() const { return m_page1; }
+    shelfwork::CPage2* Page2() const { return m_page2; }
     QTabBar* Tabs() const { return m_tabs; }
     bool IsSearching() const;
 
@@ -102,7 +106,7 @@ private:
 
     CObjectSearch& m_engine;
     QTabBar* m_tabs;
-    CSearchPage1* m_page1 = nullptr;
-    CSearchPage2* m_page2 = nullptr;
+    shelfwork::CPage1* m_page1 = nullptr;
+    shelfwork::CPage2* m_page2 = nullptr;
     CAnimateCtrl* m_animation = nullptr;
 };

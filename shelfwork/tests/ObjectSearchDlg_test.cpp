@@ -92,8 +92,8 @@ protected:
     Results results;
     CObjectSearch engine;
     std::unique_ptr<CObjectSearchDlg> dialog;
-    CSearchPage1* page1 = nullptr;
-    CSearchPage2* page2 = nullptr;
+    shelfwork::CPage1* page1 = nullptr;
+    shelfwork::CPage2* page2 = nullptr;
 };
 
 TEST_F(SearchDialog, IdleStateAndValidationOfBothPages)
@@ -114,7 +114,7 @@ TEST_F(SearchDialog, IdleStateAndValidationOfBothPages)
     dialog->show();
     SavePicture(*dialog, "CObjectSearchDlg");
     dialog->SelectTab(1);
-    SavePicture(*dialog, "CObjectSearchDlg-CSearchPage2");
+    SavePicture(*dialog, "CObjectSearchDlg-CPage2");
 
     // No kind: text 2002 and the first page; nothing starts.
     SetKinds(false);

@@ -82,6 +82,32 @@ TEST(ChmFile, RefusesDirectoryBlocksBeyondTheirLargestLength)
     EXPECT_TRUE(file.Open(Damaged + "guide.chm")) << "the same file with 4 KiB blocks";
 }
 
+// The library reads its compression entries and follows the index while it opens a file:
+// entries it would divide by zero over, or decompress with before it can, and index
+// blocks that lead round to one another are refused before it sees them.
+TEST(ChmFile, RefusesCompressionEntriesAndIndexesTheLibraryCannotWorkWith)
+{
+    struct Case { const char* file; bool opens; };
+    const Case cases[] = {
+        {"control-data-zero.chm", false},        // a window size of 0
+        {"control-data-case.chm", false},        // the same under a name in other letter case
+        {"control-data-window.chm", false},      // a window of 4 MiB, past the decompressor's
+        {"reset-table-section.chm", false},      // the reset table in section 2
+        {"reset-table-entry-past-free-space.chm", false},   // the same, listed in free space
+        {"index-loop.chm", false},               // an index block sending searches to itself
+        {"index-to-listing.chm", true},          // one sending them to the listing block
+        {"guide.chm", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        help::ChmFile file;
+        EXPECT_EQ(file.Open(Damaged + c.file), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(file.Read("start.htm"), testsupport::ReadFile(Sources + "start.htm"));
+        }
+    }
+}
+
 TEST(ChmFile, RefusesEntriesWhoseLengthReachesBeyondTheFile)
 {
     struct Case { const char* file; const char* entry; };

@@ -225,7 +225,7 @@ public:
 };
 
 class CListVars;
-class CBundlerTabBar;
+class CTabCtlex;
 class QPlainTextEdit;
 
 class CPageScenary : public CPageItem<TProjectItemScenary>
@@ -253,7 +253,7 @@ private:
     void ApplyFont();
     void PlaceTabs();
 
-    CBundlerTabBar* m_tab = nullptr;
+    CTabCtlex* m_tab = nullptr;
     QWidget* m_tabScenary = nullptr;
     QWidget* m_tabVars = nullptr;
     QPlainTextEdit* m_editor = nullptr;

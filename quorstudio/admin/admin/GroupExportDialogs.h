@@ -135,7 +135,7 @@ private:
     TExportPicks m_picks;
 };
 
-class CDlgGroupImport : public CDialogToolTip
+class CDlgImport : public CDialogToolTip
 {
 public:
     enum : int {
@@ -144,8 +144,8 @@ public:
         GroupButton = 3063,
     };
 
-    CDlgGroupImport(QWidget* parent, CDatabaseEx* db);
-    ~CDlgGroupImport() override;
+    CDlgImport(QWidget* parent, CDatabaseEx* db);
+    ~CDlgImport() override;
     int DoModal() override;
 
     std::string m_strFile;

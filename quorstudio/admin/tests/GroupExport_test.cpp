@@ -526,9 +526,9 @@ TEST_F(GroupExport, TheImportDialogAndTheGroupChooser)
         ASSERT_TRUE(run.Export(7, listed, "", false, false, true, picks));
     }
     testsupport::ModalDriver driver;
-    driver.HandleDialog<CDlgGroupImport>([&](CDlgGroupImport& dialog) {
+    driver.HandleDialog<CDlgImport>([&](CDlgImport& dialog) {
         EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
-        QWidget* deleteMissing = dialog.GetDlgItem(CDlgGroupImport::DeleteMissingBox);
+        QWidget* deleteMissing = dialog.GetDlgItem(CDlgImport::DeleteMissingBox);
         dialog.SetFile(listed);
         EXPECT_FALSE(deleteMissing->isEnabled());
         dialog.SetFile(whole);
@@ -546,9 +546,9 @@ TEST_F(GroupExport, TheImportDialogAndTheGroupChooser)
             SavePicture(groups, "groups-dialog.png");
             groups.SendCommand(IDOK);
         });
-        dialog.SendCommand(CDlgGroupImport::GroupButton);
+        dialog.SendCommand(CDlgImport::GroupButton);
         EXPECT_EQ(dialog.m_nGroup, 9);
-        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(CDlgGroupImport::GroupEdit))->text(),
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.GetDlgItem(CDlgImport::GroupEdit))->text(),
                   QStringLiteral("Касса O'Hara"));
         EXPECT_TRUE(dialog.GetDlgItem(IDOK)->isEnabled());
         SavePicture(dialog, "group-import.png");

@@ -366,7 +366,7 @@ TEST_F(FrameTools, TheImportsProtocolGoesToTheOutputWindowUnlessCancelled)
     frame->Output()->AddMessage("before");
     {
         testsupport::ModalDriver driver;
-        driver.HandleDialog<CDlgImport>([](CDlgImport& dialog) { dialog.SendCommand(IDCANCEL); });
+        driver.HandleDialog<quormover::CDlgImport>([](quormover::CDlgImport& dialog) { dialog.SendCommand(IDCANCEL); });
         ASSERT_TRUE(frame->PostCommand(41247));
         EXPECT_TRUE(driver.MessageBoxes().empty());
     }
@@ -379,7 +379,7 @@ TEST_F(FrameTools, TheImportsProtocolGoesToTheOutputWindowUnlessCancelled)
     frame->Dock(CMainFrame::OutputDock)->setVisible(false);
     {
         testsupport::ModalDriver driver;
-        driver.HandleDialog<CDlgImport>([](CDlgImport& dialog) {
+        driver.HandleDialog<quormover::CDlgImport>([](quormover::CDlgImport& dialog) {
             dialog.OnBrowse();
             dialog.SendCommand(IDOK);
         });
