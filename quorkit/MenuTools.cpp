@@ -76,9 +76,13 @@ void InsertMenuA(QMenu* target, const QMenu* source, int position)
     for (QAction* entry : entries) {
         QAction* copy = nullptr;
         if (const QMenu* sub = entry->menu()) {
+            // The sub-menu keeps its picture too: a bar item without it is lower, and the
+            // bar would change its height when the copy is shown in place of the source.
             auto* menu = new QMenu(entry->text(), target);
+            menu->setIcon(entry->icon());
             InsertMenuA(menu, sub, -1);
             copy = menu->menuAction();
+            copy->setEnabled(entry->isEnabled());
         } else if (entry->isSeparator()) {
             copy = new QAction(target);
             copy->setSeparator(true);

@@ -305,6 +305,11 @@ QMenu* CChildFrame::OnUpdateFrameMenu()
             std::vector<ui::MenuItem> items;
             if (ui::LoadMenuTemplate(app->m_nMainFrameResource, items))
                 ui::BuildMenu(menu, items, main->Router());
+            // Its first item shows the frame menu's picture, so the bar keeps its height.
+            const QList<QAction*> own = menu.actions();
+            const QList<QAction*> frameItems = main->GetMenu()->actions();
+            if (!own.isEmpty() && !frameItems.isEmpty() && own.front()->icon().isNull())
+                own.front()->setIcon(frameItems.front()->icon());
         } else {
             InsertMenuA(&menu, main->GetMenu(), -1);
         }

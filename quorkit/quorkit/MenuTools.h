@@ -26,8 +26,9 @@ void OnUpdateMenu(ui::CommandRouter* target, QMenu* menu);
 QMenu* FindMenu(QMenu* menu, std::uint32_t command, std::uint32_t* position = nullptr);
 
 // Copies the source's entries, sub-menus as new menus, into the target at `position` (the
-// end when negative or past the last). A copied command keeps its text, picture, keys,
-// state and command, and runs the source's action.
+// end when negative or past the last). A copied sub-menu keeps its text, picture and
+// state; a copied command keeps its text, picture, keys, state and command, and runs the
+// source's action.
 void InsertMenuA(QMenu* target, const QMenu* source, int position);
 // The same with menu resource `menuId` of the chain, its commands the router's.
 bool InsertMenuA(QMenu* target, std::uint32_t menuId, int position, ui::CommandRouter& router);

@@ -198,6 +198,9 @@ TEST_F(MenuFixture, CopiesOfEntriesAreDeepAndRunTheirCommands)
 {
     int ran = 0;
     m_router.OnCommand(205, [&ran] { ++ran; });
+    // A sub-menu's picture and state are copied as a command's are.
+    m_menu.actions()[0]->setIcon(Picture(Qt::magenta));
+    m_menu.actions()[1]->setEnabled(false);
     for (int position : {100, -1}) {
         QMenu target;
         target.addAction(QStringLiteral("a"));
@@ -207,8 +210,12 @@ TEST_F(MenuFixture, CopiesOfEntriesAreDeepAndRunTheirCommands)
         const QList<QAction*> entries = target.actions();
         ASSERT_EQ(entries.size(), 6);
         EXPECT_EQ(entries[3]->text(), QStringLiteral("&Файл"));
+        EXPECT_EQ(entries[3]->icon().pixmap(16, 16).toImage().pixelColor(0, 0), QColor(Qt::magenta));
+        EXPECT_TRUE(entries[3]->isEnabled());
         QMenu* edit = entries[4]->menu();
         ASSERT_TRUE(edit);
+        EXPECT_TRUE(entries[4]->icon().isNull());
+        EXPECT_FALSE(entries[4]->isEnabled());
         EXPECT_NE(edit, m_menu.actions()[1]->menu());   // a new menu
         EXPECT_EQ(edit->actions().size(), 6);
         EXPECT_TRUE(edit->actions()[2]->isSeparator());

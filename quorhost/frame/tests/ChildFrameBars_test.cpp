@@ -371,6 +371,51 @@ TEST_F(ChildFrameBars, TheMenuBarShowsTheActiveWindowsMenuAndItsDisabledItemsGre
     EXPECT_EQ(CMainFrame::m_strCurMenuName, app.CurrentWorkstation());
 }
 
+TEST_F(ChildFrameBars, TheMenuBarKeepsItsHeightAndFirstPictureAsWindowsOpenAndClose)
+{
+    app.SaveMenu("МенюОкна", {Item(9, 0, "Действия"), Item(5, 1, "Провести", "ПроцПровести", "post")});
+    CMainFrame& main = *app.GetMainFrame();
+    QMenuBar* bar = main.menuBar();
+    ASSERT_FALSE(main.GetMenu()->actions().isEmpty());
+    ASSERT_FALSE(main.GetMenu()->actions().front()->icon().isNull());
+    QCoreApplication::processEvents();
+    const int height = bar->height();
+    const int areaTop = main.GetDesktopWnd()->geometry().top();
+    // The bar as shown: its height, the place of the windows' area below it, and the
+    // picture of its first item.
+    const auto expectBarAsBefore = [&](const char* state, QMenu* shown) {
+        SCOPED_TRACE(state);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main.ShownMenu(), shown);
+        EXPECT_EQ(bar->height(), height);
+        EXPECT_EQ(main.GetDesktopWnd()->geometry().top(), areaTop);
+        ASSERT_FALSE(bar->actions().isEmpty());
+        EXPECT_FALSE(bar->actions().front()->icon().isNull());
+    };
+
+    CChildFrame* frame = Open("Клиенты");
+    ASSERT_NE(frame, nullptr);
+    Activate(frame);
+    expectBarAsBefore("a window with the frame's menu", frame->WindowMenu());
+    frame->ChangeResursMenu("МенюОкна");
+    expectBarAsBefore("a window with a stored menu", frame->WindowMenu());
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(main.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/menu-bar-window-open.png")));
+
+    // A modal window's menu is read from the frame's resource, not copied.
+    CChildFrame* modal = Open("Второе");
+    ASSERT_NE(modal, nullptr);
+    modal->SetFrameState(CRuntimeFrame::ModalMark);
+    modal->ChangeResursMenu("");
+    Activate(modal);
+    expectBarAsBefore("a modal window", modal->WindowMenu());
+
+    modal->close();
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    expectBarAsBefore("the windows closed", main.GetMenu());
+}
+
 TEST_F(ChildFrameBars, TheFramesKeysReachItsViewsItsHotButtonsAndItsEnd)
 {
     CChildFrame* frame = Open("Клиенты");
