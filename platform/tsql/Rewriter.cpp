@@ -568,7 +568,7 @@ void Rewriter::Impl::FindStructure()
             continue;
         }
         words.push_back(Word::None);
-        if (token.kind == TokenKind::String
+        if (token.kind == TokenKind::String || token.kind == TokenKind::QuotedIdentifier
             || (token.kind == TokenKind::Punctuation && text[token.begin] == '$'))
             CheckServerLexis(t);
     }
@@ -601,6 +601,20 @@ char SingleLetter(std::string_view text, const Token& token)
     return text::ToLower(text[token.begin]);
 }
 
+// Whether a bracketed name's token ends with its "]" ("]]" inside stands for itself).
+bool BracketClosed(std::string_view name)
+{
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (name[i] == ']') {
+            if (i + 1 < name.size() && name[i + 1] == ']') {
+                ++i;
+                continue;
+            }
+            return true;
+        }
+    return false;
+}
+
 }
 
 // Tokens lie side by side, so the token before a string is what the string is glued to.
@@ -615,6 +629,15 @@ void Rewriter::Impl::CheckServerLexis(std::size_t t)
                 && text[before.begin] == '&' && t > 1
                 && SingleLetter(text, tokens[t - 2]) == 'u'))
             prefixedStrings.push_back(static_cast<std::uint32_t>(t));
+        return;
+    }
+    // A bracketed name that the text ends before its "]" runs to the end for T-SQL; the
+    // server reads no bracket quoting, so it would find statements in what T-SQL reads as
+    // the name.
+    if (token.kind == TokenKind::QuotedIdentifier) {
+        if (text[token.begin] == '[' && !BracketClosed(TokenText(text, token)))
+            Refuse("an unclosed bracketed name ([…) cannot be sent to PostgreSQL: the server "
+                   "would read statements where T-SQL reads a name");
         return;
     }
     // $$ and $tag$ open a dollar-quoted string on the server, where T-SQL reads a "$" and

@@ -396,6 +396,13 @@ TEST(Rewriter, TheServerReadsTheTokensThatTsqlRead)
         {"SELECT [x]N'y' FROM t", "SELECT x AS y FROM t"},
         // A line comment ends at a carriage return on the server: so it does here.
         {"SELECT 1 --\r; DELETE FROM t", "SELECT 1 --\r; DELETE FROM t"},
+        // A bracketed name the text ends inside: T-SQL reads one name to the end.
+        {"IF 1 = 1 SET a = [b; DELETE FROM t",
+         "error: an unclosed bracketed name ([…) cannot be sent to PostgreSQL: the server "
+         "would read statements where T-SQL reads a name"},
+        {"SELECT 1 FROM t WHERE a = [b]]", "error: an unclosed bracketed name ([…) cannot be "
+         "sent to PostgreSQL: the server would read statements where T-SQL reads a name"},
+        {"SELECT [a]] b] FROM t", "SELECT \"a] b\" FROM t"},
     };
     tsql::Rewriter rewriter;
     for (const Case& c : cases) {
