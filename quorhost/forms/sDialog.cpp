@@ -59,7 +59,7 @@ QRect RectOf(const archive::Rect& rect)
 class SetupBitOff
 {
 public:
-    explicit SetupBitOff(std::uint32_t bit) : m_bit(bit), m_was(sRuntimeHost::s_setup & bit)
+    explicit SetupBitOff(std::uint32_t bit) : m_was(sRuntimeHost::s_setup & bit)
     {
         sRuntimeHost::s_setup &= ~bit;
     }
@@ -68,7 +68,6 @@ public:
     SetupBitOff& operator=(const SetupBitOff&) = delete;
 
 private:
-    std::uint32_t m_bit;
     std::uint32_t m_was;
 };
 

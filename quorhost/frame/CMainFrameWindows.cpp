@@ -39,8 +39,6 @@ CMainFrame::ColourSetup& ColourSetupOfProgram()
     return setup;
 }
 
-// The program's run is ending (its end-of-run state bit).
-constexpr std::uint32_t EndOfRun = 0x8000;
 // The system is outside the family that opens any number of windows; the start-up sets it
 // from the platform (never here). While the open windows exceed the limit, window objects
 // are not loaded.

@@ -56,7 +56,7 @@ public:
     // Fills from the first record; 1, or 0 without columns or a recordset.
     int OnFirst();
     // The next block; 0 when nothing more came.
-    int OnNext();
+    int OnNext() override;
     // The block before the grid's first row, when rows were dropped above it: the rows
     // are read by their places in the result, and rows beyond the cap are dropped at the
     // bottom. 0 when nothing came.
