@@ -8,7 +8,6 @@
 #include <browsers/sWindow.h>
 #include <grid/Locator.h>
 #include <grid/sShowTable.h>
-#include <quordata/FatalDBError.h>
 #include <shell/CBRItem.h>
 #include <shell/CLaunchpadApp.h>
 #include <shell/ObjectCache.h>
@@ -17,17 +16,12 @@
 #include <shell/sMDIView.h>
 #include <stockroom/BRBrowserForm.h>
 #include <stockroom/BRMDIForm.h>
-#include <testing/TestEnvironment.h>
 
 #include <QDir>
 
 #include <optional>
 
 namespace {
-
-// The killed connection's case reports a lost link, which is reported once per process:
-// the cases after it start before any, or their error boxes would never show.
-const bool LostLinkReset = testsupport::AddTestReset(quordata::ResetLostLinkReport);
 
 constexpr char Clients[] = "CLIENTS";
 
