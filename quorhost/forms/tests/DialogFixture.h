@@ -17,7 +17,6 @@
 #include <stockroom/CResourceManager.h>
 #include <stockroom/RIDlgFieldForm.h>
 #include <quordata/CDatabaseEx.h>
-#include <quordata/FatalDBError.h>
 #include <quordata/ProgramEnd.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sDialogDoc.h>
@@ -65,9 +64,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.DisabledCommands().clear();
         FrameApp::ClearDemo();
-        // A killed session reports its lost link once per process and then every handler
-        // raises: the next case, in the same process, starts before any.
-        quordata::ResetLostLinkReport();
     }
     int Run(std::string script) { return app.GetFirstConnect()->sqlPrepare(script.data(), true); }
     // The client dialog opened for the action; its form, or null.

@@ -3,11 +3,21 @@
 
 #include <interpreter/sException.h>
 #include <interpreter/sSqlManager.h>
+#include <quordata/FatalDBError.h>
 #include <stockroom/BRItemForm.h>
 #include <stockroom/CResourceManager.h>
 #include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A case that kills its session reports the lost link, once per process; every handler
+// raises after that. Each later case of a whole run starts before any.
+const bool LostLinkReset = testsupport::AddTestReset(quordata::ResetLostLinkReport);
+
+}
 
 ShellApp::ShellApp()
 {
