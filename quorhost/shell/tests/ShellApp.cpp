@@ -77,6 +77,8 @@ void ShellApp::ResetSettings()
     s_setup = 0;
     m_timeout = 15;
     s_lockTimeout = 5;
+    // A wallpaper named on a command line stays until another is named.
+    s_wallpaper.clear();
 }
 
 void ShellApp::Save(BRItemForm& form)
