@@ -20,6 +20,16 @@
 
 namespace {
 
+// _SetLocale gives the calling thread a Russian locale of its own, which the process's
+// setlocale does not undo: each later case starts on the C locale the test main set, or
+// the system's error texts it compares come in Russian.
+void RestoreProcessLocale()
+{
+    ::uselocale(LC_GLOBAL_LOCALE);
+    std::setlocale(LC_ALL, "C");
+}
+const bool LocaleReset = testsupport::AddTestReset(RestoreProcessLocale);
+
 std::string QuorCoreFile()
 {
     link_map* map = nullptr;

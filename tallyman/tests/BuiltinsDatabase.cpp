@@ -5,6 +5,7 @@
 
 #include <tallyman/TallymanExports.h>
 
+#include <quordata/FatalDBError.h>
 #include <waypoint/ProfilePaths.h>
 
 #include <testing/Launches.h>
@@ -73,6 +74,9 @@ void CloseHostConnection()
 const bool ConnectionReset = testsupport::AddTestReset(CloseHostConnection);
 // InitWaypoint appends to the process's search list: each case starts without one.
 const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
+// A lost link is reported once per process and every handler raises after it: each case
+// starts before any.
+const bool LostLinkReset = testsupport::AddTestReset(quordata::ResetLostLinkReport);
 
 }
 

@@ -386,6 +386,13 @@ int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
     }
     g_onLine = nullptr;
     quordata::SetEndProgramFunction(previous);
+    // The program would end here; the run's console, which the unwinding left open, goes
+    // with it, so that the next run opens its own.
+    zpay::RunState& run = zpay::Run();
+    if (run.console >= 0)
+        zConsoleClose(run.console);
+    run.console = -1;
+    run.consoleUsers = 0;
     return ended;
 }
 

@@ -7,6 +7,7 @@
 
 #include <browsers/sColorSetup.h>
 #include <testing/ModalDriver.h>
+#include <testing/TestEnvironment.h>
 #include <waypoint/ProfilePaths.h>
 
 #include <QCheckBox>
@@ -16,6 +17,10 @@
 #include <algorithm>
 
 namespace {
+
+// Each case names the settings file again, and InitWaypoint appends to the search list:
+// without the reset the first case's copy, in folders since removed, stays the user's.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
 
 class ColorSetup : public ::testing::Test
 {

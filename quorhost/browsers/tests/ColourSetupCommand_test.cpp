@@ -13,6 +13,7 @@
 #include <shell/sDocTemplate.h>
 #include <stockroom/BRBrowserForm.h>
 #include <testing/ModalDriver.h>
+#include <testing/TestEnvironment.h>
 #include <ui/CommandRouter.h>
 #include <waypoint/ProfilePaths.h>
 
@@ -24,6 +25,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Each case names the settings file again, and InitWaypoint appends to the search list:
+// without the reset the first case's copy, in folders since removed, stays the user's.
+const bool WaypointReset = testsupport::AddTestReset(waypoint::ResetProcessState);
 
 constexpr char Browser[] = "COLOURED";
 

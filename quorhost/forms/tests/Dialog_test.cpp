@@ -318,7 +318,7 @@ TEST_F(DialogForm, ATextDescriptionBuildsItsLinesAndSaysWhatItCannotRead)
     ASSERT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sDialog-text.png")));
 }
 
-// A process of its own (each case runs alone): after a lost link every later handler raises.
+// After a lost link every later handler raises, until the next case resets the report.
 TEST_F(DialogForm, AConnectionKilledBeforeAnUpdateIsReportedAndTheFormKeepsItsEdits)
 {
     sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);

@@ -1,15 +1,17 @@
 // A connection the server ends while a script runs (a statement, a write waiting for a
 // locked row): the program ends once, through the one handler of lost links, and the
-// script goes no further. Each case a process of its own: after a lost link every later
-// handler raises again.
+// script goes no further. After a lost link every later handler raises again, so each
+// case of a whole run starts before any.
 #include "ScriptHost.h"
 
 #include <odbc/Odbc.h>
 #include <quordata/CDatabaseEx.h>
+#include <quordata/FatalDBError.h>
 #include <quordata/ProgramEnd.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 #include <thread>
 
 namespace {
+
+const bool LostLinkReset = testsupport::AddTestReset(quordata::ResetLostLinkReport);
 
 TEST(LostConnection, EndsTheProgramOnceAndTheScriptStops)
 {

@@ -3,11 +3,21 @@
 
 #include <interpreter/sException.h>
 #include <interpreter/sSqlManager.h>
+#include <quordata/FatalDBError.h>
 #include <stockroom/BRItemForm.h>
 #include <stockroom/CResourceManager.h>
 #include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A case that kills its session reports the lost link, once per process; every handler
+// raises after that. Each later case of a whole run starts before any.
+const bool LostLinkReset = testsupport::AddTestReset(quordata::ResetLostLinkReport);
+
+}
 
 ShellApp::ShellApp()
 {
@@ -67,6 +77,8 @@ void ShellApp::ResetSettings()
     s_setup = 0;
     m_timeout = 15;
     s_lockTimeout = 5;
+    // A wallpaper named on a command line stays until another is named.
+    s_wallpaper.clear();
 }
 
 void ShellApp::Save(BRItemForm& form)

@@ -64,6 +64,9 @@ protected:
     {
         CLaunchpadApp::s_viewver.clear();
         sPreView::RemoveAllTmpFile();
+        // The run folder was made in this case's temporary folder, which goes with the
+        // case; no application object ends here to remove it, so the next case makes its own.
+        shell::RemoveRunFolder();
     }
 
     // The path the last report of the main connection was written to, from the launch

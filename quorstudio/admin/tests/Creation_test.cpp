@@ -218,7 +218,15 @@ protected:
         return name;
     }
 
-    QTemporaryDir folder;
+    // The driver manager reads ODBCSYSINI once per process, so every case of a whole run
+    // uses the first case's folder: it lives as long as the process, outside the cases'
+    // own folders, and each case writes its files anew.
+    static QTemporaryDir& SystemFolder()
+    {
+        static QTemporaryDir made(QStringLiteral("/tmp/quor-odbcsys-XXXXXX"));
+        return made;
+    }
+    QTemporaryDir& folder = SystemFolder();
     admin::RepositoryRequest request;
     admin::RepositoryCreationCalls calls;
     std::vector<std::string> errors;

@@ -3,8 +3,10 @@
 #include "TestDataSources.h"
 
 #include <shell/COutputWnd.h>
+#include <quordata/FatalDBError.h>
 #include <shelfwork/LibraryFrame.h>
 #include <testing/TestDatabase.h>
+#include <testing/TestEnvironment.h>
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
@@ -18,6 +20,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+
+namespace {
+
+// A case that kills its session reports the lost link, once per process; every handler
+// raises after that. Each later case of a whole run starts before any.
+const bool LostLinkReset = testsupport::AddTestReset(quordata::ResetLostLinkReport);
+
+}
 
 namespace studiotest {
 
