@@ -396,7 +396,7 @@ TEST_F(ChildFrameBars, TheMenuBarKeepsItsHeightAndFirstPictureAsWindowsOpenAndCl
     CChildFrame* frame = Open("Клиенты");
     ASSERT_NE(frame, nullptr);
     Activate(frame);
-    expectBarAsBefore("a window with the frame's menu", frame->WindowMenu());
+    expectBarAsBefore("a window with the frame's menu", main.FrameMenuCopy());
     frame->ChangeResursMenu("МенюОкна");
     expectBarAsBefore("a window with a stored menu", frame->WindowMenu());
     QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
