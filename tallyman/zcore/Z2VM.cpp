@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -1427,7 +1428,12 @@ std::string Z2VM::CallChain() const
     std::int32_t cs = m_CS;
     std::int32_t b = m_B;
     for (int frames = 0; machine != nullptr && frames < 200; ++frames) {
-        const std::int32_t offset = instruction - cs;
+        // Return addresses come from the stack, which a faulty program may have overwritten:
+        // a frame whose address lies out of reach ends the chain.
+        const std::int64_t distance = std::int64_t{instruction} - cs;
+        if (distance < INT32_MIN || distance > INT32_MAX)
+            break;
+        const auto offset = static_cast<std::int32_t>(distance);
         const char* procedure = machine->procedureAt(cs, offset);
         const std::string line = text::Format(
             "   в %s%s(...) (%s  строка: %d  адрес: %d)\n", procedure != nullptr ? "?" : ".",
