@@ -291,21 +291,40 @@ bool IndexSearchEnds(std::ifstream& in, std::uint64_t size, std::uint64_t first,
     return true;
 }
 
+// The file header and, where the file holds it, the directory's header: both checks below
+// read them.
+struct Headers
+{
+    std::string file;             // up to 0x60 bytes
+    std::uint64_t directory = 0;  // the directory's offset, 0x48 bytes into the file header
+    std::string directoryHeader;  // up to 0x2C bytes; empty when the directory lies past the end
+};
+
+Headers ReadHeaders(std::ifstream& in, std::uint64_t size)
+{
+    Headers headers;
+    headers.file = ReadAt(in, 0, 0x60);
+    if (headers.file.size() < 0x58)
+        return headers;
+    headers.directory = LittleEndian(headers.file, 0x48, 8);
+    if (headers.directory <= size)
+        headers.directoryHeader = ReadAt(in, headers.directory, 0x2C);
+    return headers;
+}
+
 // Whether the chain of listing blocks the library follows to list the entries comes to its
 // end: from the first block the directory header names (32 bytes in), each block's next
 // (16 bytes in) until -1. The library stops where a block cannot be read whole or is no
 // listing block; a chain that goes on longer than the directory has blocks comes back to
 // one, and the library would follow it for ever, entries or none.
-bool ListingChainEnds(const std::string& path, std::uint64_t size)
+bool ListingChainEnds(std::ifstream& in, std::uint64_t size, const Headers& headers)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string header = ReadAt(in, 0, 0x58);
-    if (header.size() < 0x58)
+    if (headers.file.size() < 0x58)
         return true;
-    const std::uint64_t directory = LittleEndian(header, 0x48, 8);
+    const std::uint64_t directory = headers.directory;
     if (directory > size || size - directory < 0x2C)
         return true;
-    const std::string directoryHeader = ReadAt(in, directory, 0x2C);
+    const std::string& directoryHeader = headers.directoryHeader;
     if (directoryHeader.size() < 0x2C)
         return true;
     const std::uint64_t first = directory + LittleEndian(directoryHeader, 0x08, 4);
@@ -333,24 +352,23 @@ bool ListingChainEnds(const std::string& path, std::uint64_t size)
 // directory's offset, whose header gives the block length 16 bytes in), an index whose
 // searches end, and compression entries it can read and parameters it can divide by. A file
 // too short for its headers is left to the library, which refuses it.
-bool HeadersFit(const std::string& path, std::uint64_t size)
+bool HeadersFit(std::ifstream& in, std::uint64_t size, const Headers& headers)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string header = ReadAt(in, 0, 0x60);
+    const std::string& header = headers.file;
     if (header.size() < 0x58)
         return true;
-    const std::uint64_t directory = LittleEndian(header, 0x48, 8);
+    const std::uint64_t directory = headers.directory;
     const std::uint64_t directoryLength = LittleEndian(header, 0x50, 8);
     if (directory > size || size - directory < 0x14)
         return true;
-    const std::string directoryHeader = ReadAt(in, directory, 0x24);
+    const std::string& directoryHeader = headers.directoryHeader;
     if (directoryHeader.size() < 0x14)
         return true;
     const std::uint64_t blockLength = LittleEndian(directoryHeader, 0x10, 4);
     if (blockLength > LargestDirectoryBlock)
         return false;
     const std::uint64_t first = directory + LittleEndian(directoryHeader, 0x08, 4);
-    if (directoryHeader.size() == 0x24) {
+    if (directoryHeader.size() >= 0x24) {
         auto root = static_cast<std::int32_t>(LittleEndian(directoryHeader, 0x1C, 4));
         if (root < 0)
             root = static_cast<std::int32_t>(LittleEndian(directoryHeader, 0x20, 4));
@@ -453,13 +471,18 @@ bool ChmFile::Open(std::string_view path)
     if (!std::filesystem::is_regular_file(osPath, failure))
         return false;
     const std::uintmax_t size = std::filesystem::file_size(osPath, failure);
-    if (failure || !HeadersFit(osPath, size))
+    if (failure)
+        return false;
+    // The headers are read once for both checks; the file stays open beside the library's.
+    std::ifstream in(osPath, std::ios::binary);
+    const Headers headers = ReadHeaders(in, size);
+    if (!HeadersFit(in, size, headers))
         return false;
     d->handle.reset(chm_open(osPath.c_str()));
     if (!d->handle)
         return false;
     d->fileSize = size;
-    d->listingEnds = ListingChainEnds(osPath, size);
+    d->listingEnds = ListingChainEnds(in, size, headers);
     d->ReadResetTable(*this);
     d->ReadSystemRecord(*this);
     return true;
