@@ -146,28 +146,8 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
     x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
     x.Type(main, QStringLiteral("+7 495 765-43-21"));
     x.Keys(main, {QStringLiteral("shift+Tab"), QStringLiteral("ctrl+a")});
-    // The lookup searches as it is typed and shows what it found: each letter waits for
-    // the screen to settle, or a loaded machine may let the next one go astray.
-    // A letter X loses on its way is no user's typing: when leaving the line brings the
-    // refusal's box, the box and the browser it opens are closed and the city typed again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        for (const QChar letter : QStringLiteral("+Моск")) {
-            x.Type(main, QString(letter));
-            x.Settled(20s);
-        }
-        x.Keys(main, {QStringLiteral("Tab")});
-        const QString refused = x.NewWindow({main}, 5s);
-        if (refused.isEmpty())
-            break;
-        x.Keys(refused, {QStringLiteral("Return")});
-        ASSERT_TRUE(x.Gone(refused, 30s)) << "the refusal's box stayed";
-        if (const QString browser = x.NewWindow({main}, 5s); !browser.isEmpty()) {
-            x.Keys(browser, {QStringLiteral("Escape")});
-            ASSERT_TRUE(x.Gone(browser, 30s)) << "the lookup's browser stayed";
-        }
-        x.Settled(20s);
-        x.Keys(main, {QStringLiteral("ctrl+a")});
-    }
+    x.Type(main, QStringLiteral("+Моск"));
+    x.Keys(main, {QStringLiteral("Tab")});
     x.Grab("demo-x-card-edited.png");
     x.Keys(main, {QStringLiteral("Return")});
     EXPECT_TRUE(WaitUntil([&] { return customer("5") == "+7 495 765-43-21|Москва"; }, 60s))

@@ -86,22 +86,24 @@ public:
     }
 
     // The program with the switches, the password file on its descriptor 3, the keyboard
-    // in the layout.
+    // in the layouts.
     bool Start(const std::string& program, const QString& switches,
-               const std::string& passwordFile, const QString& layout = QStringLiteral("ru"))
+               const std::string& passwordFile, const QString& layouts = QStringLiteral("ru,us"))
     {
         screenFile = folder.filePath(QStringLiteral("Xvfb_screen0"));
         const QString script = QStringLiteral(
-            // The layout given: the Russian one makes the Cyrillic keys the keyboard's own,
-            // so that xdotool need not remap a key for each letter it types (a remapped key
-            // matches no shortcut).
-            "setxkbmap %2 2>/dev/null\n"
+            // Russian first and US second hold every key the tests send, so xdotool picks
+            // a key and its group and never remaps a spare key for a letter: a busy program
+            // reads a remapped key's map only after xdotool has undone it, and the letter
+            // is lost. The server keeps the layouts because it is told not to reset when
+            // its last client (setxkbmap) leaves before the program connects.
+            "setxkbmap -layout %2\n"
             "\"$0\" -D:QuorTest -U:\"$1\" %1 3<\"$2\" & host=$!\n"
             "echo \"host=$host\"\n"
             "echo \"display=$DISPLAY\"\n"
             "echo \"auth=$XAUTHORITY\"\n"
             "wait $host\n"
-            "echo \"ended=$?\"\n").arg(switches, layout);
+            "echo \"ended=$?\"\n").arg(switches, layouts);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // A home of the session's own: what the program files there (a printed PDF) is
         // found and removed with the session.
@@ -115,7 +117,7 @@ public:
         server.setProcessChannelMode(QProcess::MergedChannels);
         server.start(QStringLiteral("xvfb-run"),
                      {QStringLiteral("-a"), QStringLiteral("-s"),
-                      QStringLiteral("-screen 0 1024x768x24 -nolisten tcp -fbdir ") + folder.path(),
+                      QStringLiteral("-screen 0 1024x768x24 -nolisten tcp -noreset -fbdir ") + folder.path(),
                       QStringLiteral("/bin/sh"), QStringLiteral("-c"), script,
                       QString::fromStdString(program),
                       QString::fromStdString(testsupport::TestDatabaseLogin()),
@@ -263,13 +265,7 @@ public:
             Click(window, line.x(), line.y());
             Keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("Delete")});
             const QImage before = Settled(60s, window).copy(part);
-            // A letter at a time, each shown before the next: a letter outside the keyboard's
-            // map is typed through a key remapped for it, which the next one may take over
-            // before a busy program has read it.
-            for (const QChar letter : text) {
-                Type(window, QString(letter));
-                Settled(20s, window);
-            }
+            Type(window, text);
             if (WaitUntil([&] { return Settled(60s, window).copy(part) != before; }, 10s))
                 return true;
         }
