@@ -2,7 +2,8 @@
 // income tax, the loan) through CalcSalary with the test firm's programs, beside, in the
 // same run, a libpq loop doing per employee the same (read the rows and the wage, compute in
 // C++, delete and insert, commit) and one set-based INSERT ... SELECT of the same sums. Each
-// checks that the month's sums per pay type are those of the others. QUOR_PAYROLL_EMPLOYEES
+// checks that the month's sums per pay type are those of the others; the run and the loop
+// report the processor time their server process spent per employee. QUOR_PAYROLL_EMPLOYEES
 // sets a smaller count for quick comparisons.
 #include "PayrollFirm.h"
 
@@ -23,10 +24,13 @@
 #include <libpq-fe.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -170,6 +174,26 @@ void Agree(benchmark::State& state, PayrollDatabase& d)
     state.SetLabel(totals);
 }
 
+// The processor time, in milliseconds, that a session's server process has used so far: its
+// user and system clock ticks, fields 14 and 15 of /proc/<pid>/stat (the cluster runs on this
+// machine). The fields after the process name start at the state, field 3.
+double ServerMilliseconds(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(end + 1));
+    std::string field;
+    long ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number)
+        if (number >= 14)
+            ticks += std::atol(field.c_str());
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 long PeakKilobytes()
 {
     rusage usage{};
@@ -180,8 +204,13 @@ long PeakKilobytes()
 void CalcSalaryRun(benchmark::State& state)
 {
     PayrollDatabase& d = Database();
+    const std::string server
+        = testsupport::QueryValue(d.db, "SELECT pg_backend_pid()", odbc::TextDialect::Native);
+    const double serverBefore = ServerMilliseconds(server);
     for (auto _ : state)
         zFunction(&d.db, MayRun, nullptr, nullptr, &ztest::PayrollStation);
+    state.counters["server_ms_per_employee"] = (ServerMilliseconds(server) - serverBefore)
+                                               / Employees;
     Agree(state, d);
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakKilobytes()) / 1024;
     // The statements of one employee: a run of him with every statement traced, less those
@@ -226,6 +255,8 @@ void LibpqLoop(benchmark::State& state)
                   "'01')",
                   5, nullptr);
     PQclear(r);
+    const std::string server = std::to_string(PQbackendPID(d.pq));
+    const double serverBefore = ServerMilliseconds(server);
     for (auto _ : state) {
         for (int emp = FirstEmployee; emp < FirstEmployee + Employees; ++emp) {
             const std::string id = std::to_string(emp);
@@ -265,6 +296,8 @@ void LibpqLoop(benchmark::State& state)
             d.Exec("COMMIT");
         }
     }
+    state.counters["server_ms_per_employee"] = (ServerMilliseconds(server) - serverBefore)
+                                               / Employees;
     Agree(state, d);
 }
 

@@ -72,12 +72,15 @@ const char* const MonthRowsSql
       "(case when u.theme_id>0 then u.theme_id else p.theme_id end),u.cust_id,0,0,0,"
       "u.categ2_id,u.Acc,u.theme_id,p.w_zero,u.sfinanc_id,u.trans_id,0 from sl_cret u,sl_Pay p "
       "where emp_id = :emp_id and u.pay_id = p.id and d_from <= convert(datetime, :d2) and "
-      "d_to >= convert(datetime, :d1)";
+      "d_to >= convert(datetime, :d1)  union all "
+      "select l.Pay_id,0,0,0,0,0,0.0,0.0,l.Prc,0.0,0,0,0,0,0,0,-1,0,0.0,0.0,0.0,0.0,0,0,0,NULL,"
+      "NULL,0,0,0,0,0,0,0,NULL,0,0,0,0,0 from sl_lpay l where l.emp_id = :emp_id and "
+      "l.D_from <= convert(datetime, :d2) and l.D_to >= convert(datetime, :d1)";
 
-const char* const BenefitsSql
-    = "select Pay_id,Prc,datepart(dd, d_from),datepart(mm, d_from),datepart(yy, d_from),"
-      "datepart(dd, d_to),datepart(mm, d_to),datepart(yy, d_to) from sl_lpay where emp_id = "
-      ":emp_id and D_from <= convert(datetime, :d2) and D_to >= convert(datetime, :d1)";
+// The month rows statement's kind (column 17) of the employee's benefit rows, which come
+// with his rows and only set their benefit factor.
+constexpr int BenefitKind = -1;
+
 
 int Part(int value)
 {
@@ -105,13 +108,11 @@ struct MonthBinds
     char d1[12] = {}, d2[12] = {};
 };
 
-void BindMonth(TQuery& q, MonthBinds& b, bool rows)
+void BindMonth(TQuery& q, MonthBinds& b)
 {
     q.bindParamByName(":emp_id", 4, 4, &b.emp);
-    if (rows) {
-        q.bindParamByName(":cm", 4, 4, &b.cm);
-        q.bindParamByName(":firm", 4, 4, &b.firm);
-    }
+    q.bindParamByName(":cm", 4, 4, &b.cm);
+    q.bindParamByName(":firm", 4, 4, &b.firm);
     q.bindParamByName(":d1", 12, sizeof b.d1, b.d1);
     q.bindParamByName(":d2", 12, sizeof b.d2, b.d2);
 }
@@ -120,7 +121,7 @@ void BindMonth(TQuery& q, MonthBinds& b, bool rows)
 // and kept with it, bound to the values below. One that failed is made again.
 struct LoadStatements
 {
-    std::unique_ptr<TQuery> assignments, categories, monthRows, closedMonthRows, benefits;
+    std::unique_ptr<TQuery> assignments, categories, monthRows, closedMonthRows;
     std::int32_t card = 0;
     MonthBinds month;
 };
@@ -341,11 +342,16 @@ void loadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables, 
     std::snprintf(binds.d2, sizeof binds.d2, "%s", account.monthEndText);
     const TAssignment* monthEnd = assignmentInEffect(account);
     const PayConstants& constants = Constants();
-    const auto bindRows = [](TQuery& k) { BindMonth(k, g_loads.month, true); };
+    const auto bindRows = [](TQuery& k) { BindMonth(k, g_loads.month); };
     TQuery& q = closed ? Kept(g_loads.closedMonthRows, ClosedMonthRowsSql().c_str(), bindRows)
                        : Kept(g_loads.monthRows, MonthRowsSql, bindRows);
     const TDate dismissal = account.dismissalDate;
+    std::vector<std::pair<int, double>> benefits;
     for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
+        if (q.Aslong(17) == BenefitKind) {
+            benefits.emplace_back(q.Aslong(1), q.Asdouble(9));
+            continue;
+        }
         TCalcRow row;
         row.cpay = q.Aslong(1);
         row.t_pay = static_cast<std::uint8_t>(q.Aslong(2));
@@ -443,11 +449,7 @@ void loadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables, 
         account.rows[i].num = static_cast<int>(i);
     account.lastNum = account.rows.empty() ? 0 : static_cast<int>(account.rows.size()) - 1;
 
-    TQuery& benefits = Kept(g_loads.benefits, BenefitsSql,
-                            [](TQuery& k) { BindMonth(k, g_loads.month, false); });
-    for (int end = benefits.ExecSQL(); end == 0; end = benefits.Next()) {
-        const int pay = benefits.Aslong(1);
-        const double prc = benefits.Asdouble(2);
+    for (const auto& [pay, prc] : benefits) {
         for (TCalcRow& row : account.rows) {
             if (row.cpay != pay)
                 continue;

@@ -107,7 +107,11 @@ std::string FirstColumn(const std::string& sql, int limit)
 
 // While the run lasts, the server executes its statements on the plans it made for them
 // once, instead of planning each employee's lookups by key again at every execution; the
-// session's own mode comes back at the end.
+// session's own mode comes back at the end. A plan is made for the tables as they are when
+// it is first used, and the run itself fills the accounts: planned on a month's accounts
+// still empty, a read scans them whole for every later employee. The plans are made again
+// whenever the count of employees begun doubles, so that each was made for at least half
+// the rows there are, at a cost of one planning per doubling.
 class GenericPlans
 {
 public:
@@ -126,6 +130,16 @@ public:
     }
     GenericPlans(const GenericPlans&) = delete;
     GenericPlans& operator=(const GenericPlans&) = delete;
+
+    // Before the employee numbered `n` from 1, outside his transaction.
+    void BeforeEmployee(int n) const
+    {
+        const int done = n - 1;
+        if (m_previous.empty() || done < 1 || (done & (done - 1)) != 0)
+            return;
+        TQuery discard("discard plans", 1, 0);
+        discard.ExecSQL();
+    }
 
 private:
     static void Set(const std::string& mode)
@@ -428,9 +442,14 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
     std::int32_t month_ = cm;
     // A run of some pay types deletes nothing of the month: its rows are netted against the
     // saved ones, so that what was saved stays and only differences and reversals are added.
-    // Any other run deletes the employee's trace and rows of the month in one statement.
-    TQuery deleteMonth("delete from sl_trace where emp_id = :emp and cmonth = :cm; "
-                       "delete from sl_Lic where emp_id = :emp and cmonth = :cm",
+    // Any other run deletes the employee's trace and rows of the month in one statement:
+    // on PostgreSQL a single one, which the server plans once for the run (a text of two is
+    // planned again at every execution).
+    TQuery deleteMonth(PostgreSql()
+                           ? "with trace as (delete from sl_trace where emp_id = :emp and "
+                             "cmonth = :cm) delete from sl_Lic where emp_id = :emp and cmonth = :cm"
+                           : "delete from sl_trace where emp_id = :emp and cmonth = :cm; "
+                             "delete from sl_Lic where emp_id = :emp and cmonth = :cm",
                        1, 0);
     deleteMonth.bindParamByName(":emp", 4, 4, &empId);
     deleteMonth.bindParamByName(":cm", 4, 4, &month_);
@@ -471,6 +490,7 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
         zmessages::UserWaitTime() = 0;
         TQuery employees(employeesSql.c_str(), 20, 0);
         for (int end = employees.ExecSQL(); end == 0 && !lostLink; end = employees.Next(), ++n) {
+            plans.BeforeEmployee(n);
             Employee e;
             e.id = employees.Aslong(1);
             employees.Asstring(2, e.tabN, 15);

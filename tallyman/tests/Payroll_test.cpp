@@ -455,7 +455,7 @@ TEST_F(PayrollRun, ARerunDeletesTheEmployeesTraceAndRowsInOneStatement)
     g_onLine = nullptr;
     EXPECT_EQ(accountReads, 1) << Shown();
     ASSERT_EQ(deletes.size(), 1u) << Shown();
-    EXPECT_NE(deletes[0].find("delete from sl_trace where emp_id = ? and cmonth = ?; delete"),
+    EXPECT_NE(deletes[0].find("with trace as (delete from sl_trace where emp_id = ?"),
               std::string::npos)
         << deletes[0];
     EXPECT_EQ(Value("SELECT string_agg(emp_id || ' ' || cmonth, ',' ORDER BY emp_id, cmonth) "
