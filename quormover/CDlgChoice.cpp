@@ -25,9 +25,13 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStandardItemModel>
 #include <QTimer>
 
+#include <cassert>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -63,31 +67,6 @@ constexpr const char* NoModuleCondition =
     "O.[id_ObjectType] = MO.[id_ObjectType] AND O.[ObjectName] = MO.[ObjectName] )";
 constexpr const char* OneModuleCondition = " AND MO.[ModuleCode] = '%s' ";
 constexpr const char* OneTypeCondition = " AND O.[id_ObjectType] = %d ";
-
-
-// A column that came back NULL shows empty, whatever the row buffer held before.
-void ClearNullValues(ExpObject& row)
-{
-    std::uint8_t number = 0;
-    for (const ExpColumn& column : row.Columns()) {
-        if (column.type != ExpColumnType::Binary && row.NullFlag(number)) {
-            switch (column.type) {
-            case ExpColumnType::Text:
-                static_cast<std::string*>(column.member)->clear();
-                break;
-            case ExpColumnType::Number:
-                *static_cast<std::int32_t*>(column.member) = 0;
-                break;
-            case ExpColumnType::Date:
-                *static_cast<ExpDate*>(column.member) = ExpDate{};
-                break;
-            case ExpColumnType::Binary:
-                break;
-            }
-        }
-        ++number;
-    }
-}
 
 // One or two columns of a query of the combos, read as texts.
 class CRecSetTexts : public CRecordset
@@ -289,8 +268,8 @@ void CListExpBrowserChoiceBase::GetSQL(std::string& sql)
 
 bool CListExpBrowserChoiceBase::InsertRow(CRecordset* recordset, LVITEM& item)
 {
+    // A NULL column shows empty: the fetch left its member empty, 0 or a date without value.
     Row().ReadNullFlags(*recordset);
-    ClearNullValues(Row());
     Row().InsertChoiceRow(*this, item, true);
     return true;
 }
@@ -449,13 +428,29 @@ void CDlgChoiceBaseObject::FillObjectTypes()
 
 void CDlgChoiceBaseObject::FillModules()
 {
-    // One icon an image, shared by the modules' rows: there may be thousands of them.
+    // There may be thousands of modules: their rows share one icon an image and reach the
+    // combo's model in one insertion, not one each.
     std::map<int, QIcon> icons;
-    auto add = [this, &icons](const std::string& text, int image, int data) {
+    std::vector<std::unique_ptr<QStandardItem>> items;
+    auto add = [this, &icons, &items](const std::string& text, int image, int data) {
         auto icon = icons.find(image);
         if (icon == icons.end())
             icon = icons.emplace(image, QIcon(m_images.GetImage(image))).first;
-        m_moduleCombo->addItem(icon->second, ui::ToQString(text), data);
+        auto& item = items.emplace_back(std::make_unique<QStandardItem>(ui::ToQString(text)));
+        if (!icon->second.isNull())
+            item->setData(icon->second, Qt::DecorationRole);
+        item->setData(data, Qt::UserRole);
+    };
+    auto show = [this, &items] {
+        // The combo keeps the model it was made with; nothing gives it another.
+        auto* model = qobject_cast<QStandardItemModel*>(m_moduleCombo->model());
+        assert(model);
+        QList<QStandardItem*> rows;
+        rows.reserve(static_cast<qsizetype>(items.size()));
+        for (auto& item : items)
+            rows.append(item.release());
+        model->invisibleRootItem()->appendRows(rows);
+        items.clear();
     };
     try {
         CRecSetTexts modules(m_list.GetDatabase(), 2);
@@ -465,11 +460,13 @@ void CDlgChoiceBaseObject::FillModules()
                 0);
     } catch (const CException&) {
         // Without modules the list is never filled; Cancel alone closes the dialog.
+        show();
         return;
     }
     add(quormover::LoadString(27073), 11, 1);
     add(quormover::LoadString(27074), 0, 2);
     add(quormover::LoadString(27075), 13, 3);
+    show();
     SelectComboText(
         m_pRequest->m_pContext->ReadSetting(SettingsSection, ModuleKey, SettingLength),
         *m_moduleCombo);
