@@ -302,8 +302,10 @@ void ExpObject::FormatBinary(const std::vector<std::uint8_t>& value, std::string
 void ExpObject::AdjustMaxDataLength(CDatabase& database)
 {
     try {
+        // One row: read from the driver's result, in one exchange, without a cursor.
         CRecSetMaxLength recordset(&database, GetMaxLenSQL());
-        recordset.Open();
+        recordset.Open(CRecordset::forwardOnly, nullptr,
+                       CRecordset::readOnly | CRecordset::executeDirect);
         if (recordset.IsEOF())
             return;
         const std::int32_t value = recordset.m_value;
