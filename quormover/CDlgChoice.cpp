@@ -25,9 +25,13 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStandardItemModel>
 #include <QTimer>
 
+#include <cassert>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,30 +68,10 @@ constexpr const char* NoModuleCondition =
 constexpr const char* OneModuleCondition = " AND MO.[ModuleCode] = '%s' ";
 constexpr const char* OneTypeCondition = " AND O.[id_ObjectType] = %d ";
 
-
-// A column that came back NULL shows empty, whatever the row buffer held before.
-void ClearNullValues(ExpObject& row)
-{
-    std::uint8_t number = 0;
-    for (const ExpColumn& column : row.Columns()) {
-        if (column.type != ExpColumnType::Binary && row.NullFlag(number)) {
-            switch (column.type) {
-            case ExpColumnType::Text:
-                static_cast<std::string*>(column.member)->clear();
-                break;
-            case ExpColumnType::Number:
-                *static_cast<std::int32_t*>(column.member) = 0;
-                break;
-            case ExpColumnType::Date:
-                *static_cast<ExpDate*>(column.member) = ExpDate{};
-                break;
-            case ExpColumnType::Binary:
-                break;
-            }
-        }
-        ++number;
-    }
-}
+// The combos' queries and a module's code: the combos keep every row their queries answer,
+// so the rows come from the driver's result, in one exchange, without a server cursor's
+// declaration, windows and close.
+constexpr std::uint32_t CombosRead = CRecordset::readOnly | CRecordset::executeDirect;
 
 // One or two columns of a query of the combos, read as texts.
 class CRecSetTexts : public CRecordset
@@ -289,8 +273,8 @@ void CListExpBrowserChoiceBase::GetSQL(std::string& sql)
 
 bool CListExpBrowserChoiceBase::InsertRow(CRecordset* recordset, LVITEM& item)
 {
+    // A NULL column shows empty: the fetch left its member empty, 0 or a date without value.
     Row().ReadNullFlags(*recordset);
-    ClearNullValues(Row());
     Row().InsertChoiceRow(*this, item, true);
     return true;
 }
@@ -434,7 +418,7 @@ void CDlgChoiceBaseObject::FillObjectTypes()
     add(quormover::LoadString(27072), 0, 0);
     try {
         CRecSetTexts types(m_list.GetDatabase(), 2);
-        types.Open(CRecordset::forwardOnly, TypesQuery, CRecordset::readOnly);
+        types.Open(CRecordset::forwardOnly, TypesQuery, CombosRead);
         for (; !types.IsEOF(); types.MoveNext()) {
             const int type = std::atoi(types.m_first.c_str());
             add(types.m_second, type, type);
@@ -449,27 +433,45 @@ void CDlgChoiceBaseObject::FillObjectTypes()
 
 void CDlgChoiceBaseObject::FillModules()
 {
-    // One icon an image, shared by the modules' rows: there may be thousands of them.
+    // There may be thousands of modules: their rows share one icon an image and reach the
+    // combo's model in one insertion, not one each.
     std::map<int, QIcon> icons;
-    auto add = [this, &icons](const std::string& text, int image, int data) {
+    std::vector<std::unique_ptr<QStandardItem>> items;
+    auto add = [this, &icons, &items](const std::string& text, int image, int data) {
         auto icon = icons.find(image);
         if (icon == icons.end())
             icon = icons.emplace(image, QIcon(m_images.GetImage(image))).first;
-        m_moduleCombo->addItem(icon->second, ui::ToQString(text), data);
+        auto& item = items.emplace_back(std::make_unique<QStandardItem>(ui::ToQString(text)));
+        if (!icon->second.isNull())
+            item->setData(icon->second, Qt::DecorationRole);
+        item->setData(data, Qt::UserRole);
+    };
+    auto show = [this, &items] {
+        // The combo keeps the model it was made with; nothing gives it another.
+        auto* model = qobject_cast<QStandardItemModel*>(m_moduleCombo->model());
+        assert(model);
+        QList<QStandardItem*> rows;
+        rows.reserve(static_cast<qsizetype>(items.size()));
+        for (auto& item : items)
+            rows.append(item.release());
+        model->invisibleRootItem()->appendRows(rows);
+        items.clear();
     };
     try {
         CRecSetTexts modules(m_list.GetDatabase(), 2);
-        modules.Open(CRecordset::forwardOnly, ModulesQuery, CRecordset::readOnly);
+        modules.Open(CRecordset::forwardOnly, ModulesQuery, CombosRead);
         for (; !modules.IsEOF(); modules.MoveNext())
             add(modules.m_first, modules.IsSecondNull() || modules.m_second.empty() ? 14 : 11,
                 0);
     } catch (const CException&) {
         // Without modules the list is never filled; Cancel alone closes the dialog.
+        show();
         return;
     }
     add(quormover::LoadString(27073), 11, 1);
     add(quormover::LoadString(27074), 0, 2);
     add(quormover::LoadString(27075), 13, 3);
+    show();
     SelectComboText(
         m_pRequest->m_pContext->ReadSetting(SettingsSection, ModuleKey, SettingLength),
         *m_moduleCombo);
@@ -502,7 +504,7 @@ void CDlgChoiceBaseObject::ApplyFilter()
             const std::string name = ui::FromQString(m_moduleCombo->currentText());
             code.Open(CRecordset::forwardOnly,
                       text::Format(ModuleCodeQuery, quormover::DoubleQuotes(name).c_str()).c_str(),
-                      CRecordset::readOnly);
+                      CombosRead);
             // A module gone meanwhile leaves the list as it was.
             if (code.IsEOF())
                 return;

@@ -134,6 +134,9 @@ void ExpObject::DoBinFieldExchange(CFieldExchange* pFX)
 
 std::int32_t& ExpObject::NullFlag(std::uint8_t column)
 {
+    // Flags read from a row lie in column order, most often each at its own number.
+    if (column < m_NullFlags.size() && m_NullFlags[column].first == column)
+        return m_NullFlags[column].second;
     for (auto& entry : m_NullFlags)
         if (entry.first == column)
             return entry.second;
@@ -143,10 +146,13 @@ std::int32_t& ExpObject::NullFlag(std::uint8_t column)
 
 void ExpObject::ReadNullFlags(CRecordset& recordset)
 {
+    // The select-list columns are the recordset's first fields, in their order: their null
+    // bits are read by field number (a look-up by member scans every field, for each one).
     std::uint8_t number = 0;
+    unsigned field = 0;
     for (const ExpColumn& column : Columns()) {
         if (column.type != ExpColumnType::Binary)
-            NullFlag(number) = recordset.IsFieldNull(column.member) ? 1 : 0;
+            NullFlag(number) = recordset.IsFieldStatusNull(field++) ? 1 : 0;
         ++number;
     }
 }
@@ -296,8 +302,10 @@ void ExpObject::FormatBinary(const std::vector<std::uint8_t>& value, std::string
 void ExpObject::AdjustMaxDataLength(CDatabase& database)
 {
     try {
+        // One row: read from the driver's result, in one exchange, without a cursor.
         CRecSetMaxLength recordset(&database, GetMaxLenSQL());
-        recordset.Open();
+        recordset.Open(CRecordset::forwardOnly, nullptr,
+                       CRecordset::readOnly | CRecordset::executeDirect);
         if (recordset.IsEOF())
             return;
         const std::int32_t value = recordset.m_value;

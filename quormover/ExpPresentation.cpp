@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -83,146 +84,236 @@ void AddColumns(CListExp& list, const std::vector<Column>& columns)
                           150, column.field, column.filter);
 }
 
-// Appends `value` as "%0*ld" writes it: at least `width` characters, zeros after the sign.
-void AppendDigits(std::string& out, long value, int width)
+// Writes `value` as "%0*ld" does (at least `width` characters, zeros after the sign) from
+// `out` on; the end of what was written.
+char* PutDigits(char* out, long value, int width)
 {
+    // Days, months, hours and minutes: two digits, no conversion needed.
+    if (width == 2 && value >= 0 && value < 100) {
+        *out++ = static_cast<char>('0' + value / 10);
+        *out++ = static_cast<char>('0' + value % 10);
+        return out;
+    }
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    char* first = digits;
+    const char* first = digits;
     if (value < 0)
-        out += *first++;
-    const auto length = static_cast<int>(end - digits);
-    if (length < width)
-        out.append(static_cast<std::size_t>(width - length), '0');
-    out.append(first, end);
+        *out++ = *first++;
+    for (auto length = static_cast<int>(end - digits); length < width; ++length)
+        *out++ = '0';
+    return std::copy(first, static_cast<const char*>(end), out);
 }
 
-// "dd.mm.yyyy hh:mm", written digit by digit: a list of thousands of rows formats two
-// dates a row.
-std::string DateText(const ExpDate& date)
+// The cells of one row: the texts point into the object's members or into the row's own
+// buffers (dates and numbers), so a list of thousands of rows copies each text only into
+// the list.
+class RowTexts
 {
-    if (date.year == 0)
-        return {};
-    std::string out;
-    out.reserve(16);
-    AppendDigits(out, date.day, 2);
-    out += '.';
-    AppendDigits(out, date.month, 2);
-    out += '.';
-    AppendDigits(out, date.year, 4);
-    out += ' ';
-    AppendDigits(out, date.hour, 2);
-    out += ':';
-    AppendDigits(out, date.minute, 2);
-    return out;
-}
+public:
+    RowTexts() = default;
+    RowTexts(const RowTexts&) = delete;
+    RowTexts& operator=(const RowTexts&) = delete;
 
-std::string Number(std::int32_t value)
-{
-    std::string out;
-    AppendDigits(out, value, 0);
-    return out;
-}
-
-// A number column of the object: empty when it was read as NULL.
-std::string Number(const ExpObject& object, const std::int32_t& value)
-{
-    auto& row = const_cast<ExpObject&>(object);
-    std::uint8_t column = 0;
-    for (const ExpColumn& entry : row.Columns()) {
-        if (entry.member == &value)
-            return row.NullFlag(column) ? std::string() : Number(value);
-        ++column;
+    void Add(const std::string& text) { m_texts[m_count++] = text.c_str(); }
+    // "dd.mm.yyyy hh:mm"; empty for a date without value.
+    void AddDate(const ExpDate& date)
+    {
+        char* out = NextBuffer();
+        if (date.year != 0) {
+            out = PutDigits(out, date.day, 2);
+            *out++ = '.';
+            out = PutDigits(out, date.month, 2);
+            *out++ = '.';
+            out = PutDigits(out, date.year, 4);
+            *out++ = ' ';
+            out = PutDigits(out, date.hour, 2);
+            *out++ = ':';
+            out = PutDigits(out, date.minute, 2);
+        }
+        *out = '\0';
     }
-    return Number(value);
-}
+    // A number column of the object (its column number `column`): empty when read as NULL.
+    void AddNumber(ExpObject& object, std::uint8_t column, std::int32_t value)
+    {
+        char* out = NextBuffer();
+        if (!object.NullFlag(column))
+            out = PutDigits(out, value, 0);
+        *out = '\0';
+    }
+    void SetImage(int image) { m_image = image; }
 
-// The image and the texts of a row.
-struct RowTexts
-{
-    int image = 0;
-    std::vector<std::string> texts;
+    int Image() const { return m_image; }
+    int Count() const { return m_count; }
+    const char* Text(int index) const { return m_texts[index]; }
+
+private:
+    char* NextBuffer()
+    {
+        char* buffer = m_buffers[m_used++];
+        m_texts[m_count++] = buffer;
+        return buffer;
+    }
+
+    static constexpr int MaxTexts = 11;
+    int m_image = 0;
+    int m_count = 0;
+    int m_used = 0;
+    const char* m_texts[MaxTexts] = {};
+    char m_buffers[3][24] = {};
 };
 
-RowTexts ShortRow(const ExpObject& object)
+void ShortRow(const ExpObject& object, RowTexts& row)
 {
     switch (object.GetKind()) {
     case 0: {
         const auto& o = static_cast<const ExpBaseObject&>(object);
-        return {o.id_ObjectType, {o.ObjectType, o.ObjectName}};
+        row.SetImage(o.id_ObjectType);
+        row.Add(o.ObjectType);
+        row.Add(o.ObjectName);
+        break;
     }
     case 1: {
         const auto& o = static_cast<const ExpModule&>(object);
-        return {11, {o.ModuleCode, o.ModuleName}};
+        row.SetImage(11);
+        row.Add(o.ModuleCode);
+        row.Add(o.ModuleName);
+        break;
     }
     case 2: {
         const auto& o = static_cast<const ExpReport&>(object);
-        return {0, {o.name_report, o.extention}};
+        row.Add(o.name_report);
+        row.Add(o.extention);
+        break;
     }
     case 3: {
         const auto& o = static_cast<const ExpPics&>(object);
-        return {3, {o.Name, o.Type, o.DevId}};
+        row.SetImage(3);
+        row.Add(o.Name);
+        row.Add(o.Type);
+        row.Add(o.DevId);
+        break;
     }
     case 4: {
         const auto& o = static_cast<const ExpHelp&>(object);
-        return {4, {o.HelpFileName, o.DevId}};
+        row.SetImage(4);
+        row.Add(o.HelpFileName);
+        row.Add(o.DevId);
+        break;
     }
     case 5:
-        return {5, {static_cast<const ExpNetAssemb&>(object).AssemblyName}};
+        row.SetImage(5);
+        row.Add(static_cast<const ExpNetAssemb&>(object).AssemblyName);
+        break;
     case 6: {
         const auto& o = static_cast<const ExpDeveloper&>(object);
-        return {0, {o.CompanyName, o.DevId}};
+        row.Add(o.CompanyName);
+        row.Add(o.DevId);
+        break;
     }
     default: {
         const auto& o = static_cast<const ExpApp&>(object);
-        return {0, {o.AppName, o.AppVer}};
+        row.Add(o.AppName);
+        row.Add(o.AppVer);
+        break;
     }
     }
 }
 
-RowTexts FullRow(const ExpObject& object)
+// The column number of a member of the object, for its null flag.
+std::uint8_t ColumnOf(ExpObject& object, const void* member)
 {
-    RowTexts row = ShortRow(object);
+    std::uint8_t column = 0;
+    for (const ExpColumn& entry : object.Columns()) {
+        if (entry.member == member)
+            break;
+        ++column;
+    }
+    return column;
+}
+
+// The columns base objects and modules share, from their creator on.
+template <class T>
+void StoredRow(ExpObject& object, const T& o, RowTexts& row)
+{
+    row.Add(o.Creator);
+    row.AddDate(o.CreateDate);
+    row.Add(o.Editor);
+    row.AddDate(o.EditDate);
+    row.Add(o.Description);
+    row.Add(o.Link);
+    row.Add(o.FileName);
+    // The same place among the kind's columns for every object of the kind: found once.
+    static const std::uint8_t crc = ColumnOf(object, &o.CRC);
+    row.AddNumber(object, crc, o.CRC);
+    row.Add(o.DevID);
+}
+
+// The full row of kinds 0 to 5 (the others show their short row).
+void FullRow(ExpObject& object, RowTexts& row)
+{
+    // A number column's place among the kind's columns is the same for every object of the
+    // kind: each is found once.
     switch (object.GetKind()) {
     case 0: {
         const auto& o = static_cast<const ExpBaseObject&>(object);
-        row.texts = {o.ObjectType,  o.ObjectName,        o.Creator,  DateText(o.CreateDate),
-                     o.Editor,      DateText(o.EditDate), o.Description, o.Link,
-                     o.FileName,    Number(o, o.CRC),     o.DevID};
+        row.SetImage(o.id_ObjectType);
+        row.Add(o.ObjectType);
+        row.Add(o.ObjectName);
+        StoredRow(object, o, row);
         break;
     }
     case 1: {
         const auto& o = static_cast<const ExpModule&>(object);
-        row.texts = {o.ModuleCode,  o.ModuleName,         o.Creator,     DateText(o.CreateDate),
-                     o.Editor,      DateText(o.EditDate), o.Description, o.Link,
-                     o.FileName,    Number(o, o.CRC),     o.DevID};
+        row.SetImage(11);
+        row.Add(o.ModuleCode);
+        row.Add(o.ModuleName);
+        StoredRow(object, o, row);
         break;
     }
     case 2: {
         const auto& o = static_cast<const ExpReport&>(object);
-        row.texts = {o.name_report, o.extention, DateText(o.date_edit), o.owner, o.description};
+        row.Add(o.name_report);
+        row.Add(o.extention);
+        row.AddDate(o.date_edit);
+        row.Add(o.owner);
+        row.Add(o.description);
         break;
     }
     case 3: {
         const auto& o = static_cast<const ExpPics&>(object);
-        row.texts = {o.Name, o.Type, Number(o, o.Size_X), Number(o, o.Size_Y), o.DevId};
+        row.SetImage(3);
+        row.Add(o.Name);
+        row.Add(o.Type);
+        static const std::uint8_t width = ColumnOf(object, &o.Size_X);
+        static const std::uint8_t height = ColumnOf(object, &o.Size_Y);
+        row.AddNumber(object, width, o.Size_X);
+        row.AddNumber(object, height, o.Size_Y);
+        row.Add(o.DevId);
         break;
     }
     case 4: {
         const auto& o = static_cast<const ExpHelp&>(object);
-        row.texts = {o.HelpFileName, DateText(o.InstallDate), o.DevId};
+        row.SetImage(4);
+        row.Add(o.HelpFileName);
+        row.AddDate(o.InstallDate);
+        row.Add(o.DevId);
         break;
     }
     case 5: {
         const auto& o = static_cast<const ExpNetAssemb&>(object);
-        row.texts = {o.AssemblyName, o.Editor, DateText(o.EditDate), o.Description,
-                     Number(o, o.CRC)};
+        row.SetImage(5);
+        row.Add(o.AssemblyName);
+        row.Add(o.Editor);
+        row.AddDate(o.EditDate);
+        row.Add(o.Description);
+        static const std::uint8_t crc = ColumnOf(object, &o.CRC);
+        row.AddNumber(object, crc, o.CRC);
         break;
     }
     default:
+        ShortRow(object, row);
         break;
     }
-    return row;
 }
 
 bool InsertRow(const ExpObject& object, const RowTexts& row, CListExp& list, LVITEM& item,
@@ -230,12 +321,12 @@ bool InsertRow(const ExpObject& object, const RowTexts& row, CListExp& list, LVI
 {
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
     item.iSubItem = 0;
-    item.iImage = row.image;
-    item.pszText = row.texts.empty() ? "" : row.texts[0].c_str();
+    item.iImage = row.Image();
+    item.pszText = row.Count() == 0 ? "" : row.Text(0);
     item.lParam = copy ? reinterpret_cast<std::intptr_t>(object.Clone().release()) : 0;
     const int index = list.InsertItem(item);
-    for (std::size_t column = 1; column < row.texts.size(); ++column)
-        list.SetItemText(index, static_cast<int>(column), row.texts[column].c_str());
+    for (int column = 1; column < row.Count(); ++column)
+        list.SetItemText(index, column, row.Text(column));
     item.pszText = nullptr;
     return true;
 }
@@ -289,14 +380,18 @@ void ExpObject::InitImageList(CListExp& list)
 
 bool ExpObject::InsertListRow(CListExp& list, LVITEM& item, bool copy)
 {
-    return InsertRow(*this, ShortRow(*this), list, item, copy);
+    RowTexts row;
+    ShortRow(*this, row);
+    return InsertRow(*this, row, list, item, copy);
 }
 
 bool ExpObject::InsertChoiceRow(CListExp& list, LVITEM& item, bool copy)
 {
     if (GetKind() >= 6)
         return InsertListRow(list, item, copy);
-    return InsertRow(*this, FullRow(*this), list, item, copy);
+    RowTexts row;
+    FullRow(*this, row);
+    return InsertRow(*this, row, list, item, copy);
 }
 
 std::string ExpObject::GetChoiceCaption() const

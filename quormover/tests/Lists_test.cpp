@@ -29,10 +29,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -402,6 +405,57 @@ TEST_F(ListsTest, ChoiceDialogsOfTheKinds)
         dialog.SendCommand(IDCANCEL);
     });
     EXPECT_EQ(RunChoice(request), 0);
+}
+
+// The row buffer is one for the whole fill: a row read with NULLs after one read with values
+// shows those columns empty, not the values before.
+TEST_F(ListsTest, ChoiceRowsReadAsNullShowEmptyAfterRowsWithValues)
+{
+    Run("INSERT INTO dbo.x_report (name_report, extention, description, owner, date_edit) "
+        "SELECT 'Нулевой ' || g, 'rpt', CASE WHEN g % 2 = 0 THEN 'Описание' END, "
+        "CASE WHEN g % 2 = 0 THEN 'ivan' END, CASE WHEN g % 2 = 0 THEN "
+        "'2021-03-04 05:06:07'::timestamp END FROM generate_series(1, 20) g");
+    Run("INSERT INTO dbo.ximage (devid, name, type, size_x, size_y) SELECT "
+        "'11111111-2222-3333-4444-555555555555', 'Нулевая ' || g, CASE WHEN g % 2 = 0 THEN "
+        "'bmp' END, CASE WHEN g % 2 = 0 THEN 32 END, CASE WHEN g % 2 = 0 THEN 0 END FROM "
+        "generate_series(1, 20) g");
+    struct Case
+    {
+        int kind;
+        const char* prefix;
+        std::vector<int> columns;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {2, "Нулевой ", {2, 3, 4}, {"04.03.2021 05:06", "ivan", "Описание"}},
+        {3, "Нулевая ", {1, 2, 3}, {"bmp", "32", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TChoiceRequest request;
+        request.m_pContext = context.get();
+        request.m_nKind = c.kind;
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgChoiceExpBase>([&](CDlgChoiceExpBase& dialog) {
+            CListBase& list = *dialog.GetList();
+            int seen = 0;
+            for (int row = 0; row < list.GetItemCount(); ++row) {
+                const std::string name = list.GetItemText(row, 0);
+                if (name.rfind(c.prefix, 0) != 0)
+                    continue;
+                ++seen;
+                const bool withValues = std::atoi(name.c_str() + std::strlen(c.prefix)) % 2 == 0;
+                SCOPED_TRACE(name);
+                for (std::size_t i = 0; i < c.columns.size(); ++i)
+                    EXPECT_EQ(list.GetItemText(row, c.columns[i]),
+                              withValues ? c.values[i] : std::string());
+            }
+            EXPECT_EQ(seen, 20);
+            dialog.SendCommand(IDCANCEL);
+        });
+        EXPECT_EQ(RunChoice(request), 0);
+    }
+    EXPECT_EQ(ExpObject::LiveCount(), liveBefore);
 }
 
 TEST_F(ListsTest, BaseObjectChoiceByTypeAndModule)
