@@ -68,10 +68,10 @@ constexpr const char* NoModuleCondition =
 constexpr const char* OneModuleCondition = " AND MO.[ModuleCode] = '%s' ";
 constexpr const char* OneTypeCondition = " AND O.[id_ObjectType] = %d ";
 
-// The combos' queries and a module's code: the combos keep every row their queries answer,
-// so the rows come from the driver's result, in one exchange, without a server cursor's
-// declaration, windows and close.
-constexpr std::uint32_t CombosRead = CRecordset::readOnly | CRecordset::executeDirect;
+// The object types and a module's code, a few rows each, come from the driver's result in
+// one exchange, without a server cursor's declaration, window and close; the modules, which
+// can be many, come through a cursor.
+constexpr std::uint32_t SmallRead = CRecordset::readOnly | CRecordset::executeDirect;
 
 // One or two columns of a query of the combos, read as texts.
 class CRecSetTexts : public CRecordset
@@ -418,7 +418,7 @@ void CDlgChoiceBaseObject::FillObjectTypes()
     add(quormover::LoadString(27072), 0, 0);
     try {
         CRecSetTexts types(m_list.GetDatabase(), 2);
-        types.Open(CRecordset::forwardOnly, TypesQuery, CombosRead);
+        types.Open(CRecordset::forwardOnly, TypesQuery, SmallRead);
         for (; !types.IsEOF(); types.MoveNext()) {
             const int type = std::atoi(types.m_first.c_str());
             add(types.m_second, type, type);
@@ -459,7 +459,7 @@ void CDlgChoiceBaseObject::FillModules()
     };
     try {
         CRecSetTexts modules(m_list.GetDatabase(), 2);
-        modules.Open(CRecordset::forwardOnly, ModulesQuery, CombosRead);
+        modules.Open(CRecordset::forwardOnly, ModulesQuery, CRecordset::readOnly);
         for (; !modules.IsEOF(); modules.MoveNext())
             add(modules.m_first, modules.IsSecondNull() || modules.m_second.empty() ? 14 : 11,
                 0);
@@ -504,7 +504,7 @@ void CDlgChoiceBaseObject::ApplyFilter()
             const std::string name = ui::FromQString(m_moduleCombo->currentText());
             code.Open(CRecordset::forwardOnly,
                       text::Format(ModuleCodeQuery, quormover::DoubleQuotes(name).c_str()).c_str(),
-                      CombosRead);
+                      SmallRead);
             // A module gone meanwhile leaves the list as it was.
             if (code.IsEOF())
                 return;

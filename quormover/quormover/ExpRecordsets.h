@@ -102,15 +102,12 @@ public:
         return text::Format("SELECT %s FROM [dbo].%s", m_row.GetSelectList().c_str(),
                             m_row.GetTableName().c_str());
     }
-    // A lost link ends the program once, whoever reports the failed open after it. The
-    // rows come from the driver's result, in one exchange: the list keeps a copy of every
-    // row anyway, and a server cursor would add its declaration's build of the whole
-    // result and an exchange for each window.
+    // A lost link ends the program once, whoever reports the failed open after it.
     bool Open(unsigned openType = AFX_DB_USE_DEFAULT_TYPE, const char* sql = nullptr,
               std::uint32_t options = none) override
     {
         try {
-            return CRecordset::Open(openType, sql, options | executeDirect);
+            return CRecordset::Open(openType, sql, options);
         } catch (const CDBException& e) {
             FatalDBError(e);
             throw;
