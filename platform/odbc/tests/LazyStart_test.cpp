@@ -135,12 +135,24 @@ TEST_F(LazyStart, AScriptTransactionTakesTheCursorAndEndsALazyStartFirst)
     EXPECT_EQ(numbers.m_n, 100000);
 }
 
-TEST_F(LazyStart, ForwardOnlyAndExecuteDirectKeepTheirPath)
+// A forward read (a report's rows) goes to its end inside the start, which its close ends
+// with no cursor left; executeDirect keeps its path.
+TEST_F(LazyStart, AForwardReadEndsInsideTheStartExecuteDirectKeepsItsPath)
 {
     Numbers forward(&db);
     ASSERT_TRUE(forward.Open(CRecordset::forwardOnly, Plain, CRecordset::lazyStart));
-    EXPECT_FALSE(forward.IsLazyStartOpen());
+    EXPECT_TRUE(forward.IsLazyStartOpen());
+    long read = 1;
+    for (forward.MoveNext(); !forward.IsEOF(); forward.MoveNext())
+        if (forward.m_n != ++read)
+            break;
+    EXPECT_EQ(read, 100000);
+    EXPECT_TRUE(forward.IsLazyStartOpen());
+    EXPECT_EQ(State(), "idle in transaction");
     forward.Close();
+    EXPECT_FALSE(db.IsLazyStartOpen());
+    EXPECT_EQ(State(), "idle");
+    EXPECT_EQ(Cursors(), "0");
     Numbers direct(&db);
     ASSERT_TRUE(direct.Open(CRecordset::snapshot, Plain,
                             CRecordset::lazyStart | CRecordset::executeDirect));
