@@ -340,7 +340,7 @@ void CRecordset::PrepareStatement()
         }
     }
     if (d->useCursor) {
-        if ((m_dwOptions & lazyStart)
+        if ((m_dwOptions & lazyStart) && m_nOpenType != forwardOnly
             && !m_pDatabase->IsTransactionPending() && !m_pDatabase->IsLazyStartOpen())
             m_pDatabase->BeginLazyStart(this);
         d->statement->SetLazyStartOwner(this);

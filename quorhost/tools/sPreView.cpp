@@ -42,6 +42,9 @@ constexpr const char* RtfHeader =
     "{\\colortbl\\red0\\green0\\blue0;}\r\n"
     "\\deflang1049\\pard\\plain\\lang1033\\f2\\fs20 ";
 
+// The rows a block of a report's query holds, as many as a forward-only read's.
+constexpr std::uint32_t ForwardRowsetRows = 140;
+
 // Temporary names of one second differ by this counter.
 std::atomic<unsigned> g_nameCounter{0};
 
@@ -463,9 +466,12 @@ void sPreView::OutSelect(const char* query)
         // the whole result first; it ends with the read, or before any other statement.
         constexpr std::uint32_t options = CRecordset::executeDirect | CRecordset::readOnly
                                           | CRecordset::useMultiRowFetch;
+        // Read forward all the same, in blocks as large as a forward read's; the start is
+        // the layer's for scrolling sets, which leaves forward-only grids their own path.
+        table.SetRowsetSize(ForwardRowsetRows);
         bool opened = false;
         try {
-            opened = table.Open(CRecordset::forwardOnly, text.c_str(),
+            opened = table.Open(CRecordset::snapshot, text.c_str(),
                                 options | CRecordset::lazyStart, false);
         } catch (const CDBException& refused) {
             if (!refused.HasState("25006"))

@@ -135,24 +135,31 @@ TEST_F(LazyStart, AScriptTransactionTakesTheCursorAndEndsALazyStartFirst)
     EXPECT_EQ(numbers.m_n, 100000);
 }
 
-// A forward read (a report's rows) goes to its end inside the start, which its close ends
-// with no cursor left; executeDirect keeps its path.
-TEST_F(LazyStart, AForwardReadEndsInsideTheStartExecuteDirectKeepsItsPath)
+// A read that goes to its end inside the start (a report's rows) fetches every window
+// there; its close ends the start with no cursor left.
+TEST_F(LazyStart, AReadToTheEndStaysInsideTheStartUntilItCloses)
 {
-    Numbers forward(&db);
-    ASSERT_TRUE(forward.Open(CRecordset::forwardOnly, Plain, CRecordset::lazyStart));
-    EXPECT_TRUE(forward.IsLazyStartOpen());
+    Numbers numbers(&db);
+    ASSERT_TRUE(numbers.Open(CRecordset::snapshot, Plain, CRecordset::lazyStart));
     long read = 1;
-    for (forward.MoveNext(); !forward.IsEOF(); forward.MoveNext())
-        if (forward.m_n != ++read)
+    for (numbers.MoveNext(); !numbers.IsEOF(); numbers.MoveNext())
+        if (numbers.m_n != ++read)
             break;
     EXPECT_EQ(read, 100000);
-    EXPECT_TRUE(forward.IsLazyStartOpen());
+    EXPECT_TRUE(numbers.IsLazyStartOpen());
     EXPECT_EQ(State(), "idle in transaction");
-    forward.Close();
+    numbers.Close();
     EXPECT_FALSE(db.IsLazyStartOpen());
     EXPECT_EQ(State(), "idle");
     EXPECT_EQ(Cursors(), "0");
+}
+
+TEST_F(LazyStart, ForwardOnlyAndExecuteDirectKeepTheirPath)
+{
+    Numbers forward(&db);
+    ASSERT_TRUE(forward.Open(CRecordset::forwardOnly, Plain, CRecordset::lazyStart));
+    EXPECT_FALSE(forward.IsLazyStartOpen());
+    forward.Close();
     Numbers direct(&db);
     ASSERT_TRUE(direct.Open(CRecordset::snapshot, Plain,
                             CRecordset::lazyStart | CRecordset::executeDirect));

@@ -279,6 +279,24 @@ TEST_F(Report, AQueryThatWritesIsReportedAndNoTransactionOutlivesTheRows)
     std::filesystem::remove(documents + "/w.txt");
 }
 
+// A row that fails far past the first window fails the report there: the error is shown,
+// the rows before it stay in the file, and the read-only start is gone with the cursor.
+TEST_F(Report, ARowFailingPastTheFirstWindowEndsTheReportWithItsError)
+{
+    ScriptHost::Outside("INSERT INTO dbo.script_items (id, name) VALUES (1, 'one')");
+    const std::string shown = host.RunFailing(
+        "PREVIEW INTO 'fail.txt'; PREVIEW SELECT g / (g - 60000) "
+        "FROM generate_series(1, 100000) g, dbo.script_items; PREVIEW",
+        8009);
+    EXPECT_NE(shown.find("22012"), std::string::npos) << shown;
+    const std::string written = ReadFile(documents + "/fail.txt");
+    EXPECT_EQ(written.rfind("0\r\n", 0), 0u);
+    EXPECT_NO_THROW(ScriptHost::Outside(
+        "BEGIN; SET LOCAL lock_timeout = 2000; "
+        "LOCK TABLE dbo.script_items IN ACCESS EXCLUSIVE MODE; COMMIT"));
+    std::filesystem::remove(documents + "/fail.txt");
+}
+
 // A variable ALIAS gave a quoted value holds it as a string literal; the report shows the
 // value, each apostrophe once. A text that is no single literal, and a field, show as they are.
 TEST_F(Report, AVariableLineShowsTheValueItHolds)
