@@ -220,6 +220,18 @@ private:
         return *m_side;
     }
 
+    // A text of the cursor's own. Inside the cursor's lazy start it goes directly, without
+    // a prepare and its release: it always parses, and a failure ends that read-only
+    // transaction of the layer's own whichever way it went.
+    void Send(Statement& statement, const std::string& text)
+    {
+        const CRecordset* owner = m_statement.LazyStartOwner();
+        if (owner && m_statement.Database().LazyStartOwner() == owner)
+            statement.ExecuteOwnText(text);
+        else
+            statement.ExecuteDirect(text, TextDialect::Native);
+    }
+
     // A window of rows from `first`: as many as a window holds when the read goes
     // forward, only the rows asked for when it goes back.
     void ReadWindow(long first, SQLULEN arraySize, bool backward)
@@ -227,12 +239,10 @@ private:
         const SQLULEN rows = backward ? arraySize : std::max(m_windowRows, arraySize);
         m_statement.CloseCursor();
         if (first != m_serverPosition + 1) {
-            Side().ExecuteDirect("MOVE ABSOLUTE " + std::to_string(first - 1) + " IN " + m_name,
-                                 TextDialect::Native);
+            Send(Side(), "MOVE ABSOLUTE " + std::to_string(first - 1) + " IN " + m_name);
             Side().CloseCursor();
         }
-        m_statement.ExecuteDirect("FETCH FORWARD " + std::to_string(rows) + " FROM " + m_name,
-                                  TextDialect::Native);
+        Send(m_statement, "FETCH FORWARD " + std::to_string(rows) + " FROM " + m_name);
         TakeWindow(first, static_cast<long>(std::max<SQLLEN>(m_statement.RowCount(), 0)), rows);
     }
 

@@ -298,6 +298,18 @@ sField* sFieldsManager::AddStringField(const char* name, const char* heading, co
     return AddField(std::move(field));
 }
 
+std::string_view sFieldsManager::GetFldView(int number, std::string& scratch)
+{
+    // A plain column's text is the record's own; the rest is made as GetFldBuffer makes it.
+    const int memoColumn = m_table ? m_table->GetMemoColumn() : -1;
+    const sOneRecord* record =
+        m_current ? m_current : m_table ? &m_table->GetInnersOneRecord() : nullptr;
+    if (record && number >= 0 && number < MemoSegment && number != memoColumn)
+        return record->GetFldText(number);
+    scratch = GetFldBuffer(number);
+    return scratch;
+}
+
 std::string sFieldsManager::GetFldBuffer(int number)
 {
     if (number == NoField)

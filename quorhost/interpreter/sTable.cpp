@@ -322,11 +322,14 @@ int sTable::Open(int openType, const char* text, std::uint32_t options, bool pre
         return RunText(given, prepareOnly, true);
     } catch (CException& error) {
         const std::string sent = m_strSQL;
+        const bool ownLazyStart = IsLazyStartOpen();
         Close();
-        // A read let into a browser's read-only start that writes is run again by the one
-        // who let it in, after the commit: it is not reported here.
+        // A read in a read-only start that writes is run again by the one who let it in,
+        // after the commit, or by the caller who asked for the start: it is not reported
+        // here.
         if (const auto* refused = dynamic_cast<const CDBException*>(&error);
-            refused && refused->HasState("25006") && connection->IsLazyStartOpen())
+            refused && refused->HasState("25006")
+            && (ownLazyStart || connection->IsLazyStartOpen()))
             throw;
         ReportRunFailure(error, sent);
         return 0;
@@ -975,10 +978,20 @@ void sTable::FillRecord(sOneRecord& record, int row)
             continue;
         }
         const char* slot = column.values + static_cast<std::size_t>(row) * column.width;
-        std::string whole;
         const bool longer = length == SQL_NO_TOTAL
                             || (column.cType == SQL_C_BINARY ? length > column.width
                                                              : length >= column.width);
+        if (!longer && index != m_memoColumn) {
+            // A value the block holds whole goes straight into the record's own text,
+            // whose room the rows before left: no copy of its own.
+            std::size_t size = static_cast<std::size_t>(length);
+            if (column.text)
+                while (size > 0 && slot[size - 1] == ' ')
+                    --size;
+            record.SetFldText(index, std::string_view(slot, size), false);
+            continue;
+        }
+        std::string whole;
         bool cut = false;
         if (longer) {
             cut = !ReadWholeValue(static_cast<unsigned>(i + 1),
@@ -1030,6 +1043,15 @@ std::string sTable::GetFldText(int index)
         return {};
     if (m_fields)
         return m_fields->GetFldBuffer(index);
+    return m_record.GetFldText(index);
+}
+
+std::string_view sTable::GetFldTextView(int index, std::string& scratch)
+{
+    if (index < 0)
+        return {};
+    if (m_fields)
+        return m_fields->GetFldView(index, scratch);
     return m_record.GetFldText(index);
 }
 

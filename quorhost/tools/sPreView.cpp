@@ -8,6 +8,7 @@
 #include <interpreter/sStatement.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <odbc/CDBException.h>
 #include <folders/Folders.h>
 #include <launcher/Launcher.h>
 #include <quillset/CMaxHTMLDlg.h>
@@ -30,6 +31,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -39,6 +41,9 @@ constexpr const char* RtfHeader =
     "New;}Courier New CYR;}{\\f3\\froman Times New Roman;}}\r\n"
     "{\\colortbl\\red0\\green0\\blue0;}\r\n"
     "\\deflang1049\\pard\\plain\\lang1033\\f2\\fs20 ";
+
+// The rows a block of a report's query holds, as many as a forward-only read's.
+constexpr std::uint32_t ForwardRowsetRows = 140;
 
 // Temporary names of one second differ by this counter.
 std::atomic<unsigned> g_nameCounter{0};
@@ -335,6 +340,12 @@ void sPreView::CreateFile(const std::string& target, bool temporary)
     }
     if (!created)
         created = !std::filesystem::exists(folders::ToOsPath(path));
+    // A report's lines reach the file in large writes; a line the script wrote alone is
+    // flushed at once all the same.
+    if (!m_fileBuffer) {
+        m_fileBuffer = std::make_unique<char[]>(FileBufferBytes);
+        m_file.rdbuf()->pubsetbuf(m_fileBuffer.get(), FileBufferBytes);
+    }
     m_file.open(folders::ToOsPath(path), std::ios::binary | std::ios::out | std::ios::trunc);
     if (!m_file.is_open())
         ThrowFileError(path);
@@ -418,7 +429,7 @@ void sPreView::OutValue(const char* text)
     NewLine(true, false);
 }
 
-void sPreView::AppendValue(const std::string& value)
+void sPreView::AppendValue(std::string_view value)
 {
     if (m_state & Rtf) {
         for (char c : value) {
@@ -450,10 +461,28 @@ void sPreView::OutSelect(const char* query)
     }
     try {
         sTable table(&m_connection);
-        if (!table.Open(CRecordset::forwardOnly, text.c_str(),
-                        CRecordset::executeDirect | CRecordset::readOnly
-                            | CRecordset::useMultiRowFetch,
-                        false))
+        // Outside a transaction of the script's the rows are read in a read-only one of the
+        // layer's own, so that the server sends them as it makes them instead of building
+        // the whole result first; it ends with the read, or before any other statement.
+        constexpr std::uint32_t options = CRecordset::executeDirect | CRecordset::readOnly
+                                          | CRecordset::useMultiRowFetch;
+        // Read forward all the same, in blocks as large as a forward read's; the start is
+        // the layer's for scrolling sets, which leaves forward-only grids their own path.
+        table.SetRowsetSize(ForwardRowsetRows);
+        bool opened = false;
+        try {
+            opened = table.Open(CRecordset::snapshot, text.c_str(),
+                                options | CRecordset::lazyStart, false);
+        } catch (const CDBException& refused) {
+            if (!refused.HasState("25006"))
+                throw;
+            // The query writes. Its cursor is declared alone, so that the server builds its
+            // rows once when that statement commits; fetched in the declaration's exchange
+            // they would be made again at the commit, and every write with them.
+            opened = table.Open(CRecordset::forwardOnly, text.c_str(), CRecordset::readOnly,
+                                false);
+        }
+        if (!opened)
             sSqlManager::ThrowException(8035, text.c_str());
         const int columns = table.getCount();
         if (columns <= 0)
@@ -472,11 +501,24 @@ void sPreView::OutSelect(const char* query)
                     file.flush();
             }
         } flush{m_file};
+        // CURLINE and CURPAGE reach the variables only when a script can read them: before
+        // a head or foot procedure, a progress step and once the rows end.
+        m_countersDeferred = true;
+        struct Counters
+        {
+            sPreView& report;
+            ~Counters()
+            {
+                report.m_countersDeferred = false;
+                report.SetCounters();
+            }
+        } counters{*this};
+        std::string scratch;
         for (table.MoveFirstEx(); table.IsOnRow(); ++table) {
             for (int column = 0; column < columns; ++column) {
                 if (column)
                     m_line += m_delimiter;
-                AppendValue(table.GetFldText(column));
+                AppendValue(table.GetFldTextView(column, scratch));
             }
             NewLine(false, false);
         }
@@ -531,14 +573,19 @@ void sPreView::RunProcedure(std::string& text, std::uint32_t mark)
     std::vector<char> script(text.begin(), text.end());
     script.push_back(0);
     m_state |= mark;
+    // The procedure reads the counters and its own lines set them at once.
+    const bool deferred = std::exchange(m_countersDeferred, false);
+    SetCounters();
     try {
         m_connection.sqlPrepare(script.data(), true);
     } catch (...) {
+        m_countersDeferred = deferred;
         m_state &= ~mark;
         const std::string failed = text;
         text.clear();
         sSqlManager::ThrowException(8009, failed.c_str());
     }
+    m_countersDeferred = deferred;
     m_state &= ~mark;
 }
 
@@ -548,8 +595,11 @@ void sPreView::NewLine(bool flush, bool noCheck)
     bool cancelled = false;
     if (!noCheck && !(m_state & Quiet) && m_connection.GetProgress()) {
         const bool firstOfMarkupPage = m_lineCount == 0 && (m_state & (Rtf | Html));
-        if (!firstOfMarkupPage && toScrollBar(3, 0, m_line.c_str()) > 0)
-            cancelled = true;
+        if (!firstOfMarkupPage) {
+            SetCounters();
+            if (toScrollBar(3, 0, m_line.c_str()) > 0)
+                cancelled = true;
+        }
     }
     if ((m_lineCount >= LinesPerPage || (m_state & PageBreak))
         && !(m_state & (InHeader | InFooter))) {
@@ -602,8 +652,19 @@ void sPreView::put_cur_page(bool reset)
         m_lineCount = 0;
         m_pageCount = 0;
     }
-    m_connection.put_Int_Alias("CURLINE", m_lineCount + 1, 0);
-    m_connection.put_Int_Alias("CURPAGE", m_pageCount + 1, 0);
+    m_counters = {m_lineCount + 1, m_pageCount + 1};
+    m_countersPending = true;
+    if (!m_countersDeferred)
+        SetCounters();
+}
+
+void sPreView::SetCounters()
+{
+    if (!m_countersPending)
+        return;
+    m_countersPending = false;
+    m_connection.put_Int_Alias("CURLINE", m_counters.first, 0);
+    m_connection.put_Int_Alias("CURPAGE", m_counters.second, 0);
 }
 
 void sPreView::Delete(int code)

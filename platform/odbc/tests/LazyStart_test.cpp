@@ -135,6 +135,25 @@ TEST_F(LazyStart, AScriptTransactionTakesTheCursorAndEndsALazyStartFirst)
     EXPECT_EQ(numbers.m_n, 100000);
 }
 
+// A read that goes to its end inside the start (a report's rows) fetches every window
+// there; its close ends the start with no cursor left.
+TEST_F(LazyStart, AReadToTheEndStaysInsideTheStartUntilItCloses)
+{
+    Numbers numbers(&db);
+    ASSERT_TRUE(numbers.Open(CRecordset::snapshot, Plain, CRecordset::lazyStart));
+    long read = 1;
+    for (numbers.MoveNext(); !numbers.IsEOF(); numbers.MoveNext())
+        if (numbers.m_n != ++read)
+            break;
+    EXPECT_EQ(read, 100000);
+    EXPECT_TRUE(numbers.IsLazyStartOpen());
+    EXPECT_EQ(State(), "idle in transaction");
+    numbers.Close();
+    EXPECT_FALSE(db.IsLazyStartOpen());
+    EXPECT_EQ(State(), "idle");
+    EXPECT_EQ(Cursors(), "0");
+}
+
 TEST_F(LazyStart, ForwardOnlyAndExecuteDirectKeepTheirPath)
 {
     Numbers forward(&db);

@@ -138,6 +138,9 @@ public:
 
     // Values: the current record, else the recordset's own.
     std::string GetFldBuffer(int number);
+    // The same text, seen in place until the record changes; a memo's text is made in
+    // `scratch`.
+    std::string_view GetFldView(int number, std::string& scratch);
     void SetFldText(int number, std::string_view text);
     bool IsFieldNull(int number);
     // The field of the current record (else the recordset's own) marked for writing, as

@@ -152,6 +152,8 @@ public:
 
     // Values of the current row: the manager's current record, else the recordset's own.
     std::string GetFldText(int index);
+    // The same text, seen in place until the row changes (a memo's made in `scratch`).
+    std::string_view GetFldTextView(int index, std::string& scratch);
     // "NULL" marks the value null; a changed value is marked for writing.
     void SetFldText(int index, std::string_view text);
     void ZeroFields();

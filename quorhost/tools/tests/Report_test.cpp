@@ -231,6 +231,72 @@ TEST_F(Report, ValuesAreEscapedScriptLinesAreNot)
     }
 }
 
+// A query longer than a page: its rows break the page, the head that follows reads the
+// page and line it starts at, and the lines after the query read where the rows ended.
+TEST_F(Report, AQueryLongerThanAPageGivesItsHeadAndLaterLinesTheCounters)
+{
+    const int rows = sPreView::LinesPerPage + 4;
+    EXPECT_EQ(host.Run("PREVIEW INTO 'many.txt'; PREVIEW HEADER {PREVIEW :CURPAGE; PREVIEW :CURLINE}; "
+                       "PREVIEW SELECT g FROM generate_series(1, "
+                       + std::to_string(rows)
+                       + ") g ORDER BY g; PREVIEW :CURLINE; PREVIEW :CURPAGE; PREVIEW"),
+              -216);
+    std::string expected;
+    for (int row = 1; row <= sPreView::LinesPerPage + 1; ++row)
+        expected += std::to_string(row) + "\r\n";
+    // The head comes before the second line of the new page: page 2, its lines 1 and 3.
+    expected += "2\r\n3\r\n";
+    for (int row = sPreView::LinesPerPage + 2; row <= rows; ++row)
+        expected += std::to_string(row) + "\r\n";
+    expected += "6\r\n2\r\n";
+    const std::string written = ReadFile(documents + "/many.txt");
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << written.substr(written.size() - 80);
+    std::filesystem::remove(documents + "/many.txt");
+}
+
+// The rows are read in a read-only transaction of the layer's own: a query that writes is
+// read again as any other and writes once, and no transaction outlives the rows.
+TEST_F(Report, AQueryThatWritesIsReportedAndNoTransactionOutlivesTheRows)
+{
+    ScriptHost::Outside("INSERT INTO dbo.script_items (id, name) VALUES (1, 'one'), (2, 'two'); "
+                        "CREATE OR REPLACE FUNCTION dbo.report_mark(v integer) RETURNS integer "
+                        "LANGUAGE sql AS 'INSERT INTO dbo.script_items (id, name) "
+                        "VALUES (v + 100, ''marked'') RETURNING id'");
+    EXPECT_EQ(host.Run("PREVIEW INTO 'w.txt'; "
+                       "PREVIEW SELECT id, name FROM dbo.script_items ORDER BY id; "
+                       "PREVIEW SELECT dbo.report_mark(id) FROM dbo.script_items WHERE id = 2; "
+                       "PREVIEW"),
+              -216);
+    EXPECT_EQ(ReadFile(documents + "/w.txt"), "1|one\r\n2|two\r\n102\r\n");
+    EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.script_items WHERE id = 102"),
+              "1");
+    // A transaction left open would hold its lock on the table read.
+    EXPECT_NO_THROW(ScriptHost::Outside(
+        "BEGIN; SET LOCAL lock_timeout = 2000; "
+        "LOCK TABLE dbo.script_items IN ACCESS EXCLUSIVE MODE; COMMIT"));
+    ScriptHost::Outside("DROP FUNCTION dbo.report_mark(integer)");
+    std::filesystem::remove(documents + "/w.txt");
+}
+
+// A row that fails far past the first window fails the report there: the error is shown,
+// the rows before it stay in the file, and the read-only start is gone with the cursor.
+TEST_F(Report, ARowFailingPastTheFirstWindowEndsTheReportWithItsError)
+{
+    ScriptHost::Outside("INSERT INTO dbo.script_items (id, name) VALUES (1, 'one')");
+    const std::string shown = host.RunFailing(
+        "PREVIEW INTO 'fail.txt'; PREVIEW SELECT g / (g - 60000) "
+        "FROM generate_series(1, 100000) g, dbo.script_items; PREVIEW",
+        8009);
+    EXPECT_NE(shown.find("22012"), std::string::npos) << shown;
+    const std::string written = ReadFile(documents + "/fail.txt");
+    EXPECT_EQ(written.rfind("0\r\n", 0), 0u);
+    EXPECT_NO_THROW(ScriptHost::Outside(
+        "BEGIN; SET LOCAL lock_timeout = 2000; "
+        "LOCK TABLE dbo.script_items IN ACCESS EXCLUSIVE MODE; COMMIT"));
+    std::filesystem::remove(documents + "/fail.txt");
+}
+
 // A variable ALIAS gave a quoted value holds it as a string literal; the report shows the
 // value, each apostrophe once. A text that is no single literal, and a field, show as they are.
 TEST_F(Report, AVariableLineShowsTheValueItHolds)

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class sSqlManager;
@@ -94,13 +96,20 @@ public:
 
 private:
     // Appends a value as plain text: the output's markup characters escaped.
-    void AppendValue(const std::string& value);
+    void AppendValue(std::string_view value);
+    // Writes the line and page put_cur_page last gave to CURLINE and CURPAGE, when not
+    // written yet.
+    void SetCounters();
     void WriteBuffer(bool flush);
     void RunProcedure(std::string& text, std::uint32_t mark);
     void ConvertOem();
     void CreateFile(const std::string& target, bool temporaryViewer);
 
+    static constexpr std::streamsize FileBufferBytes = 256 << 10;
+
     sSqlManager& m_connection;
+    // The file's buffer outlives the file, which may flush into it when it closes.
+    std::unique_ptr<char[]> m_fileBuffer;
     std::ofstream m_file;
     std::string m_path;
     std::string m_line;
@@ -113,4 +122,9 @@ private:
     std::string m_footer;
     std::string m_delimiter = "|";
     bool m_temporaryViewer = false;
+    // While a query's rows are written the counters are set only when a script may read
+    // them (SetCounters), not at every row.
+    bool m_countersDeferred = false;
+    bool m_countersPending = false;
+    std::pair<std::int32_t, std::int32_t> m_counters;
 };
