@@ -374,12 +374,30 @@ void CRecordset::ExecuteStatement()
     const SQLULEN window =
         d->windowRows ? d->windowRows : std::max<SQLULEN>(FirstWindowRows, m_dwRowsetSize);
     long firstWindow = -1;
+    d->declaredOutside = d->useCursor && !m_pDatabase->IsTransactionPending()
+                         && !m_pDatabase->IsLazyStartOpen();
     if (d->useCursor && d->declaredDirectly && !m_pDatabase->IsTransactionPending()
         && !m_pDatabase->IsLazyStartOpen()) {
-        // Declared directly, the cursor's first window comes back in the same exchange.
-        d->statement->ExecuteDirect(d->sentText + ";FETCH FORWARD " + std::to_string(window)
-                                        + " FROM " + d->cursorName,
-                                    odbc::TextDialect::Native);
+        // Declared directly, the cursor's first window comes back in the same exchange,
+        // after the closes of the session's cursors that wait for one.
+        const std::string declaration =
+            d->sentText + ";FETCH FORWARD " + std::to_string(window) + " FROM " + d->cursorName;
+        const auto session = m_pDatabase->Session();
+        odbc::detail::CarriedCloses closes = odbc::detail::TakePendingCloses(session.get());
+        try {
+            d->statement->ExecuteDirect(closes.text + declaration, odbc::TextDialect::Native);
+        } catch (const CDBException& e) {
+            // A failed declaration does not undo the closes before it. One that finds its
+            // cursor closed by other means (CLOSE ALL) stops the text: the declaration goes
+            // alone.
+            if (closes.names.empty() || !e.HasState("34000"))
+                throw;
+            closes.names.clear();
+            d->statement->CloseCursor();
+            d->statement->ExecuteDirect(declaration, odbc::TextDialect::Native);
+        }
+        for (std::size_t c = 0; c < closes.names.size(); ++c)
+            d->statement->MoreResults();
         if (d->statement->MoreResults())
             firstWindow = static_cast<long>(std::max<SQLLEN>(d->statement->RowCount(), 0));
     } else if (d->useCursor && d->declaredDirectly) {
@@ -528,7 +546,11 @@ void CRecordset::Close()
     if (IsLazyStartOpen())
         m_pDatabase->EndLazyStart(false);
     d->lazyFailure.reset();
-    if (d->source)
+    // A cursor declared outside every transaction may leave its close to the session's
+    // next declaration.
+    if (d->source && d->declaredOutside)
+        d->source->CloseLater();
+    else if (d->source)
         d->source->Close();
     d->source.reset();
     if (d->MultiRow(m_dwOptions) && m_dwAllocatedRowsetSize > 0

@@ -117,6 +117,9 @@ struct CRecordset::Impl
     // The cursor was declared inside the caller's transaction: a rollback of it closes the
     // cursor, and the next fetch runs the query again.
     bool declaredInTransaction = false;
+    // The cursor was declared outside any transaction (the lazy start's included): it
+    // outlives every rollback, so its close may wait for a later exchange.
+    bool declaredOutside = false;
     // The cursor was declared in one exchange, unprepared (option declareDirectly).
     bool declaredDirectly = false;
     // The failure of the commit that ended this recordset's lazy start, raised once.

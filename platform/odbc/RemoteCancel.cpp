@@ -1,6 +1,7 @@
 // Cancels sent to the server through a session of their own.
 #include "odbc/RemoteCancel.h"
 
+#include "RowSource.h"
 #include "SessionKey.h"
 #include "odbc/CDBException.h"
 #include "odbc/CDatabase.h"
@@ -29,6 +30,7 @@ SessionKey::SessionKey(int backend_, std::string connect_)
 
 SessionKey::~SessionKey()
 {
+    ForgetPendingCloses(this);
     text::Wipe(connect);
 }
 

@@ -7,10 +7,13 @@
 #include "odbc/CDatabase.h"
 #include "odbc/CFieldExchange.h"
 #include "odbc/Statement.h"
+#include "SessionKey.h"
 
 #include <sqlext.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 namespace odbc::detail {
 
@@ -23,6 +26,21 @@ bool ReadColumnWhole(Statement& statement, SQLUSMALLINT column, SQLSMALLINT cTyp
 }
 
 namespace {
+
+// A session holds at most this many cursors whose close waits for a later exchange; the
+// next one closes them all at once.
+constexpr std::size_t MostPendingCloses = 8;
+
+std::mutex g_pendingGuard;
+std::unordered_map<const void*, std::vector<std::string>> g_pending;
+
+std::string CloseText(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += "CLOSE " + name + ";";
+    return text;
+}
 
 class DriverRowSource : public RowSource
 {
@@ -178,6 +196,48 @@ public:
         return found;
     }
 
+    void CloseLater() noexcept override
+    {
+        if (m_closed)
+            return;
+        CDatabase& database = m_statement.Database();
+        const auto session = FindStatement(m_statement.Handle());
+        // Read whole by its first window, the cursor holds only those rows on the server,
+        // and, outside a transaction, no lock and no snapshot.
+        if (!m_wholeInFirstWindow || !session || database.IsTransactionPending()
+            || database.IsLazyStartOpen() || !database.IsOpen() || database.IsConnectionLost()) {
+            Close();
+            return;
+        }
+        std::vector<std::string> names;
+        {
+            const std::lock_guard guard(g_pendingGuard);
+            std::vector<std::string>& pending = g_pending[session.get()];
+            pending.push_back(m_name);
+            if (pending.size() >= MostPendingCloses)
+                names.swap(pending);
+        }
+        m_closed = true;
+        m_side.reset();
+        if (names.empty())
+            return;
+        try {
+            m_statement.CloseCursor();
+            m_statement.ExecuteDirect(CloseText(names), TextDialect::Native);
+            m_statement.CloseCursor();
+        } catch (const CDBException&) {
+            // One of them is gone (the batch was undone whole): the others one by one.
+            for (const std::string& name : names) {
+                try {
+                    m_statement.CloseCursor();
+                    m_statement.ExecuteDirect("CLOSE " + name, TextDialect::Native);
+                } catch (const CDBException&) {
+                }
+            }
+            m_statement.CloseCursor();
+        }
+    }
+
     void Close() noexcept override
     {
         if (m_closed)
@@ -253,6 +313,8 @@ private:
         m_windowNext = first;
         m_windowCount = got;
         m_windowAtEnd = got < static_cast<long>(rows);
+        if (first == 1 && m_windowAtEnd)
+            m_wholeInFirstWindow = true;
         if (m_windowAtEnd) {
             m_total = first - 1 + got;
             m_serverPosition = m_total + 1;
@@ -273,9 +335,33 @@ private:
     bool m_windowAtEnd = false;
     long m_total = -1;
     long m_serverPosition = 0;
+    bool m_wholeInFirstWindow = false;
     bool m_closed = false;
 };
 
+}
+
+CarriedCloses TakePendingCloses(const void* session)
+{
+    CarriedCloses closes;
+    if (!session)
+        return closes;
+    {
+        const std::lock_guard guard(g_pendingGuard);
+        const auto found = g_pending.find(session);
+        if (found == g_pending.end())
+            return closes;
+        closes.names = std::move(found->second);
+        g_pending.erase(found);
+    }
+    closes.text = CloseText(closes.names);
+    return closes;
+}
+
+void ForgetPendingCloses(const void* session)
+{
+    const std::lock_guard guard(g_pendingGuard);
+    g_pending.erase(session);
 }
 
 std::unique_ptr<RowSource> MakeDriverRowSource(Statement& statement, bool forwardOnly,

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDatabase;
 
@@ -36,6 +37,11 @@ public:
                            std::string& value) = 0;
     // Frees what the server holds. Never raises.
     virtual void Close() noexcept = 0;
+    // As Close, but a cursor that holds no more than the rows its first window read may
+    // stay on the server until the next declaration on its session carries its close. For
+    // a cursor outside any transaction only: one declared in a transaction that may still
+    // roll back closes now.
+    virtual void CloseLater() noexcept { Close(); }
     // The text of the last statement sent for rows, for the trace.
     virtual std::string Kind() const = 0;
 };
@@ -51,6 +57,19 @@ std::unique_ptr<RowSource> MakeDriverRowSource(Statement& statement, bool forwar
 std::unique_ptr<RowSource> MakeCursorRowSource(Statement& statement, std::string name,
                                                SQLULEN windowRows, SQLULEN* rowsFetched,
                                                long firstWindow = -1);
+
+// The closes of cursors left for a later exchange of their session (CloseLater), taken as
+// one text ("CLOSE a;CLOSE b;", empty for none) that the caller sends before its own in the
+// same exchange, outside a transaction. A cursor's close is not undone with a failed
+// batch: sent, they are done, up to one whose cursor was closed by other means (34000).
+struct CarriedCloses
+{
+    std::vector<std::string> names;
+    std::string text;
+};
+CarriedCloses TakePendingCloses(const void* session);
+// The session has ended: its cursors went with it.
+void ForgetPendingCloses(const void* session);
 
 // Reads a column of the statement's current row whole (in pieces); false for NULL.
 bool ReadColumnWhole(Statement& statement, SQLUSMALLINT column, SQLSMALLINT cType,

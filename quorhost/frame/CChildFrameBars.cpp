@@ -292,10 +292,11 @@ QMenu* CChildFrame::OnUpdateFrameMenu()
         return nullptr;
     }
     CMainFrame* main = app->GetMainFrame();
-    // Without a stored menu the window shows the frame menu's copy that all such windows
-    // share: a copy of its own would be the same items, built and freed with every window.
+    // Without a stored menu the window shows the frame menu itself: a copy would be the
+    // same items, and switching the bar between them lays it out and paints it again as
+    // each such window comes and goes. The items' states are set anew before they show.
     if (main && !(m_state & ModalMark) && m_strMenuName.empty())
-        return main->FrameMenuCopy();
+        return main->GetMenu();
     if (!m_windowMenu && main) {
         CSetResourceHandle resources(&frame::Resources());
         m_windowMenu = std::make_unique<QMenu>();

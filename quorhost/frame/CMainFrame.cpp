@@ -316,52 +316,6 @@ void CMainFrame::ShowWindowMenu(QMenu* menu)
     }
 }
 
-namespace {
-
-// What a copy of the menu takes from it: every item with its place, texts, states and keys.
-void MarkMenu(const QMenu& menu, QString& mark)
-{
-    for (const QAction* action : menu.actions()) {
-        mark += QString::number(reinterpret_cast<quintptr>(action), 16);
-        mark += QChar(action->isSeparator() ? u's' : u'a');
-        mark += QChar(u'0' + (action->isEnabled() ? 1 : 0) + (action->isChecked() ? 2 : 0)
-                      + (action->isCheckable() ? 4 : 0) + (action->isVisible() ? 8 : 0));
-        mark += action->text();
-        mark += QChar(u'\x1f');
-        mark += action->data().toString();
-        mark += QChar(u'\x1f');
-        for (const QKeySequence& key : action->shortcuts())
-            mark += key.toString();
-        mark += QChar(u'\x1f');
-        mark += action->statusTip();
-        mark += QChar(u'\x1f');
-        mark += action->toolTip();
-        mark += QString::number(action->icon().cacheKey(), 16);
-        if (const QMenu* popup = action->menu()) {
-            mark += QChar(u'[');
-            MarkMenu(*popup, mark);
-            mark += QChar(u']');
-        }
-        mark += QChar(u'\x1e');
-    }
-}
-
-}
-
-QMenu* CMainFrame::FrameMenuCopy()
-{
-    QString mark;
-    if (m_menu)
-        MarkMenu(*m_menu, mark);
-    if (!m_frameMenuCopy || mark != m_frameMenuMark) {
-        auto copy = std::make_unique<QMenu>();
-        InsertMenuA(copy.get(), m_menu, -1);
-        m_frameMenuCopy = std::move(copy);
-        m_frameMenuMark = std::move(mark);
-    }
-    return m_frameMenuCopy.get();
-}
-
 void CMainFrame::ShowMenuOnBar(QMenu* menu)
 {
     m_router->UpdateCommands();

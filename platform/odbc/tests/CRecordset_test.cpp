@@ -1019,6 +1019,111 @@ TEST_F(Recordset, ACursorDeclaredDirectlyThatDoesNotParseLosesNoWork)
             ASSERT_TRUE(db.CommitTrans());
         }
         EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.kept", Native), "1");
-        EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors", Native), "0");
+        // The first read's cursor, read whole outside a transaction, waits for the next
+        // declaration outside one to carry its close; the one inside closed at once.
+        EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors", Native), "1");
     }
+}
+
+// A cursor read whole by the window of its declaration's exchange, outside a transaction,
+// is closed by the session's next such declaration, in the same exchange. Meanwhile it
+// holds no lock and no transaction: another session alters its table at once. A larger
+// result, a cursor declared in a transaction, and the eighth waiting close close at once;
+// a failed declaration still closes what it carried, a cursor closed by other means is
+// passed over, and a session that ended takes its waiting closes with it.
+TEST_F(Recordset, AWholeReadCursorsCloseGoesWithTheSessionsNextDeclaration)
+{
+    constexpr std::uint32_t options = CRecordset::readOnly | CRecordset::declareDirectly;
+    const auto cursors = [this] {
+        return QueryValue(db, "SELECT count(*) FROM pg_cursors", Native);
+    };
+    const auto readOne = [&](const char* sql) {
+        Items items(&db);
+        const std::uint64_t before = db.GetRequestCount();
+        EXPECT_TRUE(items.Open(CRecordset::snapshot, sql, options));
+        EXPECT_EQ(db.GetRequestCount() - before, 1u) << sql;
+        std::string name = items.m_name;
+        items.Close();
+        return name;
+    };
+    const char* all = "SELECT id, name, amount, stamp FROM dbo.items ORDER BY id";
+    EXPECT_EQ(readOne(all), "item 1");
+    EXPECT_EQ(cursors(), "1");
+
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    const std::string pid = QueryValue(db, "SELECT pg_backend_pid()", Native);
+    EXPECT_EQ(QueryValue(other, "SELECT state FROM pg_stat_activity WHERE pid = " + pid,
+                         Native),
+              "idle");
+    other.ExecuteSQL("SET lock_timeout = '1s'; ALTER TABLE dbo.items ADD COLUMN extra int",
+                     Native);
+
+    // The next declaration carries the close: still one exchange, one cursor left.
+    EXPECT_EQ(readOne("SELECT id, name, amount, stamp FROM dbo.items WHERE id > 4 ORDER BY id"),
+              "item 5");
+    EXPECT_EQ(cursors(), "1");
+
+    // More rows than the first window: closed at once (the waiting close went with its
+    // declaration).
+    {
+        Numbers numbers(&db);
+        ASSERT_TRUE(numbers.Open(CRecordset::snapshot,
+                                 "SELECT g AS n FROM generate_series(1, 5000) g", options));
+        numbers.Close();
+        EXPECT_EQ(cursors(), "0");
+    }
+    // Declared inside a transaction: closed at once.
+    {
+        ASSERT_TRUE(db.BeginTrans());
+        Items items(&db);
+        ASSERT_TRUE(items.Open(CRecordset::snapshot, all, options));
+        items.Close();
+        ASSERT_TRUE(db.CommitTrans());
+        EXPECT_EQ(cursors(), "0");
+    }
+
+    // A declaration that fails has closed the cursors whose closes it carried all the same,
+    // and the next declaration carries nothing.
+    EXPECT_EQ(readOne(all), "item 1");
+    EXPECT_EQ(cursors(), "1");
+    {
+        Items failing(&db);
+        EXPECT_THROW(failing.Open(CRecordset::snapshot,
+                                  "SELECT id, name, amount / (id - 3), stamp FROM dbo.items",
+                                  options),
+                     CDBException);
+        EXPECT_EQ(cursors(), "0");
+    }
+    EXPECT_EQ(readOne(all), "item 1");
+    EXPECT_EQ(cursors(), "1");
+
+    // A waiting close whose cursor the program closed itself is passed over.
+    db.ExecuteSQL("CLOSE ALL", Native);
+    {
+        Items items(&db);
+        ASSERT_TRUE(items.Open(CRecordset::snapshot, all, options));
+        EXPECT_EQ(items.m_name, "item 1");
+        items.Close();
+    }
+    EXPECT_EQ(cursors(), "1");
+
+    // At most eight wait: the eighth close sends them all.
+    for (int i = 0; i < 7; ++i) {
+        Items items(&db);
+        ASSERT_TRUE(items.Open(CRecordset::snapshot, all, CRecordset::readOnly));
+    }
+    EXPECT_EQ(cursors(), "0");
+
+    // Ended from outside, the session takes its waiting close with it: after a new open the
+    // first declaration carries nothing.
+    EXPECT_EQ(readOne(all), "item 1");
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "SELECT pg_terminate_backend("
+                                     + QueryValue(db, "SELECT pg_backend_pid()", Native) + ")");
+    EXPECT_THROW(QueryValue(db, "SELECT 1", Native), CDBException);
+    db.Close();
+    ASSERT_TRUE(db.OpenEx(testsupport::TestConnectString().c_str()));
+    EXPECT_EQ(readOne(all), "item 1");
+    EXPECT_EQ(cursors(), "1");
 }

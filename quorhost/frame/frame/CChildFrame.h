@@ -87,7 +87,7 @@ public:
     void ChangeResursMenu(const std::string& name) override;
     // The menu the main frame shows while this frame is active, built on first need; the
     // stored items the active view disables are greyed. A frame that is not modal and names
-    // no stored menu shows the main frame's `FrameMenuCopy` (`WindowMenu` stays null).
+    // no stored menu shows the main frame's own menu (`WindowMenu` stays null).
     // Null in terminal mode.
     QMenu* OnUpdateFrameMenu();
     QMenu* WindowMenu() const { return m_windowMenu.get(); }

@@ -155,9 +155,6 @@ public:
     // Shows a window's menu in the menu bar; null: the frame menu.
     void ShowWindowMenu(QMenu* menu);
     QMenu* ShownMenu() const { return m_shownMenu ? m_shownMenu.data() : m_menu; }
-    // The frame menu as the windows without a stored menu show it: one copy for all of
-    // them, made again once the frame menu's items differ from those it was made of.
-    QMenu* FrameMenuCopy();
     // Whether the frame has a menu with items.
     bool IsMenuValid() const;
     void CreateDesignerMenu();
@@ -282,8 +279,6 @@ private:
     QMenu* m_menu = nullptr;
     QPointer<QMenu> m_moduleMenu;
     QPointer<QMenu> m_shownMenu;
-    std::unique_ptr<QMenu> m_frameMenuCopy;
-    QString m_frameMenuMark;
     std::unique_ptr<CErrorHandler> m_linkErrors;
     std::unique_ptr<CProcessManager> m_pProcessManager;
 };

@@ -326,10 +326,16 @@ TEST_F(ChildFrameBars, TheMenuBarShowsTheActiveWindowsMenuAndItsDisabledItemsGre
         EXPECT_EQ(main.menuBar()->actions(), main.ShownMenu()->actions());
     }
 
-    // The windows without a stored menu share one copy of the frame menu, made again once
-    // the frame menu changes; the bar shows the new items.
-    EXPECT_EQ(main.ShownMenu(), main.FrameMenuCopy());
+    // The windows without a stored menu show the frame menu itself: the bar keeps its
+    // items as such a window comes and goes, and shows an item added to the frame menu.
+    EXPECT_EQ(main.ShownMenu(), main.GetMenu());
     EXPECT_EQ(other->WindowMenu(), nullptr);
+    const QList<QAction*> barItems = main.menuBar()->actions();
+    CChildFrame* third = Open("Третье");
+    ASSERT_NE(third, nullptr);
+    Activate(third);
+    EXPECT_EQ(main.ShownMenu(), main.GetMenu());
+    EXPECT_EQ(main.menuBar()->actions(), barItems);
     QAction* added = main.GetMenu()->addAction(QStringLiteral("Добавлено"));
     Activate(frame);
     Activate(other);
@@ -363,6 +369,7 @@ TEST_F(ChildFrameBars, TheMenuBarShowsTheActiveWindowsMenuAndItsDisabledItemsGre
     EXPECT_NE(findAction(main.ShownMenu(), "Печать"), nullptr);
 
     // The last window closed: the frame menu again.
+    third->close();
     other->close();
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -396,7 +403,7 @@ TEST_F(ChildFrameBars, TheMenuBarKeepsItsHeightAndFirstPictureAsWindowsOpenAndCl
     CChildFrame* frame = Open("Клиенты");
     ASSERT_NE(frame, nullptr);
     Activate(frame);
-    expectBarAsBefore("a window with the frame's menu", main.FrameMenuCopy());
+    expectBarAsBefore("a window with the frame's menu", main.GetMenu());
     frame->ChangeResursMenu("МенюОкна");
     expectBarAsBefore("a window with a stored menu", frame->WindowMenu());
     QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
