@@ -14,6 +14,10 @@
 #include <QPainter>
 #include <QPixmapCache>
 
+#include <array>
+#include <map>
+#include <utility>
+
 CToolBarCmn::CToolBarCmn(QWidget* parent) : QToolBar(parent) {}
 
 CToolBarCmn::~CToolBarCmn() = default;
@@ -25,20 +29,43 @@ CToolBarTrueColor::CToolBarTrueColor(QWidget* parent, ui::CommandRouter* router)
 
 CToolBarTrueColor::~CToolBarTrueColor() = default;
 
-QPixmap CToolBarTrueColor::LoadMasked(std::uint32_t bitmapId) const
+namespace {
+
+// The pictures cut from the masked strips, kept by strip and width: every child window's
+// toolbar cuts the same strips, and with the same pictures a command's shared action keeps
+// the icon it has instead of telling every menu and toolbar that holds it of a new one.
+// Both stores outlive the application object on purpose: no picture is freed after it.
+std::map<std::pair<QString, int>, std::vector<QPixmap>>& KeptPictures()
+{
+    static auto* kept = new std::map<std::pair<QString, int>, std::vector<QPixmap>>;
+    return *kept;
+}
+
+// The icons made of kept pictures, by the pictures' keys (normal, disabled, hot).
+std::map<std::array<qint64, 3>, QIcon>& KeptIcons()
+{
+    static auto* kept = new std::map<std::array<qint64, 3>, QIcon>;
+    return *kept;
+}
+
+}
+
+QPixmap CToolBarTrueColor::LoadMasked(std::uint32_t bitmapId, QString* key) const
 {
     // Every child window's toolbar masks the same strips: a masked strip is kept by its
     // resource file and mask colour, as Qt keeps the strip it read.
     const QString path = ui::FindResource(ui::ResourceKind::Bitmap, bitmapId);
     if (path.isEmpty())
         return {};
-    const QString key = QStringLiteral("quorkit-masked:%1:%2").arg(path).arg(m_crMask);
+    const QString kept = QStringLiteral("quorkit-masked:%1:%2").arg(path).arg(m_crMask);
+    if (key)
+        *key = kept;
     QPixmap masked;
-    if (QPixmapCache::find(key, &masked))
+    if (QPixmapCache::find(kept, &masked))
         return masked;
     masked = Masked(QPixmap(path));
     if (!masked.isNull())
-        QPixmapCache::insert(key, masked);
+        QPixmapCache::insert(kept, masked);
     return masked;
 }
 
@@ -72,16 +99,33 @@ void CToolBarTrueColor::ShowPicture(Button& button)
         || button.image >= static_cast<int>(m_normalImages.size()))
         return;
     const auto image = static_cast<std::size_t>(button.image);
-    QIcon icon;
-    icon.addPixmap(m_normalImages[image], QIcon::Normal);
     // In single-bitmap mode Qt draws the disabled and hot looks from the normal one.
-    if (m_bImageListsMode) {
-        if (image < m_disabledImages.size())
-            icon.addPixmap(m_disabledImages[image], QIcon::Disabled);
-        if (image < m_hotImages.size())
-            icon.addPixmap(m_hotImages[image], QIcon::Active);
+    const QPixmap* disabled = m_bImageListsMode && image < m_disabledImages.size()
+        ? &m_disabledImages[image]
+        : nullptr;
+    const QPixmap* hot =
+        m_bImageListsMode && image < m_hotImages.size() ? &m_hotImages[image] : nullptr;
+    const auto make = [&] {
+        QIcon icon;
+        icon.addPixmap(m_normalImages[image], QIcon::Normal);
+        if (disabled)
+            icon.addPixmap(*disabled, QIcon::Disabled);
+        if (hot)
+            icon.addPixmap(*hot, QIcon::Active);
+        return icon;
+    };
+    if (!m_keptPictures) {
+        button.action->setIcon(make());
+        return;
     }
-    button.action->setIcon(icon);
+    const std::array<qint64, 3> key = {m_normalImages[image].cacheKey(),
+                                       disabled ? disabled->cacheKey() : 0,
+                                       hot ? hot->cacheKey() : 0};
+    auto found = KeptIcons().find(key);
+    if (found == KeptIcons().end())
+        found = KeptIcons().emplace(key, make()).first;
+    if (button.action->icon().cacheKey() != found->second.cacheKey())
+        button.action->setIcon(found->second);
 }
 
 bool CToolBarTrueColor::LoadToolBar(std::uint32_t toolbarId, std::uint32_t normalId,
@@ -129,6 +173,7 @@ bool CToolBarTrueColor::LoadImgLists(std::uint32_t normalId, std::uint32_t disab
     m_disabledImages = std::move(disabled);
     m_hotImages = std::move(hot);
     m_bImageListsMode = true;
+    m_keptPictures = true;
     for (Button& button : m_buttons)
         ShowPicture(button);
     return true;
@@ -136,7 +181,8 @@ bool CToolBarTrueColor::LoadImgLists(std::uint32_t normalId, std::uint32_t disab
 
 bool CToolBarTrueColor::InitImageList(std::vector<QPixmap>& list, std::uint32_t bitmapId)
 {
-    const QPixmap bitmap = LoadMasked(bitmapId);
+    QString key;
+    const QPixmap bitmap = LoadMasked(bitmapId, &key);
     if (bitmap.isNull())
         return false;
     int pictures = 0;
@@ -145,7 +191,10 @@ bool CToolBarTrueColor::InitImageList(std::vector<QPixmap>& list, std::uint32_t 
             ++pictures;
     // A toolbar of separators alone takes pictures of its resource's width.
     const int width = pictures ? bitmap.width() / pictures : m_imageSize.width();
-    list = Split(bitmap, width);
+    auto kept = KeptPictures().find({key, width});
+    if (kept == KeptPictures().end())
+        kept = KeptPictures().emplace(std::pair(key, width), Split(bitmap, width)).first;
+    list = kept->second;
     return true;
 }
 
@@ -162,6 +211,7 @@ bool CToolBarTrueColor::LoadBitmapImg(std::uint32_t bitmapId)
         painter.drawPixmap(0, 0, bitmap);
     }
     m_normalImages = Split(flat, m_imageSize.width() > 0 ? m_imageSize.width() : flat.height());
+    m_keptPictures = false;
     m_disabledImages.clear();
     m_hotImages.clear();
     for (Button& button : m_buttons)
@@ -173,6 +223,7 @@ int CToolBarTrueColor::AddBitmap(int buttons, std::uint32_t normalId, std::uint3
                                  std::uint32_t hotId)
 {
     const int width = m_imageSize.width() > 0 ? m_imageSize.width() : 16;
+    m_keptPictures = false;
     if (!m_bImageListsMode) {
         const QPixmap normal = LoadMasked(normalId);
         if (normal.isNull())
@@ -202,6 +253,7 @@ int CToolBarTrueColor::AddBitmap(int buttons, const QPixmap* bitmap)
     if (!bitmap || bitmap->isNull())
         return 0;
     const QPixmap masked = Masked(*bitmap);
+    m_keptPictures = false;
     const int first = static_cast<int>(m_normalImages.size());
     for (QPixmap& picture : Split(masked, masked.width() / std::max(1, buttons))) {
         m_normalImages.push_back(picture);

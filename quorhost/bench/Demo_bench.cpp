@@ -248,7 +248,12 @@ void BM_NewCustomersCardFromTheMenu(benchmark::State& state)
         QWidget* card = runtime.ActiveView();
         if (!card || !card->isVisible())
             Fail("the customer's card was not shown");
-        card->repaint();
+        // The card's window is painted again, as the reference's dialog is: the card's view
+        // alone lies under its opaque viewport, for which Qt paints nothing.
+        QMdiSubWindow* window = ui::DocumentArea()->activeSubWindow();
+        if (!window)
+            Fail("the customer's card has no window");
+        window->repaint();
         CloseWindows(state, runtime);
     }
 }

@@ -142,6 +142,14 @@ sTable* sDialog::GetRecordset() const
 
 QPushButton* sDialog::Button(int id) const
 {
+    // The dialog's own buttons are the client's first children, kept as they are made: the
+    // look-up by the id property walked every field of the form at each call.
+    const int index = id == IdOk ? 0 : id == IdCancel ? 1
+        : id >= IdInsert && id <= IdClose ? 2 + id - IdInsert : -1;
+    if (index >= 0)
+        if (QPushButton* button = m_buttons[static_cast<std::size_t>(index)];
+            button && button->parentWidget() == m_client)
+            return button;
     return qobject_cast<QPushButton*>(ui::DialogItem(*m_client, id));
 }
 
@@ -560,6 +568,10 @@ void sDialog::MakeButtons()
     for (const auto& [id, caption] : buttons) {
         auto* button = new QPushButton(ui::ToQString(caption), m_client);
         ui::SetDialogItemId(*button, id);
+        QPointer<QPushButton>& kept =
+            m_buttons[static_cast<std::size_t>(id <= IdCancel ? id - IdOk : 2 + id - IdInsert)];
+        if (!kept)
+            kept = button;
         button->setAutoDefault(false);
         button->hide();
         const int command = id;

@@ -75,8 +75,9 @@ private:
         int image = -1;
         QAction* action = nullptr;   // the router's, or the toolbar's own
     };
-    // The bitmap with the mask colour made transparent; null when it cannot be loaded.
-    QPixmap LoadMasked(std::uint32_t bitmapId) const;
+    // The bitmap with the mask colour made transparent; null when it cannot be loaded. The
+    // key, when asked, names the bitmap's file and the mask colour.
+    QPixmap LoadMasked(std::uint32_t bitmapId, QString* key = nullptr) const;
     QPixmap Masked(const QPixmap& bitmap) const;
     // The pictures of a strip of pictures `width` wide.
     std::vector<QPixmap> Split(const QPixmap& strip, int width) const;
@@ -85,6 +86,8 @@ private:
 
     ui::CommandRouter* m_router;
     bool m_bImageListsMode = false;
+    // The lists hold only pictures kept for every toolbar of the same strips.
+    bool m_keptPictures = false;
     COLORREF m_crMask = 0xFF00FF;
     QSize m_imageSize;
     std::vector<QPixmap> m_normalImages;

@@ -97,6 +97,34 @@ TEST(CToolBarTrueColor, ImageListsHaveThreeLooksWithTheMaskTransparent)
     EXPECT_NE(toolbar->HotImages()[5].toImage(), toolbar->NormalImages()[5].toImage());
 }
 
+// Every child window's toolbar shows the same commands from the same strips: a second
+// toolbar leaves the shared actions' icons alone, so no menu or toolbar holding them is told
+// of a change; a toolbar of other strips gives them its own pictures.
+TEST(CToolBarTrueColor, AToolbarOfTheSameStripsLeavesTheSharedActionsIconsAlone)
+{
+    CSetResourceHandle resources(&TestResources());
+    QMainWindow frame;
+    ui::CommandRouter commands(frame);
+    auto* first = new CToolBarTrueColor(&frame, &commands);
+    ASSERT_TRUE(first->LoadToolBar(900, 901, 902));
+    QAction& save = commands.Action(57601);
+    const qint64 icon = save.icon().cacheKey();
+    int changes = 0;
+    QObject::connect(&save, &QAction::changed, [&changes] { ++changes; });
+
+    auto* second = new CToolBarTrueColor(&frame, &commands);
+    ASSERT_TRUE(second->LoadToolBar(900, 901, 902));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(save.icon().cacheKey(), icon);
+    EXPECT_TRUE(second->actions().contains(&save));
+
+    auto* other = new CToolBarTrueColor(&frame, &commands);
+    ASSERT_TRUE(other->LoadToolBar(900, 901, 902, 903));
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(save.icon().pixmap(QSize(16, 15), QIcon::Active).toImage(),
+              other->HotImages()[1].toImage());
+}
+
 TEST(CToolBarTrueColor, AddedBitmapsAndButtonsFollowTheLists)
 {
     CSetResourceHandle resources(&TestResources());

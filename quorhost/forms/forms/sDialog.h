@@ -446,6 +446,8 @@ private:
     QWidget* SplitterHolder();
 
     QWidget* m_client = nullptr;
+    // The buttons MakeButtons made: OK, Cancel, then Insert to Close.
+    std::array<QPointer<QPushButton>, 6> m_buttons;
     sLinkViewArray m_links;
     std::int16_t m_linkCount = 0;
     std::uint32_t m_options = 0;
