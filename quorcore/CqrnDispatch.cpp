@@ -253,9 +253,12 @@ DISPID CqrnDispatch::LookUp(const DispatchPtr& object, const char* name, std::ui
             return found->second;
     }
     m_Names[0] = member;
-    std::vector<std::string> names = m_Names;
-    if (!named)
-        names.resize(1);
+    // The pending names go along only with named arguments; without any they are the
+    // member's alone and need no copy.
+    std::vector<std::string> copied;
+    if (!named && m_Names.size() > 1)
+        copied.assign(m_Names.begin(), m_Names.begin() + 1);
+    const std::vector<std::string>& names = copied.empty() ? m_Names : copied;
     std::vector<DISPID> ids;
     std::int32_t status = 0;
     try {
