@@ -253,9 +253,12 @@ DISPID CqrnDispatch::LookUp(const DispatchPtr& object, const char* name, std::ui
             return found->second;
     }
     m_Names[0] = member;
-    std::vector<std::string> names = m_Names;
-    if (!named)
-        names.resize(1);
+    // The pending names go along only with named arguments; without any they are the
+    // member's alone and need no copy.
+    std::vector<std::string> copied;
+    if (!named && m_Names.size() > 1)
+        copied.assign(m_Names.begin(), m_Names.begin() + 1);
+    const std::vector<std::string>& names = copied.empty() ? m_Names : copied;
     std::vector<DISPID> ids;
     std::int32_t status = 0;
     try {
@@ -310,17 +313,22 @@ int CqrnDispatch::InvokeId(const DispatchPtr& object, DISPID id, Variant* result
 
     // The arguments as automation hands them: last added first (unless the caller added
     // them in that order), the named ones leading. Positional parameters count from the
-    // end of that order.
-    std::vector<Variant> handed(m_Args.begin(), m_Args.begin() + m_nArgCount);
-    if (m_nArgCount > 1 && !m_bArgsInCallOrder)
-        std::reverse(handed.begin(), handed.end());
+    // end of that order. Arguments cleared after the call are moved, not copied.
+    const bool reversed = m_nArgCount > 1 && !m_bArgsInCallOrder;
+    const bool moved = (options & QRN_CLEAR_ARGS) != 0;
+    const auto handed = [&](int index) -> Variant {
+        Variant& value =
+            m_Args[static_cast<std::size_t>(reversed ? m_nArgCount - 1 - index : index)];
+        return moved ? std::move(value) : value;
+    };
     automation::DispParams params;
     const int named = std::min(namedCount, m_nArgCount);
     for (int index = 0; index < named; ++index)
         params.named.emplace_back(put ? automation::DISPID_PROPERTYPUT : m_DispIds[index + 1],
-                                  handed[static_cast<std::size_t>(index)]);
+                                  handed(index));
+    params.arguments.reserve(static_cast<std::size_t>(m_nArgCount - named));
     for (int index = m_nArgCount - 1; index >= named; --index)
-        params.arguments.push_back(handed[static_cast<std::size_t>(index)]);
+        params.arguments.push_back(handed(index));
 
     try {
         Variant value = object->Invoke(id, kind, params);

@@ -6,6 +6,7 @@
 
 #include "InterpreterText.h"
 
+#include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sStatement.h"
@@ -49,6 +50,31 @@ bool ReadWholeNumber(std::string_view& text, long long& value)
     return true;
 }
 
+// The comparison operator the text begins with, or empty.
+std::string_view ComparisonAt(std::string_view text)
+{
+    static constexpr std::string_view operators[] = {"<=", ">=", "<>", "!=", "<", ">", "="};
+    for (std::string_view candidate : operators)
+        if (text.substr(0, candidate.size()) == candidate)
+            return candidate;
+    return {};
+}
+
+bool Holds(std::string_view op, long long left, long long right)
+{
+    if (op == "<=")
+        return left <= right;
+    if (op == ">=")
+        return left >= right;
+    if (op == "<>" || op == "!=")
+        return left != right;
+    if (op == "<")
+        return left < right;
+    if (op == ">")
+        return left > right;
+    return left == right;
+}
+
 // A condition that after substitution is one comparison of two whole numbers ("2 <= 10000"):
 // the server would answer as this does, so no statement is sent for it.
 bool CompareWholeNumbers(std::string_view text, bool& holds)
@@ -57,30 +83,27 @@ bool CompareWholeNumbers(std::string_view text, bool& holds)
     long long right = 0;
     if (!ReadWholeNumber(text, left))
         return false;
-    static constexpr std::string_view operators[] = {"<=", ">=", "<>", "!=", "<", ">", "="};
-    std::string_view op;
-    for (std::string_view candidate : operators)
-        if (text.substr(0, candidate.size()) == candidate) {
-            op = candidate;
-            break;
-        }
+    const std::string_view op = ComparisonAt(text);
     if (op.empty())
         return false;
     text.remove_prefix(op.size());
     if (!ReadWholeNumber(text, right) || !text.empty())
         return false;
-    if (op == "<=")
-        holds = left <= right;
-    else if (op == ">=")
-        holds = left >= right;
-    else if (op == "<>" || op == "!=")
-        holds = left != right;
-    else if (op == "<")
-        holds = left < right;
-    else if (op == ">")
-        holds = left > right;
-    else
-        holds = left == right;
+    holds = Holds(op, left, right);
+    return true;
+}
+
+// One side of a comparison as the substituted text would give it: a whole number that one
+// word of the text (a number or a variable holding one) stands for. Past 2^53 a double
+// holds no longer every whole number, and the text path decides.
+bool WholeSide(sUtil& calculator, sUtil::Terms& terms, const std::string& side, long long& value)
+{
+    double number = 0;
+    if (calculator.calc(number, terms, side.c_str()) != -1 || terms.terms.size() != 1
+        || calculator.ResultType() == AliasReal || !(number > -9007199254740992.0)
+        || !(number < 9007199254740992.0))
+        return false;
+    value = static_cast<long long>(number);
     return true;
 }
 
@@ -190,6 +213,20 @@ int sSqlManager::prepareIf(const char* condition)
             texts.leftSide = sides.c_str();
             texts.rightSide = right;
         }
+        // One comparison of two words: "==" is the local test's, a FROM part the server's.
+        texts.relation = {};
+        if (!texts.conditionLocal && texts.conditionDefault.empty()
+            && !sStatement::wordWhole(texts.conditionBody.c_str(), "FROM", 1)) {
+            const std::string& body = texts.conditionBody;
+            const std::size_t at = body.find_first_of("<>=!");
+            const std::string_view op =
+                at == std::string::npos ? std::string_view() : ComparisonAt(body.substr(at));
+            if (!op.empty() && body.find_first_of("<>=!", at + op.size()) == std::string::npos) {
+                texts.relation = op;
+                texts.leftSide = body.substr(0, at);
+                texts.rightSide = body.substr(at + op.size());
+            }
+        }
     }
     sFieldsManager* defaults = nullptr;
     if (!texts.conditionDefault.empty()) {
@@ -241,6 +278,18 @@ int sSqlManager::prepareIf(const char* condition)
             holds = text::EqualNoCase(leftText, rightText);
         }
         return (holds != inequality) ? 1 : 0;
+    }
+
+    // Two words standing for whole numbers compare here as the text path below would
+    // find them written in, unless the trace is to show that text.
+    if (!texts.relation.empty() && !defaults && !GetLocalOn()
+        && !(sRuntimeHost::m_flags & 0x40) && !(sRuntimeHost::m_trace & 0x8000)) {
+        sUtil calculator;
+        long long left = 0;
+        long long right = 0;
+        if (WholeSide(calculator, texts.leftTerms, texts.leftSide, left)
+            && WholeSide(calculator, texts.rightTerms, texts.rightSide, right))
+            return Holds(texts.relation, left, right) ? 1 : 0;
     }
 
     // The server decides: "==" is "=", a FROM part gives the tables.

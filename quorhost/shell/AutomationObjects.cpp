@@ -182,19 +182,29 @@ CqrnDispatch* GetSubObject(CqrnDispatch& object,
 int AddDispatchArguments(CqrnDispatch& object, std::string& text, bool list)
 {
     if (!list) {
-        const std::string argument(text::TrimView(text));
-        if (!argument.empty())
-            AddArgument(object, argument);
+        AddDispatchArgument(object, std::string(text::TrimView(text)));
         return 0;
     }
-    for (const std::string& argument : SplitItems(text, ',', false)) {
+    return AddDispatchItems(object, SplitItems(text, ',', false), text);
+}
+
+int AddDispatchItems(CqrnDispatch& object, const std::vector<std::string>& items,
+                     std::string& receiver)
+{
+    for (const std::string& argument : items) {
         if (argument[0] == '&') {
-            text = std::string(text::TrimView(std::string_view(argument).substr(1)));
+            receiver = std::string(text::TrimView(std::string_view(argument).substr(1)));
             return 1;
         }
         AddArgument(object, argument);
     }
     return 0;
+}
+
+void AddDispatchArgument(CqrnDispatch& object, const std::string& argument)
+{
+    if (!argument.empty())
+        AddArgument(object, argument);
 }
 
 std::vector<std::string> SplitItems(const std::string& text, char separator, bool keepEmpty)

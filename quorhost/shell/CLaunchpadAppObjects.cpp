@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -93,33 +94,13 @@ bool ResultText(const automation::Variant& value, std::string& text)
     }
 }
 
-// A member of a path: its name and the text inside its brackets.
+// A member of a path: its name, the text inside its brackets and that text's items.
 struct Member
 {
     std::string name;
     bool brackets = false;
     std::string arguments;
-};
-Member ReadMember(std::string text);
-
-// One statement's member path: the object, its sub-objects and the last member.
-class MemberStatement
-{
-public:
-    MemberStatement(sSqlManager& connection, std::string& currentName)
-        : m_connection(connection), m_currentName(currentName)
-    {
-    }
-
-    void Run(const std::string& statement);
-
-private:
-    void Store(const std::string& receiver, const automation::Variant& value,
-               const std::string& statement);
-
-    sSqlManager& m_connection;
-    std::string& m_currentName;
-    std::vector<std::unique_ptr<CqrnDispatch>> m_created;
+    std::vector<std::string> items;
 };
 
 Member ReadMember(std::string text)
@@ -134,7 +115,249 @@ Member ReadMember(std::string text)
     member.name = Trimmed(std::string_view(text).substr(0, bracket - text.c_str()));
     std::string inside = text.substr(static_cast<std::size_t>(bracket - text.c_str()));
     member.arguments = sUtil::del_figurn(inside.data(), true);
+    member.items = SplitItems(member.arguments, ',', false);
     return member;
+}
+
+// Changes with every change of the registry: a wrapper found under a name while it stays
+// is the one the name has.
+std::uint64_t& RegistryGeneration()
+{
+    static std::uint64_t generation = 0;
+    return generation;
+}
+
+// What a path's last run found: its object by the name it had, and the wrappers of the
+// sub-objects by their place in the path, made of that object's kind. Between runs the
+// wrappers hold no object, so nothing lives longer than the statement that asked for it.
+struct Binding
+{
+    std::uint64_t generation = 0;
+    std::string name;
+    CqrnDispatch* object = nullptr;
+    std::vector<std::unique_ptr<CqrnDispatch>> subObjects;
+    bool running = false;
+};
+
+// The object and the members a statement's text names.
+struct ObjectPath
+{
+    // A leading dot: the statement's current object.
+    bool current = false;
+    // False when neither a dot nor a bracket follows the object's name.
+    bool named = true;
+    std::string name;
+    std::vector<Member> members;
+    Binding binding;
+};
+
+ObjectPath ReadPath(const std::string& target)
+{
+    ObjectPath path;
+    std::string rest;
+    if (!target.empty() && target[0] == '.') {
+        path.current = true;
+        rest = target.substr(1);
+    } else {
+        const char* dot = sUtil::str_find_chr(target.c_str(), '.', 1);
+        const char* bracket = dot ? nullptr : sUtil::str_find_chr(target.c_str(), '(', 6);
+        if (!dot && !bracket) {
+            path.named = false;
+            return path;
+        }
+        const std::size_t end = static_cast<std::size_t>((dot ? dot : bracket) - target.c_str());
+        path.name = Trimmed(std::string_view(target).substr(0, end));
+        rest = target.substr(dot ? end + 1 : end);
+    }
+    for (const std::string& member : SplitItems(rest, '.', true))
+        path.members.push_back(ReadMember(member));
+    return path;
+}
+
+// One statement's text as read once: what is set and from what; the paths are read when a
+// run first needs them.
+struct StatementForm
+{
+    explicit StatementForm(const std::string& text);
+    ObjectPath& TargetPath()
+    {
+        if (!targetPath)
+            targetPath = std::make_unique<ObjectPath>(ReadPath(target));
+        return *targetPath;
+    }
+    ObjectPath& ValuePath()
+    {
+        if (!valuePath)
+            valuePath = std::make_unique<ObjectPath>(ReadPath(value));
+        return *valuePath;
+    }
+
+    std::string statement;
+    std::string target;
+    // After "=", the blanks skipped; trimmed as a put's argument.
+    std::string value;
+    std::string argument;
+    bool assigned = false;
+    // "name = ..." or ". = ...": whether the registry holds the name decides between a read
+    // into a variable, a release and a put.
+    bool byRegistry = false;
+    bool releases = false;
+    std::unique_ptr<ObjectPath> targetPath;
+    std::unique_ptr<ObjectPath> valuePath;
+};
+
+StatementForm::StatementForm(const std::string& text) : statement(text)
+{
+    const std::string body = text[0] == '!' ? text.substr(1) : text;
+    target = body;
+    if (const char* equals = sUtil::str_find_chr(body.c_str(), '=', 1)) {
+        const std::size_t at = static_cast<std::size_t>(equals - body.c_str());
+        target = body.substr(0, at);
+        text::TrimRight(target);
+        value = std::string(sUtil::skipBlank(body.c_str() + at + 1));
+        assigned = true;
+    }
+    argument = Trimmed(value);
+    byRegistry = assigned && (target == "." || !sUtil::str_find_chr(target.c_str(), '.', 1));
+    releases = text::EqualNoCase(argument, "NULL");
+}
+
+// A text of statements as read once: each part a script text ("$"), a creation (it holds
+// the word AS) or a member statement.
+struct ScriptForm
+{
+    struct Part
+    {
+        std::string text;
+        bool script = false;
+        bool creates = false;
+        std::unique_ptr<StatementForm> form;
+    };
+    std::vector<Part> parts;
+};
+
+struct TextHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const
+    {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+// The texts read, by the text as given. A part in use stays while its run lasts, whatever
+// becomes of the table meanwhile.
+std::shared_ptr<ScriptForm> FormOf(std::string_view text)
+{
+    static std::unordered_map<std::string, std::shared_ptr<ScriptForm>, TextHash, std::equal_to<>>
+        forms;
+    if (const auto found = forms.find(text); found != forms.end())
+        return found->second;
+    std::string all(text);
+    sUtil::delComment(all.data(), false, false);
+    all.resize(std::strlen(all.c_str()));
+    auto form = std::make_shared<ScriptForm>();
+    for (std::string& statement : SplitItems(all, ';', false)) {
+        ScriptForm::Part part;
+        part.script = statement[0] == '$';
+        part.creates = !part.script && statement[0] != '!' && statement[0] != '.'
+                       && sStatement::wordWhole(statement.c_str(), "AS", 1);
+        part.text = std::move(statement);
+        form->parts.push_back(std::move(part));
+    }
+    // Texts made anew each time (substituted ones) must not fill the memory.
+    constexpr std::size_t Kept = 512;
+    if (forms.size() >= Kept)
+        forms.clear();
+    forms.emplace(std::string(text), form);
+    return form;
+}
+
+// Runs one statement's member path: the object, its sub-objects and the last member.
+class MemberStatement
+{
+public:
+    MemberStatement(sSqlManager& connection, std::string& currentName)
+        : m_connection(connection), m_currentName(currentName)
+    {
+    }
+    ~MemberStatement();
+
+    void Run(StatementForm& form);
+
+private:
+    CqrnDispatch* Object(ObjectPath& path, const std::string& statement);
+    // The sub-object the property of the object at `place` gives; the object itself for an
+    // empty name.
+    CqrnDispatch* SubObject(std::size_t place, CqrnDispatch& object, const std::string& property);
+    void Store(const std::string& receiver, const automation::Variant& value,
+               const std::string& statement);
+
+    sSqlManager& m_connection;
+    std::string& m_currentName;
+    Binding m_own;
+    Binding* m_binding = nullptr;
+};
+
+MemberStatement::~MemberStatement()
+{
+    if (!m_binding)
+        return;
+    for (const std::unique_ptr<CqrnDispatch>& sub : m_binding->subObjects)
+        if (sub) {
+            sub->ClearAllArgs();
+            sub->Detach();
+        }
+    m_binding->running = false;
+}
+
+CqrnDispatch* MemberStatement::Object(ObjectPath& path, const std::string& statement)
+{
+    // A path run again inside its own run (a call that runs a script) keeps to wrappers
+    // of its own.
+    m_binding = path.binding.running ? &m_own : &path.binding;
+    Binding& binding = *m_binding;
+    binding.running = true;
+    if (path.current) {
+        if (m_currentName.empty())
+            Fail(8057, statement);
+    } else if (!path.named) {
+        Fail(8056, statement);
+    }
+    const std::string& name = path.current ? m_currentName : path.name;
+    if (!binding.object || binding.generation != RegistryGeneration() || binding.name != name) {
+        binding.object = nullptr;
+        binding.subObjects.clear();
+        CqrnDispatch* object = CLaunchpadApp::FindOcx(name.c_str());
+        if (!object)
+            Fail(8057, statement);
+        binding.object = object;
+        binding.name = name;
+        binding.generation = RegistryGeneration();
+    }
+    if (!path.current)
+        m_currentName = path.name;
+    return binding.object;
+}
+
+CqrnDispatch* MemberStatement::SubObject(std::size_t place, CqrnDispatch& object,
+                                         const std::string& property)
+{
+    if (property.empty())
+        return &object;
+    std::vector<std::unique_ptr<CqrnDispatch>>& subObjects = m_binding->subObjects;
+    if (subObjects.size() <= place)
+        subObjects.resize(place + 1);
+    std::unique_ptr<CqrnDispatch>& sub = subObjects[place];
+    if (!sub) {
+        sub.reset(object.CreateObject());
+        if (!sub)
+            sub = std::make_unique<CqrnAuto>();
+        // It holds a new object at each run: names found for one are not kept for the next.
+        sub->DisableMapping();
+    }
+    object.PropertyGet(property.c_str(), *sub);
+    return sub.get();
 }
 
 void MemberStatement::Store(const std::string& receiver, const automation::Variant& value,
@@ -152,29 +375,21 @@ void MemberStatement::Store(const std::string& receiver, const automation::Varia
     m_connection.putAlias(receiver.c_str(), text.c_str(), nullptr, 0, AliasString, 0);
 }
 
-void MemberStatement::Run(const std::string& statement)
+void MemberStatement::Run(StatementForm& form)
 {
-    std::string text = statement[0] == '!' ? statement.substr(1) : statement;
-    std::string target = text;
-    std::string value;
-    bool assigned = false;
-    if (const char* equals = sUtil::str_find_chr(text.c_str(), '=', 1)) {
-        const std::size_t at = static_cast<std::size_t>(equals - text.c_str());
-        target = text.substr(0, at);
-        text::TrimRight(target);
-        value = std::string(sUtil::skipBlank(text.c_str() + at + 1));
-        assigned = true;
-    }
+    const std::string& statement = form.statement;
+    bool assigned = form.assigned;
     std::string receiver;
-    if (assigned && (target == "." || !sUtil::str_find_chr(target.c_str(), '.', 1))) {
-        if (target.empty())
-            Fail(8068, value);
-        if (target != "." && !CLaunchpadApp::FindOcx(target.c_str())) {
-            receiver = target;   // read mode: the variable receives the value on the right
-            target = value;
+    ObjectPath* path = nullptr;
+    if (form.byRegistry) {
+        if (form.target.empty())
+            Fail(8068, form.value);
+        if (form.target != "." && !CLaunchpadApp::FindOcx(form.target.c_str())) {
+            receiver = form.target;   // read mode: the variable receives the value on the right
+            path = &form.ValuePath();
             assigned = false;
-        } else if (text::EqualNoCase(Trimmed(value), "NULL")) {
-            const std::string name = target == "." ? m_currentName : target;
+        } else if (form.releases) {
+            const std::string name = form.target == "." ? m_currentName : form.target;
             if (name.empty())
                 Fail(8057, statement);
             CLaunchpadApp::FreeOcx(name.c_str());
@@ -183,68 +398,48 @@ void MemberStatement::Run(const std::string& statement)
             return;
         }
     }
+    if (!path)
+        path = &form.TargetPath();
 
-    // The object: the current one for a leading dot, else the name before the first dot.
-    CqrnDispatch* object = nullptr;
-    std::string path;
-    if (!target.empty() && target[0] == '.') {
-        object = CLaunchpadApp::FindOcx(m_currentName.c_str());
-        if (m_currentName.empty() || !object)
-            Fail(8057, statement);
-        path = target.substr(1);
-    } else {
-        const char* dot = sUtil::str_find_chr(target.c_str(), '.', 1);
-        const char* bracket = dot ? nullptr : sUtil::str_find_chr(target.c_str(), '(', 6);
-        if (!dot && !bracket)
-            Fail(8056, statement);
-        const std::size_t end = static_cast<std::size_t>((dot ? dot : bracket) - target.c_str());
-        const std::string name = Trimmed(std::string_view(target).substr(0, end));
-        object = CLaunchpadApp::FindOcx(name.c_str());
-        if (!object)
-            Fail(8057, statement);
-        m_currentName = name;
-        path = target.substr(dot ? end + 1 : end);
-    }
-
-    const std::vector<std::string> members = SplitItems(path, '.', true);
-
+    CqrnDispatch* object = Object(*path, statement);
+    const std::uint64_t found = RegistryGeneration();
+    const std::vector<Member>& members = path->members;
     int code = 0;
     try {
+        std::string ignored;
         for (std::size_t i = 0; i + 1 < members.size(); ++i) {
-            Member member = ReadMember(members[i]);
+            const Member& member = members[i];
             if (member.brackets)
-                AddDispatchArguments(*object, member.arguments, true);
-            object = GetSubObject(*object, m_created, member.name);
+                AddDispatchItems(*object, member.items, ignored);
+            object = SubObject(i, *object, member.name);
             if (!object->GetDispatch())
                 Fail(8057, statement);
         }
-        Member last = ReadMember(members.back());
+        const Member& last = members.back();
         automation::Variant result;
         bool hasResult = false;
         if (last.brackets) {
             if (!receiver.empty()) {
-                AddDispatchArguments(*object, last.arguments, true);
+                AddDispatchItems(*object, last.items, ignored);
                 object->PropertyGet(last.name.c_str(), &result);
                 hasResult = true;
             } else if (assigned) {
-                AddDispatchArguments(*object, last.arguments, true);
-                CqrnDispatch* sub = GetSubObject(*object, m_created, last.name);
+                AddDispatchItems(*object, last.items, ignored);
+                CqrnDispatch* sub = SubObject(members.size() - 1, *object, last.name);
                 if (!sub->GetDispatch())
                     Fail(8057, statement);
-                AddDispatchArguments(*sub, value, false);
+                AddDispatchArgument(*sub, form.argument);
                 sub->PropertyPut(automation::DISPID{0});
             } else {
-                if (AddDispatchArguments(*object, last.arguments, true) == 1) {
-                    receiver = last.arguments;
+                if (AddDispatchItems(*object, last.items, receiver) == 1)
                     hasResult = true;
-                }
                 object->Method(last.name.c_str(), hasResult ? &result : nullptr);
             }
         } else if (!receiver.empty()) {
             object->PropertyGet(last.name.c_str(), &result);
             hasResult = true;
         } else if (assigned) {
-            AddDispatchArguments(*object, value, false);
+            AddDispatchArgument(*object, form.argument);
             object->PropertyPut(last.name.c_str());
         } else {
             object->Method(last.name.c_str());
@@ -252,6 +447,9 @@ void MemberStatement::Run(const std::string& statement)
         if (hasResult)
             Store(receiver, result, statement);
     } catch (const sException&) {
+        // The arguments of a failed call do not go with the object's next one.
+        if (RegistryGeneration() == found)
+            object->ClearAllArgs();
         throw;
     } catch (CException& error) {
         if (!dynamic_cast<COleException*>(&error) && !dynamic_cast<COleDispatchException*>(&error))
@@ -260,8 +458,11 @@ void MemberStatement::Run(const std::string& statement)
     } catch (const std::exception&) {
         code = 8059;
     }
-    if (code)
+    if (code) {
+        if (RegistryGeneration() == found)
+            object->ClearAllArgs();
         Fail(code, statement);
+    }
 }
 
 }
@@ -275,6 +476,7 @@ CqrnDispatch* CLaunchpadApp::FindOcx(const char* name)
 void CLaunchpadApp::RegisterOcx(const std::string& name, std::unique_ptr<CqrnDispatch> object)
 {
     // A wrapper registered there before goes, after the new one took its place.
+    ++RegistryGeneration();
     Registered& slot = Objects()[text::ToUpper(name)];
     slot.name = name;
     std::unique_ptr<CqrnDispatch> previous = std::move(slot.object);
@@ -286,6 +488,7 @@ bool CLaunchpadApp::FreeOcx(const char* name)
     const auto found = Objects().find(text::ToUpper(Trimmed(name ? name : "")));
     if (found == Objects().end())
         return false;
+    ++RegistryGeneration();
     std::unique_ptr<CqrnDispatch> object = std::move(found->second.object);
     Objects().erase(found);
     return true;
@@ -302,6 +505,7 @@ std::vector<std::string> CLaunchpadApp::OcxNames()
 void CLaunchpadApp::FreeAllOcx()
 {
     // Taken out first: a wrapper's end may call back into the registry.
+    ++RegistryGeneration();
     std::map<std::string, Registered> objects = std::move(Objects());
     Objects().clear();
     objects.clear();
@@ -322,6 +526,7 @@ void CLaunchpadApp::ReleaseLibraryClasses(const CExternDLL* library)
         for (const automation::Guid& classId : classes)
             ofLibrary = ofLibrary || object.GetClsid() == classId;
         if (ofLibrary) {
+            ++RegistryGeneration();
             released.push_back(std::move(entry->second.object));
             entry = Objects().erase(entry);
         } else {
@@ -431,12 +636,11 @@ std::int32_t CLaunchpadApp::xFreeOcx(CDatabaseEx*, char* text, std::string*, QWi
 
 int CLaunchpadApp::xOcxMethodProperty(sSqlManager* connection, const char* text)
 {
-    std::string all = text ? text : "";
-    sUtil::delComment(all.data(), false, false);
-    all.resize(std::strlen(all.c_str()));
+    const std::shared_ptr<ScriptForm> form = FormOf(text ? text : "");
     std::string currentName;
-    for (const std::string& statement : SplitItems(all, ';', false)) {
-        if (statement[0] == '$') {
+    for (ScriptForm::Part& part : form->parts) {
+        const std::string& statement = part.text;
+        if (part.script) {
             std::string script = statement.substr(1);
             if (connection && connection->sqlPrepare(script.data(), true) > 0)
                 return 8009;
@@ -445,7 +649,8 @@ int CLaunchpadApp::xOcxMethodProperty(sSqlManager* connection, const char* text)
         if (m_trace & 0x1000)
             if (sRuntimeHost* host = sRuntimeHost::Current())
                 host->PutInDebug(statement, 0, 0);
-        if (statement[0] != '!' && statement[0] != '.') {
+        // A text without the word AS creates nothing.
+        if (part.creates) {
             CqrnDispatch* object = nullptr;
             std::string name;
             if (xDoOcx(connection, statement.c_str(), object, 0, nullptr, nullptr, nullptr,
@@ -457,7 +662,9 @@ int CLaunchpadApp::xOcxMethodProperty(sSqlManager* connection, const char* text)
         }
         if (!connection)
             Fail(8059, statement);
-        MemberStatement(*connection, currentName).Run(statement);
+        if (!part.form)
+            part.form = std::make_unique<StatementForm>(statement);
+        MemberStatement(*connection, currentName).Run(*part.form);
     }
     return 0;
 }

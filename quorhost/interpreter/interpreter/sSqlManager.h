@@ -839,6 +839,9 @@ private:
         std::unique_ptr<sStatement> condition2;
         std::string leftText;
         std::string rightText;
+        // A condition of one comparison of two words ("i <= 10000"): its operator, whose
+        // answer is known here when both words stand for whole numbers; else empty.
+        std::string_view relation;
         // The sides of a local test as its text gives them, read as terms.
         std::string leftSide;
         std::string rightSide;

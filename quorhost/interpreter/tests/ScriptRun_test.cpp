@@ -126,7 +126,8 @@ TEST_F(Script, ComparedWholeNumbersAreAnsweredAsTheServerWould)
 {
     const char* const conditions[] = {
         "2 <= 10000", "10001 <= 10000", "3 < 3", "-4 < 3", "5 > +4", "5 >= 6", "7 = 7",
-        "7 <> 7", "7 != 8", "a < 10", "a >= 10", "999999999999999999 > 1",
+        "7 <> 7", "7 != 8", "a < 10", "a >= 10", "999999999999999999 > 1", "a = 9", "a <> 9",
+        "10 > a", "a <= 8", "9007199254740993 > 9007199254740992",
         // Not two whole numbers: the server's.
         "1000000000000000000000 > 1", "2.5 > 2", "a < 10 + 1", "'10' < '9'",
     };
@@ -139,6 +140,26 @@ TEST_F(Script, ComparedWholeNumbersAreAnsweredAsTheServerWould)
         std::string sql = condition;
         if (const std::size_t at = sql.find('a'); at != std::string::npos)
             sql.replace(at, 1, "9");
+        EXPECT_EQ(host.Text("R"),
+                  ScriptHost::OutsideValue("SELECT CASE WHEN " + sql + " THEN 1 ELSE 2 END"));
+    }
+
+    // A variable's value as the text path writes it in.
+    struct Valued
+    {
+        const char* value;
+        const char* condition;
+    };
+    const Valued valued[] = {{"-3", "b < 3"}, {"2.5", "b > 2"}, {"0", "b >= 0"},
+                             {"9007199254740993", "b > 9007199254740992"}};
+    for (const Valued& c : valued) {
+        SCOPED_TRACE(c.value);
+        host.Reset();
+        ASSERT_EQ(host.Run(std::string("ALIAS b = ") + c.value + "; IF " + c.condition
+                           + " THEN LET r := 1 ELSE LET r := 2"),
+                  -200);
+        std::string sql = c.condition;
+        sql.replace(0, 1, c.value);
         EXPECT_EQ(host.Text("R"),
                   ScriptHost::OutsideValue("SELECT CASE WHEN " + sql + " THEN 1 ELSE 2 END"));
     }

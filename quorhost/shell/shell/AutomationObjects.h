@@ -23,6 +23,12 @@ CqrnDispatch* GetSubObject(CqrnDispatch& object,
 // call. 1 when the list ended at an "&name" argument: `text` is then that name, which
 // receives the call's result; else 0. An argument that cannot be added raises 8066.
 int AddDispatchArguments(CqrnDispatch& object, std::string& text, bool list);
+// The same over a list's items as SplitItems cut them: 1 at an "&name" item, whose name
+// `receiver` then holds.
+int AddDispatchItems(CqrnDispatch& object, const std::vector<std::string>& items,
+                     std::string& receiver);
+// One argument, trimmed; nothing for an empty one.
+void AddDispatchArgument(CqrnDispatch& object, const std::string& argument);
 // The items of a list cut at `separator` outside quotes and brackets, each trimmed; with
 // `keepEmpty` an empty item (and an empty text's one item) stays.
 std::vector<std::string> SplitItems(const std::string& text, char separator, bool keepEmpty);

@@ -1,7 +1,8 @@
 // Scripts' objects and libraries through the built-ins and the statements of object
 // syntax: call arguments by their kinds, the spreadsheet driven by statements, the codes of
-// failing statements, a library that brings a class and goes while an object of it is
-// registered, and a control placed in a window and released.
+// failing statements, statements run again after their object was replaced, a library
+// that brings a class and goes while an object of it is registered, and a control placed
+// in a window and released.
 #include "ShellApp.h"
 
 #include <shell/AutomationObjects.h>
@@ -378,6 +379,70 @@ TEST_F(Objects, EachFailureHasItsCode)
     char all[] = "*";
     EXPECT_EQ(CLaunchpadApp::xFreeOcx(connection, all, nullptr, nullptr, nullptr), -104);
     EXPECT_TRUE(CLaunchpadApp::OcxNames().empty());
+}
+
+// A statement is read once and kept with its text: run again, it reaches the object its
+// name has now, after a release, a new AS and a call's result under the name.
+TEST_F(Objects, AStatementRunAgainFollowsTheObjectItsNameHasNow)
+{
+    const std::string put = "AutoRec.Take(7)";
+    ASSERT_EQ(Code("QuorTest.Recorder AS AutoRec"), 0);
+    const std::shared_ptr<Recorder> first = LastRecorder();
+    ASSERT_EQ(Code(put), 0);
+    ASSERT_EQ(first->m_taken.size(), 1u);
+
+    ASSERT_EQ(Code("AutoRec = NULL"), 0);
+    EXPECT_EQ(Code(put), 8057);
+    ASSERT_EQ(Code("QuorTest.Recorder AS AutoRec"), 0);
+    const std::shared_ptr<Recorder> second = LastRecorder();
+    ASSERT_NE(second, first);
+    first->m_taken.clear();
+    ASSERT_EQ(Code(put), 0);
+    EXPECT_TRUE(first->m_taken.empty());
+    EXPECT_EQ(second->m_taken.size(), 1u);
+
+    ASSERT_EQ(Code("AutoRec.Child(&AutoRec)"), 0);
+    auto* third = dynamic_cast<Recorder*>(CLaunchpadApp::FindOcx("AutoRec")->GetDispatch().get());
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(third, second.get());
+    second->m_taken.clear();
+    ASSERT_EQ(Code(put), 0);
+    EXPECT_TRUE(second->m_taken.empty());
+    EXPECT_EQ(third->m_taken.size(), 1u);
+
+    // Through sub-objects in a loop's body: the second spreadsheet gets the cells; the
+    // first, quit but still held here, would refuse them.
+    const std::string loop = "ALIAS k = 1; WHILE k <= 2 THEN { "
+                             "ExcelApp.ActiveSheet.Cells(:k, 1).Value = :k; LET k += 1 }";
+    const auto cell = [](const automation::DispatchPtr& sheet, int row) {
+        return automation::Get(*automation::Get(*sheet, "Cells", {row, 1}).ToDispatch(), "Value");
+    };
+    ASSERT_EQ(Script("Excel.Application AS ExcelApp; ExcelApp.Workbooks.Add()"), 0);
+    ASSERT_EQ(Script(loop), -202);   // the loop ran
+    const automation::DispatchPtr firstSheet =
+        automation::Get(*CLaunchpadApp::FindOcx("ExcelApp")->GetDispatch(), "ActiveSheet")
+            .ToDispatch();
+    EXPECT_EQ(cell(firstSheet, 2).ToDouble(), 2);
+    ASSERT_EQ(Script("ExcelApp.Quit(); EXECUTE xOCX(ExcelApp = NULL)"), 0);
+    ASSERT_EQ(Script("Excel.Application AS ExcelApp; ExcelApp.Workbooks.Add()"), 0);
+    ASSERT_EQ(Script(loop), -202);   // the loop ran
+    const automation::DispatchPtr secondSheet =
+        automation::Get(*CLaunchpadApp::FindOcx("ExcelApp")->GetDispatch(), "ActiveSheet")
+            .ToDispatch();
+    ASSERT_NE(secondSheet, firstSheet);
+    EXPECT_EQ(cell(secondSheet, 1).ToDouble(), 1);
+    EXPECT_EQ(cell(secondSheet, 2).ToDouble(), 2);
+    ASSERT_EQ(Code("ExcelApp.Quit()"), 0);
+}
+
+// A failed call's arguments do not go with the object's next call.
+TEST_F(Objects, AFailedStatementLeavesNoArgumentsPending)
+{
+    ASSERT_EQ(Code("QuorTest.Recorder AS AutoRec"), 0);
+    EXPECT_EQ(Code("AutoRec.Take(1, 2, :nothing)"), 8066);
+    ASSERT_EQ(Code("AutoRec.Take(3)"), 0);
+    ASSERT_EQ(LastRecorder()->m_taken.size(), 1u);
+    EXPECT_EQ(LastRecorder()->m_taken[0], Variant::Int16(3));
 }
 
 TEST_F(Objects, ALibraryThatBringsAClassGoesAfterItsObjects)
