@@ -266,6 +266,8 @@ TEST_F(Objects, ArgumentsGoAsTheirKinds)
     ASSERT_EQ(LastRecorder()->m_taken.size(), 2u);
     EXPECT_EQ(LastRecorder()->m_taken[0].ToDispatch(), LastRecorder());
     EXPECT_EQ(Variable("ret"), "взято");
+    // The recorder let go of itself, so that releasing it frees it.
+    LastRecorder()->m_taken.clear();
     // What cannot be added: a reference to nothing, a sixteenth argument.
     EXPECT_EQ(Code("AutoRecorder.Take(:nothing)"), 8066);
     EXPECT_EQ(Code("AutoRecorder.Take(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16)"), 8066);
