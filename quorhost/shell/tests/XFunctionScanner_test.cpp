@@ -171,7 +171,12 @@ TEST_F(XFunctionScanner, TheModalScanShowsItsProgressAndCancelStopsIt)
     EXPECT_EQ(Call(*connection, "TWAIN_SCANMODAL"), "1");
     EXPECT_EQ(Call(*connection, "TWAIN_ISPICTURE"), "1");
 
+    // A picture read slowly enough that it is never in before the click on Cancel, however
+    // long the window's grab takes.
     app.ReleaseScanner();
+    testsupport::ConfigureTestScanner(
+        "test\n", std::string(testsupport::SlowTestScan)
+                      + "read-delay true\nread-delay-duration 2000\n");
     driver.HandleDialog<QDialog>([](QDialog& dialog) {
         auto* progress = dialog.findChild<QProgressBar*>(QStringLiteral("scanProgress"));
         ASSERT_NE(progress, nullptr);
