@@ -12,6 +12,7 @@
 #include <sqlext.h>
 
 #include <memory>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +27,18 @@ struct KeyValue
     std::vector<char> bytes;
     SQLLEN indicator = SQL_NULL_DATA;
     bool truncated = false;
+};
+
+// A timestamp column of a block that its caller reads as text: the driver fills the
+// structures, the layer writes their texts into the caller's block after each fetch.
+struct StampColumn
+{
+    SQLUSMALLINT number = 0;
+    char* texts = nullptr;
+    SQLLEN width = 0;
+    SQLLEN* lengths = nullptr;
+    std::vector<TIMESTAMP_STRUCT> stamps;
+    std::vector<SQLLEN> indicators;
 };
 
 // The hidden key columns are named so that no query's own column can clash with them.
@@ -113,6 +126,10 @@ struct CRecordset::Impl
     std::vector<SQLLEN> hiddenLengths;
     std::vector<std::vector<odbc::detail::KeyValue>> keys;
     std::set<long> deleted;
+    std::vector<odbc::detail::StampColumn> stampColumns;
+    // The day (local, a day number) the columns were bound on: the earliest a statement
+    // filling the stamps can have run.
+    long stampsBoundOn = 0;
 
     // The cursor was declared inside the caller's transaction: a rollback of it closes the
     // cursor, and the next fetch runs the query again.
