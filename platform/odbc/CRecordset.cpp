@@ -82,12 +82,12 @@ void BindStampsAsStructures(CRecordset& rs, std::vector<CFieldInfo>& fields,
 
 // Writes the texts of the stamps the last fetch filled into the caller's blocks.
 void WriteStampTexts(CRecordset& rs, std::vector<odbc::detail::StampColumn>& stampColumns,
-                     std::uint32_t rows, long boundOn)
+                     std::uint32_t rows, long readSince)
 {
     if (stampColumns.empty())
         return;
     const long lastDay = odbc::detail::LocalDayNumber(std::time(nullptr)) + 1;
-    const long firstDay = std::min(boundOn, lastDay - 1) - 1;
+    const long firstDay = std::min(readSince, lastDay - 1) - 1;
     for (odbc::detail::StampColumn& column : stampColumns) {
         const std::uint32_t filled =
             std::min<std::uint32_t>(rows, static_cast<std::uint32_t>(column.stamps.size()));
@@ -114,7 +114,6 @@ void WriteStampTexts(CRecordset& rs, std::vector<odbc::detail::StampColumn>& sta
         }
     }
 }
-
 
 bool IsQueryText(std::string_view sql)
 {
@@ -659,6 +658,8 @@ void CRecordset::Close()
     d->hiddenBuffer.clear();
     d->hiddenLengths.clear();
     d->fieldsBound = false;
+    d->stampColumns.clear();
+    d->stampsReadSince.reset();
     d->editingPending = false;
     d->useCursor = false;
     d->windowRows = 0;
@@ -719,6 +720,7 @@ bool CRecordset::Requery()
     if (d->columns.size() != before.size())
         ThrowDBException(AFX_SQL_ERROR_FIELD_SCHEMA_MISMATCH);
     d->fieldsBound = false;
+    d->stampsReadSince.reset();
     d->deleted.clear();
     m_bBOF = m_bEOF = true;
     m_bDeleted = false;
@@ -839,7 +841,8 @@ void CRecordset::FetchBlock(long first, bool forward)
     }
     if (!d->fieldsBound) {
         d->stampColumns.clear();
-        d->stampsBoundOn = odbc::detail::LocalDayNumber(std::time(nullptr));
+        if (!d->stampsReadSince)
+            d->stampsReadSince = odbc::detail::LocalDayNumber(std::time(nullptr));
         if (m_nFields > 0) {
             RunFieldExchange(CFieldExchange::BindFieldToColumn);
             BindStampsAsStructures(*this, d->fields, d->stampColumns);
@@ -889,7 +892,7 @@ void CRecordset::FetchBlock(long first, bool forward)
     m_dwRowsFetched = static_cast<std::uint32_t>(rows);
     m_lRecordCount = std::max(m_lRecordCount, first + static_cast<long>(rows) - 1);
     m_wRowsetCursorPosition = 1;
-    WriteStampTexts(*this, d->stampColumns, m_dwRowsFetched, d->stampsBoundOn);
+    WriteStampTexts(*this, d->stampColumns, m_dwRowsFetched, *d->stampsReadSince);
     AfterFetch();
 }
 

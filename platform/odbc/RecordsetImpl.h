@@ -12,7 +12,6 @@
 #include <sqlext.h>
 
 #include <memory>
-#include <ctime>
 #include <optional>
 #include <set>
 #include <string>
@@ -127,9 +126,9 @@ struct CRecordset::Impl
     std::vector<std::vector<odbc::detail::KeyValue>> keys;
     std::set<long> deleted;
     std::vector<odbc::detail::StampColumn> stampColumns;
-    // The day (local, a day number) the columns were bound on: the earliest a statement
-    // filling the stamps can have run.
-    long stampsBoundOn = 0;
+    // The day (local, a day number) the result began to be read on, since its statement
+    // last ran: the earliest date the driver can give a value it could not parse.
+    std::optional<long> stampsReadSince;
 
     // The cursor was declared inside the caller's transaction: a rollback of it closes the
     // cursor, and the next fetch runs the query again.
