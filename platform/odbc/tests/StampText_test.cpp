@@ -159,14 +159,25 @@ TEST_P(BlockTimestamps, ReadAsTextTheyAreTheDriversOwnTexts)
         expected.push_back(row[0]);
     ASSERT_GT(expected.size(), 3u) << c.label;
 
-    for (const std::uint32_t options : {CRecordset::readOnly, CRecordset::executeDirect}) {
+    struct Opening
+    {
+        unsigned type;
+        std::uint32_t options;
+    };
+    // The server's cursor, the driver's result, and a forward read of the cursor.
+    for (const Opening opening : {Opening{CRecordset::snapshot, CRecordset::readOnly},
+                                  Opening{CRecordset::snapshot, CRecordset::executeDirect},
+                                  Opening{CRecordset::forwardOnly, CRecordset::readOnly}}) {
         TextBlock block(&db);
-        ASSERT_TRUE(block.Open(CRecordset::snapshot, c.query,
-                               options | CRecordset::useMultiRowFetch))
+        ASSERT_TRUE(block.Open(opening.type, c.query,
+                               opening.options | CRecordset::useMultiRowFetch))
             << c.label;
         EXPECT_EQ(block.BoundType(), c.structures ? SQL_C_TYPE_TIMESTAMP : SQL_C_CHAR)
             << c.label;
-        EXPECT_EQ(block.ReadAll(), expected) << c.label << ", options " << options;
+        EXPECT_EQ(block.ReadAll(), expected)
+            << c.label << ", type " << opening.type << ", options " << opening.options;
+        if (opening.type == CRecordset::forwardOnly)
+            continue;
         // Read again from a block that starts in the middle, and back to the first.
         block.SetAbsolutePosition(2);
         ASSERT_FALSE(block.IsEOF()) << c.label;
@@ -177,8 +188,7 @@ TEST_P(BlockTimestamps, ReadAsTextTheyAreTheDriversOwnTexts)
                   expected[1])
             << c.label;
         block.MoveFirst();
-        EXPECT_EQ(block.ReadAll(), expected) << c.label << ", options " << options;
-        block.Close();
+        EXPECT_EQ(block.ReadAll(), expected) << c.label << ", options " << opening.options;
     }
 }
 
