@@ -5,6 +5,7 @@
 #include "QueryText.h"
 #include "RecordsetImpl.h"
 #include "RowSource.h"
+#include "StampText.h"
 #include "odbc/CDBException.h"
 #include "odbc/CDBVariant.h"
 #include "odbc/CDatabase.h"
@@ -35,6 +36,84 @@ constexpr SQLULEN MinimumWindowRows = 16;
 constexpr SQLULEN MaximumWindowRows = 5000;
 
 std::atomic<unsigned> cursorCounter{0};
+
+// Timestamp columns of a block bound as text are bound again as structures, when the
+// slots have room for every text and the driver is the one whose texts the layer writes.
+void BindStampsAsStructures(CRecordset& rs, std::vector<CFieldInfo>& fields,
+                            std::vector<odbc::detail::StampColumn>& stampColumns)
+{
+    if (!rs.m_pDatabase || rs.m_pDatabase->Dialect() != odbc::ServerDialect::PostgreSql)
+        return;
+    char driver[64] = {};
+    SQLSMALLINT driverLength = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(rs.m_pDatabase->m_hdbc, SQL_DRIVER_NAME, driver,
+                                  sizeof driver, &driverLength))
+        || !text::StartsWithNoCase(driver, "psqlodbc"))
+        return;
+    const auto rows = static_cast<std::size_t>(rs.GetRowsetSize());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const CFieldInfo& field = fields[i];
+        if (field.boundType != SQL_C_CHAR || !field.boundLengths || !field.boundAddress
+            || field.boundSize <= static_cast<SQLLEN>(odbc::detail::LongestStampText))
+            continue;
+        const auto number = static_cast<SQLUSMALLINT>(i + 1);
+        // The driver's own description, whatever a caller corrected in the recordset's.
+        SQLLEN type = 0;
+        if (!SQL_SUCCEEDED(SQLColAttribute(rs.m_hstmt, number, SQL_DESC_CONCISE_TYPE, nullptr,
+                                           0, nullptr, &type))
+            || type != SQL_TYPE_TIMESTAMP)
+            continue;
+        odbc::detail::StampColumn& column = stampColumns.emplace_back();
+        column.number = number;
+        column.texts = static_cast<char*>(field.boundAddress);
+        column.width = field.boundSize;
+        column.lengths = field.boundLengths;
+        column.stamps.assign(rows, TIMESTAMP_STRUCT{});
+        column.indicators.assign(rows, 0);
+        const SQLRETURN result =
+            SQLBindCol(rs.m_hstmt, number, SQL_C_TYPE_TIMESTAMP, column.stamps.data(),
+                       sizeof(TIMESTAMP_STRUCT), column.indicators.data());
+        if (!SQL_SUCCEEDED(result)) {
+            stampColumns.pop_back();
+            rs.ThrowDBException(result);
+        }
+    }
+}
+
+// Writes the texts of the stamps the last fetch filled into the caller's blocks.
+void WriteStampTexts(CRecordset& rs, std::vector<odbc::detail::StampColumn>& stampColumns,
+                     std::uint32_t rows, long readSince)
+{
+    if (stampColumns.empty())
+        return;
+    const long lastDay = odbc::detail::LocalDayNumber(std::time(nullptr)) + 1;
+    const long firstDay = std::min(readSince, lastDay - 1) - 1;
+    for (odbc::detail::StampColumn& column : stampColumns) {
+        const std::uint32_t filled =
+            std::min<std::uint32_t>(rows, static_cast<std::uint32_t>(column.stamps.size()));
+        for (std::uint32_t r = 0; r < filled; ++r) {
+            char* text = column.texts + static_cast<std::ptrdiff_t>(r) * column.width;
+            if (column.indicators[r] == SQL_NULL_DATA) {
+                column.lengths[r] = SQL_NULL_DATA;
+                continue;
+            }
+            const TIMESTAMP_STRUCT& stamp = column.stamps[r];
+            if (!odbc::detail::StampNeedsText(stamp, firstDay, lastDay)) {
+                column.lengths[r] =
+                    static_cast<SQLLEN>(odbc::detail::WriteStampText(stamp, text));
+                continue;
+            }
+            // The driver's own text of the row, positioned in the block it holds.
+            SQLRETURN result = SQLSetPos(rs.m_hstmt, static_cast<SQLSETPOSIROW>(r + 1),
+                                         SQL_POSITION, SQL_LOCK_NO_CHANGE);
+            if (SQL_SUCCEEDED(result))
+                result = SQLGetData(rs.m_hstmt, column.number, SQL_C_CHAR, text, column.width,
+                                    &column.lengths[r]);
+            if (!SQL_SUCCEEDED(result))
+                rs.ThrowDBException(result);
+        }
+    }
+}
 
 bool IsQueryText(std::string_view sql)
 {
@@ -579,6 +658,8 @@ void CRecordset::Close()
     d->hiddenBuffer.clear();
     d->hiddenLengths.clear();
     d->fieldsBound = false;
+    d->stampColumns.clear();
+    d->stampsReadSince.reset();
     d->editingPending = false;
     d->useCursor = false;
     d->windowRows = 0;
@@ -639,6 +720,7 @@ bool CRecordset::Requery()
     if (d->columns.size() != before.size())
         ThrowDBException(AFX_SQL_ERROR_FIELD_SCHEMA_MISMATCH);
     d->fieldsBound = false;
+    d->stampsReadSince.reset();
     d->deleted.clear();
     m_bBOF = m_bEOF = true;
     m_bDeleted = false;
@@ -758,8 +840,13 @@ void CRecordset::FetchBlock(long first, bool forward)
         return;
     }
     if (!d->fieldsBound) {
-        if (m_nFields > 0)
+        d->stampColumns.clear();
+        if (!d->stampsReadSince)
+            d->stampsReadSince = odbc::detail::LocalDayNumber(std::time(nullptr));
+        if (m_nFields > 0) {
             RunFieldExchange(CFieldExchange::BindFieldToColumn);
+            BindStampsAsStructures(*this, d->fields, d->stampColumns);
+        }
         if (d->editingPending)
             PrepareEditing();
         if (d->hiddenCount > 0) {
@@ -805,6 +892,7 @@ void CRecordset::FetchBlock(long first, bool forward)
     m_dwRowsFetched = static_cast<std::uint32_t>(rows);
     m_lRecordCount = std::max(m_lRecordCount, first + static_cast<long>(rows) - 1);
     m_wRowsetCursorPosition = 1;
+    WriteStampTexts(*this, d->stampColumns, m_dwRowsFetched, *d->stampsReadSince);
     AfterFetch();
 }
 

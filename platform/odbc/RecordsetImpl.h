@@ -28,6 +28,18 @@ struct KeyValue
     bool truncated = false;
 };
 
+// A timestamp column of a block that its caller reads as text: the driver fills the
+// structures, the layer writes their texts into the caller's block after each fetch.
+struct StampColumn
+{
+    SQLUSMALLINT number = 0;
+    char* texts = nullptr;
+    SQLLEN width = 0;
+    SQLLEN* lengths = nullptr;
+    std::vector<TIMESTAMP_STRUCT> stamps;
+    std::vector<SQLLEN> indicators;
+};
+
 // The hidden key columns are named so that no query's own column can clash with them.
 constexpr const char* HiddenColumnAlias = "quor_key_";
 
@@ -113,6 +125,10 @@ struct CRecordset::Impl
     std::vector<SQLLEN> hiddenLengths;
     std::vector<std::vector<odbc::detail::KeyValue>> keys;
     std::set<long> deleted;
+    std::vector<odbc::detail::StampColumn> stampColumns;
+    // The day (local, a day number) the result began to be read on, since its statement
+    // last ran: the earliest date the driver can give a value it could not parse.
+    std::optional<long> stampsReadSince;
 
     // The cursor was declared inside the caller's transaction: a rollback of it closes the
     // cursor, and the next fetch runs the query again.
