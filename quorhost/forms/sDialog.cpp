@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -704,8 +705,23 @@ void sDialog::FitFrame()
             frame->resize(m_formRect.size());
         return;
     }
-    // The frame around the form: its bars and edges as they stand now.
-    const QSize chrome = frame->size() - viewport()->size();
+    // A frame not shown yet has never been laid out: its layouts run here, from the frame
+    // down to the form, so that it takes its size once, before it shows.
+    if (!frame->isVisible()) {
+        std::vector<QWidget*> chain;
+        for (QWidget* widget = this; widget && widget != frame; widget = widget->parentWidget())
+            chain.push_back(widget);
+        chain.push_back(frame);
+        for (auto widget = chain.rbegin(); widget != chain.rend(); ++widget)
+            if (QLayout* layout = (*widget)->layout()) {
+                layout->invalidate();
+                layout->activate();
+            }
+    }
+    // The frame around the form: its bars and edges as they stand now, without the form's
+    // scroll bars, which the fitted form does not show.
+    const int edge = 2 * frameWidth();
+    const QSize chrome = frame->size() - size() + QSize(edge, edge);
     if (chrome.width() < 0 || chrome.height() < 0)
         return;
     frame->resize(m_client->size() + chrome);

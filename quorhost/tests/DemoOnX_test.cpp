@@ -224,7 +224,7 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
     // (the second button) lets it go.
     x.Click(main, 333, 760);
     x.Settled();
-    x.Click(main, 741, 468);
+    x.Click(main, 605, 468);
     const QString question = x.NewWindow({main}, 30s);
     ASSERT_FALSE(question.isEmpty()) << "no question on closing the new customer's card";
     x.Grab("demo-x-close-question.png", question);

@@ -9,7 +9,38 @@
 #include <stockroom/RIDlgFieldForm.h>
 
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
 #include <QTimer>
+
+#include <ostream>
+
+// Sizes read as width x height in the failures.
+static void PrintTo(const QSize& size, std::ostream* out)
+{
+    *out << size.width() << 'x' << size.height();
+}
+
+namespace {
+
+// The sizes a dialog's view takes while it opens, in order.
+class ViewSizes : public QObject
+{
+public:
+    ViewSizes() { qApp->installEventFilter(this); }
+    ~ViewSizes() override { qApp->removeEventFilter(this); }
+    std::vector<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && dynamic_cast<sDialog*>(watched))
+            sizes.push_back(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+};
+
+}
 
 TEST_F(DialogForm, TheStoredDialogShowsItsFirstRowAndAnUpdateIsSeenFromASecondConnection)
 {
@@ -45,6 +76,26 @@ TEST_F(DialogForm, TheStoredDialogShowsItsFirstRowAndAnUpdateIsSeenFromASecondCo
     EXPECT_EQ(dialog->GetDocument()->GetTitle(), "Клиент 1");
     Press(*dialog, sDialog::IdUpdate);
     EXPECT_EQ(Row("1"), "Иванов|1975-02-01|99.95|1");
+}
+
+// The frame is sized around the form before it shows: the view is laid out once, at the
+// form's own size, and shows no scroll bars; the frame keeps that size once shown.
+TEST_F(DialogForm, TheFrameShowsAtTheFormsSizeLaidOutOnce)
+{
+    ViewSizes views;
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    QMdiSubWindow* frame = dialog->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    const QSize shown = frame->size();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QSize client = dialog->Client()->size();
+    EXPECT_EQ(views.sizes, std::vector<QSize>{client});
+    EXPECT_EQ(dialog->viewport()->size(), client);
+    EXPECT_FALSE(dialog->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(dialog->verticalScrollBar()->isVisible());
+    EXPECT_EQ(frame->size(), shown);
 }
 
 TEST_F(DialogForm, TheDialogStatementRunsTheStoredDialogForAnUpdateInAChildFrame)
