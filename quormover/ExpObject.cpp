@@ -5,6 +5,7 @@
 #include "Texts_p.h"
 
 #include <odbc/CDBException.h>
+#include <odbc/CDatabase.h>
 #include <odbc/CFieldExchange.h>
 #include <odbc/CRecordset.h>
 #include <quordata/FieldExchangeEx.h>
@@ -302,8 +303,12 @@ void ExpObject::FormatBinary(const std::vector<std::uint8_t>& value, std::string
 void ExpObject::AdjustMaxDataLength(CDatabase& database)
 {
     try {
-        // One row: read from the driver's result, in one exchange, without a cursor.
-        CRecSetMaxLength recordset(&database, GetMaxLenSQL());
+        // One row: read from the driver's result, in one exchange, without a cursor. A
+        // union of two scans, sorted for its distinct values, costs PostgreSQL twice the
+        // one scan that gives the same largest length.
+        CRecSetMaxLength recordset(&database, database.Dialect() == odbc::ServerDialect::PostgreSql
+                                                  ? GetMaxLenOneScanSQL()
+                                                  : GetMaxLenSQL());
         recordset.Open(CRecordset::forwardOnly, nullptr,
                        CRecordset::readOnly | CRecordset::executeDirect);
         if (recordset.IsEOF())

@@ -102,12 +102,14 @@ public:
         return text::Format("SELECT %s FROM [dbo].%s", m_row.GetSelectList().c_str(),
                             m_row.GetTableName().c_str());
     }
-    // A lost link ends the program once, whoever reports the failed open after it.
+    // A lost link ends the program once, whoever reports the failed open after it. The
+    // list's text has no parameters and runs at once: its cursor is declared in the exchange
+    // that brings the first rows.
     bool Open(unsigned openType = AFX_DB_USE_DEFAULT_TYPE, const char* sql = nullptr,
               std::uint32_t options = none) override
     {
         try {
-            return CRecordset::Open(openType, sql, options);
+            return CRecordset::Open(openType, sql, options | declareDirectly);
         } catch (const CDBException& e) {
             FatalDBError(e);
             throw;
