@@ -149,13 +149,17 @@ void ExpObject::ReadNullFlags(CRecordset& recordset)
 {
     // The select-list columns are the recordset's first fields, in their order: their null
     // bits are read by field number (a look-up by member scans every field, for each one).
-    std::uint8_t number = 0;
-    unsigned field = 0;
-    for (const ExpColumn& column : Columns()) {
-        if (column.type != ExpColumnType::Binary)
-            NullFlag(number) = recordset.IsFieldStatusNull(field++) ? 1 : 0;
-        ++number;
+    if (m_selectColumns.empty()) {
+        std::uint8_t number = 0;
+        for (const ExpColumn& column : Columns()) {
+            if (column.type != ExpColumnType::Binary)
+                m_selectColumns.push_back(number);
+            ++number;
+        }
     }
+    unsigned field = 0;
+    for (const std::uint8_t number : m_selectColumns)
+        NullFlag(number) = recordset.IsFieldStatusNull(field++) ? 1 : 0;
 }
 
 void ExpObject::ReadBinNullFlags(CRecordset& recordset)

@@ -117,6 +117,11 @@ protected:
         m_NullFlags = other.m_NullFlags;
         return *this;
     }
+
+private:
+    // The column numbers of the select list, found at the first read of null flags: a row
+    // buffer reads them for every row. Neither copied nor assigned.
+    std::vector<std::uint8_t> m_selectColumns;
 };
 
 // Two upper-case hexadecimal digits per byte, into an emptied text.
