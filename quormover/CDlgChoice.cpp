@@ -258,6 +258,11 @@ CListExpBrowserChoiceBase::CListExpBrowserChoiceBase(CExpContext* context,
 
 CListExpBrowserChoiceBase::~CListExpBrowserChoiceBase() = default;
 
+std::int32_t CListExpBrowserChoiceBase::DataLimit()
+{
+    return m_pContext->ChoiceDataLimit(*m_prototype);
+}
+
 void CListExpBrowserChoiceBase::Init()
 {
     CListBase::Init();

@@ -85,17 +85,18 @@ public:
     T m_row;
 };
 
-// Every row of a kind, for the choice lists.
+// Every row of a kind, for the choice lists. The kind's largest-length query runs at
+// construction unless the caller gives the limit it found for the kind.
 template <class T>
 class CRecSetExpData : public CRecordset
 {
 public:
-    explicit CRecSetExpData(CDatabase* database) : CRecordset(database)
+    explicit CRecSetExpData(CDatabase* database, std::int32_t maxDataLen = -1)
+        : CRecordset(database)
     {
         m_nFields = static_cast<unsigned>(m_row.GetFieldCount());
         m_nDefaultType = forwardOnly;
-        if (database)
-            m_row.AdjustMaxDataLength(*database);
+        SetRowLimit(m_row, database, maxDataLen);
     }
     std::string GetDefaultSQL() override
     {

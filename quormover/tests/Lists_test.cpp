@@ -35,6 +35,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -613,6 +614,55 @@ TEST_F(ListsTest, ModuleEntriesInServerOrderMarkedByTheirLinks)
         dialog.SendCommand(IDCANCEL);
     });
     EXPECT_EQ(RunChoice(request), 0);
+}
+
+// A choice list takes the long-value limit its context found for the kind at its first
+// list; a value another session stores longer than that limit afterwards comes whole.
+TEST_F(ListsTest, ChoiceRowsStoredLongerSinceTheLimitWasFoundComeWhole)
+{
+    const auto open = [&](const std::function<void(CListBase&)>& check) {
+        TChoiceRequest request;
+        request.m_pContext = context.get();
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgChoiceBaseObject>([&](CDlgChoiceBaseObject& dialog) {
+            QComboBox& modules = *dialog.ModuleCombo();
+            modules.setCurrentIndex(modules.findText(ui::ToQString("Все объекты")));
+            check(*dialog.GetList());
+            dialog.SendCommand(IDCANCEL);
+        });
+        EXPECT_EQ(RunChoice(request), 0);
+    };
+    open([](CListBase& list) { EXPECT_GT(list.GetItemCount(), 0); });
+    EXPECT_EQ(context->ChoiceDataLimit(ExpBaseObject()), ExpObject::DefaultMaxDataLen);
+
+    testsupport::ExecuteOnServer(
+        testsupport::TestDatabaseName(),
+        "INSERT INTO dbo.xobjects (id_objecttype, objectname, description, objectdata) VALUES "
+        "(1, 'Длинный', repeat('x', 700000) || 'конец', decode(repeat('ab', 800000), 'hex'))");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'Длинный'"), "1");
+    {
+        ExpBaseObject fresh;
+        fresh.AdjustMaxDataLength(db);
+        EXPECT_EQ(fresh.m_nMaxDataLen, 800000);
+    }
+    // The context keeps what it found.
+    EXPECT_EQ(context->ChoiceDataLimit(ExpBaseObject()), ExpObject::DefaultMaxDataLen);
+
+    const std::string description = std::string(700000, 'x') + "конец";
+    open([&](CListBase& list) {
+        int found = 0;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            if (list.GetItemText(row, 1) != "Длинный")
+                continue;
+            ++found;
+            EXPECT_EQ(list.GetItemText(row, 6), description);
+            const auto* object = reinterpret_cast<const ExpBaseObject*>(list.GetItemData(row));
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->Description, description);
+        }
+        EXPECT_EQ(found, 1);
+    });
+    EXPECT_EQ(ExpObject::LiveCount(), liveBefore);
 }
 
 TEST_F(ListsTest, ManualEntry)
