@@ -7,6 +7,7 @@
 #include "Support_p.h"
 
 #include <odbc/CDBException.h>
+#include <odbc/CDatabase.h>
 #include <odbc/CFieldExchange.h>
 #include <odbc/CRecordset.h>
 #include <quorcore/CPanel.h>
@@ -46,6 +47,12 @@ constexpr const char* TypesQuery =
 constexpr const char* ModulesQuery =
     "SELECT [ModuleName], \t\t\t( SELECT TOP 1  1 FROM dbo.[xModule_Object] MO WHERE "
     "MO.ModuleCode = M.ModuleCode ) AS IsNotEmpty \t\t\tFROM dbo.[xModules] M";
+// The same rows in the same order for PostgreSQL: there the subquery with TOP runs as one
+// index search a module, each comparing names under the case-blind collation; EXISTS is
+// answered from one hash of the links' codes.
+constexpr const char* ModulesQueryPostgreSql =
+    "SELECT [ModuleName], \t\t\tCASE WHEN EXISTS ( SELECT 1 FROM dbo.[xModule_Object] MO WHERE "
+    "MO.ModuleCode = M.ModuleCode ) THEN 1 END AS IsNotEmpty \t\t\tFROM dbo.[xModules] M";
 constexpr const char* ModuleCodeQuery =
     "SELECT [ModuleCode] FROM dbo.[xModules] WHERE [ModuleName] = '%s'";
 constexpr const char* AllObjectsQuery =
@@ -70,7 +77,7 @@ constexpr const char* OneTypeCondition = " AND O.[id_ObjectType] = %d ";
 
 // The object types and a module's code, a few rows each, come from the driver's result in
 // one exchange, without a server cursor's declaration, window and close; the modules, which
-// can be many, come through a cursor.
+// can be many, come through a cursor declared together with its first window.
 constexpr std::uint32_t SmallRead = CRecordset::readOnly | CRecordset::executeDirect;
 
 // One or two columns of a query of the combos, read as texts.
@@ -250,6 +257,11 @@ CListExpBrowserChoiceBase::CListExpBrowserChoiceBase(CExpContext* context,
 }
 
 CListExpBrowserChoiceBase::~CListExpBrowserChoiceBase() = default;
+
+std::int32_t CListExpBrowserChoiceBase::DataLimit()
+{
+    return m_pContext->ChoiceDataLimit(*m_prototype);
+}
 
 void CListExpBrowserChoiceBase::Init()
 {
@@ -458,8 +470,13 @@ void CDlgChoiceBaseObject::FillModules()
         items.clear();
     };
     try {
-        CRecSetTexts modules(m_list.GetDatabase(), 2);
-        modules.Open(CRecordset::forwardOnly, ModulesQuery, CRecordset::readOnly);
+        CDatabase* database = m_list.GetDatabase();
+        CRecSetTexts modules(database, 2);
+        modules.Open(CRecordset::forwardOnly,
+                     database->Dialect() == odbc::ServerDialect::PostgreSql
+                         ? ModulesQueryPostgreSql
+                         : ModulesQuery,
+                     CRecordset::readOnly | CRecordset::declareDirectly);
         for (; !modules.IsEOF(); modules.MoveNext())
             add(modules.m_first, modules.IsSecondNull() || modules.m_second.empty() ? 14 : 11,
                 0);

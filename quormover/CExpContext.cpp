@@ -21,6 +21,20 @@ CExpContext::CExpContext(ExpInOut& io)
 
 CExpContext::~CExpContext() = default;
 
+std::int32_t CExpContext::ChoiceDataLimit(const ExpObject& kind)
+{
+    const int index = kind.GetKind();
+    if (index < 0 || index >= static_cast<int>(m_choiceDataLimits.size()) || !GetDatabase())
+        return -1;
+    std::int32_t& limit = m_choiceDataLimits[static_cast<std::size_t>(index)];
+    if (limit < 0) {
+        const std::unique_ptr<ExpObject> probe = kind.Clone();
+        probe->AdjustMaxDataLength(*GetDatabase());
+        limit = probe->m_nMaxDataLen;
+    }
+    return limit;
+}
+
 void CExpContext::SetProgressText(const char* text, const char* detail)
 {
     if (CAnimation::IsAnimation())

@@ -58,6 +58,11 @@ std::string ExpBaseObject::GetMaxLenSQL() const
            "dbo.[xObjects] UNION   SELECT DATALENGTH(CompiledData) AS MaxLen FROM "
            "dbo.[xObjects] ) T";
 }
+std::string ExpBaseObject::GetMaxLenOneScanSQL() const
+{
+    return "SELECT GREATEST( MAX( DATALENGTH(ObjectData) ), MAX( DATALENGTH(CompiledData) ) ) "
+           "FROM dbo.[xObjects]";
+}
 bool ExpBaseObject::GetCommonKey(CommonExpObject& key) const
 {
     key.id_ObjectType = id_ObjectType;
@@ -351,6 +356,11 @@ std::string ExpDeveloper::GetMaxLenSQL() const
            "dbo.[xDevelopers] UNION \tSELECT DATALENGTH(SupportLetterTemplate) AS MaxLen FROM "
            "dbo.[xDevelopers] UNION \tSELECT DATALENGTH(PageAbout) AS MaxLen FROM "
            "dbo.[xDevelopers] ) T";
+}
+std::string ExpDeveloper::GetMaxLenOneScanSQL() const
+{
+    return "SELECT GREATEST( MAX( DATALENGTH(Logotype) ), MAX( DATALENGTH(SupportLetterTemplate) "
+           "), MAX( DATALENGTH(PageAbout) ) ) FROM dbo.[xDevelopers]";
 }
 bool ExpDeveloper::GetCommonKey(CommonExpObject& key) const
 {

@@ -5,6 +5,7 @@
 #include "Texts_p.h"
 
 #include <odbc/CDBException.h>
+#include <odbc/CDatabase.h>
 #include <odbc/CFieldExchange.h>
 #include <odbc/CRecordset.h>
 #include <quordata/FieldExchangeEx.h>
@@ -148,13 +149,17 @@ void ExpObject::ReadNullFlags(CRecordset& recordset)
 {
     // The select-list columns are the recordset's first fields, in their order: their null
     // bits are read by field number (a look-up by member scans every field, for each one).
-    std::uint8_t number = 0;
-    unsigned field = 0;
-    for (const ExpColumn& column : Columns()) {
-        if (column.type != ExpColumnType::Binary)
-            NullFlag(number) = recordset.IsFieldStatusNull(field++) ? 1 : 0;
-        ++number;
+    if (m_selectColumns.empty()) {
+        std::uint8_t number = 0;
+        for (const ExpColumn& column : Columns()) {
+            if (column.type != ExpColumnType::Binary)
+                m_selectColumns.push_back(number);
+            ++number;
+        }
     }
+    unsigned field = 0;
+    for (const std::uint8_t number : m_selectColumns)
+        NullFlag(number) = recordset.IsFieldStatusNull(field++) ? 1 : 0;
 }
 
 void ExpObject::ReadBinNullFlags(CRecordset& recordset)
@@ -302,8 +307,12 @@ void ExpObject::FormatBinary(const std::vector<std::uint8_t>& value, std::string
 void ExpObject::AdjustMaxDataLength(CDatabase& database)
 {
     try {
-        // One row: read from the driver's result, in one exchange, without a cursor.
-        CRecSetMaxLength recordset(&database, GetMaxLenSQL());
+        // One row: read from the driver's result, in one exchange, without a cursor. A
+        // union of two scans, sorted for its distinct values, costs PostgreSQL twice the
+        // one scan that gives the same largest length.
+        CRecSetMaxLength recordset(&database, database.Dialect() == odbc::ServerDialect::PostgreSql
+                                                  ? GetMaxLenOneScanSQL()
+                                                  : GetMaxLenSQL());
         recordset.Open(CRecordset::forwardOnly, nullptr,
                        CRecordset::readOnly | CRecordset::executeDirect);
         if (recordset.IsEOF())

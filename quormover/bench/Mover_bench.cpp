@@ -504,15 +504,34 @@ constexpr const char* AllObjectsCopy =
     "o.createdate, o.editor, o.editdate, o.link, o.filename, o.crc, o.devid FROM dbo.xobjects o, "
     "dbo.xobjecttypes ot WHERE o.id_objecttype = ot.id_objecttype) TO STDOUT";
 
-void BM_PsqlAllObjects(benchmark::State& state)
+// psql's copy of the object rows to its standard output, discarded.
+void PsqlCopy(benchmark::State& state, const char* copy)
 {
     ChoiceRows();
     for (auto _ : state)
-        if (!RunToolQuiet("psql -d '" + testsupport::TestDatabaseName() + "' -c \"" +
-                          AllObjectsCopy + "\""))
+        if (!RunToolQuiet("psql -d '" + testsupport::TestDatabaseName() + "' -c \"" + copy
+                          + "\""))
             state.SkipWithError("psql failed");
 }
+
+void BM_PsqlAllObjects(benchmark::State& state)
+{
+    PsqlCopy(state, AllObjectsCopy);
+}
 BENCHMARK(BM_PsqlAllObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The text the dialog's list sends: the same rows in the list's order, by its first column.
+constexpr const char* AllObjectsSortedCopy =
+    "\\copy (SELECT * FROM (SELECT ot.objecttype, o.id_objecttype, o.objectname, "
+    "o.description, o.creator, o.createdate, o.editor, o.editdate, o.link, o.filename, o.crc, "
+    "o.devid FROM dbo.xobjects o, dbo.xobjecttypes ot WHERE o.id_objecttype = "
+    "ot.id_objecttype) T ORDER BY objecttype) TO STDOUT";
+
+void BM_PsqlAllObjectsSorted(benchmark::State& state)
+{
+    PsqlCopy(state, AllObjectsSortedCopy);
+}
+BENCHMARK(BM_PsqlAllObjectsSorted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 10,000 keys into a tab page that holds 5,000 of them.
 void BM_AddFromQuery(benchmark::State& state)
@@ -549,12 +568,8 @@ BENCHMARK(BM_AddFromQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PsqlObjectKeys(benchmark::State& state)
 {
-    ChoiceRows();
-    for (auto _ : state)
-        if (!RunToolQuiet("psql -d '" + testsupport::TestDatabaseName()
-                          + "' -c \"\\\\copy (SELECT id_objecttype, objectname, '', '' FROM "
-                            "dbo.xobjects) TO STDOUT\""))
-            state.SkipWithError("psql failed");
+    PsqlCopy(state,
+             "\\copy (SELECT id_objecttype, objectname, '', '' FROM dbo.xobjects) TO STDOUT");
 }
 BENCHMARK(BM_PsqlObjectKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -97,6 +97,8 @@ protected:
     void OnUpdateListCommand(CCmdUI* state) override;
     // The row buffer of the recordset.
     virtual ExpObject& Row() = 0;
+    // The long-value limit the context keeps for the kind.
+    std::int32_t DataLimit();
 
     CExpContext* m_pContext;
     std::unique_ptr<ExpObject> m_prototype;
@@ -211,6 +213,7 @@ private:
 template <class T>
 CListExpBrowserChoice<T>::CListExpBrowserChoice(CExpContext* context, QWidget* parent)
     : CListExpBrowserChoiceBase(context, T(), parent),
-      m_recordset(context ? CListExp::GetDatabase() : nullptr)
+      m_recordset(context ? CListExp::GetDatabase() : nullptr,
+                  context ? DataLimit() : -1)
 {
 }

@@ -8,6 +8,7 @@
 #include <quorcore/CErrorHandler.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 class CExpContext : public CExpContextBase
@@ -36,6 +37,11 @@ public:
     // Appends one key per row of the query; false after showing a database failure.
     bool QueryCommonObjects(const char* sql, CArrayPtrsEx<CommonExpObject>& target);
 
+    // The long-value limit of the kind's choice lists: its largest-length query runs for the
+    // kind's first list in this context, later lists take that answer. A value stored longer
+    // since is still read whole: the limit only sizes the buffer a value is first read into.
+    std::int32_t ChoiceDataLimit(const ExpObject& kind);
+
     CErrorHandler& GetErrorHandler() { return m_errorHandler; }
     // To the parent window of the caller's record, when it shows protocols.
     void SendProtocolLine(std::string_view text, bool clear);
@@ -61,4 +67,6 @@ public:
 private:
     std::string m_settingsPath;
     CErrorHandler m_errorHandler;
+    // By kind 0 to 7; -1 until the kind's query ran.
+    std::array<std::int32_t, 8> m_choiceDataLimits{-1, -1, -1, -1, -1, -1, -1, -1};
 };

@@ -56,6 +56,9 @@ public:
     virtual std::string GetTempTableName() const = 0;
     virtual std::string GetKeyWhere() const = 0;
     virtual std::string GetMaxLenSQL() const = 0;
+    // The same largest length read in one pass over the table, for PostgreSQL: a kind
+    // whose query is a union over several columns takes the largest of their maxima.
+    virtual std::string GetMaxLenOneScanSQL() const { return GetMaxLenSQL(); }
     void DoFieldExchange(CFieldExchange* pFX);
     void DoBinFieldExchange(CFieldExchange* pFX);
     // Appends the VALUES list; a null name keeps the stored text.
@@ -114,6 +117,11 @@ protected:
         m_NullFlags = other.m_NullFlags;
         return *this;
     }
+
+private:
+    // The column numbers of the select list, found at the first read of null flags: a row
+    // buffer reads them for every row. Neither copied nor assigned.
+    std::vector<std::uint8_t> m_selectColumns;
 };
 
 // Two upper-case hexadecimal digits per byte, into an emptied text.
@@ -137,6 +145,7 @@ public:
     std::string GetTempTableName() const override;
     std::string GetKeyWhere() const override;
     std::string GetMaxLenSQL() const override;
+    std::string GetMaxLenOneScanSQL() const override;
     bool GetCommonKey(CommonExpObject& key) const override;
     std::string GetProtocolName() const override;
     std::vector<ExpColumn> Columns() override;
@@ -313,6 +322,7 @@ public:
     std::string GetTempTableName() const override;
     std::string GetKeyWhere() const override;
     std::string GetMaxLenSQL() const override;
+    std::string GetMaxLenOneScanSQL() const override;
     bool GetCommonKey(CommonExpObject& key) const override;
     // A developer's row is chosen by its id alone.
     void GetRowKey(CommonExpObject& key) const override;

@@ -85,29 +85,32 @@ public:
     T m_row;
 };
 
-// Every row of a kind, for the choice lists.
+// Every row of a kind, for the choice lists. The kind's largest-length query runs at
+// construction unless the caller gives the limit it found for the kind.
 template <class T>
 class CRecSetExpData : public CRecordset
 {
 public:
-    explicit CRecSetExpData(CDatabase* database) : CRecordset(database)
+    explicit CRecSetExpData(CDatabase* database, std::int32_t maxDataLen = -1)
+        : CRecordset(database)
     {
         m_nFields = static_cast<unsigned>(m_row.GetFieldCount());
         m_nDefaultType = forwardOnly;
-        if (database)
-            m_row.AdjustMaxDataLength(*database);
+        SetRowLimit(m_row, database, maxDataLen);
     }
     std::string GetDefaultSQL() override
     {
         return text::Format("SELECT %s FROM [dbo].%s", m_row.GetSelectList().c_str(),
                             m_row.GetTableName().c_str());
     }
-    // A lost link ends the program once, whoever reports the failed open after it.
+    // A lost link ends the program once, whoever reports the failed open after it. The
+    // list's text has no parameters and runs at once: its cursor is declared in the exchange
+    // that brings the first rows.
     bool Open(unsigned openType = AFX_DB_USE_DEFAULT_TYPE, const char* sql = nullptr,
               std::uint32_t options = none) override
     {
         try {
-            return CRecordset::Open(openType, sql, options);
+            return CRecordset::Open(openType, sql, options | declareDirectly);
         } catch (const CDBException& e) {
             FatalDBError(e);
             throw;

@@ -11,6 +11,7 @@
 #include <quordata/FatalDBError.h>
 #include <quordata/ProgramEnd.h>
 #include <stockroom/CompareObjects.h>
+#include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <waypoint/FolderPaths.h>
@@ -186,6 +187,58 @@ TEST_F(ExportTest, LoadingReadsBlocksOfRows)
     EXPECT_EQ(row(448).Description, "своё");
     EXPECT_EQ(row(448).ObjectData.size(), 16u);
     EXPECT_EQ(row(448).CRC, 0);
+}
+
+// The buffer limit of a kind's long columns comes from one pass over its table on
+// PostgreSQL; it must be the largest length the union over the columns gives.
+TEST_F(ExportTest, LargestLengthOfTheLongColumns)
+{
+    const std::string dev = std::string("'") + movertest::DevId + "'";
+    const auto bytes = [](int count) {
+        return "decode(repeat('ab', " + std::to_string(count) + "), 'hex')";
+    };
+    struct Case
+    {
+        const char* what;
+        bool developers;
+        std::vector<std::string> rows;   // VALUES lists of the kind's table
+        std::int32_t limit;
+    };
+    const Case cases[] = {
+        {"no rows", false, {}, ExpObject::DefaultMaxDataLen},
+        {"only NULLs", false, {"1, 'a', NULL, NULL", "2, 'b', NULL, NULL"},
+         ExpObject::DefaultMaxDataLen},
+        {"below the default", false, {"1, 'a', " + bytes(1000) + ", NULL"},
+         ExpObject::DefaultMaxDataLen},
+        {"the first column largest", false,
+         {"1, 'a', " + bytes(700000) + ", NULL", "2, 'b', NULL, " + bytes(600000)}, 700000},
+        {"the second column largest, in another row", false,
+         {"1, 'a', " + bytes(10) + ", " + bytes(20), "2, 'b', " + bytes(530000) + ", "
+          + bytes(640000)},
+         640000},
+        {"developers: the third column largest", true,
+         {dev + ", 'ООО', NULL, " + bytes(600000) + ", NULL, " + bytes(650000)}, 650000},
+        {"developers: the first column largest", true,
+         {dev + ", 'ООО', NULL, " + bytes(720000) + ", " + bytes(3) + ", NULL"}, 720000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run("DELETE FROM dbo.xobjects");
+        Run("DELETE FROM dbo.xdevelopers");
+        for (const std::string& values : c.rows)
+            Run(c.developers
+                    ? "INSERT INTO dbo.xdevelopers VALUES (" + values + ")"
+                    : "INSERT INTO dbo.xobjects (id_objecttype, objectname, objectdata, "
+                      "compileddata) VALUES (" + values + ")");
+        ExpBaseObject base;
+        ExpDeveloper developer;
+        ExpObject& kind = c.developers ? static_cast<ExpObject&>(developer) : base;
+        EXPECT_EQ(testsupport::QueryValue(db, kind.GetMaxLenOneScanSQL()),
+                  testsupport::QueryValue(db, kind.GetMaxLenSQL()));
+        kind.m_nMaxDataLen = 1;
+        kind.AdjustMaxDataLength(db);
+        EXPECT_EQ(kind.m_nMaxDataLen, c.limit);
+    }
 }
 
 TEST_F(ExportTest, DeletionsAndMissingRows)

@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +35,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -565,6 +569,99 @@ TEST_F(ListsTest, BaseObjectChoiceByTypeAndModule)
     EXPECT_EQ(static_cast<ExpBaseObject*>(request.m_objects.GetAt(0))->ObjectName, chosen[0]);
     EXPECT_EQ(static_cast<ExpBaseObject*>(request.m_objects.GetAt(1))->ObjectName, chosen[1]);
     request.m_objects.DeleteAll();
+    EXPECT_EQ(ExpObject::LiveCount(), liveBefore);
+}
+
+// The module entries come in the order the server gives the modules, each marked as
+// holding objects when a link names its code, compared without letter case.
+TEST_F(ListsTest, ModuleEntriesInServerOrderMarkedByTheirLinks)
+{
+    Run("DELETE FROM dbo.xmodule_object");
+    Run("DELETE FROM dbo.xmodules");
+    Run("INSERT INTO dbo.xmodules (modulecode, modulename) VALUES ('M3', 'Третий'), "
+        "('m1', 'Первый O''K'), ('Пусто', 'Пустой'), ('Case', 'Регистр'), ('Ёж', 'Ёж')");
+    Run("INSERT INTO dbo.xmodule_object VALUES ('M3', 1, 'x'), ('M3', 2, 'y'), "
+        "('M1', 1, 'x'), ('CASE', 12, 'z'), ('Еж', 1, 'x')");
+    const std::map<std::string, bool> linked = {{"Третий", true}, {"Первый O'K", true},
+                                                {"Пустой", false}, {"Регистр", true},
+                                                {"Ёж", false}};
+    std::vector<std::string> order;
+    for (const testsupport::Row& row :
+         testsupport::QueryRows(db, "SELECT modulename FROM dbo.xmodules",
+                                odbc::TextDialect::Native))
+        order.push_back(row[0].value_or(""));
+    TChoiceRequest request;
+    request.m_pContext = context.get();
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgChoiceBaseObject>([&](CDlgChoiceBaseObject& dialog) {
+        const QComboBox& modules = *dialog.ModuleCombo();
+        EXPECT_EQ(modules.count(), static_cast<int>(order.size()) + 3);
+        const auto image = [&](int index) {
+            return modules.itemIcon(index).pixmap(16, 16).toImage();
+        };
+        // "Все модули" shows the image of a module that holds objects.
+        const QImage holding = image(modules.count() - 3);
+        for (int i = 0; i < static_cast<int>(order.size()) && i < modules.count(); ++i) {
+            const std::string name = ui::FromQString(modules.itemText(i));
+            SCOPED_TRACE(name);
+            EXPECT_EQ(name, order[static_cast<std::size_t>(i)]);
+            const auto expected = linked.find(name);
+            if (expected == linked.end())
+                ADD_FAILURE() << "a module nobody stored";
+            else
+                EXPECT_EQ(image(i) == holding, expected->second);
+        }
+        dialog.SendCommand(IDCANCEL);
+    });
+    EXPECT_EQ(RunChoice(request), 0);
+}
+
+// A choice list takes the long-value limit its context found for the kind at its first
+// list; a value another session stores longer than that limit afterwards comes whole.
+TEST_F(ListsTest, ChoiceRowsStoredLongerSinceTheLimitWasFoundComeWhole)
+{
+    const auto open = [&](const std::function<void(CListBase&)>& check) {
+        TChoiceRequest request;
+        request.m_pContext = context.get();
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgChoiceBaseObject>([&](CDlgChoiceBaseObject& dialog) {
+            QComboBox& modules = *dialog.ModuleCombo();
+            modules.setCurrentIndex(modules.findText(ui::ToQString("Все объекты")));
+            check(*dialog.GetList());
+            dialog.SendCommand(IDCANCEL);
+        });
+        EXPECT_EQ(RunChoice(request), 0);
+    };
+    open([](CListBase& list) { EXPECT_GT(list.GetItemCount(), 0); });
+    EXPECT_EQ(context->ChoiceDataLimit(ExpBaseObject()), ExpObject::DefaultMaxDataLen);
+
+    testsupport::ExecuteOnServer(
+        testsupport::TestDatabaseName(),
+        "INSERT INTO dbo.xobjects (id_objecttype, objectname, description, objectdata) VALUES "
+        "(1, 'Длинный', repeat('x', 700000) || 'конец', decode(repeat('ab', 800000), 'hex'))");
+    EXPECT_EQ(Value("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'Длинный'"), "1");
+    {
+        ExpBaseObject fresh;
+        fresh.AdjustMaxDataLength(db);
+        EXPECT_EQ(fresh.m_nMaxDataLen, 800000);
+    }
+    // The context keeps what it found.
+    EXPECT_EQ(context->ChoiceDataLimit(ExpBaseObject()), ExpObject::DefaultMaxDataLen);
+
+    const std::string description = std::string(700000, 'x') + "конец";
+    open([&](CListBase& list) {
+        int found = 0;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            if (list.GetItemText(row, 1) != "Длинный")
+                continue;
+            ++found;
+            EXPECT_EQ(list.GetItemText(row, 6), description);
+            const auto* object = reinterpret_cast<const ExpBaseObject*>(list.GetItemData(row));
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->Description, description);
+        }
+        EXPECT_EQ(found, 1);
+    });
     EXPECT_EQ(ExpObject::LiveCount(), liveBefore);
 }
 
