@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -91,6 +92,33 @@ TEST_F(ImportTest, AWholeFileAppliesAndReportsItsProtocol)
     EXPECT_EQ(Import(path), eExpProtocol);
     ASSERT_TRUE(other.Rollback());
     EXPECT_EQ(OtherValue("SELECT count(*) FROM dbo.xapp WHERE appname = 'Второе'"), "0");
+    EXPECT_EQ(Count(otherName, "ximportfiles"), 1);
+}
+
+// Small objects join into texts of thousands of rows, each with its 0x literals: more of
+// them than the driver binds in one statement still land whole, each with its bytes.
+TEST_F(ImportTest, ManySmallObjectsLandWholeWithTheirBytes)
+{
+    constexpr int Objects = 12000;
+    std::string insert = InsertScript.substr(0, InsertScript.find("--HISTORY"));
+    for (int i = 0; i < Objects; ++i) {
+        char data[16];
+        std::snprintf(data, sizeof data, "0x%04X", static_cast<unsigned>(i));
+        insert += "INSERT INTO [dbo].[#quortmp_xObjects]\r\n([id_ObjectType], [ObjectName], "
+                  "[Description], [Creator], [CreateDate],[Editor], [EditDate], [Link], "
+                  "[FileName],  [CRC], [DevId],[ObjectData], [CompiledData])\r\nVALUES(5,"
+                  "'Мелкий "
+                  + std::to_string(i) + "',NULL,NULL,NULL,NULL,NULL,NULL,NULL," + std::to_string(i)
+                  + ",NULL," + data + ",0x)\r\n\r\nGO\r\n\r\n";
+    }
+    insert += InsertScript.substr(InsertScript.find("--HISTORY"));
+    WriteExportFile(path, Scripts(insert));
+    ExpInOut io;
+    ASSERT_EQ(Import(path, {}, &io), eExpProtocol) << io.m_strErrors;
+    EXPECT_EQ(OtherValue("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'Мелкий ' || crc "
+                         "AND objectdata = decode(lpad(to_hex(crc), 4, '0'), 'hex') AND "
+                         "compileddata = ''::bytea"),
+              std::to_string(Objects));
     EXPECT_EQ(Count(otherName, "ximportfiles"), 1);
 }
 
