@@ -122,6 +122,38 @@ TEST_F(ImportTest, ManySmallObjectsLandWholeWithTheirBytes)
     EXPECT_EQ(Count(otherName, "ximportfiles"), 1);
 }
 
+// The import keeps its temporary tables in memory where the session still can; a session
+// that has used temporary tables keeps its buffers, and imports as before, in autocommit
+// and inside a caller's transaction whose earlier work stays.
+TEST_F(ImportTest, ImportsLandWhateverTheSessionsTemporaryBuffers)
+{
+    const auto file = [&](const std::string& app) {
+        WriteExportFile(path, Scripts("INSERT INTO [dbo].[#quortmp_xApp] ([AppName], "
+                                      "[AppVer]) VALUES('" + app + "','1')\r\nGO\r\n"
+                                      + InsertScript.substr(InsertScript.find("--HISTORY"))));
+    };
+    file("Первое");
+    ASSERT_EQ(Import(path), eExpProtocol);
+    EXPECT_EQ(OtherValue("SHOW temp_buffers"), "256MB");
+
+    ReopenOther();
+    other.ExecuteSQL("CREATE TABLE [#used] ([a] int)");
+    other.ExecuteSQL("INSERT INTO [#used] ([a]) VALUES (1)");
+    other.ExecuteSQL("DROP TABLE [#used]");
+    file("Второе");
+    ExpInOut io;
+    ASSERT_EQ(Import(path, {}, &io), eExpProtocol) << io.m_strErrors;
+    ASSERT_TRUE(other.BeginTrans());
+    other.ExecuteSQL("INSERT INTO [dbo].[xApp] ([AppName], [AppVer]) VALUES ('До', '1')");
+    file("Третье");
+    ASSERT_EQ(Import(path, {}, &io), eExpProtocol) << io.m_strErrors;
+    ASSERT_TRUE(other.CommitTrans());
+    EXPECT_EQ(OtherValue("SHOW temp_buffers"), "8MB");
+    EXPECT_EQ(OtherValue("SELECT string_agg(appname, ',' ORDER BY appname) FROM dbo.xapp "
+                         "WHERE appver = '1'"),
+              "Второе,До,Первое,Третье");
+}
+
 TEST_F(ImportTest, DamagedOrHostileFilesChangeNothing)
 {
     const std::string good = MakePack(Scripts());
