@@ -125,8 +125,10 @@ void Rewriter::Impl::HandleInsert(StatementRange& statement)
 // markers of the caller's, whose numbers the new ones would shift.
 void Rewriter::Impl::BindBinaryLiterals()
 {
-    // ODBC numbers parameters in 16 bits.
-    constexpr std::size_t MostMarkers = 65535;
+    // The driver has the server describe a statement's parameters, in one message of four
+    // bytes a parameter that its client library takes up to 30,000 bytes long: a statement
+    // of more markers loses the connection. Literals past that many stay in the text.
+    constexpr std::size_t MostMarkers = (30000 - 6) / 4;
     if (!moves.empty() || inDoBody || textNesting > 0)
         return;
     for (const std::size_t t : sig)
@@ -149,8 +151,10 @@ void Rewriter::Impl::BindBinaryLiterals()
                 scratchStack.push_back(static_cast<std::int32_t>(s));
         }
     }
-    if (scratchStack.empty() || scratchStack.size() > MostMarkers)
+    if (scratchStack.empty())
         return;
+    if (scratchStack.size() > MostMarkers)
+        scratchStack.resize(MostMarkers);
     const std::uint32_t marker = Store("?::bytea");
     result->binaryLiterals.reserve(scratchStack.size());
     for (const std::int32_t s : scratchStack) {

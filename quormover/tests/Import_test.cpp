@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -92,6 +93,65 @@ TEST_F(ImportTest, AWholeFileAppliesAndReportsItsProtocol)
     ASSERT_TRUE(other.Rollback());
     EXPECT_EQ(OtherValue("SELECT count(*) FROM dbo.xapp WHERE appname = 'Второе'"), "0");
     EXPECT_EQ(Count(otherName, "ximportfiles"), 1);
+}
+
+// Small objects join into texts of thousands of rows, each with its 0x literals: more of
+// them than the driver binds in one statement still land whole, each with its bytes.
+TEST_F(ImportTest, ManySmallObjectsLandWholeWithTheirBytes)
+{
+    constexpr int Objects = 12000;
+    std::string insert = InsertScript.substr(0, InsertScript.find("--HISTORY"));
+    for (int i = 0; i < Objects; ++i) {
+        char data[16];
+        std::snprintf(data, sizeof data, "0x%04X", static_cast<unsigned>(i));
+        insert += "INSERT INTO [dbo].[#quortmp_xObjects]\r\n([id_ObjectType], [ObjectName], "
+                  "[Description], [Creator], [CreateDate],[Editor], [EditDate], [Link], "
+                  "[FileName],  [CRC], [DevId],[ObjectData], [CompiledData])\r\nVALUES(5,"
+                  "'Мелкий "
+                  + std::to_string(i) + "',NULL,NULL,NULL,NULL,NULL,NULL,NULL," + std::to_string(i)
+                  + ",NULL," + data + ",0x)\r\n\r\nGO\r\n\r\n";
+    }
+    insert += InsertScript.substr(InsertScript.find("--HISTORY"));
+    WriteExportFile(path, Scripts(insert));
+    ExpInOut io;
+    ASSERT_EQ(Import(path, {}, &io), eExpProtocol) << io.m_strErrors;
+    EXPECT_EQ(OtherValue("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'Мелкий ' || crc "
+                         "AND objectdata = decode(lpad(to_hex(crc), 4, '0'), 'hex') AND "
+                         "compileddata = ''::bytea"),
+              std::to_string(Objects));
+    EXPECT_EQ(Count(otherName, "ximportfiles"), 1);
+}
+
+// The import keeps its temporary tables in memory where the session still can; a session
+// that has used temporary tables keeps its buffers, and imports as before, in autocommit
+// and inside a caller's transaction whose earlier work stays.
+TEST_F(ImportTest, ImportsLandWhateverTheSessionsTemporaryBuffers)
+{
+    const auto file = [&](const std::string& app) {
+        WriteExportFile(path, Scripts("INSERT INTO [dbo].[#quortmp_xApp] ([AppName], "
+                                      "[AppVer]) VALUES('" + app + "','1')\r\nGO\r\n"
+                                      + InsertScript.substr(InsertScript.find("--HISTORY"))));
+    };
+    file("Первое");
+    ASSERT_EQ(Import(path), eExpProtocol);
+    EXPECT_EQ(OtherValue("SHOW temp_buffers"), "256MB");
+
+    ReopenOther();
+    other.ExecuteSQL("CREATE TABLE [#used] ([a] int)");
+    other.ExecuteSQL("INSERT INTO [#used] ([a]) VALUES (1)");
+    other.ExecuteSQL("DROP TABLE [#used]");
+    file("Второе");
+    ExpInOut io;
+    ASSERT_EQ(Import(path, {}, &io), eExpProtocol) << io.m_strErrors;
+    ASSERT_TRUE(other.BeginTrans());
+    other.ExecuteSQL("INSERT INTO [dbo].[xApp] ([AppName], [AppVer]) VALUES ('До', '1')");
+    file("Третье");
+    ASSERT_EQ(Import(path, {}, &io), eExpProtocol) << io.m_strErrors;
+    ASSERT_TRUE(other.CommitTrans());
+    EXPECT_EQ(OtherValue("SHOW temp_buffers"), "8MB");
+    EXPECT_EQ(OtherValue("SELECT string_agg(appname, ',' ORDER BY appname) FROM dbo.xapp "
+                         "WHERE appver = '1'"),
+              "Второе,До,Первое,Третье");
 }
 
 TEST_F(ImportTest, DamagedOrHostileFilesChangeNothing)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -214,6 +215,31 @@ TEST_F(Connection, BinaryLiteralsOfInsertsArriveAsWritten)
         EXPECT_EQ(QueryValue(db, "SELECT note FROM dbo.blobs WHERE id = 2", Native),
                   "0x00 N'0x' [0x]");
         EXPECT_EQ(QueryValue(db, "SELECT note FROM dbo.blobs WHERE id = 4", Native), "0x41");
+    }
+}
+
+// An INSERT of more 0x literals than the driver can have the server describe as bound
+// markers arrives whole, each row with its bytes, and the connection stays.
+TEST_F(Connection, InsertsOfManyBinaryLiteralsArriveWhole)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.blobs (id int PRIMARY KEY, data bytea)", Native);
+    for (const int rows : {7'498, 7'499, 20'000}) {
+        SCOPED_TRACE(rows);
+        db.ExecuteSQL("DELETE FROM dbo.blobs", Native);
+        std::string text = "INSERT INTO [dbo].[Blobs] ([ID], [Data]) VALUES ";
+        for (int id = 1; id <= rows; ++id) {
+            char row[40];
+            std::snprintf(row, sizeof row, "%s(%d, 0x%04X%02X)", id == 1 ? "" : ", ", id,
+                          static_cast<unsigned>(id), static_cast<unsigned>(id % 7));
+            text += row;
+        }
+        ASSERT_TRUE(db.BeginTrans());
+        db.ExecuteSQL(text.c_str());
+        ASSERT_TRUE(db.CommitTrans());
+        EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM dbo.blobs WHERE data = decode(lpad(to_hex(id), "
+                                 "4, '0') || lpad(to_hex(id % 7), 2, '0'), 'hex')",
+                             Native),
+                  std::to_string(rows));
     }
 }
 
