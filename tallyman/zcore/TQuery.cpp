@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -150,6 +151,29 @@ void FreeSupportQuery()
 void AbandonSupportQuery()
 {
     [[maybe_unused]] TQuery* abandoned = g_supportQuery.release();
+}
+
+namespace {
+
+Deferred g_deferred;
+
+// The held-back statement, sent before the statement about to run.
+void SendDeferred()
+{
+    if (const Deferred deferred = std::exchange(g_deferred, Deferred{}))
+        deferred.send(deferred.context);
+}
+
+}
+
+void Defer(Deferred deferred)
+{
+    g_deferred = deferred;
+}
+
+Deferred TakeDeferred()
+{
+    return std::exchange(g_deferred, Deferred{});
 }
 
 std::vector<std::pair<std::string, int>> SplitStatements(const std::string& text)
@@ -560,6 +584,7 @@ int TQuery::ExecSQL()
     const std::uint32_t start = tracing ? TickCount() : 0;
     if (m_state != StateReady)
         return -1;
+    zsql::SendDeferred();
     m_executionFailed = false;
     std::string unbound;
     for (int i = 0; i < m_params.GetParamCount(); ++i)
