@@ -155,12 +155,10 @@ void AbandonSupportQuery()
 
 namespace {
 
-Deferred g_deferred;
-
-// The held-back statement, sent before the statement about to run.
+// The held-back statement, sent before the statement about to run decides how it goes.
 void SendDeferred()
 {
-    if (const Deferred deferred = std::exchange(g_deferred, Deferred{}))
+    if (const Deferred deferred = TakeDeferred())
         deferred.send(deferred.context);
 }
 
@@ -168,12 +166,19 @@ void SendDeferred()
 
 void Defer(Deferred deferred)
 {
-    g_deferred = deferred;
+    // Held on the connection, so that a request sent around the library's statements
+    // still finds it sent first.
+    if (CDatabase* connection = SharedConnection())
+        connection->SetBeforeRequest({deferred.send, deferred.context});
 }
 
 Deferred TakeDeferred()
 {
-    return std::exchange(g_deferred, Deferred{});
+    CDatabase* connection = SharedConnection();
+    if (connection == nullptr)
+        return {};
+    const CDatabase::BeforeRequest taken = connection->TakeBeforeRequest();
+    return {taken.send, taken.context};
 }
 
 std::vector<std::pair<std::string, int>> SplitStatements(const std::string& text)

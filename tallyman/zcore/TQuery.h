@@ -144,9 +144,10 @@ void AbandonSupportQuery();
 
 
 // A statement a caller holds back until it knows whether it can send it with a later one
-// of its own: `send` runs once, before the next statement of the library's reaches the
-// server, so that everything sent after it still comes after it. TakeDeferred takes it
-// back unrun, empty when it has run or none was held back.
+// of its own: `send` runs once, before the next request of the shared connection reaches
+// the server (a statement of the library's, or anything else sent on it), so that
+// everything sent after it still comes after it. TakeDeferred takes it back unrun, empty
+// when it has run or none was held back.
 struct Deferred
 {
     void (*send)(void* context) = nullptr;
