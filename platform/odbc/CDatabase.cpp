@@ -660,6 +660,13 @@ bool CDatabase::TransactionSurvives()
     return marked;
 }
 
+void CDatabase::RunBeforeRequest()
+{
+    // Taken first: the held statement's own request must not run it again.
+    const BeforeRequest before = TakeBeforeRequest();
+    before.send(before.context);
+}
+
 void CDatabase::LoseTransaction()
 {
     m_transactionLost = true;

@@ -20,6 +20,9 @@
 namespace zpay {
 namespace {
 
+// A person's assignments (kind 0, column 41) and, after them, his second categories (kind
+// 1: the category in column 3, the record in column 2, the dates' parts in columns 4-6 and
+// 38-40), in one statement.
 const char* const AssignmentsSql
     = "select c.D_from,c.emp_id,c.firm_id,datepart(dd, c.d_from),datepart(mm, c.d_from),"
       "datepart(yy, c.d_from),c.Syspay_id,c.Regim_id,s.Pay_id,c.empstat_id,c.categ_id,c.k1,c.k2,"
@@ -30,14 +33,18 @@ const char* const AssignmentsSql
       "isNull(r.regim_id, r.id) = r.regim_id then Wage else Wage * Number_w end else Wage end) "
       "AS wage_n,c.sfinanc_id,(SELECT top 1 calc_n FROM VPR_WK_TYPE wt, pr_trans cc WHERE "
       "wt.Work_Code = cc.empstat_id AND cc.emp_id = e.id ORDER BY cc.d_from DESC) AS calc_n, "
-      "datepart(dd, c.d_to),datepart(mm, c.d_to),datepart(yy, c.d_to) from pr_emp e,pr_trans "
-      "c,hr_SysPay s,hr_regim r where e.card_id = :card and e.id = c.emp_id and c.SysPay_id = "
-      "s.id and c.Regim_id = r.id order by calc_n, e.id asc, c.d_from asc";
+      "datepart(dd, c.d_to),datepart(mm, c.d_to),datepart(yy, c.d_to), 0 AS kind from pr_emp "
+      "e,pr_trans c,hr_SysPay s,hr_regim r where e.card_id = :card and e.id = c.emp_id and "
+      "c.SysPay_id = s.id and c.Regim_id = r.id union all "
+      "select NULL,emp_id,categ2_id,datepart(dd, d_from),datepart(mm, d_from),"
+      "datepart(yy, d_from),NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
+      "NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
+      "NULL,datepart(dd, d_to),datepart(mm, d_to),datepart(yy, d_to),1 from "
+      "PRV_EMP_CATEG2 where emp_id in (select id from pr_emp where card_id = :card) "
+      "order by 41, 37, 2, 1";
 
-const char* const CategoriesSql
-    = "select categ2_id,datepart(dd, d_from),datepart(mm, d_from),datepart(yy, d_from),"
-      "datepart(dd, d_to),datepart(mm, d_to),datepart(yy, d_to), emp_id from PRV_EMP_CATEG2 "
-      "where emp_id in (select id from pr_emp where card_id = :card) order by d_from, emp_id";
+// The kind (column 41) of the assignments read's category rows.
+constexpr int CategoryKind = 1;
 
 const char* const MonthRowsSql
     = "select t.pay_id,p.t_pay,pay_ord,tYear,tMonth,time_dep,Days,Hours,Prc,Summa,"
@@ -121,7 +128,7 @@ void BindMonth(TQuery& q, MonthBinds& b)
 // and kept with it, bound to the values below. One that failed is made again.
 struct LoadStatements
 {
-    std::unique_ptr<TQuery> assignments, categories, monthRows, closedMonthRows;
+    std::unique_ptr<TQuery> assignments, monthRows, closedMonthRows;
     std::int32_t card = 0;
     MonthBinds month;
 };
@@ -223,7 +230,21 @@ void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables
         copy.isolatedDept = -1;
         account.assignments.push_back(copy);
     };
+    account.categories.clear();
+    // The categories in the order of their start, then of the record; those without a
+    // start last.
+    std::vector<std::pair<bool, TCategoryPeriod>> categories;
     for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
+        if (q.Aslong(41) == CategoryKind) {
+            TCategoryPeriod c;
+            c.categ2_id = q.Aslong(3);
+            c.d_from = DateOf(q, 4);
+            c.d_to = TDate(q.isNull(38) ? 31 : q.Aslong(38), q.isNull(39) ? 12 : q.Aslong(39),
+                           q.isNull(40) ? 2099 : q.Aslong(40));
+            c.emp_id = q.Aslong(2);
+            categories.emplace_back(q.isNull(4) != 0, c);
+            continue;
+        }
         TAssignment a;
         a.emp_id = q.Aslong(2);
         const bool newRecord = !account.assignments.empty()
@@ -284,23 +305,16 @@ void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables
     account.assignments.shrink_to_fit();
     if (lastRecord != tables.firmId)
         account.assignments.clear();
-}
-
-void LoadCategories(TPersonalAccountContext& account)
-{
-    account.categories.clear();
-    TQuery& q = Kept(g_loads.categories, CategoriesSql,
-                     [](TQuery& k) { k.bindParamByName(":card", 4, 4, &g_loads.card); });
-    g_loads.card = account.cardId;
-    for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
-        TCategoryPeriod c;
-        c.categ2_id = q.Aslong(1);
-        c.d_from = DateOf(q, 2);
-        c.d_to = TDate(q.isNull(5) ? 31 : q.Aslong(5), q.isNull(6) ? 12 : q.Aslong(6),
-                       q.isNull(7) ? 2099 : q.Aslong(7));
-        c.emp_id = q.Aslong(8);
-        account.categories.push_back(c);
-    }
+    std::stable_sort(categories.begin(), categories.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return b.first;
+        if (TDate::less(a.second.d_from, b.second.d_from)
+            || TDate::less(b.second.d_from, a.second.d_from))
+            return TDate::less(a.second.d_from, b.second.d_from);
+        return a.second.emp_id < b.second.emp_id;
+    });
+    for (const auto& category : categories)
+        account.categories.push_back(category.second);
 }
 
 void MarkEmpty(TQuery& q, TCalcRow& row)
@@ -468,12 +482,14 @@ void prepareAccountStatements(TPersonalAccountContext& account)
 {
     // The save's insert statement and the loader's statements are made on first use.
     account.insertStatements.clear();
+    account.replaceStatements.clear();
     g_loads = LoadStatements{};
 }
 
 void closeAccount(TPersonalAccountContext& account)
 {
     account.insertStatements.clear();
+    account.replaceStatements.clear();
     account.benefitStatement.reset();
     g_loads = LoadStatements{};
 }
@@ -674,7 +690,6 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
         account.categories.clear();
         return false;
     }
-    LoadCategories(account);
     if (empty) {
         TCalcRow row;
         row.y = tables.year;

@@ -198,8 +198,17 @@ struct TPersonalAccountContext
     std::unique_ptr<Z2VM> machine;
     Z2VM* vm = nullptr;
 
-    // The save's inserts of one to several rows, each prepared on first use in the context.
+    // The run held back the delete of the employee's trace and rows of that month
+    // (zsql::Defer) at this count of the connection's requests, so that his save may send
+    // it with its insert.
+    bool monthDeleteHeld = false;
+    std::int32_t heldDeleteMonth = 0;
+    std::uint64_t heldDeleteRequests = 0;
+
+    // The save's inserts of one to several rows, each prepared on first use in the context,
+    // by themselves and after the month's delete.
     std::vector<std::unique_ptr<TQuery>> insertStatements;
+    std::vector<std::unique_ptr<TQuery>> replaceStatements;
     std::unique_ptr<TQuery> benefitStatement;
     std::int32_t benefitPay = 0;
 

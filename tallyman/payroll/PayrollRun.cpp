@@ -216,6 +216,61 @@ std::string EmployeeLine(const char* head, const Employee& e)
     return line;
 }
 
+// The start of an employee's work: his transaction and his delete, if any.
+class EmployeeStart
+{
+public:
+    EmployeeStart(Work& work, TQuery* deletes) : m_work(work), m_deletes(deletes) {}
+    // Whatever the run held back for him is not sent after he is done.
+    ~EmployeeStart()
+    {
+        zsql::TakeDeferred();
+        Account()->monthDeleteHeld = false;
+    }
+    EmployeeStart(const EmployeeStart&) = delete;
+    EmployeeStart& operator=(const EmployeeStart&) = delete;
+
+    // Held back, the delete is sent when the calculation sends its first statement or his
+    // save's insert; or the save sent it with its insert, and a statement after the save
+    // finds it done.
+    void hold(std::int32_t month)
+    {
+        TPersonalAccountContext& account = *Account();
+        account.monthDeleteHeld = true;
+        account.heldDeleteMonth = month;
+        account.heldDeleteRequests = SharedConnection()->GetRequestCount();
+        m_held = true;
+        zsql::Defer({&EmployeeStart::Send, this});
+    }
+    void send()
+    {
+        m_work.begin();
+        TPersonalAccountContext& account = *Account();
+        const bool done = m_held && !account.monthDeleteHeld;
+        account.monthDeleteHeld = false;
+        if (m_deletes == nullptr || done)
+            return;
+        m_deletes->ExecSQL();
+        failed = m_deletes->executionFailed();
+    }
+    // After the calculation: what is still held back for him goes now, unless the save
+    // sent it.
+    void finish()
+    {
+        if (zsql::TakeDeferred() && Account()->monthDeleteHeld)
+            send();
+    }
+
+    bool failed = false;
+
+private:
+    static void Send(void* start) { static_cast<EmployeeStart*>(start)->send(); }
+
+    Work& m_work;
+    TQuery* m_deletes;
+    bool m_held = false;
+};
+
 void ClosingPay()
 {
     TPersonalAccountContext& account = *Account();
@@ -532,17 +587,22 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
             const bool deletesRows = account.deleteMode != 0 && account.deleteMode != 4;
             if (!account.rows.empty())
                 loadEmployeeAccounts(deletesRows);
-            work.begin();
-            zTrace("НАЧАЛО расчета");
             empId = e.id;
-            bool ok = true;
-            if (account.deleteMode != 0) {
-                TQuery& deletes = deletesRows ? deleteMonth : deleteTrace;
-                deletes.ExecSQL();
-                ok = !deletes.executionFailed();
-            }
+            EmployeeStart start(work, deletesRows ? &deleteMonth
+                                      : account.deleteMode != 0 ? &deleteTrace
+                                                                : nullptr);
+            // On PostgreSQL the month's delete waits for the first statement the calculation
+            // sends, or goes with his save's insert: his rows are then replaced by one
+            // statement, with no transaction of the run's around it.
+            if (deletesRows && PostgreSql())
+                start.hold(month_);
+            else
+                start.send();
+            zTrace("НАЧАЛО расчета");
+            bool ok = !start.failed && calculateEmployee();
             if (ok)
-                ok = calculateEmployee();
+                start.finish();
+            ok = ok && !start.failed;
             zTrace("КОНЕЦ расчета");
             if (ok && work.commit()) {
                 ++saved;

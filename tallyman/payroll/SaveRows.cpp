@@ -8,6 +8,8 @@
 #include "TQuery.h"
 #include "ZLibrary.h"
 
+#include <odbc/CDatabase.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -123,9 +125,16 @@ std::string RowSuffix(std::size_t row)
     return "_" + std::to_string(row);
 }
 
-std::string InsertText(std::size_t rows)
+// The run's delete of the employee's trace and rows of the month, put before his insert
+// when the two go as one statement; the delete sees only the rows saved before it.
+constexpr const char* MonthDeletePrefix =
+    "with trace as (delete from sl_trace where emp_id = :emp_id and cmonth = :cmonth), "
+    "replaced as (delete from sl_Lic where emp_id = :emp_id and cmonth = :cmonth) ";
+
+std::string InsertText(std::size_t rows, bool withDelete)
 {
-    std::string text =
+    std::string text = withDelete ? MonthDeletePrefix : "";
+    text +=
         "insert into sl_Lic(emp_id,tYear,tMonth,Days,Hours,Pay_id,Prc,Summa,cmonth,cmr,dept_id,"
         "Acc_id,id_Main,N_dirM,theme_id,firm_id,Categ_id,Status_id,Categ2_id,cust_id,tabel_id,"
         "mmonth,Acc,Sub,p, Days128,sfinanc_id,n1,n2,trans_id,dept2_id) values";
@@ -142,10 +151,11 @@ std::string InsertText(std::size_t rows)
     return text;
 }
 
-// Prepares the insert of so many rows, bound to the first entries of g_insertBinds.
-std::unique_ptr<TQuery> NewInsert(std::size_t rows)
+// Prepares the insert of so many rows, bound to the first entries of g_insertBinds, with
+// the month's delete before it or without.
+std::unique_ptr<TQuery> NewInsert(std::size_t rows, bool withDelete)
 {
-    std::unique_ptr<TQuery> insert = newTQuery(InsertText(rows).c_str(), 1, 0);
+    std::unique_ptr<TQuery> insert = newTQuery(InsertText(rows, withDelete).c_str(), 1, 0);
     if (insert == nullptr)
         return nullptr;
     InsertBinds& shared = g_insertBinds[0];
@@ -341,18 +351,34 @@ bool SaveToDB()
                static_cast<int>(savedCount));
     if (written.empty())
         return true;
+    // The month's delete the run held back goes in the insert when the rows fit one
+    // statement and nothing has reached the server since it was held back: the rows are
+    // then replaced whole or not at all by that one statement, and what the run held back
+    // is held again, with the delete done, for anything sent after the save. Otherwise the
+    // delete goes first, by itself, as the insert is sent.
+    const CDatabase* db = SharedConnection();
+    zsql::Deferred held;
+    if (account.monthDeleteHeld && account.heldDeleteMonth == tables.calcMonth()
+        && written.size() <= InsertBatch && db != nullptr
+        && db->GetRequestCount() == account.heldDeleteRequests)
+        held = zsql::TakeDeferred();
+    const bool withDelete = static_cast<bool>(held);
+    if (withDelete)
+        account.monthDeleteHeld = false;
     // Each statement is prepared on the first save of the account that needs its row count
     // and kept: a refused statement drops it, so that the next save starts on a fresh one.
-    if (account.insertStatements.size() != InsertBatch)
-        account.insertStatements.resize(InsertBatch);
+    std::vector<std::unique_ptr<TQuery>>& statements
+        = withDelete ? account.replaceStatements : account.insertStatements;
+    if (statements.size() != InsertBatch)
+        statements.resize(InsertBatch);
     g_insertBinds[0].emp = account.empId;
     g_insertBinds[0].cmonth = tables.calcMonth();
     g_insertBinds[0].firm = tables.firmId;
     for (std::size_t first = 0; first < written.size(); first += InsertBatch) {
         const std::size_t rows = std::min(InsertBatch, written.size() - first);
-        std::unique_ptr<TQuery>& statement = account.insertStatements[rows - 1];
+        std::unique_ptr<TQuery>& statement = statements[rows - 1];
         if (statement == nullptr) {
-            statement = NewInsert(rows);
+            statement = NewInsert(rows, withDelete);
             if (statement == nullptr)
                 return false;
         }
@@ -364,6 +390,8 @@ bool SaveToDB()
             return false;
         }
     }
+    if (withDelete)
+        zsql::Defer(held);
     return true;
 }
 

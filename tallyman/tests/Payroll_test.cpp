@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -291,6 +293,8 @@ protected:
         return Value("SELECT coalesce(string_agg(p || ' ' || coalesce(nemps, -1), ',' ORDER BY "
                      "id), '') FROM dbo.z_using");
     }
+    // A run that a lost link may end; how often the lost link ended the program.
+    int RunUntilLost(const std::string& arguments);
     // A run whose connection a second one ends as the employee's start row runs (pay type
     // 900 holds the probe); how often the lost link ended the program.
     int RunKilledAt(int employee, const std::string& arguments);
@@ -363,17 +367,10 @@ bool IsProbe(const std::string& line, int employee)
     return line.find("probe " + std::to_string(employee)) != std::string::npos;
 }
 
-int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
+int PayrollRun::RunUntilLost(const std::string& arguments)
 {
-    StoreProgram(900, Probe);
     int ended = 0;
     const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
-    const std::string pid = Value("SELECT pg_backend_pid()");
-    g_onLine = [&](const std::string& line) {
-        if (IsProbe(line, employee))
-            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
-                                         "SELECT pg_terminate_backend(" + pid + ")");
-    };
     {
         testsupport::ModalDriver driver;
         driver.AnswerMessageBox(IDOK);
@@ -384,7 +381,6 @@ int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
             // The ending that tests put in place of the program's returns.
         }
     }
-    g_onLine = nullptr;
     quordata::SetEndProgramFunction(previous);
     // The program would end here; the run's console, which the unwinding left open, goes
     // with it, so that the next run opens its own.
@@ -393,6 +389,20 @@ int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
         zConsoleClose(run.console);
     run.console = -1;
     run.consoleUsers = 0;
+    return ended;
+}
+
+int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
+{
+    StoreProgram(900, Probe);
+    const std::string pid = Value("SELECT pg_backend_pid()");
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, employee))
+            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT pg_terminate_backend(" + pid + ")");
+    };
+    const int ended = RunUntilLost(arguments);
+    g_onLine = nullptr;
     return ended;
 }
 
@@ -469,6 +479,107 @@ TEST_F(PayrollRun, ARerunDeletesTheEmployeesTraceAndRowsInOneStatement)
     const std::string may = May;
     EXPECT_EQ(Accounts("emp_id <> 101 AND cmonth = 24293"), may.substr(may.find("\n102 ") + 1));
     EXPECT_EQ(Accounts("cmonth = 24294"), June);
+}
+
+// An employee's delete of his month goes in his insert's statement when nothing reaches the
+// server between his start and his save; a statement his calculation sends finds the delete
+// done before it (a program reading his rows of the month finds none).
+TEST_F(PayrollRun, TheMonthsDeleteGoesWithTheInsertUnlessAStatementComesBefore)
+{
+    struct Case
+    {
+        const char* what;
+        const char* start;   // the employee start row's program (pay type 900)
+        int inserts;         // inserts sent by themselves
+        const char* read;    // what the start program read: employee and his rows
+    };
+    const Case cases[] = {
+        // The first employee's calculation reads the calendar and the chart of accounts:
+        // his delete goes first.
+        {"nothing between", "{ number r; r = 0; return r; }", 1, ""},
+        {"a program reading his rows of the month",
+         "{ number c, e, n; c = topen(\"select count(*) from sl_Lic where emp_id = :e and "
+         "cmonth = 24293\", 1);\n"
+         "  e = ИдРаботника(); tbind_num(c, \":e\", e); tget(c, n); tclose(c);\n"
+         "  z_debug(\"rows %g %g\", e, 1000 + n); return 0; }",
+         5, "rows 101 1000,rows 102 1000,rows 103 1000,rows 105 1000,rows 106 1000,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Calc("-12 1 0 0 5 2024 + 1");
+        const std::string rows = Value("SELECT count(*) FROM dbo.sl_lic");
+        StoreProgram(900, c.start);
+        int deletes = 0, inserts = 0;
+        std::string read;
+        g_onLine = [&](const std::string& line) {
+            if (line.rfind("rows ", 0) == 0)
+                read += line + ",";
+            if (line.find("ms for Execute") == std::string::npos)
+                return;
+            deletes += line.find("with trace as (delete from sl_trace") != std::string::npos;
+            inserts += line.find("insert into sl_Lic") != std::string::npos;
+        };
+        g_debugFlags |= 0x40;
+        Calc("-12 1 0 0 5 2024 + 1");
+        g_debugFlags &= ~0x40;
+        g_onLine = nullptr;
+        EXPECT_EQ(deletes, 5) << "one delete an employee, alone or in his insert";
+        EXPECT_EQ(inserts, c.inserts);
+        EXPECT_EQ(read, c.read) << "his rows deleted before the program's statement";
+        EXPECT_EQ(Accounts(), May) << Shown();
+        EXPECT_EQ(Value("SELECT count(*) FROM dbo.sl_lic"), rows);
+        Sql("DELETE FROM dbo.sl_lic; DELETE FROM dbo.z_using");
+    }
+}
+
+// The link ends while an employee's write waits for rows another connection holds: the
+// employees before him stay as saved, nothing of his write lands, his earlier rows stay.
+TEST_F(PayrollRun, ALostConnectionDuringAnEmployeesWriteLeavesHisRowsAsTheyWere)
+{
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23; "
+        "UPDATE dbo.sl_tabel SET days = 12 WHERE cmonth = 24293 AND emp_id = 103 AND days = 13");
+    CDatabaseEx other;
+    other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
+    ASSERT_TRUE(other.IsOpen());
+    other.BeginTrans();
+    other.ExecuteSQL("UPDATE dbo.sl_lic SET summa = summa WHERE emp_id = 103",
+                     odbc::TextDialect::Native);
+    const std::string pid = Value("SELECT pg_backend_pid()");
+    std::atomic<bool> killed = false;
+    std::thread killer([&] {
+        for (int tries = 0; tries < 200 && !killed; ++tries) {
+            if (testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                           "SELECT count(*) FROM pg_stat_activity WHERE pid = "
+                                               + pid + " AND wait_event_type = 'Lock'")
+                == "1") {
+                testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                             "SELECT pg_terminate_backend(" + pid + ")");
+                killed = true;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+        }
+    });
+    const int ended = RunUntilLost("-12 1 0 0 5 2024 + 1");
+    killer.join();
+    other.Rollback();
+    ASSERT_TRUE(killed) << "the write never waited";
+    EXPECT_EQ(ended, 1);
+    const std::string accounts = testsupport::QueryOnServer(
+        testsupport::TestDatabaseName(),
+        "SELECT string_agg(emp_id || ' ' || pay_id || ': ' || summa || ' ' || days, E'\\n' "
+        "ORDER BY emp_id, pay_id) FROM dbo.sl_lic");
+    EXPECT_NE(accounts.find("101 1: 26086.96 20.000\n"), std::string::npos)
+        << "the first saved anew:\n" << accounts;
+    EXPECT_NE(accounts.find("103 1: 17391.30 10.000\n103 1: 28260.87 13.000\n"),
+              std::string::npos)
+        << "his earlier rows:\n" << accounts;
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT count(*) || ' ' || count(*) FILTER (WHERE emp_id "
+                                         "= 103) FROM dbo.sl_lic"),
+              "18 4")
+        << accounts;
 }
 
 // What a run reads once and keeps for its employees (the chart's accounts, the statements
@@ -1429,26 +1540,14 @@ TEST_F(Recalculation, ALostConnectionWhileRecalculatingWritesNothingOfTheEmploye
     program.insert(program.find("Период_ВО"),
                    "if (СостояниеПерерасчета() == 1) z_debug(\"probe %g\", ИдРаботника());\n  ");
     StoreProgram(1, program);
-    int ended = 0;
-    const auto previous = quordata::SetEndProgramFunction([&] { ++ended; });
     const std::string pid = Value("SELECT pg_backend_pid()");
     g_onLine = [&](const std::string& line) {
         if (IsProbe(line, 102))
             testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
                                          "SELECT pg_terminate_backend(" + pid + ")");
     };
-    {
-        testsupport::ModalDriver driver;
-        driver.AnswerMessageBox(IDOK);
-        try {
-            zFunction(&ztest::HostConnection(), "Z CalcSalary -12 1 0 0 7 2024 + 1", nullptr,
-                      nullptr, &ztest::PayrollStation);
-        } catch (const CDBException&) {
-            // The ending that tests put in place of the program's returns.
-        }
-    }
+    const int ended = RunUntilLost("-12 1 0 0 7 2024 + 1");
     g_onLine = nullptr;
-    quordata::SetEndProgramFunction(previous);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
                                          "SELECT string_agg(DISTINCT emp_id::text, ' ') FROM "

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -150,6 +151,34 @@ void FreeSupportQuery()
 void AbandonSupportQuery()
 {
     [[maybe_unused]] TQuery* abandoned = g_supportQuery.release();
+}
+
+namespace {
+
+// The held-back statement, sent before the statement about to run decides how it goes.
+void SendDeferred()
+{
+    if (const Deferred deferred = TakeDeferred())
+        deferred.send(deferred.context);
+}
+
+}
+
+void Defer(Deferred deferred)
+{
+    // Held on the connection, so that a request sent around the library's statements
+    // still finds it sent first.
+    if (CDatabase* connection = SharedConnection())
+        connection->SetBeforeRequest({deferred.send, deferred.context});
+}
+
+Deferred TakeDeferred()
+{
+    CDatabase* connection = SharedConnection();
+    if (connection == nullptr)
+        return {};
+    const CDatabase::BeforeRequest taken = connection->TakeBeforeRequest();
+    return {taken.send, taken.context};
 }
 
 std::vector<std::pair<std::string, int>> SplitStatements(const std::string& text)
@@ -560,6 +589,7 @@ int TQuery::ExecSQL()
     const std::uint32_t start = tracing ? TickCount() : 0;
     if (m_state != StateReady)
         return -1;
+    zsql::SendDeferred();
     m_executionFailed = false;
     std::string unbound;
     for (int i = 0; i < m_params.GetParamCount(); ++i)

@@ -143,6 +143,20 @@ void FreeSupportQuery();
 void AbandonSupportQuery();
 
 
+// A statement a caller holds back until it knows whether it can send it with a later one
+// of its own: `send` runs once, before the next request of the shared connection reaches
+// the server (a statement of the library's, or anything else sent on it), so that
+// everything sent after it still comes after it. TakeDeferred takes it back unrun, empty
+// when it has run or none was held back.
+struct Deferred
+{
+    void (*send)(void* context) = nullptr;
+    void* context = nullptr;
+    explicit operator bool() const { return send != nullptr; }
+};
+void Defer(Deferred deferred);
+Deferred TakeDeferred();
+
 // Splits a statement text at its top-level ";" (outside quotes and brackets): the
 // statements that are not blank, each with the count of ? markers it holds.
 std::vector<std::pair<std::string, int>> SplitStatements(const std::string& text);

@@ -136,7 +136,29 @@ public:
     // queries and transaction ends, each one exchange with the server. For measuring and
     // tests; nothing of the layer depends on it.
     std::uint64_t GetRequestCount() const { return m_requestCount; }
-    void CountRequest() { ++m_requestCount; }
+    void CountRequest()
+    {
+        ++m_requestCount;
+        if (m_beforeRequest.send)
+            RunBeforeRequest();
+    }
+    // A caller's statement held back until the connection's next request: `send` runs once,
+    // just before that request goes to the server (whoever sends it), so that everything
+    // sent later still comes after it. TakeBeforeRequest takes it back unrun (empty when it
+    // has run or none is held).
+    struct BeforeRequest
+    {
+        void (*send)(void* context) = nullptr;
+        void* context = nullptr;
+        explicit operator bool() const { return send != nullptr; }
+    };
+    void SetBeforeRequest(BeforeRequest before) { m_beforeRequest = before; }
+    BeforeRequest TakeBeforeRequest()
+    {
+        const BeforeRequest taken = m_beforeRequest;
+        m_beforeRequest = {};
+        return taken;
+    }
     // The texts this connection's statements have prepared, for measuring and tests.
     std::uint64_t GetPrepareCount() const { return m_prepareCount; }
     void CountPrepare() { ++m_prepareCount; }
@@ -188,6 +210,7 @@ private:
     void NoteFailureInTransaction(CDBException& failure);
     // Whether the server's transaction is still the one BeginTrans began (its mark is there).
     bool TransactionSurvives();
+    void RunBeforeRequest();
     void LoseTransaction();
 
     struct Impl;
@@ -196,6 +219,7 @@ private:
     bool m_linkLost = false;
     bool m_transactionLost = false;
     std::uint64_t m_requestCount = 0;
+    BeforeRequest m_beforeRequest;
     std::uint64_t m_prepareCount = 0;
     std::uint64_t m_openSerial = 0;
     // The request whose statement failed last, for the savepoints: a savepoint of the driver's

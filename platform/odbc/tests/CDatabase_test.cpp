@@ -528,6 +528,67 @@ TEST_F(Connection, ClosedConnectionRaisesInvalidHandle)
     EXPECT_THROW(closed.BeginTrans(), CDBException);
 }
 
+// A statement held back until the connection's next request runs once, just before that
+// request, whatever kind it is, and not at all when taken back first.
+TEST_F(Connection, AStatementHeldBeforeTheNextRequestRunsOnceFirst)
+{
+    db.ExecuteSQL("CREATE TABLE dbo.sent (n bigserial, what text)", Native);
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx(testsupport::TestConnectString().c_str()));
+    const CDatabase::BeforeRequest held{
+        [](void* context) {
+            static_cast<CDatabase*>(context)->ExecuteSQL(
+                "INSERT INTO dbo.sent (what) VALUES ('held')", Native);
+        },
+        &db};
+    struct Case
+    {
+        const char* name;
+        void (*first)(CDatabase&);
+        void (*next)(CDatabase&);
+        bool takenBack;
+        const char* sent;
+    };
+    const auto insertNext = [](CDatabase& d) {
+        d.ExecuteSQL("INSERT INTO dbo.sent (what) VALUES ('next')", Native);
+    };
+    const Case cases[] = {
+        {"a statement", nullptr, insertNext, false, "held,next"},
+        {"a read", nullptr,
+         [](CDatabase& d) {
+             EXPECT_EQ(QueryValue(d, "SELECT count(*) FROM dbo.sent WHERE what = 'held'", Native),
+                       "1");
+         },
+         false, "held"},
+        {"a commit",
+         [](CDatabase& d) {
+             ASSERT_TRUE(d.BeginTrans());
+             d.ExecuteSQL("INSERT INTO dbo.sent (what) VALUES ('before')", Native);
+         },
+         [](CDatabase& d) { ASSERT_TRUE(d.CommitTrans()); }, false, "before,held"},
+        {"taken back", nullptr, insertNext, true, "next"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.ExecuteSQL("TRUNCATE dbo.sent", Native);
+        if (c.first)
+            c.first(db);
+        db.SetBeforeRequest(held);
+        if (c.takenBack) {
+            const CDatabase::BeforeRequest taken = db.TakeBeforeRequest();
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(taken.context, &db);
+        }
+        c.next(db);
+        // Once run or taken back, nothing is held: later requests send it no more.
+        EXPECT_FALSE(db.TakeBeforeRequest());
+        db.ExecuteSQL("SELECT 1", Native);
+        EXPECT_EQ(QueryValue(other, "SELECT coalesce(string_agg(what, ',' ORDER BY n), '') "
+                                    "FROM dbo.sent", Native),
+                  c.sent);
+    }
+}
+
 TEST_F(Connection, CutLinkIsReportedAsLost)
 {
     const std::string pid = QueryValue(db, "SELECT pg_backend_pid()", Native);
