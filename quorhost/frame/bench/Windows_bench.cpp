@@ -1,7 +1,9 @@
 // Opening and closing browser windows over a cached item and a one-row query, beside bare
 // MDI windows with the same query through a script recordset, in the same run, each side
-// running its queued events after every window; then an idle pass over open windows with
-// nothing pending, its statements and allocations counted.
+// running its queued events after every window; the bare windows once as they come (an
+// untitled title bar) and once with the browser frame's size and title: the area fills the
+// background a window leaves as it closes, and the title bar elides its title; then an idle pass over open windows with nothing pending, its statements
+// and allocations counted.
 #include "../tests/FrameApp.h"
 
 #include <frame/CChildFrame.h>
@@ -73,8 +75,14 @@ struct Fixture
         form.m_title = "BENCH";
         form.m_windowTexts[1] = Query;
         app.Save(form);
-        // The item is cached by the first open.
-        Close(Open());
+        // The item is cached by the first open, whose frame the bare windows can copy.
+        CLaunchpadDoc* first = Open();
+        if (first && !first->Views().empty())
+            if (CMDIChildWnd* frame = CMDIChildWnd::FrameOf(first->Views().front())) {
+                browserSize = frame->size();
+                browserTitle = frame->windowTitle();
+            }
+        Close(first);
     }
     ~Fixture()
     {
@@ -103,6 +111,8 @@ struct Fixture
     }
 
     FrameApp app;
+    QSize browserSize;
+    QString browserTitle;
     sDocTemplate browsers{129, [] { return new CLaunchpadDoc; }, [] { return new CChildFrame; },
                           MakeRowView, CLaunchpadDoc::CmdBrowser};
 };
@@ -130,9 +140,13 @@ void BM_BrowserWindows(benchmark::State& state)
 }
 BENCHMARK(BM_BrowserWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BareWindowsWithTheQuery(benchmark::State& state)
+void BareWindowsWithTheQuery(benchmark::State& state, bool likeTheBrowsers)
 {
     Fixture& fixture = TheFixture();
+    if (likeTheBrowsers && (fixture.browserSize.isEmpty() || fixture.browserTitle.isEmpty())) {
+        state.SkipWithError("the browser frame had no size or title");
+        return;
+    }
     QMdiArea* area = fixture.app.GetMainFrame()->GetDesktopWnd();
     sSqlManager* connection = fixture.app.GetFirstConnect();
     for (auto _ : state) {
@@ -140,6 +154,10 @@ void BM_BareWindowsWithTheQuery(benchmark::State& state)
             auto* window = new QMdiSubWindow;
             window->setWidget(new QWidget);
             area->addSubWindow(window);
+            if (likeTheBrowsers) {
+                window->resize(fixture.browserSize);
+                window->setWindowTitle(fixture.browserTitle);
+            }
             window->show();
             sTable table(connection);
             if (!table.Open(CRecordset::snapshot, Query, CRecordset::executeDirect, false)) {
@@ -155,7 +173,18 @@ void BM_BareWindowsWithTheQuery(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Windows);
 }
+
+void BM_BareWindowsWithTheQuery(benchmark::State& state)
+{
+    BareWindowsWithTheQuery(state, false);
+}
 BENCHMARK(BM_BareWindowsWithTheQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareWindowsLikeTheBrowsers(benchmark::State& state)
+{
+    BareWindowsWithTheQuery(state, true);
+}
+BENCHMARK(BM_BareWindowsLikeTheBrowsers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One documents' idle pass over 100 open windows with nothing pending.
 void BM_IdlePassOverOpenWindows(benchmark::State& state)
