@@ -61,11 +61,13 @@ struct SessionState
 };
 SessionState g_state;
 
-// A date of an array: day, month and year in elements 0 to 2; a missing element is 0.
+// A date of an array: day, month and year in elements 0 to 2; a missing element, or one
+// out of the integers' range, is 0.
 TDate ArrayDate(const double* array, std::int32_t cells)
 {
     const auto at = [&](int i) {
-        return array != nullptr && i < cells ? static_cast<int>(array[i]) : 0;
+        const std::int32_t value = array != nullptr && i < cells ? Z2VM::ToInt(array[i]) : 0;
+        return value == INT32_MIN ? 0 : value;
     };
     return TDate(at(0), at(1), at(2));
 }

@@ -440,7 +440,7 @@ double arrayOp(Z2VM& machine, int kind, int attr, double* array, int size, int d
     const bool quiet = month < 0 || year < 0;
     if (kind == 7) {
         if (attr == 190) {
-            const int card = array != nullptr && size > 0 ? static_cast<int>(array[0]) : 0;
+            const int card = array != nullptr && size > 0 ? Z2VM::ToInt(array[0]) : 0;
             LoadLic(card, day, month, year);
             return 0;
         }
@@ -464,7 +464,7 @@ double arrayOp(Z2VM& machine, int kind, int attr, double* array, int size, int d
     }
     if (kind == 1) {
         const int emp = array != nullptr && size > 0 && array[0] > 0
-                            ? static_cast<int>(array[0])
+                            ? Z2VM::ToInt(array[0])
                             : Account()->empId;
         if (AssignmentOn(machine, emp, day, std::abs(month), year, quiet) == nullptr)
             return -1;
