@@ -232,6 +232,7 @@ bool CDatabase::OpenEx(const char* connect, std::uint32_t options)
     connection = SQL_NULL_HDBC;
     static std::atomic<std::uint64_t> openCount{0};
     m_openSerial = ++openCount;
+    odbc::detail::ConnectionOpened(m_openSerial);
     m_bUpdatable = !(options & openReadOnly);
     ReadServerInformation();
     return true;
@@ -329,6 +330,7 @@ void CDatabase::Close()
     SQLDisconnect(m_hdbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
     m_hdbc = SQL_NULL_HDBC;
+    odbc::detail::ConnectionClosed(m_openSerial, d->session.get());
     d->session.reset();
     m_openSerial = 0;
     m_bUpdatable = false;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace odbc {
 
@@ -20,6 +21,7 @@ namespace {
 
 std::mutex g_statementsGuard;
 std::unordered_map<SQLHSTMT, std::shared_ptr<const SessionKey>> g_statements;
+std::unordered_set<std::uint64_t> g_openConnections;
 
 }
 
@@ -54,6 +56,26 @@ std::shared_ptr<const SessionKey> FindStatement(SQLHSTMT statement)
     const std::lock_guard guard(g_statementsGuard);
     const auto found = g_statements.find(statement);
     return found == g_statements.end() ? nullptr : found->second;
+}
+
+void ConnectionOpened(std::uint64_t serial)
+{
+    const std::lock_guard guard(g_statementsGuard);
+    g_openConnections.insert(serial);
+}
+
+void ConnectionClosed(std::uint64_t serial, const SessionKey* key)
+{
+    const std::lock_guard guard(g_statementsGuard);
+    g_openConnections.erase(serial);
+    if (key)
+        std::erase_if(g_statements, [key](const auto& entry) { return entry.second.get() == key; });
+}
+
+bool IsConnectionOpen(std::uint64_t serial)
+{
+    const std::lock_guard guard(g_statementsGuard);
+    return g_openConnections.count(serial) != 0;
 }
 
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <odbc/Odbc.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,5 +25,13 @@ struct SessionKey
 void RegisterStatement(SQLHSTMT statement, std::shared_ptr<const SessionKey> key);
 void UnregisterStatement(SQLHSTMT statement);
 std::shared_ptr<const SessionKey> FindStatement(SQLHSTMT statement);
+
+// The connections open in the process, by their open serial. Closing a connection frees its
+// statements' handles in the driver, which hands the values out again: a statement outliving
+// its connection must not free the handle it once had.
+void ConnectionOpened(std::uint64_t serial);
+// Also forgets the keys of the statements of the connection's session `key`.
+void ConnectionClosed(std::uint64_t serial, const SessionKey* key);
+bool IsConnectionOpen(std::uint64_t serial);
 
 }

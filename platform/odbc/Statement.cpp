@@ -38,15 +38,18 @@ Statement::Statement(CDatabase& database)
         m_handle = SQL_NULL_HSTMT;
         database.ThrowDBException(result);
     }
+    m_openSerial = database.GetOpenSerial();
     detail::RegisterStatement(m_handle, database.Session());
 }
 
 Statement::~Statement()
 {
-    if (m_handle) {
-        detail::UnregisterStatement(m_handle);
-        SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
-    }
+    // A connection closed since freed the handle with it, and its value may be another
+    // statement's now.
+    if (!m_handle || !detail::IsConnectionOpen(m_openSerial))
+        return;
+    detail::UnregisterStatement(m_handle);
+    SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
 }
 
 std::string_view Statement::Text(std::string_view text, TextDialect dialect)

@@ -81,6 +81,8 @@ private:
 
     CDatabase& m_database;
     SQLHSTMT m_handle = SQL_NULL_HSTMT;
+    // The open of the connection the handle belongs to (CDatabase::GetOpenSerial).
+    std::uint64_t m_openSerial = 0;
     std::unique_ptr<tsql::RewriteResult> m_rewrite;
     std::function<void(SQLRETURN)> m_errorHandler;
     bool m_resultCall = false;
