@@ -92,6 +92,18 @@ std::string UnquotedPiece(const std::string& piece)
     return shell::Unquoted(piece);
 }
 
+// Sets the document's title unless it and its frame show that text already: the frame copies
+// every title it is told, and a window passes over an unchanged title only when it is not
+// empty, so a new window was told its empty title twice, each time laying out its title bar.
+void SetTitleOnce(CLaunchpadDoc& document, const std::string& title)
+{
+    if (document.GetTitle() == title)
+        if (const CMDIChildWnd* frame = document.GetFrame();
+            frame && frame->windowTitle() == ui::ToQString(title))
+            return;
+    document.SetTitle(title.c_str());
+}
+
 // A date raised to the next whole day.
 double NextWholeDay(const COleDateTime& date)
 {
@@ -104,7 +116,7 @@ bool CLaunchpadDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument())
         return false;
-    SetTitle("");
+    SetTitleOnce(*this, std::string());
     CLaunchpadApp* app = CLaunchpadApp::App();
     if (!app)
         return false;
@@ -134,7 +146,7 @@ bool CLaunchpadDoc::OnNewDocument()
                 m_title = shell::Unquoted(pieces.title);
             if (!(flags & 0x40000) && (flags & 0x2000000))
                 if (BindRecordSet(shell::RecordSetReference(pieces), flags, bound)) {
-                    SetTitle(m_title.c_str());
+                    SetTitleOnce(*this, m_title);
                     request.text.clear();
                     return true;
                 }
@@ -164,7 +176,7 @@ bool CLaunchpadDoc::OnNewDocument()
                 m_title = shell::Unquoted(pieces.title);
             m_openParameters = pieces.parameters;
         }
-        SetTitle(m_title.c_str());
+        SetTitleOnce(*this, m_title);
         request.text.clear();
         if (IsLinkedCommand(command) && !(flags & 0x8000000))
             if (CLaunchpadDoc* active = app->GetActiveDocument(); active && active != this) {
