@@ -941,7 +941,7 @@ void CRecordset::FetchBlock(long first, bool forward)
     if (forward && d->useCursor && d->windowRows && d->MultiRow(m_dwOptions)) {
         const SQLULEN byValues = WindowRowsByValues(d->fields, d->hiddenLengths, d->hiddenCount,
                                                     m_dwRowsetSize, rows);
-        // A window holds at most as many rows as were read before it: it grows by doubling.
+        // A window holds at most as many rows as come before it: it grows by doubling.
         const auto read = static_cast<SQLULEN>(first - 1) + rows;
         if (byValues) {
             d->windowRows = std::max<SQLULEN>(

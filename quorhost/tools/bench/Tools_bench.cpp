@@ -3,10 +3,10 @@
 // through the file store beside a bound bytea insert and select of the same bytes; a chart
 // over a 20,000-row, three-group query loaded and painted offscreen beside the same points
 // filled into bare line series and painted. The counter peak_MB is the process's peak
-// resident size while the benchmark ran (psql's own for its case, with its processor time
-// as psql_cpu_ms). The trace tree built from a 100,000-line trace
-// (depths to 8) beside the same items filled into a plain tree widget; a script's statement
-// loop with the step debugger's hook in place and stepping off beside the plain host.
+// resident size while the benchmark ran; psql_cpu_ms is psql's own processor time. The
+// trace tree built from a 100,000-line trace (depths to 8) beside the same items filled
+// into a plain tree widget; a script's statement loop with the step debugger's hook in
+// place and stepping off beside the plain host.
 #include "ToolsHost.h"
 
 #include <tools/DebuggerBar.h>
@@ -130,8 +130,8 @@ void PsqlCopy(benchmark::State& state)
             state.SkipWithError("psql failed");
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(target));
-    // psql's own processor time a run and its peak resident size, as the kernel counts
-    // the waited children: the time columns are this process's.
+    // psql's own processor time a run, as the kernel counts the waited children: the time
+    // columns are this process's. (Their peak size would be this process's at the fork.)
     rusage after{};
     getrusage(RUSAGE_CHILDREN, &after);
     const auto milliseconds = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
@@ -139,7 +139,6 @@ void PsqlCopy(benchmark::State& state)
         milliseconds(after.ru_utime) + milliseconds(after.ru_stime)
             - milliseconds(before.ru_utime) - milliseconds(before.ru_stime),
         benchmark::Counter::kAvgIterations);
-    state.counters["peak_MB"] = static_cast<double>(after.ru_maxrss) / 1024.0;
 }
 
 void StoreAndLoad(benchmark::State& state)
