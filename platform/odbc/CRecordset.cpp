@@ -34,6 +34,11 @@ constexpr std::uint64_t UnknownColumnBytes = 1 << 20;
 constexpr SQLULEN FirstWindowRows = 100;
 constexpr SQLULEN MinimumWindowRows = 16;
 constexpr SQLULEN MaximumWindowRows = 5000;
+// A forward read of blocks sizes the next window by the values it read: its largest row,
+// each value with the driver's slot and allocation beside it. The window grows up to this
+// many rows and shrinks at once for large values.
+constexpr std::uint64_t ValueOverheadBytes = 32;
+constexpr SQLULEN GrownWindowRows = 20000;
 
 std::atomic<unsigned> cursorCounter{0};
 
@@ -78,6 +83,41 @@ void BindStampsAsStructures(CRecordset& rs, std::vector<CFieldInfo>& fields,
             rs.ThrowDBException(result);
         }
     }
+}
+
+// The rows of a window by the largest of the first `rows` rows of the bound blocks and
+// hidden keys; 0 when a column's lengths are not kept for each row.
+SQLULEN WindowRowsByValues(const std::vector<CFieldInfo>& fields,
+                           const std::vector<SQLLEN>& hiddenLengths, unsigned hiddenCount,
+                           std::uint32_t blockRows, SQLULEN rows)
+{
+    for (const CFieldInfo& field : fields)
+        if (!field.boundLengths && !odbc::detail::FixedSize(field.boundType))
+            return 0;
+    // The driver keeps a value whole, however much of it the slot took.
+    const auto valueBytes = [](SQLLEN indicator) -> std::uint64_t {
+        if (indicator == SQL_NULL_DATA)
+            return ValueOverheadBytes;
+        if (indicator < 0)
+            return ValueOverheadBytes + UnknownColumnBytes;
+        return ValueOverheadBytes + static_cast<std::uint64_t>(indicator);
+    };
+    std::uint64_t largest = 0;
+    for (SQLULEN r = 0; r < rows; ++r) {
+        std::uint64_t bytes = 0;
+        for (const CFieldInfo& field : fields) {
+            const bool fixed = odbc::detail::FixedSize(field.boundType) != 0;
+            bytes += fixed ? ValueOverheadBytes + static_cast<std::uint64_t>(field.boundSize)
+                           : valueBytes(field.boundLengths[r]);
+        }
+        for (unsigned h = 0; h < hiddenCount; ++h)
+            bytes += valueBytes(hiddenLengths[h * static_cast<std::size_t>(blockRows) + r]);
+        largest = std::max(largest, bytes);
+    }
+    if (largest == 0)
+        return 0;
+    return static_cast<SQLULEN>(
+        std::clamp<std::uint64_t>(WindowBytes / largest, MinimumWindowRows, GrownWindowRows));
 }
 
 // Writes the texts of the stamps the last fetch filled into the caller's blocks.
@@ -450,6 +490,9 @@ void CRecordset::DeclareCursor()
 
 void CRecordset::ExecuteStatement()
 {
+    // A new read starts from the window of the described sizes, not one grown by values.
+    if (d->describedWindowRows)
+        d->windowRows = std::max<SQLULEN>(d->describedWindowRows, m_dwRowsetSize);
     const SQLULEN window =
         d->windowRows ? d->windowRows : std::max<SQLULEN>(FirstWindowRows, m_dwRowsetSize);
     long firstWindow = -1;
@@ -547,6 +590,7 @@ void CRecordset::AllocAndCacheFieldInfo()
             std::clamp<std::uint64_t>(WindowBytes / rowBytes, MinimumWindowRows,
                                       MaximumWindowRows));
         d->windowRows = std::max<SQLULEN>(rows, m_dwRowsetSize);
+        d->describedWindowRows = d->windowRows;
         d->source->SetWindowRows(d->windowRows);
     }
 }
@@ -663,6 +707,7 @@ void CRecordset::Close()
     d->editingPending = false;
     d->useCursor = false;
     d->windowRows = 0;
+    d->describedWindowRows = 0;
     m_rgRowStatus.clear();
     m_bBOF = m_bEOF = true;
     m_bDeleted = false;
@@ -893,6 +938,17 @@ void CRecordset::FetchBlock(long first, bool forward)
     m_lRecordCount = std::max(m_lRecordCount, first + static_cast<long>(rows) - 1);
     m_wRowsetCursorPosition = 1;
     WriteStampTexts(*this, d->stampColumns, m_dwRowsFetched, *d->stampsReadSince);
+    if (forward && d->useCursor && d->windowRows && d->MultiRow(m_dwOptions)) {
+        const SQLULEN byValues = WindowRowsByValues(d->fields, d->hiddenLengths, d->hiddenCount,
+                                                    m_dwRowsetSize, rows);
+        // A window holds at most as many rows as come before it: it grows by doubling.
+        const auto read = static_cast<SQLULEN>(first - 1) + rows;
+        if (byValues) {
+            d->windowRows = std::max<SQLULEN>(
+                std::min(byValues, std::max(d->describedWindowRows, read)), m_dwRowsetSize);
+            d->source->SetWindowRows(d->windowRows);
+        }
+    }
     AfterFetch();
 }
 

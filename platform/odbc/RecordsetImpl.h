@@ -104,6 +104,8 @@ struct CRecordset::Impl
     SQLULEN rowsFetched = 0;
     // Rows of a window of the cursor, from the columns' sizes; 0 until described.
     SQLULEN windowRows = 0;
+    // The rows of a window by the columns' described sizes, where sizing by values begins.
+    SQLULEN describedWindowRows = 0;
     bool useCursor = false;
     // The text the statement holds prepared for the driver to read (not a cursor's): a
     // requery of the same text binds the parameters again and executes it, without

@@ -293,10 +293,13 @@ private:
     }
 
     // A window of rows from `first`: as many as a window holds when the read goes
-    // forward, only the rows asked for when it goes back.
+    // forward, in whole blocks so that the next window begins where a block does; only
+    // the rows asked for when it goes back.
     void ReadWindow(long first, SQLULEN arraySize, bool backward)
     {
-        const SQLULEN rows = backward ? arraySize : std::max(m_windowRows, arraySize);
+        const SQLULEN rows = backward ? arraySize
+                                      : (std::max(m_windowRows, arraySize) + arraySize - 1)
+                                            / arraySize * arraySize;
         m_statement.CloseCursor();
         if (first != m_serverPosition + 1) {
             Send(Side(), "MOVE ABSOLUTE " + std::to_string(first - 1) + " IN " + m_name);

@@ -786,6 +786,90 @@ TEST_F(Recordset, ALargeResultIsHeldOneWindowAtATime)
     EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors", Native), "0");
 }
 
+// A query's column v read in blocks into a text block of 100-byte slots.
+class TextColumn : public CRecordset
+{
+public:
+    static constexpr int SlotBytes = 100;
+
+    TextColumn(CDatabase* database, std::uint32_t blockRows) : CRecordset(database)
+    {
+        m_nFields = 1;
+        SetRowsetSize(blockRows);
+    }
+
+    void DoBulkFieldExchange(CFieldExchange* pFX) override
+    {
+        pFX->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Text_Bulk(pFX, "v", &m_values, &m_lengths, SlotBytes);
+    }
+
+    char* m_values = nullptr;
+    SQLLEN* m_lengths = nullptr;
+};
+
+TEST_F(Recordset, AForwardBlockReadSizesItsWindowsByTheValuesRead)
+{
+    struct Case
+    {
+        const char* label;
+        std::uint32_t blockRows;
+        long rows;
+        // The value of row n is `prefix` followed by n.
+        std::size_t prefix;
+        // Bounds of the rows held by a window after the cursor's first.
+        SQLLEN fewestMost;
+        SQLLEN most;
+    };
+    // Small rows: windows beyond the columns' described sizes, the largest at 20,020 rows.
+    // Rows of 200 KB: windows near 8 MB (41 rows in whole blocks), where the described
+    // size of a text would hold a thousand of them.
+    const Case cases[] = {{"small", 140, 60000, 1, 10000, 20020},
+                          {"large", 10, 400, 200000, 1, 50}};
+    for (const Case& c : cases) {
+        TextColumn column(&db, c.blockRows);
+        const std::string query = "SELECT repeat('x', " + std::to_string(c.prefix)
+                                  + ") || g AS v FROM generate_series(1, "
+                                  + std::to_string(c.rows) + ") g ORDER BY g";
+        ASSERT_TRUE(column.Open(CRecordset::snapshot, query.c_str(),
+                                CRecordset::readOnly | CRecordset::useMultiRowFetch))
+            << c.label;
+        long read = 0;
+        // The rows each window held, in order: a window begins with the first block past
+        // the rows of the one before.
+        std::vector<SQLLEN> windows;
+        long windowEnd = 0;
+        for (; !column.IsEOF(); column.MoveNext()) {
+            if (read >= windowEnd) {
+                SQLLEN held = -1;
+                SQLRowCount(column.m_hstmt, &held);
+                windows.push_back(held);
+                windowEnd = read + static_cast<long>(held);
+            }
+            for (std::uint32_t r = 0; r < column.GetRowsFetched(); ++r) {
+                ++read;
+                const std::string tail = std::to_string(read);
+                const auto whole = static_cast<SQLLEN>(c.prefix + tail.size());
+                ASSERT_EQ(column.m_lengths[r], whole) << c.label << ", row " << read;
+                const std::string expected = (std::string(c.prefix, 'x') + tail)
+                                                 .substr(0, TextColumn::SlotBytes - 1);
+                ASSERT_EQ(std::string(column.m_values + r * TextColumn::SlotBytes),
+                          expected)
+                    << c.label << ", row " << read;
+            }
+        }
+        EXPECT_EQ(read, c.rows) << c.label;
+        ASSERT_GE(windows.size(), 3u) << c.label;
+        const SQLLEN most = *std::max_element(windows.begin() + 1, windows.end());
+        EXPECT_GE(most, c.fewestMost) << c.label;
+        EXPECT_LE(most, c.most) << c.label;
+        // Every window but the last holds whole blocks: no row is read a second time.
+        for (std::size_t w = 0; w + 1 < windows.size(); ++w)
+            EXPECT_EQ(windows[w] % static_cast<SQLLEN>(c.blockRows), 0)
+                << c.label << ", window " << w;
+    }
+}
+
 TEST_F(Recordset, ClosingTheConnectionClosesItsRecordsets)
 {
     Items first(&db);

@@ -3,9 +3,10 @@
 // through the file store beside a bound bytea insert and select of the same bytes; a chart
 // over a 20,000-row, three-group query loaded and painted offscreen beside the same points
 // filled into bare line series and painted. The counter peak_MB is the process's peak
-// resident size while the benchmark ran. The trace tree built from a 100,000-line trace
-// (depths to 8) beside the same items filled into a plain tree widget; a script's statement
-// loop with the step debugger's hook in place and stepping off beside the plain host.
+// resident size while the benchmark ran; psql_cpu_ms is psql's own processor time. The
+// trace tree built from a 100,000-line trace (depths to 8) beside the same items filled
+// into a plain tree widget; a script's statement loop with the step debugger's hook in
+// place and stepping off beside the plain host.
 #include "ToolsHost.h"
 
 #include <tools/DebuggerBar.h>
@@ -31,6 +32,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -95,11 +98,13 @@ void PreviewReport(benchmark::State& state)
     const std::string target = bench.folder.path().toStdString() + "/report.txt";
     const std::string script = "PREVIEW INTO '" + target + "' NOCON; PREVIEW " + Query
                                + "; DELPREVIEW";
+    ResetPeak();
     for (auto _ : state) {
         if (bench.host->Run(script) != 0)
             state.SkipWithError("the report failed");
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(target));
+    state.counters["peak_MB"] = PeakMegabytes();
 }
 
 void PsqlCopy(benchmark::State& state)
@@ -115,6 +120,8 @@ void PsqlCopy(benchmark::State& state)
         QString::fromStdString(testsupport::TestDatabaseName()), QStringLiteral("-c"),
         QString::fromStdString(std::string("\\copy (") + Query + ") TO '" + target
                                + "' WITH (DELIMITER '|')")};
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         QProcess psql;
         psql.setProcessEnvironment(environment);
@@ -123,6 +130,15 @@ void PsqlCopy(benchmark::State& state)
             state.SkipWithError("psql failed");
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(target));
+    // psql's own processor time a run, as the kernel counts the waited children: the time
+    // columns are this process's. (Their peak size would be this process's at the fork.)
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto milliseconds = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    state.counters["psql_cpu_ms"] = benchmark::Counter(
+        milliseconds(after.ru_utime) + milliseconds(after.ru_stime)
+            - milliseconds(before.ru_utime) - milliseconds(before.ru_stime),
+        benchmark::Counter::kAvgIterations);
 }
 
 void StoreAndLoad(benchmark::State& state)
