@@ -5,12 +5,54 @@
 #include "ui/QtText.h"
 #include "ui/Resources.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 
 CStatusBar::CStatusBar(QWidget* parent) : QStatusBar(parent) {}
 
 CStatusBar::~CStatusBar() = default;
+
+bool CStatusBar::event(QEvent* event)
+{
+    // Qt's bar paints itself and every pane again at each layout request, whoever asked for
+    // it: the window tabs laid over the message pane ask each time they show, hide or get a
+    // tab. Where nothing laid out moved or changed what its height is reckoned from, the
+    // bar looks the same and only the layout's own work is done.
+    if (event->type() == QEvent::LayoutRequest) {
+        std::vector<LaidOutWidget> now = LaidOut();
+        const int fontHeight = fontMetrics().height();
+        const bool same = now == m_laidOut && fontHeight == m_laidOutFontHeight;
+        m_laidOut = std::move(now);
+        m_laidOutFontHeight = fontHeight;
+        if (same)
+            return QWidget::event(event);
+    }
+    return QStatusBar::event(event);
+}
+
+std::vector<CStatusBar::LaidOutWidget> CStatusBar::LaidOut() const
+{
+    std::vector<LaidOutWidget> widgets;
+    std::vector<const QLayout*> pending;
+    if (layout())
+        pending.push_back(layout());
+    while (!pending.empty()) {
+        const QLayout* current = pending.back();
+        pending.pop_back();
+        for (int index = 0; index < current->count(); ++index) {
+            QLayoutItem* item = current->itemAt(index);
+            if (QWidget* widget = item->widget())
+                widgets.push_back({widget, widget->geometry(), widget->isVisible(),
+                                   widget->minimumSize(), widget->minimumSizeHint(),
+                                   widget->maximumHeight(), widget->sizePolicy()});
+            else if (const QLayout* inner = item->layout())
+                pending.push_back(inner);
+        }
+    }
+    return widgets;
+}
 
 bool CStatusBar::SetIndicators(const std::uint32_t* ids, int count)
 {

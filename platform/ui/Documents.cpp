@@ -310,8 +310,11 @@ CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* document)
         delete frame;
         return nullptr;
     }
+    // A frame made without a parent carries the top-level window type; the area is handed
+    // the sub-window's type, which it would set itself, so that it does not re-parent the
+    // frame a second time and compute its title bar's geometry twice.
     if (Area())
-        Area()->addSubWindow(frame);
+        Area()->addSubWindow(frame, (frame->windowFlags() & ~Qt::WindowType_Mask) | Qt::SubWindow);
     QObject::connect(document, &CDocument::TitleChanged, frame, [frame, document] {
         frame->setWindowTitle(ui::ToQString(document->GetTitle()));
     });

@@ -133,6 +133,8 @@ struct ResourceModule::Impl
     std::mutex stringsMutex;
     std::optional<Language> stringsLanguage;   // the language the strings were read in
     std::unordered_map<std::uint32_t, std::string> strings;
+    std::mutex pathsMutex;
+    std::unordered_map<std::uint64_t, bool> compiledPaths;   // kind and id: present
 
     void ReadStrings(Language language)
     {
@@ -195,7 +197,16 @@ QString ResourceModule::Path(ResourceKind kind, std::uint32_t id) const
 {
     const QString path = d->folder + QLatin1String(KindFolder(kind)) + QString::number(id)
                          + QLatin1String(KindExtension(kind));
-    return QFile::exists(path) ? path : QString();
+    // Resources compiled into the program do not change while it runs, and looking one up
+    // walks the resource tree of every module searched: each answer is kept.
+    if (!d->folder.startsWith(QLatin1Char(':')))
+        return QFile::exists(path) ? path : QString();
+    const std::uint64_t key = (std::uint64_t(kind) << 32) | id;
+    std::lock_guard lock(d->pathsMutex);
+    auto found = d->compiledPaths.find(key);
+    if (found == d->compiledPaths.end())
+        found = d->compiledPaths.emplace(key, QFile::exists(path)).first;
+    return found->second ? path : QString();
 }
 
 ResourceModule* CurrentResourceModule()

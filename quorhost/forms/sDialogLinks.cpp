@@ -352,6 +352,11 @@ int sDialog::OnGetDlgSpace(bool okSpace, int yLimit) const
 
 bool sDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    // The filter sees every event of the application while the dialog lives: only keys and
+    // tool tips are its own, and they are told apart before anything is looked up.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::ToolTip)
+        return sFormView::eventFilter(watched, event);
     if (FilterFormEvent(qobject_cast<QWidget*>(watched), event))
         return true;
     if (event->type() != QEvent::KeyPress)

@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QToolBar>
@@ -105,11 +106,16 @@ DeskRows& LastDeskRows()
 
 // The application's style keeping the title-bar and toolbar-extension icons it has made:
 // Qt's common style reads and decodes their pictures again for every window (seven for each
-// MDI window, one for each toolbar).
+// MDI window, one for each toolbar). Over the Fusion style it also fills the MDI windows'
+// outline where Fusion strokes it a line at a time, a pixel at a time down the long edges:
+// the same pixels, at a fifth of the cost of every window's paint of its frame.
 class KeptIconsStyle : public QProxyStyle
 {
 public:
-    explicit KeptIconsStyle(const QString& base) : QProxyStyle(base) {}
+    explicit KeptIconsStyle(const QString& base)
+        : QProxyStyle(base), m_fusion(base.compare(u"fusion", Qt::CaseInsensitive) == 0)
+    {
+    }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
                        const QWidget* widget) const override
@@ -129,7 +135,44 @@ public:
         return found->second;
     }
 
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_FrameWindow && m_fusion && option && painter
+            && FillWindowFrame(*option, *painter))
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
 private:
+    // Fusion's window outline: a dark rectangle, a light line inside its left edge and a
+    // shade inside its bottom and right edges. Only where strokes and fills give the same
+    // pixels: solid colours, no smoothing, whole-pixel placement, and room for the inner
+    // lines (below four pixels Fusion's shade line runs backwards).
+    static bool FillWindowFrame(const QStyleOption& option, QPainter& painter)
+    {
+        const QBrush& window = option.palette.window();
+        const QBrush& light = option.palette.light();
+        const QRect rect = option.rect;
+        if (window.style() != Qt::SolidPattern || light.style() != Qt::SolidPattern
+            || painter.testRenderHint(QPainter::Antialiasing)
+            || painter.transform().type() > QTransform::TxTranslate || rect.width() < 4
+            || rect.height() < 4)
+            return false;
+        const QColor outline = window.color().darker(140).darker(150);
+        const QColor shade = window.color().darker(120);
+        painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), outline);
+        painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), outline);
+        painter.fillRect(QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2), outline);
+        painter.fillRect(QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2), outline);
+        painter.fillRect(QRect(rect.left() + 1, rect.top() + 1, 1, rect.height() - 2),
+                         light.color());
+        painter.fillRect(QRect(rect.left() + 1, rect.bottom() - 1, rect.width() - 3, 1), shade);
+        painter.fillRect(QRect(rect.right() - 1, rect.top() + 1, 1, rect.height() - 2), shade);
+        return true;
+    }
+
+    bool m_fusion;
     mutable std::map<std::pair<int, bool>, QIcon> m_icons;
 };
 

@@ -5,12 +5,66 @@
 #include <ui/MainWindow.h>
 #include <ui/Resources.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Counts the paints a widget gets.
+class Paints : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// A strip laid over the message pane (the window tabs) that shows, hides and gets tabs
+// leaves the other panes unpainted; a pane that grows moves its neighbours, which paint.
+TEST(CStatusBar, AWidgetOverAPaneRepaintsOnlyItselfWhileNoPaneMoves)
+{
+    QMainWindow window;
+    auto* bar = new CStatusBar(&window);
+    window.setStatusBar(bar);
+    const std::uint32_t ids[] = {0, 7, 8};
+    ASSERT_TRUE(bar->SetIndicators(ids, 3));
+    bar->SetPaneText(1, "Ln 0 Col 0");
+    bar->SetPaneText(2, "NUM");
+    window.resize(600, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* strip = new QTabBar(bar);
+    strip->setGeometry(bar->Pane(0)->geometry());
+    strip->hide();
+    QApplication::processEvents();
+    Paints paints;
+    bar->Pane(1)->installEventFilter(&paints);
+    const QRect place = bar->Pane(1)->geometry();
+
+    strip->show();
+    strip->addTab(QStringLiteral("Первое окно"));
+    QApplication::processEvents();
+    strip->addTab(QStringLiteral("Второе"));
+    QApplication::processEvents();
+    strip->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(bar->Pane(1)->geometry(), place);
+
+    bar->Pane(2)->setMinimumWidth(bar->Pane(2)->minimumWidth() + 40);
+    QApplication::processEvents();
+    EXPECT_NE(bar->Pane(1)->geometry(), place);
+    EXPECT_GT(paints.count, 0);
+}
 
 TEST(CStatusBar, PanesComeFromIdsAndTheirStrings)
 {

@@ -87,6 +87,57 @@ TEST(Documents, TemplatesOpenFramesAndFindOpenDocuments)
     ui::SetDocumentArea(nullptr);
 }
 
+// Counts the re-parentings a frame sees inside the area.
+class ParentChanges : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange && static_cast<QWidget*>(watched)->parentWidget())
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// A template's frame is re-parented into the area once and ends with the flags the area
+// gives a frame added with its own: the area's defaults, a dialog's hints, no border.
+TEST(Documents, AFrameJoinsTheAreaOnceWithTheFlagsTheAreaGivesIt)
+{
+    const Qt::WindowFlags dialogHints = Qt::SubWindow | Qt::CustomizeWindowHint
+                                        | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                        | Qt::WindowCloseButtonHint;
+    for (const Qt::WindowFlags flags :
+         {Qt::WindowFlags(), dialogHints, Qt::WindowFlags(Qt::SubWindow | Qt::FramelessWindowHint)}) {
+        QMdiArea area;
+        ui::SetDocumentArea(&area);
+        ParentChanges changes;
+        CDocTemplate notes(
+            1, [] { return new NoteDocument; },
+            [&changes, flags] {
+                auto* frame = new CMDIChildWnd;
+                if (flags)
+                    frame->setWindowFlags(flags);
+                frame->installEventFilter(&changes);
+                return frame;
+            },
+            [](CMDIChildWnd& frame, CDocument&) {
+                auto* view = new QLabel(QStringLiteral("вид"));
+                frame.setWidget(view);
+                return static_cast<QWidget*>(view);
+            });
+        ASSERT_NE(notes.OpenDocumentFile(nullptr), nullptr);
+        ASSERT_EQ(area.subWindowList().size(), 1);
+        auto* plain = new CMDIChildWnd;
+        if (flags)
+            plain->setWindowFlags(flags);
+        area.addSubWindow(plain);
+        EXPECT_EQ(area.subWindowList().front()->windowFlags(), plain->windowFlags());
+        EXPECT_EQ(changes.count, 1);
+        ui::SetDocumentArea(nullptr);
+    }
+}
+
 TEST(Documents, ClosingAChangedDocumentAsksFirst)
 {
     QMdiArea area;

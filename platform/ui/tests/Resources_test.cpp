@@ -2,8 +2,11 @@
 // the current module first and then in the modules in the order they joined.
 #include <ui/Resources.h>
 
+#include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,28 @@ TEST(Resources, TheCurrentModuleComesFirstThenTheChainInOrder)
     }
     // A module that leaves the chain is no longer current.
     EXPECT_EQ(ui::CurrentResourceModule(), nullptr);
+}
+
+// A compiled-in module's answers are kept by kind and id; a module on disk asks the disk
+// every time, so a file that appears later is found.
+TEST(Resources, LookUpsAreKeptByKindAndIdForCompiledModulesOnly)
+{
+    ui::ResourceModule first("first", QStringLiteral(":/uitest/first"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(first.Path(ui::ResourceKind::Dialog, 100).isEmpty());
+        EXPECT_TRUE(first.Path(ui::ResourceKind::Bitmap, 100).isEmpty());
+        EXPECT_FALSE(first.Path(ui::ResourceKind::Bitmap, 7).isEmpty());
+        EXPECT_TRUE(first.Path(ui::ResourceKind::Dialog, 7).isEmpty());
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ui::ResourceModule onDisk("disk", folder.path());
+    EXPECT_TRUE(onDisk.Path(ui::ResourceKind::Toolbar, 5).isEmpty());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("toolbar")));
+    QFile file(folder.path() + QStringLiteral("/toolbar/5.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(onDisk.Path(ui::ResourceKind::Toolbar, 5), file.fileName());
 }
 
 TEST(Resources, StringsInEnglish)

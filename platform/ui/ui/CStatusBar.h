@@ -41,7 +41,25 @@ public:
     // The pane's widget (for tests and hosts that look at it); null past the last.
     QLabel* Pane(int index) const;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // What the bar's look depends on: each laid-out widget's place and the hints its
+    // height is reckoned from, and the font.
+    struct LaidOutWidget
+    {
+        QWidget* widget;
+        QRect place;
+        bool visible;
+        QSize minimum;
+        QSize minimumHint;
+        int maximumHeight;
+        QSizePolicy policy;
+        bool operator==(const LaidOutWidget&) const = default;
+    };
+    std::vector<LaidOutWidget> LaidOut() const;
+
     struct PaneInfo
     {
         std::uint32_t id = 0;
@@ -51,6 +69,8 @@ private:
     void ShowStyle(const PaneInfo& pane);
 
     std::vector<PaneInfo> m_panes;
+    std::vector<LaidOutWidget> m_laidOut;
+    int m_laidOutFontHeight = -1;
 };
 
 namespace ui {

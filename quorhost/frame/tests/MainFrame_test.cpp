@@ -18,11 +18,18 @@
 #include <waypoint/ProfilePaths.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <cstdio>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +421,62 @@ TEST_F(MainFrame, SelectMenuItemOpensTheTopLevelMenuAtThatPosition)
     ASSERT_NE(third->menu(), nullptr);
     EXPECT_TRUE(third->menu()->isVisible());
     third->menu()->hide();
+}
+
+// The application's style draws the MDI windows' outline itself over Fusion: the pixels
+// must be the base style's, in every state and placement, and where fills cannot give them
+// (a textured window colour, a smoothing painter) the base style draws.
+TEST_F(MainFrame, TheWindowsOutlineHasTheBaseStylesPixels)
+{
+    app.MakeFrame();
+    auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    const std::unique_ptr<QStyle> base(QStyleFactory::create(style->baseStyle()->name()));
+    ASSERT_NE(base, nullptr);
+    QPalette textured = QApplication::palette();
+    QPixmap tile(4, 4);
+    tile.fill(Qt::darkGreen);
+    textured.setBrush(QPalette::Window, QBrush(tile));
+    struct Case
+    {
+        QSize size;
+        bool active;
+        QPoint offset;
+        QImage::Format format;
+        bool smooth;
+        const QPalette* palette;
+    };
+    const QPalette plain = QApplication::palette();
+    const Case cases[] = {
+        {{650, 500}, true, {}, QImage::Format_ARGB32_Premultiplied, false, &plain},
+        {{650, 500}, false, {}, QImage::Format_ARGB32_Premultiplied, false, &plain},
+        {{40, 30}, true, {5, 7}, QImage::Format_RGB32, false, &plain},
+        {{4, 4}, false, {1, 1}, QImage::Format_RGB32, false, &plain},
+        {{3, 3}, false, {1, 1}, QImage::Format_RGB32, false, &plain},
+        {{120, 80}, true, {}, QImage::Format_ARGB32_Premultiplied, true, &plain},
+        {{120, 80}, true, {}, QImage::Format_ARGB32_Premultiplied, false, &textured},
+    };
+    for (const Case& c : cases) {
+        QStyleOptionFrame option;
+        option.palette = *c.palette;
+        option.rect = QRect(QPoint(), c.size);
+        option.state = c.active ? QStyle::State_Active : QStyle::State_None;
+        option.lineWidth = base->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        const QSize canvas = c.size + QSize(c.offset.x() * 2, c.offset.y() * 2);
+        QImage ours(canvas, c.format);
+        QImage theirs(canvas, c.format);
+        ours.fill(Qt::white);
+        theirs.fill(Qt::white);
+        for (auto [image, drawing] : {std::pair{&ours, static_cast<QStyle*>(style)},
+                                      std::pair{&theirs, base.get()}}) {
+            QPainter painter(image);
+            painter.setRenderHint(QPainter::Antialiasing, c.smooth);
+            painter.translate(c.offset);
+            drawing->drawPrimitive(QStyle::PE_FrameWindow, &option, &painter);
+        }
+        EXPECT_EQ(ours, theirs) << c.size.width() << "x" << c.size.height()
+                                << (c.active ? " active" : " inactive");
+    }
 }
 
 TEST_F(MainFrame, TheBitmapButton)
