@@ -435,8 +435,8 @@ void InsertJoiner::Add(std::string batch)
         && m_open.size() + 3 + batch.size() - row.rowBegin <= m_limit) {
         // Rows of one table and columns in one INSERT, in their order: one statement
         // for the server to plan and run instead of one a row. An INSERT of many rows is
-        // a text of its own: the driver has a text of several statements carry its values
-        // in the text, which the server then reads character by character.
+        // a text of its own: the driver writes the bound values of a text of several
+        // statements into the text, which the server then reads character by character.
         if (m_headAt > 0) {
             std::string statement = m_open.substr(m_headAt);
             m_open.resize(m_headAt - 2);
@@ -657,9 +657,10 @@ public:
     }
     void Restore()
     {
-        if (m_previous)
-            m_database.ExecuteSQL((std::string("SET LOCAL plan_cache_mode = ") + m_previous).c_str(),
-                                  odbc::TextDialect::Native);
+        if (!m_previous)
+            return;
+        const std::string setting = std::string("SET LOCAL plan_cache_mode = ") + m_previous;
+        m_database.ExecuteSQL(setting.c_str(), odbc::TextDialect::Native);
     }
 
 private:

@@ -256,8 +256,8 @@ TEST_F(Connection, RowsIntoATemporaryTableLandAsTheirLiteralsGive)
     db.ExecuteSQL(("CREATE TABLE #one " + columns).c_str());
     const std::string head = " ([Id], [Name], [Note], [Stamp], [Key], [Data]) VALUES ";
     const std::vector<std::string> rows = {
-        text::Utf8ToCp1251("(1, 'O''K \"q\" a\\b', N'Ёлка\r\n\tтаб\x01', '2020-01-02T03:04:05', ")
-            + "'11111111-2222-3333-4444-555555555555', 0x00FF)",
+        text::Utf8ToCp1251("(1, 'O''K \"q\" a\\b', N'Ёлка\r\n\tтаб\x01', ")
+            + "'2020-01-02T03:04:05', '11111111-2222-3333-4444-555555555555', 0x00FF)",
         "(-2147483648, '', '', NULL, NULL, 0x)",
         "(0, NULL, NULL, '2021-12-31T23:59:59.997', NULL, NULL)",
         "(2147483647, 'x', 'y', '2020-02-29', NULL, 0x" + std::string(40'000, 'A') + ")",

@@ -365,8 +365,8 @@ TEST(Rewriter, RowsOfLiteralsIntoATemporaryTableBecomeOneText)
          "INSERT INTO pg_temp.\"#t\" (a) SELECT quor_rows.a FROM "
          "json_populate_recordset(NULL::pg_temp.\"#t\", ?::json) WITH ORDINALITY quor_rows;",
          {"[{\"a\":\"x\"},{\"a\":\"y\"}]"}},
-        {"one row", "INSERT #t (a) VALUES (0x01)", "INSERT INTO pg_temp.\"#t\" (a) VALUES (?::bytea)",
-         {"01"}},
+        {"one row", "INSERT #t (a) VALUES (0x01)",
+         "INSERT INTO pg_temp.\"#t\" (a) VALUES (?::bytea)", {"01"}},
         {"a table of the database", "INSERT t (a) VALUES (1), (2)", "", {}},
         {"no column list", "INSERT #t VALUES (1), (2)", "", {}},
         {"an expression", "INSERT #t (a) VALUES (1), (1 + 1)", "", {}},
