@@ -12,6 +12,7 @@
 #include <odbc/CFieldExchange.h>
 #include <odbc/CRecordset.h>
 #include <odbc/Savepoint.h>
+#include <odbc/Statement.h>
 #include <quordata/FatalDBError.h>
 #include <quordata/FieldExchangeEx.h>
 #include <text/CaseRules.h>
@@ -22,6 +23,7 @@
 #include <exception>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -432,10 +434,20 @@ void InsertJoiner::Add(std::string batch)
         && std::string_view(m_open).substr(m_headAt, m_headLength) == head
         && m_open.size() + 3 + batch.size() - row.rowBegin <= m_limit) {
         // Rows of one table and columns in one INSERT, in their order: one statement
-        // for the server to plan and run instead of one a row.
+        // for the server to plan and run instead of one a row. An INSERT of many rows is
+        // a text of its own: the driver writes the bound values of a text of several
+        // statements into the text, which the server then reads character by character.
+        if (m_headAt > 0) {
+            std::string statement = m_open.substr(m_headAt);
+            m_open.resize(m_headAt - 2);
+            m_text(std::move(m_open));
+            m_open = std::move(statement);
+            m_headAt = 0;
+        }
         m_open += ",\r\n";
         m_open.append(batch, row.rowBegin);
-    } else if (m_isOpen && m_open.size() + 2 + batch.size() <= m_limit) {
+        m_hasRows = true;
+    } else if (m_isOpen && !m_hasRows && m_open.size() + 2 + batch.size() <= m_limit) {
         // A statement after the other, as in one batch; the line break ends a comment
         // the batch before may end with.
         m_open += "\r\n";
@@ -446,6 +458,7 @@ void InsertJoiner::Add(std::string batch)
         Flush();
         m_headAt = 0;
         m_headLength = isRow ? row.headLength : 0;
+        m_hasRows = false;
         m_open = std::move(batch);
         m_isOpen = true;
     }
@@ -616,6 +629,44 @@ void WidenTemporaryBuffers(CDatabase& database)
     } catch (const CDBException&) {
     }
 }
+
+// The insert script's statements bind the rows' bytes. A plan the server makes for one
+// run takes the bound values into it, copying every value and folding the arrays of them;
+// the plan made for the markers reads them where they are. The setting lasts as long as the
+// transaction, or the savepoint that holds the import; before the import ends a caller's
+// transaction, its setting is put back (one of the setting's own values, never a text of
+// the server's pasted into SQL).
+class GenericPlans
+{
+public:
+    explicit GenericPlans(CDatabase& database) : m_database(database)
+    {
+        if (database.Dialect() != odbc::ServerDialect::PostgreSql)
+            return;
+        odbc::Statement statement(database);
+        statement.ExecuteDirect("SELECT current_setting('plan_cache_mode')",
+                                odbc::TextDialect::Native);
+        std::string previous;
+        if (statement.Fetch())
+            statement.GetText(1, previous);
+        for (const char* mode : {"auto", "force_custom_plan", "force_generic_plan"})
+            if (previous == mode)
+                m_previous = mode;
+        database.ExecuteSQL("SET LOCAL plan_cache_mode = force_generic_plan",
+                            odbc::TextDialect::Native);
+    }
+    void Restore()
+    {
+        if (!m_previous)
+            return;
+        const std::string setting = std::string("SET LOCAL plan_cache_mode = ") + m_previous;
+        m_database.ExecuteSQL(setting.c_str(), odbc::TextDialect::Native);
+    }
+
+private:
+    CDatabase& m_database;
+    const char* m_previous = nullptr;
+};
 
 }
 
@@ -828,6 +879,12 @@ void CImpManagerCore::ExecInsertScript(const char* name, CLzmaCompressExtractor&
 {
     CDatabase& database = *GetDatabase();
     TextQueue queue;
+    std::optional<GenericPlans> plans;
+    try {
+        plans.emplace(database);
+    } catch (const CDBException& e) {
+        throw ScriptFailure(name, e);
+    }
     ScriptDecoder decoder(reader, name, queue);
     try {
         for (std::string text; queue.Pop(text);)
@@ -839,6 +896,7 @@ void CImpManagerCore::ExecInsertScript(const char* name, CLzmaCompressExtractor&
             std::rethrow_exception(queue.Thrown());
         if (!queue.Result().IsOk())
             throw CExpError(queue.Result().m_text, 0);
+        plans->Restore();
         database.CheckTransactionHolds();
     } catch (const CDBException& e) {
         decoder.Join();

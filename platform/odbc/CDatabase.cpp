@@ -402,11 +402,13 @@ struct HexDigits
 constexpr HexDigits Hex;
 
 // Binds the bytes of the 0x literals of `source` that the rewriter made markers of, decoded
-// into `bytes`, which must outlive the execute: the driver reads them then.
+// into `bytes`, and the rows of INSERTs it made one marker of as their text; both must
+// outlive the execute: the driver reads them then.
 void BindLiteralBytes(odbc::Statement& statement, std::string_view source,
-                      const std::vector<tsql::BinaryLiteral>& literals, std::string& bytes,
+                      const tsql::RewriteResult& rewrite, std::string& bytes,
                       std::vector<SQLLEN>& lengths)
 {
+    const std::vector<tsql::BinaryLiteral>& literals = rewrite.binaryLiterals;
     std::size_t total = 0;
     for (const tsql::BinaryLiteral& literal : literals)
         total += literal.length / 2;
@@ -415,15 +417,25 @@ void BindLiteralBytes(odbc::Statement& statement, std::string_view source,
     lengths.resize(literals.size());
     char* at = bytes.data();
     for (std::size_t i = 0; i < literals.size(); ++i) {
+        const auto number = static_cast<SQLUSMALLINT>(i + 1);
+        if (literals[i].rowSet >= 0) {
+            const std::string& rows = rewrite.rowSets[static_cast<std::size_t>(literals[i].rowSet)];
+            lengths[i] = static_cast<SQLLEN>(rows.size());
+            statement.Check(SQLBindParameter(
+                statement.Handle(), number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR,
+                rows.size(), 0, const_cast<char*>(rows.data()),
+                static_cast<SQLLEN>(rows.size()), &lengths[i]));
+            continue;
+        }
         const auto* digits =
             reinterpret_cast<const unsigned char*>(source.data()) + literals[i].offset;
         const std::size_t size = literals[i].length / 2;
         for (std::size_t k = 0; k < size; ++k)
             at[k] = static_cast<char>(Hex.value[digits[2 * k]] << 4 | Hex.value[digits[2 * k + 1]]);
         lengths[i] = static_cast<SQLLEN>(size);
-        statement.Check(SQLBindParameter(statement.Handle(), static_cast<SQLUSMALLINT>(i + 1),
-                                         SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, size,
-                                         0, at, static_cast<SQLLEN>(size), &lengths[i]));
+        statement.Check(SQLBindParameter(statement.Handle(), number, SQL_PARAM_INPUT,
+                                         SQL_C_BINARY, SQL_LONGVARBINARY, size, 0, at,
+                                         static_cast<SQLLEN>(size), &lengths[i]));
         at += size;
     }
 }
@@ -453,7 +465,7 @@ void CDatabase::ExecuteSQL(const char* sql, odbc::TextDialect dialect)
     std::string bytes;
     std::vector<SQLLEN> lengths;
     if (!rewrite.binaryLiterals.empty())
-        BindLiteralBytes(statement, source, rewrite.binaryLiterals, bytes, lengths);
+        BindLiteralBytes(statement, source, rewrite, bytes, lengths);
     // Rewritten once: a second rewrite would see the context the first one left.
     statement.ExecuteDirect(rewrite.text, odbc::TextDialect::Native);
     statement.DrainResults();

@@ -266,6 +266,7 @@ void RewriteResult::Clear()
     labelsComplete = false;
     error.clear();
     binaryLiterals.clear();
+    rowSets.clear();
 }
 
 std::string ServerName(std::string_view name)

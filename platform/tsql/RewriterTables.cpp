@@ -134,7 +134,8 @@ void Rewriter::Impl::BindBinaryLiterals()
     for (const std::size_t t : sig)
         if (tokens[t].kind == TokenKind::Parameter)
             return;
-    scratchStack.clear();
+    std::size_t markers = 0;
+    std::uint32_t bytesMarker = 0;
     for (const StatementRange& statement : statements) {
         if (statement.syntax || statement.dropped || statement.rewritten || statement.batch >= 0
             || statement.kind != Word::Insert || words[statement.verb] != Word::Insert)
@@ -143,28 +144,216 @@ void Rewriter::Impl::BindBinaryLiterals()
         while (values <= statement.last
                && !(Is(values, Word::Values) && depth[values] == depth[statement.verb]))
             ++values;
-        for (std::size_t s = values + 1; s <= statement.last; ++s) {
+        if (values > statement.last || markers == MostMarkers)
+            continue;
+        const std::size_t before = result->binaryLiterals.size();
+        if (BindInsertRows(statement, values, MostMarkers - markers)) {
+            markers += result->binaryLiterals.size() - before;
+            continue;
+        }
+        for (std::size_t s = values + 1; s <= statement.last && markers < MostMarkers; ++s) {
             const Token& token = tokens[sig[s]];
-            const detail::Edit& e = edits[sig[s]];
-            if (token.kind == TokenKind::HexNumber && token.length % 2 == 0 && !e.replaced
-                && !e.moved && !e.anchor)
-                scratchStack.push_back(static_cast<std::int32_t>(s));
+            detail::Edit& e = edits[sig[s]];
+            if (token.kind != TokenKind::HexNumber || token.length % 2 != 0 || e.replaced
+                || e.moved || e.anchor)
+                continue;
+            if (bytesMarker == 0)
+                bytesMarker = Store("?::bytea") + 1;
+            e.replaced = true;
+            e.replace = bytesMarker - 1;
+            e.replaceLength = 8;
+            result->binaryLiterals.push_back({token.begin + 2, token.length - 2});
+            ++markers;
         }
     }
-    if (scratchStack.empty())
-        return;
-    if (scratchStack.size() > MostMarkers)
-        scratchStack.resize(MostMarkers);
-    const std::uint32_t marker = Store("?::bytea");
-    result->binaryLiterals.reserve(scratchStack.size());
-    for (const std::int32_t s : scratchStack) {
-        const Token& token = tokens[sig[static_cast<std::size_t>(s)]];
-        detail::Edit& e = edits[sig[static_cast<std::size_t>(s)]];
-        e.replaced = true;
-        e.replace = marker;
-        e.replaceLength = 8;
-        result->binaryLiterals.push_back({token.begin + 2, token.length - 2});
+}
+
+namespace {
+
+void AppendJsonString(std::string_view value, std::string& out)
+{
+    constexpr char Digits[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(value, plain, i - plain);
+        plain = i + 1;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u00";
+            out += Digits[c >> 4];
+            out += Digits[c & 15];
+        }
     }
+    out.append(value, plain, std::string_view::npos);
+    out += '"';
+}
+
+}
+
+// INSERT INTO #t (columns) VALUES of many rows of literals alone: the server parses and
+// plans every row of a VALUES list, which for thousands of rows costs more than storing
+// them. The rows' values but their 0x literals go in one JSON text, bound, that the server
+// turns into rows of the table by column name, each value through its column type's input
+// as the literal's would go; the 0x literals stay markers, bound as bytes, in an array for
+// each column of them that the rows take by their number. Taken only where this gives every
+// row what the literals give: strings, whole numbers without leading zeros and NULL, and a
+// column of 0x literals (of an even number of digits) holding nothing but them and NULL.
+bool Rewriter::Impl::BindInsertRows(const StatementRange& statement, std::size_t values,
+                                    std::size_t markersLeft)
+{
+    constexpr std::size_t FewestRows = 2;
+    std::size_t name = statement.verb + 1;
+    if (Is(name, Word::Into))
+        ++name;
+    if (name > statement.last || !IsPlainName(name))
+        return false;
+    const std::size_t nameEnd = TableNameEnd(name);
+    const std::size_t open = nameEnd + 1;
+    if (!IsTemporary(nameEnd) || !IsPunctuation(open, "(") || match[open] < 0
+        || static_cast<std::size_t>(match[open]) + 1 != values || (values - 1 - open) % 2 != 0)
+        return false;
+    std::vector<std::string> keys;
+    for (std::size_t s = open + 1; s < values - 1; s += 2) {
+        if (!IsPlainName(s) || (s + 1 < values - 1 && !IsPunctuation(s + 1, ",")))
+            return false;
+        keys.push_back(FoldedName(s));
+    }
+    if (keys.empty())
+        return false;
+    // Per column, the 0x literal of each row (NoToken for NULL), when the column has one.
+    std::vector<std::vector<std::size_t>> bytes(keys.size());
+    std::vector<std::uint8_t> hasOther(keys.size());
+    std::size_t byteMarkers = 0;
+    std::string rows = "[";
+    std::size_t count = 0;
+    std::size_t s = values + 1;
+    std::size_t lastRow = NoToken;
+    for (;;) {
+        if (!IsPunctuation(s, "(") || match[s] < 0)
+            return false;
+        const std::size_t close = static_cast<std::size_t>(match[s]);
+        rows += count == 0 ? "{" : ",{";
+        bool first = true;
+        std::size_t t = s + 1;
+        for (std::size_t column = 0; column < keys.size(); ++column, ++t) {
+            if (column > 0) {
+                if (t >= close || !IsPunctuation(t, ","))
+                    return false;
+                ++t;
+            }
+            if (t >= close)
+                return false;
+            const TokenKind kind = Kind(t);
+            const bool isNull = IsKeyword(t, "null");
+            if (kind == TokenKind::HexNumber) {
+                if (Text(t).size() % 2 != 0 || hasOther[column])
+                    return false;
+                bytes[column].resize(count, NoToken);
+                bytes[column].push_back(t);
+                ++byteMarkers;
+                continue;
+            }
+            if (!bytes[column].empty()) {
+                if (!isNull)
+                    return false;
+                continue;
+            }
+            hasOther[column] = hasOther[column] || !isNull;
+            if (!first)
+                rows += ',';
+            first = false;
+            AppendJsonString(keys[column], rows);
+            rows += ':';
+            if (kind == TokenKind::String || kind == TokenKind::NString) {
+                scratch.clear();
+                detail::AppendStringValue(Text(t), scratch);
+                AppendJsonString(scratch, rows);
+            } else if (isNull) {
+                rows += "null";
+            } else {
+                if (IsPunctuation(t, "-")) {
+                    rows += '-';
+                    ++t;
+                }
+                if (t >= close || Kind(t) != TokenKind::Number)
+                    return false;
+                const std::string_view digits = Text(t);
+                if (!std::all_of(digits.begin(), digits.end(),
+                                 [](char c) { return c >= '0' && c <= '9'; })
+                    || (digits.size() > 1 && digits[0] == '0'))
+                    return false;
+                rows += digits;
+            }
+        }
+        if (t != close)
+            return false;
+        rows += '}';
+        ++count;
+        lastRow = close;
+        s = close + 1;
+        if (s > statement.last || (s == statement.last && IsPunctuation(s, ";")))
+            break;
+        if (!IsPunctuation(s, ","))
+            return false;
+        ++s;
+    }
+    rows += ']';
+    if (count < FewestRows || byteMarkers + 1 > markersLeft)
+        return false;
+    // Nothing else rewrote the rows.
+    for (std::size_t t = sig[values]; t <= sig[lastRow]; ++t) {
+        const detail::Edit& e = edits[t];
+        if (e.beforeLength || e.afterLength || e.tailLength || e.replaced || e.moved
+            || e.anchor)
+            return false;
+    }
+    // The rows come in their order: the arrays are one row, computed once, beside them.
+    std::string select = "SELECT ";
+    std::string arrays;
+    for (std::size_t column = 0, c = open + 1; column < keys.size(); ++column, c += 2) {
+        if (column > 0)
+            select += ", ";
+        if (bytes[column].empty()) {
+            select += "quor_rows.";
+            RenderName(c, select);
+            continue;
+        }
+        const std::string label = "b" + std::to_string(column);
+        select += "quor_bytes." + label + "[quor_rows.ordinality]";
+        arrays += arrays.empty() ? "(SELECT ARRAY[" : ", ARRAY[";
+        bytes[column].resize(count, NoToken);
+        for (std::size_t row = 0; row < count; ++row) {
+            if (row > 0)
+                arrays += ',';
+            const std::size_t literal = bytes[column][row];
+            if (literal == NoToken) {
+                arrays += "NULL";
+                continue;
+            }
+            arrays += "?::bytea";
+            const Token& token = tokens[sig[literal]];
+            result->binaryLiterals.push_back({token.begin + 2, token.length - 2});
+        }
+        arrays += "]::bytea[] AS " + label;
+    }
+    select += " FROM ";
+    if (!arrays.empty())
+        select += arrays + " OFFSET 0) quor_bytes, ";
+    select += "json_populate_recordset(NULL::";
+    RenderTableName(name, nameEnd, select);
+    select += ", ?::json) WITH ORDINALITY quor_rows";
+    Replace(values, select);
+    for (std::size_t t = sig[values] + 1; t <= sig[lastRow]; ++t)
+        DropToken(t);
+    result->binaryLiterals.push_back({0, 0, static_cast<std::int32_t>(result->rowSets.size())});
+    result->rowSets.push_back(std::move(rows));
+    return true;
 }
 
 namespace {

@@ -378,6 +378,8 @@ struct Rewriter::Impl
     void HandleInsert(StatementRange& statement);
     // The 0x literals in the VALUES of the text's INSERTs as parameter markers.
     void BindBinaryLiterals();
+    bool BindInsertRows(const StatementRange& statement, std::size_t values,
+                        std::size_t markersLeft);
     // SCOPE_IDENTITY() in the values of an INSERT into the table from `name` to `nameEnd`.
     void ReadScopeIdentityBefore(StatementRange& statement, std::size_t name,
                                  std::size_t nameEnd, std::size_t source);

@@ -61,6 +61,8 @@ private:
     // VALUES: an insert of the same head adds its row to it.
     std::size_t m_headAt = 0;
     std::size_t m_headLength = 0;
+    // The open run is one INSERT that has taken rows: a text of its own.
+    bool m_hasRows = false;
 };
 
 }

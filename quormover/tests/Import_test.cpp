@@ -124,7 +124,9 @@ TEST_F(ImportTest, ManySmallObjectsLandWholeWithTheirBytes)
 
 // The import keeps its temporary tables in memory where the session still can; a session
 // that has used temporary tables keeps its buffers, and imports as before, in autocommit
-// and inside a caller's transaction whose earlier work stays.
+// and inside a caller's transaction whose earlier work stays. The plans the insert script
+// runs with are the import's own: the session and a caller's transaction keep their
+// setting.
 TEST_F(ImportTest, ImportsLandWhateverTheSessionsTemporaryBuffers)
 {
     const auto file = [&](const std::string& app) {
@@ -135,6 +137,7 @@ TEST_F(ImportTest, ImportsLandWhateverTheSessionsTemporaryBuffers)
     file("Первое");
     ASSERT_EQ(Import(path), eExpProtocol);
     EXPECT_EQ(OtherValue("SHOW temp_buffers"), "256MB");
+    EXPECT_EQ(OtherValue("SHOW plan_cache_mode"), "auto");
 
     ReopenOther();
     other.ExecuteSQL("CREATE TABLE [#used] ([a] int)");
@@ -145,8 +148,10 @@ TEST_F(ImportTest, ImportsLandWhateverTheSessionsTemporaryBuffers)
     ASSERT_EQ(Import(path, {}, &io), eExpProtocol) << io.m_strErrors;
     ASSERT_TRUE(other.BeginTrans());
     other.ExecuteSQL("INSERT INTO [dbo].[xApp] ([AppName], [AppVer]) VALUES ('До', '1')");
+    other.ExecuteSQL("SET LOCAL plan_cache_mode = force_custom_plan", odbc::TextDialect::Native);
     file("Третье");
     ASSERT_EQ(Import(path, {}, &io), eExpProtocol) << io.m_strErrors;
+    EXPECT_EQ(OtherValue("SHOW plan_cache_mode"), "force_custom_plan");
     ASSERT_TRUE(other.CommitTrans());
     EXPECT_EQ(OtherValue("SHOW temp_buffers"), "8MB");
     EXPECT_EQ(OtherValue("SELECT string_agg(appname, ',' ORDER BY appname) FROM dbo.xapp "

@@ -243,6 +243,55 @@ TEST_F(Connection, InsertsOfManyBinaryLiteralsArriveWhole)
     }
 }
 
+// Rows of literals into a temporary table, sent as one text of their values and their
+// bytes, land as the same rows sent one INSERT each: quotes, backslashes, control
+// characters, letters of the code page, NULL, numbers at the ends of their range, dates,
+// GUIDs and bytes. A value its column refuses fails the INSERT whole, as its literal does.
+TEST_F(Connection, RowsIntoATemporaryTableLandAsTheirLiteralsGive)
+{
+    const std::string columns = "([Id] int, [Name] varchar(20) NULL, [Note] text NULL, "
+                                "[Stamp] datetime NULL, [Key] uniqueidentifier NULL, "
+                                "[Data] image NULL)";
+    db.ExecuteSQL(("CREATE TABLE #rows " + columns).c_str());
+    db.ExecuteSQL(("CREATE TABLE #one " + columns).c_str());
+    const std::string head = " ([Id], [Name], [Note], [Stamp], [Key], [Data]) VALUES ";
+    const std::vector<std::string> rows = {
+        text::Utf8ToCp1251("(1, 'O''K \"q\" a\\b', N'Ёлка\r\n\tтаб\x01', ")
+            + "'2020-01-02T03:04:05', '11111111-2222-3333-4444-555555555555', 0x00FF)",
+        "(-2147483648, '', '', NULL, NULL, 0x)",
+        "(0, NULL, NULL, '2021-12-31T23:59:59.997', NULL, NULL)",
+        "(2147483647, 'x', 'y', '2020-02-29', NULL, 0x" + std::string(40'000, 'A') + ")",
+    };
+    std::string many = "INSERT INTO [#rows]" + head;
+    for (const std::string& row : rows)
+        many += (&row == &rows.front() ? "" : ",\r\n") + row;
+    ASSERT_TRUE(db.BeginTrans());
+    db.ExecuteSQL(many.c_str());
+    for (const std::string& row : rows)
+        db.ExecuteSQL(("INSERT INTO [#one]" + head + row).c_str());
+    const char* differ = "SELECT count(*) FROM (SELECT * FROM pg_temp.\"#rows\" EXCEPT "
+                         "SELECT * FROM pg_temp.\"#one\") d";
+    EXPECT_EQ(QueryValue(db, differ, Native), "0");
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_temp.\"#rows\"", Native), "4");
+    EXPECT_EQ(QueryValue(db, "SELECT string_agg(id::text, ',' ORDER BY id) FROM pg_temp.\"#rows\" "
+                             "WHERE length(data) IN (0, 2, 20000)",
+                         Native),
+              "-2147483648,1,2147483647");
+    const char* refused[] = {
+        "(5, 'longer than twenty letters', NULL, NULL, NULL, NULL)",
+        "(5, NULL, NULL, 'no date', NULL, NULL)",
+        "(5, NULL, NULL, NULL, 'no guid', NULL)",
+        "(2147483648, NULL, NULL, NULL, NULL, NULL)",
+    };
+    for (const char* row : refused) {
+        SCOPED_TRACE(row);
+        EXPECT_THROW(db.ExecuteSQL(("INSERT INTO [#rows]" + head + rows[2] + ", " + row).c_str()),
+                     CDBException);
+        EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_temp.\"#rows\"", Native), "4");
+    }
+    ASSERT_TRUE(db.CommitTrans());
+}
+
 TEST_F(Connection, ErrorsInsideATransactionKeepItsEarlierWork)
 {
     ASSERT_TRUE(db.BeginTrans());

@@ -339,6 +339,65 @@ TEST(Rewriter, BinaryLiteralsOfInsertsBecomeMarkers)
     }
 }
 
+// Many rows of literals into a temporary table become one JSON text of their values and an
+// array of markers for each column of 0x literals; any other value keeps the VALUES.
+TEST(Rewriter, RowsOfLiteralsIntoATemporaryTableBecomeOneText)
+{
+    struct RowsCase
+    {
+        const char* name;
+        const char* tsql;
+        const char* postgres;  // empty: the rows stay VALUES
+        std::vector<std::string> bound;  // digits of the byte markers, then the JSON text
+    };
+    const RowsCase cases[] = {
+        {"strings, numbers, NULL and bytes",
+         "INSERT INTO [dbo].[#T] ([Id], [Name], [Data]) VALUES (1, N'O''K \"\\', 0x0AfF),\r\n"
+         "(-20, NULL, NULL), (0, 'a\tb', 0x)",
+         "INSERT INTO pg_temp.\"#t\" (id, name, data) SELECT quor_rows.id, quor_rows.name, "
+         "quor_bytes.b2[quor_rows.ordinality] FROM (SELECT ARRAY[?::bytea,NULL,?::bytea]"
+         "::bytea[] AS b2 OFFSET 0) quor_bytes, json_populate_recordset(NULL::pg_temp.\"#t\", "
+         "?::json) WITH ORDINALITY quor_rows",
+         {"0AfF", "",
+          "[{\"id\":1,\"name\":\"O'K \\\"\\\\\"},{\"id\":-20,\"name\":null},"
+          "{\"id\":0,\"name\":\"a\\u0009b\"}]"}},
+        {"without bytes", "INSERT #t (a) VALUES ('x'), ('y');",
+         "INSERT INTO pg_temp.\"#t\" (a) SELECT quor_rows.a FROM "
+         "json_populate_recordset(NULL::pg_temp.\"#t\", ?::json) WITH ORDINALITY quor_rows;",
+         {"[{\"a\":\"x\"},{\"a\":\"y\"}]"}},
+        {"one row", "INSERT #t (a) VALUES (0x01)",
+         "INSERT INTO pg_temp.\"#t\" (a) VALUES (?::bytea)", {"01"}},
+        {"a table of the database", "INSERT t (a) VALUES (1), (2)", "", {}},
+        {"no column list", "INSERT #t VALUES (1), (2)", "", {}},
+        {"an expression", "INSERT #t (a) VALUES (1), (1 + 1)", "", {}},
+        {"a number not whole", "INSERT #t (a) VALUES (1), (1.5)", "", {}},
+        {"a leading zero", "INSERT #t (a) VALUES (1), (007)", "", {}},
+        {"DEFAULT", "INSERT #t (a) VALUES (1), (DEFAULT)", "", {}},
+        {"bytes and a string in one column", "INSERT #t (a) VALUES (0x01), ('x')", "", {"01"}},
+        {"a number and bytes in one column", "INSERT #t (a) VALUES (1), (0x01)", "", {"01"}},
+        {"an odd number of digits", "INSERT #t (a) VALUES (0x1), (0x01)", "", {"01"}},
+        {"a row short of a value", "INSERT #t (a, b) VALUES (1, 2), (3)", "", {}},
+    };
+    for (const RowsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tsql::Rewriter rewriter;
+        tsql::RewriteResult result;
+        rewriter.Rewrite(c.tsql, result, true);
+        EXPECT_EQ(result.error, "");
+        if (*c.postgres)
+            EXPECT_EQ(result.text, c.postgres);
+        else
+            EXPECT_NE(result.text.find("VALUES"), std::string::npos) << result.text;
+        const std::string_view source = c.tsql;
+        std::vector<std::string> bound;
+        for (const tsql::BinaryLiteral& literal : result.binaryLiterals)
+            bound.emplace_back(literal.rowSet >= 0
+                                   ? std::string_view(result.rowSets[literal.rowSet])
+                                   : source.substr(literal.offset, literal.length));
+        EXPECT_EQ(bound, c.bound);
+    }
+}
+
 TEST(Rewriter, AVeryLongBinaryLiteralIsOneMarker)
 {
     const std::string digits(2'000'000, 'F');

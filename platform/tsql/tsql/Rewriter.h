@@ -22,11 +22,14 @@ struct ColumnLabel
 };
 
 // A 0x literal of the source text that the rewritten text holds as a parameter marker:
-// where its hex digits (without "0x") are in the source, an even number of them.
+// where its hex digits (without "0x") are in the source, an even number of them. With
+// `rowSet` of 0 or more, the marker of an INSERT's rows instead: the JSON text
+// RewriteResult::rowSets[rowSet], bound as text.
 struct BinaryLiteral
 {
     std::uint32_t offset;
     std::uint32_t length;
+    std::int32_t rowSet = -1;
 };
 
 struct RewriteResult
@@ -40,6 +43,8 @@ struct RewriteResult
     // With bindBinaryLiterals: the literals whose markers the text holds, in marker order.
     // The caller binds their bytes as binary parameters.
     std::vector<BinaryLiteral> binaryLiterals;
+    // The rows of the INSERTs into temporary tables whose VALUES became one marker.
+    std::vector<std::string> rowSets;
 
     // The spelling of result column `position` (0-based) that the server reported as
     // `reported`: by position when the list is complete, else by name, else `reported`.
@@ -103,7 +108,9 @@ public:
     // 0x literals in the VALUES of an INSERT become markers (`?::bytea`) listed in
     // result.binaryLiterals: a driver handles long literals in a statement text slowly,
     // bound bytes fast. A literal of an odd number of digits stays, and the server refuses
-    // it as before.
+    // it as before. Many rows of literals into a temporary table become one JSON text of
+    // their values (result.rowSets) beside their bytes, which the server neither parses nor
+    // plans row by row.
     void Rewrite(std::string_view text, RewriteResult& result, bool bindBinaryLiterals = false);
 
 private:
