@@ -277,16 +277,18 @@ bool Rewriter::Impl::BindInsertRows(const StatementRange& statement, std::size_t
             } else if (isNull) {
                 rows += "null";
             } else {
-                if (IsPunctuation(t, "-")) {
+                const bool negative = IsPunctuation(t, "-");
+                if (negative) {
                     rows += '-';
                     ++t;
                 }
                 if (t >= close || Kind(t) != TokenKind::Number)
                     return false;
                 const std::string_view digits = Text(t);
+                // "-0" would reach a text column as written, where the literal gives "0".
                 if (!std::all_of(digits.begin(), digits.end(),
                                  [](char c) { return c >= '0' && c <= '9'; })
-                    || (digits.size() > 1 && digits[0] == '0'))
+                    || (digits.size() > 1 && digits[0] == '0') || (negative && digits == "0"))
                     return false;
                 rows += digits;
             }

@@ -372,6 +372,7 @@ TEST(Rewriter, RowsOfLiteralsIntoATemporaryTableBecomeOneText)
         {"an expression", "INSERT #t (a) VALUES (1), (1 + 1)", "", {}},
         {"a number not whole", "INSERT #t (a) VALUES (1), (1.5)", "", {}},
         {"a leading zero", "INSERT #t (a) VALUES (1), (007)", "", {}},
+        {"a negative zero", "INSERT #t (a) VALUES (1), (-0)", "", {}},
         {"DEFAULT", "INSERT #t (a) VALUES (1), (DEFAULT)", "", {}},
         {"bytes and a string in one column", "INSERT #t (a) VALUES (0x01), ('x')", "", {"01"}},
         {"a number and bytes in one column", "INSERT #t (a) VALUES (1), (0x01)", "", {"01"}},
