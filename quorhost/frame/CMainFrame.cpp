@@ -594,7 +594,11 @@ bool CMainFrame::ReadSavedDeskTop(short mode, int kind, const std::string& text,
             rows.m_paramUser = user;
             rows.m_paramMenu = menu;
             rows.m_paramKind = kind;
-            rows.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly);
+            // A user's few rows of one menu: read whole in one exchange, without a cursor of
+            // their own (a cursor costs four more exchanges, and this runs at every window's
+            // first activation after an idle pass).
+            rows.Open(CRecordset::snapshot, nullptr,
+                      CRecordset::readOnly | CRecordset::executeDirect);
             for (; !rows.IsEOF(); rows.MoveNext())
                 list->push_back(rows.m_nameobj);
             rows.Close();
