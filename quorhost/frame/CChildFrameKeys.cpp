@@ -43,12 +43,13 @@ const CBRItem* HelpItem()
 void CChildFrame::InstallKeys()
 {
     ui::CommandRouter& router = Router();
+    // The keys belong to this frame, not to every frame of the main window: the context
+    // comes before the keys, which are then registered once.
+    for (std::uint32_t id : {NextViewCommand, EscapeCommand})
+        router.Action(id).setShortcutContext(Qt::WidgetWithChildrenShortcut);
     router.SetAccelerators({{FVIRTKEY, 0x1B, EscapeCommand},
                             {FVIRTKEY | FCONTROL, 0x73, EscapeCommand},
                             {FVIRTKEY, 0x75, NextViewCommand}});
-    // The keys belong to this frame, not to every frame of the main window.
-    for (std::uint32_t id : {EscapeCommand, NextViewCommand})
-        router.Action(id).setShortcutContext(Qt::WidgetWithChildrenShortcut);
     router.OnCommand(EscapeCommand, [this] {
         if (!(m_state & HiddenFrame))
             OnEscape();

@@ -108,7 +108,8 @@ DeskRows& LastDeskRows()
 // Qt's common style reads and decodes their pictures again for every window (seven for each
 // MDI window, one for each toolbar). Over the Fusion style it also fills the MDI windows'
 // outline where Fusion strokes it a line at a time, a pixel at a time down the long edges:
-// the same pixels, at a fifth of the cost of every window's paint of its frame.
+// the same pixels, at a fifth of the cost of every window's paint of its frame. A widget
+// not shown yet gets no geometry animation.
 class KeptIconsStyle : public QProxyStyle
 {
 public:
@@ -142,6 +143,17 @@ public:
             && FillWindowFrame(*option, *painter))
             return;
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    // A widget not shown yet has nothing to animate: a main window's layout places it at
+    // once instead of through an animation of no length, made, started and deleted for
+    // each of the two layouts of every window's client as it first shows.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_Widget_Animation_Duration && widget && !widget->isVisible())
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
     }
 
 private:

@@ -2,8 +2,9 @@
 // only when its description changes, the window-list tabs following activation and closing
 // (recording controls stand in for the controls library), the own toolbar's designer
 // drop-down and terminal buttons, the window menu that the main frame's menu bar shows, the
-// frame's keys and the on-screen keyboard, the modal run with what it disables, and the
-// window list with the rule that enables the window commands.
+// frame's keys and the on-screen keyboard, the modal run with what it disables, the window
+// list with the rule that enables the window commands, and the frame's client placed
+// without an animation as it first shows.
 #include "FrameApp.h"
 
 #include "../FrameResources_p.h"
@@ -24,8 +25,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPropertyAnimation>
+#include <QStatusBar>
 
 #include <QTest>
 #include <QTimer>
@@ -421,6 +425,49 @@ TEST_F(ChildFrameBars, TheMenuBarKeepsItsHeightAndFirstPictureAsWindowsOpenAndCl
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     expectBarAsBefore("the windows closed", main.GetMenu());
+}
+
+// Counts the geometry animations that have run: each is deleted once it ends.
+class GeometryAnimations : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete)
+            if (auto* animation = qobject_cast<QPropertyAnimation*>(watched);
+                animation && animation->propertyName() == "geometry")
+                ++ended;
+        return false;
+    }
+    int ended = 0;
+};
+
+TEST_F(ChildFrameBars, AFrameShowingFirstPlacesItsClientAtOnceAndAShownOneAsBefore)
+{
+    GeometryAnimations animations;
+    QCoreApplication::instance()->installEventFilter(&animations);
+    CChildFrame* frame = app.OpenBrowserFrame("Клиенты");
+    ASSERT_NE(frame, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QMainWindow& client = frame->Client();
+    QWidget* central = client.centralWidget();
+    ASSERT_NE(central, nullptr);
+    ASSERT_NE(client.statusBar(), nullptr);
+    // The view's place between the top and the status bar, without an animation.
+    EXPECT_EQ(animations.ended, 0);
+    EXPECT_TRUE(central->isVisible());
+    EXPECT_EQ(central->geometry(),
+              QRect(0, 0, client.width(), client.statusBar()->geometry().top()));
+
+    // A shown client is laid out as Qt lays it out, through its animation.
+    frame->resize(frame->width() + 40, frame->height() + 30);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_GE(animations.ended, 1);
+    EXPECT_EQ(central->geometry(),
+              QRect(0, 0, client.width(), client.statusBar()->geometry().top()));
+    QCoreApplication::instance()->removeEventFilter(&animations);
 }
 
 TEST_F(ChildFrameBars, TheFramesKeysReachItsViewsItsHotButtonsAndItsEnd)
