@@ -229,21 +229,23 @@ std::size_t TableReferences(std::string_view query, const RecordsetTable& table)
 
 bool FindKey(CDatabase& database, RecordsetTable& table)
 {
-    table.key.clear();
     table.keyIsRowId = false;
     Statement statement(database);
-    database.CountRequest();
-    statement.Check(Call([&] {
-        return SQLPrimaryKeys(statement.Handle(), Argument(table.catalog),
-                              ArgumentLength(table.catalog), Argument(table.schema),
-                              ArgumentLength(table.schema), Argument(table.name), SQL_NTS);
-    }));
-    std::vector<std::vector<std::string>> rows = Rows(statement, 5);
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        return std::atoi(a[4].c_str()) < std::atoi(b[4].c_str());
-    });
-    for (const std::vector<std::string>& row : rows)
-        table.key.push_back(row[3]);
+    if (!table.primaryKeyRead) {
+        table.key.clear();
+        database.CountRequest();
+        statement.Check(Call([&] {
+            return SQLPrimaryKeys(statement.Handle(), Argument(table.catalog),
+                                  ArgumentLength(table.catalog), Argument(table.schema),
+                                  ArgumentLength(table.schema), Argument(table.name), SQL_NTS);
+        }));
+        std::vector<std::vector<std::string>> rows = Rows(statement, 5);
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return std::atoi(a[4].c_str()) < std::atoi(b[4].c_str());
+        });
+        for (const std::vector<std::string>& row : rows)
+            table.key.push_back(row[3]);
+    }
     if (!table.key.empty())
         return true;
 
@@ -285,9 +287,14 @@ bool FindKey(CDatabase& database, RecordsetTable& table)
 void ReadTableDetails(CDatabase& database, RecordsetTable& table)
 {
     table.identityColumn.clear();
+    table.key.clear();
+    table.primaryKeyRead = false;
     if (database.Dialect() != ServerDialect::PostgreSql)
         return;
     Statement statement(database);
+    // Under the connection's time limit, like the statements around it: the driver sets the
+    // session's limit again before a statement whose limit differs from the last one's.
+    database.OnSetOptions(statement.Handle());
     SQLLEN schemaLength = SQL_NTS;
     SQLLEN nameLength = SQL_NTS;
     statement.Check(SQLBindParameter(statement.Handle(), 1, SQL_PARAM_INPUT, SQL_C_CHAR,
@@ -295,19 +302,31 @@ void ReadTableDetails(CDatabase& database, RecordsetTable& table)
                                      &schemaLength));
     statement.Check(SQLBindParameter(statement.Handle(), 2, SQL_PARAM_INPUT, SQL_C_CHAR,
                                      SQL_VARCHAR, 128, 0, table.name.data(), 0, &nameLength));
+    // The details' row comes first, then the primary key's columns in key order, its
+    // index's included columns after them, as the driver's catalog gives them.
     statement.ExecuteDirect(
-        "SELECT c.relkind, (SELECT a.attname FROM pg_attribute a WHERE a.attrelid = c.oid "
-        "AND a.attnum > 0 AND NOT a.attisdropped AND (a.attidentity <> '' OR "
-        "pg_get_serial_sequence(c.oid::regclass::text, a.attname) IS NOT NULL) "
-        "ORDER BY a.attnum LIMIT 1), c.relhassubclass OR c.relkind = 'p' "
-        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE n.nspname::text = ? AND c.relname::text = ?",
+        "WITH t AS (SELECT c.oid, c.relkind, c.relhassubclass FROM pg_class c "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname::text = ? AND c.relname::text = ?) "
+        "SELECT 0, t.relkind::text, (SELECT a.attname::text FROM pg_attribute a "
+        "WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped AND "
+        "(a.attidentity <> '' OR pg_get_serial_sequence(t.oid::regclass::text, a.attname) "
+        "IS NOT NULL) ORDER BY a.attnum LIMIT 1), t.relhassubclass OR t.relkind = 'p' FROM t "
+        "UNION ALL SELECT k.position, a.attname::text, NULL, NULL FROM t "
+        "JOIN pg_index i ON i.indrelid = t.oid AND i.indisprimary "
+        "CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, position) "
+        "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum ORDER BY 1",
         TextDialect::Native);
     if (statement.Fetch()) {
-        const std::string kind = ColumnText(statement, 1);
+        const std::string kind = ColumnText(statement, 2);
         table.kind = kind.empty() ? 'r' : kind.front();
-        table.identityColumn = ColumnText(statement, 2);
-        table.hasChildren = ColumnText(statement, 3) == "1";
+        table.identityColumn = ColumnText(statement, 3);
+        table.hasChildren = ColumnText(statement, 4) == "1";
+        while (statement.Fetch())
+            table.key.push_back(ColumnText(statement, 2));
+        // A table without one is left to the driver's catalog, which also takes an index
+        // named as a primary key's for its key.
+        table.primaryKeyRead = !table.key.empty();
     }
     statement.CloseCursor();
 }

@@ -28,6 +28,8 @@ struct RecordsetTable
     // its slot, no longer has both.
     std::vector<std::string> key;
     bool keyIsRowId = false;
+    // The primary key was read with the table's details (PostgreSQL): `key` holds it.
+    bool primaryKeyRead = false;
     // The column whose value the server makes for a new row; empty when none.
     std::string identityColumn;
     // PostgreSQL's relation kind ('r' table, 'p' partitioned, 'v' view, ...).
@@ -47,8 +49,9 @@ std::size_t TableReferences(std::string_view query, const RecordsetTable& table)
 // The key of the table; false when rows cannot be told apart (a view without a key, or
 // a table of SQL Server without a primary key or unique index).
 bool FindKey(CDatabase& database, RecordsetTable& table);
-// The relation's kind, whether it has children, and its identity (or serial) column, on
-// PostgreSQL; before FindKey, which keys a table without a key by its rows' identity.
+// The relation's kind, whether it has children, its identity (or serial) column and its
+// primary key, on PostgreSQL, in one statement; before FindKey, which keys a table without
+// a key by its rows' identity.
 void ReadTableDetails(CDatabase& database, RecordsetTable& table);
 
 // A column of the key as the server's statements name it: a row identity's system column

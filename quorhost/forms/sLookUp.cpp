@@ -173,10 +173,12 @@ bool sLookUp::EnsureOpen()
         return false;
     if (m_table->IsOpen())
         return true;
-    // The columns are all the first open needs: no row is read.
+    // The columns are all the first open needs: no row is read. The list's reads run at
+    // once and ask nothing of a prepared statement, so each is declared with its first
+    // window in one exchange (outside a transaction).
     m_table->m_strFilter = "1 = 0";
-    const int opened = m_table->Open(CRecordset::snapshot, m_sql.c_str(), CRecordset::readOnly,
-                                     false);
+    const int opened = m_table->Open(CRecordset::snapshot, m_sql.c_str(),
+                                     CRecordset::readOnly | CRecordset::declareDirectly, false);
     m_table->m_strFilter.clear();
     return opened != 0 && m_table->GetFields();
 }
@@ -288,10 +290,13 @@ int sLookUp::OnGetData(bool memo, DataExchangeRecord& exchange)
     }
     if (!IsItLookUp())
         return sInputLine::OnGetData(memo, exchange);
-    const bool numeric = EnsureOpen() && ColumnKind(m_keyColumn) == LookUpColumnKind::Number;
+    // No code shows nothing and needs no list: a new record's card reads none.
+    const bool none = (code.empty() && !(m_options & OptEmptyLookedUp)) || exchange.null;
+    const bool numeric =
+        !none && EnsureOpen() && ColumnKind(m_keyColumn) == LookUpColumnKind::Number;
     const bool zero = numeric && !(m_options & OptEmptyLookedUp) && forms::LookUpNumber(code)
                       && std::strtod(forms::LookUpNumber(code)->c_str(), nullptr) == 0;
-    if ((code.empty() && !(m_options & OptEmptyLookedUp)) || zero || exchange.null) {
+    if (none || zero) {
         m_foundCode.clear();
         m_shownText.clear();
         exchange.work->clear();

@@ -371,6 +371,9 @@ int sTable::RunText(const std::string& text, bool prepareOnly, bool rebuildField
     // cursor declared in one.
     else if ((options & executeDirect) && !prepareOnly)
         platformOptions |= declareDirectly;
+    // A text only prepared is asked about before it runs: it needs its prepared statement.
+    if (prepareOnly)
+        platformOptions &= ~static_cast<std::uint32_t>(declareDirectly);
     if (options & useMultiRowFetch) {
         if (m_dwRowsetSize <= 1)
             m_dwRowsetSize = openType == forwardOnly ? 140 : 35;

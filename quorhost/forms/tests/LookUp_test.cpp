@@ -406,6 +406,30 @@ TEST_F(LookUpForm, AnEmptiedOrClearedLookupWritesANullAndAZeroCodeShowsNothing)
     EXPECT_TRUE(other->LookUps()[0]->IsItDraft());
 }
 
+// A record without a code reads no list. The first entry opens it for its columns and reads
+// the entry's row, each declared with its first rows in one exchange, nothing prepared; the
+// look past the row for a second one and the move back to it take two more.
+TEST_F(LookUpForm, ARecordWithoutACodeReadsNoListAndEachReadOfItIsOneExchange)
+{
+    FrameApp::Outside("UPDATE dbo.demo_client SET kind = NULL WHERE id = 2");
+    sDialog* dialog = OpenLookUps("id = 2");
+    ASSERT_NE(dialog, nullptr);
+    sLookUp* kind = dialog->LookUps()[0];
+    EXPECT_EQ(kind->text(), QString());
+    ASSERT_NE(kind->GetsTable(), nullptr);
+    EXPECT_FALSE(kind->GetsTable()->IsOpen());
+    sSqlManager* connection = kind->GetsTable()->sqlManager();
+    const std::uint64_t requests = connection->GetRequestCount();
+    const std::uint64_t prepares = connection->GetPrepareCount();
+    Enter(*dialog, kind, QStringLiteral("3"));
+    EXPECT_EQ(kind->text(), QStringLiteral("Оптовый"));
+    EXPECT_EQ(dialog->LookUps()[1]->text(), QStringLiteral("3"));
+    EXPECT_EQ(connection->GetRequestCount() - requests, 4u);
+    EXPECT_EQ(connection->GetPrepareCount() - prepares, 0u);
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("2").substr(Row("2").rfind('|')), "|3");
+}
+
 namespace {
 
 // Keys given to the grid of the browser that runs modally, once it runs; false when none ran.
