@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace rewritercases {
 
@@ -31,7 +32,7 @@ inline Reading RunCase(CDatabase& db, std::string_view text, odbc::TextDialect d
     odbc::Statement statement(db);
     db.OnSetOptions(statement.Handle());
     SQLINTEGER output = 0;
-    SQLLEN lengths[1 + std::size(c.parameters)] = {};
+    SQLLEN lengths[1 + std::extent_v<decltype(Case::parameters)>] = {};
     SQLUSMALLINT marker = 1;
     std::size_t parameter = 0;
     for (;; ++marker) {
