@@ -33,10 +33,12 @@ function(quor_install_program target)
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# quor_install_library(<target>): a shared library or plug-in into the private folder.
+# quor_install_library(<target>): a shared library or plug-in into the private folder, not
+# executable (mode 0644, as Debian wants its libraries).
 function(quor_install_library target)
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
-    install(TARGETS ${target} LIBRARY DESTINATION ${QUOR_INSTALL_LIBRARYDIR})
+    install(TARGETS ${target} LIBRARY DESTINATION ${QUOR_INSTALL_LIBRARYDIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endfunction()
 
 # quor_install_resources([DESTINATION <sub folder>] FILES ...): files the programs read at
