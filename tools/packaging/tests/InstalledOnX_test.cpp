@@ -70,7 +70,8 @@ TEST(InstalledOnX, TheUnpackedRuntimeAndDesignerOpenTheirMainWindowsOnTheirOwnLi
         const char* program;
         QString switches;
         QString layouts;
-        // What the main window's title holds once the program has opened the demo.
+        // What the main window's title holds once the program has opened the demo: the data
+        // source, or the database.
         QString title;
         // Libraries the program must have loaded: linked, and loaded by name.
         std::vector<const char*> loaded;
@@ -78,7 +79,7 @@ TEST(InstalledOnX, TheUnpackedRuntimeAndDesignerOpenTheirMainWindowsOnTheirOwnLi
     };
     const QString database = QString::fromStdString(testsupport::TestDatabaseName());
     const Case cases[] = {
-        {"QuorHost", QStringLiteral("-M:DEMO"), QStringLiteral("ru,us"), QStringLiteral("Демо"),
+        {"QuorHost", QStringLiteral("-M:DEMO"), QStringLiteral("ru,us"), QStringLiteral("QuorTest"),
          {"libQuorStores.so", "libGatehouse.so"}, "installed-host.png"},
         {"QuorStudio", {}, QStringLiteral("us"), database,
          {"libShelfwork.so", "libGatehouse.so"}, "installed-studio.png"},
@@ -90,10 +91,14 @@ TEST(InstalledOnX, TheUnpackedRuntimeAndDesignerOpenTheirMainWindowsOnTheirOwnLi
                             c.switches, passwordFile, c.layouts))
             << x.output.toStdString();
         const QString main = x.Named(QRegularExpression::escape(c.title), 120s);
-        ASSERT_FALSE(main.isEmpty()) << "no main window titled with " << c.title.toStdString()
-                                     << "; windows: "
-                                     << x.Windows().join(QLatin1Char(' ')).toStdString() << "\n"
-                                     << x.output.toStdString();
+        if (main.isEmpty()) {
+            QStringList titles;
+            for (const QString& window : x.Windows())
+                titles << x.X({QStringLiteral("getwindowname"), window});
+            FAIL() << "no main window titled with " << c.title.toStdString() << "; windows: "
+                   << titles.join(QStringLiteral(" | ")).toStdString() << "\n"
+                   << x.output.toStdString();
+        }
         x.Grab(c.grab);
 
         const std::set<QString> mapped = MappedLibraries(x.host);
