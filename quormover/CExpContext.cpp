@@ -10,7 +10,6 @@
 #include <quorcore/CAnimation.h>
 #include <quordata/FatalDBError.h>
 #include <waypoint/FolderPaths.h>
-#include <waypoint/ProfilePaths.h>
 
 #include <QWidget>
 
@@ -44,11 +43,8 @@ void CExpContext::SetProgressText(const char* text, const char* detail)
 bool CExpContext::InitContext()
 {
     CExpContextBase::InitContext();
-    // The program's folder as the settings library knows it, else the executable's (a
-    // program that has not set up the settings library).
-    std::string folder = GetCurrentAppPath();
-    if (folder.empty())
-        folder = folders::Path(folders::Kind::Program);
+    // The fixed scripts are shipped with the programs.
+    const std::string folder = folders::Path(folders::Kind::Resources);
     SetProgressText(nullptr, folder.c_str());
     m_strCreateStructPath = folder + "InstApp_CreateStruct.sql";
     m_strScenaryPath = folder + "InstApp_Scenary.sql";

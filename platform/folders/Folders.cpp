@@ -4,10 +4,17 @@
 #include <text/Cp1251.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+// The folders of the install layout, relative to the program folder; the build defines them.
+#ifndef QUOR_LIBRARIES_FROM_PROGRAMS
+#error "the build defines QUOR_LIBRARIES_FROM_PROGRAMS and QUOR_RESOURCES_FROM_PROGRAMS"
+#endif
 
 namespace folders {
 namespace {
@@ -69,6 +76,22 @@ std::string ExecutablePath()
     return FromOsPath(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
+// The program folder's neighbour, without "..": installed when that folder exists, else
+// the build tree's.
+std::string BesideProgram(const char* installed, const char* buildTree)
+{
+    const std::string program = Path(Kind::Program);
+    if (program.empty())
+        return {};
+    std::string folder = program + installed;
+    struct stat status {};
+    if (::stat(ToOsPath(folder).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        folder = program + buildTree;
+    const std::filesystem::path normal =
+        std::filesystem::path(ToOsPath(folder)).lexically_normal();
+    return WithSlash(FromOsPath(normal.string()));
+}
+
 std::string Override(const char* name, const char* fallback)
 {
     const std::string value = Variable(name);
@@ -111,6 +134,10 @@ std::string Path(Kind kind)
         const std::size_t slash = exe.rfind('/');
         return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
     }
+    case Kind::Libraries:
+        return BesideProgram(QUOR_LIBRARIES_FROM_PROGRAMS, "../lib/");
+    case Kind::Resources:
+        return BesideProgram(QUOR_RESOURCES_FROM_PROGRAMS, "");
     }
     return {};
 }

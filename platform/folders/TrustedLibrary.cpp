@@ -155,7 +155,7 @@ LibraryLookup FindTrustedLibrary(std::string_view givenText,
         std::vector<std::string> searched;
         const std::string program = Path(Kind::Program);
         if (!program.empty()) {
-            searched.push_back(program + "../lib/");
+            searched.push_back(Path(Kind::Libraries));
             searched.push_back(program);
         }
         for (const std::string& folder : furtherFolders)

@@ -1,6 +1,8 @@
-// The compatibility schema's files, found beside the program and run in name order.
+// The compatibility schema's files, found among the programs' shipped files and run in name
+// order.
 #include "tsql/CompatibilitySchema.h"
 
+#include <folders/Folders.h>
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 #include <text/Cp1251.h>
@@ -18,9 +20,7 @@ namespace fs = std::filesystem;
 
 std::string CompatibilitySchemaFolder()
 {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return (program.parent_path() / "sql" / "tsql").string() + "/";
+    return folders::ToOsPath(folders::Path(folders::Kind::Resources)) + "sql/tsql/";
 }
 
 void InstallCompatibilitySchema(CDatabase& database)

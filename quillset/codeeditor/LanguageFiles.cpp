@@ -1,11 +1,11 @@
 // Finding, merging and writing back the language settings files.
 #include "quillset/LanguageFiles.h"
 
+#include <folders/Folders.h>
 #include <profile/Profile.h>
 #include <text/CaseRules.h>
 #include <text/Format.h>
 #include <waypoint/FolderPaths.h>
-#include <waypoint/ProfilePaths.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,7 +96,9 @@ void LoadSecINIConfig(const char* subFolder)
                     : GetAllUserAppDataFolderPath(folder, false))
             Scan(folder, languages);
     }
-    const std::string program = GetCurrentAppPath();
+    // The shipped languages: in the build tree the program folder, installed a folder of
+    // the data folder.
+    const std::string program = folders::Path(folders::Kind::Resources);
     if (withSub) {
         std::string sub = subFolder;
         std::replace(sub.begin(), sub.end(), '\\', '/');

@@ -374,7 +374,7 @@ void CQuorBundlerDlg::OnRecentProject(int index)
 
 void CQuorBundlerDlg::ShowHelp(int kind)
 {
-    const std::string file = folders::Path(folders::Kind::Program) + "Quor Designer.chm";
+    const std::string file = folders::Path(folders::Kind::Resources) + "Quor Designer.chm";
     if (!TPath(file).FileExists().IsOk()) {
         ui::MessageBox(this, text::Format("Файл : %s не существует.", file.c_str()), nullptr,
                        MB_OK | MB_ICONERROR);
@@ -391,7 +391,7 @@ void CQuorBundlerDlg::ShowHelp(int kind)
 
 void CQuorBundlerDlg::OnAboutDeveloper()
 {
-    const std::string page = folders::Path(folders::Kind::Program) + "Address.html";
+    const std::string page = folders::Path(folders::Kind::Resources) + "Address.html";
     if (!TPath(page).FileExists().IsOk()) {
         ui::MessageBox(this, text::Format("Файл : %s не существует.", page.c_str()), nullptr,
                        MB_OK | MB_ICONERROR);

@@ -375,7 +375,7 @@ void CLaunchpadFrameApp::StartUpSplash()
         return;
     file = folders::FromWindowsSeparators(file);
     if (file.find('/') == std::string::npos)
-        file = s_app_path + "/" + file;
+        file = folders::Path(folders::Kind::Resources) + file;
     const std::string name = file.substr(file.rfind('/') + 1);
     if (name.empty())
         return;

@@ -314,8 +314,9 @@ std::string CMainFrame::WallPaperFile(const std::string& name)
     if (format == std::end(Formats)
         || !QImageReader::supportedImageFormats().contains(QByteArray(format->second)))
         return {};
+    // A picture named without a folder is one shipped with the programs.
     if (file.find('/') == std::string::npos)
-        file = folders::Path(folders::Kind::Program) + file;
+        file = folders::Path(folders::Kind::Resources) + file;
     return file;
 }
 

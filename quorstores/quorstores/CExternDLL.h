@@ -2,8 +2,8 @@
 // control factories it registered, and the owning array of a program's loaded libraries.
 //
 // Where a library is found: a path with a folder is used as given ("\" read as "/"). A
-// bare name is looked for in the system's library folder ("../lib" from the program
-// folder), the program folder, then the folders of setting "PATH" in section "PLUGINS"
+// bare name is looked for in the system's library folder (folders::Kind::Libraries), the
+// program folder, then the folders of setting "PATH" in section "PLUGINS"
 // (absolute folders, separated by ";" or ":"); never in the current folder or through
 // LD_LIBRARY_PATH. A name "X.dll" or "X" is looked for as "libX.so", then "X.so", each
 // matched without regard to letter case (the system writes "TALLYMAN.DLL"); a name ending

@@ -303,7 +303,7 @@ void CDlgCreateRepository::OnOK()
         request.password = m_strPassword;
         request.creationScript = m_scripts[0];
         request.extraScript = m_scripts[3];
-        request.modelPath = std::string(GetCurrentAppPath()) + ModelFile;
+        request.modelPath = folders::Path(folders::Kind::Resources) + ModelFile;
         admin::RepositoryCreationCalls calls;
         calls.error = [this](const std::string& message) {
             m_errors->ErrMessageBox(message, this, nullptr, MB_ICONERROR);

@@ -20,6 +20,7 @@
 #include <stockroom/BrowserViews.h>
 
 #include <except/CException.h>
+#include <folders/Folders.h>
 #include <launcher/Launcher.h>
 #include <text/Format.h>
 #include <ui/CWaitCursor.h>
@@ -73,12 +74,6 @@ void SayOutcome(QWidget* owner, bool succeeded, bool logged, const std::string& 
         launcher::OpenFile(log);
 }
 
-std::filesystem::path ProgramFolder()
-{
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-}
-
 }
 
 void ShowRightsManager(QWidget* owner)
@@ -118,9 +113,9 @@ void RecreateViews(QWidget* owner)
 
 void ShowDeveloperAddress(QWidget* owner)
 {
-    const std::string path = (ProgramFolder() / "Address.html").string();
+    const std::string path = folders::Path(folders::Kind::Resources) + "Address.html";
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    if (!std::filesystem::exists(folders::ToOsPath(path), error)) {
         ui::MessageBox(owner, text::Format("Файл : %s не существует.", path.c_str()), nullptr,
                        MB_OK | MB_ICONERROR);
         return;

@@ -582,10 +582,8 @@ void CMainFrame::SearchObjects()
 int CMainFrame::ShowHelpFile(int what)
 {
     std::error_code error;
-    const std::filesystem::path program =
-        std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    const std::string path = (program / "Quor Studio.chm").string();
-    if (!std::filesystem::exists(path, error)) {
+    const std::string path = folders::Path(folders::Kind::Resources) + "Quor Studio.chm";
+    if (!std::filesystem::exists(folders::ToOsPath(path), error)) {
         ui::MessageBox(this, text::Format("Файл : %s не существует.", path.c_str()), nullptr,
                        MB_OK | MB_ICONERROR);
         return 0;

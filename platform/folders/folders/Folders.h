@@ -15,7 +15,13 @@ enum class Kind
     CommonDocuments,  // $QUOR_COMMON_DOCUMENTS, else /srv
     System,           // $QUOR_SYSCONF_DIR, else /etc: where the original kept its system files
     Program,          // $QUOR_PROGRAM_DIR, else the folder of the running executable
+    Libraries,        // the system's shared libraries and plug-ins (below)
+    Resources,        // the files shipped with the programs: SQL scripts, language files, help
 };
+// Installed, the libraries and the shipped files have folders of their own, found from the
+// program folder by the install layout (../lib/quor/ and ../share/quor/ under the GNU
+// defaults); in the build tree, where those folders do not exist, the libraries are in
+// ../lib/ and the shipped files in the program folder itself.
 
 // The folder, ending with "/"; empty when it cannot be determined (no home folder).
 std::string Path(Kind kind);

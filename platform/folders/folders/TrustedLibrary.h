@@ -1,6 +1,6 @@
 // Where a library named at run time is found, and whether it may be loaded. A path with a
 // folder is used as given ("\" read as "/"). A bare name is looked for in the system's
-// library folder ("../lib" from the program folder), the program folder, then the caller's
+// library folder (folders::Kind::Libraries), the program folder, then the caller's
 // further folders (absolute ones only); never in the current folder or through
 // LD_LIBRARY_PATH. A name "X.dll" or "X" is looked for as "libX.so", then "X.so", each
 // matched without regard to letter case; a name ending in ".so" as it is. A library file,

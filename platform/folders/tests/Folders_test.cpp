@@ -1,11 +1,13 @@
 // Special folders follow the XDG variables and the overrides.
 #include <folders/Folders.h>
+#include <folders/TrustedLibrary.h>
 
 #include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -54,6 +56,47 @@ TEST(Folders, ProgramFolderIsTheExecutablesUnlessMoved)
     EXPECT_EQ(folders::ProgramName(), "PlatformFolders_test");
     ::setenv("QUOR_PROGRAM_DIR", "/opt/quor", 1);
     EXPECT_EQ(folders::Path(Kind::Program), "/opt/quor/");
+}
+
+// Installed, the libraries and the shipped files are in the layout's folders beside the
+// program folder; in the build tree (no such folders) in ../lib/ and the program folder.
+TEST(Folders, LibrariesAndShippedFilesFollowTheInstallLayout)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        bool installed;
+    };
+    const Case cases[] = {{"Папка сборки", false}, {"Установка", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = testsupport::ProcessFolder() + c.name + "/";
+        const std::string program = root + "usr/bin/";
+        fs::create_directories(folders::ToOsPath(program));
+        // Installed: the folders where the build's layout puts them (../lib/quor/ and
+        // ../share/quor/ under the GNU defaults).
+        const auto beside = [&](const char* relative) {
+            const fs::path folder = fs::path(folders::ToOsPath(program + relative)).lexically_normal();
+            fs::create_directories(folder);
+            return folders::FromOsPath(folder.string());
+        };
+        const std::string libraries =
+            c.installed ? beside(QUOR_LIBRARIES_FROM_PROGRAMS) : root + "usr/lib/";
+        const std::string resources = c.installed ? beside(QUOR_RESOURCES_FROM_PROGRAMS) : program;
+        fs::create_directories(folders::ToOsPath(libraries));
+        ::setenv("QUOR_PROGRAM_DIR", folders::ToOsPath(program).c_str(), 1);
+        EXPECT_EQ(folders::Path(Kind::Libraries), libraries);
+        EXPECT_EQ(folders::Path(Kind::Resources), resources);
+
+        // A library named bare is found in that library folder.
+        testsupport::WriteFile(folders::ToOsPath(libraries + "libQuorLayout.so"), "");
+        const folders::LibraryLookup lookup = folders::FindTrustedLibrary("QuorLayout.dll");
+        EXPECT_EQ(lookup.result, folders::LibraryLookup::Found) << lookup.why;
+        EXPECT_EQ(lookup.resolved,
+                  fs::canonical(folders::ToOsPath(libraries + "libQuorLayout.so")).string());
+    }
+    ::unsetenv("QUOR_PROGRAM_DIR");
 }
 
 TEST(Folders, PathsCrossTheOsEdgeAsUtf8)

@@ -7,8 +7,9 @@ class CDatabase;
 
 namespace tsql {
 
-// The folder of the schema's SQL files: sql/tsql/ beside the running program, ending
-// with "/". They are plain SQL, so psql can run them as well.
+// The folder of the schema's SQL files (an OS path ending with "/"): sql/tsql/ among the
+// files shipped with the programs (folders::Kind::Resources). They are plain SQL, so psql
+// can run them as well.
 std::string CompatibilitySchemaFolder();
 
 // Runs every file of the folder, in the order of their names, on the connection. Safe
