@@ -259,10 +259,15 @@ void CListObjects::OnObjectDel()
     }
     if (m_buffer->m_arrObjects.empty() && !used.empty())
         return;
-    if (!CProjectManager::DeleteResource(m_buffer->m_arrObjects))
+    // An object put into a module since the list was read is kept by the delete.
+    TObjectArray kept;
+    if (!CProjectManager::DeleteResource(m_buffer->m_arrObjects, &kept))
         return;
+    std::erase_if(m_buffer->m_arrObjects,
+                  [&](const TObject& object) { return kept.Find(object) >= 0; });
     DeleteObjectsFromList(&m_buffer->m_arrObjects);
     shelfwork::DesignerRefreshNavigators(true, false);
+    used.Merge(kept);
     if (!used.empty())
         SelectObjects(used);
 }

@@ -18,6 +18,7 @@
 #include <stockroom/CResourceManager.h>
 
 #include <odbc/CDBException.h>
+#include <odbc/Transaction.h>
 #include <quorcore/CDlgProgress.h>
 #include <quorcore/CErrorHandler.h>
 #include <quordata/CArrayPointParam.h>
@@ -42,6 +43,14 @@ using shelfwork::Operation;
 using shelfwork::RunOperation;
 constexpr unsigned ModuleNotEmptyText = 2014;
 constexpr unsigned ObjectLockedText = 2021;
+constexpr unsigned ObjectsInModulesText = 2099;
+
+// Memberships are read after this, and stay as read until the operation ends: an object
+// another designer puts into a module meanwhile is seen, or waits until this one commits.
+void HoldMemberships(Operation& operation)
+{
+    odbc::HoldTablesAgainstWrites(operation.db, {"dbo.xModule_Object"});
+}
 
 // The module the designer's chooser gives; empty when cancelled or none was chosen.
 std::string ChooseModule()
@@ -108,25 +117,40 @@ int CProjectManager::DeleteModule(const char* moduleCode)
     return RunOperation([&](Operation& operation) {
         if (!operation.Lock(BRTypeModule, code, 0))
             return operation.Refuse(ObjectLockedText, BRTypeModule, code);
+        HoldMemberships(operation);
+        // A membership of an object that is gone holds nothing: it goes with the module.
         operation.Execute("DELETE FROM [xModules] WHERE [ModuleCode] = ? AND NOT EXISTS "
-                          "(SELECT 1 FROM [xModule_Object] WHERE [ModuleCode] = ?)",
+                          "(SELECT 1 FROM [xModule_Object] MO JOIN [xObjects] O ON "
+                          "O.[id_ObjectType] = MO.[id_ObjectType] AND O.[ObjectName] = "
+                          "MO.[ObjectName] WHERE MO.[ModuleCode] = ?)",
                           {code, code});
         // A module that is still there holds an object.
         if (operation.HasRow("SELECT 1 FROM [xModules] WHERE [ModuleCode] = ?", {code}))
             return operation.Refuse(ModuleNotEmptyText, BRTypeModule, code);
+        operation.Execute("DELETE FROM [xModule_Object] WHERE [ModuleCode] = ?", {code});
         operation.Changed(BRTypeModule, code);
         return 1;
     });
 }
 
-int CProjectManager::DeleteResource(const TObjectArray& objects)
+int CProjectManager::DeleteResource(const TObjectArray& objects, TObjectArray* kept)
 {
-    return RunOperation([&](Operation& operation) {
+    TObjectArray members;
+    const int result = RunOperation([&](Operation& operation) {
+        members.clear();
         for (const TObject& object : objects) {
             if (!operation.Lock(object.m_type, object.m_name, 0))
                 return operation.Refuse(ObjectLockedText, object.m_type, object.m_name);
         }
+        HoldMemberships(operation);
         for (const TObject& object : objects) {
+            if (operation.HasRow(text::Format("SELECT 1 FROM [xModule_Object] WHERE "
+                                              "[id_ObjectType] = %d AND [ObjectName] = ?",
+                                              static_cast<int>(object.m_type)),
+                                 {object.m_name})) {
+                members.push_back(object);
+                continue;
+            }
             if (object.m_type == BRTypeBrowser)
                 RemoveVIEW(&operation.db, object.m_name.c_str());
             operation.Execute(text::Format("DELETE FROM [xObjects] WHERE [id_ObjectType] = %d "
@@ -137,6 +161,18 @@ int CProjectManager::DeleteResource(const TObjectArray& objects)
         }
         return 1;
     });
+    if (result && !members.empty()) {
+        std::string names;
+        for (const TObject& object : members) {
+            if (!names.empty())
+                names += ", ";
+            names += std::string(stockroom::KindName(object.m_type)) + " " + object.m_name;
+        }
+        shelfwork::ShowLibraryString(ObjectsInModulesText, {names}, MB_ICONWARNING);
+    }
+    if (kept)
+        *kept = result ? members : TObjectArray{};
+    return result;
 }
 
 int CProjectManager::DeleteSubstituteObject(int groupId, const TObjectArray& objects)

@@ -188,9 +188,6 @@ void WithoutBackup(shelfwork::Operation& operation, const std::function<void()>&
     operation.Execute("SELECT set_config('quor.disable_archive', ?, 1 = 1)", {before});
 }
 
-// Copies the source row's stored columns over the target row: `full` copies the
-// description, help page and file too (between objects), else the data, the description
-// when `withDescription`, and the developer id.
 // Whether the source's stored data is small enough to be saved; a larger one is refused
 // with the resource manager's message, as its saves refuse a record of that size.
 bool SourceDataFits(shelfwork::Operation& operation, int category, int kind,
@@ -203,20 +200,23 @@ bool SourceDataFits(shelfwork::Operation& operation, int category, int kind,
     return stockroom::CheckObjectDataSize(std::strtoull(size.c_str(), nullptr, 10));
 }
 
-// False (shown) when the source's data is too large to be saved; nothing is copied then.
+// Copies the source row's stored data and developer id over the target row; a copy under
+// a new name (`saveAs`) takes the description too, and between objects (no template on
+// either side) the help page and file. A new object filled from another takes only the
+// data and the developer id. False (shown) when the source's data is too large to be
+// saved; nothing is copied then.
 bool CopyColumns(shelfwork::Operation& operation, int targetCategory, int targetKind,
                  const std::string& targetName, int targetGroup, int sourceCategory,
-                 int sourceKind, const std::string& sourceName, int sourceGroup,
-                 bool withDescription)
+                 int sourceKind, const std::string& sourceName, int sourceGroup, bool saveAs)
 {
     if (!SourceDataFits(operation, sourceCategory, sourceKind, sourceName, sourceGroup))
         return false;
-    const bool full = targetCategory != CategoryTemplate && sourceCategory != CategoryTemplate;
     std::string columns = "[ObjectData] = T.[ObjectData]";
-    if (withDescription)
+    if (saveAs) {
         columns += ", [Description] = T.[Description]";
-    if (full)
-        columns += ", [Link] = T.[Link], [FileName] = T.[FileName]";
+        if (targetCategory != CategoryTemplate && sourceCategory != CategoryTemplate)
+            columns += ", [Link] = T.[Link], [FileName] = T.[FileName]";
+    }
     columns += ", [DevId] = T.[DevId]";
     const Place target = PlaceOf(targetCategory);
     const std::string sql = text::Format(

@@ -100,9 +100,21 @@ std::string LockCondition(std::int32_t kind, int groupId, int replacementId)
                         static_cast<int>(kind), groupId, replacementId);
 }
 
+// The lock rows this session took: its number, and taken since it began (a session that
+// had the number before it is another one). Another session's row of the same key (taken
+// after an administrator released this one's) is never this session's to delete.
+constexpr char OwnLocks[] =
+    "[spid] = @@SPID AND NOT EXISTS (SELECT 1 FROM [sys].[dm_exec_sessions] S WHERE "
+    "S.[session_id] = @@SPID AND DATEDIFF(ss, S.[login_time], [xLock].[TimeLock]) < 0)";
+
 }
 
 namespace stockroom {
+
+const char* OwnLocksCondition()
+{
+    return OwnLocks;
+}
 
 bool CopyRecord(const BRItemForm& loaded, BRItemForm& form)
 {
@@ -545,8 +557,8 @@ int CResourceManager::LockResource(std::int32_t kind, const char* name, int grou
 int CResourceManager::UnlockResource(std::int32_t kind, const char* name, int groupId,
                                      int replacementId)
 {
-    const std::string sql =
-        "DELETE FROM [xLock] WHERE " + LockCondition(kind, groupId, replacementId);
+    const std::string sql = "DELETE FROM [xLock] WHERE "
+                            + LockCondition(kind, groupId, replacementId) + " AND " + OwnLocks;
     NameParameter objectName(name);
     d->connection->ExecuteSQL_Ex(sql.c_str(), objectName.List());
     return 0;
@@ -563,5 +575,5 @@ void CResourceManager::ClearDirtyResourceLocks()
 
 void CResourceManager::ClearSessionResourceLocks()
 {
-    d->connection->ExecuteSQL("DELETE FROM [xLock] WHERE [spid] = @@SPID");
+    d->connection->ExecuteSQL((std::string("DELETE FROM [xLock] WHERE ") + OwnLocks).c_str());
 }

@@ -48,6 +48,8 @@ namespace admin {
 namespace {
 
 constexpr int ObjectKinds[] = {1, 2, 3, 4, 5, 11, 12};
+// The length of the repository's object name columns.
+constexpr int NameLength = 255;
 
 const char* KindName(int kind)
 {
@@ -174,7 +176,7 @@ CCompareObjectsDlg::CCompareObjectsDlg(CQueryObjectCompare& query, CDatabaseEx& 
     setWindowTitle(ui::ToQString("Сравнение объектов"));
     for (QLineEdit* edit : {m_dsn1, m_name, m_group, m_archiveId, m_baseSegment, m_extSegment, m_dsn2})
         edit->setReadOnly(true);
-    m_name->setMaxLength(255);
+    m_name->setMaxLength(NameLength);
     auto* browseName = new QToolButton(this);
     browseName->setText(QStringLiteral("..."));
     auto* browseSource = new QToolButton(this);
@@ -600,12 +602,6 @@ void CCompareObjectsDlg::accept()
     for (TObjectFullData& object : m_query.m_objects)
         object.m_fromBackup = m_archive2->isChecked();
     if (m_name->text().isEmpty()) {
-        m_name->selectAll();
-        m_name->setFocus();
-        return;
-    }
-    if (m_name->text().size() > 32) {
-        ui::MessageBox(this, "Введите не более 32 символов.", nullptr, MB_OK | MB_ICONEXCLAMATION);
         m_name->selectAll();
         m_name->setFocus();
         return;

@@ -15,8 +15,11 @@
 #include <shell/AppFunctions.h>
 #include <shell/CMainFrame.h>
 #include <shell/CProjectNavigateWnd.h>
+#include <shell/CRookDesignerApp.h>
+#include <shell/FrameExtensions.h>
 #include <shell/ObjectLocator.h>
 #include <stockroom/BRType.h>
+#include <stockroom/CResourceManager.h>
 #include <text/Format.h>
 #include <ui/CommandRouter.h>
 #include <ui/DialogTemplate.h>
@@ -102,6 +105,14 @@ std::string LockCondition(const CListBlockedObjects::TLockData& lock, const std:
         }
     }
     return condition;
+}
+
+// Another session's locks are released by an administrator only: the designer's user is
+// asked for the administration's function, and a refusal says so with its message.
+bool MayReleaseOthersLocks()
+{
+    CRookDesignerApp* app = CRookDesignerApp::App();
+    return app && app->MayUseFunction(quorstudio::AdministrationFunction, false);
 }
 
 // The designer's manager of objects (0) or of substitutions (1) shows the object; false
@@ -235,6 +246,18 @@ bool CListBlockedObjects::ReleaseSelectedLocks()
     if (releases.empty())
         return true;
     try {
+        bool others = false;
+        for (auto release = releases.begin(); !others && release != releases.end(); ++release) {
+            SqlValues values;
+            const std::string condition = LockCondition(release->lock, release->name, "", values);
+            others = QueryInt(*m_db,
+                              "SELECT count(*) FROM [xLock] WHERE " + condition + " AND NOT ("
+                                  + stockroom::OwnLocksCondition() + ")",
+                              values)
+                     > 0;
+        }
+        if (others && !MayReleaseOthersLocks())
+            return false;
         // A session that still runs holds its lock for real: its process is there and
         // started before the lock was taken (a process of that number started later is
         // another one). The designer's own session is not asked about.

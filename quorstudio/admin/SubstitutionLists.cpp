@@ -309,31 +309,44 @@ bool CListGroups::DeleteGroup()
     if (!selected || selected->groupId == -1)
         return false;
     const int group = selected->groupId;
-    int count = -1;
-    try {
-        count = QueryInt(*m_db,
-                         "SELECT count(*) FROM (SELECT [id_Group] FROM [dbo].[xExtraSegments] "
-                         "WHERE [id_Group] = ? UNION SELECT [id_Group] FROM "
-                         "[dbo].[xObjectsSubst] WHERE [id_Group] = ?) T",
-                         {group, group});
-    } catch (const std::exception& error) {
-        ShowError(m_pErrorHandler, this, error);
-        return false;
-    }
-    if (count >= 1 &&
-        ui::MessageBox(this, NotEmptyQuestion, "Внимание", MB_OKCANCEL | MB_ICONERROR) != IDOK)
-        return false;
-    try {
-        odbc::RunInTransaction(*m_db, [&] {
-            for (const char* table : {"[dbo].[xUser_ExtraSegment]", "[dbo].[xExtraSegments]",
-                                      "[dbo].[xUser_ObjectSubst]", "[dbo].[xObjectsSubst]",
-                                      "[dbo].[xSegmentGroups]"})
-                Execute(*m_db, std::string("DELETE FROM ") + table + " WHERE [id_Group] = ?",
-                        {group});
-        });
-    } catch (const std::exception& error) {
-        ShowError(m_pErrorHandler, this, error);
-        return false;
+    // The members are counted inside the delete's transaction, with the member tables held
+    // against other sessions' writes: what is deleted is what was counted. The question is
+    // asked outside any transaction; when the group gained members while it was shown, it
+    // is asked again.
+    struct MoreMembers
+    {
+        std::int32_t count;
+    };
+    std::int32_t agreed = 0;
+    for (;;) {
+        try {
+            odbc::RunInTransaction(*m_db, [&] {
+                odbc::HoldTablesAgainstWrites(*m_db, {"dbo.xExtraSegments", "dbo.xObjectsSubst"});
+                const std::int32_t members =
+                    QueryInt(*m_db,
+                             "SELECT (SELECT count(*) FROM [dbo].[xExtraSegments] WHERE "
+                             "[id_Group] = ?) + (SELECT count(*) FROM [dbo].[xObjectsSubst] "
+                             "WHERE [id_Group] = ?)",
+                             {group, group});
+                if (members > agreed)
+                    throw MoreMembers{members};
+                for (const char* table :
+                     {"[dbo].[xUser_ExtraSegment]", "[dbo].[xExtraSegments]",
+                      "[dbo].[xUser_ObjectSubst]", "[dbo].[xObjectsSubst]",
+                      "[dbo].[xSegmentGroups]"})
+                    Execute(*m_db, std::string("DELETE FROM ") + table + " WHERE [id_Group] = ?",
+                            {group});
+            });
+            break;
+        } catch (const MoreMembers& more) {
+            if (ui::MessageBox(this, NotEmptyQuestion, "Внимание", MB_OKCANCEL | MB_ICONERROR)
+                != IDOK)
+                return false;
+            agreed = more.count;
+        } catch (const std::exception& error) {
+            ShowError(m_pErrorHandler, this, error);
+            return false;
+        }
     }
     if (groupDeleted)
         QTimer::singleShot(0, this, [this] {
@@ -505,16 +518,8 @@ CListUsers::AssignResult CListUsers::AssignUser(const std::string& userName, int
         odbc::RunInTransaction(*m_db, [&] {
             // Held to the commit: a second designer's check waits until this one's insert is
             // in, and then sees it.
-            const char* table = segment ? "xuser_extrasegment" : "xuser_objectsubst";
-            if (m_db->Dialect() == odbc::ServerDialect::PostgreSql)
-                m_db->ExecuteSQL(
-                    text::Format("LOCK TABLE dbo.%s IN SHARE ROW EXCLUSIVE MODE", table).c_str(),
-                    odbc::TextDialect::Native);
-            else
-                m_db->ExecuteSQL(text::Format("SELECT count(*) FROM [dbo].[%s] WITH (TABLOCKX, "
-                                              "HOLDLOCK) WHERE 1 = 0",
-                                              table)
-                                     .c_str());
+            odbc::HoldTablesAgainstWrites(
+                *m_db, {segment ? "dbo.xUser_ExtraSegment" : "dbo.xUser_ObjectSubst"});
             std::string linkedGroup;
             bool linked = false;
             const std::string check =

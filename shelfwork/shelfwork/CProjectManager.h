@@ -23,10 +23,13 @@ public:
     // is shown and leaves the repository as it was. A design lock held by any session
     // refuses the whole call. A database error inside the caller's transaction is raised
     // for the caller to end it; the lost link to the server ends the program.
-    // Refused while the module holds an object.
+    // Refused while the module holds an object; memberships of objects that are gone go
+    // with the module.
     static int DeleteModule(const char* moduleCode);
-    // A browser's view goes with its row.
-    static int DeleteResource(const TObjectArray& objects);
+    // A browser's view goes with its row. An object that belongs to a module stays, with
+    // its membership: all such are named in one message and, when asked for, given back
+    // in `kept` (1 then all the same).
+    static int DeleteResource(const TObjectArray& objects, TObjectArray* kept = nullptr);
     // The objects' substitution versions in the functional group.
     static int DeleteSubstituteObject(int groupId, const TObjectArray& objects);
     // Asks the designer for the module first.

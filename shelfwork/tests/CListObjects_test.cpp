@@ -1,11 +1,13 @@
-// The object list over the fixture's repository: scopes, kinds, pictures, the name filter
-// and the exchange of objects with its owner.
+// The object list over the fixture's repository: scopes, kinds, pictures, the name filter,
+// the exchange of objects with its owner, and its commands (a delete of free objects that
+// keeps an object another designer has put into a module).
 #include "FakeDesigner.h"
 
 #include <shelfwork/CListObjects.h>
 #include <shelfwork/ObjectDialogs.h>
 
 #include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
 
 #include <ui/CommandRouter.h>
 
@@ -231,6 +233,31 @@ TEST_F(ListCommands, DeletingInAllObjectsDeletesOnlyTheFreeOnesAndKeepsTheOthers
     EXPECT_EQ(list->GetItemText(list->GetNextItem(-1, LVNI_SELECTED), 0), "Orders");
     EXPECT_EQ(window.requests, (std::vector<std::string>{"refresh"}));
     ASSERT_EQ(shown.size(), 1u);
+}
+
+// The free objects as the list read them; another designer then puts one into a module:
+// the delete keeps it with its membership, names it, and leaves it selected.
+TEST_F(ListCommands, AFreeObjectPutIntoAModuleSinceTheListWasReadIsKept)
+{
+    ASSERT_GE(list->InsertUserMenu(&commands), 0);
+    list->ResetData(0, "@FREE", "");
+    Select({"Raw", "Clients"});
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "INSERT INTO dbo.xmodule_object (modulecode, id_objecttype, "
+                                 "objectname) VALUES ('Sales', 12, 'Raw')");
+    list->OnObjectDel();
+    EXPECT_EQ(Value("SELECT string_agg(objectname, ',' ORDER BY objectname) FROM dbo.xobjects "
+                    "WHERE objectname IN ('Raw', 'Clients')"),
+              "Raw");
+    EXPECT_EQ(Value("SELECT string_agg(modulecode, ',') FROM dbo.xmodule_object WHERE "
+                    "objectname = 'Raw'"),
+              "Sales");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "Объекты входят в модули и не удалены: Z процедуры Raw");
+    EXPECT_EQ(Names(*list), "100%_[x]'s,Hollow,Raw,x[y");
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+    EXPECT_EQ(list->GetItemText(list->GetNextItem(-1, LVNI_SELECTED), 0), "Raw");
+    EXPECT_EQ(window.requests, (std::vector<std::string>{"refresh"}));
 }
 
 TEST_F(ListCommands, ExcludingOutsideAModuleAsksWhichModule)

@@ -109,6 +109,12 @@ protected:
                       "'-'), ','), '(none)') FROM dbo."
                     + table + " WHERE " + nameColumn + " = '" + name + "'" + extra);
     }
+    // The help page and file of a base or substitution row, "-" for none.
+    std::string Help(const char* table, const char* name, const char* extra = "")
+    {
+        return Seen(std::string("SELECT coalesce(link, '-') || '|' || coalesce(filename, '-') "
+                                "FROM dbo.") + table + " WHERE objectname = '" + name + "'" + extra);
+    }
     std::string DataOf(const char* table, const char* nameColumn, const char* name)
     {
         return Seen(std::string("SELECT md5(objectdata) FROM dbo.") + table + " WHERE "
@@ -224,6 +230,10 @@ TEST_F(ObjectDialogs, NewObjectTable)
                              source[2].toLatin1().constData()));
         }
         EXPECT_EQ(Members(c.name), c.members);
+        if (c.category != CategoryTemplate) {
+            EXPECT_EQ(Help(tables[c.category], c.name), " | ")
+                << "the new record's own: the source gives its data and developer id only";
+        }
         EXPECT_EQ(Backups(c.name), "0") << "the empty record is not kept, nothing deleted";
         if (c.category == CategoryBase) {
             EXPECT_TRUE(ChecksumHolds(c.name));
@@ -425,6 +435,10 @@ TEST_F(ObjectDialogs, SaveAsTable)
     }
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "Такой объект уже включен в выбранный модуль!");
+    // A copy keeps the source's help page and file between objects; a template has none.
+    EXPECT_EQ(Help("xobjects", "Copy1"), "orders.htm|help.chm");
+    EXPECT_EQ(Help("xobjectssubst", "SubstCopy", " AND id_group = 3"), "orders.htm|help.chm");
+    EXPECT_EQ(Help("xobjects", "FromTpl"), " | ");
 }
 
 TEST_F(ObjectDialogs, SaveAsOverAnObjectAnotherDesignerHoldsIsRefused)

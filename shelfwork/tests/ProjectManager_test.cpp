@@ -1,5 +1,5 @@
 // The object and module operations on the fixture's repository, with a second designer's
-// connection holding design locks and watching what lands.
+// connection holding design locks, adding memberships and watching what lands.
 #include "FakeDesigner.h"
 
 #include "../../stockroom/tests/RepositoryFixture.h"
@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -68,6 +70,7 @@ protected:
 
 TEST_F(ProjectManager, DeletingObjectsIsWholeOrRefusedByAnyLock)
 {
+    Run("DELETE FROM dbo.xmodule_object");
     // A lock anywhere in the list refuses the whole list, the objects before it too.
     ASSERT_EQ(otherDesigner.LockResource(1, "O'Brien", 0, 0), 1);
     const TObjectArray three{TObject(1, "Orders"), TObject(1, "O'Brien"), TObject(4, "Ping")};
@@ -87,6 +90,77 @@ TEST_F(ProjectManager, DeletingObjectsIsWholeOrRefusedByAnyLock)
     EXPECT_EQ(Objects(), "2:Clients");
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_TRUE(window.requests.empty());
+}
+
+// Another designer puts a listed free object into a module before the delete: the object
+// stays with its membership and is named; taken out again, the module is empty and goes.
+TEST_F(ProjectManager, AnObjectPutIntoAModuleSinceTheListWasReadStays)
+{
+    second.ExecuteSQL("INSERT INTO dbo.xmodule_object (modulecode, id_objecttype, objectname) "
+                      "VALUES ('Empty', 1, 'O''Brien')",
+                      odbc::TextDialect::Native);
+    TObjectArray kept;
+    EXPECT_EQ(CProjectManager::DeleteResource({TObject(1, "O'Brien"), TObject(4, "Ping")}, &kept),
+              1);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].m_name, "O'Brien");
+    EXPECT_EQ(Objects(), "1:100%_[x],1:O'Brien,1:Orders,2:Clients");
+    EXPECT_EQ(Members(), "Empty:1:O'Brien,Sales:1:Orders");
+    EXPECT_EQ(shown, std::vector<std::string>{"Объекты входят в модули и не удалены: Диалоги O'Brien"});
+    EXPECT_EQ(Locks(), "0");
+
+    shown.clear();
+    EXPECT_EQ(CProjectManager::DeleteModule("Empty"), 0);
+    EXPECT_EQ(CProjectManager::RemoveResourceFromModule("Empty", {TObject(1, "O'Brien")}), 1);
+    EXPECT_EQ(CProjectManager::DeleteModule("Empty"), 1);
+    EXPECT_EQ(Seen("SELECT string_agg(modulecode, ',' ORDER BY modulecode) FROM dbo.xmodules"),
+              "O'Code,Sales");
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         "Невозможно удалить модуль, который содержит хотя бы один объект!"});
+}
+
+// A membership the other designer is still adding when the delete begins: the delete waits
+// for it and then keeps the object.
+TEST_F(ProjectManager, AMembershipBeingAddedIsWaitedFor)
+{
+    const std::string deleting =
+        testsupport::QueryValue(db, "SELECT pg_backend_pid()", odbc::TextDialect::Native);
+    ASSERT_TRUE(second.BeginTrans());
+    second.ExecuteSQL("INSERT INTO dbo.xmodule_object (modulecode, id_objecttype, objectname) "
+                      "VALUES ('Empty', 4, 'Ping')",
+                      odbc::TextDialect::Native);
+    bool waited = false;
+    std::thread committer([&] {
+        for (int attempt = 0; attempt < 250 && !waited; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            waited = testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                                "SELECT wait_event_type FROM pg_stat_activity "
+                                                "WHERE pid = " + deleting)
+                     == "Lock";
+        }
+        second.CommitTrans();
+    });
+    TObjectArray kept;
+    const int result = CProjectManager::DeleteResource({TObject(4, "Ping")}, &kept);
+    committer.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Objects(), "1:100%_[x],1:O'Brien,1:Orders,2:Clients,4:Ping");
+    EXPECT_EQ(Members(), "Empty:4:Ping,Sales:1:Orders");
+}
+
+// A membership left by an object deleted without looking at it holds no module: the module
+// goes with it; one that still has a real object is refused.
+TEST_F(ProjectManager, AMembershipOfAnObjectThatIsGoneHoldsNoModule)
+{
+    Run("INSERT INTO dbo.xmodule_object (modulecode, id_objecttype, objectname) VALUES "
+        "('O''Code', 4, 'Ghost'), ('Sales', 4, 'Ghost')");
+    EXPECT_EQ(CProjectManager::DeleteModule("O'Code"), 1);
+    EXPECT_EQ(CProjectManager::DeleteModule("Sales"), 0);
+    EXPECT_EQ(Seen("SELECT string_agg(modulecode, ',' ORDER BY modulecode) FROM dbo.xmodules"),
+              "Empty,Sales");
+    EXPECT_EQ(Members(), "Sales:1:Orders,Sales:4:Ghost");
 }
 
 TEST_F(ProjectManager, ABrowserGoesWithItsViewOrKeepsIt)

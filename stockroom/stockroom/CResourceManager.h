@@ -20,6 +20,10 @@ class TObjectLinkObj;
 
 namespace stockroom {
 class CBRItem;
+
+// The condition, on the rows of [xLock] named so, that holds for the locks the
+// connection's own session took: its session number, since the session began.
+const char* OwnLocksCondition();
 }
 
 // The argument of OperationObjectData.
@@ -110,11 +114,13 @@ public:
     // 1 when this call took the lock, 0 when it was taken already (by any session). The
     // transaction of the check and the insert is rolled back before an error goes on.
     int LockResource(std::int32_t kind, const char* name, int groupId, int replacementId);
-    // Always 0.
+    // Releases the lock only when this session took it: a lock released by an
+    // administrator and taken by another session stays that session's. Always 0.
     int UnlockResource(std::int32_t kind, const char* name, int groupId, int replacementId);
     // Removes the locks of sessions that are gone, and of session numbers taken over by a
     // session that began after their lock.
     void ClearDirtyResourceLocks();
+    // Every lock this session took, and none of another.
     void ClearSessionResourceLocks();
 
     // The reference graph. The list builders tell their progress to the host's sink and

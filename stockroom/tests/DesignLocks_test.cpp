@@ -96,6 +96,46 @@ TEST_F(DesignLocks, AnObjectHasOneLockWhoeverAsks)
     EXPECT_EQ(Value("SELECT count(*) FROM dbo.xlock"), "0");
 }
 
+// A lock an administrator released and another session took is that session's: the first
+// holder's release and end leave it, and nobody else can take the object meanwhile.
+TEST_F(DesignLocks, AReleaseTakesOnlyTheSessionsOwnLock)
+{
+    ASSERT_EQ(first.LockResource(1, "Orders", 0, 0), 1);
+    {
+        CDatabaseEx administrator;
+        ASSERT_TRUE(administrator.OpenEx(testsupport::TestConnectString().c_str()));
+        administrator.ExecuteSQL("DELETE FROM dbo.xlock WHERE objectname = 'Orders'",
+                                 odbc::TextDialect::Native);
+    }
+    ASSERT_EQ(other.LockResource(1, "Orders", 0, 0), 1);
+    const std::string holder = SessionOf(second);
+    const std::string firstSession = SessionOf(db);
+    // A row of the first session's number from before it began: another session had it.
+    Run("INSERT INTO dbo.xlock (id_objecttype, objectname, spid, timelock) VALUES "
+        "(1, 'Earlier', " + firstSession + ", localtimestamp - interval '1 day')");
+    ASSERT_EQ(first.LockResource(2, "Clients", 0, 0), 1);
+    const auto held = [&] {
+        return Value("SELECT string_agg(objectname || ':' || (spid = " + holder
+                     + "), ',' ORDER BY objectname) FROM dbo.xlock");
+    };
+
+    EXPECT_EQ(first.UnlockResource(1, "Orders", 0, 0), 0);
+    EXPECT_EQ(held(), "Clients:false,Earlier:false,Orders:true");
+    first.ClearSessionResourceLocks();
+    EXPECT_EQ(held(), "Earlier:false,Orders:true");
+
+    CDatabaseEx third;
+    ASSERT_TRUE(third.OpenEx(testsupport::TestConnectString().c_str()));
+    CResourceManager thirdDesigner;
+    ASSERT_EQ(thirdDesigner.Init(&third, 0, 0, 0, 0), 1);
+    EXPECT_EQ(thirdDesigner.LockResource(1, "Orders", 0, 0), 0);
+    EXPECT_EQ(thirdDesigner.UnlockResource(1, "Orders", 0, 0), 0);
+    EXPECT_EQ(held(), "Earlier:false,Orders:true");
+    // Its holder releases it.
+    EXPECT_EQ(other.UnlockResource(1, "Orders", 0, 0), 0);
+    EXPECT_EQ(thirdDesigner.LockResource(1, "Orders", 0, 0), 1);
+}
+
 // The second session checks while the first has inserted but not yet committed: the
 // unique key holds it until the first commits, and it then hears "taken", not an error.
 TEST_F(DesignLocks, ARaceIsDecidedByTheUniqueKey)

@@ -35,9 +35,11 @@ public:
 
     // Releases the selected locks in one transaction: a base object's lock with every
     // substitution and extra-segment lock of its name and kind, a substitution object's
-    // with its group's. A lock whose session still runs (its process there, started before
-    // the lock was taken) is released only after the user agrees. The released rows leave
-    // the list; true when all selected were released (also when none was selected).
+    // with its group's. Locks of another session than the list's connection's need the
+    // administration's function (refused with its message). A lock whose session still
+    // runs (its process there, started before the lock was taken) is released only after
+    // the user agrees. The released rows leave the list; true when all selected were
+    // released (also when none was selected).
     bool ReleaseSelectedLocks();
 
 protected:

@@ -56,7 +56,8 @@ public:
     bool AddGroup(const std::string& name, const std::string& comment);
     bool UpdateGroup(int groupId, const std::string& name, const std::string& comment);
     // The selected group with its members and their assignments, after a question when it
-    // holds any; then `groupDeleted` runs from the event loop.
+    // holds any (again when it gained members while the question was shown); then
+    // `groupDeleted` runs from the event loop.
     bool DeleteGroup();
     void OnAdd();
     void OnEdit();

@@ -808,6 +808,42 @@ TEST_F(Compare, AnObjectComparedWithItselfIsRefused)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// A name as long as the name column holds is taken by the dialog and compared.
+TEST_F(Compare, NamesUpToTheColumnsLengthAreCompared)
+{
+    for (const std::size_t length : {std::size_t{33}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, '\xC6');   // Ж
+        BRProcForm proc;
+        proc.m_objectType = BRTypeProc;
+        proc.m_objectName = name;
+        proc.m_scriptText = "SELECT 1;";
+        ASSERT_EQ(app.GetResourceManager()->SaveResource(proc), RM_OK);
+        const std::string row = Query("SELECT encode(objectdata, 'hex') || ',' || crc FROM "
+                                      "dbo.xobjects WHERE length(objectname) = "
+                                      + std::to_string(length));
+        testsupport::ExecuteOnServer(other, "INSERT INTO dbo.xobjects (id_objecttype, objectname, "
+                                            "objectdata, crc) VALUES (4, '" + name + "', decode('"
+                                                + row.substr(0, row.find(',')) + "', 'hex'), "
+                                                + row.substr(row.find(',') + 1) + ")");
+        CQueryObjectCompare query;
+        query.m_secondConnect = otherConnect;
+        query.m_objectType = 4;
+        query.m_first = TObjectFullData(4, name);
+        query.m_objects.push_back(query.m_first);
+        {
+            admin::CCompareObjectsDlg dialog(query, Database());
+            EXPECT_EQ(dialog.NameEdit().text().size(), static_cast<int>(length));
+            dialog.accept();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(CompareObjects(&Database(), &Source2(), query), eCompareEqual);
+        ASSERT_EQ(query.m_differences.size(), 1u);
+        EXPECT_EQ(query.m_differences[0].m_firstName, name);
+    }
+}
+
 TEST_F(Compare, ComparedObjectsFillTheOutputPage)
 {
     // Two procedures stored by the designer; the second database gets the first as it is

@@ -1,18 +1,33 @@
 // Locks and changed objects on the fixture: the three kinds of lock rows, a selection
 // released whole or not at all, a lock of a session that still runs asked about first and
-// one of a session gone released at once, and the changed objects with their commands.
+// one of a session gone released at once, another session's lock released only with the
+// administration's function, an editor's close that leaves the next holder's lock, and the
+// changed objects with their commands.
 #include "ArchiveFixture.h"
 
+#include "TestDataSources.h"
 #include "admin/LockedObjects.h"
 
+#include <editor/CChildFrameResSettings.h>
+#include <editor/CResSettingsDoc.h>
+#include <editor/CSegmentListView.h>
+#include <editor/ObjectEditing.h>
 #include <quillset/CDialogToolBar.h>
 #include <quordata/CDatabaseEx.h>
+#include <shell/CMainFrame.h>
+#include <shell/FrameExtensions.h>
+#include <stockroom/BRProcForm.h>
+#include <stockroom/CResourceManager.h>
+#include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMdiArea>
 #include <QTest>
 
 #include <algorithm>
@@ -257,6 +272,130 @@ TEST_F(LockedObjects, TheDialogReleasesTheSelectedLocks)
     EXPECT_TRUE(enabledOnSelection);
     EXPECT_FALSE(counter.empty());
     EXPECT_EQ(Locks(), "O'Brien:7:0");
+}
+
+// Designer A edits an object, an administrator releases A's lock, designer B opens the
+// object: A's close leaves B's lock, and a third designer cannot take the object.
+TEST_F(LockedObjects, ClosingAnEditorWhoseLockWasReleasedLeavesTheNextHoldersLock)
+{
+    BRProcForm proc;
+    proc.m_objectType = BRTypeProc;
+    proc.m_objectName = "Ping";
+    proc.m_scriptText = "SELECT 1;";
+    ASSERT_EQ(app.GetResourceManager()->SaveResource(proc), RM_OK);
+    quorstudio::ObjectOpenRequest request;
+    request.kind = BRTypeProc;
+    request.name = "Ping";
+    CResSettingsDoc* editor = quorstudio::OpenObjectEditor(request);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->HoldsLock());
+    const auto session = [](CDatabaseEx& connection) {
+        return testsupport::QueryValue(connection, "SELECT pg_backend_pid()",
+                                       odbc::TextDialect::Native);
+    };
+    const auto pingHolder = [] {
+        return Query("SELECT coalesce(string_agg(spid::text, ','), '') FROM dbo.xlock WHERE "
+                     "objectname = 'Ping'");
+    };
+    ASSERT_EQ(pingHolder(), session(*app.GetDatabase()));
+
+    CDatabaseEx administrator;
+    ASSERT_TRUE(administrator.OpenEx(testsupport::TestConnectString("QuorAdministrator").c_str()));
+    {
+        admin::CListBlockedObjects list(nullptr, &administrator);
+        list.Init();
+        list.ResetData(false, 0);
+        Select(list, {RowOf(list, "Ping")});
+        answers = {IDYES};
+        EXPECT_TRUE(list.ReleaseSelectedLocks());
+        ASSERT_EQ(boxes.size(), 1u) << "A's session runs: the administrator is asked";
+    }
+    EXPECT_EQ(pingHolder(), "");
+
+    CDatabaseEx second;
+    ASSERT_TRUE(second.OpenEx(testsupport::TestConnectString("QuorB").c_str()));
+    CResourceManager designerB;
+    ASSERT_EQ(designerB.Init(&second, 0, 0, 0, 0), 1);
+    ASSERT_EQ(designerB.LockResource(BRTypeProc, "Ping", 0, 0), 1);
+
+    auto* frame = qobject_cast<CChildFrameResSettings*>(
+        CMDIChildWnd::FrameOf(editor->GetSegmentListView()));
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(app.MainFrame()->DocumentArea()->subWindowList().isEmpty());
+    EXPECT_EQ(pingHolder(), session(second));
+
+    CDatabaseEx third;
+    ASSERT_TRUE(third.OpenEx(testsupport::TestConnectString("QuorC").c_str()));
+    CResourceManager designerC;
+    ASSERT_EQ(designerC.Init(&third, 0, 0, 0, 0), 1);
+    EXPECT_EQ(designerC.LockResource(BRTypeProc, "Ping", 0, 0), 0);
+    EXPECT_EQ(pingHolder(), session(second));
+}
+
+// Another session's lock is released only with the administration's function, which a
+// login that is no superuser has only when granted; its own session's lock needs none.
+TEST(LockRelease, AnotherSessionsLockNeedsTheAdministrationFunction)
+{
+    studiotest::PrepareRepository();
+    const std::string login = "locks_" + testsupport::TestDatabaseName();
+    const std::vector<std::string> arguments = studiotest::CreateDesignerLogin(login);
+    std::vector<std::string> boxes;
+    struct Case
+    {
+        const char* what;
+        bool administrator;
+        bool own;
+        bool released;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"its own lock", false, true, true, nullptr},
+        {"another session's lock", false, false, false,
+         "У Вас нет разрешения на вход в интерфейс разграничения прав доступа!"},
+        {"another session's lock, as administrator", true, false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.administrator)
+            testdata::GrantSystemFunction(login, quorstudio::AdministrationFunction);
+        CRookDesignerApp app;
+        const studiotest::Start start = studiotest::StartDesigner(app, arguments);
+        ASSERT_TRUE(start.started) << start.errors;
+        ui::SetMessageBoxHook([&](const ui::MessageBoxRequest& box) -> std::optional<int> {
+            boxes.push_back(box.text);
+            return box.buttons.empty() ? IDOK : box.buttons.front();
+        });
+        RunSql("DELETE FROM dbo.xlock");
+        if (c.own) {
+            ASSERT_EQ(app.GetResourceManager()->LockResource(1, "Orders", 0, 0), 1);
+        } else {
+            // A session that is gone: nobody is asked whether it still works.
+            RunSql("INSERT INTO dbo.xlock (id_objecttype, objectname, spid, hostname) VALUES "
+                   "(1, 'Orders', 999001, 'WS-1')");
+        }
+        boxes.clear();
+        {
+            admin::CListBlockedObjects list(nullptr, app.GetDatabase());
+            list.Init();
+            list.ResetData(false, 0);
+            ASSERT_EQ(list.GetItemCount(), 1);
+            list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            EXPECT_EQ(list.ReleaseSelectedLocks(), c.released);
+            EXPECT_EQ(list.GetItemCount(), c.released ? 0 : 1);
+        }
+        EXPECT_EQ(Query("SELECT count(*) FROM dbo.xlock"), c.released ? "0" : "1");
+        if (c.message) {
+            EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+        } else {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        }
+        ui::SetMessageBoxHook({});
+        app.ExitInstance();
+    }
+    studiotest::DropDesignerLogin(login);
 }
 
 TEST_F(LockedObjects, ChangedObjectsShowTheirLinksAndTheCommandsFollowThem)

@@ -1,7 +1,8 @@
 // The group and user lists on the fixture: a group's status for each kind of tree node,
-// groups with quotes and wildcards in their names, whole deletes, assignments refused from a
-// second group (also when two designers assign at once), new users, support flags and user
-// deletes, each write killed in the middle by a second connection's row lock.
+// groups with quotes and wildcards in their names, whole deletes (asked again when the group
+// gained a member while asked), assignments refused from a second group (also when two
+// designers assign at once), new users, support flags and user deletes, each write killed in
+// the middle by a second connection's row lock.
 #include "SubstitutionTesting.h"
 
 #include <admin/CDlgOSESUsers.h>
@@ -9,6 +10,7 @@
 
 #include <stockroom/BRType.h>
 #include <testing/TestDatabase.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <QApplication>
@@ -150,6 +152,56 @@ TEST_F(SubstitutionLists, GroupsWithQuotesAndWildcardsAreAddedEditedAndDeletedWh
     EXPECT_EQ(Query("SELECT count(*) FROM dbo.xextrasegments WHERE id_group = 1002"), "1");
     QTest::qWait(20);
     EXPECT_TRUE(refreshed) << "the manager refreshes after the delete";
+}
+
+// The members are counted inside the delete; a member another designer adds while the
+// question is shown brings the question again, and Cancel then keeps the whole group.
+TEST_F(SubstitutionLists, AGroupThatGainsAMemberWhileAskedIsAskedAgain)
+{
+    struct Case
+    {
+        const char* what;
+        int group;
+        std::vector<int> answers;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"OK twice", 2001, {IDOK, IDOK}, true},
+        {"OK, then Cancel", 2002, {IDOK, IDCANCEL}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string group = std::to_string(c.group);
+        RunSql("INSERT INTO dbo.xsegmentgroups (id_group, groupname) VALUES (" + group
+               + ", 'G" + group + "');"
+                 "INSERT INTO dbo.xobjectssubst (id_objecttype, objectname, id_group) VALUES "
+                 "(1, 'Orders', " + group + ")");
+        CListGroups list(nullptr, &db, &handler);
+        list.Init();
+        list.SetContext(std::nullopt, {});
+        ASSERT_TRUE(list.SelectGroupById(c.group));
+        std::vector<std::string> questions;
+        std::vector<int> answers = c.answers;
+        ui::SetMessageBoxHook([&](const ui::MessageBoxRequest& box) -> std::optional<int> {
+            questions.push_back(box.text);
+            // Added while the designer holds nothing: this write does not wait.
+            if (questions.size() == 1)
+                RunSql("INSERT INTO dbo.xextrasegments (id_replacement, objectname, id_group, "
+                       "segmentcode) VALUES (1, 'Orders', " + group + ", 'late')");
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+        EXPECT_EQ(list.DeleteGroup(), c.deleted);
+        ui::SetMessageBoxHook({});
+        EXPECT_EQ(questions.size(), 2u);
+        EXPECT_TRUE(answers.empty());
+        EXPECT_EQ(Query("SELECT (SELECT count(*) FROM dbo.xsegmentgroups WHERE id_group = " + group
+                        + ") || '/' || (SELECT count(*) FROM dbo.xobjectssubst WHERE id_group = "
+                        + group + ") || '/' || (SELECT count(*) FROM dbo.xextrasegments WHERE "
+                                  "id_group = " + group + ")"),
+                  c.deleted ? "0/0/0" : "1/1/1");
+    }
 }
 
 TEST_F(SubstitutionLists, KilledGroupDeleteLeavesEveryTable)

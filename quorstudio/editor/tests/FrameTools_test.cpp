@@ -4,6 +4,7 @@
 // re-created views, the import's protocol, the administration's right and the object
 // manager refreshed after a graph window's module command.
 #include "StudioTesting.h"
+#include "TestDataSources.h"
 
 #include <editor/CChildFrameResSettings.h>
 #include <editor/CodeEditorViews.h>
@@ -500,24 +501,13 @@ TEST(AdministrationRight, DeniedCommandsAreOffAndDoNotRun)
 {
     PrepareRepository();
     const std::string login = "rights_" + testsupport::TestDatabaseName();
-    RunSql("DROP ROLE IF EXISTS " + login + "; CREATE ROLE " + login + " LOGIN PASSWORD 'pw';"
-           "GRANT USAGE ON SCHEMA dbo TO " + login + ";"
-           "GRANT ALL ON ALL TABLES IN SCHEMA dbo TO " + login + ";"
-           "GRANT ALL ON ALL SEQUENCES IN SCHEMA dbo TO " + login + ";"
-           "INSERT INTO dbo.xobjectuser (objectusername) VALUES ('" + login + "')");
-    const auto grant = [&](std::uint32_t function) {
-        RunSql("INSERT INTO dbo.xuser_permissions (id_objectuser, id_permission, objectname) "
-               "SELECT u.id_objectuser, p.id_permission, '' FROM dbo.xobjectuser u, "
-               "dbo.xpermissions p WHERE u.objectusername = '" + login + "' "
-               "AND p.id_objecttype = 6 AND p.id_permissiontype = " + std::to_string(function));
-    };
-    grant(11);
+    const std::vector<std::string> arguments = CreateDesignerLogin(login);
     for (const bool denied : {true, false}) {
         SCOPED_TRACE(denied);
         if (!denied)
-            grant(quorstudio::AdministrationFunction);
+            testdata::GrantSystemFunction(login, quorstudio::AdministrationFunction);
         CRookDesignerApp app;
-        const Start start = StartDesigner(app, {"-D:QuorTest", "-U:" + login, "-P:pw"});
+        const Start start = StartDesigner(app, arguments);
         ASSERT_TRUE(start.started) << start.errors;
         constexpr std::uint32_t command = 49001;
         int runs = 0;
@@ -540,10 +530,7 @@ TEST(AdministrationRight, DeniedCommandsAreOffAndDoNotRun)
         EXPECT_TRUE(driver.MessageBoxes().empty());
         app.ExitInstance();
     }
-    RunSql("DELETE FROM dbo.xuser_permissions WHERE id_objectuser IN (SELECT id_objectuser FROM "
-           "dbo.xobjectuser WHERE objectusername = '" + login + "');"
-           "DELETE FROM dbo.xobjectuser WHERE objectusername = '" + login + "';"
-           "DROP OWNED BY " + login + "; DROP ROLE " + login);
+    DropDesignerLogin(login);
 }
 
 }

@@ -87,6 +87,24 @@ std::vector<std::string> LoginArguments()
             "-P:" + testsupport::TestDatabasePassword()};
 }
 
+std::vector<std::string> CreateDesignerLogin(const std::string& login)
+{
+    RunSql("DROP ROLE IF EXISTS " + login + "; CREATE ROLE " + login + " LOGIN PASSWORD 'pw';"
+           "GRANT USAGE ON SCHEMA dbo, tsql, sys TO " + login + ";"
+           "GRANT ALL ON ALL TABLES IN SCHEMA dbo TO " + login + ";"
+           "GRANT ALL ON ALL SEQUENCES IN SCHEMA dbo TO " + login);
+    testdata::GrantSystemFunction(login, 11);
+    return {"-D:QuorTest", "-U:" + login, "-P:pw"};
+}
+
+void DropDesignerLogin(const std::string& login)
+{
+    RunSql("DELETE FROM dbo.xuser_permissions WHERE id_objectuser IN (SELECT id_objectuser FROM "
+           "dbo.xobjectuser WHERE objectusername = '" + login + "');"
+           "DELETE FROM dbo.xobjectuser WHERE objectusername = '" + login + "';"
+           "DROP OWNED BY " + login + "; DROP ROLE " + login);
+}
+
 Start StartDesigner(CRookDesignerApp& app, const std::vector<std::string>& arguments,
                     const std::function<void(testsupport::ModalDriver&)>& steps)
 {

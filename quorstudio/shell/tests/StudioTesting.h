@@ -35,6 +35,12 @@ std::string Query(const std::string& sql);
 // The switches that log the fixture's login in through the data source "QuorTest".
 std::vector<std::string> LoginArguments();
 
+// A login that is no superuser (password "pw"), with every right on the repository's
+// tables and a user of its rights on the system that may use the designer; its switches
+// log it in. DropDesignerLogin removes it with its rights.
+std::vector<std::string> CreateDesignerLogin(const std::string& login);
+void DropDesignerLogin(const std::string& login);
+
 // The designer started with the arguments; `steps` adds the driver's answers. True when
 // its main window is up; the stderr of the start and the boxes shown are kept.
 struct Start
