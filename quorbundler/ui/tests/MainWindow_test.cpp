@@ -100,6 +100,16 @@ void SetLine(QWidget* control, const std::string& text)
         ADD_FAILURE() << "no text control";
 }
 
+std::string LineText(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return ui::FromQString(edit->text());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        return ui::FromQString(plain->toPlainText());
+    ADD_FAILURE() << "no text control";
+    return {};
+}
+
 void Check(QWidget* control, bool on)
 {
     auto* box = qobject_cast<QAbstractButton*>(control);
@@ -376,7 +386,19 @@ TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
     page = tree.SelectedPage();
     ASSERT_EQ(page->OnUpdateNodeName(), "Справочники");
     SetLine(page->GetDlgItem(15002), "sales");
+    // Options the installer cannot read are refused as the page is left; good ones are taken.
     SetLine(page->GetDlgItem(19048), "FORMAT csv");
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("Справочники"), std::string::npos) << box.text;
+            EXPECT_NE(box.text.find("только формат text"), std::string::npos) << box.text;
+        });
+        Select(tree, "Защищенные скрипты");
+    }
+    page = Select(tree, "Справочники");
+    EXPECT_EQ(LineText(page->GetDlgItem(19048)), "FORMAT text, HEADER true");
+    SetLine(page->GetDlgItem(19048), "DELIMITER '|'");
     SavePicture(*window, "page-bcp-group");
 
     page = Select(tree, "Защищенные скрипты");
@@ -431,7 +453,7 @@ TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
         EXPECT_EQ(scenario->m_vars[1].m_strName, "Склад1");
         const auto* group = dynamic_cast<TProjectItemBcpGroup*>(item("Справочники"));
         EXPECT_EQ(group->m_strSchema, "sales");
-        EXPECT_EQ(group->m_strWith, "FORMAT csv");
+        EXPECT_EQ(group->m_strWith, "DELIMITER '|'");
 
         // F5 after an unsaved edit shows the file's values.
         CPageCommon* rootPage = Select(reread, "Проект \"Склад\"");
@@ -918,6 +940,25 @@ TEST_F(BundlerWindow, UnloadSettingsAskWithoutPsqlAndRestoreDefaults)
         window->Router().Route(32784);
         EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "BcpKeys", "none"),
                   answer == IDNO ? "none" : "-q -e");
+    }
+    {
+        // New groups take the WITH options: ones the installer cannot read keep the dialog open.
+        testsupport::ModalDriver driver;
+        bool refused = false;
+        driver.HandleDialog<CDlgOptions>([&](CDlgOptions& dialog) {
+            SetLine(dialog.GetDlgItem(1026), "FORMAT binary");
+            dialog.SendCommand(IDOK);
+            EXPECT_TRUE(refused);
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.SendCommand(IDCANCEL);
+        });
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+            refused = box.text.find("только формат text") != std::string::npos;
+        });
+        window->Router().Route(32784);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "Bulk", "none"),
+                  "FORMAT text, HEADER true");
     }
     testsupport::ModalDriver driver;
     driver.HandleDialog<CDlgOptions>([](CDlgOptions& dialog) {
