@@ -1052,6 +1052,66 @@ TEST_F(BundlerWindow, AProjectThatCannotBeSavedKeepsTheWindowOpen)
     EXPECT_EQ(window->Tree()->ProjectPath(), project);
 }
 
+// The installer's password sealed by one user survives a colleague's opening and closing
+// of the project: the colleague, whose key cannot open it, is told once when the project
+// opens, and the owner reads it again afterwards.
+TEST_F(BundlerWindow, AColleaguesSaveKeepsThePasswordTheyCannotRead)
+{
+    const char* loginCaption = "Диалог \"Соединение с сервером\" ";
+    const auto passwordField = [](CPageCommon* page) {
+        return qobject_cast<QLineEdit*>(page->GetDlgItem(19039));
+    };
+    std::string project;
+    {
+        auto window = MakeWindow(nullptr);
+        project = NewProject(*window, "Общий");
+        SetLine(Select(*window->Tree(), loginCaption)->GetDlgItem(19039), "пароль владельца");
+        ASSERT_TRUE(window->SaveProject());
+    }
+    const std::string sealed = ReadFile(project);
+    ASSERT_EQ(sealed.find("пароль владельца"), std::string::npos);
+
+    const char* ownHome = std::getenv("XDG_DATA_HOME");
+    const std::string owner = ownHome ? ownHome : "";
+    testsupport::TemporaryFolder colleague("colleague");
+    ASSERT_EQ(::setenv("XDG_DATA_HOME", colleague.Path().c_str(), 1), 0);
+    {
+        auto window = MakeWindow(nullptr);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("не расшифровывается вашим ключом"), std::string::npos)
+                << box.text;
+            EXPECT_EQ(box.icon, ui::MessageIcon::Exclamation);
+        });
+        ASSERT_TRUE(window->Tree()->OpenProject(project));
+        CPageCommon* login = Select(*window->Tree(), loginCaption);
+        EXPECT_TRUE(passwordField(login)->text().isEmpty());
+        SetLine(login->GetDlgItem(19037), "сервер коллеги");
+        SavePicture(*window, "page-login-unreadable-password");
+        window->Tree()->Refresh();   // the same project read again tells nothing new
+        login = Select(*window->Tree(), loginCaption);
+        SetLine(login->GetDlgItem(19037), "сервер коллеги");
+        driver.AnswerMessageBox(IDYES);   // close?
+        window->OnClose();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    }
+    EXPECT_NE(ReadFile(project).find("сервер коллеги"), std::string::npos) << "saved on close";
+    if (ownHome)
+        ::setenv("XDG_DATA_HOME", owner.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    auto window = MakeWindow(nullptr);
+    ASSERT_TRUE(window->Tree()->OpenProject(project));
+    CPageCommon* login = Select(*window->Tree(), loginCaption);
+    EXPECT_EQ(passwordField(login)->text(), QStringLiteral("пароль владельца"));
+    const auto* item = dynamic_cast<TProjectItemMasterLogin*>(login->GetItem());
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->m_bPasswordUnreadable);
+    EXPECT_EQ(item->m_strServer, "сервер коллеги");
+}
+
 namespace {
 
 // What the tree's context menu offers for a node: each item's text and whether it is
